@@ -1,0 +1,90 @@
+// Entries that a front end supplies to the bridge.
+//
+// The routines of gui.h forward to these.  The console program and the
+// desktop program each define all of them; the core never calls them
+// directly.  Text arrives as bridge text: one character per 32-bit integer
+// (the low byte counts), with a length.
+#pragma once
+
+#include <cstdint>
+
+// Batches of the canvas that keep the core's drawing between frames.
+enum class CanvasBatch { contour = 0, overlay = 1, path = 2 };
+
+// Hot keys that the core's keyword matcher hands over.
+enum class HotKey {
+  input_tools, results_tools, console, shortcuts, demo_window, basemap, menu_bar,
+  capture_frame, hide_windows, hide_windows_all
+};
+
+// Text.  fe_read_line: on entry `n` is the capacity, on return the length.
+void fe_read_line(int32_t* ints, int& n);
+void fe_set_reentry_text(const int32_t* ints, int n);
+void fe_console_write_string(const int32_t* ints, int n);
+void fe_console_add_line(const int32_t* ints, int n);
+void fe_console_write_error(const int32_t* ints, int n);
+void fe_console_put_char(int code);
+void fe_console_clear();
+void fe_show_error(const int32_t* ints, int n);
+void fe_fatal_error(const int32_t* ints, int n);
+void fe_write_model_line(const int32_t* ints, int n);
+void fe_print_line(const int32_t* ints, int n);
+bool fe_parse_real(const int32_t* ints, int n, double& value);
+void fe_send_run_file_name();
+int fe_is_one_shot();
+bool fe_is_running_file();
+bool fe_quit_requested();
+int fe_batch_running();
+void fe_count_error();
+
+// Control.
+void fe_request_coordinate(float& x, float& y);
+bool fe_tool_has_point();
+void fe_clear_picked_point();
+void fe_busy_begin();
+void fe_busy_end();
+void fe_keep_alive();
+bool fe_long_run_active();
+void fe_begin_model_update();
+void fe_refresh_atards();
+void fe_refresh_varels();
+void fe_refresh_curvi();
+void fe_refresh_density();
+void fe_refresh_warels();
+void fe_sync_model();
+void fe_refresh_all();
+void fe_refresh_everything();
+void fe_refresh_wells();
+void fe_refresh_aquifers();
+// Console flags: bit 0 module input, 1 trace repeat, 2 reserved, 3 section
+// input, 4 section mode.
+void fe_set_console_flag(int bit, bool on);
+bool fe_get_console_flag(int bit);
+bool fe_get_aquifer_auto();
+int fe_get_aquifer_order();
+int fe_get_aquifer_overspec();
+void fe_set_aquifer_auto(bool on);
+void fe_set_aquifer_order(int order);
+void fe_set_aquifer_overspec(int overspec);
+void fe_set_grid_quantity(int code);
+void fe_request_stop();
+void fe_hot_key(HotKey key);
+bool fe_in_results_mode();
+
+// Drawing.
+void fe_begin_batch(CanvasBatch batch, int pen_level);
+void fe_end_batch(CanvasBatch batch);
+void fe_clear_batch(CanvasBatch batch);
+void fe_set_pen_colour(int code);
+void fe_move_to(double x, double y);
+void fe_line_to(double x, double y);
+void fe_show_batch(CanvasBatch batch, bool on);
+bool fe_batch_shown(CanvasBatch batch);
+void fe_set_canvas_setting(int value);
+void fe_draw_marker(double x, double y, int pixels, char marker);
+void fe_draw_point(float x, float y, float size);
+void fe_set_canvas_window(float x1, float y1, float x2, float y2);
+void fe_save_window(int slot);
+void fe_restore_window(int slot);
+void fe_fit_window_to_canvas();
+float fe_pick_tolerance();

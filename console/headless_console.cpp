@@ -1,0 +1,202 @@
+#include "console/headless_console.h"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+
+#include "bridge/core_entry.h"
+
+namespace {
+constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
+}
+
+HeadlessConsole& headless_console() {
+  static HeadlessConsole console;
+  return console;
+}
+
+void HeadlessConsole::write(const std::string& text) {
+  std::ostream& out = output_ ? *output_ : std::cout;
+  if (!open_line_.empty()) {
+    out << open_line_ << '\n';
+    open_line_.clear();
+  }
+  out << text << '\n';
+  out.flush();
+}
+
+void HeadlessConsole::set_line_source(LineSource source) {
+  line_source_ = source;
+  script_position_ = 0;
+}
+
+void HeadlessConsole::update_line_source() {
+  if (line_source_ == kContext && script_position_ >= context_.size())
+    set_line_source(kUser);
+  else if (line_source_ == kUnwind && !core_running_)
+    set_line_source(kUser);
+  else if (line_source_ == kUser && startup_run_)
+    set_line_source(kUnwind);
+}
+
+std::string HeadlessConsole::next_piece(const std::string& text) {
+  if (script_position_ >= text.size()) {
+    script_position_ = text.size() + 1;
+    return {};
+  }
+  const std::size_t end = text.find('#', script_position_);
+  const std::size_t stop = end == std::string::npos ? text.size() : end;
+  std::string piece = text.substr(script_position_, stop - script_position_);
+  script_position_ = stop + 1;
+  return piece;
+}
+
+std::string HeadlessConsole::read_line_for_core() {
+  update_line_source();
+  switch (line_source_) {
+    case kContext:
+      return next_piece(context_);
+    case kUnwind:
+      return next_piece(std::string(kUnwindText));
+    case kUser:
+      break;
+  }
+  if (!pending_.empty()) {
+    std::string line = pending_.front();
+    pending_.erase(pending_.begin());
+    return line;
+  }
+  // The user's next line; a running command file never waits for one.
+  std::string line;
+  if (!running_file_ && input_ && !input_ended_ && std::getline(*input_, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
+  }
+  if (!running_file_) {
+    // The end of the input ends the run as STOP does.
+    input_ended_ = true;
+    quit_requested_ = true;
+  }
+  set_line_source(kUnwind);
+  return {};
+}
+
+void HeadlessConsole::set_context(std::string text) { context_ = std::move(text); }
+
+void HeadlessConsole::add_line(const std::string& text) { write(text); }
+
+void HeadlessConsole::add_core_line(const std::string& text) {
+  if (line_source_ == kUser) write(text);
+}
+
+void HeadlessConsole::add_error_line(const std::string& text) { write(text); }
+
+void HeadlessConsole::put_char(int code) {
+  if (code == 13 || code == 10) {
+    if (!open_line_.empty()) {
+      std::ostream& out = output_ ? *output_ : std::cout;
+      out << open_line_ << '\n';
+      out.flush();
+      open_line_.clear();
+    }
+    return;
+  }
+  open_line_.push_back(static_cast<char>(code & 0xff));
+}
+
+void HeadlessConsole::show_error(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  bool first = true;
+  while (std::getline(lines, line)) {
+    write((first ? "Error: " : "       ") + line);
+    first = false;
+  }
+  if (first) write("Error:");
+}
+
+void HeadlessConsole::fatal_error(const std::string& text) {
+  // A run without a window: the text goes to standard output only.
+  write(text);
+  exit_code_ = 1;
+  request_quit();
+}
+
+void HeadlessConsole::print_line(const std::string& text) { write(text); }
+
+void HeadlessConsole::request_quit() {
+  quit_requested_ = true;
+  set_line_source(kUnwind);
+}
+
+void HeadlessConsole::send_run_file_name() {
+  std::string path = run_file_path_;
+  if (path.size() > 256) {
+    show_error("The text is longer than 256 characters (" + std::to_string(path.size()) +
+               ")\n\n" + path + "\n\nand was truncated to:\n\n" + path.substr(0, 256));
+    path.resize(256);
+  }
+  int32_t ints[256];
+  for (std::size_t i = 0; i < path.size(); ++i) ints[i] = static_cast<signed char>(path[i]);
+  core_set_input_line(ints, static_cast<int>(path.size()));
+}
+
+void HeadlessConsole::set_flag(int bit, bool on) {
+  if (bit >= 0 && bit < 5) flags_[bit] = on;
+}
+
+bool HeadlessConsole::flag(int bit) const { return bit >= 0 && bit < 5 && flags_[bit]; }
+
+void HeadlessConsole::run_core(bool initialise, bool startup) {
+  core_running_ = true;
+  core_run_main(initialise, startup);
+  core_running_ = false;
+  if (line_source_ == kUnwind) set_line_source(kUser);
+}
+
+void HeadlessConsole::init_core() {
+  set_line_source(kUser);
+  run_core(true, false);
+}
+
+void HeadlessConsole::startup_run() {
+  set_line_source(kUser);
+  startup_run_ = true;
+  run_core(false, true);
+  startup_run_ = false;
+}
+
+void HeadlessConsole::run_file(const std::string& path) {
+  file_error_count_ = 0;
+  std::string shown = path;
+  if (shown.size() > 72) {
+    const std::size_t slash = shown.find_last_of('/');
+    shown = "[long path placeholder] " + (slash == std::string::npos ? shown : shown.substr(slash + 1));
+  }
+  pending_.push_back(("switch " + shown).substr(0, 80));
+  set_line_source(kUser);
+  run_file_path_ = path;
+  running_file_ = true;
+  run_core(false, false);
+  running_file_ = false;
+  pending_.clear();
+  if (file_error_count_ > 0) {
+    const std::size_t slash = path.find_last_of('/');
+    show_error(std::to_string(file_error_count_) + " error(s) occured while opening file:\n\n" +
+               (slash == std::string::npos ? path : path.substr(slash + 1)) +
+               "\n\nSee Command Console for details.");
+  }
+}
+
+void HeadlessConsole::run_input() {
+  set_line_source(kUser);
+  run_core(false, false);
+}
+
+void HeadlessConsole::reset_session() {
+  quit_requested_ = false;
+  input_ended_ = false;
+  exit_code_ = 0;
+  pending_.clear();
+  set_line_source(kUser);
+}

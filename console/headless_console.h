@@ -1,0 +1,90 @@
+// The console program's front end: the command console that feeds the core
+// its lines and shows what it writes, without a window.
+//
+// It answers every front-end entry of the bridge.  Lines for the core come
+// from three sources, as in the desktop console: the stored re-entry path
+// (0), the unwind text "ret" x 5 (1) and the user's lines (2), here read
+// from an input stream.  The end of that stream ends the run as STOP does:
+// the console asks to quit and unwinds the core with "ret" lines, so no
+// question waits for an answer that cannot come.
+//
+// Output lines of the core go to an output stream, one per line; error
+// boxes are written as lines that begin with "Error: ".
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class HeadlessConsole {
+ public:
+  enum LineSource { kContext = 0, kUnwind = 1, kUser = 2 };
+
+  void set_input(std::istream* in) { input_ = in; }
+  void set_output(std::ostream* out) { output_ = out; }
+
+  // Core entry points, as the desktop console runs them.
+  void init_core();                          // mode 1
+  void startup_run();                        // mode 2: "Initaem.dat", then the loop
+  void run_file(const std::string& path);    // "switch <path>" as a command file
+  void run_input();                          // the input stream until its end or STOP
+  // Clears the quit request (tests that run several sessions in one process).
+  void reset_session();
+
+  int exit_code() const { return exit_code_; }
+  bool quit_requested() const { return quit_requested_; }
+  int errors_counted() const { return error_count_; }
+  const std::string& context() const { return context_; }
+
+  // Front-end entries (called through the bridge).
+  std::string read_line_for_core();
+  void set_context(std::string text);
+  void add_line(const std::string& text);
+  void add_core_line(const std::string& text);
+  void add_error_line(const std::string& text);
+  void put_char(int code);
+  void show_error(const std::string& text);
+  void fatal_error(const std::string& text);
+  void print_line(const std::string& text);
+  void request_quit();
+  void count_error() { ++error_count_; ++file_error_count_; }
+  void send_run_file_name();
+  int one_shot() const { return line_source_ != kUser ? 1 : 0; }
+  bool running_file() const { return running_file_; }
+  bool long_run_active() const { return running_file_; }
+  void set_flag(int bit, bool on);
+  bool flag(int bit) const;
+
+  // Aquifer doublet settings of the front end's model.
+  bool auto_doublets = true;
+  int doublet_order = 6;
+  int doublet_overspec = 4;
+
+ private:
+  void update_line_source();
+  void set_line_source(LineSource source);
+  std::string next_piece(const std::string& text);
+  void run_core(bool initialise, bool startup);
+  void write(const std::string& text);
+
+  std::istream* input_ = nullptr;
+  std::ostream* output_ = nullptr;
+  LineSource line_source_ = kUser;
+  std::size_t script_position_ = 0;
+  std::string context_;
+  std::vector<std::string> pending_;  // lines waiting for the core
+  bool core_running_ = false;
+  bool startup_run_ = false;
+  bool running_file_ = false;
+  bool input_ended_ = false;
+  std::string run_file_path_;
+  bool quit_requested_ = false;
+  int exit_code_ = 0;
+  int error_count_ = 0;
+  int file_error_count_ = 0;
+  std::string open_line_;  // characters put on the current console line
+  bool flags_[5] = {false, false, false, false, false};
+};
+
+HeadlessConsole& headless_console();

@@ -1,0 +1,58 @@
+// tavro-core: the computational core run headless.
+//
+//   tavro-core [options] [command-file ...]
+//
+// Initialises the core, runs "Initaem.dat" from the working directory when
+// it exists, runs each command file named on the command line, then reads
+// commands from standard input until its end or STOP.
+#include <cstring>
+#include <iostream>
+
+#include "bridge/core_entry.h"
+#include "console/headless_console.h"
+
+namespace {
+
+void usage(std::ostream& out) {
+  out << "usage: tavro-core [--help] [command-file ...]\n"
+         "\n"
+         "Runs the TAVRO core without a window: initialises it, runs \"Initaem.dat\"\n"
+         "from the working directory when it exists, runs each command file in turn,\n"
+         "then reads commands from standard input until its end or STOP.\n"
+         "\n"
+         "Exit status: 0 after a normal end, 1 after a fatal stop, 2 for a bad option.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> files;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!options_done && std::strcmp(arg, "--") == 0) {
+      options_done = true;
+    } else if (!options_done && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+      usage(std::cout);
+      return 0;
+    } else if (!options_done && arg[0] == '-' && arg[1] != '\0') {
+      std::cerr << "tavro-core: unknown option " << arg << "\n";
+      usage(std::cerr);
+      return 2;
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+
+  HeadlessConsole& console = headless_console();
+  console.set_input(&std::cin);
+  console.set_output(&std::cout);
+  console.init_core();
+  if (!console.quit_requested()) console.startup_run();
+  for (const std::string& file : files)
+    if (!console.quit_requested()) console.run_file(file);
+  if (!console.quit_requested()) console.run_input();
+  core_end_run();
+  std::cout.flush();
+  return console.exit_code();
+}

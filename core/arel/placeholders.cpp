@@ -1,0 +1,5 @@
+// Stand-ins for the area-element modules until they are built.
+#include "arel/arel.h"
+#include "command/command_line.h"
+
+void arel_input() { cmd_flags().illegal = true; }

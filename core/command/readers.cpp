@@ -1,0 +1,335 @@
+#include "command/readers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bridge/gui.h"
+#include "command/command_line.h"
+#include "command/messages.h"
+#include "command/str_utils.h"
+
+namespace {
+
+bool missing() { return cmd_flags().missing; }
+
+void read_and_tokenize() {
+  msg_write(kMsgRead, 1);
+  cmd_tokenize();
+}
+
+// The bracketed label scan shared by the line and by 16-character texts.
+void scan_label(const char* text, int length, bool& found, char* label, int32_t* packed) {
+  std::memset(label, ' ', kLabelLength);
+  found = false;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] != '[') continue;
+    found = true;
+    std::memset(label, ' ', kLabelLength);
+    label[0] = '[';
+    int copied = 0;
+    int j = i + 1;
+    while (j < length && text[j] != ']' && copied < kLabelLength - 2) {
+      label[1 + copied] = text[j] == '_' ? ' ' : text[j];
+      ++copied;
+      label[1 + copied] = ']';
+      ++j;
+    }
+    i = j - 1;
+  }
+  for (int k = 0; k < 4; ++k) packed[k] = str_pack4(label + 4 * k);
+}
+
+}  // namespace
+
+int cmd_get_int(int& var, int n) {
+  const int v = cmd_token_int(n);
+  if (!missing()) var = v;
+  return v;
+}
+
+void cmd_get_real(float& var, int n) {
+  const float v = cmd_token_real(n);
+  if (!missing()) var = v;
+}
+
+void cmd_get_double(double& var, int n) {
+  const double v = cmd_token_double(n);
+  if (!missing()) var = v;
+}
+
+void cmd_get_xy_real(PointSp& point, int n) {
+  point = PointSp(0.0f, 0.0f);
+  const float x = cmd_token_real(n);
+  const float y = cmd_token_real(n + 1);
+  if (!missing()) point = PointSp(x, y);
+}
+
+void cmd_get_xy(PointDp& point, int n) {
+  point = PointDp(0.0, 0.0);
+  const double x = cmd_token_double(n);
+  const double y = cmd_token_double(n + 1);
+  if (!missing()) point = PointDp(x, y);
+}
+
+void cmd_get_xy_real4(float* pair, int n) {
+  const float x = cmd_token_real(n);
+  const float y = cmd_token_real(n + 1);
+  if (!missing()) {
+    pair[0] = x;
+    pair[1] = y;
+  }
+}
+
+void cmd_get_xy_keep(PointDp& point, int n) {
+  const double x = cmd_token_double(n);
+  const double y = cmd_token_double(n + 1);
+  if (!missing()) point = PointDp(x, y);
+}
+
+void cmd_get_3real(float* triple, int n) {
+  const float a = cmd_token_real(n);
+  const float b = cmd_token_real(n + 1);
+  const float c = cmd_token_real(n + 2);
+  if (!missing()) {
+    triple[0] = a;
+    triple[1] = b;
+    triple[2] = c;
+  }
+}
+
+void cmd_get_3double(double* triple, int n) {
+  for (int i = 0; i < 3; ++i) {
+    const double v = cmd_token_double(n + i);
+    if (!missing()) triple[i] = v;
+  }
+}
+
+void cmd_get_3real_keep(float* triple, int n) { cmd_get_3real(triple, n); }
+
+bool cmd_try_int(int& var, int n) {
+  if (!cmd_token_exists(n)) return false;
+  cmd_get_int(var, n);
+  return true;
+}
+
+bool cmd_try_real(float& var, int n) {
+  if (!cmd_token_exists(n)) return false;
+  cmd_get_real(var, n);
+  return true;
+}
+
+bool cmd_try_xy_real(float* pair, int n) {
+  if (!cmd_token_exists(n + 1)) return false;
+  cmd_get_xy_real4(pair, n);
+  return true;
+}
+
+int cmd_next_int(int& p) { return cmd_token_int(p++); }
+float cmd_next_real(int& p) { return cmd_token_real(p++); }
+double cmd_next_double(int& p) { return cmd_token_double(p++); }
+
+void cmd_next_xy_real(PointSp& point, int& p) {
+  cmd_get_xy_real(point, p);
+  p += 2;
+}
+
+void cmd_next_xy(PointDp& point, int& p) {
+  cmd_get_xy(point, p);
+  p += 2;
+}
+
+void cmd_get_letter(char& c, int n) {
+  CmdFlags& f = cmd_flags();
+  if (f.no_command) {
+    c = '*';
+  } else if (cmd_token_exists(n)) {
+    c = cmd_token(n)[0];
+    f.missing = false;
+  } else {
+    c = ' ';
+    f.missing = true;
+  }
+}
+
+bool cmd_get_onoff(int& word, int n) {
+  cmd_match_keyword("ON OFF $", n, word);
+  const CmdFlags& f = cmd_flags();
+  if (f.missing || f.no_command) return false;
+  return word == 1 && !f.illegal;
+}
+
+void cmd_get_label(bool& found, char* label, int32_t* packed) {
+  scan_label(cmd_input_line(), kLineLength, found, label, packed);
+}
+
+void cmd_find_keyword(const char* table, int& position, int& word, int& count) {
+  position = 0;
+  if (!cmd_token_exists(1)) {
+    count = 0;
+    return;
+  }
+  count = cmd_token_count();
+  for (int i = 1; i <= count; ++i) {
+    cmd_match_keyword(table, i, word);
+    const CmdFlags& f = cmd_flags();
+    if (!f.missing && !f.illegal && !f.no_command) {
+      position = i;
+      return;
+    }
+  }
+}
+
+int cmd_token_count() {
+  int n = 0;
+  while (cmd_token_exists(n + 1)) ++n;
+  return n;
+}
+
+bool cmd_has_label(int n) {
+  if (cmd_flags().no_command) return false;
+  for (int i = 1; i <= n; ++i)
+    if (cmd_token_exists(i) && cmd_token(i)[0] == '[') return true;
+  return false;
+}
+
+void cmd_report_flags() {
+  CmdFlags& f = cmd_flags();
+  if (f.missing)
+    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS; PLEASE RE-ENTER+++");
+  else if (f.illegal)
+    msg_text(kMsgError, "+++ILLEGAL COMMAND; PLEASE RE-ENTER+++");
+  cmd_clear_flags();
+}
+
+void cmd_read_xy_real(PointSp& point, int& counter) {
+  read_and_tokenize();
+  cmd_get_xy_real(point, 1);
+  counter += 2;
+}
+
+float cmd_read_real(int& counter) {
+  read_and_tokenize();
+  ++counter;
+  return cmd_token_real(1);
+}
+
+int cmd_read_int(int& counter) {
+  read_and_tokenize();
+  ++counter;
+  return cmd_token_int(1);
+}
+
+namespace {
+
+// Reads lines until `read_value` leaves the illegal flag clear, or until the
+// front end ends the program.
+template <typename ReadValue>
+void read_until_good(ReadValue read_value) {
+  while (true) {
+    cmd_flags().missing = false;
+    read_and_tokenize();
+    read_value();
+    if (!cmd_flags().illegal) return;
+    if (gui_quit_requested()) {
+      cmd_clear_flags();
+      return;
+    }
+    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS+++");
+  }
+}
+
+}  // namespace
+
+void cmd_read_int_line(int& var) {
+  read_until_good([&] {
+    const int v = cmd_token_int(1);
+    if (!cmd_flags().illegal) var = v;
+  });
+}
+
+void cmd_read_real_line(float& var) {
+  read_until_good([&] {
+    const float v = cmd_token_real(1);
+    if (!cmd_flags().illegal) var = v;
+  });
+}
+
+void cmd_read_reals_line(float* values, int n) {
+  read_until_good([&] {
+    for (int i = 0; i < n; ++i) values[i] = cmd_token_real(i + 1);
+  });
+}
+
+void cmd_read_letter_line(char& c) {
+  while (true) {
+    read_and_tokenize();
+    if (cmd_token_exists(1)) {
+      c = cmd_token(1)[0];
+      return;
+    }
+    if (gui_quit_requested()) {
+      c = ' ';
+      return;
+    }
+    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS+++");
+  }
+}
+
+bool cmd_ask_letter(char letter, bool& blank) {
+  blank = false;
+  msg_write(kMsgRead, 1);
+  if (str_trim_len(kLineLength, cmd_input_line()) == 0) {
+    blank = true;
+    cmd_tokenize();
+    return false;
+  }
+  cmd_tokenize();
+  char c = ' ';
+  cmd_get_letter(c, 1);
+  return str_to_upper(c) == str_to_upper(letter);
+}
+
+bool cmd_ask_yes() {
+  bool blank = false;
+  return cmd_ask_letter('Y', blank);
+}
+
+bool cmd_ask_no() {
+  bool blank = false;
+  return cmd_ask_letter('N', blank);
+}
+
+bool cmd_ask_return(bool& blank) {
+  const bool yes = cmd_ask_letter('R', blank);
+  if (!blank && !yes) msg_text(kMsgError, "+++ILLEGAL COMMAND+++");
+  return yes;
+}
+
+bool cmd_confirm() {
+  while (true) {
+    cmd_clear_flags();
+    msg_text(kMsgMessage, "ARE YOU SURE? PLEASE ANSWER YES OR NO");
+    read_and_tokenize();
+    char c = ' ';
+    cmd_get_letter(c, 1);
+    if (c == 'Y' || c == 'y' || c == 'N' || c == 'n') {
+      const bool yes = c == 'Y' || c == 'y';
+      msg_text(kMsgMessage, yes ? "ACTION TAKEN" : "NO ACTION TAKEN");
+      return yes;
+    }
+    if (gui_quit_requested()) {
+      cmd_clear_flags();
+      return false;
+    }
+  }
+}
+
+void label_from_text(const char* text16, bool& found, char* label, int32_t* packed) {
+  scan_label(text16, kLabelLength, found, label, packed);
+}
+
+void label_to_text(int n, char* label, const int32_t* array) { label_unpack(label, array + 4 * (n - 1)); }
+
+void label_unpack(char* label, const int32_t* packed) {
+  for (int k = 0; k < 4; ++k) str_unpack4(label + 4 * k, packed[k]);
+}

@@ -1,0 +1,237 @@
+#include "command/units.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+struct Unit {
+  std::FILE* file = nullptr;
+  std::string name;       // as opened
+  std::string canonical;  // absolute path, for inquire by name
+  UnitForm form = UnitForm::formatted;
+  bool scratch = false;
+  bool writing = false;   // the last transfer was a write
+};
+
+// The unit table of the run.
+struct UnitTable {
+  std::array<Unit, kUnitMax + 1> units;
+} g_units;
+
+bool valid(int unit) { return unit >= 0 && unit <= kUnitMax; }
+
+std::string system_path(std::string_view name) {
+  std::string s(name);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  if (s.size() == 3 && (s[0] == 'N' || s[0] == 'n') && (s[1] == 'U' || s[1] == 'u') &&
+      (s[2] == 'L' || s[2] == 'l'))
+    return "/dev/null";
+  return s;
+}
+
+std::string canonical_of(const std::string& path) {
+  std::error_code ec;
+  auto p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  return ec ? path : p.string();
+}
+
+// A write truncates what follows the current position, as sequential files do.
+bool begin_write(Unit& u) {
+  if (!u.writing) {
+    if (std::fflush(u.file) != 0) return false;
+    long pos = std::ftell(u.file);
+    if (pos >= 0 && u.canonical != "/dev/null") {
+      if (ftruncate(fileno(u.file), pos) != 0 && errno != EINVAL) return false;
+    }
+    std::fseek(u.file, pos < 0 ? 0 : pos, SEEK_SET);
+    u.writing = true;
+  }
+  return true;
+}
+
+bool begin_read(Unit& u) {
+  if (u.writing) {
+    std::fflush(u.file);
+    std::fseek(u.file, 0, SEEK_CUR);
+    u.writing = false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status, bool append) {
+  if (!valid(unit)) return kUnitErrBadUnit;
+  std::string path;
+  std::string canonical;
+  if (status != UnitStatus::scratch) {
+    path = system_path(name);
+    if (path.empty()) return kUnitErrOpenFailed;
+    canonical = canonical_of(path);
+    int holder = unit_of_file(path);
+    if (holder == unit) {
+      Unit& u = g_units.units[unit];
+      if (u.form != form) return kUnitErrWrongForm;
+      if (append) std::fseek(u.file, 0, SEEK_END);
+      return 0;
+    }
+    if (holder >= 0 && canonical != "/dev/null") return kUnitErrAlreadyOpen;
+  }
+  unit_close(unit);
+
+  std::FILE* f = nullptr;
+  if (status == UnitStatus::scratch) {
+    f = std::tmpfile();
+  } else {
+    std::error_code ec;
+    bool exists = std::filesystem::exists(path, ec);
+    if (status == UnitStatus::old_file && !exists) return kUnitErrNotFound;
+    if (status == UnitStatus::new_file && exists) return kUnitErrExists;
+    if (status == UnitStatus::replace || !exists) {
+      f = std::fopen(path.c_str(), "w+b");
+    } else {
+      f = std::fopen(path.c_str(), "r+b");
+      if (!f) f = std::fopen(path.c_str(), "rb");  // a read-only file can still be read
+    }
+  }
+  if (!f) return kUnitErrOpenFailed;
+  Unit& u = g_units.units[unit];
+  u.file = f;
+  u.name = status == UnitStatus::scratch ? std::string() : std::string(name);
+  while (!u.name.empty() && u.name.back() == ' ') u.name.pop_back();
+  u.canonical = canonical;
+  u.form = form;
+  u.scratch = status == UnitStatus::scratch;
+  u.writing = false;
+  if (append) {
+    std::fseek(f, 0, SEEK_END);
+    u.writing = true;  // nothing after the end to truncate
+  }
+  return 0;
+}
+
+void unit_close(int unit, bool delete_file) {
+  if (!valid(unit)) return;
+  Unit& u = g_units.units[unit];
+  if (!u.file) return;
+  std::fclose(u.file);
+  if (delete_file && !u.scratch && u.canonical != "/dev/null") {
+    std::error_code ec;
+    std::filesystem::remove(system_path(u.name), ec);
+  }
+  u = Unit{};
+}
+
+void unit_close_all() {
+  for (int i = 0; i <= kUnitMax; ++i) unit_close(i);
+}
+
+bool unit_is_open(int unit) { return valid(unit) && g_units.units[unit].file != nullptr; }
+
+std::string unit_name(int unit) { return unit_is_open(unit) ? g_units.units[unit].name : std::string(); }
+
+UnitForm unit_form(int unit) {
+  return unit_is_open(unit) ? g_units.units[unit].form : UnitForm::formatted;
+}
+
+int unit_of_file(std::string_view name) {
+  std::string path = system_path(name);
+  if (path.empty()) return -1;
+  std::string canonical = canonical_of(path);
+  for (int i = 0; i <= kUnitMax; ++i) {
+    const Unit& u = g_units.units[i];
+    if (u.file && !u.scratch && u.canonical == canonical) return i;
+  }
+  return -1;
+}
+
+bool unit_file_exists(std::string_view name) {
+  std::string path = system_path(name);
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+int unit_write_text(int unit, std::string_view record) {
+  if (!unit_is_open(unit)) return kUnitErrNotOpen;
+  Unit& u = g_units.units[unit];
+  if (u.form != UnitForm::formatted) return kUnitErrWrongForm;
+  if (!begin_write(u)) return kUnitErrIo;
+  if (std::fwrite(record.data(), 1, record.size(), u.file) != record.size()) return kUnitErrIo;
+  if (std::fputc('\n', u.file) == EOF) return kUnitErrIo;
+  return 0;
+}
+
+int unit_read_text(int unit, std::string& record) {
+  record.clear();
+  if (!unit_is_open(unit)) return kUnitErrNotOpen;
+  Unit& u = g_units.units[unit];
+  if (u.form != UnitForm::formatted) return kUnitErrWrongForm;
+  begin_read(u);
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(u.file)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    record.push_back(static_cast<char>(c));
+  }
+  if (!any) return std::ferror(u.file) ? kUnitErrIo : -1;
+  if (!record.empty() && record.back() == '\r') record.pop_back();
+  return 0;
+}
+
+int unit_write_record(int unit, const void* data, std::size_t size) {
+  if (!unit_is_open(unit)) return kUnitErrNotOpen;
+  Unit& u = g_units.units[unit];
+  if (u.form != UnitForm::unformatted) return kUnitErrWrongForm;
+  if (size > 0x7fffffffu) return kUnitErrIo;
+  if (!begin_write(u)) return kUnitErrIo;
+  unsigned char mark[4];
+  const std::uint32_t n = static_cast<std::uint32_t>(size);
+  for (int i = 0; i < 4; ++i) mark[i] = static_cast<unsigned char>(n >> (8 * i));
+  if (std::fwrite(mark, 1, 4, u.file) != 4) return kUnitErrIo;
+  if (size && std::fwrite(data, 1, size, u.file) != size) return kUnitErrIo;
+  if (std::fwrite(mark, 1, 4, u.file) != 4) return kUnitErrIo;
+  return 0;
+}
+
+int unit_read_record(int unit, void* data, std::size_t size, std::size_t* got) {
+  if (got) *got = 0;
+  if (!unit_is_open(unit)) return kUnitErrNotOpen;
+  Unit& u = g_units.units[unit];
+  if (u.form != UnitForm::unformatted) return kUnitErrWrongForm;
+  begin_read(u);
+  unsigned char mark[4];
+  std::size_t r = std::fread(mark, 1, 4, u.file);
+  if (r == 0) return std::ferror(u.file) ? kUnitErrIo : -1;
+  if (r != 4) return kUnitErrBadRecord;
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(mark[i]) << (8 * i);
+  std::size_t keep = n < size ? n : size;
+  if (keep && std::fread(data, 1, keep, u.file) != keep) return kUnitErrBadRecord;
+  if (n > keep && std::fseek(u.file, static_cast<long>(n - keep), SEEK_CUR) != 0) return kUnitErrBadRecord;
+  unsigned char tail[4];
+  if (std::fread(tail, 1, 4, u.file) != 4 || std::memcmp(mark, tail, 4) != 0) return kUnitErrBadRecord;
+  if (got) *got = n;
+  return 0;
+}
+
+void unit_rewind(int unit) {
+  if (!unit_is_open(unit)) return;
+  Unit& u = g_units.units[unit];
+  std::fflush(u.file);
+  std::rewind(u.file);
+  u.writing = false;
+}
+
+void unit_flush(int unit) {
+  if (unit_is_open(unit)) std::fflush(g_units.units[unit].file);
+}

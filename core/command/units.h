@@ -1,0 +1,75 @@
+// Logical units: files opened by name on small integer unit numbers.
+//
+// The core names its files by unit number, as its command language and its
+// SWITCH channels do.  This layer keeps the table of units 0..kUnitMax and
+// gives each the operations the core needs: open by name with a form and a
+// status, read and write one record, close (optionally deleting the file),
+// and inquire by unit or by name.
+//
+// Formatted units hold text records, one line each.  Unformatted units hold
+// sequential binary records, each framed by its byte count as a 32-bit
+// little-endian word before and after the data.
+//
+// Status codes returned by the routines: 0 success, -1 end of file, and a
+// positive number for a failure (kUnitErr*).  The file name "NUL" (in any
+// case) is the null device.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+inline constexpr int kUnitMax = 99;
+
+enum class UnitForm { formatted, unformatted };
+
+// OLD: must exist.  NEW: must not exist, is created.  UNKNOWN: opened when
+// it exists, created otherwise.  REPLACE: created empty.  SCRATCH: a nameless
+// file deleted at close.
+enum class UnitStatus { old_file, new_file, unknown, replace, scratch };
+
+enum UnitError : int {
+  kUnitErrBadUnit = 1,        // unit number outside 0..kUnitMax
+  kUnitErrAlreadyOpen = 2,    // the file is connected to another unit
+  kUnitErrNotFound = 3,       // status OLD and no such file
+  kUnitErrExists = 4,         // status NEW and the file exists
+  kUnitErrOpenFailed = 5,     // the file system refused
+  kUnitErrNotOpen = 6,        // the unit is not connected
+  kUnitErrWrongForm = 7,      // formatted transfer on an unformatted unit or back
+  kUnitErrIo = 8,             // read or write failed
+  kUnitErrBadRecord = 9,      // unformatted record framing is broken
+};
+
+// Connects `unit` to the file `name`.  A unit that is already open is closed
+// first (as Fortran does when a unit is reopened on another file); opening
+// the file it already holds changes nothing.  `append` positions a
+// formatted unit at the end of the file.
+int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status,
+              bool append = false);
+
+// Disconnects the unit; with `delete_file` the file is removed.  Closing a
+// unit that is not open does nothing.
+void unit_close(int unit, bool delete_file = false);
+void unit_close_all();
+
+bool unit_is_open(int unit);
+// The name the unit was opened with; empty when not open or scratch.
+std::string unit_name(int unit);
+UnitForm unit_form(int unit);
+// The unit connected to the file `name`, or -1 when none is.
+int unit_of_file(std::string_view name);
+bool unit_file_exists(std::string_view name);
+
+// One formatted record: the text without a line end.
+int unit_write_text(int unit, std::string_view record);
+// Reads the next formatted record (line end and carriage return removed).
+int unit_read_text(int unit, std::string& record);
+
+// One unformatted record of `size` bytes.
+int unit_write_record(int unit, const void* data, std::size_t size);
+// Reads the next unformatted record into `data` (at most `size` bytes are
+// stored; `got` receives the record's length).
+int unit_read_record(int unit, void* data, std::size_t size, std::size_t* got = nullptr);
+
+void unit_rewind(int unit);
+void unit_flush(int unit);

@@ -1,0 +1,10 @@
+// Curvilinear elements: the services the rest of the core calls.
+#pragma once
+
+// CURE, SD: the curvilinear-element command module.
+void curvi_input();
+// STRI: the geometry-string command module.
+void string_input();
+void curvi_zero_strengths();
+// The STRING module's tolerance.
+double& string_tolerance();

@@ -1,0 +1,52 @@
+// Stand-ins for the element modules until they are built.
+#include <string>
+
+#include "command/command_line.h"
+#include "elements/elements.h"
+
+namespace {
+struct TimeState {
+  int layer = 1;
+  double time = 0.0, previous = 0.0, step_length = 0.0;
+  int step = 0, step_count = 0;
+  bool transient = false;
+  std::string save_file;
+} g_state;
+}  // namespace
+
+void given_input() { cmd_flags().illegal = true; }
+void well_input() { cmd_flags().illegal = true; }
+void linesink_input() { cmd_flags().illegal = true; }
+void droot_input() { cmd_flags().illegal = true; }
+void doublet_input() { cmd_flags().illegal = true; }
+void reference_input(bool& hand_back) {
+  hand_back = false;
+  cmd_flags().illegal = true;
+}
+int layer_get_current() { return g_state.layer; }
+void layer_set_current(int layer) {
+  if (layer >= 1) g_state.layer = layer;
+}
+void layer_set_leakage_boundary(bool) {}
+void time_set_current(double time) {
+  g_state.previous = g_state.time;
+  g_state.time = time;
+}
+double time_get_current() { return g_state.time; }
+void time_advance(int step) {
+  g_state.step = step;
+  g_state.transient = true;
+  time_set_current(g_state.time + g_state.step_length);
+}
+void time_set_step(int step) { g_state.step = step; }
+void time_set_step_length(double length) { g_state.step_length = length; }
+double time_get_step_length() { return g_state.step_length; }
+void time_set_step_count(int count) { g_state.step_count = count; }
+int time_get_step_count() { return g_state.step_count; }
+void time_set_save_file(int length, std::string_view name) {
+  g_state.save_file = std::string(name.substr(0, length > 0 ? length : 0));
+}
+void field_reset_all() {}
+void field_draw_layout(int) {}
+void cmd_sync_with_front_end() {}
+void doublet_zero_strengths() {}

@@ -1,0 +1,33 @@
+// Solution of the system: the services the rest of the core calls.
+#pragma once
+
+#include "command/main_menu.h"
+
+// SAVE (mode 41) and READ (mode 73).
+void io_command(float* swork, int grid_capacity, int mode);
+
+// Builds and solves the global system; then iterates and reports.
+void solve_run(CoreWork& work, bool first_solve);
+void solve_iterate(CoreWork& work, bool first_solve);
+// Full reset of the solution state.
+void solve_reset();
+void solve_mark_changed();
+
+// The distance below which two control points coincide (-1: computed from
+// the window) and its factor of the window diagonal.
+double& solve_coincide_distance();
+double solve_coincide_factor();
+void solve_coincidence_check(CoreWork& work);
+bool solve_coincidence_check_on();
+void solve_coincidence_set_on();
+void solve_coincidence_set_off();
+// The coincidence mode word: REIT sets it to -1, ZSOL to 0.
+void solve_set_coincidence_mode(int mode);
+int solve_coincidence_mode();
+
+// Superblocks.
+void sblock_input();
+bool sblock_get_on();
+void sblock_switch_off();
+void sblock_set_on(bool on);
+void sblock_init();

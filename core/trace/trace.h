@@ -1,0 +1,10 @@
+// Pathline tracing and sections: the services the rest of the core calls.
+#pragma once
+
+#include <cstdint>
+
+// TRAC, CURS, RESU: the TRACE module entered fresh or resumed.
+void trace_input(float* swork, int grid_capacity, int32_t* iwork, int32_t* iwork_half2, int length);
+void trace_resume(float* swork, int grid_capacity, int32_t* iwork, int32_t* iwork_half2, int length);
+// SEC: the section module.
+void section_input();

@@ -1,0 +1,6 @@
+// Stand-ins for the varel modules until they are built.
+#include "command/command_line.h"
+#include "varel/varel.h"
+
+void varel_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
+void varel_zero_strengths() {}

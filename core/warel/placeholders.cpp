@@ -1,0 +1,5 @@
+// Stand-ins for the well-area element modules until they are built.
+#include "command/command_line.h"
+#include "warel/warel.h"
+
+void warel_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }

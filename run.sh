@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the example model end to end
+# with the console program; its results are written to examples/out/.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)" --target tavro-core
+
+mkdir -p examples/out
+cd examples/out
+../../build/console/tavro-core ../example.tav < /dev/null

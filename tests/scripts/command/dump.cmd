@@ -1,0 +1,2 @@
+DUMP
+LAYE 1

@@ -1,0 +1,6 @@
+xyz
+LAYE
+
+* a comment line
+F6
+f12+s

@@ -1,0 +1,3 @@
+LAYE x
+STO
+LAYE 1

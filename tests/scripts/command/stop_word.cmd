@@ -1,0 +1,2 @@
+stop
+LAYE 1

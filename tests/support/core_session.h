@@ -1,0 +1,13 @@
+// Running the core in a unit test: the headless console feeds it lines from
+// a string and keeps what it writes.
+#pragma once
+
+#include <string>
+
+// Initialises the core once (mode 1); called by the test main.
+void core_session_start();
+// Runs `commands` (lines separated by "\n") through the command loop as
+// standard input would be, and returns the console's output.
+std::string core_run(const std::string& commands);
+// The output written since the last call of core_output_take.
+std::string core_output_take();

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs one script test: tavro-core reads NAME.cmd on standard input in a
+# fresh working directory and its output must equal NAME.expected.
+#
+# Optional companions of NAME.cmd:
+#   NAME.files/     files copied into the working directory first
+#   NAME.args       extra command-line arguments (command files and the like)
+#   NAME.status     the expected exit status (default 0)
+#   NAME.after      a bash script run in the working directory afterwards;
+#                   it fails the test by exiting non-zero
+set -u
+bin=$1
+script=$2
+base=${script%.cmd}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+[ -d "$base.files" ] && cp -r "$base.files/." "$work/"
+args=()
+[ -f "$base.args" ] && read -r -a args < "$base.args"
+expected_status=0
+[ -f "$base.status" ] && expected_status=$(cat "$base.status")
+
+(cd "$work" && "$bin" "${args[@]}" < "$script" > "$work/.stdout" 2> "$work/.stderr")
+status=$?
+fail=0
+if ! diff -u "$base.expected" "$work/.stdout"; then
+  echo "output differs from $base.expected" >&2
+  fail=1
+fi
+if [ "$status" != "$expected_status" ]; then
+  echo "exit status $status, expected $expected_status" >&2
+  fail=1
+fi
+if [ -s "$work/.stderr" ]; then
+  echo "--- standard error:" >&2
+  cat "$work/.stderr" >&2
+fi
+if [ -f "$base.after" ]; then
+  (cd "$work" && bash "$base.after") || { echo "after-check $base.after failed" >&2; fail=1; }
+fi
+exit $fail
