@@ -3,3 +3,4 @@
 #include "command/command_line.h"
 
 void arel_input() { cmd_flags().illegal = true; }
+float arel_boundary_porosity(int, PointSp) { return 0.0f; }

@@ -40,3 +40,22 @@ void field_draw_layout(int layer);
 // Lets the front end send its changed elements before a solve.
 void cmd_sync_with_front_end();
 void doublet_zero_strengths();
+
+// Doublets: empties the store and restores the module's settings; recounts
+// the elements of each layer; adds one element from `start` to `end` in
+// `layer` with order a, overspecification b and their product (refused
+// with the module's own message when the store is full).
+void doublet_reset();
+void doublet_count_by_layer();
+void doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, int ab);
+
+// The complex potential (discharge potential + i stream function) summed
+// over every element family, and the head from the current solution.
+PointSp field_omega_sp_fn(int layer, PointSp z);
+double field_head_dp(int layer, PointDp z);
+
+// Reference data of each layer 1..6: point, head and the layer's constant.
+float ref_head_get(int layer);
+// Sets the point and head of the layer; its constant becomes 0.
+void ref_point_set(int layer, PointSp point, float head);
+void ref_point_get(int layer, PointSp& point, float& head);

@@ -11,6 +11,9 @@ struct TimeState {
   int step = 0, step_count = 0;
   bool transient = false;
   std::string save_file;
+  PointSp ref_point[7];
+  float ref_head[7] = {};
+  float ref_constant[7] = {};
 } g_state;
 }  // namespace
 
@@ -50,3 +53,22 @@ void field_reset_all() {}
 void field_draw_layout(int) {}
 void cmd_sync_with_front_end() {}
 void doublet_zero_strengths() {}
+void doublet_reset() {}
+void doublet_count_by_layer() {}
+void doublet_add_element(PointDp, PointDp, int, int, int, int) {}
+PointSp field_omega_sp_fn(int, PointSp) { return {}; }
+double field_head_dp(int, PointDp) { return 0.0; }
+float ref_head_get(int layer) { return (layer >= 1 && layer <= 6) ? g_state.ref_head[layer] : 0.0f; }
+void ref_point_set(int layer, PointSp point, float head) {
+  if (layer < 1 || layer > 6) return;
+  g_state.ref_point[layer] = point;
+  g_state.ref_head[layer] = head;
+  g_state.ref_constant[layer] = 0.0f;
+}
+void ref_point_get(int layer, PointSp& point, float& head) {
+  point = {};
+  head = 0.0f;
+  if (layer < 1 || layer > 6) return;
+  point = g_state.ref_point[layer];
+  head = g_state.ref_head[layer];
+}

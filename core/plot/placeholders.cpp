@@ -1,12 +1,14 @@
 // Stand-ins for the plot modules until they are built.
 #include <string>
 
+#include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/messages.h"
 #include "plot/plot.h"
 
 namespace {
 std::string g_title = "UNNAMED         ";
+int g_marker = 1;
 }
 
 void grid_title_set(std::string_view text) {
@@ -33,3 +35,12 @@ void fiplot_close() {}
 void map_draw() {}
 void plot_bell() {}
 void plot_fit_window_set(bool) {}
+void plot_move_draw(PointSp point, int pen) {
+  if (pen == 0)
+    gui_move_to(point.real(), point.imag());
+  else if (pen == 1)
+    gui_line_to(point.real(), point.imag());
+  else if (pen == -1)
+    gui_draw_marker(point.real(), point.imag(), 10, static_cast<char>('0' + g_marker % 10));
+}
+void plot_marker_type_set(int marker) { g_marker = marker; }

@@ -39,3 +39,10 @@ void fiplot_close();
 void map_draw();
 void plot_bell();
 void plot_fit_window_set(bool on);
+
+// Pen 0 moves the current plot position to the point, 1 draws a line to
+// it, -1 puts the selected marker symbol there; the point becomes the
+// current position.
+void plot_move_draw(PointSp point, int pen);
+// Selects the marker symbol drawn by pen -1 (8 is the symbol "Q").
+void plot_marker_type_set(int marker);

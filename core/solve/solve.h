@@ -31,3 +31,7 @@ bool sblock_get_on();
 void sblock_switch_off();
 void sblock_set_on(bool on);
 void sblock_init();
+
+// Marks the current solution as out of date (every element module calls it
+// when its data are cleared).
+void solve_invalidate();

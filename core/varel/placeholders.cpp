@@ -4,3 +4,4 @@
 
 void varel_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
 void varel_zero_strengths() {}
+float varel_boundary_porosity_sp(int, PointSp) { return 0.0f; }

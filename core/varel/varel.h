@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+#include "command/types.h"
+
 // VARE, MLAR: the varel command module.
 void varel_input(double* dwork, int equations, int32_t* iwork, int half);
 void varel_zero_strengths();
+
+// Porosity of the varel of separating boundary -n (n <= 0) whose polygon
+// contains the point; 0 when there is none or n is positive.
+float varel_boundary_porosity_sp(int n, PointSp z);
