@@ -3,3 +3,4 @@
 #include "density/density.h"
 
 void vden_input(double*, int, int32_t*, int, int32_t*) { cmd_flags().illegal = true; }
+void vden_solve(bool&, double*, int, int32_t*, int, int32_t*) {}

@@ -33,3 +33,10 @@ void fiplot_close() {}
 void map_draw() {}
 void plot_bell() {}
 void plot_fit_window_set(bool) {}
+void grid_values_transfer(float*, int, int, int, int& error) { error = 0; }
+void grid_compute(float*, int, int) {}
+void plot_cleared_set(bool) {}
+void plot_contour_auto(float*, int32_t*, bool, int& count, float&, float&, float&, int& error, int) {
+  count = 0;
+  error = 1;
+}

@@ -39,3 +39,16 @@ void fiplot_close();
 void map_draw();
 void plot_bell();
 void plot_fit_window_set(bool on);
+
+// The grid values alone through the record layer (the default grid file).
+void grid_values_transfer(float* data, int size, int mode, int unit, int& error);
+// Computes the grid of quantity `quantity` over the current window.
+void grid_compute(float* swork, int quantity, int grid_capacity);
+// Records that the contour plot has been cleared.
+void plot_cleared_set(bool cleared);
+// Contours for the front end's contour dialog: default levels from the
+// grid's range and the requested count, or from the given first level,
+// increment and last level (`mode` 1..3 values given).  On return `count`,
+// `first` and `last` hold what was plotted; `error` is not 0 without a grid.
+void plot_contour_auto(float* swork, int32_t* iwork, bool automatic, int& count, float& first,
+                       float& increment, float& last, int& error, int mode);

@@ -3,3 +3,4 @@
 #include "warel/warel.h"
 
 void warel_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
+void warel_prepare(double*, int, int32_t*, int) {}
