@@ -40,3 +40,9 @@ void field_draw_layout(int layer);
 // Lets the front end send its changed elements before a solve.
 void cmd_sync_with_front_end();
 void doublet_zero_strengths();
+
+// The five time values at the head of a solution file: model time,
+// solution-file time value, number of steps, current step, step length.
+void time_header_transfer(int mode, int unit, int& error);
+// Marks every table that the front end mirrors as changed by the core.
+void field_set_changed_all(bool changed);

@@ -52,3 +52,14 @@ void plot_cleared_set(bool cleared);
 // `first` and `last` hold what was plotted; `error` is not 0 without a grid.
 void plot_contour_auto(float* swork, int32_t* iwork, bool automatic, int& count, float& first,
                        float& increment, float& last, int& error, int mode);
+
+// Binary grid files.  `values` is the grid work array, `capacity` the
+// largest grid side (values of at most capacity^2 nodes).
+// A whole grid file, with its own record stream.
+void grid_file_write(float* values, int capacity, int mode, int unit, int& status);
+// The complete grid inside a stream the caller began.
+void grid_file_read(float* values, int capacity, int mode, int unit, int& status);
+// The grid settings block alone.
+void grid_header_transfer(int mode, int unit, int& status);
+// Reads a grid file and subtracts it from the current grid.
+void grid_difgrid_read(float* values, int capacity, int unit, int& status);
