@@ -19,5 +19,7 @@ TIME 7
 READ
 s
 junk.bin
+s
+empty.sol
 r
 TIME
