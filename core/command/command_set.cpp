@@ -48,7 +48,7 @@ struct CommandSetState {
 
 void help_file(const char* name) {
   cmd_put_file_name(name);
-  file_show_text(kPrefixHelp);
+  file_show_text(1);
 }
 
 // The busy-bracketed part of every solve sequence around the solution

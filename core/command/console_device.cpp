@@ -30,13 +30,9 @@ bool file_unit_is_console(int unit) {
 
 bool file_output_is_console() { return file_unit_is_console(unit_table(kUtOutput)); }
 
-bool file_unit_is_device(int unit) {
-  if (!unit_is_open(unit)) return false;
-  const std::string name = unit_name(unit);
-  for (std::string_view dev : {"AUX", "PRN", "COM1", "COM2", "LPT1", "LPT2", "LPT3"})
-    if (name.compare(0, dev.size(), dev) == 0) return true;
-  return false;
-}
+// Printer and serial device names (PRN, LPT1, COM1, AUX) are ordinary file
+// names on this host: no unit writes to such a device.
+bool file_unit_is_device(int) { return false; }
 
 void file_console_open(int unit, int& status) {
   if (unit_is_open(unit)) return;

@@ -16,8 +16,8 @@ bool file_name_is_console(std::string_view name);
 bool file_unit_is_console(int unit);
 // The current output unit is a console.
 bool file_output_is_console();
-// The unit's file is a printer or serial device (AUX, PRN, COM1, COM2,
-// LPT1..LPT3): written lines get a leading blank.
+// The unit's file is a printer or serial device, whose lines get a leading
+// blank.  Never on this host, where such names are ordinary files.
 bool file_unit_is_device(int unit);
 // Connects a unit that is not open to the first free console scratch file;
 // `status` receives the code of the last attempt (0 on success).  An open

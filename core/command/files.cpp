@@ -1,6 +1,303 @@
 #include "command/files.h"
 
-#include "command/command_line.h"
+#include <algorithm>
+#include <cstring>
 
-// Placeholder until the file routines are built: the listing is refused.
-void file_show_text(int) { cmd_flags().illegal = true; }
+#include "bridge/gui.h"
+#include "command/command_line.h"
+#include "command/console_device.h"
+#include "command/messages.h"
+#include "command/readers.h"
+#include "command/str_utils.h"
+#include "command/units.h"
+
+namespace {
+
+constexpr int kTempUnits[kTempUnitCount] = {21, 22, 23, 24, 25};
+
+// The pool of temporary units and the overwrite switch, for the whole run.
+struct FileState {
+  bool temp_in_use[kTempUnitCount] = {false, false, false, false, false};
+  int temp_unit_count = 0;
+  bool overwrite = false;
+} g_files;
+
+UnitForm form_of(int type) { return type == kFileUnformatted ? UnitForm::unformatted : UnitForm::formatted; }
+
+std::string_view buffer_name() { return std::string_view(cmd_file_name().text, kFileNameLength); }
+
+std::string trimmed_name() { return std::string(str_trimmed(buffer_name())); }
+
+void keep_temp_flags() {
+  for (int i = 0; i < kTempUnitCount; ++i) unit_table_set_flag(kUtTempInUse + i, g_files.temp_in_use[i]);
+}
+
+// The file-name question of CRFILE (`create`) and file_open_old.  Returns
+// false when the user aborted.
+bool ask_file_name(bool create) {
+  CmdFlags& f = cmd_flags();
+  while (true) {
+    if (f.missing || f.illegal)
+      msg_text(kMsgError, create ? "+++ ILLEGAL OR MISSING PARAMETERS IN CRFILE +++"
+                                 : "+++ ILLEGAL OR MISSING PARAMETERS IN OPFILU +++");
+    cmd_clear_flags();
+    msg_text(kMsgMessage, create ? "<FILENAME><R>{to abort}" : "PLEASE ENTER FILENAME; <R> TO ABORT");
+    msg_write(kMsgRead, 1);
+    cmd_tokenize();
+    cmd_get_filename(1);
+    const std::string_view name = cmd_file_name().view();
+    const bool abort_word =
+        (name.size() == 1 && (name[0] == 'R' || name[0] == 'r')) ||
+        (name.size() == 3 && str_to_upper(name[0]) == 'R' && str_to_upper(name[1]) == 'E' &&
+         str_to_upper(name[2]) == 'T');
+    if (abort_word || (gui_quit_requested() && (f.missing || name.empty()))) {
+      // The end of the input aborts the question as well.
+      cmd_clear_flags();
+      return false;
+    }
+    if (create && cmd_token_exists(2)) {
+      int unused = 0;
+      cmd_get_int(unused, 2);  // a unit number after the name is read, not used
+    }
+    if (!f.missing && !f.illegal) return true;
+  }
+}
+
+// Writes the replace question and reads the answer; true for yes.
+bool ask_replace() {
+  const std::string question = "DELETE? PLEASE ANSWER YES OR PRESS ENTER FOR NO";
+  std::vector<std::string> lines = file_name_report("FILE ", buffer_name(), 70, "", false);
+  if (lines.size() == 1) {
+    lines.push_back("ALREADY EXISTS; " + question);
+  } else {
+    lines.back() += "ALREADY EXISTS;";
+    lines.push_back(question);
+  }
+  file_write_report(kMsgMessage, lines);
+  return cmd_ask_yes();
+}
+
+void create_named(int unit, int type, int& status, int prefix_kind) {
+  const bool console = file_name_is_console(buffer_name());
+  file_add_prefix(prefix_kind);
+  if (type != kFileUnformatted && type != kFileFormatted) {
+    msg_text(kMsgError, "+++ TYPE NOT SUPPORTED FOR CREATING A FILE +++");
+    status = 3;
+    return;
+  }
+  if (type == kFileFormatted && console) {
+    file_console_open(unit, status);
+    if (status != 0) {
+      msg_text(kMsgError, "+++ ERROR DETECTED WHILE ALLOCATING FILE. PLEASE REMEDY +++");
+      status = 1;
+    }
+    return;
+  }
+  const std::string name = trimmed_name();
+  file_delete(type, unit, name, status);
+  if (unit_open(unit, name, form_of(type), UnitStatus::replace) != 0) {
+    msg_text(kMsgError, "+++ ERROR DETECTED WHILE ALLOCATING FILE. PLEASE REMEDY +++");
+    status = 1;
+  }
+}
+
+}  // namespace
+
+void CRFILE(int unit, int type, int& status, int prefix_kind) {
+  cmd_clear_flags();
+  status = 0;
+  while (true) {
+    if (!ask_file_name(true)) {
+      status = kStatusAborted;
+      return;
+    }
+    file_add_prefix(prefix_kind);
+    const std::string name = trimmed_name();
+    if (!unit_file_exists(name)) {
+      if (type != kFileUnformatted && type != kFileFormatted) {
+        msg_text(kMsgError, "+++ TYPE NOT SUPPORTED FOR CREATING A FILE +++");
+        status = 3;
+        return;
+      }
+      if (unit_open(unit, name, form_of(type), UnitStatus::new_file) != 0) {
+        msg_text(kMsgError, "+++ ERROR DETECTED WHILE ALLOCATING FILE. PLEASE REMEDY +++");
+        status = 1;
+      }
+      return;
+    }
+    if (g_files.overwrite || ask_replace()) {
+      create_named(unit, type, status, kPrefixNone);
+      return;
+    }
+    if (gui_quit_requested()) {
+      status = kStatusAborted;
+      return;
+    }
+  }
+}
+
+void file_create_named(int unit, int type, int& status, int prefix_kind) {
+  status = 0;
+  create_named(unit, type, status, prefix_kind);
+}
+
+void file_delete(int type, int unit, std::string_view name, int& status) {
+  if (type != kFileUnformatted && type != kFileFormatted) {
+    status = 3;
+    return;
+  }
+  status = 0;
+  const std::string path(str_trimmed(name));
+  if (!unit_file_exists(path)) return;
+  if (unit_of_file(path) >= 0 || unit_open(unit, path, form_of(type), UnitStatus::unknown) != 0) {
+    msg_text(kMsgError, "+++ERROR OCCURRED IN DELETING FILE; POSSIBLE ERROR IN PATH+++");
+    status = 2;
+    return;
+  }
+  unit_close(unit, true);
+}
+
+void file_open_old(int unit, int type, int& status, int prefix_kind) {
+  status = 0;
+  cmd_clear_flags();
+  if (type != kFileUnformatted && type != kFileFormatted) {
+    msg_put(1, "+++ FILE TYPE NOT SUPPORTED FOR OPENING FILE +++");
+    msg_put(2, "");
+    msg_write(kMsgError, 2);
+    status = 3;
+    return;
+  }
+  while (true) {
+    if (!ask_file_name(false)) {
+      status = kStatusAborted;
+      return;
+    }
+    if (type == kFileUnformatted && file_name_is_console(buffer_name())) {
+      int s = 0;
+      file_console_open(unit, s);
+      if (s == 0) return;
+    } else {
+      file_add_prefix(prefix_kind);
+      if (unit_open(unit, trimmed_name(), form_of(type), UnitStatus::old_file) == 0) return;
+    }
+    const std::string_view name = buffer_name();
+    if (static_cast<int>(str_trimmed(name).size()) <= 70) {
+      msg_put(1, "FILE " + std::string(name.substr(0, 70)));
+      msg_put(2, "DOES NOT EXIST; PLEASE ENTER NEW NAME");
+      msg_write(kMsgError, 2);
+    } else {
+      file_write_report(kMsgMessage, file_name_report("FILE ", name, 70,
+                                                      "DOES NOT EXIST; PLEASE ENTER NEW NAME", false));
+    }
+  }
+}
+
+int file_temp_unit_get(int& status) {
+  status = 0;
+  if (++g_files.temp_unit_count > kTempUnitCount) {
+    msg_text(kMsgError, "+++TOO MANY TEMPORARY LOGICAL UNITS OPENED+++");
+    --g_files.temp_unit_count;
+    status = kStatusAborted;
+    return 0;
+  }
+  // The count says how many slots are in use, so a free one lies among the
+  // first `count`; finding none means the pool is inconsistent.
+  for (int i = 0; i < g_files.temp_unit_count; ++i) {
+    if (!g_files.temp_in_use[i]) {
+      g_files.temp_in_use[i] = true;
+      keep_temp_flags();
+      return kTempUnits[i];
+    }
+  }
+  msg_text(kMsgError, "+++ERROR IN CREATING TEMPORARY UNIT+++");
+  gui_fatal_error("+++ERROR IN CREATING TEMPORARY UNIT+++");
+  --g_files.temp_unit_count;
+  status = kStatusAborted;
+  return 0;
+}
+
+void file_temp_unit_release(int unit, int mode, int& status) {
+  int slot = -1;
+  for (int i = 0; i < kTempUnitCount; ++i)
+    if (kTempUnits[i] == unit) slot = i;
+  if (slot < 0) {
+    status = -1;
+    return;
+  }
+  status = 0;
+  if (g_files.temp_in_use[slot]) {
+    g_files.temp_in_use[slot] = false;
+    --g_files.temp_unit_count;
+    keep_temp_flags();
+  }
+  if (!unit_is_open(unit)) {
+    status = -2;
+    return;
+  }
+  if (mode == 1) unit_close(unit, false);
+  if (mode == 2) unit_close(unit, true);
+}
+
+void file_show_text(int help_flag) {
+  if (help_flag != 0) file_add_prefix(kPrefixHelp);
+  const std::string_view name = buffer_name();
+  const std::string path = trimmed_name();
+  if (path.empty() || !unit_file_exists(path)) {
+    std::vector<std::string> lines;
+    if (static_cast<int>(path.size()) <= 60) {
+      std::string field(name.substr(0, 60));
+      lines.push_back("FILE " + field + " NOT ON LINE");
+    } else {
+      lines = file_name_report("FILE ", name, 60, " NOT ON LINE", false);
+    }
+    file_write_report(kMsgMessage, lines);
+    return;
+  }
+  // A free slot of the pool that no one holds; it is borrowed for the
+  // listing only, so it is not marked.
+  int unit = 0;
+  for (int i = 0; i < kTempUnitCount && unit == 0; ++i)
+    if (!g_files.temp_in_use[i] && !unit_is_open(kTempUnits[i])) unit = kTempUnits[i];
+  if (unit == 0 || unit_open(unit, path, UnitForm::formatted, UnitStatus::old_file) != 0) {
+    msg_text(kMsgMessage, "ERROR OCCURRED IN OPENING FILE");
+    return;
+  }
+  std::string record;
+  while (unit_read_text(unit, record) == 0) msg_text(kMsgMessage, record.substr(0, kMsgWidth));
+  unit_close(unit, false);
+}
+
+bool switch_get_overwrite() { return g_files.overwrite; }
+void switch_set_overwrite(int32_t value) { g_files.overwrite = value != 0; }
+
+std::vector<std::string> file_name_report(std::string_view head, std::string_view name, int field,
+                                          std::string_view tail, bool head_alone) {
+  std::string padded(name.substr(0, std::min<size_t>(name.size(), kFileNameLength)));
+  padded.resize(kFileNameLength, ' ');
+  const int length = static_cast<int>(str_trimmed(padded).size());
+  if (length <= field)
+    return {std::string(head) + padded.substr(0, field) + std::string(tail)};
+  std::vector<std::string> lines;
+  if (head_alone) {
+    lines.push_back(std::string(head));
+    lines.push_back(padded.substr(0, 70));
+  } else {
+    lines.push_back(std::string(head) + padded.substr(0, 70));
+  }
+  lines.push_back(padded.substr(70, 80));
+  lines.push_back(padded.substr(150, 80));
+  lines.push_back(padded.substr(230, 26) + std::string(tail));
+  return lines;
+}
+
+void file_write_report(int kind, const std::vector<std::string>& lines) {
+  int n = 0;
+  for (const std::string& line : lines) {
+    msg_put(++n, line);
+    if (n == kMsgLineCount) {
+      msg_write(kind, n);
+      n = 0;
+    }
+  }
+  if (n > 0) msg_write(kind, n);
+}

@@ -1,5 +1,7 @@
 #include "command/main_menu.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -38,6 +40,14 @@ T* allocate_zeroed(std::size_t count) {
 }
 
 // Looks token 1 up in tables `first`..4; returns the command index or 0.
+// The large block of plain values is mapped directly: its pages stay
+// untouched until used, and a leak checker need not scan it for pointers.
+float* map_zeroed_floats(std::size_t count) {
+  void* p = mmap(nullptr, count * sizeof(float), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<float*>(p);
+}
+
 int lookup_from(int first) {
   CmdFlags& f = cmd_flags();
   int word = 0;
@@ -124,7 +134,7 @@ CoreWork& core_work() {
     w.iwork_e = allocate_zeroed<int32_t>(kMaxEquations + 1);
     w.iwork_f = allocate_zeroed<int32_t>(kMaxEquations + 1);
     w.iwork_g = allocate_zeroed<int32_t>(kMaxEquations + 1);
-    w.block = allocate_zeroed<float>(kBlockLength);
+    w.block = map_zeroed_floats(kBlockLength);
     w.iwork_h = allocate_zeroed<int32_t>(kSolveCapacity);
     w.iwork_i = allocate_zeroed<int32_t>(kSolveCapacity + 1);
     return w;

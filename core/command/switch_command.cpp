@@ -1,25 +1,570 @@
+// The SWITCH command: command input from files (nested by CALL), the
+// output channels, their echoes, the log, the path prefixes and the unit
+// listing.
 #include "command/switch_command.h"
 
+#include <string>
+
+#include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/console_device.h"
+#include "command/files.h"
+#include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/str_utils.h"
+#include "command/switch_channels.h"
 #include "command/units.h"
 
-// Placeholder until the SWITCH module is built: a plain input switch and
-// the return to the console.
-void SWITCH() { cmd_flags().illegal = true; }
+namespace {
+
+constexpr const char* kMainTable = "INPU MESS ERRO OUTP HELP LU LOG END PREF Y CALL BACK OVER RETU $";
+constexpr const char* kSecondTable = "ECHO INPU OUTP READ SAVE HELP $";
+constexpr const char* kSwitchTable = "ON OFF APP $";
+
+enum Word { kInpu = 1, kMess, kErro, kOutp, kHelp, kLu, kLog, kEnd, kPref, kY, kCall, kBack, kOver, kRetu };
+enum OnOff { kOn = 1, kOff = 2, kApp = 3 };
+
+// What an action asks of the sub-command loop.
+enum class Next { pass, leave };
+
+// State of the SWITCH command kept between calls.
+struct SwitchState {
+  bool call = false;           // the CALL flag
+  bool return_after = false;   // return once the input switch completes
+  bool auto_echo = false;      // the input echo was turned on by a switch to a file
+  int remembered_echo_unit = 0;
+  std::string input_name;      // the input file, for messages
+} g_switch;
+
+// One sub-command's request.
+struct Request {
+  int unit_position = 3;
+  bool echo_form = false;
+  bool off = false;
+  bool append = false;
+  int log_word = 0;
+  bool chosen = false;
+  int new_unit = 0;
+  int old_unit = 0;
+};
+
+std::string_view buffer_name() { return std::string_view(cmd_file_name().text, kFileNameLength); }
+
+int& level() { return unit_table(kUtLevel); }
+int& level_unit(int l) { return unit_table(kUtLevelUnit + l - 1); }
+
+void console_name_into_buffer() {
+  FileNameBuffer& f = cmd_file_name();
+  getconsolename(f.text, kFileNameLength);
+  f.length = 7;
+}
+
+void report_open_error(std::string_view name) { switch_report_name("+++ERROR IN OPENING FILE:", name); }
+
+// The name of the input file: the token at `n`, or the front end's run path
+// when the front end is running that file.  A name written on a line of a
+// command file is the file that is opened.
+// Returns true when the name is the run path (which carries its prefix).
+bool fetch_input_name(int n) {
+  cmd_get_filename(n);
+  if (!gui_is_running_file() || g_switch.call || cmd_flags().missing) return false;
+  const std::string token(cmd_file_name().view());
+  gui_send_run_file_name();
+  const std::string run(cmd_file_name().view());
+  const bool same = token.rfind("[long", 0) == 0 ||
+                    (run.size() >= token.size() && run.compare(run.size() - token.size(), token.size(), token) == 0);
+  if (!same) cmd_put_file_name(token);
+  return same;
+}
+
+Next complete_on_file() {
+  if (!unit_is_open(unit_table(kUtEchoInput))) {
+    g_switch.remembered_echo_unit = unit_table(kUtEchoInput);
+    unit_table(kUtEchoInput) = unit_table(kUtConsoleOutput);
+    int status = 0;
+    file_console_open(unit_table(kUtEchoInput), status);
+    if (status == 0) unit_table_set_flag(kUtEchoInputOn, true);
+    g_switch.auto_echo = true;
+  }
+  if (file_unit_is_console(unit_table(kUtMessage))) unit_table_set_flag(kUtMessagesShown, false);
+  return g_switch.return_after ? Next::leave : Next::pass;
+}
+
+Next complete_on_console() {
+  if (g_switch.auto_echo) {
+    const int echo = unit_table(kUtEchoInput);
+    if (!file_unit_is_console(echo)) unit_close(echo);
+    unit_table_set_flag(kUtEchoInputOn, false);
+    g_switch.auto_echo = false;
+    unit_table(kUtEchoInput) = g_switch.remembered_echo_unit;
+  }
+  unit_table_set_flag(kUtMessagesShown, true);
+  return g_switch.return_after ? Next::leave : Next::pass;
+}
+
+Next unwind() {
+  level() -= 1;
+  for (int l = level(); l >= 1; --l) {
+    const int u = level_unit(l);
+    if (unit_is_open(u) && !file_unit_is_console(u)) unit_close(u);
+  }
+  level() = 0;
+  unit_table(kUtInput) = level_unit(1);
+  int status = 0;
+  file_console_open(unit_table(kUtInput), status);
+  g_switch.return_after = true;
+  return complete_on_console();
+}
+
+Next call_branch(int old_unit) {
+  if (level() == 1) level_unit(1) = old_unit;
+  level() += 1;
+  if (level() > kMaxNestingLevels) {
+    msg_text(kMsgError, "+++YOU HAVE REACHED THE MAX.LEVEL OF NESTING; NO FURTHER FILES READ+++");
+    return unwind();
+  }
+  // A CALL from level 0 goes to level 1.
+  if (level() < 1) level() = 1;
+  unit_table(kUtInput) = level_unit(level());
+  if (unit_open(unit_table(kUtInput), str_trimmed(buffer_name()), UnitForm::formatted, UnitStatus::old_file) != 0) {
+    report_open_error(buffer_name());
+    return unwind();
+  }
+  return complete_on_file();
+}
+
+// Makes the file named in the buffer the command input.
+Next input_switch(bool chosen, int new_unit, bool from_run_path) {
+  g_switch.input_name = std::string(buffer_name());
+  bool exists = true;
+  const bool console = file_name_is_console(buffer_name());
+  if (console) {
+    if (!chosen && unit_table(kUtInput) != unit_table(kUtConsoleInput)) {
+      chosen = true;
+      new_unit = unit_table(kUtConsoleInput);
+    }
+  } else {
+    if (!from_run_path) file_add_prefix(kPrefixInput);
+    g_switch.input_name = std::string(buffer_name());
+    exists = unit_file_exists(str_trimmed(buffer_name()));
+    if (exists && !chosen && unit_table(kUtInput) == unit_table(kUtConsoleInput)) {
+      chosen = true;
+      new_unit = unit_table(kUtChannel);  // the input channel's default unit
+    }
+  }
+  if (!exists) {
+    if (g_switch.call) {
+      msg_text(kMsgError, "+++FILE DOES NOT EXIST+++");
+    } else {
+      std::vector<std::string> lines = file_name_report("FILE ", buffer_name(), 70, "", false);
+      lines.push_back("DOES NOT EXIST; PLEASE ISSUE INPUT COMMAND WITH NEW FILENAME");
+      file_write_report(kMsgMessage, lines);
+    }
+    return Next::pass;
+  }
+  int old_unit = 0;
+  switch_take_unit(chosen, old_unit, new_unit, unit_table(kUtInput));
+  if (g_switch.call && !console) return call_branch(old_unit);
+  if (unit_is_open(old_unit) && !file_unit_is_console(old_unit)) unit_close(old_unit);
+  const int input = unit_table(kUtInput);
+  if (console) {
+    int status = 0;
+    file_console_open(input, status);
+    if (status != 0) {
+      report_open_error(buffer_name());
+      return Next::pass;
+    }
+    return complete_on_console();
+  }
+  if (unit_open(input, str_trimmed(buffer_name()), UnitForm::formatted, UnitStatus::old_file) != 0) {
+    report_open_error(buffer_name());
+    return Next::pass;
+  }
+  return complete_on_file();
+}
+
+Next to_console() {
+  console_name_into_buffer();
+  return input_switch(false, 0, false);
+}
+
+// END (`set_return`) and BACK above level 1, and the end of an input file.
+Next leave_level(bool set_return) {
+  console_name_into_buffer();
+  if (set_return) g_switch.return_after = true;
+  if (level() <= 1) return input_switch(false, 0, false);
+  const int u = level_unit(level());
+  if (unit_is_open(u) && !file_unit_is_console(u)) unit_close(u);
+  level() -= 1;
+  unit_table(kUtInput) = level_unit(level());
+  if (level() == 1 && file_unit_is_console(level_unit(1))) {
+    g_switch.call = false;
+    return input_switch(false, 0, false);
+  }
+  return Next::pass;
+}
+
+Next back_command() {
+  if (level() > 1) return leave_level(false);
+  const int u = level_unit(1);
+  if (unit_is_open(u) && !file_unit_is_console(u)) unit_close(u);
+  msg_text(kMsgError, "+++YOU ARE DOWN TO THE LOWEST LEVEL OF NESTING; NO ACTION TAKEN+++");
+  g_switch.call = false;
+  return to_console();
+}
+
+// ---------------------------------------------------------------------------
+// Output channels, echoes, the log, prefixes and the listing.
+// ---------------------------------------------------------------------------
+
+struct Channel {
+  int code;
+  int unit_entry;
+  int shown_entry;
+  int echo_code;
+  int echo_entry;
+  int echo_on_entry;
+};
+
+Channel channel_of(int word) {
+  switch (word) {
+    case kMess: return {kChanMessage, kUtMessage, kUtMessagesShown, kChanEchoMessage, kUtEchoMessage, kUtEchoMessageOn};
+    case kErro: return {kChanError, kUtError, kUtErrorsShown, kChanEchoError, kUtEchoError, kUtEchoErrorOn};
+    case kOutp: return {kChanOutput, kUtOutput, kUtOutputShown, kChanEchoOutput, kUtEchoOutput, kUtEchoOutputOn};
+    default: return {kChanInput, kUtInput, 0, kChanEchoInput, kUtEchoInput, kUtEchoInputOn};
+  }
+}
+
+void channel_command(const Channel& c, Request& r) {
+  cmd_get_filename(2);
+  const std::string_view name = cmd_file_name().view();
+  const bool nul = name.size() >= 3 && (name.substr(0, 3) == "NUL" || name.substr(0, 3) == "nul");
+  unit_table_set_flag(c.shown_entry, !nul);
+  if (nul) return;
+  int& entry = unit_table(c.unit_entry);
+  const int remembered = entry;
+  switch_take_unit(r.chosen, r.old_unit, r.new_unit, entry);
+  switch_console_unit(name, r.chosen, r.new_unit);
+  switch_take_unit_default(r.chosen, c.code, r.old_unit, r.new_unit, entry);
+  if (!switch_attach_file(false, 3, c.code, r.old_unit, r.new_unit, kPrefixOutput)) entry = remembered;
+}
+
+// Releases an echo or log unit unless another channel uses it.
+void release_unit(int code, int unit) {
+  if (switch_unit_in_use(code, unit)) return;
+  if (unit_is_open(unit) && !file_unit_is_console(unit)) unit_close(unit);
+}
+
+void echo_command(int word, Request& r) {
+  const Channel c = channel_of(word);
+  int& entry = unit_table(c.echo_entry);
+  const int remembered = entry;
+  unit_table_set_flag(c.echo_on_entry, false);
+  if (word != kInpu) switch_take_unit(r.chosen, r.old_unit, r.new_unit, entry);
+  if (r.off) {
+    switch_take_unit_default(r.chosen, c.echo_code, r.old_unit, r.new_unit, entry);
+    release_unit(c.echo_code, entry);
+    return;
+  }
+  cmd_get_filename(4);
+  switch_console_unit(cmd_file_name().view(), r.chosen, r.new_unit);
+  switch_take_unit_default(r.chosen, c.echo_code, r.old_unit, r.new_unit, entry);
+  const int kind = word == kInpu ? kPrefixInput : kPrefixOutput;
+  if (switch_attach_file(r.append, 5, c.echo_code, r.old_unit, r.new_unit, kind))
+    unit_table_set_flag(c.echo_on_entry, true);
+  else
+    entry = remembered;
+}
+
+// LOG ON starts "log.txt" (or the named file) afresh; LOG APP logs to it
+// after what it already holds; LOG OFF releases the log.
+void log_command(Request& r) {
+  int& entry = unit_table(kUtLog);
+  if (r.log_word == kOff) {
+    unit_table_set_flag(kUtLogOn, false);
+    release_unit(kChanLog, entry);
+    return;
+  }
+  const bool append = r.log_word == kApp;
+  const bool was_on = unit_table_flag(kUtLogOn);
+  const int remembered = entry;
+  unit_table_set_flag(kUtLogOn, false);
+  switch_take_unit(r.chosen, r.old_unit, r.new_unit, entry);
+  if (!cmd_token_exists(3)) {
+    if (append && was_on && unit_is_open(entry)) {
+      unit_table_set_flag(kUtLogOn, true);  // already logging: go on writing there
+      return;
+    }
+    int status = 0;
+    if (!append) file_delete(kFileFormatted, entry, "log.txt", status);
+    if (status == 0 && unit_open(entry, "log.txt", UnitForm::formatted, UnitStatus::unknown, append) == 0)
+      unit_table_set_flag(kUtLogOn, true);
+    return;
+  }
+  if (switch_attach_file(append, 4, kChanLog, r.old_unit, r.new_unit, kPrefixOutput))
+    unit_table_set_flag(kUtLogOn, true);
+  else
+    entry = remembered;
+}
+
+void prefix_command() {
+  static const char* const labels[5] = {"INPUT  PREFIX: ", "OUTPUT PREFIX: ", "READ   PREFIX: ",
+                                        "SAVE   PREFIX: ", "HELP   PREFIX: "};
+  if (!cmd_token_exists(2)) {
+    bool short_form = true;
+    for (int k = 1; k <= 5; ++k) short_form = short_form && file_prefix(k).size() <= 55;
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 5; ++k) {
+      std::string p(file_prefix(k));
+      if (short_form) {
+        lines.push_back(labels[k - 1] + p.substr(0, 55));
+      } else {
+        p.resize(kFileNameLength, ' ');
+        lines.push_back(labels[k - 1]);
+        lines.push_back(p.substr(0, 70));
+        lines.push_back(p.substr(70, 80));
+        lines.push_back(p.substr(150, 80));
+        lines.push_back(p.substr(230, 26));
+      }
+    }
+    file_write_report(kMsgMessage, lines);
+    return;
+  }
+  int kind = 0;
+  cmd_match_keyword(kSecondTable, 2, kind);
+  if (cmd_flags().missing || cmd_flags().illegal || kind == 1) {
+    cmd_flags().missing = true;
+    return;
+  }
+  kind -= 1;  // INPU..HELP are kinds 1..5
+  if (!cmd_token_exists(3)) {
+    file_set_prefix(kind, "");
+    return;
+  }
+  cmd_get_filename(3);
+  file_set_prefix(kind, cmd_file_name().view());
+}
+
+void list_units() {
+  std::vector<std::string> lines;
+  auto unit_lines = [&lines](const char* label, int unit) {
+    std::string name = unit_name(unit);
+    if (name.size() <= 32) {
+      name.resize(32, ' ');
+      lines.push_back(std::string(label) + fmt_i(unit, 4) + " FILE= " + name);
+      return;
+    }
+    name.resize(kFileNameLength, ' ');
+    lines.push_back(std::string(label) + fmt_i(unit, 4));
+    lines.push_back(" FILE= " + name.substr(0, 70));
+    lines.push_back(name.substr(70, 80));
+    lines.push_back(name.substr(150, 80));
+    lines.push_back(name.substr(230, 26));
+  };
+  unit_lines("INPUT             ON LU ", unit_table(kUtInput));
+  unit_lines("MESSAGES          ON LU ", unit_table(kUtMessage));
+  unit_lines("ERROR MESS.       ON LU ", unit_table(kUtError));
+  unit_lines("OUTPUT            ON LU ", unit_table(kUtOutput));
+  const struct {
+    const char* on_label;
+    const char* default_label;
+    int unit_entry, on_entry;
+  } echoes[] = {
+      {"INPUT ECHO        ON LU ", "INPUT ECHO DEFAULT   LU ", kUtEchoInput, kUtEchoInputOn},
+      {"MESSAGE ECHO      ON LU ", "MESSAGE ECHO DEFAULT LU ", kUtEchoMessage, kUtEchoMessageOn},
+      {"ERROR ECHO        ON LU ", "ERROR ECHO DEFAULT   LU ", kUtEchoError, kUtEchoErrorOn},
+      {"OUTPUT ECHO       ON LU ", "OUTPUT ECHO DEFAULT  LU ", kUtEchoOutput, kUtEchoOutputOn},
+      {"LOGGING           ON LU ", "LOGGING DEFAULT      LU ", kUtLog, kUtLogOn},
+  };
+  for (const auto& e : echoes) {
+    if (unit_table_flag(e.on_entry))
+      unit_lines(e.on_label, unit_table(e.unit_entry));
+    else
+      lines.push_back(std::string(e.default_label) + fmt_i(unit_table(e.unit_entry), 4));
+  }
+  for (int i = 0; i < kTempUnitCount; ++i)
+    if (unit_table_flag(kUtTempInUse + i)) lines.push_back("LU FOR TEMPORARY USE   " + fmt_i(unit_table(kUtTemp + i), 4));
+  file_write_report(kMsgMessage, lines);
+}
+
+// Reads the unit number at the request's position; false when the number
+// is reserved (reported) or unreadable (flags).
+bool read_unit_number(Request& r) {
+  if (!cmd_token_exists(r.unit_position)) return true;
+  const int unit = cmd_token_int(r.unit_position);
+  if (cmd_flags().missing || cmd_flags().illegal) return false;
+  bool reserved = false;
+  std::string list = "+++LOGICAL UNITS ";
+  for (int i = 0; i < 8; ++i) {
+    const int u = i < 3 ? unit_table(kUtReserved + i) : unit_table(kUtTemp + i - 3);
+    reserved = reserved || u == unit;
+    list += fmt_i(u, 3);
+    if (i < 7) list += ",";
+  }
+  if (reserved) {
+    msg_put(1, list);
+    msg_put(2, "ARE RESERVED, PLEASE ENTER ALTERNATIVE+++");
+    msg_write(kMsgError, 2);
+    return false;
+  }
+  r.new_unit = unit;
+  r.chosen = true;
+  return true;
+}
+
+bool any_flag() {
+  const CmdFlags& f = cmd_flags();
+  return f.missing || f.illegal || f.no_command;
+}
+
+void write_banner() {
+  std::string first = "\\\\\\  ROUTINE SWITCH";
+  first.resize(62, ' ');
+  msg_put(1, first + "       ///");
+  msg_put(2, "<INPUT/OUTPUT/MESSAGES/ERROR>(FN)[LU]");
+  msg_put(3, "<INPUT/OUTPUT/MESSAGES/ERROR ECHO ON/OFF/APPEND>(FN)[LU]");
+  msg_put(4, "<LOG>(<ON>/<OFF>,FN)[LU]<LU><HELP><RETURN><END>");
+  msg_put(5, "<OVERWRITEFILES>(<ON>/<OFF>)<CALL>(FILENAME)<BACK>");
+  msg_put(6, "<PREFIX>[<INPUT>/<OUTPUT>/<READ>/<SAVE>/<HELP>][PREFIX]");
+  msg_write(kMsgMessage, 6);
+}
+
+// One sub-command of the line just read.
+Next perform(int word, Request& r) {
+  CmdFlags& f = cmd_flags();
+  if (word == kPref) {
+    prefix_command();
+    return Next::pass;
+  }
+  if (word == kLu) {
+    list_units();
+    return Next::pass;
+  }
+  if (word == kLog) {
+    cmd_match_keyword(kSwitchTable, 2, r.log_word);
+    if (any_flag()) return Next::pass;
+    r.unit_position = 4;
+  } else {
+    int second = 0;
+    cmd_match_keyword(kSecondTable, 2, second);
+    if (!any_flag()) {
+      r.echo_form = true;
+      int onoff = 0;
+      cmd_match_keyword(kSwitchTable, 3, onoff);
+      if (any_flag()) return Next::pass;
+      r.off = onoff == kOff;
+      r.append = onoff == kApp;
+      r.unit_position = 5;
+    } else {
+      cmd_clear_flags();
+      f.no_command = false;
+    }
+  }
+  if (!read_unit_number(r) || any_flag()) return Next::pass;
+
+  switch (word) {
+    case kInpu:
+      if (r.echo_form) {
+        echo_command(kInpu, r);
+        return Next::pass;
+      }
+      {
+        const bool run_path = fetch_input_name(2);
+        if (f.missing) return Next::pass;
+        return input_switch(r.chosen, r.new_unit, run_path);
+      }
+    case kMess:
+    case kErro:
+    case kOutp:
+      if (r.echo_form)
+        echo_command(word, r);
+      else
+        channel_command(channel_of(word), r);
+      return Next::pass;
+    case kHelp:
+      cmd_put_file_name("Switch.hlp");
+      file_show_text(1);
+      return Next::pass;
+    case kLog:
+      log_command(r);
+      return Next::pass;
+    case kEnd: return leave_level(true);
+    case kY: return Next::pass;
+    case kCall:
+      g_switch.call = true;
+      g_switch.return_after = true;
+      fetch_input_name(2);
+      if (f.missing) return Next::pass;
+      return input_switch(r.chosen, r.new_unit, false);
+    case kBack: return back_command();
+    case kOver: {
+      int onoff = 0;
+      cmd_match_keyword(kSwitchTable, 2, onoff);
+      if (any_flag()) return Next::pass;
+      if (onoff == kApp)
+        f.illegal = true;
+      else
+        switch_set_overwrite(onoff == kOn ? 1 : 0);
+      return Next::pass;
+    }
+    case kRetu: return Next::leave;
+    default: return Next::pass;
+  }
+}
+
+void sub_command_loop() {
+  CmdFlags& f = cmd_flags();
+  while (true) {
+    if (!gui_is_one_shot()) gui_set_reentry_text("switch#");
+    g_switch.call = false;
+    if (f.missing)
+      msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN SWITCH+++");
+    else if (f.illegal)
+      msg_text(kMsgError, "+++ILLEGAL COMMAND IN SWITCH+++");
+    cmd_clear_flags();
+    g_switch.return_after = false;
+    write_banner();
+    msg_write(kMsgRead, 1);
+    cmd_tokenize();
+    int word = 0;
+    cmd_match_keyword(kMainTable, 1, word);
+    if (any_flag()) {
+      // An empty line while the front end unwinds its nesting ends SWITCH.
+      if (gui_is_one_shot() && f.no_command) {
+        f.no_command = false;
+        return;
+      }
+      continue;
+    }
+    Request r;
+    if (perform(word, r) == Next::leave) return;
+  }
+}
+
+}  // namespace
+
+void SWITCH() {
+  if (cmd_token_exists(2)) {
+    g_switch.return_after = true;
+    Request r;
+    const bool run_path = fetch_input_name(2);
+    if (!any_flag()) {
+      if (input_switch(r.chosen, r.new_unit, run_path) == Next::leave) return;
+    }
+  } else {
+    cmd_clear_flags();
+  }
+  sub_command_loop();
+}
 
 void switch_open_input(std::string_view name) {
-  if (!unit_file_exists(name)) return;
-  const int unit = 1;
-  if (unit_open(unit, name, UnitForm::formatted, UnitStatus::old_file) != 0) return;
-  unit_table(kUtInput) = unit;
+  cmd_put_file_name(name);
+  if (!unit_file_exists(str_trimmed(name))) return;
+  if (input_switch(false, 0, false) == Next::leave) return;
+  sub_command_loop();
 }
 
 void switch_close_input() {
-  const int input = unit_table(kUtInput);
-  if (!file_unit_is_console(input)) unit_close(input);
-  unit_table(kUtInput) = unit_table(kUtConsoleInput);
-  int status = 0;
-  file_console_open(unit_table(kUtInput), status);
+  if (leave_level(true) == Next::leave) return;
+  sub_command_loop();
 }

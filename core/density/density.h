@@ -16,3 +16,5 @@ double vden_potential_of_head(int layer, double x, double y, double top, double 
                               double thickness, double base);
 double vden_head_of_potential(int layer, double x, double y, double top, double potential, double k,
                               double thickness, double base);
+// Fits the density representation of each layer.
+void vden_solve(bool& flag, double* dwork, int equations, int32_t* iwork, int half, int32_t* list2501);

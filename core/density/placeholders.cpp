@@ -13,3 +13,4 @@ double vden_head_of_potential(int, double, double, double, double potential, dou
                               double base) {
   return aquifer_head_of_potential(potential, k, thickness, base);
 }
+void vden_solve(bool&, double*, int, int32_t*, int, int32_t*) {}

@@ -59,3 +59,8 @@ float ref_head_get(int layer);
 // Sets the point and head of the layer; its constant becomes 0.
 void ref_point_set(int layer, PointSp point, float head);
 void ref_point_get(int layer, PointSp& point, float& head);
+// The five time values at the head of a solution file: model time,
+// solution-file time value, number of steps, current step, step length.
+void time_header_transfer(int mode, int unit, int& error);
+// Marks every table that the front end mirrors as changed by the core.
+void field_set_changed_all(bool changed);

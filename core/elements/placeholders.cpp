@@ -3,11 +3,12 @@
 
 #include "command/command_line.h"
 #include "elements/elements.h"
+#include "solve/record_layer.h"
 
 namespace {
 struct TimeState {
   int layer = 1;
-  double time = 0.0, previous = 0.0, step_length = 0.0;
+  double time = 0.0, previous = 0.0, step_length = 0.0, file_time = 1.0;
   int step = 0, step_count = 0;
   bool transient = false;
   std::string save_file;
@@ -72,3 +73,11 @@ void ref_point_get(int layer, PointSp& point, float& head) {
   point = g_state.ref_point[layer];
   head = g_state.ref_head[layer];
 }
+void time_header_transfer(int mode, int unit, int& error) {
+  io_rec_xfer8b(g_state.time, unit, mode, error);
+  io_rec_xfer8b(g_state.file_time, unit, mode, error);
+  io_rec_xfer4b(g_state.step_count, unit, mode, error);
+  io_rec_xfer4b(g_state.step, unit, mode, error);
+  io_rec_xfer8b(g_state.step_length, unit, mode, error);
+}
+void field_set_changed_all(bool) {}

@@ -44,3 +44,14 @@ void plot_move_draw(PointSp point, int pen) {
     gui_draw_marker(point.real(), point.imag(), 10, static_cast<char>('0' + g_marker % 10));
 }
 void plot_marker_type_set(int marker) { g_marker = marker; }
+void grid_values_transfer(float*, int, int, int, int& error) { error = 0; }
+void grid_compute(float*, int, int) {}
+void plot_cleared_set(bool) {}
+void plot_contour_auto(float*, int32_t*, bool, int& count, float&, float&, float&, int& error, int) {
+  count = 0;
+  error = 1;
+}
+void grid_file_write(float*, int, int, int, int& status) { status = 0; }
+void grid_file_read(float*, int, int, int, int& status) { status = 0; }
+void grid_header_transfer(int, int, int&) {}
+void grid_difgrid_read(float*, int, int, int& status) { status = -1; }

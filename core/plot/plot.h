@@ -46,3 +46,26 @@ void plot_fit_window_set(bool on);
 void plot_move_draw(PointSp point, int pen);
 // Selects the marker symbol drawn by pen -1 (8 is the symbol "Q").
 void plot_marker_type_set(int marker);
+// The grid values alone through the record layer (the default grid file).
+void grid_values_transfer(float* data, int size, int mode, int unit, int& error);
+// Computes the grid of quantity `quantity` over the current window.
+void grid_compute(float* swork, int quantity, int grid_capacity);
+// Records that the contour plot has been cleared.
+void plot_cleared_set(bool cleared);
+// Contours for the front end's contour dialog: default levels from the
+// grid's range and the requested count, or from the given first level,
+// increment and last level (`mode` 1..3 values given).  On return `count`,
+// `first` and `last` hold what was plotted; `error` is not 0 without a grid.
+void plot_contour_auto(float* swork, int32_t* iwork, bool automatic, int& count, float& first,
+                       float& increment, float& last, int& error, int mode);
+
+// Binary grid files.  `values` is the grid work array, `capacity` the
+// largest grid side (values of at most capacity^2 nodes).
+// A whole grid file, with its own record stream.
+void grid_file_write(float* values, int capacity, int mode, int unit, int& status);
+// The complete grid inside a stream the caller began.
+void grid_file_read(float* values, int capacity, int mode, int unit, int& status);
+// The grid settings block alone.
+void grid_header_transfer(int mode, int unit, int& status);
+// Reads a grid file and subtracts it from the current grid.
+void grid_difgrid_read(float* values, int capacity, int unit, int& status);

@@ -12,7 +12,6 @@ struct SolveState {
 } g_solve;
 }  // namespace
 
-void io_command(float*, int, int) { cmd_flags().illegal = true; }
 void solve_run(CoreWork&, bool) {}
 void solve_iterate(CoreWork&, bool) {}
 void solve_reset() {

@@ -35,3 +35,10 @@ void sblock_init();
 // Marks the current solution as out of date (every element module calls it
 // when its data are cleared).
 void solve_invalidate();
+// A transfer routine of a binary file: moves `size` items of `data`
+// through the record layer in `mode` (41 write, 73 read) on `unit`.
+using IoTransferRoutine = void (*)(float* data, int size, int mode, int unit, int& error);
+// Opens the file named in the file-name buffer (with the prefix of
+// `prefix_kind`) on a temporary unit, runs `routine` inside one record
+// stream and closes the file; `error` receives the status.
+void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error, int prefix_kind);

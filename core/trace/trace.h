@@ -8,3 +8,5 @@ void trace_input(float* swork, int grid_capacity, int32_t* iwork, int32_t* iwork
 void trace_resume(float* swork, int grid_capacity, int32_t* iwork, int32_t* iwork_half2, int length);
 // SEC: the section module.
 void section_input();
+// The TRACE module in section mode.
+void trace_section_entry(float* swork, int grid_capacity, int32_t* iwork, int32_t* iwork_half2, int length);

@@ -12,3 +12,9 @@ void varel_zero_strengths();
 // Porosity of the varel of separating boundary -n (n <= 0) whose polygon
 // contains the point; 0 when there is none or n is positive.
 float varel_boundary_porosity_sp(int n, PointSp z);
+// The varel section of the solution file: the file transfer's arguments,
+// the double work array and the integer work array in four quarters.
+void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int equations, int32_t* q1,
+                            int32_t* q2, int32_t* q3, int32_t* q4);
+// Prepares the varel equations for the front end.
+void varel_prepare(double* dwork, int equations, int32_t* iwork, int half);

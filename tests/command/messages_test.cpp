@@ -146,13 +146,13 @@ TEST_F(MessageWriter, BlankLinesAndDeviceUnits) {
   EXPECT_EQ(read_file(dir_ / "plain.txt"), " \n");
   file_write_line(kMsgMessage, unit_table(kUtMessage), "    ", 4);
   EXPECT_EQ(core_output_take(), " \n");
-  // A unit on a printer name writes a leading blank.
+  // Old printer names are ordinary files here: no leading blank.
   const fs::path cwd = fs::current_path();
   fs::current_path(dir_);
   ASSERT_EQ(unit_open(61, "PRN", UnitForm::formatted, UnitStatus::replace), 0);
   file_write_line(kMsgOutput, 61, "TEXT", 4);
   unit_close(61);
-  EXPECT_EQ(read_file(dir_ / "PRN"), " TEXT\n");
+  EXPECT_EQ(read_file(dir_ / "PRN"), "TEXT\n");
   fs::current_path(cwd);
 }
 

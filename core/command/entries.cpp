@@ -1,0 +1,96 @@
+#include "command/entries.h"
+
+#include "command/command_line.h"
+#include "command/files.h"
+#include "command/main_menu.h"
+#include "density/density.h"
+#include "plot/plot.h"
+#include "solve/solve.h"
+#include "trace/trace.h"
+#include "varel/varel.h"
+#include "warel/warel.h"
+
+namespace {
+
+constexpr const char* kDefaultGridFile = "tvdflt.ra";
+constexpr int kQuantityDefault = 5;
+
+void default_grid_transfer(int mode) {
+  CoreWork& w = core_work();
+  cmd_put_file_name(kDefaultGridFile);
+  int error = 0;
+  io_transfer_file(grid_values_transfer, w.swork, cmd_grid_capacity(), mode, error, kPrefixSave);
+}
+
+}  // namespace
+
+void entry_trace_resume() {
+  CoreWork& w = core_work();
+  trace_resume(w.swork, cmd_grid_capacity(), w.iwork, w.iwork + kIntWorkHalf, kIntWorkLength);
+}
+
+void entry_trace_start() {
+  CoreWork& w = core_work();
+  trace_input(w.swork, cmd_grid_capacity(), w.iwork, w.iwork + kIntWorkHalf, kIntWorkLength);
+}
+
+void entry_trace_section() {
+  CoreWork& w = core_work();
+  trace_section_entry(w.swork, cmd_grid_capacity(), w.iwork, w.iwork + kIntWorkHalf, kIntWorkLength);
+}
+
+void entry_contour_auto(bool automatic, int& count, float& first, float& increment, float& last, int& error,
+                        int mode) {
+  CoreWork& w = core_work();
+  plot_contour_auto(w.swork, w.iwork, automatic, count, first, increment, last, error, mode);
+}
+
+void entry_varel_restart(int mode, int unit, int& error) {
+  CoreWork& w = core_work();
+  const int quarter = kIntWorkLength / 4;
+  varel_restart_transfer(mode, unit, error, w.dwork, kMaxEquations, w.iwork, w.iwork + quarter,
+                         w.iwork + 2 * quarter, w.iwork + 3 * quarter);
+}
+
+void grid_default_read() { default_grid_transfer(73); }
+
+void grid_default_write() {
+  DRAWIN();
+  plot_defaults_reset();
+  default_grid_transfer(41);
+  plot_cleared_set(true);
+}
+
+void grid_default_write_computed() {
+  if (!grid_is_missing()) {
+    grid_default_write();
+    return;
+  }
+  plot_window_apply();
+  grid_compute(core_work().swork, kQuantityDefault, cmd_grid_capacity());
+  default_grid_transfer(41);
+  plot_cleared_set(true);
+}
+
+void entry_idle() {}
+
+void entry_contours_draw() {
+  CoreWork& w = core_work();
+  plot_contours_draw(w.swork, w.iwork);
+}
+
+void entry_warel_prepare() {
+  CoreWork& w = core_work();
+  warel_prepare(w.dwork, kMaxEquations, w.iwork, kIntWorkHalf);
+}
+
+void entry_density_solve() {
+  CoreWork& w = core_work();
+  bool flag = false;
+  vden_solve(flag, w.dwork, kMaxEquations, w.iwork, kIntWorkHalf, w.iwork_e);
+}
+
+void entry_varel_prepare() {
+  CoreWork& w = core_work();
+  varel_prepare(w.dwork, kMaxEquations, w.iwork, kIntWorkHalf);
+}

@@ -1,0 +1,192 @@
+// The file-name questions, file creation and the pool of temporary units.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "command/command_line.h"
+#include "command/files.h"
+#include "command/units.h"
+#include "console/headless_console.h"
+#include "support/core_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `body` with the console reading `answers` in a scratch directory.
+class FileQuestions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cwd_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("tavro_files_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    core_output_take();
+  }
+  void TearDown() override {
+    unit_close(70);
+    headless_console().set_input(nullptr);
+    headless_console().reset_session();
+    switch_set_overwrite(0);
+    for (int k = 1; k <= 5; ++k) file_set_prefix(k, "");
+    fs::current_path(cwd_);
+    fs::remove_all(dir_);
+    core_output_take();
+  }
+  void answer(const std::string& lines) {
+    input_.str(lines);
+    input_.clear();
+    headless_console().set_input(&input_);
+  }
+  fs::path cwd_, dir_;
+  std::istringstream input_;
+};
+
+TEST_F(FileQuestions, CreateAcceptsANameWithAUnitNumberAndRefusesAWord) {
+  answer("\nout.dat abc\nout.dat 12\n");
+  int status = 99;
+  CRFILE(70, kFileFormatted, status, kPrefixNone);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(unit_name(70), "out.dat");
+  EXPECT_TRUE(fs::exists("out.dat"));
+  EXPECT_EQ(core_output_take(),
+            "<FILENAME><R>{to abort}\n"
+            " \n"
+            "+++ ILLEGAL OR MISSING PARAMETERS IN CRFILE +++\n"
+            "<FILENAME><R>{to abort}\n"
+            "out.dat abc\n"
+            "+++ ILLEGAL OR MISSING PARAMETERS IN CRFILE +++\n"
+            "<FILENAME><R>{to abort}\n"
+            "out.dat 12\n");
+}
+
+TEST_F(FileQuestions, AbortWordsEndTheQuestionButReturnIsAName) {
+  for (const char* word : {"R", "r", "RET", "Ret", "ret"}) {
+    answer(std::string(word) + "\n");
+    int status = 0;
+    CRFILE(70, kFileFormatted, status, kPrefixNone);
+    EXPECT_EQ(status, kStatusAborted) << word;
+    EXPECT_FALSE(unit_is_open(70)) << word;
+  }
+  answer("RETURN\n");
+  int status = 0;
+  CRFILE(70, kFileUnformatted, status, kPrefixNone);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::exists("RETURN"));
+  EXPECT_EQ(unit_form(70), UnitForm::unformatted);
+}
+
+TEST_F(FileQuestions, AnExistingFileIsReplacedOnlyAfterYes) {
+  std::ofstream("keep.dat") << "precious\n";
+  answer("keep.dat\n\nnew.dat\n");
+  int status = 0;
+  CRFILE(70, kFileFormatted, status, kPrefixNone);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(unit_name(70), "new.dat");
+  unit_close(70);
+  std::ifstream in("keep.dat");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "precious");
+  const std::string out = core_output_take();
+  EXPECT_NE(out.find("FILE keep.dat\nALREADY EXISTS; DELETE? PLEASE ANSWER YES OR PRESS ENTER FOR NO\n"),
+            std::string::npos)
+      << out;
+
+  answer("keep.dat\nyes\n");
+  CRFILE(70, kFileFormatted, status, kPrefixNone);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fs::file_size("keep.dat"), 0u);
+}
+
+TEST_F(FileQuestions, OverwriteSwitchReplacesWithoutAQuestion) {
+  std::ofstream("keep.dat") << "old\n";
+  switch_set_overwrite(1);
+  answer("keep.dat\n");
+  int status = 0;
+  CRFILE(70, kFileFormatted, status, kPrefixNone);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(core_output_take().find("ALREADY EXISTS"), std::string::npos);
+}
+
+TEST_F(FileQuestions, LongNamesAreShownOverFiveLines) {
+  fs::create_directories(std::string(60, 'd'));
+  const std::string name = std::string(60, 'd') + "/" + std::string(14, 'f');  // 75 characters
+  std::ofstream(name) << "x\n";
+  answer(name + "\n\nR\n");
+  int status = 0;
+  CRFILE(70, kFileFormatted, status, kPrefixNone);
+  EXPECT_EQ(status, kStatusAborted);
+  const std::string want = "FILE " + name.substr(0, 70) + "\n" + name.substr(70) + "\n \n" +
+                           std::string(26, ' ') + "ALREADY EXISTS;\n" +
+                           "DELETE? PLEASE ANSWER YES OR PRESS ENTER FOR NO\n";
+  EXPECT_NE(core_output_take().find(want), std::string::npos);
+}
+
+TEST_F(FileQuestions, PrefixIsAddedOnceAndNeverToAnAbsolutePath) {
+  fs::create_directories("saves");
+  file_set_prefix(kPrefixSave, "saves");
+  answer("a.grd\n");
+  int status = 0;
+  CRFILE(70, kFileFormatted, status, kPrefixSave);
+  EXPECT_EQ(unit_name(70), "saves/a.grd");
+  unit_close(70);
+  answer("a.grd\nYES\n");
+  CRFILE(70, kFileFormatted, status, kPrefixSave);
+  EXPECT_EQ(unit_name(70), "saves/a.grd");
+  unit_close(70);
+  const std::string absolute = (dir_ / "b.grd").string();
+  answer(absolute + "\n");
+  CRFILE(70, kFileFormatted, status, kPrefixSave);
+  EXPECT_EQ(unit_name(70), absolute);
+}
+
+TEST_F(FileQuestions, OpenOldAsksUntilAFileOpens) {
+  std::ofstream("there.txt") << "x\n";
+  answer("missing.txt\nthere.txt\n");
+  int status = 99;
+  file_open_old(70, kFileFormatted, status, kPrefixNone);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(unit_name(70), "there.txt");
+  const std::string out = core_output_take();
+  EXPECT_NE(out.find("FILE missing.txt\nDOES NOT EXIST; PLEASE ENTER NEW NAME\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("PLEASE ENTER FILENAME; <R> TO ABORT\n"), std::string::npos);
+}
+
+TEST_F(FileQuestions, TheEndOfTheInputAbortsAQuestion) {
+  answer("");
+  int status = 0;
+  file_open_old(70, kFileFormatted, status, kPrefixNone);
+  EXPECT_EQ(status, kStatusAborted);
+}
+
+TEST(TemporaryUnits, FiveAreHandedOutAndTheSixthIsRefused) {
+  core_output_take();
+  int status = 0;
+  int units[5];
+  for (int i = 0; i < 5; ++i) {
+    units[i] = file_temp_unit_get(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(units[i], 21 + i);
+  }
+  EXPECT_EQ(file_temp_unit_get(status), 0);
+  EXPECT_EQ(status, kStatusAborted);
+  EXPECT_EQ(core_output_take(), "+++TOO MANY TEMPORARY LOGICAL UNITS OPENED+++\n");
+
+  file_temp_unit_release(23, 1, status);
+  EXPECT_EQ(status, -2);  // handed out but never opened
+  EXPECT_EQ(file_temp_unit_get(status), 23);
+  file_temp_unit_release(30, 1, status);
+  EXPECT_EQ(status, -1);
+  for (int u : units) file_temp_unit_release(u, 1, status);
+  file_temp_unit_release(21, 1, status);  // a second release counts nothing
+  EXPECT_EQ(file_temp_unit_get(status), 21);
+  file_temp_unit_release(21, 1, status);
+}
+
+}  // namespace

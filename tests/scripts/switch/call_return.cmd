@@ -1,0 +1,2 @@
+SWIT outer.txt
+TIME

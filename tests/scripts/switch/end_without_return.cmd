@@ -1,0 +1,2 @@
+SWIT sub.txt
+TIME 1

@@ -1,0 +1,4 @@
+HELP
+COMM
+FILE notes.txt
+FILE missing.txt
