@@ -9,22 +9,17 @@
 #include <cmath>
 #include <string>
 
-#include "aquifer/line_coords.h"
 #include "aquifer/polygons.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/units.h"
 #include "elements/elements.h"
+#include "numeric/numeric.h"
 #include "plot/plot.h"
-
-using aquifer_geometry::line_global;
-using aquifer_geometry::line_local;
 
 namespace {
 
 constexpr int kIsectCapacity = kBnMaxVertices;
-constexpr double kHuge = 1.0e50;
-constexpr double kTiny = 1.0e-50;
 
 struct IntersectState {
   PointDp points[kIsectCapacity + 1];
@@ -63,7 +58,7 @@ int wrapped(int n, int count) {
   return k + 1;
 }
 
-double im_local(PointDp z, PointDp a, PointDp b) { return line_local(z, a, b).imag(); }
+double im_local(PointDp z, PointDp a, PointDp b) { return num_line_local(z, a, b).imag(); }
 
 // Step 5 of both crossing rules: the crossing of a-b with the line of the
 // side r-s, from the local coordinates of a and b.
@@ -72,7 +67,7 @@ bool line_crossing(PointDp za, PointDp zb, PointDp r, PointDp s, double& u, Poin
   if (std::abs(zb.imag() - za.imag()) < eps()) return false;
   if ((za.imag() > 0.0 && zb.imag() > 0.0) || (za.imag() < 0.0 && zb.imag() < 0.0)) return false;
   u = za.real() - (zb.real() - za.real()) * za.imag() / (zb.imag() - za.imag());
-  x = line_global(PointDp(u, 0.0), r, s);
+  x = num_line_global(PointDp(u, 0.0), r, s);
   return true;
 }
 
@@ -86,14 +81,14 @@ bool bn_segments_cross(PointDp p, PointDp q, PointDp r, PointDp s, PointDp& x) {
   x = {};
   if (r == s || p == q) return false;
   const double e = eps();
-  const PointDp zp = line_local(p, r, s), zq = line_local(q, r, s);
+  const PointDp zp = num_line_local(p, r, s), zq = num_line_local(q, r, s);
   if (std::abs(zp.imag()) < e && std::abs(zq.imag()) < e) return false;
   if ((zp.real() < -1.0 && zq.real() < -1.0) || (zp.real() > 1.0 && zq.real() > 1.0)) return false;
   if ((zp.imag() > 0.0 && zq.imag() > 0.0) || (zp.imag() < 0.0 && zq.imag() < 0.0)) return false;
-  if (std::abs(zq.imag() - zp.imag()) < kTiny) return false;
+  if (std::abs(zq.imag() - zp.imag()) < num_tiny_r8()) return false;
   const double u = zp.real() - zp.imag() * (zq.real() - zp.real()) / (zq.imag() - zp.imag());
-  x = line_global(PointDp(u, 0.0), r, s);
-  const PointDp w = line_local(x, p, q);
+  x = num_line_global(PointDp(u, 0.0), r, s);
+  const PointDp w = num_line_local(x, p, q);
   if (std::abs(u + 1.0) <= e || std::abs(u - 1.0) <= e) return false;
   if (std::abs(w.imag()) <= e && (std::abs(w.real() + 1.0) <= e || std::abs(w.real() - 1.0) <= e)) return false;
   return std::abs(u) <= 1.0;
@@ -112,7 +107,7 @@ bool bn_side_crossing(PointDp a, PointDp b, PointDp c, PointDp d, int i, int pol
   const PointDp s0 = vertex(i, poly), s1 = vertex(i + 1, poly);
   if (a == s0 && b == s1) return false;
   if (s0 == s1 || a == b) return false;
-  const PointDp za = line_local(a, s0, s1), zb = line_local(b, s0, s1);
+  const PointDp za = num_line_local(a, s0, s1), zb = num_line_local(b, s0, s1);
   // Both ends on the side's line.
   if (std::abs(za.imag()) < e && std::abs(zb.imag()) < e) {
     if ((za.real() > 1.0 && zb.real() > 1.0) || (za.real() < -1.0 && zb.real() < -1.0)) return false;
@@ -145,7 +140,7 @@ bool bn_side_crossing(PointDp a, PointDp b, PointDp c, PointDp d, int i, int pol
       answer = d != s1;
   }
   // At an end of the segment: the neighbours on the traced polygon decide.
-  const PointDp w = line_local(x, a, b);
+  const PointDp w = num_line_local(x, a, b);
   if (std::abs(w.imag()) <= e) {
     if (std::abs(w.real() + 1.0) <= e)
       answer = answer && im_local(c, s0, s1) * im_local(b, s0, s1) <= 0.0;
@@ -157,7 +152,7 @@ bool bn_side_crossing(PointDp a, PointDp b, PointDp c, PointDp d, int i, int pol
 
 bool bn_boundary_crossing(PointDp a, PointDp b, PointDp c, PointDp d, PointDp& x, int& j, int poly) {
   const int n = bn_vertex_count(poly);
-  double best = kHuge;
+  double best = num_huge_r8();
   bool any = false;
   for (int i = 1; i <= n; ++i) {
     PointDp xi;
@@ -178,7 +173,7 @@ bool bn_side_crossing_at(PointDp a, PointDp b, PointDp c, PointDp d, int i, int 
   const PointDp s0 = vertex(i, poly), s1 = vertex(i + 1, poly);
   if (a == s0 && b == s1) return false;
   if (s0 == s1 || a == b) return false;
-  const PointDp za = line_local(a, s0, s1), zb = line_local(b, s0, s1);
+  const PointDp za = num_line_local(a, s0, s1), zb = num_line_local(b, s0, s1);
   if (std::abs(za.imag()) < e && std::abs(zb.imag()) < e) return false;
   // a on the side: a crossing at a when c and b lie on opposite sides.
   if (std::abs(za.imag()) < e && std::abs(za.real()) < 1.0) {
@@ -195,14 +190,14 @@ bool bn_side_crossing_at(PointDp a, PointDp b, PointDp c, PointDp d, int i, int 
   }
   // At an end of the segment: probe a point just inside the segment and
   // just to its left.
-  const PointDp w = line_local(x, a, b);
+  const PointDp w = num_line_local(x, a, b);
   if (std::abs(w.imag()) <= e) {
     const double shift = 100.0 * e;
     if (std::abs(w.real() + 1.0) <= e) {
-      const PointDp probe = line_global(PointDp(-1.0 + shift, shift), a, b);
+      const PointDp probe = num_line_global(PointDp(-1.0 + shift, shift), a, b);
       answer = answer && im_local(probe, s0, s1) >= 0.0;
     } else if (std::abs(w.real() - 1.0) <= e) {
-      const PointDp probe = line_global(PointDp(1.0 - shift, shift), a, b);
+      const PointDp probe = num_line_global(PointDp(1.0 - shift, shift), a, b);
       answer = answer && im_local(probe, s0, s1) >= 0.0;
     }
   }
@@ -211,7 +206,7 @@ bool bn_side_crossing_at(PointDp a, PointDp b, PointDp c, PointDp d, int i, int 
 
 bool bn_nearest_side_crossing(PointDp a, PointDp b, PointDp c, PointDp d, PointDp& x, int& j, int poly) {
   const int n = bn_vertex_count(poly);
-  double best = kHuge;
+  double best = num_huge_r8();
   bool any = false;
   for (int i = 1; i <= n; ++i) {
     PointDp xi;
@@ -234,7 +229,7 @@ bool bn_segment_on_side(PointDp p, PointDp q, int& i, int poly, bool& same, bool
   for (i = 1; i <= n; ++i) {
     const PointDp s0 = vertex(i, poly), s1 = vertex(i + 1, poly);
     if (s0 == s1) continue;
-    const PointDp zp = line_local(p, s0, s1), zq = line_local(q, s0, s1);
+    const PointDp zp = num_line_local(p, s0, s1), zq = num_line_local(q, s0, s1);
     same = zq.real() > zp.real();
     opposite = zp.real() > zq.real();
     const bool along = std::abs(zp.imag() - zq.imag()) <= e && std::abs(zp.imag()) <= e &&
@@ -502,7 +497,7 @@ void bn_intersect(int& m, int a, int b, bool& found, bool& done) {
     // No crossing on a first call: B may lie wholly inside A.
     m = 1;
     if (nb >= 2) {
-      const PointDp probe = line_global(PointDp(0.0, ep), vertex(1, b), vertex(2, b));
+      const PointDp probe = num_line_global(PointDp(0.0, ep), vertex(1, b), vertex(2, b));
       if (bn_point_inside(probe, a, tnod)) {
         copy_piece(b);
         found = true;

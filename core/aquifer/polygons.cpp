@@ -8,17 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "aquifer/line_coords.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/str_utils.h"
 #include "command/units.h"
+#include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
-
-using aquifer_geometry::line_local;
-using aquifer_geometry::line_local_sp;
 
 namespace {
 
@@ -248,7 +245,7 @@ void bn_setup_polygon(int p) {
     // pi minus the turning angle from side a-b to side b-c (positive for a
     // left turn); a corner with a zero-length side counts as straight.
     double angle = kPiSp;
-    if (a != b && b != c) angle = kPiSp - std::arg(line_local(c, a, b) - 1.0);
+    if (a != b && b != c) angle = kPiSp - std::arg(num_line_local(c, a, b) - 1.0);
     s.vertex_angles[s.vertex_index[p][i]] = angle;
   }
   const double mean = perimeter / n;
@@ -270,7 +267,7 @@ double bn_signed_area(int p) {
     const PointDp a = bn_vertex(i, p), b = bn_vertex(i + 1, p);
     if (a == b) continue;
     const double length = s.side_lengths[point_of(i, p)];
-    area += 0.25 * line_local(c, a, b).imag() * length * length;
+    area += 0.25 * num_line_local(c, a, b).imag() * length * length;
   }
   return area;
 }
@@ -514,7 +511,7 @@ bool bn_point_inside(PointDp z, int p, double tol) {
     const PointDp a = bn_vertex(i + 1, p), b = bn_vertex(i + 2, p);
     degenerate[i] = a == b;
     if (degenerate[i]) continue;
-    local[i] = line_local(z, a, b);
+    local[i] = num_line_local(z, a, b);
     if (local[i].imag() < 0.0) all_left = false;
   }
   if (all_left) return true;
@@ -537,7 +534,7 @@ bool bn_point_outside(PointDp z, int p, double tol) {
   for (int i = 1; i <= n; ++i) {
     const PointDp a = bn_vertex(i, p), b = bn_vertex(i + 1, p);
     if (a == b) continue;
-    sum += side_angle(line_local(z, a, b) + PointDp(0.0, 10.0 * tol));
+    sum += side_angle(num_line_local(z, a, b) + PointDp(0.0, 10.0 * tol));
   }
   return std::abs(sum) < 0.1;
 }
@@ -548,7 +545,7 @@ bool bn_point_in_node_list(PointDp z, int n, const PointDp* nodes) {
   bool all_left = true;
   for (int i = 0; i < n; ++i) {
     const PointDp a = nodes[i], b = nodes[(i + 1) % n];
-    if (a != b && line_local(z, a, b).imag() < 0.0) all_left = false;
+    if (a != b && num_line_local(z, a, b).imag() < 0.0) all_left = false;
   }
   if (all_left) return true;
   // A side whose two nodes coincide subtends no angle.
@@ -556,7 +553,7 @@ bool bn_point_in_node_list(PointDp z, int n, const PointDp* nodes) {
   for (int i = 0; i < n; ++i) {
     const PointDp a = nodes[i], b = nodes[(i + 1) % n];
     if (a == b) continue;
-    const PointDp local = line_local(z, a, b);
+    const PointDp local = num_line_local(z, a, b);
     if (std::abs(local - 1.0) < tol || std::abs(local + 1.0) < tol) return true;
     sum += side_angle(local);
   }
@@ -570,7 +567,7 @@ bool bn_point_in_vertex_list(PointSp z, int n, const PointSp* v) {
   for (int i = 0; i < n; ++i) {
     const PointSp a = v[i], b = v[(i + 1) % n];
     if (a == b) continue;
-    const PointSp local = line_local_sp(z, a, b);
+    const PointSp local = num_line_local_c8(z, a, b);
     if (tol > std::abs(PointDp(local) - 1.0) || tol > std::abs(PointDp(local) + 1.0)) return true;
     sum += std::log((local - 1.0f) / (local + 1.0f)).imag();
   }
@@ -646,7 +643,7 @@ void bn_vertex_list_circle(PointSp& centre, float& inner, float& outer, int n, c
     outer = std::max(outer, std::abs(v[i] - centre));
     const PointSp a = v[i], b = v[(i + 1) % n];
     if (a == b) continue;
-    const float distance = 0.5f * std::abs(b - a) * std::abs(line_local_sp(centre, a, b).imag());
+    const float distance = 0.5f * std::abs(b - a) * std::abs(num_line_local_c8(centre, a, b).imag());
     inner = std::min(inner, distance);
   }
 }
@@ -726,7 +723,7 @@ void bn_cache_prime(PointDp z) {
       if (a == b) continue;
       // The side tolerance is a length: compare it with the distance of z
       // from the side line, |Im Z| L / 2.
-      const PointDp local = line_local(z, a, b);
+      const PointDp local = num_line_local(z, a, b);
       const double distance = 0.5 * std::abs(local.imag()) * std::abs(b - a);
       if (std::abs(local.real()) < 1.0 && distance < s.side_tolerance[p]) {
         c.side_hit = c.side_pinned = true;

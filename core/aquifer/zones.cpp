@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "aquifer/line_coords.h"
 #include "aquifer/mheads.h"
 #include "aquifer/polygons.h"
 #include "arel/arel.h"
@@ -16,6 +15,7 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "elements/elements.h"
+#include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
 #include "warel/warel.h"
@@ -758,8 +758,8 @@ void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_bo
   }
   not_on_boundary = false;
   const double shift = 10.0 * s.zone_tolerance;
-  const PointDp p1 = aquifer_geometry::line_global(PointDp(0.0, shift), z1, z2);
-  const PointDp p2 = aquifer_geometry::line_global(PointDp(0.0, -shift), z1, z2);
+  const PointDp p1 = num_line_global(PointDp(0.0, shift), z1, z2);
+  const PointDp p2 = num_line_global(PointDp(0.0, -shift), z1, z2);
   auto side_values = [&](int z, PointDp p, double& k, double& h, double& b) {
     if (z != 0) {
       k = s.zone_value[z][kConductivity];
