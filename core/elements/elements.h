@@ -2,6 +2,7 @@
 // the core calls.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "command/types.h"
@@ -33,6 +34,14 @@ double time_get_step_length();
 void time_set_step_count(int count);
 int time_get_step_count();
 void time_set_save_file(int length, std::string_view name);
+// The current step number (0 until a transient step; set by the solve
+// commands and the solution file).
+int time_get_step();
+// True once a time step has been taken (never cleared).
+bool time_step_taken();
+// The base name of the transient solution files and its length ("dflttmfn"
+// and 8 until a name is given).
+void time_get_save_name(int& length, std::string& name);
 
 // Resets every element module and the solution state.
 void field_reset_all();
@@ -52,6 +61,9 @@ void doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, in
 // The complex potential (discharge potential + i stream function) summed
 // over every element family, and the head from the current solution.
 PointSp field_omega_sp_fn(int layer, PointSp z);
+// The complex potential of the elements of given strength alone (what is
+// not an unknown of the solution), zone constants included.
+void field_omega_given_dp(PointDp& omega, int layer, PointDp z);
 double field_head_dp(int layer, PointDp z);
 
 // Reference data of each layer 1..6: point, head and the layer's constant.
@@ -59,6 +71,8 @@ float ref_head_get(int layer);
 // Sets the point and head of the layer; its constant becomes 0.
 void ref_point_set(int layer, PointSp point, float head);
 void ref_point_get(int layer, PointSp& point, float& head);
+// Stores the solved constant of the layer.
+void ref_constant_set(int layer, float value);
 // The five time values at the head of a solution file: model time,
 // solution-file time value, number of steps, current step, step length.
 void time_header_transfer(int mode, int unit, int& error);

@@ -50,6 +50,12 @@ int time_get_step_count() { return g_state.step_count; }
 void time_set_save_file(int length, std::string_view name) {
   g_state.save_file = std::string(name.substr(0, length > 0 ? length : 0));
 }
+int time_get_step() { return g_state.step; }
+bool time_step_taken() { return g_state.transient; }
+void time_get_save_name(int& length, std::string& name) {
+  name = g_state.save_file.empty() ? std::string("dflttmfn") : g_state.save_file;
+  length = static_cast<int>(name.size());
+}
 void field_reset_all() {}
 void field_draw_layout(int) {}
 void cmd_sync_with_front_end() {}
@@ -59,6 +65,7 @@ void doublet_count_by_layer() {}
 void doublet_add_element(PointDp, PointDp, int, int, int, int) {}
 PointSp field_omega_sp_fn(int, PointSp) { return {}; }
 double field_head_dp(int, PointDp) { return 0.0; }
+void field_omega_given_dp(PointDp& omega, int, PointDp) { omega = {}; }
 float ref_head_get(int layer) { return (layer >= 1 && layer <= 6) ? g_state.ref_head[layer] : 0.0f; }
 void ref_point_set(int layer, PointSp point, float head) {
   if (layer < 1 || layer > 6) return;
@@ -72,6 +79,9 @@ void ref_point_get(int layer, PointSp& point, float& head) {
   if (layer < 1 || layer > 6) return;
   point = g_state.ref_point[layer];
   head = g_state.ref_head[layer];
+}
+void ref_constant_set(int layer, float value) {
+  if (layer >= 1 && layer <= 6) g_state.ref_constant[layer] = value;
 }
 void time_header_transfer(int mode, int unit, int& error) {
   io_rec_xfer8b(g_state.time, unit, mode, error);

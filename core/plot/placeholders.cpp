@@ -44,6 +44,9 @@ void plot_move_draw(PointSp point, int pen) {
     gui_draw_marker(point.real(), point.imag(), 10, static_cast<char>('0' + g_marker % 10));
 }
 void plot_marker_type_set(int marker) { g_marker = marker; }
+void plot_marker_size_set(int) {}
+// The default window, -200..200 on both axes.
+float plot_window_diagonal() { return 400.0f * 1.41421356f; }
 void grid_values_transfer(float*, int, int, int, int& error) { error = 0; }
 void grid_compute(float*, int, int) {}
 void plot_cleared_set(bool) {}

@@ -46,6 +46,9 @@ void plot_fit_window_set(bool on);
 void plot_move_draw(PointSp point, int pen);
 // Selects the marker symbol drawn by pen -1 (8 is the symbol "Q").
 void plot_marker_type_set(int marker);
+void plot_marker_size_set(int index);
+// The length of the current plot window's diagonal.
+float plot_window_diagonal();
 // The grid values alone through the record layer (the default grid file).
 void grid_values_transfer(float* data, int size, int mode, int unit, int& error);
 // Computes the grid of quantity `quantity` over the current window.
