@@ -17,3 +17,8 @@ void aquifer_stack_bases();
 // The base of layer `layer` at a point (two routines with one result).
 float zone_base_sp(int layer, PointSp z);
 float zone_base_sp2(int layer, PointSp z);
+
+// Layout-list records of the layer's aquifer zones and aquitard zones (the
+// polygons, then their data points) on a text unit.
+void zone_write_layout(int layer, int unit);
+void aquitard_write_layout(int layer, int unit);

@@ -3,3 +3,4 @@
 #include "command/command_line.h"
 
 void arel_input() { cmd_flags().illegal = true; }
+void arel_write_layout(int, int) {}

@@ -6,3 +6,4 @@ void trace_input(float*, int, int32_t*, int32_t*, int) { cmd_flags().illegal = t
 void trace_resume(float*, int, int32_t*, int32_t*, int) { cmd_flags().illegal = true; }
 void section_input() { cmd_flags().illegal = true; }
 void trace_section_entry(float*, int, int32_t*, int32_t*, int) {}
+void section_state_reset() {}

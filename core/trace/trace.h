@@ -10,3 +10,6 @@ void trace_resume(float* swork, int grid_capacity, int32_t* iwork, int32_t* iwor
 void section_input();
 // The TRACE module in section mode.
 void trace_section_entry(float* swork, int grid_capacity, int32_t* iwork, int32_t* iwork_half2, int length);
+
+// Back to the start settings of the section module (model reset).
+void section_state_reset();

@@ -6,3 +6,4 @@ void varel_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
 void varel_zero_strengths() {}
 void varel_restart_transfer(int, int, int&, double*, int, int32_t*, int32_t*, int32_t*, int32_t*) {}
 void varel_prepare(double*, int, int32_t*, int) {}
+void varel_list_lines(int, int) {}

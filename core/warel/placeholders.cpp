@@ -4,3 +4,4 @@
 
 void warel_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
 void warel_prepare(double*, int, int32_t*, int) {}
+void warel_list_lines(int, int) {}
