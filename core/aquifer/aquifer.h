@@ -1,22 +1,29 @@
 // Aquifer, zones and polygons: the services the rest of the core calls.
+//
+//   polygons.h  the polygon store, point-in-polygon tests, crossings,
+//               intersections and side lists
+//   zones.h     layers, property zones and the property look-ups
+//   mheads.h    measured heads and zone constants
 #pragma once
 
 #include <cstdint>
 
+#include "aquifer/mheads.h"
+#include "aquifer/polygons.h"
+#include "aquifer/zones.h"
 #include "command/types.h"
 
 // AQUI: the AQUIFER command module.
 void aquifer_input(double* dwork, int matrix_side, int32_t* iwork, int half);
 // ATAR: the AQUITARD command module.
 void aquitard_input(double* dwork, int equations, int32_t* iwork, int half);
-// POLY: the POLYGON command module; mode 1 is the command form.
-void poly_input(int mode, int& a, int& b, int& c, int& d);
-
-// Recomputes the bases of the lower layers from the layers above.
-void aquifer_stack_bases();
-// The base of layer `layer` at a point (two routines with one result).
-float zone_base_sp(int layer, PointSp z);
-float zone_base_sp2(int layer, PointSp z);
+// POLY: the POLYGON command module.  `level` is shown in the banner;
+// `max_sides` lowers the node limit of 100 when it is between 1 and 99 (0:
+// the store's limit).  On return `polygon` is the polygon to use (the one
+// stored or selected during the call, else the caller's value) and
+// `abandoned` is false when a polygon was stored or selected and no later
+// entry was dropped for having fewer than three nodes.
+void poly_input(int level, int flag, bool& abandoned, int& polygon, int max_sides);
 
 // Layout-list records of the layer's aquifer zones and aquitard zones (the
 // polygons, then their data points) on a text unit.

@@ -4,3 +4,4 @@
 
 void arel_input() { cmd_flags().illegal = true; }
 void arel_write_layout(int, int) {}
+float arel_boundary_porosity(int, PointSp) { return 0.0f; }

@@ -43,7 +43,7 @@ enum Command : int {
 struct CommandSetState {
   bool matr = false;
   int grid_cell = 0;   // the integer cell handed to the grid module
-  int poly_cells[4] = {0, 0, 0, 0};
+  int polygon = 0;     // the polygon number the POLYGON module hands back
 } g_set;
 
 void help_file(const char* name) {
@@ -324,7 +324,11 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
       break;
     case kMlar:
     case kVare: varel_input(work.dwork, kMaxEquations, work.iwork, kIntWorkHalf); break;
-    case kPoly: poly_input(1, g_set.poly_cells[0], g_set.poly_cells[1], g_set.poly_cells[2], g_set.poly_cells[3]); break;
+    case kPoly: {
+      bool abandoned = false;
+      poly_input(1, 0, abandoned, g_set.polygon, 0);
+      break;
+    }
     case kAtar: aquitard_input(work.dwork, kMaxEquations, work.iwork, kIntWorkHalf); break;
     case kDele: gui_console_clear(); break;
     case kFont: gui_font_unsupported(); break;

@@ -79,3 +79,26 @@ void well_layout_records(int layer, int unit);
 void linesink_layout_records(int layer, int unit);
 void droot_layout_records(int layer, int unit);
 void doublet_layout_records(int layer, int unit);
+// Doublets: empties the store and restores the module's settings; recounts
+// the elements of each layer; adds one element from `start` to `end` in
+// `layer` with order a, overspecification b and their product (refused
+// with the module's own message when the store is full).
+void doublet_reset();
+void doublet_count_by_layer();
+void doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, int ab);
+
+// The complex potential (discharge potential + i stream function) summed
+// over every element family, and the head from the current solution.
+PointSp field_omega_sp_fn(int layer, PointSp z);
+double field_head_dp(int layer, PointDp z);
+
+// Reference data of each layer 1..6: point, head and the layer's constant.
+float ref_head_get(int layer);
+// Sets the point and head of the layer; its constant becomes 0.
+void ref_point_set(int layer, PointSp point, float head);
+void ref_point_get(int layer, PointSp& point, float& head);
+// The five time values at the head of a solution file: model time,
+// solution-file time value, number of steps, current step, step length.
+void time_header_transfer(int mode, int unit, int& error);
+// Marks every table that the front end mirrors as changed by the core.
+void field_set_changed_all(bool changed);

@@ -3,14 +3,18 @@
 
 #include "command/command_line.h"
 #include "elements/elements.h"
+#include "solve/record_layer.h"
 
 namespace {
 struct TimeState {
   int layer = 1;
-  double time = 0.0, previous = 0.0, step_length = 0.0;
+  double time = 0.0, previous = 0.0, step_length = 0.0, file_time = 1.0;
   int step = 0, step_count = 0;
   bool transient = false;
   std::string save_file;
+  PointSp ref_point[7];
+  float ref_head[7] = {};
+  float ref_constant[7] = {};
 } g_state;
 }  // namespace
 
@@ -108,3 +112,30 @@ void well_layout_records(int, int) {}
 void linesink_layout_records(int, int) {}
 void droot_layout_records(int, int) {}
 void doublet_layout_records(int, int) {}
+void doublet_reset() {}
+void doublet_count_by_layer() {}
+void doublet_add_element(PointDp, PointDp, int, int, int, int) {}
+PointSp field_omega_sp_fn(int, PointSp) { return {}; }
+double field_head_dp(int, PointDp) { return 0.0; }
+float ref_head_get(int layer) { return (layer >= 1 && layer <= 6) ? g_state.ref_head[layer] : 0.0f; }
+void ref_point_set(int layer, PointSp point, float head) {
+  if (layer < 1 || layer > 6) return;
+  g_state.ref_point[layer] = point;
+  g_state.ref_head[layer] = head;
+  g_state.ref_constant[layer] = 0.0f;
+}
+void ref_point_get(int layer, PointSp& point, float& head) {
+  point = {};
+  head = 0.0f;
+  if (layer < 1 || layer > 6) return;
+  point = g_state.ref_point[layer];
+  head = g_state.ref_head[layer];
+}
+void time_header_transfer(int mode, int unit, int& error) {
+  io_rec_xfer8b(g_state.time, unit, mode, error);
+  io_rec_xfer8b(g_state.file_time, unit, mode, error);
+  io_rec_xfer4b(g_state.step_count, unit, mode, error);
+  io_rec_xfer4b(g_state.step, unit, mode, error);
+  io_rec_xfer8b(g_state.step_length, unit, mode, error);
+}
+void field_set_changed_all(bool) {}

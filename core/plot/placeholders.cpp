@@ -10,6 +10,10 @@ void plot_contour_auto(float*, int32_t*, bool, int& count, float&, float&, float
   error = 1;
 }
 void grid_values_transfer(float*, int, int, int, int& status) { status = 0; }
+void grid_file_write(float*, int, int, int, int& status) { status = 0; }
+void grid_file_read(float*, int, int, int, int& status) { status = 0; }
+void grid_header_transfer(int, int, int&) {}
+void grid_difgrid_read(float*, int, int, int& status) { status = -1; }
 void fiplot_input() { cmd_flags().illegal = true; }
 void fiplot_close() {}
 void map_input() { cmd_flags().illegal = true; }

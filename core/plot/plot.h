@@ -139,8 +139,25 @@ void plot_contour_auto(float* values, int32_t* marks, bool automatic, int& count
 // Binary grid files
 // ---------------------------------------------------------------------------
 
-// The grid values alone through the record layer (the default grid file).
+// Pen 0 moves the current plot position to the point, 1 draws a line to
+// it, -1 puts the selected marker symbol there; the point becomes the
+// current position.
+void plot_move_draw(PointSp point, int pen);
+// Selects the marker symbol drawn by pen -1 (8 is the symbol "Q").
+void plot_marker_type_set(int marker);
+// Each routine moves its part of a grid through the record layer in `mode`
+// (41 writes, 73 reads) on `unit`; `max_dimension` is M of the value
+// storage (grids of at most M * M nodes).
+// A whole grid file, with its own record stream.
+void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
+// The grid section inside a stream the caller began and ends.
+void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status);
+// The grid block and the plot block alone.
+void grid_header_transfer(int mode, int unit, int& status);
+// The grid values alone (the default grid file).
 void grid_values_transfer(float* values, int max_dimension, int mode, int unit, int& status);
+// DIFGRID: reads a grid file and subtracts it from the current grid.
+void grid_difgrid_read(float* values, int max_dimension, int unit, int& status);
 
 // ---------------------------------------------------------------------------
 // Parts not built yet: settings, recording and background map

@@ -12,7 +12,6 @@ struct SolveState {
 } g_solve;
 }  // namespace
 
-void io_command(float*, int, int) { cmd_flags().illegal = true; }
 void solve_run(CoreWork&, bool) {}
 void solve_iterate(CoreWork&, bool) {}
 void solve_reset() {
@@ -33,4 +32,4 @@ bool sblock_get_on() { return g_solve.sblock_on; }
 void sblock_switch_off() { g_solve.sblock_on = false; }
 void sblock_set_on(bool on) { g_solve.sblock_on = on; }
 void sblock_init() {}
-void io_transfer_file(IoTransferRoutine, float*, int, int, int& error, int) { error = -1; }
+void solve_invalidate() {}

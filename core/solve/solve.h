@@ -32,6 +32,9 @@ void sblock_switch_off();
 void sblock_set_on(bool on);
 void sblock_init();
 
+// Marks the current solution as out of date (every element module calls it
+// when its data are cleared).
+void solve_invalidate();
 // A transfer routine of a binary file: moves `size` items of `data`
 // through the record layer in `mode` (41 write, 73 read) on `unit`.
 using IoTransferRoutine = void (*)(float* data, int size, int mode, int unit, int& error);

@@ -12,6 +12,7 @@ void core_session_start() {
   HeadlessConsole& console = headless_console();
   console.set_output(&g_output);
   console.init_core();
+  core_output_take();
 }
 
 std::string core_output_take() {

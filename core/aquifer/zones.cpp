@@ -1,0 +1,808 @@
+// The aquifer property store: layer defaults, property entries, zones,
+// their hierarchy and every look-up of the aquifer properties.
+#include "aquifer/zones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "aquifer/mheads.h"
+#include "aquifer/polygons.h"
+#include "arel/arel.h"
+#include "bridge/gui.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "density/density.h"
+#include "elements/elements.h"
+#include "numeric/numeric.h"
+#include "solve/solve.h"
+#include "varel/varel.h"
+#include "warel/warel.h"
+
+namespace {
+
+constexpr int kL = kAquiferMaxLayers;
+constexpr double kDefaultConductivity = 1.0;
+constexpr double kDefaultThickness = 10.0;
+constexpr double kDefaultPorosity = 0.3;
+// A saturated thickness below this counts as dry; 1.0e-25 * 1.0e15 formed
+// in single precision, as the tracer has always compared it.
+constexpr float kDryThickness = 1.0e-25f * 1.0e15f;
+
+struct AquiferStore {
+  int layers_used = 1;
+  // Layer defaults by kind 1..4 and layer 1..6.
+  double global[5][kL + 1] = {};
+  double boundary_thickness[kL] = {};
+
+  int entry_count = 0;
+  int entry_kind[kAquiferMaxEntries + 1] = {};
+  int entry_layer[kAquiferMaxEntries + 1] = {};
+  int entry_zone[kAquiferMaxEntries + 1] = {};
+  double entry_value[kAquiferMaxEntries + 1] = {};
+  PointDp entry_point[kAquiferMaxEntries + 1];
+  char entry_label[kAquiferMaxEntries + 1][16];
+  int kind_counts[5] = {};
+  int count_by_layer[5][kL + 1] = {};
+  int list_by_layer[5][kL + 1][kAquiferMaxEntries] = {};
+
+  int zone_count = 0;
+  int zone_layer[kAquiferMaxZones + 1] = {};
+  int zone_polygon[kAquiferMaxZones + 1] = {};
+  int zone_parent[kAquiferMaxZones + 1] = {};
+  int zone_level[kAquiferMaxZones + 1] = {};
+  // The entries of each zone: entry_pool[first .. first + count - 1].
+  int zone_entry_first[kAquiferMaxZones + 1] = {};
+  int zone_entry_count[kAquiferMaxZones + 1] = {};
+  int entry_pool[kAquiferMaxEntries] = {};
+  double zone_value[kAquiferMaxZones + 1][5] = {};
+  PointDp zone_point[kAquiferMaxZones + 1];
+  double zone_constant[kAquiferMaxZones + 1] = {};
+  int zone_max_level = 1;
+  int zone_side_total = 0;
+  double zone_tolerance = 1.0e-5;
+
+  int current_polygon = 0;
+  int selection_count = 0;
+  int points_layer = -1;
+
+  AquiferStore() {
+    set_layer_defaults(true);
+    std::memset(entry_label, ' ', sizeof entry_label);
+    // At load all bases are 0: the core's initialisation stacks them.
+    for (int l = 1; l <= kL; ++l) global[kBase][l] = 0.0;
+  }
+
+  void set_layer_defaults(bool bases) {
+    for (int l = 1; l <= kL; ++l) {
+      global[kConductivity][l] = kDefaultConductivity;
+      global[kThickness][l] = kDefaultThickness;
+      global[kPorosity][l] = kDefaultPorosity;
+      if (bases) global[kBase][l] = -11.0 * (l - 1);
+    }
+    for (int b = 1; b < kL; ++b) boundary_thickness[b] = 1.0;
+  }
+};
+
+AquiferStore& aq() {
+  static AquiferStore* store = new AquiferStore();
+  return *store;
+}
+
+// The caches of the look-ups: one point-in-polygon answer shared by all of
+// them, and the last arguments and result of three routines called at
+// every step of a pathline.
+struct LookupCaches {
+  bool pip_valid = false;
+  long pip_serial = 0;
+  PointDp pip_point;
+  int pip_zone = 0;
+  bool pip_answer = false;
+
+  bool sat_valid = false;
+  int sat_layer = 0;
+  PointSp sat_point;
+  float sat_result = 0.0f;
+
+  bool table_valid = false;
+  int table_layer = 0;
+  PointSp table_point;
+  float table_result = 0.0f;
+
+  bool elev_valid = false;
+  float elev_x = 0.0f, elev_y = 0.0f, elev_z = 0.0f;
+  int elev_result = 0;
+} g_cache;
+
+int clamp_layer_index(int layer) { return std::clamp(layer, 1, kL); }
+bool valid_zone(int z) { return z >= 1 && z <= aq().zone_count; }
+bool positive_kind(int kind) { return kind == kConductivity || kind == kThickness; }
+
+void store_changed() { zone_caches_clear(); }
+
+// The smallest zone of `layer` containing p (the first of equal areas); 0
+// when none.
+int smallest_zone(int layer, PointDp p) {
+  const AquiferStore& s = aq();
+  int best = 0;
+  double best_area = 0.0;
+  for (int z = 1; z <= s.zone_count; ++z) {
+    if (s.zone_layer[z] != layer || !zone_contains_point(p, z)) continue;
+    const double area = bn_area(s.zone_polygon[z]);
+    if (best == 0 || area < best_area) {
+      best = z;
+      best_area = area;
+    }
+  }
+  return best;
+}
+
+struct Props {
+  double k, h, b, n;
+};
+
+Props zone_rule(int layer, PointDp p) {
+  const AquiferStore& s = aq();
+  layer = clamp_layer_index(layer);
+  const int z = smallest_zone(layer, p);
+  if (z == 0)
+    return {s.global[kConductivity][layer], s.global[kThickness][layer], s.global[kBase][layer],
+            s.global[kPorosity][layer]};
+  return {s.zone_value[z][kConductivity], s.zone_value[z][kThickness], s.zone_value[z][kBase],
+          s.zone_value[z][kPorosity]};
+}
+
+double entry_rule(int kind, int layer, PointDp p) {
+  const AquiferStore& s = aq();
+  layer = clamp_layer_index(layer);
+  int best = 0;
+  double best_area = 0.0;
+  for (int n = 0; n < s.count_by_layer[kind][layer]; ++n) {
+    const int e = s.list_by_layer[kind][layer][n];
+    const int z = s.entry_zone[e];
+    if (!valid_zone(z) || !zone_contains_point(p, z)) continue;
+    const double area = bn_area(s.zone_polygon[z]);
+    if (best == 0 || area < best_area) {
+      best = e;
+      best_area = area;
+    }
+  }
+  return best ? s.entry_value[best] : s.global[kind][layer];
+}
+
+PointDp widen(PointSp z) { return {z.real(), z.imag()}; }
+
+double head_conversion_failure(double k, double base) {
+  gui_fatal_error(k == 0.0 ? "hydraulic conductivity is zero" : "thickness is zero");
+  return base;
+}
+
+void write_error(const std::string& text) { msg_text(kMsgError, text); }
+
+void write_error2(const std::string& first, const std::string& second) {
+  msg_put(1, first);
+  msg_put(2, second);
+  msg_write(kMsgError, 2);
+}
+
+void refuse_non_positive() {
+  write_error("+++CONDUCTIVITY AND THICKNESS MUST BE GREATER THAN ZERO; THE ENTRY IS VOID+++");
+}
+
+void clear_entries_and_zones(AquiferStore& s) {
+  s.entry_count = 0;
+  std::fill(std::begin(s.kind_counts), std::end(s.kind_counts), 0);
+  for (auto& row : s.count_by_layer) std::fill(std::begin(row), std::end(row), 0);
+  std::fill(std::begin(s.entry_zone), std::end(s.entry_zone), 1);
+  std::memset(s.entry_label, ' ', sizeof s.entry_label);
+  s.zone_count = 0;
+  std::fill(std::begin(s.zone_entry_count), std::end(s.zone_entry_count), 0);
+  std::fill(std::begin(s.zone_constant), std::end(s.zone_constant), 0.0);
+  s.zone_max_level = 1;
+  s.zone_side_total = 0;
+  s.points_layer = -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Layers
+// ---------------------------------------------------------------------------
+
+int aquifer_layer_count() { return aq().layers_used; }
+int aquifer_boundary_count() { return aq().layers_used - 1; }
+int aquifer_max_layers() { return kL; }
+
+int aquifer_check_layer(int n) {
+  if (n < 1) {
+    write_error("+++layer number must be greater than 1; it is set to 1 now+++");
+    n = 1;
+  } else if (n > kL) {
+    write_error2("+++layer number must be less than  " + fmt_i(kL + 1, 3), "   it is set to " + fmt_i(kL, 3) + " now+++");
+    n = kL;
+  }
+  if (n > aq().layers_used) {
+    aq().layers_used = n;
+    store_changed();
+  }
+  return n;
+}
+
+int aquifer_check_boundary(int n) {
+  if (n < 1) {
+    write_error("+++seperating boundary number must be greater than 1; it is set to 1 now+++");
+    return 1;
+  }
+  if (n > kL - 1) {
+    write_error("+++seperating boundary number must be less than " + fmt_i(kL, 3) + "  ;it is set to " +
+                fmt_i(kL - 1, 3) + " now+++");
+    return kL - 1;
+  }
+  if (n + 1 > aq().layers_used) {
+    aq().layers_used = n + 1;
+    store_changed();
+  }
+  return n;
+}
+
+int aquifer_clamp_layer(int n) {
+  if (n < 1) {
+    write_error("+++layer number must be greater than 1; it is set to 1now+++");
+    return 1;
+  }
+  if (n > kL) {
+    write_error("+++layer number must be less than " + fmt_i(kL + 1, 3) + "; it is set to " + fmt_i(kL, 3) + " now+++");
+    return kL;
+  }
+  return n;
+}
+
+int aquifer_layer_of_elevation(float x, float y, float z) {
+  LookupCaches& c = g_cache;
+  if (c.elev_valid && x == c.elev_x && y == c.elev_y && z == c.elev_z) return c.elev_result;
+  int result = 0;
+  const PointDp p(x, y);
+  for (int layer = 1; layer <= aq().layers_used; ++layer) {
+    const Props v = zone_rule(layer, p);
+    const float base = static_cast<float>(v.b), top = static_cast<float>(v.b) + static_cast<float>(v.h);
+    if (z < base) continue;
+    result = z <= top ? layer : 1 - layer;
+    break;
+  }
+  c.elev_valid = true;
+  c.elev_x = x;
+  c.elev_y = y;
+  c.elev_z = z;
+  c.elev_result = result;
+  return result;
+}
+
+float aquifer_layer_conductivity(int layer) { return static_cast<float>(aquifer_layer_default(kConductivity, layer)); }
+float aquifer_layer_thickness(int layer) { return static_cast<float>(aquifer_layer_default(kThickness, layer)); }
+float aquifer_layer_base(int layer) { return static_cast<float>(aquifer_layer_default(kBase, layer)); }
+float aquifer_layer_porosity(int layer) { return static_cast<float>(aquifer_layer_default(kPorosity, layer)); }
+
+void aquifer_stack_bases() {
+  AquiferStore& s = aq();
+  for (int l = 2; l <= kL; ++l)
+    s.global[kBase][l] = s.global[kBase][l - 1] - s.global[kThickness][l] - s.boundary_thickness[l - 1];
+  store_changed();
+}
+
+double aquifer_boundary_porosity_default() { return static_cast<double>(0.3f); }
+
+double aquifer_boundary_thickness(int boundary) {
+  return (boundary >= 1 && boundary < kL) ? aq().boundary_thickness[boundary] : 0.0;
+}
+
+double aquifer_layer_default(int kind, int layer) {
+  if (kind < 1 || kind > 4) return 0.0;
+  return aq().global[kind][clamp_layer_index(layer)];
+}
+
+bool aquifer_set_layer_default(int kind, int layer, double value) {
+  if (kind < 1 || kind > 4 || layer < 1 || layer > kL) return false;
+  if (positive_kind(kind) && !(value > 0.0)) {
+    refuse_non_positive();
+    return false;
+  }
+  aq().global[kind][layer] = value;
+  store_changed();
+  return true;
+}
+
+void aquifer_shift_bases(double shift) {
+  AquiferStore& s = aq();
+  for (int l = 1; l <= s.layers_used; ++l) s.global[kBase][l] += shift;
+  store_changed();
+}
+
+int aquifer_compute_boundaries() {
+  AquiferStore& s = aq();
+  for (int l = 1; l < s.layers_used; ++l) {
+    s.boundary_thickness[l] = s.global[kBase][l] - s.global[kBase][l + 1] - s.global[kThickness][l + 1];
+    if (s.boundary_thickness[l] < 0.0) {
+      s.boundary_thickness[l] = 1.0;
+      store_changed();
+      return l;
+    }
+  }
+  store_changed();
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Point look-ups
+// ---------------------------------------------------------------------------
+
+bool zone_contains_point(PointDp p, int zone) {
+  LookupCaches& c = g_cache;
+  if (c.pip_valid && c.pip_serial == bn_change_serial() && c.pip_zone == zone && c.pip_point == p)
+    return c.pip_answer;
+  const bool answer = valid_zone(zone) && bn_point_inside(p, aq().zone_polygon[zone], aq().zone_tolerance);
+  c.pip_valid = true;
+  c.pip_serial = bn_change_serial();
+  c.pip_zone = zone;
+  c.pip_point = p;
+  c.pip_answer = answer;
+  return answer;
+}
+
+float zone_conductivity_sp(int layer, PointSp z) { return static_cast<float>(entry_rule(kConductivity, layer, widen(z))); }
+double zone_conductivity(int layer, PointDp z) { return entry_rule(kConductivity, layer, z); }
+float zone_base_sp(int layer, PointSp z) { return static_cast<float>(entry_rule(kBase, layer, widen(z))); }
+float zone_base_sp2(int layer, PointSp z) { return zone_base_sp(layer, z); }
+double zone_base(int layer, PointDp z) { return entry_rule(kBase, layer, z); }
+double zone_thickness(int layer, PointDp z) { return entry_rule(kThickness, layer, z); }
+
+double zone_thickness_any(int n, PointDp z) {
+  if (n >= 1) return entry_rule(kThickness, n, z);
+  if (n == -1) return 1.0;
+  const int m = -n;
+  if (m < 2 || m > kL) return 0.0;
+  const Props below = zone_rule(m, z);
+  return entry_rule(kBase, m - 1, z) - below.h - below.b;
+}
+
+float zone_thickness_any_sp(int n, PointSp z) { return static_cast<float>(zone_thickness_any(n, widen(z))); }
+
+float zone_porosity_sp(int n, PointSp z) {
+  if (n >= 1) return static_cast<float>(entry_rule(kPorosity, n, widen(z)));
+  float porosity = arel_boundary_porosity(n, z);
+  if (porosity == 0.0f) porosity = varel_boundary_porosity_sp(n, z);
+  if (porosity == 0.0f) porosity = warel_boundary_porosity(n, z);
+  if (porosity == 0.0f) porosity = static_cast<float>(aquifer_boundary_porosity_default());
+  return porosity;
+}
+
+double zone_porosity(int n, PointDp z) {
+  if (n >= 1) return entry_rule(kPorosity, n, z);
+  return zone_porosity_sp(n, PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())));
+}
+
+void zone_properties_sp(int layer, PointSp z, float& base, float& k, float& thickness, float& porosity) {
+  const Props v = zone_rule(layer, widen(z));
+  base = static_cast<float>(v.b);
+  k = static_cast<float>(v.k);
+  thickness = static_cast<float>(v.h);
+  porosity = static_cast<float>(v.n);
+}
+
+void zone_properties(int layer, PointDp z, double& k, double& thickness, double& base, double& porosity) {
+  const Props v = zone_rule(layer, z);
+  k = v.k;
+  thickness = v.h;
+  base = v.b;
+  porosity = v.n;
+}
+
+float zone_top_sp(int layer, PointSp z) { return static_cast<float>(zone_top(layer, widen(z))); }
+
+double zone_top(int layer, PointDp z) {
+  const Props v = zone_rule(layer, z);
+  return v.b + v.h;
+}
+
+float zone_transmissivity_sp(int layer, float head, PointSp z) {
+  const Props v = zone_rule(layer, widen(z));
+  return zone_transmissivity_r4(head, static_cast<float>(v.k), static_cast<float>(v.b), static_cast<float>(v.h));
+}
+
+double zone_transmissivity(int layer, PointDp z, double head) {
+  const Props v = zone_rule(layer, z);
+  return aquifer_transmissivity(head, v.k, v.h, v.b);
+}
+
+double zone_potential_of_head(int layer, double head, PointDp z) {
+  const Props v = zone_rule(layer, z);
+  if (vden_layer_on(layer)) return vden_potential_of_head(layer, z.real(), z.imag(), v.b + v.h, head, v.k, v.h, v.b);
+  return aquifer_potential_of_head(head, v.k, v.h, v.b);
+}
+
+double zone_head_of_potential(int layer, double potential, PointDp z) {
+  const Props v = zone_rule(layer, z);
+  if (vden_layer_on(layer))
+    return vden_head_of_potential(layer, z.real(), z.imag(), v.b + v.h, potential, v.k, v.h, v.b);
+  return aquifer_head_of_potential(potential, v.k, v.h, v.b);
+}
+
+float zone_potential_of_head_sp(int layer, float head, PointSp z) {
+  const Props v = zone_rule(layer, widen(z));
+  if (vden_layer_on(layer))
+    return static_cast<float>(vden_potential_of_head(layer, z.real(), z.imag(), v.b + v.h, head, v.k, v.h, v.b));
+  return zone_potential_of_head_r4(head, static_cast<float>(v.k), static_cast<float>(v.b), static_cast<float>(v.h));
+}
+
+float zone_head_of_potential_sp(int layer, float potential, PointSp z) {
+  const Props v = zone_rule(layer, widen(z));
+  if (vden_layer_on(layer))
+    return static_cast<float>(vden_head_of_potential(layer, z.real(), z.imag(), v.b + v.h, potential, v.k, v.h, v.b));
+  const float k = static_cast<float>(v.k), h = static_cast<float>(v.h), b = static_cast<float>(v.b);
+  if (potential > 0.0f && 0.5f * k * h * h == 0.0f) return static_cast<float>(head_conversion_failure(k, b));
+  return zone_head_of_potential_r4(potential, k, b, h);
+}
+
+float zone_saturated_thickness_sp(int layer, PointSp z) {
+  LookupCaches& c = g_cache;
+  if (c.sat_valid && layer == c.sat_layer && z == c.sat_point) return c.sat_result;
+  const Props v = zone_rule(layer, widen(z));
+  const float k = static_cast<float>(v.k), h = static_cast<float>(v.h), b = static_cast<float>(v.b);
+  const float potential = field_omega_sp_fn(layer, z).real();
+  float result = std::min(zone_head_of_potential_r4(potential, k, b, h) - b, h);
+  if (result < kDryThickness) result = 0.01f;
+  c.sat_valid = true;
+  c.sat_layer = layer;
+  c.sat_point = z;
+  c.sat_result = result;
+  return result;
+}
+
+float zone_water_table_sp(int layer, PointSp z) {
+  LookupCaches& c = g_cache;
+  if (c.table_valid && layer == c.table_layer && z == c.table_point) return c.table_result;
+  const Props v = zone_rule(layer, widen(z));
+  const float k = static_cast<float>(v.k), h = static_cast<float>(v.h), b = static_cast<float>(v.b);
+  const float potential = field_omega_sp_fn(layer, z).real();
+  float thickness = std::min(zone_head_of_potential_r4(potential, k, b, h) - b, h);
+  if (thickness < kDryThickness) thickness = 0.01f;
+  c.table_valid = true;
+  c.table_layer = layer;
+  c.table_point = z;
+  c.table_result = b + thickness;
+  return c.table_result;
+}
+
+// ---------------------------------------------------------------------------
+// Formulas
+// ---------------------------------------------------------------------------
+
+double aquifer_potential_of_head(double head, double k, double thickness, double base) {
+  const double h = head - base;
+  if (h <= 0.0) return 0.0;
+  if (h <= thickness) return 0.5 * k * h * h;
+  return k * thickness * (h - 0.5 * thickness);
+}
+
+double aquifer_head_of_potential(double potential, double k, double thickness, double base) {
+  if (potential <= 0.0) return base;
+  const double critical = 0.5 * k * thickness * thickness;
+  if (critical == 0.0) return head_conversion_failure(k, base);
+  if (potential <= critical) return base + std::sqrt(2.0 * potential / k);
+  return base + (potential + critical) / (k * thickness);
+}
+
+float zone_potential_of_head_r4(float head, float k, float base, float thickness) {
+  const float h = head - base;
+  if (h <= 0.0f) return 0.0f;
+  if (h <= thickness) return 0.5f * k * h * h;
+  return k * thickness * (h - 0.5f * thickness);
+}
+
+float zone_head_of_potential_r4(float potential, float k, float base, float thickness) {
+  if (potential <= 0.0f) return base;
+  const float critical = 0.5f * k * thickness * thickness;
+  // No stop here; a zero conductivity or thickness gives the base rather
+  // than a division by zero.
+  if (critical == 0.0f) return base;
+  if (potential <= critical) return base + std::sqrt(2.0f * potential / k);
+  return base + (potential + critical) / (k * thickness);
+}
+
+double aquifer_transmissivity(double head, double k, double thickness, double base) {
+  const double h = head - base;
+  if (h > thickness) return k * thickness;
+  if (h >= 0.0) return k * h;
+  return 0.0;
+}
+
+float zone_transmissivity_r4(float head, float k, float base, float thickness) {
+  const float h = head - base;
+  if (h > thickness) return k * thickness;
+  if (h >= 0.0f) return k * h;
+  return 0.0f;
+}
+
+float zone_zero_sp() { return 0.0f; }
+float zone_stub_zero() { return 0.0f; }
+
+// ---------------------------------------------------------------------------
+// Zones and entries
+// ---------------------------------------------------------------------------
+
+int zone_count() { return aq().zone_count; }
+int zone_layer(int z) { return valid_zone(z) ? aq().zone_layer[z] : 0; }
+int zone_polygon(int z) { return valid_zone(z) ? aq().zone_polygon[z] : 0; }
+int zone_level(int z) { return valid_zone(z) ? aq().zone_level[z] : 0; }
+int zone_parent(int z) { return valid_zone(z) ? aq().zone_parent[z] : 0; }
+int zone_max_level() { return aq().zone_max_level; }
+int zone_side_total() { return aq().zone_side_total; }
+double zone_value(int kind, int z) { return (valid_zone(z) && kind >= 1 && kind <= 4) ? aq().zone_value[z][kind] : 0.0; }
+PointDp zone_point(int z) { return valid_zone(z) ? aq().zone_point[z] : PointDp(); }
+double zone_constant(int z) { return valid_zone(z) ? aq().zone_constant[z] : 0.0; }
+void zone_constant_set(int z, double value) {
+  if (valid_zone(z)) aq().zone_constant[z] = value;
+}
+double& zone_tolerance() { return aq().zone_tolerance; }
+
+int zone_of_polygon(int p) {
+  const AquiferStore& s = aq();
+  for (int z = 1; z <= s.zone_count; ++z)
+    if (s.zone_polygon[z] == p) return z;
+  return 0;
+}
+
+int aquifer_add_zone(int layer, int polygon) {
+  AquiferStore& s = aq();
+  if (s.zone_count >= kAquiferMaxZones) {
+    write_error("+++MAXIMUM NUMBER OF CONTOURS " + fmt_i(kAquiferMaxZones, 4) + " EXCEEDED+++");
+    return 0;
+  }
+  if (layer < 1 || layer > kL) return 0;
+  const int z = ++s.zone_count;
+  s.zone_layer[z] = layer;
+  s.zone_polygon[z] = polygon;
+  s.zone_parent[z] = 0;
+  s.zone_level[z] = 0;
+  s.zone_entry_count[z] = 0;
+  s.zone_constant[z] = 0.0;
+  s.zone_point[z] = {};
+  // Until the hierarchy is built the zone carries its layer's defaults, so
+  // that no look-up meets an unset conductivity or thickness.
+  for (int kind = 1; kind <= 4; ++kind) s.zone_value[z][kind] = s.global[kind][layer];
+  store_changed();
+  return z;
+}
+
+int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point) {
+  AquiferStore& s = aq();
+  if (s.entry_count >= kAquiferMaxEntries) {
+    write_error("+++MAXIMUM NUMBER OF AQUIFER ENTRIES (" + fmt_i(kAquiferMaxEntries, 4) + "); LAST ENTRY VOID +++");
+    return 0;
+  }
+  if (layer < 1 || layer > kL || !valid_zone(zone)) return 0;
+  if (positive_kind(kind) && !(value > 0.0)) {
+    refuse_non_positive();
+    return 0;
+  }
+  const int e = ++s.entry_count;
+  s.entry_kind[e] = kind;
+  s.entry_layer[e] = layer;
+  s.entry_zone[e] = zone;
+  s.entry_value[e] = value;
+  s.entry_point[e] = point;
+  if (kind >= 1 && kind <= 4) {
+    ++s.kind_counts[kind];
+    s.list_by_layer[kind][layer][s.count_by_layer[kind][layer]++] = e;
+  }
+  store_changed();
+  return e;
+}
+
+int aquifer_entry_total() { return aq().entry_count; }
+
+void aquifer_get_entry(int& kind, int& layer, int& polygon, int i, double& value, PointDp& point) {
+  const AquiferStore& s = aq();
+  if (i < 1 || i > s.entry_count) return;
+  kind = s.entry_kind[i];
+  layer = s.entry_layer[i];
+  polygon = zone_polygon(s.entry_zone[i]);
+  value = s.entry_value[i];
+  point = s.entry_point[i];
+}
+
+PointDp aquifer_get_entry_point(int i) { return (i >= 1 && i <= aq().entry_count) ? aq().entry_point[i] : PointDp(); }
+int aquifer_get_entry_layer(int i) { return (i >= 1 && i <= aq().entry_count) ? aq().entry_layer[i] : 0; }
+int aquifer_get_entry_zone(int i) { return (i >= 1 && i <= aq().entry_count) ? aq().entry_zone[i] : 0; }
+int aquifer_get_entry_polygon(int i) { return zone_polygon(aquifer_get_entry_zone(i)); }
+
+int aquifer_kind_layer_count(int kind, int layer) {
+  if (kind < 1 || kind > 4 || layer < 1 || layer > kL) return 0;
+  return aq().count_by_layer[kind][layer];
+}
+
+int aquifer_kind_layer_entry(int kind, int layer, int n) {
+  if (n < 1 || n > aquifer_kind_layer_count(kind, layer)) return 0;
+  return aq().list_by_layer[kind][layer][n - 1];
+}
+
+int aquifer_max_entries() { return kAquiferMaxEntries; }
+int aquifer_max_zones() { return kAquiferMaxZones; }
+int aquifer_max_sides() { return kAquiferMaxSides; }
+
+int zone_current_polygon() { return aq().current_polygon; }
+void zone_set_current_polygon(int p) { aq().current_polygon = p; }
+int zone_selection_count() { return aq().selection_count; }
+void zone_set_selection_count(int n) { aq().selection_count = std::max(n, 0); }
+bool zone_no_selection() { return aq().selection_count < 1; }
+
+void aquifer_points_set_layer(int layer) { aq().points_layer = layer; }
+int aquifer_points_get_layer() { return aq().points_layer; }
+
+void zone_rebuild_entry_lists() {
+  AquiferStore& s = aq();
+  int next = 0;
+  for (int z = 1; z <= s.zone_count; ++z) {
+    s.zone_entry_first[z] = next;
+    s.zone_entry_count[z] = 0;
+    for (int e = 1; e <= s.entry_count; ++e) {
+      if (s.entry_zone[e] != z) continue;
+      s.entry_pool[next++] = e;
+      ++s.zone_entry_count[z];
+    }
+  }
+}
+
+void zone_build_hierarchy() {
+  AquiferStore& s = aq();
+  s.zone_side_total = 0;
+  for (int z = 1; z <= s.zone_count; ++z) {
+    s.zone_side_total += bn_vertex_count(s.zone_polygon[z]);
+    s.zone_level[z] = 0;
+  }
+  s.zone_max_level = 1;
+  // Nesting: the parent of a zone is the smallest other zone of its layer
+  // that contains it; its level counts the zones around it.
+  for (int layer = 1; layer <= s.layers_used; ++layer) {
+    for (int z = 1; z <= s.zone_count; ++z) {
+      if (s.zone_layer[z] != layer) continue;
+      s.zone_level[z] = 1;
+      int depth = 1;
+      double best_area = 1.0e50;
+      int candidate = 0;
+      bool crossing = false;
+      for (int w = 1; w <= s.zone_count; ++w) {
+        if (w == z || s.zone_layer[w] != layer) continue;
+        bool crosses = false;
+        if (bn_polygon_within(s.zone_polygon[z], s.zone_polygon[w], crosses)) {
+          ++depth;
+          const double area = bn_area(s.zone_polygon[w]);
+          if (area < best_area) {
+            best_area = area;
+            candidate = w;
+          }
+        }
+        if (crosses) crossing = true;
+      }
+      if (crossing) {
+        s.zone_parent[z] = -1;
+      } else if (candidate != 0) {
+        s.zone_parent[z] = candidate;
+        s.zone_level[z] = depth;
+        s.zone_max_level = std::max(s.zone_max_level, depth);
+      } else {
+        s.zone_parent[z] = 0;
+      }
+    }
+  }
+  // Values, outer zones first: a kind without an entry of its own comes
+  // from the parent, or from the layer default.
+  for (int level = 1; level <= s.zone_max_level; ++level) {
+    for (int z = 1; z <= s.zone_count; ++z) {
+      if (s.zone_level[z] != level) continue;
+      bool found[5] = {};
+      for (int n = 0; n < s.zone_entry_count[z]; ++n) {
+        const int e = s.entry_pool[s.zone_entry_first[z] + n];
+        const int kind = s.entry_kind[e];
+        if (kind < 1 || kind > 4) continue;
+        s.zone_value[z][kind] = s.entry_value[e];
+        found[kind] = true;
+        s.zone_point[z] = s.entry_point[e];
+      }
+      const int parent = s.zone_parent[z];
+      for (int kind = 1; kind <= 4; ++kind) {
+        if (found[kind]) continue;
+        s.zone_value[z][kind] = parent < 1 ? s.global[kind][s.zone_layer[z]] : s.zone_value[parent][kind];
+      }
+    }
+  }
+  store_changed();
+}
+
+void zone_make_doublets(int order, int overspecification) {
+  const AquiferStore& s = aq();
+  solve_invalidate();
+  doublet_reset();
+  for (int layer = 1; layer <= s.layers_used; ++layer)
+    for (int z = 1; z <= s.zone_count; ++z)
+      if (s.zone_layer[z] == layer) bn_polygon_to_doublets(s.zone_polygon[z], layer, order, overspecification);
+  doublet_count_by_layer();
+}
+
+void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_boundary, double& k1, double& h1,
+                              double& b1, double& k2, double& h2, double& b2, double& c1, double& dc) {
+  const AquiferStore& s = aq();
+  c1 = 0.0;
+  // The zone on each side of the segment: side 1 (left) where a zone side
+  // runs the same way, side 2 where it runs the other way; the smaller zone
+  // wins unless its overlap is clearly larger.
+  int kept[3] = {0, 0, 0};
+  double kept_overlap[3] = {0.0, 0.0, 0.0};
+  double kept_area[3] = {0.0, 0.0, 0.0};
+  for (int z = 1; z <= s.zone_count; ++z) {
+    if (s.zone_layer[z] != layer) continue;
+    int side = 0;
+    bool same = false, opposite = false;
+    double overlap = 0.0, area = 0.0;
+    if (!bn_segment_on_side(z1, z2, side, s.zone_polygon[z], same, opposite, overlap, area)) continue;
+    const int which = same ? 1 : 2;
+    if (kept[which] == 0 || (overlap - kept_overlap[which] <= s.zone_tolerance && area < kept_area[which])) {
+      kept[which] = z;
+      kept_overlap[which] = overlap;
+      kept_area[which] = area;
+    }
+  }
+  if (kept[1] == 0 && kept[2] == 0) {
+    not_on_boundary = true;
+    return;
+  }
+  not_on_boundary = false;
+  const double shift = 10.0 * s.zone_tolerance;
+  const PointDp p1 = num_line_global(PointDp(0.0, shift), z1, z2);
+  const PointDp p2 = num_line_global(PointDp(0.0, -shift), z1, z2);
+  auto side_values = [&](int z, PointDp p, double& k, double& h, double& b) {
+    if (z != 0) {
+      k = s.zone_value[z][kConductivity];
+      h = s.zone_value[z][kThickness];
+      b = s.zone_value[z][kBase];
+    } else {
+      k = entry_rule(kConductivity, layer, p);
+      h = entry_rule(kThickness, layer, p);
+      b = entry_rule(kBase, layer, p);
+    }
+  };
+  side_values(kept[1], p1, k1, h1, b1);
+  side_values(kept[2], p2, k2, h2, b2);
+  PointDp at1, at2;
+  zone_constants_potential(at1, layer, p1);
+  zone_constants_potential(at2, layer, p2);
+  c1 = at1.real();
+  dc = c1 - at2.real();
+}
+
+void zone_reset() {
+  AquiferStore& s = aq();
+  s.layers_used = 1;
+  s.set_layer_defaults(true);
+  clear_entries_and_zones(s);
+  s.zone_tolerance = 1.0e-5;
+  s.current_polygon = 0;
+  s.selection_count = 0;
+  store_changed();
+  solve_invalidate();
+}
+
+void zone_clear_store() {
+  AquiferStore& s = aq();
+  s.set_layer_defaults(false);
+  clear_entries_and_zones(s);
+  store_changed();
+  solve_invalidate();
+}
+
+void zone_caches_clear() {
+  g_cache.pip_valid = false;
+  g_cache.sat_valid = false;
+  g_cache.table_valid = false;
+  g_cache.elev_valid = false;
+}

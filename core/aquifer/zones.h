@@ -1,0 +1,212 @@
+// The aquifer system: up to six layers with default properties, property
+// zones (a polygon of the polygon store on a layer, with values of its own)
+// and the look-ups every element family uses.
+//
+// Properties: k hydraulic conductivity, H thickness, b base elevation, n
+// porosity.  Property entry kinds: 1 conductivity, 2 thickness, 3 base,
+// 4 porosity.  Layers are 1..6; the separating boundary b lies between
+// layers b and b + 1; a negative layer number -M in the boundary look-ups
+// names the separating boundary above layer M.
+//
+// Two look-up rules:
+//   zone rule   the values that zone_build_hierarchy put into the smallest
+//               zone of the layer that contains the point (inherited from
+//               the enclosing zone for kinds the zone has no entry of);
+//   entry rule  the value of the entry of one kind whose zone is the
+//               smallest one containing the point (the first of several
+//               entries of that kind in one zone).
+// Either gives the layer default where no zone of the layer contains the
+// point.
+//
+// Conductivity and thickness are always positive: entries and defaults of
+// zero or less are refused where they are made.
+#pragma once
+
+#include "command/types.h"
+
+inline constexpr int kAquiferMaxLayers = 6;
+inline constexpr int kAquiferMaxEntries = 4000;
+inline constexpr int kAquiferMaxZones = 300;
+inline constexpr int kAquiferMaxSides = 5000;
+
+enum AquiferKind : int { kConductivity = 1, kThickness = 2, kBase = 3, kPorosity = 4 };
+
+// ---------------------------------------------------------------------------
+// Layers
+// ---------------------------------------------------------------------------
+
+int aquifer_layer_count();
+int aquifer_boundary_count();
+int aquifer_max_layers();
+// The layer clamped to 1..6 (with its error lines); the layers in use are
+// raised to the result.
+int aquifer_check_layer(int n);
+// The boundary clamped to 1..5 (with its error lines); only a boundary of
+// 1..5 raises the layers in use to n + 1.
+int aquifer_check_boundary(int n);
+// The layer clamped to 1..6 with its own error lines; the layers in use do
+// not change.
+int aquifer_clamp_layer(int n);
+// The layer holding elevation z at (x, y): L inside layer L, 1 - L above
+// the top of layer L (0 above the system, -(L - 1) in the separating
+// boundary between layers L - 1 and L), 0 below the lowest base.
+int aquifer_layer_of_elevation(float x, float y, float z);
+float aquifer_layer_conductivity(int layer);
+float aquifer_layer_thickness(int layer);
+float aquifer_layer_base(int layer);
+float aquifer_layer_porosity(int layer);
+// base(L) = base(L - 1) - H(L) - separating thickness(L - 1), L = 2..6.
+void aquifer_stack_bases();
+// Porosity of a separating boundary where no element gives one (the
+// single-precision 0.3).
+double aquifer_boundary_porosity_default();
+double aquifer_boundary_thickness(int boundary);
+
+// Layer defaults of one kind, double precision.  Setting refuses (false)
+// a layer outside 1..6 and a conductivity or thickness of zero or less.
+double aquifer_layer_default(int kind, int layer);
+bool aquifer_set_layer_default(int kind, int layer, double value);
+// Adds `shift` to the base of every layer in use.
+void aquifer_shift_bases(double shift);
+// Thickness of every separating boundary from the layer defaults.  The
+// first negative one is set to 1.0 and its upper layer returned; 0 when
+// all are sound.
+int aquifer_compute_boundaries();
+
+// ---------------------------------------------------------------------------
+// Point look-ups
+// ---------------------------------------------------------------------------
+
+float zone_conductivity_sp(int layer, PointSp z);
+double zone_conductivity(int layer, PointDp z);
+float zone_base_sp(int layer, PointSp z);
+float zone_base_sp2(int layer, PointSp z);
+double zone_base(int layer, PointDp z);
+double zone_thickness(int layer, PointDp z);
+// Thickness of layer n >= 1, or of the separating boundary above layer M
+// for n = -M (1.0 for n = -1).
+float zone_thickness_any_sp(int n, PointSp z);
+double zone_thickness_any(int n, PointDp z);
+// Porosity of layer n >= 1; for n <= 0 the porosity of the separating
+// boundary -n from the area, varel and well-area elements, else the
+// boundary default.
+float zone_porosity_sp(int n, PointSp z);
+double zone_porosity(int n, PointDp z);
+void zone_properties_sp(int layer, PointSp z, float& base, float& k, float& thickness, float& porosity);
+void zone_properties(int layer, PointDp z, double& k, double& thickness, double& base, double& porosity);
+float zone_top_sp(int layer, PointSp z);
+double zone_top(int layer, PointDp z);
+float zone_transmissivity_sp(int layer, float head, PointSp z);
+double zone_transmissivity(int layer, PointDp z, double head);
+// Discharge potential of a head and head of a potential with the zone-rule
+// properties at the point (variable density where active in the layer).
+float zone_potential_of_head_sp(int layer, float head, PointSp z);
+double zone_potential_of_head(int layer, double head, PointDp z);
+float zone_head_of_potential_sp(int layer, float potential, PointSp z);
+double zone_head_of_potential(int layer, double potential, PointDp z);
+// From the current solution: min(head - b, H) (0.01 where dry) and the
+// water table b + that.
+float zone_saturated_thickness_sp(int layer, PointSp z);
+float zone_water_table_sp(int layer, PointSp z);
+
+// ---------------------------------------------------------------------------
+// Formulas with explicit properties.  With h = head - b and the critical
+// potential 0.5 k H^2:
+//   potential  0 for h <= 0; 0.5 k h^2 for 0 < h <= H; k H (h - 0.5 H) above
+//   head       b for a potential <= 0; b + sqrt(2 Phi / k) up to the
+//              critical potential; b + (Phi + 0.5 k H^2)/(k H) above.
+// The double-precision head conversion stops the program (fatal-error
+// call) when k or H is zero; conductivity and thickness being refused at
+// entry, only a corrupted table reaches it.
+// ---------------------------------------------------------------------------
+
+double aquifer_potential_of_head(double head, double k, double thickness, double base);
+double aquifer_head_of_potential(double potential, double k, double thickness, double base);
+float zone_potential_of_head_r4(float head, float k, float base, float thickness);
+float zone_head_of_potential_r4(float potential, float k, float base, float thickness);
+// k H above the top, k h between base and top, 0 below the base.
+double aquifer_transmissivity(double head, double k, double thickness, double base);
+float zone_transmissivity_r4(float head, float k, float base, float thickness);
+float zone_zero_sp();
+float zone_stub_zero();
+
+// ---------------------------------------------------------------------------
+// Zones and entries
+// ---------------------------------------------------------------------------
+
+int zone_count();
+int zone_layer(int z);
+int zone_polygon(int z);
+int zone_level(int z);
+int zone_parent(int z);
+int zone_max_level();
+int zone_side_total();
+// Value of kind 1..4 that the hierarchy put into zone z.
+double zone_value(int kind, int z);
+PointDp zone_point(int z);
+double zone_constant(int z);
+void zone_constant_set(int z, double value);
+double& zone_tolerance();
+// Cached point-in-polygon answer for zone z.
+bool zone_contains_point(PointDp z, int zone);
+// First zone whose polygon is p; 0 when none.
+int zone_of_polygon(int p);
+
+// Appends a zone; its number, or 0 (with an error line) when 300 zones
+// exist or the layer is outside 1..6.
+int aquifer_add_zone(int layer, int polygon);
+// Appends an entry and files it under its kind and layer; its number, or
+// 0 (with an error line) when 4000 entries exist, the zone does not exist,
+// the layer is outside 1..6 or a conductivity or thickness is not
+// positive.  Kinds other than 1..4 are stored without being filed.
+int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point);
+int aquifer_entry_total();
+void aquifer_get_entry(int& kind, int& layer, int& polygon, int i, double& value, PointDp& point);
+PointDp aquifer_get_entry_point(int i);
+int aquifer_get_entry_layer(int i);
+int aquifer_get_entry_polygon(int i);
+int aquifer_get_entry_zone(int i);
+// Entries of one kind in one layer, in order of entry.
+int aquifer_kind_layer_count(int kind, int layer);
+int aquifer_kind_layer_entry(int kind, int layer, int n);
+int aquifer_max_entries();
+int aquifer_max_zones();
+int aquifer_max_sides();
+
+// The polygon that the next entries of the AQUIFER command attach to (0:
+// none, entries set the layer defaults) and the POLY selections made since
+// the last reset.
+int zone_current_polygon();
+void zone_set_current_polygon(int p);
+int zone_selection_count();
+void zone_set_selection_count(int n);
+bool zone_no_selection();
+
+// The layer the front end reads as the aquifer points' layer (-1 after the
+// resets).
+void aquifer_points_set_layer(int layer);
+int aquifer_points_get_layer();
+
+// Rebuilds the entry list of every zone (entries in entry order).
+void zone_rebuild_entry_lists();
+// Zone sides, nesting (parent, level) and values with inheritance.
+void zone_build_hierarchy();
+// Doublets along every zone polygon of the layers in use.
+void zone_make_doublets(int order, int overspecification);
+// Properties on the two sides of the segment z1-z2 of a layer lying on
+// zone boundaries (side 1 left of z1 -> z2); c1 and dc the zone constants
+// there when measured-head solving is on.
+void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_boundary, double& k1,
+                              double& h1, double& b1, double& k2, double& h2, double& b2, double& c1,
+                              double& dc);
+// Defaults, no entries, no zones, no selections; then the solution is
+// marked out of date.
+void zone_reset();
+// As zone_reset but the layers in use, the tolerance, the current polygon
+// and the layer bases stay (the front end sends its aquifers again).
+void zone_clear_store();
+// Forgets the cached point-in-polygon answer and the cached saturated
+// thickness, water table and layer of an elevation.  The store calls it on
+// every change of its own; the solver must call it whenever the solution
+// changes.
+void zone_caches_clear();

@@ -1,0 +1,212 @@
+// The SAVE and READ commands and the transfer of a whole binary file.
+#include <string>
+
+#include "bridge/gui.h"
+#include "command/command_line.h"
+#include "command/entries.h"
+#include "command/files.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "command/readers.h"
+#include "command/str_utils.h"
+#include "command/units.h"
+#include "elements/elements.h"
+#include "plot/plot.h"
+#include "solve/record_layer.h"
+#include "solve/solution_file.h"
+#include "solve/solve.h"
+
+namespace {
+
+// A scratch unit that holds the model while a solution file is read, so
+// that a file that fails half-way leaves the model as it was.
+constexpr int kSnapshotUnit = 44;
+
+enum class Choice { none, leave, solution, grid, both, difgrid, layout, layout_grid };
+
+Choice choice_of(char letter) {
+  switch (str_to_upper(letter)) {
+    case 'R': return Choice::leave;
+    case 'S': return Choice::solution;
+    case 'G': return Choice::grid;
+    case 'B': return Choice::both;
+    case 'D': return Choice::difgrid;
+    case 'L': return Choice::layout;
+    case 'P': return Choice::layout_grid;
+    default: return Choice::none;
+  }
+}
+
+// "+++ERROR <status> IN OPENING FILE <name>" and the closing form.
+void report_file_status(int status, const char* what) {
+  const std::string head = "+++ERROR " + fmt_i(status, 5) + what;
+  file_write_report(kMsgError, file_name_report(head, std::string_view(cmd_file_name().text, kFileNameLength), 32,
+                                                "", false));
+}
+
+// The model and the complete grid, in either direction, on the snapshot unit.
+bool snapshot_transfer(int mode, float* grid, int capacity) {
+  int error = 0;
+  unit_rewind(kSnapshotUnit);
+  io_rec_begin(mode, kSnapshotUnit, error);
+  io_solution_transfer(mode, kSnapshotUnit, error);
+  if (error == 0) grid_file_read(grid, capacity, mode, kSnapshotUnit, error);
+  io_rec_end(mode, kSnapshotUnit, error);
+  return error == 0;
+}
+
+bool take_snapshot(float* grid, int capacity) {
+  if (unit_open(kSnapshotUnit, "", UnitForm::unformatted, UnitStatus::scratch) != 0) return false;
+  if (snapshot_transfer(kIoWrite, grid, capacity)) return true;
+  unit_close(kSnapshotUnit);
+  return false;
+}
+
+// The solution (and with `whole_grid` the complete grid) or the layout.
+int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, int mode, int unit) {
+  int error = 0;
+  io_rec_begin(mode, unit, error);
+  if (layout)
+    io_layout_transfer(mode, unit, error);
+  else
+    io_solution_transfer(mode, unit, error);
+  if (error == 0) {
+    if (whole_grid)
+      grid_file_read(grid, capacity, mode, unit, error);
+    else
+      grid_header_transfer(mode, unit, error);
+  }
+  io_rec_end(mode, unit, error);
+  return error;
+}
+
+void release(int unit) {
+  int status = 0;
+  file_temp_unit_release(unit, 1, status);
+}
+
+}  // namespace
+
+void io_command(float* grid, int capacity, int mode) {
+  const bool reading = mode == kIoRead;
+  while (true) {
+    msg_text(kMsgMessage, reading ? "<SOLUTION><GRID><BOTH><DIFGRID><RETURN>" : "<SOLUTION><GRID><BOTH><RETURN>");
+    char letter = ' ';
+    cmd_read_letter_line(letter);
+    const Choice choice = choice_of(letter);
+    if (choice == Choice::leave) return;
+    if (choice == Choice::none) {
+      if (gui_quit_requested()) return;
+      msg_text(kMsgError, "+++ ILLEGAL COMMAND IN IO +++");
+      continue;
+    }
+    if (choice == Choice::difgrid && !reading) {
+      msg_text(kMsgError, "+++DIFGRID ALLOWED ONLY IN READ+++");
+      return;
+    }
+    int status = 0;
+    const int unit = file_temp_unit_get(status);
+    if (status != 0) return;
+    if (reading)
+      file_open_old(unit, kFileUnformatted, status, kPrefixRead);
+    else
+      CRFILE(unit, kFileUnformatted, status, kPrefixSave);
+    if (status != 0) {
+      release(unit);
+      return;
+    }
+
+    int error = 0;
+    const char* done = nullptr;
+    bool changed_model = false;
+    switch (choice) {
+      case Choice::grid:
+        grid_file_write(grid, capacity, mode, unit, error);
+        done = reading ? "GRIDFILE HAS BEEN READ" : "GRIDFILE HAS BEEN WRITTEN";
+        break;
+      case Choice::solution:
+      case Choice::both: {
+        const bool whole_grid = choice == Choice::both;
+        bool snapshot = false;
+        if (reading) {
+          gui_clear_contour_batch();
+          snapshot = take_snapshot(grid, capacity);
+        }
+        error = stream_transfer(false, whole_grid, grid, capacity, mode, unit);
+        if (snapshot) {
+          if (error != 0) {
+            field_reset_all();
+            snapshot_transfer(kIoRead, grid, capacity);
+            field_set_changed_all(true);
+          }
+          unit_close(kSnapshotUnit);
+        }
+        changed_model = error == 0;
+        if (whole_grid)
+          done = reading ? "BOTH SOLUTION AND GRID HAVE BEEN READ FROM FILE"
+                         : "BOTH SOLUTION AND GRID HAVE BEEN WRITTEN TO FILE";
+        else
+          done = reading ? "SOLUTION FILE HAS BEEN READ" : "SOLUTION FILE HAS BEEN WRITTEN";
+        break;
+      }
+      case Choice::difgrid:
+        gui_clear_contour_batch();
+        grid_difgrid_read(grid, capacity, unit, error);
+        if (error != 0) {
+          msg_text(kMsgError, "SUBTRACTION OF GRIDFILES ABANDONED");
+          release(unit);
+          return;
+        }
+        msg_text(kMsgMessage, "GRIDFILE HAS BEEN SUBTRACTED FROM CURRENT GRID");
+        grid_default_write();
+        release(unit);
+        return;
+      case Choice::layout:
+      case Choice::layout_grid:
+        if (reading) {
+          release(unit);
+          msg_text(kMsgError, "+++LAYOUT CANNOT BE READ; READ SOLUTION INSTEAD+++");
+          continue;
+        }
+        error = stream_transfer(true, choice == Choice::layout_grid, grid, capacity, mode, unit);
+        done = choice == Choice::layout ? "LAYOUT HAS BEEN WRITTEN TO FILE" : "LAYOUT AND GRID HAVE BEEN WRITTEN TO FILE";
+        break;
+      default:
+        break;
+    }
+    if (error != 0) {
+      msg_text(kMsgError, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++");
+      release(unit);
+      continue;
+    }
+    msg_text(kMsgMessage, done);
+    if (reading && (choice == Choice::grid || choice == Choice::both)) grid_default_write();
+    grid_title_print();
+    if (changed_model && reading) field_set_changed_all(true);
+    release(unit);
+    return;
+  }
+}
+
+void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error, int prefix_kind) {
+  file_add_prefix(prefix_kind);
+  int status = 0;
+  const int unit = file_temp_unit_get(status);
+  if (status != 0) {
+    error = status;
+    return;
+  }
+  const std::string name(str_trimmed(std::string_view(cmd_file_name().text, kFileNameLength)));
+  const int open_status = unit_open(unit, name, UnitForm::unformatted, UnitStatus::unknown);
+  if (open_status != 0) {
+    report_file_status(open_status, " IN OPENING FILE ");
+    error = open_status;
+  } else {
+    io_rec_begin(mode, unit, error);
+    routine(data, size, mode, unit, error);
+    io_rec_end(mode, unit, error);
+    if (error != 0) msg_text(kMsgError, "+++ERROR IN SAVING, PROCESS ABORTED+++");
+  }
+  file_temp_unit_release(unit, 1, status);
+  if (status != 0) report_file_status(status, " IN CLOSING FILE ");
+}

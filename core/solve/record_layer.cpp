@@ -1,0 +1,77 @@
+#include "solve/record_layer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "command/messages.h"
+#include "command/units.h"
+
+namespace {
+
+// The one record buffer of the layer.
+struct RecordState {
+  unsigned char buffer[kIoRecordBytes];
+  int position = 0;  // bytes filled (write) or consumed (read)
+  bool busy = false;
+} g_rec;
+
+void read_record(int unit, int& error) {
+  std::size_t got = 0;
+  error = unit_read_record(unit, g_rec.buffer, kIoRecordBytes, &got);
+  if (error == 0 && got != static_cast<std::size_t>(kIoRecordBytes)) error = kUnitErrBadRecord;
+}
+
+}  // namespace
+
+void io_rec_begin(int mode, int unit, int& error) {
+  if (g_rec.busy) {
+    msg_text(kMsgError, "+++BUFFERED IO ATTEMPTED BEFORE COMPLETION OF PREVIOUS I/O; I/O ABORTED+++");
+    error = kIoBusy;
+    return;
+  }
+  g_rec.position = 0;
+  error = 0;
+  g_rec.busy = true;
+  if (mode == kIoRead) read_record(unit, error);
+}
+
+void io_rec_end(int mode, int unit, int& error) {
+  g_rec.busy = false;
+  if (error != 0 || mode == kIoRead || g_rec.position == 0) return;
+  std::memset(g_rec.buffer + g_rec.position, 0, kIoRecordBytes - g_rec.position);
+  error = unit_write_record(unit, g_rec.buffer, kIoRecordBytes);
+  g_rec.position = 0;
+}
+
+void io_rec_transfer(void* items, std::size_t width, int count, int unit, int mode, int& error) {
+  if (count <= 0 || error != 0) return;
+  unsigned char* bytes = static_cast<unsigned char*>(items);
+  std::size_t left = width * static_cast<std::size_t>(count);
+  while (left > 0 && error == 0) {
+    // A full buffer moves only when a further byte needs it.
+    if (g_rec.position == kIoRecordBytes) {
+      if (mode == kIoRead)
+        read_record(unit, error);
+      else
+        error = unit_write_record(unit, g_rec.buffer, kIoRecordBytes);
+      g_rec.position = 0;
+      if (error != 0) return;
+    }
+    const std::size_t chunk = std::min<std::size_t>(left, kIoRecordBytes - g_rec.position);
+    if (mode == kIoRead)
+      std::memcpy(bytes, g_rec.buffer + g_rec.position, chunk);
+    else
+      std::memcpy(g_rec.buffer + g_rec.position, bytes, chunk);
+    g_rec.position += static_cast<int>(chunk);
+    bytes += chunk;
+    left -= chunk;
+  }
+}
+
+void io_rec_xfer4e(bool* items, int count, int unit, int mode, int& error) {
+  for (int i = 0; i < count && error == 0; ++i) {
+    int32_t word = items[i] ? -1 : 0;
+    io_rec_transfer(&word, 4, 1, unit, mode, error);
+    if (mode == kIoRead && error == 0) items[i] = (word & 1) != 0;
+  }
+}

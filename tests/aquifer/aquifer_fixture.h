@@ -1,0 +1,53 @@
+// Shared set-up of the aquifer tests: empty stores before and after each
+// test, polygons made from coordinate lists, and the console's output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aquifer/aquifer.h"
+#include "command/command_line.h"
+#include "console/headless_console.h"
+#include "support/core_session.h"
+
+class AquiferTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_all(); }
+  void TearDown() override {
+    reset_all();
+    headless_console().reset_session();
+    core_output_take();
+  }
+  static void reset_all() {
+    bn_reset();
+    bn_node_factor() = 1.0e-7;
+    bn_side_factor() = 0.0;
+    zone_reset();
+    zone_caches_clear();
+    mhead_solve_set(true);
+    cmd_clear_flags();
+    core_output_take();
+  }
+  // Stores a polygon from (x, y) pairs and finishes the store.
+  static int polygon(const std::vector<PointDp>& v, const std::string& key) {
+    const int p = bn_store_polygon(v.data(), nullptr, static_cast<int>(v.size()), key);
+    poly_store_finish();
+    return p;
+  }
+  static int square(double x0, double y0, double size, const std::string& key) {
+    return polygon({{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}}, key);
+  }
+};
+
+// Shoelace area of the current intersection piece.
+inline double isect_area() {
+  const int n = bn_isect_vertex_count();
+  double sum = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const PointDp a = bn_isect_vertex(i), b = bn_isect_vertex(i + 1);
+    sum += a.real() * b.imag() - b.real() * a.imag();
+  }
+  return 0.5 * sum;
+}
