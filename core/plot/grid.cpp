@@ -100,6 +100,12 @@ int grid_kind_of(const int32_t* plot_words) {
 
 const char* grid_kind_text(int code) { return (code >= 1 && code <= kGridKinds) ? kQuantities[code - 1].kind : ""; }
 
+std::string grid_int_field(long long value, int width) {
+  std::string s = std::to_string(value);
+  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
 long long grid_max_nodes(int max_dimension) {
   const long long m = std::max(max_dimension, 2);
   return m * m;

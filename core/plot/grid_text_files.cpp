@@ -11,6 +11,7 @@
 #include "command/units.h"
 #include "curvi/curvi.h"
 #include "elements/elements.h"
+#include "plot/grid.h"
 #include "plot/plot_blocks.h"
 #include "varel/varel.h"
 #include "warel/warel.h"
@@ -32,13 +33,6 @@ void write_row(const float* values, int leading, int k, int unit) {
       line.clear();
     }
   }
-}
-
-// An integer right-aligned in at least `width` columns, in full when wider.
-std::string int_min_width(int value, int width) {
-  std::string s = std::to_string(value);
-  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
-  return s;
 }
 
 }  // namespace
@@ -90,7 +84,7 @@ void grid_surfer_write(const float* values, int leading, int unit) {
   float x1, y1, x2, y2;
   plot_window_get(x1, y1, x2, y2);
   unit_write_text(unit, "DSAA");
-  unit_write_text(unit, int_min_width(nx, 3) + " " + int_min_width(ny, 3));
+  unit_write_text(unit, grid_int_field(nx, 3) + " " + grid_int_field(ny, 3));
   unit_write_text(unit, grid_real_field(x1) + grid_real_field(x2));
   unit_write_text(unit, grid_real_field(y1) + grid_real_field(y2));
   unit_write_text(unit, grid_real_field(minimum) + grid_real_field(maximum));

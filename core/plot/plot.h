@@ -152,6 +152,9 @@ void plot_marker_type_set(int marker);
 void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
 // The grid section inside a stream the caller began and ends.
 void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status);
+// grid_file_read without the kind line: the core's own snapshots of the
+// model, which the user never sees as a file being read.
+void grid_snapshot_transfer(float* values, int max_dimension, int mode, int unit, int& status);
 // The grid block and the plot block alone.
 void grid_header_transfer(int mode, int unit, int& status);
 // The grid values alone (the default grid file).

@@ -51,14 +51,15 @@ class PlotTest : public ::testing::Test {
     input_.clear();
     headless_console().set_input(&input_);
   }
-  // Puts `line` into the command line and tokenizes it.
-  static void command(const std::string& line) {
-    cmd_set_input_line(line);
-    cmd_tokenize();
-  }
   std::filesystem::path cwd_, dir_;
   std::istringstream input_;
 };
+
+// Puts `line` into the command line and tokenizes it.
+inline void command(const std::string& line) {
+  cmd_set_input_line(line);
+  cmd_tokenize();
+}
 
 // A value storage for the largest grid.
 inline std::vector<float>& grid_storage() {
