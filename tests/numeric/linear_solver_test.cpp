@@ -92,6 +92,11 @@ class SolverArrays {
   // Hands equation i (1-based) of `s` to the solver.
   int feed(const System& s, int i) {
     std::copy(s.row(i - 1), s.row(i - 1) + n_ + 1, row());
+    return call(i);
+  }
+
+  // Calls the solver with row number i and whatever the row holds.
+  int call(int i) {
     return num_solve_rowwise(work(), m_, n_, row(), i, column_map(), scratch_.data() + kGuard,
                              position_map());
   }
@@ -380,7 +385,7 @@ TEST(RowwiseSolver, BadCallsAreRefusedWithoutTouchingTheArrays) {
   EXPECT_EQ(arr.feed(s, 3), kNumSolveDone);
   EXPECT_EQ(arr.feed(s, 4), kNumSolveDone);
   EXPECT_LT(max_rel_diff(arr.solution(), reference_solve(s)), 1e-13);
-  EXPECT_EQ(arr.feed(s, 5), kNumSolveBadCall);  // past the last equation
+  EXPECT_EQ(arr.call(5), kNumSolveBadCall);  // past the last equation
   EXPECT_TRUE(arr.guards_intact());
   core_output_take();
 
