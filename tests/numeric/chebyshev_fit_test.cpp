@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numeric/numeric.h"
+#include "numeric/random_coefficients.h"
 #include "support/core_session.h"
 
 namespace {
@@ -26,14 +27,6 @@ PointDp target(PointDp x) {
   if (g_target.use_exp) return {std::exp(x.real()), std::sin(3.0 * x.real())};
   return {num_horner_r8(static_cast<int>(g_target.re.size()), g_target.re.data(), x.real()),
           num_horner_r8(static_cast<int>(g_target.im.size()), g_target.im.data(), x.real())};
-}
-
-std::vector<double> random_poly(int degree, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  std::vector<double> c(degree + 1);
-  for (double& v : c) v = u(gen);
-  return c;
 }
 
 struct Fit {
@@ -66,7 +59,7 @@ TEST(ChebyshevFit, ReproducesPolynomialsUpToItsOrder) {
   for (int n : {1, 2, 3, 5, 8, 12}) {
     for (int degree : {0, n / 2, n}) {
       SCOPED_TRACE(testing::Message() << "order " << n << ", degree " << degree);
-      g_target = {random_poly(degree, 100u * n + degree), random_poly(degree, 7u + n), false, {}};
+      g_target = {random_real(degree + 1, 100u * n + degree), random_real(degree + 1, 7u + n), false, {}};
       for (int part : {1, 0}) {
         const Fit f = fit(n, 2.0, 4, part);
         ASSERT_EQ(f.ok, 1);
@@ -125,7 +118,7 @@ TEST(ChebyshevFit, CauchyAndMomentBlocks) {
 
   // A general polynomial: Q(Z) = integral (P(Z) - P(x))/(Z - x) dx and
   // r(m) = -integral x^m P(x) dx, by Simpson's rule.
-  g_target = {random_poly(6, 3u), {0.0}, false, {}};
+  g_target = {random_real(7, 3u), {0.0}, false, {}};
   const int n = 6, K = 5;
   f = fit(n, 2.0, K);
   ASSERT_EQ(f.ok, 1);
@@ -159,7 +152,7 @@ TEST(ChebyshevFit, CauchyAndMomentBlocks) {
 // A second fit with the same ends, order and node count reuses the kept
 // inverse and gives what a fresh build gives.
 TEST(ChebyshevFit, KeptInverseGivesTheSameFitAsAFreshBuild) {
-  g_target = {random_poly(3, 11u), {0.0}, false, {}};
+  g_target = {random_real(4, 11u), {0.0}, false, {}};
   fit(5, 2.0, 3);
   g_target = {{}, {}, true, {}};
   const Fit reused = fit(5, 2.0, 3);  // same key: kept inverse
@@ -172,7 +165,7 @@ TEST(ChebyshevFit, KeptInverseGivesTheSameFitAsAFreshBuild) {
 
 TEST(ChebyshevFit, OrderAbove40IsLoweredAndTheBlocksFollow) {
   core_output_take();
-  g_target = {random_poly(4, 21u), {0.0}, false, {}};
+  g_target = {random_real(5, 21u), {0.0}, false, {}};
   const Fit f = fit(41, 2.0, 3);
   ASSERT_EQ(f.ok, 1);
   EXPECT_EQ(core_output_take(), " Order was set to          40\n");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numeric/numeric.h"
+#include "numeric/random_coefficients.h"
 
 namespace {
 
@@ -34,22 +35,6 @@ Coefficient laurent_coefficient(const std::function<PointDp(PointDp)>& f, double
     s += fu * std::pow(u, -j);
   }
   return {s / static_cast<double>(points), 1e-14 * (1.0 + fmax) * std::pow(rho, -j)};
-}
-
-std::vector<PointDp> random_complex(int n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  std::vector<PointDp> v(n);
-  for (PointDp& x : v) x = {u(gen), u(gen)};
-  return v;
-}
-
-std::vector<double> random_real(int n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  std::vector<double> v(n);
-  for (double& x : v) x = u(gen);
-  return v;
 }
 
 PointDp poly(const std::vector<PointDp>& a, PointDp t) { return num_horner_z(static_cast<int>(a.size()), a.data(), t); }
