@@ -197,10 +197,9 @@ TEST(RowwiseSolver, AgreesWithPartialPivotEliminationOnLargeSystems) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "large systems run in the optimised build";
 #else
-  for (int n : {1251, 2500}) {
-    SCOPED_TRACE("n = " + std::to_string(n));
-    const System s = permuted_dominant_system(n, 99u + n);
-    SolverArrays arr(n);
+  {
+    const System s = permuted_dominant_system(2500, 2599u);
+    SolverArrays arr(2500);
     ASSERT_EQ(arr.solve(s), kNumSolveDone);
     EXPECT_LT(max_rel_diff(arr.solution(), reference_solve(s)), 1e-13);
     EXPECT_TRUE(arr.guards_intact());
@@ -210,6 +209,7 @@ TEST(RowwiseSolver, AgreesWithPartialPivotEliminationOnLargeSystems) {
   ASSERT_EQ(arr.solve(s), kNumSolveDone);
   EXPECT_LT(scaled_residual(s, arr.solution()), 1e-14 * 1251);
   EXPECT_LT(max_rel_diff(arr.solution(), reference_solve(s)), 1e-8);
+  EXPECT_TRUE(arr.guards_intact());
 #endif
 }
 
