@@ -34,3 +34,7 @@ void bn_clear_near_marks();
 // layer, with the solver's work storage.
 void aquitard_fit_mresistance(int layer, int boundary, double* work, int64_t work_size);
 void aquitard_fit_mhead(int layer, int boundary, double* work, int64_t work_size);
+// Layout-list records of the layer's aquifer zones and aquitard zones (the
+// polygons, then their data points) on a text unit.
+void zone_write_layout(int layer, int unit);
+void aquitard_write_layout(int layer, int unit);

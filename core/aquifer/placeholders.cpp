@@ -8,3 +8,5 @@ void bn_mark_near_point(PointDp) {}
 void bn_clear_near_marks() {}
 void aquitard_fit_mresistance(int, int, double*, int64_t) {}
 void aquitard_fit_mhead(int, int, double*, int64_t) {}
+void zone_write_layout(int, int) {}
+void aquitard_write_layout(int, int) {}

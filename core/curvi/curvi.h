@@ -8,3 +8,6 @@ void string_input();
 void curvi_zero_strengths();
 // The STRING module's tolerance.
 double& string_tolerance();
+
+// Layout-list records of the layer's elements of this family on a text unit.
+void curvi_listing_lines(int layer, int unit);

@@ -157,7 +157,7 @@ TEST_F(Coincidence, ConflictingPointsAreKeptForTheLayoutPlot) {
   solve_draw_coinciding(1);
   ASSERT_EQ(canvas.markers.size(), 20u);
   EXPECT_DOUBLE_EQ(canvas.markers[19].x, 1900.0);
-  EXPECT_EQ(canvas.markers[0].marker, '2');
+  EXPECT_EQ(canvas.markers[0].marker, '+');
 
   // A check without conflict hides them.
   fake().family[kEqWell].rows.pop_back();
