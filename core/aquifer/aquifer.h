@@ -24,3 +24,15 @@ void aquitard_input(double* dwork, int equations, int32_t* iwork, int half);
 // `abandoned` is false when a polygon was stored or selected and no later
 // entry was dropped for having fewer than three nodes.
 void poly_input(int level, int flag, bool& abandoned, int& polygon, int max_sides);
+
+// ATAR: back to the state at start (the model reset and RESE).
+void aquitard_reset();
+// Layout drawing of a layer's zones and of its aquitard data.
+void zone_draw(int layer);
+void aquitard_draw(int layer);
+// The changed marks that the front end reads: each keeps the flag and its
+// module's element count (the aquifer mark the flag alone).
+void aquifer_points_changed_set(bool changed);
+void aquifer_changed_set(bool changed);
+void bn_changed_set(bool changed);
+void aquitard_changed_set(bool changed);

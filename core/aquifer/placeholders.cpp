@@ -4,3 +4,11 @@
 
 void aquifer_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
 void aquitard_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
+
+void aquitard_reset() {}
+void zone_draw(int) {}
+void aquitard_draw(int) {}
+void aquifer_points_changed_set(bool) {}
+void aquifer_changed_set(bool) {}
+void bn_changed_set(bool) {}
+void aquitard_changed_set(bool) {}

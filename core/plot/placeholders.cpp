@@ -55,3 +55,11 @@ void grid_file_write(float*, int, int, int, int& status) { status = 0; }
 void grid_file_read(float*, int, int, int, int& status) { status = 0; }
 void grid_header_transfer(int, int, int&) {}
 void grid_difgrid_read(float*, int, int, int& status) { status = -1; }
+
+void plot_colour_set(int) {}
+void plot_line_type_set(int) {}
+void plot_marker_size_set(int) {}
+void plot_pen_set(int) {}
+void plot_dot(PointSp point, float size) { gui_draw_point(point.real(), point.imag(), size); }
+void plot_window_reset() {}
+void map_reset() {}

@@ -69,3 +69,16 @@ void grid_file_read(float* values, int capacity, int mode, int unit, int& status
 void grid_header_transfer(int mode, int unit, int& status);
 // Reads a grid file and subtracts it from the current grid.
 void grid_difgrid_read(float* values, int capacity, int unit, int& status);
+
+// Colour, line type and marker size by index 1..10 (a positive index also
+// becomes the current one); plot_pen_set(12) brings back the base pen's
+// colour and line type.
+void plot_colour_set(int index);
+void plot_line_type_set(int index);
+void plot_marker_size_set(int index);
+void plot_pen_set(int code);
+// A dot: a circle of radius `size` (world units) around the point.
+void plot_dot(PointSp point, float size);
+// The plot and grid part of the model reset; the MAP store's reset.
+void plot_window_reset();
+void map_reset();

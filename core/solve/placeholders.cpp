@@ -33,3 +33,10 @@ void sblock_switch_off() { g_solve.sblock_on = false; }
 void sblock_set_on(bool on) { g_solve.sblock_on = on; }
 void sblock_init() {}
 void solve_invalidate() {}
+
+void solve_draw_coinciding(int) {}
+int sblock_box_of_point(PointSp) { return 1; }
+PointSp sblock_omega_far(int, int, PointSp) { return {}; }
+PointSp sblock_discharge_far(int, int, PointSp) { return {}; }
+void sblock_draw() {}
+void sblock_defaults() {}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "command/main_menu.h"
+#include "command/types.h"
 
 // SAVE (mode 41) and READ (mode 73).
 void io_command(float* swork, int grid_capacity, int mode);
@@ -42,3 +43,16 @@ using IoTransferRoutine = void (*)(float* data, int size, int mode, int unit, in
 // `prefix_kind`) on a temporary unit, runs `routine` inside one record
 // stream and closes the file; `error` receives the status.
 void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error, int prefix_kind);
+
+// Markers at the coinciding control points of the layer found by the last
+// check (while the layer's conflict flag is set).
+void solve_draw_coinciding(int layer);
+
+// Superblock services of the field functions: the box that holds a point
+// (the infinity box when none does), the far-field potential and discharge
+// of a box, the drawing of the box grid and the defaults (model reset).
+int sblock_box_of_point(PointSp z);
+PointSp sblock_omega_far(int box, int layer, PointSp z);
+PointSp sblock_discharge_far(int box, int layer, PointSp z);
+void sblock_draw();
+void sblock_defaults();

@@ -6,3 +6,8 @@ void trace_input(float*, int, int32_t*, int32_t*, int) { cmd_flags().illegal = t
 void trace_resume(float*, int, int32_t*, int32_t*, int) { cmd_flags().illegal = true; }
 void section_input() { cmd_flags().illegal = true; }
 void trace_section_entry(float*, int, int32_t*, int32_t*, int) {}
+
+void trace_reset() {}
+int trace_droot_count() { return 0; }
+int trace_zone_count() { return 0; }
+int trace_curvi_count() { return 0; }

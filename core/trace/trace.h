@@ -10,3 +10,12 @@ void trace_resume(float* swork, int grid_capacity, int32_t* iwork, int32_t* iwor
 void section_input();
 // The TRACE module in section mode.
 void trace_section_entry(float* swork, int grid_capacity, int32_t* iwork, int32_t* iwork_half2, int length);
+
+// Back to the TRACE settings at start (the model reset).
+void trace_reset();
+// The tracer's element counts: double-root elements, the first entry of the
+// zone module's per-layer zone counts, and the curvilinear elements of all
+// geometry strings.
+int trace_droot_count();
+int trace_zone_count();
+int trace_curvi_count();
