@@ -38,3 +38,15 @@ void aquitard_fit_mhead(int layer, int boundary, double* work, int64_t work_size
 // polygons, then their data points) on a text unit.
 void zone_write_layout(int layer, int unit);
 void aquitard_write_layout(int layer, int unit);
+
+// ATAR: back to the state at start (the model reset and RESE).
+void aquitard_reset();
+// Layout drawing of a layer's zones and of its aquitard data.
+void zone_draw(int layer);
+void aquitard_draw(int layer);
+// The changed marks that the front end reads: each keeps the flag and its
+// module's element count (the aquifer mark the flag alone).
+void aquifer_points_changed_set(bool changed);
+void aquifer_changed_set(bool changed);
+void bn_changed_set(bool changed);
+void aquitard_changed_set(bool changed);

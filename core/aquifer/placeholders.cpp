@@ -10,3 +10,11 @@ void aquitard_fit_mresistance(int, int, double*, int64_t) {}
 void aquitard_fit_mhead(int, int, double*, int64_t) {}
 void zone_write_layout(int, int) {}
 void aquitard_write_layout(int, int) {}
+
+void aquitard_reset() {}
+void zone_draw(int) {}
+void aquitard_draw(int) {}
+void aquifer_points_changed_set(bool) {}
+void aquifer_changed_set(bool) {}
+void bn_changed_set(bool) {}
+void aquitard_changed_set(bool) {}

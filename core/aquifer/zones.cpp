@@ -448,7 +448,7 @@ float zone_saturated_thickness_sp(int layer, PointSp z) {
   if (c.sat_valid && layer == c.sat_layer && z == c.sat_point) return c.sat_result;
   const Props v = zone_rule(layer, widen(z));
   const float k = static_cast<float>(v.k), h = static_cast<float>(v.h), b = static_cast<float>(v.b);
-  const float potential = field_omega_sp_fn(layer, z).real();
+  const float potential = field_omega_sp_fn(layer, z);
   float result = std::min(zone_head_of_potential_r4(potential, k, b, h) - b, h);
   if (result < kDryThickness) result = 0.01f;
   c.sat_valid = true;
@@ -463,7 +463,7 @@ float zone_water_table_sp(int layer, PointSp z) {
   if (c.table_valid && layer == c.table_layer && z == c.table_point) return c.table_result;
   const Props v = zone_rule(layer, widen(z));
   const float k = static_cast<float>(v.k), h = static_cast<float>(v.h), b = static_cast<float>(v.b);
-  const float potential = field_omega_sp_fn(layer, z).real();
+  const float potential = field_omega_sp_fn(layer, z);
   float thickness = std::min(zone_head_of_potential_r4(potential, k, b, h) - b, h);
   if (thickness < kDryThickness) thickness = 0.01f;
   c.table_valid = true;

@@ -5,3 +5,12 @@
 void arel_input() { cmd_flags().illegal = true; }
 void arel_write_layout(int, int) {}
 float arel_boundary_porosity(int, PointSp) { return 0.0f; }
+
+PointSp arel_omega_given(int, PointSp) { return {}; }
+PointSp arel_omega_solved(int, PointSp) { return {}; }
+PointSp arel_discharge_given(int, PointSp) { return {}; }
+PointSp arel_discharge_solved(int, PointSp) { return {}; }
+PointSp arel_omega_box(int, int, PointSp) { return {}; }
+PointSp arel_discharge_box(int, int, PointSp) { return {}; }
+void arel_reset() {}
+void arel_draw(int) {}

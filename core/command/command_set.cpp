@@ -91,7 +91,7 @@ void transient_solve(CoreWork& work) {
   solve_bracket([&] {
     const int steps = time_get_step_count();
     for (int k = 1; k <= steps; ++k) {
-      time_advance(k);
+      time_advance_step(k);
       sblock_switch_off();
       solve_run(work, false);
       solve_iterate(work, false);
@@ -352,7 +352,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     case kTsol: transient_solve(work); break;
     case kTsav:
       cmd_get_filename(2);
-      if (!f.missing && !f.illegal) time_set_save_file(cmd_file_name().length, cmd_file_name().view());
+      if (!f.missing && !f.illegal) time_set_save_name(cmd_file_name().length, cmd_file_name().view());
       break;
     case kFitw: fit_window_command(); break;
     case kDump: {

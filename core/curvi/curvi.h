@@ -1,6 +1,8 @@
 // Curvilinear elements: the services the rest of the core calls.
 #pragma once
 
+#include "command/types.h"
+
 // CURE, SD: the curvilinear-element command module.
 void curvi_input();
 // STRI: the geometry-string command module.
@@ -11,3 +13,21 @@ double& string_tolerance();
 
 // Layout-list records of the layer's elements of this family on a text unit.
 void curvi_listing_lines(int layer, int unit);
+
+// The curvilinear elements' terms of the field functions in a layer:
+// complex potential and discharge of the given-strength group (no suffix)
+// and of the solved group (_b); _c sums every element of the layer (the box
+// is not read).
+PointDp curvi_potential_sum(int layer, PointDp z);
+PointDp curvi_potential_sum_b(int layer, PointDp z);
+PointDp curvi_potential_sum_c(int box, int layer, PointDp z);
+PointDp curvi_discharge_sum(int layer, PointDp z);
+PointDp curvi_discharge_sum_b(int layer, PointDp z);
+PointDp curvi_discharge_sum_c(int box, int layer, PointDp z);
+void curvi_reset();
+void string_reset();
+void curvi_draw_layout(int layer);
+void string_draw();
+// The changed marks that the front end reads (with the module's count).
+void string_changed_set(bool changed);
+void curvi_changed_set(bool changed);

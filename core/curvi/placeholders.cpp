@@ -10,3 +10,16 @@ double& string_tolerance() {
   return tolerance;
 }
 void curvi_listing_lines(int, int) {}
+
+PointDp curvi_potential_sum(int, PointDp) { return {}; }
+PointDp curvi_potential_sum_b(int, PointDp) { return {}; }
+PointDp curvi_potential_sum_c(int, int, PointDp) { return {}; }
+PointDp curvi_discharge_sum(int, PointDp) { return {}; }
+PointDp curvi_discharge_sum_b(int, PointDp) { return {}; }
+PointDp curvi_discharge_sum_c(int, int, PointDp) { return {}; }
+void curvi_reset() {}
+void string_reset() {}
+void curvi_draw_layout(int) {}
+void string_draw() {}
+void string_changed_set(bool) {}
+void curvi_changed_set(bool) {}

@@ -18,3 +18,7 @@ double vden_head_of_potential(int layer, double x, double y, double top, double 
                               double thickness, double base);
 // Fits the density representation of each layer.
 void vden_solve(bool& flag, double* dwork, int equations, int32_t* iwork, int half, int32_t* list2501);
+
+void vden_reset();
+// The changed mark that the front end reads (with the density-point count).
+void vden_changed_set(bool changed);

@@ -14,3 +14,6 @@ double vden_head_of_potential(int, double, double, double, double potential, dou
   return aquifer_head_of_potential(potential, k, thickness, base);
 }
 void vden_solve(bool&, double*, int, int32_t*, int, int32_t*) {}
+
+void vden_reset() {}
+void vden_changed_set(bool) {}

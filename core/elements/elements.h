@@ -1,54 +1,43 @@
 // Wells, line-sinks, doublets and superposition: the services the rest of
 // the core calls.
+//
+//   core_state.h  current layer, leakage boundary, model time, time steps,
+//                 transient-save name, grid elevation
+//   field.h       the field functions: potential, discharge and head at a
+//                 point summed over every element family
+//   wells.h       wells and the WELL command
+//   given.h       uniform flow, rain, ponds and the GIVEN command
+//   reference.h   reference points and the REFERENCE command
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "command/types.h"
+#include "elements/core_state.h"
+#include "elements/field.h"
+#include "elements/given.h"
+#include "elements/reference.h"
+#include "elements/wells.h"
 
-// Command modules.
-void given_input();
-void well_input();
-void linesink_input();
-void droot_input();
-void doublet_input();
-// REFE: `hand_back` is set when the line it stopped on is a top-level
-// command that the caller must look up again.
-void reference_input(bool& hand_back);
+// ---------------------------------------------------------------------------
+// Family-wide dispatch
+// ---------------------------------------------------------------------------
 
-// The core-wide current layer (1 after initialisation).
-int layer_get_current();
-// Makes `layer` current after checking it against the layers in use.
-void layer_set_current(int layer);
-// true: the upper boundary of the layer is used for leakage; false: lower.
-void layer_set_leakage_boundary(bool upper);
-
-// Model time and time steps.
-void time_set_current(double time);
-double time_get_current();
-void time_advance(int step);
-void time_set_step(int step);
-void time_set_step_length(double length);
-double time_get_step_length();
-void time_set_step_count(int count);
-int time_get_step_count();
-void time_set_save_file(int length, std::string_view name);
-// The current step number (0 until a transient step; set by the solve
-// commands and the solution file).
-int time_get_step();
-// True once a time step has been taken (never cleared).
-bool time_step_taken();
-// The base name of the transient solution files and its length ("dflttmfn"
-// and 8 until a name is given).
-void time_get_save_name(int& length, std::string& name);
-
-// Resets every element module and the solution state.
-void field_reset_all();
+// Draws every family's elements of the layer, from the base pen back to it.
 void field_draw_layout(int layer);
-// Lets the front end send its changed elements before a solve.
+// The model reset: current layer 1, leakage at the upper boundary (with its
+// line), then the reset of every module and of the solution state.  The
+// time settings, the transient-save name and the grid elevation stay.
+void field_reset_all();
+// Passes the flag to the changed mark of every module whose tables the
+// front end mirrors (after a solution file was read).
+void field_set_changed_all(bool changed);
+// Lets the front end send its changed elements to the core's tables and
+// reads the default grid file, before a computation.
 void cmd_sync_with_front_end();
-void doublet_zero_strengths();
+// The element counts of the tracer: wells; line-sinks, double-root
+// elements and zone edges; curvilinear elements.
+int trace_count_point_elements();
+int trace_count_line_elements();
+int trace_count_curvi_elements();
 
 // Grid point functions: each evaluates one quantity at the node in the
 // current layer (leakage and aquitard quantities at the boundary that the
@@ -77,42 +66,53 @@ float field_grid_mfhe(PointSp z);
 using FieldGridFunction = float (*)(PointSp z);
 const FieldGridFunction* field_grid_functions();
 
-// The grid elevation: a value with its top and base choices; the switch is
-// set by the first store.  The getter returns the switch; without it the
-// value is the layer's default top, top = true and base = false.
-void field_set_grid_elevation(float elevation, bool top, bool base);
-bool field_grid_elevation_get(float& elevation, bool& top, bool& base);
+// ---------------------------------------------------------------------------
+// Families of this subsystem that are not built yet (stand-ins).
+// ---------------------------------------------------------------------------
 
-// Layout-list records of the current layer's elements on a text unit.
-void well_layout_records(int layer, int unit);
+// Line-sinks.
+void linesink_input();
+PointSp linesink_omega_given(int layer, PointSp z);
+PointSp linesink_omega_solved(int layer, PointSp z);
+PointSp linesink_discharge_given(int layer, PointSp z);
+PointSp linesink_discharge_solved(int layer, PointSp z);
+void linesink_reset();
+void linesink_draw(int layer);
+int linesink_count_get();
+
+// Superblock boxes of the wells and line-sinks: the elements near box
+// `box` (the rest is in the box's far-field expansion).
+PointSp well_omega_box(int box, int layer, PointSp z);
+PointSp well_discharge_box(int box, int layer, PointSp z);
+PointSp linesink_omega_box(int box, int layer, PointSp z);
+PointSp linesink_discharge_box(int box, int layer, PointSp z);
+
+// Double-root elements.
+void droot_input();
+PointSp droot_omega(int layer, PointSp z);
+PointSp droot_discharge(int layer, PointSp z);
+void droot_reset();
+void droot_draw(int layer);
+// Layout-list records of the layer's line-sinks, double-root elements and
+// doublets on a text unit.
 void linesink_layout_records(int layer, int unit);
 void droot_layout_records(int layer, int unit);
 void doublet_layout_records(int layer, int unit);
-// Doublets: empties the store and restores the module's settings; recounts
-// the elements of each layer; adds one element from `start` to `end` in
-// `layer` with order a, overspecification b and their product (refused
-// with the module's own message when the store is full).
+
+// Doublets: the sums of a layer (the box forms are zero: doublets take no
+// part while superblocks are on); the store is emptied with the module's
+// settings restored; the elements of each layer recounted; one element
+// added from `start` to `end` in `layer` with order a, overspecification b
+// and their product (refused with the module's own message when the store
+// is full).
+void doublet_input();
+PointDp doublet_omega_sum(int layer, PointDp z);
+PointDp doublet_discharge_sum(int layer, PointDp z);
+PointSp doublet_omega_box(int box, int layer, PointSp z);
+PointSp doublet_discharge_box(int box, int layer, PointSp z);
+void doublet_draw(int layer);
+void doublet_changed_set(bool changed);
+void doublet_zero_strengths();
 void doublet_reset();
 void doublet_count_by_layer();
 void doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, int ab);
-
-// The complex potential (discharge potential + i stream function) summed
-// over every element family, and the head from the current solution.
-PointSp field_omega_sp_fn(int layer, PointSp z);
-// The complex potential of the elements of given strength alone (what is
-// not an unknown of the solution), zone constants included.
-void field_omega_given_dp(PointDp& omega, int layer, PointDp z);
-double field_head_dp(int layer, PointDp z);
-
-// Reference data of each layer 1..6: point, head and the layer's constant.
-float ref_head_get(int layer);
-// Sets the point and head of the layer; its constant becomes 0.
-void ref_point_set(int layer, PointSp point, float head);
-void ref_point_get(int layer, PointSp& point, float& head);
-// Stores the solved constant of the layer.
-void ref_constant_set(int layer, float value);
-// The five time values at the head of a solution file: model time,
-// solution-file time value, number of steps, current step, step length.
-void time_header_transfer(int mode, int unit, int& error);
-// Marks every table that the front end mirrors as changed by the core.
-void field_set_changed_all(bool changed);

@@ -1,72 +1,37 @@
-// Stand-ins for the element modules until they are built.
-#include <string>
-
+// Stand-ins for the families of this subsystem that are not built yet.
 #include "command/command_line.h"
 #include "elements/elements.h"
-#include "solve/record_layer.h"
 
-namespace {
-struct TimeState {
-  int layer = 1;
-  double time = 0.0, previous = 0.0, step_length = 0.0, file_time = 1.0;
-  int step = 0, step_count = 0;
-  bool transient = false;
-  std::string save_file;
-  PointSp ref_point[7];
-  float ref_head[7] = {};
-  float ref_constant[7] = {};
-} g_state;
-}  // namespace
-
-void given_input() { cmd_flags().illegal = true; }
-void well_input() { cmd_flags().illegal = true; }
 void linesink_input() { cmd_flags().illegal = true; }
+PointSp linesink_omega_given(int, PointSp) { return {}; }
+PointSp linesink_omega_solved(int, PointSp) { return {}; }
+PointSp linesink_discharge_given(int, PointSp) { return {}; }
+PointSp linesink_discharge_solved(int, PointSp) { return {}; }
+void linesink_reset() {}
+void linesink_draw(int) {}
+int linesink_count_get() { return 0; }
+
+PointSp well_omega_box(int, int, PointSp) { return {}; }
+PointSp well_discharge_box(int, int, PointSp) { return {}; }
+PointSp linesink_omega_box(int, int, PointSp) { return {}; }
+PointSp linesink_discharge_box(int, int, PointSp) { return {}; }
+
 void droot_input() { cmd_flags().illegal = true; }
+PointSp droot_omega(int, PointSp) { return {}; }
+PointSp droot_discharge(int, PointSp) { return {}; }
+void droot_reset() {}
+void droot_draw(int) {}
+
 void doublet_input() { cmd_flags().illegal = true; }
-void reference_input(bool& hand_back) {
-  hand_back = false;
-  cmd_flags().illegal = true;
-}
-int layer_get_current() { return g_state.layer; }
-void layer_set_current(int layer) {
-  if (layer >= 1) g_state.layer = layer;
-}
-void layer_set_leakage_boundary(bool) {}
-void time_set_current(double time) {
-  g_state.previous = g_state.time;
-  g_state.time = time;
-}
-double time_get_current() { return g_state.time; }
-void time_advance(int step) {
-  g_state.step = step;
-  g_state.transient = true;
-  time_set_current(g_state.time + g_state.step_length);
-}
-void time_set_step(int step) { g_state.step = step; }
-void time_set_step_length(double length) { g_state.step_length = length; }
-double time_get_step_length() { return g_state.step_length; }
-void time_set_step_count(int count) { g_state.step_count = count; }
-int time_get_step_count() { return g_state.step_count; }
-void time_set_save_file(int length, std::string_view name) {
-  g_state.save_file = std::string(name.substr(0, length > 0 ? length : 0));
-}
-int time_get_step() { return g_state.step; }
-bool time_step_taken() { return g_state.transient; }
-void time_get_save_name(int& length, std::string& name) {
-  name = g_state.save_file.empty() ? std::string("dflttmfn") : g_state.save_file;
-  length = static_cast<int>(name.size());
-}
-void field_reset_all() {}
-void field_draw_layout(int) {}
-void cmd_sync_with_front_end() {}
+PointDp doublet_omega_sum(int, PointDp) { return {}; }
+PointDp doublet_discharge_sum(int, PointDp) { return {}; }
+PointSp doublet_omega_box(int, int, PointSp) { return {}; }
+PointSp doublet_discharge_box(int, int, PointSp) { return {}; }
+void doublet_draw(int) {}
+void doublet_changed_set(bool) {}
 void doublet_zero_strengths() {}
 
 namespace {
-struct GridElevation {
-  bool set = false;
-  float value = 0.0f;
-  bool top = false, base = false;
-} g_elevation;
 float zero_field(PointSp) { return 0.0f; }
 }  // namespace
 
@@ -97,55 +62,9 @@ const FieldGridFunction* field_grid_functions() {
   return kFunctions;
 }
 
-void field_set_grid_elevation(float elevation, bool top, bool base) {
-  g_elevation = GridElevation{true, elevation, top, base};
-}
-
-bool field_grid_elevation_get(float& elevation, bool& top, bool& base) {
-  if (!g_elevation.set) {
-    elevation = 0.0f;
-    top = true;
-    base = false;
-    return false;
-  }
-  elevation = g_elevation.value;
-  top = g_elevation.top;
-  base = g_elevation.base;
-  return true;
-}
-
-void well_layout_records(int, int) {}
 void linesink_layout_records(int, int) {}
 void droot_layout_records(int, int) {}
 void doublet_layout_records(int, int) {}
 void doublet_reset() {}
 void doublet_count_by_layer() {}
 void doublet_add_element(PointDp, PointDp, int, int, int, int) {}
-PointSp field_omega_sp_fn(int, PointSp) { return {}; }
-double field_head_dp(int, PointDp) { return 0.0; }
-void field_omega_given_dp(PointDp& omega, int, PointDp) { omega = {}; }
-float ref_head_get(int layer) { return (layer >= 1 && layer <= 6) ? g_state.ref_head[layer] : 0.0f; }
-void ref_point_set(int layer, PointSp point, float head) {
-  if (layer < 1 || layer > 6) return;
-  g_state.ref_point[layer] = point;
-  g_state.ref_head[layer] = head;
-  g_state.ref_constant[layer] = 0.0f;
-}
-void ref_point_get(int layer, PointSp& point, float& head) {
-  point = {};
-  head = 0.0f;
-  if (layer < 1 || layer > 6) return;
-  point = g_state.ref_point[layer];
-  head = g_state.ref_head[layer];
-}
-void ref_constant_set(int layer, float value) {
-  if (layer >= 1 && layer <= 6) g_state.ref_constant[layer] = value;
-}
-void time_header_transfer(int mode, int unit, int& error) {
-  io_rec_xfer8b(g_state.time, unit, mode, error);
-  io_rec_xfer8b(g_state.file_time, unit, mode, error);
-  io_rec_xfer4b(g_state.step_count, unit, mode, error);
-  io_rec_xfer4b(g_state.step, unit, mode, error);
-  io_rec_xfer8b(g_state.step_length, unit, mode, error);
-}
-void field_set_changed_all(bool) {}

@@ -7,4 +7,5 @@ void fiplot_input() { cmd_flags().illegal = true; }
 void fiplot_close() {}
 void map_input() { cmd_flags().illegal = true; }
 void map_draw() {}
+void map_reset() {}
 void DRAWSET() { cmd_flags().illegal = true; }

@@ -171,4 +171,6 @@ void fiplot_input();
 void fiplot_close();
 void map_input();
 void map_draw();
+// Empties the map store (the model reset).
+void map_reset();
 void DRAWSET();

@@ -29,3 +29,9 @@ const EqGroup& linesink_eq_group() { return empty_group(); }
 const EqGroup& arel_eq_group() { return empty_group(); }
 const EqGroup& droot_eq_group() { return empty_group(); }
 const EqGroup& doublet_eq_group() { return empty_group(); }
+
+int sblock_box_of_point(PointSp) { return 1; }
+PointSp sblock_omega_far(int, int, PointSp) { return {}; }
+PointSp sblock_discharge_far(int, int, PointSp) { return {}; }
+void sblock_draw() {}
+void sblock_defaults() {}

@@ -17,3 +17,8 @@ void section_state_reset() {
   for (int i = 0; i < 8; ++i) s.settings[i] = settings[i];
   s.extra = 0;
 }
+
+void trace_reset() {}
+int trace_droot_count() { return 0; }
+int trace_zone_count() { return 0; }
+int trace_curvi_count() { return 0; }

@@ -25,3 +25,12 @@ SectionState& section_state();
 // Back to the start settings: counts 20, 20, 20 and the reals 1, -1, 0, 1,
 // 0, 2, 1, 0, 0 (model reset).
 void section_state_reset();
+
+// Back to the TRACE settings at start (the model reset).
+void trace_reset();
+// The tracer's element counts: double-root elements, the first entry of the
+// zone module's per-layer zone counts, and the curvilinear elements of all
+// geometry strings.
+int trace_droot_count();
+int trace_zone_count();
+int trace_curvi_count();

@@ -8,3 +8,15 @@ float varel_boundary_porosity_sp(int, PointSp) { return 0.0f; }
 void varel_restart_transfer(int, int, int&, double*, int, int32_t*, int32_t*, int32_t*, int32_t*) {}
 void varel_prepare(double*, int, int32_t*, int) {}
 void varel_list_lines(int, int) {}
+
+PointDp varel_potential_given(int, PointDp) { return {}; }
+PointDp varel_potential_resist(int, PointDp) { return {}; }
+PointSp varel_potential_given_r4(int, PointSp) { return {}; }
+PointSp varel_potential_resist_r4(int, PointSp) { return {}; }
+PointDp varel_discharge_given(int, PointDp) { return {}; }
+PointDp varel_discharge_resist(int, PointDp) { return {}; }
+PointSp varel_discharge_given_r4(int, PointSp) { return {}; }
+PointSp varel_discharge_resist_r4(int, PointSp) { return {}; }
+void varel_reset() {}
+void varel_draw(int) {}
+void varel_changed_set(bool) {}

@@ -21,3 +21,20 @@ void varel_prepare(double* dwork, int equations, int32_t* iwork, int half);
 
 // Layout-list records of the layer's elements of this family on a text unit.
 void varel_list_lines(int layer, int unit);
+
+// The varels' terms of the field functions in a layer: the given and
+// storage varels (given) and the resistance, multi-resistance and leaky
+// varels (resist); _r4 in single precision for the superblock branch.
+PointDp varel_potential_given(int layer, PointDp z);
+PointDp varel_potential_resist(int layer, PointDp z);
+PointSp varel_potential_given_r4(int layer, PointSp z);
+PointSp varel_potential_resist_r4(int layer, PointSp z);
+PointDp varel_discharge_given(int layer, PointDp z);
+PointDp varel_discharge_resist(int layer, PointDp z);
+PointSp varel_discharge_given_r4(int layer, PointSp z);
+PointSp varel_discharge_resist_r4(int layer, PointSp z);
+void varel_reset();
+void varel_draw(int layer);
+// The changed mark that the front end reads (with the varel count and the
+// storage total).
+void varel_changed_set(bool changed);

@@ -60,7 +60,7 @@ WRAP0(_Z11solve_resetv, "solve_reset")
 WRAP0(_Z22doublet_zero_strengthsv, "zero_doublets")
 WRAP0(_Z20curvi_zero_strengthsv, "zero_curvi")
 WRAP0(_Z20varel_zero_strengthsv, "zero_varels")
-WRAP_INT(_Z12time_advancei, "time_advance")
+WRAP_INT(_Z17time_advance_stepi, "time_advance")
 
 namespace {
 

@@ -1,0 +1,219 @@
+// Field functions: superposition of every element family's terms.
+//
+// The sums are tables: one entry per family and sum, in the order the terms
+// are added.  A family joins a sum by its entry in that sum's table; the
+// entries of the other families do not change.  Each entry names the
+// family's routine in the precision it takes: single-precision routines get
+// the point rounded to single precision, double-precision routines the
+// point itself (or the widened single-precision point).  Every result is
+// widened and added in double precision, except where consecutive entries
+// are marked to run together: their single-precision results are added in
+// single precision first and the partial sum is widened at the run's end.
+#include "elements/field.h"
+
+#include "aquifer/aquifer.h"
+#include "arel/arel.h"
+#include "curvi/curvi.h"
+#include "density/density.h"
+#include "elements/elements.h"
+#include "solve/solve.h"
+#include "varel/varel.h"
+#include "warel/warel.h"
+
+namespace {
+
+using SpTerm = PointSp (*)(int layer, PointSp z);
+using DpTerm = PointDp (*)(int layer, PointDp z);
+using SpBoxTerm = PointSp (*)(int box, int layer, PointSp z);
+using DpBoxTerm = PointDp (*)(int box, int layer, PointDp z);
+
+// How an entry's result joins the sum: on its own, or into a running
+// single-precision partial sum (`run` continues it, `run_end` adds the
+// entry and then widens the partial sum into the total).
+enum class Join { alone, run, run_end };
+
+struct Term {
+  SpTerm sp = nullptr;
+  DpTerm dp = nullptr;
+  SpBoxTerm box_sp = nullptr;
+  DpBoxTerm box_dp = nullptr;
+  Join join = Join::alone;
+};
+
+constexpr Term sp(SpTerm f, Join join = Join::alone) { return Term{f, nullptr, nullptr, nullptr, join}; }
+constexpr Term dp(DpTerm f) { return Term{nullptr, f, nullptr, nullptr, Join::alone}; }
+constexpr Term box_sp(SpBoxTerm f, Join join = Join::alone) { return Term{nullptr, nullptr, f, nullptr, join}; }
+constexpr Term box_dp(DpBoxTerm f) { return Term{nullptr, nullptr, nullptr, f, Join::alone}; }
+
+PointDp zone_constants(int layer, PointDp z) {
+  PointDp value;
+  zone_constants_potential(value, layer, z);
+  return value;
+}
+
+PointSp layer_constant(int layer, PointSp) { return ref_layer_constant(layer); }
+
+// ---------------------------------------------------------------------------
+// The sums.  Superblock off: given group, then solved group; superblock on:
+// the direct terms, then the box terms.
+// ---------------------------------------------------------------------------
+
+constexpr Term kOmegaGiven[] = {
+    dp(zone_constants),           sp(given_omega),     sp(well_omega_given),   sp(linesink_omega_given),
+    sp(arel_omega_given),         dp(curvi_potential_sum), dp(bessel_potential), dp(warel_potential),
+    dp(varel_potential_given),
+};
+constexpr Term kOmegaSolved[] = {
+    sp(layer_constant),  sp(well_omega_solved),   sp(linesink_omega_solved), sp(arel_omega_solved),
+    sp(droot_omega),         dp(doublet_omega_sum),   dp(curvi_potential_sum_b), dp(varel_potential_resist),
+};
+constexpr Term kOmegaDirect[] = {
+    sp(given_omega, Join::run),        sp(bessel_potential_r4, Join::run), sp(varel_potential_given_r4, Join::run),
+    sp(layer_constant, Join::run), sp(droot_omega, Join::run),         sp(varel_potential_resist_r4, Join::run_end),
+};
+constexpr Term kOmegaBox[] = {
+    box_sp(well_omega_box, Join::run), box_sp(linesink_omega_box, Join::run_end),
+    box_sp(arel_omega_box, Join::run), box_sp(doublet_omega_box, Join::run_end),
+    box_dp(curvi_potential_sum_c),     box_sp(sblock_omega_far),
+};
+
+constexpr Term kDischargeGiven[] = {
+    sp(given_discharge, Join::run),          sp(well_discharge_given, Join::run),
+    sp(linesink_discharge_given, Join::run), sp(arel_discharge_given, Join::run_end),
+    dp(bessel_discharge),                    dp(curvi_discharge_sum),
+    dp(warel_discharge),                     dp(varel_discharge_given),
+};
+constexpr Term kDischargeSolved[] = {
+    sp(well_discharge_solved), sp(linesink_discharge_solved), sp(arel_discharge_solved), sp(droot_discharge),
+    dp(doublet_discharge_sum), dp(curvi_discharge_sum_b),     dp(varel_discharge_resist),
+};
+constexpr Term kDischargeDirect[] = {
+    sp(given_discharge, Join::run), sp(bessel_discharge_r4, Join::run), sp(varel_discharge_given_r4, Join::run),
+    sp(droot_discharge, Join::run), sp(varel_discharge_resist_r4, Join::run_end),
+};
+constexpr Term kDischargeBox[] = {
+    box_sp(linesink_discharge_box), box_sp(doublet_discharge_box), box_sp(arel_discharge_box),
+    box_dp(curvi_discharge_sum_c),  box_sp(well_discharge_box),    box_sp(sblock_discharge_far),
+};
+
+// The point in both precisions; `box` only for the box terms.
+struct Point {
+  PointSp sp;
+  PointDp dp;
+  int box = 0;
+};
+
+Point from_sp(PointSp z) { return Point{z, PointDp(z.real(), z.imag())}; }
+Point from_dp(PointDp z) {
+  return Point{PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())), z};
+}
+
+PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
+
+// Adds the table's terms, in order, to `total`.
+template <size_t N>
+void add_terms(PointDp& total, const Term (&terms)[N], int layer, const Point& p) {
+  PointSp run{};
+  for (const Term& t : terms) {
+    if (t.dp) {
+      total += t.dp(layer, p.dp);
+    } else if (t.box_dp) {
+      total += t.box_dp(p.box, layer, p.dp);
+    } else {
+      const PointSp v = t.sp ? t.sp(layer, p.sp) : t.box_sp(p.box, layer, p.sp);
+      if (t.join == Join::alone) {
+        total += widen(v);
+      } else {
+        run += v;
+        if (t.join == Join::run_end) {
+          total += widen(run);
+          run = PointSp();
+        }
+      }
+    }
+  }
+}
+
+template <size_t N>
+PointDp sum_of(const Term (&terms)[N], int layer, const Point& p) {
+  PointDp total;
+  add_terms(total, terms, layer, p);
+  return total;
+}
+
+uint32_t g_eval_count = 0;
+
+PointDp omega_total(int layer, Point p) {
+  ++g_eval_count;
+  if (!sblock_get_on()) {
+    const PointDp given = sum_of(kOmegaGiven, layer, p);
+    return sum_of(kOmegaSolved, layer, p) + given;
+  }
+  p.box = sblock_box_of_point(p.sp);
+  PointDp total = sum_of(kOmegaDirect, layer, p);
+  add_terms(total, kOmegaBox, layer, p);
+  return total;
+}
+
+PointDp discharge_total(int layer, Point p) {
+  if (!sblock_get_on()) {
+    const PointDp given = sum_of(kDischargeGiven, layer, p);
+    return sum_of(kDischargeSolved, layer, p) + given;
+  }
+  p.box = sblock_box_of_point(p.sp);
+  const PointDp direct = sum_of(kDischargeDirect, layer, p);
+  return direct + sum_of(kDischargeBox, layer, p);
+}
+
+PointSp round(PointDp v) { return PointSp(static_cast<float>(v.real()), static_cast<float>(v.imag())); }
+
+// The head of the potential at the point: the variable-density form at the
+// elevation (k, H and base of the point's zone), else the plain form.
+double head_at(int layer, PointDp z, double potential, double elevation) {
+  double k = 0.0, thickness = 0.0, base = 0.0, porosity = 0.0;
+  zone_properties(layer, z, k, thickness, base, porosity);
+  return vden_head_of_potential(layer, z.real(), z.imag(), elevation, potential, k, thickness, base);
+}
+
+}  // namespace
+
+PointSp field_omega_sp(int layer, PointSp z) { return round(omega_total(layer, from_sp(z))); }
+PointDp field_omega_dp(int layer, PointDp z) { return omega_total(layer, from_dp(z)); }
+float field_omega_sp_fn(int layer, PointSp z) { return field_omega_sp(layer, z).real(); }
+double field_omega_dp_fn(int layer, PointDp z) { return field_omega_dp(layer, z).real(); }
+float field_omega_sp_a(int layer, PointSp z) { return field_omega_sp(layer, z).imag(); }
+
+PointSp field_discharge_sp(int layer, PointSp z) { return round(discharge_total(layer, from_sp(z))); }
+PointDp field_discharge_dp(int layer, PointDp z) { return discharge_total(layer, from_dp(z)); }
+
+PointSp field_omega_given_sp(int layer, PointSp z) { return round(sum_of(kOmegaGiven, layer, from_sp(z))); }
+PointDp field_omega_given_dp(int layer, PointDp z) { return sum_of(kOmegaGiven, layer, from_dp(z)); }
+PointDp field_discharge_given_dp(int layer, PointDp z) { return sum_of(kDischargeGiven, layer, from_dp(z)); }
+
+double field_head_dp(int layer, PointDp z) {
+  const double potential = field_omega_dp(layer, z).real();
+  if (!vden_layer_on(layer)) return zone_head_of_potential(layer, potential, z);
+  return head_at(layer, z, potential, zone_top(layer, z));
+}
+
+float field_head_sp(int layer, PointSp z) {
+  return static_cast<float>(field_head_dp(layer, PointDp(z.real(), z.imag())));
+}
+
+double field_head_at_elevation_dp(int layer, PointDp z, double elevation) {
+  return head_at(layer, z, field_omega_dp(layer, z).real(), elevation);
+}
+
+float field_sat_top_sp(int layer, PointSp z) {
+  const float head = field_head_sp(layer, z);
+  const float top = zone_top_sp(layer, z);
+  return head < top ? head : top;
+}
+
+double field_sat_top_dp(int layer, PointDp z) {
+  const double head = field_head_dp(layer, z);
+  const double top = zone_top(layer, z);
+  return head < top ? head : top;
+}
+
+uint32_t solve_get_eval_count() { return g_eval_count; }

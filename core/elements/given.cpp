@@ -1,0 +1,185 @@
+// Given regional flow: tables, potential, discharge, leakage and drawing.
+//
+// Pond of radius R and extraction rate p at zc, r = |z - zc|:
+//   r >= R  Omega = p R^2/2 ln((z - zc)/R)     W = -p R^2 / (2 (z - zc))
+//   r <  R  Omega = -p (R^2 - r^2)/4 (real)    W = -(p/2) conj(z - zc)
+// both zero potential at r = R, so the two forms meet at the edge.
+// Uniform flow Q0 in direction alpha: Omega = -Q0 e^(-i alpha) z.
+// Rain N about zc with semi-axes A, B, the A axis at angle theta:
+//   Phi = -(N/2) (x'^2 B^2 + y'^2 A^2) / (A^2 + B^2),
+// x', y' the coordinates along the axes; its Laplacian is -N and it is
+// constant on the ellipse x'^2/A^2 + y'^2/B^2 = 1.
+#include "elements/given.h"
+
+#include <cmath>
+
+#include "plot/plot.h"
+
+namespace {
+
+constexpr int kLayers = 6;
+constexpr float kDegree = 0.017453292f;
+
+struct GivenTables {
+  float rain = 0.0f;
+  PointSp rain_centre;
+  float rain_a2 = 1.0f, rain_b2 = 1.0f;
+  float rain_angle = 0.0f;  // radians
+  float uniflow_angle[kLayers + 1] = {};
+  PointSp uniflow_dir[kLayers + 1];
+  float uniflow[kLayers + 1] = {};
+  PointSp pond_z[kGivenMaxPonds + 1];
+  float pond_radius[kGivenMaxPonds + 1] = {};
+  float pond_rate[kGivenMaxPonds + 1] = {};
+  int pond_count = 0;
+};
+
+GivenTables fresh() {
+  GivenTables t;
+  for (PointSp& d : t.uniflow_dir) d = PointSp(1.0f, 0.0f);
+  return t;
+}
+
+GivenTables g_given = fresh();
+
+double distance(PointSp dz) {
+  const double x = dz.real(), y = dz.imag();
+  return std::sqrt(x * x + y * y);
+}
+
+bool valid(int layer) { return layer >= 1 && layer <= kLayers; }
+
+// The rain's coordinates along its axes.
+void rain_axes(PointSp z, float& xa, float& ya) {
+  const GivenTables& g = g_given;
+  const PointSp d = z - g.rain_centre;
+  const float c = std::cos(g.rain_angle), s = std::sin(g.rain_angle);
+  xa = d.real() * c + d.imag() * s;
+  ya = d.imag() * c - d.real() * s;
+}
+
+}  // namespace
+
+PointSp given_omega(int layer, PointSp z) {
+  const GivenTables& g = g_given;
+  PointSp omega{};
+  if (layer == 1) {
+    for (int i = 1; i <= g.pond_count; ++i) {
+      const PointSp dz = z - g.pond_z[i];
+      const float radius = g.pond_radius[i], rate = g.pond_rate[i];
+      const double r = distance(dz);
+      if (r >= radius) {
+        omega += rate * (radius * radius * 0.5f) * std::log(dz / radius);
+      } else {
+        const float r2 = static_cast<float>(r * r);
+        omega += PointSp(-rate * (radius * radius - r2) * 0.25f, 0.0f);
+      }
+    }
+  }
+  if (valid(layer)) omega -= g.uniflow[layer] * g.uniflow_dir[layer] * z;
+  if (layer == 1 && g.rain != 0.0f) {
+    float xa = 0.0f, ya = 0.0f;
+    rain_axes(z, xa, ya);
+    omega += PointSp(-(g.rain * 0.5f) * (xa * xa * g.rain_b2 + ya * ya * g.rain_a2) / (g.rain_a2 + g.rain_b2), 0.0f);
+  }
+  return omega;
+}
+
+PointSp given_discharge(int layer, PointSp z) {
+  const GivenTables& g = g_given;
+  PointSp w{};
+  if (layer == 1) {
+    for (int i = 1; i <= g.pond_count; ++i) {
+      const PointSp dz = z - g.pond_z[i];
+      const float radius = g.pond_radius[i], rate = g.pond_rate[i];
+      if (distance(dz) >= radius)
+        w -= rate * (radius * radius * 0.5f) / dz;
+      else
+        w -= (rate * 0.5f) * std::conj(dz);
+    }
+  }
+  if (valid(layer)) w += g.uniflow[layer] * g.uniflow_dir[layer];
+  if (layer == 1 && g.rain != 0.0f) {
+    float xa = 0.0f, ya = 0.0f;
+    rain_axes(z, xa, ya);
+    const float c = std::cos(g.rain_angle), s = std::sin(g.rain_angle);
+    const float sum = g.rain_a2 + g.rain_b2;
+    const float qx = g.rain * (xa * g.rain_b2 * c - ya * g.rain_a2 * s) / sum;
+    const float qy = g.rain * (xa * g.rain_b2 * s + ya * g.rain_a2 * c) / sum;
+    w += PointSp(qx, -qy);
+  }
+  return w;
+}
+
+float given_leakage(int layer, int boundary, PointSp z) {
+  if (layer != 1 || boundary != 1) return 0.0f;
+  const GivenTables& g = g_given;
+  float leakage = -g.rain;
+  for (int i = 1; i <= g.pond_count; ++i)
+    if (g.pond_radius[i] > distance(z - g.pond_z[i])) leakage += g.pond_rate[i];
+  return leakage;
+}
+
+void given_draw(int layer) {
+  if (layer > 1) return;
+  for (int i = 1; i <= g_given.pond_count; ++i) plot_dot(g_given.pond_z[i], g_given.pond_radius[i]);
+}
+
+void given_reset() { g_given = fresh(); }
+
+bool given_uniform_flow_set(int layer, float q0, float angle_degrees) {
+  if (!valid(layer)) return false;
+  GivenTables& g = g_given;
+  g.uniflow[layer] = q0;
+  g.uniflow_angle[layer] = angle_degrees;
+  g.uniflow_dir[layer] = std::exp(PointSp(0.0f, -angle_degrees * kDegree));
+  return true;
+}
+
+bool given_rain_set(float rate, PointSp centre, float a, float b, float angle_degrees) {
+  // Both semi-axes zero leave the paraboloid without a shape (a zero
+  // denominator).
+  if (!(a * a + b * b > 0.0f)) return false;
+  GivenTables& g = g_given;
+  g.rain = rate;
+  g.rain_centre = centre;
+  g.rain_a2 = a * a;
+  g.rain_b2 = b * b;
+  g.rain_angle = angle_degrees * kDegree;
+  return true;
+}
+
+bool given_pond_add(PointSp centre, float radius, float rate) {
+  GivenTables& g = g_given;
+  if (!(radius > 0.0f) || g.pond_count >= kGivenMaxPonds) return false;
+  const int n = ++g.pond_count;
+  g.pond_z[n] = centre;
+  g.pond_radius[n] = radius;
+  g.pond_rate[n] = rate;
+  return true;
+}
+
+void given_rain_get(double& rate, PointDp& centre, double& a, double& b, double& angle) {
+  const GivenTables& g = g_given;
+  rate = g.rain;
+  centre = PointDp(g.rain_centre.real(), g.rain_centre.imag());
+  a = std::sqrt(static_cast<double>(g.rain_a2));
+  b = std::sqrt(static_cast<double>(g.rain_b2));
+  angle = g.rain_angle / kDegree;
+}
+
+int given_pond_count() { return g_given.pond_count; }
+
+bool given_pond_get(int n, PointDp& centre, double& radius, double& rate) {
+  const GivenTables& g = g_given;
+  if (n < 1 || n > g.pond_count) return false;
+  centre = PointDp(g.pond_z[n].real(), g.pond_z[n].imag());
+  radius = g.pond_radius[n];
+  rate = g.pond_rate[n];
+  return true;
+}
+
+void given_uniform_flow_get(int layer, double& q0, double& angle) {
+  q0 = valid(layer) ? g_given.uniflow[layer] : 0.0;
+  angle = valid(layer) ? g_given.uniflow_angle[layer] : 0.0;
+}

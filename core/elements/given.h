@@ -1,0 +1,46 @@
+// Given regional flow: the part of the complex potential that is fixed in
+// advance.  A uniform flow in each layer; a rain (areal recharge) over
+// layer 1 whose potential is an elliptic paraboloid; up to 20 circular
+// ponds in layer 1 that extract (or, with a negative rate, infiltrate) at a
+// uniform rate over their area.
+//
+// Units: Q0 is a discharge per unit width, the rain rate N and the pond
+// rates are volumes per time and area (extraction positive for ponds,
+// recharge positive for rain), angles are entered in degrees.
+#pragma once
+
+#include "command/types.h"
+
+inline constexpr int kGivenMaxPonds = 20;
+
+// GIVE: the command module of the top-level interpreter.
+void given_input();
+
+// The given-flow complex potential and discharge function W = Qx - iQy in
+// the layer.
+PointSp given_omega(int layer, PointSp z);
+PointSp given_discharge(int layer, PointSp z);
+// The areal extraction through the top of layer 1 (positive upward): -N
+// plus the rate of every pond that covers the point; 0 for any other layer
+// or boundary.
+float given_leakage(int layer, int boundary, PointSp z);
+// Dots of the ponds' size at their centres (layer 1 only).
+void given_draw(int layer);
+// No rain (its semi-axes 1), no uniform flow, no ponds.
+void given_reset();
+
+// Setters of the command module; each refuses (false, nothing written)
+// what would make the potential meaningless or overrun the table: a rain
+// ellipse with both semi-axes 0, a pond of no radius, a 21st pond, a layer
+// outside 1..6.
+bool given_uniform_flow_set(int layer, float q0, float angle_degrees);
+bool given_rain_set(float rate, PointSp centre, float a, float b, float angle_degrees);
+bool given_pond_add(PointSp centre, float radius, float rate);
+
+// Read-back for the front end: the semi-axes as the roots of the stored
+// squares, angles in degrees.
+void given_rain_get(double& rate, PointDp& centre, double& a, double& b, double& angle);
+int given_pond_count();
+// Pond n (1..count); false for any other n.
+bool given_pond_get(int n, PointDp& centre, double& radius, double& rate);
+void given_uniform_flow_get(int layer, double& q0, double& angle);

@@ -1,0 +1,31 @@
+// Reference points: the point of each layer where the head is given.  The
+// solution fixes each layer's constant of the complex potential so that the
+// head there takes its reference value; every total potential of the layer
+// adds that constant.
+#pragma once
+
+#include "command/types.h"
+
+// REFE: the command module.  `hand_back` is set when a line began with a
+// word the module does not know: the caller takes that line as its next
+// command without reading another.
+void reference_input(bool& hand_back);
+
+// (constant of the layer, 0): the constant term of every total potential
+// of the layer.
+PointSp ref_layer_constant(int layer);
+// Points, heads and constants of all layers back to 0; the aquifer data are
+// marked changed for the front end (the model reset).
+void ref_reset();
+
+// The reference data of a layer 1..6 (0 for any other layer).
+float ref_head_get(int layer);
+double ref_head_get_r8(int layer);
+PointSp ref_point(int layer);
+float ref_constant_get(int layer);
+// The solved constant of a layer.
+void ref_constant_set(int layer, float constant);
+// Enters the point and head of a layer; its constant becomes 0 until the
+// next solution.  A layer outside 1..6 is ignored.
+void ref_point_set(int layer, PointSp point, float head);
+void ref_point_get(int layer, PointSp& point, float& head);
