@@ -38,12 +38,13 @@ class WellEquations : public ::testing::Test {
   void TearDown() override { reset(); }
   static void reset() {
     field_reset_all();
+    keep_transient_saves_in_temp();
     time_set_step(0);
     solve_coincidence_check_on();
     cmd_set_input_line("");
     cmd_tokenize();
     cmd_clear_flags();
-    core_output_take();
+    solve_output();
   }
   static const int32_t* no_label() {
     static std::array<int32_t, 16> blank = [] {
