@@ -12,6 +12,7 @@
 // kept instead of the block's rows.
 #include "solve/assembly.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -84,6 +85,7 @@ void start_list(EqSystem& s) {
   s.brow[1] = 1;
   s.bunk[1] = 1;
   s.rows_requested = 0;
+  s.unknowns_requested = 0;
   s.block_overflow = false;
 }
 
@@ -256,7 +258,7 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
     // Rows that no group placed in a block enter no unknown.
     if (rows >= s.brow[s.nblock]) eq_close_block(s, rows, 0);
     if (s.block_overflow) {
-      report_too_many_equations(kEqMaxUnknowns + 1);
+      report_too_many_equations(s.unknowns_requested);
       return kSolveFailed;
     }
     closed_blocks = s.nblock - 1;

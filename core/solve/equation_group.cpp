@@ -31,6 +31,7 @@ void eq_close_block(EqSystem& s, int count, int unknowns) {
     return;
   }
   if (count < s.brow[s.nblock]) return;
+  if (unknowns > 0) s.unknowns_requested += unknowns;
   const long long next_unknown = static_cast<long long>(s.bunk[s.nblock]) + unknowns;
   // The open block's entries are rewritten by the next close, so a refused
   // close leaves the lists as they were.
