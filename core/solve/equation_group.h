@@ -178,6 +178,9 @@ struct EqGroupTable {
 };
 EqGroupTable eq_groups();
 
+// An empty control-point list with one open block (block 1 from row 1 and
+// unknown 1).
+void eq_start_list(EqSystem& s);
 // Phase A: appends `p` as row count + 1 and raises count by one.  A row
 // beyond kEqMaxRows is counted in s.rows_requested but not stored.
 void eq_add_control_point(EqSystem& s, int& count, const EqControlPoint& p);

@@ -178,8 +178,7 @@ TEST_F(WellEquations, UnknownsAndRowsInTheirOrder) {
   auto system = std::make_unique<EqSystem>();
   EqSystem& s = *system;
   s.layers = 3;
-  s.nblock = 1;
-  s.brow[1] = s.bunk[1] = 1;
+  eq_start_list(s);
   int count = 0;
   const EqGroup& g = well_eq_group();
   g.setup(s, 1, 3, count);
