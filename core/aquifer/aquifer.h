@@ -4,10 +4,14 @@
 //               intersections and side lists
 //   zones.h     layers, property zones and the property look-ups
 //   mheads.h    measured heads and zone constants
+//   aquitards.h aquitard zones, data points, look-ups and fits
+//   chord_geometry.h  chord and arc geometry of curvilinear elements
 #pragma once
 
 #include <cstdint>
 
+#include "aquifer/aquitards.h"
+#include "aquifer/chord_geometry.h"
 #include "aquifer/mheads.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
@@ -44,7 +48,8 @@ int aquifer_get_layer();
 // layer's constant becomes 0 and the model is marked changed.
 void aquifer_put_reference(int layer, double head, PointDp point);
 void aquifer_get_reference(int layer, double& head, PointDp& point);
-// ATAR: the AQUITARD command module.
+// ATAR: the AQUITARD command module; its fits use `dwork` as the solver's
+// work array with `equations` as the largest number of equations.
 void aquitard_input(double* dwork, int equations, int32_t* iwork, int half);
 // POLY: the POLYGON command module.  `level` is shown in the banner;
 // `max_sides` lowers the node limit of 100 when it is between 1 and 99 (0:
@@ -53,3 +58,15 @@ void aquitard_input(double* dwork, int equations, int32_t* iwork, int half);
 // `abandoned` is false when a polygon was stored or selected and no later
 // entry was dropped for having fewer than three nodes.
 void poly_input(int level, int flag, bool& abandoned, int& polygon, int max_sides);
+
+// Layout of a layer's aquifer data: zone polygons and markers of the
+// property entries and measured heads (marker 8) on the plot, or their
+// layout records on a formatted unit.
+void zone_draw(int layer);
+void zone_write_layout(int layer, int unit);
+// The aquifer curves of the current vertical section along (x1, y1) to
+// (x2, y2) (from the end when `reverse`), for the layers from `first` down
+// to `lowest`: base, top, water table and entered base, each when its
+// switch is on.
+void zone_section_curves(int lowest, int first, float x1, float y1, float x2, float y2, bool base, bool entered_base,
+                         bool top, bool water_table, bool reverse);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "aquifer/aquifer.h"
+#include "aquifer/module_loop.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"
@@ -33,19 +34,10 @@ struct AquiferModule {
   int overspec = 0;
 } g_module;
 
-bool any_flag() {
-  const CmdFlags& f = cmd_flags();
-  return f.missing || f.illegal || f.no_command;
-}
+constexpr const char* kMissing = "+++ ILLEGAL OR MISSING PARAMETERS IN AQUIFER +++";
+constexpr const char* kIllegal = "+++ ILLEGAL COMMAND IN AQUIFER +++";
 
-void report_flags() {
-  const CmdFlags& f = cmd_flags();
-  if (f.missing)
-    msg_text(kMsgError, "+++ ILLEGAL OR MISSING PARAMETERS IN AQUIFER +++");
-  else if (f.illegal)
-    msg_text(kMsgError, "+++ ILLEGAL COMMAND IN AQUIFER +++");
-  cmd_clear_flags();
-}
+bool any_flag() { return module_any_flag(); }
 
 void banner() {
   msg_put(1, "\\\\\\  MODULE=AQUIFER; LAYER=" + fmt_i(aquifer_get_layer(), 4) + "    LEVEL=1    ROUTINE=" +
@@ -160,7 +152,7 @@ bool measured_heads() {
     msg_write(kMsgMessage, 2);
     msg_write(kMsgRead, 1);
     cmd_tokenize();
-    if (cmd_flags().no_command || !cmd_token_exists(1)) {
+    if (module_blank_line()) {
       // A blank or comment line: nothing to store, unless the front end is
       // ending the run.
       cmd_flags().no_command = false;
@@ -215,15 +207,7 @@ void aquifer_input(double* dwork, int matrix_side, int32_t*, int) {
   bool first_pass = true;
   bool pending = false;
   while (true) {
-    if (!pending) {
-      if (!gui_is_one_shot()) gui_set_reentry_text("aqui#");
-      report_flags();
-      banner();
-      msg_write(kMsgRead, 1);
-      if (gui_is_one_shot() && !first_pass) return;
-      first_pass = false;
-      cmd_tokenize();
-    }
+    if (!pending && !module_next_line("aqui#", kMissing, kIllegal, banner, first_pass)) return;
     pending = false;
     int word = 0;
     cmd_match_keyword(kAquiferTable, 1, word);
