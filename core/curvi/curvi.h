@@ -15,3 +15,5 @@ double& string_tolerance();
 // (radians): with u = tan t1 and v = tan t2, ((u - v)/(2(u + v)),
 // u v/(u + v)); (0, 0) when both angles are 0 or u + v is 0 (no arc).
 PointDp curvi_angles_to_arc(double t1, double t2);
+// Layout-list records of the layer's elements of this family on a text unit.
+void curvi_listing_lines(int layer, int unit);

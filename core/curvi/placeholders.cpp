@@ -9,3 +9,4 @@ double& string_tolerance() {
   static double tolerance = 0.0;
   return tolerance;
 }
+void curvi_listing_lines(int, int) {}

@@ -41,6 +41,44 @@ void field_draw_layout(int layer);
 void cmd_sync_with_front_end();
 void doublet_zero_strengths();
 
+// Grid point functions: each evaluates one quantity at the node in the
+// current layer (leakage and aquitard quantities at the boundary that the
+// leakage switch selects, three-dimensional ones at the grid elevation).
+float field_grid_head(PointSp z);
+float field_grid_phi(PointSp z);
+float field_grid_psi(PointSp z);
+float field_grid_sat_top(PointSp z);
+float field_grid_base(PointSp z);
+float field_grid_leakage(PointSp z);
+float field_grid_rres(PointSp z);
+float field_grid_lres(PointSp z);
+float field_grid_fhea(PointSp z);
+float field_grid_leakage_error(PointSp z);
+float field_grid_measured_head(PointSp z);
+float field_grid_head_error(PointSp z);
+float field_grid_density(PointSp z);
+float field_grid_freshwater_head(PointSp z);
+float field_grid_qx(PointSp z);
+float field_grid_qy(PointSp z);
+float field_grid_qz(PointSp z);
+float field_grid_mres(PointSp z);
+float field_grid_mfhe(PointSp z);
+// The nine point functions that the interpreter hands to GRID, in the
+// order HEAD, POTE, PSI, SURF, BOTT, LEAK, RRES, LRES, FHEA.
+using FieldGridFunction = float (*)(PointSp z);
+const FieldGridFunction* field_grid_functions();
+
+// The grid elevation: a value with its top and base choices; the switch is
+// set by the first store.  The getter returns the switch; without it the
+// value is the layer's default top, top = true and base = false.
+void field_set_grid_elevation(float elevation, bool top, bool base);
+bool field_grid_elevation_get(float& elevation, bool& top, bool& base);
+
+// Layout-list records of the current layer's elements on a text unit.
+void well_layout_records(int layer, int unit);
+void linesink_layout_records(int layer, int unit);
+void droot_layout_records(int layer, int unit);
+void doublet_layout_records(int layer, int unit);
 // Doublets: empties the store and restores the module's settings; recounts
 // the elements of each layer; adds one element from `start` to `end` in
 // `layer` with order a, overspecification b and their product (refused

@@ -9,3 +9,14 @@ void trace_section_entry(float*, int, int32_t*, int32_t*, int) {}
 int section_point_count() { return 20; }
 float section_abscissa(int i) { return static_cast<float>(i - 1); }
 float section_vfac() { return 1.0f; }
+SectionState& section_state() {
+  static SectionState state{};
+  return state;
+}
+void section_state_reset() {
+  SectionState& s = section_state();
+  for (int32_t& c : s.counts) c = 20;
+  const float settings[8] = {1.0f, -1.0f, 0.0f, 1.0f, 0.0f, 2.0f, 1.0f, 0.0f};
+  for (int i = 0; i < 8; ++i) s.settings[i] = settings[i];
+  s.extra = 0;
+}

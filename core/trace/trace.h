@@ -16,3 +16,17 @@ void trace_section_entry(float* swork, int grid_capacity, int32_t* iwork, int32_
 int section_point_count();
 float section_abscissa(int i);
 float section_vfac();
+// The section module's settings and points as pathline files carry them:
+// three point counts (kept equal), eight reals and one word of settings,
+// and three point arrays.
+inline constexpr int kSectionMaxPoints = 5000;
+struct SectionState {
+  int32_t counts[3];
+  float settings[8];
+  int32_t extra;
+  float points[3][kSectionMaxPoints];
+};
+SectionState& section_state();
+// Back to the start settings: counts 20, 20, 20 and the reals 1, -1, 0, 1,
+// 0, 2, 1, 0, 0 (model reset).
+void section_state_reset();

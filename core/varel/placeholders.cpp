@@ -7,3 +7,4 @@ void varel_zero_strengths() {}
 float varel_boundary_porosity_sp(int, PointSp) { return 0.0f; }
 void varel_restart_transfer(int, int, int&, double*, int, int32_t*, int32_t*, int32_t*, int32_t*) {}
 void varel_prepare(double*, int, int32_t*, int) {}
+void varel_list_lines(int, int) {}

@@ -18,3 +18,6 @@ void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int e
                             int32_t* q2, int32_t* q3, int32_t* q4);
 // Prepares the varel equations for the front end.
 void varel_prepare(double* dwork, int equations, int32_t* iwork, int half);
+
+// Layout-list records of the layer's elements of this family on a text unit.
+void varel_list_lines(int layer, int unit);

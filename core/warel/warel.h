@@ -13,3 +13,6 @@ void warel_input(double* dwork, int equations, int32_t* iwork, int half);
 float warel_boundary_porosity(int n, PointSp z);
 // Sets up the well-area elements for the front end.
 void warel_prepare(double* dwork, int equations, int32_t* iwork, int half);
+
+// Layout-list records of the layer's elements of this family on a text unit.
+void warel_list_lines(int layer, int unit);
