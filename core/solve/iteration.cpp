@@ -94,11 +94,15 @@ void reiterate_doublets(const EqGroupTable& groups) {
   if (doublets.report) doublets.report(ok, g_iter.tolerance);
 }
 
+// The multi-resistance values of the aquitard data points depend on the
+// heads: their fits follow every pass (every point counts as new).
 void refit_aquitards(double* matrix) {
+  constexpr int kEveryPoint = 1;
   for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
-    for (int boundary = 1; boundary <= 2; ++boundary) {
-      aquitard_fit_mresistance(layer, boundary, matrix, kDoubleWorkLength);
-      aquitard_fit_mhead(layer, boundary, matrix, kDoubleWorkLength);
+    for (int side = 1; side <= 2; ++side) {
+      int error = 0;
+      aquitard_fit_mresistance(layer, side, kEqMaxUnknowns, matrix, kDoubleWorkLength, error, kEveryPoint);
+      aquitard_fit_mhead(layer, side, kEqMaxUnknowns, matrix, kDoubleWorkLength, error, kEveryPoint);
     }
   }
 }
