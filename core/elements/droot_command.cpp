@@ -13,6 +13,7 @@
 #include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/droot.h"
+#include "elements/module_loop.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ struct DrootModule {
 // The largest order of the pole expansions that the POLE check accepts
 // without a warning.
 constexpr int kMaxPoleOrder = 10;
-
-bool any_flag() {
-  const CmdFlags& f = cmd_flags();
-  return f.missing || f.illegal;
-}
 
 void report_flags() {
   const CmdFlags& f = cmd_flags();
@@ -97,7 +93,7 @@ bool element_level(int kind) {
     msg_write(kMsgRead, 1);
     cmd_tokenize();
     if (cmd_flags().illegal) return false;
-    if (!cmd_token_exists(1) && !cmd_flags().no_command && gui_quit_requested()) return false;
+    if (module_input_ended()) return false;
     char first = ' ';
     cmd_get_letter(first, 1);
     if (str_is_letter(first)) return true;
@@ -111,7 +107,7 @@ bool element_level(int kind) {
 // is reported as an illegal parameter.
 void real_setting(bool (*set)(float)) {
   const float v = cmd_token_real(2);
-  if (any_flag()) return;
+  if (module_flag_set()) return;
   if (!set(v)) cmd_flags().missing = true;
 }
 
@@ -125,7 +121,7 @@ bool delta_set(float delta) {
 
 void control_count() {
   const int n = cmd_token_int(2);
-  if (!any_flag()) g_droot.default_ncp = n;
+  if (!module_flag_set()) g_droot.default_ncp = n;
 }
 
 // POLE (NR, ORDER): a missing ORDER keeps its setting.  A negative number
@@ -133,12 +129,12 @@ void control_count() {
 // number such unknowns); the other checks only report.
 void poles() {
   const int nr = cmd_token_int(2);
-  if (any_flag()) return;
+  if (module_flag_set()) return;
   int order = g_droot.default_order;
   const bool order_given = cmd_token_exists(3);
   if (order_given) {
     order = cmd_token_int(3);
-    if (any_flag()) return;
+    if (module_flag_set()) return;
   }
   if (nr < 0 || order < 1) {
     cmd_flags().missing = true;
@@ -164,7 +160,7 @@ void poles() {
 
 void set_layer() {
   const int layer = cmd_token_int(2);
-  if (any_flag()) return;
+  if (module_flag_set()) return;
   g_droot.layer = aquifer_check_layer(layer);
   layer_set_current(g_droot.layer);
 }
@@ -198,9 +194,9 @@ void droot_input_element(int layer, int kind, int default_ncp, int& npole, int o
   // that is no count is taken as the start of a label.
   e.ncp = default_ncp;
   bool count_failed = false;
-  if (!any_flag() && cmd_token_exists(p)) {
+  if (!module_flag_set() && cmd_token_exists(p)) {
     const int n = cmd_token_int(p);
-    if (any_flag()) {
+    if (module_flag_set()) {
       cmd_clear_flags();
       count_failed = true;
     } else {
@@ -208,12 +204,12 @@ void droot_input_element(int layer, int kind, int default_ncp, int& npole, int o
       ++p;
     }
   }
-  if (!any_flag() && cmd_token_exists(p)) {
+  if (!module_flag_set() && cmd_token_exists(p)) {
     int32_t packed[4];
     cmd_get_label(e.has_label, e.label, packed);
   }
   if (count_failed && !e.has_label) cmd_flags().missing = cmd_flags().illegal = true;
-  if (any_flag()) {
+  if (module_flag_set()) {
     msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN DROOT+++");
     cmd_clear_flags();
     return;
@@ -226,9 +222,8 @@ void droot_input_element(int layer, int kind, int default_ncp, int& npole, int o
 }
 
 void droot_input() {
-  g_droot.layer = layer_get_current();
+  module_enter(g_droot.layer);
   droot_pole_draw_set(false);
-  cmd_clear_flags();
   bool first_pass = true;
   bool pending = false;
   while (true) {
@@ -248,7 +243,7 @@ void droot_input() {
     pending = false;
     int word = 0;
     cmd_match_keyword(kDrootTable, 1, word);
-    if (any_flag() || cmd_flags().no_command) continue;
+    if (module_flag_set() || cmd_flags().no_command) continue;
     switch (word) {
       case kCrac: pending = element_level(kDrootCrack); break;
       case kCana: pending = element_level(kDrootCanal); break;

@@ -27,7 +27,6 @@ const EqGroup& curvi_eq_group() { return empty_group(); }
 const EqGroup& well_eq_group() { return empty_group(); }
 const EqGroup& linesink_eq_group() { return empty_group(); }
 const EqGroup& arel_eq_group() { return empty_group(); }
-const EqGroup& droot_eq_group() { return empty_group(); }
 const EqGroup& doublet_eq_group() { return empty_group(); }
 
 int sblock_box_of_point(PointSp) { return 1; }

@@ -1,6 +1,6 @@
-// Shared set-up of the double-root tests: empty tables and the module's
-// start settings before and after each test, element entry through the
-// DOUBLE-ROOT command, and the console's output.
+// Shared set-up of the double-root tests: the whole model reset and the
+// DOUBLE-ROOT module's start settings before and after each test, element
+// entry through the DOUBLE-ROOT command, and the console's output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +8,11 @@
 #include <complex>
 #include <string>
 
+#include "aquifer/aquifer.h"
 #include "command/command_line.h"
 #include "console/headless_console.h"
 #include "elements/elements.h"
+#include "solve/solve.h"
 #include "support/core_session.h"
 
 class DrootTest : public ::testing::Test {
@@ -22,7 +24,9 @@ class DrootTest : public ::testing::Test {
     core_output_take();
   }
   static void reset_all() {
-    droot_reset();
+    sblock_set_on(false);
+    field_reset_all();
+    zone_caches_clear();
     // The module keeps POLE, CONT and DELT across visits and resets.
     core_run("DROO\nPOLE 0 1\nCONT 1\nDELT 0.5\nRETU\n");
     layer_set_current(1);
