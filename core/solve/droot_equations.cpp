@@ -35,6 +35,24 @@ PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
 
 bool is_wall(int kind) { return kind == kDrootLeakyWall || kind == kDrootImpermeable; }
 
+// The row of a kind's control point: its condition code, the factor of
+// the second point and what the second point carries (nothing, the unit
+// vector along the element, or the element's first end).
+enum class Second { none, direction, first_end };
+struct RowCondition {
+  int code;
+  double f2;
+  Second second;
+};
+constexpr RowCondition kConditions[kDrootKinds + 1] = {
+    {0, 0.0, Second::none},
+    {4, 0.0, Second::direction},   // crack: flow along
+    {1, 0.0, Second::none},        // canal: potential
+    {3, 0.0, Second::direction},   // leaky wall: flow across
+    {-1, 1.0, Second::first_end},  // drain: potential difference
+    {-2, 1.0, Second::first_end},  // impermeable wall: stream-function difference
+};
+
 // Visits the elements of layers first..last in the order of the rows and
 // unknowns.
 template <class Visit>
@@ -79,33 +97,10 @@ void DRPZC(EqSystem& s, int first_layer, int last_layer, int& count) {
       p.l1 = layer;
       p.l2 = layer;
       p.f1 = 1.0;
-      switch (el.kind) {
-        case kDrootCrack:
-          p.z2 = widen(unit);
-          p.f2 = 0.0;
-          p.kind = 4;
-          break;
-        case kDrootCanal:
-          p.z2 = PointDp();
-          p.f2 = 0.0;
-          p.kind = 1;
-          break;
-        case kDrootLeakyWall:
-          p.z2 = widen(unit);
-          p.f2 = 0.0;
-          p.kind = 3;
-          break;
-        case kDrootDrain:
-          p.z2 = widen(el.z1);
-          p.f2 = 1.0;
-          p.kind = -1;
-          break;
-        default:
-          p.z2 = widen(el.z1);
-          p.f2 = 1.0;
-          p.kind = -2;
-          break;
-      }
+      const RowCondition& c = kConditions[el.kind];
+      p.kind = c.code;
+      p.f2 = c.f2;
+      p.z2 = c.second == Second::direction ? widen(unit) : c.second == Second::first_end ? widen(el.z1) : PointDp();
       eq_add_control_point(s, count, p);
     }
   });

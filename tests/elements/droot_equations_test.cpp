@@ -177,9 +177,7 @@ TEST_F(DrootEquations, CanalKnownValueIsThePotentialOfItsHeadLessTheGivenElement
   ASSERT_EQ(count, 3);
   const double potential = zone_potential_of_head_sp(1, 30.0f, PointSp(5, 0));
   for (int i = 1; i <= 3; ++i) {
-    PointDp given;
-    field_omega_given_dp(given, 1, s().z1[i]);
-    EXPECT_NEAR(s().rhs[i], potential - given.real(), 1e-9 * std::abs(potential));
+    EXPECT_NEAR(s().rhs[i], potential - omega_given_dp(1, s().z1[i]).real(), 1e-9 * std::abs(potential));
   }
   // The uniform flow of 2 along x: the known values fall by 2 per unit x.
   EXPECT_NEAR(s().rhs[1] - s().rhs[3], -20.0, 1e-3);
@@ -197,16 +195,8 @@ class DrootSolved : public DrootTest {
     core_run("GIVE\nUNIF " + std::to_string(q0) + " 0\nRETU\nREFE\n-1000 0 20\nRETU\n");
   }
   static std::string solve() { return core_run("SOLV\n"); }
-  static PointDp discharge(double x, double y) {
-    PointDp w;
-    field_discharge_dp(w, 1, PointDp(x, y));
-    return w;
-  }
-  static PointDp omega(PointDp z) {
-    PointDp value;
-    field_omega_dp(value, 1, z);
-    return value;
-  }
+  static PointDp discharge(double x, double y) { return discharge_dp(1, PointDp(x, y)); }
+  static PointDp omega(PointDp z) { return omega_dp(1, z); }
 };
 
 // A plate across the flow: Omega = -q0 sqrt(z^2 + a^2), which the element
@@ -346,8 +336,7 @@ TEST_F(DrootSolved, ACrackPointOnAnotherElementKeepsTheSolutionFinite) {
   const std::string out = solve();
   EXPECT_FALSE(has(out, "SINGULAR")) << out;
   for (int n = 1; n <= droot_count(); ++n) EXPECT_TRUE(std::isfinite(droot_poly_coefs(n)[0])) << n;
-  PointDp w;
-  field_discharge_dp(w, 1, PointDp(2, 2));
+  const PointDp w = discharge(2, 2);
   EXPECT_TRUE(std::isfinite(w.real()) && std::isfinite(w.imag()));
 }
 

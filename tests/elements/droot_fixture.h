@@ -1,6 +1,7 @@
-// Shared set-up of the double-root tests: the whole model reset and the
-// DOUBLE-ROOT module's start settings before and after each test, element
-// entry through the DOUBLE-ROOT command, and the console's output.
+// Shared set-up of the double-root tests: the whole model reset (as for
+// every element test) and the DOUBLE-ROOT module's start settings before
+// and after each test, element entry through the DOUBLE-ROOT command, and
+// the console's output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,25 +9,18 @@
 #include <complex>
 #include <string>
 
-#include "aquifer/aquifer.h"
-#include "command/command_line.h"
-#include "console/headless_console.h"
-#include "elements/elements.h"
-#include "solve/solve.h"
-#include "support/core_session.h"
+#include "elements/elements_fixture.h"
 
-class DrootTest : public ::testing::Test {
+class DrootTest : public ElementsTest {
  protected:
-  void SetUp() override { reset_all(); }
+  void SetUp() override { reset_droot(); }
   void TearDown() override {
-    reset_all();
+    reset_droot();
     headless_console().reset_session();
     core_output_take();
   }
-  static void reset_all() {
-    sblock_set_on(false);
-    field_reset_all();
-    zone_caches_clear();
+  static void reset_droot() {
+    reset_all();
     // The module keeps POLE, CONT and DELT across visits and resets.
     core_run("DROO\nPOLE 0 1\nCONT 1\nDELT 0.5\nRETU\n");
     layer_set_current(1);

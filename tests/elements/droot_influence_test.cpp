@@ -153,7 +153,7 @@ TEST_F(DrootInfluence, DischargeIsMinusTheDerivativeOfThePotential) {
                          "IMPE\n1 1 9 3\n"};
   for (const char* kind : kinds) {
     SCOPED_TRACE(kind);
-    reset_all();
+    reset_droot();
     droot(std::string("POLE 3 2\nCONT 11\n") + kind);
     ASSERT_EQ(droot_count(), 1);
     fill_coefficients();
@@ -175,7 +175,7 @@ TEST_F(DrootInfluence, DischargeIsMinusTheDerivativeOfThePotential) {
 TEST_F(DrootInfluence, InfluencesOfTheUnknownsAddUpToTheElement) {
   for (int kind = 1; kind <= 5; ++kind) {
     SCOPED_TRACE(kind);
-    reset_all();
+    reset_droot();
     const char* lines[] = {"", "CRAC\n0 0 4 4 1 1 0.3\n", "CANA\n0 0 4 4 5\n", "LEAK\n0 0 4 4 1 1 0.3\n",
                            "DRAI\n0 0 4 4\n", "IMPE\n0 0 4 4\n"};
     droot(std::string("POLE 4 2\nCONT 15\n") + lines[kind]);

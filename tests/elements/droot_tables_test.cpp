@@ -117,7 +117,7 @@ TEST_F(DrootTest, LabelAndCountParsing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    reset_all();
+    reset_droot();
     const std::string out = droot(std::string("DRAI\n") + c.line + "\n");
     ASSERT_EQ(droot_count(), c.stored ? 1 : 0);
     EXPECT_EQ(has(out, kBadElement), !c.stored);
@@ -253,7 +253,7 @@ TEST_F(DrootTest, DegenerateSettingsAreRefused) {
                {"POLE 3 -2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    reset_all();
+    reset_droot();
     const std::string out = droot(std::string(c.line) + "\nCONT 9\nDRAI\n0 0 1 0\n");
     EXPECT_TRUE(has(out, std::string(c.line) + "\n" + kBadSetting + "\n"));
     EXPECT_FLOAT_EQ(droot_radius(), 2.0f);
