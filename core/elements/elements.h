@@ -8,10 +8,12 @@
 //   wells.h       wells and the WELL command
 //   given.h       uniform flow, rain, ponds and the GIVEN command
 //   reference.h   reference points and the REFERENCE command
+//   droot.h       double-root elements and the DOUBLE-ROOT command
 #pragma once
 
 #include "command/types.h"
 #include "elements/core_state.h"
+#include "elements/droot.h"
 #include "elements/field.h"
 #include "elements/given.h"
 #include "elements/reference.h"
@@ -87,16 +89,9 @@ PointSp well_discharge_box(int box, int layer, PointSp z);
 PointSp linesink_omega_box(int box, int layer, PointSp z);
 PointSp linesink_discharge_box(int box, int layer, PointSp z);
 
-// Double-root elements.
-void droot_input();
-PointSp droot_omega(int layer, PointSp z);
-PointSp droot_discharge(int layer, PointSp z);
-void droot_reset();
-void droot_draw(int layer);
-// Layout-list records of the layer's line-sinks, double-root elements and
-// doublets on a text unit.
+// Layout-list records of the layer's line-sinks and doublets on a text
+// unit.
 void linesink_layout_records(int layer, int unit);
-void droot_layout_records(int layer, int unit);
 void doublet_layout_records(int layer, int unit);
 
 // Doublets: the sums of a layer (the box forms are zero: doublets take no

@@ -16,12 +16,6 @@ PointSp well_discharge_box(int, int, PointSp) { return {}; }
 PointSp linesink_omega_box(int, int, PointSp) { return {}; }
 PointSp linesink_discharge_box(int, int, PointSp) { return {}; }
 
-void droot_input() { cmd_flags().illegal = true; }
-PointSp droot_omega(int, PointSp) { return {}; }
-PointSp droot_discharge(int, PointSp) { return {}; }
-void droot_reset() {}
-void droot_draw(int) {}
-
 void doublet_input() { cmd_flags().illegal = true; }
 PointDp doublet_omega_sum(int, PointDp) { return {}; }
 PointDp doublet_discharge_sum(int, PointDp) { return {}; }
@@ -63,7 +57,6 @@ const FieldGridFunction* field_grid_functions() {
 }
 
 void linesink_layout_records(int, int) {}
-void droot_layout_records(int, int) {}
 void doublet_layout_records(int, int) {}
 void doublet_reset() {}
 void doublet_count_by_layer() {}

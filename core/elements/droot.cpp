@@ -1,0 +1,298 @@
+// Double-root tables: storing with the capacity checks, the sort and index
+// step, the reset and the access routines of the other modules.
+#include "elements/droot.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "bridge/gui.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "solve/solve.h"
+
+namespace {
+
+constexpr int kN = kDrootCapacity;
+
+struct DrootTables {
+  float tol = 0.001f;
+  float radius = 2.0f;
+  bool pole_draw = false;
+  int count = 0;
+  // Indexed [kind][layer] from 1; valid after droot_sort_and_index.
+  int group_first[kDrootKinds + 1][kDrootLayers + 1] = {};
+  int group_count[kDrootKinds + 1][kDrootLayers + 1] = {};
+  int poly_total = 0;
+  int pole_total = 0;
+  DrootElement element[kN + 1];
+  float poly_coef[kDrootCoefCapacity + 1] = {};
+  PointSp pole_coef[kDrootCoefCapacity + 1] = {};
+};
+
+DrootTables& tables() {
+  static DrootTables t = [] {
+    DrootTables fresh;
+    fresh.group_first[1][1] = 1;
+    for (DrootElement& e : fresh.element) {
+      e.poly_first = 1;
+      e.pole_first = 1;
+    }
+    return fresh;
+  }();
+  return t;
+}
+
+void not_stored(const std::string& first, const char* second) {
+  msg_put(1, first);
+  msg_put(2, second);
+  msg_write(kMsgError, 2);
+}
+
+// Coefficient slots already given out, and so the next free index - 1.
+int64_t poly_used(const DrootTables& t) {
+  int64_t used = 0;
+  for (int n = 1; n <= t.count; ++n) used += t.element[n].npoly;
+  return used;
+}
+
+int64_t pole_used(const DrootTables& t) {
+  int64_t used = 0;
+  for (int n = 1; n <= t.count; ++n) used += static_cast<int64_t>(t.element[n].npole) * t.element[n].order;
+  return used;
+}
+
+// The entry describes a real element: a kind and layer of the tables, two
+// distinct end points (the mapping divides by z2 - z1), poles that the
+// equations can number (none, or two and more of order 1 and more), poles
+// strictly inside the circle, and a positive transmissivity or resistance
+// where the conditions divide by it.
+bool entry_is_sound(const DrootEntry& e) {
+  if (e.kind < 1 || e.kind > kDrootKinds || e.layer < 1 || e.layer > kDrootLayers) return false;
+  if (e.z1 == e.z2) return false;
+  if (e.npole < 0 || e.npole == 1 || (e.npole >= 2 && e.order < 1)) return false;
+  if (!(e.delta > 0.0f && e.delta < 1.0f)) return false;
+  if ((e.kind == kDrootCrack || e.kind == kDrootLeakyWall) && !(e.value > 0.0f)) return false;
+  return true;
+}
+
+// Adjacent exchanges until a sweep makes none; `before(a, b)` says that b
+// must go ahead of its neighbour a.  Equal elements keep their order.
+template <class Before>
+void bubble(DrootTables& t, Before before) {
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (int i = 1; i < t.count; ++i) {
+      if (before(t.element[i], t.element[i + 1])) {
+        std::swap(t.element[i], t.element[i + 1]);
+        exchanged = true;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool droot_append(const DrootEntry& e) {
+  DrootTables& t = tables();
+  if (!entry_is_sound(e)) {
+    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN DROOT+++");
+    return false;
+  }
+  const int64_t pole_unknowns = e.npole == 0 ? 0 : 2LL * e.order * (e.npole - 1);
+  const int64_t npoly = e.ncp - pole_unknowns;
+  if (npoly < 1) {
+    not_stored("+++NUMBER*ORDER OF POLES TOO HIGH FOR GIVEN NUMBER OF CONTROL POINTS;", "ELEMENT DATA NOT STORED+++");
+    return false;
+  }
+  if (npoly > kDrootMaxPolyTerms) {
+    msg_text(kMsgError, "+++MAXIMUM ORDER (9) OF POLYNOMIAL EXCEEDED; ELEMENT DATA NOT STORED+++");
+    return false;
+  }
+  if (t.count >= kN) {
+    not_stored("+++MAXIMUM NUMBER (" + fmt_i(kN, 4) + ") OF DOUBLE ROOT ELEMENTS EXCEEDED;",
+               "ELEMENT DATA NOT STORED+++");
+    return false;
+  }
+  const int64_t next_poly = 1 + poly_used(t);
+  const int64_t next_pole = 1 + pole_used(t);
+  if (next_poly + npoly > kDrootCoefLimit) {
+    not_stored("+++TOTAL STORAGE FOR POLYNOMIAL COEFFICIENTS EXCEEDED;", "ELEMENT DATA NOT STORED+++");
+    return false;
+  }
+  const int64_t slots = e.npole == 0 ? 0 : static_cast<int64_t>(e.npole) * e.order;
+  if (next_pole + slots > kDrootCoefLimit) {
+    not_stored("+++TOTAL RESERVED STORAGE FOR POLE EXPANSION COEFFICIENTS EXCEEDED;", "ELEMENT DATA NOT STORED+++");
+    return false;
+  }
+
+  const int n = ++t.count;
+  DrootElement& el = t.element[n];
+  el.z1 = e.z1;
+  el.z2 = e.z2;
+  el.ncp = e.ncp;
+  el.npoly = static_cast<int>(npoly);
+  el.npole = e.npole;
+  el.order = e.order;
+  el.kind = e.kind;
+  el.layer = e.layer;
+  el.poly_first = static_cast<int>(next_poly);
+  el.pole_first = static_cast<int>(next_pole);
+  ++t.group_count[e.kind][e.layer];
+  el.pole_radius = (1.0f - e.delta) * t.radius;
+  el.transmissivity = 0.0f;
+  el.head = 0.0f;
+  el.resistance = 0.0f;
+  switch (e.kind) {
+    case kDrootCrack:
+      el.transmissivity = e.value;
+      el.width = e.width;
+      el.porosity = e.porosity;
+      break;
+    case kDrootCanal: el.head = e.value; break;
+    case kDrootLeakyWall:
+      el.resistance = e.value;
+      el.width = e.width;
+      el.porosity = e.porosity;
+      break;
+    default: break;
+  }
+  if (e.has_label) std::memcpy(el.label, e.label, sizeof el.label);
+  solve_mark_changed();
+  return true;
+}
+
+void droot_sort_and_index() {
+  DrootTables& t = tables();
+  if (t.count == 0) {
+    solve_mark_changed();
+    return;
+  }
+  bubble(t, [](const DrootElement& a, const DrootElement& b) { return b.layer < a.layer; });
+  bubble(t, [](const DrootElement& a, const DrootElement& b) { return b.kind < a.kind && b.layer <= a.layer; });
+
+  // Group starts for every layer of the tables, not only the aquifer's
+  // layers in use: an element left in a layer above them must still find
+  // a valid group when that layer is evaluated.
+  int first = 1;
+  int previous_count = 0;
+  for (int l = 1; l <= kDrootLayers; ++l) {
+    for (int k = 1; k <= kDrootKinds; ++k) {
+      first += previous_count;
+      t.group_first[k][l] = first;
+      previous_count = t.group_count[k][l];
+    }
+  }
+
+  t.element[1].poly_first = 1;
+  t.element[1].pole_first = 1;
+  for (int n = 2; n <= t.count; ++n) {
+    const DrootElement& p = t.element[n - 1];
+    t.element[n].poly_first = p.poly_first + p.npoly;
+    t.element[n].pole_first = p.pole_first + p.npole * p.order;
+  }
+  const DrootElement& last = t.element[t.count];
+  t.poly_total = last.poly_first + last.npoly - 1;
+  t.pole_total = last.pole_first + last.npole * last.order - 1;
+  // The elements contribute nothing until the next solution.
+  for (int i = 1; i <= t.poly_total; ++i) t.poly_coef[i] = 0.0f;
+  for (int i = 1; i <= t.pole_total; ++i) t.pole_coef[i] = PointSp();
+  solve_mark_changed();
+}
+
+void droot_reset() {
+  DrootTables& t = tables();
+  t.tol = 0.001f;
+  t.radius = 2.0f;
+  t.count = 0;
+  t.element[1].poly_first = 1;
+  t.element[1].pole_first = 1;
+  t.poly_total = 0;
+  t.pole_total = 0;
+  t.pole_draw = false;
+  for (auto& row : t.group_count)
+    for (int& c : row) c = 0;
+  for (int n = 1; n <= kN; ++n) {
+    DrootElement& el = t.element[n];
+    el.layer = 1;
+    el.transmissivity = 0.0f;
+    el.reserved = 0.0f;
+    el.head = 0.0f;
+    el.resistance = 0.0f;
+    el.width = 1.0f;
+    el.porosity = 0.3f;
+    std::memset(el.label, 0, sizeof el.label);
+  }
+  solve_invalidate();
+}
+
+float droot_radius() { return tables().radius; }
+
+bool droot_radius_set(float radius) {
+  if (!(radius > 0.0f)) return false;
+  tables().radius = radius;
+  return true;
+}
+
+float droot_tol() { return tables().tol; }
+
+bool droot_tol_set(float tol) {
+  // TOL = 0 would put control points of cracks and leaky walls on the
+  // element's ends, where the discharge is infinite; 0.5 and more would
+  // leave no span (or a reversed one) between the first and last point.
+  if (!(tol > 0.0f && tol < 0.5f)) return false;
+  tables().tol = tol;
+  return true;
+}
+
+bool droot_pole_draw() { return tables().pole_draw; }
+void droot_pole_draw_set(bool on) { tables().pole_draw = on; }
+
+int droot_count() { return tables().count; }
+
+const DrootElement& droot_element(int n) {
+  if (n < 1 || n > kN) {
+    gui_fatal_error("ILLEGAL DOUBLE-ROOT ELEMENT NUMBER " + std::to_string(n));
+    n = 1;
+  }
+  return tables().element[n];
+}
+
+std::string_view droot_label(int n) { return std::string_view(droot_element(n).label, sizeof(DrootElement::label)); }
+
+int droot_group_first(int kind, int layer) {
+  if (kind < 1 || kind > kDrootKinds || layer < 1 || layer > kDrootLayers) return 0;
+  return tables().group_first[kind][layer];
+}
+
+int droot_group_count(int kind, int layer) {
+  if (kind < 1 || kind > kDrootKinds || layer < 1 || layer > kDrootLayers) return 0;
+  return tables().group_count[kind][layer];
+}
+
+int droot_poly_total() { return tables().poly_total; }
+int droot_pole_total() { return tables().pole_total; }
+
+int droot_control_count() {
+  const DrootTables& t = tables();
+  int sum = 0;
+  for (int n = 1; n <= t.count; ++n) sum += t.element[n].ncp;
+  return sum;
+}
+
+const float* droot_poly_coefs(int n) { return &tables().poly_coef[droot_element(n).poly_first]; }
+
+const PointSp* droot_pole_coefs(int n, int p) {
+  const DrootElement& el = droot_element(n);
+  return &tables().pole_coef[el.pole_first + (p - 1) * el.order];
+}
+
+void droot_poly_coef_set(int index, float value) {
+  if (index >= 1 && index <= kDrootCoefCapacity) tables().poly_coef[index] = value;
+}
+
+void droot_pole_coef_set(int index, PointSp value) {
+  if (index >= 1 && index <= kDrootCoefCapacity) tables().pole_coef[index] = value;
+}

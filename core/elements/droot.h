@@ -1,0 +1,193 @@
+// Double-root elements: straight line elements of one layer whose influence
+// is written in a plane of their own, the circle plane, in which the element
+// is the circle |Z| = RAD.  The complex potential of an element is a series
+// in 1/Z plus expansions about poles inside the circle (each with its
+// mirror image in the real axis of Z); every coefficient is an unknown of
+// the solution.
+//
+//   kind 1  crack             given transmissivity (K * width), width and
+//                             porosity; the flow along the crack balances
+//                             the water it carries
+//   kind 2  canal             given head along the element
+//   kind 3  leaky wall        given resistance (width / K), width and
+//                             porosity; the flow across passes the
+//                             resistance
+//   kind 4  drain             one potential all along the element
+//   kind 5  impermeable wall  no flow across the element
+//
+// The table holds 10 elements of all kinds and layers together, numbered
+// from 1.  Entries are appended in order of entry; when the DOUBLE-ROOT
+// command returns, they are sorted by layer and, within a layer, by kind
+// (stable), and the group and coefficient indices are rebuilt: the tables
+// are read by the field functions and the equations only in that state.
+// Coefficients live in two stores of 100 entries (98 given out), element
+// after element.  Points, lengths and values are single precision.
+//
+// Failures are "+++" lines through the message writer; a refused entry or
+// setting leaves the tables as they were.
+#pragma once
+
+#include <string_view>
+
+#include "command/types.h"
+
+inline constexpr int kDrootCapacity = 10;
+inline constexpr int kDrootCoefCapacity = 100;
+// The stores give out entries up to this index.
+inline constexpr int kDrootCoefLimit = 99;
+inline constexpr int kDrootMaxPolyTerms = 9;
+inline constexpr int kDrootKinds = 5;
+inline constexpr int kDrootLayers = 6;
+
+enum DrootKind : int {
+  kDrootCrack = 1,
+  kDrootCanal = 2,
+  kDrootLeakyWall = 3,
+  kDrootDrain = 4,
+  kDrootImpermeable = 5,
+};
+
+// ---------------------------------------------------------------------------
+// DOUBLE-ROOT command module
+// ---------------------------------------------------------------------------
+
+// DOUBLE-ROOT: the command module of the top-level interpreter; returns on
+// RETURN (after sorting and indexing the tables).
+void droot_input();
+// Parses the current (tokenized) line as one element of `kind` (1..5) in
+// `layer` and appends it; writes its own messages.  A line holding only a
+// comment is ignored.  `npole` is the module's number of poles: 1 becomes 2
+// (also when the element is then refused).
+void droot_input_element(int layer, int kind, int default_ncp, int& npole, int order, float delta);
+
+// ---------------------------------------------------------------------------
+// Tables
+// ---------------------------------------------------------------------------
+
+// One element as the parser hands it to the table.  `ncp` control points
+// (= unknowns), `npole` poles (0, or 2 and more) of order `order`; the
+// kind's values as the kind reads them (transmissivity, head or
+// resistance in `value`; width and porosity for kinds 1 and 3).
+struct DrootEntry {
+  int layer = 1;
+  int kind = kDrootDrain;
+  PointSp z1, z2;
+  int ncp = 1;
+  int npole = 0;
+  int order = 1;
+  float delta = 0.5f;
+  float value = 0.0f;
+  float width = 1.0f;
+  float porosity = 0.3f;
+  bool has_label = false;
+  char label[16] = {};
+};
+// Appends the element after the capacity and storage checks; false, with
+// the module's error lines, when it is refused.  Marks the solution as
+// changed when stored.
+bool droot_append(const DrootEntry& entry);
+// The step taken whenever the command module returns: sorts the elements
+// by layer, then kind (keeping the order of entry within a group), rebuilds
+// the group and coefficient indices, zeroes the coefficients and marks the
+// solution as changed.
+void droot_sort_and_index();
+// Empties the tables: no elements, TOL 0.001, RAD 2.0, poles not drawn,
+// transmissivities, heads, resistances and reserved values 0, widths 1.0,
+// porosities 0.3, layers 1, labels empty; then the solution is out of date.
+void droot_reset();
+
+// Settings of the table block.  The setters refuse (false) values that make
+// the mapping degenerate: RAD must be above 0, TOL within (0, 0.5).
+float droot_radius();
+bool droot_radius_set(float radius);
+float droot_tol();
+bool droot_tol_set(float tol);
+bool droot_pole_draw();
+void droot_pole_draw_set(bool on);
+
+// ---------------------------------------------------------------------------
+// Table access: elements 1..droot_count(); kind 1..5, layer 1..6.
+// ---------------------------------------------------------------------------
+
+struct DrootElement {
+  PointSp z1, z2;
+  int kind = 0;
+  int layer = 1;
+  int ncp = 0;
+  int npoly = 0;
+  int npole = 0;
+  int order = 0;
+  float pole_radius = 0.0f;
+  float transmissivity = 0.0f;
+  float reserved = 0.0f;
+  float head = 0.0f;
+  float resistance = 0.0f;
+  float width = 1.0f;
+  float porosity = 0.3f;
+  int poly_first = 1;  // index of coefficient a_1 in the polynomial store
+  int pole_first = 1;  // index of c_{1,1} in the pole store
+  char label[16] = {};
+};
+
+int droot_count();
+// Element n (1..droot_count()); element 1 for a number out of range is an
+// internal fault reported through gui_fatal_error.
+const DrootElement& droot_element(int n);
+std::string_view droot_label(int n);
+// The elements of a kind in a layer are numbers first .. first + count - 1
+// (after the sort).  0 outside the ranges.
+int droot_group_first(int kind, int layer);
+int droot_group_count(int kind, int layer);
+int droot_poly_total();
+int droot_pole_total();
+// The sum of the control points of all elements: the family's number of
+// equations.
+int droot_control_count();
+
+// The coefficient stores (index 1..100).  The pointers give the element's
+// own coefficients in order: a_1 .. a_NPOLY, and per pole p the ORDER
+// coefficients c_{p,1} .. c_{p,ORDER}.
+const float* droot_poly_coefs(int n);
+const PointSp* droot_pole_coefs(int n, int p);
+void droot_poly_coef_set(int index, float value);
+void droot_pole_coef_set(int index, PointSp value);
+
+// ---------------------------------------------------------------------------
+// Influence functions (droot_influence.cpp).  Omega = Phi + i Psi; W = Qx -
+// iQy = -dOmega/dz.  Single precision throughout.
+// ---------------------------------------------------------------------------
+
+// The circle-plane point of z under element n: Z = RAD (w + sqrt(w - 1)
+// sqrt(w + 1)), w the local coordinate; |Z| > RAD off the element, the left
+// bank of z1 -> z2 on the upper half of the circle.
+PointSp droot_circle_point(int n, PointSp z);
+// dZ/dz of element n at the circle-plane point Z.
+PointSp droot_circle_derivative(int n, PointSp Z);
+// The physical point whose circle-plane image under element n is Z.
+PointSp droot_circle_to_plane(int n, PointSp Z);
+// Pole p (1..NPOLE) of element n in the circle plane, rho exp(i (p - 1) pi
+// / (NPOLE - 1)).  A pole number above NPOLE or an element of one pole is
+// an internal fault (gui_fatal_error); the result is then 0.
+PointSp droot_pole_position(int n, int p);
+
+// Omega and W of all elements of the layer at z (0 without elements).
+PointSp droot_omega(int layer, PointSp z);
+PointSp droot_discharge(int layer, PointSp z);
+
+inline constexpr int kDrootDischargeMode = 1;
+// The influence of unknown j (1..NCP) of element n: in mode 1 its
+// discharge function, in any other mode its value in the element's
+// function F_n (without the factor -i of the walls).  With `given_z` 0, Z
+// is computed from z, z1 and z2 and returned; otherwise the Z passed in is
+// used and z is not looked at.  Unknowns: a_1 .. a_NPOLY, the real parts of
+// pole 1, the real and imaginary parts of the inner poles (order by order),
+// the real parts of the last pole.
+PointSp CFDRDL(int mode, int n, int j, PointSp z, PointSp z1, PointSp z2, PointSp& Z, int given_z);
+
+// Lines of the elements of the layer, and markers at their poles and image
+// poles while PDRAW is on.
+void droot_draw(int layer);
+// The elements' records of the layout listing on a formatted unit: per
+// element a header and its two end points; with PDRAW on, per pole a pole
+// and an image-pole record.
+void droot_layout_records(int layer, int unit);

@@ -1,0 +1,253 @@
+// The equation group of the double-root elements.
+//
+// Every element has as many control points as unknowns (its polynomial
+// and pole coefficients), so all rows of one call form one square block.
+// Rows and unknowns follow one order: layer by layer, kind 1 to 5, the
+// elements of each group in table order, and within an element its
+// unknowns in the order of CFDRDL.  The conditions at the control points:
+//
+//   crack        Re(W e) + k (Psi_left - Psi_right) / T = 0   (kind 4)
+//   canal        Phi = the potential of the canal's head         (kind 1)
+//   leaky wall   Im(W e) - (Phi_left - Phi_right) / (c k) = 0  (kind 3)
+//   drain        Phi(point) - Phi(z1) = 0                        (kind -1)
+//   impermeable  Psi(point) - Psi(z1) = 0                        (kind -2)
+//
+// with e the unit vector along the element (carried in z2 of the row), W
+// the total discharge function, T the transmissivity of a crack, c the
+// resistance of a leaky wall and k the hydraulic conductivity at the point.
+// The jumps across the element come from its own unknowns only: they are
+// the difference of Im F between the two banks, the two conjugate points of
+// the circle plane.
+#include <cmath>
+#include <cstdlib>
+
+#include "aquifer/aquifer.h"
+#include "command/messages.h"
+#include "elements/elements.h"
+#include "solve/equation_group.h"
+
+namespace {
+
+const PointSp kMinusI(0.0f, -1.0f);
+
+PointSp narrow(PointDp v) { return PointSp(static_cast<float>(v.real()), static_cast<float>(v.imag())); }
+PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
+
+bool is_wall(int kind) { return kind == kDrootLeakyWall || kind == kDrootImpermeable; }
+
+// The row of a kind's control point: its condition code, the factor of
+// the second point and what the second point carries (nothing, the unit
+// vector along the element, or the element's first end).
+enum class Second { none, direction, first_end };
+struct RowCondition {
+  int code;
+  double f2;
+  Second second;
+};
+constexpr RowCondition kConditions[kDrootKinds + 1] = {
+    {0, 0.0, Second::none},
+    {4, 0.0, Second::direction},   // crack: flow along
+    {1, 0.0, Second::none},        // canal: potential
+    {3, 0.0, Second::direction},   // leaky wall: flow across
+    {-1, 1.0, Second::first_end},  // drain: potential difference
+    {-2, 1.0, Second::first_end},  // impermeable wall: stream-function difference
+};
+
+// Visits the elements of layers first..last in the order of the rows and
+// unknowns.
+template <class Visit>
+void for_each_element(int first_layer, int last_layer, Visit visit) {
+  for (int layer = first_layer; layer <= last_layer; ++layer) {
+    for (int kind = 1; kind <= kDrootKinds; ++kind) {
+      const int first = droot_group_first(kind, layer);
+      for (int n = first; n < first + droot_group_count(kind, layer); ++n) visit(n, layer);
+    }
+  }
+}
+
+// Phase A.  Cracks and leaky walls get their points evenly from the
+// fraction TOL to 1 - TOL of the element (a single point at the middle),
+// canals from z1 to z2 inclusive; drains and impermeable walls the points
+// z1 + i (z2 - z1)/NCP, i = 1..NCP, so that z2 is one of them and z1, the
+// reference point of their difference conditions, is not.
+void DRPZC(EqSystem& s, int first_layer, int last_layer, int& count) {
+  if (droot_count() == 0) return;
+  bool failed = false;
+  for_each_element(first_layer, last_layer, [&](int n, int layer) {
+    if (failed) return;
+    const DrootElement& el = droot_element(n);
+    if (el.ncp < 1) {
+      msg_text(kMsgError, "ILLEGAL NR OF CONTROL POINTS IN DRPZC");
+      failed = true;
+      return;
+    }
+    const bool spread = el.kind == kDrootCrack || el.kind == kDrootCanal || el.kind == kDrootLeakyWall;
+    const float t0 = (el.kind == kDrootCrack || el.kind == kDrootLeakyWall) ? droot_tol() : 0.0f;
+    const PointSp length = el.z2 - el.z1;
+    const PointSp start = el.z1 + t0 * length;
+    const PointSp span = (el.z2 - t0 * length) - start;
+    int intervals = spread ? el.ncp - 1 : el.ncp;
+    if (intervals == 0) intervals = 2;
+    const float size = static_cast<float>(std::abs(widen(length)));
+    const PointSp unit = length / size;
+    for (int i = 1; i <= el.ncp; ++i) {
+      const int t = (spread && el.ncp >= 2) ? i - 1 : i;
+      EqControlPoint p;
+      p.z1 = widen(start + static_cast<float>(t) * span / static_cast<float>(intervals));
+      p.l1 = layer;
+      p.l2 = layer;
+      p.f1 = 1.0;
+      const RowCondition& c = kConditions[el.kind];
+      p.kind = c.code;
+      p.f2 = c.f2;
+      p.z2 = c.second == Second::direction ? widen(unit) : c.second == Second::first_end ? widen(el.z1) : PointDp();
+      eq_add_control_point(s, count, p);
+    }
+  });
+  if (!failed) eq_close_square_block(s, count);
+}
+
+// Phase B: what the elements of given strength leave to the condition.
+void droot_eq_rhs(EqSystem& s, int& count) {
+  if (droot_count() == 0) return;
+  for_each_element(1, s.layers, [&](int n, int layer) {
+    const DrootElement& el = droot_element(n);
+    double potential_of_head = 0.0;
+    if (el.kind == kDrootCanal)
+      potential_of_head = zone_potential_of_head_sp(layer, el.head, (el.z1 + el.z2) * 0.5f);
+    for (int i = 1; i <= el.ncp; ++i) {
+      const int row = count + 1;
+      double known = 0.0;
+      if (row >= 1 && row <= kEqMaxRows) {
+        const PointDp zc = s.z1[row];
+        const PointDp z2 = s.z2[row];
+        PointDp given, w, at_z1;
+        switch (el.kind) {
+          case kDrootCrack:
+            field_discharge_given_dp(w, layer, zc);
+            known = -(w * z2).real();
+            break;
+          case kDrootCanal:
+            field_omega_given_dp(given, layer, zc);
+            known = potential_of_head - given.real();
+            break;
+          case kDrootLeakyWall:
+            field_discharge_given_dp(w, layer, zc);
+            known = -(w * z2).imag();
+            break;
+          case kDrootDrain:
+            field_omega_given_dp(given, layer, zc);
+            field_omega_given_dp(at_z1, layer, z2);
+            known = at_z1.real() - given.real();
+            break;
+          default:
+            field_omega_given_dp(given, layer, zc);
+            field_omega_given_dp(at_z1, layer, z2);
+            known = at_z1.imag() - given.imag();
+            break;
+        }
+      }
+      eq_put_known(s, count, known);
+    }
+  });
+}
+
+// The jump of Im F_j across element n at the circle-plane point Z of a
+// point on the element: the left bank is the upper half of the circle.
+double bank_jump(int n, int j, PointSp Z) {
+  const PointSp upper = Z.imag() < 0.0f ? std::conj(Z) : Z;
+  PointSp lower = std::conj(upper);
+  PointSp given_upper = upper;
+  const DrootElement& el = droot_element(n);
+  const float left = CFDRDL(0, n, j, PointSp(), el.z1, el.z2, given_upper, 1).imag();
+  const float right = CFDRDL(0, n, j, PointSp(), el.z1, el.z2, lower, 1).imag();
+  return static_cast<double>(left) - static_cast<double>(right);
+}
+
+// Phase C: the influence of every double-root unknown on row i.
+void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
+  if (droot_count() == 0) return;
+  s.rowflag[i] = false;
+  const int kind = s.kind[i];
+  const int condition = std::abs(kind);
+  const PointSp z1 = narrow(s.z1[i]);
+  const PointSp z2 = narrow(s.z2[i]);
+  for_each_element(1, s.layers, [&](int n, int layer) {
+    const DrootElement& el = droot_element(n);
+    const bool at_first = layer == s.l1[i];
+    const bool at_second = layer == s.l2[i];
+    if (!at_first && !at_second) {
+      for (int j = 1; j <= el.ncp; ++j) eq_put_column(s, count, 0.0, 0.0);
+      return;
+    }
+    const PointSp sigma = is_wall(el.kind) ? kMinusI : PointSp(1.0f, 0.0f);
+    const float rad = droot_radius();
+    // The circle-plane points of the row's two positions, mapped once for
+    // all unknowns of the element.
+    PointSp Z1 = droot_circle_point(n, z1);
+    PointSp Z2 = (condition <= 2 && kind < 0 && at_second) ? droot_circle_point(n, z2) : PointSp();
+    const bool on_element =
+        std::abs(std::abs(widen(Z1)) - static_cast<double>(rad)) <= static_cast<double>(rad) * 1.0e-5;
+    // The jump terms belong to the element whose condition they complete:
+    // a crack's transmissivity for a flow-along row, a leaky wall's
+    // resistance for a flow-across row (any other element's would be 0).
+    const bool crack_jump = condition == 4 && el.kind == kDrootCrack;
+    const bool wall_jump = condition == 3 && el.kind == kDrootLeakyWall;
+    const double k = (on_element && (crack_jump || wall_jump)) ? zone_conductivity_sp(layer, z1) : 0.0;
+    for (int j = 1; j <= el.ncp; ++j) {
+      double inf1 = 0.0, inf2 = 0.0;
+      if (condition == 1 || condition == 2) {
+        if (kind < 0 && at_second) {
+          const PointSp v = sigma * CFDRDL(0, n, j, z2, el.z1, el.z2, Z2, 1);
+          inf2 = condition == 1 ? v.real() : v.imag();
+        }
+        if (at_first) {
+          const PointSp v = sigma * CFDRDL(0, n, j, z1, el.z1, el.z2, Z1, 1);
+          inf1 = condition == 1 ? v.real() : v.imag();
+        }
+      } else if ((condition == 3 || condition == 4) && at_first) {
+        const PointSp g = sigma * CFDRDL(kDrootDischargeMode, n, j, z1, el.z1, el.z2, Z1, 1) * z2;
+        inf1 = condition == 3 ? g.imag() : g.real();
+        if (on_element && wall_jump) inf1 -= bank_jump(n, j, Z1) / (static_cast<double>(el.resistance) * k);
+        if (on_element && crack_jump) inf1 += bank_jump(n, j, Z1) * k / static_cast<double>(el.transmissivity);
+      }
+      eq_put_column(s, count, inf1, inf2);
+    }
+  });
+}
+
+// Phase D: the polynomial coefficients, then the real parts of pole 1,
+// the complex coefficients of the inner poles and the real parts of the
+// last pole.
+void droot_eq_store(const EqSystem& s, int& count) {
+  if (droot_count() == 0) return;
+  for_each_element(1, s.layers, [&](int n, int) {
+    const DrootElement& el = droot_element(n);
+    for (int j = 0; j < el.npoly; ++j)
+      droot_poly_coef_set(el.poly_first + j, static_cast<float>(eq_take_solution(s, count)));
+    for (int p = 1; p <= el.npole; ++p) {
+      const bool outer = p == 1 || p == el.npole;
+      for (int m = 1; m <= el.order; ++m) {
+        const double re = eq_take_solution(s, count);
+        const double im = outer ? 0.0 : eq_take_solution(s, count);
+        droot_pole_coef_set(el.pole_first + (p - 1) * el.order + m - 1,
+                            PointSp(static_cast<float>(re), static_cast<float>(im)));
+      }
+    }
+  });
+}
+
+}  // namespace
+
+const EqGroup& droot_eq_group() {
+  static const EqGroup group = [] {
+    EqGroup g;
+    g.control_count = droot_control_count;
+    g.setup = DRPZC;
+    g.known = droot_eq_rhs;
+    g.row = droot_eq_rows;
+    g.store = droot_eq_store;
+    return g;
+  }();
+  return group;
+}

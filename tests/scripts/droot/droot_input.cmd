@@ -1,0 +1,26 @@
+DROO
+CRAC
+0 0 10 0 2 0.1 0.3 [crack]
+CANA
+0 1 10 1 12 2
+LEAK
+0 2 10 2 40 0.2 0.35 [wall_a]
+DRAI
+0 3 10 3 abc
+* only a comment
+IMPE
+0 4 10 4
+POLE 1 1
+POLE 3 2
+CONT 8
+POLE 3 2
+DRAI
+5 5 6 6 8
+5 5 6 6 10
+RAD 0
+RAD
+FOO
+LAYE 1
+RESE
+YES
+RETU
