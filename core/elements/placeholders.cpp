@@ -21,15 +21,3 @@ PointSp droot_omega(int, PointSp) { return {}; }
 PointSp droot_discharge(int, PointSp) { return {}; }
 void droot_reset() {}
 void droot_draw(int) {}
-
-void doublet_input() { cmd_flags().illegal = true; }
-PointDp doublet_omega_sum(int, PointDp) { return {}; }
-PointDp doublet_discharge_sum(int, PointDp) { return {}; }
-PointSp doublet_omega_box(int, int, PointSp) { return {}; }
-PointSp doublet_discharge_box(int, int, PointSp) { return {}; }
-void doublet_draw(int) {}
-void doublet_changed_set(bool) {}
-void doublet_zero_strengths() {}
-void doublet_reset() {}
-void doublet_count_by_layer() {}
-void doublet_add_element(PointDp, PointDp, int, int, int, int) {}
