@@ -13,6 +13,7 @@
 #include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/doublets.h"
+#include "elements/module_loop.h"
 
 namespace {
 
@@ -26,20 +27,6 @@ struct DoubletModule {
   int layer = 1;
   DoubletElementSettings settings;
 } g_module;
-
-bool any_flag() {
-  const CmdFlags& f = cmd_flags();
-  return f.missing || f.illegal;
-}
-
-void report_flags() {
-  const CmdFlags& f = cmd_flags();
-  if (f.missing)
-    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN DOUBLET+++");
-  else if (f.illegal)
-    msg_text(kMsgError, "+++ILLEGAL COMMAND IN DOUBLET+++");
-  cmd_clear_flags();
-}
 
 std::string banner_first_line() {
   return "\\\\\\  MODULE=DOUBLET; LAYER=" + fmt_i(g_module.layer, 4) + "  LEVEL=1     ROUTINE=INPUT   " + "       ///";
@@ -136,55 +123,36 @@ void keep_within_storage(DoubletElementSettings& m) {
   m.control = m.order * m.overspec;
 }
 
-// A parameter that does not read is reported as a missing one before the
-// next banner.
-bool unreadable() {
-  if (!cmd_flags().illegal) return false;
-  cmd_flags().missing = true;
-  return true;
-}
-
 // ORDE, OVER, CONT: the integer at token 2 (unchanged when missing); an
 // unreadable one changes nothing.
 void read_count(void (*apply)(DoubletElementSettings&, int), int current) {
   int value = current;
   cmd_get_int(value, 2);
-  if (!unreadable()) apply(g_module.settings, value);
-}
-
-void set_layer() {
-  int layer = g_module.layer;
-  cmd_get_int(layer, 2);
-  if (unreadable()) return;
-  g_module.layer = aquifer_check_layer(layer);
-  layer_set_current(g_module.layer);
+  // A value that does not read changes nothing; a missing one is taken as
+  // the value in force (and reported).
+  if (cmd_flags().illegal && module_parameter_failed()) return;
+  apply(g_module.settings, value);
 }
 
 // ---------------------------------------------------------------------------
 // Settings of the doublet functions
 // ---------------------------------------------------------------------------
 
-void show_real(const char* text, double value) { msg_text(kMsgOutput, text + fmt_e(value, 23, 15, 1)); }
-void show_int(const char* text, int value) { msg_text(kMsgOutput, text + fmt_i(value, 8)); }
+std::string shown(double value) { return fmt_e(value, 23, 15, 1); }
+std::string shown(int value) { return fmt_i(value, 8); }
+double read_token(int n, double) { return cmd_token_double(n); }
+int read_token(int n, int) { return cmd_token_int(n); }
 
-// A value the setting refuses is reported as an illegal parameter.
-void real_setting(const char* text, double (*get)(), bool (*set)(double)) {
+// TOLE, FAR, TERM, MINT: without a value the setting is shown (an output
+// line); a value the setting refuses is reported as an illegal parameter.
+template <typename T>
+void setting(const char* text, T (*get)(), bool (*set)(T)) {
   if (!cmd_token_exists(2)) {
-    show_real(text, get());
+    msg_text(kMsgOutput, text + shown(get()));
     return;
   }
-  const double value = cmd_token_double(2);
-  if (unreadable()) return;
-  if (!set(value)) cmd_flags().missing = true;
-}
-
-void int_setting(const char* text, int (*get)(), bool (*set)(int)) {
-  if (!cmd_token_exists(2)) {
-    show_int(text, get());
-    return;
-  }
-  const int value = cmd_token_int(2);
-  if (unreadable()) return;
+  const T value = read_token(2, T{});
+  if (module_parameter_failed()) return;
   if (!set(value)) cmd_flags().missing = true;
 }
 
@@ -211,7 +179,7 @@ bool element_loop() {
     element_prompt("(x1,y1)");
     msg_write(kMsgRead, 1);
     cmd_tokenize();
-    if (!cmd_token_exists(1) && !cmd_flags().no_command && gui_quit_requested()) return false;
+    if (module_input_ended()) return false;
     if (cmd_flags().no_command) continue;
     char first = ' ';
     cmd_get_letter(first, 1);
@@ -285,56 +253,41 @@ void dbinput(int layer, int order, int overspec, int control_points) {
   }
   PointDp start;
   cmd_get_xy(start, 1);
-  if (any_flag()) return dbinput_failed();
+  if (module_flag_set()) return dbinput_failed();
   element_prompt("(x2,y2)");
   msg_write(kMsgRead, 1);
   cmd_tokenize();
   PointDp end;
   cmd_get_xy(end, 1);
-  if (any_flag()) return dbinput_failed();
+  if (module_flag_set()) return dbinput_failed();
   // Coinciding end points leave no element to take a local coordinate on.
   if (gui_points_equal16(start.real(), start.imag(), end.real(), end.imag())) return dbinput_failed();
   doublet_add_element(start, end, layer, order, overspec, control_points);
 }
 
 void doublet_input() {
-  g_module.layer = layer_get_current();
-  cmd_clear_flags();
-  bool first_pass = true;
-  bool pending = false;
-  while (true) {
-    if (!pending) {
-      if (!gui_is_one_shot()) gui_set_reentry_text("doublet#");
-      report_flags();
-      banner();
-      msg_write(kMsgRead, 1);
-      if (gui_is_one_shot() && !first_pass) return;
-      first_pass = false;
-      cmd_tokenize();
-    }
-    pending = false;
-    int word = 0;
-    cmd_match_keyword(kDoubletTable, 1, word);
-    if (any_flag() || cmd_flags().no_command) continue;
-    switch (word) {
+  module_enter(g_module.layer);
+  ModulePass pass;
+  while (module_next_word(kDoubletTable, "doublet#", "DOUBLET", banner, pass)) {
+    switch (pass.word) {
       case kOrde: read_count(doublet_settings_order, g_module.settings.order); break;
       case kOver: read_count(doublet_settings_overspec, g_module.settings.overspec); break;
       case kCont: read_count(doublet_reconcile_controls, g_module.settings.control); break;
-      case kLaye: set_layer(); break;
-      case kElem: pending = element_loop(); break;
+      case kLaye: module_set_layer(g_module.layer); break;
+      case kElem: pass.pending = element_loop(); break;
       case kHelp:
         cmd_put_file_name("TvDbIn.hlp");
         file_show_text(1);
         break;
-      case kTole: real_setting("TOLERANCE FOR DOUBLETS IS ", doublet_tolerance, doublet_tolerance_set); break;
+      case kTole: setting("TOLERANCE FOR DOUBLETS IS ", doublet_tolerance, doublet_tolerance_set); break;
       case kFar:
-        real_setting("DIMENSIONLESS DISTANCE TO FAR-FIELD ", doublet_far_distance, doublet_far_distance_set);
+        setting("DIMENSIONLESS DISTANCE TO FAR-FIELD ", doublet_far_distance, doublet_far_distance_set);
         break;
       case kTerm:
-        int_setting("NUMBER OF TERMS IN FAR-FIELD EXPANSION ", doublet_far_term_count, doublet_far_term_count_set);
+        setting("NUMBER OF TERMS IN FAR-FIELD EXPANSION ", doublet_far_term_count, doublet_far_term_count_set);
         break;
       case kMint:
-        int_setting("MINIMUM NUMBER OF TERMS IN FAR-FIELD EXPANSION ", doublet_min_terms, doublet_min_terms_set);
+        setting("MINIMUM NUMBER OF TERMS IN FAR-FIELD EXPANSION ", doublet_min_terms, doublet_min_terms_set);
         break;
       case kRetu:
         doublet_count_by_layer();

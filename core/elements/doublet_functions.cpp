@@ -109,7 +109,7 @@ PointDp doublet_omega_one(int n, PointDp z) {
 PointDp doublet_omega_sum(int layer, PointDp z) {
   PointDp sum;
   for (int n = 1; n <= doublet_count(); ++n)
-    if (doublet_layer(n) == layer && doublet_has_strength(n)) sum += potential_of(line_integral(n, local(n, z)));
+    if (doublet_layer(n) == layer) sum += doublet_omega_one(n, z);
   return sum;
 }
 

@@ -75,13 +75,17 @@ bool same_value(double a, double b) {
 
 bool same_point(PointDp p, PointDp q) { return same_value(p.real(), q.real()) && same_value(p.imag(), q.imag()); }
 
-void clear_slot(int n) {
-  g_db.ncp[n] = 2;
+void zero_series(int n) {
   std::fill(g_db.coef[n], g_db.coef[n] + kDoubletMaxOrder, 0.0);
   std::fill(g_db.series_p[n], g_db.series_p[n] + kDoubletMaxOrder, 0.0);
   std::fill(g_db.series_q[n], g_db.series_q[n] + kDoubletMaxOrder, 0.0);
   std::fill(g_db.series_far[n], g_db.series_far[n] + kDoubletFarTerms, 0.0);
   g_db.has_strength[n] = false;
+}
+
+void clear_slot(int n) {
+  g_db.ncp[n] = 2;
+  zero_series(n);
 }
 
 void clear_table() {
@@ -121,14 +125,6 @@ int append(PointDp start, PointDp end, int layer, int order, int overspec, int n
   g_db.ncp[n] = ncp;
   doublet_tables_for(n);
   return n;
-}
-
-void zero_series(int n) {
-  std::fill(g_db.coef[n], g_db.coef[n] + kDoubletMaxOrder, 0.0);
-  std::fill(g_db.series_p[n], g_db.series_p[n] + kDoubletMaxOrder, 0.0);
-  std::fill(g_db.series_q[n], g_db.series_q[n] + kDoubletMaxOrder, 0.0);
-  std::fill(g_db.series_far[n], g_db.series_far[n] + kDoubletFarTerms, 0.0);
-  g_db.has_strength[n] = false;
 }
 
 }  // namespace
