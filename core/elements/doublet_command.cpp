@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"
@@ -11,7 +10,6 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "elements/core_state.h"
 #include "elements/doublets.h"
 #include "elements/module_loop.h"
 
@@ -123,13 +121,11 @@ void keep_within_storage(DoubletElementSettings& m) {
   m.control = m.order * m.overspec;
 }
 
-// ORDE, OVER, CONT: the integer at token 2 (unchanged when missing); an
-// unreadable one changes nothing.
+// ORDE, OVER, CONT: the integer at token 2.  A missing one is taken as the
+// value in force (and reported); one that does not read changes nothing.
 void read_count(void (*apply)(DoubletElementSettings&, int), int current) {
   int value = current;
   cmd_get_int(value, 2);
-  // A value that does not read changes nothing; a missing one is taken as
-  // the value in force (and reported).
   if (cmd_flags().illegal && module_parameter_failed()) return;
   apply(g_module.settings, value);
 }
