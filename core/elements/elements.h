@@ -9,11 +9,13 @@
 //   given.h       uniform flow, rain, ponds and the GIVEN command
 //   reference.h   reference points and the REFERENCE command
 //   droot.h       double-root elements and the DOUBLE-ROOT command
+//   doublets.h    doublets along zone boundaries and the DOUBLET command
 #pragma once
 
 #include "command/types.h"
 #include "elements/core_state.h"
 #include "elements/droot.h"
+#include "elements/doublets.h"
 #include "elements/field.h"
 #include "elements/given.h"
 #include "elements/reference.h"
@@ -89,25 +91,6 @@ PointSp well_discharge_box(int box, int layer, PointSp z);
 PointSp linesink_omega_box(int box, int layer, PointSp z);
 PointSp linesink_discharge_box(int box, int layer, PointSp z);
 
-// Layout-list records of the layer's line-sinks and doublets on a text
-// unit.
+// Layout-list records of the layer's line-sinks on a text unit.
 void linesink_layout_records(int layer, int unit);
-void doublet_layout_records(int layer, int unit);
 
-// Doublets: the sums of a layer (the box forms are zero: doublets take no
-// part while superblocks are on); the store is emptied with the module's
-// settings restored; the elements of each layer recounted; one element
-// added from `start` to `end` in `layer` with order a, overspecification b
-// and their product (refused with the module's own message when the store
-// is full).
-void doublet_input();
-PointDp doublet_omega_sum(int layer, PointDp z);
-PointDp doublet_discharge_sum(int layer, PointDp z);
-PointSp doublet_omega_box(int box, int layer, PointSp z);
-PointSp doublet_discharge_box(int box, int layer, PointSp z);
-void doublet_draw(int layer);
-void doublet_changed_set(bool changed);
-void doublet_zero_strengths();
-void doublet_reset();
-void doublet_count_by_layer();
-void doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, int ab);

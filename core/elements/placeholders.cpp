@@ -16,14 +16,6 @@ PointSp well_discharge_box(int, int, PointSp) { return {}; }
 PointSp linesink_omega_box(int, int, PointSp) { return {}; }
 PointSp linesink_discharge_box(int, int, PointSp) { return {}; }
 
-void doublet_input() { cmd_flags().illegal = true; }
-PointDp doublet_omega_sum(int, PointDp) { return {}; }
-PointDp doublet_discharge_sum(int, PointDp) { return {}; }
-PointSp doublet_omega_box(int, int, PointSp) { return {}; }
-PointSp doublet_discharge_box(int, int, PointSp) { return {}; }
-void doublet_draw(int) {}
-void doublet_changed_set(bool) {}
-void doublet_zero_strengths() {}
 
 namespace {
 float zero_field(PointSp) { return 0.0f; }
@@ -57,7 +49,3 @@ const FieldGridFunction* field_grid_functions() {
 }
 
 void linesink_layout_records(int, int) {}
-void doublet_layout_records(int, int) {}
-void doublet_reset() {}
-void doublet_count_by_layer() {}
-void doublet_add_element(PointDp, PointDp, int, int, int, int) {}

@@ -26,7 +26,6 @@ const EqGroup& varel_eq_group() { return empty_group(); }
 const EqGroup& curvi_eq_group() { return empty_group(); }
 const EqGroup& linesink_eq_group() { return empty_group(); }
 const EqGroup& arel_eq_group() { return empty_group(); }
-const EqGroup& doublet_eq_group() { return empty_group(); }
 
 int sblock_box_of_point(PointSp) { return 1; }
 PointSp sblock_omega_far(int, int, PointSp) { return {}; }

@@ -1,0 +1,398 @@
+// The doublet table: entry, checks, resets, counts, series, drawing and
+// layout records.
+#include "elements/doublets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "aquifer/aquifer.h"
+#include "bridge/gui.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "command/units.h"
+#include "numeric/numeric.h"
+#include "plot/plot.h"
+#include "solve/solve.h"
+
+namespace {
+
+constexpr int kCap = kDoubletCapacity;
+
+struct DoubletTable {
+  int count = 0;
+  int count_by_layer[kDoubletLayers + 1] = {};
+
+  // Per doublet, entries 1..count (entry 0 unused).
+  PointDp z1[kCap + 1];
+  PointDp z2[kCap + 1];
+  double length[kCap + 1];
+  int order[kCap + 1];
+  int overspec[kCap + 1];
+  int ncp[kCap + 1];
+  int layer[kCap + 1];
+  double coef[kCap + 1][kDoubletMaxOrder];
+  // P: the jump mu(X) as a power series; Q: the polynomial part of the line
+  // integral of mu; FAR: its far-field coefficients (Z^-1 .. Z^-200).
+  double series_p[kCap + 1][kDoubletMaxOrder];
+  double series_q[kCap + 1][kDoubletMaxOrder];
+  double series_far[kCap + 1][kDoubletFarTerms];
+  // False while every coefficient is zero: the sums skip the doublet.
+  bool has_strength[kCap + 1];
+  PointDp control[kCap + 1][kDoubletMaxControlPoints];
+  DoubletSideProps side[kCap + 1];
+
+  // Settings of the doublet functions.
+  double tolerance = 1.0e-6;
+  double far_distance = 1.5;
+  int far_terms = kDoubletFarTerms;
+  int min_terms = 5;
+  double spare = 0.0;
+
+  int changed = 0;
+  int changed_count = 0;
+
+  // The last out-of-range (order, overspecification) request reported by
+  // doublet_add_element: a zone rebuild asks with the same pair for every
+  // side, and one message says it all.
+  int reported_order = 0;
+  int reported_overspec = 0;
+};
+
+DoubletTable g_db{};
+
+bool finite(PointDp z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+// Equal as printed to 16 digits.  Values that differ by more than a few
+// units in the 15th digit cannot print the same, and are told apart
+// without formatting them: a zone rebuild compares every new side with
+// every stored doublet.
+bool same_value(double a, double b) {
+  const double scale = std::max(std::abs(a), std::abs(b));
+  if (std::abs(a - b) > 1.0e-13 * scale) return false;
+  return gui_doubles_equal16(a, b);
+}
+
+bool same_point(PointDp p, PointDp q) { return same_value(p.real(), q.real()) && same_value(p.imag(), q.imag()); }
+
+void zero_series(int n) {
+  std::fill(g_db.coef[n], g_db.coef[n] + kDoubletMaxOrder, 0.0);
+  std::fill(g_db.series_p[n], g_db.series_p[n] + kDoubletMaxOrder, 0.0);
+  std::fill(g_db.series_q[n], g_db.series_q[n] + kDoubletMaxOrder, 0.0);
+  std::fill(g_db.series_far[n], g_db.series_far[n] + kDoubletFarTerms, 0.0);
+  g_db.has_strength[n] = false;
+}
+
+void clear_slot(int n) {
+  g_db.ncp[n] = 2;
+  zero_series(n);
+}
+
+void clear_table() {
+  g_db.count = 0;
+  std::fill(g_db.count_by_layer, g_db.count_by_layer + kDoubletLayers + 1, 0);
+  for (int n = 1; n <= kCap; ++n) clear_slot(n);
+  g_db.reported_order = 0;
+  g_db.reported_overspec = 0;
+}
+
+void report_full() {
+  msg_text(kMsgError, "+++max.number of elements, " + fmt_i(kCap, 6) + " exceeded+++");
+}
+
+// The checks every entry passes: room in the table, a layer of the table,
+// two distinct finite end points.
+bool entry_acceptable(PointDp start, PointDp end, int layer) {
+  if (g_db.count >= kCap) {
+    report_full();
+    return false;
+  }
+  if (layer < 1 || layer > kDoubletLayers || !finite(start) || !finite(end) || same_point(start, end)) {
+    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN DOUBLET+++");
+    return false;
+  }
+  return true;
+}
+
+int append(PointDp start, PointDp end, int layer, int order, int overspec, int ncp) {
+  const int n = ++g_db.count;
+  g_db.z1[n] = start;
+  g_db.z2[n] = end;
+  g_db.length[n] = std::abs(end - start);
+  g_db.layer[n] = layer;
+  g_db.order[n] = order;
+  g_db.overspec[n] = overspec;
+  g_db.ncp[n] = ncp;
+  doublet_tables_for(n);
+  return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Range checks shared with the command module
+// ---------------------------------------------------------------------------
+
+int doublet_clamp_order(int order) {
+  if (order >= 1 && order <= kDoubletMaxOrder) return order;
+  const int clamped = std::clamp(order, 1, kDoubletMaxOrder);
+  msg_text(kMsgError, "+++ORDER OF DOUBLETS MUST BE 1 TO " + fmt_i(kDoubletMaxOrder, 2) + "; IT IS SET TO " +
+                          fmt_i(clamped, 2) + "+++");
+  return clamped;
+}
+
+int doublet_clamp_overspec(int overspec) {
+  if (overspec >= 1 && overspec <= kDoubletMaxOverspec) return overspec;
+  const int clamped = std::clamp(overspec, 1, kDoubletMaxOverspec);
+  msg_text(kMsgError, "+++OVERSPECIFICATION OF DOUBLETS MUST BE 1 TO " + fmt_i(kDoubletMaxOverspec, 2) +
+                          "; IT IS SET TO " + fmt_i(clamped, 2) + "+++");
+  return clamped;
+}
+
+// ---------------------------------------------------------------------------
+// Entry
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// An order or overspecification out of range is clamped; the message is
+// written once for each distinct request until the table is emptied.
+bool clamp_request(int a, int b, int& order, int& overspec) {
+  const bool in_range = a >= 1 && a <= kDoubletMaxOrder && b >= 1 && b <= kDoubletMaxOverspec;
+  if (in_range) {
+    order = a;
+    overspec = b;
+  } else if (a == g_db.reported_order && b == g_db.reported_overspec) {
+    order = std::clamp(a, 1, kDoubletMaxOrder);
+    overspec = std::clamp(b, 1, kDoubletMaxOverspec);
+  } else {
+    order = doublet_clamp_order(a);
+    overspec = doublet_clamp_overspec(b);
+    g_db.reported_order = a;
+    g_db.reported_overspec = b;
+  }
+  return in_range;
+}
+
+}  // namespace
+
+bool doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, int ab) {
+  if (!entry_acceptable(start, end, layer)) return false;
+  if (doublet_is_duplicate(start, end)) return false;
+  int order = 0, overspec = 0;
+  const bool in_range = clamp_request(a, b, order, overspec);
+  // The control points follow the clamped values; a count the storage
+  // cannot hold is taken as order x overspecification.
+  const int ncp = in_range && ab >= 1 && ab <= kDoubletMaxControlPoints ? ab : order * overspec;
+  const int n = append(start, end, layer, order, overspec, ncp);
+  doublet_zero_element(n);
+  g_db.changed = -1;
+  solve_mark_changed();
+  return true;
+}
+
+bool doublet_fe_add(int layer, PointDp start, PointDp end, int order, int overspec) {
+  if (!entry_acceptable(start, end, layer)) return false;
+  int a = 0, b = 0;
+  clamp_request(order, overspec, a, b);
+  append(start, end, layer, a, b, a * b);
+  return true;
+}
+
+bool doublet_fe_get(int n, int& layer, PointDp& start, PointDp& end, int& order, int& overspec) {
+  if (n < 1 || n > g_db.count) return false;
+  layer = g_db.layer[n];
+  start = g_db.z1[n];
+  end = g_db.z2[n];
+  order = g_db.order[n];
+  overspec = g_db.overspec[n];
+  return true;
+}
+
+int doublet_count_get() { return g_db.count; }
+int doublet_count() { return g_db.count; }
+
+int doublet_changed_get() { return g_db.changed; }
+void doublet_changed_set(bool changed) {
+  g_db.changed = changed ? -1 : 0;
+  g_db.changed_count = g_db.count;
+}
+int doublet_changed_count() { return g_db.changed_count; }
+
+bool doublet_is_duplicate(PointDp p, PointDp q) {
+  for (int n = 1; n <= g_db.count; ++n) {
+    if (same_point(p, g_db.z1[n]) && same_point(q, g_db.z2[n])) return true;
+    if (same_point(p, g_db.z2[n]) && same_point(q, g_db.z1[n])) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Resets and counts
+// ---------------------------------------------------------------------------
+
+void doublet_reset() {
+  g_db.tolerance = 1.0e-8;
+  g_db.far_distance = 2.0;
+  g_db.spare = 1.0e-5;
+  g_db.far_terms = kDoubletFarTerms;
+  clear_table();
+  g_db.changed = -1;
+  solve_invalidate();
+}
+
+void doublet_clear() { clear_table(); }
+
+void doublet_count_by_layer() {
+  std::fill(g_db.count_by_layer, g_db.count_by_layer + kDoubletLayers + 1, 0);
+  const int layers = std::min(aquifer_layer_count(), kDoubletLayers);
+  for (int n = 1; n <= g_db.count; ++n)
+    if (g_db.layer[n] >= 1 && g_db.layer[n] <= layers) ++g_db.count_by_layer[g_db.layer[n]];
+}
+
+int doublet_count_in_layer(int layer) {
+  if (layer < 1 || layer > kDoubletLayers) return 0;
+  return g_db.count_by_layer[layer];
+}
+
+void doublet_zero_element(int n) {
+  if (n >= 1 && n <= kCap) zero_series(n);
+}
+
+void doublet_zero_strengths() {
+  for (int n = 1; n <= g_db.count; ++n) zero_series(n);
+}
+
+int doublet_max_elements() { return kDoubletCapacity; }
+int doublet_max_order() { return kDoubletMaxOrder; }
+int doublet_max_overspec() { return kDoubletMaxOverspec; }
+
+// ---------------------------------------------------------------------------
+// Series
+// ---------------------------------------------------------------------------
+
+void doublet_tables_for(int n) {
+  for (int c = 1; c <= g_db.order[n]; ++c) {
+    int terms = kDoubletFarTerms;
+    num_cheb_tables(c, terms);
+  }
+}
+
+// mu(X) = sum_c c_c T(c-1)(X) with T(c-1)(X) = sum_k a(c,k) X^(k-1), so
+// P(k) = sum_c c_c a(c,k); the line integral of mu is P(Z) log((Z-1)/(Z+1))
+// + Q(Z) near the element and sum_k FAR(k) Z^-k far from it, both linear in
+// the coefficients.
+void doublet_build_series() {
+  for (int n = 1; n <= g_db.count; ++n) {
+    doublet_tables_for(n);
+    const int m = g_db.order[n];
+    const double* c = g_db.coef[n];
+    for (int k = 1; k <= m; ++k) {
+      double p = 0.0, q = 0.0;
+      for (int h = k; h <= m; ++h) {
+        p += c[h - 1] * num_cheb_power_coef(h, k);
+        q += c[h - 1] * num_cheb_poly_part_coef(h, k);
+      }
+      g_db.series_p[n][k - 1] = p;
+      g_db.series_q[n][k - 1] = k < m ? q : 0.0;
+    }
+    for (int k = 1; k <= kDoubletFarTerms; ++k) {
+      double f = 0.0;
+      for (int h = 1; h <= m; ++h) f += c[h - 1] * num_cheb_far_coef(h, k);
+      g_db.series_far[n][k - 1] = f;
+    }
+    g_db.has_strength[n] = std::any_of(c, c + m, [](double v) { return v != 0.0; });
+  }
+}
+
+const double* doublet_series_p(int n) { return g_db.series_p[n]; }
+const double* doublet_series_q(int n) { return g_db.series_q[n]; }
+const double* doublet_series_far(int n) { return g_db.series_far[n]; }
+bool doublet_has_strength(int n) { return g_db.has_strength[n]; }
+
+// ---------------------------------------------------------------------------
+// Access
+// ---------------------------------------------------------------------------
+
+PointDp doublet_z1(int n) { return g_db.z1[n]; }
+PointDp doublet_z2(int n) { return g_db.z2[n]; }
+double doublet_length(int n) { return g_db.length[n]; }
+int doublet_order(int n) { return g_db.order[n]; }
+int doublet_overspec(int n) { return g_db.overspec[n]; }
+int doublet_ncp(int n) { return g_db.ncp[n]; }
+int doublet_layer(int n) { return g_db.layer[n]; }
+double doublet_coef(int n, int h) { return g_db.coef[n][h - 1]; }
+void doublet_coef_set(int n, int h, double value) { g_db.coef[n][h - 1] = value; }
+PointDp doublet_control_point(int n, int j) { return g_db.control[n][j - 1]; }
+void doublet_control_point_set(int n, int j, PointDp z) { g_db.control[n][j - 1] = z; }
+const DoubletSideProps& doublet_side_props(int n) { return g_db.side[n]; }
+void doublet_side_props_set(int n, const DoubletSideProps& props) { g_db.side[n] = props; }
+
+// ---------------------------------------------------------------------------
+// Settings
+// ---------------------------------------------------------------------------
+
+double doublet_tolerance() { return g_db.tolerance; }
+bool doublet_tolerance_set(double tolerance) {
+  // The end-point guard moves the logarithm off an end point by 4 TOLE; at
+  // zero or below the logarithm of zero would be taken there.
+  if (!(tolerance > 0.0)) return false;
+  g_db.tolerance = tolerance;
+  return true;
+}
+
+double doublet_far_distance() { return g_db.far_distance; }
+bool doublet_far_distance_set(double distance) {
+  // The far-field series in 1/Z converges only outside the unit circle.
+  if (!(distance > 1.0)) return false;
+  g_db.far_distance = distance;
+  return true;
+}
+
+namespace {
+bool set_terms(int& setting, int terms, const char* what) {
+  if (terms < 0) return false;
+  if (terms > kDoubletFarTerms) {
+    msg_text(kMsgError, std::string("+++") + what + " LIMITED TO " + fmt_i(kDoubletFarTerms, 4) + "+++");
+    terms = kDoubletFarTerms;
+  }
+  setting = terms;
+  return true;
+}
+}  // namespace
+
+int doublet_far_term_count() { return g_db.far_terms; }
+bool doublet_far_term_count_set(int terms) {
+  return set_terms(g_db.far_terms, terms, "NUMBER OF TERMS IN FAR-FIELD EXPANSION");
+}
+int doublet_min_terms() { return g_db.min_terms; }
+bool doublet_min_terms_set(int terms) {
+  return set_terms(g_db.min_terms, terms, "MINIMUM NUMBER OF TERMS IN FAR-FIELD EXPANSION");
+}
+double doublet_spare_setting() { return g_db.spare; }
+
+// ---------------------------------------------------------------------------
+// Drawing and layout records
+// ---------------------------------------------------------------------------
+
+namespace {
+PointSp to_sp(PointDp z) { return PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())); }
+std::string point_record(PointDp z) { return fmt_e(z.real(), 23, 15, 1) + fmt_e(z.imag(), 23, 15, 1); }
+}  // namespace
+
+void doublet_draw(int layer) {
+  for (int n = 1; n <= g_db.count; ++n) {
+    if (g_db.layer[n] != layer) continue;
+    plot_move_draw(to_sp(g_db.z1[n]), 0);
+    plot_move_draw(to_sp(g_db.z2[n]), 1);
+  }
+}
+
+void doublet_layout_records(int layer, int unit) {
+  for (int n = 1; n <= g_db.count; ++n) {
+    if (g_db.layer[n] != layer) continue;
+    unit_write_text(unit, "\"doublet\" \"\" " + fmt_i(-2, 8));
+    unit_write_text(unit, point_record(g_db.z1[n]));
+    unit_write_text(unit, point_record(g_db.z2[n]));
+  }
+}

@@ -1,0 +1,229 @@
+// Doublets: straight line elements of one layer across which the discharge
+// potential jumps.  The jump varies along the element as a Chebyshev series
+// mu(X) = c_1 T0(X) + ... + c_m T(m-1)(X) in the local coordinate X (-1 at
+// the first end point, +1 at the second); the coefficients c_h are unknowns
+// of the solution.  Doublets lie on the boundaries of aquifer property zones,
+// where they make the head continuous although conductivity, thickness or
+// base differ on the two sides.
+//
+// The table holds 3000 doublets of all layers together, numbered 1..count in
+// order of entry.  Each doublet has an order m (1..6 coefficients), an
+// overspecification v (1..4) and m x v control points (at most 24).  Every
+// entry is checked on its way in: the order and overspecification are
+// clamped to their ranges with an error line, an element whose end points
+// coincide is refused, a full table is refused; a refused entry leaves the
+// table as it was.
+//
+// Points are complex positions z = x + iy; Omega = Phi + i Psi is the
+// complex potential and W = Qx - iQy = -dOmega/dz the complex discharge.
+// The potential of a doublet is higher on its left side (seen from its first
+// end point towards its second) by mu.
+#pragma once
+
+#include "command/types.h"
+
+inline constexpr int kDoubletCapacity = 3000;
+inline constexpr int kDoubletMaxOrder = 6;
+inline constexpr int kDoubletMaxOverspec = 4;
+inline constexpr int kDoubletMaxControlPoints = kDoubletMaxOrder * kDoubletMaxOverspec;
+// Coefficients of the far-field series kept per doublet: the number of
+// terms used at a point never exceeds it.
+inline constexpr int kDoubletFarTerms = 200;
+inline constexpr int kDoubletLayers = 6;
+
+// The eight properties on the two sides of a doublet (left: Im Z > 0).
+struct DoubletSideProps {
+  double k_plus = 0.0;   // conductivity on the left
+  double h_plus = 0.0;   // thickness on the left
+  double b_plus = 0.0;   // base on the left
+  double k_minus = 0.0;  // the same on the right
+  double h_minus = 0.0;
+  double b_minus = 0.0;
+  double c_plus = 0.0;   // measured-head zone constant on the left
+  double dc = 0.0;       // that constant on the left minus on the right
+};
+
+// ---------------------------------------------------------------------------
+// DOUBLET command module
+// ---------------------------------------------------------------------------
+
+// DOUB: the command module of the top-level interpreter; returns on RETURN
+// (or after one pass when the front end runs it one command at a time).
+void doublet_input();
+// ELEM's step for one doublet: reads (x1, y1) from the current line, asks
+// for (x2, y2) on a new line and appends the doublet with the given
+// settings; writes "+++illegal or missing parameters in dbinput+++" for
+// missing or unreadable coordinates and for coinciding end points.
+void dbinput(int layer, int order, int overspec, int control_points);
+
+// The settings that the module gives new doublets: order O,
+// overspecification V and control points C = O x V.  Until CONT is used C
+// follows O x V; after it, the requested count R is a target that ORDE,
+// OVER and CONT meet by choosing the free one of O and V (max(1, R div x)),
+// with the messages "+++ CONTROLPOINTS CANNOT BE SET LOWER THAN ORDER +++"
+// (R below O: V becomes 1) and "+++ CONTROLPOINTS NOT EQUAL TO ORDER *
+// OVERSPEC +++" (the values chosen).  O is kept within 1..6, V within 1..4
+// and R at most 24, each with an error line when a value is lowered.
+struct DoubletElementSettings {
+  int order = 6;            // O
+  int overspec = 4;         // V
+  int control = 24;         // C
+  int requested = 24;       // R, the last CONT
+  int last_overspec = 4;    // LV, the last OVER
+  bool order_given = false;
+  bool overspec_given = false;
+  bool control_given = false;
+};
+// The module's settings; they live for the run (no reset touches them).
+const DoubletElementSettings& doublet_module_settings();
+// ORDE n, OVER n and CONT n applied to a set of settings.
+void doublet_settings_order(DoubletElementSettings& settings, int order);
+void doublet_settings_overspec(DoubletElementSettings& settings, int overspec);
+void doublet_reconcile_controls(DoubletElementSettings& settings, int control);
+
+// ---------------------------------------------------------------------------
+// Table operations
+// ---------------------------------------------------------------------------
+
+// Appends one doublet from `start` to `end` in `layer` with order a,
+// overspecification b and ab control points (the zone rebuild and the ELEM
+// step).  A duplicate of a stored doublet (same end points, in either order)
+// is skipped without a message.  Refused with an error line: a full table
+// ("+++max.number of elements,   3000 exceeded+++"), coinciding or
+// non-finite end points, a layer outside 1..6.  An order outside 1..6 or
+// an overspecification outside 1..4 is clamped, with one error line per
+// distinct request until the next reset; the control points are then a x b.
+// The new doublet has zero strength; the changed word becomes -1 and the
+// solution is marked changed.  Returns true when the doublet was stored.
+bool doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, int ab);
+// The front end's entry: as doublet_add_element with order x
+// overspecification control points (duplicates are stored; the front end
+// keeps its own list unique).  The changed word is left alone.
+bool doublet_fe_add(int layer, PointDp start, PointDp end, int order, int overspec);
+// The front end's read-back of doublet n (1..count); false with the outputs
+// untouched for any other n.
+bool doublet_fe_get(int n, int& layer, PointDp& start, PointDp& end, int& order, int& overspec);
+int doublet_count_get();
+// The changed word: -1 after the core changed the table, 0 once the front
+// end has read it.  The setter also keeps the count of the moment.
+int doublet_changed_get();
+void doublet_changed_set(bool changed);
+int doublet_changed_count();
+
+// Empties the table and puts back the function settings after reset
+// (tolerance 1.0e-8, far-field distance 2.0, 200 terms; MINT stays); the
+// changed word becomes -1; the solution is out of date.
+void doublet_reset();
+// Empties the table; settings and changed word stay (the front end's sync).
+void doublet_clear();
+// Rebuilds the doublet count of each layer in use.
+void doublet_count_by_layer();
+int doublet_count_in_layer(int layer);
+// Coefficients and series of doublet n / of every doublet set to zero.
+void doublet_zero_element(int n);
+void doublet_zero_strengths();
+// True when a stored doublet has the end points p and q, in either order
+// (equal as printed to 16 digits).
+bool doublet_is_duplicate(PointDp p, PointDp q);
+
+// Moves and draws along the doublets of the layer.
+void doublet_draw(int layer);
+// The layout records of the doublets of the layer on a formatted unit: a
+// header ("doublet" "" -2) and the two end points of each.
+void doublet_layout_records(int layer, int unit);
+
+int doublet_max_elements();
+int doublet_max_order();
+int doublet_max_overspec();
+
+// ---------------------------------------------------------------------------
+// Access to doublet n (1..count), for the functions, the equations and the
+// file sections.  Numbers outside 1..count are the caller's fault.
+// ---------------------------------------------------------------------------
+
+int doublet_count();
+PointDp doublet_z1(int n);
+PointDp doublet_z2(int n);
+double doublet_length(int n);
+int doublet_order(int n);
+int doublet_overspec(int n);
+int doublet_ncp(int n);
+int doublet_layer(int n);
+// Coefficient h (1..order) of doublet n.
+double doublet_coef(int n, int h);
+void doublet_coef_set(int n, int h, double value);
+// Control point j (1..ncp) of doublet n.
+PointDp doublet_control_point(int n, int j);
+void doublet_control_point_set(int n, int j, PointDp z);
+const DoubletSideProps& doublet_side_props(int n);
+void doublet_side_props_set(int n, const DoubletSideProps& props);
+
+// ---------------------------------------------------------------------------
+// Settings of the doublet functions
+// ---------------------------------------------------------------------------
+
+// TOLE: end-point tolerance of the local coordinate (positive).
+double doublet_tolerance();
+bool doublet_tolerance_set(double tolerance);
+// FAR: the dimensionless distance |Z| beyond which the far-field series is
+// used (greater than 1, where the series converges).
+double doublet_far_distance();
+bool doublet_far_distance_set(double distance);
+// TERM and MINT: the far-field term count falls from MINT + TERM just
+// beyond FAR to MINT far away.  Each is 0..200; a larger value is lowered
+// to 200 with an error line; a negative one is refused (false).
+int doublet_far_term_count();
+bool doublet_far_term_count_set(int terms);
+int doublet_min_terms();
+bool doublet_min_terms_set(int terms);
+// The spare setting that travels in the solution file (1.0e-5 after reset).
+double doublet_spare_setting();
+
+// ---------------------------------------------------------------------------
+// Doublet functions
+// ---------------------------------------------------------------------------
+
+// Number of far-field terms at local coordinate Z (|Z| > FAR):
+// trunc(MINT + TERM (1 - FAR^2)/(1 - |Z|^2)), at most 200.
+int doublet_far_terms(PointDp Z);
+// Complex potential and discharge at z of coefficient h (1..order) of
+// doublet n with unit value.
+PointDp doublet_omega_unit(int n, int h, PointDp z);
+PointDp doublet_discharge_unit(int n, int h, PointDp z);
+// Re T(h-1)(Z) at the local coordinate of z: the unit jump.
+double doublet_jump_unit(int n, int h, PointDp z);
+// The jump mu of doublet n at the local coordinate of z.
+double doublet_jump_at_point(int n, PointDp z);
+// The complex potential at z of doublet n from its series, as the sums add
+// it (the equations remove a doublet's own term from the total with it).
+PointDp doublet_omega_one(int n, PointDp z);
+// Sums over the doublets of the layer with their solved coefficients.
+PointDp doublet_omega_sum(int layer, PointDp z);
+PointDp doublet_discharge_sum(int layer, PointDp z);
+// The superblock's forms: zero, the doublets take no part while superblocks
+// are on.  The box assignment and expansion have nothing to do.
+PointSp doublet_omega_box(int box, int layer, PointSp z);
+PointSp doublet_discharge_box(int box, int layer, PointSp z);
+void doublet_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                        PointDp* work, PointDp* coefficients, int& error);
+void doublet_box_expand();
+// Rebuilds the power, polynomial-part and far-field series of every doublet
+// from its coefficients (after every solution).
+void doublet_build_series();
+// Builds the Chebyshev table rows that doublet n's order needs.
+void doublet_tables_for(int n);
+
+// ---------------------------------------------------------------------------
+// Within the family
+// ---------------------------------------------------------------------------
+
+// An order outside 1..6 / an overspecification outside 1..4 clamped into
+// its range, with an error line when it was outside.
+int doublet_clamp_order(int order);
+int doublet_clamp_overspec(int overspec);
+// Doublet n's series: P (order values), Q (order - 1 values), FAR (200).
+const double* doublet_series_p(int n);
+const double* doublet_series_q(int n);
+const double* doublet_series_far(int n);
+// False while every coefficient of doublet n is zero.
+bool doublet_has_strength(int n);

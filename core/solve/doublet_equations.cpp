@@ -1,0 +1,411 @@
+// The doublets' equation group and accuracy report.
+//
+// At a control point z of doublet n (jump mu, zone constants C+ on the left
+// and C+ - DC on the right) the potentials on the two sides are
+//   Phi+ = Phi_a + (DC + mu)/2,   Phi- = Phi_a - (DC + mu)/2,
+// Phi_a being the potential there without the doublet's own jump.  Heads
+// follow from the potentials with each side's k, H and base.  With both
+// sides wet the condition is Phi- = Phi-*(h+), the right-side potential of
+// the left-side head; linearised about the current solution with
+// T+ = T(h+) on the left and T- = T(h+) with the right side's properties it
+// reads
+//   (T- - T+) Phi_a,u + (T+ + T-)/2 mu = T+ f + (T- - T+)(Phi+ - g - DC/2),
+//   f = Phi+ - Phi-* - DC,
+// where Phi_a,u is the part of Phi_a due to the unknowns of all other
+// elements and g the part due to the elements of given strength.  In a
+// confined aquifer (T independent of the head) this is the exact condition
+// T+ Phi- = T- Phi+, and one pass solves it.  A dry side (potential at or
+// below zero) turns the row into Phi = 0 on the other side's terms.
+#include "solve/doublet_equations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "aquifer/aquifer.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "density/density.h"
+#include "elements/elements.h"
+#include "numeric/numeric.h"
+#include "solve/equation_group.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct DoubletGroup {
+  int first_row = 1;
+  int last_row = 0;
+  int doublet_first_row[kDoubletCapacity + 1];
+  int doublet_last_row[kDoubletCapacity + 1];
+  // Per control point of the group, in the order of its rows.
+  double phi_plus[kDoubletGroupPoints + 1];
+  double residual[kDoubletGroupPoints + 1];
+  double t_plus[kDoubletGroupPoints + 1];
+  // The point is dry on both sides: its row asks for equal potentials on
+  // the two sides (mu = -DC), weighted by the sides' mean transmissivity.
+  bool both_dry[kDoubletGroupPoints + 1];
+};
+
+DoubletGroup g_group{};
+
+// ---------------------------------------------------------------------------
+// Preparation
+// ---------------------------------------------------------------------------
+
+// The properties on both sides of doublet n: those of the zone polygons the
+// doublet lies on, else the properties found a little to its left and right.
+DoubletSideProps side_properties(int n) {
+  const int layer = doublet_layer(n);
+  const PointDp z1 = doublet_z1(n), z2 = doublet_z2(n);
+  DoubletSideProps p;
+  bool off_boundary = true;
+  zone_boundary_properties(layer, z1, z2, off_boundary, p.k_plus, p.h_plus, p.b_plus, p.k_minus, p.h_minus,
+                           p.b_minus, p.c_plus, p.dc);
+  if (!off_boundary) return p;
+  const double shift = 10.0 * zone_tolerance();
+  const PointDp left = num_line_global(PointDp(0.0, shift), z1, z2);
+  const PointDp right = num_line_global(PointDp(0.0, -shift), z1, z2);
+  double porosity = 0.0;
+  zone_properties(layer, left, p.k_plus, p.h_plus, p.b_plus, porosity);
+  zone_properties(layer, right, p.k_minus, p.h_minus, p.b_minus, porosity);
+  PointDp c_left, c_right;
+  zone_constants_potential(c_left, layer, left);
+  zone_constants_potential(c_right, layer, right);
+  p.c_plus = c_left.real();
+  p.dc = c_left.real() - c_right.real();
+  return p;
+}
+
+// Control point j of m at the zeros of T(m), from near -1 to near +1: the
+// points where a Chebyshev series of m terms interpolates best.
+void place_control_points(int n) {
+  const int m = std::min(doublet_ncp(n), kDoubletMaxControlPoints);
+  for (int j = 1; j <= m; ++j) {
+    const double X = -std::cos((2.0 * j - 1.0) * kPi / (2.0 * m));
+    doublet_control_point_set(n, j, num_line_global(PointDp(X, 0.0), doublet_z1(n), doublet_z2(n)));
+  }
+}
+
+void prepare_doublet(int n) {
+  doublet_side_props_set(n, side_properties(n));
+  doublet_tables_for(n);
+  place_control_points(n);
+}
+
+// ---------------------------------------------------------------------------
+// The state at one control point
+// ---------------------------------------------------------------------------
+
+struct PointState {
+  double phi_a = 0.0;
+  double mu = 0.0;
+  double phi_plus = 0.0;   // left-side potential
+  double phi_minus = 0.0;  // right-side potential
+  double h_plus = 0.0;     // heads with each side's properties
+  double h_minus = 0.0;
+};
+
+PointState state_at(int layer, int n, PointDp z, bool floor) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  PointState s;
+  s.phi_a = doublet_condition_at_point(layer, n, z);
+  s.mu = doublet_jump_at_point(n, z);
+  s.phi_plus = s.phi_a + 0.5 * (p.dc + s.mu);
+  s.phi_minus = s.phi_a - 0.5 * (p.dc + s.mu);
+  if (floor) {
+    s.phi_plus = std::max(s.phi_plus, 0.0);
+    s.phi_minus = std::max(s.phi_minus, 0.0);
+  }
+  s.h_plus = vden_head_of_potential(layer, z.real(), z.imag(), p.h_plus + p.b_plus, s.phi_plus, p.k_plus, p.h_plus,
+                                    p.b_plus);
+  s.h_minus = vden_head_of_potential(layer, z.real(), z.imag(), p.h_minus + p.b_minus, s.phi_minus, p.k_minus,
+                                     p.h_minus, p.b_minus);
+  return s;
+}
+
+// The linearised condition at a control point.
+struct Linearised {
+  double t_plus = 0.0;
+  double t_minus = 0.0;
+  double residual = 0.0;
+  bool both_dry = false;
+};
+
+Linearised linearise(int layer, int n, PointDp z, const PointState& s) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  Linearised r;
+  if (s.phi_plus > 0.0 && s.phi_minus > 0.0) {
+    r.t_plus = aquifer_transmissivity(s.h_plus, p.k_plus, p.h_plus, p.b_plus);
+    r.t_minus = aquifer_transmissivity(s.h_plus, p.k_minus, p.h_minus, p.b_minus);
+    const double phi_minus_star = vden_potential_of_head(layer, z.real(), z.imag(), p.h_minus + p.b_minus,
+                                                         s.h_plus, p.k_minus, p.h_minus, p.b_minus);
+    r.residual = s.phi_plus - phi_minus_star - p.dc;
+  } else if (s.phi_plus > 0.0) {
+    r.t_plus = aquifer_transmissivity(s.h_plus, p.k_plus, p.h_plus, p.b_plus);
+    r.residual = s.phi_plus - p.dc;
+  } else if (s.phi_minus > 0.0) {
+    r.t_minus = aquifer_transmissivity(s.h_minus, p.k_minus, p.h_minus, p.b_minus);
+    r.residual = -aquifer_potential_of_head(s.h_minus, p.k_minus, p.h_minus, p.b_minus) - p.dc;
+  } else {
+    // Nothing flows on either side: no head to carry across, so the row
+    // keeps the two potentials equal instead of repeating another point's
+    // linearisation.
+    r.both_dry = true;
+    r.residual = -p.dc;
+  }
+  return r;
+}
+
+// The weight of a row whose point is dry on both sides.
+double dry_weight(int n) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  return 0.5 * (p.k_plus * p.h_plus + p.k_minus * p.h_minus);
+}
+
+// The error of the continuity condition at a control point, a head
+// difference (or a saturated thickness where one side should be dry).
+double point_error(int n, const PointState& s) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  constexpr double kWet = 0.1;
+  constexpr double kDry = 0.01;
+  if (s.h_plus > p.b_plus + kWet && s.h_minus > p.b_minus + kWet && s.h_plus > p.b_minus + kWet &&
+      s.h_minus > p.b_plus + kWet)
+    return std::abs(s.h_plus - s.h_minus);
+  // Dry on both sides: no water to carry a head across, nothing to meet.
+  if (s.phi_plus <= 0.0 && s.phi_minus <= 0.0) return 0.0;
+  if (s.phi_plus <= kDry) {
+    if (s.h_minus > p.b_plus) return std::abs(s.h_minus - p.b_plus);
+    return std::abs(aquifer_head_of_potential(std::abs(s.phi_plus), p.k_plus, p.h_plus, p.b_plus) - p.b_plus);
+  }
+  if (s.phi_minus < kDry) {
+    if (s.h_plus > p.b_minus) return std::abs(s.h_plus - p.b_minus);
+    return std::abs(aquifer_head_of_potential(std::abs(s.phi_minus), p.k_minus, p.h_minus, p.b_minus) - p.b_minus);
+  }
+  // Both heads close to the bases while water stands on both sides: the
+  // plain difference of the heads.
+  return std::abs(s.h_plus - s.h_minus);
+}
+
+// ---------------------------------------------------------------------------
+// The four phases and the report
+// ---------------------------------------------------------------------------
+
+int group_point(int row) { return row - g_group.first_row + 1; }
+
+bool in_group_points(int k) { return k >= 1 && k <= kDoubletGroupPoints; }
+
+void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
+  g_group.first_row = count + 1;
+  g_group.last_row = count;
+  if (doublet_count() == 0) return;
+  for (int layer = first_layer; layer <= last_layer; ++layer) {
+    for (int n = 1; n <= doublet_count(); ++n) {
+      if (doublet_layer(n) != layer) continue;
+      prepare_doublet(n);
+      g_group.doublet_first_row[n] = count + 1;
+      const double weight = dry_weight(n);
+      for (int j = 1; j <= doublet_ncp(n); ++j) {
+        const PointDp z = doublet_control_point(n, j);
+        const PointState state = state_at(layer, n, z, true);
+        const Linearised lin = linearise(layer, n, z, state);
+        EqControlPoint cp;
+        cp.z1 = cp.z2 = z;
+        cp.l1 = cp.l2 = layer;
+        cp.kind = 1;
+        cp.f1 = lin.both_dry ? 0.0 : lin.t_minus - lin.t_plus;
+        cp.f2 = lin.both_dry ? weight : 0.5 * (lin.t_plus + lin.t_minus);
+        eq_add_control_point(s, count, cp);
+        const int k = group_point(count);
+        if (in_group_points(k)) {
+          g_group.phi_plus[k] = state.phi_plus;
+          g_group.residual[k] = lin.residual;
+          g_group.t_plus[k] = lin.t_plus;
+          g_group.both_dry[k] = lin.both_dry;
+        }
+      }
+      g_group.doublet_last_row[n] = count;
+      eq_close_block(s, count, doublet_order(n));
+    }
+  }
+  g_group.last_row = count;
+}
+
+void eq_known(EqSystem& s, int& count) {
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    for (int n = 1; n <= doublet_count(); ++n) {
+      if (doublet_layer(n) != layer) continue;
+      const double dc = doublet_side_props(n).dc;
+      const double weight = dry_weight(n);
+      for (int j = 1; j <= doublet_ncp(n); ++j) {
+        const int row = count + 1;
+        const int k = group_point(row);
+        double rhs = 0.0;
+        if (in_group_points(k) && row <= kEqMaxRows) {
+          if (g_group.both_dry[k]) {
+            rhs = weight * g_group.residual[k];
+          } else {
+            const double g = doublet_given_potential(layer, n, doublet_control_point(n, j));
+            rhs = g_group.t_plus[k] * g_group.residual[k] + (g_group.phi_plus[k] - g - 0.5 * dc) * s.f1[row];
+          }
+        }
+        eq_put_known(s, count, rhs);
+      }
+    }
+  }
+}
+
+void eq_row(EqSystem& s, int i, int& count, double&) {
+  if (g_group.first_row <= i && i <= g_group.last_row) s.rowflag[i] = true;
+  const int kind = std::abs(s.kind[i]);
+  const bool difference = s.kind[i] < 0;
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    for (int n = 1; n <= doublet_count(); ++n) {
+      if (doublet_layer(n) != layer) continue;
+      const bool at_first = layer == s.l1[i];
+      const bool at_second = difference && layer == s.l2[i];
+      const bool own = g_group.doublet_first_row[n] <= i && i <= g_group.doublet_last_row[n] &&
+                       g_group.first_row <= i && i <= g_group.last_row;
+      for (int h = 1; h <= doublet_order(n); ++h) {
+        double inf1 = 0.0, inf2 = 0.0;
+        bool flag = false;
+        switch (kind) {
+          case 1:
+            if (own && at_first) {
+              // The doublet's own row sees its jump, not its potential.
+              inf1 = s.f2[i] * doublet_jump_unit(n, h, s.z1[i]);
+              flag = true;
+            } else {
+              if (at_first) inf1 = doublet_omega_unit(n, h, s.z1[i]).real();
+              if (at_second) inf2 = doublet_omega_unit(n, h, s.z2[i]).real();
+            }
+            break;
+          case 2:
+            if (at_first) inf1 = doublet_omega_unit(n, h, s.z1[i]).imag();
+            if (at_second) inf2 = doublet_omega_unit(n, h, s.z2[i]).imag();
+            break;
+          case 3:
+            if (at_first) inf1 = (s.z2[i] * doublet_discharge_unit(n, h, s.z1[i])).imag();
+            break;
+          case 4:
+            if (at_first) inf1 = (s.z2[i] * doublet_discharge_unit(n, h, s.z1[i])).real();
+            break;
+          default: break;
+        }
+        eq_put_column(s, count, inf1, inf2, flag);
+      }
+    }
+  }
+}
+
+void eq_store(const EqSystem& s, int& count) {
+  for (int layer = 1; layer <= s.layers; ++layer)
+    for (int n = 1; n <= doublet_count(); ++n)
+      if (doublet_layer(n) == layer)
+        for (int h = 1; h <= doublet_order(n); ++h) doublet_coef_set(n, h, eq_take_solution(s, count));
+  doublet_build_series();
+}
+
+void eq_report(bool& ok, double accuracy) {
+  ok = true;
+  if (doublet_count() == 0) return;
+  double largest = 0.0, sum = 0.0;
+  int points = 0;
+  for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
+    for (int n = 1; n <= doublet_count(); ++n) {
+      if (doublet_layer(n) != layer) continue;
+      for (int j = 1; j <= doublet_ncp(n); ++j) {
+        const double e = point_error(n, state_at(layer, n, doublet_control_point(n, j), false));
+        largest = std::max(largest, e);
+        sum += e;
+        ++points;
+      }
+    }
+  }
+  if (points == 0) return;
+  const double mean = sum / points;
+  ok = accuracy >= mean;
+  msg_text(kMsgOutput, "DOUBLET ITER:MAX ER,AV ER,ACC " + fmt_e(largest, 13, 5, 1) + fmt_e(mean, 13, 5, 1) +
+                           fmt_e(accuracy, 13, 5, 1));
+}
+
+}  // namespace
+
+void doublet_prepare() {
+  for (int n = 1; n <= doublet_count(); ++n) prepare_doublet(n);
+}
+
+int doublet_unknown_count() {
+  int total = 0;
+  for (int n = 1; n <= doublet_count(); ++n) total += doublet_order(n);
+  return total;
+}
+
+double doublet_condition_at_point(int layer, int n, PointDp z) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  PointDp c;
+  zone_constants_potential(c, layer, z);
+  // The doublet's own term is taken as the total took it, so that the two
+  // cancel to the rounding of the sum.
+  return field_omega_dp(layer, z).real() - doublet_omega_one(n, z).real() - c.real() + p.c_plus - 0.5 * p.dc;
+}
+
+double doublet_given_potential(int layer, int n, PointDp z) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  PointDp c;
+  zone_constants_potential(c, layer, z);
+  return field_omega_given_dp(layer, z).real() - c.real() + p.c_plus - 0.5 * p.dc;
+}
+
+const EqGroup& doublet_eq_group() {
+  static const EqGroup group = [] {
+    EqGroup g;
+    g.control_count = doublet_unknown_count;
+    g.setup = eq_setup;
+    g.known = eq_known;
+    g.row = eq_row;
+    g.store = eq_store;
+    g.report = eq_report;
+    g.after_layer_constants = doublet_prepare;
+    return g;
+  }();
+  return group;
+}
+
+void doublet_group_rows(int& first, int& last) {
+  first = g_group.first_row;
+  last = g_group.last_row;
+}
+
+void doublet_group_rows_set(int first, int last) {
+  g_group.first_row = first;
+  g_group.last_row = last;
+}
+
+void doublet_rows(int n, int& first, int& last) {
+  if (n < 1 || n > kDoubletCapacity) return;
+  first = g_group.doublet_first_row[n];
+  last = g_group.doublet_last_row[n];
+}
+
+void doublet_rows_set(int n, int first, int last) {
+  if (n < 1 || n > kDoubletCapacity) return;
+  g_group.doublet_first_row[n] = first;
+  g_group.doublet_last_row[n] = last;
+}
+
+void doublet_cp_values(int k, double& t_plus, double& phi_plus, double& residual) {
+  if (!in_group_points(k)) return;
+  t_plus = g_group.t_plus[k];
+  phi_plus = g_group.phi_plus[k];
+  residual = g_group.residual[k];
+}
+
+void doublet_cp_values_set(int k, double t_plus, double phi_plus, double residual) {
+  if (!in_group_points(k)) return;
+  g_group.t_plus[k] = t_plus;
+  g_group.phi_plus[k] = phi_plus;
+  g_group.residual[k] = residual;
+  g_group.both_dry[k] = false;
+}
