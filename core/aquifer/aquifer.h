@@ -25,6 +25,15 @@ void aquitard_input(double* dwork, int equations, int32_t* iwork, int half);
 // entry was dropped for having fewer than three nodes.
 void poly_input(int level, int flag, bool& abandoned, int& polygon, int max_sides);
 
+// Marks the polygon vertices and sides near the point for the duration of
+// one row of the solution, and clears the marks.
+void bn_mark_near_point(PointDp z);
+void bn_clear_near_marks();
+// Recomputes the fits of the multi-resistance and the multi-resistance head
+// data points of the aquitard at boundary 1 (top) or 2 (bottom) of the
+// layer, with the solver's work storage.
+void aquitard_fit_mresistance(int layer, int boundary, double* work, int64_t work_size);
+void aquitard_fit_mhead(int layer, int boundary, double* work, int64_t work_size);
 // Layout-list records of the layer's aquifer zones and aquitard zones (the
 // polygons, then their data points) on a text unit.
 void zone_write_layout(int layer, int unit);

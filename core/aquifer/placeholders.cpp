@@ -4,6 +4,10 @@
 
 void aquifer_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
 void aquitard_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
+void bn_mark_near_point(PointDp) {}
+void bn_clear_near_marks() {}
+void aquitard_fit_mresistance(int, int, double*, int64_t) {}
+void aquitard_fit_mhead(int, int, double*, int64_t) {}
 void zone_write_layout(int, int) {}
 void aquitard_write_layout(int, int) {}
 
