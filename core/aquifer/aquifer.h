@@ -50,3 +50,18 @@ void aquifer_points_changed_set(bool changed);
 void aquifer_changed_set(bool changed);
 void bn_changed_set(bool changed);
 void aquitard_changed_set(bool changed);
+// Aquitard look-ups at boundary b of the layer (b = layer: its top, any
+// other: its bottom; the leakage resistance at the boundary between layers
+// b - 1 and b): resistance (RRES), leakage resistance (LRES), fixed head
+// (FHEA), multi-resistance (MRES) and its head (MFHE); 0 where no data
+// apply.
+double aquitard_resistance(int layer, int b, PointDp z);
+float aquitard_resistance_sp(int layer, int b, PointSp z);
+double aquitard_leakage(int layer, int b, PointDp z);
+float aquitard_leakage_sp(int layer, int b, PointSp z);
+double aquitard_head(int layer, int b, PointDp z);
+float aquitard_head_sp(int layer, int b, PointSp z);
+double aquitard_mresistance(int layer, int b, PointDp z);
+double aquitard_mhead(int layer, int b, PointDp z);
+// The measured-head surface of the layer at z: 0 without points.
+double mhead_surface(int layer, PointDp z);

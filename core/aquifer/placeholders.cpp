@@ -18,3 +18,12 @@ void aquifer_points_changed_set(bool) {}
 void aquifer_changed_set(bool) {}
 void bn_changed_set(bool) {}
 void aquitard_changed_set(bool) {}
+double aquitard_resistance(int, int, PointDp) { return 0.0; }
+float aquitard_resistance_sp(int, int, PointSp) { return 0.0f; }
+double aquitard_leakage(int, int, PointDp) { return 0.0; }
+float aquitard_leakage_sp(int, int, PointSp) { return 0.0f; }
+double aquitard_head(int, int, PointDp) { return 0.0; }
+float aquitard_head_sp(int, int, PointSp) { return 0.0f; }
+double aquitard_mresistance(int, int, PointDp) { return 0.0; }
+double aquitard_mhead(int, int, PointDp) { return 0.0; }
+double mhead_surface(int, PointDp) { return 0.0; }
