@@ -4,6 +4,7 @@
 #include <string>
 
 #include "aquifer/aquifer.h"
+#include "aquifer/module_loop.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"
@@ -27,19 +28,10 @@ struct PolyCall {
   bool selected = false;  // SELE was used
 };
 
-bool any_flag() {
-  const CmdFlags& f = cmd_flags();
-  return f.missing || f.illegal || f.no_command;
-}
+constexpr const char* kMissing = "+++ILLEGAL OR MISSING PARAMETERS IN POLYGON+++";
+constexpr const char* kIllegal = "+++ILLEGAL COMMAND IN POLYGON+++";
 
-void report_flags() {
-  const CmdFlags& f = cmd_flags();
-  if (f.missing)
-    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN POLYGON+++");
-  else if (f.illegal)
-    msg_text(kMsgError, "+++ILLEGAL COMMAND IN POLYGON+++");
-  cmd_clear_flags();
-}
+void report_flags() { module_report_flags(kMissing, kIllegal); }
 
 void write_lines(int kind, const std::string& first, const std::string& second) {
   msg_put(1, first);
@@ -110,7 +102,7 @@ bool input_polygon(int max_sides, bool& abandoned, PolyCall& call) {
     msg_text(kMsgMessage, "(X,Y)[[LABEL]]<COMMAND>");
     msg_write(kMsgRead, 1);
     cmd_tokenize();
-    if (cmd_flags().no_command || !cmd_token_exists(1)) {
+    if (module_blank_line()) {
       // A blank or comment line asks again, unless the front end is ending
       // the run.
       cmd_flags().no_command = false;
@@ -247,22 +239,14 @@ void poly_input(int level, int /*flag*/, bool& abandoned, int& polygon, int max_
   bool first_pass = true;
   bool pending = false;
   while (true) {
-    if (!pending) {
-      if (!gui_is_one_shot()) gui_set_reentry_text("poly#");
-      report_flags();
-      banner(level);
-      msg_write(kMsgRead, 1);
-      if (gui_is_one_shot() && !first_pass) {
-        poly_store_finish();
-        return;
-      }
-      first_pass = false;
-      cmd_tokenize();
+    if (!pending && !module_next_line("poly#", kMissing, kIllegal, [level] { banner(level); }, first_pass)) {
+      poly_store_finish();
+      return;
     }
     pending = false;
     int word = 0;
     cmd_match_keyword(kPolyTable, 1, word);
-    if (any_flag()) continue;
+    if (module_any_flag()) continue;
     switch (word) {
       case kInpu: pending = input_polygon(max_sides, abandoned, call); break;
       case kSele: select_polygon(abandoned, polygon, call); break;

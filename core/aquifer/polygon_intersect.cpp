@@ -71,6 +71,28 @@ bool line_crossing(PointDp za, PointDp zb, PointDp r, PointDp s, double& u, Poin
   return true;
 }
 
+using SideRule = bool (*)(PointDp a, PointDp b, PointDp c, PointDp d, int i, int poly, PointDp& x);
+
+// A crossing rule over all sides of poly: the crossing nearest to a (a
+// strictly nearer one replaces), its side in j.
+bool nearest_crossing(SideRule rule, PointDp a, PointDp b, PointDp c, PointDp d, PointDp& x, int& j, int poly) {
+  const int n = bn_vertex_count(poly);
+  double best = num_huge_r8();
+  bool any = false;
+  for (int i = 1; i <= n; ++i) {
+    PointDp xi;
+    if (!rule(a, b, c, d, i, poly, xi)) continue;
+    any = true;
+    const double distance = std::abs(xi - a);
+    if (distance < best) {
+      best = distance;
+      x = xi;
+      j = i;
+    }
+  }
+  return any;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -151,21 +173,7 @@ bool bn_side_crossing(PointDp a, PointDp b, PointDp c, PointDp d, int i, int pol
 }
 
 bool bn_boundary_crossing(PointDp a, PointDp b, PointDp c, PointDp d, PointDp& x, int& j, int poly) {
-  const int n = bn_vertex_count(poly);
-  double best = num_huge_r8();
-  bool any = false;
-  for (int i = 1; i <= n; ++i) {
-    PointDp xi;
-    if (!bn_side_crossing(a, b, c, d, i, poly, xi)) continue;
-    any = true;
-    const double distance = std::abs(xi - a);
-    if (distance < best) {
-      best = distance;
-      x = xi;
-      j = i;
-    }
-  }
-  return any;
+  return nearest_crossing(bn_side_crossing, a, b, c, d, x, j, poly);
 }
 
 bool bn_side_crossing_at(PointDp a, PointDp b, PointDp c, PointDp d, int i, int poly, PointDp& x) {
@@ -205,21 +213,7 @@ bool bn_side_crossing_at(PointDp a, PointDp b, PointDp c, PointDp d, int i, int 
 }
 
 bool bn_nearest_side_crossing(PointDp a, PointDp b, PointDp c, PointDp d, PointDp& x, int& j, int poly) {
-  const int n = bn_vertex_count(poly);
-  double best = num_huge_r8();
-  bool any = false;
-  for (int i = 1; i <= n; ++i) {
-    PointDp xi;
-    if (!bn_side_crossing_at(a, b, c, d, i, poly, xi)) continue;
-    any = true;
-    const double distance = std::abs(xi - a);
-    if (distance < best) {
-      best = distance;
-      x = xi;
-      j = i;
-    }
-  }
-  return any;
+  return nearest_crossing(bn_side_crossing_at, a, b, c, d, x, j, poly);
 }
 
 bool bn_segment_on_side(PointDp p, PointDp q, int& i, int poly, bool& same, bool& opposite,

@@ -178,6 +178,19 @@ double head_conversion_failure(double k, double base) {
   return base;
 }
 
+// min(head - b, H) from the current solution by the single-precision head
+// formula (no density, no zero check); 0.01 where dry.  The base goes to
+// `base` when asked for.
+float saturated_thickness(int layer, PointSp z, float* base) {
+  const Props v = zone_rule(layer, widen(z));
+  const float k = static_cast<float>(v.k), h = static_cast<float>(v.h), b = static_cast<float>(v.b);
+  const float potential = field_omega_sp_fn(layer, z);
+  float result = std::min(zone_head_of_potential_r4(potential, k, b, h) - b, h);
+  if (result < kDryThickness) result = 0.01f;
+  if (base) *base = b;
+  return result;
+}
+
 void write_error(const std::string& text) { msg_text(kMsgError, text); }
 
 void write_error2(const std::string& first, const std::string& second) {
@@ -445,31 +458,25 @@ float zone_head_of_potential_sp(int layer, float potential, PointSp z) {
 
 float zone_saturated_thickness_sp(int layer, PointSp z) {
   LookupCaches& c = g_cache;
-  if (c.sat_valid && layer == c.sat_layer && z == c.sat_point) return c.sat_result;
-  const Props v = zone_rule(layer, widen(z));
-  const float k = static_cast<float>(v.k), h = static_cast<float>(v.h), b = static_cast<float>(v.b);
-  const float potential = field_omega_sp_fn(layer, z);
-  float result = std::min(zone_head_of_potential_r4(potential, k, b, h) - b, h);
-  if (result < kDryThickness) result = 0.01f;
-  c.sat_valid = true;
-  c.sat_layer = layer;
-  c.sat_point = z;
-  c.sat_result = result;
-  return result;
+  if (!(c.sat_valid && layer == c.sat_layer && z == c.sat_point)) {
+    c.sat_result = saturated_thickness(layer, z, nullptr);
+    c.sat_valid = true;
+    c.sat_layer = layer;
+    c.sat_point = z;
+  }
+  return c.sat_result;
 }
 
 float zone_water_table_sp(int layer, PointSp z) {
   LookupCaches& c = g_cache;
-  if (c.table_valid && layer == c.table_layer && z == c.table_point) return c.table_result;
-  const Props v = zone_rule(layer, widen(z));
-  const float k = static_cast<float>(v.k), h = static_cast<float>(v.h), b = static_cast<float>(v.b);
-  const float potential = field_omega_sp_fn(layer, z);
-  float thickness = std::min(zone_head_of_potential_r4(potential, k, b, h) - b, h);
-  if (thickness < kDryThickness) thickness = 0.01f;
-  c.table_valid = true;
-  c.table_layer = layer;
-  c.table_point = z;
-  c.table_result = b + thickness;
+  if (!(c.table_valid && layer == c.table_layer && z == c.table_point)) {
+    float base = 0.0f;
+    c.table_result = saturated_thickness(layer, z, &base);
+    c.table_result += base;
+    c.table_valid = true;
+    c.table_layer = layer;
+    c.table_point = z;
+  }
   return c.table_result;
 }
 
@@ -477,50 +484,66 @@ float zone_water_table_sp(int layer, PointSp z) {
 // Formulas
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The conversions in the precision of their arguments.  With h = head - b
+// and the critical potential 0.5 k H^2 (the top of the aquifer):
+//   potential  0 dry, 0.5 k h^2 unconfined, k H (h - H/2) confined;
+//   head       b for a potential <= 0, b + sqrt(2 Phi / k) up to the
+//              critical potential, b + (Phi + 0.5 k H^2)/(k H) above.
+template <typename T>
+T potential_formula(T head, T k, T thickness, T base) {
+  const T h = head - base;
+  if (h <= T(0)) return T(0);
+  if (h <= thickness) return T(0.5) * k * h * h;
+  return k * thickness * (h - T(0.5) * thickness);
+}
+
+// `on_zero` answers a positive potential in an aquifer without a critical
+// potential (zero conductivity or thickness).
+template <typename T, typename OnZero>
+T head_formula(T potential, T k, T thickness, T base, OnZero on_zero) {
+  if (potential <= T(0)) return base;
+  const T critical = T(0.5) * k * thickness * thickness;
+  if (critical == T(0)) return on_zero();
+  if (potential <= critical) return base + std::sqrt(T(2) * potential / k);
+  return base + (potential + critical) / (k * thickness);
+}
+
+template <typename T>
+T transmissivity_formula(T head, T k, T thickness, T base) {
+  const T h = head - base;
+  if (h > thickness) return k * thickness;
+  if (h >= T(0)) return k * h;
+  return T(0);
+}
+
+}  // namespace
+
 double aquifer_potential_of_head(double head, double k, double thickness, double base) {
-  const double h = head - base;
-  if (h <= 0.0) return 0.0;
-  if (h <= thickness) return 0.5 * k * h * h;
-  return k * thickness * (h - 0.5 * thickness);
+  return potential_formula(head, k, thickness, base);
 }
 
 double aquifer_head_of_potential(double potential, double k, double thickness, double base) {
-  if (potential <= 0.0) return base;
-  const double critical = 0.5 * k * thickness * thickness;
-  if (critical == 0.0) return head_conversion_failure(k, base);
-  if (potential <= critical) return base + std::sqrt(2.0 * potential / k);
-  return base + (potential + critical) / (k * thickness);
+  return head_formula(potential, k, thickness, base, [&] { return head_conversion_failure(k, base); });
 }
 
 float zone_potential_of_head_r4(float head, float k, float base, float thickness) {
-  const float h = head - base;
-  if (h <= 0.0f) return 0.0f;
-  if (h <= thickness) return 0.5f * k * h * h;
-  return k * thickness * (h - 0.5f * thickness);
+  return potential_formula(head, k, thickness, base);
 }
 
 float zone_head_of_potential_r4(float potential, float k, float base, float thickness) {
-  if (potential <= 0.0f) return base;
-  const float critical = 0.5f * k * thickness * thickness;
-  // No stop here; a zero conductivity or thickness gives the base rather
+  // No stop here: a zero conductivity or thickness gives the base rather
   // than a division by zero.
-  if (critical == 0.0f) return base;
-  if (potential <= critical) return base + std::sqrt(2.0f * potential / k);
-  return base + (potential + critical) / (k * thickness);
+  return head_formula(potential, k, thickness, base, [&] { return base; });
 }
 
 double aquifer_transmissivity(double head, double k, double thickness, double base) {
-  const double h = head - base;
-  if (h > thickness) return k * thickness;
-  if (h >= 0.0) return k * h;
-  return 0.0;
+  return transmissivity_formula(head, k, thickness, base);
 }
 
 float zone_transmissivity_r4(float head, float k, float base, float thickness) {
-  const float h = head - base;
-  if (h > thickness) return k * thickness;
-  if (h >= 0.0f) return k * h;
-  return 0.0f;
+  return transmissivity_formula(head, k, thickness, base);
 }
 
 float zone_zero_sp() { return 0.0f; }
@@ -597,6 +620,26 @@ int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point
   }
   store_changed();
   return e;
+}
+
+int aquifer_add_entry(int kind, int layer, int polygon, double value, PointDp point) {
+  AquiferStore& s = aq();
+  if (s.entry_count >= kAquiferMaxEntries) {
+    write_error("+++MAXIMUM NUMBER OF AQUIFER ENTRIES (" + fmt_i(kAquiferMaxEntries, 4) + "); LAST ENTRY VOID +++");
+    return 0;
+  }
+  if (positive_kind(kind) && !(value > 0.0)) {
+    refuse_non_positive();
+    return 0;
+  }
+  // A new zone whenever the layer or the polygon differs from the newest
+  // zone's, so that no entry moves an existing zone to another layer.
+  int z = s.zone_count;
+  if (z == 0 || s.zone_layer[z] != layer || s.zone_polygon[z] != polygon) {
+    z = aquifer_add_zone(layer, polygon);
+    if (z == 0) return 0;
+  }
+  return aquifer_put_entry(kind, layer, z, value, point);
 }
 
 int aquifer_entry_total() { return aq().entry_count; }
@@ -788,6 +831,7 @@ void zone_reset() {
   s.zone_tolerance = 1.0e-5;
   s.current_polygon = 0;
   s.selection_count = 0;
+  mhead_clear();
   store_changed();
   solve_invalidate();
 }

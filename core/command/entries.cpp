@@ -1,5 +1,6 @@
 #include "command/entries.h"
 
+#include "aquifer/aquitards.h"
 #include "command/command_line.h"
 #include "command/files.h"
 #include "command/main_menu.h"
@@ -100,4 +101,9 @@ void entry_density_solve() {
 void entry_varel_prepare() {
   CoreWork& w = core_work();
   varel_prepare(w.dwork, kMaxEquations, w.iwork, kIntWorkHalf);
+}
+
+void entry_aquitard_fit(int argument) {
+  CoreWork& w = core_work();
+  aquitard_fit_driver(w.dwork, kMaxEquations, w.iwork, kIntWorkHalf, argument);
 }

@@ -20,3 +20,5 @@ void entry_contours_draw();
 void entry_warel_prepare();
 void entry_density_solve();
 void entry_varel_prepare();
+// Runs the aquitard fits; `argument` is the front end's and is passed on.
+void entry_aquitard_fit(int argument);

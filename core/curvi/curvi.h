@@ -11,6 +11,10 @@ void curvi_zero_strengths();
 // The STRING module's tolerance.
 double& string_tolerance();
 
+// The arc of a curvilinear element from its two end angles t1 and t2
+// (radians): with u = tan t1 and v = tan t2, ((u - v)/(2(u + v)),
+// u v/(u + v)); (0, 0) when both angles are 0 or u + v is 0 (no arc).
+PointDp curvi_angles_to_arc(double t1, double t2);
 // Layout-list records of the layer's elements of this family on a text unit.
 void curvi_listing_lines(int layer, int unit);
 

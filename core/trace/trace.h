@@ -11,6 +11,11 @@ void section_input();
 // The TRACE module in section mode.
 void trace_section_entry(float* swork, int grid_capacity, int32_t* iwork, int32_t* iwork_half2, int length);
 
+// The current vertical section: its number of points, the horizontal plot
+// coordinate of section point i (1..n) and the vertical exaggeration.
+int section_point_count();
+float section_abscissa(int i);
+float section_vfac();
 // The section module's settings and points as pathline files carry them:
 // three point counts (kept equal), eight reals and one word of settings,
 // and three point arrays.
