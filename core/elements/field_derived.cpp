@@ -59,9 +59,7 @@ PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 // Im(W(z) * delta) with the total discharge at the point rounded to single
 // precision: delta times the discharge along the segment's right normal.
 float flux_integrand(int layer, PointDp z, PointSp delta) {
-  PointSp w;
-  field_discharge_sp(w, layer, narrow(z));
-  return (w * delta).imag();
+  return (field_discharge_sp(layer, narrow(z)) * delta).imag();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 // kept instead of the block's rows.
 #include "solve/assembly.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -49,13 +50,6 @@ AssemblyState& state() {
   return *s;
 }
 
-// A line written as a message when the output does not go to the console
-// (so that the user sees it there) and always to the output.
-void write_progress_line(const std::string& text) {
-  if (!file_output_is_console()) msg_text(kMsgMessage, text);
-  msg_text(kMsgOutput, text);
-}
-
 void report_too_many_equations(int number) {
   msg_put(1, "+++THE NUMBER OF EQUATIONS (IN 2ND ITERATION) WILL EXCEED THE MAXIMUM.");
   msg_put(2, "THIS NUMBER OF EQUATIONS IS " + fmt_i(number, 6) + " AND THE MAXIMUM IS " + fmt_i(kEqMaxUnknowns, 6) +
@@ -78,18 +72,9 @@ int control_count(const EqGroupTable& groups, EqFamily f) {
   return g.control_count ? g.control_count() : 0;
 }
 
-// Starts an empty control-point list with one open block.
-void start_list(EqSystem& s) {
-  s.nblock = 1;
-  s.brow[1] = 1;
-  s.bunk[1] = 1;
-  s.rows_requested = 0;
-  s.block_overflow = false;
-}
-
 // Phase A of every group for layers first..last; returns the row count.
 int setup_all(const EqGroupTable& groups, EqSystem& s, int first, int last) {
-  start_list(s);
+  eq_start_list(s);
   int count = 0;
   for (const EqGroup* g : groups.group)
     if (g->setup) g->setup(s, first, last, count);
@@ -218,6 +203,11 @@ void attach_solver_work(AssemblyState& st, double* matrix, int64_t matrix_size) 
 
 EqSystem& solve_system() { return state().system; }
 
+void solve_write_progress_line(const std::string& text) {
+  if (!file_output_is_console()) msg_text(kMsgMessage, text);
+  msg_text(kMsgOutput, text);
+}
+
 SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
   AssemblyState& st = state();
   EqSystem& s = st.system;
@@ -256,7 +246,7 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
     // Rows that no group placed in a block enter no unknown.
     if (rows >= s.brow[s.nblock]) eq_close_block(s, rows, 0);
     if (s.block_overflow) {
-      report_too_many_equations(kEqMaxUnknowns + 1);
+      report_too_many_equations(s.unknowns_requested);
       return kSolveFailed;
     }
     closed_blocks = s.nblock - 1;
@@ -282,7 +272,7 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
     msg_text(kMsgError, "+++ SOLUT: ERROR IN KNOWN VECTOR +++");
     return kSolveFailed;
   }
-  write_progress_line("SOLVING " + fmt_i(n, 6) + " EQUATIONS");
+  solve_write_progress_line("SOLVING " + fmt_i(n, 6) + " EQUATIONS");
   if (n > kEqMaxUnknowns) {
     report_too_many_equations(n);
     return kSolveFailed;
@@ -312,12 +302,12 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
   if (mhead_solve_on() && ref.setup) {
     attach_solver_work(st, matrix, matrix_size);
     s.layers = aquifer_layer_count();
-    start_list(s);
+    eq_start_list(s);
     int n = 0;
     ref.setup(s, 1, s.layers, n);
     int count = 0;
     if (ref.known) ref.known(s, count);
-    write_progress_line("SOLVING " + fmt_i(n, 4) + " EQUATIONS");
+    solve_write_progress_line("SOLVING " + fmt_i(n, 4) + " EQUATIONS");
     if (n < 1 || n > kEqMaxUnknowns) return;
     const bool dots = file_output_is_console();
     bool stop = false;

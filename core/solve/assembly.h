@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "solve/equation_group.h"
 
@@ -38,3 +39,8 @@ bool solve_check_coincidence_of(const EqGroupTable& groups);
 
 // The system arrays of the passes.
 EqSystem& solve_system();
+
+// A progress line of the solve ("SOLVING ...", "ITERATION ..."): written as
+// a message when the output does not go to the console, so that the user
+// sees it there, and always to the output.
+void solve_write_progress_line(const std::string& text);

@@ -99,11 +99,7 @@ std::string describe(const EqSystem& s, const LayerList& list, int p) {
 bool check_layer(const EqGroupTable& groups, EqSystem& s, int layer, double distance) {
   g_coin.layer_conflict[layer] = false;
   g_coin.kept_count[layer] = 0;
-  s.nblock = 1;
-  s.brow[1] = 1;
-  s.bunk[1] = 1;
-  s.rows_requested = 0;
-  s.block_overflow = false;
+  eq_start_list(s);
   LayerList list;
   int count = 0;
   for (int f = 0; f < kEqFamilyCount; ++f) {

@@ -9,6 +9,15 @@ EqGroupTable eq_groups() {
            &arel_eq_group(), &droot_eq_group(), &doublet_eq_group()}};
 }
 
+void eq_start_list(EqSystem& s) {
+  s.nblock = 1;
+  s.brow[1] = 1;
+  s.bunk[1] = 1;
+  s.rows_requested = 0;
+  s.unknowns_requested = 0;
+  s.block_overflow = false;
+}
+
 void eq_add_control_point(EqSystem& s, int& count, const EqControlPoint& p) {
   ++count;
   if (count > s.rows_requested) s.rows_requested = count;
@@ -31,6 +40,7 @@ void eq_close_block(EqSystem& s, int count, int unknowns) {
     return;
   }
   if (count < s.brow[s.nblock]) return;
+  if (unknowns > 0) s.unknowns_requested += unknowns;
   const long long next_unknown = static_cast<long long>(s.bunk[s.nblock]) + unknowns;
   // The open block's entries are rewritten by the next close, so a refused
   // close leaves the lists as they were.

@@ -78,18 +78,18 @@ struct EqSystem {
   int layers = 0;  // the number of layers of the current pass
 
   // Per control point, rows 1..kEqMaxRows (phase A fills them).
-  PointDp z1[kEqMaxRows + 1];
-  int32_t l1[kEqMaxRows + 1];
-  double f1[kEqMaxRows + 1];
-  double v1[kEqMaxRows + 1];  // a value of the varel group at the first point
-  int32_t c1[kEqMaxRows + 1];  // the curvilinear element of the control point
-  PointDp z2[kEqMaxRows + 1];
-  int32_t l2[kEqMaxRows + 1];
-  double f2[kEqMaxRows + 1];
-  double v2[kEqMaxRows + 1];
-  int32_t kind[kEqMaxRows + 1];
-  double rhs[kEqMaxRows + 1];    // phase B
-  bool rowflag[kEqMaxRows + 1];  // phase C
+  PointDp z1[kEqMaxRows + 1] = {};
+  int32_t l1[kEqMaxRows + 1] = {};
+  double f1[kEqMaxRows + 1] = {};
+  double v1[kEqMaxRows + 1] = {};  // a value of the varel group at the first point
+  int32_t c1[kEqMaxRows + 1] = {};  // the curvilinear element of the control point
+  PointDp z2[kEqMaxRows + 1] = {};
+  int32_t l2[kEqMaxRows + 1] = {};
+  double f2[kEqMaxRows + 1] = {};
+  double v2[kEqMaxRows + 1] = {};
+  int32_t kind[kEqMaxRows + 1] = {};
+  double rhs[kEqMaxRows + 1] = {};    // phase B
+  bool rowflag[kEqMaxRows + 1] = {};  // phase C
   // Rows asked for by phase A; may exceed kEqMaxRows, in which case the
   // rows beyond it were not stored and the assembly refuses the pass.
   int rows_requested = 0;
@@ -97,18 +97,19 @@ struct EqSystem {
   // Blocks 1..nblock: block b owns rows brow[b] .. brow[b + 1] - 1 and
   // unknowns bunk[b] .. bunk[b + 1] - 1; nblock is the open block after the
   // last closed one.
-  int32_t brow[kEqMaxUnknowns + 2];
-  int32_t bunk[kEqMaxUnknowns + 2];
+  int32_t brow[kEqMaxUnknowns + 2] = {};
+  int32_t bunk[kEqMaxUnknowns + 2] = {};
   int nblock = 1;
+  int unknowns_requested = 0;   // unknowns of all blocks asked to close
   bool block_overflow = false;  // more blocks or unknowns than the capacity
 
   // Per unknown, columns 1..kEqMaxUnknowns (phase C, one row at a time).
-  double inf1[kEqMaxUnknowns + 1];
-  double inf2[kEqMaxUnknowns + 1];
-  bool colflag[kEqMaxUnknowns + 1];
+  double inf1[kEqMaxUnknowns + 1] = {};
+  double inf2[kEqMaxUnknowns + 1] = {};
+  bool colflag[kEqMaxUnknowns + 1] = {};
 
   // The solution of the pass, unknowns 1..n (phase D).
-  double solution[kEqMaxUnknowns + 2];
+  double solution[kEqMaxUnknowns + 2] = {};
 
   // The dense solver's work storage, for a group that solves a system of
   // its own before phase A (the varels' given strengths): the packed
@@ -177,6 +178,9 @@ struct EqGroupTable {
 };
 EqGroupTable eq_groups();
 
+// An empty control-point list with one open block (block 1 from row 1 and
+// unknown 1).
+void eq_start_list(EqSystem& s);
 // Phase A: appends `p` as row count + 1 and raises count by one.  A row
 // beyond kEqMaxRows is counted in s.rows_requested but not stored.
 void eq_add_control_point(EqSystem& s, int& count, const EqControlPoint& p);

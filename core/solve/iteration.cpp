@@ -9,7 +9,6 @@
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
-#include "command/console_device.h"
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -37,11 +36,6 @@ struct IterationState {
   int limit = kNoLimit;
   double tolerance = kDefaultAccuracy;
 } g_iter;
-
-void write_progress_line(const std::string& text) {
-  if (!file_output_is_console()) msg_text(kMsgMessage, text);
-  msg_text(kMsgOutput, text);
-}
 
 void report_illegal_parameters() {
   msg_text(kMsgError, "+++MISSING OR ILLEGAL PARAMETERS IN ITERATE+++");
@@ -93,11 +87,7 @@ void reiterate_doublets(const EqGroupTable& groups) {
   if (!doublets.setup) return;
   EqSystem& s = solve_system();
   s.layers = aquifer_layer_count();
-  s.nblock = 1;
-  s.brow[1] = 1;
-  s.bunk[1] = 1;
-  s.rows_requested = 0;
-  s.block_overflow = false;
+  eq_start_list(s);
   int count = 0;
   doublets.setup(s, 1, s.layers, count);
   bool ok = true;
@@ -206,7 +196,7 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
       g_iter.number = 0;
     }
     ++g_iter.number;
-    write_progress_line("ITERATION " + fmt_i(g_iter.number, 4));
+    solve_write_progress_line("ITERATION " + fmt_i(g_iter.number, 4));
     if (solve_pass_count() == -1) reiterate_doublets(groups);
 
     const SolveStatus status = solve_assemble(groups, work.dwork, kDoubleWorkLength);

@@ -85,8 +85,7 @@ void setup(EqSystem& s, int first, int last, int& count) {
 void known(EqSystem& s, int& count) {
   for_unknowns(1, s.layers, [&](int layer, int kind, int n) {
     const PointSp zm = linesink_zmid(n);
-    PointSp given;
-    field_omega_given_sp(given, layer, zm);
+    const PointSp given = field_omega_given_sp(layer, zm);
     if (kind == kLinesinkHead) {
       eq_put_known(s, count, zone_potential_of_head_sp(layer, linesink_head(n), zm) - given.real());
       return;

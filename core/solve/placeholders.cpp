@@ -24,7 +24,6 @@ void sblock_init() {}
 
 const EqGroup& varel_eq_group() { return empty_group(); }
 const EqGroup& curvi_eq_group() { return empty_group(); }
-const EqGroup& well_eq_group() { return empty_group(); }
 const EqGroup& arel_eq_group() { return empty_group(); }
 const EqGroup& droot_eq_group() { return empty_group(); }
 const EqGroup& doublet_eq_group() { return empty_group(); }

@@ -33,9 +33,7 @@ void ref_known(EqSystem& s, int& count) {
     float head = 0.0f;
     ref_point_get(layer, point, head);
     const PointDp z(point);
-    PointDp given;
-    field_omega_given_dp(given, layer, z);
-    eq_put_known(s, count, zone_potential_of_head(layer, head, z) - given.real());
+    eq_put_known(s, count, zone_potential_of_head(layer, head, z) - field_omega_given_dp(layer, z).real());
   }
 }
 

@@ -83,6 +83,14 @@ bool sblock_get_on();
 void sblock_switch_off();
 void sblock_set_on(bool on);
 void sblock_init();
+// The services of the field functions: the box that holds a point (the
+// infinity box when none does), the far-field potential and discharge of a
+// box, the drawing of the box grid and the defaults (model reset).
+int sblock_box_of_point(PointSp z);
+PointSp sblock_omega_far(int box, int layer, PointSp z);
+PointSp sblock_discharge_far(int box, int layer, PointSp z);
+void sblock_draw();
+void sblock_defaults();
 
 // ---------------------------------------------------------------------------
 // SAVE and READ

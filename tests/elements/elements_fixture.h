@@ -49,43 +49,6 @@ class ElementsTest : public ::testing::Test {
 
 inline PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 
-// The subroutine forms of the field functions as values.
-inline PointDp omega_dp(int layer, PointDp z) {
-  PointDp v;
-  field_omega_dp(v, layer, z);
-  return v;
-}
-inline PointSp omega_sp(int layer, PointSp z) {
-  PointSp v;
-  field_omega_sp(v, layer, z);
-  return v;
-}
-inline PointDp discharge_dp(int layer, PointDp z) {
-  PointDp v;
-  field_discharge_dp(v, layer, z);
-  return v;
-}
-inline PointSp discharge_sp(int layer, PointSp z) {
-  PointSp v;
-  field_discharge_sp(v, layer, z);
-  return v;
-}
-inline PointDp omega_given_dp(int layer, PointDp z) {
-  PointDp v;
-  field_omega_given_dp(v, layer, z);
-  return v;
-}
-inline PointSp omega_given_sp(int layer, PointSp z) {
-  PointSp v;
-  field_omega_given_sp(v, layer, z);
-  return v;
-}
-inline PointDp discharge_given_dp(int layer, PointDp z) {
-  PointDp v;
-  field_discharge_given_dp(v, layer, z);
-  return v;
-}
-
 // Counts of a text in the console output.
 inline int occurrences(const std::string& text, const std::string& what) {
   int n = 0;

@@ -43,7 +43,7 @@ TEST_F(FieldDerived, FluxEqualsTheStreamFunctionDifferenceBesideALinesink) {
   const PointSp z1(-5.0f, 3.0f), z2(8.0f, 12.0f);
   float error = 0.0f;
   const float flux = field_flux_across_line(1, z1, z2, 1e-5f, 1e-7f, error, 16);
-  const double psi = omega_dp(1, widen(z2)).imag() - omega_dp(1, widen(z1)).imag();
+  const double psi = field_omega_dp(1, widen(z2)).imag() - field_omega_dp(1, widen(z1)).imag();
   EXPECT_NEAR(flux, psi, 1e-4);
   // Around the whole element, counter-clockwise (the element on the left),
   // the total extraction 0.5 * 20 crosses from the right to the left.

@@ -141,7 +141,7 @@ TEST_F(LinesinkInfluence, SumsWeighTheUnitFunctionsByTheStrengths) {
   EXPECT_NEAR(std::abs(widen(linesink_omega_given(2, z)) - 7.0 * unit_omega(z, PointSp(0, 0), PointSp(10, 0))), 0.0,
               1e-5);
   // The field functions take them in: given strength in the known part.
-  EXPECT_NEAR(std::abs(omega_given_dp(1, widen(z)) - widen(linesink_omega_given(1, z))), 0.0, 1e-5);
+  EXPECT_NEAR(std::abs(field_omega_given_dp(1, widen(z)) - widen(linesink_omega_given(1, z))), 0.0, 1e-5);
   EXPECT_EQ(linesink_omega_given(3, z), PointSp());
   EXPECT_EQ(linesink_discharge_solved(3, z), PointSp());
 }

@@ -172,6 +172,19 @@ TEST_F(Assembly, EquationCountAtTheCapacityIsRefusedBeforeAnyRow) {
   EXPECT_NEAR(w.stored[0], 1.0, 1e-15);
 }
 
+// A group that asks for more unknowns than it counted: refused when its
+// blocks close, before any row is formed.
+TEST_F(Assembly, UnknownsBeyondTheCapacityAreRefused) {
+  fake().a = {std::vector<double>(kEqMaxUnknowns + 1, 1.0)};
+  fake().b = {1.0};
+  FakeFamily& w = own(kEqWell, 0, 1, 0, kEqMaxUnknowns + 1);
+  w.control_count = 1;
+  EXPECT_EQ(pass(), kSolveFailed);
+  EXPECT_EQ(w.stores, 0);
+  EXPECT_NE(solve_output().find("THIS NUMBER OF EQUATIONS IS   2501 AND THE MAXIMUM IS   2500 +++\n"),
+            std::string::npos);
+}
+
 // More control points than the system holds: counted, never stored past
 // the end, and the pass refused with the count asked for.
 TEST_F(Assembly, ControlPointsBeyondTheCapacityAreRefused) {

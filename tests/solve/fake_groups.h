@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "aquifer/aquifer.h"
+#include "command/messages.h"
+#include "elements/elements.h"
 #include "solve/assembly.h"
 #include "solve/equation_group.h"
 #include "solve/iteration.h"
@@ -158,8 +160,30 @@ inline EqGroupTable fake_table(bool with_reference = false) {
   return t;
 }
 
+// The console output since the last call, without the progress lines of
+// the solver ("   0 ....", which stay open until the next line).
+inline std::string solve_output() {
+  // Ending the console line lets an open progress line out now, not into
+  // the next test's output.
+  bool stop = false;
+  msg_progress_begin(stop);
+  static const std::regex progress("(^|\n) *[0-9]+ \\.+(?=\n|$)");
+  std::string out = std::regex_replace(core_output_take(), progress, "");
+  if (!out.empty() && out.front() == '\n') out.erase(0, 1);
+  return out;
+}
+
+// Once a time step was taken in the process every converged solve saves
+// its solution: the saves of the solve tests go to the temporary folder.
+inline void keep_transient_saves_in_temp() {
+  const std::string base = ::testing::TempDir() + "tavro_solve_test";
+  time_set_save_name(static_cast<int>(base.size()), base);
+}
+
 // Resets the fakes and the solution state between tests.
 inline void fake_reset() {
+  solve_output();
+  keep_transient_saves_in_temp();
   fake() = FakeSystem{};
   zone_reset();
   solve_reset();
@@ -176,11 +200,3 @@ inline FakeRow fake_row(PointDp z, int kind = 5, int layer = 1) {
   return r;
 }
 
-// The console output since the last call, without the progress lines of
-// the solver ("   0 ....", which stay open until the next line).
-inline std::string solve_output() {
-  static const std::regex progress("(^|\n) *[0-9]+ \\.+(?=\n|$)");
-  std::string out = std::regex_replace(core_output_take(), progress, "");
-  if (!out.empty() && out.front() == '\n') out.erase(0, 1);
-  return out;
-}

@@ -2,11 +2,13 @@
 // layer constants after a reset.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "command/command_line.h"
 #include "command/main_menu.h"
+#include "elements/elements.h"
 #include "solve/fake_groups.h"
 #include "support/core_session.h"
 
@@ -163,6 +165,30 @@ TEST_F(Iteration, LayerConstantsOncePerReset) {
   mhead_solve_set(true);
   EXPECT_EQ(solve_output(), "");
   EXPECT_EQ(fake().prepared, 2);
+}
+
+// A converged pass after a time step saves the solution under the step's
+// number: three characters with blanks as "_", or the whole number when it
+// does not fit, so that no two steps share a file.
+TEST_F(Iteration, TransientSaveNamesNeverCollide) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "tavro_transient_names";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string base = (dir / "run").string();
+  time_set_save_name(static_cast<int>(base.size()), base);
+  const std::pair<int, const char*> cases[] = {{7, "run.__7"},     {12, "run._12"},   {999, "run.999"},
+                                               {1000, "run.1000"}, {-5, "run._-5"},   {-100, "run.-100"}};
+  for (const auto& [step, name] : cases) {
+    time_advance_step(step);
+    iterate("ITER 0.01");
+    EXPECT_TRUE(fs::exists(dir / name)) << name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 6);
+  EXPECT_EQ(solve_output().find("+++"), std::string::npos);
+  keep_transient_saves_in_temp();
+  time_set_step(0);
+  fs::remove_all(dir);
 }
 
 }  // namespace
