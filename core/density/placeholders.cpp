@@ -17,3 +17,6 @@ void vden_solve(bool&, double*, int, int32_t*, int, int32_t*) {}
 
 void vden_reset() {}
 void vden_changed_set(bool) {}
+double vden_density_at(int layer, double, double, double) { return vden_reference_density(layer); }
+double vden_reference_density(int) { return 1000.0; }
+void vden_discharge_3d(int, double, double, double, double& qx, double& qy, double& qz) { qx = qy = qz = 0.0; }

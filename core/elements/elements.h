@@ -7,6 +7,7 @@
 //                 point summed over every element family
 //   wells.h       wells and the WELL command
 //   given.h       uniform flow, rain, ponds and the GIVEN command
+//   linesinks.h   line-sinks and the LINE-SINK command
 //   reference.h   reference points and the REFERENCE command
 //   droot.h       double-root elements and the DOUBLE-ROOT command
 //   doublets.h    doublets along zone boundaries and the DOUBLET command
@@ -18,6 +19,7 @@
 #include "elements/doublets.h"
 #include "elements/field.h"
 #include "elements/given.h"
+#include "elements/linesinks.h"
 #include "elements/reference.h"
 #include "elements/wells.h"
 
@@ -43,46 +45,9 @@ int trace_count_point_elements();
 int trace_count_line_elements();
 int trace_count_curvi_elements();
 
-// Grid point functions: each evaluates one quantity at the node in the
-// current layer (leakage and aquitard quantities at the boundary that the
-// leakage switch selects, three-dimensional ones at the grid elevation).
-float field_grid_head(PointSp z);
-float field_grid_phi(PointSp z);
-float field_grid_psi(PointSp z);
-float field_grid_sat_top(PointSp z);
-float field_grid_base(PointSp z);
-float field_grid_leakage(PointSp z);
-float field_grid_rres(PointSp z);
-float field_grid_lres(PointSp z);
-float field_grid_fhea(PointSp z);
-float field_grid_leakage_error(PointSp z);
-float field_grid_measured_head(PointSp z);
-float field_grid_head_error(PointSp z);
-float field_grid_density(PointSp z);
-float field_grid_freshwater_head(PointSp z);
-float field_grid_qx(PointSp z);
-float field_grid_qy(PointSp z);
-float field_grid_qz(PointSp z);
-float field_grid_mres(PointSp z);
-float field_grid_mfhe(PointSp z);
-// The nine point functions that the interpreter hands to GRID, in the
-// order HEAD, POTE, PSI, SURF, BOTT, LEAK, RRES, LRES, FHEA.
-using FieldGridFunction = float (*)(PointSp z);
-const FieldGridFunction* field_grid_functions();
-
 // ---------------------------------------------------------------------------
 // Families of this subsystem that are not built yet (stand-ins).
 // ---------------------------------------------------------------------------
-
-// Line-sinks.
-void linesink_input();
-PointSp linesink_omega_given(int layer, PointSp z);
-PointSp linesink_omega_solved(int layer, PointSp z);
-PointSp linesink_discharge_given(int layer, PointSp z);
-PointSp linesink_discharge_solved(int layer, PointSp z);
-void linesink_reset();
-void linesink_draw(int layer);
-int linesink_count_get();
 
 // Superblock boxes of the wells and line-sinks: the elements near box
 // `box` (the rest is in the box's far-field expansion).
@@ -91,6 +56,4 @@ PointSp well_discharge_box(int box, int layer, PointSp z);
 PointSp linesink_omega_box(int box, int layer, PointSp z);
 PointSp linesink_discharge_box(int box, int layer, PointSp z);
 
-// Layout-list records of the layer's line-sinks on a text unit.
-void linesink_layout_records(int layer, int unit);
 

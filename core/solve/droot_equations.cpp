@@ -124,25 +124,25 @@ void droot_eq_rhs(EqSystem& s, int& count) {
         PointDp given, w, at_z1;
         switch (el.kind) {
           case kDrootCrack:
-            field_discharge_given_dp(w, layer, zc);
+            w = field_discharge_given_dp(layer, zc);
             known = -(w * z2).real();
             break;
           case kDrootCanal:
-            field_omega_given_dp(given, layer, zc);
+            given = field_omega_given_dp(layer, zc);
             known = potential_of_head - given.real();
             break;
           case kDrootLeakyWall:
-            field_discharge_given_dp(w, layer, zc);
+            w = field_discharge_given_dp(layer, zc);
             known = -(w * z2).imag();
             break;
           case kDrootDrain:
-            field_omega_given_dp(given, layer, zc);
-            field_omega_given_dp(at_z1, layer, z2);
+            given = field_omega_given_dp(layer, zc);
+            at_z1 = field_omega_given_dp(layer, z2);
             known = at_z1.real() - given.real();
             break;
           default:
-            field_omega_given_dp(given, layer, zc);
-            field_omega_given_dp(at_z1, layer, z2);
+            given = field_omega_given_dp(layer, zc);
+            at_z1 = field_omega_given_dp(layer, z2);
             known = at_z1.imag() - given.imag();
             break;
         }

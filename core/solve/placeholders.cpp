@@ -24,7 +24,6 @@ void sblock_init() {}
 
 const EqGroup& varel_eq_group() { return empty_group(); }
 const EqGroup& curvi_eq_group() { return empty_group(); }
-const EqGroup& linesink_eq_group() { return empty_group(); }
 const EqGroup& arel_eq_group() { return empty_group(); }
 
 int sblock_box_of_point(PointSp) { return 1; }

@@ -34,7 +34,7 @@ void ref_known(EqSystem& s, int& count) {
     ref_point_get(layer, point, head);
     const PointDp z(point);
     PointDp given;
-    field_omega_given_dp(given, layer, z);
+    given = field_omega_given_dp(layer, z);
     eq_put_known(s, count, zone_potential_of_head(layer, head, z) - given.real());
   }
 }

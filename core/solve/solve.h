@@ -105,3 +105,12 @@ using IoTransferRoutine = void (*)(float* data, int size, int mode, int unit, in
 // `prefix_kind`) on a temporary unit, runs `routine` inside one record
 // stream and closes the file; `error` receives the status.
 void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error, int prefix_kind);
+
+// Superblock services of the field functions: the box that holds a point
+// (the infinity box when none does), the far-field potential and discharge
+// of a box, the drawing of the box grid and the defaults (model reset).
+int sblock_box_of_point(PointSp z);
+PointSp sblock_omega_far(int box, int layer, PointSp z);
+PointSp sblock_discharge_far(int box, int layer, PointSp z);
+void sblock_draw();
+void sblock_defaults();

@@ -46,7 +46,7 @@ TEST_F(Dispatch, ModelResetEmptiesTheFamiliesAndKeepsTheTimeSettings) {
   EXPECT_EQ(ref_head_get(2), 0.0f);
   EXPECT_EQ(ref_constant_get(2), 0.0f);
   EXPECT_EQ(ref_point(2), PointSp());
-  EXPECT_EQ(omega_dp(1, PointDp(3, 3)), PointDp(0, 0));
+  EXPECT_EQ(field_omega_dp(1, PointDp(3, 3)), PointDp(0, 0));
   EXPECT_EQ(time_get_current(), 8.0);
   EXPECT_EQ(time_get_step_length(), 2.0);
   EXPECT_EQ(time_get_step_count(), 4);
@@ -154,8 +154,8 @@ TEST_F(Dispatch, GivenFlowReadsBackForTheFrontEnd) {
   EXPECT_EQ(rate, -0.25);
   EXPECT_FALSE(given_pond_get(3, centre, radius, rate));
   // The uniform flow of the module layer only.
-  EXPECT_NEAR(discharge_dp(3, PointDp(0, 0)).real(), 2.5 * std::cos(M_PI / 4), 1e-6);
-  EXPECT_EQ(omega_dp(2, PointDp(7, 7)), PointDp(0, 0));
+  EXPECT_NEAR(field_discharge_dp(3, PointDp(0, 0)).real(), 2.5 * std::cos(M_PI / 4), 1e-6);
+  EXPECT_EQ(field_omega_dp(2, PointDp(7, 7)), PointDp(0, 0));
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(DrootEquations, CanalKnownValueIsThePotentialOfItsHeadLessTheGivenElement
   ASSERT_EQ(count, 3);
   const double potential = zone_potential_of_head_sp(1, 30.0f, PointSp(5, 0));
   for (int i = 1; i <= 3; ++i) {
-    EXPECT_NEAR(s().rhs[i], potential - omega_given_dp(1, s().z1[i]).real(), 1e-9 * std::abs(potential));
+    EXPECT_NEAR(s().rhs[i], potential - field_omega_given_dp(1, s().z1[i]).real(), 1e-9 * std::abs(potential));
   }
   // The uniform flow of 2 along x: the known values fall by 2 per unit x.
   EXPECT_NEAR(s().rhs[1] - s().rhs[3], -20.0, 1e-3);
@@ -195,8 +195,8 @@ class DrootSolved : public DrootTest {
     core_run("GIVE\nUNIF " + std::to_string(q0) + " 0\nRETU\nREFE\n-1000 0 20\nRETU\n");
   }
   static std::string solve() { return core_run("SOLV\n"); }
-  static PointDp discharge(double x, double y) { return discharge_dp(1, PointDp(x, y)); }
-  static PointDp omega(PointDp z) { return omega_dp(1, z); }
+  static PointDp discharge(double x, double y) { return field_discharge_dp(1, PointDp(x, y)); }
+  static PointDp omega(PointDp z) { return field_omega_dp(1, z); }
 };
 
 // A plate across the flow: Omega = -q0 sqrt(z^2 + a^2), which the element

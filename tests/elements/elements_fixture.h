@@ -45,45 +45,9 @@ class ElementsTest : public ::testing::Test {
     for (int i = 0; i < 16; ++i) c[i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
     return c;
   }
-  static PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 };
 
-// The subroutine forms of the field functions as values.
-inline PointDp omega_dp(int layer, PointDp z) {
-  PointDp v;
-  field_omega_dp(v, layer, z);
-  return v;
-}
-inline PointSp omega_sp(int layer, PointSp z) {
-  PointSp v;
-  field_omega_sp(v, layer, z);
-  return v;
-}
-inline PointDp discharge_dp(int layer, PointDp z) {
-  PointDp v;
-  field_discharge_dp(v, layer, z);
-  return v;
-}
-inline PointSp discharge_sp(int layer, PointSp z) {
-  PointSp v;
-  field_discharge_sp(v, layer, z);
-  return v;
-}
-inline PointDp omega_given_dp(int layer, PointDp z) {
-  PointDp v;
-  field_omega_given_dp(v, layer, z);
-  return v;
-}
-inline PointSp omega_given_sp(int layer, PointSp z) {
-  PointSp v;
-  field_omega_given_sp(v, layer, z);
-  return v;
-}
-inline PointDp discharge_given_dp(int layer, PointDp z) {
-  PointDp v;
-  field_discharge_given_dp(v, layer, z);
-  return v;
-}
+inline PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 
 // Counts of a text in the console output.
 inline int occurrences(const std::string& text, const std::string& what) {

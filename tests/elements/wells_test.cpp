@@ -50,8 +50,8 @@ TEST_F(Wells, TransientWellFollowsTheis) {
   EXPECT_DOUBLE_EQ(well_theis_coef(1), kS / 40.0);
   // Before and at the start: nothing.
   time_set_current(kStart);
-  EXPECT_EQ(omega_dp(1, zw + PointDp(10, 0)), PointDp(0, 0));
-  EXPECT_EQ(discharge_dp(1, zw + PointDp(10, 0)), PointDp(0, 0));
+  EXPECT_EQ(field_omega_dp(1, zw + PointDp(10, 0)), PointDp(0, 0));
+  EXPECT_EQ(field_discharge_dp(1, zw + PointDp(10, 0)), PointDp(0, 0));
   for (double t : {3.0, 7.0, 102.0}) {
     time_set_current(t);
     // Points at distances 1.25, 10 and 40 along (0.6, 0.8): exact in single
@@ -60,12 +60,12 @@ TEST_F(Wells, TransientWellFollowsTheis) {
       const PointDp offset(0.6 * r, 0.8 * r);
       const PointDp z = zw + offset;
       const double u = kS / 40.0 * r * r / (t - kStart);
-      const double phi = omega_dp(1, z).real();
+      const double phi = field_omega_dp(1, z).real();
       const double expected = -kQ * static_cast<double>(well_theis_function(u)) / (4 * kPi);
       EXPECT_NEAR(phi, expected, 1e-6 * std::fabs(expected) + 1e-9) << "t " << t << " r " << r;
-      EXPECT_EQ(omega_dp(1, z).imag(), 0.0);
+      EXPECT_EQ(field_omega_dp(1, z).imag(), 0.0);
       // Radial discharge toward the well: Q e^-u / (2 pi r).
-      const PointDp w = discharge_dp(1, z);
+      const PointDp w = field_discharge_dp(1, z);
       const PointDp radial = -kQ * std::exp(-u) / (2 * kPi * r) * std::conj(offset) / r;
       EXPECT_NEAR(std::abs(w - radial), 0.0, 1e-6 * (1 + std::abs(radial))) << "t " << t << " r " << r;
     }
@@ -73,12 +73,12 @@ TEST_F(Wells, TransientWellFollowsTheis) {
   // Inside the radius: the potential of the radius, the discharge falling
   // linearly to zero at the centre.
   time_set_current(12.0);
-  const double phi_rw = omega_dp(1, zw + PointDp(0.25, 0)).real();
-  EXPECT_NEAR(omega_dp(1, zw + PointDp(0.1, 0)).real(), phi_rw, 1e-5);
-  const PointDp w_half = discharge_dp(1, zw + PointDp(0.125, 0));
-  const PointDp w_rim = discharge_dp(1, zw + PointDp(0.25, 0));
+  const double phi_rw = field_omega_dp(1, zw + PointDp(0.25, 0)).real();
+  EXPECT_NEAR(field_omega_dp(1, zw + PointDp(0.1, 0)).real(), phi_rw, 1e-5);
+  const PointDp w_half = field_discharge_dp(1, zw + PointDp(0.125, 0));
+  const PointDp w_rim = field_discharge_dp(1, zw + PointDp(0.25, 0));
   EXPECT_NEAR(w_half.real() / w_rim.real(), 0.5, 1e-3);
-  EXPECT_EQ(discharge_dp(1, zw), PointDp(0, 0));
+  EXPECT_EQ(field_discharge_dp(1, zw), PointDp(0, 0));
 }
 
 TEST_F(Wells, TransientRateIsTheStorageWeightedChange) {
