@@ -287,6 +287,8 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
   count = 0;
   for (const EqGroup* g : groups.group)
     if (g->store) g->store(s, count);
+  // New strengths: the cached saturated thicknesses belong to the old heads.
+  zone_caches_clear();
   if (count != n) {
     report_substitution();
     return kSolveFailed;
@@ -334,6 +336,7 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
     }
   }
   zone_constants_from_reference();
+  zone_caches_clear();
   for (const EqGroup* g : groups.group)
     if (g->after_layer_constants) g->after_layer_constants();
 }

@@ -10,6 +10,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/units.h"
+#include "aquifer/zones.h"
 #include "elements/elements.h"
 #include "plot/plot.h"
 #include "solve/record_layer.h"
@@ -133,6 +134,7 @@ void io_command(float* grid, int capacity, int mode) {
           snapshot = take_snapshot(grid, capacity);
         }
         error = stream_transfer(false, whole_grid, grid, capacity, mode, unit);
+        if (reading) zone_caches_clear();
         if (snapshot) {
           if (error != 0) {
             field_reset_all();

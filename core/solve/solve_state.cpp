@@ -29,6 +29,8 @@ void restart_solution() {
   s.pass_counter = 0;
   solve_iteration_reset();
   zone_constants_clear();
+  // Saturated thicknesses and point look-ups depend on the heads.
+  zone_caches_clear();
 }
 
 }  // namespace
