@@ -13,8 +13,37 @@
 #include "aquifer/zones.h"
 #include "command/types.h"
 
-// AQUI: the AQUIFER command module.
+// AQUI: the AQUIFER command module; `matrix_side` is the largest number of
+// equations of the measured-head fit (which uses `dwork` as its work
+// array).
 void aquifer_input(double* dwork, int matrix_side, int32_t* iwork, int half);
+// One measured-head point line of the current command line (X, Y, HEAD and
+// an optional label), stored in the newest measured-head group (a new one
+// for `polygon` and `layer` when the newest differs); `count` is raised when
+// the point is stored.
+void aquifer_mhead_input(int layer, double delta, int polygon, int& count);
+// The end of the aquifer input without the fit: the SYSB shift when
+// `sysbase_on`, the check of the separating boundaries (error set, with its
+// message, at a negative one; nothing more is done then), the zone lists
+// and hierarchy, the zone-boundary doublets when the front end asks for
+// them, and the aquifer points' layer -1.
+void aquifer_check_boundaries(bool sysbase_on, double elevation, bool& error);
+// The measured-head fit with the core's work array.
+void aquifer_fit_call(double* dwork, int nmax);
+
+// Front-end accessors.  Layer values: the layer goes through
+// aquifer_check_layer; a conductivity or thickness of zero or less refuses
+// the call (false, with an error line).
+bool aquifer_put_layer_values(int layer, double base, double k, double thickness, double porosity);
+void aquifer_get_layer_values(int layer, double& base, double& k, double& thickness, double& porosity);
+// The layer of the AQUIFER module (taken from the core-wide layer whenever
+// the module starts; the front end and the REFERENCE module read it).
+void aquifer_set_layer(int layer);
+int aquifer_get_layer();
+// The reference point and head of a layer (kept in single precision); the
+// layer's constant becomes 0 and the model is marked changed.
+void aquifer_put_reference(int layer, double head, PointDp point);
+void aquifer_get_reference(int layer, double& head, PointDp& point);
 // ATAR: the AQUITARD command module.
 void aquitard_input(double* dwork, int equations, int32_t* iwork, int half);
 // POLY: the POLYGON command module.  `level` is shown in the banner;

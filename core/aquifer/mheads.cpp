@@ -1,16 +1,58 @@
 // Measured heads and zone constants.
 #include "aquifer/mheads.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
 #include "aquifer/polygons.h"
+#include "aquifer/radial_fit.h"
 #include "aquifer/zones.h"
+#include "bridge/gui.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
 #include "density/density.h"
 #include "elements/elements.h"
 
 namespace {
 
+constexpr int kLayers = kAquiferMaxLayers;
+
 struct MheadStore {
   int flags[4] = {-1, 0, 0, 0};  // element 1 (index 0): the SOLV switch
-} g_mhead;
+  int count = 0;
+  int group_count = 0;
+  int count_by_layer[kLayers + 1] = {};
+  int list_by_layer[kLayers + 1][kMheadMaxPoints] = {};
+  int point_group[kMheadMaxPoints + 1] = {};
+  PointDp point[kMheadMaxPoints + 1];
+  double head[kMheadMaxPoints + 1] = {};
+  double delta[kMheadMaxPoints + 1] = {};
+  char label[kMheadMaxPoints + 1][16];
+  double coefficient[kMheadMaxPoints + 1] = {};
+  int group_polygon[kMheadMaxGroups + 1] = {};
+  int group_layer[kMheadMaxGroups + 1] = {};
+  double group_constant[kMheadMaxGroups + 1] = {};
+  int group_points[kMheadMaxGroups + 1] = {};
+  double smoothing = 0.0;
+
+  MheadStore() { std::memset(label, ' ', sizeof label); }
+};
+
+MheadStore& mh() {
+  static MheadStore* store = new MheadStore();
+  return *store;
+}
+
+bool valid_group(int g) { return g >= 1 && g <= mh().group_count; }
+bool valid_point(int i) { return i >= 1 && i <= mh().count; }
+
+// A group made without a polygon (polygon 0) covers its whole layer.
+bool group_covers(int g, PointDp z) {
+  const int polygon = mh().group_polygon[g];
+  return polygon == 0 || bn_point_inside(z, polygon, zone_tolerance());
+}
 
 // The zone tests of this part go to the polygon store directly, without
 // the look-up cache of the zone store.
@@ -44,8 +86,187 @@ double potential_with(int zone, int layer, double head) {
 
 }  // namespace
 
-bool mhead_solve_on() { return (g_mhead.flags[0] & 1) != 0; }
-void mhead_solve_set(bool on) { g_mhead.flags[0] = on ? -1 : 0; }
+// ---------------------------------------------------------------------------
+// Measured-head store
+// ---------------------------------------------------------------------------
+
+int mhead_count() { return mh().count; }
+int mhead_group_count() { return mh().group_count; }
+
+int mhead_group_open(int polygon, int layer) {
+  MheadStore& s = mh();
+  if (s.group_count >= kMheadMaxGroups) {
+    msg_text(kMsgError, "+++MAXIMUM NUMBER OF MEASURED-HEAD GROUPS (" + fmt_i(kMheadMaxGroups, 4) + ") EXCEEDED+++");
+    return 0;
+  }
+  const int g = ++s.group_count;
+  s.group_polygon[g] = polygon;
+  s.group_layer[g] = std::clamp(layer, 1, kLayers);
+  s.group_constant[g] = 0.0;
+  s.group_points[g] = 0;
+  return g;
+}
+
+void mhead_group_drop_last() {
+  MheadStore& s = mh();
+  if (s.group_count < 1) return;
+  // The points of the newest group are the newest points.
+  const int g = s.group_count;
+  while (s.count > 0 && s.point_group[s.count] == g) {
+    const int layer = s.group_layer[g];
+    if (s.count_by_layer[layer] > 0) --s.count_by_layer[layer];
+    --s.count;
+  }
+  --s.group_count;
+}
+
+int mhead_group_points(int g) { return valid_group(g) ? mh().group_points[g] : 0; }
+int mhead_group_polygon(int g) { return valid_group(g) ? mh().group_polygon[g] : 0; }
+int mhead_group_layer(int g) { return valid_group(g) ? mh().group_layer[g] : 0; }
+double mhead_group_constant(int g) { return valid_group(g) ? mh().group_constant[g] : 0.0; }
+
+int mhead_add_point(int g, PointDp z, double head, double delta, const char* label) {
+  MheadStore& s = mh();
+  if (s.count >= kMheadMaxPoints) {
+    msg_text(kMsgError, "+++NUMBER OF DATA POINTS EXCEEDS MAX. (" + fmt_i(kMheadMaxPoints, 4) + "); LAST ENTRY VOID +++");
+    return 0;
+  }
+  if (!valid_group(g)) return 0;
+  for (int i = 1; i <= s.count; ++i) {
+    if (s.point_group[i] == g && s.point[i] == z) {
+      msg_text(kMsgError, "+++MEASURED HEAD POINT COINCIDES WITH POINT NR " + fmt_i(i, 6) + "; LAST ENTRY VOID +++");
+      return 0;
+    }
+  }
+  const int i = ++s.count;
+  const int layer = s.group_layer[g];
+  s.list_by_layer[layer][s.count_by_layer[layer]++] = i;
+  s.point_group[i] = g;
+  s.point[i] = z;
+  s.head[i] = head;
+  s.delta[i] = delta;
+  s.coefficient[i] = 0.0;
+  if (label)
+    std::memcpy(s.label[i], label, 16);
+  else
+    std::memset(s.label[i], ' ', 16);
+  ++s.group_points[g];
+  return i;
+}
+
+PointDp mhead_point(int i) { return valid_point(i) ? mh().point[i] : PointDp(); }
+double mhead_head(int i) { return valid_point(i) ? mh().head[i] : 0.0; }
+double mhead_delta(int i) { return valid_point(i) ? mh().delta[i] : 0.0; }
+double mhead_coefficient(int i) { return valid_point(i) ? mh().coefficient[i] : 0.0; }
+int mhead_point_group(int i) { return valid_point(i) ? mh().point_group[i] : 0; }
+
+int mhead_layer_count(int layer) { return (layer >= 1 && layer <= kLayers) ? mh().count_by_layer[layer] : 0; }
+
+int mhead_layer_point(int layer, int n) {
+  if (n < 1 || n > mhead_layer_count(layer)) return 0;
+  return mh().list_by_layer[layer][n - 1];
+}
+
+void mhead_clear() {
+  MheadStore& s = mh();
+  for (int i = 1; i <= s.count; ++i) std::memset(s.label[i], ' ', 16);
+  s.count = 0;
+  s.group_count = 0;
+  std::fill(std::begin(s.count_by_layer), std::end(s.count_by_layer), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Fit and surface
+// ---------------------------------------------------------------------------
+
+void mhead_fit_layer(int layer, double* work, int64_t work_size, int nmax, bool& error) {
+  MheadStore& s = mh();
+  error = false;
+  if (mhead_layer_count(layer) < 1 || s.group_count < 1) return;
+  static PointDp points[kMheadMaxPoints];
+  static double heads[kMheadMaxPoints];
+  static double coefficients[kMheadMaxPoints];
+  static int numbers[kMheadMaxPoints];
+  for (int g = 1; g <= s.group_count; ++g) {
+    if (s.group_layer[g] != layer) continue;
+    // The group's points in the order of the layer's list.
+    int q = 0;
+    for (int n = 0; n < s.count_by_layer[layer]; ++n) {
+      const int i = s.list_by_layer[layer][n];
+      if (s.point_group[i] != g) continue;
+      numbers[q] = i;
+      points[q] = s.point[i];
+      heads[q] = s.head[i];
+      ++q;
+    }
+    if (q == 0) continue;
+    const int unknowns = q + 1;
+    if (unknowns > nmax) {
+      msg_text(kMsgError, "+++maximum number of measured-head eqs, " + fmt_i(nmax, 6) + " exceeded+++");
+      error = true;
+      return;
+    }
+    msg_text(kMsgOutput, "solving for measured head data points; " + fmt_i(unknowns, 6) + " equations");
+    double constant = 0.0;
+    const int status = radial_fit(q, points, heads, s.smoothing, work, work_size, coefficients, constant);
+    bool restart = false;
+    msg_progress_begin(restart);
+    if (status == kRadialFitCoincident) {
+      msg_text(kMsgError, "+++TWO MEASURED HEAD POINTS OF GROUP " + fmt_i(g, 4) + " COINCIDE; THE GROUP IS NOT FITTED+++");
+      error = true;
+      continue;
+    }
+    if (status != kRadialFitDone) {
+      error = true;
+      continue;
+    }
+    for (int j = 0; j < q; ++j) s.coefficient[numbers[j]] = coefficients[j];
+    s.group_constant[g] = constant;
+  }
+}
+
+void mhead_fit(double* work, int64_t work_size, int nmax, bool& error) {
+  error = false;
+  gui_busy_begin();
+  for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
+    bool failed = false;
+    mhead_fit_layer(layer, work, work_size, nmax, failed);
+    error = error || failed;
+  }
+  gui_busy_end();
+}
+
+double mhead_surface(int layer, PointDp z) {
+  const MheadStore& s = mh();
+  if (s.count == 0) return 0.0;
+  double sum = 0.0;
+  int last_group = 0;
+  for (int n = 0; n < mhead_layer_count(layer); ++n) {
+    const int i = s.list_by_layer[layer][n];
+    const int g = s.point_group[i];
+    if (!group_covers(g, z)) continue;
+    if (g != last_group) {
+      sum += s.group_constant[g];
+      last_group = g;
+    }
+    sum += s.coefficient[i] * mhead_basis(z, i);
+  }
+  return sum;
+}
+
+double mhead_basis(PointDp z, int i) {
+  if (!valid_point(i)) return 0.0;
+  return std::sqrt(std::norm(z - mh().point[i]) + mh().smoothing);
+}
+
+double mhead_basis_const() { return 1.0; }
+
+// ---------------------------------------------------------------------------
+// Zone constants
+// ---------------------------------------------------------------------------
+
+bool mhead_solve_on() { return (mh().flags[0] & 1) != 0; }
+void mhead_solve_set(bool on) { mh().flags[0] = on ? -1 : 0; }
 
 void zone_constants_clear() {
   for (int zone = 1; zone <= zone_count(); ++zone) zone_constant_set(zone, 0.0);

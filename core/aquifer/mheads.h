@@ -1,5 +1,15 @@
 // Measured heads and zone constants.
 //
+// Measured heads are points where the head was observed, entered in groups
+// (one per MHEA command), each group tied to the polygon and layer current
+// at the time (polygon 0: the whole layer).  A fit gives every group a
+// radial-basis surface through its heads: one coefficient per point and a
+// constant, the coefficients summing to zero,
+//   S(z) = constant + sum_i coefficient_i phi_i(z),
+//   phi_i(z) = sqrt(|z - z_i|^2 + s), s = 0 (the distance to point i).
+// Two points of one group at one place are refused: they would make the
+// fit singular.
+//
 // Zone constants: one per property zone, set from the reference head of the
 // zone's layer before every solution and, while the SOLV switch of the
 // AQUIFER command is on, added to the discharge potential of every point
@@ -9,7 +19,59 @@
 // nested zones is the potential difference of the innermost zone.
 #pragma once
 
+#include <cstdint>
+
 #include "command/types.h"
+
+inline constexpr int kMheadMaxPoints = 4000;
+inline constexpr int kMheadMaxGroups = 100;
+
+// ---------------------------------------------------------------------------
+// Measured-head store
+// ---------------------------------------------------------------------------
+
+int mhead_count();
+int mhead_group_count();
+// Opens a new group for `polygon` in `layer`: its number, or 0 with an
+// error line when 100 groups exist.
+int mhead_group_open(int polygon, int layer);
+// Takes the newest group back (with the points it holds).
+void mhead_group_drop_last();
+int mhead_group_points(int g);
+int mhead_group_polygon(int g);
+int mhead_group_layer(int g);
+double mhead_group_constant(int g);
+// Stores a point in group g (in the group's layer): its number, or 0 with
+// an error line when 4000 points exist or a point of the group lies at the
+// same place.  `label` is 16 characters or nullptr (blank).
+int mhead_add_point(int g, PointDp z, double head, double delta, const char* label);
+PointDp mhead_point(int i);
+double mhead_head(int i);
+double mhead_delta(int i);
+double mhead_coefficient(int i);
+int mhead_point_group(int i);
+// Points of a layer in order of entry.
+int mhead_layer_count(int layer);
+int mhead_layer_point(int layer, int n);
+// Empties the store (the global reset and RESE of AQUIFER).
+void mhead_clear();
+
+// Fits every group of every layer in use: `work` is the solver's work
+// array of `work_size` entries, `nmax` the largest number of equations.
+// A group with more unknowns than nmax is reported and not fitted (the
+// later groups of its layer neither); `error` is set when any layer had a
+// failure.
+void mhead_fit(double* work, int64_t work_size, int nmax, bool& error);
+void mhead_fit_layer(int layer, double* work, int64_t work_size, int nmax, bool& error);
+// The measured-head surface of the layer at z: 0 without points, and 0
+// outside the polygons of the layer's groups.
+double mhead_surface(int layer, PointDp z);
+double mhead_basis(PointDp z, int i);
+double mhead_basis_const();
+
+// ---------------------------------------------------------------------------
+// Zone constants
+// ---------------------------------------------------------------------------
 
 // The SOLV switch of the AQUIFER command (on at start).
 bool mhead_solve_on();

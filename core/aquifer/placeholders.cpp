@@ -2,7 +2,6 @@
 #include "aquifer/aquifer.h"
 #include "command/command_line.h"
 
-void aquifer_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
 void aquitard_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
 
 void aquitard_reset() {}

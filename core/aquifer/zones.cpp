@@ -599,6 +599,26 @@ int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point
   return e;
 }
 
+int aquifer_add_entry(int kind, int layer, int polygon, double value, PointDp point) {
+  AquiferStore& s = aq();
+  if (s.entry_count >= kAquiferMaxEntries) {
+    write_error("+++MAXIMUM NUMBER OF AQUIFER ENTRIES (" + fmt_i(kAquiferMaxEntries, 4) + "); LAST ENTRY VOID +++");
+    return 0;
+  }
+  if (positive_kind(kind) && !(value > 0.0)) {
+    refuse_non_positive();
+    return 0;
+  }
+  // A new zone whenever the layer or the polygon differs from the newest
+  // zone's, so that no entry moves an existing zone to another layer.
+  int z = s.zone_count;
+  if (z == 0 || s.zone_layer[z] != layer || s.zone_polygon[z] != polygon) {
+    z = aquifer_add_zone(layer, polygon);
+    if (z == 0) return 0;
+  }
+  return aquifer_put_entry(kind, layer, z, value, point);
+}
+
 int aquifer_entry_total() { return aq().entry_count; }
 
 void aquifer_get_entry(int& kind, int& layer, int& polygon, int i, double& value, PointDp& point) {
@@ -788,6 +808,7 @@ void zone_reset() {
   s.zone_tolerance = 1.0e-5;
   s.current_polygon = 0;
   s.selection_count = 0;
+  mhead_clear();
   store_changed();
   solve_invalidate();
 }

@@ -160,6 +160,11 @@ int aquifer_add_zone(int layer, int polygon);
 // the layer is outside 1..6 or a conductivity or thickness is not
 // positive.  Kinds other than 1..4 are stored without being filed.
 int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point);
+// An entry of the AQUIFER command: into the newest zone when it has this
+// layer and polygon, else into a new zone.  Its number, or 0 (with an error
+// line) when the entry or a needed zone does not fit or a conductivity or
+// thickness is not positive; nothing changes then.
+int aquifer_add_entry(int kind, int layer, int polygon, double value, PointDp point);
 int aquifer_entry_total();
 void aquifer_get_entry(int& kind, int& layer, int& polygon, int i, double& value, PointDp& point);
 PointDp aquifer_get_entry_point(int i);
@@ -199,8 +204,8 @@ void zone_make_doublets(int order, int overspecification);
 void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_boundary, double& k1,
                               double& h1, double& b1, double& k2, double& h2, double& b2, double& c1,
                               double& dc);
-// Defaults, no entries, no zones, no selections; then the solution is
-// marked out of date.
+// Defaults, no entries, no zones, no selections, no measured heads; then
+// the solution is marked out of date.
 void zone_reset();
 // As zone_reset but the layers in use, the tolerance, the current polygon
 // and the layer bases stay (the front end sends its aquifers again).

@@ -45,8 +45,7 @@ int term_count(PointDp w, int p) {
 
 PointDp series(PointDp w, int p) { return num_horner_r8_z(term_count(w, p), g_dilog.coef, w); }
 
-// From above the cut m = +i pi for Im z >= 0; from below, m = +i pi only
-// for Im z > 0.
+// from_above picks the side of the cut on the real axis beyond 1.
 PointDp dilog(PointDp z, int p, bool from_above) {
   const double tiny = static_cast<double>(num_tiny_r4());
   if (std::abs(z) < tiny || std::abs(1.0 - z) < tiny)
@@ -54,7 +53,13 @@ PointDp dilog(PointDp z, int p, bool from_above) {
   if (std::abs(z) <= 1.0) return series(z, p);
   const PointDp w = 1.0 / z;
   const PointDp L = std::log(z);
-  const bool upper = from_above ? z.imag() >= 0.0 : z.imag() > 0.0;
+  // m makes L - m the principal log(-z): it follows the side of the
+  // argument of z, and on the positive real axis, where Li2 has its cut,
+  // the side asked for.  (Deciding by the sign of Im z alone would pick the
+  // wrong branch on the negative real axis, where log z carries +-i pi by
+  // the sign of a zero imaginary part.)
+  const double arg = L.imag();
+  const bool upper = arg > 0.0 || (arg == 0.0 && from_above);
   const PointDp m{0.0, upper ? kPi : -kPi};
   return L * (m - 0.5 * L) + kPiSquaredOver3 - series(w, p);
 }

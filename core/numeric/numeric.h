@@ -111,12 +111,18 @@ double num_imag_iz(PointDp z);
 // Arrays: `work` has work_size entries, at least num_solve_work_size(n) (the
 // core's double work array CoreWork::dwork holds 2500 equations); `row` and
 // `scratch` have n + 1 doubles; `column_map` and `position_map` have n + 1
-// 32-bit integers.  No entry outside these is read or written.
+// 32-bit integers (each fits a half of CoreWork::iwork).  No entry outside
+// these is read or written.  The maps hold the column interchanges (entry
+// k of column_map: the unknown at position k; position_map its inverse)
+// and, in entry n + 1, the last small-pivot and the zero-pivot equation.
 //
 // Messages (kind error, through the message writer): "SINGULAR SYSTEM OF
 // EQUATIONS!" at the equation whose pivot is exactly zero; "ILL-CONDITIONED
 // MATRIX!" after the last equation when some pivot was below 1.0e-10 in
-// magnitude (a warning: the solution is delivered).
+// magnitude (a warning: the solution is delivered); "+++SOLUTION OF THE
+// SYSTEM OF EQUATIONS IS NOT A NUMBER+++"; for bad calls "+++ILLEGAL CALL
+// OF THE EQUATION SOLVER+++" or "+++NOT ENOUGH WORK SPACE FOR THE SYSTEM OF
+// EQUATIONS+++".
 
 enum NumSolveStatus : int {
   // Row < n: equation taken.  Row == n: the solution is in row[0..n-1].

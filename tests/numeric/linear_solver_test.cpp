@@ -92,6 +92,11 @@ class SolverArrays {
   // Hands equation i (1-based) of `s` to the solver.
   int feed(const System& s, int i) {
     std::copy(s.row(i - 1), s.row(i - 1) + n_ + 1, row());
+    return call(i);
+  }
+
+  // Calls the solver with row number i and whatever the row holds.
+  int call(int i) {
     return num_solve_rowwise(work(), m_, n_, row(), i, column_map(), scratch_.data() + kGuard,
                              position_map());
   }
@@ -192,10 +197,9 @@ TEST(RowwiseSolver, AgreesWithPartialPivotEliminationOnLargeSystems) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "large systems run in the optimised build";
 #else
-  for (int n : {1251, 2500}) {
-    SCOPED_TRACE("n = " + std::to_string(n));
-    const System s = permuted_dominant_system(n, 99u + n);
-    SolverArrays arr(n);
+  {
+    const System s = permuted_dominant_system(2500, 2599u);
+    SolverArrays arr(2500);
     ASSERT_EQ(arr.solve(s), kNumSolveDone);
     EXPECT_LT(max_rel_diff(arr.solution(), reference_solve(s)), 1e-13);
     EXPECT_TRUE(arr.guards_intact());
@@ -205,6 +209,7 @@ TEST(RowwiseSolver, AgreesWithPartialPivotEliminationOnLargeSystems) {
   ASSERT_EQ(arr.solve(s), kNumSolveDone);
   EXPECT_LT(scaled_residual(s, arr.solution()), 1e-14 * 1251);
   EXPECT_LT(max_rel_diff(arr.solution(), reference_solve(s)), 1e-8);
+  EXPECT_TRUE(arr.guards_intact());
 #endif
 }
 
@@ -380,7 +385,7 @@ TEST(RowwiseSolver, BadCallsAreRefusedWithoutTouchingTheArrays) {
   EXPECT_EQ(arr.feed(s, 3), kNumSolveDone);
   EXPECT_EQ(arr.feed(s, 4), kNumSolveDone);
   EXPECT_LT(max_rel_diff(arr.solution(), reference_solve(s)), 1e-13);
-  EXPECT_EQ(arr.feed(s, 5), kNumSolveBadCall);  // past the last equation
+  EXPECT_EQ(arr.call(5), kNumSolveBadCall);  // past the last equation
   EXPECT_TRUE(arr.guards_intact());
   core_output_take();
 

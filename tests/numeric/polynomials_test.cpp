@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "numeric/numeric.h"
+#include "numeric/random_coefficients.h"
 
 namespace {
-
-std::vector<double> random_coefficients(int n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(-2.0, 2.0);
-  std::vector<double> c(n);
-  for (double& v : c) v = u(gen);
-  return c;
-}
 
 // sum c(k) z^(k-1) term by term, and the size of its largest term.
 template <typename C>
@@ -54,7 +47,7 @@ TEST(PolynomialEvaluators, QuadraticDivisorFormGivesExactLowOrders) {
 TEST(PolynomialEvaluators, AllFormsAgreeWithTheDirectSum) {
   const PointDp points[] = {{0.0, 0.0}, {0.7, 0.0}, {-1.3, 0.0}, {0.3, 0.9}, {-0.8, -0.6}, {1.1, 0.4}};
   for (int n : {1, 2, 3, 4, 7, 12, 25}) {
-    const std::vector<double> c = random_coefficients(n, 10u + n);
+    const std::vector<double> c = random_real(n, 10u + n, 2.0);
     std::vector<PointDp> cz(n);
     std::vector<PointSp> c8(n);
     std::vector<float> r4(n);
@@ -92,7 +85,7 @@ TEST(PolynomialEvaluators, DerivativesMatchTheDifferentiatedSum) {
   const PointDp z{0.6, -0.7};
   for (int n : {1, 2, 3, 6, 15}) {
     SCOPED_TRACE(testing::Message() << "n = " << n);
-    const std::vector<double> c = random_coefficients(n, 40u + n);
+    const std::vector<double> c = random_real(n, 40u + n, 2.0);
     std::vector<PointDp> cz(n);
     std::vector<PointSp> c8(n);
     std::vector<float> r4(n);
@@ -137,7 +130,7 @@ TEST(PolynomialEvaluators, ReciprocalPowerDerivatives) {
   const PointDp z{1.4, -0.9};
   for (int n : {1, 2, 5, 20}) {
     SCOPED_TRACE(testing::Message() << "n = " << n);
-    const std::vector<double> c = random_coefficients(n, 70u + n);
+    const std::vector<double> c = random_real(n, 70u + n, 2.0);
     PointDp want{}, wantz{};
     std::vector<PointDp> cz(n);
     std::vector<PointSp> c8(n);
