@@ -107,8 +107,10 @@ TEST_F(AquiferCommand, AnEmptyMeasuredHeadGroupIsRemovedAndTheCommandCarriedOut)
   const std::string out = core_run(polygon_lines("Z", 0, 0, 20) + "AQUI\nPOLY Z\nMHEA\nRETU\nLAYE 4\n");
   EXPECT_NE(out.find("+++NO POINTS WERE ENTERED, PROCESSING ABORTED+++"), std::string::npos);
   EXPECT_EQ(mhead_group_count(), 0);
-  // RETU left the module: LAYE 4 went to the main menu.
-  EXPECT_EQ(layer_get_current(), 4);
+  // RETU left the module: LAYE 4 went to the main menu, which refuses a
+  // layer beyond the layers in use.
+  EXPECT_NE(out.find("+++YOU ARE ATTEMPTING TO SET THE NUMBER OF LAYERS BEYOND THE NUMBER"), std::string::npos);
+  EXPECT_EQ(layer_get_current(), 1);
 }
 
 TEST_F(AquiferCommand, ResetOfTheModuleClearsTheMeasuredHeads) {
