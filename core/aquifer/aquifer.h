@@ -65,3 +65,6 @@ void aquifer_points_changed_set(bool changed);
 void aquifer_changed_set(bool changed);
 void bn_changed_set(bool changed);
 void aquitard_changed_set(bool changed);
+// The multi-resistance resistivity fitted at the point for boundary b of
+// the layer (not built yet).
+double aquitard_mresistance(int layer, int b, PointDp z);

@@ -11,3 +11,4 @@ void aquifer_points_changed_set(bool) {}
 void aquifer_changed_set(bool) {}
 void bn_changed_set(bool) {}
 void aquitard_changed_set(bool) {}
+double aquitard_mresistance(int, int, PointDp) { return 0.0; }

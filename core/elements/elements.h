@@ -84,3 +84,13 @@ void doublet_zero_strengths();
 void doublet_reset();
 void doublet_count_by_layer();
 void doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, int ab);
+
+// Derived field functions (not built yet).  Leakage through boundary B of
+// the layer (B = layer: its top; layer + 1: its bottom), positive upward;
+// the aquitard resistance and leakage resistance there; the flux across
+// the segment z1-z2 with the sideways offset a, tolerance eps, its last
+// relative change out and at most m halvings.
+float field_leakage_sp(int layer, int boundary, PointSp z, float time);
+float field_atar_a_sp(int layer, int boundary, PointSp z, float time);
+float field_atar_b_sp(int layer, int boundary, PointSp z, float time);
+float field_flux_across_line(int layer, PointSp z1, PointSp z2, float a, float eps, float& error, int m);

@@ -33,3 +33,11 @@ void doublet_zero_strengths() {}
 void doublet_reset() {}
 void doublet_count_by_layer() {}
 void doublet_add_element(PointDp, PointDp, int, int, int, int) {}
+
+float field_leakage_sp(int, int, PointSp, float) { return 0.0f; }
+float field_atar_a_sp(int, int, PointSp, float) { return 0.0f; }
+float field_atar_b_sp(int, int, PointSp, float) { return 0.0f; }
+float field_flux_across_line(int, PointSp, PointSp, float, float, float& error, int) {
+  error = 0.0f;
+  return 0.0f;
+}

@@ -15,6 +15,7 @@ void grid_title_set(std::string_view text) {
   g_title = std::string(text.substr(0, 16));
   g_title.resize(16, ' ');
 }
+void grid_title_get(char* text16) { g_title.copy(text16, 16); }
 void grid_title_print() { msg_text(kMsgMessage, "PROJECT:  " + g_title); }
 void grid_input(float*, int&, int) { cmd_flags().illegal = true; }
 void grid_invalidate() {}

@@ -82,3 +82,5 @@ void plot_dot(PointSp point, float size);
 // The plot and grid part of the model reset; the MAP store's reset.
 void plot_window_reset();
 void map_reset();
+// The model title, 16 characters (no terminator).
+void grid_title_get(char* text16);
