@@ -1,6 +1,7 @@
 #include "bridge/core_entry.h"
 
 #include "command/command_line.h"
+#include "command/entries.h"
 #include "command/main_menu.h"
 
 void core_run_main(bool initialise, bool startup) {
@@ -8,5 +9,7 @@ void core_run_main(bool initialise, bool startup) {
 }
 
 void core_set_input_line(const int32_t* text, int n) { cmd_set_file_name(text, n); }
+
+void core_startup_grid() { grid_default_write_computed(); }
 
 void core_end_run() { cmd_end_run(); }

@@ -16,6 +16,11 @@ void core_run_main(bool initialise, bool startup);
 // takes the name of the command file from it while the console runs a file.
 void core_set_input_line(const int32_t* text, int n);
 
+// The start-up grid, run once after initialisation: with no grid, the
+// default grid over the core's window; the grid goes to the default grid
+// file "tvdflt.ra".
+void core_startup_grid();
+
 // Ends the run as the STOP command does: ends a plot recording and closes
 // and deletes the console's scratch files.
 void core_end_run();

@@ -54,6 +54,11 @@ void aquitard_input(double* dwork, int equations, int32_t* iwork, int half);
 // entry was dropped for having fewer than three nodes.
 void poly_input(int level, int flag, bool& abandoned, int& polygon, int max_sides);
 
+// Layout-list records of the layer's aquifer zones and aquitard zones (the
+// polygons, then their data points) on a text unit.
+void zone_write_layout(int layer, int unit);
+void aquitard_write_layout(int layer, int unit);
+
 // ATAR: back to the state at start (the model reset and RESE).
 void aquitard_reset();
 // Layout drawing of a layer's zones and of its aquitard data.

@@ -3,6 +3,8 @@
 #include "command/command_line.h"
 
 void aquitard_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
+void zone_write_layout(int, int) {}
+void aquitard_write_layout(int, int) {}
 
 void aquitard_reset() {}
 void zone_draw(int) {}

@@ -3,6 +3,7 @@
 #include "command/command_line.h"
 
 void arel_input() { cmd_flags().illegal = true; }
+void arel_write_layout(int, int) {}
 float arel_boundary_porosity(int, PointSp) { return 0.0f; }
 
 PointSp arel_omega_given(int, PointSp) { return {}; }

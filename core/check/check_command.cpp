@@ -15,7 +15,7 @@
 #include "command/str_utils.h"
 #include "density/density.h"
 #include "elements/elements.h"
-#include "plot/plot.h"
+#include "plot/plot_blocks.h"
 
 namespace {
 
@@ -155,7 +155,8 @@ void check_omega() {
   PointSp z;
   cmd_get_xy_real(z, 2);
   if (check_read_failed()) return;
-  const PointSp omega = field_omega_sp(g_check.layer, z);
+  PointSp omega;
+  field_omega_sp(omega, g_check.layer, z);
   heading(kOmeg, "LAYER        X            Y           POT          PSI");
   output(fmt_i(g_check.layer, 4) + e13(z.real()) + e13(z.imag()) + e13(omega.real()) + e13(omega.imag()));
 }
@@ -177,7 +178,8 @@ void check_discharge() {
     g_check.derivative = true;
   }
   const int layer = g_check.layer;
-  const PointSp w = field_discharge_sp(layer, z);
+  PointSp w;
+  field_discharge_sp(w, layer, z);
   output("LAYER, X , Y      " + fmt_i(layer, 3) + e13(z.real()) + e13(z.imag()));
   output("QX       , QY        " + e13(w.real()) + e13(-w.imag()));
   if (!g_check.derivative) return;

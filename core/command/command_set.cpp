@@ -204,7 +204,7 @@ void fit_window_command() {
   const bool on = cmd_get_onoff(word, 2);
   const CmdFlags& f = cmd_flags();
   if (!f.missing && !f.illegal && !f.no_command) {
-    plot_fit_window_set(on);
+    grid_fit_window_set(on);
     return;
   }
   cmd_clear_flags();
@@ -239,7 +239,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     case kArel: arel_input(); break;
     case kSave: io_command(work.swork, cap, 41); break;
     case kWind: plot_window_input(); break;
-    case kGrid: grid_input(work.swork, g_set.grid_cell, cap); break;
+    case kGrid: grid_input(work.swork, g_set.grid_cell, cap, field_grid_functions()); break;
     case kPlot:
       plot_contour_input(work.swork, work.iwork);
       DRAWIN();

@@ -3,6 +3,7 @@
 #include "command/command_line.h"
 #include "command/files.h"
 #include "command/main_menu.h"
+#include "command/units.h"
 #include "density/density.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -52,7 +53,13 @@ void entry_varel_restart(int mode, int unit, int& error) {
                          w.iwork + 2 * quarter, w.iwork + 3 * quarter);
 }
 
-void grid_default_read() { default_grid_transfer(73); }
+// Before any grid has been written there is nothing to read back.
+void grid_default_read() {
+  cmd_put_file_name(kDefaultGridFile);
+  file_add_prefix(kPrefixSave);
+  if (!unit_file_exists(cmd_file_name().view())) return;
+  default_grid_transfer(73);
+}
 
 void grid_default_write() {
   DRAWIN();

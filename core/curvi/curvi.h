@@ -11,6 +11,8 @@ void curvi_zero_strengths();
 // The STRING module's tolerance.
 double& string_tolerance();
 
+// Layout-list records of the layer's elements of this family on a text unit.
+void curvi_listing_lines(int layer, int unit);
 
 // The curvilinear elements' terms of the field functions in a layer:
 // complex potential and discharge of the given-strength group (no suffix)

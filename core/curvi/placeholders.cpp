@@ -9,6 +9,7 @@ double& string_tolerance() {
   static double tolerance = 0.0;
   return tolerance;
 }
+void curvi_listing_lines(int, int) {}
 
 PointDp curvi_potential_sum(int, PointDp) { return {}; }
 PointDp curvi_potential_sum_b(int, PointDp) { return {}; }

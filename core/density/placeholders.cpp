@@ -31,7 +31,8 @@ void vden_discharge_3d(int layer, double x, double y, double z, double& qx, doub
   const PointDp p(x, y);
   double k = 0.0, thickness = 0.0, base = 0.0, porosity = 0.0;
   zone_properties(layer, p, k, thickness, base, porosity);
-  const PointDp w = field_discharge_dp(layer, p);
+  PointDp w;
+  field_discharge_dp(w, layer, p);
   qx = w.real() / thickness;
   qy = -w.imag() / thickness;
   const PointSp ps(static_cast<float>(x), static_cast<float>(y));

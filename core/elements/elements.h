@@ -39,6 +39,33 @@ int trace_count_point_elements();
 int trace_count_line_elements();
 int trace_count_curvi_elements();
 
+// Grid point functions: each evaluates one quantity at the node in the
+// current layer (leakage and aquitard quantities at the boundary that the
+// leakage switch selects, three-dimensional ones at the grid elevation).
+float field_grid_head(PointSp z);
+float field_grid_phi(PointSp z);
+float field_grid_psi(PointSp z);
+float field_grid_sat_top(PointSp z);
+float field_grid_base(PointSp z);
+float field_grid_leakage(PointSp z);
+float field_grid_rres(PointSp z);
+float field_grid_lres(PointSp z);
+float field_grid_fhea(PointSp z);
+float field_grid_leakage_error(PointSp z);
+float field_grid_measured_head(PointSp z);
+float field_grid_head_error(PointSp z);
+float field_grid_density(PointSp z);
+float field_grid_freshwater_head(PointSp z);
+float field_grid_qx(PointSp z);
+float field_grid_qy(PointSp z);
+float field_grid_qz(PointSp z);
+float field_grid_mres(PointSp z);
+float field_grid_mfhe(PointSp z);
+// The nine point functions that the interpreter hands to GRID, in the
+// order HEAD, POTE, PSI, SURF, BOTT, LEAK, RRES, LRES, FHEA.
+using FieldGridFunction = float (*)(PointSp z);
+const FieldGridFunction* field_grid_functions();
+
 // ---------------------------------------------------------------------------
 // Families of this subsystem that are not built yet (stand-ins).
 // ---------------------------------------------------------------------------
@@ -66,6 +93,11 @@ PointSp droot_omega(int layer, PointSp z);
 PointSp droot_discharge(int layer, PointSp z);
 void droot_reset();
 void droot_draw(int layer);
+// Layout-list records of the layer's line-sinks, double-root elements and
+// doublets on a text unit.
+void linesink_layout_records(int layer, int unit);
+void droot_layout_records(int layer, int unit);
+void doublet_layout_records(int layer, int unit);
 
 // Doublets: the sums of a layer (the box forms are zero: doublets take no
 // part while superblocks are on); the store is emptied with the module's

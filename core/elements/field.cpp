@@ -177,21 +177,23 @@ double head_at(int layer, PointDp z, double potential, double elevation) {
 
 }  // namespace
 
-PointSp field_omega_sp(int layer, PointSp z) { return round(omega_total(layer, from_sp(z))); }
-PointDp field_omega_dp(int layer, PointDp z) { return omega_total(layer, from_dp(z)); }
-float field_omega_sp_fn(int layer, PointSp z) { return field_omega_sp(layer, z).real(); }
-double field_omega_dp_fn(int layer, PointDp z) { return field_omega_dp(layer, z).real(); }
-float field_omega_sp_a(int layer, PointSp z) { return field_omega_sp(layer, z).imag(); }
+void field_omega_sp(PointSp& omega, int layer, PointSp z) { omega = round(omega_total(layer, from_sp(z))); }
+void field_omega_dp(PointDp& omega, int layer, PointDp z) { omega = omega_total(layer, from_dp(z)); }
+float field_omega_sp_fn(int layer, PointSp z) { return static_cast<float>(omega_total(layer, from_sp(z)).real()); }
+double field_omega_dp_fn(int layer, PointDp z) { return omega_total(layer, from_dp(z)).real(); }
+float field_omega_sp_a(int layer, PointSp z) { return static_cast<float>(omega_total(layer, from_sp(z)).imag()); }
 
-PointSp field_discharge_sp(int layer, PointSp z) { return round(discharge_total(layer, from_sp(z))); }
-PointDp field_discharge_dp(int layer, PointDp z) { return discharge_total(layer, from_dp(z)); }
+void field_discharge_sp(PointSp& w, int layer, PointSp z) { w = round(discharge_total(layer, from_sp(z))); }
+void field_discharge_dp(PointDp& w, int layer, PointDp z) { w = discharge_total(layer, from_dp(z)); }
 
-PointSp field_omega_given_sp(int layer, PointSp z) { return round(sum_of(kOmegaGiven, layer, from_sp(z))); }
-PointDp field_omega_given_dp(int layer, PointDp z) { return sum_of(kOmegaGiven, layer, from_dp(z)); }
-PointDp field_discharge_given_dp(int layer, PointDp z) { return sum_of(kDischargeGiven, layer, from_dp(z)); }
+void field_omega_given_sp(PointSp& omega, int layer, PointSp z) {
+  omega = round(sum_of(kOmegaGiven, layer, from_sp(z)));
+}
+void field_omega_given_dp(PointDp& omega, int layer, PointDp z) { omega = sum_of(kOmegaGiven, layer, from_dp(z)); }
+void field_discharge_given_dp(PointDp& w, int layer, PointDp z) { w = sum_of(kDischargeGiven, layer, from_dp(z)); }
 
 double field_head_dp(int layer, PointDp z) {
-  const double potential = field_omega_dp(layer, z).real();
+  const double potential = field_omega_dp_fn(layer, z);
   if (!vden_layer_on(layer)) return zone_head_of_potential(layer, potential, z);
   return head_at(layer, z, potential, zone_top(layer, z));
 }
@@ -201,7 +203,7 @@ float field_head_sp(int layer, PointSp z) {
 }
 
 double field_head_at_elevation_dp(int layer, PointDp z, double elevation) {
-  return head_at(layer, z, field_omega_dp(layer, z).real(), elevation);
+  return head_at(layer, z, field_omega_dp_fn(layer, z), elevation);
 }
 
 float field_sat_top_sp(int layer, PointSp z) {

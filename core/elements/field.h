@@ -21,23 +21,25 @@
 
 #include "command/types.h"
 
+// The subroutine forms write their result into the first argument.
+
 // Total complex potential.  Each call raises the evaluation counter by one.
-PointSp field_omega_sp(int layer, PointSp z);
-PointDp field_omega_dp(int layer, PointDp z);
+void field_omega_sp(PointSp& omega, int layer, PointSp z);
+void field_omega_dp(PointDp& omega, int layer, PointDp z);
 // Phi (real part) and Psi (imaginary part) of the total.
 float field_omega_sp_fn(int layer, PointSp z);
 double field_omega_dp_fn(int layer, PointDp z);
 float field_omega_sp_a(int layer, PointSp z);
 
 // Total complex discharge.
-PointSp field_discharge_sp(int layer, PointSp z);
-PointDp field_discharge_dp(int layer, PointDp z);
+void field_discharge_sp(PointSp& w, int layer, PointSp z);
+void field_discharge_dp(PointDp& w, int layer, PointDp z);
 
 // The elements of given strength alone (zone constants included), whatever
 // the superblock switch; they leave the evaluation counter alone.
-PointSp field_omega_given_sp(int layer, PointSp z);
-PointDp field_omega_given_dp(int layer, PointDp z);
-PointDp field_discharge_given_dp(int layer, PointDp z);
+void field_omega_given_sp(PointSp& omega, int layer, PointSp z);
+void field_omega_given_dp(PointDp& omega, int layer, PointDp z);
+void field_discharge_given_dp(PointDp& w, int layer, PointDp z);
 
 // The head of the total potential (the variable-density conversion at the
 // zone top where density is on in the layer).

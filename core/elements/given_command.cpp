@@ -11,6 +11,7 @@
 #include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/given.h"
+#include "elements/module_loop.h"
 
 namespace {
 
@@ -20,27 +21,6 @@ enum GivenWord { kPond = 1, kUnif, kRain, kHelp, kLaye, kRetu, kRese };
 struct GivenModule {
   int layer = 1;
 } g_module;
-
-bool any_flag() {
-  const CmdFlags& f = cmd_flags();
-  return f.missing || f.illegal;
-}
-
-// A failed parameter is reported as a missing one before the next banner.
-bool parameter_failed() {
-  if (!any_flag()) return false;
-  cmd_flags().missing = true;
-  return true;
-}
-
-void report_flags() {
-  const CmdFlags& f = cmd_flags();
-  if (f.missing)
-    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN GIVEN+++");
-  else if (f.illegal)
-    msg_text(kMsgError, "+++ILLEGAL COMMAND IN GIVEN+++");
-  cmd_clear_flags();
-}
 
 void banner() {
   msg_put(1, "\\\\\\  Module=GIVEN; Layer=" + fmt_i(g_module.layer, 4) + "   Level=1    Routine=INPUT             ///");
@@ -55,7 +35,7 @@ float angle_at(int n) { return cmd_token_exists(n) ? cmd_token_real(n) : 0.0f; }
 void uniform_flow() {
   const float q0 = cmd_token_real(2);
   const float angle = angle_at(3);
-  if (!parameter_failed()) given_uniform_flow_set(g_module.layer, q0, angle);
+  if (!module_parameter_failed()) given_uniform_flow_set(g_module.layer, q0, angle);
 }
 
 void rain() {
@@ -65,7 +45,7 @@ void rain() {
   const float a = cmd_token_real(5);
   const float b = cmd_token_real(6);
   const float angle = angle_at(7);
-  if (parameter_failed()) return;
+  if (module_parameter_failed()) return;
   if (!given_rain_set(rate, centre, a, b, angle)) cmd_flags().missing = true;
 }
 
@@ -78,7 +58,7 @@ bool ponds() {
     msg_write(kMsgMessage, 2);
     msg_write(kMsgRead, 1);
     cmd_tokenize();
-    if (!cmd_token_exists(1) && gui_quit_requested()) return false;
+    if (module_input_ended()) return false;
     char first = ' ';
     cmd_get_letter(first, 1);
     if (str_is_letter(first)) return true;
@@ -86,7 +66,7 @@ bool ponds() {
     cmd_get_xy_real(centre, 1);
     const float radius = cmd_token_real(3);
     const float rate = cmd_token_real(4);
-    if (any_flag()) {
+    if (module_flag_set()) {
       msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN POND+++");
       // An unreadable number ends the pond loop; the module loop reports.
       if (cmd_flags().illegal) return false;
@@ -105,43 +85,21 @@ bool ponds() {
   }
 }
 
-void set_layer() {
-  const int layer = cmd_token_int(2);
-  if (parameter_failed()) return;
-  g_module.layer = aquifer_check_layer(layer);
-  layer_set_current(g_module.layer);
-}
-
 }  // namespace
 
 void given_input() {
-  g_module.layer = layer_get_current();
-  cmd_clear_flags();
-  bool first_pass = true;
-  bool pending = false;
-  while (true) {
-    if (!pending) {
-      if (!gui_is_one_shot()) gui_set_reentry_text("given#");
-      report_flags();
-      banner();
-      msg_write(kMsgRead, 1);
-      if (gui_is_one_shot() && !first_pass) return;
-      first_pass = false;
-      cmd_tokenize();
-    }
-    pending = false;
-    int word = 0;
-    cmd_match_keyword(kGivenTable, 1, word);
-    if (any_flag() || cmd_flags().no_command) continue;
-    switch (word) {
-      case kPond: pending = ponds(); break;
+  module_enter(g_module.layer);
+  ModulePass pass;
+  while (module_next_word(kGivenTable, "given#", "GIVEN", banner, pass)) {
+    switch (pass.word) {
+      case kPond: pass.pending = ponds(); break;
       case kUnif: uniform_flow(); break;
       case kRain: rain(); break;
       case kHelp:
         cmd_put_file_name("TvGvIn.hlp");
         file_show_text(1);
         break;
-      case kLaye: set_layer(); break;
+      case kLaye: module_set_layer(g_module.layer); break;
       case kRetu: return;
       case kRese:
         if (cmd_confirm()) given_reset();

@@ -9,6 +9,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/core_state.h"
+#include "elements/module_loop.h"
 #include "solve/solve.h"
 
 namespace {
@@ -27,15 +28,6 @@ struct ReferenceModule {
 
 bool valid(int layer) { return layer >= 1 && layer <= kLayers; }
 
-void report_flags() {
-  const CmdFlags& f = cmd_flags();
-  if (f.missing)
-    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN REFERENCE+++");
-  else if (f.illegal)
-    msg_text(kMsgError, "+++ILLEGAL COMMAND IN REFERENCE+++");
-  cmd_clear_flags();
-}
-
 void banner() {
   msg_put(1, "\\\\\\  Module=REFERENCE;      Layer=  " + fmt_i(g_module.layer, 4) +
                  "  Level=1    Routine=INPUT        ///");
@@ -50,10 +42,7 @@ void enter_point() {
   PointSp z;
   cmd_get_xy_real(z, 1);
   const float head = cmd_token_real(3);
-  if (cmd_flags().missing || cmd_flags().illegal) {
-    cmd_flags().missing = true;
-    return;
-  }
+  if (module_parameter_failed()) return;
   if (g_module.layer > aquifer_layer_count()) g_module.layer = aquifer_check_layer(g_module.layer);
   ref_point_set(g_module.layer, z, head);
   aquifer_changed_set(true);
@@ -93,17 +82,9 @@ void ref_point_get(int layer, PointSp& point, float& head) {
 
 void reference_input(bool& hand_back) {
   hand_back = false;
-  g_module.layer = layer_get_current();
-  cmd_clear_flags();
+  module_enter(g_module.layer);
   bool first_pass = true;
-  while (true) {
-    if (!gui_is_one_shot()) gui_set_reentry_text("reference#");
-    report_flags();
-    banner();
-    msg_write(kMsgRead, 1);
-    if (gui_is_one_shot() && !first_pass) return;
-    first_pass = false;
-    cmd_tokenize();
+  while (module_next_line("reference#", "REFERENCE", banner, first_pass)) {
     if (cmd_flags().no_command) continue;
     char first = ' ';
     cmd_get_letter(first, 1);
@@ -121,12 +102,6 @@ void reference_input(bool& hand_back) {
       return;
     }
     if (word == 2) return;
-    const int layer = cmd_token_int(2);
-    if (cmd_flags().missing || cmd_flags().illegal) {
-      cmd_flags().missing = true;
-      continue;
-    }
-    g_module.layer = aquifer_check_layer(layer);
-    layer_set_current(g_module.layer);
+    module_set_layer(g_module.layer);
   }
 }

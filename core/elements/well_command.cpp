@@ -10,6 +10,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/core_state.h"
+#include "elements/module_loop.h"
 #include "elements/wells.h"
 #include "solve/solve.h"
 
@@ -21,28 +22,6 @@ enum WellWord { kGive = 1, kHead, kHelp, kFact, kLaye, kComm, kRetu, kSbfa, kRes
 struct WellModule {
   int layer = 1;
 } g_well;
-
-bool any_flag() {
-  const CmdFlags& f = cmd_flags();
-  return f.missing || f.illegal;
-}
-
-// A parameter that is missing or does not read: the module reports it as
-// a missing parameter before its next banner.
-bool parameter_failed() {
-  if (!any_flag()) return false;
-  cmd_flags().missing = true;
-  return true;
-}
-
-void report_flags() {
-  const CmdFlags& f = cmd_flags();
-  if (f.missing)
-    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN WELL+++");
-  else if (f.illegal)
-    msg_text(kMsgError, "+++ILLEGAL COMMAND IN WELL+++");
-  cmd_clear_flags();
-}
 
 std::string banner_start() { return "\\\\\\  Module=WELL; Layer=  " + fmt_i(g_well.layer, 4); }
 
@@ -83,7 +62,7 @@ bool data_loop(int kind, int layers) {
     data_prompt(kind);
     msg_write(kMsgRead, 1);
     cmd_tokenize();
-    if (!cmd_token_exists(1) && !cmd_flags().no_command && gui_quit_requested()) return false;
+    if (module_input_ended()) return false;
     char first = ' ';
     cmd_get_letter(first, 1);
     if (str_is_letter(first)) return true;
@@ -97,7 +76,7 @@ bool data_loop(int kind, int layers) {
 // FACT, SBFA, SYIE: the value at token 2; a failed read changes nothing.
 void read_setting(void (*set)(float)) {
   const float v = cmd_token_real(2);
-  if (!parameter_failed()) set(v);
+  if (!module_parameter_failed()) set(v);
 }
 
 void set_factor(float factor) {
@@ -109,18 +88,11 @@ void set_factor(float factor) {
     well_factor_set(factor);
 }
 
-void set_layer() {
-  const int layer = cmd_token_int(2);
-  if (parameter_failed()) return;
-  g_well.layer = aquifer_check_layer(layer);
-  layer_set_current(g_well.layer);
-}
-
 // MULT: the data loop of multi-aquifer wells of n layers from the module
 // layer down; true when it left a command line to look up.
 bool multi_aquifer() {
   const int layers = cmd_token_int(2);
-  if (parameter_failed()) return false;
+  if (module_parameter_failed()) return false;
   const int last = g_well.layer + layers - 1;
   const int in_use = aquifer_layer_count();
   if (layers < 1 || last > in_use) {
@@ -134,7 +106,7 @@ bool multi_aquifer() {
 void draw_switch() {
   int word = 0;
   const bool on = cmd_get_onoff(word, 2);
-  if (!parameter_failed()) well_draw_on_set(on);
+  if (!module_parameter_failed()) well_draw_on_set(on);
 }
 
 }  // namespace
@@ -154,9 +126,9 @@ void well_input_element(int layer, int layers, int kind, int position) {
       e.value = cmd_next_real(p);
       e.radius = well_default_radius();
       bool not_numeric = false;
-      if (!any_flag() && cmd_token_exists(p)) {
+      if (!module_flag_set() && cmd_token_exists(p)) {
         const float r = cmd_token_real(p);
-        if (any_flag()) {
+        if (module_flag_set()) {
           cmd_clear_flags();
           not_numeric = true;
         } else {
@@ -164,23 +136,23 @@ void well_input_element(int layer, int layers, int kind, int position) {
           ++p;
         }
       }
-      if (!any_flag() && cmd_token_exists(p)) cmd_get_label(e.has_label, e.label, packed);
+      if (!module_flag_set() && cmd_token_exists(p)) cmd_get_label(e.has_label, e.label, packed);
       if (not_numeric && !e.has_label) cmd_flags().missing = cmd_flags().illegal = true;
-      failed = any_flag();
+      failed = module_flag_set();
       break;
     }
     case kWellHead:
     case kWellMultiAquifer:
       e.value = cmd_next_real(p);
       e.radius = cmd_next_real(p);
-      if (!any_flag() && cmd_token_exists(p)) cmd_get_label(e.has_label, e.label, packed);
-      failed = any_flag();
+      if (!module_flag_set() && cmd_token_exists(p)) cmd_get_label(e.has_label, e.label, packed);
+      failed = module_flag_set();
       break;
     default: {
       cmd_get_label(e.has_label, e.label, packed);
       // A failure on the first line must survive the reading of the
       // second, which clears the reader's flags as it goes.
-      const bool first_failed = any_flag();
+      const bool first_failed = module_flag_set();
       msg_text(kMsgMessage, "(DISCHARGE,RADIUS,STARTING TIME, SPECIFIC YIELD)");
       msg_write(kMsgRead, 1);
       cmd_tokenize();
@@ -189,8 +161,8 @@ void well_input_element(int layer, int layers, int kind, int position) {
       e.radius = cmd_next_real(q);
       e.start = cmd_next_real(q);
       e.storage = well_default_storage();
-      if (!any_flag() && cmd_token_exists(q)) e.storage = cmd_next_double(q);
-      failed = first_failed || any_flag();
+      if (!module_flag_set() && cmd_token_exists(q)) e.storage = cmd_next_double(q);
+      failed = first_failed || module_flag_set();
       break;
     }
   }
@@ -203,35 +175,20 @@ void well_input_element(int layer, int layers, int kind, int position) {
 }
 
 void well_input() {
-  g_well.layer = layer_get_current();
-  cmd_clear_flags();
-  bool first_pass = true;
-  bool pending = false;
-  while (true) {
-    if (!pending) {
-      if (!gui_is_one_shot()) gui_set_reentry_text("well#");
-      report_flags();
-      banner();
-      msg_write(kMsgRead, 1);
-      if (gui_is_one_shot() && !first_pass) return;
-      first_pass = false;
-      cmd_tokenize();
-    }
-    pending = false;
-    int word = 0;
-    cmd_match_keyword(kWellTable, 1, word);
-    if (any_flag() || cmd_flags().no_command) continue;
-    switch (word) {
-      case kGive: pending = data_loop(kWellGiven, 1); break;
-      case kHead: pending = data_loop(kWellHead, 1); break;
-      case kTwel: pending = data_loop(kWellTransient, 1); break;
-      case kMult: pending = multi_aquifer(); break;
+  module_enter(g_well.layer);
+  ModulePass pass;
+  while (module_next_word(kWellTable, "well#", "WELL", banner, pass)) {
+    switch (pass.word) {
+      case kGive: pass.pending = data_loop(kWellGiven, 1); break;
+      case kHead: pass.pending = data_loop(kWellHead, 1); break;
+      case kTwel: pass.pending = data_loop(kWellTransient, 1); break;
+      case kMult: pass.pending = multi_aquifer(); break;
       case kHelp:
         cmd_put_file_name("TvWlIn.hlp");
         file_show_text(1);
         break;
       case kFact: read_setting(set_factor); break;
-      case kLaye: set_layer(); break;
+      case kLaye: module_set_layer(g_well.layer); break;
       case kComm: break;
       case kRetu:
         solve_mark_changed();
@@ -243,7 +200,7 @@ void well_input() {
       case kDraw: draw_switch(); break;
       case kSyie: {
         const double storage = cmd_token_double(2);
-        if (!parameter_failed()) well_default_storage_set(storage);
+        if (!module_parameter_failed()) well_default_storage_set(storage);
         break;
       }
       default: break;

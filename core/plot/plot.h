@@ -1,5 +1,12 @@
 // Plotting, contouring, grids and maps: the services the rest of the core
 // calls.
+//
+// Drawing is in world units (the model's x-y plane, 32-bit reals): every
+// drawing module moves the pen, draws lines and plots markers through
+// plot_move_draw, and the canvas maps its world window (set from the plot
+// window) to the screen.  Colour, line-type and marker selections take
+// indices 1..10 (negative for a temporary choice), which four ten-entry
+// tables turn into driver values.
 #pragma once
 
 #include <cstdint>
@@ -7,38 +14,130 @@
 
 #include "command/types.h"
 
-// The model title: the first 16 characters of `text`.
-void grid_title_set(std::string_view text);
-// Writes "PROJECT: " and the title.
-void grid_title_print();
+// ---------------------------------------------------------------------------
+// Title, grid state and window (the grid and plot blocks)
+// ---------------------------------------------------------------------------
 
-// GRID: the grid command module.
-void grid_input(float* swork, int& cell, int grid_capacity);
-// Marks the grid as having no points.
+// The model title: the first 16 characters of `text`, blank-padded.
+void grid_title_set(std::string_view text);
+// Writes "PROJECT:  " and the title as a message.
+void grid_title_print();
+// NX = NY = 0 (the interpreter calls it after every solve).
 void grid_invalidate();
+// True when NX <= 0 or NY <= 0.
 bool grid_is_missing();
+void grid_value_range_get(float& minimum, float& maximum);
+
+void plot_window_get(float& x1, float& y1, float& x2, float& y2);
+// Keep and restore the window (no check, no canvas call).
+void plot_window_save();
+void plot_window_restore();
+
+// ---------------------------------------------------------------------------
+// Window and viewport
+// ---------------------------------------------------------------------------
+
+// WIND: without values prints the window and applies it; with X1 Y1 X2 Y2
+// stores and applies them (a zero base or height asks for a new line).
+void plot_window_input();
+// VIEW [size [fx fy]]: the view size factor and the figure offsets as
+// fractions of the device extent.
+void plot_view_input();
+// Hands the stored window to the canvas and sets the scale to 1 when its
+// base and height are positive; otherwise writes the window errors and
+// changes nothing else.
+void plot_window_apply();
+// Stores the four values, then applies them (the front end's entry).
+void plot_window_set(float x1, float y1, float x2, float y2);
+// "WINDOW X1 Y1 X2 Y2 =" and the four values as a message.
+void plot_window_print();
+float plot_window_diagonal();
+// f times the window diagonal: the default distances of the core.
+float plot_window_scaled(float f);
+float plot_window_per_diagonal(float f);
+// X1 <= x <= X2 and Y1 <= y <= Y2.
+bool plot_point_in_window(PointSp point);
+// Nearest integer, halves away from zero (2.5 gives 3, -2.5 gives -3);
+// values beyond the integer range give its ends, NaN gives 0.
+int plot_nint(float value);
+
+// ---------------------------------------------------------------------------
+// Device layer
+// ---------------------------------------------------------------------------
+
+// Starts or restarts the plot device; keeps the canvas's view window.
+void DRAWIN();
+// PAGE: records the page, restarts the device, clears the page, resets the
+// pens; the second form keeps the pens.
+void plot_new_page();
+void plot_new_page_keep_pens();
+// Colour and line type back to index 1; the text area back to its start.
+void plot_defaults_reset();
+void plot_colour_set(int index);
+void plot_line_type_set(int index);
+// 1 colour, 2 line type, 12 both: positive restores the base values,
+// negative the current values.
+void plot_pen_set(int code);
+void plot_marker_type_set(int index);
+void plot_marker_size_set(int index);
+// Pen 0 moves to the point, 1 draws a line to it, -1 plots a marker at it;
+// the point becomes current whatever the pen.
+void plot_move_draw(PointSp point, int pen);
+void plot_move_draw_xy(int pen, float x, float y);
+// A dot: a circle of radius `size` (world units) around the point.
+void plot_dot(PointSp point, float size);
+// Rings the console bell unless a command file is running.
+void plot_bell();
+// PSET AUTOCLEAR: the contour batch is emptied before new contours.
+bool plot_autoclear_get();
+void plot_autoclear_set(bool on);
+
+// ---------------------------------------------------------------------------
+// GRID
+// ---------------------------------------------------------------------------
+
+// A point function of the grid: one quantity at the node (x, y) in the
+// current layer.
+using GridPointFunction = float (*)(PointSp node);
+inline constexpr int kGridPassedFunctions = 9;
+
+// GRID: the grid command module.  `values` is the value storage (at least
+// max_dimension^2 reals); `leading` receives the grid's NX; `functions` are
+// the point functions of quantities 1..9 (HEAD, POTE, PSI, SURF, BOTT, LEAK,
+// RRES, LRES, FHEA).  Quantities 10..19 use the field functions directly.
+void grid_input(float* values, int& leading, int max_dimension, const GridPointFunction* functions);
+// Selects quantity `code` (1..19; anything else selects the head).
+void grid_quantity_select(int code);
+// The name of the selected quantity for the front end (one character per
+// integer); length 0 when none is selected.
+void grid_quantity_name(int32_t* text, int& length);
+// The plot and grid part of the model reset.
+void plot_window_reset();
+// FITW ON/OFF.
+void grid_fit_window_set(bool on);
+bool grid_window_synced_get();
+bool plot_cleared_get();
+void plot_cleared_set(bool cleared);
+// Sizes a grid over the window with NX from the grid block (brought into
+// 2..10000) and fills coordinates and geometry, values 0, no evaluation.
+void grid_prepare_empty(float* values, int& leading, int max_dimension);
+// grid_prepare_empty, then one pass of quantity `quantity` and the range.
+void grid_compute(float* values, int quantity, int max_dimension);
+
+// ---------------------------------------------------------------------------
+// Contours
+// ---------------------------------------------------------------------------
 
 // PLOT: the contour dialogue; then the contours of the current grid.
-void plot_contour_input(float* swork, int32_t* iwork);
-void plot_contours_draw(float* swork, int32_t* iwork);
-// Restarts the plot device.
-void DRAWIN();
-// Resets pens, window and markers.
-void plot_defaults_reset();
-void plot_window_apply();
-void plot_window_print();
-// WIND, VIEW, PAGE, FIPL, MAP, PSET.
-void plot_window_input();
-void plot_view_input();
-void plot_new_page();
-void fiplot_input();
-void map_input();
-void DRAWSET();
-// Ends an active plot recording.
-void fiplot_close();
-void map_draw();
-void plot_bell();
-void plot_fit_window_set(bool on);
+void plot_contour_input(float* values, int32_t* marks);
+void plot_contours_draw(float* values, int32_t* marks);
+// Contours for the front end's contour dialog (see contour_plot.h).
+void plot_contour_auto(float* values, int32_t* marks, bool automatic, int& count, float& first,
+                       float& increment, float& last, int& error, int mode);
+
+// ---------------------------------------------------------------------------
+// Binary grid files
+// ---------------------------------------------------------------------------
 
 // Pen 0 moves the current plot position to the point, 1 draws a line to
 // it, -1 puts the selected marker symbol there; the point becomes the
@@ -46,41 +145,32 @@ void plot_fit_window_set(bool on);
 void plot_move_draw(PointSp point, int pen);
 // Selects the marker symbol drawn by pen -1 (8 is the symbol "Q").
 void plot_marker_type_set(int marker);
-// The grid values alone through the record layer (the default grid file).
-void grid_values_transfer(float* data, int size, int mode, int unit, int& error);
-// Computes the grid of quantity `quantity` over the current window.
-void grid_compute(float* swork, int quantity, int grid_capacity);
-// Records that the contour plot has been cleared.
-void plot_cleared_set(bool cleared);
-// Contours for the front end's contour dialog: default levels from the
-// grid's range and the requested count, or from the given first level,
-// increment and last level (`mode` 1..3 values given).  On return `count`,
-// `first` and `last` hold what was plotted; `error` is not 0 without a grid.
-void plot_contour_auto(float* swork, int32_t* iwork, bool automatic, int& count, float& first,
-                       float& increment, float& last, int& error, int mode);
-
-// Binary grid files.  `values` is the grid work array, `capacity` the
-// largest grid side (values of at most capacity^2 nodes).
+// Each routine moves its part of a grid through the record layer in `mode`
+// (41 writes, 73 reads) on `unit`; `max_dimension` is M of the value
+// storage (grids of at most M * M nodes).
 // A whole grid file, with its own record stream.
-void grid_file_write(float* values, int capacity, int mode, int unit, int& status);
-// The complete grid inside a stream the caller began.
-void grid_file_read(float* values, int capacity, int mode, int unit, int& status);
-// The grid settings block alone.
+void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
+// The grid section inside a stream the caller began and ends.
+void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status);
+// grid_file_read without the kind line: the core's own snapshots of the
+// model, which the user never sees as a file being read.
+void grid_snapshot_transfer(float* values, int max_dimension, int mode, int unit, int& status);
+// The grid block and the plot block alone.
 void grid_header_transfer(int mode, int unit, int& status);
-// Reads a grid file and subtracts it from the current grid.
-void grid_difgrid_read(float* values, int capacity, int unit, int& status);
+// The grid values alone (the default grid file).
+void grid_values_transfer(float* values, int max_dimension, int mode, int unit, int& status);
+// DIFGRID: reads a grid file and subtracts it from the current grid.
+void grid_difgrid_read(float* values, int max_dimension, int unit, int& status);
 
-// Colour, line type and marker size by index 1..10 (a positive index also
-// becomes the current one); plot_pen_set(12) brings back the base pen's
-// colour and line type.
-void plot_colour_set(int index);
-void plot_line_type_set(int index);
-void plot_marker_size_set(int index);
-void plot_pen_set(int code);
-// A dot: a circle of radius `size` (world units) around the point.
-void plot_dot(PointSp point, float size);
-// The plot and grid part of the model reset; the MAP store's reset.
-void plot_window_reset();
+// ---------------------------------------------------------------------------
+// Parts not built yet: settings, recording and background map
+// ---------------------------------------------------------------------------
+
+void fiplot_input();
+// Ends an active plot recording.
+void fiplot_close();
+void map_input();
+void map_draw();
+// Empties the map store (the model reset).
 void map_reset();
-// The model title, 16 characters (no terminator).
-void grid_title_get(char* text16);
+void DRAWSET();

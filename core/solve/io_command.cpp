@@ -50,7 +50,7 @@ bool snapshot_transfer(int mode, float* grid, int capacity) {
   unit_rewind(kSnapshotUnit);
   io_rec_begin(mode, kSnapshotUnit, error);
   io_solution_transfer(mode, kSnapshotUnit, error);
-  if (error == 0) grid_file_read(grid, capacity, mode, kSnapshotUnit, error);
+  if (error == 0) grid_snapshot_transfer(grid, capacity, mode, kSnapshotUnit, error);
   io_rec_end(mode, kSnapshotUnit, error);
   return error == 0;
 }

@@ -7,6 +7,7 @@ void varel_zero_strengths() {}
 float varel_boundary_porosity_sp(int, PointSp) { return 0.0f; }
 void varel_restart_transfer(int, int, int&, double*, int, int32_t*, int32_t*, int32_t*, int32_t*) {}
 void varel_prepare(double*, int, int32_t*, int) {}
+void varel_list_lines(int, int) {}
 
 PointDp varel_potential_given(int, PointDp) { return {}; }
 PointDp varel_potential_resist(int, PointDp) { return {}; }

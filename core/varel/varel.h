@@ -19,6 +19,9 @@ void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int e
 // Prepares the varel equations for the front end.
 void varel_prepare(double* dwork, int equations, int32_t* iwork, int half);
 
+// Layout-list records of the layer's elements of this family on a text unit.
+void varel_list_lines(int layer, int unit);
+
 // The varels' terms of the field functions in a layer: the given and
 // storage varels (given) and the resistance, multi-resistance and leaky
 // varels (resist); _r4 in single precision for the superblock branch.

@@ -5,6 +5,7 @@
 void warel_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
 float warel_boundary_porosity(int, PointSp) { return 0.0f; }
 void warel_prepare(double*, int, int32_t*, int) {}
+void warel_list_lines(int, int) {}
 
 PointDp bessel_potential(int, PointDp) { return {}; }
 PointSp bessel_potential_r4(int, PointSp) { return {}; }

@@ -14,6 +14,9 @@ float warel_boundary_porosity(int n, PointSp z);
 // Sets up the well-area elements for the front end.
 void warel_prepare(double* dwork, int equations, int32_t* iwork, int half);
 
+// Layout-list records of the layer's elements of this family on a text unit.
+void warel_list_lines(int layer, int unit);
+
 // The Bessel wells' and the well-area elements' terms of the field
 // functions in a layer (_r4: single precision, for the superblock branch).
 PointDp bessel_potential(int layer, PointDp z);

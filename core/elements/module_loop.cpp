@@ -1,0 +1,59 @@
+#include "elements/module_loop.h"
+
+#include <string>
+
+#include "aquifer/aquifer.h"
+#include "bridge/gui.h"
+#include "command/command_line.h"
+#include "command/messages.h"
+#include "elements/core_state.h"
+
+bool module_flag_set() {
+  const CmdFlags& f = cmd_flags();
+  return f.missing || f.illegal;
+}
+
+bool module_parameter_failed() {
+  if (!module_flag_set()) return false;
+  cmd_flags().missing = true;
+  return true;
+}
+
+bool module_next_line(std::string_view context, std::string_view name, void (*banner)(), bool& first_pass) {
+  if (!gui_is_one_shot()) gui_set_reentry_text(context);
+  const CmdFlags& f = cmd_flags();
+  if (f.missing)
+    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN " + std::string(name) + "+++");
+  else if (f.illegal)
+    msg_text(kMsgError, "+++ILLEGAL COMMAND IN " + std::string(name) + "+++");
+  cmd_clear_flags();
+  banner();
+  msg_write(kMsgRead, 1);
+  if (gui_is_one_shot() && !first_pass) return false;
+  first_pass = false;
+  cmd_tokenize();
+  return true;
+}
+
+void module_enter(int& module_layer) {
+  module_layer = layer_get_current();
+  cmd_clear_flags();
+}
+
+bool module_next_word(const char* table, std::string_view context, std::string_view name, void (*banner)(),
+                      ModulePass& pass) {
+  if (!pass.pending && !module_next_line(context, name, banner, pass.first_pass)) return false;
+  pass.pending = false;
+  cmd_match_keyword(table, 1, pass.word);
+  if (module_flag_set() || cmd_flags().no_command) pass.word = 0;
+  return true;
+}
+
+void module_set_layer(int& module_layer) {
+  const int layer = cmd_token_int(2);
+  if (module_parameter_failed()) return;
+  module_layer = aquifer_check_layer(layer);
+  layer_set_current(module_layer);
+}
+
+bool module_input_ended() { return !cmd_token_exists(1) && !cmd_flags().no_command && gui_quit_requested(); }

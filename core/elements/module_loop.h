@@ -1,0 +1,42 @@
+// The parts that the element command modules (WELL, GIVEN, REFERENCE,
+// LINE-SINK) share: one pass of the module loop up to a tokenized line, the
+// reader flags as the modules report them, and the LAYE keyword.
+#pragma once
+
+#include <string_view>
+
+// The pass before a module's keyword look-up: the re-entry text `context`
+// (while the console feeds the user's lines), the error line of the flags
+// left by the previous pass ("+++ILLEGAL OR MISSING PARAMETERS IN <name>+++"
+// or "+++ILLEGAL COMMAND IN <name>+++"), the banner, one line read and
+// tokenized.  false when the module must return to its caller: the front
+// end runs one command at a time and this is not the module's first pass.
+bool module_next_line(std::string_view context, std::string_view name, void (*banner)(), bool& first_pass);
+// The loop state of a module with data loops: a data loop that ends on a
+// command line leaves it `pending` for the module's look-up.
+struct ModulePass {
+  bool first_pass = true;
+  bool pending = false;
+  int word = 0;
+};
+// On entry: the module layer from the core-wide current layer, the reader
+// flags cleared.
+void module_enter(int& module_layer);
+// The keyword of the next command: of the pending line or of a new one
+// (module_next_line), looked up in `table`; `pass.word` is 0 when the line
+// holds none of its keywords (the flags tell why).  false when the module
+// must return.
+bool module_next_word(const char* table, std::string_view context, std::string_view name, void (*banner)(),
+                      ModulePass& pass);
+// The reader's missing or illegal flag is set.
+bool module_flag_set();
+// After a parameter read: true when it failed, with the failure marked as
+// a missing parameter, so that the next pass reports it as such.
+bool module_parameter_failed();
+// LAYE (I): the layer at token 2, brought into 1..6 (raising the layers in
+// use), becomes `module_layer` and the core-wide current layer; a failed
+// read changes nothing.
+void module_set_layer(int& module_layer);
+// An empty line read while the front end is ending the run: a data loop
+// that gets it stops.
+bool module_input_ended();

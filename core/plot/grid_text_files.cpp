@@ -1,0 +1,105 @@
+// ESRI ASCII, Surfer, point list and layout list files.
+#include "plot/grid_text_files.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "aquifer/aquifer.h"
+#include "arel/arel.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "command/units.h"
+#include "curvi/curvi.h"
+#include "elements/elements.h"
+#include "plot/grid.h"
+#include "plot/plot_blocks.h"
+#include "varel/varel.h"
+#include "warel/warel.h"
+
+namespace {
+
+float value_at(const float* values, int leading, int i, int k) {
+  return values[static_cast<long long>(k) * leading + i];
+}
+
+// Row k (0-based) as value lines of five fields.
+void write_row(const float* values, int leading, int k, int unit) {
+  const int nx = grid_nx();
+  std::string line;
+  for (int i = 0; i < nx; ++i) {
+    line += grid_real_field(value_at(values, leading, i, k));
+    if ((i + 1) % 5 == 0 || i + 1 == nx) {
+      unit_write_text(unit, line);
+      line.clear();
+    }
+  }
+}
+
+}  // namespace
+
+std::string grid_real_field(float value) { return fmt_e(value, 13, 5, 1); }
+
+void grid_text_write(const float* values, int leading, int unit) {
+  const float* gx = grid_x_table();
+  const float* gy = grid_y_table();
+  for (int i = 0; i < grid_nx(); ++i)
+    for (int k = 0; k < grid_ny(); ++k)
+      unit_write_text(unit, grid_real_field(gx[i]) + grid_real_field(gy[k]) +
+                                grid_real_field(value_at(values, leading, i, k)));
+}
+
+void grid_esri_write(const float* values, int leading, int unit) {
+  const int nx = grid_nx(), ny = grid_ny();
+  if (nx <= 0 || ny <= 0) {
+    msg_text(kMsgError, "+++ MISSING GRID PARAMETERS +++");
+    return;
+  }
+  if (nx == 1) {
+    msg_text(kMsgError, "+++ERROR - ONLY ONE GRID COLUMN+++");
+    return;
+  }
+  float x1, y1, x2, y2;
+  plot_window_get(x1, y1, x2, y2);
+  // Cells are declared square with the spacing in x.
+  const float c = std::fabs(x1 - x2) / static_cast<float>(nx - 1);
+  unit_write_text(unit, "ncols " + fmt_i(nx, 6));
+  unit_write_text(unit, "nrows " + fmt_i(ny, 6));
+  unit_write_text(unit, "xllcorner " + grid_real_field(x1 - c / 2.0f));
+  unit_write_text(unit, "yllcorner " + grid_real_field(y1 - c / 2.0f));
+  unit_write_text(unit, "cellsize " + grid_real_field(c));
+  unit_write_text(unit, "nodata_value " + fmt_i(-9999, 6));
+  for (int k = ny - 1; k >= 0; --k) write_row(values, leading, k, unit);
+}
+
+void grid_surfer_write(const float* values, int leading, int unit) {
+  const int nx = grid_nx(), ny = grid_ny();
+  float minimum = 1.0e20f, maximum = -1.0e20f;
+  for (int k = 0; k < ny; ++k) {
+    for (int i = 0; i < nx; ++i) {
+      minimum = std::min(minimum, value_at(values, leading, i, k));
+      maximum = std::max(maximum, value_at(values, leading, i, k));
+    }
+  }
+  grid_value_range_set(minimum, maximum);
+  float x1, y1, x2, y2;
+  plot_window_get(x1, y1, x2, y2);
+  unit_write_text(unit, "DSAA");
+  unit_write_text(unit, grid_int_field(nx, 3) + " " + grid_int_field(ny, 3));
+  unit_write_text(unit, grid_real_field(x1) + grid_real_field(x2));
+  unit_write_text(unit, grid_real_field(y1) + grid_real_field(y2));
+  unit_write_text(unit, grid_real_field(minimum) + grid_real_field(maximum));
+  for (int k = 0; k < ny; ++k) write_row(values, leading, k, unit);
+}
+
+void grid_layout_lines(int layer, int unit) {
+  well_layout_records(layer, unit);
+  linesink_layout_records(layer, unit);
+  arel_write_layout(layer, unit);
+  droot_layout_records(layer, unit);
+  zone_write_layout(layer, unit);
+  doublet_layout_records(layer, unit);
+  aquitard_write_layout(layer, unit);
+  varel_list_lines(layer, unit);
+  warel_list_lines(layer, unit);
+  curvi_listing_lines(layer, unit);
+}

@@ -1,0 +1,162 @@
+// The grid block, the coordinate tables and the plot block.
+#include "plot/plot_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "plot/plot.h"
+
+namespace {
+
+constexpr int32_t kTrue = -1;
+
+struct GridBlock {
+  int32_t title[4];
+  float window[4];
+  float maximum, minimum;
+  int32_t nx, ny;
+  float scale;
+};
+
+struct PlotBlocks {
+  GridBlock grid;
+  float grid_x[kGridAxisCapacity];
+  float grid_y[kGridAxisCapacity];
+  int32_t plot[kPlotBlockWords];
+  float saved_window[4];
+};
+
+PlotBlocks g_blocks;
+
+int32_t real_bits(float v) {
+  int32_t w;
+  std::memcpy(&w, &v, sizeof w);
+  return w;
+}
+
+float bits_real(int32_t w) {
+  float v;
+  std::memcpy(&v, &w, sizeof v);
+  return v;
+}
+
+// A word number outside 1..65 is an internal fault of the caller; it is
+// mapped to an unused word so that no other table is touched.
+int slot(int word) { return (word >= 1 && word <= kPlotBlockWords) ? word - 1 : kPlotBlockWords - 1; }
+
+void start_values() {
+  GridBlock& g = g_blocks.grid;
+  // Each title word holds a blank and three zero bytes.
+  for (int32_t& w : g.title) w = 32;
+  g.window[0] = -200.0f, g.window[1] = -200.0f, g.window[2] = 200.0f, g.window[3] = 200.0f;
+  g.maximum = 0.0f, g.minimum = 0.0f;
+  g.nx = 20, g.ny = 0;
+  g.scale = 32767.0f / 4.0f;
+  std::fill(std::begin(g_blocks.plot), std::end(g_blocks.plot), 0);
+  g_blocks.plot[kPwViewportX - 1] = 32767;
+  g_blocks.plot[kPwViewportY - 1] = 32767;
+  g_blocks.plot[kPwViewSize - 1] = real_bits(1.0f);
+  g_blocks.plot[kPwHead - 1] = kTrue;
+  g_blocks.plot[kPwExtentX - 1] = 32767;
+  g_blocks.plot[kPwExtentY - 1] = 32767;
+}
+
+struct StartValues {
+  StartValues() { start_values(); }
+} g_start;
+
+}  // namespace
+
+void plot_blocks_start_values() { start_values(); }
+
+int32_t plot_word_int(int word) { return g_blocks.plot[slot(word)]; }
+float plot_word_real(int word) { return bits_real(g_blocks.plot[slot(word)]); }
+bool plot_word_flag(int word) { return g_blocks.plot[slot(word)] != 0; }
+void plot_word_set_int(int word, int32_t value) { g_blocks.plot[slot(word)] = value; }
+void plot_word_set_real(int word, float value) { g_blocks.plot[slot(word)] = real_bits(value); }
+void plot_word_set_flag(int word, bool on) { g_blocks.plot[slot(word)] = on ? kTrue : 0; }
+
+void plot_block_get_words(int32_t* words) { std::copy_n(g_blocks.plot, kPlotBlockWords, words); }
+void plot_block_set_words(const int32_t* words) { std::copy_n(words, kPlotBlockWords, g_blocks.plot); }
+
+void grid_block_get_words(int32_t* words) {
+  const GridBlock& g = g_blocks.grid;
+  std::copy_n(g.title, 4, words);
+  for (int i = 0; i < 4; ++i) words[4 + i] = real_bits(g.window[i]);
+  words[8] = real_bits(g.maximum);
+  words[9] = real_bits(g.minimum);
+  words[10] = g.nx;
+  words[11] = g.ny;
+  words[12] = real_bits(g.scale);
+}
+
+void grid_block_set_words(const int32_t* words) {
+  GridBlock& g = g_blocks.grid;
+  std::copy_n(words, 4, g.title);
+  for (int i = 0; i < 4; ++i) g.window[i] = bits_real(words[4 + i]);
+  g.maximum = bits_real(words[8]);
+  g.minimum = bits_real(words[9]);
+  g.nx = words[10];
+  g.ny = words[11];
+  g.scale = bits_real(words[12]);
+}
+
+void plot_window_get(float& x1, float& y1, float& x2, float& y2) {
+  const float* w = g_blocks.grid.window;
+  x1 = w[0], y1 = w[1], x2 = w[2], y2 = w[3];
+}
+
+void plot_window_store(float x1, float y1, float x2, float y2) {
+  float* w = g_blocks.grid.window;
+  w[0] = x1, w[1] = y1, w[2] = x2, w[3] = y2;
+}
+
+void plot_window_save() { std::copy_n(g_blocks.grid.window, 4, g_blocks.saved_window); }
+void plot_window_restore() { std::copy_n(g_blocks.saved_window, 4, g_blocks.grid.window); }
+
+float plot_world_scale() { return g_blocks.grid.scale; }
+void plot_world_scale_set(float scale) { g_blocks.grid.scale = scale; }
+
+int grid_nx() { return g_blocks.grid.nx; }
+int grid_ny() { return g_blocks.grid.ny; }
+void grid_size_set(int nx, int ny) {
+  g_blocks.grid.nx = nx;
+  g_blocks.grid.ny = ny;
+}
+
+void grid_value_range_get(float& minimum, float& maximum) {
+  minimum = g_blocks.grid.minimum;
+  maximum = g_blocks.grid.maximum;
+}
+
+void grid_value_range_set(float minimum, float maximum) {
+  g_blocks.grid.minimum = minimum;
+  g_blocks.grid.maximum = maximum;
+}
+
+float* grid_x_table() { return g_blocks.grid_x; }
+float* grid_y_table() { return g_blocks.grid_y; }
+
+bool grid_is_missing() { return g_blocks.grid.nx <= 0 || g_blocks.grid.ny <= 0; }
+void grid_invalidate() { grid_size_set(0, 0); }
+
+void grid_title_set(std::string_view text) {
+  char field[16];
+  std::memset(field, ' ', sizeof field);
+  std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), sizeof field));
+  std::memcpy(g_blocks.grid.title, field, sizeof field);
+}
+
+void grid_title_get(char* text16) {
+  std::memset(text16, ' ', 16);
+  std::memcpy(text16, g_blocks.grid.title, 16);
+}
+
+void grid_title_print() {
+  char title[16];
+  grid_title_get(title);
+  msg_text(kMsgMessage, "PROJECT:  " + std::string(title, sizeof title));
+}

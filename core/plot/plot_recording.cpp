@@ -1,0 +1,115 @@
+// Plot recording appends and the plot file's record layer.
+#include "plot/plot_recording.h"
+
+#include <cstring>
+
+#include "command/files.h"
+#include "command/messages.h"
+#include "command/units.h"
+#include "plot/plot_blocks.h"
+
+namespace {
+
+constexpr int kWrite = 41;
+constexpr int kRead = 73;
+
+struct PlotRecording {
+  bool recording = false;
+  int unit = 0;
+  int status = 0;
+  int mode = 0;
+  uint16_t buffer[kPlotRecWords] = {};
+  int position = 0;  // 16-bit words of the buffer in use
+} g_rec;
+
+void append(int32_t* words, int count) {
+  if (!g_rec.recording) return;
+  plot_rec_xfer32_array(words, count, g_rec.unit, kWrite, g_rec.status);
+  if (g_rec.status == 0) return;
+  int release = 0;
+  file_temp_unit_release(g_rec.unit, 1, release);
+  if (release == -1) unit_close(g_rec.unit);
+  g_rec.recording = false;
+  msg_text(kMsgError, "+++ERROR IN RECORDING PLOT - FURTHER RECORDING ABORTED+++");
+}
+
+}  // namespace
+
+void fiplot_recording_start(int unit) {
+  g_rec.unit = unit;
+  g_rec.mode = kWrite;
+  plot_rec_begin(kWrite, unit, g_rec.status);
+  g_rec.recording = g_rec.status == 0;
+}
+
+bool fiplot_recording_on() { return g_rec.recording; }
+int fiplot_recording_unit() { return g_rec.unit; }
+
+int fiplot_recording_stop() {
+  if (g_rec.recording) plot_rec_end(kWrite, g_rec.unit, g_rec.status);
+  g_rec.recording = false;
+  return g_rec.status;
+}
+
+void fiplot_record_code(int32_t code) { append(&code, 1); }
+
+void fiplot_record_window(int32_t code) {
+  int32_t words[5] = {code, plot_word_int(kPwOffsetX), plot_word_int(kPwOffsetY),
+                            plot_word_int(kPwViewportX), plot_word_int(kPwViewportY)};
+  append(words, 5);
+}
+
+void fiplot_record_code_pair(int32_t code, int32_t a, int32_t b) {
+  int32_t words[3] = {code, a, b};
+  append(words, 3);
+}
+
+void plot_rec_begin(int mode, int unit, int& status) {
+  g_rec.position = 0;
+  status = 0;
+  if (mode == kRead) status = unit_read_record(unit, g_rec.buffer, sizeof g_rec.buffer);
+}
+
+// A full buffer is written only when the next word arrives, so that the
+// last record can be completed by plot_rec_end.
+void plot_rec_xfer16(uint16_t& item, int unit, int mode, int& status) {
+  if (status != 0) return;
+  if (mode == kWrite) {
+    if (g_rec.position == kPlotRecWords) {
+      status = unit_write_record(unit, g_rec.buffer, sizeof g_rec.buffer);
+      g_rec.position = 0;
+      if (status != 0) return;
+    }
+    g_rec.buffer[g_rec.position++] = item;
+  } else if (mode == kRead) {
+    if (g_rec.position == kPlotRecWords) {
+      std::memset(g_rec.buffer, 0, sizeof g_rec.buffer);
+      status = unit_read_record(unit, g_rec.buffer, sizeof g_rec.buffer);
+      g_rec.position = 0;
+      if (status != 0) return;
+    }
+    item = g_rec.buffer[g_rec.position++];
+  }
+}
+
+void plot_rec_xfer16_array(uint16_t* items, int count, int unit, int mode, int& status) {
+  for (int i = 0; i < count && status == 0; ++i) plot_rec_xfer16(items[i], unit, mode, status);
+}
+
+void plot_rec_xfer32(int32_t& item, int unit, int mode, int& status) {
+  uint16_t halves[2];
+  std::memcpy(halves, &item, sizeof halves);
+  plot_rec_xfer16_array(halves, 2, unit, mode, status);
+  if (mode == kRead && status == 0) std::memcpy(&item, halves, sizeof halves);
+}
+
+void plot_rec_xfer32_array(int32_t* items, int count, int unit, int mode, int& status) {
+  for (int i = 0; i < count && status == 0; ++i) plot_rec_xfer32(items[i], unit, mode, status);
+}
+
+void plot_rec_end(int mode, int unit, int& status) {
+  if (mode != kWrite || status != 0 || g_rec.position == 0) return;
+  for (int i = g_rec.position; i < kPlotRecWords; ++i) g_rec.buffer[i] = 0;
+  status = unit_write_record(unit, g_rec.buffer, sizeof g_rec.buffer);
+  g_rec.position = 0;
+}

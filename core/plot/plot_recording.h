@@ -1,0 +1,43 @@
+// Appends to the plot recording, and the record layer of the plot file.
+//
+// While a recording is open (the FIPL command), every page start, device
+// start, window change and change of colour, line type or marker appends a
+// code word to the plot file.  The file is a sequence of length-framed
+// binary records of 256 bytes (128 16-bit words); each 32-bit word of the
+// recording is moved as its two 16-bit halves in memory order, so the
+// payload read in order is a stream of 32-bit little-endian words.  The
+// last record is completed with zero words.
+//
+// Transfer modes: 41 writes, 73 reads; any other mode does nothing, and so
+// does a transfer whose status is not 0 on entry.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kPlotRecWords = 128;
+
+// The recording switch and its unit.  Starting a recording begins the
+// record layer in the write mode on `unit`.
+void fiplot_recording_start(int unit);
+bool fiplot_recording_on();
+int fiplot_recording_unit();
+// Writes the last record and switches recording off; the unit is left to
+// the caller.  Returns the status of the last transfer.
+int fiplot_recording_stop();
+
+// Appends a code word; a code word and the four words figure offset x, y
+// and viewport x2, y2 (plot block words 1 to 4); a code word and two words.
+// Nothing while no recording is open.  A failed transfer closes the file
+// (kept), switches recording off and writes "+++ERROR IN RECORDING PLOT -
+// FURTHER RECORDING ABORTED+++".
+void fiplot_record_code(int32_t code);
+void fiplot_record_window(int32_t code);
+void fiplot_record_code_pair(int32_t code, int32_t a, int32_t b);
+
+// Record layer of the plot file.
+void plot_rec_begin(int mode, int unit, int& status);
+void plot_rec_xfer16(uint16_t& item, int unit, int mode, int& status);
+void plot_rec_xfer32(int32_t& item, int unit, int mode, int& status);
+void plot_rec_xfer16_array(uint16_t* items, int count, int unit, int mode, int& status);
+void plot_rec_xfer32_array(int32_t* items, int count, int unit, int mode, int& status);
+void plot_rec_end(int mode, int unit, int& status);

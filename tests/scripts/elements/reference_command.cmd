@@ -1,0 +1,17 @@
+REFE
+LAYE 2
+LAYE 1
+0 0 10
+5 5 20
+9 9 30
+1 1
+1 1 x
+LAYE 6
+7 7 70
+LAYE
+* comment
+TIME
+REFE
+HELP
+REFE
+RETU

@@ -1,0 +1,38 @@
+WELL
+GIVE
+0 0 100
+30 0 5 abc
+
+* just a comment
+/
+HEAD
+5 5 10
+5 5 10 0.2 [h1]
+TWEL
+1 1 [t1]
+100 0.3 0
+/
+50 0.3 5 0.2
+MULT 2
+FACT 0
+FACT 2
+DRAW
+DRAW ON
+XYZ
+HELP
+COMM anything
+SBFA 1
+SYIE x
+LAYE 2
+LAYE
+LAYE 1
+MULT 2
+0 0 100
+0 0 100 0.3 [m]
+GIVE
+RESE
+NO
+RETU
+LAYE 2
+WELL
+RETURN
