@@ -142,25 +142,25 @@ void check_aquifer_summary() {
   msg_write(kMsgOutput, 5);
 }
 
-void check_aquifer() {
-  CheckLevel level;
-  g_aquifer_check.layer = aquifer_layer_count();
-  cmd_clear_flags();
-  bool first_pass = true;
-  while (true) {
-    check_pass_begin(kText, nullptr);
-    banner();
-    int word = 0;
-    const CheckRead read = check_read_command(kTable, first_pass, word);
-    if (read == kCheckLeave) return;
-    if (read == kCheckSkip) continue;
-    switch (word) {
-      case kPoly: zone_entries(); break;
-      case kLaye: check_layer_command(g_aquifer_check.layer, false, nullptr, nullptr); break;
-      case kGlob: global_properties(); break;
-      case kTest: polygon_relation(); break;
-      case kRetu: return;
-      default: check_aquifer_summary(); break;
-    }
+namespace {
+
+bool run(int word) {
+  switch (word) {
+    case kPoly: zone_entries(); break;
+    case kLaye: check_layer_command(g_aquifer_check.layer, false, nullptr, nullptr); break;
+    case kGlob: global_properties(); break;
+    case kTest: polygon_relation(); break;
+    case kRetu: return false;
+    default: check_aquifer_summary(); break;
   }
+  return true;
+}
+
+}  // namespace
+
+// The module layer starts at the lowest layer in use, whatever the current
+// layer.
+void check_aquifer() {
+  g_aquifer_check.layer = aquifer_layer_count();
+  check_module_loop(kText, nullptr, kTable, banner, run);
 }

@@ -46,6 +46,9 @@ constexpr int kFluxMaxPasses = 20;
 // the line's length: it keeps them off elements that lie on the line.
 constexpr float kFluxOffset = 1.0e-5f;
 
+constexpr CheckModuleText kText = {"check#", "+++ILLEGAL OR MISSING PARAMETERS IN CHECK+++",
+                                   "+++ILLEGAL COMMAND IN CHECK+++", "TvMnChck.hlp", nullptr};
+
 struct CheckState {
   int layer = 1;
   int side = 1;  // 1: the top of the module layer, 2: its bottom
@@ -76,15 +79,6 @@ void title_block() {
   msg_put(1, "Project: " + std::string(text.empty() ? std::string_view(title, 1) : text));
   msg_write_output(kMsgOutput, 1);
   msg_write_output(kMsgOutput, 2);
-}
-
-void report_flags() {
-  const CmdFlags& f = cmd_flags();
-  if (f.missing)
-    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN CHECK+++");
-  else if (f.illegal)
-    msg_text(kMsgError, "+++ILLEGAL COMMAND IN CHECK+++");
-  cmd_clear_flags();
 }
 
 void banner() {
@@ -361,7 +355,7 @@ void run(int command) {
     case kLaye: set_layer(); break;
     case kTop: g_check.side = 1; break;
     case kBott: g_check.side = 2; break;
-    case kHelp: check_help("TvMnChck.hlp"); break;
+    case kHelp: check_help(kText.help_file); break;
     case kTim: output("CURRENT TIME IS " + d13(time_get_current())); break;
     case kTste: output("TIME STEP IS    " + fmt_i(time_get_step(), 8)); break;
 
@@ -395,8 +389,7 @@ void check_input() {
   bool first_pass = true;
   while (true) {
     g_check.previous = command;
-    if (!gui_is_one_shot()) gui_set_reentry_text("check#");
-    report_flags();
+    check_pass_begin(kText, nullptr);
     banner();
     msg_write(kMsgRead, 1);
     if (gui_is_one_shot() && !first_pass) return;

@@ -70,10 +70,8 @@ bool check_read_failed() {
 void check_pass_begin(const CheckModuleText& text, CheckRange* range) {
   if (text.context != nullptr && !gui_is_one_shot()) gui_set_reentry_text(text.context);
   const CmdFlags& f = cmd_flags();
-  if (f.missing && text.missing_line != nullptr)
-    msg_text(kMsgError, text.missing_line);
-  else if (f.illegal && !f.missing && text.illegal_line != nullptr)
-    msg_text(kMsgError, text.illegal_line);
+  const char* error = f.missing ? text.missing_line : f.illegal ? text.illegal_line : nullptr;
+  if (error != nullptr) msg_text(kMsgError, error);
   if (range != nullptr && range->request) {
     msg_text(kMsgError, "+++YOU MUST SET THE RANGE FIRST+++");
     range->request = false;
@@ -90,6 +88,21 @@ CheckRead check_read_command(const char* table, bool& first_pass, int& word) {
   cmd_match_keyword(table, 1, word);
   if (cmd_flags().no_command || check_read_failed()) return kCheckSkip;
   return kCheckRun;
+}
+
+void check_module_loop(const CheckModuleText& text, CheckRange* range, const char* table, void (*banner)(),
+                       bool (*run)(int word)) {
+  CheckLevel level;
+  cmd_clear_flags();
+  bool first_pass = true;
+  while (true) {
+    check_pass_begin(text, range);
+    banner();
+    int word = 0;
+    const CheckRead read = check_read_command(table, first_pass, word);
+    if (read == kCheckLeave) return;
+    if (read == kCheckRun && !run(word)) return;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,19 +1,9 @@
 // The common frame of the check modules.
 //
 // Every level-2 check module is one routine with a command loop of the same
-// shape:
-//
-//   CheckLevel level;                         // level 2 while it runs
-//   bool first = true;
-//   while (true) {
-//     check_pass_begin(kText, &range);        // context, error lines
-//     <banner>
-//     int word = 0;
-//     CheckRead r = check_read_command(kTable, first, word);
-//     if (r == kCheckLeave) return;
-//     if (r == kCheckSkip) continue;
-//     switch (word) { ... case RETU: return; }
-//   }
+// shape, which check_module_loop runs: each pass hands over the context
+// text, writes the error lines of the last command, writes the banner,
+// reads a line and runs the command of its first word, until RETURN.
 //
 // Errors are never written where they arise: a failed read leaves the
 // reader's missing or illegal flag, and the next pass writes the module's
@@ -59,8 +49,14 @@ struct CheckControlBlock {
 };
 
 // ---------------------------------------------------------------------------
-// The pass
+// The loop and its pass
 // ---------------------------------------------------------------------------
+
+// Runs a module: the reader's flags cleared, then passes until `run`
+// answers false (RETURN) or the front end takes control back.  `run` gets
+// the number of the command word in `table`.
+void check_module_loop(const CheckModuleText& text, CheckRange* range, const char* table, void (*banner)(),
+                       bool (*run)(int word));
 
 // Marks a check level (1 for CHECK, 2 for a level-2 module, 3 for a module
 // called from one) for as long as the object lives.

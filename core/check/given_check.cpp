@@ -4,7 +4,6 @@
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
-#include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
@@ -79,25 +78,23 @@ void check_given_summary() {
   msg_write(kMsgOutput, 2);
 }
 
-void check_given() {
-  CheckLevel level;
-  g_given_check.layer = layer_get_current();
-  cmd_clear_flags();
-  bool first_pass = true;
-  while (true) {
-    check_pass_begin(kText, nullptr);
-    banner();
-    int word = 0;
-    const CheckRead read = check_read_command(kTable, first_pass, word);
-    if (read == kCheckLeave) return;
-    if (read == kCheckSkip) continue;
-    switch (word) {
-      case kSumm: check_given_summary(); break;
-      case kPond: ponds(); break;
-      case kUnif: uniform_flow(); break;
-      case kRain: rain(); break;
-      case kRetu: return;
-      default: break;
-    }
+namespace {
+
+bool run(int word) {
+  switch (word) {
+    case kSumm: check_given_summary(); break;
+    case kPond: ponds(); break;
+    case kUnif: uniform_flow(); break;
+    case kRain: rain(); break;
+    case kRetu: return false;
+    default: break;
   }
+  return true;
+}
+
+}  // namespace
+
+void check_given() {
+  g_given_check.layer = layer_get_current();
+  check_module_loop(kText, nullptr, kTable, banner, run);
 }

@@ -5,7 +5,6 @@
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
-#include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
@@ -47,21 +46,17 @@ void check_reference_control() {
   }
 }
 
-void check_reference() {
-  CheckLevel level;
-  cmd_clear_flags();
-  bool first_pass = true;
-  while (true) {
-    check_pass_begin(kText, nullptr);
-    banner();
-    int word = 0;
-    const CheckRead read = check_read_command(kTable, first_pass, word);
-    if (read == kCheckLeave) return;
-    if (read == kCheckSkip) continue;
-    switch (word) {
-      case kCons: constants(); break;
-      case kRetu: return;
-      default: check_reference_control(); break;
-    }
+namespace {
+
+bool run(int word) {
+  switch (word) {
+    case kCons: constants(); break;
+    case kRetu: return false;
+    default: check_reference_control(); break;
   }
+  return true;
 }
+
+}  // namespace
+
+void check_reference() { check_module_loop(kText, nullptr, kTable, banner, run); }
