@@ -94,8 +94,8 @@ void banner() {
   msg_write(kMsgMessage, 8);
 }
 
-// The command number of the first word, or kNone (with the illegal flag
-// when no table holds it, or an empty line).
+// The command number of the first word; kNone for an empty or comment
+// line, and with the illegal flag for a word that no table holds.
 int match_command() {
   CmdFlags& f = cmd_flags();
   const char* tables[] = {kTable1, kTable2, kTable3};
