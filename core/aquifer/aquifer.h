@@ -54,6 +54,15 @@ void aquitard_input(double* dwork, int equations, int32_t* iwork, int half);
 // entry was dropped for having fewer than three nodes.
 void poly_input(int level, int flag, bool& abandoned, int& polygon, int max_sides);
 
+// Marks the polygon vertices and sides near the point for the duration of
+// one row of the solution, and clears the marks.
+void bn_mark_near_point(PointDp z);
+void bn_clear_near_marks();
+// Recomputes the fits of the multi-resistance and the multi-resistance head
+// data points of the aquitard at boundary 1 (top) or 2 (bottom) of the
+// layer, with the solver's work storage.
+void aquitard_fit_mresistance(int layer, int boundary, double* work, int64_t work_size);
+void aquitard_fit_mhead(int layer, int boundary, double* work, int64_t work_size);
 // Layout-list records of the layer's aquifer zones and aquitard zones (the
 // polygons, then their data points) on a text unit.
 void zone_write_layout(int layer, int unit);
@@ -70,6 +79,18 @@ void aquifer_points_changed_set(bool changed);
 void aquifer_changed_set(bool changed);
 void bn_changed_set(bool changed);
 void aquitard_changed_set(bool changed);
-// The multi-resistance resistivity fitted at the point for boundary b of
-// the layer (not built yet).
+// Aquitard look-ups at boundary b of the layer (b = layer: its top, any
+// other: its bottom; the leakage resistance at the boundary between layers
+// b - 1 and b): resistance (RRES), leakage resistance (LRES), fixed head
+// (FHEA), multi-resistance (MRES) and its head (MFHE); 0 where no data
+// apply.
+double aquitard_resistance(int layer, int b, PointDp z);
+float aquitard_resistance_sp(int layer, int b, PointSp z);
+double aquitard_leakage(int layer, int b, PointDp z);
+float aquitard_leakage_sp(int layer, int b, PointSp z);
+double aquitard_head(int layer, int b, PointDp z);
+float aquitard_head_sp(int layer, int b, PointSp z);
 double aquitard_mresistance(int layer, int b, PointDp z);
+double aquitard_mhead(int layer, int b, PointDp z);
+// The measured-head surface of the layer at z: 0 without points.
+double mhead_surface(int layer, PointDp z);

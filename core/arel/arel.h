@@ -23,3 +23,8 @@ PointSp arel_omega_box(int box, int layer, PointSp z);
 PointSp arel_discharge_box(int box, int layer, PointSp z);
 void arel_reset();
 void arel_draw(int layer);
+// The sum of the strengths of the given (and of the solved) area elements
+// at the top (boundary = layer) or the bottom of the layer that contain
+// the point; neither reads its fourth argument.
+float arel_rate_given(int layer, int boundary, PointSp z, float time);
+float arel_rate_solved(int layer, int boundary, PointSp z, float unused);

@@ -14,3 +14,5 @@ PointSp arel_omega_box(int, int, PointSp) { return {}; }
 PointSp arel_discharge_box(int, int, PointSp) { return {}; }
 void arel_reset() {}
 void arel_draw(int) {}
+float arel_rate_given(int, int, PointSp, float) { return 0.0f; }
+float arel_rate_solved(int, int, PointSp, float) { return 0.0f; }

@@ -79,7 +79,7 @@ void solve_sequence(CoreWork& work, bool first_solve, bool set_step) {
 }
 
 void zero_start_solve(CoreWork& work) {
-  solve_set_coincidence_mode(0);
+  solve_pass_counter_set(0);
   solve_reset();
   doublet_zero_strengths();
   curvi_zero_strengths();
@@ -132,18 +132,18 @@ void step_count() {
   msg_text(kMsgOutput, "CURRENT NUMBER OF TIMESTEPS IS " + fmt_i(count, 6));
 }
 
-void coincide_command(CoreWork& work) {
+void coincide_command() {
   if (!cmd_token_exists(2)) {
-    if (!solve_coincidence_check_on()) {
+    if (!solve_coincidence_check_get()) {
       msg_text(kMsgMessage, "CHECKING OF COINCIDING CONTROL POINTS IS DISABLED");
-    } else if (solve_coincide_distance() < 0) {
+    } else if (solve_check_distance_get() < 0) {
       msg_put(1, "THE DISTANCE FOR CHECKING COINCIDING CONTROL POINTS WILL BE COMPUTED ");
-      msg_put(2, "AS " + fmt_e(solve_coincide_factor(), 13, 5, 1) +
+      msg_put(2, "AS " + fmt_e(solve_check_factor_get(), 13, 5, 1) +
                      " TIMES THE LENGTH OF THE DIAGONAL OF THE CURRENT WINDOW");
       msg_write(kMsgMessage, 2);
     } else {
       msg_text(kMsgMessage, "DISTANCE FOR CHECKING OF COINCIDING CONTROL POINTS IS " +
-                                fmt_e(std::fabs(solve_coincide_distance()), 13, 5, 1));
+                                fmt_e(std::fabs(solve_check_distance_get()), 13, 5, 1));
     }
     return;
   }
@@ -151,22 +151,22 @@ void coincide_command(CoreWork& work) {
     int word = 0;
     cmd_match_keyword("ON OFF $CHEC $", 2, word);
     if (word == 1 && !cmd_flags().illegal && !cmd_flags().missing)
-      solve_coincidence_set_on();
+      solve_coincidence_check_on();
     else
-      solve_coincidence_set_off();
+      solve_coincidence_check_off();
     return;
   }
   // An unreadable number leaves the stored distance as it was.
-  double distance = solve_coincide_distance();
+  double distance = solve_check_distance_get();
   cmd_get_double(distance, 2);
   if (cmd_flags().missing || cmd_flags().illegal) return;
-  solve_coincide_distance() = distance;
+  solve_check_distance_set(distance);
   if (!cmd_token_exists(3)) return;
   int word = 0;
   cmd_match_keyword("CHEC $", 3, word);
   if (cmd_flags().missing || cmd_flags().illegal || cmd_flags().no_command) return;
   solve_mark_changed();
-  solve_coincidence_check(work);
+  solve_check_coincidence();
 }
 
 void title_command() {
@@ -288,9 +288,9 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     case kComm: help_file("TvCmd.hlp"); break;
     case kMatr: g_set.matr = !g_set.matr; break;
     case kRetu: break;
-    case kCoin: coincide_command(work); break;
+    case kCoin: coincide_command(); break;
     case kReit:
-      solve_set_coincidence_mode(-1);
+      solve_pass_counter_set(-1);
       solve_sequence(work, false, true);
       break;
     case kRese: reset_command(); break;

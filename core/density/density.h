@@ -22,8 +22,9 @@ void vden_solve(bool& flag, double* dwork, int equations, int32_t* iwork, int ha
 void vden_reset();
 // The changed mark that the front end reads (with the density-point count).
 void vden_changed_set(bool changed);
-// The density at (x, y, z) of the layer: the reference density times one
-// plus the relative density there.
-double vden_density_at(int layer, double x, double y, double z);
-// The specific discharge at (x, y, z) of the layer with the density terms.
-void vden_discharge_3d(int layer, double x, double y, double z, double& qx, double& qy, double& qz);
+// The density at the point and elevation, the reference density of the
+// layer (1000.0 after a reset) and the specific discharge at the point and
+// elevation.
+double vden_density_at(int layer, double x, double y, double elevation);
+double vden_reference_density(int layer);
+void vden_discharge_3d(int layer, double x, double y, double elevation, double& qx, double& qy, double& qz);

@@ -7,6 +7,7 @@
 //                 point summed over every element family
 //   wells.h       wells and the WELL command
 //   given.h       uniform flow, rain, ponds and the GIVEN command
+//   linesinks.h   line-sinks and the LINE-SINK command
 //   reference.h   reference points and the REFERENCE command
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "elements/core_state.h"
 #include "elements/field.h"
 #include "elements/given.h"
+#include "elements/linesinks.h"
 #include "elements/reference.h"
 #include "elements/wells.h"
 
@@ -39,46 +41,9 @@ int trace_count_point_elements();
 int trace_count_line_elements();
 int trace_count_curvi_elements();
 
-// Grid point functions: each evaluates one quantity at the node in the
-// current layer (leakage and aquitard quantities at the boundary that the
-// leakage switch selects, three-dimensional ones at the grid elevation).
-float field_grid_head(PointSp z);
-float field_grid_phi(PointSp z);
-float field_grid_psi(PointSp z);
-float field_grid_sat_top(PointSp z);
-float field_grid_base(PointSp z);
-float field_grid_leakage(PointSp z);
-float field_grid_rres(PointSp z);
-float field_grid_lres(PointSp z);
-float field_grid_fhea(PointSp z);
-float field_grid_leakage_error(PointSp z);
-float field_grid_measured_head(PointSp z);
-float field_grid_head_error(PointSp z);
-float field_grid_density(PointSp z);
-float field_grid_freshwater_head(PointSp z);
-float field_grid_qx(PointSp z);
-float field_grid_qy(PointSp z);
-float field_grid_qz(PointSp z);
-float field_grid_mres(PointSp z);
-float field_grid_mfhe(PointSp z);
-// The nine point functions that the interpreter hands to GRID, in the
-// order HEAD, POTE, PSI, SURF, BOTT, LEAK, RRES, LRES, FHEA.
-using FieldGridFunction = float (*)(PointSp z);
-const FieldGridFunction* field_grid_functions();
-
 // ---------------------------------------------------------------------------
 // Families of this subsystem that are not built yet (stand-ins).
 // ---------------------------------------------------------------------------
-
-// Line-sinks.
-void linesink_input();
-PointSp linesink_omega_given(int layer, PointSp z);
-PointSp linesink_omega_solved(int layer, PointSp z);
-PointSp linesink_discharge_given(int layer, PointSp z);
-PointSp linesink_discharge_solved(int layer, PointSp z);
-void linesink_reset();
-void linesink_draw(int layer);
-int linesink_count_get();
 
 // Superblock boxes of the wells and line-sinks: the elements near box
 // `box` (the rest is in the box's far-field expansion).
@@ -93,9 +58,8 @@ PointSp droot_omega(int layer, PointSp z);
 PointSp droot_discharge(int layer, PointSp z);
 void droot_reset();
 void droot_draw(int layer);
-// Layout-list records of the layer's line-sinks, double-root elements and
-// doublets on a text unit.
-void linesink_layout_records(int layer, int unit);
+// Layout-list records of the layer's double-root elements and doublets on
+// a text unit.
 void droot_layout_records(int layer, int unit);
 void doublet_layout_records(int layer, int unit);
 
@@ -116,13 +80,3 @@ void doublet_zero_strengths();
 void doublet_reset();
 void doublet_count_by_layer();
 void doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, int ab);
-
-// Derived field functions (not built yet).  Leakage through boundary B of
-// the layer (B = layer: its top; layer + 1: its bottom), positive upward;
-// the aquitard resistance and leakage resistance there; the flux across
-// the segment z1-z2 with the sideways offset a, tolerance eps, its last
-// relative change out and at most m halvings.
-float field_leakage_sp(int layer, int boundary, PointSp z, float time);
-float field_atar_a_sp(int layer, int boundary, PointSp z, float time);
-float field_atar_b_sp(int layer, int boundary, PointSp z, float time);
-float field_flux_across_line(int layer, PointSp z1, PointSp z2, float a, float eps, float& error, int m);

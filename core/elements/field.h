@@ -56,3 +56,77 @@ double field_sat_top_dp(int layer, PointDp z);
 // The number of total-potential evaluations so far (modulo 2^32), raised
 // before any family is called: kernels that cache per point compare it.
 uint32_t solve_get_eval_count();
+
+// ---------------------------------------------------------------------------
+// Derived functions.  Boundary B of layer L: B = L is its upper boundary
+// (the top of L), B = L + 1 its lower boundary.  Leakage is the vertical
+// specific discharge through the boundary, positive upward.  The time is
+// passed on to the families.
+// ---------------------------------------------------------------------------
+
+// Leakage of every family with areal sinks, and of the given-strength ones
+// alone (the known part of the equations).
+float field_leakage_sp(int layer, int boundary, PointSp z, float time);
+double field_leakage_dp(int layer, int boundary, PointDp z, double time);
+float field_leakage_given_sp(int layer, int boundary, PointSp z, float time);
+double field_leakage_given_dp(int layer, int boundary, PointDp z, double time);
+// The computed leakage minus the leakage that the aquitard implies: (head
+// below - head above) / resistance of the aquitard (RRES with its fixed
+// head, else LRES between the two layers); 0 where neither has data.
+double field_leakage_error_dp(int layer, int boundary, PointDp z, double time);
+// The flux across the segment z1-z2: the integral of the discharge along
+// the left normal, positive from the right side to the left looking from
+// z1 to z2 (Psi(z2) - Psi(z1) where Psi is continuous).  Trapezoidal
+// passes of 2, 4, 8, ... intervals on the segment shifted sideways by
+// `offset` times its length (the end points stay), until the change of the
+// estimate (relative above `tolerance`) is below `tolerance` after at least
+// two passes, or after `max_passes` passes; `error` receives the last
+// change.
+float field_flux_across_line(int layer, PointSp z1, PointSp z2, float offset, float tolerance, float& error,
+                             int max_passes);
+// The measured-head surface of the layer, and the computed head minus it.
+double field_measured_head(int layer, PointDp z);
+double field_head_error_dp(int layer, PointDp z);
+// The aquitard look-ups at boundary B of layer L: resistance (RRES),
+// leakage resistance (LRES), fixed head (FHEA).  The time is not read.
+double field_atar_a_dp(int layer, int boundary, PointDp z, double time);
+float field_atar_a_sp(int layer, int boundary, PointSp z, float time);
+double field_atar_b_dp(int layer, int boundary, PointDp z, double time);
+float field_atar_b_sp(int layer, int boundary, PointSp z, float time);
+double field_atar_c_dp(int layer, int boundary, PointDp z, double time);
+// Zero for any layer and point (a potential to compare with).
+double field_zero_omega(int layer, PointDp z);
+float field_zero_omega_sp(int layer, PointSp z);
+
+// ---------------------------------------------------------------------------
+// Grid evaluation callbacks (the GRID module's point functions): each
+// evaluates one quantity at the node in the current layer, leakage and
+// aquitard quantities at the boundary that the leakage switch selects, the
+// three-dimensional ones at the grid elevation; the time is 0.  The
+// above-top and below-base flags of the GRID module tell when an elevation
+// had to be moved into the layer (FWHE, DENS).
+// ---------------------------------------------------------------------------
+
+float field_grid_head(PointSp z);
+float field_grid_phi(PointSp z);
+float field_grid_psi(PointSp z);
+float field_grid_sat_top(PointSp z);
+float field_grid_base(PointSp z);
+float field_grid_leakage(PointSp z);
+float field_grid_rres(PointSp z);
+float field_grid_lres(PointSp z);
+float field_grid_fhea(PointSp z);
+float field_grid_leakage_error(PointSp z);
+float field_grid_measured_head(PointSp z);
+float field_grid_head_error(PointSp z);
+float field_grid_density(PointSp z);
+float field_grid_freshwater_head(PointSp z);
+float field_grid_qx(PointSp z);
+float field_grid_qy(PointSp z);
+float field_grid_qz(PointSp z);
+float field_grid_mres(PointSp z);
+float field_grid_mfhe(PointSp z);
+// The nine point functions that the interpreter hands to GRID, in the
+// order HEAD, POTE, PSI, SURF, BOTT, LEAK, RRES, LRES, FHEA.
+using FieldGridFunction = float (*)(PointSp z);
+const FieldGridFunction* field_grid_functions();

@@ -56,12 +56,9 @@ bool ponds() {
     msg_put(1, "\\\\\\  Module=GIVEN               Level=1    Routine=GIVEN POND        ///");
     msg_put(2, "(XC,YC,RAD,EXTRACTION RATE)");
     msg_write(kMsgMessage, 2);
-    msg_write(kMsgRead, 1);
-    cmd_tokenize();
-    if (module_input_ended()) return false;
     char first = ' ';
-    cmd_get_letter(first, 1);
-    if (str_is_letter(first)) return true;
+    const DataLine line = module_data_line(first);
+    if (line != DataLine::data) return line == DataLine::command;
     PointSp centre;
     cmd_get_xy_real(centre, 1);
     const float radius = cmd_token_real(3);

@@ -6,6 +6,8 @@
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/messages.h"
+#include "command/readers.h"
+#include "command/str_utils.h"
 #include "elements/core_state.h"
 
 bool module_flag_set() {
@@ -56,4 +58,10 @@ void module_set_layer(int& module_layer) {
   layer_set_current(module_layer);
 }
 
-bool module_input_ended() { return !cmd_token_exists(1) && !cmd_flags().no_command && gui_quit_requested(); }
+DataLine module_data_line(char& first) {
+  msg_write(kMsgRead, 1);
+  cmd_tokenize();
+  if (!cmd_token_exists(1) && !cmd_flags().no_command && gui_quit_requested()) return DataLine::ended;
+  cmd_get_letter(first, 1);
+  return str_is_letter(first) ? DataLine::command : DataLine::data;
+}

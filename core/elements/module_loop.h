@@ -37,6 +37,9 @@ bool module_parameter_failed();
 // use), becomes `module_layer` and the core-wide current layer; a failed
 // read changes nothing.
 void module_set_layer(int& module_layer);
-// An empty line read while the front end is ending the run: a data loop
-// that gets it stops.
-bool module_input_ended();
+// The next line of a data loop, read and tokenized: a command when it
+// begins with a letter (left for the module's look-up), the end when the
+// front end is ending the run (an empty line then), else a data line;
+// `first` receives its first character ("*" for a comment line).
+enum class DataLine { data, command, ended };
+DataLine module_data_line(char& first);

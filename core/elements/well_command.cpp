@@ -60,12 +60,9 @@ void data_prompt(int kind) {
 bool data_loop(int kind, int layers) {
   while (true) {
     data_prompt(kind);
-    msg_write(kMsgRead, 1);
-    cmd_tokenize();
-    if (module_input_ended()) return false;
     char first = ' ';
-    cmd_get_letter(first, 1);
-    if (str_is_letter(first)) return true;
+    const DataLine line = module_data_line(first);
+    if (line != DataLine::data) return line == DataLine::command;
     if (kind == kWellTransient && first == '/')
       well_input_element(g_well.layer, layers, kWellTransientNext, 2);
     else

@@ -1,40 +1,34 @@
 // Stand-ins for the solution modules until they are built.
 #include "command/command_line.h"
+#include "solve/equation_group.h"
 #include "solve/solve.h"
 
 namespace {
-struct SolveState {
-  double coincide_distance = -1.0;
-  double coincide_factor = 1.0e-8;
-  bool coincidence_on = true;
-  int coincidence_mode = 0;
-  bool sblock_on = false;
-} g_solve;
+struct SuperblockState {
+  bool on = false;
+} g_sblock;
+
+// A family that is not built yet: no control points, no unknowns, no
+// report.
+const EqGroup& empty_group() {
+  static const EqGroup group;
+  return group;
+}
 }  // namespace
 
-void solve_run(CoreWork&, bool) {}
-void solve_iterate(CoreWork&, bool) {}
-void solve_reset() {
-  g_solve.coincide_distance = -1.0;
-  g_solve.coincide_factor = 1.0e-8;
-}
-void solve_mark_changed() {}
-double& solve_coincide_distance() { return g_solve.coincide_distance; }
-double solve_coincide_factor() { return g_solve.coincide_factor; }
-void solve_coincidence_check(CoreWork&) {}
-bool solve_coincidence_check_on() { return g_solve.coincidence_on; }
-void solve_coincidence_set_on() { g_solve.coincidence_on = true; }
-void solve_coincidence_set_off() { g_solve.coincidence_on = false; }
-void solve_set_coincidence_mode(int mode) { g_solve.coincidence_mode = mode; }
-int solve_coincidence_mode() { return g_solve.coincidence_mode; }
 void sblock_input() { cmd_flags().illegal = true; }
-bool sblock_get_on() { return g_solve.sblock_on; }
-void sblock_switch_off() { g_solve.sblock_on = false; }
-void sblock_set_on(bool on) { g_solve.sblock_on = on; }
+bool sblock_get_on() { return g_sblock.on; }
+void sblock_switch_off() { g_sblock.on = false; }
+void sblock_set_on(bool on) { g_sblock.on = on; }
 void sblock_init() {}
-void solve_invalidate() {}
 
-void solve_draw_coinciding(int) {}
+const EqGroup& varel_eq_group() { return empty_group(); }
+const EqGroup& curvi_eq_group() { return empty_group(); }
+const EqGroup& well_eq_group() { return empty_group(); }
+const EqGroup& arel_eq_group() { return empty_group(); }
+const EqGroup& droot_eq_group() { return empty_group(); }
+const EqGroup& doublet_eq_group() { return empty_group(); }
+
 int sblock_box_of_point(PointSp) { return 1; }
 PointSp sblock_omega_far(int, int, PointSp) { return {}; }
 PointSp sblock_discharge_far(int, int, PointSp) { return {}; }

@@ -1,41 +1,95 @@
 // Solution of the system: the services the rest of the core calls.
+//
+//   equation_group.h  the protocol by which an element family adds its
+//                     equations to the global system
+//   solution_file.h   the solution and layout files
+//   record_layer.h    the record layer beneath every binary file
 #pragma once
 
 #include "command/main_menu.h"
 #include "command/types.h"
 
-// SAVE (mode 41) and READ (mode 73).
-void io_command(float* swork, int grid_capacity, int mode);
+// ---------------------------------------------------------------------------
+// Solve commands (SOLV, ITER, REIT, ZSOL, TSOL)
+// ---------------------------------------------------------------------------
 
-// Builds and solves the global system; then iterates and reports.
+// Fixes the layer constants from the reference points once after a full
+// reset (SOLUT), before the first pass of a solve command.  The dense
+// solver works in `work.dwork`.  `first_solve` is not used.
 void solve_run(CoreWork& work, bool first_solve);
+// The iteration driver: assembly-and-solve passes with the accuracy reports
+// of the families until every report is satisfied or the iteration limit is
+// reached.  SOLV (`first_solve`) runs at most three passes and reads no
+// parameters; the other commands take the accuracy from token 2 and the
+// limit from token 3 of the command line, or ask for them.  After a
+// converged pass of a transient run the solution is saved to the file
+// "<TSAV name>.<step>".
 void solve_iterate(CoreWork& work, bool first_solve);
-// Full reset of the solution state.
-void solve_reset();
+
+// ---------------------------------------------------------------------------
+// Solution state
+// ---------------------------------------------------------------------------
+
+// Element data changed: the next pass checks coinciding control points.
+// Every element input or edit calls it.
 void solve_mark_changed();
+// Full reset: the next solve command fixes the layer constants first,
+// numbers its passes from 1 and checks coinciding control points; the check
+// distance is computed again from the window.  The zone constants are
+// cleared.
+void solve_reset();
+// Partial reset after an element was deleted or a module reset: as
+// solve_reset, but the layer constants and a check distance set by COIN
+// are kept.
+void solve_invalidate();
+// Passes since the last reset: 0 none, n > 0 passes done, -1 a
+// re-iteration was asked for (REIT) or the coinciding-control-point check
+// is running.  The control-value routines of the families read it.
+int solve_pass_count();
+// REIT sets -1, ZSOL 0.
+void solve_pass_counter_set(int value);
+// The running iteration number since the last fresh solution.
+int solve_iteration_count();
+// Accuracy 0.05, iteration number 0, no iteration limit.
+void solve_iteration_reset();
 
-// The distance below which two control points coincide (-1: computed from
-// the window) and its factor of the window diagonal.
-double& solve_coincide_distance();
-double solve_coincide_factor();
-void solve_coincidence_check(CoreWork& work);
-bool solve_coincidence_check_on();
-void solve_coincidence_set_on();
-void solve_coincidence_set_off();
-// The coincidence mode word: REIT sets it to -1, ZSOL to 0.
-void solve_set_coincidence_mode(int mode);
-int solve_coincidence_mode();
+// ---------------------------------------------------------------------------
+// Coinciding control points (COIN)
+// ---------------------------------------------------------------------------
 
-// Superblocks.
+bool solve_coincidence_check_get();
+void solve_coincidence_check_on();
+void solve_coincidence_check_off();
+// The check distance; -1.0 means that the next check computes it as the
+// factor times the diagonal of the current plot window.
+double solve_check_distance_get();
+void solve_check_distance_set(double distance);
+double solve_check_factor_get();
+// Looks, layer by layer, for control points of the current model within the
+// check distance of each other whose conditions conflict, writes every
+// conflicting pair as error lines and keeps their positions for the layout
+// plot.  True when a conflict was found.
+bool solve_check_coincidence();
+// Plots a "+" at the stored conflicting points of the layer while its last
+// check found a conflict.
+void solve_draw_coinciding(int layer);
+
+// ---------------------------------------------------------------------------
+// Superblocks
+// ---------------------------------------------------------------------------
+
 void sblock_input();
 bool sblock_get_on();
 void sblock_switch_off();
 void sblock_set_on(bool on);
 void sblock_init();
 
-// Marks the current solution as out of date (every element module calls it
-// when its data are cleared).
-void solve_invalidate();
+// ---------------------------------------------------------------------------
+// SAVE and READ
+// ---------------------------------------------------------------------------
+
+// SAVE (mode 41) and READ (mode 73).
+void io_command(float* swork, int grid_capacity, int mode);
 // A transfer routine of a binary file: moves `size` items of `data`
 // through the record layer in `mode` (41 write, 73 read) on `unit`.
 using IoTransferRoutine = void (*)(float* data, int size, int mode, int unit, int& error);
@@ -43,10 +97,6 @@ using IoTransferRoutine = void (*)(float* data, int size, int mode, int unit, in
 // `prefix_kind`) on a temporary unit, runs `routine` inside one record
 // stream and closes the file; `error` receives the status.
 void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error, int prefix_kind);
-
-// Markers at the coinciding control points of the layer found by the last
-// check (while the layer's conflict flag is set).
-void solve_draw_coinciding(int layer);
 
 // Superblock services of the field functions: the box that holds a point
 // (the infinity box when none does), the far-field potential and discharge

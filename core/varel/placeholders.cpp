@@ -20,3 +20,5 @@ PointSp varel_discharge_resist_r4(int, PointSp) { return {}; }
 void varel_reset() {}
 void varel_draw(int) {}
 void varel_changed_set(bool) {}
+double varel_leakage_given(int, int, PointDp, double) { return 0.0; }
+double varel_leakage_resist(int, int, PointDp, double) { return 0.0; }

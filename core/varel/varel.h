@@ -38,3 +38,7 @@ void varel_draw(int layer);
 // The changed mark that the front end reads (with the varel count and the
 // storage total).
 void varel_changed_set(bool changed);
+// Leakage through the boundary of the given and storage varels, and of the
+// resistance, multi-resistance and leaky varels; the time is not read.
+double varel_leakage_given(int layer, int boundary, PointDp z, double time);
+double varel_leakage_resist(int layer, int boundary, PointDp z, double time);

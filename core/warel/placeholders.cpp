@@ -18,3 +18,5 @@ void warel_reset() {}
 void warel_draw(int) {}
 void bessel_draw(int) {}
 void warel_changed_set(bool) {}
+double bessel_leakage(int, int, PointDp, double) { return 0.0; }
+double warel_leakage(int, int, PointDp, double) { return 0.0; }

@@ -31,3 +31,7 @@ void warel_draw(int layer);
 void bessel_draw(int layer);
 // The changed mark that the front end reads (with the element count).
 void warel_changed_set(bool changed);
+// Leakage of the Bessel wells and of the well-area elements through the
+// boundary; the time is not read.
+double bessel_leakage(int layer, int boundary, PointDp z, double time);
+double warel_leakage(int layer, int boundary, PointDp z, double time);

@@ -55,7 +55,7 @@ WRAP0(_Z23gui_clear_contour_batchv, "clear_contours")
 WRAP0(_Z15grid_invalidatev, "grid_invalidate")
 WRAP0(_Z12gui_busy_endv, "busy_end")
 WRAP0(_Z22gui_begin_model_updatev, "model_update")
-WRAP_INT(_Z26solve_set_coincidence_modei, "coincidence_mode")
+WRAP_INT(_Z22solve_pass_counter_seti, "pass_counter")
 WRAP0(_Z11solve_resetv, "solve_reset")
 WRAP0(_Z22doublet_zero_strengthsv, "zero_doublets")
 WRAP0(_Z20curvi_zero_strengthsv, "zero_curvi")
@@ -85,12 +85,12 @@ TEST(SolveSequence, SolveAndIterate) {
   EXPECT_EQ(run("SOLV\n"), concat({head, {"solve_run(first)", "solve_iterate(first)"}, kTail}));
   EXPECT_EQ(run("ITER\n"), concat({head, {"solve_run(next)", "solve_iterate(next)"}, kTail}));
   EXPECT_EQ(run("REIT\n"),
-            concat({{"coincidence_mode(-1)"}, head, {"solve_run(next)", "solve_iterate(next)"}, kTail}));
+            concat({{"pass_counter(-1)"}, head, {"solve_run(next)", "solve_iterate(next)"}, kTail}));
 }
 
 TEST(SolveSequence, ZeroStartSolveResetsFirstAndSetsNoTimeStep) {
   EXPECT_EQ(run("ZSOL\n"),
-            concat({{"coincidence_mode(0)", "solve_reset", "zero_doublets", "zero_curvi", "zero_varels",
+            concat({{"pass_counter(0)", "solve_reset", "zero_doublets", "zero_curvi", "zero_varels",
                      "noop_trace", "sync", "busy_begin", "sblock_off", "solve_run(next)", "solve_iterate(next)"},
                     kTail}));
 }

@@ -45,8 +45,9 @@ class ElementsTest : public ::testing::Test {
     for (int i = 0; i < 16; ++i) c[i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
     return c;
   }
-  static PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 };
+
+inline PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 
 // The subroutine forms of the field functions as values.
 inline PointDp omega_dp(int layer, PointDp z) {

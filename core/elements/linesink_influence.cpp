@@ -1,0 +1,167 @@
+// Line-sink influence functions, the conductance factor of the resistance
+// conditions, drawing and layout records.
+//
+// With the local coordinate Z = (2z - z1 - z2)/(z2 - z1) (-1 at z1, +1 at
+// z2, the element on the real axis between them) a line-sink of strength
+// sigma and length L has
+//   Omega = sigma (s L/2) [(Z+1) ln(Z+1) - (Z-1) ln(Z-1) + 2 ln((z2-z1)/2) - 2]
+//   W     = sigma (s L/(z2 - z1)) [ln(Z-1) - ln(Z+1)],     s = 1/(2 pi).
+// With the principal logarithm the stream function jumps by sigma L across
+// the ray that leaves z1 away from z2, and across the element by an amount
+// falling linearly from sigma L at z1 to 0 at z2.  (Z -/+ 1) ln(Z -/+ 1)
+// tends to 0 at the ends, so the potential is finite there; the discharge
+// grows without bound like that of any line-sink end.
+#include <cmath>
+#include <string>
+
+#include "aquifer/aquifer.h"
+#include "command/fortran_format.h"
+#include "command/units.h"
+#include "elements/field.h"
+#include "elements/linesinks.h"
+#include "plot/plot.h"
+#include "solve/solve.h"
+
+namespace {
+
+// The ends of the potential's terms: (Z -/+ 1) ln(Z -/+ 1) is taken as its
+// limit 0 within this distance.
+constexpr float kEndTerm = 1.0e-4f;
+// The discharge is evaluated at least this far from an end point.
+constexpr float kEndGuard = 1.0e-5f;
+constexpr int kSolvedKinds[] = {kLinesinkHead, kLinesinkResistance, kLinesinkMultiResistance};
+
+double modulus(PointSp v) {
+  const double x = v.real(), y = v.imag();
+  return std::sqrt(x * x + y * y);
+}
+
+// The local coordinate: differences in single precision, the division in
+// double precision, rounded back.
+PointSp local(PointSp z, PointSp z1, PointSp z2) {
+  const PointSp num = 2.0f * z - z1 - z2;
+  const PointSp den = z2 - z1;
+  const PointDp n(num.real(), num.imag()), d(den.real(), den.imag());
+  const PointDp q = n * std::conj(d) / std::norm(d);
+  return PointSp(static_cast<float>(q.real()), static_cast<float>(q.imag()));
+}
+
+PointSp end_term(PointSp a) {
+  if (modulus(a) <= static_cast<double>(kEndTerm)) return {};
+  return a * std::log(a);
+}
+
+// The point moved off an end point: a point within kEndGuard of `end` is
+// moved by kEndGuard in +x, once more if rounding left it too close.
+PointSp off_end(PointSp z, PointSp end) {
+  for (int i = 0; i < 2; ++i) {
+    if (static_cast<float>(modulus(z - end)) >= kEndGuard) break;
+    z = PointSp(z.real() + kEndGuard, z.imag());
+  }
+  return z;
+}
+
+template <typename Unit>
+PointSp sum_over(int kind, int layer, PointSp z, Unit unit) {
+  PointSp sum{};
+  for (int i = 1; i <= linesink_count_of(kind, layer); ++i) {
+    const int n = linesink_list_of(kind, i, layer);
+    sum += linesink_strength(n) * unit(z, linesink_z1(n), linesink_z2(n));
+  }
+  return sum;
+}
+
+template <typename Unit>
+PointSp sum_solved(int layer, PointSp z, Unit unit) {
+  PointSp sum{};
+  for (int kind : kSolvedKinds) sum += sum_over(kind, layer, z, unit);
+  return sum;
+}
+
+std::string point_record(PointSp z) { return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1); }
+
+// The resistance that applies at head h: RES1 for kind 3, and for kind 4
+// while the separating head is not below h; RES2 above it.
+float resistance_at(int n, int kind, float h) {
+  if (kind == kLinesinkResistance) return linesink_resistance(n);
+  if (kind == kLinesinkMultiResistance)
+    return linesink_sep_head(n) >= h ? linesink_resistance(n) : linesink_resistance2(n);
+  return 0.0f;
+}
+
+}  // namespace
+
+PointSp linesink_omega_unit(PointSp z, PointSp z1, PointSp z2) {
+  const PointSp Z = local(z, z1, z2);
+  const double length = modulus(z2 - z1);
+  const float factor = static_cast<float>(kLinesinkStrengthScale * 0.5 * length);
+  const PointSp bracket =
+      end_term(Z + 1.0f) - end_term(Z - 1.0f) + 2.0f * std::log((z2 - z1) * 0.5f) - PointSp(2.0f, 0.0f);
+  return factor * bracket;
+}
+
+PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2) {
+  const PointSp at = off_end(off_end(z, z1), z2);
+  const PointSp Z = local(at, z1, z2);
+  const PointSp d = z2 - z1;
+  const PointDp dd(d.real(), d.imag());
+  const PointDp inverse = std::conj(dd) / std::norm(dd);
+  const float sl = static_cast<float>(kLinesinkStrengthScale * modulus(d));
+  const PointSp inv(static_cast<float>(inverse.real()), static_cast<float>(inverse.imag()));
+  return sl * inv * (std::log(Z - 1.0f) - std::log(Z + 1.0f));
+}
+
+PointSp linesink_omega_given(int layer, PointSp z) {
+  return sum_over(kLinesinkGiven, layer, z, linesink_omega_unit);
+}
+PointSp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_omega_unit); }
+PointSp linesink_discharge_given(int layer, PointSp z) {
+  return sum_over(kLinesinkGiven, layer, z, linesink_discharge_unit);
+}
+PointSp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_discharge_unit); }
+
+float linesink_control_value(int layer, int n, int kind, int mode) {
+  if (solve_pass_count() == -1) linesink_nonlinear_set();
+  const float specified = linesink_head(n);
+  const PointSp zm = linesink_zmid(n);
+  const float phi = field_omega_sp_fn(layer, zm);
+  if (!linesink_nonlinear() || phi <= 0.0f) {
+    linesink_extra_value_set(n, specified);
+    return resistance_at(n, kind, specified) * zone_transmissivity_sp(layer, specified, zm);
+  }
+  const float h = zone_head_of_potential_sp(layer, phi, zm);
+  const float c = resistance_at(n, kind, h);
+  const float previous = linesink_extra_value(n);
+  float value = 0.0f;
+  // The secant slope dPhi/dh between the previous pass's head and this one;
+  // in a confined aquifer it is the transmissivity.
+  if (std::fabs(h - previous) > 1.0e-20f)
+    value = c * (phi - zone_potential_of_head_sp(layer, previous, zm)) / (h - previous);
+  else
+    value = c * zone_transmissivity_sp(layer, h, zm);
+  if (mode == 2) linesink_extra_value_set(n, h);
+  return value;
+}
+
+void linesink_draw(int layer) {
+  for (int kind = kLinesinkGiven; kind <= kLinesinkMultiResistance; ++kind) {
+    for (int i = 1; i <= linesink_count_of(kind, layer); ++i) {
+      const int n = linesink_list_of(kind, i, layer);
+      plot_move_draw(linesink_z1(n), 0);
+      plot_move_draw(linesink_z2(n), 1);
+    }
+  }
+}
+
+void linesink_layout_records(int layer, int unit) {
+  static const char* const kHeader[] = {"", "\"lin-sink given\" \"\" -2", "\"line-sink head\" \"\" -2",
+                                        "\"line-sink resistance\" \"\" -2", "\"line-sink multi-resis\"  \"\" -2"};
+  for (int kind = kLinesinkGiven; kind <= kLinesinkMultiResistance; ++kind) {
+    for (int i = 1; i <= linesink_count_of(kind, layer); ++i) {
+      const int n = linesink_list_of(kind, i, layer);
+      unit_write_text(unit, kHeader[kind]);
+      unit_write_text(unit, point_record(linesink_z1(n)));
+      unit_write_text(unit, point_record(linesink_z2(n)));
+    }
+  }
+}

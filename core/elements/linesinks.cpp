@@ -1,0 +1,153 @@
+// Line-sink tables: storing, changing, resetting and the access routines of
+// the other modules.
+#include "elements/linesinks.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "solve/solve.h"
+
+namespace {
+
+constexpr int kN = kLinesinkCapacity;
+constexpr int kLayers = 6;
+constexpr int kKinds = 4;
+constexpr int kLabelWidth = 16;
+
+struct LinesinkTables {
+  int count = 0;
+  // Per kind (1..4) and layer, the line-sink numbers in order of entry.
+  int kind_count[kKinds + 1][kLayers + 1];
+  int kind_list[kKinds + 1][kLayers + 1][kN + 1];
+  PointSp z1[kN + 1], z2[kN + 1], zmid[kN + 1];
+  float strength[kN + 1];
+  float resistance[kN + 1];
+  float resistance2[kN + 1];
+  float sep_head[kN + 1];
+  float head[kN + 1];
+  float extra_value[kN + 1];
+  float width[kN + 1];
+  bool nonlinear = false;
+  char label[kN + 1][kLabelWidth];
+  float sbfar = 1.0f;
+  int layer[kN + 1];
+  float length[kN + 1];
+};
+
+LinesinkTables& lt() {
+  static LinesinkTables* tables = [] {
+    auto* t = new LinesinkTables{};
+    std::memset(t->label, ' ', sizeof t->label);
+    for (int n = 0; n <= kN; ++n) t->layer[n] = 1;
+    return t;
+  }();
+  return *tables;
+}
+
+bool valid_kind(int kind) { return kind >= 1 && kind <= kKinds; }
+bool valid_layer(int layer) { return layer >= 1 && layer <= kLayers; }
+
+// |z2 - z1| in double precision from the single-precision difference.
+double span(PointSp z1, PointSp z2) {
+  const PointSp d = z2 - z1;
+  const double x = d.real(), y = d.imag();
+  return std::sqrt(x * x + y * y);
+}
+
+void parameters_error() { msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN LINESINK+++"); }
+
+void set_geometry(LinesinkTables& t, int n, PointSp z1, PointSp z2) {
+  t.z1[n] = z1;
+  t.z2[n] = z2;
+  t.zmid[n] = (z1 + z2) * 0.5f;
+  t.length[n] = static_cast<float>(span(z1, z2));
+}
+
+}  // namespace
+
+bool linesink_append(const LinesinkEntry& e) {
+  LinesinkTables& t = lt();
+  if (t.count >= kN) {
+    msg_text(kMsgError, "+++MAXIMUM NUMBER OF LINE-SINKS, " + fmt_i(kN, 4) + " EXCEEDED+++");
+    return false;
+  }
+  // An element of no length has no local coordinate, one of no width no
+  // strength density, a resistance of zero or less no head difference to
+  // divide by: each would make every later evaluation meaningless.
+  const bool resists = e.kind == kLinesinkResistance || e.kind == kLinesinkMultiResistance;
+  const bool sound_resistance =
+      !resists || (e.width > 0.0f && e.resistance > 0.0f &&
+                   (e.kind != kLinesinkMultiResistance || e.resistance2 > 0.0f));
+  if (!valid_kind(e.kind) || !valid_layer(e.layer) || span(e.z1, e.z2) == 0.0 || !sound_resistance) {
+    parameters_error();
+    return false;
+  }
+  const int n = ++t.count;
+  set_geometry(t, n, e.z1, e.z2);
+  t.layer[n] = e.layer;
+  solve_mark_changed();
+  const int i = ++t.kind_count[e.kind][e.layer];
+  t.kind_list[e.kind][e.layer][i] = n;
+  t.strength[n] = e.kind == kLinesinkGiven ? e.rate : 0.0f;
+  t.head[n] = e.kind == kLinesinkGiven ? 0.0f : e.head;
+  t.resistance[n] = e.kind >= kLinesinkResistance ? e.resistance : 0.0f;
+  t.resistance2[n] = e.kind == kLinesinkMultiResistance ? e.resistance2 : 0.0f;
+  t.sep_head[n] = e.kind == kLinesinkMultiResistance ? e.sep_head : 0.0f;
+  t.width[n] = e.kind >= kLinesinkResistance ? e.width : 0.0f;
+  if (e.has_label) std::memcpy(t.label[n], e.label, kLabelWidth);
+  return true;
+}
+
+bool linesink_change_head(int n, PointSp z1, PointSp z2, float head) {
+  if (span(z1, z2) == 0.0) {
+    parameters_error();
+    return false;
+  }
+  LinesinkTables& t = lt();
+  set_geometry(t, n, z1, z2);
+  t.head[n] = head;
+  solve_mark_changed();
+  return true;
+}
+
+void linesink_reset() {
+  LinesinkTables& t = lt();
+  t.count = 0;
+  for (auto& kind : t.kind_count)
+    for (int& c : kind) c = 0;
+  for (int n = 0; n <= kN; ++n) {
+    t.strength[n] = 0.0f;
+    t.layer[n] = 1;
+  }
+  std::memset(t.label, ' ', sizeof t.label);
+  t.sbfar = 1.5f;
+  solve_invalidate();
+}
+
+void linesink_sbfar_set(float r) { lt().sbfar = r * 0.5f; }
+
+int linesink_count_get() { return lt().count; }
+int linesink_count_of(int kind, int layer) {
+  return valid_kind(kind) && valid_layer(layer) ? lt().kind_count[kind][layer] : 0;
+}
+int linesink_list_of(int kind, int i, int layer) { return lt().kind_list[kind][layer][i]; }
+PointSp linesink_z1(int n) { return lt().z1[n]; }
+PointSp linesink_z2(int n) { return lt().z2[n]; }
+PointSp linesink_zmid(int n) { return lt().zmid[n]; }
+float linesink_length(int n) { return lt().length[n]; }
+int linesink_layer(int n) { return lt().layer[n]; }
+float linesink_strength(int n) { return lt().strength[n]; }
+void linesink_strength_set(int n, float strength) { lt().strength[n] = strength; }
+float linesink_head(int n) { return lt().head[n]; }
+float linesink_resistance(int n) { return lt().resistance[n]; }
+float linesink_resistance2(int n) { return lt().resistance2[n]; }
+float linesink_sep_head(int n) { return lt().sep_head[n]; }
+float linesink_width(int n) { return lt().width[n]; }
+float linesink_extra_value(int n) { return lt().extra_value[n]; }
+void linesink_extra_value_set(int n, float head) { lt().extra_value[n] = head; }
+bool linesink_nonlinear() { return lt().nonlinear; }
+void linesink_nonlinear_set() { lt().nonlinear = true; }
+float linesink_sbfar() { return lt().sbfar; }
+std::string_view linesink_label(int n) { return std::string_view(lt().label[n], kLabelWidth); }

@@ -1,0 +1,138 @@
+// Line-sinks: straight line elements of one layer that extract water (a
+// negative strength injects) uniformly along their length.
+//
+//   kind 1  given        the extraction rate is given
+//   kind 2  head         the head at the element is given
+//   kind 3  resistance   a resistance, the head beyond it and a width
+//   kind 4  multi-resistance  two resistances, a separating head, the head
+//                        and a width
+//
+// The strength sigma is the discharge per unit length (positive =
+// extraction); that of kinds 2 to 4 is an unknown of the solution, found
+// at the element's mid point (its control point).  The table holds 1500
+// line-sinks, numbered from 1 in order of entry and never deleted one by
+// one.  Positions and values are single precision.  Resistances are times
+// (length / conductivity), heads elevations, widths lengths.
+//
+// Failures are "+++" error lines through the message writer; a refused
+// entry leaves the tables as they were.
+#pragma once
+
+#include <string_view>
+
+#include "command/types.h"
+
+inline constexpr int kLinesinkCapacity = 1500;
+
+enum LinesinkKind : int {
+  kLinesinkGiven = 1,
+  kLinesinkHead = 2,
+  kLinesinkResistance = 3,
+  kLinesinkMultiResistance = 4,
+};
+
+// ---------------------------------------------------------------------------
+// LINE-SINK command module
+// ---------------------------------------------------------------------------
+
+// LINE: the command module of the top-level interpreter; returns on RETURN.
+void linesink_input();
+// Parses the current (tokenized) line as one line-sink of `kind` (1..4) in
+// `layer`, reading the further lines of the multi-line form, and appends
+// it; writes its own error lines.
+void linesink_input_element(int layer, int kind);
+
+// ---------------------------------------------------------------------------
+// Tables
+// ---------------------------------------------------------------------------
+
+// One line-sink as the command module hands it to the table.  The values a
+// kind does not use are ignored.
+struct LinesinkEntry {
+  int layer = 1;
+  int kind = kLinesinkGiven;
+  PointSp z1, z2;
+  float rate = 0.0f;         // kind 1
+  float head = 0.0f;         // kinds 2 to 4
+  float resistance = 0.0f;   // kind 3; RES1 of kind 4
+  float resistance2 = 0.0f;  // RES2 of kind 4
+  float sep_head = 0.0f;     // kind 4
+  float width = 0.0f;        // kinds 3 and 4
+  bool has_label = false;
+  char label[16];
+};
+// Appends the line-sink; false, with the error line, when the table is
+// full, its end points coincide (no length), or a width or resistance of a
+// kind 3 or 4 is not positive.
+bool linesink_append(const LinesinkEntry& entry);
+// FCHA: new end points and head of a head-specified line-sink; false, with
+// the error line, when the end points coincide.
+bool linesink_change_head(int n, PointSp z1, PointSp z2, float head);
+// Empties the tables (RESET and the model reset): no line-sinks, strengths
+// 0, labels blank, layers 1, far factor 1.5; then the solution is out of
+// date.
+void linesink_reset();
+// SBFA: the far factor of the superblock near test becomes r * 0.5.
+void linesink_sbfar_set(float r);
+
+int linesink_count_get();
+int linesink_count_of(int kind, int layer);
+// Line-sink number of position i (1..count) of the kind's list in the layer.
+int linesink_list_of(int kind, int i, int layer);
+PointSp linesink_z1(int n);
+PointSp linesink_z2(int n);
+PointSp linesink_zmid(int n);
+float linesink_length(int n);
+int linesink_layer(int n);
+float linesink_strength(int n);
+void linesink_strength_set(int n, float strength);
+float linesink_head(int n);
+float linesink_resistance(int n);
+float linesink_resistance2(int n);
+float linesink_sep_head(int n);
+float linesink_width(int n);
+// The head at which the conductance of a resistance line-sink was last
+// evaluated (linesink_control_value).
+float linesink_extra_value(int n);
+void linesink_extra_value_set(int n, float head);
+// Once set, the resistance conditions use the computed head; never
+// cleared by a reset.
+bool linesink_nonlinear();
+void linesink_nonlinear_set();
+float linesink_sbfar();
+std::string_view linesink_label(int n);
+
+// ---------------------------------------------------------------------------
+// Influence functions (single precision at the interfaces)
+// ---------------------------------------------------------------------------
+
+// 1/(2 pi): the factor of every line-sink influence function.
+inline constexpr float kLinesinkStrengthScale = 0.15915494f;
+
+// Complex potential at z of a unit-strength line-sink from z1 to z2:
+//   Omega = (s L/2) [(Z+1) ln(Z+1) - (Z-1) ln(Z-1) + 2 ln((z2-z1)/2) - 2],
+// Z = (2z - z1 - z2)/(z2 - z1); finite at the end points, far away the
+// potential s L ln(z - zm) of a well of discharge L at the mid point.
+PointSp linesink_omega_unit(PointSp z, PointSp z1, PointSp z2);
+// Complex discharge W = Qx - iQy of the same: (s L/(z2 - z1)) [ln(Z-1) -
+// ln(Z+1)].  A point within 1e-5 of an end point is evaluated 1e-5 (or
+// twice that) further in +x; the caller's point is not changed.
+PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2);
+// Sums over the layer's given line-sinks and over its head, resistance and
+// multi-resistance line-sinks (in that order) with their strengths.
+PointSp linesink_omega_given(int layer, PointSp z);
+PointSp linesink_omega_solved(int layer, PointSp z);
+PointSp linesink_discharge_given(int layer, PointSp z);
+PointSp linesink_discharge_solved(int layer, PointSp z);
+// The conductance factor C of resistance line-sink n (kind 3 or 4; 0 for
+// any other kind): resistance times transmissivity at the control point,
+// or, once the conditions are nonlinear and the potential there is
+// positive, resistance times the secant slope dPhi/dh between the head of
+// the previous pass and the present one.  Mode 2 keeps the present head for
+// the next pass.
+float linesink_control_value(int layer, int n, int kind, int mode);
+// One stroke per line-sink of the layer.
+void linesink_draw(int layer);
+// The layer's line-sinks in the layout listing on a formatted unit: a
+// header record with the kind's name, then the two end points.
+void linesink_layout_records(int layer, int unit);

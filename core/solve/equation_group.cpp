@@ -1,0 +1,70 @@
+// The shared steps of the equation-group protocol.  Every write goes
+// through a capacity check: a family that asks for more rows, blocks or
+// unknowns than the system holds is counted, never written past the end,
+// and the assembly refuses the pass with its capacity message.
+#include "solve/equation_group.h"
+
+EqGroupTable eq_groups() {
+  return {{&varel_eq_group(), &curvi_eq_group(), &ref_eq_group(), &well_eq_group(), &linesink_eq_group(),
+           &arel_eq_group(), &droot_eq_group(), &doublet_eq_group()}};
+}
+
+void eq_add_control_point(EqSystem& s, int& count, const EqControlPoint& p) {
+  ++count;
+  if (count > s.rows_requested) s.rows_requested = count;
+  if (count < 1 || count > kEqMaxRows) return;
+  s.z1[count] = p.z1;
+  s.l1[count] = p.l1;
+  s.f1[count] = p.f1;
+  s.v1[count] = p.v1;
+  s.z2[count] = p.z2;
+  s.l2[count] = p.l2;
+  s.f2[count] = p.f2;
+  s.v2[count] = p.v2;
+  s.kind[count] = p.kind;
+  s.c1[count] = p.c1;
+}
+
+void eq_close_block(EqSystem& s, int count, int unknowns) {
+  if (s.nblock < 1 || s.nblock > kEqMaxUnknowns) {
+    s.block_overflow = true;
+    return;
+  }
+  if (count < s.brow[s.nblock]) return;
+  const long long next_unknown = static_cast<long long>(s.bunk[s.nblock]) + unknowns;
+  // The open block's entries are rewritten by the next close, so a refused
+  // close leaves the lists as they were.
+  if (s.nblock + 1 > kEqMaxUnknowns + 1 || next_unknown > kEqMaxUnknowns + 1 || unknowns < 0) {
+    s.block_overflow = true;
+    return;
+  }
+  ++s.nblock;
+  s.brow[s.nblock] = count + 1;
+  s.bunk[s.nblock] = static_cast<int32_t>(next_unknown);
+}
+
+void eq_close_square_block(EqSystem& s, int count) {
+  if (s.nblock < 1 || s.nblock > kEqMaxUnknowns) {
+    s.block_overflow = true;
+    return;
+  }
+  eq_close_block(s, count, count + 1 - s.brow[s.nblock]);
+}
+
+void eq_put_known(EqSystem& s, int& count, double value) {
+  ++count;
+  if (count >= 1 && count <= kEqMaxRows) s.rhs[count] = value;
+}
+
+void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag) {
+  ++count;
+  if (count < 1 || count > kEqMaxUnknowns) return;
+  s.inf1[count] = inf1;
+  s.inf2[count] = inf2;
+  s.colflag[count] = colflag;
+}
+
+double eq_take_solution(const EqSystem& s, int& count) {
+  ++count;
+  return (count >= 1 && count <= kEqMaxUnknowns) ? s.solution[count] : 0.0;
+}

@@ -1,0 +1,194 @@
+// The equation-group protocol: how an element family adds its equations to
+// the global system.
+//
+// The strengths of all elements with unknown strength come from one dense
+// system: one row per control point, one column per unknown.  Each family
+// with unknowns has one equation group, an EqGroup of routines that the
+// assembly calls in four phases, always for all families in the fixed
+// family order of EqFamily:
+//
+//   A  setup   appends the family's control points of layers first..last
+//              (eq_add_control_point) and closes one block for every group
+//              of rows that determines a group of its unknowns
+//              (eq_close_block, eq_close_square_block);
+//   B  known   the known value of each of its rows, in the order of phase A
+//              (eq_put_known);
+//   C  row     for one row i of the whole system (any family's), the
+//              influence of each of its unknowns on row i's condition, in
+//              the order of phase D (eq_put_column); it may add to the
+//              diagonal term d and set s.rowflag[i];
+//   D  store   takes its unknowns from the solution (eq_take_solution) and
+//              stores them as its element strengths;
+//
+// then, after each pass, the iteration driver asks for its accuracy report.
+// Every phase raises the running count by the number of rows, values or
+// unknowns it handled; the assembly checks that the families agree on the
+// totals.  Rows, unknowns and blocks are numbered from 1, as the arrays are
+// indexed (element 0 of each array is not used).
+//
+// The condition of row i, by its kind s.kind[i] (absolute value):
+//   1  the real potential at (z1, l1)
+//   2  the stream function (imaginary part of the complex potential)
+//   3  the imaginary part and 4 the real part of the discharge function
+//      times z2 (z2 then a direction)
+//   5  a family's sum or closure condition (never examined for coinciding
+//      control points)
+// A negative kind is a difference condition: the quantity at (z1, l1)
+// minus the same at (z2, l2).  The row the solver receives is
+//   a(j) = f1[i] inf1[j]   (inf1[j] alone when rowflag[i] and colflag[j])
+//        - f2[i] inf2[j]   (for a difference condition)
+//        + d               (on the diagonal of row i's block),
+//   a(n + 1) = rhs[i].
+// A block with more rows than unknowns is overspecified and enters the
+// solver through the normal equations of its least-squares fit.
+//
+// How a family joins: write its group routines in its own file, define its
+// accessor below (`const EqGroup& linesink_eq_group()` and the like) there
+// returning a static EqGroup, and delete the accessor's stand-in from
+// core/solve/placeholders.cpp.  No other family's code changes.  Until
+// then the stand-in returns an empty group, which has no control points,
+// no unknowns and no report.
+#pragma once
+
+#include <cstdint>
+
+#include "command/main_menu.h"
+#include "command/types.h"
+
+// Capacities of the system.
+inline constexpr int kEqMaxUnknowns = kMaxEquations;     // 2500 columns
+inline constexpr int kEqMaxRows = kSolveCapacity;        // 10000 control points
+inline constexpr int kEqMaxBlockRows = kSolveCapacity2;  // 5000 rows of one overspecified block
+
+// The families in the order in which every phase visits them.
+enum EqFamily : int {
+  kEqVarel,
+  kEqCurvi,
+  kEqReference,
+  kEqWell,
+  kEqLinesink,
+  kEqArel,
+  kEqDroot,
+  kEqDoublet,
+  kEqFamilyCount
+};
+
+// The arrays of the global system, shared by the assembly and the groups.
+struct EqSystem {
+  int layers = 0;  // the number of layers of the current pass
+
+  // Per control point, rows 1..kEqMaxRows (phase A fills them).
+  PointDp z1[kEqMaxRows + 1];
+  int32_t l1[kEqMaxRows + 1];
+  double f1[kEqMaxRows + 1];
+  double v1[kEqMaxRows + 1];  // a value of the varel group at the first point
+  int32_t c1[kEqMaxRows + 1];  // the curvilinear element of the control point
+  PointDp z2[kEqMaxRows + 1];
+  int32_t l2[kEqMaxRows + 1];
+  double f2[kEqMaxRows + 1];
+  double v2[kEqMaxRows + 1];
+  int32_t kind[kEqMaxRows + 1];
+  double rhs[kEqMaxRows + 1];    // phase B
+  bool rowflag[kEqMaxRows + 1];  // phase C
+  // Rows asked for by phase A; may exceed kEqMaxRows, in which case the
+  // rows beyond it were not stored and the assembly refuses the pass.
+  int rows_requested = 0;
+
+  // Blocks 1..nblock: block b owns rows brow[b] .. brow[b + 1] - 1 and
+  // unknowns bunk[b] .. bunk[b + 1] - 1; nblock is the open block after the
+  // last closed one.
+  int32_t brow[kEqMaxUnknowns + 2];
+  int32_t bunk[kEqMaxUnknowns + 2];
+  int nblock = 1;
+  bool block_overflow = false;  // more blocks or unknowns than the capacity
+
+  // Per unknown, columns 1..kEqMaxUnknowns (phase C, one row at a time).
+  double inf1[kEqMaxUnknowns + 1];
+  double inf2[kEqMaxUnknowns + 1];
+  bool colflag[kEqMaxUnknowns + 1];
+
+  // The solution of the pass, unknowns 1..n (phase D).
+  double solution[kEqMaxUnknowns + 2];
+
+  // The dense solver's work storage, for a group that solves a system of
+  // its own before phase A (the varels' given strengths): the packed
+  // matrix, a row of n + 1 values, a scratch vector of n + 1 values and the
+  // two maps of n + 1 integers (numeric.h, num_solve_rowwise).
+  double* matrix = nullptr;
+  int64_t matrix_size = 0;
+  double* work_row = nullptr;
+  double* work_scratch = nullptr;
+  int32_t* work_column_map = nullptr;
+  int32_t* work_position_map = nullptr;
+};
+
+// One control point as phase A appends it.
+struct EqControlPoint {
+  PointDp z1{};
+  int l1 = 1;
+  double f1 = 1.0;
+  double v1 = 0.0;
+  PointDp z2{};
+  int l2 = 1;
+  double f2 = 1.0;
+  double v2 = 0.0;
+  int kind = 1;
+  int c1 = 0;
+};
+
+// The routines of one family.  A null routine is skipped (and counts
+// nothing).
+struct EqGroup {
+  // Number of conditions the family will set, counted against the capacity
+  // of unknowns before the pass (the varels' count is reported only).
+  int (*control_count)() = nullptr;
+  // Before phase A of every pass (again when the pass restarts after a
+  // coincidence check): the varels solve their given strengths here.
+  void (*prepare_pass)(EqSystem& s) = nullptr;
+  // Phase A for layers first..last.
+  void (*setup)(EqSystem& s, int first_layer, int last_layer, int& count) = nullptr;
+  // Phase B.
+  void (*known)(EqSystem& s, int& count) = nullptr;
+  // Phase C for row i.
+  void (*row)(EqSystem& s, int i, int& count, double& d) = nullptr;
+  // Phase D.
+  void (*store)(const EqSystem& s, int& count) = nullptr;
+  // The accuracy report after a pass: ok false when the family's
+  // conditions are not met within `accuracy`.
+  void (*report)(bool& ok, double accuracy) = nullptr;
+  // Once after the layer constants were fixed following a full reset.
+  void (*after_layer_constants)() = nullptr;
+};
+
+// The groups of the families, each defined by its family (or by its
+// stand-in until the family is built).
+const EqGroup& varel_eq_group();
+const EqGroup& curvi_eq_group();
+const EqGroup& ref_eq_group();
+const EqGroup& well_eq_group();
+const EqGroup& linesink_eq_group();
+const EqGroup& arel_eq_group();
+const EqGroup& droot_eq_group();
+const EqGroup& doublet_eq_group();
+
+// The groups in family order.
+struct EqGroupTable {
+  const EqGroup* group[kEqFamilyCount];
+};
+EqGroupTable eq_groups();
+
+// Phase A: appends `p` as row count + 1 and raises count by one.  A row
+// beyond kEqMaxRows is counted in s.rows_requested but not stored.
+void eq_add_control_point(EqSystem& s, int& count, const EqControlPoint& p);
+// Phase A: closes the open block after row `count` with `unknowns`
+// unknowns; nothing when no row was added since the block opened.
+void eq_close_block(EqSystem& s, int count, int unknowns);
+// Phase A: the same with as many unknowns as rows (a square block).
+void eq_close_square_block(EqSystem& s, int count);
+// Phase B: the known value of row count + 1; count grows by one.
+void eq_put_known(EqSystem& s, int& count, double value);
+// Phase C: the influences of unknown count + 1 at the first and the second
+// point of the row and its column flag; count grows by one.
+void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag = false);
+// Phase D: the solved value of unknown count + 1; count grows by one.
+double eq_take_solution(const EqSystem& s, int& count);

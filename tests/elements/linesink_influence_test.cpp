@@ -1,0 +1,200 @@
+// Line-sink influence functions against independent quadratures of the
+// distributed well, their far field, their ends, and the sums, drawing,
+// layout records and conductance factor.
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <numbers>
+#include <string>
+
+#include "command/units.h"
+#include "console/canvas.h"
+#include "elements_fixture.h"
+
+namespace {
+
+using LinesinkInfluence = ElementsTest;
+constexpr double kPi = std::numbers::pi;
+constexpr double kS = 1.0 / (2 * kPi);
+
+// The line-sink as wells of discharge L dt spread along it (midpoint rule
+// with many points, double precision): Phi = s L int ln|z - xi| dt and
+// W = -s L int dt / (z - xi).
+struct Quadrature {
+  double phi;
+  PointDp w;
+};
+Quadrature distributed(PointDp z, PointDp z1, PointDp z2) {
+  constexpr int kPoints = 20000;
+  const double length = std::abs(z2 - z1);
+  Quadrature q{0.0, {}};
+  for (int k = 0; k < kPoints; ++k) {
+    const PointDp xi = z1 + (z2 - z1) * ((k + 0.5) / kPoints);
+    q.phi += std::log(std::abs(z - xi));
+    q.w -= 1.0 / (z - xi);
+  }
+  q.phi *= kS * length / kPoints;
+  q.w *= kS * length / kPoints;
+  return q;
+}
+
+PointDp unit_omega(PointSp z, PointSp z1, PointSp z2) { return widen(linesink_omega_unit(z, z1, z2)); }
+PointDp unit_w(PointSp z, PointSp z1, PointSp z2) { return widen(linesink_discharge_unit(z, z1, z2)); }
+
+TEST_F(LinesinkInfluence, UnitFunctionsAgreeWithTheDistributedWell) {
+  const PointSp z1(-20.0f, 10.0f), z2(40.0f, 50.0f);
+  for (PointSp z : {PointSp(0, 0), PointSp(10, 40), PointSp(-30, 30), PointSp(45, 45), PointSp(100, -80)}) {
+    const Quadrature q = distributed(widen(z), widen(z1), widen(z2));
+    EXPECT_NEAR(unit_omega(z, z1, z2).real(), q.phi, 2e-5 * (1 + std::fabs(q.phi))) << z;
+    EXPECT_NEAR(std::abs(unit_w(z, z1, z2) - q.w), 0.0, 1e-4 * std::abs(q.w)) << z;
+  }
+}
+
+TEST_F(LinesinkInfluence, FarFieldIsTheWellAtTheMidPoint) {
+  const PointSp z1(0.0f, 0.0f), z2(10.0f, 0.0f);
+  const PointDp zm(5.0, 0.0);
+  const double sl = kS * 10.0;
+  for (double r : {200.0, 1000.0, 5000.0}) {
+    // Omega - s L ln(z - zm) falls like s L (L/2)^2 / (6 (z - zm)^2); the
+    // single-precision terms (Z +/- 1) ln(Z +/- 1), of size |Z| ln|Z| with
+    // |Z| = 2 r / L, cancel to the rest.
+    const double big_z = r / 5.0;
+    const double tolerance = sl * 25.0 / (6 * r * r) + 1.2e-7 * big_z * (std::log(big_z) + 1) * sl / 2;
+    for (double angle : {0.5, 1.7, -2.2}) {
+      const PointDp z = zm + std::polar(r, angle);
+      const PointSp zs(static_cast<float>(z.real()), static_cast<float>(z.imag()));
+      const PointDp expected = sl * std::log(widen(zs) - zm);
+      const PointDp omega = unit_omega(zs, z1, z2);
+      EXPECT_NEAR(omega.real(), expected.real(), tolerance) << r << " " << angle;
+      EXPECT_NEAR(std::remainder(omega.imag() - expected.imag(), 10.0), 0.0, tolerance) << r << " " << angle;
+      // W = -s L / (z - zm) up to s L (L/2)^2 / (3 |z - zm|^3); ln(Z - 1)
+      // - ln(Z + 1), about -2/Z, is the difference of two logarithms of
+      // size ln|Z| in single precision.
+      const PointDp w = unit_w(zs, z1, z2);
+      EXPECT_NEAR(std::abs(w + sl / (widen(zs) - zm)), 0.0,
+                  sl * 25.0 / (3 * r * r * r) + sl / r * 2.4e-7 * big_z * (std::log(big_z) + 1))
+          << r;
+    }
+  }
+}
+
+TEST_F(LinesinkInfluence, EndsAreFiniteAndTheCallersPointStays) {
+  const PointSp z1(3.0f, 4.0f), z2(13.0f, 4.0f);
+  for (PointSp end : {z1, z2}) {
+    const PointDp at_end = unit_omega(end, z1, z2);
+    ASSERT_TRUE(std::isfinite(at_end.real()) && std::isfinite(at_end.imag()));
+    // The limit at the end: points closing in from all sides.
+    for (double angle : {0.3, 1.5, 2.8, -1.0}) {
+      for (double eps : {1e-3, 1e-4}) {
+        const PointSp near = end + PointSp(static_cast<float>(eps * std::cos(angle)), static_cast<float>(eps * std::sin(angle)));
+        EXPECT_NEAR(unit_omega(near, z1, z2).real(), at_end.real(), 2e-3) << eps;
+      }
+    }
+    const PointSp z = end;
+    const PointDp w = unit_w(z, z1, z2);
+    EXPECT_TRUE(std::isfinite(w.real()) && std::isfinite(w.imag()));
+    EXPECT_EQ(z, end);
+    for (double eps : {1e-6, 1e-5, 1e-3}) {
+      const PointDp w_near = unit_w(end + PointSp(0.0f, static_cast<float>(eps)), z1, z2);
+      EXPECT_TRUE(std::isfinite(w_near.real()) && std::isfinite(w_near.imag())) << eps;
+    }
+  }
+  // A point on the first end is evaluated 1e-5 further in +x.
+  EXPECT_EQ(linesink_discharge_unit(PointSp(0, 0), PointSp(0, 0), PointSp(10, 0)),
+            linesink_discharge_unit(PointSp(1.0e-5f, 0), PointSp(0, 0), PointSp(10, 0)));
+}
+
+TEST_F(LinesinkInfluence, StreamFunctionJumpsAcrossTheElementLinearly) {
+  const PointSp z1(0.0f, 0.0f), z2(20.0f, 0.0f);
+  // Unit strength: the jump is the discharge beyond x, 20 (1 - x / 20).
+  for (double x : {2.0, 10.0, 18.0}) {
+    const double above = unit_omega(PointSp(static_cast<float>(x), 1e-3f), z1, z2).imag();
+    const double below = unit_omega(PointSp(static_cast<float>(x), -1e-3f), z1, z2).imag();
+    EXPECT_NEAR(std::fabs(above - below), 20.0 * (1 - x / 20.0), 2e-3) << x;
+  }
+}
+
+TEST_F(LinesinkInfluence, DischargeIsMinusTheDerivativeOfThePotential) {
+  const PointSp z1(-5.0f, -5.0f), z2(5.0f, 8.0f);
+  for (PointSp z : {PointSp(7, -3), PointSp(-9, 4), PointSp(0.5f, 6)}) {
+    const double h = 0.05;
+    auto phi = [&](double dx, double dy) {
+      return unit_omega(z + PointSp(static_cast<float>(dx), static_cast<float>(dy)), z1, z2).real();
+    };
+    const PointDp numeric(-(phi(h, 0) - phi(-h, 0)) / (2 * h), (phi(0, h) - phi(0, -h)) / (2 * h));
+    EXPECT_NEAR(std::abs(unit_w(z, z1, z2) - numeric), 0.0, 1e-3) << z;
+  }
+}
+
+TEST_F(LinesinkInfluence, SumsWeighTheUnitFunctionsByTheStrengths) {
+  aquifer_check_layer(2);
+  core_run("LINE\nGIVE\n0 0 10 0 2\n0 5 10 5 -1\nHEAD\n20 0 30 0 10\nLAYE 2\nGIVE\n0 0 10 0 7\nRETU\n");
+  ASSERT_EQ(linesink_count_get(), 4);
+  linesink_strength_set(3, 0.5f);
+  const PointSp z(4.0f, -6.0f);
+  const PointDp given = 2.0 * unit_omega(z, PointSp(0, 0), PointSp(10, 0)) - unit_omega(z, PointSp(0, 5), PointSp(10, 5));
+  EXPECT_NEAR(std::abs(widen(linesink_omega_given(1, z)) - given), 0.0, 1e-5);
+  EXPECT_NEAR(std::abs(widen(linesink_omega_solved(1, z)) - 0.5 * unit_omega(z, PointSp(20, 0), PointSp(30, 0))), 0.0,
+              1e-6);
+  const PointDp w = 2.0 * unit_w(z, PointSp(0, 0), PointSp(10, 0)) - unit_w(z, PointSp(0, 5), PointSp(10, 5));
+  EXPECT_NEAR(std::abs(widen(linesink_discharge_given(1, z)) - w), 0.0, 1e-6);
+  EXPECT_NEAR(std::abs(widen(linesink_omega_given(2, z)) - 7.0 * unit_omega(z, PointSp(0, 0), PointSp(10, 0))), 0.0,
+              1e-5);
+  // The field functions take them in: given strength in the known part.
+  EXPECT_NEAR(std::abs(omega_given_dp(1, widen(z)) - widen(linesink_omega_given(1, z))), 0.0, 1e-5);
+  EXPECT_EQ(linesink_omega_given(3, z), PointSp());
+  EXPECT_EQ(linesink_discharge_solved(3, z), PointSp());
+}
+
+TEST_F(LinesinkInfluence, DrawingAndLayoutRecordsFollowTheKinds) {
+  core_run("LINE\nMRES\n0 0 1 1 1 2 3 4 5\nHEAD\n100 0 100 50 3\nGIVE\n-2.5 1 3 1e4 1\nRESI\n5 5 6 6 1 2 3\nRETU\n");
+  Canvas& canvas = console_canvas();
+  for (auto& batch : canvas.batches) batch.clear();
+  canvas.open[0] = true;
+  linesink_draw(1);
+  canvas.open[0] = false;
+  ASSERT_EQ(canvas.batches[0].size(), 4u);
+  EXPECT_EQ(canvas.batches[0][0].x1, -2.5f);  // given first, then head, resistance, multi-resistance
+  EXPECT_EQ(canvas.batches[0][1].y2, 50.0f);
+  EXPECT_EQ(canvas.batches[0][3].x2, 1.0f);
+
+  const std::string path = ::testing::TempDir() + "linesink_layout.txt";
+  constexpr int kUnit = 43;
+  ASSERT_EQ(unit_open(kUnit, path, UnitForm::formatted, UnitStatus::replace), 0);
+  linesink_layout_records(1, kUnit);
+  linesink_layout_records(2, kUnit);
+  unit_close(kUnit);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  EXPECT_EQ(text,
+            "\"lin-sink given\" \"\" -2\n -2.50000E+00  1.00000E+00\n  3.00000E+00  1.00000E+04\n"
+            "\"line-sink head\" \"\" -2\n  1.00000E+02  0.00000E+00\n  1.00000E+02  5.00000E+01\n"
+            "\"line-sink resistance\" \"\" -2\n  5.00000E+00  5.00000E+00\n  6.00000E+00  6.00000E+00\n"
+            "\"line-sink multi-resis\"  \"\" -2\n  0.00000E+00  0.00000E+00\n  1.00000E+00  1.00000E+00\n");
+}
+
+TEST_F(LinesinkInfluence, ConductanceFactorInTheLinearAndTheIterativeForm) {
+  // k = 1, H = 10, base 0.  Heads 6 (unconfined) and 14 (confined).
+  core_run("LINE\nRESI\n0 0 10 0 4 6 2\nMRES\n0 20 10 20 3 7 14 14 1\n0 40 10 40 3 7 13 14 1\nHEAD\n0 60 10 60 5\nRETU\n");
+  ASSERT_EQ(linesink_count_get(), 4);
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, 1), 4.0f * 6.0f);
+  EXPECT_EQ(linesink_extra_value(1), 6.0f);
+  // SEP HEAD equal to HEAD: RES1; below it: RES2.
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 2, kLinesinkMultiResistance, 1), 3.0f * 10.0f);
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 3, kLinesinkMultiResistance, 1), 7.0f * 10.0f);
+  EXPECT_EQ(linesink_control_value(1, 4, kLinesinkHead, 1), 0.0f);
+  // Nonlinear with the computed head equal to the stored one: c T(h).
+  ref_constant_set(1, 18.0f);  // Phi = 18: h = 6
+  linesink_nonlinear_set();
+  linesink_extra_value_set(1, 6.0f);
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, 2), 4.0f * 6.0f);
+  // Otherwise the secant slope: (Phi(6) - Phi(5)) / (6 - 5) = 18 - 12.5.
+  linesink_extra_value_set(1, 5.0f);
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, 1), 4.0f * 5.5f);
+  EXPECT_EQ(linesink_extra_value(1), 5.0f);  // mode 1 keeps it
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, 2), 4.0f * 5.5f);
+  EXPECT_EQ(linesink_extra_value(1), 6.0f);  // mode 2 moves it on
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The iteration driver: limits, accuracy, reports, the pass counter and the
+// layer constants after a reset.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/command_line.h"
+#include "command/main_menu.h"
+#include "solve/fake_groups.h"
+#include "support/core_session.h"
+
+namespace {
+
+class Iteration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake_reset();
+    core_output_take();
+    // One family with one unknown and a report.
+    fake().a = {{2.0}};
+    fake().b = {6.0};
+    FakeFamily& w = fake().family[kEqWell];
+    w.active = true;
+    w.unknowns = 1;
+    w.rows = {fake_row({1.0, 1.0})};
+  }
+  void TearDown() override {
+    cmd_set_input_line("");
+    cmd_tokenize();
+    fake_reset();
+    core_output_take();
+  }
+
+  static FakeFamily& wells() { return fake().family[kEqWell]; }
+
+  // Runs the driver on the command line `line`.
+  static void iterate(const std::string& line, bool first_solve = false) {
+    cmd_set_input_line(line);
+    cmd_clear_flags();
+    cmd_tokenize();
+    solve_iterate_with(fake_table(), core_work(), first_solve);
+  }
+  static int passes_of(const std::string& line, bool first_solve = false) {
+    const int before = wells().reports;
+    iterate(line, first_solve);
+    return wells().reports - before;
+  }
+};
+
+TEST_F(Iteration, FirstSolveRunsAtMostThreePasses) {
+  wells().satisfied_from_pass = 100;
+  EXPECT_EQ(passes_of("SOLV 0.3 9", true), 3);
+  const std::string out = solve_output();
+  EXPECT_NE(out.find("ITERATION    3\n"), std::string::npos);
+  EXPECT_NE(out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++\n"), std::string::npos);
+  // SOLV does not read its line: the tolerance stayed at its default.
+  EXPECT_DOUBLE_EQ(wells().accuracies.back(), 0.05);
+  EXPECT_NEAR(wells().stored[0], 3.0, 1e-15);
+}
+
+TEST_F(Iteration, AccuracyFromTheCommandLine) {
+  const std::pair<const char*, double> cases[] = {
+      {"ITER 0.01", 0.01}, {"ITER 0", 0.05}, {"ITER -2", 0.05}, {"ITER 1E-4 2", 1e-4}};
+  for (const auto& [line, accuracy] : cases) {
+    iterate(line);
+    EXPECT_DOUBLE_EQ(wells().accuracies.back(), accuracy) << line;
+  }
+}
+
+TEST_F(Iteration, LimitStaysForLaterCommands) {
+  wells().satisfied_from_pass = 1000;
+  EXPECT_EQ(passes_of("ITER 0.01 5"), 5);
+  EXPECT_EQ(passes_of("ITER 0.01"), 5);
+  EXPECT_EQ(passes_of("ITER 0.01 2"), 2);
+  // The numbering goes on across commands until a reset.
+  EXPECT_EQ(solve_iteration_count(), 12);
+  solve_reset();
+  EXPECT_EQ(passes_of("ITER 0.01 4"), 4);
+  EXPECT_EQ(solve_iteration_count(), 4);
+}
+
+TEST_F(Iteration, WithoutLimitPassesRepeatUntilEveryReportIsSatisfied) {
+  wells().satisfied_from_pass = 7;
+  EXPECT_EQ(passes_of("ITER 0.01"), 7);
+  EXPECT_EQ(solve_output().find("MAXIMUM ITERATIONS"), std::string::npos);
+  EXPECT_EQ(solve_pass_count(), 7);
+}
+
+TEST_F(Iteration, ReportsComeInTheirOrder) {
+  for (EqFamily f : {kEqVarel, kEqCurvi, kEqLinesink, kEqArel, kEqDoublet}) fake().family[f].active = true;
+  iterate("ITER 0.01 1");
+  EXPECT_EQ(fake().report_log, (std::vector<int>{kEqCurvi, kEqArel, kEqWell, kEqLinesink, kEqDoublet, kEqVarel}));
+}
+
+TEST_F(Iteration, IllegalParameterRunsNoPass) {
+  for (const char* line : {"ITER X", "ITER 0.01 Y"}) {
+    EXPECT_EQ(passes_of(line), 0) << line;
+    EXPECT_EQ(solve_output(), "+++MISSING OR ILLEGAL PARAMETERS IN ITERATE+++\n") << line;
+    EXPECT_FALSE(cmd_flags().illegal || cmd_flags().missing);
+  }
+}
+
+TEST_F(Iteration, RefusedPassRestartsTheNumbering) {
+  iterate("ITER 0.01");
+  iterate("ITER 0.01");
+  EXPECT_EQ(solve_pass_count(), 2);
+  fake().a = {{0.0}};  // singular
+  EXPECT_EQ(passes_of("ITER 0.01"), 0);
+  EXPECT_NE(solve_output().find("SINGULAR SYSTEM OF EQUATIONS!\n"
+                                    "+++ERROR OCCURRED IN ATTEMPTING TO OBTAIN A SOLUTION\n"
+                                    "PROCESS ABORTED.+++\n"),
+            std::string::npos);
+  EXPECT_EQ(solve_pass_count(), 0);
+  EXPECT_NEAR(wells().stored[0], 3.0, 1e-15);  // the last solution stays
+  fake().a = {{4.0}};
+  iterate("ITER 0.01");
+  EXPECT_EQ(solve_iteration_count(), 1);
+  EXPECT_NEAR(wells().stored[0], 1.5, 1e-15);
+}
+
+TEST_F(Iteration, FailedPassLeavesTheCounters) {
+  iterate("ITER 0.01");
+  wells().unknowns = 2;  // one row for two unknowns
+  fake().a = {{1.0, 1.0}};
+  EXPECT_EQ(passes_of("ITER 0.01"), 0);
+  EXPECT_EQ(solve_pass_count(), 1);
+  EXPECT_NE(solve_output().find("UNDERSPECIFIED"), std::string::npos);
+}
+
+// REIT: before the first pass the doublets take their control points again
+// on an empty list and report; the pass then counts as pass 1.
+TEST_F(Iteration, ReiterationRunsTheDoubletsFirst) {
+  FakeFamily& d = fake().family[kEqDoublet];
+  d.active = true;
+  iterate("ITER 0.01");
+  iterate("ITER 0.01");
+  d.setups.clear();
+  fake().report_log.clear();
+  solve_pass_counter_set(-1);
+  iterate("REIT 0.01 1");
+  EXPECT_EQ(d.setups, (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}}));
+  EXPECT_EQ(fake().report_log, (std::vector<int>{kEqDoublet, kEqWell, kEqDoublet}));
+  EXPECT_EQ(solve_pass_count(), 1);
+  EXPECT_EQ(solve_iteration_count(), 3);
+}
+
+// The layer constants are fixed once per full reset; the groups are told
+// afterwards even with the AQUIFER module's SOLV switch off.
+TEST_F(Iteration, LayerConstantsOncePerReset) {
+  const EqGroupTable table = fake_table(true);
+  solve_run_with(table, core_work());
+  EXPECT_EQ(solve_output(), "SOLVING    1 EQUATIONS\n");
+  EXPECT_EQ(fake().prepared, 1);
+  solve_run_with(table, core_work());
+  solve_invalidate();
+  solve_run_with(table, core_work());
+  EXPECT_EQ(solve_output(), "");
+  EXPECT_EQ(fake().prepared, 1);
+  solve_reset();
+  mhead_solve_set(false);
+  solve_run_with(table, core_work());
+  mhead_solve_set(true);
+  EXPECT_EQ(solve_output(), "");
+  EXPECT_EQ(fake().prepared, 2);
+}
+
+}  // namespace
