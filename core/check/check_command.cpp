@@ -65,6 +65,13 @@ std::string d13(double v) { return fmt_d(v, 13, 5, 1); }
 
 void output(const std::string& line) { msg_text(kMsgOutput, line); }
 
+// Two lines in one write.
+void output2(const std::string& first, const std::string& second) {
+  msg_put(1, first);
+  msg_put(2, second);
+  msg_write(kMsgOutput, 2);
+}
+
 // A heading is written once for a run of the same command.
 void heading(int command, const std::string& line) {
   if (g_check.previous != command) output(line);
@@ -227,10 +234,9 @@ void check_mresistance() {
   cmd_get_xy_keep(z, 2);
   if (check_read_failed()) return;
   const double r = aquitard_mresistance(g_check.layer, boundary(), z);
-  msg_put(1, "LAYER,BOUNDARY,X,Y " + fmt_i(g_check.layer, 6) + fmt_i(boundary(), 6) + "  " + d13(z.real()) +
-                 d13(z.imag()));
-  msg_put(2, "MULTI-RESISTANCE   " + std::string(14, ' ') + d13(r));
-  msg_write(kMsgOutput, 2);
+  output2("LAYER,BOUNDARY,X,Y " + fmt_i(g_check.layer, 6) + fmt_i(boundary(), 6) + "  " + d13(z.real()) +
+              d13(z.imag()),
+          "MULTI-RESISTANCE   " + std::string(14, ' ') + d13(r));
 }
 
 // LOWE, PERM, BASE and THIC: an aquifer property of the module layer.
@@ -263,12 +269,8 @@ void check_freshwater_head() {
   const bool has_measured = optional_double(measured, 5);
   if (check_read_failed()) return;
   const double h = field_head_at_elevation_dp(g_check.layer, z, elevation);
-  msg_put(1, "layer,x,y,z " + fmt_i(g_check.layer, 6) + d13(z.real()) + d13(z.imag()) + d13(elevation));
-  if (has_measured)
-    msg_put(2, "head,meas.head,diff " + d13(h) + d13(measured) + d13(measured - h));
-  else
-    msg_put(2, "head " + d13(h));
-  msg_write(kMsgOutput, 2);
+  output2("layer,x,y,z " + fmt_i(g_check.layer, 6) + d13(z.real()) + d13(z.imag()) + d13(elevation),
+          has_measured ? "head,meas.head,diff " + d13(h) + d13(measured) + d13(measured - h) : "head " + d13(h));
 }
 
 void check_density() {
@@ -276,9 +278,8 @@ void check_density() {
   double elevation = 0.0;
   if (!read_xyz(z, elevation)) return;
   const double d = vden_density_at(g_check.layer, z.real(), z.imag(), elevation);
-  msg_put(1, "density at (x,y,z)  " + d13(z.real()) + d13(z.imag()) + d13(elevation));
-  msg_put(2, "is                  " + d13(d));
-  msg_write(kMsgOutput, 2);
+  output2("density at (x,y,z)  " + d13(z.real()) + d13(z.imag()) + d13(elevation),
+          "is                  " + d13(d));
 }
 
 void check_specific_discharge() {
@@ -287,10 +288,9 @@ void check_specific_discharge() {
   if (!read_xyz(z, elevation)) return;
   double qx = 0.0, qy = 0.0, qz = 0.0;
   vden_discharge_3d(g_check.layer, z.real(), z.imag(), elevation, qx, qy, qz);
-  msg_put(1, "LAYER, X ,Y ,Z      : " + fmt_i(g_check.layer, 4) + "  " + d13(z.real()) + d13(z.imag()) +
-                 d13(elevation));
-  msg_put(2, "       qx,qy,qz     : " + std::string(6, ' ') + d13(qx) + d13(qy) + d13(qz));
-  msg_write(kMsgOutput, 2);
+  output2("LAYER, X ,Y ,Z      : " + fmt_i(g_check.layer, 4) + "  " + d13(z.real()) + d13(z.imag()) +
+              d13(elevation),
+          "       qx,qy,qz     : " + std::string(6, ' ') + d13(qx) + d13(qy) + d13(qz));
 }
 
 // NDIS (X1,Y1,X2,Y2)[EPS][NMAX]: the water crossing the segment from its
@@ -312,9 +312,8 @@ void check_flux() {
   const float flux = field_flux_across_line(g_check.layer, z1, z2, kFluxOffset, eps, relative, passes);
   // The integration reports its last change as a fraction; the line labels
   // it in per cent.
-  msg_put(1, "FLUX= " + e13(flux) + " RELATIVE ERROR (IN %) = " + e13(100.0 * relative));
-  msg_put(2, "LINE FROM " + e13(z1.real()) + e13(z1.imag()) + " TO " + e13(z2.real()) + e13(z2.imag()));
-  msg_write(kMsgOutput, 2);
+  output2("FLUX= " + e13(flux) + " RELATIVE ERROR (IN %) = " + e13(100.0 * relative),
+          "LINE FROM " + e13(z1.real()) + e13(z1.imag()) + " TO " + e13(z2.real()) + e13(z2.imag()));
 }
 
 // ---------------------------------------------------------------------------
