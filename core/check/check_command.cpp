@@ -1,0 +1,402 @@
+// CHECK: the level-1 check module.  Point checks of the solved model (head,
+// potential, discharge, leakage, aquitard and aquifer properties, density,
+// the flux across a line) and the hand-over to the level-2 module of each
+// family.
+#include <string>
+
+#include "aquifer/aquifer.h"
+#include "bridge/gui.h"
+#include "check/check.h"
+#include "check/check_frame.h"
+#include "command/command_line.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "command/readers.h"
+#include "command/str_utils.h"
+#include "density/density.h"
+#include "elements/elements.h"
+#include "plot/plot_blocks.h"
+
+namespace {
+
+// Three tables, tried in order; a word of table 2 is numbered from 19, of
+// table 3 from 37.  Order matters: "T" is TRAC, "TO" is TOP, "TIME" TIM.
+constexpr const char* kTable1 =
+    "SUMM CONT OMEG DISC HEAD AQUI GIVE REFE WELL LINE AREL DROO DOUB CURE LEAK LOWE LAYE TRAC $";
+constexpr const char* kTable2 =
+    "WARE TOP BOTT HELP NDIS PERM BASE THIC SUPE MLAR RRES LRES POLY ATAR VDEN RETU VARE STRI $";
+constexpr const char* kTable3 = "DENS FWHE SDAT MRES TIM TSTE SDIS $";
+constexpr int kTable2Offset = 18;
+constexpr int kTable3Offset = 36;
+
+enum CheckWord : int {
+  kNone = 0,
+  kSumm, kCont, kOmeg, kDisc, kHead, kAqui, kGive, kRefe, kWell, kLine, kArel, kDroo, kDoub, kCure,
+  kLeak, kLowe, kLaye, kTrac,
+  kWare, kTop, kBott, kHelp, kNdis, kPerm, kBase, kThic, kSupe, kMlar, kRres, kLres, kPoly, kAtar,
+  kVden, kRetu, kVare, kStri,
+  kDens, kFwhe, kSdat, kMres, kTim, kTste, kSdis,
+};
+
+// NDIS halves its intervals at most this many times: 2^20 evaluations of
+// the discharge already take long on a large model, and a larger count
+// would never end in practice.
+constexpr int kFluxMaxPasses = 20;
+// The sideways shift of the interior integration points, as a fraction of
+// the line's length: it keeps them off elements that lie on the line.
+constexpr float kFluxOffset = 1.0e-5f;
+
+constexpr CheckModuleText kText = {"check#", "+++ILLEGAL OR MISSING PARAMETERS IN CHECK+++",
+                                   "+++ILLEGAL COMMAND IN CHECK+++", "TvMnChck.hlp", nullptr};
+
+struct CheckState {
+  int layer = 1;
+  int side = 1;  // 1: the top of the module layer, 2: its bottom
+  int previous = kNone;
+  bool derivative = false;
+  float delta = 0.0f;
+} g_check;
+
+const char* side_text() { return g_check.side == 1 ? "Top" : "Bot"; }
+int boundary() { return g_check.layer + g_check.side - 1; }
+
+std::string e13(double v) { return fmt_e(v, 13, 5, 1); }
+std::string d13(double v) { return fmt_d(v, 13, 5, 1); }
+
+void output(const std::string& line) { msg_text(kMsgOutput, line); }
+
+// Two lines in one write.
+void output2(const std::string& first, const std::string& second) {
+  msg_put(1, first);
+  msg_put(2, second);
+  msg_write(kMsgOutput, 2);
+}
+
+// A heading is written once for a run of the same command.
+void heading(int command, const std::string& line) {
+  if (g_check.previous != command) output(line);
+}
+
+void title_block() {
+  char title[16];
+  grid_title_get(title);
+  const std::string_view text = str_trimmed(std::string_view(title, sizeof title));
+  if (text == "UNNAMED") return;
+  msg_write_output(kMsgOutput, 2);
+  msg_put(1, "Project: " + std::string(text.empty() ? std::string_view(title, 1) : text));
+  msg_write_output(kMsgOutput, 1);
+  msg_write_output(kMsgOutput, 2);
+}
+
+void banner() {
+  msg_put(1, "\\\\\\  Module=CHECK; Layer " + fmt_i(g_check.layer, 4) + "," + fmt_a(side_text(), 3) +
+                 " Level=1  Routine=INPUT             ///");
+  msg_put(2, "<SUMMARY><AQUIFER><ATARD><GIVEN><REFERENCE><WELL><VAREL><AREL><DROOT><STRING>");
+  msg_put(3, "<SD/CUREL><POLYGON><WAREL><LINESINK><DOUBLET><LAYER>(N)<HEAD>(X,Y)[MEAS.HEAD]");
+  msg_put(4, "<VDENS><LOWERBOUNDARY>(X,Y)<CONTROL><OMEGA>(X,Y)<LEAKAGE>(X,Y)[MEAS.LEAKAGE])");
+  msg_put(5, "<FWHEAD>(X,Y,Z)[MEAS]<DISCHARGE(X,Y)[DELTA]<RETURN><PERM>(X,Y)<THICKNESS>(X,Y)");
+  msg_put(6, "<TOP><BOTTOM><BASE>(X,Y)<NDISCHARGE>(X1,Y1,X2,Y2)[EPS][NMAX]<TRACE><HELP>");
+  msg_put(7, "<RRESISTANCE>(X,Y)[MEASURED]<LRESISTANCE>(X,Y)[MEASURED]<DENSITY>(X,Y,Z)");
+  msg_put(8, "<SDISCHARGE>(X,Y,Z)<TIME><TSTEP>");
+  msg_write(kMsgMessage, 8);
+}
+
+// The command number of the first word; kNone for an empty or comment
+// line, and with the illegal flag for a word that no table holds.
+int match_command() {
+  CmdFlags& f = cmd_flags();
+  const char* tables[] = {kTable1, kTable2, kTable3};
+  const int offsets[] = {0, kTable2Offset, kTable3Offset};
+  for (int t = 0; t < 3; ++t) {
+    int word = 0;
+    cmd_match_keyword(tables[t], 1, word);
+    if (f.no_command || f.missing) return kNone;
+    if (!f.illegal) return offsets[t] + word;
+    f.illegal = false;
+  }
+  f.illegal = true;
+  return kNone;
+}
+
+// An optional real at token n: unchanged when the token is absent.
+bool optional_real(float& value, int n) {
+  if (!cmd_token_exists(n)) return false;
+  value = cmd_token_real(n);
+  return true;
+}
+
+bool optional_double(double& value, int n) {
+  if (!cmd_token_exists(n)) return false;
+  value = cmd_token_double(n);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Point checks
+// ---------------------------------------------------------------------------
+
+void check_head() {
+  PointSp z;
+  cmd_get_xy_real(z, 2);
+  float measured = 0.0f;
+  const bool has_measured = optional_real(measured, 4);
+  if (check_read_failed()) return;
+  const float h = field_head_sp(g_check.layer, z);
+  std::string line = fmt_i(g_check.layer, 3) + e13(z.real()) + e13(z.imag()) + e13(h);
+  if (has_measured) {
+    heading(kHead, "LAYER      X             Y            HEAD      MEAS.HEAD      DIFF.");
+    line += e13(measured) + e13(h - measured);
+  } else {
+    heading(kHead, "LAYER      X             Y            HEAD");
+  }
+  output(line);
+}
+
+void check_omega() {
+  PointSp z;
+  cmd_get_xy_real(z, 2);
+  if (check_read_failed()) return;
+  PointSp omega;
+  omega = field_omega_sp(g_check.layer, z);
+  heading(kOmeg, "LAYER        X            Y           POT          PSI");
+  output(fmt_i(g_check.layer, 4) + e13(z.real()) + e13(z.imag()) + e13(omega.real()) + e13(omega.imag()));
+}
+
+// DISC (X,Y)[DELTA]: the discharge vector, and once a DELTA was given the
+// central differences of the potential over DELTA beside it.
+void check_discharge() {
+  PointSp z;
+  cmd_get_xy_real(z, 2);
+  float delta = 0.0f;
+  const bool has_delta = optional_real(delta, 4);
+  if (check_read_failed()) return;
+  if (has_delta) {
+    if (delta == 0.0f) {
+      msg_text(kMsgError, "DELTA MUST BE UNEQUAL TO ZERO FOR COMPUTING NUMERICAL DERIVATIVE");
+      return;
+    }
+    g_check.delta = delta;
+    g_check.derivative = true;
+  }
+  const int layer = g_check.layer;
+  PointSp w;
+  w = field_discharge_sp(layer, z);
+  output("LAYER, X , Y      " + fmt_i(layer, 3) + e13(z.real()) + e13(z.imag()));
+  output("QX       , QY        " + e13(w.real()) + e13(-w.imag()));
+  if (!g_check.derivative) return;
+  const float d = g_check.delta;
+  const float h = d / 2.0f;
+  const float x = z.real(), y = z.imag();
+  const double phi1 = field_omega_sp_fn(layer, PointSp(x - h, y));
+  const double phi2 = field_omega_sp_fn(layer, PointSp(x + h, y));
+  const double phi3 = field_omega_sp_fn(layer, PointSp(x, y - h));
+  const double phi4 = field_omega_sp_fn(layer, PointSp(x, y + h));
+  // W = -dOmega/dz: Qx = -dPhi/dx and Qy = -dPhi/dy.
+  const float qx = static_cast<float>((phi2 - phi1) / -static_cast<double>(d));
+  const float qy = static_cast<float>((phi4 - phi3) / -static_cast<double>(d));
+  output("QX APPROX, QY APPROX " + e13(qx) + e13(qy) + " DELTA " + e13(d));
+}
+
+// LEAK, RRES and LRES: a value at the selected boundary of the module
+// layer, with an optional measured or specified value beside it.
+void check_boundary_value(int command, float value, bool has_measured, float measured, PointSp z) {
+  const std::string head = "LAYER " + fmt_a(side_text(), 3);
+  std::string line = fmt_i(g_check.layer, 3) + "      " + e13(z.real()) + e13(z.imag()) + e13(value);
+  if (command == kLeak) {
+    heading(command, head + "       X           Y         LEAKAGE" +
+                         (has_measured ? "      SPEC.LEK.    DIFFERENCE" : ""));
+    if (has_measured) line += e13(measured) + e13(value - measured);
+  } else {
+    heading(command, head + (has_measured ? "       X           Y        RESISTIVITY   SPECIFIED    DIFF"
+                                          : "       X           Y        RESISTIVITY"));
+    if (has_measured) line += e13(measured) + e13(measured - value);
+  }
+  output(line);
+}
+
+void check_leakage_or_resistance(int command) {
+  PointSp z;
+  cmd_get_xy_real(z, 2);
+  float measured = 0.0f;
+  const bool has_measured = optional_real(measured, 4);
+  if (check_read_failed()) return;
+  float value = 0.0f;
+  switch (command) {
+    case kLeak: value = field_leakage_sp(g_check.layer, boundary(), z, 0.0f); break;
+    case kRres: value = field_atar_a_sp(g_check.layer, boundary(), z, 0.0f); break;
+    default: value = field_atar_b_sp(g_check.layer, boundary(), z, 0.0f); break;
+  }
+  check_boundary_value(command, value, has_measured, measured, z);
+}
+
+void check_mresistance() {
+  PointDp z;
+  cmd_get_xy_keep(z, 2);
+  if (check_read_failed()) return;
+  const double r = aquitard_mresistance(g_check.layer, boundary(), z);
+  output2("LAYER,BOUNDARY,X,Y " + fmt_i(g_check.layer, 6) + fmt_i(boundary(), 6) + "  " + d13(z.real()) +
+              d13(z.imag()),
+          "MULTI-RESISTANCE   " + std::string(14, ' ') + d13(r));
+}
+
+// LOWE, PERM, BASE and THIC: an aquifer property of the module layer.
+void check_property(int command) {
+  PointSp z;
+  cmd_get_xy_real(z, 2);
+  if (check_read_failed()) return;
+  const int layer = g_check.layer;
+  const std::string xy = e13(z.real()) + e13(z.imag());
+  switch (command) {
+    case kLowe: output(fmt_i(layer, 3) + xy + e13(zone_base_sp2(layer, z))); break;
+    case kPerm: output("X,Y,HYDR.COND. " + xy + e13(zone_conductivity_sp(layer, z))); break;
+    case kBase: output("X,Y,BASE ELEV. " + xy + e13(zone_base_sp(layer, z))); break;
+    default: output("X,Y,THICKNESS  " + xy + e13(zone_thickness_any_sp(layer, z))); break;
+  }
+}
+
+// FWHE, DENS and SDIS read X, Y and Z in double precision.
+bool read_xyz(PointDp& z, double& elevation) {
+  cmd_get_xy_keep(z, 2);
+  cmd_get_double(elevation, 4);
+  return !check_read_failed();
+}
+
+void check_freshwater_head() {
+  PointDp z;
+  double elevation = 0.0;
+  if (!read_xyz(z, elevation)) return;
+  double measured = 0.0;
+  const bool has_measured = optional_double(measured, 5);
+  if (check_read_failed()) return;
+  const double h = field_head_at_elevation_dp(g_check.layer, z, elevation);
+  output2("layer,x,y,z " + fmt_i(g_check.layer, 6) + d13(z.real()) + d13(z.imag()) + d13(elevation),
+          has_measured ? "head,meas.head,diff " + d13(h) + d13(measured) + d13(measured - h) : "head " + d13(h));
+}
+
+void check_density() {
+  PointDp z;
+  double elevation = 0.0;
+  if (!read_xyz(z, elevation)) return;
+  const double d = vden_density_at(g_check.layer, z.real(), z.imag(), elevation);
+  output2("density at (x,y,z)  " + d13(z.real()) + d13(z.imag()) + d13(elevation),
+          "is                  " + d13(d));
+}
+
+void check_specific_discharge() {
+  PointDp z;
+  double elevation = 0.0;
+  if (!read_xyz(z, elevation)) return;
+  double qx = 0.0, qy = 0.0, qz = 0.0;
+  vden_discharge_3d(g_check.layer, z.real(), z.imag(), elevation, qx, qy, qz);
+  output2("LAYER, X ,Y ,Z      : " + fmt_i(g_check.layer, 4) + "  " + d13(z.real()) + d13(z.imag()) +
+              d13(elevation),
+          "       qx,qy,qz     : " + std::string(6, ' ') + d13(qx) + d13(qy) + d13(qz));
+}
+
+// NDIS (X1,Y1,X2,Y2)[EPS][NMAX]: the water crossing the segment from its
+// right to its left, integrated with halved intervals.
+void check_flux() {
+  PointSp z1, z2;
+  cmd_get_xy_real(z1, 2);
+  cmd_get_xy_real(z2, 4);
+  float eps = 0.01f;
+  int passes = 4;
+  optional_real(eps, 6);
+  if (cmd_token_exists(7)) passes = cmd_token_int(7);
+  if (check_read_failed()) return;
+  if (passes > kFluxMaxPasses) {
+    cmd_flags().missing = true;
+    return;
+  }
+  float relative = 0.0f;
+  const float flux = field_flux_across_line(g_check.layer, z1, z2, kFluxOffset, eps, relative, passes);
+  // The integration reports its last change as a fraction; the line labels
+  // it in per cent.
+  output2("FLUX= " + e13(flux) + " RELATIVE ERROR (IN %) = " + e13(100.0 * relative),
+          "LINE FROM " + e13(z1.real()) + e13(z1.imag()) + " TO " + e13(z2.real()) + e13(z2.imag()));
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+// ---------------------------------------------------------------------------
+
+void set_layer() {
+  int n = 0;
+  cmd_get_int(n, 2);
+  if (check_read_failed()) return;
+  g_check.layer = aquifer_clamp_layer(n);
+}
+
+void run(int command) {
+  switch (command) {
+    case kSumm: check_summary_sweep(); break;
+    case kCont: check_control_sweep(); break;
+    case kAqui: check_aquifer(); break;
+    case kGive: check_given(); break;
+    case kRefe: check_reference(); break;
+    case kPoly: check_polygon(2); break;
+    case kSupe: check_superblock(); break;
+    case kTrac: check_trace(); break;
+    case kVare:
+    case kMlar: check_varel(); break;
+    case kStri: check_string(); break;
+    case kVden: check_vden(); break;
+    case kCure:
+    case kSdat: check_curvi(); break;
+    case kAtar: check_aquitard(); break;
+    case kDoub: check_doublet(); break;
+    case kDroo: check_droot(); break;
+    case kLine: check_linesink(); break;
+    case kArel: check_arel(); break;
+    case kWell: check_well(); break;
+    case kWare: check_warel(); break;
+
+    case kLaye: set_layer(); break;
+    case kTop: g_check.side = 1; break;
+    case kBott: g_check.side = 2; break;
+    case kHelp: check_help(kText.help_file); break;
+    case kTim: output("CURRENT TIME IS " + d13(time_get_current())); break;
+    case kTste: output("TIME STEP IS    " + fmt_i(time_get_step(), 8)); break;
+
+    case kHead: check_head(); break;
+    case kOmeg: check_omega(); break;
+    case kDisc: check_discharge(); break;
+    case kLeak:
+    case kRres:
+    case kLres: check_leakage_or_resistance(command); break;
+    case kMres: check_mresistance(); break;
+    case kLowe:
+    case kPerm:
+    case kBase:
+    case kThic: check_property(command); break;
+    case kFwhe: check_freshwater_head(); break;
+    case kDens: check_density(); break;
+    case kSdis: check_specific_discharge(); break;
+    case kNdis: check_flux(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void check_input() {
+  CheckLevel level;
+  g_check.layer = layer_get_current();
+  cmd_clear_flags();
+  title_block();
+  int command = kNone;
+  bool first_pass = true;
+  while (true) {
+    g_check.previous = command;
+    check_pass_begin(kText, nullptr);
+    banner();
+    msg_write(kMsgRead, 1);
+    if (gui_is_one_shot() && !first_pass) return;
+    first_pass = false;
+    cmd_tokenize();
+    command = match_command();
+    if (command == kNone) continue;
+    if (command == kRetu) return;
+    run(command);
+  }
+}

@@ -1,0 +1,142 @@
+// The common frame of the check modules.
+//
+// Every level-2 check module is one routine with a command loop of the same
+// shape, which check_module_loop runs: each pass hands over the context
+// text, writes the error lines of the last command, writes the banner,
+// reads a line and runs the command of its first word, until RETURN.
+//
+// Errors are never written where they arise: a failed read leaves the
+// reader's missing or illegal flag, and the next pass writes the module's
+// line before its banner.  A command that needs a range may defer its
+// complaint the same way (check_range_deferred).
+//
+// The element range selects elements by their position within one kind
+// (the range type) and one layer: start..end, counted from 1.
+#pragma once
+
+#include <string_view>
+
+// The texts of one module.  A null pointer means the module has none.
+struct CheckModuleText {
+  const char* context;       // "check#given#": handed to the console
+  const char* missing_line;  // "+++ILLEGAL OR MISSING PARAMETERS IN ...+++"
+  const char* illegal_line;  // "+++ILLEGAL COMMAND IN ...++"
+  const char* help_file;     // "TvWlChck.hlp"
+  const char* element_word;  // "WELLS": named in the range lines
+};
+
+struct CheckRange {
+  int type = 1;           // position of the kind in the module's type table
+  int start = 1;
+  int end = 1;
+  bool set = false;       // a RANG succeeded and the layer still holds it
+  int count = 0;          // elements of the type in the module layer
+  bool request = false;   // a command wanted a range that was not set
+};
+
+// The number of elements of kind `type` in `layer`.
+using CheckCountFn = int (*)(int type, int layer);
+
+// What a family's control-point routine reads: the range that its level-2
+// module selected at its last CONT, and whether the last call was
+// restricted to it.
+struct CheckControlBlock {
+  int layer = 1;
+  int type = 1;
+  int start = 1;
+  int end = 1;
+  bool restricted = false;
+};
+
+// ---------------------------------------------------------------------------
+// The loop and its pass
+// ---------------------------------------------------------------------------
+
+// Runs a module: the reader's flags cleared, then passes until `run`
+// answers false (RETURN) or the front end takes control back.  `run` gets
+// the number of the command word in `table`.
+void check_module_loop(const CheckModuleText& text, CheckRange* range, const char* table, void (*banner)(),
+                       bool (*run)(int word));
+
+// Marks a check level (1 for CHECK, 2 for a level-2 module, 3 for a module
+// called from one) for as long as the object lives.
+class CheckLevel {
+ public:
+  CheckLevel();
+  ~CheckLevel();
+  CheckLevel(const CheckLevel&) = delete;
+  CheckLevel& operator=(const CheckLevel&) = delete;
+};
+int check_level();
+
+// Steps before the banner: the context text (while the console feeds the
+// user's lines), the line of the reader's flag left by the last command
+// (missing first), the pending range request; then the flags are cleared.
+// `range` may be null for modules without a range.
+void check_pass_begin(const CheckModuleText& text, CheckRange* range);
+
+enum CheckRead { kCheckRun, kCheckSkip, kCheckLeave };
+// Reads one command line and looks its first word up in `table`.
+// kCheckLeave: the front end replays one command at a time and this was
+// not the first pass, so the module returns to its caller.  kCheckSkip: an
+// empty or comment line, or a word not in the table (flag left for the
+// next pass).  kCheckRun: `word` is the word's number.
+CheckRead check_read_command(const char* table, bool& first_pass, int& word);
+
+// True when the reader's missing or illegal flag is set.
+bool check_read_failed();
+
+// ---------------------------------------------------------------------------
+// Common commands
+// ---------------------------------------------------------------------------
+
+// RANG (TYPE,NR1)[NR2] with a type table, (NR1)[NR2] with `type_table`
+// null.  Sets the range in `layer` and writes the START or END line when
+// it reaches beyond the elements there; the range stays set in every case.
+// A failed read leaves the range as it was, except a type word that was
+// found.
+void check_range_command(const CheckModuleText& text, CheckRange& range, const char* type_table,
+                         CheckCountFn count, int layer);
+// Fits the range to a new module layer: a start beyond the elements there
+// clears the range; the end is cut to the count.
+void check_range_fit_layer(CheckRange& range, CheckCountFn count, int layer);
+// The two forms of a command that needs a range.  Both answer true when
+// the range is set.  Deferred: otherwise the request is left for the next
+// pass.  Immediate: otherwise "+++YOU MUST SET THE RANGE FIRST FOR THIS
+// COMMAND+++" at once.
+bool check_range_deferred(CheckRange& range);
+bool check_range_immediate(const CheckRange& range);
+// The START and END lines of the range with the module's element word.
+void check_range_report_start(const CheckModuleText& text, int count);
+void check_range_report_end(const CheckModuleText& text, int count);
+
+// LAYE (NR): the integer at token 2 validated by aquifer_check_layer, or
+// by layer_set_current when `set_current` (which also makes it the
+// core-wide layer); the range, when given, is fitted to it.  False, with
+// the layer unchanged, when the read failed.
+bool check_layer_command(int& layer, bool set_current, CheckRange* range, CheckCountFn count);
+
+// LAYO: the family's elements of the layer drawn on a fresh device, one
+// line read and dropped, the plot settings restored; a new page only when
+// the family has no element at all.
+void check_layout(bool family_has_elements, void (*draw)(int layer), int layer);
+// HELP: lists the module's help file with the help prefix.
+void check_help(const char* file);
+
+// CONT of a level-2 module: the range and layer go into the family's
+// block, which then restricts the family's control-point check (mode 2).
+void check_control_block_set(CheckControlBlock& block, int layer, const CheckRange& range);
+// The choice of a control-point routine: mode 0 checks everything, mode 2
+// the block's range; any other mode keeps the previous call's choice.
+// Answers whether this call is restricted.
+bool check_control_restricted(CheckControlBlock& block, int mode);
+
+// ---------------------------------------------------------------------------
+// Stored messages: one 80-character line per check level, with a count,
+// that the message writer replays on request.
+// ---------------------------------------------------------------------------
+
+// Stores `line` as the message of the current level.
+void check_message_store(std::string_view line);
+// Forgets the message of the current level.
+void check_message_clear();

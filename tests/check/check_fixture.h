@@ -1,0 +1,62 @@
+// Shared set-up of the check tests: an empty model before and after each
+// test, and the numbers of the lines that CHECK writes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/command_line.h"
+#include "console/headless_console.h"
+#include "elements/elements.h"
+#include "support/core_session.h"
+
+class CheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override {
+    reset();
+    headless_console().reset_session();
+  }
+  static void reset() {
+    field_reset_all();
+    cmd_clear_flags();
+    core_output_take();
+  }
+
+  // The lines of a transcript.
+  static std::vector<std::string> lines_of(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // The lines written after the echo of `command` up to the next banner.
+  static std::vector<std::string> answer(const std::string& out, const std::string& command) {
+    const std::vector<std::string> lines = lines_of(out);
+    std::vector<std::string> result;
+    size_t i = 0;
+    while (i < lines.size() && lines[i] != command) ++i;
+    for (++i; i < lines.size() && lines[i].rfind("\\\\\\", 0) != 0; ++i) result.push_back(lines[i]);
+    return result;
+  }
+
+  // The numbers of a line (E and D exponents), from its first number on;
+  // text before it is skipped.
+  static std::vector<double> numbers(const std::string& line) {
+    std::vector<double> values;
+    std::istringstream in(line);
+    for (std::string token; in >> token;) {
+      for (char& c : token)
+        if (c == 'D') c = 'E';
+      char* end = nullptr;
+      const double v = std::strtod(token.c_str(), &end);
+      if (end != token.c_str() && *end == '\0') values.push_back(v);
+    }
+    return values;
+  }
+};
