@@ -4,6 +4,7 @@
 #include <complex>
 #include <numbers>
 
+#include "command/main_menu.h"
 #include "density/density.h"
 #include "elements_fixture.h"
 #include "plot/plot_blocks.h"
@@ -11,6 +12,19 @@
 namespace {
 
 using FieldDerived = ElementsTest;
+
+// An aquitard zone over the square -100..100 of the layer with one data
+// point of `kind` at the origin, fitted.
+void aquitard_data(int kind, int layer, int place, double value) {
+  const PointDp square[] = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
+  const int polygon = bn_store_polygon(square, nullptr, 4, "AQ" + std::to_string(kind) + std::to_string(place));
+  poly_store_finish();
+  const int zone = aquitard_add_zone(layer, polygon);
+  ASSERT_GT(aquitard_store_point(kind, layer, place, zone, PointDp(0, 0), 0.0, value, nullptr, nullptr, 0, nullptr), 0);
+  int error = 0;
+  aquitard_fit(core_work().dwork, kDoubleWorkLength, kMaxEquations, error, 1);
+  ASSERT_EQ(error, 0);
+}
 constexpr double kPi = std::numbers::pi;
 
 // The stream function of uniform flow Q0 in direction a.
@@ -66,6 +80,49 @@ TEST_F(FieldDerived, LeakageSumsTheFamiliesWithAreaSinks) {
   EXPECT_EQ(field_leakage_error_dp(1, 1, PointDp(51, 1), 0.0), 0.0);
   EXPECT_EQ(field_zero_omega(3, PointDp(1, 1)), 0.0);
   EXPECT_EQ(field_zero_omega_sp(3, PointSp(1, 1)), 0.0f);
+}
+
+TEST_F(FieldDerived, LeakageErrorAgainstTheAquitardAboveLayerOne) {
+  // k = 1, H = 10, base 0: the constant 1000 is the head 105 everywhere.
+  ref_constant_set(1, 1000.0f);
+  ASSERT_TRUE(given_rain_set(0.002f, PointSp(0, 0), 10.0f, 10.0f, 0.0f));
+  aquitard_data(kRres, 1, 1, 100.0);
+  aquitard_data(kFhea, 1, 1, 105.0);
+  const PointDp z(0, 0);  // the rain's centre: its potential is 0 there
+  ASSERT_NEAR(aquitard_resistance(1, 1, z), 100.0, 1e-9);
+  // The head equals the fixed head above: nothing is expected to leak, the
+  // error is the computed leakage, -N.
+  EXPECT_NEAR(field_leakage_error_dp(1, 1, z, 0.0), -0.002, 1e-6);
+  // Five below the layer's head: (105 - 100) / 100 = 0.05 upward.
+  aquitard_reset();
+  aquitard_data(kRres, 1, 1, 100.0);
+  aquitard_data(kFhea, 1, 1, 100.0);
+  EXPECT_NEAR(field_leakage_error_dp(1, 1, z, 0.0), -0.002 - 0.05, 1e-6);
+  // The grid's aquitard callbacks read the same look-ups.
+  EXPECT_FLOAT_EQ(field_grid_rres(PointSp(0, 0)), 100.0f);
+  EXPECT_FLOAT_EQ(field_grid_fhea(PointSp(0, 0)), 100.0f);
+  aquitard_reset();
+}
+
+TEST_F(FieldDerived, LeakageErrorAcrossASeparatingBoundary) {
+  // A leakage resistance of 50 between layers 1 and 2, whose constants
+  // give them different heads.
+  aquitard_data(kLres, 1, 1, 50.0);
+  ASSERT_EQ(aquifer_layer_count(), 2);
+  ref_constant_set(1, 1000.0f);
+  ref_constant_set(2, 500.0f);
+  const PointDp z(1, 1);
+  const double h1 = field_head_dp(1, z), h2 = field_head_dp(2, z);
+  ASSERT_NE(h1, h2);
+  // At the bottom of layer 1 and at the top of layer 2 the expected
+  // leakage is (head below - head above) / 50; no area sinks leak.
+  EXPECT_NEAR(field_leakage_error_dp(1, 2, z, 0.0), -(h2 - h1) / 50.0, 1e-9);
+  EXPECT_NEAR(field_leakage_error_dp(2, 2, z, 0.0), -(h2 - h1) / 50.0, 1e-9);
+  EXPECT_EQ(field_leakage_error_dp(2, 3, z, 0.0), 0.0);
+  layer_set_current(2);
+  EXPECT_FLOAT_EQ(field_grid_lres(PointSp(1, 1)), 50.0f);
+  EXPECT_FLOAT_EQ(field_grid_leakage_error(PointSp(1, 1)), static_cast<float>(-(h2 - h1) / 50.0));
+  aquitard_reset();
 }
 
 TEST_F(FieldDerived, MeasuredHeadErrorIsTheHeadLessTheSurface) {
