@@ -54,6 +54,15 @@ void field_draw_layout(int layer) {
   plot_pen_set(12);
 }
 
+void field_draw_section_zones(int lowest, int first, float x1, float y1, float x2, float y2, bool base,
+                              bool entered_base, bool top, bool water_table, bool reverse) {
+  plot_colour_set(1);
+  plot_line_type_set(1);
+  plot_marker_size_set(1);
+  zone_section_curves(lowest, first, x1, y1, x2, y2, base, entered_base, top, water_table, reverse);
+  plot_pen_set(12);
+}
+
 void field_reset_all() {
   layer_set_current(1);
   layer_set_leakage_boundary(true);

@@ -29,6 +29,10 @@
 
 // Draws every family's elements of the layer, from the base pen back to it.
 void field_draw_layout(int layer);
+// The zone curves of a vertical section (the arguments of
+// zone_section_curves), drawn with the base pen.
+void field_draw_section_zones(int lowest, int first, float x1, float y1, float x2, float y2, bool base,
+                              bool entered_base, bool top, bool water_table, bool reverse);
 // The model reset: current layer 1, leakage at the upper boundary (with its
 // line), then the reset of every module and of the solution state.  The
 // time settings, the transient-save name and the grid elevation stay.

@@ -90,6 +90,20 @@ TEST_F(Dispatch, LayoutDrawsTheWellsAndPondsOfTheLayer) {
   EXPECT_TRUE(canvas.circles.empty());
 }
 
+TEST_F(Dispatch, SectionZonesDrawTheChosenCurvesOnly) {
+  Canvas& canvas = console_canvas();
+  for (auto& batch : canvas.batches) batch.clear();
+  canvas.open[0] = true;
+  field_draw_section_zones(1, 1, 0.0f, 0.0f, 100.0f, 0.0f, false, false, false, false, false);
+  EXPECT_TRUE(canvas.batches[0].empty());
+  // The top of layer 1 (base 0, thickness 10) is flat along the section.
+  field_draw_section_zones(1, 1, 0.0f, 0.0f, 100.0f, 0.0f, false, false, true, false, false);
+  canvas.open[0] = false;
+  ASSERT_FALSE(canvas.batches[0].empty());
+  for (const CanvasLine& line : canvas.batches[0]) EXPECT_EQ(line.y1, line.y2);
+  EXPECT_NE(canvas.batches[0].front().y1, 0.0f);
+}
+
 TEST_F(Dispatch, TracerCountsTheWellEntries) {
   aquifer_check_layer(2);
   ASSERT_TRUE(well_put(1, 2, kWellMultiAquifer, PointDp(0, 0), 0.3, 1.0, codes("").data()));
