@@ -25,9 +25,8 @@
 
 namespace {
 
-// Constants of the well function, Abramowitz and Stegun 5.1.56 (b, d) and
-// 5.1.53 (a).
-constexpr double kB2 = 0.250621, kB1 = 2.334733, kD2 = 1.681534, kD1 = 3.330657;
+// Constants of the well function's polynomial for u <= 1, Abramowitz and
+// Stegun 5.1.53.
 constexpr double kA[6] = {-0.57721566, 0.99999193, -0.24991055, 0.05519968, -0.00976004, 0.00107857};
 // Beyond this u the well function and e^-u are below single precision's
 // reach for any practical discharge.
@@ -98,8 +97,27 @@ long double well_theis_function(long double u) {
     for (int i = 4; i >= 0; --i) p = p * u + kA[i];
     return p - std::log(v);
   }
-  if (u <= kUMax) return (u * u + kB1 * u + kB2) / (u * u + kD1 * u + kD2) / (u * std::exp(u));
-  return 0.0L;
+  if (u > kUMax) return 0.0L;
+  // The rational form of Abramowitz and Stegun (5.1.56) is good to 5e-5
+  // only; the continued fraction E1(u) = e^-u / (u + 1 - 1/(u + 3 - 4/(u + 5
+  // - ...))) converges fast for u > 1 and gives the well function to the
+  // precision of the arithmetic.  It is evaluated by the modified Lentz
+  // method.
+  constexpr long double kTiny = 1.0e-300L;
+  long double b = u + 1.0L;
+  long double c = 1.0L / kTiny;
+  long double d = 1.0L / b;
+  long double h = d;
+  for (int i = 1; i <= 200; ++i) {
+    const long double a = -static_cast<long double>(i) * i;
+    b += 2.0L;
+    d = 1.0L / (a * d + b);
+    c = b + a / c;
+    const long double step = c * d;
+    h *= step;
+    if (std::fabs(step - 1.0L) < 1.0e-16L) break;
+  }
+  return h * std::exp(-u);
 }
 
 PointSp well_omega_given(int layer, PointSp z) {

@@ -200,8 +200,8 @@ PointSp well_omega_solved(int layer, PointSp z);
 PointSp well_discharge_given(int layer, PointSp z);
 PointSp well_discharge_solved(int layer, PointSp z);
 // The Theis well function W(u) = E1(u): the polynomial of Abramowitz and
-// Stegun 5.1.53 up to u = 1 (absolute error below 2e-7), their rational
-// form 5.1.56 up to u = 50 (relative error below 5e-5), 0 beyond.
+// Stegun 5.1.53 up to u = 1 (absolute error below 2e-7), a continued
+// fraction up to u = 50 (to the precision of the arithmetic), 0 beyond.
 long double well_theis_function(long double u);
 // Storage-weighted rate of change of the transient wells of the layer at
 // the point and time: the sum of -Q S e^-u / (4 pi (t - t0)).

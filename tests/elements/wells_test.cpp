@@ -28,18 +28,18 @@ constexpr KnownE1 kE1[] = {
 };
 
 TEST_F(Wells, TheisFunctionMatchesTheExponentialIntegral) {
-  // The polynomial up to u = 1 holds to 2e-7 absolute; the rational form
-  // beyond to 5e-5 relative (the bounds of the two approximations).
+  // The polynomial up to u = 1 holds to 2e-7 absolute (1e-6 relative at
+  // u = 1); the continued fraction beyond to the digits of the table.
   for (const KnownE1& k : kE1) {
     const double w = static_cast<double>(well_theis_function(k.u));
-    const double tolerance = k.u <= 1.0 ? 1e-6 : 5e-5;
+    const double tolerance = k.u <= 1.0 ? 1e-6 : 1e-9;
     EXPECT_NEAR(w / k.e1, 1.0, tolerance) << "u = " << k.u;
   }
   EXPECT_EQ(well_theis_function(50.5L), 0.0L);
   EXPECT_TRUE(std::isfinite(static_cast<double>(well_theis_function(0.0L))));
-  // u = 1 takes the polynomial, just above it the rational form: both near
-  // E1(1), the branch switch is within the approximations' error.
-  EXPECT_NEAR(static_cast<double>(well_theis_function(1.0L) - well_theis_function(1.000001L)), 0.0, 1e-5);
+  // u = 1 takes the polynomial, just above it the continued fraction: the
+  // branch switch is within the polynomial's error.
+  EXPECT_NEAR(static_cast<double>(well_theis_function(1.0L) - well_theis_function(1.000001L)), 0.0, 1e-6);
 }
 
 TEST_F(Wells, TransientWellFollowsTheis) {
