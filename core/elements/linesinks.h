@@ -136,3 +136,33 @@ void linesink_draw(int layer);
 // The layer's line-sinks in the layout listing on a formatted unit: a
 // header record with the kind's name, then the two end points.
 void linesink_layout_records(int layer, int unit);
+
+// ---------------------------------------------------------------------------
+// The whole line-sink state as the solution file moves it (line-sinks
+// 1..count; kinds 1..4 and layers 1..6 index the lists).
+// ---------------------------------------------------------------------------
+
+struct LinesinkFileState {
+  int count = 0;
+  int kind_count[5][7] = {};
+  int kind_list[5][7][kLinesinkCapacity + 1] = {};
+  PointSp z1[kLinesinkCapacity + 1], z2[kLinesinkCapacity + 1], zmid[kLinesinkCapacity + 1];
+  float strength[kLinesinkCapacity + 1] = {};
+  float length[kLinesinkCapacity + 1] = {};
+  float resistance[kLinesinkCapacity + 1] = {};
+  float resistance2[kLinesinkCapacity + 1] = {};
+  float sep_head[kLinesinkCapacity + 1] = {};
+  float head[kLinesinkCapacity + 1] = {};
+  float extra_value[kLinesinkCapacity + 1] = {};
+  float width[kLinesinkCapacity + 1] = {};
+  char label[kLinesinkCapacity + 1][16];
+  float sbfar = 0.0f;
+  int layer[kLinesinkCapacity + 1] = {};
+};
+void linesink_file_state_get(LinesinkFileState& state);
+// Replaces the tables by `state` (a solution file read back).  False, with
+// nothing changed, when it breaks the table's invariants: counts within
+// the table, every list entry a stored line-sink of the list's layer, list
+// totals within the count, end points apart, and the resistance kinds with
+// a positive width and resistances (as linesink_append requires).
+bool linesink_file_state_set(const LinesinkFileState& state);
