@@ -3,8 +3,6 @@
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
 
-void aquitard_restart_io(int, int, int&) {}
-void poly_restart_io(int, int, int&) {}
 void sblock_restart_io(int, int, int&) {}
 void arel_restart_io(int, int, int&) {}
 void bessel_restart_io(int, int, int&) {}
