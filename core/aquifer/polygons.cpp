@@ -804,9 +804,11 @@ bool bn_file_state_set(const BnFileState& f) {
       if (f.vertex_index[p][i] < 1 || f.vertex_index[p][i] > f.point_count) return false;
   }
   if (!bn_sidelist_file_set(f, true)) return false;
-  clear_store(true);
   bn_sidelist_file_set(f, false);
   BnStore& s = bn();
+  // The file brings its solution along: the store is replaced without
+  // the reset, which would mark the solution out of date.
+  for (auto& c : s.cache) c = BnStore::Cache{};
   s.npoly = f.count;
   s.point_count = f.point_count;
   s.tolerance = f.tolerance;
