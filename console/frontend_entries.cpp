@@ -54,7 +54,12 @@ void fe_console_put_char(int code) { console().put_char(code == 13 ? 10 : code);
 void fe_console_clear() {}
 void fe_show_error(const int32_t* ints, int n) { console().show_error(text_of(ints, n)); }
 void fe_fatal_error(const int32_t* ints, int n) { console().fatal_error(text_of(ints, n)); }
-void fe_write_model_line(const int32_t*, int) {}
+std::vector<std::string>& console_model_lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void fe_write_model_line(const int32_t* ints, int n) { console_model_lines().push_back(text_of(ints, n)); }
 void fe_print_line(const int32_t* ints, int n) { console().print_line(text_of(ints, n)); }
 
 bool fe_parse_real(const int32_t* ints, int n, double& value) {

@@ -65,10 +65,13 @@ void doublet_restart_io(int mode, int unit, int& error) {
                         "THE NUMBER READ IS " + fmt_i(count, 6) + " AND THE MAXIMUM IS " + fmt_i(kDoubletCapacity, 6),
                         -100))
     return;
-  // The per-layer counts follow from the doublets' layers; a read counts
-  // them again instead of trusting them.
+  // The per-layer counts follow from the doublets' layers: they are
+  // written as counted now (the table's may lag behind entries from the
+  // front end), and a read counts them again instead of trusting them.
   for (int l = 1; l <= layers; ++l) {
-    int32_t in_layer = doublet_count_in_layer(l);
+    int32_t in_layer = 0;
+    if (!s.reading())
+      for (int n = 1; n <= count; ++n) in_layer += doublet_layer(n) == l ? 1 : 0;
     s.i4(in_layer);
   }
   int terms = 0;
