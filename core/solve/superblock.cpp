@@ -281,6 +281,9 @@ void sblock_init() {
   arel_box_expand();
   doublet_box_expand();
   g_sb.built = false;
+  // Dots count from 0 in every layer, also after a build that stopped.
+  bool stop = false;
+  msg_progress_begin(stop);
   msg_text(kMsgMessage, "--INITIALIZING SUPERBLOCK DATA--");
   const int boxes = g_sb.nbox + 1;
   const int layers = std::min(aquifer_layer_count(), kSblockLayers);
@@ -296,7 +299,6 @@ void sblock_init() {
         if (error != 0) return;
       }
     }
-    bool stop = false;
     msg_progress_begin(stop);
   }
   g_sb.built = true;
