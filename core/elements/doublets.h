@@ -200,8 +200,9 @@ PointDp doublet_omega_one(int n, PointDp z);
 // Sums over the doublets of the layer with their solved coefficients.
 PointDp doublet_omega_sum(int layer, PointDp z);
 PointDp doublet_discharge_sum(int layer, PointDp z);
-// The superblock's forms: zero, the doublets take no part while superblocks
-// are on.  The box assignment and expansion have nothing to do.
+// The superblock's forms: zero, the doublets have no boxes (the field
+// functions sum them directly while superblocks are on).  The box
+// assignment and expansion have nothing to do.
 PointSp doublet_omega_box(int box, int layer, PointSp z);
 PointSp doublet_discharge_box(int box, int layer, PointSp z);
 void doublet_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,

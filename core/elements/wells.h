@@ -199,6 +199,10 @@ PointSp well_omega_given(int layer, PointSp z);
 PointSp well_omega_solved(int layer, PointSp z);
 PointSp well_discharge_given(int layer, PointSp z);
 PointSp well_discharge_solved(int layer, PointSp z);
+// The transient wells of the layer alone at the model time (part of the
+// given sums; the superblock's box sums add them directly).
+PointSp well_omega_transient(int layer, PointSp z);
+PointSp well_discharge_transient(int layer, PointSp z);
 // The Theis well function W(u) = E1(u): the polynomial of Abramowitz and
 // Stegun 5.1.53 up to u = 1 (absolute error below 2e-7), their rational
 // form 5.1.56 up to u = 50 (relative error below 5e-5), 0 beyond.
