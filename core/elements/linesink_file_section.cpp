@@ -2,6 +2,7 @@
 #include <string>
 
 #include "aquifer/zones.h"
+#include "elements/element_boxes.h"
 #include "elements/linesinks.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
@@ -13,6 +14,11 @@ constexpr int kKinds = 4;
 LinesinkFileState& image() {
   static LinesinkFileState* state = new LinesinkFileState();
   return *state;
+}
+
+NearBoxTables& boxes() {
+  static NearBoxTables* tables = new NearBoxTables();
+  return *tables;
 }
 
 // The per-layer counts bound the loops over the kind lists: each is checked
@@ -35,7 +41,10 @@ bool counts_fit(const LinesinkFileState& t, int layers) {
 void linesink_restart_io(int mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   LinesinkFileState& t = image();
-  if (!s.reading()) linesink_file_state_get(t);
+  if (!s.reading()) {
+    linesink_file_state_get(t);
+    linesink_box_tables_get(boxes());
+  }
   const int layers = aquifer_layer_count();
 
   int32_t n = t.count;
@@ -61,9 +70,10 @@ void linesink_restart_io(int mode, int unit, int& error) {
   for (int k = 1; k <= n; ++k) s.label(t.label[k]);
   s.r4(t.sbfar);
   s.i4s(&t.layer[1], n);
-  linesink_box_tables_io(s, n);
+  near_box_tables_io(s, n, boxes(), "LINESINK");
   if (!s.reading() || !s.ok()) return;
-  if (!linesink_file_state_set(t)) section_inconsistent(s, "LINESINK");
+  // The near lists are checked against the line-sinks just taken.
+  if (!linesink_file_state_set(t) || !linesink_box_tables_set(boxes())) section_inconsistent(s, "LINESINK");
 }
 
 void linesink_layout_io(int mode, int unit, int& error, int layer) {

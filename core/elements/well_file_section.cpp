@@ -2,6 +2,7 @@
 #include <string>
 
 #include "aquifer/zones.h"
+#include "elements/element_boxes.h"
 #include "elements/wells.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
@@ -12,6 +13,11 @@ namespace {
 WellFileState& image() {
   static WellFileState* state = new WellFileState();
   return *state;
+}
+
+NearBoxTables& boxes() {
+  static NearBoxTables* tables = new NearBoxTables();
+  return *tables;
 }
 
 // The per-layer counts of every kind bound the loops over the kind lists:
@@ -36,7 +42,10 @@ bool counts_fit(const WellFileState& w, int layers) {
 void well_restart_io(int mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   WellFileState& w = image();
-  if (!s.reading()) well_file_state_get(w);
+  if (!s.reading()) {
+    well_file_state_get(w);
+    well_box_tables_get(boxes());
+  }
   const int layers = aquifer_layer_count();
 
   int32_t n = w.count;
@@ -71,13 +80,14 @@ void well_restart_io(int mode, int unit, int& error) {
   s.i4s(&w.layer[1], n);
   s.r8s(&w.theis_coef[1], n);
   s.r8s(&w.storage[1], n);
-  well_box_tables_io(s, n);
+  near_box_tables_io(s, n, boxes(), "WELL");
   for (int which = 0; which < kWellFileLists; ++which)
     for (int l = 1; l <= layers; ++l) s.i4s(&w.list[which][l][1], w.list_count[which][l]);
   s.r4(w.factor);
   s.r8(w.default_storage);
   if (!s.reading() || !s.ok()) return;
-  if (!well_file_state_set(w)) {
+  // The near lists are checked against the wells just taken.
+  if (!well_file_state_set(w) || !well_box_tables_set(boxes())) {
     section_inconsistent(s, "WELL");
     return;
   }

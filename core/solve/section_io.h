@@ -61,8 +61,11 @@ void section_inconsistent(SectionStream& s, const char* module);
 // One layout record: pen code and point.
 void layout_record(SectionStream& s, int pen, PointSp z);
 
-// The superblock box tables of the wells and of the line-sinks, moved
-// inside their families' sections; `count` is the family's element count
-// just moved.
-void well_box_tables_io(SectionStream& s, int count);
-void linesink_box_tables_io(SectionStream& s, int count);
+// The superblock near lists of a family (wells, line-sinks), moved inside
+// its section with the boxes in force (m + 1, the superblock section having
+// come first): the counts of all layers per box, the lists of the boxes
+// (the infinity box's block is filler), the infinity list of `elements`
+// places, the counts of each layer in use.  Every count is checked before
+// it bounds a transfer; a failure is the family's inconsistency message.
+struct NearBoxTables;
+void near_box_tables_io(SectionStream& s, int elements, NearBoxTables& tables, const char* module);

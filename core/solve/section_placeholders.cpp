@@ -1,9 +1,7 @@
 // Stand-ins for the file sections of modules that are not built yet: they
 // move nothing.  Each module replaces its own when it is built.
 #include "solve/file_sections.h"
-#include "solve/section_io.h"
 
-void sblock_restart_io(int, int, int&) {}
 void arel_restart_io(int, int, int&) {}
 void bessel_restart_io(int, int, int&) {}
 void curvi_restart_io(int, int, int&) {}
@@ -14,5 +12,3 @@ void arel_layout_io(int, int, int&, int) {}
 void bessel_layout_io(int, int, int&, int) {}
 void curvi_layout_io(int, int, int&, int) {}
 void varel_layout_io(int, int, int&, int) {}
-void well_box_tables_io(SectionStream&, int) {}
-void linesink_box_tables_io(SectionStream&, int) {}
