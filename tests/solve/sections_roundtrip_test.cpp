@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sections_fixture.h"
+#include "solve/superblock.h"
 
 namespace {
 
@@ -62,6 +63,41 @@ TEST_F(SolutionFileRoundTrip, EveryTableAndThePotentialSurvive) {
   EXPECT_EQ(mhead_count(), 2);
   EXPECT_EQ(aquitard_data_count(), atar_points);
   EXPECT_EQ(bn_polygon_count(), 2);
+}
+
+TEST_F(SolutionFileRoundTrip, SuperblocksOnEvaluateAsBeforeTheSave) {
+  build_aquifer();
+  build_elements();
+  // 6 columns by 5 rows: 30 boxes, whose file blocks of column and row
+  // centres carry 30 values although 6 and 5 of them mean anything.
+  ASSERT_TRUE(sblock_window_set(-1200, -1000, 1200, 1000));
+  sblock_columns_set(6);
+  int error = 1;
+  sblock_build_grid(error);
+  ASSERT_EQ(error, 0);
+  core_run("SOLV\n");
+  ASSERT_TRUE(sblock_in_use());
+  ASSERT_EQ(sblock_box_count(), 30);
+  const std::vector<PointDp> before = potentials();
+  save("a.sol");
+  field_reset_all();
+  ASSERT_FALSE(sblock_in_use());
+  const std::string out = read("a.sol");
+  ASSERT_NE(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+  EXPECT_TRUE(sblock_in_use());
+  EXPECT_EQ(sblock_box_count(), 30);
+  EXPECT_EQ(sblock_columns(), 6);
+  EXPECT_EQ(sblock_rows(), 5);
+  EXPECT_EQ(potentials(), before);
+  save("b.sol");
+  EXPECT_EQ(bytes("a.sol"), bytes("b.sol"));
+  // And with the superblocks switched off the direct sums agree too.
+  sblock_set_on(false);
+  const std::vector<PointDp> direct = potentials();
+  field_reset_all();
+  read("a.sol");
+  sblock_set_on(false);
+  EXPECT_EQ(potentials(), direct);
 }
 
 TEST_F(SolutionFileRoundTrip, ReadReplacesADifferentModel) {
