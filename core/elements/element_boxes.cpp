@@ -3,6 +3,9 @@
 // counts of the layers below give a layer's offset.
 #include "elements/element_boxes.h"
 
+#include "command/messages.h"
+#include "solve/superblock.h"
+
 namespace {
 
 int offset_of(const NearBoxTables& t, int box, int layer) {
@@ -68,5 +71,15 @@ bool near_box_tables_valid(const NearBoxTables& t, int boxes, int elements, int 
       }
     }
   }
+  return true;
+}
+
+bool near_box_tables_take(NearBoxTables& into, const NearBoxTables& from, int elements, int (*layer_of)(int),
+                          const char* refusal) {
+  if (!near_box_tables_valid(from, sblock_box_count_all(), elements, layer_of)) {
+    msg_text(kMsgError, refusal);
+    return false;
+  }
+  into = from;
   return true;
 }

@@ -49,6 +49,10 @@ bool near_box_add(NearBoxTables& t, int box, int layer, bool infinity, int entry
 // every listed element lies in 1..`elements` and in the layer its position
 // says (`layer_of`).  `boxes` is m + 1 of the grid in force.
 bool near_box_tables_valid(const NearBoxTables& t, int boxes, int elements, int (*layer_of)(int));
+// Takes `from` into `into` when it is valid for the grid in force;
+// otherwise writes `refusal` as an error line and leaves `into` alone.
+bool near_box_tables_take(NearBoxTables& into, const NearBoxTables& from, int elements, int (*layer_of)(int),
+                          const char* refusal);
 
 // ---------------------------------------------------------------------------
 // Wells

@@ -130,10 +130,6 @@ PointSp linesink_discharge_box(int box, int layer, PointSp z) {
 void linesink_box_tables_get(NearBoxTables& tables) { tables = g_boxes.near; }
 
 bool linesink_box_tables_set(const NearBoxTables& tables) {
-  if (!near_box_tables_valid(tables, sblock_box_count_all(), linesink_count_get(), linesink_layer)) {
-    msg_text(kMsgError, "+++THE SUPERBLOCK LISTS OF THE LINE-SINKS ON FILE DO NOT FIT THE LINE-SINKS+++");
-    return false;
-  }
-  g_boxes.near = tables;
-  return true;
+  return near_box_tables_take(g_boxes.near, tables, linesink_count_get(), linesink_layer,
+                              "+++THE SUPERBLOCK LISTS OF THE LINE-SINKS ON FILE DO NOT FIT THE LINE-SINKS+++");
 }

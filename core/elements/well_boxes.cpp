@@ -93,10 +93,6 @@ PointSp well_discharge_box(int box, int layer, PointSp z) {
 void well_box_tables_get(NearBoxTables& tables) { tables = g_boxes.near; }
 
 bool well_box_tables_set(const NearBoxTables& tables) {
-  if (!near_box_tables_valid(tables, sblock_box_count_all(), well_count(), well_layer)) {
-    msg_text(kMsgError, "+++THE SUPERBLOCK LISTS OF THE WELLS ON FILE DO NOT FIT THE WELLS+++");
-    return false;
-  }
-  g_boxes.near = tables;
-  return true;
+  return near_box_tables_take(g_boxes.near, tables, well_count(), well_layer,
+                              "+++THE SUPERBLOCK LISTS OF THE WELLS ON FILE DO NOT FIT THE WELLS+++");
 }

@@ -18,30 +18,17 @@
 
 namespace {
 
-constexpr int kDefaultTerms = 20;
-constexpr float kDefaultTolerance = 1.0e-5f;
+const SblockGrid kDefaults;
 constexpr int kDotsPerLine = 10;
 // The infinity box of the largest grid, and one row of coefficients more.
 constexpr int kAllBoxes = kSblockMaxBoxes + 1;
 
-struct SuperblockState {
-  bool on = false;
-  float window[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // X1, Y1, X2, Y2
-  int nbox = 0;
-  float tolerance = kDefaultTolerance;
-  int nx = 0, ny = 0;
+// The grid and settings as the solution file keeps them, and what the
+// module keeps beside them.
+struct SuperblockState : SblockGrid {
   // The columns asked for (XBOX); the grid's own count changes only when a
   // grid is built, so that the state never holds a count the tables cannot.
   int requested_nx = 0;
-  float box_size = 1.0f;
-  float half_size = 0.5f;
-  PointSp centre[kAllBoxes + 1] = {};  // 1..m + 1
-  float box_radius = 0.0f;
-  float far_radius = 0.0f;
-  float column_x[kSblockMaxColumns + 1] = {};
-  float row_y[kSblockMaxRows + 1] = {};
-  bool draw_on = false;
-  int nterms = kDefaultTerms;
   // A grid that came from a successful build (or a file), and whether the
   // expansions of every family were built on it since.
   bool grid_valid = false;
@@ -366,8 +353,8 @@ void sblock_draw() {
 
 void sblock_defaults() {
   g_sb.on = false;
-  g_sb.tolerance = kDefaultTolerance;
-  g_sb.nterms = kDefaultTerms;
+  g_sb.tolerance = kDefaults.tolerance;
+  g_sb.nterms = kDefaults.nterms;
   g_sb.draw_on = false;
   empty_grid();
 }
@@ -428,25 +415,8 @@ float sblock_far_radius() { return g_sb.far_radius; }
 // ---------------------------------------------------------------------------
 
 void sblock_grid_get(SblockGrid& g) {
-  const SuperblockState& s = g_sb;
-  g.boxes = s.nbox;
-  g.columns = s.nx;
-  g.rows = s.ny;
-  g.terms = s.nterms;
+  g = g_sb;
   g.on = sblock_in_use();
-  g.x1 = s.window[0];
-  g.y1 = s.window[1];
-  g.x2 = s.window[2];
-  g.y2 = s.window[3];
-  g.tolerance = s.tolerance;
-  g.box_size = s.box_size;
-  g.half_size = s.half_size;
-  for (int b = 1; b <= s.nbox + 1; ++b) g.centre[b] = s.centre[b];
-  g.box_radius = s.box_radius;
-  g.far_radius = s.far_radius;
-  for (int i = 1; i <= kSblockMaxColumns; ++i) g.column_x[i] = s.column_x[i];
-  for (int j = 1; j <= kSblockMaxRows; ++j) g.row_y[j] = s.row_y[j];
-  g.draw_on = s.draw_on;
 }
 
 bool sblock_file_counts_check(int boxes, int columns, int rows, int terms) {
@@ -468,31 +438,14 @@ bool sblock_file_counts_check(int boxes, int columns, int rows, int terms) {
 }
 
 bool sblock_grid_set(const SblockGrid& g) {
-  if (!sblock_file_counts_check(g.boxes, g.columns, g.rows, g.terms)) return false;
-  if (g.boxes < 0 || g.columns < 0 || g.rows < 0 || g.boxes != g.columns * g.rows || g.terms < 1 ||
-      !(g.box_size > 0.0f)) {
+  if (!sblock_file_counts_check(g.nbox, g.nx, g.ny, g.nterms)) return false;
+  if (g.nbox < 0 || g.nx < 0 || g.ny < 0 || g.nbox != g.nx * g.ny || g.nterms < 1 || !(g.box_size > 0.0f)) {
     msg_text(kMsgError, "+++THE SUPERBLOCK DATA ON FILE DO NOT FORM A BOX GRID+++");
     return false;
   }
   SuperblockState& s = g_sb;
-  s.nbox = g.boxes;
-  s.nx = g.columns;
-  s.ny = g.rows;
-  s.requested_nx = g.columns;
-  s.nterms = g.terms;
-  s.window[0] = g.x1;
-  s.window[1] = g.y1;
-  s.window[2] = g.x2;
-  s.window[3] = g.y2;
-  s.tolerance = g.tolerance;
-  s.box_size = g.box_size;
-  s.half_size = g.half_size;
-  for (int b = 1; b <= s.nbox + 1; ++b) s.centre[b] = g.centre[b];
-  s.box_radius = g.box_radius;
-  s.far_radius = g.far_radius;
-  for (int i = 1; i <= kSblockMaxColumns; ++i) s.column_x[i] = g.column_x[i];
-  for (int j = 1; j <= kSblockMaxRows; ++j) s.row_y[j] = g.row_y[j];
-  s.draw_on = g.draw_on;
+  static_cast<SblockGrid&>(s) = g;
+  s.requested_nx = g.nx;
   s.grid_valid = s.nbox > 0;
   s.on = g.on && s.grid_valid;
   s.built = s.on;

@@ -138,26 +138,26 @@ float sblock_far_radius();
 // ---------------------------------------------------------------------------
 
 // The state that the solution file keeps, in its own units.  The file's
-// blocks of m column and row centres carry only `columns` and `rows` values
-// that mean anything; the rest is filler.
+// blocks of m column and row centres carry only `nx` and `ny` values that
+// mean anything; the rest is filler.
 struct SblockGrid {
-  int boxes = 0;    // m
-  int columns = 0;
-  int rows = 0;
-  int terms = 20;
-  // The switch as saved: on only while the expansions are complete, so that
-  // a file never restores a switch without the expansions behind it.
+  // The switch.  As sblock_grid_get gives it: on only while the expansions
+  // are complete, so that a file never restores a switch without the
+  // expansions behind it.
   bool on = false;
-  float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+  float window[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // X1, Y1, X2, Y2
+  int nbox = 0;                                // m
   float tolerance = 1.0e-5f;
+  int nx = 0, ny = 0;                          // columns and rows
   float box_size = 1.0f;
   float half_size = 0.5f;
-  PointSp centre[kSblockMaxBoxes + 2] = {};  // 1..m + 1, the infinity box last
-  float box_radius = 0.0f;
-  float far_radius = 0.0f;
-  float column_x[kSblockMaxColumns + 1] = {};  // 1..columns
-  float row_y[kSblockMaxRows + 1] = {};        // 1..rows
+  PointSp centre[kSblockMaxBoxes + 2] = {};    // 1..m + 1, the infinity box last
+  float box_radius = 0.0f;                     // r
+  float far_radius = 0.0f;                     // R
+  float column_x[kSblockMaxColumns + 1] = {};  // 1..nx
+  float row_y[kSblockMaxRows + 1] = {};        // 1..ny
   bool draw_on = false;
+  int nterms = 20;                             // N
 };
 void sblock_grid_get(SblockGrid& grid);
 // The read checks of the section: m > 100, then columns > 10, then rows >
@@ -166,8 +166,8 @@ void sblock_grid_get(SblockGrid& grid);
 // fails.  Call it as soon as the four counts are read.
 bool sblock_file_counts_check(int boxes, int columns, int rows, int terms);
 // The checking setter of a read: the counts as above, and a grid that holds
-// together (m = columns * rows, no negative count, at least one term, a
-// positive box size).  false, with an error line, leaves the state as it
+// together (m = nx * ny, no negative count, at least one term, a positive
+// box size).  false, with an error line, leaves the state as it
 // was; true takes the whole grid (its expansions count as complete when the
 // switch is on; the coefficients follow with sblock_coefficients_set).
 bool sblock_grid_set(const SblockGrid& grid);

@@ -391,9 +391,9 @@ TEST_F(Superblock, TheFileStateTravelsWholeAndIsCheckedOnTheWay) {
   ASSERT_TRUE(sblock_coefficients_set(13, 1, c));
   sblock_grid_get(g);
   EXPECT_TRUE(g.on);
-  EXPECT_EQ(g.boxes, 12);
-  EXPECT_EQ(g.columns, 4);
-  EXPECT_EQ(g.rows, 3);
+  EXPECT_EQ(g.nbox, 12);
+  EXPECT_EQ(g.nx, 4);
+  EXPECT_EQ(g.ny, 3);
   EXPECT_EQ(g.centre[13], PointSp(5, 3.75f));
   EXPECT_EQ(g.column_x[4], 8.75f);
   EXPECT_EQ(g.row_y[3], 6.25f);
@@ -433,10 +433,10 @@ TEST_F(Superblock, CountsOnAFileBeyondTheTablesAreRefused) {
   };
   for (const FileCounts& k : cases) {
     SblockGrid g;
-    g.boxes = k.boxes;
-    g.columns = k.columns;
-    g.rows = k.rows;
-    g.terms = k.terms;
+    g.nbox = k.boxes;
+    g.nx = k.columns;
+    g.ny = k.rows;
+    g.nterms = k.terms;
     EXPECT_FALSE(sblock_grid_set(g));
     EXPECT_EQ(core_output_take(), k.text);
     // The state is as it was.
