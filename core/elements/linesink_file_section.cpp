@@ -72,8 +72,13 @@ void linesink_restart_io(int mode, int unit, int& error) {
   s.i4s(&t.layer[1], n);
   near_box_tables_io(s, n, boxes(), "LINESINK");
   if (!s.reading() || !s.ok()) return;
-  // The near lists are checked against the line-sinks just taken.
-  if (!linesink_file_state_set(t) || !linesink_box_tables_set(boxes())) section_inconsistent(s, "LINESINK");
+  if (!linesink_file_state_set(t)) {
+    section_inconsistent(s, "LINESINK");
+    return;
+  }
+  // The near lists are checked against the line-sinks just taken (with
+  // their own error line).
+  if (!linesink_box_tables_set(boxes())) error = -2;
 }
 
 void linesink_layout_io(int mode, int unit, int& error, int layer) {

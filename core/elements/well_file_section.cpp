@@ -86,9 +86,14 @@ void well_restart_io(int mode, int unit, int& error) {
   s.r4(w.factor);
   s.r8(w.default_storage);
   if (!s.reading() || !s.ok()) return;
-  // The near lists are checked against the wells just taken.
-  if (!well_file_state_set(w) || !well_box_tables_set(boxes())) {
+  if (!well_file_state_set(w)) {
     section_inconsistent(s, "WELL");
+    return;
+  }
+  // The near lists are checked against the wells just taken (with their
+  // own error line).
+  if (!well_box_tables_set(boxes())) {
+    error = -2;
     return;
   }
   well_eq_rows_set(first_row, last_row);

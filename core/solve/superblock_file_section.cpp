@@ -31,7 +31,7 @@ void sblock_restart_io(int mode, int unit, int& error) {
   if (!s.reading()) sblock_grid_get(g);
   const int layers = aquifer_layer_count();
 
-  int32_t m = g.boxes, columns = g.columns, rows = g.rows, terms = g.terms;
+  int32_t m = g.nbox, columns = g.nx, rows = g.ny, terms = g.nterms;
   s.i4(m);
   s.i4(columns);
   s.i4(rows);
@@ -47,13 +47,14 @@ void sblock_restart_io(int mode, int unit, int& error) {
       return;
     }
     g = SblockGrid{};
-    g.boxes = m;
-    g.columns = columns;
-    g.rows = rows;
-    g.terms = terms;
+    g.nbox = m;
+    g.nx = columns;
+    g.ny = rows;
+    g.nterms = terms;
   }
   s.l4(g.on);
-  for (float* v : {&g.x1, &g.y1, &g.x2, &g.y2, &g.tolerance, &g.box_size, &g.half_size}) s.r4(*v);
+  for (float* v : {&g.window[0], &g.window[1], &g.window[2], &g.window[3], &g.tolerance, &g.box_size, &g.half_size})
+    s.r4(*v);
   s.pts(&g.centre[1], m + 1);
   s.r4(g.box_radius);
   s.r4(g.far_radius);
