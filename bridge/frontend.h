@@ -67,6 +67,9 @@ void fe_set_aquifer_auto(bool on);
 void fe_set_aquifer_order(int order);
 void fe_set_aquifer_overspec(int overspec);
 void fe_set_grid_quantity(int code);
+// The bounding polygon: `xy` holds x, y of each point in turn.
+void fe_set_bounding_polygon(const double* xy, int count, const int32_t* key, int key_length, int flag);
+void fe_get_bounding_polygon(double* xy, int& count, int32_t* key, int& key_length, int& flag);
 void fe_request_stop();
 void fe_hot_key(HotKey key);
 bool fe_in_results_mode();

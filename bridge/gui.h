@@ -126,6 +126,15 @@ void gui_set_aquifer_order(int order);
 void gui_set_aquifer_overspec(int overspec);
 
 int gui_get_view_state();
+
+// The bounding polygon that the front end keeps: up to 100 points (each
+// node followed by its companion point) and its key as bridge text of up
+// to 80 characters.  A count of 0 deletes it; the getter answers count 0
+// and key length 0 when there is none, and its flag is 0.
+inline constexpr int kBoundingMaxPoints = 100;
+inline constexpr int kBoundingMaxKey = 80;
+void gui_set_bounding_polygon(const double* xy, int count, const int32_t* key, int key_length, int flag);
+void gui_get_bounding_polygon(double* xy, int& count, int32_t* key, int& key_length, int& flag);
 void gui_set_grid_quantity(int code);
 
 // Hot-key words typed as commands.

@@ -1,5 +1,7 @@
 // Control calls of the core: tools, busy state, refreshes, console flags,
 // doublet settings, hot keys and the calls without effect.
+#include <algorithm>
+
 #include "bridge/frontend.h"
 #include "bridge/gui.h"
 
@@ -48,6 +50,18 @@ void gui_set_aquifer_overspec(int overspec) { fe_set_aquifer_overspec(overspec);
 
 int gui_get_view_state() { return 0; }
 void gui_set_grid_quantity(int code) { fe_set_grid_quantity(code); }
+
+void gui_set_bounding_polygon(const double* xy, int count, const int32_t* key, int key_length, int flag) {
+  fe_set_bounding_polygon(xy, std::clamp(count, 0, kBoundingMaxPoints), key, std::clamp(key_length, 0, kBoundingMaxKey),
+                          flag);
+}
+
+void gui_get_bounding_polygon(double* xy, int& count, int32_t* key, int& key_length, int& flag) {
+  fe_get_bounding_polygon(xy, count, key, key_length, flag);
+  count = std::clamp(count, 0, kBoundingMaxPoints);
+  key_length = std::clamp(key_length, 0, kBoundingMaxKey);
+  flag = 0;
+}
 
 void gui_request_stop() { fe_request_stop(); }
 void gui_toggle_input_tools() { fe_hot_key(HotKey::input_tools); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 struct CanvasLine {
@@ -43,3 +44,7 @@ struct Canvas {
 };
 
 Canvas& console_canvas();
+
+// The lines the core wrote into the model file (gui_write_model_line),
+// kept so that a run without a window can still be inspected.
+std::vector<std::string>& console_model_lines();

@@ -1,4 +1,5 @@
 // The console program's answers to the bridge's front-end entries.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -53,7 +54,12 @@ void fe_console_put_char(int code) { console().put_char(code == 13 ? 10 : code);
 void fe_console_clear() {}
 void fe_show_error(const int32_t* ints, int n) { console().show_error(text_of(ints, n)); }
 void fe_fatal_error(const int32_t* ints, int n) { console().fatal_error(text_of(ints, n)); }
-void fe_write_model_line(const int32_t*, int) {}
+std::vector<std::string>& console_model_lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void fe_write_model_line(const int32_t* ints, int n) { console_model_lines().push_back(text_of(ints, n)); }
 void fe_print_line(const int32_t* ints, int n) { console().print_line(text_of(ints, n)); }
 
 bool fe_parse_real(const int32_t* ints, int n, double& value) {
@@ -108,6 +114,32 @@ void fe_set_aquifer_auto(bool on) { console().auto_doublets = on; }
 void fe_set_aquifer_order(int order) { console().doublet_order = order; }
 void fe_set_aquifer_overspec(int overspec) { console().doublet_overspec = overspec; }
 void fe_set_grid_quantity(int) {}
+
+namespace {
+// The console program keeps the bounding polygon the core hands over, so
+// that the core can ask for it again.
+struct BoundingPolygon {
+  int count = 0;
+  double xy[2 * kBoundingMaxPoints] = {};
+  int key_length = 0;
+  int32_t key[kBoundingMaxKey] = {};
+} g_bounding;
+}  // namespace
+
+void fe_set_bounding_polygon(const double* xy, int count, const int32_t* key, int key_length, int) {
+  g_bounding.count = count;
+  std::copy(xy, xy + 2 * count, g_bounding.xy);
+  g_bounding.key_length = key_length;
+  std::copy(key, key + key_length, g_bounding.key);
+}
+
+void fe_get_bounding_polygon(double* xy, int& count, int32_t* key, int& key_length, int& flag) {
+  count = g_bounding.count;
+  std::copy(g_bounding.xy, g_bounding.xy + 2 * count, xy);
+  key_length = g_bounding.key_length;
+  std::copy(g_bounding.key, g_bounding.key + key_length, key);
+  flag = 0;
+}
 void fe_request_stop() { console().request_quit(); }
 void fe_hot_key(HotKey) {}
 bool fe_in_results_mode() { return false; }

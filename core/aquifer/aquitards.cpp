@@ -586,3 +586,126 @@ bool aquitard_put_point(int kind, int layer, int side, int boundary, int zone, P
   return aquitard_store_point(kind, layer, place, zone, position, delta, value, values, separating_heads, npairs,
                               packed) > 0;
 }
+
+namespace {
+
+template <class A, class B>
+void copy_pairs(A& to, const B& from) {
+  std::memcpy(to.first, from.first, sizeof to.first);
+  std::memcpy(to.npairs, from.npairs, sizeof to.npairs);
+  std::memcpy(to.value, from.value, sizeof to.value);
+  std::memcpy(to.separating_head, from.separating_head, sizeof to.separating_head);
+  to.fill = from.fill;
+}
+
+bool list_sound(const AtarFileState& f, const int* list, int count, int kind, int layer, int side) {
+  if (count < 0 || count > f.data_count) return false;
+  for (int n = 0; n < count; ++n) {
+    const int i = list[n];
+    if (i < 1 || i > f.data_count || f.point_kind[i] != kind || f.point_side[i] != side) return false;
+    if (kind != kLres && f.point_layer[i] != layer) return false;
+  }
+  return true;
+}
+
+bool pairs_sound(const AtarFileState& f, const AtarFileState::Pairs& p, int kind) {
+  if (p.fill < 1 || p.fill > kAtarPairSlots + 1) return false;
+  for (int i = 1; i <= f.data_count; ++i) {
+    if (f.point_kind[i] != kind) continue;
+    if (p.npairs[i] < 1 || p.first[i] < 1 || p.first[i] + p.npairs[i] > p.fill) return false;
+  }
+  return true;
+}
+
+bool state_is_sound(const AtarFileState& f) {
+  if (f.data_count < 0 || f.data_count > kAtarMaxPoints || f.zone_count < 0 || f.zone_count > kAtarMaxZones)
+    return false;
+  for (int g = 1; g <= f.zone_count; ++g) {
+    const int first = f.zone_first[g], n = f.zone_npoints[g];
+    if (f.zone_layer[g] < 1 || f.zone_layer[g] > kLayers || f.zone_polygon[g] < 0 ||
+        f.zone_polygon[g] > kBnMaxPolygons || n < 0 || first < 0 || first + n > kAtarMaxPoints)
+      return false;
+    for (int j = first; j < first + n; ++j)
+      if (f.zone_pool[j] < 1 || f.zone_pool[j] > f.data_count) return false;
+  }
+  for (int i = 1; i <= f.data_count; ++i)
+    if (f.point_zone[i] < 1 || f.point_zone[i] > f.zone_count || count_slot(f.point_kind[i]) < 0) return false;
+  const int kinds[kSideKinds] = {kRres, kMres, kMfhe, kFhea};
+  for (int k = 0; k < kSideKinds; ++k)
+    for (int l = 1; l <= kLayers; ++l)
+      for (int side = 1; side <= 2; ++side)
+        if (!list_sound(f, f.side_list[k][l][side], f.side_count[k][l][side], kinds[k], l, side)) return false;
+  for (int b = 1; b <= kBoundaries; ++b)
+    if (!list_sound(f, f.lres_list[b], f.lres_count[b], kLres, 0, b)) return false;
+  return pairs_sound(f, f.mres, kMres) && pairs_sound(f, f.mfhe, kMfhe);
+}
+
+}  // namespace
+
+void aquitard_file_state_get(AtarFileState& f) {
+  const AtarStore& s = at();
+  f.tolerance = s.tolerance;
+  f.data_count = s.data_count;
+  std::memcpy(f.kind_counts, s.kind_counts, sizeof s.kind_counts);
+  f.zone_count = s.zone_count;
+  std::memcpy(f.side_list, s.side_list, sizeof s.side_list);
+  std::memcpy(f.side_count, s.side_count, sizeof s.side_count);
+  std::memcpy(f.lres_list, s.lres_list, sizeof s.lres_list);
+  std::memcpy(f.lres_count, s.lres_count, sizeof s.lres_count);
+  std::memcpy(f.zone_polygon, s.zone_polygon, sizeof s.zone_polygon);
+  std::memcpy(f.zone_layer, s.zone_layer, sizeof s.zone_layer);
+  std::memcpy(f.zone_const, s.zone_const, sizeof s.zone_const);
+  std::memcpy(f.zone_npoints, s.zone_npoints, sizeof s.zone_npoints);
+  std::memcpy(f.zone_first, s.zone_first, sizeof s.zone_first);
+  std::memcpy(f.zone_pool, s.zone_pool, sizeof s.zone_pool);
+  std::memcpy(f.point_zone, s.point_zone, sizeof s.point_zone);
+  std::memcpy(f.point_layer, s.point_layer, sizeof s.point_layer);
+  std::memcpy(f.point_kind, s.point_kind, sizeof s.point_kind);
+  std::memcpy(f.point_side, s.point_side, sizeof s.point_side);
+  std::memcpy(f.point_pos, s.point_pos, sizeof s.point_pos);
+  std::memcpy(f.point_pos_sp, s.point_pos_sp, sizeof s.point_pos_sp);
+  std::memcpy(f.point_value, s.point_value, sizeof s.point_value);
+  std::memcpy(f.point_head, s.point_head, sizeof s.point_head);
+  std::memcpy(f.point_coef, s.point_coef, sizeof s.point_coef);
+  std::memcpy(f.point_const, s.point_const, sizeof s.point_const);
+  std::memcpy(f.point_delta, s.point_delta, sizeof s.point_delta);
+  std::memcpy(f.point_label, s.point_label, sizeof s.point_label);
+  copy_pairs(f.mres, s.mres);
+  copy_pairs(f.mfhe, s.mfhe);
+}
+
+// Added for the solution file: the store with its fits as they were saved.
+bool aquitard_file_state_set(const AtarFileState& f) {
+  if (!state_is_sound(f)) return false;
+  AtarStore& s = at();
+  s.tolerance = f.tolerance;
+  s.data_count = f.data_count;
+  std::memcpy(s.kind_counts, f.kind_counts, sizeof s.kind_counts);
+  s.zone_count = f.zone_count;
+  std::memcpy(s.side_list, f.side_list, sizeof s.side_list);
+  std::memcpy(s.side_count, f.side_count, sizeof s.side_count);
+  std::memcpy(s.lres_list, f.lres_list, sizeof s.lres_list);
+  std::memcpy(s.lres_count, f.lres_count, sizeof s.lres_count);
+  std::memcpy(s.zone_polygon, f.zone_polygon, sizeof s.zone_polygon);
+  std::memcpy(s.zone_layer, f.zone_layer, sizeof s.zone_layer);
+  std::memcpy(s.zone_const, f.zone_const, sizeof s.zone_const);
+  std::memcpy(s.zone_npoints, f.zone_npoints, sizeof s.zone_npoints);
+  std::memcpy(s.zone_first, f.zone_first, sizeof s.zone_first);
+  std::memcpy(s.zone_pool, f.zone_pool, sizeof s.zone_pool);
+  std::memcpy(s.point_zone, f.point_zone, sizeof s.point_zone);
+  std::memcpy(s.point_layer, f.point_layer, sizeof s.point_layer);
+  std::memcpy(s.point_kind, f.point_kind, sizeof s.point_kind);
+  std::memcpy(s.point_side, f.point_side, sizeof s.point_side);
+  std::memcpy(s.point_pos, f.point_pos, sizeof s.point_pos);
+  std::memcpy(s.point_pos_sp, f.point_pos_sp, sizeof s.point_pos_sp);
+  std::memcpy(s.point_value, f.point_value, sizeof s.point_value);
+  std::memcpy(s.point_head, f.point_head, sizeof s.point_head);
+  std::fill(std::begin(s.point_spare), std::end(s.point_spare), 0.0);
+  std::memcpy(s.point_coef, f.point_coef, sizeof s.point_coef);
+  std::memcpy(s.point_const, f.point_const, sizeof s.point_const);
+  std::memcpy(s.point_delta, f.point_delta, sizeof s.point_delta);
+  std::memcpy(s.point_label, f.point_label, sizeof s.point_label);
+  copy_pairs(s.mres, f.mres);
+  copy_pairs(s.mfhe, f.mfhe);
+  return true;
+}

@@ -197,3 +197,56 @@ void aquitard_point_input(int kind, int layer, int side, int boundary, double de
 // finishing add refits the lists from the first point of the sequence.
 void aquitard_point_register(PointDp position, double value, int layer, int place, int polygon, int kind,
                              bool first, bool finish);
+
+// ---------------------------------------------------------------------------
+// The whole aquitard store as the solution file moves it.  Side lists are
+// indexed [list][layer][side] with the lists RRES, MRES, MFHE, FHEA
+// (0..3) and sides 1 top, 2 bottom, from place 0; LRES lists by boundary
+// 1..5.  kind_counts are kept in the order RRES, MRES, MFHE, LRES, FHEA.
+// Pair tables: places 1..fill - 1 in use.
+// ---------------------------------------------------------------------------
+
+struct AtarFileState {
+  double tolerance = 1.0e-5;
+  int data_count = 0;
+  int kind_counts[5] = {};
+  int zone_count = 0;
+  int side_list[4][7][3][kAtarMaxPoints] = {};
+  int side_count[4][7][3] = {};
+  int lres_list[6][kAtarMaxPoints] = {};
+  int lres_count[6] = {};
+  int zone_polygon[kAtarMaxZones + 1] = {};
+  int zone_layer[kAtarMaxZones + 1] = {};
+  double zone_const[kAtarMaxZones + 1] = {};
+  int zone_npoints[kAtarMaxZones + 1] = {};
+  int zone_first[kAtarMaxZones + 1] = {};
+  int zone_pool[kAtarMaxPoints] = {};
+  int point_zone[kAtarMaxPoints + 1] = {};
+  int point_layer[kAtarMaxPoints + 1] = {};
+  int point_kind[kAtarMaxPoints + 1] = {};
+  int point_side[kAtarMaxPoints + 1] = {};
+  PointDp point_pos[kAtarMaxPoints + 1];
+  PointSp point_pos_sp[kAtarMaxPoints + 1];
+  double point_value[kAtarMaxPoints + 1] = {};
+  double point_head[kAtarMaxPoints + 1] = {};
+  double point_coef[kAtarMaxPoints + 1] = {};
+  double point_const[kAtarMaxPoints + 1] = {};
+  double point_delta[kAtarMaxPoints + 1] = {};
+  int32_t point_label[kAtarMaxPoints + 1][4] = {};
+  struct Pairs {
+    int first[kAtarMaxPoints + 1] = {};
+    int npairs[kAtarMaxPoints + 1] = {};
+    double value[kAtarPairSlots + 1] = {};
+    double separating_head[kAtarPairSlots + 1] = {};
+    int fill = 1;
+  } mres, mfhe;
+};
+void aquitard_file_state_get(AtarFileState& state);
+// Replaces the store by `state` (a solution file read back); the drawing
+// switches, the entry switches and the module layer stay.  False, with
+// nothing changed, when it breaks the store's invariants: counts within
+// the tables, every list entry a stored point of its kind, layer and side,
+// points of stored zones, zone layers 1..6, zone point lists inside the
+// pool, pair fill marks within the pair tables and every point's pairs
+// below its table's fill mark.
+bool aquitard_file_state_set(const AtarFileState& state);

@@ -300,3 +300,61 @@ void zone_constants_touch(int layer, PointDp z) {
   for (int zone = 1; zone <= zone_count(); ++zone)
     if (zone_layer(zone) == layer) in_zone(zone, z);
 }
+
+void mhead_file_state_get(MheadFileState& f) {
+  const MheadStore& s = mh();
+  f.solve_on = (s.flags[0] & 1) != 0;
+  f.count = s.count;
+  f.group_count = s.group_count;
+  std::memcpy(f.count_by_layer, s.count_by_layer, sizeof s.count_by_layer);
+  std::memcpy(f.list_by_layer, s.list_by_layer, sizeof s.list_by_layer);
+  std::memcpy(f.point_group, s.point_group, sizeof s.point_group);
+  std::memcpy(f.point, s.point, sizeof s.point);
+  std::memcpy(f.head, s.head, sizeof s.head);
+  std::memcpy(f.delta, s.delta, sizeof s.delta);
+  std::memcpy(f.label, s.label, sizeof s.label);
+  std::memcpy(f.coefficient, s.coefficient, sizeof s.coefficient);
+  std::memcpy(f.group_polygon, s.group_polygon, sizeof s.group_polygon);
+  std::memcpy(f.group_layer, s.group_layer, sizeof s.group_layer);
+  std::memcpy(f.group_constant, s.group_constant, sizeof s.group_constant);
+  std::memcpy(f.group_points, s.group_points, sizeof s.group_points);
+}
+
+// Added for the solution file: the store with its fits as they were saved.
+bool mhead_file_state_set(const MheadFileState& f) {
+  if (f.count < 0 || f.count > kMheadMaxPoints || f.group_count < 0 || f.group_count > kMheadMaxGroups) return false;
+  for (int g = 1; g <= f.group_count; ++g)
+    if (f.group_layer[g] < 1 || f.group_layer[g] > kLayers || f.group_polygon[g] < 0 ||
+        f.group_polygon[g] > kBnMaxPolygons || f.group_points[g] < 0 || f.group_points[g] > f.count)
+      return false;
+  for (int i = 1; i <= f.count; ++i)
+    if (f.point_group[i] < 1 || f.point_group[i] > f.group_count) return false;
+  int total = 0;
+  for (int l = 1; l <= kLayers; ++l) {
+    const int n = f.count_by_layer[l];
+    if (n < 0 || n > f.count) return false;
+    total += n;
+    for (int j = 0; j < n; ++j) {
+      const int i = f.list_by_layer[l][j];
+      if (i < 1 || i > f.count || f.group_layer[f.point_group[i]] != l) return false;
+    }
+  }
+  if (total > f.count) return false;
+  MheadStore& s = mh();
+  s.flags[0] = f.solve_on ? -1 : 0;
+  s.count = f.count;
+  s.group_count = f.group_count;
+  std::memcpy(s.count_by_layer, f.count_by_layer, sizeof s.count_by_layer);
+  std::memcpy(s.list_by_layer, f.list_by_layer, sizeof s.list_by_layer);
+  std::memcpy(s.point_group, f.point_group, sizeof s.point_group);
+  std::memcpy(s.point, f.point, sizeof s.point);
+  std::memcpy(s.head, f.head, sizeof s.head);
+  std::memcpy(s.delta, f.delta, sizeof s.delta);
+  std::memcpy(s.label, f.label, sizeof s.label);
+  std::memcpy(s.coefficient, f.coefficient, sizeof s.coefficient);
+  std::memcpy(s.group_polygon, f.group_polygon, sizeof s.group_polygon);
+  std::memcpy(s.group_layer, f.group_layer, sizeof s.group_layer);
+  std::memcpy(s.group_constant, f.group_constant, sizeof s.group_constant);
+  std::memcpy(s.group_points, f.group_points, sizeof s.group_points);
+  return true;
+}

@@ -88,3 +88,33 @@ double zone_constant_at(int zone, PointDp z);
 // Runs the point-in-polygon test of every zone of the layer while SOLV is
 // on, without using the answers.
 void zone_constants_touch(int layer, PointDp z);
+
+// ---------------------------------------------------------------------------
+// The whole measured-head store as the solution file moves it (points
+// 1..count, groups 1..group_count).
+// ---------------------------------------------------------------------------
+
+struct MheadFileState {
+  bool solve_on = true;
+  int count = 0;
+  int group_count = 0;
+  int count_by_layer[7] = {};
+  int list_by_layer[7][kMheadMaxPoints] = {};
+  int point_group[kMheadMaxPoints + 1] = {};
+  PointDp point[kMheadMaxPoints + 1];
+  double head[kMheadMaxPoints + 1] = {};
+  double delta[kMheadMaxPoints + 1] = {};
+  char label[kMheadMaxPoints + 1][16];
+  double coefficient[kMheadMaxPoints + 1] = {};
+  int group_polygon[kMheadMaxGroups + 1] = {};
+  int group_layer[kMheadMaxGroups + 1] = {};
+  double group_constant[kMheadMaxGroups + 1] = {};
+  int group_points[kMheadMaxGroups + 1] = {};
+};
+void mhead_file_state_get(MheadFileState& state);
+// Replaces the store by `state` (a solution file read back).  False, with
+// nothing changed, when it breaks the store's invariants: counts within
+// the tables, every point of a stored group, every layer list entry a
+// stored point of the group's layer, group layers 1..6 and group sizes
+// within the point count.
+bool mhead_file_state_set(const MheadFileState& state);

@@ -7,6 +7,7 @@
 // q, positive imaginary part on the left).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "aquifer/polygons.h"
@@ -585,4 +586,36 @@ void bn_sidelist_write(int n, int g, int unit) {
 void bn_polygon_to_doublets(int p, int l, int a, int b) {
   const int n = bn_vertex_count(p);
   for (int i = 1; i <= n; ++i) doublet_add_element(vertex(i, p), vertex(i + 1, p), l, a, b, a * b);
+}
+
+void bn_sidelist_file_get(BnFileState& f) {
+  const SideLists& l = sides();
+  f.groups = l.groups;
+  std::memcpy(f.side_counts, l.counts, sizeof l.counts);
+  std::copy(std::begin(l.starts), std::end(l.starts), f.side_starts);
+  std::copy(std::begin(l.ends), std::end(l.ends), f.side_ends);
+  std::memcpy(f.side_table, l.table, sizeof l.table);
+}
+
+// Added for the solution file (through bn_file_state_set): the side lists
+// as they were saved.
+bool bn_sidelist_file_set(const BnFileState& f, bool check_only) {
+  if (f.groups < 0 || f.groups > kBnSideListGroups) return false;
+  int total = 0;
+  for (int g = 1; g <= kBnSideListGroups; ++g) {
+    const int n = g <= f.groups ? f.side_counts[g] : 0;
+    if (n < 0 || n > kBnSideListCapacity) return false;
+    total += n;
+    for (int i = 1; i <= n; ++i)
+      if (f.side_table[g][i] < 1 || f.side_table[g][i] > kBnSideListCapacity) return false;
+  }
+  if (total > kBnSideListCapacity) return false;
+  if (check_only) return true;
+  SideLists& l = sides();
+  l.groups = f.groups;
+  for (int g = 0; g <= kBnSideListGroups; ++g) l.counts[g] = (g >= 1 && g <= f.groups) ? f.side_counts[g] : 0;
+  std::copy(std::begin(f.side_starts), std::end(f.side_starts), l.starts);
+  std::copy(std::begin(f.side_ends), std::end(f.side_ends), l.ends);
+  std::memcpy(l.table, f.side_table, sizeof l.table);
+  return true;
 }

@@ -771,3 +771,70 @@ bool bn_side_cache_lookup(PointDp c, PointDp z1, PointDp z2, int& side, int& p, 
   if (!find_side(z1, z2, side, p, tol)) return false;
   return bn_side_cache_flag(c, p);
 }
+
+void bn_file_state_get(BnFileState& f) {
+  const BnStore& s = bn();
+  f.count = s.npoly;
+  f.point_count = s.point_count;
+  f.tolerance = s.tolerance;
+  f.tolerance_sp = s.tolerance_sp;
+  std::memcpy(f.vertex_counts, s.vertex_counts, sizeof s.vertex_counts);
+  std::memcpy(f.vertex_index, s.vertex_index, sizeof s.vertex_index);
+  std::memcpy(f.perimeters, s.perimeters, sizeof s.perimeters);
+  std::memcpy(f.areas, s.areas, sizeof s.areas);
+  std::memcpy(f.extents, s.extents, sizeof s.extents);
+  std::memcpy(f.points, s.points, sizeof s.points);
+  std::memcpy(f.labels, s.labels, sizeof s.labels);
+  std::memcpy(f.side_lengths, s.side_lengths, sizeof s.side_lengths);
+  std::memcpy(f.vertex_angles, s.vertex_angles, sizeof s.vertex_angles);
+  f.key_length = s.key_length;
+  std::memcpy(f.key_text, s.key_text, sizeof s.key_text);
+  bn_sidelist_file_get(f);
+}
+
+// Added for the solution file: the store exactly as it was saved (the
+// set-up of bn_store_polygon would put the vertices in order anew).
+bool bn_file_state_set(const BnFileState& f) {
+  if (f.count < 0 || f.count > kBnMaxPolygons || f.point_count < 0 || f.point_count > kBnMaxPoints ||
+      f.key_length < 0 || f.key_length > kBnKeyCapacity)
+    return false;
+  for (int p = 1; p <= f.count; ++p) {
+    if (f.vertex_counts[p] < 0 || f.vertex_counts[p] > kBnMaxVertices) return false;
+    for (int i = 0; i < f.vertex_counts[p]; ++i)
+      if (f.vertex_index[p][i] < 1 || f.vertex_index[p][i] > f.point_count) return false;
+  }
+  if (!bn_sidelist_file_set(f, true)) return false;
+  bn_sidelist_file_set(f, false);
+  BnStore& s = bn();
+  // The file brings its solution along: the store is replaced without
+  // the reset, which would mark the solution out of date.
+  for (auto& c : s.cache) c = BnStore::Cache{};
+  s.npoly = f.count;
+  s.point_count = f.point_count;
+  s.tolerance = f.tolerance;
+  s.tolerance_sp = f.tolerance_sp;
+  std::memcpy(s.vertex_counts, f.vertex_counts, sizeof s.vertex_counts);
+  std::memcpy(s.vertex_index, f.vertex_index, sizeof s.vertex_index);
+  std::memcpy(s.perimeters, f.perimeters, sizeof s.perimeters);
+  std::memcpy(s.areas, f.areas, sizeof s.areas);
+  std::memcpy(s.extents, f.extents, sizeof s.extents);
+  std::memcpy(s.points, f.points, sizeof s.points);
+  std::memcpy(s.labels, f.labels, sizeof s.labels);
+  std::memcpy(s.side_lengths, f.side_lengths, sizeof s.side_lengths);
+  std::memcpy(s.vertex_angles, f.vertex_angles, sizeof s.vertex_angles);
+  s.key_length = f.key_length;
+  std::memcpy(s.key_text, f.key_text, sizeof s.key_text);
+  // The last key starts after the blank that ends the one before it: a
+  // deletion of the last polygon takes its key back from there.
+  int start = s.key_length - 1;
+  while (start > 0 && s.key_text[start - 1] != ' ') --start;
+  s.key_length_saved = std::max(start, 0);
+  for (int p = 1; p <= s.npoly; ++p) {
+    const int n = s.vertex_counts[p];
+    const double mean = n > 0 ? s.perimeters[p] / n : 0.0;
+    s.node_tolerance[p] = s.node_factor * mean;
+    s.side_tolerance[p] = s.side_factor * mean;
+  }
+  changed();
+  return true;
+}

@@ -253,3 +253,45 @@ void bn_polygon_to_doublets(int p, int l, int a, int b);
 
 // Zeroes the six side-group counts (bn_reset and bn_clear do).
 void bn_sidelist_clear_counts();
+
+// ---------------------------------------------------------------------------
+// The whole polygon store as the solution file moves it: polygons
+// 1..count with the point-table numbers of their vertices (from place 0),
+// points 1..point_count, the keys (key_length characters, each key ended by
+// a blank) and the side lists (groups 1..groups; table[g][1..counts[g]]
+// numbers of the common side table 1..5000).
+// ---------------------------------------------------------------------------
+
+struct BnFileState {
+  int count = 0;
+  int point_count = 0;
+  double tolerance = 1.0e-8;
+  float tolerance_sp = 0.001f;
+  int vertex_counts[kBnMaxPolygons + 1] = {};
+  int vertex_index[kBnMaxPolygons + 1][kBnMaxVertices] = {};
+  double perimeters[kBnMaxPolygons + 1] = {};
+  double areas[kBnMaxPolygons + 1] = {};
+  double extents[kBnMaxPolygons + 1][4] = {};
+  PointDp points[kBnMaxPoints + 1];
+  char labels[kBnMaxPoints + 1][kBnLabelWidth];
+  double side_lengths[kBnMaxPoints + 1] = {};
+  double vertex_angles[kBnMaxPoints + 1] = {};
+  int key_length = 0;
+  char key_text[kBnKeyCapacity];
+  int groups = 0;
+  int side_counts[kBnSideListGroups + 1] = {};
+  PointDp side_starts[kBnSideListCapacity + 1];
+  PointDp side_ends[kBnSideListCapacity + 1];
+  int side_table[kBnSideListGroups + 1][kBnSideListCapacity + 1] = {};
+};
+void bn_file_state_get(BnFileState& state);
+// Replaces the store by `state` (a solution file read back); the node and
+// side factors, the store's layer and the selection stay, the caches are
+// emptied and the node and side tolerances follow from the perimeters.
+// False, with nothing changed, when it breaks the store's invariants:
+// counts within the tables, vertex numbers inside the point table, a key
+// length within the key store, side-list numbers inside the common table.
+bool bn_file_state_set(const BnFileState& state);
+void bn_sidelist_file_get(BnFileState& state);
+// The side lists of `state` alone; with `check_only` nothing is stored.
+bool bn_sidelist_file_set(const BnFileState& state, bool check_only);

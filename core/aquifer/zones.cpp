@@ -850,3 +850,112 @@ void zone_caches_clear() {
   g_cache.table_valid = false;
   g_cache.elev_valid = false;
 }
+
+namespace {
+
+bool state_is_sound(const AquiferFileState& s) {
+  if (s.layers < 1 || s.layers > kL || s.entry_count < 0 || s.entry_count > kAquiferMaxEntries ||
+      s.zone_count < 0 || s.zone_count > kAquiferMaxZones || s.zone_side_total < 0 ||
+      s.zone_side_total > kAquiferMaxSides)
+    return false;
+  for (int l = 1; l <= kL; ++l)
+    if (!(s.global[kConductivity][l] > 0.0 && s.global[kThickness][l] > 0.0)) return false;
+  for (int e = 1; e <= s.entry_count; ++e) {
+    if (s.entry_layer[e] < 1 || s.entry_layer[e] > kL || s.entry_zone[e] < 1 || s.entry_zone[e] > s.zone_count)
+      return false;
+    if (positive_kind(s.entry_kind[e]) && !(s.entry_value[e] > 0.0)) return false;
+  }
+  for (int kind = 1; kind <= 4; ++kind) {
+    int total = 0;
+    for (int l = 1; l <= kL; ++l) {
+      const int n = s.count_by_layer[kind][l];
+      if (n < 0 || n > s.entry_count) return false;
+      total += n;
+      for (int i = 0; i < n; ++i) {
+        const int e = s.list_by_layer[kind][l][i];
+        if (e < 1 || e > s.entry_count || s.entry_kind[e] != kind || s.entry_layer[e] != l) return false;
+      }
+    }
+    if (total > s.entry_count) return false;
+  }
+  for (int z = 1; z <= s.zone_count; ++z) {
+    const int first = s.zone_entry_first[z], n = s.zone_entry_count[z];
+    if (s.zone_layer[z] < 1 || s.zone_layer[z] > kL || s.zone_polygon[z] < 0 || s.zone_polygon[z] > kBnMaxPolygons ||
+        s.zone_parent[z] < 0 || s.zone_parent[z] > s.zone_count || n < 0 || first < 0 ||
+        first + n > kAquiferMaxEntries)
+      return false;
+    for (int i = first; i < first + n; ++i)
+      if (s.entry_pool[i] < 1 || s.entry_pool[i] > s.entry_count) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void aquifer_file_state_get(AquiferFileState& f) {
+  const AquiferStore& s = aq();
+  f.layers = s.layers_used;
+  std::memcpy(f.global, s.global, sizeof s.global);
+  std::memcpy(f.boundary_thickness, s.boundary_thickness, sizeof s.boundary_thickness);
+  f.entry_count = s.entry_count;
+  std::memcpy(f.entry_kind, s.entry_kind, sizeof s.entry_kind);
+  std::memcpy(f.entry_layer, s.entry_layer, sizeof s.entry_layer);
+  std::memcpy(f.entry_zone, s.entry_zone, sizeof s.entry_zone);
+  std::memcpy(f.entry_value, s.entry_value, sizeof s.entry_value);
+  std::memcpy(f.entry_point, s.entry_point, sizeof s.entry_point);
+  std::memcpy(f.entry_label, s.entry_label, sizeof s.entry_label);
+  std::memcpy(f.kind_counts, s.kind_counts, sizeof s.kind_counts);
+  std::memcpy(f.count_by_layer, s.count_by_layer, sizeof s.count_by_layer);
+  std::memcpy(f.list_by_layer, s.list_by_layer, sizeof s.list_by_layer);
+  f.zone_count = s.zone_count;
+  std::memcpy(f.zone_layer, s.zone_layer, sizeof s.zone_layer);
+  std::memcpy(f.zone_polygon, s.zone_polygon, sizeof s.zone_polygon);
+  std::memcpy(f.zone_parent, s.zone_parent, sizeof s.zone_parent);
+  std::memcpy(f.zone_level, s.zone_level, sizeof s.zone_level);
+  std::memcpy(f.zone_entry_first, s.zone_entry_first, sizeof s.zone_entry_first);
+  std::memcpy(f.zone_entry_count, s.zone_entry_count, sizeof s.zone_entry_count);
+  std::memcpy(f.entry_pool, s.entry_pool, sizeof s.entry_pool);
+  std::memcpy(f.zone_value, s.zone_value, sizeof s.zone_value);
+  std::memcpy(f.zone_point, s.zone_point, sizeof s.zone_point);
+  std::memcpy(f.zone_constant, s.zone_constant, sizeof s.zone_constant);
+  f.zone_max_level = s.zone_max_level;
+  f.zone_side_total = s.zone_side_total;
+  f.zone_tolerance = s.zone_tolerance;
+}
+
+// Added for the solution file: the store exactly as it was saved, with the
+// nesting and values of the zone set-up, which the entry routines would
+// build anew.
+bool aquifer_file_state_set(const AquiferFileState& f) {
+  if (!state_is_sound(f)) return false;
+  AquiferStore& s = aq();
+  s.layers_used = f.layers;
+  std::memcpy(s.global, f.global, sizeof s.global);
+  std::memcpy(s.boundary_thickness, f.boundary_thickness, sizeof s.boundary_thickness);
+  s.entry_count = f.entry_count;
+  std::memcpy(s.entry_kind, f.entry_kind, sizeof s.entry_kind);
+  std::memcpy(s.entry_layer, f.entry_layer, sizeof s.entry_layer);
+  std::memcpy(s.entry_zone, f.entry_zone, sizeof s.entry_zone);
+  std::memcpy(s.entry_value, f.entry_value, sizeof s.entry_value);
+  std::memcpy(s.entry_point, f.entry_point, sizeof s.entry_point);
+  std::memcpy(s.entry_label, f.entry_label, sizeof s.entry_label);
+  std::memcpy(s.kind_counts, f.kind_counts, sizeof s.kind_counts);
+  std::memcpy(s.count_by_layer, f.count_by_layer, sizeof s.count_by_layer);
+  std::memcpy(s.list_by_layer, f.list_by_layer, sizeof s.list_by_layer);
+  s.zone_count = f.zone_count;
+  std::memcpy(s.zone_layer, f.zone_layer, sizeof s.zone_layer);
+  std::memcpy(s.zone_polygon, f.zone_polygon, sizeof s.zone_polygon);
+  std::memcpy(s.zone_parent, f.zone_parent, sizeof s.zone_parent);
+  std::memcpy(s.zone_level, f.zone_level, sizeof s.zone_level);
+  std::memcpy(s.zone_entry_first, f.zone_entry_first, sizeof s.zone_entry_first);
+  std::memcpy(s.zone_entry_count, f.zone_entry_count, sizeof s.zone_entry_count);
+  std::memcpy(s.entry_pool, f.entry_pool, sizeof s.entry_pool);
+  std::memcpy(s.zone_value, f.zone_value, sizeof s.zone_value);
+  std::memcpy(s.zone_point, f.zone_point, sizeof s.zone_point);
+  std::memcpy(s.zone_constant, f.zone_constant, sizeof s.zone_constant);
+  s.zone_max_level = f.zone_max_level;
+  s.zone_side_total = f.zone_side_total;
+  s.zone_tolerance = f.zone_tolerance;
+  store_changed();
+  return true;
+}

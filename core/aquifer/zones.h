@@ -215,3 +215,49 @@ void zone_clear_store();
 // every change of its own; the solver must call it whenever the solution
 // changes.
 void zone_caches_clear();
+
+// ---------------------------------------------------------------------------
+// The whole store as the solution file moves it: layers, defaults,
+// separating boundaries, entries (1..entry_count), the per-layer entry
+// lists of each kind, and zones (1..zone_count) with their entries (pool
+// places zone_entry_first .. + zone_entry_count - 1), nesting and values.
+// ---------------------------------------------------------------------------
+
+struct AquiferFileState {
+  int layers = 1;
+  double global[5][kAquiferMaxLayers + 1] = {};
+  double boundary_thickness[kAquiferMaxLayers] = {};
+  int entry_count = 0;
+  int entry_kind[kAquiferMaxEntries + 1] = {};
+  int entry_layer[kAquiferMaxEntries + 1] = {};
+  int entry_zone[kAquiferMaxEntries + 1] = {};
+  double entry_value[kAquiferMaxEntries + 1] = {};
+  PointDp entry_point[kAquiferMaxEntries + 1];
+  char entry_label[kAquiferMaxEntries + 1][16];
+  int kind_counts[5] = {};
+  int count_by_layer[5][kAquiferMaxLayers + 1] = {};
+  int list_by_layer[5][kAquiferMaxLayers + 1][kAquiferMaxEntries] = {};
+  int zone_count = 0;
+  int zone_layer[kAquiferMaxZones + 1] = {};
+  int zone_polygon[kAquiferMaxZones + 1] = {};
+  int zone_parent[kAquiferMaxZones + 1] = {};
+  int zone_level[kAquiferMaxZones + 1] = {};
+  int zone_entry_first[kAquiferMaxZones + 1] = {};
+  int zone_entry_count[kAquiferMaxZones + 1] = {};
+  int entry_pool[kAquiferMaxEntries] = {};
+  double zone_value[kAquiferMaxZones + 1][5] = {};
+  PointDp zone_point[kAquiferMaxZones + 1];
+  double zone_constant[kAquiferMaxZones + 1] = {};
+  int zone_max_level = 1;
+  int zone_side_total = 0;
+  double zone_tolerance = 1.0e-5;
+};
+void aquifer_file_state_get(AquiferFileState& state);
+// Replaces the store by `state` (a solution file read back); the current
+// polygon, the selections and the aquifer points' layer stay.  False, with
+// nothing changed, when the state breaks the store's invariants: layers
+// 1..6, counts within the tables, entries of a stored zone and of a layer
+// of the tables, positive conductivity and thickness, every list entry a
+// stored entry of its kind and layer, zone entries inside the pool, zone
+// parents stored zones, polygon numbers inside the polygon store's table.
+bool aquifer_file_state_set(const AquiferFileState& state);

@@ -12,6 +12,8 @@ PointSp arel_discharge_given(int, PointSp) { return {}; }
 PointSp arel_discharge_solved(int, PointSp) { return {}; }
 PointSp arel_omega_box(int, int, PointSp) { return {}; }
 PointSp arel_discharge_box(int, int, PointSp) { return {}; }
+void arel_box_assign(int, int, PointSp, float, float, int, PointDp*, PointDp*, int&) {}
+void arel_box_expand() {}
 void arel_reset() {}
 void arel_draw(int) {}
 float arel_rate_given(int, int, PointSp, float) { return 0.0f; }

@@ -28,6 +28,10 @@ PointDp curvi_potential_sum_c(int box, int layer, PointDp z);
 PointDp curvi_discharge_sum(int layer, PointDp z);
 PointDp curvi_discharge_sum_b(int layer, PointDp z);
 PointDp curvi_discharge_sum_c(int box, int layer, PointDp z);
+// The superblock's box routine of the curvilinear elements: they are always
+// summed directly, so it lists nothing and expands nothing.
+void curvi_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                      PointDp* work, PointDp* coefficients, int& error);
 void curvi_reset();
 void string_reset();
 void curvi_draw_layout(int layer);

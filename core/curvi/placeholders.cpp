@@ -17,6 +17,7 @@ PointDp curvi_potential_sum_c(int, int, PointDp) { return {}; }
 PointDp curvi_discharge_sum(int, PointDp) { return {}; }
 PointDp curvi_discharge_sum_b(int, PointDp) { return {}; }
 PointDp curvi_discharge_sum_c(int, int, PointDp) { return {}; }
+void curvi_box_assign(int, int, PointSp, float, float, int, PointDp*, PointDp*, int&) {}
 void curvi_reset() {}
 void string_reset() {}
 void curvi_draw_layout(int) {}

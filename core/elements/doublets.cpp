@@ -396,3 +396,48 @@ void doublet_layout_records(int layer, int unit) {
     unit_write_text(unit, point_record(g_db.z2[n]));
   }
 }
+
+void doublet_record_get(int n, DoubletRecord& r) {
+  r.side = g_db.side[n];
+  r.z1 = g_db.z1[n];
+  r.z2 = g_db.z2[n];
+  r.length = g_db.length[n];
+  r.order = g_db.order[n];
+  r.overspec = g_db.overspec[n];
+  r.layer = g_db.layer[n];
+  std::copy(g_db.coef[n], g_db.coef[n] + kDoubletMaxOrder, r.coef);
+  std::copy(g_db.series_p[n], g_db.series_p[n] + kDoubletMaxOrder, r.series_p);
+  std::copy(g_db.series_q[n], g_db.series_q[n] + kDoubletMaxOrder, r.series_q);
+  std::copy(g_db.series_far[n], g_db.series_far[n] + kDoubletFarTerms, r.series_far);
+  r.ncp = g_db.ncp[n];
+  std::copy(g_db.control[n], g_db.control[n] + kDoubletMaxControlPoints, r.control);
+}
+
+// Added for the solution file, which brings back the table with its
+// solved coefficients and series.
+void doublet_restore_begin() { clear_table(); }
+
+bool doublet_restore_record(const DoubletRecord& r) {
+  if (g_db.count >= kCap || r.order < 1 || r.order > kDoubletMaxOrder || r.overspec < 1 ||
+      r.overspec > kDoubletMaxOverspec || r.ncp < 1 || r.ncp > kDoubletMaxControlPoints || r.layer < 1 ||
+      r.layer > kDoubletLayers || !finite(r.z1) || !finite(r.z2) || r.z1 == r.z2)
+    return false;
+  const int n = ++g_db.count;
+  g_db.side[n] = r.side;
+  g_db.z1[n] = r.z1;
+  g_db.z2[n] = r.z2;
+  g_db.length[n] = r.length;
+  g_db.order[n] = r.order;
+  g_db.overspec[n] = r.overspec;
+  g_db.layer[n] = r.layer;
+  std::copy(r.coef, r.coef + kDoubletMaxOrder, g_db.coef[n]);
+  std::copy(r.series_p, r.series_p + kDoubletMaxOrder, g_db.series_p[n]);
+  std::copy(r.series_q, r.series_q + kDoubletMaxOrder, g_db.series_q[n]);
+  std::copy(r.series_far, r.series_far + kDoubletFarTerms, g_db.series_far[n]);
+  g_db.ncp[n] = r.ncp;
+  std::copy(r.control, r.control + kDoubletMaxControlPoints, g_db.control[n]);
+  g_db.has_strength[n] = std::any_of(r.coef, r.coef + r.order, [](double v) { return v != 0.0; });
+  return true;
+}
+
+void doublet_spare_setting_set(double value) { g_db.spare = value; }

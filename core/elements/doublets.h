@@ -200,8 +200,9 @@ PointDp doublet_omega_one(int n, PointDp z);
 // Sums over the doublets of the layer with their solved coefficients.
 PointDp doublet_omega_sum(int layer, PointDp z);
 PointDp doublet_discharge_sum(int layer, PointDp z);
-// The superblock's forms: zero, the doublets take no part while superblocks
-// are on.  The box assignment and expansion have nothing to do.
+// The superblock's forms: zero, the doublets have no boxes (the field
+// functions sum them directly while superblocks are on).  The box
+// assignment and expansion have nothing to do.
 PointSp doublet_omega_box(int box, int layer, PointSp z);
 PointSp doublet_discharge_box(int box, int layer, PointSp z);
 void doublet_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
@@ -227,3 +228,32 @@ const double* doublet_series_q(int n);
 const double* doublet_series_far(int n);
 // False while every coefficient of doublet n is zero.
 bool doublet_has_strength(int n);
+
+// ---------------------------------------------------------------------------
+// One doublet as the solution file moves it
+// ---------------------------------------------------------------------------
+
+struct DoubletRecord {
+  DoubletSideProps side;
+  PointDp z1, z2;
+  double length = 0.0;
+  int order = 1;
+  int overspec = 1;
+  int layer = 1;
+  double coef[kDoubletMaxOrder] = {};
+  double series_p[kDoubletMaxOrder] = {};
+  double series_q[kDoubletMaxOrder] = {};
+  double series_far[kDoubletFarTerms] = {};
+  int ncp = 0;
+  PointDp control[kDoubletMaxControlPoints];
+};
+void doublet_record_get(int n, DoubletRecord& record);
+// Empties the table for a solution file being read; the settings stay.
+void doublet_restore_begin();
+// Stores `record` as doublet n = count + 1 of the table being read, exactly
+// as saved (series included).  False, with nothing stored, when the table
+// is full or the record breaks what an entry keeps: order 1..6,
+// overspecification 1..4, 1..24 control points, a layer 1..6, distinct
+// finite end points.
+bool doublet_restore_record(const DoubletRecord& record);
+void doublet_spare_setting_set(double value);

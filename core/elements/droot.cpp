@@ -296,3 +296,64 @@ void droot_poly_coef_set(int index, float value) {
 void droot_pole_coef_set(int index, PointSp value) {
   if (index >= 1 && index <= kDrootCoefCapacity) tables().pole_coef[index] = value;
 }
+
+namespace {
+
+bool element_is_sound(const DrootElement& e, int poly_total, int pole_total) {
+  if (e.kind < 1 || e.kind > kDrootKinds || e.layer < 1 || e.layer > kDrootLayers || e.z1 == e.z2) return false;
+  if (e.npoly < 1 || e.npoly > kDrootMaxPolyTerms || e.npole < 0 || e.npole == 1) return false;
+  if (e.npole >= 2 && (e.order < 1 || e.order > kDrootCoefCapacity)) return false;
+  const int64_t pole_slots = e.npole == 0 ? 0 : static_cast<int64_t>(e.npole) * e.order;
+  const int64_t pole_unknowns = e.npole == 0 ? 0 : 2LL * e.order * (e.npole - 1);
+  if (e.ncp != e.npoly + pole_unknowns) return false;
+  if (e.poly_first < 1 || e.poly_first + e.npoly - 1 > poly_total) return false;
+  if (pole_slots > 0 && (e.pole_first < 1 || e.pole_first + pole_slots - 1 > pole_total)) return false;
+  return true;
+}
+
+}  // namespace
+
+void droot_file_state_get(DrootFileState& s) {
+  const DrootTables& t = tables();
+  s.count = t.count;
+  std::memcpy(s.group_first, t.group_first, sizeof t.group_first);
+  std::memcpy(s.group_count, t.group_count, sizeof t.group_count);
+  s.poly_total = t.poly_total;
+  s.pole_total = t.pole_total;
+  for (int n = 0; n <= kN; ++n) s.element[n] = t.element[n];
+  std::memcpy(s.poly_coef, t.poly_coef, sizeof t.poly_coef);
+  std::memcpy(s.pole_coef, t.pole_coef, sizeof t.pole_coef);
+}
+
+// Added for the solution file: the sorted tables exactly as they were
+// saved, coefficients included (droot_sort_and_index would zero them).
+bool droot_file_state_set(const DrootFileState& s) {
+  if (s.count < 0 || s.count > kN || s.poly_total < 0 || s.poly_total > kDrootCoefCapacity || s.pole_total < 0 ||
+      s.pole_total > kDrootCoefCapacity)
+    return false;
+  for (int n = 1; n <= s.count; ++n)
+    if (!element_is_sound(s.element[n], s.poly_total, s.pole_total)) return false;
+  int total = 0;
+  for (int k = 1; k <= kDrootKinds; ++k) {
+    for (int l = 1; l <= kDrootLayers; ++l) {
+      const int first = s.group_first[k][l], count = s.group_count[k][l];
+      if (count < 0 || count > s.count) return false;
+      total += count;
+      if (count == 0) continue;
+      if (first < 1 || first + count - 1 > s.count) return false;
+      for (int n = first; n < first + count; ++n)
+        if (s.element[n].kind != k || s.element[n].layer != l) return false;
+    }
+  }
+  if (total != s.count) return false;
+  DrootTables& t = tables();
+  t.count = s.count;
+  std::memcpy(t.group_first, s.group_first, sizeof t.group_first);
+  std::memcpy(t.group_count, s.group_count, sizeof t.group_count);
+  t.poly_total = s.poly_total;
+  t.pole_total = s.pole_total;
+  for (int n = 1; n <= kN; ++n) t.element[n] = s.element[n];
+  std::memcpy(t.poly_coef, s.poly_coef, sizeof t.poly_coef);
+  std::memcpy(t.pole_coef, s.pole_coef, sizeof t.pole_coef);
+  return true;
+}

@@ -191,3 +191,28 @@ void droot_draw(int layer);
 // element a header and its two end points; with PDRAW on, per pole a pole
 // and an image-pole record.
 void droot_layout_records(int layer, int unit);
+
+// ---------------------------------------------------------------------------
+// The whole double-root state as the solution file moves it (elements
+// 1..count, sorted and indexed; [kind][layer] from 1).  The settings TOL,
+// RAD and PDRAW are not part of it.
+// ---------------------------------------------------------------------------
+
+struct DrootFileState {
+  int count = 0;
+  int group_first[kDrootKinds + 1][kDrootLayers + 1] = {};
+  int group_count[kDrootKinds + 1][kDrootLayers + 1] = {};
+  int poly_total = 0;
+  int pole_total = 0;
+  DrootElement element[kDrootCapacity + 1];
+  float poly_coef[kDrootCoefCapacity + 1] = {};
+  PointSp pole_coef[kDrootCoefCapacity + 1] = {};
+};
+void droot_file_state_get(DrootFileState& state);
+// Replaces the tables by `state` (a solution file read back).  False, with
+// nothing changed, when it breaks the invariants of the sorted and indexed
+// tables: counts and totals within the stores, kinds and layers of the
+// tables, distinct end points, every group a run of elements of its kind
+// and layer, unknowns that add up (NCP = NPOLY + 2 ORDER (NPOLE - 1)), and
+// every element's coefficients inside the totals.
+bool droot_file_state_set(const DrootFileState& state);

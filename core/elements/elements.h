@@ -11,11 +11,13 @@
 //   reference.h   reference points and the REFERENCE command
 //   droot.h       double-root elements and the DOUBLE-ROOT command
 //   doublets.h    doublets along zone boundaries and the DOUBLET command
+//   element_boxes.h  the wells and line-sinks in the superblock boxes
 #pragma once
 
 #include "command/types.h"
 #include "elements/core_state.h"
 #include "elements/droot.h"
+#include "elements/element_boxes.h"
 #include "elements/doublets.h"
 #include "elements/field.h"
 #include "elements/given.h"
@@ -48,16 +50,3 @@ void cmd_sync_with_front_end();
 int trace_count_point_elements();
 int trace_count_line_elements();
 int trace_count_curvi_elements();
-
-// ---------------------------------------------------------------------------
-// Families of this subsystem that are not built yet (stand-ins).
-// ---------------------------------------------------------------------------
-
-// Superblock boxes of the wells and line-sinks: the elements near box
-// `box` (the rest is in the box's far-field expansion).
-PointSp well_omega_box(int box, int layer, PointSp z);
-PointSp well_discharge_box(int box, int layer, PointSp z);
-PointSp linesink_omega_box(int box, int layer, PointSp z);
-PointSp linesink_discharge_box(int box, int layer, PointSp z);
-
-

@@ -55,7 +55,10 @@ PointSp layer_constant(int layer, PointSp) { return ref_layer_constant(layer); }
 
 // ---------------------------------------------------------------------------
 // The sums.  Superblock off: given group, then solved group; superblock on:
-// the direct terms, then the box terms.
+// the direct terms, then the box terms.  Every family of the off sums has a
+// term in the on sums, so that switching superblocks on changes a result
+// only by the accuracy of the expansions: the families without boxes (zone
+// constants, doublets, well-area elements) are summed directly.
 // ---------------------------------------------------------------------------
 
 constexpr Term kOmegaGiven[] = {
@@ -70,6 +73,7 @@ constexpr Term kOmegaSolved[] = {
 constexpr Term kOmegaDirect[] = {
     sp(given_omega, Join::run),        sp(bessel_potential_r4, Join::run), sp(varel_potential_given_r4, Join::run),
     sp(layer_constant, Join::run), sp(droot_omega, Join::run),         sp(varel_potential_resist_r4, Join::run_end),
+    dp(zone_constants),            dp(doublet_omega_sum),              dp(warel_potential),
 };
 constexpr Term kOmegaBox[] = {
     box_sp(well_omega_box, Join::run), box_sp(linesink_omega_box, Join::run_end),
@@ -90,6 +94,7 @@ constexpr Term kDischargeSolved[] = {
 constexpr Term kDischargeDirect[] = {
     sp(given_discharge, Join::run), sp(bessel_discharge_r4, Join::run), sp(varel_discharge_given_r4, Join::run),
     sp(droot_discharge, Join::run), sp(varel_discharge_resist_r4, Join::run_end),
+    dp(doublet_discharge_sum),      dp(warel_discharge),
 };
 constexpr Term kDischargeBox[] = {
     box_sp(linesink_discharge_box), box_sp(doublet_discharge_box), box_sp(arel_discharge_box),
@@ -145,7 +150,7 @@ uint32_t g_eval_count = 0;
 
 PointDp omega_total(int layer, Point p) {
   ++g_eval_count;
-  if (!sblock_get_on()) {
+  if (!sblock_in_use()) {
     const PointDp given = sum_of(kOmegaGiven, layer, p);
     return sum_of(kOmegaSolved, layer, p) + given;
   }
@@ -156,7 +161,7 @@ PointDp omega_total(int layer, Point p) {
 }
 
 PointDp discharge_total(int layer, Point p) {
-  if (!sblock_get_on()) {
+  if (!sblock_in_use()) {
     const PointDp given = sum_of(kDischargeGiven, layer, p);
     return sum_of(kDischargeSolved, layer, p) + given;
   }

@@ -183,3 +183,49 @@ void given_uniform_flow_get(int layer, double& q0, double& angle) {
   q0 = valid(layer) ? g_given.uniflow[layer] : 0.0;
   angle = valid(layer) ? g_given.uniflow_angle[layer] : 0.0;
 }
+
+void given_file_state_get(GivenFileState& s) {
+  const GivenTables& g = g_given;
+  s.rain = g.rain;
+  s.rain_centre = g.rain_centre;
+  s.rain_a2 = g.rain_a2;
+  s.rain_b2 = g.rain_b2;
+  s.rain_angle = g.rain_angle;
+  for (int l = 0; l <= kLayers; ++l) {
+    s.uniflow_angle[l] = g.uniflow_angle[l];
+    s.uniflow_dir[l] = g.uniflow_dir[l];
+    s.uniflow[l] = g.uniflow[l];
+  }
+  s.pond_count = g.pond_count;
+  for (int i = 0; i <= kGivenMaxPonds; ++i) {
+    s.pond_z[i] = g.pond_z[i];
+    s.pond_radius[i] = g.pond_radius[i];
+    s.pond_rate[i] = g.pond_rate[i];
+  }
+}
+
+// Added for the solution file, which restores the tables as they were
+// saved (the setters above would recompute the squares and directions).
+bool given_file_state_set(const GivenFileState& s) {
+  if (s.pond_count < 0 || s.pond_count > kGivenMaxPonds || !(s.rain_a2 + s.rain_b2 > 0.0f)) return false;
+  for (int i = 1; i <= s.pond_count; ++i)
+    if (!(s.pond_radius[i] > 0.0f)) return false;
+  GivenTables& g = g_given;
+  g.rain = s.rain;
+  g.rain_centre = s.rain_centre;
+  g.rain_a2 = s.rain_a2;
+  g.rain_b2 = s.rain_b2;
+  g.rain_angle = s.rain_angle;
+  for (int l = 0; l <= kLayers; ++l) {
+    g.uniflow_angle[l] = s.uniflow_angle[l];
+    g.uniflow_dir[l] = s.uniflow_dir[l];
+    g.uniflow[l] = s.uniflow[l];
+  }
+  g.pond_count = s.pond_count;
+  for (int i = 0; i <= kGivenMaxPonds; ++i) {
+    g.pond_z[i] = s.pond_z[i];
+    g.pond_radius[i] = s.pond_radius[i];
+    g.pond_rate[i] = s.pond_rate[i];
+  }
+  return true;
+}

@@ -44,3 +44,25 @@ int given_pond_count();
 // Pond n (1..count); false for any other n.
 bool given_pond_get(int n, PointDp& centre, double& radius, double& rate);
 void given_uniform_flow_get(int layer, double& q0, double& angle);
+
+// The whole given-flow state as the solution file moves it: the rain with
+// its squared semi-axes and its angle in radians, the uniform flow of every
+// layer with its angle (degrees) and direction e^(-i angle), the ponds.
+struct GivenFileState {
+  float rain = 0.0f;
+  PointSp rain_centre;
+  float rain_a2 = 1.0f, rain_b2 = 1.0f;
+  float rain_angle = 0.0f;
+  float uniflow_angle[7] = {};
+  PointSp uniflow_dir[7];
+  float uniflow[7] = {};
+  int pond_count = 0;
+  PointSp pond_z[kGivenMaxPonds + 1];
+  float pond_radius[kGivenMaxPonds + 1] = {};
+  float pond_rate[kGivenMaxPonds + 1] = {};
+};
+void given_file_state_get(GivenFileState& state);
+// Replaces the tables by `state` (a solution file read back); false, with
+// nothing changed, when it breaks what the setters keep: pond count 0..20,
+// pond radii positive, a rain ellipse with a shape.
+bool given_file_state_set(const GivenFileState& state);

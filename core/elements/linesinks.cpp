@@ -151,3 +151,76 @@ bool linesink_nonlinear() { return lt().nonlinear; }
 void linesink_nonlinear_set() { lt().nonlinear = true; }
 float linesink_sbfar() { return lt().sbfar; }
 std::string_view linesink_label(int n) { return std::string_view(lt().label[n], kLabelWidth); }
+
+namespace {
+
+bool state_is_sound(const LinesinkFileState& s) {
+  if (s.count < 0 || s.count > kN) return false;
+  for (int n = 1; n <= s.count; ++n)
+    if (!valid_layer(s.layer[n]) || span(s.z1[n], s.z2[n]) == 0.0) return false;
+  for (int kind = 1; kind <= kKinds; ++kind) {
+    int total = 0;
+    for (int l = 1; l <= kLayers; ++l) {
+      const int c = s.kind_count[kind][l];
+      if (c < 0 || c > s.count) return false;
+      total += c;
+      for (int i = 1; i <= c; ++i) {
+        const int n = s.kind_list[kind][l][i];
+        if (n < 1 || n > s.count || s.layer[n] != l) return false;
+        const bool resists = kind >= kLinesinkResistance;
+        if (resists && !(s.width[n] > 0.0f && s.resistance[n] > 0.0f)) return false;
+        if (kind == kLinesinkMultiResistance && !(s.resistance2[n] > 0.0f)) return false;
+      }
+    }
+    if (total > s.count) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void linesink_file_state_get(LinesinkFileState& s) {
+  const LinesinkTables& t = lt();
+  s.count = t.count;
+  std::memcpy(s.kind_count, t.kind_count, sizeof t.kind_count);
+  std::memcpy(s.kind_list, t.kind_list, sizeof t.kind_list);
+  std::memcpy(s.z1, t.z1, sizeof t.z1);
+  std::memcpy(s.z2, t.z2, sizeof t.z2);
+  std::memcpy(s.zmid, t.zmid, sizeof t.zmid);
+  std::memcpy(s.strength, t.strength, sizeof t.strength);
+  std::memcpy(s.length, t.length, sizeof t.length);
+  std::memcpy(s.resistance, t.resistance, sizeof t.resistance);
+  std::memcpy(s.resistance2, t.resistance2, sizeof t.resistance2);
+  std::memcpy(s.sep_head, t.sep_head, sizeof t.sep_head);
+  std::memcpy(s.head, t.head, sizeof t.head);
+  std::memcpy(s.extra_value, t.extra_value, sizeof t.extra_value);
+  std::memcpy(s.width, t.width, sizeof t.width);
+  std::memcpy(s.label, t.label, sizeof t.label);
+  s.sbfar = t.sbfar;
+  std::memcpy(s.layer, t.layer, sizeof t.layer);
+}
+
+// Added for the solution file: the tables exactly as they were saved,
+// solved strengths included, which linesink_append cannot give.
+bool linesink_file_state_set(const LinesinkFileState& s) {
+  if (!state_is_sound(s)) return false;
+  LinesinkTables& t = lt();
+  t.count = s.count;
+  std::memcpy(t.kind_count, s.kind_count, sizeof t.kind_count);
+  std::memcpy(t.kind_list, s.kind_list, sizeof t.kind_list);
+  std::memcpy(t.z1, s.z1, sizeof t.z1);
+  std::memcpy(t.z2, s.z2, sizeof t.z2);
+  std::memcpy(t.zmid, s.zmid, sizeof t.zmid);
+  std::memcpy(t.strength, s.strength, sizeof t.strength);
+  std::memcpy(t.length, s.length, sizeof t.length);
+  std::memcpy(t.resistance, s.resistance, sizeof t.resistance);
+  std::memcpy(t.resistance2, s.resistance2, sizeof t.resistance2);
+  std::memcpy(t.sep_head, s.sep_head, sizeof t.sep_head);
+  std::memcpy(t.head, s.head, sizeof t.head);
+  std::memcpy(t.extra_value, s.extra_value, sizeof t.extra_value);
+  std::memcpy(t.width, s.width, sizeof t.width);
+  std::memcpy(t.label, s.label, sizeof t.label);
+  t.sbfar = s.sbfar;
+  std::memcpy(t.layer, s.layer, sizeof t.layer);
+  return true;
+}

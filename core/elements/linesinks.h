@@ -136,3 +136,74 @@ void linesink_draw(int layer);
 // The layer's line-sinks in the layout listing on a formatted unit: a
 // header record with the kind's name, then the two end points.
 void linesink_layout_records(int layer, int unit);
+
+// ---------------------------------------------------------------------------
+// The whole line-sink state as the solution file moves it (line-sinks
+// 1..count; kinds 1..4 and layers 1..6 index the lists).
+// ---------------------------------------------------------------------------
+
+struct LinesinkFileState {
+  int count = 0;
+  int kind_count[5][7] = {};
+  int kind_list[5][7][kLinesinkCapacity + 1] = {};
+  PointSp z1[kLinesinkCapacity + 1], z2[kLinesinkCapacity + 1], zmid[kLinesinkCapacity + 1];
+  float strength[kLinesinkCapacity + 1] = {};
+  float length[kLinesinkCapacity + 1] = {};
+  float resistance[kLinesinkCapacity + 1] = {};
+  float resistance2[kLinesinkCapacity + 1] = {};
+  float sep_head[kLinesinkCapacity + 1] = {};
+  float head[kLinesinkCapacity + 1] = {};
+  float extra_value[kLinesinkCapacity + 1] = {};
+  float width[kLinesinkCapacity + 1] = {};
+  char label[kLinesinkCapacity + 1][16];
+  float sbfar = 0.0f;
+  int layer[kLinesinkCapacity + 1] = {};
+};
+void linesink_file_state_get(LinesinkFileState& state);
+// Replaces the tables by `state` (a solution file read back).  False, with
+// nothing changed, when it breaks the table's invariants: counts within
+// the table, every list entry a stored line-sink of the list's layer, list
+// totals within the count, end points apart, and the resistance kinds with
+// a positive width and resistances (as linesink_append requires).
+bool linesink_file_state_set(const LinesinkFileState& state);
+
+// ---------------------------------------------------------------------------
+// Exports to the front end and the tracer
+// ---------------------------------------------------------------------------
+
+// The line-sink block of the model file, line by line through
+// gui_write_model_line: "linesink", per kind (given, head, resistance,
+// multi-resistance) and layer with elements a layer line and each element
+// in the LINE-SINK command's multi-line form with its label, "  return".
+// Nothing without line-sinks.  Read back as commands it enters every
+// line-sink again (the strengths of solved kinds are not written).
+void linesink_model_block();
+
+// Appends every line-sink (layers 1 to 6, within a layer the given, head,
+// resistance and multi-resistance lists) to the tracer's line buffers at
+// index n, n + 1, ... (n raised by one per element): end points, the
+// aquifer top at the mid point, flag 1, layer, length |z2 - z1|, angle
+// atan2(y2 - y1, x2 - x1) in radians, width (0 for kinds 1 and 2), extra 0.
+// The buffers hold `capacity` entries: false, with the line-sinks that fit
+// appended, when they are full.
+struct TraceLineBuffers {
+  float* x1;
+  float* y1;
+  float* x2;
+  float* y2;
+  float* top;
+  int* flag;
+  int* layer;
+  float* length;
+  float* angle;
+  float* width;
+  int* extra;
+  int capacity;
+};
+bool linesink_trace_ends(int& n, const TraceLineBuffers& buffers);
+
+// Whether p lies within `tolerance` of the segment q-r (a segment of no
+// length, as printed to five digits, is the point q): true with the foot
+// point and the distance.  A point beyond an end (|Re Z| >= 1) is never
+// near, and its distance and foot point are not set.
+bool linesink_point_near_segment(PointDp p, PointDp q, PointDp r, PointDp& foot, double& distance, double tolerance);

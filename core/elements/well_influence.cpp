@@ -126,6 +126,11 @@ PointSp well_omega_given(int layer, PointSp z) {
     const int k = well_list_given(i, layer);
     sum += well_discharge(k) * well_omega_unit(z, k);
   }
+  return sum + well_omega_transient(layer, z);
+}
+
+PointSp well_omega_transient(int layer, PointSp z) {
+  PointSp sum{};
   const double t = time_get_current();
   for (int i = 1; i <= well_count_transient(layer); ++i)
     sum += PointSp(transient_phi(well_list_transient(i, layer), z, t), 0.0f);
@@ -151,6 +156,11 @@ PointSp well_discharge_given(int layer, PointSp z) {
     const int k = well_list_given(i, layer);
     sum += well_discharge(k) * well_discharge_unit(z, well_z(k), well_radius(k));
   }
+  return sum + well_discharge_transient(layer, z);
+}
+
+PointSp well_discharge_transient(int layer, PointSp z) {
+  PointSp sum{};
   const double t = time_get_current();
   for (int i = 1; i <= well_count_transient(layer); ++i) sum += transient_w(well_list_transient(i, layer), z, t);
   return sum;

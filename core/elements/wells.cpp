@@ -381,3 +381,114 @@ double well_default_storage() { return wt().default_storage; }
 float well_sbfar() { return wt().sbfar; }
 float well_sbfar_scale() { return wt().sbfar_scale; }
 bool well_draw_on() { return wt().draw_on; }
+
+namespace {
+
+LayerLists& file_list(WellTables& t, int which) {
+  switch (which) {
+    case kWellListGiven: return t.given;
+    case kWellListHead: return t.head;
+    case kWellListTransient: return t.transient;
+    case kWellListMaq: return t.maq;
+    default: return t.maq_layer;
+  }
+}
+
+bool state_is_sound(const WellFileState& s) {
+  if (s.count < 0 || s.count > kN || s.maq_entries < 0 || s.maq_entries > s.count) return false;
+  for (int k = 1; k <= s.count; ++k) {
+    if (s.layer[k] < 1 || s.layer[k] > kLayers || !(s.radius[k] > 0.0f)) return false;
+  }
+  for (int which = 0; which < kWellFileLists; ++which) {
+    int total = 0;
+    for (int l = 1; l <= kLayers; ++l) {
+      const int n = s.list_count[which][l];
+      if (n < 0 || n > s.count) return false;
+      total += n;
+      for (int i = 1; i <= n; ++i) {
+        const int k = s.list[which][l][i];
+        if (k < 1 || k > s.count || s.layer[k] != l) return false;
+        if (which == kWellListMaqLayer) {
+          const int first = s.maq_first[k], layers = s.maq_layers[k];
+          if (first < 1 || first > k || layers < 1 || layers > kLayers || first + layers - 1 > s.count) return false;
+        }
+      }
+    }
+    if (total > s.count) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void well_file_state_get(WellFileState& s) {
+  WellTables& t = wt();
+  s.count = t.count;
+  s.maq_entries = t.maq_entries;
+  s.dry_tolerance = t.dry_tolerance;
+  s.maq_computed_heads = t.maq_computed_heads;
+  for (int which = 0; which < kWellFileLists; ++which) {
+    const LayerLists& lists = file_list(t, which);
+    for (int l = 0; l <= kLayers; ++l) {
+      s.list_count[which][l] = lists.count[l];
+      std::memcpy(s.list[which][l], lists.list[l], sizeof lists.list[l]);
+    }
+  }
+  std::memcpy(s.z, t.z, sizeof t.z);
+  std::memcpy(s.discharge, t.discharge, sizeof t.discharge);
+  std::memcpy(s.maq_discharge, t.maq_discharge, sizeof t.maq_discharge);
+  std::memcpy(s.maq_layers, t.maq_layers, sizeof t.maq_layers);
+  std::memcpy(s.maq_transmissivity, t.maq_transmissivity, sizeof t.maq_transmissivity);
+  std::memcpy(s.maq_head, t.maq_head, sizeof t.maq_head);
+  std::memcpy(s.maq_first, t.maq_first, sizeof t.maq_first);
+  std::memcpy(s.radius, t.radius, sizeof t.radius);
+  std::memcpy(s.value, t.value, sizeof t.value);
+  std::memcpy(s.layer, t.layer, sizeof t.layer);
+  std::memcpy(s.theis_coef, t.theis_coef, sizeof t.theis_coef);
+  std::memcpy(s.storage, t.storage, sizeof t.storage);
+  std::memcpy(s.label, t.label, sizeof t.label);
+  s.default_radius = t.default_radius;
+  s.sbfar = t.sbfar;
+  s.sbfar_scale = t.sbfar_scale;
+  s.factor = t.factor;
+  s.default_storage = t.default_storage;
+}
+
+// Added for the solution file: the tables exactly as they were saved,
+// solved discharges included, which well_append cannot give.
+bool well_file_state_set(const WellFileState& s) {
+  if (!state_is_sound(s)) return false;
+  WellTables& t = wt();
+  clear_tables(t);
+  t.count = s.count;
+  t.maq_entries = s.maq_entries;
+  t.dry_tolerance = s.dry_tolerance;
+  t.maq_computed_heads = s.maq_computed_heads;
+  for (int which = 0; which < kWellFileLists; ++which) {
+    LayerLists& lists = file_list(t, which);
+    for (int l = 1; l <= kLayers; ++l) {
+      lists.count[l] = s.list_count[which][l];
+      std::memcpy(lists.list[l], s.list[which][l], sizeof lists.list[l]);
+    }
+  }
+  std::memcpy(t.z, s.z, sizeof t.z);
+  std::memcpy(t.discharge, s.discharge, sizeof t.discharge);
+  std::memcpy(t.maq_discharge, s.maq_discharge, sizeof t.maq_discharge);
+  std::memcpy(t.maq_layers, s.maq_layers, sizeof t.maq_layers);
+  std::memcpy(t.maq_transmissivity, s.maq_transmissivity, sizeof t.maq_transmissivity);
+  std::memcpy(t.maq_head, s.maq_head, sizeof t.maq_head);
+  std::memcpy(t.maq_first, s.maq_first, sizeof t.maq_first);
+  std::memcpy(t.radius, s.radius, sizeof t.radius);
+  std::memcpy(t.value, s.value, sizeof t.value);
+  std::memcpy(t.layer, s.layer, sizeof t.layer);
+  std::memcpy(t.theis_coef, s.theis_coef, sizeof t.theis_coef);
+  std::memcpy(t.storage, s.storage, sizeof t.storage);
+  std::memcpy(t.label, s.label, sizeof t.label);
+  t.default_radius = s.default_radius;
+  t.sbfar = s.sbfar;
+  t.sbfar_scale = s.sbfar_scale;
+  t.factor = s.factor;
+  t.default_storage = s.default_storage;
+  t.changed_count = t.count;
+  return true;
+}

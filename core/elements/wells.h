@@ -199,6 +199,10 @@ PointSp well_omega_given(int layer, PointSp z);
 PointSp well_omega_solved(int layer, PointSp z);
 PointSp well_discharge_given(int layer, PointSp z);
 PointSp well_discharge_solved(int layer, PointSp z);
+// The transient wells of the layer alone at the model time (part of the
+// given sums; the superblock's box sums add them directly).
+PointSp well_omega_transient(int layer, PointSp z);
+PointSp well_discharge_transient(int layer, PointSp z);
 // The Theis well function W(u) = E1(u): the polynomial of Abramowitz and
 // Stegun 5.1.53 up to u = 1 (absolute error below 2e-7), a continued
 // fraction up to u = 50 (to the precision of the arithmetic), 0 beyond.
@@ -211,3 +215,46 @@ void well_draw(int layer);
 // The wells' records of the layout listing on a formatted unit (while DRAW
 // is on): a header record with the kind's name and one point record each.
 void well_layout_records(int layer, int unit);
+
+// ---------------------------------------------------------------------------
+// The whole well state as the solution file moves it (entries 1..count).
+// ---------------------------------------------------------------------------
+
+// The per-layer lists in the file's order of kinds.
+enum WellFileList : int { kWellListGiven, kWellListHead, kWellListTransient, kWellListMaq, kWellListMaqLayer };
+inline constexpr int kWellFileLists = 5;
+
+struct WellFileState {
+  int count = 0;
+  int maq_entries = 0;
+  float dry_tolerance = 0.0f;
+  bool maq_computed_heads = false;
+  int list_count[kWellFileLists][7] = {};
+  int list[kWellFileLists][7][kWellCapacity + 1] = {};
+  PointSp z[kWellCapacity + 1];
+  float discharge[kWellCapacity + 1] = {};
+  float maq_discharge[kWellCapacity + 1] = {};
+  int maq_layers[kWellCapacity + 1] = {};
+  float maq_transmissivity[kWellCapacity + 1] = {};
+  float maq_head[kWellCapacity + 1] = {};
+  int maq_first[kWellCapacity + 1] = {};
+  float radius[kWellCapacity + 1] = {};
+  float value[kWellCapacity + 1] = {};
+  int layer[kWellCapacity + 1] = {};
+  double theis_coef[kWellCapacity + 1] = {};
+  double storage[kWellCapacity + 1] = {};
+  char label[kWellCapacity + 1][16];
+  float default_radius = 0.0f;
+  float sbfar = 0.0f;
+  float sbfar_scale = 0.0f;
+  float factor = 1.0f;
+  double default_storage = 0.0;
+};
+void well_file_state_get(WellFileState& state);
+// Replaces the tables by `state` (a solution file read back).  False, with
+// nothing changed, when the state breaks the table's invariants: counts
+// within the table, every list entry a stored entry of the list's layer,
+// list totals within the count, radii positive, the entries of a
+// multi-aquifer well consecutive within the table.  A following "/" entry
+// does not continue a transient well of the state.
+bool well_file_state_set(const WellFileState& state);

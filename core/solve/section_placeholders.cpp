@@ -2,28 +2,13 @@
 // move nothing.  Each module replaces its own when it is built.
 #include "solve/file_sections.h"
 
-void aquifer_restart_io(int, int, int&) {}
-void aquitard_restart_io(int, int, int&) {}
-void poly_restart_io(int, int, int&) {}
-void sblock_restart_io(int, int, int&) {}
-void ref_restart_io(int, int, int&) {}
-void given_restart_io(int, int, int&) {}
-void well_restart_io(int, int, int&) {}
-void linesink_restart_io(int, int, int&) {}
 void arel_restart_io(int, int, int&) {}
 void bessel_restart_io(int, int, int&) {}
-void droot_restart_io(int, int, int&) {}
-void doublet_restart_io(int, int, int&) {}
 void curvi_restart_io(int, int, int&) {}
 void string_restart_io(int, int, int&) {}
 void warel_restart_io(int, int, int&) {}
 void vden_restart_io(int, int, int&) {}
-void given_layout_io(int, int, int&, int) {}
-void well_layout_io(int, int, int&, int) {}
-void linesink_layout_io(int, int, int&, int) {}
 void arel_layout_io(int, int, int&, int) {}
 void bessel_layout_io(int, int, int&, int) {}
-void droot_layout_io(int, int, int&, int) {}
-void doublet_layout_io(int, int, int&, int) {}
 void curvi_layout_io(int, int, int&, int) {}
 void varel_layout_io(int, int, int&, int) {}

@@ -4,10 +4,12 @@
 //                     equations to the global system
 //   solution_file.h   the solution and layout files
 //   record_layer.h    the record layer beneath every binary file
+//   superblock.h      the superblocks: box grid, far fields, SUPERBLOCK
 #pragma once
 
 #include "command/main_menu.h"
 #include "command/types.h"
+#include "solve/superblock.h"
 
 // ---------------------------------------------------------------------------
 // Solve commands (SOLV, ITER, REIT, ZSOL, TSOL)
@@ -75,24 +77,6 @@ bool solve_check_coincidence();
 void solve_draw_coinciding(int layer);
 
 // ---------------------------------------------------------------------------
-// Superblocks
-// ---------------------------------------------------------------------------
-
-void sblock_input();
-bool sblock_get_on();
-void sblock_switch_off();
-void sblock_set_on(bool on);
-void sblock_init();
-// The services of the field functions: the box that holds a point (the
-// infinity box when none does), the far-field potential and discharge of a
-// box, the drawing of the box grid and the defaults (model reset).
-int sblock_box_of_point(PointSp z);
-PointSp sblock_omega_far(int box, int layer, PointSp z);
-PointSp sblock_discharge_far(int box, int layer, PointSp z);
-void sblock_draw();
-void sblock_defaults();
-
-// ---------------------------------------------------------------------------
 // SAVE and READ
 // ---------------------------------------------------------------------------
 
@@ -105,12 +89,3 @@ using IoTransferRoutine = void (*)(float* data, int size, int mode, int unit, in
 // `prefix_kind`) on a temporary unit, runs `routine` inside one record
 // stream and closes the file; `error` receives the status.
 void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error, int prefix_kind);
-
-// Superblock services of the field functions: the box that holds a point
-// (the infinity box when none does), the far-field potential and discharge
-// of a box, the drawing of the box grid and the defaults (model reset).
-int sblock_box_of_point(PointSp z);
-PointSp sblock_omega_far(int box, int layer, PointSp z);
-PointSp sblock_discharge_far(int box, int layer, PointSp z);
-void sblock_draw();
-void sblock_defaults();

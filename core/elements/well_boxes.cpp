@@ -1,0 +1,98 @@
+// The wells in the superblock boxes.
+//
+// A steady well of discharge Q has the potential Q s ln((z - zw)/rw),
+// s = 1/(2 pi): a point sink of strength s at zw with the constant
+// -s ln(rw).  A far well adds Q times that sink's series to the box.
+#include <cmath>
+#include <string>
+
+#include "arel/arel.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "elements/element_boxes.h"
+#include "elements/wells.h"
+#include "solve/superblock.h"
+
+namespace {
+
+constexpr double kInverseTwoPi = 0.15915494309189535;
+
+struct WellBoxTables {
+  NearBoxTables near;
+  // Entries of the transient wells of the layer being assigned.
+  bool transient[kWellCapacity + 1] = {};
+};
+
+WellBoxTables g_boxes;
+
+void mark_transient(int layer, bool on) {
+  for (int i = 1; i <= well_count_transient(layer); ++i) g_boxes.transient[well_list_transient(i, layer)] = on;
+}
+
+void overflow(int box) {
+  msg_text(kMsgError, "+++THE NUMBER OF WELLS IN BOX NR " + fmt_i(box, 4) + " EXCEEDS THE MAXIMUM" + "OF " +
+                          fmt_i(kBoxNearCapacity, 4) + "+++");
+}
+
+// Adds the far well k, times its discharge, to the box's series.
+void add_far_well(int k, bool infinity, PointSp centre, double scale, int terms, PointDp* work, PointDp* c) {
+  const PointDp s(kInverseTwoPi, 0.0);
+  const PointDp constant = -s * std::log(PointDp(well_radius(k), 0.0));
+  const PointSp zw = well_z(k);
+  const PointDp zc(centre.real(), centre.imag()), zs(zw.real(), zw.imag());
+  if (infinity)
+    sblock_far_expansion_point(terms, s, constant, zc, zs, work, scale);
+  else
+    sblock_local_expansion_point(terms, s, constant, zc, zs, work, scale);
+  const double q = well_discharge(k);
+  for (int j = 0; j < terms; ++j) c[j] += work[j] * q;
+}
+
+// Sums `term` over the wells listed near the box in the layer.
+template <typename Term>
+PointSp near_sum(int box, int layer, Term term) {
+  const int*first = nullptr;
+  const int n = near_box_range(g_boxes.near, box, layer, box > sblock_box_count(), first);
+  PointSp sum{};
+  for (int i = 0; i < n; ++i) sum += well_discharge(first[i]) * term(first[i]);
+  return sum;
+}
+
+}  // namespace
+
+void well_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                     PointDp* work, PointDp* coefficients, int& error) {
+  near_box_start(g_boxes.near, box, layer);
+  const int count = well_count();
+  if (count == 0) return;
+  const bool infinity = box > sblock_box_count();
+  const double scale = infinity ? far_scale : local_scale;
+  mark_transient(layer, true);
+  for (int k = 1; k <= count; ++k) {
+    if (well_layer(k) != layer || g_boxes.transient[k]) continue;
+    if (sblock_point_is_far(box, well_z(k), well_sbfar(), well_radius(k))) {
+      add_far_well(k, infinity, centre, scale, terms, work, coefficients);
+    } else if (!near_box_add(g_boxes.near, box, layer, infinity, k)) {
+      overflow(box);
+      error = -1;
+      break;
+    }
+  }
+  mark_transient(layer, false);
+}
+
+PointSp well_omega_box(int box, int layer, PointSp z) {
+  return near_sum(box, layer, [z](int k) { return well_omega_unit(z, k); }) + well_omega_transient(layer, z);
+}
+
+PointSp well_discharge_box(int box, int layer, PointSp z) {
+  return near_sum(box, layer, [z](int k) { return well_discharge_unit(z, well_z(k), well_radius(k)); }) +
+         well_discharge_transient(layer, z);
+}
+
+void well_box_tables_get(NearBoxTables& tables) { tables = g_boxes.near; }
+
+bool well_box_tables_set(const NearBoxTables& tables) {
+  return near_box_tables_take(g_boxes.near, tables, well_count(), well_layer,
+                              "+++THE SUPERBLOCK LISTS OF THE WELLS ON FILE DO NOT FIT THE WELLS+++");
+}

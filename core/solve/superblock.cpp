@@ -1,0 +1,465 @@
+// Superblocks: the box grid, the near and far tests, the far fields and the
+// builder of the families' expansions.
+#include "solve/superblock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <string>
+
+#include "aquifer/aquifer.h"
+#include "arel/arel.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "curvi/curvi.h"
+#include "elements/elements.h"
+#include "numeric/numeric.h"
+#include "plot/plot.h"
+
+namespace {
+
+const SblockGrid kDefaults;
+constexpr int kDotsPerLine = 10;
+// The infinity box of the largest grid, and one row of coefficients more.
+constexpr int kAllBoxes = kSblockMaxBoxes + 1;
+
+// The grid and settings as the solution file keeps them, and what the
+// module keeps beside them.
+struct SuperblockState : SblockGrid {
+  // The columns asked for (XBOX); the grid's own count changes only when a
+  // grid is built, so that the state never holds a count the tables cannot.
+  int requested_nx = 0;
+  // A grid that came from a successful build (or a file), and whether the
+  // expansions of every family were built on it since.
+  bool grid_valid = false;
+  bool built = false;
+  PointDp coef[kSblockLayers + 1][kAllBoxes + 1][kSblockMaxTerms] = {};
+  // One element's coefficients; the far form writes one term more.
+  PointDp work[kSblockMaxTerms + 1] = {};
+};
+
+SuperblockState g_sb;
+
+float window_width() { return g_sb.window[2] - g_sb.window[0]; }
+float window_height() { return g_sb.window[3] - g_sb.window[1]; }
+
+bool is_infinity_box(int box) { return box > g_sb.nbox; }
+
+// Radius of the circle inscribed in the window about its centre (the
+// infinity box's centre): outside the window every point is at least this
+// far from the centre, which bounds the infinity box's series.
+float inscribed_radius() { return 0.5f * std::fmin(window_width(), window_height()); }
+
+PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
+PointSp narrow(PointDp z) { return PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())); }
+
+// Strictly inside the window shrunk by `margin` on every side.
+bool inside_shrunk(PointSp z, float x1, float y1, float x2, float y2, float margin) {
+  const float x = z.real(), y = z.imag();
+  return x1 + margin < x && x < x2 - margin && y1 + margin < y && y < y2 - margin;
+}
+
+// |z - zc| + reach strictly inside the inscribed circle.
+bool inside_inscribed(PointSp z, float reach) {
+  const float room = inscribed_radius() - reach;
+  return room > 0.0f && num_abs2_c8(z - g_sb.centre[g_sb.nbox + 1]) < room * room;
+}
+
+// An edge with the local coordinates w1, w2 of its ends about a side of
+// the box (the side from -1 to +1 on the real axis) meets the side.
+bool edge_crosses_side(PointSp w1, PointSp w2) {
+  const float y1 = w1.imag(), y2 = w2.imag();
+  if (y1 * y2 > 0.0f) return false;
+  if (y1 == y2) {
+    // Both ends on the side's line: the two intervals overlap.
+    const float lo = std::fmin(w1.real(), w2.real()), hi = std::fmax(w1.real(), w2.real());
+    return lo <= 1.0f && hi >= -1.0f;
+  }
+  const float x = w1.real() + (w2.real() - w1.real()) * (y1 / (y1 - y2));
+  return -1.0f <= x && x <= 1.0f;
+}
+
+void empty_grid() {
+  g_sb.nx = 0;
+  g_sb.ny = 0;
+  g_sb.nbox = 0;
+  g_sb.requested_nx = 0;
+  g_sb.box_size = 1.0f;
+  g_sb.half_size = 0.5f;
+  g_sb.grid_valid = false;
+  g_sb.built = false;
+}
+
+// The checks of a grid of `columns` by `rows` against the tables, with the
+// build's error lines.
+bool grid_fits(int columns, int rows) {
+  const long long boxes = static_cast<long long>(columns) * rows;
+  if (boxes > kSblockMaxBoxes) {
+    msg_text(kMsgError, "+++THE TOTAL NUMBER OF BOXES " + fmt_i(boxes, 4) + " EXCEEDS THE " + "MAXIMUM OF " +
+                            fmt_i(kSblockMaxBoxes, 4));
+    return false;
+  }
+  if (columns > kSblockMaxColumns) {
+    msg_text(kMsgError, "+++THE NUMBER OF BOX COLUMNS " + fmt_i(columns, 4) + " EXCEEDS THE MAXIMUM OF " +
+                            fmt_i(kSblockMaxColumns, 4) + "+++");
+    return false;
+  }
+  if (rows > kSblockMaxRows) {
+    msg_text(kMsgError, "+++THE NUMBER OF BOX ROWS " + fmt_i(rows, 4) + " EXCEEDS THE MAXIMUM OF " +
+                            fmt_i(kSblockMaxRows, 4) + "+++");
+    return false;
+  }
+  return true;
+}
+
+void negative_area() {
+  msg_text(kMsgError, "+++THE WINDOW DEFINES A NEGATIVE AREA TO BE BOXED; PLEASE RE-ENTER+++");
+}
+
+// Centres of the columns, rows and boxes of a grid of `side` from the
+// window's lower left corner, and the window moved to whole boxes.
+void lay_out_boxes(float side) {
+  SuperblockState& s = g_sb;
+  s.box_size = side;
+  s.half_size = 0.5f * side;
+  s.box_radius = side / 1.4142135f;
+  float x = s.window[0] + s.half_size;
+  for (int i = 1; i <= s.nx; ++i, x += side) s.column_x[i] = x;
+  float y = s.window[1] + s.half_size;
+  for (int j = 1; j <= s.ny; ++j, y += side) s.row_y[j] = y;
+  for (int j = 1; j <= s.ny; ++j)
+    for (int i = 1; i <= s.nx; ++i) s.centre[i + (j - 1) * s.nx] = PointSp(s.column_x[i], s.row_y[j]);
+  s.window[2] = s.column_x[s.nx] + s.half_size;
+  s.window[3] = s.row_y[s.ny] + s.half_size;
+  s.centre[s.nbox + 1] = PointSp(0.5f * (s.window[0] + s.window[2]), 0.5f * (s.window[1] + s.window[3]));
+  const float w = window_width(), h = window_height();
+  s.far_radius = 0.5f * std::sqrt(w * w + h * h);
+}
+
+// The families' box routines in the order they add to a box.
+constexpr SblockBoxRoutine kBoxRoutines[] = {well_box_assign, linesink_box_assign, arel_box_assign,
+                                             doublet_box_assign, curvi_box_assign};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Switch and boxes
+// ---------------------------------------------------------------------------
+
+bool sblock_get_on() { return g_sb.on; }
+void sblock_switch_off() { g_sb.on = false; }
+void sblock_set_on(bool on) { g_sb.on = on; }
+bool sblock_in_use() { return g_sb.on && g_sb.grid_valid && g_sb.built; }
+
+int sblock_box_count() { return g_sb.nbox; }
+int sblock_box_count_all() { return g_sb.nbox + 1; }
+
+int sblock_box_of_point(PointSp z) {
+  const float t = g_sb.half_size + g_sb.tolerance;
+  const float x = z.real(), y = z.imag();
+  int column = 0, row = 0;
+  for (int i = 1; i <= g_sb.nx && column == 0; ++i)
+    if (g_sb.column_x[i] - t < x && x < g_sb.column_x[i] + t) column = i;
+  for (int j = 1; j <= g_sb.ny && row == 0; ++j)
+    if (g_sb.row_y[j] - t < y && y < g_sb.row_y[j] + t) row = j;
+  if (column == 0 || row == 0) return g_sb.nbox + 1;
+  return column + (row - 1) * g_sb.nx;
+}
+
+bool sblock_point_is_far(int box, PointSp z, float far_factor, float radius) {
+  const float d = far_factor * radius;
+  if (!is_infinity_box(box)) {
+    const float reach = g_sb.box_radius + d;
+    return reach * reach < num_abs2_c8(g_sb.centre[box] - z);
+  }
+  const float* w = g_sb.window;
+  return inside_shrunk(z, w[0], w[1], w[2], w[3], d) && inside_inscribed(z, d);
+}
+
+bool sblock_segment_is_far(int box, PointSp z1, PointSp z2, float far_factor, float length) {
+  const PointSp zm = 0.5f * (z1 + z2);
+  const float d = far_factor * length;
+  if (!is_infinity_box(box)) {
+    const float reach = g_sb.box_radius + std::fmax(d, 0.5f * length);
+    return reach * reach < num_abs2_c8(g_sb.centre[box] - zm);
+  }
+  // The centred square of the window's shorter side, shrunk by 2d.
+  const float* w = g_sb.window;
+  const float width = window_width(), height = window_height();
+  const PointSp c = g_sb.centre[g_sb.nbox + 1];
+  float x1 = w[0], y1 = w[1], x2 = w[2], y2 = w[3];
+  if (width > height) {
+    x1 = c.real() - 0.5f * height;
+    x2 = c.real() + 0.5f * height;
+  } else {
+    y1 = c.imag() - 0.5f * width;
+    y2 = c.imag() + 0.5f * width;
+  }
+  return inside_shrunk(zm, x1, y1, x2, y2, 2.0f * d) && inside_inscribed(zm, 2.0f * d + 0.5f * length);
+}
+
+bool sblock_polygon_vs_box(int box, int n, const PointSp* vertices, PointSp reference, float inner_radius,
+                           float outer_radius, bool& inside, bool& cover) {
+  const PointSp zb = g_sb.centre[box];
+  const float h = g_sb.half_size;
+  const float dist = std::abs(zb - reference);
+  const bool infinity = is_infinity_box(box);
+  inside = false;
+  cover = false;
+  if (!infinity) {
+    if (outer_radius + g_sb.box_radius <= dist) return false;
+    inside = dist <= h - outer_radius;
+    cover = dist < inner_radius - g_sb.box_radius;
+    if (inside || cover) return false;
+  } else {
+    if (dist < h - outer_radius) return false;
+    if (h * 1.4142135f + outer_radius < dist) {
+      inside = true;
+      return false;
+    }
+  }
+  const PointSp corner[5] = {zb + PointSp(-h, -h), zb + PointSp(h, -h), zb + PointSp(h, h), zb + PointSp(-h, h),
+                             zb + PointSp(-h, -h)};
+  for (int side = 0; side < 4; ++side) {
+    for (int k = 0; k < n; ++k) {
+      const PointSp w1 = num_line_local_c8(vertices[k], corner[side], corner[side + 1]);
+      const PointSp w2 = num_line_local_c8(vertices[(k + 1) % n], corner[side], corner[side + 1]);
+      if (edge_crosses_side(w1, w2)) return true;
+    }
+  }
+  const PointSp v1 = n > 0 ? vertices[0] : zb;
+  const float x0 = zb.real() - h, y0 = zb.imag() - h, side = g_sb.box_size;
+  if (n > 0 && x0 < v1.real() && v1.real() < x0 + side && y0 < v1.imag() && v1.imag() < y0 + side) {
+    inside = !infinity;
+    return false;
+  }
+  const bool corner_in = bn_point_in_vertex_list(corner[0], n, vertices);
+  (infinity ? inside : cover) = corner_in;
+  return false;
+}
+
+PointSp sblock_omega_far(int box, int layer, PointSp z) {
+  const PointDp dz = widen(z) - widen(g_sb.centre[box]);
+  const PointDp* c = g_sb.coef[layer][box];
+  const int n = g_sb.nterms;
+  if (!is_infinity_box(box)) return narrow(num_horner_z(n, c, dz / static_cast<double>(g_sb.box_radius)));
+  // The logarithm and the inverse powers have no value at the centre; a
+  // point there lies inside the window, where this series is never used.
+  if (dz == PointDp(0.0, 0.0) || n < 1) return {};
+  const PointDp s = num_horner_z(n - 1, c + 1, static_cast<double>(g_sb.far_radius) / dz);
+  return narrow(s + c[0] * std::log(dz));
+}
+
+PointSp sblock_discharge_far(int box, int layer, PointSp z) {
+  const PointDp dz = widen(z) - widen(g_sb.centre[box]);
+  const PointDp* c = g_sb.coef[layer][box];
+  const int n = g_sb.nterms;
+  if (!is_infinity_box(box)) {
+    const double r = g_sb.box_radius;
+    return narrow(-num_horner_z_dz(n, c, dz / r) / r);
+  }
+  if (dz == PointDp(0.0, 0.0) || n < 1) return {};
+  const double big_r = g_sb.far_radius;
+  const PointDp d = num_horner_z_recip_dz(n - 2, c + 2, dz / big_r);
+  return narrow(-(c[0] / dz + d / big_r));
+}
+
+void sblock_init() {
+  arel_box_expand();
+  doublet_box_expand();
+  g_sb.built = false;
+  // Dots count from 0 in every layer, also after a build that stopped.
+  bool stop = false;
+  msg_progress_begin(stop);
+  msg_text(kMsgMessage, "--INITIALIZING SUPERBLOCK DATA--");
+  const int boxes = g_sb.nbox + 1;
+  const int layers = std::min(aquifer_layer_count(), kSblockLayers);
+  for (int layer = 1; layer <= layers; ++layer) {
+    msg_text(kMsgMessage, "  LAYER " + fmt_i(layer, 4) + " FOR " + fmt_i(boxes, 4) + " BOXES");
+    for (int box = 1; box <= boxes; ++box) {
+      msg_progress_dot(kDotsPerLine);
+      PointDp* c = g_sb.coef[layer][box];
+      for (int k = 0; k < kSblockMaxTerms; ++k) c[k] = PointDp();
+      for (SblockBoxRoutine routine : kBoxRoutines) {
+        int error = 0;
+        routine(layer, box, g_sb.centre[box], g_sb.box_radius, g_sb.far_radius, g_sb.nterms, g_sb.work, c, error);
+        if (error != 0) return;
+      }
+    }
+    msg_progress_begin(stop);
+  }
+  g_sb.built = true;
+}
+
+void sblock_build_grid(int& error) {
+  SuperblockState& s = g_sb;
+  error = -1;
+  if (s.tolerance < 0.0f) s.tolerance = plot_window_scaled(std::fabs(s.tolerance));
+  if (s.requested_nx <= 0) {
+    msg_text(kMsgError, "+++THE NUMBER OF BOXES MUST BE POSITIVE+++");
+    return;
+  }
+  const float width = window_width(), height = window_height();
+  if (!(width > 0.0f) || !(height > 0.0f)) {
+    negative_area();
+    return;
+  }
+  const float side = width / static_cast<float>(s.requested_nx);
+  // Counted in double first: a thin window can ask for more rows than an
+  // integer holds.
+  const double row_count = std::trunc(static_cast<double>(height) / side);
+  int rows = row_count > kSblockMaxBoxes ? kSblockMaxBoxes + 1 : static_cast<int>(row_count);
+  if (rows <= kSblockMaxBoxes && height > static_cast<float>(rows) * side) ++rows;
+  if (!grid_fits(s.requested_nx, rows)) {
+    empty_grid();
+    return;
+  }
+  s.nx = s.requested_nx;
+  s.ny = rows;
+  s.nbox = s.nx * s.ny;
+  lay_out_boxes(side);
+  msg_put(1, "THE COORDINATES OF THE UPPER RIGHT CORNER OF THE BOX WINDOW ");
+  msg_put(2, "ARE " + fmt_f(s.window[2], 13, 5) + fmt_f(s.window[3], 13, 5));
+  msg_write(kMsgOutput, 2);
+  error = 0;
+  s.on = true;
+  s.grid_valid = true;
+  s.built = false;
+}
+
+void sblock_draw() {
+  const SuperblockState& s = g_sb;
+  if (!s.draw_on) return;
+  plot_colour_set(4);
+  plot_marker_size_set(4);
+  plot_line_type_set(1);
+  plot_marker_type_set(2);
+  const float x1 = s.window[0], y1 = s.window[1], x2 = s.window[2], y2 = s.window[3];
+  plot_move_draw_xy(0, x1, y1);
+  plot_move_draw_xy(1, x1, y2);
+  for (int i = 1; i <= s.nx; ++i) {
+    plot_move_draw_xy(0, s.column_x[i] + s.half_size, y1);
+    plot_move_draw_xy(1, s.column_x[i] + s.half_size, y2);
+  }
+  plot_move_draw_xy(0, x1, y1);
+  plot_move_draw_xy(1, x2, y1);
+  for (int j = 1; j <= s.ny; ++j) {
+    plot_move_draw_xy(0, x1, s.row_y[j] + s.half_size);
+    plot_move_draw_xy(1, x2, s.row_y[j] + s.half_size);
+  }
+  for (int b = 1; b <= s.nbox; ++b) plot_move_draw(s.centre[b], -1);
+  plot_pen_set(-12);
+}
+
+void sblock_defaults() {
+  g_sb.on = false;
+  g_sb.tolerance = kDefaults.tolerance;
+  g_sb.nterms = kDefaults.nterms;
+  g_sb.draw_on = false;
+  empty_grid();
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+// ---------------------------------------------------------------------------
+
+void sblock_window_get(float& x1, float& y1, float& x2, float& y2) {
+  x1 = g_sb.window[0];
+  y1 = g_sb.window[1];
+  x2 = g_sb.window[2];
+  y2 = g_sb.window[3];
+}
+
+bool sblock_window_set(float x1, float y1, float x2, float y2) {
+  if (!(x2 - x1 > 0.0f) || !(y2 - y1 > 0.0f)) {
+    negative_area();
+    return false;
+  }
+  g_sb.window[0] = x1;
+  g_sb.window[1] = y1;
+  g_sb.window[2] = x2;
+  g_sb.window[3] = y2;
+  return true;
+}
+
+void sblock_columns_set(int columns) { g_sb.requested_nx = columns; }
+int sblock_columns_requested() { return g_sb.requested_nx; }
+int sblock_columns() { return g_sb.nx; }
+int sblock_rows() { return g_sb.ny; }
+void sblock_tolerance_set(float tolerance) { g_sb.tolerance = tolerance; }
+float sblock_tolerance() { return g_sb.tolerance; }
+
+bool sblock_nterms_set(int terms) {
+  if (terms < 1) return false;
+  if (terms > kSblockMaxTerms) {
+    msg_put(1, "+++THE NUMBER OF TERMS MUST BE LESS THAN " + fmt_i(kSblockMaxTerms + 1, 4) + ";");
+    msg_put(2, "   IT HAS BEEN SET TO                    " + fmt_i(kSblockMaxTerms, 4) + " +++");
+    msg_write(kMsgError, 2);
+    terms = kSblockMaxTerms;
+  }
+  if (terms != g_sb.nterms) g_sb.built = false;
+  g_sb.nterms = terms;
+  return true;
+}
+
+int sblock_nterms() { return g_sb.nterms; }
+void sblock_draw_on_set(bool on) { g_sb.draw_on = on; }
+bool sblock_draw_on() { return g_sb.draw_on; }
+PointSp sblock_box_centre(int box) { return g_sb.centre[box]; }
+float sblock_box_size() { return g_sb.box_size; }
+float sblock_box_radius() { return g_sb.box_radius; }
+float sblock_far_radius() { return g_sb.far_radius; }
+
+// ---------------------------------------------------------------------------
+// The solution file
+// ---------------------------------------------------------------------------
+
+void sblock_grid_get(SblockGrid& g) {
+  g = g_sb;
+  g.on = sblock_in_use();
+}
+
+bool sblock_file_counts_check(int boxes, int columns, int rows, int terms) {
+  auto greater = [](const char* what, int value, int maximum) {
+    msg_text(kMsgError, std::string("+++NUMBER OF ") + what + fmt_i(value, 6) + " ON FILE IS GREATER THAN MAX OF " +
+                            fmt_i(maximum, 6) + " +++");
+    return false;
+  };
+  if (boxes > kSblockMaxBoxes) return greater("BOXES, ", boxes, kSblockMaxBoxes);
+  if (columns > kSblockMaxColumns) return greater("X-BOXES, ", columns, kSblockMaxColumns);
+  if (rows > kSblockMaxRows) return greater("Y-BOXES, ", rows, kSblockMaxRows);
+  if (terms > kSblockMaxTerms) {
+    msg_put(1, "+++MAX NUMBER OF TERMS IN TAYLOR SERIES FOR EACH BOX, " + fmt_i(terms, 6));
+    msg_put(2, "IS LARGER THAN THE MAXIMUM OF " + fmt_i(kSblockMaxTerms, 6));
+    msg_write(kMsgError, 2);
+    return false;
+  }
+  return true;
+}
+
+bool sblock_grid_set(const SblockGrid& g) {
+  if (!sblock_file_counts_check(g.nbox, g.nx, g.ny, g.nterms)) return false;
+  if (g.nbox < 0 || g.nx < 0 || g.ny < 0 || g.nbox != g.nx * g.ny || g.nterms < 1 || !(g.box_size > 0.0f)) {
+    msg_text(kMsgError, "+++THE SUPERBLOCK DATA ON FILE DO NOT FORM A BOX GRID+++");
+    return false;
+  }
+  SuperblockState& s = g_sb;
+  static_cast<SblockGrid&>(s) = g;
+  s.requested_nx = g.nx;
+  s.grid_valid = s.nbox > 0;
+  s.on = g.on && s.grid_valid;
+  s.built = s.on;
+  return true;
+}
+
+bool sblock_coefficients_get(int box, int layer, PointDp* c) {
+  if (box < 1 || box > g_sb.nbox + 1 || layer < 1 || layer > kSblockLayers) return false;
+  for (int k = 0; k < g_sb.nterms; ++k) c[k] = g_sb.coef[layer][box][k];
+  return true;
+}
+
+bool sblock_coefficients_set(int box, int layer, const PointDp* c) {
+  if (box < 1 || box > g_sb.nbox + 1 || layer < 1 || layer > kSblockLayers) return false;
+  for (int k = 0; k < g_sb.nterms; ++k) g_sb.coef[layer][box][k] = c[k];
+  return true;
+}

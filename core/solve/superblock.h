@@ -1,0 +1,177 @@
+// Superblocks: the far fields of distant elements summed by box expansions.
+//
+// A rectangular box window is cut into a grid of square boxes, numbered row
+// by row from the lower left: box (i, j) of column i and row j is
+// i + (j - 1) * columns.  Box m + 1 (m = columns * rows) is the infinity
+// box, the plane outside the window.  For every layer and box each element
+// family either lists an element with the box (its near list, summed
+// exactly at points in the box) or adds it to the box's expansion, a
+// truncated series about the box centre zc with N complex coefficients:
+//
+//   ordinary box:  Omega = sum_{k=0}^{N-1} c_k ((z - zc)/r)^k,
+//                  r = half the diagonal of a box;
+//   infinity box:  Omega = c_0 ln(z - zc) + sum_{k=0}^{N-2} c_{k+1} (R/(z - zc))^k,
+//                  zc the window centre, R half the window diagonal.
+//
+// While the switch is on and the expansions of the present grid are
+// complete, the field functions sum the near elements of the point's box
+// and add the box's far field.  The expansions hold the strengths of the
+// moment they were built: a solve rebuilds them, and so do BOXS and the
+// SUPERBLOCK command's SOLVE.
+//
+// Capacities: 10 columns, 10 rows, 100 ordinary boxes, 50 terms, 6 layers.
+// A grid that would pass them is refused with a "+++" line and emptied.
+#pragma once
+
+#include "command/types.h"
+
+inline constexpr int kSblockMaxColumns = 10;
+inline constexpr int kSblockMaxRows = 10;
+inline constexpr int kSblockMaxBoxes = 100;
+inline constexpr int kSblockMaxTerms = 50;
+inline constexpr int kSblockLayers = 6;
+
+// A family's box routine, called by sblock_init for every layer from 1 up
+// and, within a layer, for every box after the box's coefficients were
+// cleared: it lists the family's near elements of the layer with the box
+// and adds the far ones, times their strengths, to `coefficients` (N =
+// `terms` entries, the series forms above about `centre` with the scales
+// `local_scale` = r and `far_scale` = R).  `work` holds kSblockMaxTerms + 1
+// scratch coefficients.  On an overflow of its near list it writes its own
+// error line and sets `error` nonzero; the build then stops.
+using SblockBoxRoutine = void (*)(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                                  PointDp* work, PointDp* coefficients, int& error);
+
+// ---------------------------------------------------------------------------
+// Switch and boxes
+// ---------------------------------------------------------------------------
+
+// SUPERBLOCK: the command module that sets the box window, the columns, the
+// terms, the tolerance, drawing and the switch; returns on RETURN.
+void sblock_input();
+bool sblock_get_on();
+void sblock_switch_off();
+void sblock_set_on(bool on);
+// The switch is on, the present grid was built and its expansions are
+// complete: what the field functions ask before they use the boxes.
+bool sblock_in_use();
+
+// m, the number of ordinary boxes, and m + 1.
+int sblock_box_count();
+int sblock_box_count_all();
+// The box that holds z: the first column and row whose centre lies within
+// half a box plus the tolerance (strictly), so that a point on the margin
+// of two boxes goes to the lower-numbered one; m + 1 when none does.
+int sblock_box_of_point(PointSp z);
+
+// Near and far tests of the families.  A point element of far factor f and
+// radius a is far from an ordinary box when its distance from the centre
+// exceeds r + f a; a line element of length L when its mid-point's does
+// r + max(f L, L/2) (no part of it inside the box's circle, where the
+// series would not converge).  From the infinity box an element is far
+// when it lies well inside the window (shrunk by f a, or by 2 f L for a
+// line element) and inside the circle inscribed in the window shrunk the
+// same way, so that the series converges everywhere outside the window.
+bool sblock_point_is_far(int box, PointSp z, float far_factor, float radius);
+bool sblock_segment_is_far(int box, PointSp z1, PointSp z2, float far_factor, float length);
+// A polygon (n vertices, closed implicitly) with its reference point and
+// inner and outer radii against box `box`: true when an edge crosses a side
+// of the box (square of the box's size about its centre); otherwise false
+// with `inside` (the polygon lies inside the box) and `cover` (the box lies
+// inside the polygon) set as found.
+bool sblock_polygon_vs_box(int box, int n, const PointSp* vertices, PointSp reference, float inner_radius,
+                           float outer_radius, bool& inside, bool& cover);
+
+// The far field of box `box` in `layer` at z: potential and W = -dOmega/dz
+// (W = Qx - iQy), summed in double precision and rounded.
+PointSp sblock_omega_far(int box, int layer, PointSp z);
+PointSp sblock_discharge_far(int box, int layer, PointSp z);
+
+// Builds the near lists and expansions of every family for every layer in
+// use and every box, with "--INITIALIZING SUPERBLOCK DATA--" and a progress
+// line per layer.  A family's list overflow stops it; the expansions then
+// count as incomplete and the field functions sum directly.
+void sblock_init();
+// Builds the box grid from the window and the requested columns; on success
+// `error` = 0, the window's upper right corner is moved to whole boxes (and
+// reported), the switch is on and the expansions count as not built.  On a
+// failure `error` = -1 with the error line written; a grid that would pass
+// the tables is emptied.
+void sblock_build_grid(int& error);
+// Draws the grid (while drawing is on) with the layout.
+void sblock_draw();
+// The defaults of the model reset: switch off, no grid, tolerance 1e-5, 20
+// terms, drawing off.  The window is kept.
+void sblock_defaults();
+
+// ---------------------------------------------------------------------------
+// Settings (the SUPERBLOCK command)
+// ---------------------------------------------------------------------------
+
+void sblock_window_get(float& x1, float& y1, float& x2, float& y2);
+// False, with "+++THE WINDOW DEFINES A NEGATIVE AREA TO BE BOXED; PLEASE
+// RE-ENTER+++", when the window has no positive width and height; the
+// previous window then stays.
+bool sblock_window_set(float x1, float y1, float x2, float y2);
+// The number of columns the next grid build uses.
+void sblock_columns_set(int columns);
+int sblock_columns_requested();
+int sblock_columns();
+int sblock_rows();
+// Margin of the box look-up; a negative value is taken, at the next grid
+// build, as that fraction of the plot window's diagonal.
+void sblock_tolerance_set(float tolerance);
+float sblock_tolerance();
+// N; values above 50 are set to 50 with the two-line message; false (value
+// unchanged) for N < 1.  A new N leaves the expansions to be rebuilt.
+bool sblock_nterms_set(int terms);
+int sblock_nterms();
+void sblock_draw_on_set(bool on);
+bool sblock_draw_on();
+PointSp sblock_box_centre(int box);
+float sblock_box_size();
+float sblock_box_radius();
+float sblock_far_radius();
+
+// ---------------------------------------------------------------------------
+// The superblock section of the solution file
+// ---------------------------------------------------------------------------
+
+// The state that the solution file keeps, in its own units.  The file's
+// blocks of m column and row centres carry only `nx` and `ny` values that
+// mean anything; the rest is filler.
+struct SblockGrid {
+  // The switch.  As sblock_grid_get gives it: on only while the expansions
+  // are complete, so that a file never restores a switch without the
+  // expansions behind it.
+  bool on = false;
+  float window[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // X1, Y1, X2, Y2
+  int nbox = 0;                                // m
+  float tolerance = 1.0e-5f;
+  int nx = 0, ny = 0;                          // columns and rows
+  float box_size = 1.0f;
+  float half_size = 0.5f;
+  PointSp centre[kSblockMaxBoxes + 2] = {};    // 1..m + 1, the infinity box last
+  float box_radius = 0.0f;                     // r
+  float far_radius = 0.0f;                     // R
+  float column_x[kSblockMaxColumns + 1] = {};  // 1..nx
+  float row_y[kSblockMaxRows + 1] = {};        // 1..ny
+  bool draw_on = false;
+  int nterms = 20;                             // N
+};
+void sblock_grid_get(SblockGrid& grid);
+// The read checks of the section: m > 100, then columns > 10, then rows >
+// 10, then N > 50, each with its error line ("+++NUMBER OF BOXES, ... ON
+// FILE IS GREATER THAN MAX OF ..." and the others); false on the first that
+// fails.  Call it as soon as the four counts are read.
+bool sblock_file_counts_check(int boxes, int columns, int rows, int terms);
+// The checking setter of a read: the counts as above, and a grid that holds
+// together (m = nx * ny, no negative count, at least one term, a positive
+// box size).  false, with an error line, leaves the state as it
+// was; true takes the whole grid (its expansions count as complete when the
+// switch is on; the coefficients follow with sblock_coefficients_set).
+bool sblock_grid_set(const SblockGrid& grid);
+// The N coefficients of (box, layer); false for a box outside 1..m + 1 or a
+// layer outside 1..6.
+bool sblock_coefficients_get(int box, int layer, PointDp* coefficients);
+bool sblock_coefficients_set(int box, int layer, const PointDp* coefficients);

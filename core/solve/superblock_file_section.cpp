@@ -1,0 +1,87 @@
+// The superblock section of the solution file.
+#include <algorithm>
+
+#include "aquifer/zones.h"
+#include "solve/file_sections.h"
+#include "solve/section_io.h"
+#include "solve/superblock.h"
+
+namespace {
+
+struct Images {
+  SblockGrid grid;
+  // The m column and row centres of the file, of which the first columns
+  // (rows) count: the rest is filler and goes no further than here.
+  float column_x[kSblockMaxBoxes + 1];
+  float row_y[kSblockMaxBoxes + 1];
+  PointDp coefficients[kSblockLayers + 1][kSblockMaxBoxes + 2][kSblockMaxTerms];
+};
+
+Images& images() {
+  static Images* i = new Images();
+  return *i;
+}
+
+}  // namespace
+
+void sblock_restart_io(int mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  Images& im = images();
+  SblockGrid& g = im.grid;
+  if (!s.reading()) sblock_grid_get(g);
+  const int layers = aquifer_layer_count();
+
+  int32_t m = g.nbox, columns = g.nx, rows = g.ny, terms = g.nterms;
+  s.i4(m);
+  s.i4(columns);
+  s.i4(rows);
+  s.i4(terms);
+  if (s.reading() && s.ok()) {
+    if (!sblock_file_counts_check(m, columns, rows, terms)) {
+      error = -2;
+      return;
+    }
+    // The counts bound the blocks below: none may be negative.
+    if (m < 0 || columns < 0 || rows < 0 || terms < 0) {
+      section_inconsistent(s, "SUPERBLOCK");
+      return;
+    }
+    g = SblockGrid{};
+    g.nbox = m;
+    g.nx = columns;
+    g.ny = rows;
+    g.nterms = terms;
+  }
+  s.l4(g.on);
+  for (float* v : {&g.window[0], &g.window[1], &g.window[2], &g.window[3], &g.tolerance, &g.box_size, &g.half_size})
+    s.r4(*v);
+  s.pts(&g.centre[1], m + 1);
+  s.r4(g.box_radius);
+  s.r4(g.far_radius);
+  if (!s.reading()) {
+    std::fill(im.column_x, im.column_x + m + 1, 0.0f);
+    std::fill(im.row_y, im.row_y + m + 1, 0.0f);
+    std::copy(g.column_x + 1, g.column_x + std::min<int>(columns, m) + 1, im.column_x + 1);
+    std::copy(g.row_y + 1, g.row_y + std::min<int>(rows, m) + 1, im.row_y + 1);
+  }
+  s.r4s(&im.column_x[1], m);
+  s.r4s(&im.row_y[1], m);
+  if (s.reading()) {
+    std::copy(im.column_x + 1, im.column_x + std::min<int>(columns, m) + 1, g.column_x + 1);
+    std::copy(im.row_y + 1, im.row_y + std::min<int>(rows, m) + 1, g.row_y + 1);
+  }
+  s.l4(g.draw_on);
+  for (int l = 1; l <= layers; ++l)
+    for (int b = 1; b <= m + 1; ++b) {
+      PointDp* c = im.coefficients[l][b];
+      if (!s.reading()) sblock_coefficients_get(b, l, c);
+      s.dpts(c, terms);
+    }
+  if (!s.reading() || !s.ok()) return;
+  if (!sblock_grid_set(g)) {
+    error = -2;
+    return;
+  }
+  for (int l = 1; l <= layers; ++l)
+    for (int b = 1; b <= m + 1; ++b) sblock_coefficients_set(b, l, im.coefficients[l][b]);
+}

@@ -1,0 +1,6 @@
+READ
+s
+layers7.sol
+s
+zones301.sol
+r

@@ -1,0 +1,185 @@
+// The solution file carries the whole model: a model of two layers with
+// every family built so far survives SAVE and READ, table for table and in
+// the potential it computes.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "sections_fixture.h"
+#include "solve/superblock.h"
+
+namespace {
+
+using SolutionFileRoundTrip = SectionsTest;
+
+const PointDp kTestPoints[] = {{50, 50}, {-150, -75}, {350, 20}, {-700, 10}, {1000, 900}};
+
+std::vector<PointDp> potentials() {
+  std::vector<PointDp> values;
+  for (int layer = 1; layer <= 2; ++layer)
+    for (PointDp z : kTestPoints) {
+      values.push_back(field_omega_dp(layer, z));
+      values.push_back(field_discharge_dp(layer, z));
+    }
+  return values;
+}
+
+TEST_F(SolutionFileRoundTrip, EveryTableAndThePotentialSurvive) {
+  build_aquifer();
+  build_elements();
+  core_run("SOLV\n");
+  ASSERT_EQ(aquifer_layer_count(), 2);
+  const std::vector<PointDp> before = potentials();
+  const int doublets = doublet_count(), atar_points = aquitard_data_count();
+  ASSERT_GT(doublets, 0);
+  ASSERT_GT(atar_points, 2);
+  const std::string saved = save("a.sol");
+  ASSERT_NE(saved.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << saved;
+
+  field_reset_all();
+  ASSERT_EQ(well_count(), 0);
+  const std::string out = read("a.sol");
+  ASSERT_NE(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+  EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+
+  EXPECT_EQ(potentials(), before);
+  // Written again, the model read back gives the same file: every item of
+  // every section came back as it was.
+  save("b.sol");
+  const std::vector<char> a = bytes("a.sol"), b = bytes("b.sol");
+  ASSERT_EQ(a.size(), b.size());
+  const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+  EXPECT_TRUE(diff.first == a.end()) << "first difference at byte " << (diff.first - a.begin());
+  // A few tables by name, against what was built.
+  EXPECT_EQ(well_count(), 6);
+  EXPECT_EQ(well_total_maq(), 1);
+  EXPECT_EQ(well_label(1), "[g1]            ");
+  EXPECT_EQ(linesink_count_of(kLinesinkMultiResistance, 2), 1);
+  EXPECT_EQ(linesink_label(4), "[mres]          ");
+  EXPECT_EQ(given_pond_count(), 2);
+  EXPECT_EQ(droot_count(), 2);
+  EXPECT_EQ(doublet_count(), doublets);
+  EXPECT_EQ(zone_count(), 1);
+  EXPECT_EQ(mhead_count(), 2);
+  EXPECT_EQ(aquitard_data_count(), atar_points);
+  EXPECT_EQ(bn_polygon_count(), 2);
+}
+
+TEST_F(SolutionFileRoundTrip, SuperblocksOnEvaluateAsBeforeTheSave) {
+  build_aquifer();
+  build_elements();
+  // 6 columns by 5 rows: 30 boxes, whose file blocks of column and row
+  // centres carry 30 values although 6 and 5 of them mean anything.
+  ASSERT_TRUE(sblock_window_set(-1200, -1000, 1200, 1000));
+  sblock_columns_set(6);
+  int error = 1;
+  sblock_build_grid(error);
+  ASSERT_EQ(error, 0);
+  core_run("SOLV\n");
+  ASSERT_TRUE(sblock_in_use());
+  ASSERT_EQ(sblock_box_count(), 30);
+  const std::vector<PointDp> before = potentials();
+  save("a.sol");
+  field_reset_all();
+  ASSERT_FALSE(sblock_in_use());
+  const std::string out = read("a.sol");
+  ASSERT_NE(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+  EXPECT_TRUE(sblock_in_use());
+  EXPECT_EQ(sblock_box_count(), 30);
+  EXPECT_EQ(sblock_columns(), 6);
+  EXPECT_EQ(sblock_rows(), 5);
+  EXPECT_EQ(potentials(), before);
+  save("b.sol");
+  EXPECT_EQ(bytes("a.sol"), bytes("b.sol"));
+  // And with the superblocks switched off the direct sums agree too.
+  sblock_set_on(false);
+  const std::vector<PointDp> direct = potentials();
+  field_reset_all();
+  read("a.sol");
+  sblock_set_on(false);
+  EXPECT_EQ(potentials(), direct);
+}
+
+TEST_F(SolutionFileRoundTrip, ReadReplacesADifferentModel) {
+  build_aquifer();
+  build_elements();
+  core_run("SOLV\n");
+  const std::vector<PointDp> before = potentials();
+  save("a.sol");
+  // Another model in the tables: more wells, other flow, other polygons.
+  field_reset_all();
+  well_put(1, 1, kWellGiven, {5, 5}, 0.3, 7, nullptr);
+  well_put(1, 1, kWellGiven, {6, 5}, 0.3, 7, nullptr);
+  given_uniform_flow_set(1, 3, 90);
+  core_run("POLY\nINPU Q\n0 0\n1 0\n1 1\nRETURN\n");
+  read("a.sol");
+  EXPECT_EQ(potentials(), before);
+  EXPECT_EQ(well_count(), 6);
+  EXPECT_EQ(bn_polygon_count(), 2);
+}
+
+TEST_F(SolutionFileRoundTrip, CrackInLayerTwoKeepsItsData) {
+  build_aquifer();
+  build_elements();
+  save("a.sol");
+  field_reset_all();
+  read("a.sol");
+  ASSERT_EQ(droot_count(), 2);
+  // Sorted by layer: the canal of layer 1 first, the crack second.
+  EXPECT_EQ(droot_element(1).kind, kDrootCanal);
+  EXPECT_EQ(droot_element(1).head, 13.0f);
+  const DrootElement& crack = droot_element(2);
+  EXPECT_EQ(crack.kind, kDrootCrack);
+  EXPECT_EQ(crack.layer, 2);
+  EXPECT_EQ(crack.transmissivity, 4.0f);
+  EXPECT_EQ(crack.width, 0.2f);
+  EXPECT_EQ(crack.porosity, 0.35f);
+}
+
+TEST_F(SolutionFileRoundTrip, UniformFlowAnglesOfAllSixLayersSurvive) {
+  aquifer_check_layer(6);
+  const float angles[] = {0, 10, -20, 30, 135, -150, 75};
+  for (int layer = 1; layer <= 6; ++layer) given_uniform_flow_set(layer, 0.1f * layer, angles[layer]);
+  save("a.sol");
+  field_reset_all();
+  aquifer_check_layer(2);
+  read("a.sol");
+  ASSERT_EQ(aquifer_layer_count(), 6);
+  for (int layer = 1; layer <= 6; ++layer) {
+    double q0 = 0, angle = 0;
+    given_uniform_flow_get(layer, q0, angle);
+    EXPECT_FLOAT_EQ(static_cast<float>(q0), 0.1f * layer) << layer;
+    // Layers 5 and 6 take their angles from the directions in the file.
+    EXPECT_NEAR(angle, angles[layer], 1e-4) << layer;
+  }
+}
+
+TEST_F(SolutionFileRoundTrip, AquitardPolygonsBeyondTheDataPointsKeepTheirLayers) {
+  // Three aquitard polygons in three layers and a single data point: the
+  // layers of the polygons travel in the places of the data points.
+  aquifer_check_layer(3);
+  core_run("POLY\nINPU P1\n0 0\n10 0\n10 10\nRETURN\nPOLY\nINPU P2\n20 0\n30 0\n30 10\nRETURN\n"
+           "POLY\nINPU P3\n40 0\n50 0\n50 10\nRETURN\n");
+  aquitard_add_zone(1, 1);
+  aquitard_add_zone(2, 2);
+  const int g = aquitard_add_zone(3, 3);
+  aquitard_store_point(kRres, 3, 1, g, {45, 3}, 0.0, 50.0, nullptr, nullptr, 0, nullptr);
+  save("a.sol");
+  field_reset_all();
+  read("a.sol");
+  ASSERT_EQ(aquitard_zone_count(), 3);
+  EXPECT_EQ(aquitard_zone_layer(1), 1);
+  EXPECT_EQ(aquitard_zone_layer(2), 2);
+  EXPECT_EQ(aquitard_zone_layer(3), 3);
+}
+
+TEST_F(SolutionFileRoundTrip, EmptyModelWritesCountsAndReadsBack) {
+  const std::string out = save("empty.sol");
+  ASSERT_NE(out.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos);
+  well_put(1, 1, kWellGiven, {5, 5}, 0.3, 7, nullptr);
+  const std::string in = read("empty.sol");
+  ASSERT_NE(in.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << in;
+  EXPECT_EQ(well_count(), 0);
+}
+
+}  // namespace
