@@ -98,6 +98,8 @@ TEST_F(CoreState, TransientSaveNameDefaultsToDflttmfn) {
   time_set_save_name(8, "steps.tr");
   time_get_save_name(length, name);
   EXPECT_EQ(name, "steps.tr");
+  // Later tests that save transient steps write under the default name.
+  time_set_save_name(8, "dflttmfn");
 }
 
 TEST_F(CoreState, GridElevationDefaultsToTheTopOfTheCurrentLayer) {

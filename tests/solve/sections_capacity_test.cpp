@@ -1,6 +1,7 @@
 // Files with a count one over a table's capacity: each gives that table's
 // own message, the read fails, and the model is left as it was before the
 // READ (and, under the sanitizer build, no table is overrun).
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct CapacityCase {
   std::vector<int32_t> words;  // its first words, the last one over capacity
   std::vector<std::string> lines;
 };
+
+void PrintTo(const CapacityCase& c, std::ostream* os) { *os << c.name; }
 
 const CapacityCase kCases[] = {
     {"layers", 0, {7},
