@@ -67,10 +67,11 @@ PointSp map_to_circle(PointSp z, PointSp z1, PointSp z2, float rad) {
 }
 
 // dZ/dz = 4 RAD Z^2 / ((z2 - z1)(Z^2 - RAD^2)).
+// Squared in double: far from the element Z^2 passes single precision.
 PointSp map_derivative(PointSp Z, PointSp z1, PointSp z2, float rad) {
-  const PointSp z_squared = Z * Z;
-  const PointSp minus_rad = z_squared - rad * rad;
-  return narrow(4.0 * static_cast<double>(rad) * widen(z_squared) / (widen(z2 - z1) * widen(minus_rad)));
+  const PointDp z_squared = widen(Z) * widen(Z);
+  const PointDp minus_rad = z_squared - static_cast<double>(rad) * rad;
+  return narrow(4.0 * static_cast<double>(rad) * z_squared / (widen(z2 - z1) * minus_rad));
 }
 
 // The circle-plane point and its reciprocal.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "bridge/gui.h"
@@ -116,7 +117,12 @@ void plot_window_set(float x1, float y1, float x2, float y2) {
 float plot_window_diagonal() {
   float x1, y1, x2, y2;
   plot_window_get(x1, y1, x2, y2);
-  return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+  // Summed in double: the squares of a window some 1e19 wide would pass
+  // the single-precision range and make every distance scaled from the
+  // diagonal infinite.
+  const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  return d < std::numeric_limits<float>::max() ? static_cast<float>(d) : std::numeric_limits<float>::max();
 }
 
 float plot_window_scaled(float f) { return f * plot_window_diagonal(); }

@@ -3,6 +3,7 @@
 #include "solve/superblock.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -132,8 +133,9 @@ void lay_out_boxes(float side) {
   s.window[2] = s.column_x[s.nx] + s.half_size;
   s.window[3] = s.row_y[s.ny] + s.half_size;
   s.centre[s.nbox + 1] = PointSp(0.5f * (s.window[0] + s.window[2]), 0.5f * (s.window[1] + s.window[3]));
-  const float w = window_width(), h = window_height();
-  s.far_radius = 0.5f * std::sqrt(w * w + h * h);
+  // In double: the squares of a very wide window pass single precision.
+  const double w = window_width(), h = window_height();
+  s.far_radius = static_cast<float>(std::min(0.5 * std::sqrt(w * w + h * h), double(FLT_MAX)));
 }
 
 // The families' box routines in the order they add to a box.

@@ -126,6 +126,12 @@ TEST_F(DrootInfluence, CanalOfOneTermIsALogarithm) {
   const std::complex<double> w_far(droot_discharge(1, far));
   const std::complex<double> sink = -static_cast<double>(q) / (kTwoPi * std::complex<double>(800, 600));
   EXPECT_LT(std::abs(w_far - sink), 1e-4 * std::abs(sink));
+  // Very far away the circle-plane point squared passes single precision;
+  // the discharge is still the sink's.
+  const PointSp very_far(-1e25f, 3e24f);
+  const std::complex<double> w_very_far(droot_discharge(1, very_far));
+  const std::complex<double> sink_very_far = -static_cast<double>(q) / (kTwoPi * std::complex<double>(very_far));
+  EXPECT_LT(std::abs(w_very_far - sink_very_far), 1e-4 * std::abs(sink_very_far));
 }
 
 // F(conj Z) = conj F(Z): on mirrored points a crack has one potential and

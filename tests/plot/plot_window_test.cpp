@@ -97,6 +97,14 @@ TEST_F(PlotWindow, DiagonalScaledDistancesAndPointInWindow) {
   EXPECT_TRUE(plot_point_in_window(PointSp(200.0f, -200.0f)));
   EXPECT_TRUE(plot_point_in_window(PointSp(0.0f, 0.0f)));
   EXPECT_FALSE(plot_point_in_window(PointSp(200.001f, 0.0f)));
+  // A window whose squared sides pass single precision still has a finite
+  // diagonal: 1e30 wide, and as wide as floats go.
+  plot_window_store(0.0f, 0.0f, 1e30f, 1e30f);
+  EXPECT_NEAR(plot_window_diagonal() / 1e30, std::sqrt(2.0), 1e-6);
+  const float big = std::numeric_limits<float>::max();
+  plot_window_store(-big, -big, big, big);
+  EXPECT_EQ(plot_window_diagonal(), big);
+  EXPECT_TRUE(std::isfinite(plot_window_scaled(0.001f)));
 }
 
 TEST_F(PlotWindow, NearestIntegerRoundsHalvesAwayFromZeroAndNeverOverflows) {

@@ -51,6 +51,23 @@ TEST_F(Superblock, GridOfTheWindowTenBySevenWithFourColumns) {
   EXPECT_TRUE(sblock_in_use());
 }
 
+TEST_F(Superblock, AVeryWideWindowKeepsItsFarRadiusAndSeriesFinite) {
+  // 1e30 wide: the squared sides pass single precision, the radius does not.
+  ASSERT_TRUE(sblock_nterms_set(5));
+  build_grid(-1e30f, 100.0f, -250.0f, 320.0f, 9);
+  const float r = sblock_far_radius();
+  ASSERT_TRUE(std::isfinite(r));
+  // Nine boxes of 1e30/9 across, one row of one box high.
+  float x1, y1, x2, y2;
+  sblock_window_get(x1, y1, x2, y2);
+  EXPECT_NEAR(r, 0.5 * std::hypot(double(x2) - x1, double(y2) - y1), 1e-6 * r);
+  EXPECT_NEAR(double(y2) - y1, 1e30 / 9, 1e23);
+  const PointDp c[5] = {{1.0, 0.0}, {0.5, 0.1}, {0.25, 0.0}, {0.1, -0.1}, {0.05, 0.0}};
+  ASSERT_TRUE(sblock_coefficients_set(sblock_box_count_all(), 1, c));
+  const PointSp far = sblock_omega_far(sblock_box_count_all(), 1, PointSp(0.0f, -40.0f));
+  EXPECT_TRUE(std::isfinite(far.real()) && std::isfinite(far.imag()));
+}
+
 TEST_F(Superblock, TheBuildReportsTheMovedCorner) {
   ASSERT_TRUE(sblock_window_set(0, 0, 10, 7));
   sblock_columns_set(4);
