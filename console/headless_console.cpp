@@ -57,6 +57,10 @@ std::string HeadlessConsole::read_line_for_core() {
     case kContext:
       return next_piece(context_);
     case kUnwind:
+      // Unwinding answers every question with "ret"; a question that still
+      // asks once those are spent would ask forever: the run ends as at the
+      // end of input.
+      if (script_position_ > kUnwindText.size()) quit_requested_ = true;
       return next_piece(std::string(kUnwindText));
     case kUser:
       break;

@@ -1,0 +1,2 @@
+TITL
+not reached
