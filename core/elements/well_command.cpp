@@ -197,7 +197,12 @@ void well_input() {
       case kDraw: draw_switch(); break;
       case kSyie: {
         const double storage = cmd_token_double(2);
-        if (!module_parameter_failed()) well_default_storage_set(storage);
+        if (!module_parameter_failed()) {
+          if (storage >= 0.0)
+            well_default_storage_set(storage);
+          else
+            msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN WELL+++");
+        }
         break;
       }
       default: break;

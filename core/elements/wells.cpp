@@ -146,7 +146,11 @@ bool well_append(const WellEntry& e) {
   const bool continues = e.kind != kWellTransientNext || (t.last_transient > 0 && t.last_transient == t.count);
   // A well of no radius has no potential (its logarithm is infinite).
   const float radius = e.kind == kWellTransientNext ? 1.0f : e.radius;
-  if (!continues || !(radius > 0.0f)) {
+  // A negative storage coefficient would make the Theis u negative and its
+  // logarithm undefined.
+  const bool transient = e.kind == kWellTransient || e.kind == kWellTransientNext;
+  const bool storage_ok = !transient || e.storage >= 0.0;
+  if (!continues || !(radius > 0.0f) || !storage_ok) {
     parameters_error();
     return false;
   }

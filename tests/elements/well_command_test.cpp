@@ -130,6 +130,21 @@ TEST_F(WellCommand, SettingsAndReset) {
   EXPECT_EQ(well_sbfar(), 400.0f);
 }
 
+TEST_F(WellCommand, NegativeStorageIsRefusedInTheEntryAndInSyie) {
+  // A negative storage coefficient makes the Theis argument negative: the
+  // head there would have no value.
+  const std::string out = core_run(
+      "WELL\nSYIE 0.1\nSYIE -0.2\n"
+      "TWEL\n0 0\n10 0.3 0 -0.01\n"  // refused
+      "TWEL\n5 5\n10 0.3 0\n"        // the SYIE value of 0.1
+      "/\n20 0.3 1 -1\n"              // a negative continuation too
+      "RETU\n");
+  EXPECT_EQ(occurrences(out, "+++ILLEGAL OR MISSING PARAMETERS IN WELL+++"), 3);
+  EXPECT_EQ(well_default_storage(), 0.1);
+  ASSERT_EQ(well_count(), 1);
+  EXPECT_EQ(well_storage(1), 0.1);
+}
+
 TEST_F(WellCommand, RadiusOfZeroOrLessIsRefusedInEveryForm) {
   aquifer_check_layer(2);
   const std::string out = core_run(
