@@ -2,6 +2,8 @@
 // potential, discharge, leakage, aquitard and aquifer properties, density,
 // the flux across a line) and the hand-over to the level-2 module of each
 // family.
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -258,6 +260,11 @@ void check_property(int command) {
 bool read_xyz(PointDp& z, double& elevation) {
   cmd_get_xy_keep(z, 2);
   cmd_get_double(elevation, 4);
+  // The model is evaluated in single precision: a point beyond its range
+  // has no head.
+  constexpr double kLimit = std::numeric_limits<float>::max();
+  if (!(std::fabs(z.real()) <= kLimit && std::fabs(z.imag()) <= kLimit && std::fabs(elevation) <= kLimit))
+    cmd_flags().illegal = true;
   return !check_read_failed();
 }
 

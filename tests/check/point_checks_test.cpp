@@ -59,6 +59,20 @@ TEST_F(PointChecks, HeadMatchesTheWellInUniformFlow) {
   EXPECT_TRUE(unconfined);
 }
 
+TEST_F(PointChecks, PointsBeyondSinglePrecisionAreRefusedNotEvaluated) {
+  // The three-dimensional checks read their point in double precision; a
+  // coordinate the single-precision model cannot hold gets the module's
+  // error, never a head of NaN.
+  for (const char* command : {"FWHE 1 1E39 2", "FWHE 1 1 -1E39", "SDIS 1E39 0 1", "DENS 0 1E300 1"}) {
+    const std::string out = core_run(std::string("CHEC\n") + command + "\nRETU\n");
+    EXPECT_NE(out.find("+++ILLEGAL COMMAND IN CHECK+++"), std::string::npos) << command << "\n" << out;
+    EXPECT_EQ(out.find("NaN"), std::string::npos) << command;
+  }
+  const std::vector<double> v = numbers(check("FWHE -20 0 3").back());
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_NEAR(v[0], head(-20, 0), 2e-5 * head(-20, 0));
+}
+
 TEST_F(PointChecks, HeadWithAMeasuredValueGivesTheDifference) {
   const std::vector<std::string> lines = check("HEAD 1 1 8.5");
   const std::vector<double> v = numbers(lines.back());
