@@ -268,7 +268,9 @@ Answer dialogue() {
 
 void contour_default_levels(float minimum, float maximum, int n, float& start, float& increment, float& end) {
   const float h = (maximum - minimum) / static_cast<float>(n);
-  const int t = static_cast<int>(std::trunc(std::log10(std::fabs(h))));
+  // A range beyond single precision has no decade to round to.
+  const float decade = std::log10(std::fabs(h));
+  const int t = std::isfinite(decade) ? static_cast<int>(std::trunc(decade)) : 0;
   float e = 10.0f;
   if (h > 1.0f)
     e = std::pow(10.0f, static_cast<float>(1 - t));

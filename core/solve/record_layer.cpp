@@ -1,6 +1,7 @@
 #include "solve/record_layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "command/messages.h"
@@ -66,6 +67,28 @@ void io_rec_transfer(void* items, std::size_t width, int count, int unit, int mo
     bytes += chunk;
     left -= chunk;
   }
+}
+
+namespace {
+
+template <typename Real>
+void check_finite(const Real* values, int count, int mode, int& error) {
+  if (mode != kIoRead || error != 0) return;
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) {
+      error = kIoNotANumber;
+      return;
+    }
+}
+
+}  // namespace
+
+void io_rec_check_finite(const float* values, int count, int mode, int& error) {
+  check_finite(values, count, mode, error);
+}
+
+void io_rec_check_finite(const double* values, int count, int mode, int& error) {
+  check_finite(values, count, mode, error);
 }
 
 void io_rec_xfer4e(bool* items, int count, int unit, int mode, int& error) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <complex>
 #include <filesystem>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -153,6 +154,55 @@ TEST_F(RecordLayer, ASecondBeginIsRefusedAndEndFreesTheLayer) {
   io_rec_end(kIoWrite, kUnit, error);
   unit_close(kUnit);
   EXPECT_EQ(fs::file_size(path_), 0u);
+}
+
+TEST_F(RecordLayer, RealsThatAreNotFiniteMarkTheFileDamaged) {
+  // Written as they are (the layer never judges what it writes); read back,
+  // each kind of real that is infinite or NaN stops the stream.
+  const float inf = std::numeric_limits<float>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // `bad`: which item of the stream is not finite, 0 for none.
+  for (int bad = 0; bad <= 4; ++bad) {
+    open(kIoWrite);
+    int error = 0;
+    float f = bad == 1 ? inf : 1.5f;
+    double d = bad == 2 ? nan : 2.5;
+    std::complex<float> c = bad == 3 ? std::complex<float>(1.0f, -inf) : std::complex<float>(1.0f, 2.0f);
+    std::complex<double> cd = bad == 4 ? std::complex<double>(nan, 0.0) : std::complex<double>(3.0, 4.0);
+    int32_t after = 77;
+    io_rec_begin(kIoWrite, kUnit, error);
+    io_rec_xfer4d(f, kUnit, kIoWrite, error);
+    io_rec_xfer8b(d, kUnit, kIoWrite, error);
+    io_rec_xfer8d(c, kUnit, kIoWrite, error);
+    io_rec_xfer16b(cd, kUnit, kIoWrite, error);
+    io_rec_xfer4b(after, kUnit, kIoWrite, error);
+    io_rec_end(kIoWrite, kUnit, error);
+    ASSERT_EQ(error, 0);
+    unit_close(kUnit);
+
+    open(kIoRead);
+    float f2 = 0;
+    double d2 = 0;
+    std::complex<float> c2;
+    std::complex<double> cd2;
+    int32_t after2 = 0;
+    io_rec_begin(kIoRead, kUnit, error);
+    io_rec_xfer4d(f2, kUnit, kIoRead, error);
+    io_rec_xfer8b(d2, kUnit, kIoRead, error);
+    io_rec_xfer8d(c2, kUnit, kIoRead, error);
+    io_rec_xfer16b(cd2, kUnit, kIoRead, error);
+    io_rec_xfer4b(after2, kUnit, kIoRead, error);
+    io_rec_end(kIoRead, kUnit, error);
+    unit_close(kUnit);
+    if (bad == 0) {
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(cd2, cd);
+      EXPECT_EQ(after2, 77);
+    } else {
+      EXPECT_EQ(error, kIoNotANumber) << bad;
+      EXPECT_EQ(after2, 0) << "the stream went on after item " << bad;
+    }
+  }
 }
 
 }  // namespace

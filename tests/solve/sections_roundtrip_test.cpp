@@ -2,6 +2,9 @@
 // every family built so far survives SAVE and READ, table for table and in
 // the potential it computes.
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,34 @@ TEST_F(SolutionFileRoundTrip, EmptyModelWritesCountsAndReadsBack) {
   const std::string in = read("empty.sol");
   ASSERT_NE(in.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << in;
   EXPECT_EQ(well_count(), 0);
+}
+
+TEST_F(SolutionFileRoundTrip, ANotANumberInTheFileIsRefusedAndTheModelStays) {
+  build_aquifer();
+  build_elements();
+  well_put(1, 1, kWellGiven, {70, -30}, 0.3, 123.25, nullptr);
+  core_run("SOLV\n");
+  save("a.sol");
+  // The well's discharge, found by its bytes, becomes a NaN.
+  std::vector<char> file = bytes("a.sol");
+  const float discharge = 123.25f;
+  char pattern[4];
+  std::memcpy(pattern, &discharge, 4);
+  const auto at = std::search(file.begin(), file.end(), pattern, pattern + 4);
+  ASSERT_NE(at, file.end());
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::memcpy(&*at, &nan, 4);
+  {
+    std::ofstream out(path("bad.sol"), std::ios::binary);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  }
+  const std::vector<PointDp> before = potentials();
+  const int wells = well_count();
+  const std::string out = read("bad.sol");
+  EXPECT_NE(out.find("+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++"), std::string::npos) << out;
+  EXPECT_EQ(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+  EXPECT_EQ(well_count(), wells);
+  EXPECT_EQ(potentials(), before);
 }
 
 }  // namespace
