@@ -19,22 +19,8 @@ namespace {
 
 constexpr int kLayers = kAquiferMaxLayers;
 
-struct MheadStore {
+struct MheadStore : MheadTables {
   int flags[4] = {-1, 0, 0, 0};  // element 1 (index 0): the SOLV switch
-  int count = 0;
-  int group_count = 0;
-  int count_by_layer[kLayers + 1] = {};
-  int list_by_layer[kLayers + 1][kMheadMaxPoints] = {};
-  int point_group[kMheadMaxPoints + 1] = {};
-  PointDp point[kMheadMaxPoints + 1];
-  double head[kMheadMaxPoints + 1] = {};
-  double delta[kMheadMaxPoints + 1] = {};
-  char label[kMheadMaxPoints + 1][16];
-  double coefficient[kMheadMaxPoints + 1] = {};
-  int group_polygon[kMheadMaxGroups + 1] = {};
-  int group_layer[kMheadMaxGroups + 1] = {};
-  double group_constant[kMheadMaxGroups + 1] = {};
-  int group_points[kMheadMaxGroups + 1] = {};
   double smoothing = 0.0;
 
   MheadStore() { std::memset(label, ' ', sizeof label); }
@@ -304,20 +290,7 @@ void zone_constants_touch(int layer, PointDp z) {
 void mhead_file_state_get(MheadFileState& f) {
   const MheadStore& s = mh();
   f.solve_on = (s.flags[0] & 1) != 0;
-  f.count = s.count;
-  f.group_count = s.group_count;
-  std::memcpy(f.count_by_layer, s.count_by_layer, sizeof s.count_by_layer);
-  std::memcpy(f.list_by_layer, s.list_by_layer, sizeof s.list_by_layer);
-  std::memcpy(f.point_group, s.point_group, sizeof s.point_group);
-  std::memcpy(f.point, s.point, sizeof s.point);
-  std::memcpy(f.head, s.head, sizeof s.head);
-  std::memcpy(f.delta, s.delta, sizeof s.delta);
-  std::memcpy(f.label, s.label, sizeof s.label);
-  std::memcpy(f.coefficient, s.coefficient, sizeof s.coefficient);
-  std::memcpy(f.group_polygon, s.group_polygon, sizeof s.group_polygon);
-  std::memcpy(f.group_layer, s.group_layer, sizeof s.group_layer);
-  std::memcpy(f.group_constant, s.group_constant, sizeof s.group_constant);
-  std::memcpy(f.group_points, s.group_points, sizeof s.group_points);
+  static_cast<MheadTables&>(f) = s;
 }
 
 // Added for the solution file: the store with its fits as they were saved.
@@ -342,19 +315,6 @@ bool mhead_file_state_set(const MheadFileState& f) {
   if (total > f.count) return false;
   MheadStore& s = mh();
   s.flags[0] = f.solve_on ? -1 : 0;
-  s.count = f.count;
-  s.group_count = f.group_count;
-  std::memcpy(s.count_by_layer, f.count_by_layer, sizeof s.count_by_layer);
-  std::memcpy(s.list_by_layer, f.list_by_layer, sizeof s.list_by_layer);
-  std::memcpy(s.point_group, f.point_group, sizeof s.point_group);
-  std::memcpy(s.point, f.point, sizeof s.point);
-  std::memcpy(s.head, f.head, sizeof s.head);
-  std::memcpy(s.delta, f.delta, sizeof s.delta);
-  std::memcpy(s.label, f.label, sizeof s.label);
-  std::memcpy(s.coefficient, f.coefficient, sizeof s.coefficient);
-  std::memcpy(s.group_polygon, f.group_polygon, sizeof s.group_polygon);
-  std::memcpy(s.group_layer, f.group_layer, sizeof s.group_layer);
-  std::memcpy(s.group_constant, f.group_constant, sizeof s.group_constant);
-  std::memcpy(s.group_points, f.group_points, sizeof s.group_points);
+  static_cast<MheadTables&>(s) = f;
   return true;
 }

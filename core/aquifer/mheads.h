@@ -94,8 +94,9 @@ void zone_constants_touch(int layer, PointDp z);
 // 1..count, groups 1..group_count).
 // ---------------------------------------------------------------------------
 
-struct MheadFileState {
-  bool solve_on = true;
+// The tables of points and groups; the store keeps them with its switches
+// and the file moves them with the SOLV switch.
+struct MheadTables {
   int count = 0;
   int group_count = 0;
   int count_by_layer[7] = {};
@@ -110,6 +111,10 @@ struct MheadFileState {
   int group_layer[kMheadMaxGroups + 1] = {};
   double group_constant[kMheadMaxGroups + 1] = {};
   int group_points[kMheadMaxGroups + 1] = {};
+};
+
+struct MheadFileState : MheadTables {
+  bool solve_on = true;
 };
 void mhead_file_state_get(MheadFileState& state);
 // Replaces the store by `state` (a solution file read back).  False, with

@@ -30,39 +30,9 @@ constexpr double kDefaultPorosity = 0.3;
 // in single precision, as the tracer has always compared it.
 constexpr float kDryThickness = 1.0e-25f * 1.0e15f;
 
-struct AquiferStore {
-  int layers_used = 1;
-  // Layer defaults by kind 1..4 and layer 1..6.
-  double global[5][kL + 1] = {};
-  double boundary_thickness[kL] = {};
-
-  int entry_count = 0;
-  int entry_kind[kAquiferMaxEntries + 1] = {};
-  int entry_layer[kAquiferMaxEntries + 1] = {};
-  int entry_zone[kAquiferMaxEntries + 1] = {};
-  double entry_value[kAquiferMaxEntries + 1] = {};
-  PointDp entry_point[kAquiferMaxEntries + 1];
-  char entry_label[kAquiferMaxEntries + 1][16];
-  int kind_counts[5] = {};
-  int count_by_layer[5][kL + 1] = {};
-  int list_by_layer[5][kL + 1][kAquiferMaxEntries] = {};
-
-  int zone_count = 0;
-  int zone_layer[kAquiferMaxZones + 1] = {};
-  int zone_polygon[kAquiferMaxZones + 1] = {};
-  int zone_parent[kAquiferMaxZones + 1] = {};
-  int zone_level[kAquiferMaxZones + 1] = {};
-  // The entries of each zone: entry_pool[first .. first + count - 1].
-  int zone_entry_first[kAquiferMaxZones + 1] = {};
-  int zone_entry_count[kAquiferMaxZones + 1] = {};
-  int entry_pool[kAquiferMaxEntries] = {};
-  double zone_value[kAquiferMaxZones + 1][5] = {};
-  PointDp zone_point[kAquiferMaxZones + 1];
-  double zone_constant[kAquiferMaxZones + 1] = {};
-  int zone_max_level = 1;
-  int zone_side_total = 0;
-  double zone_tolerance = 1.0e-5;
-
+// The store is the file's image of the tables plus the module's working
+// state, so that the solution file moves it as one piece.
+struct AquiferStore : AquiferFileState {
   int current_polygon = 0;
   int selection_count = 0;
   int points_layer = -1;
@@ -223,8 +193,8 @@ void clear_entries_and_zones(AquiferStore& s) {
 // Layers
 // ---------------------------------------------------------------------------
 
-int aquifer_layer_count() { return aq().layers_used; }
-int aquifer_boundary_count() { return aq().layers_used - 1; }
+int aquifer_layer_count() { return aq().layers; }
+int aquifer_boundary_count() { return aq().layers - 1; }
 int aquifer_max_layers() { return kL; }
 
 int aquifer_check_layer(int n) {
@@ -235,8 +205,8 @@ int aquifer_check_layer(int n) {
     write_error2("+++layer number must be less than  " + fmt_i(kL + 1, 3), "   it is set to " + fmt_i(kL, 3) + " now+++");
     n = kL;
   }
-  if (n > aq().layers_used) {
-    aq().layers_used = n;
+  if (n > aq().layers) {
+    aq().layers = n;
     store_changed();
   }
   return n;
@@ -252,8 +222,8 @@ int aquifer_check_boundary(int n) {
                 fmt_i(kL - 1, 3) + " now+++");
     return kL - 1;
   }
-  if (n + 1 > aq().layers_used) {
-    aq().layers_used = n + 1;
+  if (n + 1 > aq().layers) {
+    aq().layers = n + 1;
     store_changed();
   }
   return n;
@@ -276,7 +246,7 @@ int aquifer_layer_of_elevation(float x, float y, float z) {
   if (c.elev_valid && x == c.elev_x && y == c.elev_y && z == c.elev_z) return c.elev_result;
   int result = 0;
   const PointDp p(x, y);
-  for (int layer = 1; layer <= aq().layers_used; ++layer) {
+  for (int layer = 1; layer <= aq().layers; ++layer) {
     const Props v = zone_rule(layer, p);
     const float base = static_cast<float>(v.b), top = static_cast<float>(v.b) + static_cast<float>(v.h);
     if (z < base) continue;
@@ -327,13 +297,13 @@ bool aquifer_set_layer_default(int kind, int layer, double value) {
 
 void aquifer_shift_bases(double shift) {
   AquiferStore& s = aq();
-  for (int l = 1; l <= s.layers_used; ++l) s.global[kBase][l] += shift;
+  for (int l = 1; l <= s.layers; ++l) s.global[kBase][l] += shift;
   store_changed();
 }
 
 int aquifer_compute_boundaries() {
   AquiferStore& s = aq();
-  for (int l = 1; l < s.layers_used; ++l) {
+  for (int l = 1; l < s.layers; ++l) {
     s.boundary_thickness[l] = s.global[kBase][l] - s.global[kBase][l + 1] - s.global[kThickness][l + 1];
     if (s.boundary_thickness[l] < 0.0) {
       s.boundary_thickness[l] = 1.0;
@@ -706,7 +676,7 @@ void zone_build_hierarchy() {
   s.zone_max_level = 1;
   // Nesting: the parent of a zone is the smallest other zone of its layer
   // that contains it; its level counts the zones around it.
-  for (int layer = 1; layer <= s.layers_used; ++layer) {
+  for (int layer = 1; layer <= s.layers; ++layer) {
     for (int z = 1; z <= s.zone_count; ++z) {
       if (s.zone_layer[z] != layer) continue;
       s.zone_level[z] = 1;
@@ -766,7 +736,7 @@ void zone_make_doublets(int order, int overspecification) {
   const AquiferStore& s = aq();
   solve_invalidate();
   doublet_reset();
-  for (int layer = 1; layer <= s.layers_used; ++layer)
+  for (int layer = 1; layer <= s.layers; ++layer)
     for (int z = 1; z <= s.zone_count; ++z)
       if (s.zone_layer[z] == layer) bn_polygon_to_doublets(s.zone_polygon[z], layer, order, overspecification);
   doublet_count_by_layer();
@@ -825,7 +795,7 @@ void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_bo
 
 void zone_reset() {
   AquiferStore& s = aq();
-  s.layers_used = 1;
+  s.layers = 1;
   s.set_layer_defaults(true);
   clear_entries_and_zones(s);
   s.zone_tolerance = 1.0e-5;
@@ -892,70 +862,14 @@ bool state_is_sound(const AquiferFileState& s) {
 
 }  // namespace
 
-void aquifer_file_state_get(AquiferFileState& f) {
-  const AquiferStore& s = aq();
-  f.layers = s.layers_used;
-  std::memcpy(f.global, s.global, sizeof s.global);
-  std::memcpy(f.boundary_thickness, s.boundary_thickness, sizeof s.boundary_thickness);
-  f.entry_count = s.entry_count;
-  std::memcpy(f.entry_kind, s.entry_kind, sizeof s.entry_kind);
-  std::memcpy(f.entry_layer, s.entry_layer, sizeof s.entry_layer);
-  std::memcpy(f.entry_zone, s.entry_zone, sizeof s.entry_zone);
-  std::memcpy(f.entry_value, s.entry_value, sizeof s.entry_value);
-  std::memcpy(f.entry_point, s.entry_point, sizeof s.entry_point);
-  std::memcpy(f.entry_label, s.entry_label, sizeof s.entry_label);
-  std::memcpy(f.kind_counts, s.kind_counts, sizeof s.kind_counts);
-  std::memcpy(f.count_by_layer, s.count_by_layer, sizeof s.count_by_layer);
-  std::memcpy(f.list_by_layer, s.list_by_layer, sizeof s.list_by_layer);
-  f.zone_count = s.zone_count;
-  std::memcpy(f.zone_layer, s.zone_layer, sizeof s.zone_layer);
-  std::memcpy(f.zone_polygon, s.zone_polygon, sizeof s.zone_polygon);
-  std::memcpy(f.zone_parent, s.zone_parent, sizeof s.zone_parent);
-  std::memcpy(f.zone_level, s.zone_level, sizeof s.zone_level);
-  std::memcpy(f.zone_entry_first, s.zone_entry_first, sizeof s.zone_entry_first);
-  std::memcpy(f.zone_entry_count, s.zone_entry_count, sizeof s.zone_entry_count);
-  std::memcpy(f.entry_pool, s.entry_pool, sizeof s.entry_pool);
-  std::memcpy(f.zone_value, s.zone_value, sizeof s.zone_value);
-  std::memcpy(f.zone_point, s.zone_point, sizeof s.zone_point);
-  std::memcpy(f.zone_constant, s.zone_constant, sizeof s.zone_constant);
-  f.zone_max_level = s.zone_max_level;
-  f.zone_side_total = s.zone_side_total;
-  f.zone_tolerance = s.zone_tolerance;
-}
+void aquifer_file_state_get(AquiferFileState& f) { f = aq(); }
 
 // Added for the solution file: the store exactly as it was saved, with the
 // nesting and values of the zone set-up, which the entry routines would
 // build anew.
 bool aquifer_file_state_set(const AquiferFileState& f) {
   if (!state_is_sound(f)) return false;
-  AquiferStore& s = aq();
-  s.layers_used = f.layers;
-  std::memcpy(s.global, f.global, sizeof s.global);
-  std::memcpy(s.boundary_thickness, f.boundary_thickness, sizeof s.boundary_thickness);
-  s.entry_count = f.entry_count;
-  std::memcpy(s.entry_kind, f.entry_kind, sizeof s.entry_kind);
-  std::memcpy(s.entry_layer, f.entry_layer, sizeof s.entry_layer);
-  std::memcpy(s.entry_zone, f.entry_zone, sizeof s.entry_zone);
-  std::memcpy(s.entry_value, f.entry_value, sizeof s.entry_value);
-  std::memcpy(s.entry_point, f.entry_point, sizeof s.entry_point);
-  std::memcpy(s.entry_label, f.entry_label, sizeof s.entry_label);
-  std::memcpy(s.kind_counts, f.kind_counts, sizeof s.kind_counts);
-  std::memcpy(s.count_by_layer, f.count_by_layer, sizeof s.count_by_layer);
-  std::memcpy(s.list_by_layer, f.list_by_layer, sizeof s.list_by_layer);
-  s.zone_count = f.zone_count;
-  std::memcpy(s.zone_layer, f.zone_layer, sizeof s.zone_layer);
-  std::memcpy(s.zone_polygon, f.zone_polygon, sizeof s.zone_polygon);
-  std::memcpy(s.zone_parent, f.zone_parent, sizeof s.zone_parent);
-  std::memcpy(s.zone_level, f.zone_level, sizeof s.zone_level);
-  std::memcpy(s.zone_entry_first, f.zone_entry_first, sizeof s.zone_entry_first);
-  std::memcpy(s.zone_entry_count, f.zone_entry_count, sizeof s.zone_entry_count);
-  std::memcpy(s.entry_pool, f.entry_pool, sizeof s.entry_pool);
-  std::memcpy(s.zone_value, f.zone_value, sizeof s.zone_value);
-  std::memcpy(s.zone_point, f.zone_point, sizeof s.zone_point);
-  std::memcpy(s.zone_constant, f.zone_constant, sizeof s.zone_constant);
-  s.zone_max_level = f.zone_max_level;
-  s.zone_side_total = f.zone_side_total;
-  s.zone_tolerance = f.zone_tolerance;
+  static_cast<AquiferFileState&>(aq()) = f;
   store_changed();
   return true;
 }
