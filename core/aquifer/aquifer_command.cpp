@@ -4,7 +4,7 @@
 #include <string>
 
 #include "aquifer/aquifer.h"
-#include "aquifer/module_loop.h"
+#include "command/module_loop.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"

@@ -5,7 +5,7 @@
 
 #include "aquifer/aquifer.h"
 #include "aquifer/aquitards.h"
-#include "aquifer/module_loop.h"
+#include "command/module_loop.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"

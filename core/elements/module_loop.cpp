@@ -6,6 +6,7 @@
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/messages.h"
+#include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/core_state.h"
@@ -22,19 +23,9 @@ bool module_parameter_failed() {
 }
 
 bool module_next_line(std::string_view context, std::string_view name, void (*banner)(), bool& first_pass) {
-  if (!gui_is_one_shot()) gui_set_reentry_text(context);
-  const CmdFlags& f = cmd_flags();
-  if (f.missing)
-    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN " + std::string(name) + "+++");
-  else if (f.illegal)
-    msg_text(kMsgError, "+++ILLEGAL COMMAND IN " + std::string(name) + "+++");
-  cmd_clear_flags();
-  banner();
-  msg_write(kMsgRead, 1);
-  if (gui_is_one_shot() && !first_pass) return false;
-  first_pass = false;
-  cmd_tokenize();
-  return true;
+  const std::string module(name);
+  return module_next_line(context, "+++ILLEGAL OR MISSING PARAMETERS IN " + module + "+++",
+                          "+++ILLEGAL COMMAND IN " + module + "+++", banner, first_pass);
 }
 
 void module_enter(int& module_layer) {

@@ -1,4 +1,4 @@
-#include "aquifer/module_loop.h"
+#include "command/module_loop.h"
 
 #include "bridge/gui.h"
 #include "command/command_line.h"

@@ -1,5 +1,6 @@
-// The pieces shared by the command modules of this folder (POLYGON,
-// AQUIFER, AQUITARD): the flag report and the read of a main-loop pass.
+// The pieces shared by the command modules (POLYGON, AQUIFER, AQUITARD and,
+// through their own wrappers, the element modules): the flag report and the
+// read of a main-loop pass.
 #pragma once
 
 #include <functional>
