@@ -20,19 +20,8 @@ namespace {
 constexpr int kLayers = 6;
 constexpr float kDegree = 0.017453292f;
 
-struct GivenTables {
-  float rain = 0.0f;
-  PointSp rain_centre;
-  float rain_a2 = 1.0f, rain_b2 = 1.0f;
-  float rain_angle = 0.0f;  // radians
-  float uniflow_angle[kLayers + 1] = {};
-  PointSp uniflow_dir[kLayers + 1];
-  float uniflow[kLayers + 1] = {};
-  PointSp pond_z[kGivenMaxPonds + 1];
-  float pond_radius[kGivenMaxPonds + 1] = {};
-  float pond_rate[kGivenMaxPonds + 1] = {};
-  int pond_count = 0;
-};
+// The tables are what the solution file moves (the rain angle in radians).
+using GivenTables = GivenFileState;
 
 GivenTables fresh() {
   GivenTables t;
@@ -184,25 +173,7 @@ void given_uniform_flow_get(int layer, double& q0, double& angle) {
   angle = valid(layer) ? g_given.uniflow_angle[layer] : 0.0;
 }
 
-void given_file_state_get(GivenFileState& s) {
-  const GivenTables& g = g_given;
-  s.rain = g.rain;
-  s.rain_centre = g.rain_centre;
-  s.rain_a2 = g.rain_a2;
-  s.rain_b2 = g.rain_b2;
-  s.rain_angle = g.rain_angle;
-  for (int l = 0; l <= kLayers; ++l) {
-    s.uniflow_angle[l] = g.uniflow_angle[l];
-    s.uniflow_dir[l] = g.uniflow_dir[l];
-    s.uniflow[l] = g.uniflow[l];
-  }
-  s.pond_count = g.pond_count;
-  for (int i = 0; i <= kGivenMaxPonds; ++i) {
-    s.pond_z[i] = g.pond_z[i];
-    s.pond_radius[i] = g.pond_radius[i];
-    s.pond_rate[i] = g.pond_rate[i];
-  }
-}
+void given_file_state_get(GivenFileState& s) { s = g_given; }
 
 // Added for the solution file, which restores the tables as they were
 // saved (the setters above would recompute the squares and directions).
@@ -210,22 +181,6 @@ bool given_file_state_set(const GivenFileState& s) {
   if (s.pond_count < 0 || s.pond_count > kGivenMaxPonds || !(s.rain_a2 + s.rain_b2 > 0.0f)) return false;
   for (int i = 1; i <= s.pond_count; ++i)
     if (!(s.pond_radius[i] > 0.0f)) return false;
-  GivenTables& g = g_given;
-  g.rain = s.rain;
-  g.rain_centre = s.rain_centre;
-  g.rain_a2 = s.rain_a2;
-  g.rain_b2 = s.rain_b2;
-  g.rain_angle = s.rain_angle;
-  for (int l = 0; l <= kLayers; ++l) {
-    g.uniflow_angle[l] = s.uniflow_angle[l];
-    g.uniflow_dir[l] = s.uniflow_dir[l];
-    g.uniflow[l] = s.uniflow[l];
-  }
-  g.pond_count = s.pond_count;
-  for (int i = 0; i <= kGivenMaxPonds; ++i) {
-    g.pond_z[i] = s.pond_z[i];
-    g.pond_radius[i] = s.pond_radius[i];
-    g.pond_rate[i] = s.pond_rate[i];
-  }
+  g_given = s;
   return true;
 }
