@@ -16,24 +16,11 @@ constexpr int kLayers = 6;
 constexpr int kKinds = 4;
 constexpr int kLabelWidth = 16;
 
-struct LinesinkTables {
-  int count = 0;
-  // Per kind (1..4) and layer, the line-sink numbers in order of entry.
-  int kind_count[kKinds + 1][kLayers + 1];
-  int kind_list[kKinds + 1][kLayers + 1][kN + 1];
-  PointSp z1[kN + 1], z2[kN + 1], zmid[kN + 1];
-  float strength[kN + 1];
-  float resistance[kN + 1];
-  float resistance2[kN + 1];
-  float sep_head[kN + 1];
-  float head[kN + 1];
-  float extra_value[kN + 1];
-  float width[kN + 1];
+// The tables are the file's image of the line-sinks (per kind 1..4 and
+// layer, kind_list holds the line-sink numbers in order of entry) and the
+// switch of the nonlinear kinds.
+struct LinesinkTables : LinesinkFileState {
   bool nonlinear = false;
-  char label[kN + 1][kLabelWidth];
-  float sbfar = 1.0f;
-  int layer[kN + 1];
-  float length[kN + 1];
 };
 
 LinesinkTables& lt() {
@@ -41,6 +28,7 @@ LinesinkTables& lt() {
     auto* t = new LinesinkTables{};
     std::memset(t->label, ' ', sizeof t->label);
     for (int n = 0; n <= kN; ++n) t->layer[n] = 1;
+    t->sbfar = 1.0f;
     return t;
   }();
   return *tables;
@@ -179,48 +167,12 @@ bool state_is_sound(const LinesinkFileState& s) {
 
 }  // namespace
 
-void linesink_file_state_get(LinesinkFileState& s) {
-  const LinesinkTables& t = lt();
-  s.count = t.count;
-  std::memcpy(s.kind_count, t.kind_count, sizeof t.kind_count);
-  std::memcpy(s.kind_list, t.kind_list, sizeof t.kind_list);
-  std::memcpy(s.z1, t.z1, sizeof t.z1);
-  std::memcpy(s.z2, t.z2, sizeof t.z2);
-  std::memcpy(s.zmid, t.zmid, sizeof t.zmid);
-  std::memcpy(s.strength, t.strength, sizeof t.strength);
-  std::memcpy(s.length, t.length, sizeof t.length);
-  std::memcpy(s.resistance, t.resistance, sizeof t.resistance);
-  std::memcpy(s.resistance2, t.resistance2, sizeof t.resistance2);
-  std::memcpy(s.sep_head, t.sep_head, sizeof t.sep_head);
-  std::memcpy(s.head, t.head, sizeof t.head);
-  std::memcpy(s.extra_value, t.extra_value, sizeof t.extra_value);
-  std::memcpy(s.width, t.width, sizeof t.width);
-  std::memcpy(s.label, t.label, sizeof t.label);
-  s.sbfar = t.sbfar;
-  std::memcpy(s.layer, t.layer, sizeof t.layer);
-}
+void linesink_file_state_get(LinesinkFileState& s) { s = lt(); }
 
 // Added for the solution file: the tables exactly as they were saved,
 // solved strengths included, which linesink_append cannot give.
 bool linesink_file_state_set(const LinesinkFileState& s) {
   if (!state_is_sound(s)) return false;
-  LinesinkTables& t = lt();
-  t.count = s.count;
-  std::memcpy(t.kind_count, s.kind_count, sizeof t.kind_count);
-  std::memcpy(t.kind_list, s.kind_list, sizeof t.kind_list);
-  std::memcpy(t.z1, s.z1, sizeof t.z1);
-  std::memcpy(t.z2, s.z2, sizeof t.z2);
-  std::memcpy(t.zmid, s.zmid, sizeof t.zmid);
-  std::memcpy(t.strength, s.strength, sizeof t.strength);
-  std::memcpy(t.length, s.length, sizeof t.length);
-  std::memcpy(t.resistance, s.resistance, sizeof t.resistance);
-  std::memcpy(t.resistance2, s.resistance2, sizeof t.resistance2);
-  std::memcpy(t.sep_head, s.sep_head, sizeof t.sep_head);
-  std::memcpy(t.head, s.head, sizeof t.head);
-  std::memcpy(t.extra_value, s.extra_value, sizeof t.extra_value);
-  std::memcpy(t.width, s.width, sizeof t.width);
-  std::memcpy(t.label, s.label, sizeof t.label);
-  t.sbfar = s.sbfar;
-  std::memcpy(t.layer, s.layer, sizeof t.layer);
+  static_cast<LinesinkFileState&>(lt()) = s;
   return true;
 }
