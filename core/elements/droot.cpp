@@ -16,19 +16,12 @@ namespace {
 
 constexpr int kN = kDrootCapacity;
 
-struct DrootTables {
+// The tables are the file's image of the elements (groups indexed
+// [kind][layer] from 1, valid after droot_sort_and_index) and the settings.
+struct DrootTables : DrootFileState {
   float tol = 0.001f;
   float radius = 2.0f;
   bool pole_draw = false;
-  int count = 0;
-  // Indexed [kind][layer] from 1; valid after droot_sort_and_index.
-  int group_first[kDrootKinds + 1][kDrootLayers + 1] = {};
-  int group_count[kDrootKinds + 1][kDrootLayers + 1] = {};
-  int poly_total = 0;
-  int pole_total = 0;
-  DrootElement element[kN + 1];
-  float poly_coef[kDrootCoefCapacity + 1] = {};
-  PointSp pole_coef[kDrootCoefCapacity + 1] = {};
 };
 
 DrootTables& tables() {
@@ -313,17 +306,7 @@ bool element_is_sound(const DrootElement& e, int poly_total, int pole_total) {
 
 }  // namespace
 
-void droot_file_state_get(DrootFileState& s) {
-  const DrootTables& t = tables();
-  s.count = t.count;
-  std::memcpy(s.group_first, t.group_first, sizeof t.group_first);
-  std::memcpy(s.group_count, t.group_count, sizeof t.group_count);
-  s.poly_total = t.poly_total;
-  s.pole_total = t.pole_total;
-  for (int n = 0; n <= kN; ++n) s.element[n] = t.element[n];
-  std::memcpy(s.poly_coef, t.poly_coef, sizeof t.poly_coef);
-  std::memcpy(s.pole_coef, t.pole_coef, sizeof t.pole_coef);
-}
+void droot_file_state_get(DrootFileState& s) { s = tables(); }
 
 // Added for the solution file: the sorted tables exactly as they were
 // saved, coefficients included (droot_sort_and_index would zero them).
@@ -346,14 +329,6 @@ bool droot_file_state_set(const DrootFileState& s) {
     }
   }
   if (total != s.count) return false;
-  DrootTables& t = tables();
-  t.count = s.count;
-  std::memcpy(t.group_first, s.group_first, sizeof t.group_first);
-  std::memcpy(t.group_count, s.group_count, sizeof t.group_count);
-  t.poly_total = s.poly_total;
-  t.pole_total = s.pole_total;
-  for (int n = 1; n <= kN; ++n) t.element[n] = s.element[n];
-  std::memcpy(t.poly_coef, s.poly_coef, sizeof t.poly_coef);
-  std::memcpy(t.pole_coef, s.pole_coef, sizeof t.pole_coef);
+  static_cast<DrootFileState&>(tables()) = s;
   return true;
 }
