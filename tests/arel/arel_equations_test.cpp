@@ -2,7 +2,11 @@
 // elements solve so that their leakage meets the resistance condition at
 // the control point, and the accuracy report says so.
 #include <cmath>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include "command/units.h"
 
 #include "arel_fixture.h"
 
@@ -66,6 +70,59 @@ TEST_F(ArelEquations, ControlHeadOfALeakyElementBeforeAnySolution) {
   EXPECT_FLOAT_EQ(arel_tables().ctrl_head[0][1], 8.0f);
   EXPECT_FLOAT_EQ(arel_control_head(2, 1, kArelLeaky, 2), 50.0f);
   EXPECT_FLOAT_EQ(arel_tables().ctrl_head[1][1], -10.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArelTest, TheCommandRefusesTheElementPastTheCapacity) {
+  for (int n = 0; n < kArelCapacity; ++n)
+    ASSERT_TRUE(arel_add_element(kArelGiven, 1, 1, 1, {}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, 0, 0, 0, 0, 0, 0, 0, 1,
+                                 codes("").data()));
+  const std::string out = core_run("AREL\nGIVE\n0 0 10 0 10 10 0 10 5\nRETU\n");
+  EXPECT_NE(out.find("+++NUMBER OF ELEMENTS EXCEEDS MAX. (3000); LAST ENTRY VOID +++"), std::string::npos) << out;
+  EXPECT_EQ(arel_count(), kArelCapacity);
+}
+
+TEST_F(ArelTest, EntryFormsStoreOrderedCornersLabelsAndDefaults) {
+  core_run("AREL\nGIVE\n0 0 0 10 10 10 10 0 5\n0 0\n10 0\n10 10\n0 10\n5 [A_1]\n"
+           "RESI\n0 0 10 0 10 10 0 10 50 25 3\n0 0 10 0 10 10 0 10 50 25\n"
+           "LKUP OFF\nLEAK\n0 0 10 0 10 10 0 10 20\nRETU\n");
+  const ArelTables& t = arel_tables();
+  ASSERT_EQ(arel_count(), 5);
+  EXPECT_EQ(t.corner[0][1], PointSp(0, 10));
+  EXPECT_EQ(t.corner[1][1], PointSp(0, 0));
+  EXPECT_EQ(std::string(t.label[2], 16), "[A 1]           ");
+  EXPECT_EQ(t.strength[2], 5.0f);
+  EXPECT_EQ(t.thickness[3], 3.0f);
+  EXPECT_EQ(t.thickness[4], 3.0f);  // the default became 3
+  EXPECT_EQ(t.porosity[5], 0.3f);
+  EXPECT_EQ(t.boundary[5], 1);
+  // The leaky element at the bottom of layer 1 raised the layers in use.
+  EXPECT_EQ(aquifer_layer_count(), 2);
+  EXPECT_EQ(t.geo[5].zc, PointSp(5, 5));  // prepared at RETU
+}
+
+TEST_F(ArelTest, LayoutRecordsOfALayer) {
+  for (bool& on : arel_tables_mut().draw_switch) on = true;
+  ASSERT_TRUE(add(kArelGiven, 1, 1, {PointDp(-12.5, 300), PointDp(0, 300), PointDp(0, 310), PointDp(-12.5, 310)}));
+  ASSERT_TRUE(add(kArelGiven, 1, 1, square(0, 0, 10)));
+  ASSERT_TRUE(add(kArelResistance, 1, 2, square(0, 0, 10)));
+  ASSERT_TRUE(add(kArelGiven, 2, 1, square(0, 0, 10)));
+  const std::string name = std::string(::testing::TempDir()) + "arel_layout.txt";
+  constexpr int kUnit = 92;
+  ASSERT_EQ(unit_open(kUnit, name, UnitForm::formatted, UnitStatus::replace), 0);
+  arel_write_layout(1, kUnit);
+  unit_close(kUnit);
+  std::ifstream in(name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[0], "\"arel given\" \"\" 5");
+  EXPECT_EQ(lines[1], " -1.25000E+01  3.00000E+02");
+  EXPECT_EQ(lines[5], lines[1]);
+  EXPECT_EQ(lines[12], "\"arel resis\" \"\" 5");
 }
 
 }  // namespace
