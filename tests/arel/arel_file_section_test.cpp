@@ -122,10 +122,7 @@ TEST_F(ArelFileSection, AModelWithoutAreaElementsStillWritesItsSettings) {
   io_rec_end(kIoWrite, kUnit, error);
   unit_close(kUnit);
   ASSERT_EQ(error, 0);
-  // N, 3 counts x 2 sides, 0 leaky counts (one layer), tolerances (2 + 2),
-  // flag, two switches, eight draw switches, T, SBFA, 2 box counts (one
-  // box and the infinity box? no grid: the infinity box alone), one layer
-  // column.
+  // The record starts with its byte count; the element count 0 follows.
   const std::vector<char> b = bytes("empty.sol");
   int32_t n = -1;
   std::memcpy(&n, b.data() + 4, 4);
