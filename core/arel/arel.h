@@ -91,6 +91,46 @@ bool arel_get_element(int kind, int& layer, int& top, int& boundary, int& i, Poi
 bool arel_quad_control_point(PointDp c1, PointDp c2, PointDp c3, PointDp c4, PointDp& control);
 
 // ---------------------------------------------------------------------------
+// What the area-element check reads and sets
+// ---------------------------------------------------------------------------
+
+// The AREL command's switches: elements of kinds 1 to 3 on the top of the
+// layer (else its bottom), leaky elements on the separating boundary above
+// it (else below).
+bool arel_top_side();
+void arel_top_side_set(bool top);
+bool arel_leaky_upper();
+void arel_leaky_upper_set(bool up);
+int arel_count();
+// The list of kind 1..3 at (layer, side), or the leaky list of boundary b
+// (kind 4, `layer` read as b): its length (0 outside the tables), and the
+// element at position i (1..length).
+int arel_list_length(int kind, int layer, int side);
+int arel_list_element(int kind, int layer, int side, int i);
+// Element n (1..arel_count()) as stored and prepared.  The element's area
+// is 2 pi size_factor (area_term1 + area_term2).
+struct ArelElementView {
+  PointSp control;
+  PointSp corner[4];
+  float strength = 0.0f;  // given or solved, per unit area
+  float resistance = 0.0f;
+  float resistance2 = 0.0f;
+  float sep_head = 0.0f;
+  float head1 = 0.0f;
+  float head2 = 0.0f;
+  float thickness = 0.0f;
+  float porosity = 0.0f;
+  float size_factor = 0.0f;
+  float area_term1 = 0.0f;
+  float area_term2 = 0.0f;
+  char label[16] = {};
+};
+void arel_element_view(int n, ArelElementView& view);
+// The area elements of `layer` near superblock box `box` (1 .. boxes + 1);
+// 0 outside the tables.
+int arel_box_element_count(int box, int layer);
+
+// ---------------------------------------------------------------------------
 // Point-sink box expansions of the superblock
 // ---------------------------------------------------------------------------
 

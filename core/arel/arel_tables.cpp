@@ -113,6 +113,35 @@ int arel_list_element(int kind, int layer, int side, int i) {
   return t.list[kind][layer][side][i];
 }
 
+bool arel_top_side() { return tables().top; }
+void arel_top_side_set(bool top) { tables().top = top; }
+bool arel_leaky_upper() { return tables().leaky_up; }
+void arel_leaky_upper_set(bool up) { tables().leaky_up = up; }
+
+void arel_element_view(int n, ArelElementView& v) {
+  const ArelTables& t = tables();
+  const ArelGeometry& g = t.geo[n];
+  v.control = g.zc;
+  for (int k = 0; k < 4; ++k) v.corner[k] = t.corner[k][n];
+  v.strength = t.strength[n];
+  v.resistance = t.resistance[n];
+  v.resistance2 = t.resistance2[n];
+  v.sep_head = t.sep_head[n];
+  v.head1 = t.head1[n];
+  v.head2 = t.head2[n];
+  v.thickness = t.thickness[n];
+  v.porosity = t.porosity[n];
+  v.size_factor = g.area_scale;
+  v.area_term1 = g.trap_a;
+  v.area_term2 = g.trap_b;
+  std::memcpy(v.label, t.label[n], sizeof v.label);
+}
+
+int arel_box_element_count(int box, int layer) {
+  if (box < 1 || box > kArelBoxes || layer < 1 || layer > kArelLayers) return 0;
+  return tables().boxes.count[box][layer];
+}
+
 void arel_quad_order(PointSp* p) {
   const PointSp c = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
   // The angles the sides subtend at the corner average: about 2 pi for

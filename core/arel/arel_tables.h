@@ -134,14 +134,9 @@ ArelTables& arel_tables_mut();
 // Tables (arel_tables.cpp)
 // ---------------------------------------------------------------------------
 
-int arel_count();
 // Unknowns of the layers in use: resistance and multi-resistance elements
 // of layers 1..N, leaky ones of boundaries 1..N-1.
 int arel_equation_count();
-// The list of kind 1..3 at (layer, side), or the leaky list of boundary b
-// (kind 4, `layer` read as b): length and element at position i.
-int arel_list_length(int kind, int layer, int side);
-int arel_list_element(int kind, int layer, int side, int i);
 
 // Counter-clockwise order with a longest first side: reversed (p2, p1, p4,
 // p3) when the angles about the corner average sum to at most 1, then

@@ -1,6 +1,7 @@
 // Stand-ins for the check modules of families whose checks are not built
-// yet.  Each answers as a missing module does: the illegal-command flag,
-// which CHECK reports before its next banner.
+// yet.  A module answers as a missing module does: the illegal-command
+// flag, which CHECK reports before its next banner.  A control-point check
+// or summary writes nothing, as for a family without elements.
 #include "check/check.h"
 #include "command/command_line.h"
 
@@ -9,19 +10,14 @@ void missing_module() { cmd_flags().illegal = true; }
 }  // namespace
 
 void check_trace() { missing_module(); }
-void check_polygon(int) { missing_module(); }
-void check_superblock() { missing_module(); }
 void check_varel() { missing_module(); }
 void check_string() { missing_module(); }
 void check_vden() { missing_module(); }
 void check_curvi() { missing_module(); }
-void check_aquitard() { missing_module(); }
-void check_doublet() { missing_module(); }
-void check_droot() { missing_module(); }
-void check_linesink() { missing_module(); }
-void check_arel() { missing_module(); }
-void check_well() { missing_module(); }
 void check_warel() { missing_module(); }
 
-void check_control_sweep() { missing_module(); }
-void check_summary_sweep() { missing_module(); }
+void check_curvi_control(int&) {}
+void check_varel_control(int&, int&, double&) {}
+void check_curvi_summary() {}
+void check_bessel_summary() {}
+void check_varel_summary() {}
