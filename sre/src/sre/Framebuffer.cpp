@@ -47,6 +47,9 @@ std::shared_ptr<Framebuffer> Framebuffer::FramebufferBuilder::build() {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, framebuffer->colorRenderbuffer);
+    // The colour renderbuffer is drawn into and read from like the texture;
+    // without it in the draw buffers a pass would draw nothing.
+    drawBuffers.push_back(GL_COLOR_ATTACHMENT0);
   }
 
   glGenRenderbuffers(1, &framebuffer->renderbuffer);

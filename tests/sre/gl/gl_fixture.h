@@ -13,3 +13,25 @@ inline constexpr int kTestWindowHeight = 120;
 
 // The window (and renderer) of the test run.
 sre::SDLRenderer& testWindow();
+
+#include <GL/glew.h>
+
+#include "sre/Color.hpp"
+#include "sre/RenderPass.hpp"
+
+// A pass into the window that clears to `color` within the camera's
+// viewport, without GUI, finished.
+inline sre::RenderPass clearedPass(sre::Color color, glm::vec2 offset = {0, 0}, glm::vec2 size = {1, 1}) {
+  sre::Camera camera;
+  camera.setViewport(offset, size);
+  sre::RenderPass pass =
+      sre::RenderPass::create().withCamera(camera).withClearColor(true, color).withGUI(false).build();
+  pass.finish();
+  return pass;
+}
+
+// Drops what SDL has queued, so that a test starts from no pending events.
+inline void dropPendingEvents() {
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
