@@ -2,6 +2,9 @@
 // (with its renderer) for the whole run, in a scratch working directory.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,7 +15,21 @@
 
 namespace {
 sre::SDLRenderer* sharedWindow = nullptr;
+
+// Keeps every library loaded so far (the OpenGL driver among them) in
+// memory until the process ends, so that leak reports at exit can still
+// name the library that allocated.
+void keepLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
 }
+}  // namespace
 
 sre::SDLRenderer& testWindow() { return *sharedWindow; }
 
@@ -33,6 +50,7 @@ int main(int argc, char** argv) {
     window.setWindowSize({kTestWindowWidth, kTestWindowHeight});
     window.init().withWindowFlags(0x2022).build();
     ImGui::GetIO().IniFilename = nullptr;  // tests that want a layout file name one
+    keepLoadedLibraries();
     sharedWindow = &window;
     result = RUN_ALL_TESTS();
     sharedWindow = nullptr;

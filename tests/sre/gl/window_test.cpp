@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -298,4 +299,78 @@ TEST(Camera, ARayThroughTheCentreOfTheWindow) {
   ray = camera->screenPointToRay({static_cast<float>(kTestWindowWidth), static_cast<float>(kTestWindowHeight)});
   EXPECT_NEAR(ray[0].x, static_cast<float>(kTestWindowWidth) / kTestWindowHeight, 1e-5f);
   EXPECT_NEAR(ray[0].y, 1.0f, 1e-5f);
+}
+
+TEST(EventRecording, TheLayoutFileTravelsWithTheRecording) {
+  SDLRenderer& window = testWindow();
+  CallbackGuard guard(window);
+  dropPendingEvents();
+  ImGuiIO& io = ImGui::GetIO();
+  { std::ofstream("layout.ini") << "[Window][Debug##Default]\nPos=7,9\nSize=50,60\nCollapsed=0\n\n"; }
+  io.IniFilename = "layout.ini";
+  std::string file = "with_layout.events";
+  bool record = true, play = false;
+  std::string error;
+  ASSERT_TRUE(window.startEventRecorder(record, play, file, error)) << error;
+  ASSERT_TRUE(window.stopRecordingEvents(&error)) << error;
+  io.IniFilename = nullptr;
+  std::ifstream written(file);
+  std::string line;
+  std::getline(written, line);
+  std::getline(written, line);
+  std::getline(written, line);
+  EXPECT_EQ(line, "# imgui.ini size:");
+  std::getline(written, line);
+  std::size_t size = std::stoul(line);
+  std::getline(written, line);
+  EXPECT_EQ(line, "# imgui.ini file:");
+  std::string layout(size, '\0');
+  written.read(layout.data(), static_cast<std::streamsize>(size));
+  EXPECT_NE(layout.find("Pos=7,9"), std::string::npos) << layout;
+  std::getline(written, line);
+  EXPECT_EQ(line, "# Recorded SDL events:");
+
+  record = false;
+  play = true;
+  ASSERT_TRUE(window.startEventRecorder(record, play, file, error)) << error;
+  EXPECT_TRUE(window.playingEvents());
+  TestAccess::frame(window, 0.0f);  // the first motion, and the end of the file
+  EXPECT_FALSE(window.playingEvents());
+}
+
+TEST(EventRecording, TakingTheMouseAbortsPlaybackAndReleasesHeldKeys) {
+  SDLRenderer& window = testWindow();
+  CallbackGuard guard(window);
+  dropPendingEvents();
+  std::vector<std::string> keys;
+  window.keyCallback = [&](SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) keys.push_back(e.type == SDL_KEYDOWN ? "down" : "up");
+  };
+  {
+    std::ofstream file("abort.events");
+    file << "# No imgui.ini file loaded, using default window placement -- imgui.ini size:\n0\n#\n"
+            "0 1024 0 2 0 0 100 100 0 0 #motion (released)\n"
+            "3 768 0 2 1 0 0 0 4 97 0 #key pressed 'a' \n"
+            "8 768 0 2 1 0 0 0 5 98 0 #key pressed 'b' \n"
+            "20 769 0 2 0 0 0 0 4 97 0 #key released 'a' \n"
+            "21 769 0 2 0 0 0 0 5 98 0 #key released 'b' \n"
+            "30 769 0 2 0 0 0 0 4 97 0 #key released 'a' \n";
+  }
+  bool record = false, play = true;
+  std::string error;
+  ASSERT_TRUE(window.startEventRecorder(record, play, "abort.events", error)) << error;
+  TestAccess::frame(window, 0.0f);  // the motion
+  TestAccess::frame(window, 0.0f);  // 'a' goes down
+  EXPECT_TRUE(window.isKeyPressed(SDLK_a));
+  int x = 0;
+  for (int move = 0; move < 4; move++) {  // the user's pointer jumps 20 points each time
+    SDL_Event motion = mouseEvent(SDL_MOUSEMOTION, x += 20, 10);
+    SDL_PushEvent(&motion);
+  }
+  TestAccess::frame(window, 0.0f);
+  EXPECT_TRUE(window.playingEventsAborted());
+  EXPECT_FALSE(window.isAnyKeyPressed());
+  EXPECT_EQ(keys, (std::vector<std::string>{"down", "up"}));  // 'b' never went down; only 'a' came up
+  TestAccess::frame(window, 0.0f);
+  EXPECT_FALSE(window.playingEvents());
 }
