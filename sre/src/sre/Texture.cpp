@@ -56,6 +56,9 @@ Texture::TextureBuilder::~TextureBuilder() {
 Texture::TextureBuilder& Texture::TextureBuilder::withFile(const std::string& filename) {
   TextureDefinition definition;
   definition.resourceName = filename;
+  // A picture that cannot be loaded leaves an empty RGBA image of size 0.
+  definition.bytesPerPixel = 4;
+  definition.format = GL_RGBA;
   definition.data = loadImageFromFile(filename, definition.format, transparent, definition.width, definition.height,
                                       definition.bytesPerPixel, true);
   definition.transparent = transparent;
@@ -67,6 +70,9 @@ Texture::TextureBuilder& Texture::TextureBuilder::withFile(const std::string& fi
 Texture::TextureBuilder& Texture::TextureBuilder::withFileCubemap(const std::string& filename, CubemapSide side) {
   TextureDefinition definition;
   definition.resourceName = filename;
+  // A picture that cannot be loaded leaves an empty RGBA image of size 0.
+  definition.bytesPerPixel = 4;
+  definition.format = GL_RGBA;
   definition.data = loadImageFromFile(filename, definition.format, transparent, definition.width, definition.height,
                                       definition.bytesPerPixel, false);
   definition.transparent = transparent;

@@ -15,6 +15,7 @@ inline constexpr int kTestWindowHeight = 120;
 sre::SDLRenderer& testWindow();
 
 #include <GL/glew.h>
+#include <imgui.h>
 
 #include "sre/Color.hpp"
 #include "sre/RenderPass.hpp"
@@ -30,8 +31,12 @@ inline sre::RenderPass clearedPass(sre::Color color, glm::vec2 offset = {0, 0}, 
   return pass;
 }
 
-// Drops what SDL has queued, so that a test starts from no pending events.
+// Drops what SDL has queued, so that a test starts from no pending events,
+// and lets the application have mouse and keyboard (an ImGui window of an
+// earlier test may have taken them).
 inline void dropPendingEvents() {
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  ImGui::GetIO().WantCaptureMouse = false;
+  ImGui::GetIO().WantCaptureKeyboard = false;
 }

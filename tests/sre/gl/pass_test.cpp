@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <imgui.h>
+
 #include "gl/gl_fixture.h"
 #include "log_capture.h"
 #include "sre/Framebuffer.hpp"
@@ -161,4 +163,18 @@ TEST(Framebuffer, APassDrawsIntoItAndReadsItBack) {
   GLint bound = -1;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
   EXPECT_EQ(bound, 0);
+}
+
+TEST(RenderPass, TheGuiIsDrawnAfterTheQueue) {
+  RenderPass pass = RenderPass::create().withClearColor(true, Color(0, 0, 0, 1)).build();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(80, 60));
+  ImGui::Begin("panel");
+  ImGui::Text("text");
+  ImGui::End();
+  pass.finish();
+  // The panel covers the top left of the window (ImGui counts y downwards).
+  EXPECT_NE(pixelAt(pass, 40, kTestWindowHeight - 30), glm::u8vec4(0, 0, 0, 255));
+  EXPECT_EQ(pixelAt(pass, kTestWindowWidth - 5, 5), glm::u8vec4(0, 0, 0, 255));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include <stb_image_write.h>
@@ -109,9 +111,11 @@ TEST(Textures, AGreyPictureLoadsAsRgbWithItsRowsFlipped) {
 
 TEST(Textures, AMissingFileIsReported) {
   LogCapture log;
-  Texture::create().withFile("no_such_picture.png").build();
+  std::shared_ptr<Texture> empty = Texture::create().withFile("no_such_picture.png").build();
   EXPECT_EQ(log.count(sre::LogType::Error, "Cannot load texture from file 'no_such_picture.png'. Unable to open file."),
             1);
+  EXPECT_EQ(empty->getWidth(), 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(Textures, ATexturedQuadDrawnOffScreenHasTheTexturesPixels) {
@@ -164,4 +168,39 @@ TEST(Textures, AWhiteTexturedUnlitMaterialDrawsExactlyItsColour) {
   EXPECT_NEAR(pixel.r, 64, 1);
   EXPECT_NEAR(pixel.g, 128, 1);
   EXPECT_NEAR(pixel.b, 191, 1);
+}
+
+TEST(Textures, TheDebugDumpShowsEachRowOfTheImage) {
+  const char rgb[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  std::ostringstream dump;
+  std::streambuf* previous = std::cout.rdbuf(dump.rdbuf());
+  Texture::create().withRGBData(rgb, 2, 2).withDumpDebug().build();
+  std::cout.rdbuf(previous);
+  EXPECT_EQ(dump.str(),
+            "Width 2\nHeight 2\nTransparent 0\nBytesPerPixel 3\nFormat 6407\nResourcename memory\n"
+            "Data\n1 2 3 4 5 6 \n7 8 9 10 11 12 ");
+}
+
+TEST(Textures, DepthTexturesAndPartialCubeMaps) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  std::shared_ptr<Texture> depth = Texture::create().withDepth(8, 4, Texture::DepthPrecision::Depth24).build();
+  EXPECT_TRUE(depth->isDepthTexture());
+  EXPECT_EQ(depth->getWidth(), 8);
+  EXPECT_EQ(depth->getName(), "Unnamed Texture");
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  LogCapture log;
+  EXPECT_THROW(depth->getRawImage(), std::runtime_error);
+
+  const char face[] = {0, 0, 0, 0};
+  std::shared_ptr<Texture> cube = Texture::create()
+                                      .withRGBAData(nullptr, 1, 1)
+                                      .withFileCubemap("missing_face.png", Texture::CubemapSide::NegativeY)
+                                      .build();
+  EXPECT_FALSE(cube->isCubemap());  // a 2D image wins over faces
+  Texture::TextureBuilder faces = Texture::create();
+  faces.withRGBAData(face, 1, 1);
+  std::shared_ptr<Texture> flat = faces.build();
+  EXPECT_EQ(flat->getWidth(), 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
