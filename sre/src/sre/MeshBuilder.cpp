@@ -28,42 +28,39 @@ constexpr double kPi = 3.14159265358979323846;
 // Setters.  A builder that reloads a mesh may change its attributes but not
 // its structure: a name must already be there with its element type.
 
-Mesh::MeshBuilder& Mesh::MeshBuilder::withAttribute(const std::string& attributeName, const std::vector<float>& values) {
-  if (meshToUpdate != nullptr && floatAttributes.count(attributeName) == 0) {
-    LOG_ERROR("Cannot change mesh structure. %s dis not exist in the original mesh as a float.", attributeName.c_str());
-    return *this;
+namespace {
+template <typename T>
+void storeAttribute(std::map<std::string, std::vector<T>>& attributes, const std::string& attributeName,
+                    const std::vector<T>& values, bool reloading, const char* typeName) {
+  if (reloading && attributes.count(attributeName) == 0) {
+    LOG_ERROR("Cannot change mesh structure. %s dis not exist in the original mesh as a %s.", attributeName.c_str(),
+              typeName);
+    return;
   }
-  floatAttributes[attributeName] = values;
+  attributes[attributeName] = values;
+}
+}  // namespace
+
+Mesh::MeshBuilder& Mesh::MeshBuilder::withAttribute(const std::string& attributeName, const std::vector<float>& values) {
+  storeAttribute(floatAttributes, attributeName, values, meshToUpdate != nullptr, "float");
   return *this;
 }
 
 Mesh::MeshBuilder& Mesh::MeshBuilder::withAttribute(const std::string& attributeName,
                                                     const std::vector<glm::vec2>& values) {
-  if (meshToUpdate != nullptr && vec2Attributes.count(attributeName) == 0) {
-    LOG_ERROR("Cannot change mesh structure. %s dis not exist in the original mesh as a vec2.", attributeName.c_str());
-    return *this;
-  }
-  vec2Attributes[attributeName] = values;
+  storeAttribute(vec2Attributes, attributeName, values, meshToUpdate != nullptr, "vec2");
   return *this;
 }
 
 Mesh::MeshBuilder& Mesh::MeshBuilder::withAttribute(const std::string& attributeName,
                                                     const std::vector<glm::vec3>& values) {
-  if (meshToUpdate != nullptr && vec3Attributes.count(attributeName) == 0) {
-    LOG_ERROR("Cannot change mesh structure. %s dis not exist in the original mesh as a vec3.", attributeName.c_str());
-    return *this;
-  }
-  vec3Attributes[attributeName] = values;
+  storeAttribute(vec3Attributes, attributeName, values, meshToUpdate != nullptr, "vec3");
   return *this;
 }
 
 Mesh::MeshBuilder& Mesh::MeshBuilder::withAttribute(const std::string& attributeName,
                                                     const std::vector<glm::vec4>& values) {
-  if (meshToUpdate != nullptr && vec4Attributes.count(attributeName) == 0) {
-    LOG_ERROR("Cannot change mesh structure. %s dis not exist in the original mesh as a vec4.", attributeName.c_str());
-    return *this;
-  }
-  vec4Attributes[attributeName] = values;
+  storeAttribute(vec4Attributes, attributeName, values, meshToUpdate != nullptr, "vec4");
   return *this;
 }
 
@@ -77,11 +74,7 @@ Mesh::MeshBuilder& Mesh::MeshBuilder::withAttribute(const std::string& attribute
     std::vector<glm::vec4> converted(values.begin(), values.end());
     return withAttribute(attributeName, converted);
   }
-  if (meshToUpdate != nullptr && ivec4Attributes.count(attributeName) == 0) {
-    LOG_ERROR("Cannot change mesh structure. %s dis not exist in the original mesh as a ivec4.", attributeName.c_str());
-    return *this;
-  }
-  ivec4Attributes[attributeName] = values;
+  storeAttribute(ivec4Attributes, attributeName, values, meshToUpdate != nullptr, "ivec4");
   return *this;
 }
 

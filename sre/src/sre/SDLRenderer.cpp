@@ -11,6 +11,7 @@
 #include <imgui_internal.h>
 #include <stb_image_write.h>
 
+#include "EventKinds.hpp"
 #include "sre/Log.hpp"
 #include "sre/RenderPass.hpp"
 #include "sre/Renderer.hpp"
@@ -297,30 +298,16 @@ void SDLRenderer::processEvents(std::vector<SDL_Event>& events) {
         if (imguiWantsMouse()) break;
         mouseCallback(e);
         break;
-      case SDL_JOYAXISMOTION:
-      case SDL_JOYBALLMOTION:
-      case SDL_JOYHATMOTION:
-      case SDL_JOYBUTTONDOWN:
-      case SDL_JOYBUTTONUP:
-      case SDL_JOYDEVICEADDED:
-      case SDL_JOYDEVICEREMOVED:
-        joystickCallback(e);
-        break;
-      case SDL_CONTROLLERAXISMOTION:
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP:
-      case SDL_CONTROLLERDEVICEADDED:
-      case SDL_CONTROLLERDEVICEREMOVED:
-      case SDL_CONTROLLERDEVICEREMAPPED:
-        controllerCallback(e);
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERUP:
-      case SDL_FINGERMOTION:
-        touchCallback(e);
-        break;
       default:
-        otherEventCallback(e);
+        if (detail::isJoystickEvent(e.type)) {
+          joystickCallback(e);
+        } else if (detail::isControllerEvent(e.type)) {
+          controllerCallback(e);
+        } else if (detail::isFingerEvent(e.type)) {
+          touchCallback(e);
+        } else {
+          otherEventCallback(e);  // text input and editing among them
+        }
         break;
     }
   }
@@ -355,24 +342,12 @@ void SDLRenderer::transformEventCoordinatesFromPointsToPixels(SDL_Event& event) 
       event.button.x = static_cast<Sint32>(static_cast<float>(event.button.x) * s);
       event.button.y = static_cast<Sint32>(static_cast<float>(event.button.y) * s);
       break;
-    case SDL_JOYAXISMOTION:
-    case SDL_JOYBALLMOTION:
-    case SDL_JOYHATMOTION:
-    case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP:
-    case SDL_JOYDEVICEADDED:
-    case SDL_JOYDEVICEREMOVED:
-      LOG_ERROR("Joystick coordinates not scaled to content scale as requested.");
-      break;
-    case SDL_CONTROLLERAXISMOTION:
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-    case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_CONTROLLERDEVICEREMAPPED:
-      LOG_ERROR("Controller coordinates not scaled to content scale as requested.");
-      break;
     default:
+      if (detail::isJoystickEvent(event.type)) {
+        LOG_ERROR("Joystick coordinates not scaled to content scale as requested.");
+      } else if (detail::isControllerEvent(event.type)) {
+        LOG_ERROR("Controller coordinates not scaled to content scale as requested.");
+      }
       // Wheel amounts and the normalised positions of touch events are not
       // positions in points: they stay as they are.
       break;

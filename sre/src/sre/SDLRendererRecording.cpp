@@ -16,6 +16,7 @@
 
 #include <imgui.h>
 
+#include "EventKinds.hpp"
 #include "sre/Log.hpp"
 #include "sre/SDLRenderer.hpp"
 
@@ -23,8 +24,8 @@ namespace sre {
 
 namespace {
 
-bool isJoystickEvent(Uint32 type) { return type >= 1536 && type <= 1542; }
-bool isControllerEvent(Uint32 type) { return type >= 1616 && type <= 1621; }
+using detail::isControllerEvent;
+using detail::isJoystickEvent;
 
 // Reads one whitespace-separated integer into a field of any integer type.
 template <typename T>

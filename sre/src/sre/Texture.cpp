@@ -224,40 +224,33 @@ std::shared_ptr<Texture> Texture::TextureBuilder::build() {
     const RenderInfo& info = renderInfo();
     if (info.openGLES && info.majorVersion <= 2) LOG_FATAL("Depth texture not supported");
     target = GL_TEXTURE_2D;
-    GLenum format;
-    GLint internalFormat;
-    GLenum type;
-    switch (depthPrecision) {
-      case DepthPrecision::Depth16:
-        format = GL_DEPTH_COMPONENT, internalFormat = GL_DEPTH_COMPONENT16, type = GL_UNSIGNED_SHORT;
-        break;
-      case DepthPrecision::Depth24:
-        format = GL_DEPTH_COMPONENT, internalFormat = GL_DEPTH_COMPONENT24, type = GL_UNSIGNED_INT;
-        break;
-      case DepthPrecision::Depth32:
-        format = GL_DEPTH_COMPONENT, internalFormat = GL_DEPTH_COMPONENT32, type = GL_UNSIGNED_INT;
-        break;
-      case DepthPrecision::Depth32F:
-        format = GL_DEPTH_COMPONENT, internalFormat = GL_DEPTH_COMPONENT32F, type = GL_FLOAT;
-        break;
-      case DepthPrecision::Depth24Stencil8:
-        format = GL_DEPTH_STENCIL, internalFormat = GL_DEPTH24_STENCIL8, type = GL_UNSIGNED_INT_24_8;
-        break;
-      case DepthPrecision::Depth32FStencil8:
-        format = GL_DEPTH_STENCIL, internalFormat = GL_DEPTH32F_STENCIL8, type = GL_FLOAT_32_UNSIGNED_INT_24_8_REV;
-        break;
-      case DepthPrecision::Stencil8:
-        format = GL_STENCIL_INDEX, internalFormat = GL_STENCIL_INDEX8, type = GL_UNSIGNED_BYTE;
-        break;
-      default:
-        LOG_ASSERT(false && "Invalid depth/stencil format");
-        return nullptr;
+    // Pixel format, internal format and component type, by precision.
+    struct DepthFormat {
+      GLenum format;
+      GLint internalFormat;
+      GLenum type;
+    };
+    static const DepthFormat formats[] = {
+        {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT},                   // Depth16
+        {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT24, GL_UNSIGNED_INT},                     // Depth24
+        {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT32, GL_UNSIGNED_INT},                     // Depth32
+        {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT32F, GL_FLOAT},                           // Depth32F
+        {GL_DEPTH_STENCIL, GL_DEPTH24_STENCIL8, GL_UNSIGNED_INT_24_8},                   // Depth24Stencil8
+        {GL_DEPTH_STENCIL, GL_DEPTH32F_STENCIL8, GL_FLOAT_32_UNSIGNED_INT_24_8_REV},     // Depth32FStencil8
+        {GL_STENCIL_INDEX, GL_STENCIL_INDEX8, GL_UNSIGNED_BYTE},                         // Stencil8
+    };
+    auto precision = static_cast<std::size_t>(depthPrecision);
+    if (precision >= std::size(formats)) {
+      LOG_ASSERT(false && "Invalid depth/stencil format");
+      return nullptr;
     }
+    const DepthFormat& depthFormat = formats[precision];
     const TextureDefinition& definition = textureTypeData[GL_TEXTURE_2D];
     width = definition.width;
     height = definition.height;
     glBindTexture(GL_TEXTURE_2D, textureId);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, depthFormat.internalFormat, width, height, 0, depthFormat.format, depthFormat.type,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     const GLfloat border[] = {1.0f, 1.0f, 1.0f, 1.0f};
