@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <regex>
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -644,12 +643,22 @@ std::shared_ptr<Material> Shader::createMaterial(std::map<std::string, std::stri
 
 std::set<std::string> Shader::getAllSpecializationConstants() {
   if (parent) return parent->getAllSpecializationConstants();
-  static const std::regex constantPattern("(S_[A-Z_0-9]+)");
+  // Every "S_" followed by one or more of A-Z, 0-9 and "_", each search
+  // starting after the previous match.
+  auto inName = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
   std::set<std::string> constants;
   for (const auto& source : shaderSources) {
     std::string text = loadTextResource(source.second);
-    for (std::sregex_iterator it(text.begin(), text.end(), constantPattern), end; it != end; ++it) {
-      constants.insert((*it)[1].str());
+    std::size_t i = 0;
+    while (i + 2 < text.size()) {
+      if (text[i] == 'S' && text[i + 1] == '_' && inName(text[i + 2])) {
+        std::size_t end = i + 2;
+        while (end < text.size() && inName(text[end])) end++;
+        constants.insert(text.substr(i, end - i));
+        i = end;
+      } else {
+        i++;
+      }
     }
   }
   return constants;
