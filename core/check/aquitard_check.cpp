@@ -208,7 +208,7 @@ void control_row(int kind, int layer, int place, int boundary, int p) {
       computed = single(aquitard_mhead(layer, boundary, z));
       break;
     case kFhea:
-      given = aquitard_point_value(p);
+      given = aquitard_point_head(p);
       computed = single(aquitard_head(layer, boundary, z));
       break;
     default:
