@@ -107,12 +107,17 @@ int arel_count();
 // element at position i (1..length).
 int arel_list_length(int kind, int layer, int side);
 int arel_list_element(int kind, int layer, int side, int i);
-// Element n (1..arel_count()) as stored and prepared.  The element's area
-// is 2 pi size_factor (area_term1 + area_term2).
-struct ArelElementView {
-  PointSp control;
+// One element: as the command module and the front end hand it to the
+// tables, and as arel_element_entry gives a stored one back.  Kinds: 1
+// given, 2 resistance, 3 multi-resistance, 4 leaky.
+struct ArelEntry {
+  int kind = 1;
+  int layer = 1;
+  int side = 1;      // kinds 1..3
+  int boundary = 1;  // kind 4
   PointSp corner[4];
-  float strength = 0.0f;  // given or solved, per unit area
+  PointSp control;   // kept until the element is prepared
+  float strength = 0.0f;
   float resistance = 0.0f;
   float resistance2 = 0.0f;
   float sep_head = 0.0f;
@@ -120,12 +125,15 @@ struct ArelElementView {
   float head2 = 0.0f;
   float thickness = 0.0f;
   float porosity = 0.0f;
-  float size_factor = 0.0f;
-  float area_term1 = 0.0f;
-  float area_term2 = 0.0f;
-  char label[16] = {};
+  bool has_label = false;
+  char label[16];
 };
-void arel_element_view(int n, ArelElementView& view);
+// Element n (1..arel_count()) as stored: the prepared control point, the
+// strength given or solved, the 16 characters of its label.
+void arel_element_entry(int n, ArelEntry& entry);
+// The element's prepared size factor and two area terms: its area is
+// 2 pi size (term1 + term2).
+void arel_element_area_terms(int n, float& size, float& term1, float& term2);
 // The area elements of `layer` near superblock box `box` (1 .. boxes + 1);
 // 0 outside the tables.
 int arel_box_element_count(int box, int layer);

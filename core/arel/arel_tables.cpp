@@ -118,23 +118,33 @@ void arel_top_side_set(bool top) { tables().top = top; }
 bool arel_leaky_upper() { return tables().leaky_up; }
 void arel_leaky_upper_set(bool up) { tables().leaky_up = up; }
 
-void arel_element_view(int n, ArelElementView& v) {
+void arel_element_entry(int n, ArelEntry& e) {
   const ArelTables& t = tables();
-  const ArelGeometry& g = t.geo[n];
-  v.control = g.zc;
-  for (int k = 0; k < 4; ++k) v.corner[k] = t.corner[k][n];
-  v.strength = t.strength[n];
-  v.resistance = t.resistance[n];
-  v.resistance2 = t.resistance2[n];
-  v.sep_head = t.sep_head[n];
-  v.head1 = t.head1[n];
-  v.head2 = t.head2[n];
-  v.thickness = t.thickness[n];
-  v.porosity = t.porosity[n];
-  v.size_factor = g.area_scale;
-  v.area_term1 = g.trap_a;
-  v.area_term2 = g.trap_b;
-  std::memcpy(v.label, t.label[n], sizeof v.label);
+  e.kind = t.kind[n];
+  e.layer = t.layer[n];
+  // The tables keep a leaky element's boundary, or another kind's side.
+  const bool leaky = t.kind[n] == kArelLeaky;
+  e.side = leaky ? 1 : t.boundary[n];
+  e.boundary = leaky ? t.boundary[n] : 1;
+  for (int k = 0; k < 4; ++k) e.corner[k] = t.corner[k][n];
+  e.control = t.geo[n].zc;
+  e.strength = t.strength[n];
+  e.resistance = t.resistance[n];
+  e.resistance2 = t.resistance2[n];
+  e.sep_head = t.sep_head[n];
+  e.head1 = t.head1[n];
+  e.head2 = t.head2[n];
+  e.thickness = t.thickness[n];
+  e.porosity = t.porosity[n];
+  e.has_label = true;
+  std::memcpy(e.label, t.label[n], sizeof e.label);
+}
+
+void arel_element_area_terms(int n, float& size, float& term1, float& term2) {
+  const ArelGeometry& g = tables().geo[n];
+  size = g.area_scale;
+  term1 = g.trap_a;
+  term2 = g.trap_b;
 }
 
 int arel_box_element_count(int box, int layer) {

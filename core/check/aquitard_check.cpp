@@ -148,18 +148,6 @@ void polygons() {
   }
 }
 
-// LKUP [ON/OFF]: the aquitard module's leakage switch, then its state.
-void lkup_command() {
-  if (cmd_token_exists(2)) {
-    int word = 0;
-    const bool on = cmd_get_onoff(word, 2);
-    if (!check_read_failed()) aquitard_lkup_set(on);
-  }
-  msg_text(kMsgMessage, std::string(aquitard_lkup_flag() ? "DATA POINTS FOR LEAKAGE SET TO THE UPPER BOUNDARY OF THE "
-                                                         : "DATA POINTS FOR LEAKAGE SET TO THE LOWER BOUNDARY OF THE ") +
-                            "AQUIFER");
-}
-
 // OUTS [ON/OFF]: on for ON, off for anything else.
 void outside_command() {
   int word = 0;
@@ -339,7 +327,11 @@ bool run(int word) {
     case kTop: c.side = 1; break;
     case kBott: c.side = 2; break;
     case kLaye: check_layer_command(c.layer, false, &c.range, place_count); break;
-    case kLkup: lkup_command(); break;
+    case kLkup:
+      check_switch_command(aquitard_lkup_flag, aquitard_lkup_set,
+                           "DATA POINTS FOR LEAKAGE SET TO THE UPPER BOUNDARY OF THE " "AQUIFER",
+                           "DATA POINTS FOR LEAKAGE SET TO THE LOWER BOUNDARY OF THE " "AQUIFER");
+      break;
     case kStre: strengths(); break;
     case kPoly: polygons(); break;
     case kOuts: outside_command(); break;

@@ -69,7 +69,7 @@ int place_element(int kind, int layer, int i) {
                        : arel_list_element(kind, layer, side(), i);
 }
 
-std::string label(const ArelElementView& v) { return check_label(std::string_view(v.label, sizeof v.label)); }
+std::string label(const ArelEntry& v) { return check_label(std::string_view(v.label, sizeof v.label)); }
 
 void banner() {
   msg_put(1, "\\\\\\  Module=CHECK; Layer=" + fmt_i(g_arel_check.layer, 4) + "   Level=2    Routine=AREA ELMT CHECK   ///");
@@ -96,7 +96,7 @@ void listing_heading(int kind) {
   msg_text(kMsgOutput, text + fmt_i(g_arel_check.layer, 4));
 }
 
-void boundary_values(int kind, int i, const ArelElementView& v) {
+void boundary_values(int kind, int i, const ArelEntry& v) {
   switch (kind) {
     case kKindGive:
       msg_text(kMsgOutput, "NR,STRENGTH/UNIT AREA " + fmt_i(i, 4) + e13(v.strength) + " " + label(v));
@@ -119,7 +119,7 @@ void boundary_values(int kind, int i, const ArelElementView& v) {
   }
 }
 
-void corners(int i, const ArelElementView& v) {
+void corners(int i, const ArelEntry& v) {
   auto corner = [&v](int k) { return e14z(v.corner[k].real()) + e14z(v.corner[k].imag()); };
   msg_put(1, "NR " + fmt_i(i, 4) + "  " + label(v));
   msg_put(2, " Z1,Z2  " + corner(0) + "  " + corner(1));
@@ -129,8 +129,10 @@ void corners(int i, const ArelElementView& v) {
 
 // Q is the element's extraction: its strength times its area, in single
 // precision; QSUM runs over the elements listed.
-void discharge(int i, const ArelElementView& v, float& sum) {
-  const float q = v.strength * kTwoPi * v.size_factor * (v.area_term1 + v.area_term2);
+void discharge(int i, int n, const ArelEntry& v, float& sum) {
+  float size = 0.0f, term1 = 0.0f, term2 = 0.0f;
+  arel_element_area_terms(n, size, term1, term2);
+  const float q = v.strength * kTwoPi * size * (term1 + term2);
   sum += q;
   msg_text(kMsgOutput, "NR,Q,QSUM " + fmt_i(i, 4) + " " + e14z(q) + e14z(sum) + " " + label(v));
 }
@@ -144,26 +146,15 @@ void listing(int word) {
   if (!check_range_span(kText, c.range, place_length(kind, c.layer), first, last)) return;
   float sum = 0.0f;
   for (int i = first; i <= last; ++i) {
-    ArelElementView v;
-    arel_element_view(place_element(kind, c.layer, i), v);
+    const int n = place_element(kind, c.layer, i);
+    ArelEntry v;
+    arel_element_entry(n, v);
     switch (word) {
       case kBval: boundary_values(kind, i, v); break;
       case kCorn: corners(i, v); break;
-      default: discharge(i, v, sum); break;
+      default: discharge(i, n, v, sum); break;
     }
   }
-}
-
-// LKUP [ON/OFF]: the leaky switch, then its state.
-void lkup_command() {
-  if (cmd_token_exists(2)) {
-    int word = 0;
-    const bool on = cmd_get_onoff(word, 2);
-    if (!check_read_failed()) arel_leaky_upper_set(on);
-  }
-  msg_text(kMsgMessage, std::string(arel_leaky_upper() ? "BOUNDARY FOR LEAKY ELEMENTS SET TO THE UPPER BOUNDARY "
-                                                       : "BOUNDARY FOR LEAKY ELEMENTS SET TO THE LOWER BOUNDARY ") +
-                            "OF THE AQUIFER");
 }
 
 // BOX (NR): the area elements of the module layer near a superblock box.
@@ -207,7 +198,7 @@ void control_heading(const std::string& title, int number, const char* boundary,
 
 // One row: FIDIF, the head difference across the element less the density
 // term, against the resistance times the leakage through it.
-void control_row(const ArelElementView& v, double fidif, float resistance, float leak) {
+void control_row(const ArelEntry& v, double fidif, float resistance, float leak) {
   const float resisted = resistance * leak;
   msg_text(kMsgOutput, e12(v.control.real()) + e12(v.control.imag()) + e13(fidif) + e13(resisted) + e13(leak) + " " +
                            label(v));
@@ -218,8 +209,8 @@ void control_row(const ArelElementView& v, double fidif, float resistance, float
 // h at its control point (at the layer's top or base where density is
 // on), D = h - h* on the top, h* - h on the bottom.
 void resistance_element(int layer, int s, int kind, int n) {
-  ArelElementView v;
-  arel_element_view(n, v);
+  ArelEntry v;
+  arel_element_entry(n, v);
   const PointSp c = v.control;
   const PointDp cd(c.real(), c.imag());
   const float leak = field_leakage_sp(layer, s == 1 ? layer : layer + 1, c, 0.0f);
@@ -245,8 +236,8 @@ void resistance_element(int layer, int s, int kind, int n) {
 // A leaky element of boundary b: the head below it less the head above,
 // against its resistance times the leakage through it.
 void leaky_element(int b, int n) {
-  ArelElementView v;
-  arel_element_view(n, v);
+  ArelEntry v;
+  arel_element_entry(n, v);
   const PointSp c = v.control;
   const PointDp cd(c.real(), c.imag());
   const int up = b, down = b + 1;
@@ -366,7 +357,11 @@ bool run(int word) {
     case kTop: arel_top_side_set(true); break;
     case kBott: arel_top_side_set(false); break;
     case kLaye: check_layer_command(c.layer, false, &c.range, place_length); break;
-    case kLkup: lkup_command(); break;
+    case kLkup:
+      check_switch_command(arel_leaky_upper, arel_leaky_upper_set,
+                           "BOUNDARY FOR LEAKY ELEMENTS SET TO THE UPPER BOUNDARY " "OF THE AQUIFER",
+                           "BOUNDARY FOR LEAKY ELEMENTS SET TO THE LOWER BOUNDARY " "OF THE AQUIFER");
+      break;
     case kBox: box_command(); break;
     case kRetu: return false;
     default: check_arel_summary(); break;

@@ -15,6 +15,7 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/readers.h"
 #include "elements/core_state.h"
 #include "plot/plot.h"
 
@@ -239,6 +240,15 @@ void check_layout(bool family_has_elements, void (*draw)(int layer), int layer) 
 void check_help(const char* file) {
   cmd_put_file_name(file);
   file_show_text(1);
+}
+
+void check_switch_command(bool (*get)(), void (*set)(bool), const char* on_line, const char* off_line) {
+  if (cmd_token_exists(2)) {
+    int word = 0;
+    const bool on = cmd_get_onoff(word, 2);
+    if (!check_read_failed()) set(on);
+  }
+  msg_text(kMsgMessage, get() ? on_line : off_line);
 }
 
 std::string check_label(std::string_view label) {

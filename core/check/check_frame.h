@@ -142,6 +142,10 @@ bool check_layer_command(int& layer, bool set_current, CheckRange* range, CheckC
 void check_layout(bool family_has_elements, void (*draw)(int layer), int layer);
 // HELP: lists the module's help file with the help prefix.
 void check_help(const char* file);
+// A switch of the family set by ON or OFF at token 2 (without a word, or
+// with another one, it stays; the next pass reports the other word), then
+// one message line stating it: `on_line` or `off_line`.
+void check_switch_command(bool (*get)(), void (*set)(bool), const char* on_line, const char* off_line);
 // A stored label as the A16 field writes it: 16 characters, a character
 // code 0 (a label never given) as a blank.
 std::string check_label(std::string_view label);
