@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/gui.h"
 #include "check/check.h"
 #include "check/check_fixture.h"
 
@@ -28,6 +29,7 @@ LAYE 2
 PERM 5
 THIC 100
 BASE -400
+SYSB -400
 LAYE 1
 POLY
 INPU lens
@@ -68,18 +70,33 @@ LEAK
 -600 -100 -400 -100 -400 100 -600 100 500 [window]
 RETU
 DROO
+POLE 0
 CANA
 800 -600 800 -300 17 3 [canal]
 DRAI
 -800 200 -600 400 4 [drain]
 LEAK
--900 -600 -700 -800 200 0.2 0.3 [wall]
+-900 -600 -700 -800 200 0.2 0.3 1 [wall]
 RETU
 SOLV
 )";
 
+// The models pin their lowest base (SYSB: the AQUIFER module keeps a
+// system base for the run once one was given) and give the doublets' order
+// and overspecification back to the console afterwards.
 class ControlSweep : public CheckTest {
  protected:
+  void SetUp() override {
+    CheckTest::SetUp();
+    order_ = gui_get_aquifer_order();
+    overspec_ = gui_get_aquifer_overspec();
+  }
+  void TearDown() override {
+    gui_set_aquifer_order(order_);
+    gui_set_aquifer_overspec(overspec_);
+    CheckTest::TearDown();
+  }
+  int order_ = 0, overspec_ = 0;
   static std::string sweep() { return core_run("CHEC\nCONT\nRETU\n"); }
   // |Q| at a point, from CHECK's DISC.
   static double discharge_at(double x, double y) {
@@ -165,6 +182,7 @@ TEST_F(ControlSweep, CrackCarriesTheFlowAlongIt) {
 PERM 10
 THIC 100
 BASE -200
+SYSB -200
 RETU
 GIVE
 UNIF 0.5 30
@@ -181,6 +199,7 @@ HEAD
 1200 -800 1200 -400 15
 RETU
 DROO
+POLE 0
 CRAC
 600 500 800 700 50 0.1 0.3 3 [crack]
 LEAK
