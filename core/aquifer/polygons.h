@@ -139,6 +139,9 @@ void bn_draw_all();
 // The drawing switch of the POLYGON module (DRAW ON/OFF), off at start.
 bool poly_draw_switch();
 void poly_draw_switch_set(bool on);
+// The POLYGON module's settings back to their start values: drawing off,
+// node factor 1.0e-7, side factor 0 (the core-wide reset).
+void poly_module_reset();
 void bn_draw_vertex_list(int n, const PointSp* vertices);
 // Layout records of p on a formatted unit: a header ("polygon", the key,
 // the count n + 1) and one record per vertex with vertex 1 repeated.

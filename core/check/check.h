@@ -13,6 +13,12 @@
 
 // CHEC: the CHECK command module; returns on RETURN.
 void check_input();
+// The settings of CHECK and of its level-2 modules back to their start
+// values (the core-wide reset): layer 1, the top side, no derivative, DELT
+// 0.  check_aquifer_reset and check_given_reset are its parts.
+void check_reset();
+void check_aquifer_reset();
+void check_given_reset();
 // The stored message of the check level now running, for the message
 // writer's replay; false when that level holds none.
 bool check_stored_message(std::string& line);

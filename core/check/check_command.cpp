@@ -407,3 +407,9 @@ void check_input() {
     run(command);
   }
 }
+
+void check_reset() {
+  g_check = CheckState{};
+  check_aquifer_reset();
+  check_given_reset();
+}

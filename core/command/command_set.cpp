@@ -221,7 +221,7 @@ bool stop_command() {
 
 }  // namespace
 
-void cmd_command_set_init() { g_set.matr = false; }
+void cmd_command_set_init() { g_set = CommandSetState{}; }
 
 void cmd_end_run() {
   fiplot_close();

@@ -8,6 +8,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "elements/element_boxes.h"
 #include "elements/core_state.h"
 #include "elements/reference.h"
 #include "numeric/numeric.h"
@@ -227,6 +228,7 @@ void well_reset() {
   t.maq_computed_heads = false;
   t.changed = true;
   t.changed_count = t.count;
+  well_box_tables_clear();
   solve_invalidate();
 }
 

@@ -88,6 +88,9 @@ void well_reset();
 // well_reset, but the factor, the far factors, the computed-head switch and
 // the changed mark stay.
 void well_reset_tables();
+// The WELL module's settings back to their start values: module layer 1,
+// drawing on, no default storage coefficient (the core-wide reset).
+void well_module_reset();
 int well_capacity();
 // Wells of each kind over all layers (well_total_maq counts wells, not
 // entries).

@@ -353,6 +353,11 @@ void sblock_draw() {
   plot_pen_set(-12);
 }
 
+void sblock_start_values() {
+  static_cast<SblockGrid&>(g_sb) = kDefaults;
+  empty_grid();
+}
+
 void sblock_defaults() {
   g_sb.on = false;
   g_sb.tolerance = kDefaults.tolerance;
