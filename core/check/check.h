@@ -44,7 +44,8 @@ void check_given_summary();
 void check_aquifer_summary();
 
 // Modules of families whose checks are not built yet; each answers as a
-// missing module does (the illegal-command flag, reported by CHECK).
+// missing module does (the illegal-command flag, reported by CHECK).  CHECK
+// reaches each through the family's entry (elements/family.h).
 void check_trace();
 void check_polygon(int level);
 void check_superblock();
@@ -61,6 +62,7 @@ void check_well();
 void check_warel();
 
 // The sweeps of CONT and SUMM: every family's control-point check (mode 0)
-// and every family's summary, in a fixed order.
+// and every family's summary, in the fixed orders of the entries
+// (elements/families.cpp); a family without the routine is passed over.
 void check_control_sweep();
 void check_summary_sweep();

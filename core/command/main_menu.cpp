@@ -18,8 +18,6 @@
 #include "curvi/curvi.h"
 #include "elements/elements.h"
 #include "plot/plot.h"
-#include "solve/solve.h"
-#include "solve/superblock.h"
 
 namespace {
 
@@ -178,19 +176,8 @@ CoreWork& core_work() {
 void core_reset() {
   clear_work(core_work());
   field_reset_all();
+  family_settings_reset_all();
   core_state_reset();
-  aquifer_module_reset();
-  poly_module_reset();
-  aquitard_module_reset();
-  given_module_reset();
-  ref_module_reset();
-  well_module_reset();
-  linesink_module_reset();
-  droot_module_reset();
-  doublet_module_reset();
-  sblock_module_reset();
-  solve_settings_reset();
-  plot_settings_reset();
   check_reset();
   cmd_command_set_init();
   cmd_set_usa_flag(true);

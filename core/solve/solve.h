@@ -78,6 +78,9 @@ bool solve_check_coincidence();
 // Plots a "+" at the stored conflicting points of the layer while its last
 // check found a conflict.
 void solve_draw_coinciding(int layer);
+// Forgets the coinciding control points of every layer (the model reset:
+// they belong to the elements that are gone).
+void solve_coincidence_clear();
 
 // ---------------------------------------------------------------------------
 // SAVE and READ
