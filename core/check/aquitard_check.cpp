@@ -347,3 +347,5 @@ void check_aquitard() {
   g_aquitard_check.layer = layer_get_current();
   check_module_loop(kText, &g_aquitard_check.range, kTable, banner, run);
 }
+
+void check_aquitard_reset() { g_aquitard_check = AquitardCheck{}; }

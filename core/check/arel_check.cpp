@@ -375,3 +375,5 @@ void check_arel() {
   g_arel_check.layer = layer_get_current();
   check_module_loop(kText, &g_arel_check.range, kTable, banner, run);
 }
+
+void check_arel_reset() { g_arel_check = ArelCheck{}; }

@@ -13,6 +13,21 @@
 
 // CHEC: the CHECK command module; returns on RETURN.
 void check_input();
+// The settings of CHECK and of its level-2 modules back to their start
+// values (the core-wide reset): layer 1, the top side, no derivative, DELT
+// 0, every module's range unset, every control check unrestricted, no
+// largest error.  The module resets below are its parts.
+void check_reset();
+void check_aquifer_reset();
+void check_given_reset();
+void check_well_reset();
+void check_linesink_reset();
+void check_arel_reset();
+void check_droot_reset();
+void check_doublet_reset();
+void check_aquitard_reset();
+void check_polygon_reset();
+void check_superblock_reset();
 // The stored message of the check level now running, for the message
 // writer's replay; false when that level holds none.
 bool check_stored_message(std::string& line);
@@ -38,7 +53,8 @@ void check_given_summary();
 void check_aquifer_summary();
 
 // Modules of families whose checks are not built yet; each answers as a
-// missing module does (the illegal-command flag, reported by CHECK).
+// missing module does (the illegal-command flag, reported by CHECK).  CHECK
+// reaches each through the family's entry (elements/family.h).
 void check_trace();
 void check_varel();
 void check_string();
@@ -57,7 +73,8 @@ void check_superblock_summary();
 
 // The level-2 modules of the element families.  Each lists the family's
 // elements of a range and compares computed and specified values at their
-// control points.
+// control points.  CHECK reaches them, their control-point checks and their
+// summaries through the families' entries (elements/family.h).
 void check_well();       // WELL
 void check_linesink();   // LINE
 void check_arel();       // AREL
@@ -71,8 +88,8 @@ void check_aquitard();   // ATAR
 // A control-point check takes a mode: 0 checks every element of every kind
 // in every layer (the CONT sweep); 2 only the range that the family's
 // level-2 module stored at its last CONT; any other value keeps the
-// previous call's choice.  The area-element and varel checks take two
-// further cells that they do not use.
+// previous call's choice.  The area-element check takes two further cells
+// that it does not use.
 // ---------------------------------------------------------------------------
 
 void check_well_control(int& mode);  // mode 4 restricts as 2 does
@@ -80,8 +97,6 @@ void check_linesink_control(int& mode);
 void check_arel_control(int& mode, int& cell, float& value);
 void check_droot_control(int& mode);
 void check_doublet_control(int& mode);
-void check_curvi_control(int& mode);
-void check_varel_control(int& mode, int& cell, double& value);
 void check_aquitard_control(int& mode);
 
 void check_well_summary();
@@ -89,14 +104,12 @@ void check_linesink_summary();
 void check_arel_summary();
 void check_droot_summary();
 void check_doublet_summary();
-void check_curvi_summary();
-void check_bessel_summary();
 void check_aquitard_summary();
-void check_varel_summary();
 
 // The sweeps of CONT and SUMM: every family's control-point check (mode 0)
-// and every family's summary, in a fixed order.  They write no line of
-// their own.
+// and every family's summary, in the fixed orders of the entries
+// (elements/families.cpp); a family without the routine is passed over.
+// They write no line of their own.
 void check_control_sweep();
 void check_summary_sweep();
 

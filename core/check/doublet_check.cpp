@@ -216,3 +216,5 @@ void check_doublet() {
   g_doublet_check.layer = aquifer_layer_count();
   check_module_loop(kText, &g_doublet_check.range, kTable, banner, run);
 }
+
+void check_doublet_reset() { g_doublet_check = DoubletCheck{}; }

@@ -402,3 +402,5 @@ void check_droot() {
   g_droot_check.layer = layer_get_current();
   check_module_loop(kText, &g_droot_check.range, kTable, banner, run);
 }
+
+void check_droot_reset() { g_droot_check = DrootCheck{}; }

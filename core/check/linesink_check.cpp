@@ -253,3 +253,5 @@ void check_linesink() {
   g_linesink_check.layer = layer_get_current();
   check_module_loop(kText, &g_linesink_check.range, kTable, banner, run);
 }
+
+void check_linesink_reset() { g_linesink_check = LinesinkCheck{}; }

@@ -210,6 +210,9 @@ void check_superblock_summary() {
   msg_text(kMsgOutput, "TOLERANCE                                     = " + e13(sblock_tolerance()));
 }
 
+void check_polygon_reset() { g_polygon_check = PolygonCheck{}; }
+void check_superblock_reset() { g_superblock_check = SuperblockCheck{}; }
+
 void check_superblock() {
   g_superblock_check.layer = layer_get_current();
   check_module_loop(kSuperblockText, &g_superblock_check.range, kSuperblockTable, superblock_banner, superblock_run);

@@ -280,3 +280,5 @@ void check_well() {
   g_well_check.layer = layer_get_current();
   check_module_loop(kText, &g_well_check.range, kTable, banner, run);
 }
+
+void check_well_reset() { g_well_check = WellCheck{}; }

@@ -29,7 +29,6 @@ LAYE 2
 PERM 5
 THIC 100
 BASE -400
-SYSB -400
 LAYE 1
 POLY
 INPU lens
@@ -70,7 +69,6 @@ LEAK
 -600 -100 -400 -100 -400 100 -600 100 500 [window]
 RETU
 DROO
-POLE 0
 CANA
 800 -600 800 -300 17 3 [canal]
 DRAI
@@ -81,9 +79,9 @@ RETU
 SOLV
 )";
 
-// The models pin their lowest base (SYSB: the AQUIFER module keeps a
-// system base for the run once one was given) and give the doublets' order
-// and overspecification back to the console afterwards.
+// The model's doublets take their order and overspecification from the
+// console's settings, which the core's reset does not touch: they are
+// given back afterwards.
 class ControlSweep : public CheckTest {
  protected:
   void SetUp() override {
@@ -182,7 +180,6 @@ TEST_F(ControlSweep, CrackCarriesTheFlowAlongIt) {
 PERM 10
 THIC 100
 BASE -200
-SYSB -200
 RETU
 GIVE
 UNIF 0.5 30
@@ -199,7 +196,6 @@ HEAD
 1200 -800 1200 -400 15
 RETU
 DROO
-POLE 0
 CRAC
 600 500 800 700 50 0.1 0.3 3 [crack]
 LEAK

@@ -52,9 +52,9 @@ TEST_F(FamilyChecks, ARangeThatOutlivesItsElementsIsRefusedPastTheCount) {
 }
 
 TEST_F(FamilyChecks, DoubleRootListingsStayWithinTheStoredElements) {
-  core_run("DROO\nPOLE 0\nCANA\n0 0 100 0 17 2 [a]\n0 10 100 10 17 2 [b]\nRETU\n");
+  core_run("DROO\nCANA\n0 0 100 0 17 2 [a]\n0 10 100 10 17 2 [b]\nRETU\n");
   core_run("CHEC\nDROO\nRANG CANA 1 2\nRETU\nRETU\n");
-  core_run("DROO\nRESE\nYES\nPOLE 0\nCANA\n0 0 100 0 17 2 [a]\nRETU\n");
+  core_run("DROO\nRESE\nYES\nCANA\n0 0 100 0 17 2 [a]\nRETU\n");
   const std::vector<std::string> lines = in_module("DROO", "ENDS", "ENDS");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "+++ ENDING ADDRESS OUT OF RANGE +++");
@@ -82,8 +82,7 @@ TEST_F(FamilyChecks, AquitardAndAreaElementListingsStayWithinTheirLists) {
 // A pole p of n in the circle plane, d = rp exp(i (p - 1) pi / (n - 1)),
 // lies in the model plane at (z1 + z2)/2 + (z2 - z1)/2 (d/R + R/d)/2.
 TEST_F(FamilyChecks, PolesAreListedWhereTheMappingPutsThem) {
-  // The module keeps its pole setting for the run: it is put back.
-  core_run("DROO\nPOLE 3 2\nDRAI\n-50 20 50 20 10 [drain]\nPOLE 0\nRETU\n");
+  core_run("DROO\nPOLE 3 2\nDRAI\n-50 20 50 20 10 [drain]\nRETU\n");
   const std::vector<std::string> lines = in_module("DROO", "RANG DRAI 1\nPOLE", "POLE");
   ASSERT_EQ(lines.size(), 9u);
   const double R = 2.0;
