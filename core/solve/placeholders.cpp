@@ -13,4 +13,3 @@ const EqGroup& empty_group() {
 
 const EqGroup& varel_eq_group() { return empty_group(); }
 const EqGroup& curvi_eq_group() { return empty_group(); }
-const EqGroup& arel_eq_group() { return empty_group(); }
