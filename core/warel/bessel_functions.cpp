@@ -1,5 +1,6 @@
 #include "warel/bessel_functions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/numeric.h"
@@ -196,4 +197,82 @@ double bessel_shaped_g1(const BesselShape& s, double x) {
 double bessel_shaped_laplacian(const BesselShape& s, double x) {
   return bessel_k0(x) + s.m * s.m * s.a * half_power(x, 2 * s.m - 2) +
          s.n * s.n * s.b * half_power(x, 2 * s.n - 2);
+}
+
+namespace {
+
+double poly7(const double* c, double v) { return num_horner_r8(kBesselPolyLen, c, v); }
+
+// Least squares: coefficients c[first..6] of sum c_k v^k matching y at the
+// nodes (the others given), by modified Gram-Schmidt on the columns.
+void fit_columns(const double* v, const double* y, int nodes, int first, double* c) {
+  constexpr int kMaxNodes = 64;
+  const int m = kBesselPolyLen - first;
+  double q[kBesselPolyLen][kMaxNodes], r[kBesselPolyLen][kBesselPolyLen] = {}, rhs[kMaxNodes];
+  for (int i = 0; i < nodes; ++i) {
+    double known = 0.0;
+    for (int k = 0; k < first; ++k) known += c[k] * num_ipow(v[i], k);
+    rhs[i] = y[i] - known;
+    for (int j = 0; j < m; ++j) q[j][i] = num_ipow(v[i], first + j);
+  }
+  for (int j = 0; j < m; ++j) {
+    for (int l = 0; l < j; ++l) {
+      double d = 0.0;
+      for (int i = 0; i < nodes; ++i) d += q[l][i] * q[j][i];
+      r[l][j] = d;
+      for (int i = 0; i < nodes; ++i) q[j][i] -= d * q[l][i];
+    }
+    double norm = 0.0;
+    for (int i = 0; i < nodes; ++i) norm += q[j][i] * q[j][i];
+    norm = std::sqrt(norm);
+    r[j][j] = norm;
+    for (int i = 0; i < nodes; ++i) q[j][i] /= norm;
+  }
+  double b[kBesselPolyLen];
+  for (int j = 0; j < m; ++j) {
+    double d = 0.0;
+    for (int i = 0; i < nodes; ++i) d += q[j][i] * rhs[i];
+    b[j] = d;
+  }
+  for (int j = m - 1; j >= 0; --j) {
+    double s = b[j];
+    for (int l = j + 1; l < m; ++l) s -= r[j][l] * c[first + l];
+    c[first + j] = s / r[j][j];
+  }
+}
+
+}  // namespace
+
+void bessel_fit_tables(const BesselShape& shape, BesselTables& t) {
+  constexpr int kNodes = 48;
+  const double X = shape.cutoff;
+  double x[kNodes], tv[kNodes], sv[kNodes], y[kNodes];
+  for (int i = 0; i < kNodes; ++i) {
+    // Chebyshev nodes of (0, X].
+    x[i] = 0.5 * X * (1.0 - std::cos(kPi * (i + 0.5) / kNodes));
+    tv[i] = (x[i] / 3.75) * (x[i] / 3.75);
+    sv[i] = 0.25 * x[i] * x[i];
+  }
+  t.i0[0] = 1.0;
+  for (int i = 0; i < kNodes; ++i) y[i] = bessel_i0(x[i]);
+  fit_columns(tv, y, kNodes, 1, t.i0);
+  t.i1[0] = 0.5;
+  for (int i = 0; i < kNodes; ++i) y[i] = bessel_i1(x[i]) / x[i];
+  fit_columns(tv, y, kNodes, 1, t.i1);
+  for (int i = 0; i < kNodes; ++i) y[i] = bessel_shaped_g0(shape, x[i]) + std::log(0.5 * x[i]) * poly7(t.i0, tv[i]);
+  fit_columns(sv, y, kNodes, 0, t.k0_work);
+  t.k1_work[0] = 1.0;
+  for (int i = 0; i < kNodes; ++i)
+    y[i] = x[i] * bessel_shaped_g1(shape, x[i]) - x[i] * x[i] * std::log(0.5 * x[i]) * poly7(t.i1, tv[i]);
+  fit_columns(sv, y, kNodes, 1, t.k1_work);
+}
+
+double bessel_table_g0(const BesselTables& t, double x) {
+  const double h = std::max(0.5 * x, num_tiny_r8());
+  return poly7(t.k0_work, 0.25 * x * x) - std::log(h) * poly7(t.i0, (x / 3.75) * (x / 3.75));
+}
+
+double bessel_table_g1(const BesselTables& t, double x) {
+  const double h = std::max(0.5 * x, num_tiny_r8());
+  return poly7(t.k1_work, 0.25 * x * x) / x + std::log(h) * x * poly7(t.i1, (x / 3.75) * (x / 3.75));
 }

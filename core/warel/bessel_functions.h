@@ -62,3 +62,17 @@ void bessel_shape(BesselShape& shape, BesselTables& tables);
 double bessel_shaped_g0(const BesselShape& shape, double x);
 double bessel_shaped_g1(const BesselShape& shape, double x);
 double bessel_shaped_laplacian(const BesselShape& shape, double x);
+
+// Refits the four tables of `tables` (I0 and I1/x in (x/3.75)^2, the
+// working K0 and x K1 polynomials in (x/2)^2) to the accurate functions
+// and the shaping of `shape` over 0 < x <= X by least squares, so that
+//   P_K0(s) - ln(x/2) P_I0(t) = G0(x),  P_K1(s)/x + ln(x/2) x P_I1(t) = G1(x)
+// hold to the accuracy a seven-term polynomial allows on that range
+// (G0 within 2e-7 and x G1 within 4e-6 for X = 4, 1e-10 for X = 2).  The
+// constant terms stay 1, 0.5 and 1, so the
+// logarithmic singularities stay exact.  The base tables are not touched.
+void bessel_fit_tables(const BesselShape& shape, BesselTables& tables);
+// P_K0w(s) - ln(x/2) P_I0(t) and P_K1w(s)/x + ln(x/2) x P_I1(t) on the
+// working tables (x/2 floored at 1e-50 in the logarithm).
+double bessel_table_g0(const BesselTables& tables, double x);
+double bessel_table_g1(const BesselTables& tables, double x);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "warel/bessel_functions.h"
 
@@ -98,6 +99,29 @@ TEST(BesselShape, RefusesDegenerateCutOffsAndPowers) {
   EXPECT_FALSE(bessel_shape_valid(4.0, 5, 5));
   EXPECT_FALSE(bessel_shape_valid(4.0, 7, 5));
   EXPECT_FALSE(bessel_shape_valid(4.0, 6, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BesselShape, RefittedTablesFollowTheAccurateShapedTerm) {
+  for (double X : {2.0, 4.0}) {
+    BesselShape s;
+    s.cutoff = X;
+    BesselTables t = bessel_published_tables();
+    bessel_shape(s, t);
+    bessel_fit_tables(s, t);
+    double worst0 = 0.0, worst1 = 0.0;
+    for (double x = 0.01 * X; x <= X; x += 0.01 * X) {
+      worst0 = std::max(worst0, std::fabs(bessel_table_g0(t, x) - bessel_shaped_g0(s, x)));
+      worst1 = std::max(worst1, std::fabs(bessel_table_g1(t, x) - bessel_shaped_g1(s, x)) * x);
+    }
+    std::printf("[ figure ] seven-term tables refitted on (0, %g]: G0 within %.1e, x G1 within %.1e\n", X, worst0,
+                worst1);
+    EXPECT_LT(worst0, 2e-6);
+    EXPECT_LT(worst1, 5e-6);
+  }
 }
 
 }  // namespace
