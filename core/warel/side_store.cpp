@@ -127,9 +127,34 @@ void warel_store_add_ends(int g, bool has_start, double start_value, bool has_en
 
 void warel_store_transfer(int unit, int mode, int& error) {
   SideStore& s = g_store;
-  if (mode == kIoRead && !obtain()) {
-    if (error == 0) error = 1;
-    return;
+  if (mode == kIoRead) {
+    if (!obtain()) {
+      if (error == 0) error = 1;
+      return;
+    }
+  } else {
+    // The reader sizes the arrays from the sides, N and M of the tables:
+    // a store of other sizes (or none) is written as zeros of those sizes.
+    const WarelTables& t = warel_tables_view();
+    const long long S = t.side_total;
+    if (!s.allocated || s.len_a != S * (t.terms + 1) || s.len_f != S * t.far_terms || s.len_s != S) {
+      SideStore zero;
+      zero.near_a.assign(S * (t.terms + 1), PointDp());
+      zero.near_b.assign(S * t.terms, PointDp());
+      zero.far.assign(S * t.far_terms, PointDp());
+      zero.end_lo.assign(S, 0.0);
+      zero.end_hi.assign(S, 0.0);
+      zero.flag_lo.assign(S, 0);
+      zero.flag_hi.assign(S, 0);
+      io_rec_xfer16(zero.near_a.data(), static_cast<int>(zero.near_a.size()), unit, mode, error);
+      io_rec_xfer16(zero.near_b.data(), static_cast<int>(zero.near_b.size()), unit, mode, error);
+      io_rec_xfer16(zero.far.data(), static_cast<int>(zero.far.size()), unit, mode, error);
+      io_rec_xfer8(zero.end_lo.data(), static_cast<int>(S), unit, mode, error);
+      io_rec_xfer8(zero.end_hi.data(), static_cast<int>(S), unit, mode, error);
+      io_rec_xfer4(zero.flag_lo.data(), static_cast<int>(S), unit, mode, error);
+      io_rec_xfer4(zero.flag_hi.data(), static_cast<int>(S), unit, mode, error);
+      return;
+    }
   }
   io_rec_xfer16(s.near_a.data(), static_cast<int>(s.len_a), unit, mode, error);
   io_rec_xfer16(s.near_b.data(), static_cast<int>(s.len_b), unit, mode, error);

@@ -148,7 +148,13 @@ bool warel_build_system(int layer, int f, int nb, bool closed_top, PointDp zw, d
     return false;
   }
   warel_shape_bessel();
-  if (t.exact) return bessel_wells_from_modes(closed_top, zw, f, nb, modes, t.bound_polygon, rw);
+  if (t.exact) {
+    // The exact elements are set up at once: nothing else would run their
+    // set-up before they are evaluated.
+    const bool made = bessel_wells_from_modes(closed_top, zw, f, nb, modes, t.bound_polygon, rw);
+    if (made) bessel_setup();
+    return made;
+  }
   return warel_make_well(layer, zw, q, rw, label, f, nb, closed_top, modes);
 }
 
