@@ -31,21 +31,31 @@ void release() {
   s.len_a = s.len_b = s.len_f = s.len_s = 0;
 }
 
+// Sizes the seven arrays of `s` for the current sides, N and M,
+// zero-filled, and records the lengths.
+void size_for_tables(SideStore& s) {
+  const WarelTables& t = warel_tables_view();
+  const long long S = t.side_total;
+  s.near_a.assign(S * (t.terms + 1), PointDp());
+  s.near_b.assign(S * t.terms, PointDp());
+  s.far.assign(S * t.far_terms, PointDp());
+  s.end_lo.assign(S, 0.0);
+  s.end_hi.assign(S, 0.0);
+  s.flag_lo.assign(S, 0);
+  s.flag_hi.assign(S, 0);
+  s.len_a = S * (t.terms + 1);
+  s.len_b = S * t.terms;
+  s.len_f = S * t.far_terms;
+  s.len_s = S;
+}
+
 // Obtains the seven arrays for the current sides, N and M, zero-filled;
 // false (store released, message written) when memory cannot be had.
 bool obtain() {
   release();
-  const WarelTables& t = warel_tables_view();
-  const long long S = t.side_total;
   SideStore& s = g_store;
   try {
-    s.near_a.assign(S * (t.terms + 1), PointDp());
-    s.near_b.assign(S * t.terms, PointDp());
-    s.far.assign(S * t.far_terms, PointDp());
-    s.end_lo.assign(S, 0.0);
-    s.end_hi.assign(S, 0.0);
-    s.flag_lo.assign(S, 0);
-    s.flag_hi.assign(S, 0);
+    size_for_tables(s);
   } catch (const std::bad_alloc&) {
     release();
     msg_put(1, "+++ERROR: REQUIRED STORAGE COULD NOT BE ALLOCATED");
@@ -53,12 +63,18 @@ bool obtain() {
     msg_write(kMsgError, 2);
     return false;
   }
-  s.len_a = S * (t.terms + 1);
-  s.len_b = S * t.terms;
-  s.len_f = S * t.far_terms;
-  s.len_s = S;
   s.allocated = true;
   return true;
+}
+
+void transfer_arrays(SideStore& s, int unit, int mode, int& error) {
+  io_rec_xfer16(s.near_a.data(), static_cast<int>(s.len_a), unit, mode, error);
+  io_rec_xfer16(s.near_b.data(), static_cast<int>(s.len_b), unit, mode, error);
+  io_rec_xfer16(s.far.data(), static_cast<int>(s.len_f), unit, mode, error);
+  io_rec_xfer8(s.end_lo.data(), static_cast<int>(s.len_s), unit, mode, error);
+  io_rec_xfer8(s.end_hi.data(), static_cast<int>(s.len_s), unit, mode, error);
+  io_rec_xfer4(s.flag_lo.data(), static_cast<int>(s.len_s), unit, mode, error);
+  io_rec_xfer4(s.flag_hi.data(), static_cast<int>(s.len_s), unit, mode, error);
 }
 
 }  // namespace
@@ -132,35 +148,18 @@ void warel_store_transfer(int unit, int mode, int& error) {
       if (error == 0) error = 1;
       return;
     }
-  } else {
-    // The reader sizes the arrays from the sides, N and M of the tables:
-    // a store of other sizes (or none) is written as zeros of those sizes.
-    const WarelTables& t = warel_tables_view();
-    const long long S = t.side_total;
-    if (!s.allocated || s.len_a != S * (t.terms + 1) || s.len_f != S * t.far_terms || s.len_s != S) {
-      SideStore zero;
-      zero.near_a.assign(S * (t.terms + 1), PointDp());
-      zero.near_b.assign(S * t.terms, PointDp());
-      zero.far.assign(S * t.far_terms, PointDp());
-      zero.end_lo.assign(S, 0.0);
-      zero.end_hi.assign(S, 0.0);
-      zero.flag_lo.assign(S, 0);
-      zero.flag_hi.assign(S, 0);
-      io_rec_xfer16(zero.near_a.data(), static_cast<int>(zero.near_a.size()), unit, mode, error);
-      io_rec_xfer16(zero.near_b.data(), static_cast<int>(zero.near_b.size()), unit, mode, error);
-      io_rec_xfer16(zero.far.data(), static_cast<int>(zero.far.size()), unit, mode, error);
-      io_rec_xfer8(zero.end_lo.data(), static_cast<int>(S), unit, mode, error);
-      io_rec_xfer8(zero.end_hi.data(), static_cast<int>(S), unit, mode, error);
-      io_rec_xfer4(zero.flag_lo.data(), static_cast<int>(S), unit, mode, error);
-      io_rec_xfer4(zero.flag_hi.data(), static_cast<int>(S), unit, mode, error);
-      return;
-    }
+    transfer_arrays(s, unit, mode, error);
+    return;
   }
-  io_rec_xfer16(s.near_a.data(), static_cast<int>(s.len_a), unit, mode, error);
-  io_rec_xfer16(s.near_b.data(), static_cast<int>(s.len_b), unit, mode, error);
-  io_rec_xfer16(s.far.data(), static_cast<int>(s.len_f), unit, mode, error);
-  io_rec_xfer8(s.end_lo.data(), static_cast<int>(s.len_s), unit, mode, error);
-  io_rec_xfer8(s.end_hi.data(), static_cast<int>(s.len_s), unit, mode, error);
-  io_rec_xfer4(s.flag_lo.data(), static_cast<int>(s.len_s), unit, mode, error);
-  io_rec_xfer4(s.flag_hi.data(), static_cast<int>(s.len_s), unit, mode, error);
+  // The reader sizes the arrays from the sides, N and M of the tables: a
+  // store of other sizes (or none) is written as zeros of those sizes.
+  const WarelTables& t = warel_tables_view();
+  const long long S = t.side_total;
+  if (s.allocated && s.len_a == S * (t.terms + 1) && s.len_f == S * t.far_terms && s.len_s == S) {
+    transfer_arrays(s, unit, mode, error);
+    return;
+  }
+  SideStore zero;
+  size_for_tables(zero);
+  transfer_arrays(zero, unit, mode, error);
 }

@@ -36,14 +36,15 @@ bool same_well(int i, int j) {
          t.layer[i] == t.layer[j];
 }
 
-// The boundary drawn and listed for the layer: its top when the leakage
-// refers to the top, else its bottom, each under its own switch; 0 when
-// nothing is to be drawn.
-int drawn_boundary(int layer) {
+// The boundary drawn and listed for the layer (marker symbol 3 selected):
+// its top when the leakage refers to the top, else its bottom, each under
+// its own switch; 0 when nothing is to be drawn.
+int layout_boundary(int layer) {
   const WarelTables& t = g_warel;
   if (!t.draw_on) return 0;
-  if (layer_get_leakage_boundary()) return t.draw_top ? layer : 0;
-  return t.draw_bottom ? layer + 1 : 0;
+  plot_marker_type_set(3);
+  const int b = layer_get_leakage_boundary() ? (t.draw_top ? layer : 0) : (t.draw_bottom ? layer + 1 : 0);
+  return b >= 1 && b <= kWarelLayers ? b : 0;
 }
 
 std::string point_record(PointDp z) { return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1); }
@@ -235,10 +236,8 @@ bool warel_get_boundary(int p, int q, int& boundary, int& layer, PointDp& point,
 
 void warel_draw(int layer) {
   const WarelTables& t = g_warel;
-  if (!t.draw_on) return;
-  plot_marker_type_set(3);
-  const int b = drawn_boundary(layer);
-  if (b < 1 || b > kWarelLayers) return;
+  const int b = layout_boundary(layer);
+  if (b == 0) return;
   for (int i = 1; i <= t.side_count[b]; ++i) {
     const int g = t.side_list[b][i];
     plot_move_draw(narrow(t.side_start[g]), 0);
@@ -256,10 +255,8 @@ void warel_draw(int layer) {
 
 void warel_list_lines(int layer, int unit) {
   const WarelTables& t = g_warel;
-  if (!t.draw_on) return;
-  plot_marker_type_set(3);
-  const int b = drawn_boundary(layer);
-  if (b < 1 || b > kWarelLayers) return;
+  const int b = layout_boundary(layer);
+  if (b == 0) return;
   for (int i = 1; i <= t.side_count[b]; ++i) {
     const int g = t.side_list[b][i];
     unit_write_text(unit, "\"side\" \"\"" + fmt_i(2, 8));
