@@ -4,6 +4,5 @@
 
 void curvi_restart_io(int, int, int&) {}
 void string_restart_io(int, int, int&) {}
-void vden_restart_io(int, int, int&) {}
 void curvi_layout_io(int, int, int&, int) {}
 void varel_layout_io(int, int, int&, int) {}
