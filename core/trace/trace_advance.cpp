@@ -196,7 +196,12 @@ struct Advance {
       if (found) z2 = zc;
     }
     if (!found) return false;
-    const bool moved = elevation(element, x1, y1, z1, x2, y2, z2);
+    // The point counts as moved across the element (its step then adds no
+    // time) only when the crossing rule changed its elevation: a rule that
+    // leaves z2 as it was (equal zones on both sides) moves nothing, and
+    // the step's travel time counts.
+    const float z_proposed = z2;
+    const bool moved = elevation(element, x1, y1, z1, x2, y2, z2) && z2 != z_proposed;
     int again = 0;
     bool stops_again = false;
     if (find(false, x1, y1, z1, x2, y2, z2, again, stops_again)) {
