@@ -145,7 +145,7 @@ void compute_command() {
   int n = s.counts[0];
   if (cmd_token_exists(2)) {
     n = cmd_token_int(2);
-    if (cmd_flags().illegal) return;
+    if (trace_parameter_failed()) return;
   }
   set_counts(point_count(n));
   float lo = 0.0f, hi = 0.0f;
@@ -190,7 +190,7 @@ void section_line() {
   } else {
     float v[4];
     for (int k = 0; k < 4; ++k) v[k] = cmd_token_real(2 + k);
-    if (cmd_flags().illegal || cmd_flags().missing) return;
+    if (trace_parameter_failed()) return;
     if (v[0] == v[2] && v[1] == v[3]) {
       // A line of no length has no direction to compute a section along.
       cmd_flags().missing = true;
@@ -219,7 +219,7 @@ void vfac_command() {
     return;
   }
   const float factor = cmd_token_real(2);
-  if (cmd_flags().illegal) return;
+  if (trace_parameter_failed()) return;
   if (!(factor > 0.0f)) {
     cmd_flags().missing = true;
     return;
@@ -246,11 +246,11 @@ bool switch_word(bool& target) {
 void layers_command() {
   SectionModule& m = module();
   const int from = cmd_token_int(2);
-  if (cmd_flags().illegal || cmd_flags().missing) return;
+  if (trace_parameter_failed()) return;
   int to = from;
   if (cmd_token_exists(3)) {
     to = cmd_token_int(3);
-    if (cmd_flags().illegal) return;
+    if (trace_parameter_failed()) return;
   }
   m.layer_from = aquifer_clamp_layer(from);
   m.layer_to = aquifer_clamp_layer(to);

@@ -159,10 +159,10 @@ void tolerance_command() {
     return;
   }
   const float t = cmd_token_real(2);
-  if (cmd_flags().illegal) return;
+  if (trace_parameter_failed()) return;
   m.tolerance = t;
   const float width = window_width();
-  if (width != 0.0f) m.tolerance_factor = t / (10.0f * width);
+  if (width != 0.0f) m.tolerance_factor = static_cast<float>(t / (10.0 * width));
 }
 
 void time_command() {
@@ -171,7 +171,7 @@ void time_command() {
     return;
   }
   const float t = cmd_token_real(2);
-  if (cmd_flags().illegal) return;
+  if (trace_parameter_failed()) return;
   time_set_current_sp_sub(t);
   trace_module().start_time = time_get_current_sp();
 }
@@ -179,17 +179,20 @@ void time_command() {
 void layer_command() {
   TraceModule& m = trace_module();
   int layer = m.layer;
-  if (!cmd_try_int(layer, 2) || cmd_flags().illegal) return;
+  if (!cmd_try_int(layer, 2) || trace_parameter_failed()) return;
   layer = aquifer_check_layer(layer);
   m.layer = layer;
   layer_set_current(layer);
 }
 
+// CURS ON or OFF; any other word, or none, changes nothing and is not
+// reported.
 void cursor_switch() {
   int word = 0;
   cmd_match_keyword("ON OFF $", 2, word);
-  if (cmd_flags().illegal || cmd_flags().missing) return;
-  trace_settings().cursor_on = word == 1;
+  const bool failed = cmd_flags().illegal || cmd_flags().missing;
+  cmd_clear_flags();
+  if (!failed) trace_settings().cursor_on = word == 1;
 }
 
 void leakage_switch() {
@@ -277,7 +280,7 @@ void level1_loop() {
         float vfac = -1.0f;
         if (cmd_token_exists(2)) {
           vfac = cmd_token_real(2);
-          if (cmd_flags().illegal) break;
+          if (trace_parameter_failed()) break;
         }
         m.section_read_vfac = vfac;
         open_on_unit(m.section_read, [](int unit, int& status) {
@@ -324,9 +327,17 @@ TraceModule& trace_module() {
 
 bool trace_interactive() { return gui_is_one_shot() != 0; }
 
+bool trace_parameter_failed() {
+  CmdFlags& f = cmd_flags();
+  if (!f.missing && !f.illegal) return false;
+  f.missing = true;
+  return true;
+}
+
 void trace_derive_tolerance() {
   TraceModule& m = trace_module();
-  m.tolerance = 10.0f * m.tolerance_factor * window_width();
+  // In double: TOL t followed by the derivation gives t back.
+  m.tolerance = static_cast<float>(10.0 * m.tolerance_factor * window_width());
 }
 
 void trace_grid_scratch(int mode) {
@@ -422,6 +433,9 @@ void trace_input(float* grid, int grid_capacity, int32_t* iwork, int32_t*, int) 
   m.default_recording = true;
   DRAWIN();
   plot_defaults_reset();
+  // The canvas shows the window from the start, so that the pick
+  // tolerance (seven of its pixels) is one of the model's lengths.
+  plot_window_apply();
   m.section_read_vfac = -1.0f;
   trace_grid_scratch(kIoWrite);
   level1_loop();

@@ -185,6 +185,7 @@ void trace_section_file_read(float* work, int n, int unit, int& status, float vf
   io_rec_begin(kIoRead, unit, f.status);
   if (f.status != 0) {
     status = f.status;
+    f.fail("+++ERROR IN READING POINTS ON PATHLINES+++");
     return;
   }
   int32_t head[3] = {};

@@ -67,6 +67,9 @@ bool trace_interactive();
 void trace_derive_tolerance();
 // Writes the current grid to "TVDFLT.GRD" (mode 41) or reads it back (73).
 void trace_grid_scratch(int mode);
+// After a parameter read: true when it failed (missing or unreadable),
+// marked as a missing parameter so that the next prompt reports it as one.
+bool trace_parameter_failed();
 // Takes a temporary unit; 0 when none is free (the pool reported it).
 int trace_unit_take();
 // Releases a file's unit and clears it.

@@ -119,7 +119,7 @@ void vfac_command() {
     return;
   }
   const float factor = cmd_token_real(2);
-  if (cmd_flags().illegal) return;
+  if (trace_parameter_failed()) return;
   if (!(factor > 0.0f)) {
     // The vertical coordinate of the section is divided by VFAC.
     cmd_flags().missing = true;

@@ -62,7 +62,7 @@ void decay() {
   float c = s.concentration, k = s.decay;
   if (cmd_token_exists(2)) c = cmd_token_real(2);
   if (cmd_token_exists(3)) k = cmd_token_real(3);
-  if (cmd_flags().illegal) return;
+  if (trace_parameter_failed()) return;
   s.concentration = c;
   s.decay = k;
   if (c != 0.0f) {
@@ -82,7 +82,7 @@ void retardation(int layer) {
   TransportState& s = state();
   TraceSettings& t = trace_settings();
   const float f = cmd_token_real(2);
-  if (cmd_flags().illegal || cmd_flags().missing) return;
+  if (trace_parameter_failed()) return;
   if (!(f > 0.0f)) {
     cmd_flags().missing = true;
     return;
@@ -150,7 +150,7 @@ void trace_transport() {
         break;
       case kLaye: {
         const int n = cmd_token_int(2);
-        if (f.illegal || f.missing) break;
+        if (trace_parameter_failed()) break;
         layer = aquifer_check_layer(n);
         s.layer_mode = true;
         s.boundary_mode = false;
@@ -158,7 +158,7 @@ void trace_transport() {
       }
       case kBoun: {
         const int n = cmd_token_int(2);
-        if (f.illegal || f.missing) break;
+        if (trace_parameter_failed()) break;
         s.boundary = aquifer_check_boundary(n);
         s.layer_mode = false;
         s.boundary_mode = true;
