@@ -14,6 +14,7 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/module_loop.h"
 #include "command/readers.h"
 #include "elements/elements.h"
 #include "plot/plot.h"
@@ -163,12 +164,7 @@ void plot_command() {
     compute(lo, hi);
     m.computed = true;
   }
-  gui_set_canvas_flag(false);
-  gui_set_trace_canvas_flag(false);
-  gui_clear_picked_point();
-  gui_clear_path_batch();
-  gui_set_section_mode(true);
-  gui_save_canvas_window();
+  trace_section_canvas();
   plot_window_apply();
   const int lowest = std::min(m.layer_from, m.layer_to), highest = std::max(m.layer_from, m.layer_to);
   gui_begin_path_batch(2);
@@ -290,19 +286,8 @@ void section_input() {
   }
   cmd_clear_flags();
   bool first = true;
-  while (true) {
-    if (!trace_interactive()) gui_set_reentry_text("section#");
-    const CmdFlags& f = cmd_flags();
-    if (f.missing)
-      msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN SECTION+++");
-    else if (f.illegal)
-      msg_text(kMsgError, "+++ILLEGAL COMMAND IN SECTION+++");
-    cmd_clear_flags();
-    banner();
-    msg_write(kMsgRead, 1);
-    if (trace_interactive() && !first) return;
-    first = false;
-    cmd_tokenize();
+  const CmdFlags& f = cmd_flags();
+  while (module_next_line("section#", kSectionMissing, kSectionIllegal, banner, first)) {
     int word = 0;
     cmd_match_keyword(kSectionTable, 1, word);
     if (f.illegal || f.missing || f.no_command) continue;

@@ -13,6 +13,7 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/switch_command.h"
 #include "command/units.h"
@@ -214,12 +215,7 @@ void level1_loop() {
     trace_derive_tolerance();
     trace_window_save_b();
     if (m.reading.open) unit_rewind(m.reading.unit);
-    const CmdFlags& f = cmd_flags();
-    if (f.missing)
-      msg_text(kMsgError, "+++ ILLEGAL OR MISSING PARAMETERS IN TRACE +++");
-    else if (f.illegal)
-      msg_text(kMsgError, "+++ ILLEGAL COMMAND IN TRACE +++");
-    cmd_clear_flags();
+    module_report_flags(kTraceMissing, kTraceIllegal);
     banner();
     msg_write(kMsgRead, 1);
     if (trace_interactive() && !first) return;

@@ -55,24 +55,6 @@ PointSp line_local(const TraceLineElement& e, float x, float y) {
 
 float half_width(const TraceLineElement& e) { return e.width == 0.0f ? trace_settings().neighbourhood : e.width; }
 
-// The normal discharge to the left of the element's direction at (x, y) in
-// `layer`: -Im(W e^(i theta)) with W = Qx - iQy.
-float normal_discharge(int layer, float x, float y, float angle) {
-  const PointSp w = field_discharge_sp(layer, PointSp(x, y));
-  return -(w * std::polar(1.0f, angle)).imag();
-}
-
-bool same_sign(float a, float b) { return (a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f); }
-
-// Whether the step from Zs to Ze crosses the element: true with the
-// crossing abscissa.
-bool step_crosses(PointSp zs, PointSp ze, float& x) {
-  const float ys = zs.imag(), ye = ze.imag();
-  if (ye == ys || ys * ye > 0.0f) return false;
-  x = zs.real() + (ze.real() - zs.real()) * std::fabs(ys / (ye - ys));
-  return std::fabs(x) <= 1.0f;
-}
-
 }  // namespace
 
 void trace_caches_clear() {
@@ -126,7 +108,7 @@ bool trace_find_crossed_line(bool start_only, float x1, float y1, float z1, floa
     const TraceLineElement e = trace_line_element(i);
     if (e.layer != layer) continue;
     float x = 0.0f;
-    if (!start_only && step_crosses(line_local(e, x1, y1), line_local(e, x2, y2), x)) {
+    if (!start_only && trace_step_crosses(line_local(e, x1, y1), line_local(e, x2, y2), x)) {
       found = i;
       crossed = true;
       break;
@@ -148,8 +130,8 @@ bool trace_find_crossed_line(bool start_only, float x1, float y1, float z1, floa
       if (!start_only && crossed) {
         const int l1 = aquifer_layer_of_elevation(x1, y1, z1);
         const int lq = std::max(l1, 1);
-        const float ns = normal_discharge(lq, x1, y1, e.angle), ne = normal_discharge(lq, x2, y2, e.angle);
-        if (same_sign(ns, ne)) {
+        const float ns = trace_normal_discharge(lq, x1, y1, e.angle), ne = trace_normal_discharge(lq, x2, y2, e.angle);
+        if (trace_same_sign(ns, ne)) {
           const PointSp p1(x1, y1), p2(x2, y2);
           const float b1 = zone_base_sp(lq, p1), b2 = zone_base_sp(lq, p2);
           const float h1 = zone_saturated_thickness_sp(lq, p1), h2 = zone_saturated_thickness_sp(lq, p2);
@@ -192,8 +174,8 @@ bool trace_line_crossing_elevation(int element, float x1, float y1, float z1, fl
   const float h1 = zone_saturated_thickness_sp(l1, p1), h2 = zone_saturated_thickness_sp(l2, p2);
   switch (e.kind) {
     case kTraceSink: {
-      const float ns = normal_discharge(l1, x1, y1, e.angle), ne = normal_discharge(l2, x2, y2, e.angle);
-      if (!same_sign(ns, ne) || h1 * ne == 0.0f) break;
+      const float ns = trace_normal_discharge(l1, x1, y1, e.angle), ne = trace_normal_discharge(l2, x2, y2, e.angle);
+      if (!trace_same_sign(ns, ne) || h1 * ne == 0.0f) break;
       z2 = h2 * ns / (h1 * ne) * (z1 - b1) + b2;
       z2 = std::min(z2, zone_water_table_sp(l2, p2));
       z2 = std::max(z2, b2);

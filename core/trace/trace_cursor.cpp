@@ -13,6 +13,7 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/units.h"
 #include "elements/elements.h"
@@ -523,15 +524,6 @@ Next run_command(int word) {
   return Next::go_on;
 }
 
-void report_pass_errors() {
-  const CmdFlags& f = cmd_flags();
-  if (f.missing)
-    msg_text(kMsgError, "+++ ILLEGAL OR MISSING PARAMETERS IN TRACE +++");
-  else if (f.illegal)
-    msg_text(kMsgError, "+++ ILLEGAL COMMAND IN TRACE +++");
-  cmd_clear_flags();
-}
-
 }  // namespace
 
 CursorEnd trace_cursor_mode() {
@@ -580,7 +572,7 @@ CursorEnd trace_cursor_mode() {
       gui_set_trace_repeat(true);
       gui_set_reentry_text("");
     }
-    report_pass_errors();
+    module_report_flags(kTraceMissing, kTraceIllegal);
     switch (next) {
       case Next::go_on: break;
       case Next::end_phase: trace_end_phase(); return CursorEnd::phase_ended;

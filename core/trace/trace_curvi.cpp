@@ -91,21 +91,6 @@ float tangent_angle(const TraceCurviElement& e, PointSp w) {
   return e.angle - std::arg(1.0f + 2.0f * e.gamma * w);
 }
 
-float normal_discharge(int layer, float x, float y, float angle) {
-  const PointSp w = field_discharge_sp(layer, PointSp(x, y));
-  return -(w * std::polar(1.0f, angle)).imag();
-}
-
-bool same_sign(float a, float b) { return (a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f); }
-
-// The crossing abscissa of the step from Zs to Ze: true when the step
-// crosses the element.
-bool crosses(PointSp zs, PointSp ze, float& c) {
-  if (ze.imag() == zs.imag() || zs.imag() * ze.imag() > 0.0f) return false;
-  c = zs.real() + (ze.real() - zs.real()) * std::fabs(zs.imag() / (ze.imag() - zs.imag()));
-  return std::fabs(c) <= 1.0f;
-}
-
 bool near_chord(const TraceCurviElement& e, float x, float y) {
   return std::abs(chord_coordinate(e, x, y)) <= trace_settings().neighbourhood / (0.5f * e.length) + 1.0f;
 }
@@ -135,7 +120,7 @@ bool trace_find_crossed_curvi(bool start_only, float x1, float y1, float z1, flo
     if (e.layer != layer) continue;
     float abscissa = 0.0f;
     if (!start_only && near_chord(e, x2, y2) &&
-        crosses(element_coordinate(i, x1, y1), element_coordinate(i, x2, y2), abscissa)) {
+        trace_step_crosses(element_coordinate(i, x1, y1), element_coordinate(i, x2, y2), abscissa)) {
       found = i;
       crossed = true;
       break;
@@ -158,11 +143,11 @@ bool trace_find_crossed_curvi(bool start_only, float x1, float y1, float z1, flo
     } else if (e.kind == kTraceSink && !start_only) {
       float abscissa = 0.0f;
       const PointSp zs = element_coordinate(found, x1, y1), ze = element_coordinate(found, x2, y2);
-      if (crossed || crosses(zs, ze, abscissa)) {
+      if (crossed || trace_step_crosses(zs, ze, abscissa)) {
         const int l1 = std::max(aquifer_layer_of_elevation(x1, y1, z1), 1);
         const float a = tangent_angle(e, chord_coordinate(e, x1, y1));
-        const float q1 = normal_discharge(l1, x1, y1, a), q2 = normal_discharge(l1, x2, y2, a);
-        if (same_sign(q1, q2)) {
+        const float q1 = trace_normal_discharge(l1, x1, y1, a), q2 = trace_normal_discharge(l1, x2, y2, a);
+        if (trace_same_sign(q1, q2)) {
           const PointSp p1(x1, y1), p2(x2, y2);
           const float b1 = zone_base_sp(l1, p1), b2 = zone_base_sp(l1, p2);
           const float h1 = zone_saturated_thickness_sp(l1, p1), h2 = zone_saturated_thickness_sp(l1, p2);
@@ -199,12 +184,12 @@ bool trace_curvi_crossing_elevation(int element, float x1, float y1, float z1, f
   const float a = tangent_angle(e, w);
   const int l1 = aquifer_layer_of_elevation(x1, y1, z1), l2 = aquifer_layer_of_elevation(x2, y2, z2);
   if (l1 < 1 || l2 < 1) return false;
-  const float q1 = normal_discharge(l1, x1, y1, a), q2 = normal_discharge(l2, x2, y2, a);
+  const float q1 = trace_normal_discharge(l1, x1, y1, a), q2 = trace_normal_discharge(l2, x2, y2, a);
   const float b1 = zone_base_sp(l1, p1), b2 = zone_base_sp(l2, p2);
   const float h1 = zone_saturated_thickness_sp(l1, p1), h2 = zone_saturated_thickness_sp(l2, p2);
   switch (e.kind) {
     case kTraceSink:
-      if (same_sign(q1, q2) && h1 * q2 != 0.0f) {
+      if (trace_same_sign(q1, q2) && h1 * q2 != 0.0f) {
         z2 = h2 * q1 / (h1 * q2) * (z1 - b1) + b2;
         z2 = std::max(std::min(z2, zone_water_table_sp(l2, p2)), b2);
       }

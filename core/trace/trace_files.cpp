@@ -67,16 +67,19 @@ void trace_draw_record(TraceDrawPen& pen, const TracePathRecord& r) {
   pen.drawn = true;
 }
 
-void trace_paths_read(int unit) {
+bool trace_read_header(int unit) {
   int status = 0;
   io_rec_begin(kIoRead, unit, status);
   if (status == 0) grid_header_transfer(kIoRead, unit, status);
-  if (status != 0) {
-    msg_text(kMsgError, "+++ERROR IN READING GRID COMMON BLOCK WHILE READING PATHS+++");
-    int end_status = 0;
-    io_rec_end(kIoRead, unit, end_status);
-    return;
-  }
+  if (status == 0) return true;
+  msg_text(kMsgError, "+++ERROR IN READING GRID COMMON BLOCK WHILE READING PATHS+++");
+  int end_status = 0;
+  io_rec_end(kIoRead, unit, end_status);
+  return false;
+}
+
+void trace_paths_read(int unit) {
+  if (!trace_read_header(unit)) return;
   plot_colour_set(3);
   plot_line_type_set(3);
   TraceDrawPen pen;

@@ -13,6 +13,11 @@ enum class TraceReadResult { record, end_of_path, end_of_file, failed };
 // or the end of a pathline (-100) or of the file (-1000).
 TraceReadResult trace_read_record(int unit, TracePathRecord& r);
 
+// Begins a read transfer on `unit` and reads the grid header of a
+// pathline file into the current one; false, with the error written and
+// the transfer ended, when that fails.
+bool trace_read_header(int unit);
+
 // The pen of a replay: the last drawn point, for the marker tick.
 struct TraceDrawPen {
   float x = 0, y = 0;

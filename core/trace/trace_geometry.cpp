@@ -9,8 +9,23 @@
 #include <cmath>
 #include <complex>
 
+#include "elements/elements.h"
 #include "trace/trace.h"
 #include "trace/trace_geometry.h"
+
+float trace_normal_discharge(int layer, float x, float y, float angle) {
+  const PointSp w = field_discharge_sp(layer, PointSp(x, y));
+  return -(w * std::polar(1.0f, angle)).imag();
+}
+
+bool trace_same_sign(float a, float b) { return (a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f); }
+
+bool trace_step_crosses(PointSp zs, PointSp ze, float& abscissa) {
+  const float ys = zs.imag(), ye = ze.imag();
+  if (ye == ys || ys * ye > 0.0f) return false;
+  abscissa = zs.real() + (ze.real() - zs.real()) * std::fabs(ys / (ye - ys));
+  return std::fabs(abscissa) <= 1.0f;
+}
 
 float trace_local_distance(PointSp z, float h) {
   if (z.real() > h) return std::abs(z - h);

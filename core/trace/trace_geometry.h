@@ -27,5 +27,14 @@ struct BandStep {
 void trace_band_cut(const BandStep& band, float scale_out, float x1, float y1, float z1, float& x2, float& y2,
                     float& z2);
 
+// The component of the discharge W = Qx - iQy of `layer` at (x, y) normal
+// to the direction `angle`, positive to the left of it: -Im(W e^(i angle)).
+float trace_normal_discharge(int layer, float x, float y, float angle);
+// Both positive or both negative.
+bool trace_same_sign(float a, float b);
+// Whether the step from local point zs to ze crosses the element on the
+// real axis between -1 and 1: true with the crossing abscissa.
+bool trace_step_crosses(PointSp zs, PointSp ze, float& abscissa);
+
 // Clears the curvilinear caches (local coordinate and search).
 void trace_curvi_caches_clear();

@@ -12,6 +12,11 @@
 
 #include "command/types.h"
 
+inline constexpr const char* kTraceMissing = "+++ ILLEGAL OR MISSING PARAMETERS IN TRACE +++";
+inline constexpr const char* kTraceIllegal = "+++ ILLEGAL COMMAND IN TRACE +++";
+inline constexpr const char* kSectionMissing = "+++ILLEGAL OR MISSING PARAMETERS IN SECTION+++";
+inline constexpr const char* kSectionIllegal = "+++ILLEGAL COMMAND IN SECTION+++";
+
 struct TraceFile {
   bool open = false;
   int unit = 0;
@@ -88,6 +93,10 @@ void trace_leave(bool from_cursor);
 // the section view (or the end of TRACE).
 CursorEnd trace_enter_section();
 
+// The section view on the canvas: both canvas flags off, the picked point
+// forgotten, the path batch emptied, the console in section mode, the
+// canvas window kept.
+void trace_section_canvas();
 // The sub-modules.
 void trace_set_factors();
 void trace_transport();

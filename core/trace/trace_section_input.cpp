@@ -11,6 +11,7 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/module_loop.h"
 #include "command/readers.h"
 #include "elements/elements.h"
 #include "plot/plot.h"
@@ -77,17 +78,6 @@ void build() {
   st.recompute = false;
 }
 
-// Canvas flags off, the picked point forgotten, the path batch emptied,
-// the console in section mode, the canvas window kept.
-void prepare_canvas() {
-  gui_set_canvas_flag(false);
-  gui_set_trace_canvas_flag(false);
-  gui_clear_picked_point();
-  gui_clear_path_batch();
-  gui_set_section_mode(true);
-  gui_save_canvas_window();
-}
-
 void finish(bool& plotted) {
   SectionState& s = section_state();
   s.counts[1] = s.counts[2] = s.counts[0];
@@ -97,7 +87,7 @@ void finish(bool& plotted) {
 
 void plot_section(bool& plotted) {
   const SectionInputState& st = state();
-  prepare_canvas();
+  trace_section_canvas();
   plot_window_apply();
   DRAWIN();
   plot_colour_set(1);
@@ -170,11 +160,7 @@ void trace_section_input(int first, int last, bool reversed, bool& plotted, bool
   bool first_prompt = true;
   while (true) {
     const CmdFlags& f = cmd_flags();
-    if (f.missing)
-      msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN SECTION+++");
-    else if (f.illegal)
-      msg_text(kMsgError, "+++ILLEGAL COMMAND IN SECTION+++");
-    cmd_clear_flags();
+    module_report_flags(kSectionMissing, kSectionIllegal);
     if (!trace_interactive() && !first_prompt) banner();
     first_prompt = false;
     msg_write(kMsgRead, 1);
@@ -199,13 +185,22 @@ void trace_section_input(int first, int last, bool reversed, bool& plotted, bool
       }
       case kRetu:
         if (trace_interactive()) return;
-        prepare_canvas();
+        trace_section_canvas();
         finish(plotted);
         returned = true;
         return;
       default: break;
     }
   }
+}
+
+void trace_section_canvas() {
+  gui_set_canvas_flag(false);
+  gui_set_trace_canvas_flag(false);
+  gui_clear_picked_point();
+  gui_clear_path_batch();
+  gui_set_section_mode(true);
+  gui_save_canvas_window();
 }
 
 CursorEnd trace_enter_section() {

@@ -145,15 +145,7 @@ struct SectionFill {
 
 void trace_streamline_pick(float* area, int n, int& count, int unit, PointSp picked, float tolerance, bool& found) {
   found = false;
-  int status = 0;
-  io_rec_begin(kIoRead, unit, status);
-  if (status == 0) grid_header_transfer(kIoRead, unit, status);
-  if (status != 0) {
-    msg_text(kMsgError, "+++ERROR IN READING GRID COMMON BLOCK WHILE READING PATHS+++");
-    int end_status = 0;
-    io_rec_end(kIoRead, unit, end_status);
-    return;
-  }
+  if (!trace_read_header(unit)) return;
   plot_colour_set(7);
   plot_line_type_set(7);
   const long long capacity = static_cast<long long>(n) * n / kTracePointWords;

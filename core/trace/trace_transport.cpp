@@ -11,6 +11,7 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/module_loop.h"
 #include "command/readers.h"
 #include "elements/elements.h"
 #include "trace/trace.h"
@@ -126,19 +127,9 @@ void trace_transport() {
   int layer = layer_get_current();
   cmd_clear_flags();
   bool first = true;
-  while (true) {
-    if (!trace_interactive()) gui_set_reentry_text("trace#transport#");
-    const CmdFlags& f = cmd_flags();
-    if (f.missing)
-      msg_text(kMsgError, "+++ ILLEGAL OR MISSING PARAMETERS IN TRANSPORT +++");
-    else if (f.illegal)
-      msg_text(kMsgError, "+++ ILLEGAL COMMAND IN TRANSPORT +++");
-    cmd_clear_flags();
-    banner(layer);
-    msg_write(kMsgRead, 1);
-    if (trace_interactive() && !first && gui_quit_requested()) return;
-    first = false;
-    cmd_tokenize();
+  const CmdFlags& f = cmd_flags();
+  while (module_next_line("trace#transport#", "+++ ILLEGAL OR MISSING PARAMETERS IN TRANSPORT +++",
+                          "+++ ILLEGAL COMMAND IN TRANSPORT +++", [&layer] { banner(layer); }, first)) {
     int word = 0;
     cmd_match_keyword(kTransportTable, 1, word);
     if (f.illegal || f.missing || f.no_command) continue;

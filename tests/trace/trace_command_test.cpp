@@ -110,4 +110,21 @@ TEST_F(TraceCommandTest, EndOfInputInTheCursorModeEndsTheRun) {
   EXPECT_EQ(replay.find("+++ERROR"), std::string::npos) << replay;
 }
 
+TEST_F(TraceCommandTest, WellGenerateTracesRingsBackwardOnly) {
+  const std::string model =
+      "AQUI\nPERM 10\nTHIC 10\nBASE 0\nPORO 0.25\nRETU\nWELL\nGIVE\n0 0 100 0.3\nRETU\nREFE\n1000 0 50\nRETU\n"
+      "SOLV\n";
+  const std::string out = core_run(model +
+                                   "TRAC\nCURS OFF\nSET\nTERM DIST 20\nRETU\nSTAR\n0 0 WGEN\n0 0 WGEN 8 5\n"
+                                   "50 50 WGEN 8 5\nCONT\nSET\nBACK ON\nRETU\nSTAR\n0 0 WGEN 8 5\nCONT\nRETU\n");
+  EXPECT_TRUE(has_line(out, "+++PATHLINE NOT GENERATED AROUND WELL: NUMBER OF LINES IS NOT SPECIFIED+++")) << out;
+  EXPECT_TRUE(has_line(out, "+++YOU MUST SET BACKWARD TRACING TO ON PRIOR TO ISSUING THIS' COMMAND+++")) << out;
+  EXPECT_TRUE(has_line(out, "+++PATHLINE NOT GENERATED AROUND WELL: STARTING POINT IS NOT AT ANY WELL+++")) << out;
+  int ended = 0;
+  for (const std::string& l : lines_of(out))
+    if (l == "DISTANCE TRAVELED ALONG TRAVELED REACHED GIVEN VALUE") ++ended;
+  EXPECT_EQ(ended, 8);
+  EXPECT_TRUE(trace_forward_get() == false);
+}
+
 }  // namespace
