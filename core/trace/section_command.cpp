@@ -46,8 +46,7 @@ struct SectionModule {
   float saved_window[4] = {};
   int saved_nx = 0;
   // The window before the first VFAC ... W.
-  bool vfac_saved = false;
-  float vfac_window[4] = {};
+  TraceVfacWindow vfac_window;
 };
 
 SectionModule& module() {
@@ -208,29 +207,6 @@ void section_line() {
   plot_window_store(0.0f, 0.0f, w, w);
 }
 
-void vfac_command() {
-  SectionModule& m = module();
-  if (!cmd_token_exists(2)) {
-    msg_text(kMsgMessage, "CURRENT VALUE OF VFAC IS: " + fmt_e(section_vfac(), 14, 6, 1));
-    return;
-  }
-  const float factor = cmd_token_real(2);
-  if (trace_parameter_failed()) return;
-  if (!(factor > 0.0f)) {
-    cmd_flags().missing = true;
-    return;
-  }
-  setting(kSectionVfac) = factor;
-  if (!cmd_token_exists(3)) return;
-  const char c = cmd_token(3)[0];
-  if (c != 'W' && c != 'w') return;
-  if (!m.vfac_saved) {
-    plot_window_get(m.vfac_window[0], m.vfac_window[1], m.vfac_window[2], m.vfac_window[3]);
-    m.vfac_saved = true;
-  }
-  plot_window_store(m.vfac_window[0], m.vfac_window[1] * factor, m.vfac_window[2], m.vfac_window[3] * factor);
-}
-
 bool switch_word(bool& target) {
   int word = 0;
   const bool on = cmd_get_onoff(word, 2);
@@ -293,7 +269,7 @@ void section_input() {
     if (f.illegal || f.missing || f.no_command) continue;
     switch (word) {
       case kWind: plot_window_input(); break;
-      case kVfac: vfac_command(); break;
+      case kVfac: trace_vfac_command(m.vfac_window, false, false); break;
       case kPlot: plot_command(); break;
       case kComp: compute_command(); break;
       case kSect: section_line(); break;

@@ -97,6 +97,16 @@ CursorEnd trace_enter_section();
 // forgotten, the path batch emptied, the console in section mode, the
 // canvas window kept.
 void trace_section_canvas();
+// VFAC [FAC [W]] of the section modules: without FAC the current VFAC is
+// listed; FAC (positive) becomes VFAC and rescales the window's Y1 and Y2
+// from the window kept at the first rescale (its X1 and X2 too unless
+// `keep_x`): with a second word beginning with W, or without one when
+// `by_default`.
+struct TraceVfacWindow {
+  bool saved = false;
+  float window[4] = {};
+};
+void trace_vfac_command(TraceVfacWindow& kept, bool by_default, bool keep_x);
 // The sub-modules.
 void trace_set_factors();
 void trace_transport();

@@ -30,8 +30,7 @@ struct SectionInputState {
   bool recompute = true;
   bool lowb_on = true;
   bool top_on = true;
-  float saved_y1 = 0.0f, saved_y2 = 0.0f;
-  int vfac_uses = 0;
+  TraceVfacWindow vfac_window;
   int first = 1, last = 1;
   bool reversed = false;
 };
@@ -101,34 +100,6 @@ void plot_section(bool& plotted) {
   finish(plotted);
 }
 
-void vfac_command() {
-  SectionInputState& st = state();
-  SectionState& s = section_state();
-  if (!cmd_token_exists(2)) {
-    msg_text(kMsgMessage, "CURRENT VALUE OF VFAC IS: " + fmt_e(s.settings[kSectionVfac], 14, 6, 1));
-    return;
-  }
-  const float factor = cmd_token_real(2);
-  if (trace_parameter_failed()) return;
-  if (!(factor > 0.0f)) {
-    // The vertical coordinate of the section is divided by VFAC.
-    cmd_flags().missing = true;
-    return;
-  }
-  s.settings[kSectionVfac] = factor;
-  if (cmd_token_exists(3)) {
-    const char c = cmd_token(3).empty() ? ' ' : cmd_token(3)[0];
-    if (c != 'W' && c != 'w') return;
-  }
-  float x1, y1, x2, y2;
-  plot_window_get(x1, y1, x2, y2);
-  if (st.vfac_uses++ == 0) {
-    st.saved_y1 = y1;
-    st.saved_y2 = y2;
-  }
-  plot_window_store(x1, st.saved_y1 * factor, x2, st.saved_y2 * factor);
-}
-
 }  // namespace
 
 void trace_section_draw(int first, int last, bool reversed, bool base_curves, bool top_curves) {
@@ -170,7 +141,7 @@ void trace_section_input(int first, int last, bool reversed, bool& plotted, bool
     if (f.missing || f.illegal || f.no_command) continue;
     switch (word) {
       case kWind: plot_window_input(); break;
-      case kVfac: vfac_command(); break;
+      case kVfac: trace_vfac_command(st.vfac_window, true, true); break;
       case kPlot: plot_section(plotted); return;
       case kHelp:
         cmd_put_file_name("SecTr.hlp");
@@ -192,6 +163,33 @@ void trace_section_input(int first, int last, bool reversed, bool& plotted, bool
       default: break;
     }
   }
+}
+
+void trace_vfac_command(TraceVfacWindow& kept, bool by_default, bool keep_x) {
+  SectionState& s = section_state();
+  if (!cmd_token_exists(2)) {
+    msg_text(kMsgMessage, "CURRENT VALUE OF VFAC IS: " + fmt_e(s.settings[kSectionVfac], 14, 6, 1));
+    return;
+  }
+  const float factor = cmd_token_real(2);
+  if (trace_parameter_failed()) return;
+  if (!(factor > 0.0f)) {
+    // The vertical coordinate of the section is divided by VFAC.
+    cmd_flags().missing = true;
+    return;
+  }
+  s.settings[kSectionVfac] = factor;
+  bool rescale = by_default;
+  if (cmd_token_exists(3)) rescale = cmd_token(3)[0] == 'W' || cmd_token(3)[0] == 'w';
+  if (!rescale) return;
+  float x1, y1, x2, y2;
+  plot_window_get(x1, y1, x2, y2);
+  if (!kept.saved) {
+    kept.window[0] = x1, kept.window[1] = y1, kept.window[2] = x2, kept.window[3] = y2;
+    kept.saved = true;
+  }
+  if (!keep_x) x1 = kept.window[0], x2 = kept.window[2];
+  plot_window_store(x1, kept.window[1] * factor, x2, kept.window[3] * factor);
 }
 
 void trace_section_canvas() {

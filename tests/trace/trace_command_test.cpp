@@ -94,6 +94,19 @@ TEST_F(TraceCommandTest, SectionHeadAlongUniformFlowIsLinear) {
   }
 }
 
+TEST_F(TraceCommandTest, SectionVfacRescalesFromTheKeptWindow) {
+  core_run(std::string(kModel) + "SEC\nSECT -100 0 100 0\nCOMP 5\n");
+  float x1, y1, x2, y2;
+  plot_window_get(x1, y1, x2, y2);
+  core_run("SEC\nVFAC 2 W\nVFAC 2 W\nVFAC 3\n");
+  float a1, b1, a2, b2;
+  plot_window_get(a1, b1, a2, b2);
+  EXPECT_EQ(b1, 2.0f * y1);
+  EXPECT_EQ(b2, 2.0f * y2);
+  EXPECT_EQ(a2, x2);
+  EXPECT_EQ(section_vfac(), 3.0f);
+}
+
 TEST_F(TraceCommandTest, RecordingIsClosedAndReplayedFromAFile) {
   core_run(std::string(kModel) + "TRAC\nCURS OFF\nSET\nTERM TIME 20\nRETU\nSTAR\n-20 5 TRAC 4\n-20 -5 TRAC 4\nCONT\nRETU\n");
   ASSERT_TRUE(std::filesystem::exists("TVDFLT.PTH"));
