@@ -81,13 +81,14 @@ int fe_batch_running() { return 0; }
 void fe_count_error() { console().count_error(); }
 
 void fe_request_coordinate(float& x, float& y) {
+  if (console().take_picked_point(x, y)) return;
   console().show_error(
       "This command requires a coordinate. Please select a tool, for example the 'CR' (Cross) tool, "
       "and use it to select a point.");
   x = y = 0.0f;
 }
-bool fe_tool_has_point() { return false; }
-void fe_clear_picked_point() {}
+bool fe_tool_has_point() { return console().tool_has_point(); }
+void fe_clear_picked_point() { console().clear_picked_point(); }
 void fe_busy_begin() {}
 void fe_busy_end() {}
 void fe_keep_alive() {}

@@ -25,22 +25,18 @@ std::string e13(float v) { return fmt_e(v, 13, 5, 1); }
 // saturated aquifer or ends in a sink (the point is switched off).
 bool convect(int i, double t0, double t1, double& x, double& y, double& z, double& end_time) {
   const VdenTable& t = vden_table();
-  TracePath path;
+  TracePathState path;
   path.x = static_cast<float>(t.x[i]);
   path.y = static_cast<float>(t.y[i]);
   path.z = static_cast<float>(t.z[i]);
   path.time = static_cast<float>(t0);
   x = t.x[i], y = t.y[i], z = t.z[i];
   end_time = t1;
-  bool done = false;
   int code = 0;
-  trace_advance_first(path, done, code);
+  bool done = trace_check_start_point(path.x, path.y, path.z, path.s, path.distance, path.time, code);
   if (done && ends_in_sink(code)) return false;
   if (done && code == 201) return true;
-  for (int step = 0; step < kMaxSteps; ++step) {
-    trace_next_step(step == 0, path, 1.0f, done, code);
-    if (done) break;
-  }
+  for (int step = 0; step < kMaxSteps && !done; ++step) trace_take_step(step == 0, path, done, code);
   if (done && ends_in_sink(code)) return false;
   x = path.x, y = path.y, z = path.z;
   if (done && code == 203) end_time = path.time;
@@ -64,9 +60,9 @@ void vden_path_listing(int layer, double t0, double t1, int listing_unit) {
   VdenTable& t = vden_table();
   TraceStopSettings& stops = trace_stop_settings();
   const TraceStopSettings saved = stops;
-  stops.velocity = stops.distance = stops.head = false;
-  stops.time = true;
-  stops.time_value = static_cast<float>(t1 - t0);
+  stops.velocity_on = stops.distance_on = stops.head_on = false;
+  stops.time_on = true;
+  stops.time = static_cast<float>(t1 - t0);
   trace_steps_from_window();
 
   // The new positions are kept apart until every point has been stepped,
