@@ -39,9 +39,9 @@ TEST_F(DensityConvection, UniformFlowMovesEachPointByVelocityTimesTime) {
   vden_add_point(1, {-60, 20}, 1030, 15, false);  // above the top: outside
   vden_add_point(1, {-80, 10}, 1030, 4, true);    // switched off: stays
   TraceStopSettings& stops = trace_stop_settings();
-  stops.velocity = true;
-  stops.velocity_value = 0.25f;
-  stops.time_value = 7.0f;
+  stops.velocity_on = true;
+  stops.velocity = 0.25f;
+  stops.time = 7.0f;
   const TraceStopSettings before = stops;
   double vx, vy;
   velocity(0, 0, 5, vx, vy);
@@ -61,10 +61,10 @@ TEST_F(DensityConvection, UniformFlowMovesEachPointByVelocityTimesTime) {
   EXPECT_EQ(vden_layer_active_points(1), 2);
   EXPECT_EQ(time_get_current_sp(), 250.0f);
   EXPECT_TRUE(t.needs_fit[0]);
+  EXPECT_EQ(stops.velocity_on, before.velocity_on);
   EXPECT_EQ(stops.velocity, before.velocity);
-  EXPECT_EQ(stops.velocity_value, before.velocity_value);
+  EXPECT_EQ(stops.time_on, before.time_on);
   EXPECT_EQ(stops.time, before.time);
-  EXPECT_EQ(stops.time_value, before.time_value);
   // Two steps in time move the points as one.
   vden_path_listing(1, 250.0, 400.0, 0);
   EXPECT_NEAR(t.x[0], 350 * vx, 1e-5 * 350 * vx);

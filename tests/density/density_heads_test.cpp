@@ -61,7 +61,9 @@ TEST_F(LinearStratification, DensityIntegralsMatchTheirClosedForms) {
   for (double z : {kB, -41.0, -27.5, kT}) {
     EXPECT_NEAR(vden_relative_density_at(1, 7, 8, z), nu(z), 1e-6 * std::abs(nu(z)));
     const double m = vden_int1_sum(1, 7, 8, z) - vden_int1_sum(1, 7, 8, kB);
-    if (z != kB) EXPECT_NEAR(m, m_rise(z), 1e-6 * std::abs(m_rise(z))) << z;
+    if (z != kB) {
+      EXPECT_NEAR(m, m_rise(z), 1e-6 * std::abs(m_rise(z))) << z;
+    }
   }
   const double n = vden_int2_sum(1, 7, 8, kT) - vden_int2_sum(1, 7, 8, kB) - kH * vden_int1_sum(1, 7, 8, kB);
   EXPECT_NEAR(n, n_rise(), 1e-6 * std::abs(n_rise()));
