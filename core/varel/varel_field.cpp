@@ -127,8 +127,20 @@ PointDp approx_sum(VarelEval& e, Select select, bool potential) {
     const double sign = r == 1 ? 1.0 : -1.0;
     for (int c = 1; c <= t.contour_total; ++c) {
       if (select(c) != r || !summed(c)) continue;
-      sum += sign * (potential ? varel_contour_potential_approx(e, c) : varel_contour_discharge_approx(e, c));
-      if (e.in(c)) sum += sign * contour_particular(e, c, potential);
+      if (potential) {
+        sum += sign * varel_contour_potential_approx(e, c);
+        if (e.in(c)) sum += sign * contour_particular(e, c, true);
+        continue;
+      }
+      // The discharge of a point on the boundary is taken just inside it.
+      const PointDp z = varel_discharge_point(e.z, c);
+      if (z == e.z) {
+        sum += sign * varel_contour_discharge_approx(e, c);
+        if (e.in(c)) sum += sign * contour_particular(e, c, false);
+      } else {
+        VarelEval moved(z);
+        sum += sign * (varel_contour_discharge_approx(moved, c) + contour_particular(moved, c, false));
+      }
     }
   }
   return sum;
@@ -183,9 +195,11 @@ PointDp resist_sum(int layer, PointDp z, const Unit& u, bool potential) {
 PointSp narrow(PointDp v) { return PointSp(static_cast<float>(v.real()), static_cast<float>(v.imag())); }
 PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 
-// The side sum of the summed series of contour c: the potential F or its
-// derivative F' per side, in each side's local coordinate.
-PointDp summed_side(int c, int I, PointDp Z, bool potential) {
+// The side sum of the summed series of contour c: the potential F (at the
+// placed point, with the vertex finite parts) or its derivative F' per
+// side, in each side's local coordinate.
+PointDp summed_side(int c, int I, const VarelPlacement& place, bool potential) {
+  const PointDp Z = place.Z;
   const VarelTables& t = vt();
   const VarelSettings& set = t.settings;
   const int M = set.approx_degree, N = set.far_terms;
@@ -202,12 +216,8 @@ PointDp summed_side(int c, int I, PointDp Z, bool potential) {
     }
     return num_horner_z_recip_dz(n, f, Z);
   }
+  if (potential) return num_horner_z(M, a, Z) + num_horner_z(M + 1, a1, Z) * varel_side_log(place, I, c);
   PointDp Zs = Z;
-  if (potential) {
-    if (!(std::fabs(Z.imag()) > tol) && (std::fabs(Z.real() - 1.0) < tol || std::fabs(Z.real() + 1.0) < tol))
-      Zs = Z + PointDp(0.0, 4.0 * tol);
-    return num_horner_z(M, a, Z) + num_horner_z(M + 1, a1, Z) * std::log((Zs - 1.0) / (Zs + 1.0));
-  }
   if (std::fabs(Z.imag()) <= tol && (std::fabs(Z.real() - 1.0) < tol || std::fabs(Z.real() + 1.0) < tol))
     Zs = Z + PointDp(0.0, 4.0 * tol);
   return num_horner_z_dz(M, a, Z) + num_horner_z_dz(M + 1, a1, Z) * std::log((Zs - 1.0) / (Zs + 1.0)) +
@@ -246,14 +256,15 @@ PointDp varel_potential_single(VarelEval& e, int v) {
 
 PointDp varel_discharge_contour(VarelEval& e, int c) {
   const int polygon = vt().jmlbnptrcont[c];
+  const PointDp z = varel_discharge_point(e.z, c);
   PointDp S;
   for (int I = 1; I <= bn_vertex_count(polygon); ++I) {
-    const PointDp Z = num_line_local(e.z, bn_vertex(I, polygon), bn_vertex(I + 1, polygon));
+    const PointDp Z = num_line_local(z, bn_vertex(I, polygon), bn_vertex(I + 1, polygon));
     S += varel_contour_side_discharge(Z, I, c);
   }
-  S += varel_contour_area_get(c) * kVarelOneOverTwoPi * varel_vertex_reciprocal(e.z, c);
+  S += varel_contour_area_get(c) * kVarelOneOverTwoPi * varel_vertex_reciprocal(z, c);
   PointDp W = -S;
-  if (e.inside.test(e.z, c)) W -= 0.5 * std::conj(e.z - varel_contour_centre_get(c));
+  if (z == e.z ? e.inside.test(z, c) : true) W -= 0.5 * std::conj(z - varel_contour_centre_get(c));
   return W;
 }
 
@@ -262,15 +273,17 @@ PointDp varel_discharge_single(VarelEval& e, int v) {
   const int c = t.jmlcont[v], p = t.jmlzmptrptr[v];
   const VarelGather g = vset().approx_mode ? varel_work_gather(p, c) : VarelGather{};
   const int polygon = t.jmlbnptrcont[c];
+  const PointDp z = varel_discharge_point(e.z, c);
   PointDp S;
   for (int I = 1; I <= bn_vertex_count(polygon); ++I) {
-    const PointDp Z = num_line_local(e.z, bn_vertex(I, polygon), bn_vertex(I + 1, polygon));
+    const PointDp Z = num_line_local(z, bn_vertex(I, polygon), bn_vertex(I + 1, polygon));
     S += varel_side_discharge(Z, v, I, c, g);
   }
-  S += varel_point_r_integral_get(varel_point_index(p, c)) * kVarelOneOverTwoPi * varel_vertex_reciprocal(e.z, c);
+  S += varel_point_r_integral_get(varel_point_index(p, c)) * kVarelOneOverTwoPi * varel_vertex_reciprocal(z, c);
   PointDp W = -S;
-  if (e.inside.test(e.z, c)) {
-    const PointDp d = e.z - varel_point_get(v);
+  // A moved point lies inside the polygon.
+  if (z == e.z ? e.inside.test(z, c) : true) {
+    const PointDp d = z - varel_point_get(v);
     W -= std::abs(d) * std::conj(d) / (3.0 * perimeter_of(c));
   }
   return W;
@@ -282,7 +295,7 @@ PointDp varel_contour_potential_approx(VarelEval& e, int c) {
   PointDp sum;
   for (int I = 1; I <= bn_vertex_count(polygon); ++I) {
     const VarelPlacement p = varel_place(e.z, I, c, 10.0 * vset().node_tolerance);
-    sum += -kI * summed_side(c, I, p.Z, true) * kVarelOneOverTwoPi;
+    sum += -kI * summed_side(c, I, p, true) * kVarelOneOverTwoPi;
   }
   return sum + t.contour_strength_integral[c] * varel_vertex_log(e.z, c) * kVarelOneOverTwoPi;
 }
@@ -293,8 +306,9 @@ PointDp varel_contour_discharge_approx(VarelEval& e, int c) {
   PointDp sum;
   for (int I = 1; I <= bn_vertex_count(polygon); ++I) {
     const PointDp z1 = bn_vertex(I, polygon), z2 = bn_vertex(I + 1, polygon);
-    const PointDp Z = num_line_local(e.z, z1, z2);
-    sum += -kI * summed_side(c, I, Z, false) * kVarelOneOverPi / (z2 - z1);
+    VarelPlacement plain;
+    plain.Z = num_line_local(e.z, z1, z2);
+    sum += -kI * summed_side(c, I, plain, false) * kVarelOneOverPi / (z2 - z1);
   }
   return sum + t.contour_strength_integral[c] * kVarelOneOverTwoPi * varel_vertex_reciprocal(e.z, c);
 }

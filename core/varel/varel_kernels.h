@@ -45,8 +45,16 @@ VarelPlacement varel_place(PointDp z, int I, int c, double lift);
 // The side logarithm log((Z - 1)/(Z + 1)) with the finite parts that stand
 // in for the logarithm of the vanishing distance at a vertex.
 PointDp varel_side_log(const VarelPlacement& p, int I, int c);
-// Log of z - z1 (z1 the polygon's first vertex), 0 within the varel
-// tolerance of z1, and 1/(z - z1) likewise.
+// The point at which the discharge of contour c is evaluated for z: z
+// itself; for z within 1.5 times the varel tolerance (local units) of a
+// vertex, the point twice that far into the polygon along the vertex's
+// bisector; for z within the node tolerance t of a side, the point 10 t
+// into the polygon.  The discharge is continuous there, while the side
+// functions that make it up are singular at the vertices and jump across
+// the sides.
+PointDp varel_discharge_point(PointDp z, int c);
+// Log of z - z1 (z1 the polygon's first vertex), 0 where the sides take
+// their finite parts at z1; 1/(z - z1) (0 at z1 itself).
 PointDp varel_vertex_log(PointDp z, int c);
 PointDp varel_vertex_reciprocal(PointDp z, int c);
 

@@ -352,7 +352,7 @@ int varel_allocate(const VarelSolver& solver, bool& skip) {
     return 1;
   }
   if (solve_given() != 0) return 1;
-  varel_work_sum_given();
+  varel_sum_given();
   state.derived_valid = true;
   return 0;
 }

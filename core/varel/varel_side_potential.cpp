@@ -27,6 +27,13 @@ namespace {
 
 const PointDp kI(0.0, 1.0);
 
+// The lift of a point on a side in exact mode, in local units: small
+// against every accuracy of the kernels, large against round-off.
+constexpr double kExactLift = 1.0e-9;
+// Within this distance (local units) of the foot of a split node's point
+// the closed form is extrapolated from points farther into the polygon.
+constexpr double kFootRadius = 1.0e-3;
+
 // The number of far-field terms at |Z| of a series of at most n terms.
 int far_count(double numerator, double modulus, int n) {
   const double terms = std::trunc(numerator / modulus) + 2.0;
@@ -53,6 +60,18 @@ bool VarelEval::on_boundary(int c) {
   return on;
 }
 
+namespace {
+
+// Within the node tolerance of vertex n: |z - v| <= t Lmin/2, Lmin the
+// shorter of the two sides that meet there, so that both sides (and the
+// vertex term of vertex 1) take the point as at the vertex together.
+bool at_vertex(PointDp z, int n, int polygon, double t) {
+  const double L = std::min(bn_side_length(n - 1, polygon), bn_side_length(n, polygon));
+  return std::abs(z - bn_vertex(n, polygon)) <= t * 0.5 * L;
+}
+
+}  // namespace
+
 VarelPlacement varel_place(PointDp z, int I, int c, double lift) {
   const int polygon = vt().jmlbnptrcont[c];
   const double t = vset().node_tolerance;
@@ -63,14 +82,38 @@ VarelPlacement varel_place(PointDp z, int I, int c, double lift) {
   // polygon (with the polygon's own tolerances); those marks count too.
   if ((std::fabs(Z0.imag()) < t && std::fabs(Z0.real()) <= 1.0) || bn_side_cache_match(z, I, polygon))
     p.Z = PointDp(Z0.real(), lift);
-  if (bn_vertex_cache_match(z, I, polygon) || std::abs(Z0 + 1.0) <= t) {
+  if (bn_vertex_cache_match(z, I, polygon) || at_vertex(z, I, polygon, t)) {
     p.Z = PointDp(-1.0, 0.0);
     p.at_start = true;
-  } else if (bn_vertex_cache_match(z, I + 1, polygon) || std::abs(Z0 - 1.0) <= t) {
+  } else if (bn_vertex_cache_match(z, I + 1, polygon) || at_vertex(z, I + 1, polygon, t)) {
     p.Z = PointDp(1.0, 0.0);
     p.at_end = true;
   }
   return p;
+}
+
+PointDp varel_discharge_point(PointDp z, int c) {
+  const int polygon = vt().jmlbnptrcont[c];
+  const double tol = vset().tolerance, t = vset().node_tolerance;
+  const int n = bn_vertex_count(polygon);
+  for (int I = 1; I <= n; ++I) {
+    const PointDp a = bn_vertex(I, polygon), b = bn_vertex(I + 1, polygon);
+    const PointDp before = num_line_local(z, bn_vertex(I - 1, polygon), a);
+    if (std::abs(num_line_local(z, a, b) + 1.0) > 1.5 * tol && std::abs(before - 1.0) > 1.5 * tol) continue;
+    // Twice the end tolerance of the longer side along the interior
+    // bisector (the outgoing side turned by half the interior angle): out
+    // of reach of the kernels' end rules for both sides.
+    const double L = std::max(bn_side_length(I, polygon), bn_side_length(I - 1, polygon));
+    const PointDp out = (b - a) / std::abs(b - a);
+    return a + 2.0 * tol * 0.5 * L * out * std::polar(1.0, 0.5 * bn_vertex_angle(I, polygon));
+  }
+  for (int I = 1; I <= n; ++I) {
+    const PointDp a = bn_vertex(I, polygon), b = bn_vertex(I + 1, polygon);
+    const PointDp Z = num_line_local(z, a, b);
+    if (std::fabs(Z.imag()) < t && std::fabs(Z.real()) <= 1.0)
+      return num_line_global(PointDp(Z.real(), 10.0 * t), a, b);
+  }
+  return z;
 }
 
 PointDp varel_side_log(const VarelPlacement& p, int I, int c) {
@@ -89,13 +132,18 @@ PointDp varel_side_log(const VarelPlacement& p, int I, int c) {
 }
 
 PointDp varel_vertex_log(PointDp z, int c) {
-  const PointDp z1 = bn_vertex(1, vt().jmlbnptrcont[c]);
-  return std::abs(z - z1) >= vset().tolerance ? std::log(z - z1) : PointDp();
+  const int polygon = vt().jmlbnptrcont[c];
+  const PointDp z1 = bn_vertex(1, polygon);
+  // Left out exactly where the sides take their vertex finite parts, so
+  // that the logarithms of the vanishing distance cancel.
+  const bool dropped = bn_vertex_cache_match(z, 1, polygon) || at_vertex(z, 1, polygon, vset().node_tolerance);
+  return dropped ? PointDp() : std::log(z - z1);
 }
 
 PointDp varel_vertex_reciprocal(PointDp z, int c) {
+  // The discharge is evaluated off the vertices (varel_discharge_point).
   const PointDp z1 = bn_vertex(1, vt().jmlbnptrcont[c]);
-  return std::abs(z - z1) >= vset().tolerance ? 1.0 / (z - z1) : PointDp();
+  return z != z1 ? 1.0 / (z - z1) : PointDp();
 }
 
 PointDp varel_contour_side_potential(PointDp z, int I, int c) {
@@ -107,7 +155,7 @@ PointDp varel_contour_side_potential(PointDp z, int I, int c) {
     const PointDp w = 1.0 / Z0;
     return w * varel_side_far_coef_eval(set.contour_far_terms - 2, 1, m, w);
   }
-  const VarelPlacement p = varel_place(z, I, c, 10.0 * set.node_tolerance);
+  const VarelPlacement p = varel_place(z, I, c, set.approx_mode ? 10.0 * set.node_tolerance : kExactLift);
   const PointDp lambda = varel_side_log(p, I, c);
   const PointDp c1 = varel_side_poly_coef_get(1, m), c2 = varel_side_poly_coef_get(2, m);
   const PointDp c3 = varel_side_poly_coef_get(3, m);
@@ -123,6 +171,10 @@ PointDp varel_side_potential(PointDp z, int v, int I, int c, const VarelGather& 
   const VarelTables& t = vt();
   const int N = set.far_terms;
   if (set.approx_mode) {
+    // The fit matches the function exactly at both ends of the side, so
+    // the two sides that meet at a vertex carry the same factor A there and
+    // their logarithms of the vanishing distance cancel as in exact mode:
+    // the same finite parts serve at the vertex itself.
     const VarelPlacement p = varel_place(z, I, c, 10.0 * set.node_tolerance);
     const PointDp Z = p.Z;
     const double modulus = std::abs(Z);
@@ -134,11 +186,7 @@ PointDp varel_side_potential(PointDp z, int v, int I, int c, const VarelGather& 
       const int M = set.approx_degree;
       const PointDp A = num_horner_z(M + 1, g.approx1 + (I - 1) * (M + 1), Z);
       const PointDp B = num_horner_z(M, g.approx + (I - 1) * M, Z);
-      const double tol = set.tolerance;
-      PointDp Zs = Z;
-      if (!(std::fabs(Z.imag()) > tol) && (std::fabs(Z.real() - 1.0) < tol || std::fabs(Z.real() + 1.0) < tol))
-        Zs = Z + PointDp(0.0, 4.0 * tol);
-      F = B + A * std::log((Zs - 1.0) / (Zs + 1.0));
+      F = B + A * varel_side_log(p, I, c);
     }
     return -kI * F * kVarelOneOverTwoPi;
   }
@@ -155,10 +203,11 @@ PointDp varel_side_potential(PointDp z, int v, int I, int c, const VarelGather& 
     const PointDp S = w * varel_node_coef_eval(far_count((N - 4) * set.far_radius, modulus, N), 1, k, w);
     return kI * gm * S * kVarelOneOverTwoPi;
   }
-  // Exact mode: a point on the side is put on it (the kernels take the
-  // limit from the polygon's side), one at a vertex gets the vertex's
-  // finite parts.
-  const VarelPlacement place = varel_place(z, I, c, 0.0);
+  // Exact mode: a point on the side is lifted a hair into the polygon (the
+  // limit from inside, which the inside terms belong to; on the side's
+  // line itself the logarithms would take the outside limit), one at a
+  // vertex gets the vertex's finite parts.
+  const VarelPlacement place = varel_place(z, I, c, kExactLift);
   const PointDp node = varel_node_local_get(k);
   const double rho = std::abs(node);
   if (rho >= set.zm_far_radius) {
@@ -190,6 +239,22 @@ PointDp varel_side_closed_form(const VarelPlacement& place, int k, int m, int I,
 
   const PointDp node = varel_node_local_get(k);
   const double x0 = node.real(), y0 = node.imag();
+  const bool split = tab.jmlsplit[k] == 1;
+  // Near the foot of the point on the side (Z = x0) the two pieces of a
+  // split node meet at zeta = -+a, where each has a logarithmic
+  // singularity that the other cancels; the sum is smooth there but loses
+  // its digits.  Extrapolate from three points on the same side of the
+  // side's line: f(Z) = 3 f(Z + i d) - 3 f(Z + 2 i d) + f(Z + 3 i d) + O(d^3).
+  if (split && !start && !end && std::abs(Z - x0) < kFootRadius) {
+    const PointDp step(0.0, Z.imag() < 0.0 ? -kFootRadius : kFootRadius);
+    PointDp f[3];
+    for (int j = 0; j < 3; ++j) {
+      VarelPlacement moved;
+      moved.Z = Z + (j + 1.0) * step;
+      f[j] = varel_side_closed_form(moved, k, m, I, c);
+    }
+    return 3.0 * f[0] - 3.0 * f[1] + f[2];
+  }
   const double a = std::fabs(y0);
   const PointDp b = Z - x0;
   const double gm = varel_side_cube_factor_get(m);
@@ -215,11 +280,13 @@ PointDp varel_side_closed_form(const VarelPlacement& place, int k, int m, int I,
   const PointDp L1p(L1.real(), xi1 > 0.0 ? kVarelPiF : -kVarelPiF);
   const PointDp L2p(L2.real(), xi2 > 0.0 ? kVarelPiF : -kVarelPiF);
 
+  // The scales that stand in for the vanishing distance |zeta - end| at a
+  // vertex: |dzeta/dZ| |dZ/dz| there, with |dzeta/dZ| = |2 xi^2/(xi^2 +
+  // y0^2)| at a side end and |dZ/dz| = 2/L.  They match the side
+  // logarithm's finite parts, which take ln|z - vertex| as 0.
   const double L = bn_side_length(I, polygon);
-  const double scale = bn_perimeter(polygon) / (L * bn_vertex_count(polygon));
-  const double J1 = 2.0 * std::fabs(2.0 * xi1 * xi1 / (xi1 * xi1 + y0 * y0)) * scale;
-  const double J2 = 2.0 * std::fabs(2.0 * xi2 * xi2 / (xi2 * xi2 + y0 * y0)) * scale;
-  const double J3 = 2.0 * scale;
+  const double J1 = 2.0 * std::fabs(2.0 * xi1 * xi1 / (xi1 * xi1 + y0 * y0)) / L;
+  const double J2 = 2.0 * std::fabs(2.0 * xi2 * xi2 / (xi2 * xi2 + y0 * y0)) / L;
   const double theta1 = bn_vertex_angle(I, polygon), theta2 = bn_vertex_angle(I + 1, polygon);
 
   // The kernels see one on-axis flag per evaluation.
@@ -232,7 +299,6 @@ PointDp varel_side_closed_form(const VarelPlacement& place, int k, int m, int I,
   auto Dc = [&](PointDp w, double p, double q, PointDp O, PointDp H, PointDp Pp, PointDp Mp, double J,
                 double th) { return num_dilog_side_c(w, eps, p, q, O, H, Pp, Mp, nt, on_line, t, J, th); };
 
-  const bool split = tab.jmlsplit[k] == 1;
   PointDp D, E, Em;
   if (!split) {
     PointDp Dp;
@@ -257,18 +323,12 @@ PointDp varel_side_closed_form(const VarelPlacement& place, int k, int m, int I,
       E = std::log((zp - xi2) / (zp - xi1)) + Em;
     if (xi1 < 0.0) E = -E;
   } else {
-    const bool near_minus = std::abs(zp + a) < t;
-    const bool near_plus = std::abs(zp - a) < t;
     PointDp first, second;
     if (start)
       first = Db(zp, xi1, -a, L1, Lym, L1p, Lym, J1, theta1);
-    else if (near_minus)
-      first = Dc(zp, xi1, -a, L1, Lym, L1p, Lym, J3, kVarelPiF);
     else
       first = Da(zp, xi1, -a, L1, Lym, L1p, Lym);
-    if (near_plus)
-      second = -Db(zp, a, xi2, Ly, L2, Lyp, L2p, J3, kVarelPiF);
-    else if (end)
+    if (end)
       second = -Dc(zp, a, xi2, Ly, L2, Lyp, L2p, J2, theta2);
     else
       second = -Da(zp, a, xi2, Ly, L2, Lyp, L2p);
@@ -278,10 +338,6 @@ PointDp varel_side_closed_form(const VarelPlacement& place, int k, int m, int I,
     if (start)
       E = std::log((zp - xi2) / (zp - a)) - std::log(std::abs(zp + a)) + std::log(J1) +
           kI * (0.5 * theta1 - kVarelPiF) + Em;
-    else if (near_minus)
-      E = std::log(std::abs(zp - xi1)) + std::log((zp - xi2) / (zp - a)) - std::log(J3) - kI * kVarelHalfPiF + Em;
-    else if (near_plus)
-      E = -std::log((zp + a) / (zp - xi1)) + std::log(std::abs(zp - xi2)) - std::log(J3) + kI * kVarelHalfPiF + Em;
     else if (end)
       E = -std::log((zp + a) / (zp - xi1)) - std::log(std::abs(zp - a)) + std::log(J2) +
           kI * (kVarelPiF - 0.5 * theta2) + Em;
@@ -298,10 +354,8 @@ PointDp varel_side_closed_form(const VarelPlacement& place, int k, int m, int I,
     if (split) {
       if (start)
         mu = PointDp(std::log(std::abs(Z - x0)) + std::log(0.5 * L), kVarelPiF - 0.5 * theta1);
-      else if (std::abs(Z - x0) >= t)
-        mu = std::log((Z - x0) / (Z + 1.0));
       else
-        mu = PointDp(-std::log(0.5 * L) - std::log(std::abs(Z + 1.0)), kVarelHalfPiF);
+        mu = std::log((Z - x0) / (Z + 1.0));
     }
     U += Lambda * mu;
   }

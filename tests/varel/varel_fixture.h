@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <string>
 #include <vector>
@@ -71,6 +72,13 @@ class VarelTest : public ElementsTest {
   static void exact() { vt().settings.approx_mode = false; }
   static void approximate() { vt().settings.approx_mode = true; }
 };
+
+// A measured figure for the test report, in exponent form.
+inline std::string varel_figure(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2e", value);
+  return text;
+}
 
 // Gauss-Legendre nodes and weights on [-1, 1] (n points), by Newton on the
 // Legendre recurrence.

@@ -148,7 +148,7 @@ TEST_F(VarelKernelTest, ExactConeSidePotentialEqualsItsCauchyIntegral) {
     }
   EXPECT_LT(errors.elsewhere, 1e-6);
   EXPECT_LT(errors.near, 5e-5);
-  RecordProperty("exact_cone_potential_error", std::to_string(errors.elsewhere) + " / " + std::to_string(errors.near));
+  RecordProperty("exact_cone_potential_error", varel_figure(errors.elsewhere) + " / " + varel_figure(errors.near));
 }
 
 TEST_F(VarelKernelTest, ConstantSidePotentialEqualsItsCauchyIntegral) {
@@ -215,7 +215,7 @@ TEST_F(VarelKernelTest, ExactSideDischargesEqualTheDerivativeOfTheCauchyIntegral
   EXPECT_LT(constant.elsewhere, 5e-5);
   EXPECT_LT(cone.elsewhere, 2e-7);
   EXPECT_LT(cone.near, 2e-5);
-  RecordProperty("exact_cone_discharge_error", std::to_string(cone.elsewhere) + " / " + std::to_string(cone.near));
+  RecordProperty("exact_cone_discharge_error", varel_figure(cone.elsewhere) + " / " + varel_figure(cone.near));
 }
 
 // The fitted unit coefficients of the approximate mode reproduce the same
@@ -239,7 +239,7 @@ TEST_F(VarelKernelTest, ApproximateConeSidePotentialFollowsTheCauchyIntegral) {
     }
   }
   EXPECT_LT(worst, 1e-3);
-  RecordProperty("approximate_side_error", std::to_string(worst));
+  RecordProperty("approximate_side_error", varel_figure(worst));
 }
 
 }  // namespace
