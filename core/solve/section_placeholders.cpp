@@ -11,4 +11,3 @@ void vden_restart_io(int, int, int&) {}
 void arel_layout_io(int, int, int&, int) {}
 void bessel_layout_io(int, int, int&, int) {}
 void curvi_layout_io(int, int, int&, int) {}
-void varel_layout_io(int, int, int&, int) {}

@@ -35,6 +35,11 @@ void varel_zero_strengths();
 // inside polygon p (real part; imaginary part 0).
 PointDp varel_contour_flow_in_polygon(int polygon);
 
+// PUTA: the computed resistances of the extra-term contours' points into
+// the aquitard data (the first transfer of a run registers; every later
+// one withdraws the earlier points first).
+void varel_put_aquitard();
+
 // The layer word: the current layer of the varel input (-1 after a reset
 // and during VARE), which the front end reads as the changed mark of the
 // varels and the area elements.

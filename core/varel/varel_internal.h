@@ -114,3 +114,20 @@ void varel_work_sum_solved();
 // The sums themselves (7.113).
 void varel_sum_given();
 void varel_sum_solved();
+
+// ---------------------------------------------------------------------------
+// Working heads (varel_draw.cpp)
+// ---------------------------------------------------------------------------
+
+// The working head at the point of varel r of `kind` (2..5) in layer L
+// and the transmissivity there (the factor that turns heads into
+// potentials in the varel rows); the head is kept in the varel's working
+// heads (component s for kind 4, else 1; for kind 5 head and potential).
+// M names the boundary of L as the aquitard data do (kind 3); s selects the
+// elevation under variable density (kinds 2, 3: 1 top, 2 base; kind 4: 1
+// the layer above the separating boundary, 2 the one below) and for kind 5
+// the varel's time-series record.
+double varel_head_transmissivity(int layer, int boundary_layer, int r, int kind, int s, PointDp z);
+// The porosity of the leaky varels of separating boundary -code at z: of
+// the last in list order whose polygon holds z; 0 for none or code >= 0.
+double varel_leaky_porosity_at(int code, PointDp z);
