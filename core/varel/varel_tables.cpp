@@ -58,6 +58,8 @@ void empty_tables(bool keep_flags) {
     if (!keep_flags) t.extra_term_flag[q] = false;
   }
   t.contour_total = 0;
+  // No sides: the summed series hold nothing.
+  t.side_sum_totals[0] = t.side_sum_totals[1] = t.side_sum_totals[2] = 0;
   for (int v = 1; v <= kVarelCapacity; ++v) {
     t.jmlcont[v] = 1;
     varel_head_potential_set(v, 1, 0.0);
