@@ -163,8 +163,8 @@ void approx_terms() {
   if (!read_value(n)) return;
   const int m = n == 1 ? 1 : n - 1;
   if (m < kVarelApproxDegreeMin || m > kVarelApproxDegreeMax) {
-    msg_text(kMsgError, "+++THE NUMBER OF TERMS OF THE APPROXIMATION MUST LIE BETWEEN " +
-                            fmt_i(kVarelApproxDegreeMin + 1, 6) + " AND" + fmt_i(kVarelApproxDegreeMax + 1, 6) + "+++");
+    msg_text(kMsgError, "+++THE NUMBER OF APPROXIMATION TERMS MUST LIE BETWEEN" + fmt_i(kVarelApproxDegreeMin + 1, 6) +
+                            " AND" + fmt_i(kVarelApproxDegreeMax + 1, 6) + "+++");
     return;
   }
   vt().settings.approx_degree = m;
@@ -387,6 +387,9 @@ void take_back_single_point(const GiveMark& mark, int layer, int b) {
   t.node_total = mark.node_total;
   t.contour_total = mark.contour_total;
   t.last_polygon = mark.last_polygon;
+  // The appended point made the derived tables stale: RETU sets them up
+  // again for the tables as they are now.
+  g_module.change = true;
 }
 
 // Runs the element loop of `kind` (1..5); true when it ends on a command

@@ -189,6 +189,13 @@ bool varel_add_element(int kind, int layer, int boundary, int separating, bool a
     msg_text(kMsgError, kIllegal);
     return false;
   }
+  // A contour holds either one constant entry or points.
+  bool has_points = false;
+  for (int j = 1; j <= t.count && !has_points; ++j) has_points = t.jmlcont[j] == q;
+  if (kind == -1 ? has_points : t.jmladconstcont[q] != 0) {
+    msg_text(kMsgError, kIllegal);
+    return false;
+  }
   const int vertices = t.contour_sides[q] > 0 ? t.contour_sides[q] : bn_vertex_count(t.jmlbnptrcont[q]);
   if (t.node_total + vertices > kVarelNodeCapacity) {
     msg_put(1, "+++THE MAXIMUM VALUE OF THE SUM OF THE PRODUCTS FOR EACH 'POLYGON  OF THE");

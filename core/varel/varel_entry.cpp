@@ -187,8 +187,10 @@ bool add_varel(const VarelEntryContext& c, int q, PointDp z, const Values& v, do
     }
     // The series hold time steps 0..75 and 1000 records.
     if (steps > kVarelStepCapacity) {
-      msg_text(kMsgError, "+++THE NUMBER OF TIMESTEPS (" + fmt_i(steps, 6) + ") EXCEEDS THE MAXIMUM OF " +
-                              fmt_i(kVarelStepCapacity, 6) + " FOR STORAGE ELEMENTS+++");
+      msg_put(1, "+++THE NUMBER OF TIMESTEPS (" + fmt_i(steps, 6) + ") EXCEEDS THE MAXIMUM OF " +
+                     fmt_i(kVarelStepCapacity, 6));
+      msg_put(2, "FOR STORAGE ELEMENTS; LAST ENTRY VOID+++");
+      msg_write(kMsgError, 2);
       return false;
     }
     if (t.storage_records >= kVarelRecordCapacity) {
@@ -332,7 +334,11 @@ void varel_input_element(const VarelEntryContext& c, bool& error) {
   VarelState& s = vstate();
   const int S = c.leaky_boundary;
   double t0 = s.default_thickness[S], p0 = s.default_porosity[S];
-  if (!parse(c.kind, p, c, t0, p0, v) ||
+  // A contour holds either one constant entry or points.
+  bool has_points = false;
+  for (int j = 1; j <= t.count && !has_points; ++j) has_points = t.jmlcont[j] == q;
+  const bool mixed = constant ? has_points : t.jmladconstcont[q] != 0;
+  if (mixed || !parse(c.kind, p, c, t0, p0, v) ||
       (!constant && !(c.estimation && c.extra && (c.kind == kVarelResistance || c.kind == kVarelLeaky)) &&
        !varel_point_acceptable(q, z))) {
     msg_text(kMsgError, kIllegal);

@@ -616,6 +616,13 @@ void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int, 
   } else {
     vstate().derived_valid = true;
   }
+  // The entry goes on where the file's model left it: points go to the
+  // last contour, and the node count is that of the contours read.
+  VarelTables& t = vt();
+  t.current_polygon = t.contour_total > 0 ? t.jmlbnptrcont[t.contour_total] : 0;
+  t.last_polygon = 0;
+  t.node_total = t.contour_total > 0 ? t.node_sum[t.contour_total] : 0;
+  vstate().node_total_counted = true;
 }
 
 void varel_layout_io(int, int, int&, int) {}
