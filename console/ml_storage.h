@@ -72,6 +72,8 @@ class InfArray {
 
   int used() const { return used_; }
   int capacity() const { return capacity_; }
+  // Entry `index` below the used count, read without growing anything.
+  const T& Existing(int index) const { return block_[static_cast<std::size_t>(index)]; }
   bool error() const { return error_; }
 
  private:
@@ -98,6 +100,12 @@ class RowTable {
   }
   bool error() const { return rows_.error(); }
   int used() const { return rows_.used(); }
+  // The used count of row i, -1 for a row not created; creates nothing.
+  int row_used(int i) const {
+    if (i < 0 || i >= rows_.used()) return -1;
+    const std::unique_ptr<InfArray<Complex>>& row = rows_.Existing(i);
+    return row ? row->used() : -1;
+  }
 
   static constexpr int kRowStep = 10;
 

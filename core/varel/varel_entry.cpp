@@ -211,6 +211,14 @@ bool add_varel(const VarelEntryContext& c, int q, PointDp z, const Values& v, do
   const int b = kind == kVarelLeaky ? S : B;
   t.node_total += vertices;
   const int vv = varel_append(kind, L, b, q, z, c.extra, 0);
+  // No resistance where the aquitard has no data: the varel goes again.
+  auto without_resistance = [&]() {
+    resistivity_message();
+    varel_drop_last(kind, L, b);
+    t.node_total -= vertices;
+    error = true;
+    return false;
+  };
   t.extra_term_flag[q] = c.estimation;
   const PointSp zs(static_cast<float>(z.real()), static_cast<float>(z.imag()));
   if (kind == kVarelResistance) {
@@ -222,13 +230,7 @@ bool add_varel(const VarelEntryContext& c, int q, PointDp z, const Values& v, do
       const double resistance = v.given ? v.u1 : aquitard_resistance(L, D, z);
       varel_resistance_set(vv, 1, resistance);
       varel_head_set(vv, 1, v.given ? v.u2 : aquitard_head(L, D, z));
-      if (resistance == 0.0) {
-        resistivity_message();
-        varel_drop_last(kind, L, b);
-        t.node_total -= vertices;
-        error = true;
-        return false;
-      }
+      if (resistance == 0.0) return without_resistance();
     }
     varel_thickness_set(vv, v.thickness);
     t0 = v.thickness;
@@ -240,13 +242,7 @@ bool add_varel(const VarelEntryContext& c, int q, PointDp z, const Values& v, do
       t.at_data_flag[vv] = !v.given;
       const double resistance = v.given ? v.u1 : aquitard_leakage_sp(L, S + 1, zs);
       varel_resistance_set(vv, 1, resistance);
-      if (resistance == 0.0) {
-        resistivity_message();
-        varel_drop_last(kind, L, b);
-        t.node_total -= vertices;
-        error = true;
-        return false;
-      }
+      if (resistance == 0.0) return without_resistance();
       varel_porosity_set(vv, v.u3);
     }
     if (S == L && aquifer_layer_count() < L + 1) aquifer_check_layer(L + 1);

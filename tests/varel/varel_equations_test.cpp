@@ -85,21 +85,6 @@ INSTANTIATE_TEST_SUITE_P(BothModes, VarelEquationsTest, ::testing::Values(false,
                            return info.param ? std::string("approximate") : std::string("exact");
                          });
 
-// (1/(2 pi)) times the integral of ln|z - zeta| over the rectangle.
-double rectangle_potential(PointDp z, double x1, double y1, double x2, double y2) {
-  auto F = [](double u, double v) {
-    const double r2 = u * u + v * v;
-    double f = -3.0 * u * v;
-    if (r2 > 0.0) f += u * v * std::log(r2);
-    if (u != 0.0) f += u * u * std::atan(v / u);
-    if (v != 0.0) f += v * v * std::atan(u / v);
-    return 0.5 * f;
-  };
-  const double x = z.real(), y = z.imag();
-  const double I = F(x2 - x, y2 - y) - F(x1 - x, y2 - y) - F(x2 - x, y1 - y) + F(x1 - x, y1 - y);
-  return I / (2.0 * M_PI);
-}
-
 // The area elements are not on main yet: the GIVE CONS square is compared
 // with the closed form of a uniform area sink over that square.  A confined
 // aquifer (heads above the top), so that the head is the potential over kH

@@ -13,24 +13,6 @@
 
 namespace {
 
-// (1/(2 pi)) times the integral of ln|z - zeta| over [x1, x2] x [y1, y2]:
-// the potential of a uniform area sink of unit strength (its Laplacian is 1
-// inside the rectangle, 0 outside), from the antiderivative
-// F(u, v) = (u v ln(u^2 + v^2) - 3 u v + u^2 atan(v/u) + v^2 atan(u/v))/2.
-double rectangle_potential(PointDp z, double x1, double y1, double x2, double y2) {
-  auto F = [](double u, double v) {
-    const double r2 = u * u + v * v;
-    double f = -3.0 * u * v;
-    if (r2 > 0.0) f += u * v * std::log(r2);
-    if (u != 0.0) f += u * u * std::atan(v / u);
-    if (v != 0.0) f += v * v * std::atan(u / v);
-    return 0.5 * f;
-  };
-  const double x = z.real(), y = z.imag();
-  const double I = F(x2 - x, y2 - y) - F(x1 - x, y2 - y) - F(x2 - x, y1 - y) + F(x1 - x, y1 - y);
-  return I / (2.0 * M_PI);
-}
-
 // W = Qx - i Qy = -(dPhi/dx - i dPhi/dy) by central differences.
 template <class Phi>
 PointDp gradient_discharge(Phi phi, PointDp z, double h) {

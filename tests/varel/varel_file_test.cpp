@@ -15,30 +15,9 @@
 #include "bridge/varel_store.h"
 #include "varel/varel.h"
 #include "varel/varel_tables.h"
+#include "varel_fixture.h"
 
 namespace {
-
-// A model with varels of every kind: resistance, given, constant, leaky,
-// storage, an estimation point, labels.
-std::string varel_model(bool approximate) {
-  return std::string(
-             "AQUI\nLAYE 2\nPERM 5\nTHIC 10\nBASE -30\nLAYE 1\nPERM 10\nTHIC 10\nBASE 0\nRETU\n"
-             "REFE\n1000 1000 20\nRETU\n"
-             "POLY\nINPU SQ\n0 0\n100 0\n100 100\n0 100\nRETU\n"
-             "POLY\nINPU G\n200 0\n300 0\n250 80\nRETU\n"
-             "POLY\nINPU C\n-200 200\n-100 200\n-100 300\n-200 300\nRETU\n"
-             "POLY\nINPU LK\n-100 -100\n-20 -100\n-20 -20\n-100 -20\nRETU\n"
-             "POLY\nINPU ST\n400 400\n500 400\n500 500\nRETU\n"
-             "NSTE 2\n"
-             "VARE\n") +
-         (approximate ? "APPR\n" : "EXAC\n") +
-         "POLY SQ\nRESI\n20 20 100 25 [r1]\n70 30 100 24\n40 80 100 26\n"
-         "POLY G\nGIVE\n220 10 0.001 [g1]\n250 50 0.002\n"
-         "POLY C\nGIVE CONS\n-150 250 0.0005 [c1]\n"
-         "LKUP OFF\nPOLY LK\nLEAK\n-60 -60 50 0.3\n-40 -80 50 0.25\n"
-         "POLY ST\nSTOR\n480 420\n0.1 0.001\n0.2 0.002\n0.3 0.003\n"
-         "PARE ON\nPOLY SQ\nRESI\nEXTR ON\n50 50 22\nRETU\nVARE\nPARE OFF\nRETU\n";
-}
 
 const PointDp kProbes[] = {{50, 50}, {250, 30}, {-150, 250}, {-60, -50}, {470, 430}, {1000, -700}, {100, 0}};
 
@@ -118,10 +97,22 @@ std::vector<double> store_dump() {
   return out;
 }
 
+// The tables as the program starts with them: a reset empties the counts
+// and leaves list entries beyond them, which earlier tests of this process
+// wrote and a solution file does not carry.  The byte comparisons below
+// start from here.
+void fresh_tables() {
+  const std::unique_ptr<VarelTables> fresh = std::make_unique<VarelTables>();
+  fresh->settings = vt().settings;
+  vt() = *fresh;
+  field_reset_all();
+}
+
 class VarelFileTest : public SectionsTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(VarelFileTest, SaveThenReadGivesBackEveryTable) {
-  const std::string built = core_run(varel_model(GetParam()) + "SOLV\n");
+  fresh_tables();
+  const std::string built = core_run(varel_full_model(GetParam()) + "SOLV\n");
   ASSERT_EQ(vt().count, 8) << built;
   ASSERT_EQ(vt().const_total, 1);
   ASSERT_EQ(vt().pa_total, 1);
@@ -200,7 +191,8 @@ class VarelFileCapacityTest : public SectionsTest {
 
 TEST_F(VarelFileCapacityTest, TwoThousandAndOneVarelsAbortTheReadAndKeepTheModel) {
   write_file({2001}, "over.sol");
-  core_run(varel_model(true));
+  fresh_tables();
+  core_run(varel_full_model(true));
   const Snapshot before = snapshot();
   std::vector<char> tables(sizeof(VarelTables));
   std::memcpy(tables.data(), static_cast<const void*>(&vt()), tables.size());
@@ -225,7 +217,7 @@ TEST_F(VarelFileCapacityTest, TwoThousandAndOneVarelsAbortTheReadAndKeepTheModel
 TEST_F(VarelFileCapacityTest, InconsistentCountsAbortTheReadAndKeepTheModel) {
   // 2 varels, no constant entries, 301 contours.
   write_file({2, 0, 301}, "contours.sol");
-  core_run(varel_model(false));
+  core_run(varel_full_model(false));
   const Snapshot before = snapshot();
   std::string out = read("contours.sol");
   EXPECT_NE(out.find("+++NUMBER OF MLAREA-POLYGONS READ FROM RESTART FILE IS   301"), std::string::npos) << out;

@@ -153,40 +153,33 @@ TEST_F(VarelKernelTest, ExactConeSidePotentialEqualsItsCauchyIntegral) {
 
 TEST_F(VarelKernelTest, ConstantSidePotentialEqualsItsCauchyIntegral) {
   build(false);
-  Errors errors;
-  for (int s = 1; s <= 4; ++s) {
-    const int m = varel_side_index(s, q_);
-    const PointDp c1 = varel_side_poly_coef_get(1, m), c2 = varel_side_poly_coef_get(2, m);
-    const PointDp c3 = varel_side_poly_coef_get(3, m);
-    auto F = [&](double x) { return c1 + c2 * x + c3 * x * x; };
-    for (double x : kXs)
-      for (double y : kYs) {
-        const PointDp Z(x, y);
-        if (std::fabs(y) < 1e-2 && std::abs(Z) < 2.0) continue;  // the kernel lifts such points
-        errors.add(Z, varel_contour_side_potential(global(s, Z), s, q_), cauchy(F, Z), vset().contour_far_radius);
-      }
-  }
+  // The side potentials against the Cauchy integrals of their quadratic
+  // densities; `near` counts the points within `radius` side half-lengths.
+  auto measure = [&](double radius) {
+    Errors errors;
+    for (int s = 1; s <= 4; ++s) {
+      const int m = varel_side_index(s, q_);
+      const PointDp c1 = varel_side_poly_coef_get(1, m), c2 = varel_side_poly_coef_get(2, m);
+      const PointDp c3 = varel_side_poly_coef_get(3, m);
+      auto F = [&](double x) { return c1 + c2 * x + c3 * x * x; };
+      for (double x : kXs)
+        for (double y : kYs) {
+          const PointDp Z(x, y);
+          if (std::fabs(y) < 1e-2 && std::abs(Z) < 2.0) continue;  // the kernel lifts such points
+          errors.add(Z, varel_contour_side_potential(global(s, Z), s, q_), cauchy(F, Z), radius);
+        }
+    }
+    return errors;
+  };
   // Beyond CFAR = 2 the far field has FCTE - 2 = 13 terms.
+  const Errors errors = measure(vset().contour_far_radius);
   EXPECT_LT(errors.elsewhere, 1e-4);
   EXPECT_LT(errors.near, 1e-4);
   // With the longest far field the constant side is exact to round-off
   // wherever the series converges well.
   vt().settings.contour_far_terms = 50;
   ASSERT_EQ(setup_error(), 0);
-  Errors long_series;
-  for (int s = 1; s <= 4; ++s) {
-    const int m = varel_side_index(s, q_);
-    const PointDp c1 = varel_side_poly_coef_get(1, m), c2 = varel_side_poly_coef_get(2, m);
-    const PointDp c3 = varel_side_poly_coef_get(3, m);
-    auto F = [&](double x) { return c1 + c2 * x + c3 * x * x; };
-    for (double x : kXs)
-      for (double y : kYs) {
-        const PointDp Z(x, y);
-        if (std::fabs(y) < 1e-2 && std::abs(Z) < 2.0) continue;
-        long_series.add(Z, varel_contour_side_potential(global(s, Z), s, q_), cauchy(F, Z), 2.0);
-      }
-  }
-  EXPECT_LT(long_series.elsewhere, 1e-9);
+  EXPECT_LT(measure(2.0).elsewhere, 1e-9);
 }
 
 TEST_F(VarelKernelTest, ExactSideDischargesEqualTheDerivativeOfTheCauchyIntegral) {
