@@ -66,6 +66,33 @@ TEST_F(VarelCommandTest, OnePointGiveUndoesOnlyWhatItsLoopAdded) {
   EXPECT_EQ(varel_potential_given(1, {5, 3}), phi);
 }
 
+TEST_F(VarelCommandTest, SettingsAndWhenReturnSetsTheVarelsUp) {
+  core_run(kTwoSquares);
+  core_run("VARE\nPOLY A\nGIVE\n2 2 1\n8 8 2\nRETU\n");
+  const std::string line = "solving for given varel strengths;      3 equations";
+  // Nothing changed: no set-up.
+  EXPECT_EQ(core_run("VARE\nRETU\n").find(line), std::string::npos);
+  EXPECT_NE(core_run("VARE\nROOT 1 5\nRETU\n").find(line), std::string::npos);
+  // FCTE above 50 stores 50 without the change mark.
+  std::string out = core_run("VARE\nFCTE 60\nRETU\n");
+  EXPECT_EQ(out.find(line), std::string::npos) << out;
+  EXPECT_EQ(vset().contour_far_terms, 50);
+  out = core_run("VARE\nFTER 60\nRETU\n");
+  EXPECT_NE(out.find("+++THE MAXIMUM NUMBER OF TERMS IN THE FAR FIELD IS     50+++"), std::string::npos);
+  EXPECT_NE(out.find(line), std::string::npos);
+  EXPECT_EQ(vset().far_terms, 50);
+  EXPECT_NE(core_run("VARE\nFTER 30\nRETU\n").find(line), std::string::npos);
+  EXPECT_EQ(vset().far_terms, 30);
+  core_run("VARE\nAPTE 11\nSBFA 3\nRETU\n");
+  EXPECT_EQ(vset().approx_degree, 10);
+  EXPECT_EQ(vset().sbfa_half, 1.5);
+  // Refused values leave the settings.
+  out = core_run("VARE\nAPTE 2\nFTER 2\nRETU\n");
+  EXPECT_EQ(vset().approx_degree, 10);
+  EXPECT_EQ(vset().far_terms, 30);
+  vt().settings.sbfa_half = 1.0;  // a reset keeps it
+}
+
 TEST_F(VarelCommandTest, GiveConsAddsAConstantEntryAndNoVarel) {
   core_run(kTwoSquares);
   core_run("VARE\nPOLY A\nGIVE CONS\n5 5 2.5\nRETU\n");
