@@ -2,6 +2,7 @@
 // solve an evaluation reads the tables only (no table of the front end's
 // store grows, which would be a write), and evaluations on four threads at
 // once give the values of one thread.
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,20 @@ TEST_P(VarelThreadsTest, EvaluationsReadOnlyAndAgreeAcrossThreads) {
   const std::vector<PointDp> points = probes();
   const std::vector<int> extent = store_extent();
   const Values serial = evaluate(points);
+  // The cost of the potential and of the discharge (both groups, layer 1).
+  auto time = [&](auto f) {
+    const auto start = std::chrono::steady_clock::now();
+    PointDp sum;
+    for (int k = 0; k < 10; ++k)
+      for (PointDp z : points) sum += f(z);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(std::isfinite(sum.real()));
+    return varel_figure(1e6 * s / (10.0 * static_cast<double>(points.size())));
+  };
+  RecordProperty("potential_microseconds",
+                 time([](PointDp z) { return varel_potential_given(1, z) + varel_potential_resist(1, z); }));
+  RecordProperty("discharge_microseconds",
+                 time([](PointDp z) { return varel_discharge_given(1, z) + varel_discharge_resist(1, z); }));
   EXPECT_TRUE(store_extent() == extent) << "an evaluation grew a table of the store";
   for (const PointDp& v : serial.values) ASSERT_TRUE(std::isfinite(v.real()) && std::isfinite(v.imag()));
 
