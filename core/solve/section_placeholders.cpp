@@ -5,4 +5,3 @@
 void curvi_restart_io(int, int, int&) {}
 void string_restart_io(int, int, int&) {}
 void curvi_layout_io(int, int, int&, int) {}
-void varel_layout_io(int, int, int&, int) {}
