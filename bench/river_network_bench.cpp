@@ -8,7 +8,10 @@
 // grids and solutions of every thread count must be bit-identical to those
 // of the first: the program says so, or fails.
 //
-//   river_network_bench [--threads 1,2,4,8] [--runs N] [--json path]
+//   river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path]
+//
+// (--nodes: a grid of N x N nodes instead of the file's, for profiling;
+// --dump path: the strengths and heads of the first count as raw floats.)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -126,11 +129,15 @@ std::vector<int> parse_list(const char* text) {
 int main(int argc, char** argv) {
   std::vector<int> threads = {1, 2, 4, 8};
   int runs = 3;
+  int nodes_asked = 0;
+  std::string dump;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--threads") == 0) threads = parse_list(argv[i + 1]);
     else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
     else if (std::strcmp(argv[i], "--json") == 0) path = argv[i + 1];
+    else if (std::strcmp(argv[i], "--nodes") == 0) nodes_asked = std::max(2, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--dump") == 0) dump = argv[i + 1];
   }
   std::ifstream file(path);
   if (!file) {
@@ -138,7 +145,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const nlohmann::json model = nlohmann::json::parse(file);
-  const int nodes = model["headgrid"]["nx"];
+  const int nodes = nodes_asked ? nodes_asked : int(model["headgrid"]["nx"]);
 
   HeadlessConsole& console = headless_console();
   console.set_output(&g_output);
@@ -164,6 +171,11 @@ int main(int argc, char** argv) {
     if (std::memcmp(r.heads.data(), first.heads.data(), r.heads.size() * sizeof(float)) != 0 ||
         r.strengths != first.strengths)
       identical = false;
+  }
+  if (!dump.empty()) {
+    std::ofstream out(dump, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(first.strengths.data()), first.strengths.size() * sizeof(float));
+    out.write(reinterpret_cast<const char*>(first.heads.data()), first.heads.size() * sizeof(float));
   }
   float low = first.heads[0], high = first.heads[0];
   for (float v : first.heads) {

@@ -78,6 +78,9 @@ PointDp num_line_global(PointDp Z, PointDp z1, PointDp z2);
 PointDp num_cexp_z(PointDp z);
 // Principal natural logarithm.
 PointDp num_clog_z(PointDp z);
+// The same in single precision: std::log's value bit for bit, faster
+// away from the unit circle.
+PointSp num_clog_c8(PointSp z);
 // x^2 + y^2 in single precision.
 float num_abs2_c8(PointSp z);
 double num_cabs_z(PointDp z);

@@ -103,13 +103,13 @@ void known(EqSystem& s, int& count) {
 void influences(const EqSystem& s, int i, int layer, int n, double& inf1, double& inf2) {
   inf1 = inf2 = 0.0;
   const int kind = std::abs(s.kind[i]);
-  const PointSp z1 = linesink_z1(n), z2 = linesink_z2(n);
+  const LinesinkShape& shape = linesink_shapes()[n];
   if (kind == 1 || kind == 2) {
     auto part = [kind](PointSp v) { return kind == 1 ? v.real() : v.imag(); };
-    if (layer == s.l1[i]) inf1 = part(linesink_omega_unit(narrow(s.z1[i]), z1, z2));
-    if (s.kind[i] < 0 && layer == s.l2[i]) inf2 = part(linesink_omega_unit(narrow(s.z2[i]), z1, z2));
+    if (layer == s.l1[i]) inf1 = part(linesink_omega_of(narrow(s.z1[i]), shape));
+    if (s.kind[i] < 0 && layer == s.l2[i]) inf2 = part(linesink_omega_of(narrow(s.z2[i]), shape));
   } else if ((kind == 3 || kind == 4) && layer == s.l1[i]) {
-    const PointSp w = linesink_discharge_unit(narrow(s.z1[i]), z1, z2) * narrow(s.z2[i]);
+    const PointSp w = linesink_discharge_of(narrow(s.z1[i]), shape) * narrow(s.z2[i]);
     inf1 = kind == 3 ? w.real() : w.imag();
   }
 }
