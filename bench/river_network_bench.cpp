@@ -96,6 +96,7 @@ Result measure(int threads, int runs, int nodes, const std::string& model) {
   par_thread_count_set(threads);
   Result r;
   for (int i = 0; i < runs; ++i) {
+    field_reset_all();
     run(model);
     const auto start = Clock::now();
     run("SOLV\n");

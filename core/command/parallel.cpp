@@ -133,6 +133,83 @@ void par_serial(std::function<void()> action) {
   action();
 }
 
+namespace {
+
+// Publishes a pass of `count` tasks to `helpers` workers.
+void publish(Pool& p, int64_t count, const std::function<void(int64_t)>* body, int helpers) {
+  std::lock_guard<std::mutex> guard(p.lock);
+  while (static_cast<int>(p.workers.size()) < helpers) {
+    const int index = static_cast<int>(p.workers.size());
+    p.workers.emplace_back(worker_main, index);
+  }
+  p.body = body;
+  p.count = count;
+  p.next.store(0, std::memory_order_relaxed);
+  p.finished.store(0, std::memory_order_relaxed);
+  p.helpers = helpers;
+  p.running = helpers;
+  p.deferred.clear();
+  ++p.generation;
+}
+
+// Waits until every worker of the pass has left; `report` is called as
+// tasks finish.  Returns the workers' serial actions.
+template <typename Report>
+std::vector<Deferred> finish(Pool& p, Report& report) {
+  std::unique_lock<std::mutex> guard(p.lock);
+  while (true) {
+    p.progress.wait(guard, [&] { return p.running == 0 || report.pending(); });
+    guard.unlock();
+    report();
+    guard.lock();
+    if (p.running == 0) break;
+  }
+  std::vector<Deferred> all = std::move(p.deferred);
+  p.deferred.clear();
+  p.body = nullptr;
+  return all;
+}
+
+void run_deferred(std::vector<Deferred>& all) {
+  // One task's actions come from one thread, in order: a stable sort by
+  // task gives the serial order.
+  std::stable_sort(all.begin(), all.end(), [](const Deferred& a, const Deferred& b) { return a.task < b.task; });
+  for (Deferred& d : all) d.action();
+}
+
+struct NoReport {
+  bool pending() const { return false; }
+  void operator()() const {}
+};
+
+// The body of the pass started by par_start.
+std::function<void(int64_t)> g_started;
+bool g_started_on_workers = false;
+
+}  // namespace
+
+void par_start(int64_t count, std::function<void(int64_t)> body) {
+  const int threads = static_cast<int>(std::min<int64_t>(par_thread_count(), count + 1));
+  if (t_in_pass || threads <= 1 || count <= 0) {
+    run_serial(count, body, {});
+    return;
+  }
+  Pool& p = pool();
+  g_started = std::move(body);
+  g_started_on_workers = true;
+  publish(p, count, &g_started, threads - 1);
+  p.wake.notify_all();
+}
+
+void par_wait() {
+  if (!g_started_on_workers) return;
+  g_started_on_workers = false;
+  NoReport none;
+  std::vector<Deferred> all = finish(pool(), none);
+  g_started = nullptr;
+  run_deferred(all);
+}
+
 void par_for(int64_t count, const std::function<void(int64_t)>& body, const std::function<void()>& done) {
   if (count <= 0) return;
   const int threads = static_cast<int>(std::min<int64_t>(par_thread_count(), count));
@@ -144,29 +221,20 @@ void par_for(int64_t count, const std::function<void(int64_t)>& body, const std:
   }
   Pool& p = pool();
   std::vector<Deferred> own;
-  {
-    std::lock_guard<std::mutex> guard(p.lock);
-    while (static_cast<int>(p.workers.size()) < threads - 1) {
-      const int index = static_cast<int>(p.workers.size());
-      p.workers.emplace_back(worker_main, index);
-    }
-    p.body = &body;
-    p.count = count;
-    p.next.store(0, std::memory_order_relaxed);
-    p.finished.store(0, std::memory_order_relaxed);
-    p.helpers = threads - 1;
-    p.running = threads - 1;
-    p.deferred.clear();
-    ++p.generation;
-  }
+  publish(p, count, &body, threads - 1);
   p.wake.notify_all();
 
-  int64_t reported = 0;
-  auto report = [&] {
-    const int64_t finished = p.finished.load(std::memory_order_acquire);
-    for (; reported < finished; ++reported)
-      if (done) done();
-  };
+  struct Progress {
+    Pool& p;
+    const std::function<void()>& done;
+    int64_t reported = 0;
+    bool pending() const { return p.finished.load(std::memory_order_acquire) > reported; }
+    void operator()() {
+      const int64_t finished = p.finished.load(std::memory_order_acquire);
+      for (; reported < finished; ++reported)
+        if (done) done();
+    }
+  } report{p, done};
   t_in_pass = true;
   t_deferred = &own;
   for (int64_t i = p.next.fetch_add(1, std::memory_order_relaxed); i < count;
@@ -184,26 +252,8 @@ void par_for(int64_t count, const std::function<void(int64_t)>& body, const std:
   t_in_pass = false;
   t_deferred = nullptr;
 
-  std::vector<Deferred> all;
-  {
-    std::unique_lock<std::mutex> guard(p.lock);
-    while (true) {
-      p.progress.wait(guard, [&] {
-        return p.running == 0 || p.finished.load(std::memory_order_acquire) > reported;
-      });
-      guard.unlock();
-      report();
-      guard.lock();
-      if (p.running == 0) break;
-    }
-    all = std::move(p.deferred);
-    p.deferred.clear();
-    p.body = nullptr;
-  }
+  std::vector<Deferred> all = finish(p, report);
   report();
   for (Deferred& d : own) all.push_back(std::move(d));
-  // One task's actions come from one thread, in order: a stable sort by
-  // task gives the serial order.
-  std::stable_sort(all.begin(), all.end(), [](const Deferred& a, const Deferred& b) { return a.task < b.task; });
-  for (Deferred& d : all) d.action();
+  run_deferred(all);
 }

@@ -41,5 +41,13 @@ bool par_in_pass();
 // the order the tasks finish; it must not start a pass.
 void par_for(int64_t count, const std::function<void(int64_t)>& body, const std::function<void()>& done = {});
 
+// A pass on the workers alone, while the calling thread goes on with other
+// work (the solver takes rows while the next ones are formed): par_start
+// returns at once, par_wait returns when every task has run, and then runs
+// the pass's serial actions.  One such pass at a time, and no other pass
+// until par_wait.  With one thread, par_start runs the tasks itself.
+void par_start(int64_t count, std::function<void(int64_t)> body);
+void par_wait();
+
 // Runs `action` at once, or, inside a pass, after it (see above).
 void par_serial(std::function<void()> action);

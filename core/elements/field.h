@@ -51,8 +51,11 @@ double field_head_at_elevation_dp(int layer, PointDp z, double elevation);
 float field_sat_top_sp(int layer, PointSp z);
 double field_sat_top_dp(int layer, PointDp z);
 
-// The number of total-potential evaluations so far (modulo 2^32), raised
-// before any family is called: kernels that cache per point compare it.
+// The number of the calling thread's latest total-potential evaluation
+// (modulo 2^32), taken before any family is called: kernels that cache per
+// point compare it.  The numbers count the evaluations of all threads, so
+// no two evaluations share one; on one thread it is the number of
+// evaluations so far.
 uint32_t solve_get_eval_count();
 
 // ---------------------------------------------------------------------------
