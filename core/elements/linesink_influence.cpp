@@ -41,18 +41,24 @@ double modulus(PointSp v) {
 // not needed to tell.
 bool beyond(PointSp v, float limit) { return std::fabs(v.real()) > limit || std::fabs(v.imag()) > limit; }
 
-// The local coordinate: differences in single precision, the division in
-// double precision, rounded back.
-PointSp local(PointSp z, const LinesinkShape& s) {
-  const PointSp num = 2.0f * z - s.z1 - s.z2;
-  const PointDp n(num.real(), num.imag());
-  const PointDp q = n * s.conj_d / s.norm_d;
-  return PointSp(static_cast<float>(q.real()), static_cast<float>(q.imag()));
+// a b in single precision, as std::complex forms it for finite values
+// (without its recovery of infinite parts from a NaN product).
+PointSp mul(PointSp a, PointSp b) {
+  return PointSp(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
 }
 
-PointSp end_term(PointSp a) {
+// The local coordinate: differences in single precision, the division in
+// double precision, rounded back: (2z - z1 - z2) conj(d)/|d|^2.
+[[gnu::always_inline]] inline PointSp local(PointSp z, const LinesinkShape& s) {
+  const double x = (2.0f * z.real() - s.z1.real()) - s.z2.real();
+  const double y = (2.0f * z.imag() - s.z1.imag()) - s.z2.imag();
+  const double c = s.conj_d.real(), d = s.conj_d.imag();
+  return PointSp(static_cast<float>((x * c - y * d) / s.norm_d), static_cast<float>((x * d + y * c) / s.norm_d));
+}
+
+[[gnu::always_inline]] inline PointSp end_term(PointSp a) {
   if (!beyond(a, kEndTerm) && modulus(a) <= static_cast<double>(kEndTerm)) return {};
-  return a * num_clog_c8(a);
+  return mul(a, num_clog_c8(a));
 }
 
 // The point moved off an end point: a point within kEndGuard of `end` is
@@ -123,14 +129,18 @@ LinesinkShape linesink_shape_of(PointSp z1, PointSp z2) {
 
 PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
   const PointSp Z = local(z, s);
-  const PointSp bracket = end_term(Z + 1.0f) - end_term(Z - 1.0f) + s.omega_constant - PointSp(2.0f, 0.0f);
-  return s.omega_factor * bracket;
+  const PointSp plus = end_term(PointSp(Z.real() + 1.0f, Z.imag()));
+  const PointSp minus = end_term(PointSp(Z.real() - 1.0f, Z.imag()));
+  // ((T+ - T-) + 2 ln(d/2)) - 2, part by part.
+  const float re = ((plus.real() - minus.real()) + s.omega_constant.real()) - 2.0f;
+  const float im = ((plus.imag() - minus.imag()) + s.omega_constant.imag()) - 0.0f;
+  return PointSp(s.omega_factor * re, s.omega_factor * im);
 }
 
 PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
   const PointSp at = off_end(off_end(z, s.z1), s.z2);
   const PointSp Z = local(at, s);
-  return s.discharge_factor * (num_clog_c8(Z - 1.0f) - num_clog_c8(Z + 1.0f));
+  return mul(s.discharge_factor, num_clog_c8(Z - 1.0f) - num_clog_c8(Z + 1.0f));
 }
 
 PointSp linesink_omega_unit(PointSp z, PointSp z1, PointSp z2) {

@@ -196,25 +196,8 @@ PointDp num_line_global(PointDp Z, PointDp z1, PointDp z2) {
 
 PointDp num_cexp_z(PointDp z) { return std::exp(z); }
 PointDp num_clog_z(PointDp z) { return std::log(z); }
+PointSp num_clog_c8_library(PointSp z) { return std::log(z); }
 
-// The C library's complex logarithm takes log |z| as log(hypot(x, y)) and
-// arg z as atan2(y, x) unless |z| is near 1 (where it forms log1p of
-// |z|^2 - 1 instead) or a part is zero, subnormal, huge or not finite.
-// Away from those cases the same calls give its value bit for bit, without
-// its classification of the argument.
-PointSp num_clog_c8(PointSp z) {
-  const float x = z.real(), y = z.imag();
-  float large = std::fabs(x), small = std::fabs(y);
-  if (large < small) std::swap(large, small);
-  const bool general = (large >= 2.0f && large <= FLT_MAX / 2.0f) || (large > 1.0f && small >= 1.0f) ||
-                       (large < 0.5f && large >= FLT_MIN);
-  if (!general) return std::log(z);
-  // hypotf: the double-precision root of the double-precision sum of
-  // squares, rounded once.
-  const double l = large, s = small;
-  const float modulus = static_cast<float>(std::sqrt(l * l + s * s));
-  return PointSp(logf(modulus), atan2f(y, x));
-}
 float num_abs2_c8(PointSp z) { return z.real() * z.real() + z.imag() * z.imag(); }
 double num_cabs_z(PointDp z) { return std::sqrt(z.real() * z.real() + z.imag() * z.imag()); }
 double num_imag_iz(PointDp z) { return z.real(); }
