@@ -190,7 +190,7 @@ bool g_started_on_workers = false;
 
 void par_start(int64_t count, std::function<void(int64_t)> body) {
   const int threads = static_cast<int>(std::min<int64_t>(par_thread_count(), count + 1));
-  if (t_in_pass || threads <= 1 || count <= 0) {
+  if (t_in_pass || threads <= 1 || count <= 0 || g_started_on_workers) {
     run_serial(count, body, {});
     return;
   }
@@ -213,9 +213,10 @@ void par_wait() {
 void par_for(int64_t count, const std::function<void(int64_t)>& body, const std::function<void()>& done) {
   if (count <= 0) return;
   const int threads = static_cast<int>(std::min<int64_t>(par_thread_count(), count));
-  // Inside a task, or with one thread: the plain loop (the serial actions
-  // of a nested loop stay queued with the outer task).
-  if (t_in_pass || threads <= 1) {
+  // Inside a task, with one thread, or while a started pass holds the
+  // workers: the plain loop (the serial actions of a nested loop stay
+  // queued with the outer task).
+  if (t_in_pass || threads <= 1 || g_started_on_workers) {
     run_serial(count, body, done);
     return;
   }
