@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
 
   std::printf("river network: %d line-sinks, %d wells; grid %d x %d; %d runs each (fastest shown)\n",
               int(model["n_linesinks"]), int(model["n_wells"]), nodes, nodes, runs);
+  // The machine may be shared: its load goes with the figures.
+  std::ifstream load("/proc/loadavg");
+  std::string load_1min;
+  if (load >> load_1min) std::printf("load average (1 min) at the start: %s\n", load_1min.c_str());
   std::printf("%8s %10s %10s %14s\n", "threads", "solve s", "grid s", "ns/element/node");
   const double elements = double(model["n_linesinks"]) + double(model["n_wells"]);
   Result first;
