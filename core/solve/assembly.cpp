@@ -124,8 +124,9 @@ void take_stop_request(bool stop) {
 
 // Rows formed ahead of the solver: a batch of rows is formed on the
 // workers (phase C of every group, then the row itself) while the solver
-// takes the rows of the batch before, one by one in row order.  A row depends on its number
-// alone, so the rows, and the solution, are those of one thread.
+// takes the rows of the batch before, one by one in row order.  A row
+// depends on its number alone, so the rows, and the solution, are those of
+// one thread.
 constexpr int kRowsPerThread = 8;
 
 struct RowBatch {
