@@ -3,9 +3,11 @@
 #include "aquifer/polygons.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "command/command_line.h"
@@ -54,15 +56,6 @@ struct BnStore {
 
   char key_text[kBnKeyCapacity];
 
-  // Caches of the varel kernels, per polygon.
-  struct Cache {
-    bool vertex_hit = false, vertex_pinned = false;
-    PointDp vertex_point;
-    int vertex_number = 0;
-    bool side_hit = false, side_pinned = false;
-    PointDp side_point;
-    int side_number = 0;
-  } cache[kBnMaxPolygons + 1];
 
   BnStore() {
     std::memset(labels, ' ', sizeof labels);
@@ -74,6 +67,38 @@ BnStore& bn() {
   static BnStore* store = new BnStore();
   return *store;
 }
+
+// Caches of the varel kernels, per polygon: the point last looked at and
+// the vertex or side it lies on.  They are keyed by a point, so each thread
+// has its own; a reset of the store empties every thread's (the epoch
+// counts the resets, and a thread's caches of an older epoch are stale).
+struct Cache {
+  bool vertex_hit = false, vertex_pinned = false;
+  PointDp vertex_point;
+  int vertex_number = 0;
+  bool side_hit = false, side_pinned = false;
+  PointDp side_point;
+  int side_number = 0;
+};
+
+struct ThreadCaches {
+  uint64_t epoch = 0;
+  Cache cache[kBnMaxPolygons + 1];
+};
+
+std::atomic<uint64_t> g_cache_epoch{1};
+
+Cache* thread_caches() {
+  static thread_local std::unique_ptr<ThreadCaches> t = std::make_unique<ThreadCaches>();
+  const uint64_t epoch = g_cache_epoch.load(std::memory_order_relaxed);
+  if (t->epoch != epoch) {
+    for (Cache& c : t->cache) c = Cache{};
+    t->epoch = epoch;
+  }
+  return t->cache;
+}
+
+void caches_reset() { g_cache_epoch.fetch_add(1, std::memory_order_relaxed); }
 
 bool valid_polygon(int p) { return p >= 1 && p <= bn().npoly; }
 
@@ -115,7 +140,7 @@ void clear_store(bool keep_settings) {
   s.key_length = 0;
   s.key_length_saved = 0;
   std::memset(s.key_text, ' ', sizeof s.key_text);
-  for (auto& c : s.cache) c = BnStore::Cache{};
+  caches_reset();
   bn_sidelist_clear_counts();
   changed();
   solve_invalidate();
@@ -654,7 +679,7 @@ void bn_vertex_list_circle(PointSp& centre, float& inner, float& outer, int n, c
 
 void bn_vertex_cache_store(PointDp z, bool flag, int n, int p) {
   if (p < 1 || p > kBnMaxPolygons) return;
-  BnStore::Cache& c = bn().cache[p];
+  Cache& c = thread_caches()[p];
   c.vertex_hit = flag;
   c.vertex_point = z;
   c.vertex_number = n == bn_vertex_count(p) + 1 ? 1 : n;
@@ -662,20 +687,20 @@ void bn_vertex_cache_store(PointDp z, bool flag, int n, int p) {
 
 bool bn_vertex_cache_match(PointDp z, int n, int p) {
   if (p < 1 || p > kBnMaxPolygons) return false;
-  const BnStore::Cache& c = bn().cache[p];
+  const Cache& c = thread_caches()[p];
   if (n == bn_vertex_count(p) + 1) n = 1;
   return z == c.vertex_point && n == c.vertex_number && c.vertex_hit;
 }
 
 bool bn_vertex_cache_flag(PointDp z, int p) {
   if (p < 1 || p > kBnMaxPolygons) return false;
-  const BnStore::Cache& c = bn().cache[p];
+  const Cache& c = thread_caches()[p];
   return z == c.vertex_point && c.vertex_hit;
 }
 
 void bn_side_cache_store(PointDp z, int n, int p) {
   if (p < 1 || p > kBnMaxPolygons) return;
-  BnStore::Cache& c = bn().cache[p];
+  Cache& c = thread_caches()[p];
   c.side_hit = true;
   c.side_point = z;
   c.side_number = n;
@@ -683,34 +708,37 @@ void bn_side_cache_store(PointDp z, int n, int p) {
 
 bool bn_side_cache_match(PointDp z, int n, int p) {
   if (p < 1 || p > kBnMaxPolygons) return false;
-  const BnStore::Cache& c = bn().cache[p];
+  const Cache& c = thread_caches()[p];
   return z == c.side_point && n == c.side_number && c.side_hit;
 }
 
 bool bn_side_cache_flag(PointDp z, int p) {
   if (p < 1 || p > kBnMaxPolygons) return false;
-  const BnStore::Cache& c = bn().cache[p];
+  const Cache& c = thread_caches()[p];
   return z == c.side_point && c.side_hit;
 }
 
 void bn_vertex_cache_clear() {
   BnStore& s = bn();
+  Cache* cache = thread_caches();
   for (int p = 1; p <= s.npoly; ++p)
-    if (s.cache[p].vertex_pinned) return;
-  for (int p = 1; p <= s.npoly; ++p) s.cache[p].vertex_hit = false;
+    if (cache[p].vertex_pinned) return;
+  for (int p = 1; p <= s.npoly; ++p) cache[p].vertex_hit = false;
 }
 
 void bn_side_cache_clear() {
   BnStore& s = bn();
+  Cache* cache = thread_caches();
   for (int p = 1; p <= s.npoly; ++p)
-    if (s.cache[p].side_pinned) return;
-  for (int p = 1; p <= s.npoly; ++p) s.cache[p].side_hit = false;
+    if (cache[p].side_pinned) return;
+  for (int p = 1; p <= s.npoly; ++p) cache[p].side_hit = false;
 }
 
 void bn_cache_prime(PointDp z) {
-  BnStore& s = bn();
+  const BnStore& s = bn();
+  Cache* cache = thread_caches();
   for (int p = 1; p <= s.npoly; ++p) {
-    BnStore::Cache& c = s.cache[p];
+    Cache& c = cache[p];
     c.vertex_hit = c.vertex_pinned = c.side_hit = c.side_pinned = false;
     const int n = s.vertex_counts[p];
     for (int i = 1; i <= n; ++i) {
@@ -735,9 +763,9 @@ void bn_cache_prime(PointDp z) {
 }
 
 void bn_cache_release() {
-  BnStore& s = bn();
-  for (int p = 1; p <= s.npoly; ++p) {
-    BnStore::Cache& c = s.cache[p];
+  Cache* cache = thread_caches();
+  for (int p = 1; p <= bn().npoly; ++p) {
+    Cache& c = cache[p];
     c.vertex_hit = c.vertex_pinned = c.side_hit = c.side_pinned = false;
   }
 }
@@ -808,7 +836,7 @@ bool bn_file_state_set(const BnFileState& f) {
   BnStore& s = bn();
   // The file brings its solution along: the store is replaced without
   // the reset, which would mark the solution out of date.
-  for (auto& c : s.cache) c = BnStore::Cache{};
+  caches_reset();
   s.npoly = f.count;
   s.point_count = f.point_count;
   s.tolerance = f.tolerance;
