@@ -28,6 +28,7 @@ void check_doublet_reset();
 void check_aquitard_reset();
 void check_polygon_reset();
 void check_superblock_reset();
+void check_trace_reset();
 // The stored message of the check level now running, for the message
 // writer's replay; false when that level holds none.
 bool check_stored_message(std::string& line);
@@ -52,10 +53,13 @@ void check_reference_control();
 void check_given_summary();
 void check_aquifer_summary();
 
+// TRAC: what the pathline engine sees at a point, the relation of a point to
+// the curvilinear elements and the tracing element buffers.
+void check_trace();
+
 // Modules of families whose checks are not built yet; each answers as a
 // missing module does (the illegal-command flag, reported by CHECK).  CHECK
 // reaches each through the family's entry (elements/family.h).
-void check_trace();
 void check_varel();
 void check_string();
 void check_vden();

@@ -421,5 +421,6 @@ void check_reset() {
   check_aquitard_reset();
   check_polygon_reset();
   check_superblock_reset();
+  check_trace_reset();
   for (int f = 0; f < kCheckFamilyCount; ++f) check_error_clear(static_cast<CheckFamily>(f));
 }

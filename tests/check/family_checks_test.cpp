@@ -10,6 +10,7 @@
 
 #include "check/check.h"
 #include "check/check_fixture.h"
+#include "trace/trace.h"
 
 namespace {
 
@@ -168,6 +169,36 @@ TEST_F(FamilyChecks, WellControlModes) {
   mode = 0;
   check_well_control(mode);
   core_output_take();
+}
+
+}  // namespace
+
+namespace {
+
+// The trace check lists the tracing buffers as the filler left them and
+// finds the elements that hold a point.
+TEST_F(FamilyChecks, TraceCheckListsTheBuffersAndFindsTheElements) {
+  core_run("AQUI\nBASE 0\nTHIC 10\nPERM 10\nRETU\nREFE\n-500 0 20\nRETU\nGIVE\nUNIF 1\nRETU\n"
+           "WELL\nGIVE\n10 20 5 0.5 [w]\nRETU\nLINESINK\nGIVE\n-50 0 50 0 0.1\nRETU\nSOLV\n");
+  ASSERT_EQ(TRFILL(), 0);
+  const std::vector<std::string> lines = in_module("TRAC", "ELEM", "ELEM");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "POINT #   1 X,Y,Z:         1.00000E+01  2.00000E+01  1.00000E+01");
+  const std::string x9(9, ' ');
+  EXPECT_EQ(lines[1], "POINT #   1 TYP,LAY,RAD: " + x9 + "   2" + x9 + "   1  5.00000E-01");
+  EXPECT_EQ(lines[2], "LINE #   1 X1,Y1,Z:      -5.00000E+01  0.00000E+00  1.00000E+01");
+  EXPECT_EQ(lines[3], "LINE #   1 X2,Y2,Z:       5.00000E+01  0.00000E+00  1.00000E+01");
+  EXPECT_EQ(lines[4], "LINE #   1 TYP,LAY:     " + x9 + "   1" + x9 + "   1");
+  EXPECT_EQ(lines[5], "LINE #   1 LEN,ARG:       1.00000E+02  0.00000E+00");
+  EXPECT_EQ(lines[6], "LINE #   1 WIDTH,PORO:    0.00000E+00  0.00000E+00");
+  EXPECT_EQ(lines[7], "NO CURVILINEAR ELEMENTS HAVE BEEN SPECIFIED");
+  // Inside the well's radius, and on the line-sink.
+  const std::vector<std::string> well = in_module("TRAC", "FUNC 10.2 20 5", "FUNC 10.2 20 5");
+  EXPECT_TRUE(has(well, "(X,Y,Z) IS AT IPOINT =    1 , LTERM =     T"));
+  EXPECT_TRUE(has(well, "(X,Y,Z) IS NOT AT ANY LINE ELEMENT"));
+  const std::vector<std::string> sink = in_module("TRAC", "FUNC 0 0 5", "FUNC 0 0 5");
+  EXPECT_TRUE(has(sink, "(X,Y,Z) IS NOT AT ANY POINT ELEMENT"));
+  EXPECT_TRUE(has(sink, "(X,Y,Z) IS AT ILINE  =    1 , LTERM = "));
 }
 
 }  // namespace
