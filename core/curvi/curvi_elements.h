@@ -80,3 +80,26 @@ PointDp curvi_regular_basis_dphi(PointDp z, int e, bool g_form, int imu);
 // Omega and W from Phi and D of element e (form of its string).
 PointDp curvi_omega_of(int e, PointDp phi);
 PointDp curvi_regular_w_of(int e, PointDp d);
+
+// ---------------------------------------------------------------------------
+// Equation rows
+// ---------------------------------------------------------------------------
+
+// Omega (W) at z of node unknown (m, k) with unit value, or with `q` of the
+// string discharge unknown whose discharge element is m.
+PointDp curvi_eq_potential_rows(PointDp z, int m, int k, bool q);
+PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q);
+// Strength (real part) of node unknown (m, k), or order (e, o), on element
+// q at the projection of z, in the string's orientation.
+PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k);
+PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o);
+// Inflow per unit area -d(strength)/ds / width at control point cp.
+double curvi_eq_resistance_rows(PointDp z, int q, int m, int k, int cp);
+double curvi_eq_resistance_rows_b(PointDp z, int q, int e, int k, int cp);
+double curvi_eq_resistance_rows_near(PointDp z, int q, int e, int o, int cp);
+// Resistance times transmissivity at cp; records the head in force there
+// (store switch 2 also the head computed from the solution).
+double curvi_update_mres_cp(PointDp z, int layer, int kind, int cp, int store);
+// Inflow per unit area at cp from the solved strengths of the layer's
+// resistance strings.
+double curvi_cp_residual(PointDp z, int q, int layer, int cp);

@@ -12,5 +12,4 @@ const EqGroup& empty_group() {
 }  // namespace
 
 const EqGroup& varel_eq_group() { return empty_group(); }
-const EqGroup& curvi_eq_group() { return empty_group(); }
 const EqGroup& arel_eq_group() { return empty_group(); }
