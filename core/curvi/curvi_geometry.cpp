@@ -280,6 +280,20 @@ PointDp curvi_arc_root(PointDp gamma, double h, PointDp d) {
   return Z;
 }
 
+int curvi_element_points(int e, PointDp (&points)[kCurviArcPoints]) {
+  const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+  if (curvi_get_element_straight(e)) {
+    points[0] = z1;
+    points[1] = z2;
+    return 2;
+  }
+  int count = 0;
+  curvi_for_arc_points(curvi_get_gamma(e), curvi_get_arc_parameter(e), [&](int k, PointDp Z) {
+    if (k <= kCurviArcPoints) points[count++] = num_line_global(Z, z1, z2);
+  });
+  return count;
+}
+
 PointDp curvi_point_at_zeta(PointDp& zeta, int q) {
   if (std::fabs(zeta.real()) > 1.0 + kCurviNodeTolerance || std::fabs(zeta.imag()) > kCurviNodeTolerance)
     zeta = {std::clamp(zeta.real(), -1.0, 1.0), 0.0};

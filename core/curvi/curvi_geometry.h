@@ -78,5 +78,10 @@ void curvi_for_arc_points(PointDp gamma, double h, F f) {
   } while (d < 1.0);
 }
 
+// The points of element e as the layout draws, lists and files it: its two
+// nodes when it is straight, else the 201 points of its arc; their count.
+inline constexpr int kCurviArcPoints = 201;
+int curvi_element_points(int e, PointDp (&points)[kCurviArcPoints]);
+
 // Empties the logarithm caches of every thread.
 void curvi_caches_invalidate();

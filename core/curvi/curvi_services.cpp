@@ -28,20 +28,6 @@ PointSp narrow(PointDp z) { return PointSp(static_cast<float>(z.real()), static_
 
 std::string point_line(PointDp z) { return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1); }
 
-// The points of element e for drawing and listing: its two nodes, or the
-// 201 points of its arc.
-template <typename F>
-void element_points(int e, F f) {
-  const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
-  if (curvi_get_element_straight(e)) {
-    f(1, z1);
-    f(2, z2);
-    return;
-  }
-  curvi_for_arc_points(curvi_get_gamma(e), curvi_get_arc_parameter(e),
-                       [&](int k, PointDp Z) { f(k, num_line_global(Z, z1, z2)); });
-}
-
 }  // namespace
 
 bool curvi_draw_nodes() { return g_settings.draw_nodes; }
@@ -71,8 +57,11 @@ void curvi_draw_layout(int layer) {
   for (int s = 1; s <= curvi_get_string_count(); ++s) {
     if (curvi_get_string_layer(s) != layer) continue;
     const int f = curvi_get_string_first_element(s);
-    for (int e = f; e < f + curvi_get_string_element_count(s); ++e)
-      element_points(e, [](int k, PointDp z) { plot_move_draw(narrow(z), k == 1 ? 0 : 1); });
+    for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
+      PointDp points[kCurviArcPoints];
+      const int n = curvi_element_points(e, points);
+      for (int k = 0; k < n; ++k) plot_move_draw(narrow(points[k]), k == 0 ? 0 : 1);
+    }
     if (!g_settings.draw_nodes) continue;
     const int c = curvi_get_string_first_cp(s);
     for (int cp = c; cp < c + curvi_get_string_cp_count(s); ++cp) plot_move_draw(narrow(curvi_get_cp_z(cp)), -1);
@@ -84,11 +73,13 @@ void curvi_listing_lines(int layer, int unit) {
     if (curvi_get_string_layer(s) != layer) continue;
     const int f = curvi_get_string_first_element(s);
     for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
-      if (curvi_get_element_straight(e))
+      PointDp points[kCurviArcPoints];
+      const int n = curvi_element_points(e, points);
+      if (n == 2)
         unit_write_text(unit, "\"curvilinear element\" \"\" -2");
       else
-        unit_write_text(unit, "\"curvilinear element\" \"\"" + fmt_i(-201, 8));
-      element_points(e, [unit](int, PointDp z) { unit_write_text(unit, point_line(z)); });
+        unit_write_text(unit, "\"curvilinear element\" \"\"" + fmt_i(-n, 8));
+      for (int k = 0; k < n; ++k) unit_write_text(unit, point_line(points[k]));
     }
     if (!g_settings.draw_nodes) continue;
     const int c = curvi_get_string_first_cp(s), n = curvi_get_string_cp_count(s);

@@ -4,11 +4,8 @@
 
 void arel_restart_io(int, int, int&) {}
 void bessel_restart_io(int, int, int&) {}
-void curvi_restart_io(int, int, int&) {}
-void string_restart_io(int, int, int&) {}
 void warel_restart_io(int, int, int&) {}
 void vden_restart_io(int, int, int&) {}
 void arel_layout_io(int, int, int&, int) {}
 void bessel_layout_io(int, int, int&, int) {}
-void curvi_layout_io(int, int, int&, int) {}
 void varel_layout_io(int, int, int&, int) {}
