@@ -456,7 +456,7 @@ double curvi_node_basis_slope(PointDp z, int q, int m, int k) {
   else
     curvi_fill_rcoef_a(4, k, q, c, 4);
   const double dP = c[1] + 2.0 * c[2] * x + 3.0 * c[3] * x * x;
-  return (2.0 / L) * dP * (1.0 + 2.0 * curvi_get_gamma(q) * Z).real();
+  return (2.0 / L) * dP * curvi_arc_stretch(q, Z);
 }
 
 // ---------------------------------------------------------------------------

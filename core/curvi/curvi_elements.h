@@ -71,6 +71,8 @@ PointDp curvi_eq_order_discharge_rows(PointDp z, int e, int o);
 // (IMU 1) of e; r = 1e-4 (Le + Lp), or 1e-4 Le without an element p before.
 PointDp curvi_q_term_potential(PointDp z, int e);
 PointDp curvi_q_term_discharge(PointDp z, int e);
+// r of the discharge term of element e.
+double curvi_q_radius(int e);
 
 // Internal pieces shared with the equation rows: the potential function
 // Phi and its derivative D = dPhi/dZ (regular) or dPhi/dchi (tip) of a
@@ -93,6 +95,14 @@ PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q);
 // q at the projection of z, in the string's orientation.
 PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k);
 PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o);
+// Left-discharge rows: the normal discharge Im(t W) (real part) that node
+// unknown (m, k), the string discharge of element e, or order (e, o) gives
+// at z on element q, the terms of an element next to the unknown that
+// carries the point taken on the left bank of the string; `one_sided` is
+// raised when such a term was taken (else the ordinary row stands).
+PointDp curvi_eq_rows_full(PointDp z, int q, int m, int k, bool& one_sided);
+PointDp curvi_eq_rows_full_q(PointDp z, int q, int e, int k, bool& one_sided);
+PointDp curvi_eq_rows_full_near(PointDp z, int q, int e, int o, bool& one_sided);
 // Inflow per unit area -d(strength)/ds / width at control point cp.
 double curvi_eq_resistance_rows(PointDp z, int q, int m, int k, int cp);
 double curvi_eq_resistance_rows_b(PointDp z, int q, int e, int k, int cp);

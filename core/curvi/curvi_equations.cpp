@@ -159,8 +159,6 @@ double known_value(int string, int cp) {
 void known(EqSystem& s, int& count) {
   if (curvi_get_string_count() == 0) return;
   // The rows of phase A again, in their order.
-  EqSystem* none = nullptr;
-  (void)none;
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
     if (!takes_part(string, 1, s.layers)) continue;
     const int type = curvi_get_string_sink_type(string);
@@ -213,6 +211,15 @@ double unknown_strength(Unknown u, int a, int b, PointDp z, int g) {
   return 0.0;
 }
 
+// The normal discharge on the left bank (left-discharge rows).
+double unknown_left_discharge(Unknown u, int a, int b, PointDp z, int g, bool& one_sided) {
+  switch (u) {
+    case Unknown::node: return curvi_eq_rows_full(z, g, a, b, one_sided).real();
+    case Unknown::discharge: return curvi_eq_rows_full_q(z, g, a, 1, one_sided).real();
+    default: return curvi_eq_rows_full_near(z, g, a, b, one_sided).real();
+  }
+}
+
 double unknown_inflow(Unknown u, int a, int b, PointDp z, int g, int cp) {
   if (u == Unknown::node) return curvi_eq_resistance_rows(z, g, a, b, cp);
   if (u == Unknown::discharge) return curvi_eq_resistance_rows_b(z, g, a, 1, cp);
@@ -248,13 +255,16 @@ void row(EqSystem& s, int i, int& count, double&) {
         inf2 = kind == -1 ? w.real() : w.imag();
       }
       // Self terms: a control point of this string on an element next to
-      // the unknown.
+      // the unknown (its node; the start node of the discharge element; the
+      // start node of the order's element).
       if (own_row && curvi_get_element_string(g) == string) {
-        const int node = u == Unknown::node ? a : a;
-        const bool near = g == curvi_get_element_prev(node) || g == curvi_get_element_next(node) ||
-                          (u != Unknown::node && g == a);
+        const bool near = g == curvi_get_element_prev(a) || g == curvi_get_element_next(a);
         const PointDp zc = curvi_get_cp_z(cp);
-        if (near && (type == kCurviResistance || type == kCurviMultiResistance) && std::abs(kind) == 1) {
+        if (near && type == kCurviLeftDischarge && kind == 3) {
+          bool one_sided = false;
+          const double value = unknown_left_discharge(u, a, b, s.z1[i], g, one_sided);
+          if (one_sided) inf1 = value;
+        } else if (near && (type == kCurviResistance || type == kCurviMultiResistance) && std::abs(kind) == 1) {
           inf1 -= unknown_inflow(u, a, b, s.z1[i], g, cp) * curvi_update_mres_cp(s.z1[i], layer, type, cp, 2);
         } else if (near && type == kCurviLeaky && kind == 3) {
           inf1 -= unknown_strength(u, a, b, s.z1[i], g) /

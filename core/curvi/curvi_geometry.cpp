@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "curvi/curvi.h"
 #include "curvi/curvi_tables.h"
@@ -32,7 +33,9 @@ struct LogCache {
 
   bool hit(PointDp arg, int e, bool& f1, bool& f2, PointDp& r) const {
     if (generation != g_generation.load(std::memory_order_relaxed) || element != e) return false;
-    if (arg.real() != argument.real() || arg.imag() != argument.imag()) return false;
+    // Bit for bit: -0 and +0 are different arguments (on a cut they pick
+    // different branches).
+    if (std::memcmp(&arg, &argument, sizeof arg) != 0) return false;
     f1 = flag1, f2 = flag2, r = result;
     return true;
   }
@@ -157,6 +160,8 @@ PointDp curvi_zeta(PointDp Z, int e) {
   const PointDp w(Z.real() * Z.real() - Z.imag() * Z.imag() - 1.0, 2.0 * Z.real() * Z.imag());
   return Z + curvi_get_gamma(e) * w;
 }
+
+double curvi_arc_stretch(int e, PointDp Z) { return std::abs(1.0 + 2.0 * curvi_get_gamma(e) * Z); }
 
 PointDp curvi_chi(PointDp z, int e) {
   PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);

@@ -38,6 +38,10 @@ bool curvi_tip_geometry(int e);
 // Unit tangent (cos phi, sin phi) of element e at the point's position.
 PointDp curvi_unit_tangent(PointDp z, int e);
 PointDp curvi_zeta(PointDp Z, int e);
+// dzeta/ds times L/2 on the element at chord coordinate Z: |1 + 2 gamma Z|.
+// Along the element zeta is real, so |dzeta| = |1 + 2 gamma Z| |dZ| and
+// ds = (L/2) |dZ|; 1 on a straight element.
+double curvi_arc_stretch(int e, PointDp Z);
 PointDp curvi_chi(PointDp z, int e);
 // The square root of chi: principal near the positive real axis, else the
 // root with positive imaginary part.

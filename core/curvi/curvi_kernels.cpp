@@ -278,18 +278,14 @@ PointDp curvi_eq_order_discharge_rows(PointDp z, int e, int o) {
   return curvi_regular_w_of(e, regular_dphi(z, e, {Source::order, o}));
 }
 
-namespace {
-
-double q_radius(int e) {
+double curvi_q_radius(int e) {
   const int p = curvi_get_element_prev(e);
   const double L = curvi_get_chord_length(e);
   return kCurviNodeTolerance * (p != 0 ? L + curvi_get_chord_length(p) : L);
 }
 
-}  // namespace
-
 PointDp curvi_q_term_potential(PointDp z, int e) {
-  const double r = q_radius(e);
+  const double r = curvi_q_radius(e);
   const PointDp ze = curvi_get_node_z(e);
   const PointDp d = z - ze;
   if (!(std::abs(static_cast<std::complex<long double>>(d)) <= r)) {
@@ -311,7 +307,7 @@ PointDp curvi_q_term_potential(PointDp z, int e) {
 }
 
 PointDp curvi_q_term_discharge(PointDp z, int e) {
-  const double r = q_radius(e);
+  const double r = curvi_q_radius(e);
   const PointDp d = z - curvi_get_node_z(e);
   if (!(std::abs(static_cast<std::complex<long double>>(d)) <= r)) return -1.0 / (kCurviTwoPi * d) + PWCUBF(z, e, 1);
   return {};

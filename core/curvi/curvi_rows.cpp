@@ -37,14 +37,16 @@ double order_slope(PointDp z, int e, int o) {
     const double chi = std::max(tip_chi(z, e), kCurviTipTolerance), s = std::sqrt(chi);
     double dN = 0.0;
     for (int k = n - 1; k >= 1; --k) dN = dN * chi + k * N[k];
-    const double D = s * dN + 0.5 * s * num_horner_r8(n, N, chi) / chi;
-    return curvi_get_element_prev(e) == 0 ? D / L : -D / L;
+    // The order's strength is sqrt(chi) N on a start tip and -sqrt(chi) N
+    // on an end tip, whose chi runs against the string (ds = -L dchi):
+    // either way d/ds is D/L.
+    return (s * dN + 0.5 * s * num_horner_r8(n, N, chi) / chi) / L;
   }
   PointDp Z;
   const double x = regular_x(z, e, Z);
   double dN = 0.0;
   for (int k = n - 1; k >= 1; --k) dN = dN * x + k * N[k];
-  return (2.0 / L) * dN * (1.0 + 2.0 * curvi_get_gamma(e) * Z).real();
+  return (2.0 / L) * dN * curvi_arc_stretch(e, Z);
 }
 
 double width_at(int cp) { return curvi_get_cp_width(cp); }
