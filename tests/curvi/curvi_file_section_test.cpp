@@ -288,3 +288,102 @@ TEST_F(CurviFileTest, LayoutRecordsOfTheLayersElements) {
 }
 
 }  // namespace
+
+namespace {
+
+// One string as CURE builds it and as the front end sends it: the element
+// lines and data points of the kind.
+struct SentString {
+  const char* name;
+  int kind;
+  const char* keyword;
+  double discharge;
+  struct Bc {
+    PointDp z;
+    double r1, r2, width, porosity, transmissivity, q, head, sep;
+    const char* line;
+  };
+  std::vector<Bc> bcs;
+};
+
+void PrintTo(const SentString& c, std::ostream* os) { *os << c.name; }
+
+const SentString kSent[] = {
+    {"head", kCurviHead, "HEAD", 0.0,
+     {{{-290, 10}, 0, 0, 1, 0, 0, 0, 20, 0, "-290 10 20 1"}, {{290, 5}, 0, 0, 1, 0, 0, 0, 19, 0, "290 5 19 1"}}},
+    {"given", kCurviGiven, "GIVE", 0.0,
+     {{{-300, 0}, 0, 0, 1, 0, 0, 0.5, 0, 0, "-300 0 0.5 1"}, {{300, 0}, 0, 0, 1, 0, 0, 1.0, 0, 0, "300 0 1.0 1"}}},
+    {"multi-resistance", kCurviMultiResistance, "MRES", 0.0,
+     {{{-250, 0}, 2, 5, 3, 0, 0, 0, 18, 17, "-250 0 2 5 17 18 3"},
+      {{150, 0}, 3, 6, 3, 0, 0, 0, 19, 18.5, "150 0 3 6 18.5 19 3"}}},
+    {"discharge-specified drain", kCurviQDrain, "QDRA 12.5", 12.5,
+     {{{-200, 0}, 0, 0, 2, 0, 0, 0, 0, 0, "-200 0 2"}}},
+    {"crack", kCurviCrack, "CRAC", 0.0, {{{0, 0}, 0, 0, 0.1, 0.3, 5, 0, 0, 0, "0 0 5 0.1 0.3"}}},
+};
+
+class CurviSentString : public CurviFileTest, public ::testing::WithParamInterface<SentString> {
+ protected:
+  static constexpr const char* kGeometry =
+      "STRING\nINPUT river\nTIP\n-300 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nTIP\n300 0\nRETURN\nRETURN\n";
+  // The curvilinear section as the model has it.
+  std::vector<char> section(const std::string& name) {
+    constexpr int kUnit = 93;
+    EXPECT_EQ(unit_open(kUnit, path(name), UnitForm::unformatted, UnitStatus::replace), 0);
+    int error = 0;
+    io_rec_begin(kIoWrite, kUnit, error);
+    curvi_restart_io(kIoWrite, kUnit, error);
+    io_rec_end(kIoWrite, kUnit, error);
+    unit_close(kUnit);
+    EXPECT_EQ(error, 0);
+    return bytes(name);
+  }
+};
+
+TEST_P(CurviSentString, TheFrontEndEntriesGiveTheTablesOfCure) {
+  const SentString& c = GetParam();
+  std::string bc_lines;
+  for (const SentString::Bc& b : c.bcs) bc_lines += std::string(b.line) + "\n";
+  const std::string out =
+      core_run(std::string(kGeometry) + "CURE\nSTRI river\nDOF 3\nOVER 1.5\n" + c.keyword +
+               "\nELEMENT 2 5 2.5\nELEMENT 4 1 1\nBOUNDARY\n" + bc_lines + "RETURN\nRETURN\n");
+  ASSERT_EQ(curvi_get_string_count(), 1) << out;
+  const std::vector<char> by_command = section("cure.bin");
+
+  reset_all();
+  core_run(kGeometry);
+  ASSERT_TRUE(curvi_new_string(1, c.kind, 1, c.discharge));
+  ASSERT_TRUE(curvi_build_elements(3, 1.5));
+  ASSERT_TRUE(curvi_element_input(2, 5, 2.5));
+  ASSERT_TRUE(curvi_element_input(4, 1, 1.0));
+  ASSERT_TRUE(curvi_string_setup());
+  for (SentString::Bc b : c.bcs)
+    ASSERT_TRUE(curvi_add_boundary_condition(b.z, b.r1, b.r2, b.width, b.porosity, b.transmissivity, b.q, b.head,
+                                             b.sep));
+  if (c.kind == kCurviGiven)
+    ASSERT_TRUE(curvi_given_strengths());
+  else
+    ASSERT_TRUE(curvi_place_control_points());
+  const std::vector<char> by_entries = section("entries.bin");
+  ASSERT_EQ(by_command.size(), by_entries.size());
+  const auto diff = std::mismatch(by_command.begin(), by_command.end(), by_entries.begin());
+  EXPECT_TRUE(diff.first == by_command.end()) << "first difference at byte " << (diff.first - by_command.begin());
+  // The read-back entries give what was sent.
+  int g = 0, kind = 0, layer = 0, sds = 0, cps = 0;
+  double q = 0.0;
+  curvi_send_string(1, g, kind, layer, q, sds, cps);
+  EXPECT_EQ(kind, c.kind);
+  EXPECT_EQ(sds, static_cast<int>(c.bcs.size()));
+  int dof = 0;
+  double factor = 0.0;
+  curvi_send_element(1, 2, dof, factor);
+  EXPECT_EQ(dof, c.kind == kCurviGiven ? 0 : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CurviSentString, ::testing::ValuesIn(kSent),
+                         [](const ::testing::TestParamInfo<SentString>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
+                           return name;
+                         });
+
+}  // namespace
