@@ -138,7 +138,8 @@ bool element_lines() {
       msg_text(kMsgError, kFileError);
       return discard();
     }
-    if (cmd_flags().no_command) continue;
+    // A blank or comment line only brings the prompt back.
+    if (cmd_flags().no_command || !cmd_token_exists(1)) continue;
     int word = 0;
     cmd_match_keyword("BOUNDARY$", 1, word);
     if (!flag_set()) return true;
@@ -172,13 +173,16 @@ bool bc_lines(int kind) {
     char first = ' ';
     cmd_get_letter(first, 1);
     if (str_is_letter(first)) break;
-    if (cmd_flags().no_command && !module_input_ended()) continue;
+    // A blank or comment line only brings the prompt back (unless the
+    // input has ended).
+    if ((cmd_flags().no_command || !cmd_token_exists(1)) && !module_input_ended()) continue;
+    cmd_clear_flags();
     const double x = cmd_token_double(1), y = cmd_token_double(2);
     BcValues v;
     read_bc(kind, v);
     // A resistance sink of no width has no inflow per unit area.
     const bool no_width = (kind == kCurviResistance || kind == kCurviMultiResistance) && !(v.width > 0.0);
-    if (flag_set() || !cmd_token_exists(1) || no_width) {
+    if (flag_set() || no_width) {
       msg_text(kMsgError, "+++ILLEGAL OR MISSING BOUNDARY CONDITIONS IN CURVILINEAR ELEMENT+++");
       return discard();
     }
@@ -233,9 +237,9 @@ void start_string(int kind) {
   double discharge = 0.0;
   if (kind == kCurviQDrain) {
     discharge = cmd_token_double(2);
-    if (flag_set()) {
+    // The reader's flags stay: the loop reports them as well.
+    if (cmd_flags().illegal) {
       msg_text(kMsgError, "+++THE TOTAL DISCHARGE FOR A QDRAIN MUST BE SPECIFIED+++");
-      cmd_clear_flags();
       return;
     }
   }
@@ -247,12 +251,13 @@ void start_string(int kind) {
   cmd_clear_flags();
 }
 
+// A parameter that is neither ON nor OFF leaves the switch as it was (the
+// loop reports it); the state is written in every case.
 void draw_nodes() {
   if (cmd_token_exists(2)) {
     int word = 0;
     const bool on = cmd_get_onoff(word, 2);
-    if (flag_set()) return;
-    curvi_set_draw_nodes(on);
+    if (!flag_set()) curvi_set_draw_nodes(on);
   }
   msg_text(kMsgMessage, curvi_draw_nodes() ? "PLOTTING OF NODAL POINTS IN LAYOUT ENABLED"
                                            : "PLOTTING OF NODAL POINTS IN LAYOUT DISABLED");

@@ -134,12 +134,13 @@ void stol() {
   msg_text(kMsgMessage, "TOLERANCE FOR STRAIGHT LINE SEGMENTS:" + fmt_e(string_tolerance(), 13, 5, 1));
 }
 
+// A parameter that is neither ON nor OFF leaves the switch as it was (the
+// loop reports it); the state is written in every case.
 void draw() {
   if (cmd_token_exists(2)) {
     int word = 0;
     const bool on = cmd_get_onoff(word, 2);
-    if (flag_set()) return;
-    string_settings_set(string_open_setting(), on);
+    if (!flag_set()) string_settings_set(string_open_setting(), on);
   }
   msg_text(kMsgMessage, string_draw_on() ? "PLOTTING OF STRINGS IN LAYOUT ENABLED"
                                          : "PLOTTING OF STRINGS IN LAYOUT DISABLED");

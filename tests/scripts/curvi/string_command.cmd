@@ -38,5 +38,15 @@ CU
 RETURN
 INPUT abcdefghijabcdefghijabcdefghij1234567890
 RETURN
+INPUT
+CLOSED
+INPUT k5
+TIP
+* a comment in place of a point
+1 1
+2 2
+RETURN
+DRAW OFF
+DRAW XX
 RETURN
 STOP
