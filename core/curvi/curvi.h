@@ -45,6 +45,10 @@ void curvi_changed_set(bool changed);
 int curvi_get_changed();
 void curvi_set_changed(int value);
 
+// The settings of the CURE module as the program starts with them (they
+// outlive the module reset): default degree of freedom 2 and
+// overspecification 2.0, nodal points not drawn, SBFA 0.65, SBTR 15.
+void curvi_settings_reset();
 // Settings of the CURE module kept with the model.
 bool curvi_draw_nodes();
 void curvi_set_draw_nodes(bool on);

@@ -283,8 +283,12 @@ void set_overspec() {
 
 }  // namespace
 
-int curvi_default_dof() { return g_module.dof; }
-double curvi_default_overspec() { return g_module.overspec; }
+void curvi_settings_reset() {
+  g_module = CurviModule{};
+  curvi_set_draw_nodes(false);
+  curvi_sbfar() = 0.65f;
+  curvi_factor() = 15.0f;
+}
 
 void curvi_input() {
   module_enter(g_module.layer);

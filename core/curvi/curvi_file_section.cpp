@@ -176,19 +176,26 @@ void image_from_tables(CurviImage& m, int layers, int boxes) {
   }
   const int N = node_total(m);
   m.node.assign(N + 1, NodeImage{});
+  // The end node of a string is no element: its element entries are left
+  // from whatever used the index before and are not carried.
+  std::vector<bool> element(N + 1, false);
+  for (int s = 1; s <= m.strings; ++s)
+    for (int e = m.string[s].first_element; e < m.string[s].first_element + m.string[s].element_count; ++e)
+      if (e >= 1 && e <= N) element[e] = true;
   for (int n = 1; n <= N; ++n) {
     NodeImage& d = m.node[n];
     d.z = curvi_get_node_z(n);
-    d.arc_point = curvi_get_arc_point(n);
-    d.tip = curvi_get_element_tip(n);
-    d.straight = curvi_get_element_straight(n);
     d.prev = curvi_get_element_prev(n);
     d.next = curvi_get_element_next(n);
-    d.string = curvi_get_element_string(n);
     d.strength1 = curvi_get_node_strength(1, n);
     d.strength2 = curvi_get_node_strength(2, n);
     d.unknown1 = curvi_get_node_unknown(1, n);
     d.unknown2 = curvi_get_node_unknown(2, n);
+    if (!element[n]) continue;
+    d.arc_point = curvi_get_arc_point(n);
+    d.tip = curvi_get_element_tip(n);
+    d.straight = curvi_get_element_straight(n);
+    d.string = curvi_get_element_string(n);
     d.overspec = curvi_get_element_overspec(n);
     d.chord = curvi_get_chord_length(n);
     d.arclength = curvi_get_element_arclength(n);
@@ -203,8 +210,8 @@ void image_from_tables(CurviImage& m, int layers, int boxes) {
       curvi_fill_cseries_c(kNear, k, n, d.cseries_c[k - 1], kNear);
       curvi_fill_cseries_d(kFar, k, n, d.cseries_d[k - 1], kFar);
     }
-    d.dof = curvi_get_element_dof(n);
-    for (int o = 1; o <= std::min<int>(d.dof, kCurviMaxDof); ++o) {
+    d.dof = std::clamp(curvi_get_element_dof(n), 0, kCurviMaxDof);
+    for (int o = 1; o <= d.dof; ++o) {
       d.strength[o] = curvi_get_strength_table(o, n);
       d.order[0][o] = curvi_get_order_near_ptr(o, n);
       d.order[1][o] = curvi_get_order_near_count(o, n);

@@ -3,14 +3,7 @@
 // several kinds survives SAVE and READ table for table, a second save is
 // the same file byte for byte, and a file whose counts do not fit the
 // tables is refused with the section's lines and the model left as it was.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +13,7 @@
 #include "elements/field.h"
 #include "solve/file_sections.h"
 #include "solve/record_layer.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -39,31 +33,9 @@ constexpr const char* kModel =
 
 const PointDp kPoints[] = {{0, 80}, {-310, 5}, {610, -30}, {250, -250}, {1500, -700}};
 
-class CurviFileTest : public CurviTest {
+class CurviFileTest : public CurviTest, protected ScratchFiles {
  protected:
-  void SetUp() override {
-    CurviTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("tavro_curvi_files_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    CurviTest::TearDown();
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string save(const std::string& name, char choice = 'S') {
-    std::filesystem::remove(path(name));
-    return core_run(std::string("SAVE\n") + choice + "\n" + path(name) + "\n");
-  }
-  std::string read(const std::string& name) { return core_run("READ\nS\n" + path(name) + "\nR\n"); }
-  std::vector<char> bytes(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  void write_bytes(const std::string& name, const std::vector<char>& data) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  }
+  CurviFileTest() : ScratchFiles("tavro_curvi_files_") {}
 
   static std::vector<PointDp> field() {
     std::vector<PointDp> values;
@@ -98,7 +70,6 @@ class CurviFileTest : public CurviTest {
     ASSERT_EQ(error, 0);
   }
 
-  std::filesystem::path dir_;
 };
 
 TEST_F(CurviFileTest, SaveThenReadRestoresEveryStringAndTheSecondSaveIsTheSameFile) {
@@ -228,9 +199,11 @@ TEST_F(CurviFileTest, DegreeOfFreedomAboveTwelveIsRefused) {
   ASSERT_EQ(curvi_get_string_count(), 1);
   save("dof.sol");
   std::vector<char> data = bytes("dof.sol");
-  const unsigned char run[] = {7, 0, 0, 0, 11, 0, 0, 0, 9, 0, 0, 0};
+  // The run of the four nodes (the end node carries no element: 0).
+  const unsigned char run[] = {7, 0, 0, 0, 11, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0};
   auto at = std::search(data.begin(), data.end(), std::begin(run), std::end(run));
   ASSERT_TRUE(at != data.end());
+  ASSERT_TRUE(std::search(at + 1, data.end(), std::begin(run), std::end(run)) == data.end());
   at[4] = 13;
   write_bytes("dof13.sol", data);
   const PointDp before = field_omega_dp(1, {150, 40});

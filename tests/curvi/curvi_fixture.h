@@ -1,5 +1,5 @@
-// Shared set-up of the curvilinear tests: the whole model reset before and
-// after each test, geometry strings and curvilinear strings built through
+// Shared set-up of the curvilinear tests: the element tests' reset before
+// and after each test, geometry strings and curvilinear strings built through
 // the entries the front end uses.
 #pragma once
 
@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "command/command_line.h"
-#include "console/headless_console.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_construction.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
-#include "elements/elements.h"
-#include "support/core_session.h"
+#include "elements/elements_fixture.h"
 
 // One segment of a geometry string: TIP or CU with its middle point.
 struct Segment {
@@ -27,20 +24,19 @@ struct Segment {
   PointDp middle;
 };
 
-class CurviTest : public ::testing::Test {
+class CurviTest : public ElementsTest {
  protected:
   void SetUp() override { reset_all(); }
-  void TearDown() override {
-    reset_all();
-    headless_console().reset_session();
-    core_output_take();
-  }
+  // The element tests' reset, with the straight-segment tolerance made
+  // non-negative as the core's start-up does and the CURE module's settings
+  // (which the model reset leaves alone) as at start-up.
   static void reset_all() {
-    field_reset_all();
+    ElementsTest::reset_all();
     string_fix_tolerance();
-    cmd_clear_flags();
-    core_output_take();
+    curvi_settings_reset();
   }
+
+ public:
   // A geometry string from `start` through the segments; its number.
   static int geometry(const std::string& key, PointDp start, const std::vector<Segment>& segments, bool open = true) {
     std::vector<int32_t> codes(key.begin(), key.end());

@@ -1,32 +1,25 @@
 // The small services of the curvilinear family: the layout listing lines
 // and the strengths set to zero before a solve from zero.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "command/units.h"
 #include "curvi_fixture.h"
+#include "support/scratch_files.h"
 
 namespace {
 
 // The listing of `layer` as the text it writes.
 std::string listing(int layer) {
-  const std::string name =
-      (std::filesystem::temp_directory_path() / ("tavro_curvi_listing_" + std::to_string(::getpid()))).string();
+  const ScratchFiles files("tavro_curvi_listing_");
   constexpr int kUnit = 94;
-  EXPECT_EQ(unit_open(kUnit, name, UnitForm::formatted, UnitStatus::replace), 0);
+  EXPECT_EQ(unit_open(kUnit, files.path("list.txt"), UnitForm::formatted, UnitStatus::replace), 0);
   curvi_listing_lines(layer, kUnit);
   unit_close(kUnit);
-  std::ifstream in(name);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::filesystem::remove(name);
-  return text.str();
+  const std::vector<char> text = files.bytes("list.txt");
+  return std::string(text.begin(), text.end());
 }
 
 int count_lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
