@@ -373,7 +373,26 @@ bool in(long long v, long long low, long long high) { return v >= low && v <= hi
 
 // A run of `count` pool entries from `ptr` lies within a pool of `total`.
 bool run_in_pool(int32_t ptr, int32_t count, int total) {
-  return count == 0 || (in(count, 1, kCurviWork) && ptr >= 1 && static_cast<long long>(ptr) + count - 1 <= total);
+  return count == 0 || (ptr >= 1 && static_cast<long long>(ptr) + count - 1 <= total);
+}
+
+// The coefficient ranges of an element are those its degree of freedom
+// gives (the pools are evaluated through buffers of exactly that size):
+// near dof + 4; correction dof + 4 (tip) or 2 dof + 6; far 12 (tip of no
+// order) or 30; per order o: o + 4, o + 4 or 2 o + 6, 30.  Every run lies
+// within its pool: the near runs in the real pool, the correction and far
+// runs in the complex pool, or in the real pool for a tip element.
+bool element_ranges_fit(const NodeImage& d, int R, int C) {
+  const int other = d.tip ? R : C;
+  const int dof = d.dof;
+  bool fits = d.ranges[1] == dof + 4 && d.ranges[3] == (d.tip ? dof + 4 : 2 * dof + 6) &&
+              d.ranges[5] == (d.tip && dof == 0 ? 12 : 30) && run_in_pool(d.ranges[0], d.ranges[1], R) &&
+              run_in_pool(d.ranges[2], d.ranges[3], other) && run_in_pool(d.ranges[4], d.ranges[5], other);
+  for (int o = 1; o <= dof && fits; ++o)
+    fits = d.order[1][o] == o + 4 && d.order[3][o] == (d.tip ? o + 4 : 2 * o + 6) && d.order[5][o] == 30 &&
+           run_in_pool(d.order[0][o], d.order[1][o], R) && run_in_pool(d.order[2][o], d.order[3][o], other) &&
+           run_in_pool(d.order[4][o], d.order[5][o], other);
+  return fits;
 }
 
 // Per-string integers, one loop.
@@ -540,18 +559,12 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
   if (!within_capacity(s, C, kCurviComplexPool)) return false;
   if (reading) m.complex_pool.assign(C + 1, PointDp{});
   s.dpts(&m.complex_pool[1], C);
-  // Every range the kernels copy lies within its pool: the near sections
-  // in the real pool, the correction and far sections in the complex pool
-  // (in the real pool for a tip element).
-  for (size_t n = 1; n < m.node.size(); ++n) {
-    const NodeImage& d = m.node[n];
-    const int other = d.tip ? R : C;
-    bool fits = run_in_pool(d.ranges[0], d.ranges[1], R) && run_in_pool(d.ranges[2], d.ranges[3], other) &&
-                run_in_pool(d.ranges[4], d.ranges[5], other);
-    for (int o = 1; o <= d.dof; ++o)
-      fits = fits && run_in_pool(d.order[0][o], d.order[1][o], R) && run_in_pool(d.order[2][o], d.order[3][o], other) &&
-             run_in_pool(d.order[4][o], d.order[5][o], other);
-    if (!consistent(s, fits)) return false;
+  // The elements' coefficient ranges (the end nodes of the strings carry
+  // none and are never evaluated).
+  for (int k = 1; k <= S; ++k) {
+    const StringImage& g = m.string[k];
+    for (int e = g.first_element; e < g.first_element + g.element_count; ++e)
+      if (!consistent(s, element_ranges_fit(m.node[e], R, C))) return false;
   }
   for (int k = 1; k <= S; ++k)
     if (!consistent(s, in(m.string[k].real_ptr, 1, R + 1LL) && in(m.string[k].complex_ptr, 1, C + 1LL))) return false;

@@ -218,6 +218,27 @@ TEST_F(CurviFileTest, DegreeOfFreedomAboveTwelveIsRefused) {
   EXPECT_EQ(field_omega_dp(1, {150, 40}), before);
 }
 
+// An element whose coefficient ranges are not those of its degree of
+// freedom, or lie outside the pools, would be evaluated through buffers of
+// the wrong size: the file is refused.
+TEST_F(CurviFileTest, CoefficientRangesThatDoNotFitAreRefused) {
+  core_run(kModel);
+  const int e = curvi_get_string_first_element(1) + 1;
+  const int near = curvi_get_near_count(e), far_ptr = curvi_get_far_ptr(e);
+  for (int damage = 0; damage < 2; ++damage) {
+    if (damage == 0) curvi_set_near_count(e, 50);
+    if (damage == 1) curvi_set_far_ptr(e, curvi_get_complex_param_total());
+    save("bad.sol");
+    curvi_set_near_count(e, near);
+    curvi_set_far_ptr(e, far_ptr);
+    const std::vector<PointDp> before = field();
+    const std::string out = read("bad.sol");
+    EXPECT_NE(out.find("I/O OF CURVILINEAR ELEMENTS IS ABORTED\n"), std::string::npos) << damage << out;
+    EXPECT_NE(out.find("+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++"), std::string::npos) << damage;
+    EXPECT_EQ(field(), before) << damage;
+  }
+}
+
 // The layout file: per element of the current layer (pen, complex point)
 // pairs, 2 for a straight element and 201 for a curved one.
 TEST_F(CurviFileTest, LayoutRecordsOfTheLayersElements) {

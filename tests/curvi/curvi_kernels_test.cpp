@@ -10,31 +10,33 @@ namespace {
 
 constexpr double kInvTwoPi = 0.15915494309189535;
 
+// P_n(t) and P_(n-1)(t) by the three-term recurrence.
+void legendre(int n, double t, double& pn, double& pn1) {
+  double p0 = 1.0, p1 = t;
+  for (int k = 2; k <= n; ++k) {
+    const double p2 = ((2.0 * k - 1.0) * t * p1 - (k - 1.0) * p0) / k;
+    p0 = p1;
+    p1 = p2;
+  }
+  pn = p1;
+  pn1 = p0;
+}
+
 // Gauss-Legendre nodes and weights on [-1, 1] by Newton on P_n.
 void gauss_legendre(int n, std::vector<double>& x, std::vector<double>& w) {
   x.resize(n);
   w.resize(n);
   for (int i = 0; i < n; ++i) {
     double t = std::cos(M_PI * (i + 0.75) / (n + 0.5));
+    double pn = 0.0, pn1 = 0.0;
     for (int it = 0; it < 100; ++it) {
-      double p0 = 1.0, p1 = t;
-      for (int k = 2; k <= n; ++k) {
-        const double p2 = ((2.0 * k - 1.0) * t * p1 - (k - 1.0) * p0) / k;
-        p0 = p1;
-        p1 = p2;
-      }
-      const double dp = n * (t * p1 - p0) / (t * t - 1.0);
-      const double dt = p1 / dp;
+      legendre(n, t, pn, pn1);
+      const double dt = pn / (n * (t * pn - pn1) / (t * t - 1.0));
       t -= dt;
       if (std::fabs(dt) < 1e-16) break;
     }
-    double p0 = 1.0, p1 = t;
-    for (int k = 2; k <= n; ++k) {
-      const double p2 = ((2.0 * k - 1.0) * t * p1 - (k - 1.0) * p0) / k;
-      p0 = p1;
-      p1 = p2;
-    }
-    const double dp = n * (t * p1 - p0) / (t * t - 1.0);
+    legendre(n, t, pn, pn1);
+    const double dp = n * (t * pn - pn1) / (t * t - 1.0);
     x[i] = t;
     w[i] = 2.0 / ((1.0 - t * t) * dp * dp);
   }
