@@ -345,3 +345,34 @@ TEST_F(CurviTest, ResetEmptiesTheStringsAndRaisesTheChangedFlag) {
   EXPECT_EQ(curvi_get_layer_kind_count(1, kCurviHead), 0);
   EXPECT_EQ(curvi_get_changed(), -1);
 }
+
+// Every refusal inside the CURE dialogue removes the string being built:
+// the string count, both pool totals and the count of its layer and kind
+// are as before the kind keyword.
+TEST_F(CurviTest, ARefusedDialogueLeavesTheTablesAsTheyWere) {
+  core_run(
+      "STRING\nINPUT a\nTIP\n0 0\n10 0\nCU\n20 5\n30 0\nTIP\n40 0\nRETURN\nRETURN\n"
+      "CURE\nSTRI a\nDOF 3\nHEAD\nBOUNDARY\n0 0 10 1\nRETURN\nRETURN\n");
+  ASSERT_EQ(curvi_get_string_count(), 1);
+  const int reals = curvi_get_real_param_total(), complexes = curvi_get_complex_param_total();
+  const int heads = curvi_get_layer_kind_count(1, kCurviHead);
+  const char* const kRefused[] = {
+      "HEAD\nELEMENT 4 1 1\n",                         // element number out of range
+      "HEAD\nELEMENT 1 x 1\n",                         // unreadable element line
+      "HEAD\nBOUNDARY\nRETURN\n",                      // no boundary condition
+      "HEAD\nBOUNDARY\n0 0 abc\n",                     // unreadable boundary condition
+      "HEAD\nBOUNDARY\n0 0 10 1\nXYZ\n",               // a word other than RETURN
+      "RESI\nBOUNDARY\n0 0 1 10 0\n",                  // resistance string of no width
+      "MRES\nBOUNDARY\n0 0 1 2 10 11 -1\n",            // nor of negative width
+  };
+  for (const char* lines : kRefused) {
+    const std::string out = core_run(std::string("CURE\nSTRI a\n") + lines + "RETURN\n");
+    EXPECT_EQ(curvi_get_string_count(), 1) << lines << out;
+    EXPECT_EQ(curvi_get_real_param_total(), reals) << lines;
+    EXPECT_EQ(curvi_get_complex_param_total(), complexes) << lines;
+    EXPECT_EQ(curvi_get_layer_kind_count(1, kCurviHead), heads) << lines;
+    EXPECT_EQ(curvi_get_layer_kind_count(1, kCurviResistance), 0) << lines;
+    EXPECT_EQ(curvi_get_layer_kind_count(1, kCurviMultiResistance), 0) << lines;
+    EXPECT_TRUE(out.find("+++") != std::string::npos || out.find("IS ABORTED") != std::string::npos) << lines << out;
+  }
+}
