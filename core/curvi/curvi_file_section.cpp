@@ -230,9 +230,9 @@ void image_from_tables(CurviImage& m, int layers, int boxes) {
   }
   const int R = curvi_get_real_param_total(), C = curvi_get_complex_param_total();
   m.real_pool.assign(R + 1, 0.0);
-  if (R > 0) curvi_fill_real_param(R, 1, &m.real_pool[1], R);
+  if (R > 0) curvi_fill_real_param(R, 1, m.real_pool.data() + 1, R);
   m.complex_pool.assign(C + 1, PointDp{});
-  if (C > 0) curvi_fill_complex_param(C, 1, &m.complex_pool[1], C);
+  if (C > 0) curvi_fill_complex_param(C, 1, m.complex_pool.data() + 1, C);
   int D = 0, P = 0;
   for (int s = 1; s <= m.strings; ++s) D += m.string[s].sd_count, P += m.string[s].cp_count;
   m.sd.assign(D + 1, PointImage{});
@@ -328,8 +328,8 @@ bool image_to_tables(const CurviImage& m, int layers, int boxes) {
   }
   const int R = static_cast<int>(m.real_pool.size()) - 1, C = static_cast<int>(m.complex_pool.size()) - 1;
   ok = ok && curvi_set_real_param_total(R) && curvi_set_complex_param_total(C);
-  if (ok && R > 0) ok = curvi_store_real_param(R, 1, &m.real_pool[1]);
-  if (ok && C > 0) ok = curvi_store_complex_param(C, 1, &m.complex_pool[1]);
+  if (ok && R > 0) ok = curvi_store_real_param(R, 1, m.real_pool.data() + 1);
+  if (ok && C > 0) ok = curvi_store_complex_param(C, 1, m.complex_pool.data() + 1);
   ok = ok && points_to_tables(false, m.sd) && points_to_tables(true, m.cp);
   curvi_set_draw_nodes(m.draw_nodes);
   curvi_set_heads_solved(m.heads_solved);
@@ -553,12 +553,12 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
   s.i4(R);
   if (!within_capacity(s, R, kCurviRealPool)) return false;
   if (reading) m.real_pool.assign(R + 1, 0.0);
-  s.r8s(&m.real_pool[1], R);
+  s.r8s(m.real_pool.data() + 1, R);
   int32_t C = static_cast<int32_t>(m.complex_pool.size()) - 1;
   s.i4(C);
   if (!within_capacity(s, C, kCurviComplexPool)) return false;
   if (reading) m.complex_pool.assign(C + 1, PointDp{});
-  s.dpts(&m.complex_pool[1], C);
+  s.dpts(m.complex_pool.data() + 1, C);
   // The elements' coefficient ranges (the end nodes of the strings carry
   // none and are never evaluated).
   for (int k = 1; k <= S; ++k) {
