@@ -110,6 +110,9 @@ double curvi_eq_resistance_rows_near(PointDp z, int q, int e, int o, int cp);
 // Resistance times transmissivity at cp; records the head in force there
 // (store switch 2 also the head computed from the solution).
 double curvi_update_mres_cp(PointDp z, int layer, int kind, int cp, int store);
+// The same factor, nothing recorded: what a row of the system reads (rows
+// run on several threads; the heads are recorded once before them).
+double curvi_mres_factor(PointDp z, int layer, int kind, int cp);
 // Inflow per unit area at cp from the solved strengths of the layer's
 // resistance strings.
 double curvi_cp_residual(PointDp z, int q, int layer, int cp);

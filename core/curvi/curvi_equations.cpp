@@ -186,6 +186,17 @@ void known(EqSystem& s, int& count) {
     for (int e = f; e < f + curvi_get_string_element_count(string); ++e)
       if (curvi_get_element_dof(e) > 0) rhs_where([&](int g) { return g == e; });
   }
+  // The heads in force at the control points of the resistance strings are
+  // recorded now, after every known value has read the previous ones and
+  // before the rows, which only read the tables.
+  for (int string = 1; string <= curvi_get_string_count(); ++string) {
+    const int type = curvi_get_string_sink_type(string);
+    if (!takes_part(string, 1, s.layers) || (type != kCurviResistance && type != kCurviMultiResistance)) continue;
+    const int L = curvi_get_string_layer(string);
+    const int c0 = curvi_get_string_first_cp(string);
+    for (int cp = c0; cp < c0 + curvi_get_string_cp_count(string); ++cp)
+      curvi_update_mres_cp(curvi_get_cp_z(cp), L, type, cp, 2);
+  }
 }
 
 PointDp unknown_potential(Unknown u, int a, int b, PointDp z) {
@@ -265,7 +276,7 @@ void row(EqSystem& s, int i, int& count, double&) {
           const double value = unknown_left_discharge(u, a, b, s.z1[i], g, one_sided);
           if (one_sided) inf1 = value;
         } else if (near && (type == kCurviResistance || type == kCurviMultiResistance) && std::abs(kind) == 1) {
-          inf1 -= unknown_inflow(u, a, b, s.z1[i], g, cp) * curvi_update_mres_cp(s.z1[i], layer, type, cp, 2);
+          inf1 -= unknown_inflow(u, a, b, s.z1[i], g, cp) * curvi_mres_factor(s.z1[i], layer, type, cp);
         } else if (near && type == kCurviLeaky && kind == 3) {
           inf1 -= unknown_strength(u, a, b, s.z1[i], g) /
                   (curvi_get_cp_resistance(cp, 1) * zone_conductivity(layer, zc));

@@ -143,27 +143,44 @@ double curvi_eq_resistance_rows_near(PointDp z, int q, int e, int o, int cp) {
   return -order_slope(z, e, o) / width_at(cp);
 }
 
-double curvi_update_mres_cp(PointDp z, int layer, int kind, int cp, int store) {
-  const double h0 = curvi_get_cp_head(cp), hsep = curvi_get_cp_separating_head(cp);
-  double resistance = 0.0;
-  if (kind == kCurviResistance) {
-    resistance = curvi_get_cp_resistance(cp, 1);
-  } else if (kind == kCurviMultiResistance) {
-    const double reference = curvi_heads_solved() ? field_head_dp(layer, z) : h0;
-    resistance = hsep >= reference ? curvi_get_cp_resistance(cp, 1) : curvi_get_cp_resistance(cp, 2);
-  }
-  if (solve_pass_count() == -1) curvi_set_heads_solved(true);
+namespace {
+
+// The resistance of control point cp of a string of `kind`: the first; for
+// a multi-resistance string the second where the head (of the solution
+// once the resistance strings have been solved, else the given head) lies
+// above the separating head.
+double mres_resistance(PointDp z, int layer, int kind, int cp) {
+  if (kind == kCurviResistance) return curvi_get_cp_resistance(cp, 1);
+  if (kind != kCurviMultiResistance) return 0.0;
+  const double reference = curvi_heads_solved() ? field_head_dp(layer, z) : curvi_get_cp_head(cp);
+  return curvi_get_cp_separating_head(cp) >= reference ? curvi_get_cp_resistance(cp, 1)
+                                                       : curvi_get_cp_resistance(cp, 2);
+}
+
+// The head that sets the transmissivity at cp: that of the current
+// solution once the resistance strings have been solved and the potential
+// is positive (`solved`), else the given head.
+double mres_head(PointDp z, int layer, int cp, bool& solved) {
   const double phi = field_omega_dp_fn(layer, z);
-  double t = 0.0;
-  if (curvi_heads_solved() && phi > 0.0) {
-    const double h = zone_head_of_potential(layer, phi, z);
-    t = zone_transmissivity(layer, z, h);
-    if (store == 2) curvi_set_cp_computed_head(cp, h);
-  } else {
-    t = zone_transmissivity(layer, z, h0);
-    curvi_set_cp_computed_head(cp, h0);
-  }
-  return resistance * t;
+  solved = curvi_heads_solved() && phi > 0.0;
+  return solved ? zone_head_of_potential(layer, phi, z) : curvi_get_cp_head(cp);
+}
+
+}  // namespace
+
+double curvi_mres_factor(PointDp z, int layer, int kind, int cp) {
+  const double resistance = mres_resistance(z, layer, kind, cp);
+  bool solved = false;
+  return resistance * zone_transmissivity(layer, z, mres_head(z, layer, cp, solved));
+}
+
+double curvi_update_mres_cp(PointDp z, int layer, int kind, int cp, int store) {
+  const double resistance = mres_resistance(z, layer, kind, cp);
+  if (solve_pass_count() == -1) curvi_set_heads_solved(true);
+  bool solved = false;
+  const double h = mres_head(z, layer, cp, solved);
+  if (!solved || store == 2) curvi_set_cp_computed_head(cp, h);
+  return resistance * zone_transmissivity(layer, z, h);
 }
 
 double curvi_cp_residual(PointDp z, int q, int layer, int cp) {
