@@ -1,5 +1,6 @@
 // Curvilinear strings in a solved model: the head conditions are met at
 // and between the control points.
+#include "aquifer/zones.h"
 #include "curvi_fixture.h"
 #include "curvi/curvi_geometry.h"
 #include "elements/field.h"
@@ -173,4 +174,40 @@ TEST_F(CurviTest, LeftDischargeStringMeetsItsDischargeOnTheLeftBank) {
   });
   EXPECT_LT(mean / points, 0.015);
   EXPECT_LT(between, 0.08);
+}
+
+// The resistance factor at a control point and the head it records:
+// before any solve the given head, whatever the store switch; once the
+// strings are solved the head of the solution, recorded by switch 2 only;
+// a separating head equal to the reference head keeps the first
+// resistance.
+TEST_F(CurviTest, ResistanceFactorAndTheRecordedHead) {
+  core_run(
+      "REFE\n0 1500 25\nRETU\n"
+      "STRING\nINPUT m\nCU\n-100 0\n-50 0\n0 0\nCU\n50 0\n100 0\nRETURN\nRETURN\n"
+      "CURE\nSTRI m\nDOF 1\nMRES\nBOUNDARY\n-100 0 2 5 19 19 3\nRETURN\nRETURN\n");
+  ASSERT_EQ(curvi_get_string_count(), 1);
+  const int cp = curvi_get_string_first_cp(1);
+  const PointDp z = curvi_get_cp_z(cp);
+  ASSERT_FALSE(curvi_heads_solved());
+  for (int store : {1, 2}) {
+    curvi_set_cp_computed_head(cp, -7.0);
+    const double f = curvi_update_mres_cp(z, 1, kCurviMultiResistance, cp, store);
+    EXPECT_EQ(curvi_get_cp_computed_head(cp), 19.0) << store;
+    // Separating head 19 equals the given head 19: the first resistance.
+    EXPECT_DOUBLE_EQ(f, 2.0 * zone_transmissivity(1, z, 19.0)) << store;
+    EXPECT_EQ(curvi_mres_factor(z, 1, kCurviMultiResistance, cp), f);
+  }
+  core_run("SOLV\n");
+  ASSERT_TRUE(curvi_heads_solved());
+  const double h = field_head_dp(1, z);
+  ASSERT_GT(std::fabs(h - 19.0), 1e-3);
+  curvi_set_cp_computed_head(cp, -7.0);
+  curvi_update_mres_cp(z, 1, kCurviMultiResistance, cp, 1);
+  EXPECT_EQ(curvi_get_cp_computed_head(cp), -7.0);
+  const double f = curvi_update_mres_cp(z, 1, kCurviMultiResistance, cp, 2);
+  EXPECT_NEAR(curvi_get_cp_computed_head(cp), h, 1e-9);
+  const double resistance = h > 19.0 ? 5.0 : 2.0;
+  EXPECT_NEAR(f, resistance * zone_transmissivity(1, z, h), 1e-9 * std::fabs(f));
+  EXPECT_EQ(curvi_mres_factor(z, 1, kCurviMultiResistance, cp), f);
 }
