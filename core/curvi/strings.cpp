@@ -135,6 +135,8 @@ void string_settings_set(bool open_setting, bool draw) {
   tables().draw = draw;
 }
 
+void string_settings_reset() { string_settings_set(true, false); }
+
 bool string_create(const int32_t* key, int length, bool open) {
   StringTables& t = tables();
   const int s = t.count + 1;

@@ -59,6 +59,9 @@ bool string_open_setting();
 bool string_draw_on();
 int string_range_word(int i);
 void string_set_range_word(int i, int value);
+// The settings as the program starts with them (the module reset keeps
+// them): new strings open, the DRAW switch off.
+void string_settings_reset();
 // The module's reserved real (carried by the solution file).
 double& string_reserved_value();
 

@@ -28,12 +28,13 @@ class CurviTest : public ElementsTest {
  protected:
   void SetUp() override { reset_all(); }
   // The element tests' reset, with the straight-segment tolerance made
-  // non-negative as the core's start-up does and the CURE module's settings
-  // (which the model reset leaves alone) as at start-up.
+  // non-negative as the core's start-up does and the settings of the CURE
+  // and STRING modules (which the model reset leaves alone) as at start-up.
   static void reset_all() {
     ElementsTest::reset_all();
     string_fix_tolerance();
     curvi_settings_reset();
+    string_settings_reset();
   }
 
  public:
