@@ -28,7 +28,9 @@ struct StringTables {
   bool flag[kStringMaxNodes + 2] = {};
   double tolerance[kStringMaxNodes + 2] = {};
 
-  double stol = -0.0001;
+  // The reset stores -0.0001; the start-up makes it non-negative, so the
+  // program starts with 0.0001.
+  double stol = 0.0001;
   double reserved = 0.0;
   bool open_setting = true;
   bool draw = false;
@@ -135,7 +137,10 @@ void string_settings_set(bool open_setting, bool draw) {
   tables().draw = draw;
 }
 
-void string_settings_reset() { string_settings_set(true, false); }
+void string_settings_reset() {
+  string_settings_set(true, false);
+  string_fix_tolerance();
+}
 
 bool string_create(const int32_t* key, int length, bool open) {
   StringTables& t = tables();

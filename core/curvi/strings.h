@@ -60,7 +60,7 @@ bool string_draw_on();
 int string_range_word(int i);
 void string_set_range_word(int i, int value);
 // The settings as the program starts with them (the module reset keeps
-// them): new strings open, the DRAW switch off.
+// them): new strings open, the DRAW switch off, STOL non-negative.
 void string_settings_reset();
 // The module's reserved real (carried by the solution file).
 double& string_reserved_value();

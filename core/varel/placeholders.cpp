@@ -1,5 +1,11 @@
-// Stand-ins for the varel modules until they are built.
+// Stand-ins for the varel modules until they are built: each answers as
+// the family does with no element (a command module as a missing one
+// does), under the name the built routine will have.  A built routine
+// replaces its stand-in here.
+#include "check/check.h"
 #include "command/command_line.h"
+#include "solve/equation_group.h"
+#include "solve/file_sections.h"
 #include "varel/varel.h"
 
 void varel_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
@@ -22,3 +28,12 @@ void varel_draw(int) {}
 void varel_changed_set(bool) {}
 double varel_leakage_given(int, int, PointDp, double) { return 0.0; }
 double varel_leakage_resist(int, int, PointDp, double) { return 0.0; }
+
+// The layout section moves nothing; the equation group has no control
+// points, no unknowns and no report; the check module is missing.
+void varel_layout_io(int, int, int&, int) {}
+const EqGroup& varel_eq_group() {
+  static const EqGroup group;
+  return group;
+}
+void check_varel() { cmd_flags().illegal = true; }

@@ -1,5 +1,10 @@
-// Stand-ins for the well-area element modules until they are built.
+// Stand-ins for the well-area element and Bessel-well modules until they
+// are built: each answers as the family does with no element (a command
+// module as a missing one does), under the name the built routine will
+// have.  A built routine replaces its stand-in here.
+#include "check/check.h"
 #include "command/command_line.h"
+#include "solve/file_sections.h"
 #include "warel/warel.h"
 
 void warel_input(double*, int, int32_t*, int) { cmd_flags().illegal = true; }
@@ -20,3 +25,9 @@ void bessel_draw(int) {}
 void warel_changed_set(bool) {}
 double bessel_leakage(int, int, PointDp, double) { return 0.0; }
 double warel_leakage(int, int, PointDp, double) { return 0.0; }
+
+// The file sections move nothing; the check module is missing.
+void bessel_restart_io(int, int, int&) {}
+void warel_restart_io(int, int, int&) {}
+void bessel_layout_io(int, int, int&, int) {}
+void check_warel() { cmd_flags().illegal = true; }

@@ -1,6 +1,6 @@
-// Shared set-up of the curvilinear tests: the element tests' reset before
-// and after each test, geometry strings and curvilinear strings built through
-// the entries the front end uses.
+// Shared set-up of the curvilinear tests: the core-wide reset before and
+// after each test (the element tests'), geometry strings and curvilinear
+// strings built through the entries the front end uses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,18 +25,6 @@ struct Segment {
 };
 
 class CurviTest : public ElementsTest {
- protected:
-  void SetUp() override { reset_all(); }
-  // The element tests' reset, with the straight-segment tolerance made
-  // non-negative as the core's start-up does and the settings of the CURE
-  // and STRING modules (which the model reset leaves alone) as at start-up.
-  static void reset_all() {
-    ElementsTest::reset_all();
-    string_fix_tolerance();
-    curvi_settings_reset();
-    string_settings_reset();
-  }
-
  public:
   // A geometry string from `start` through the segments; its number.
   static int geometry(const std::string& key, PointDp start, const std::vector<Segment>& segments, bool open = true) {
