@@ -6,6 +6,7 @@
 // (the low byte counts), with a length.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 
 // Batches of the canvas that keep the core's drawing between frames.
@@ -91,3 +92,19 @@ void fe_save_window(int slot);
 void fe_restore_window(int slot);
 void fe_fit_window_to_canvas();
 float fe_pick_tolerance();
+
+// The varel store (the front end's aem::MLStorage_c): tables 1..48 in the
+// store's order (bridge/varel_store.h).  Reads and writes grow a table to
+// the index; a table that cannot grow answers its fill value, and its
+// setter then returns 0 (else 1).  The row forms address column j of row i.
+double fe_varel_get_real(int table, int i);
+int fe_varel_set_real(int table, int i, double value);
+void fe_varel_get_complex(int table, int i, std::complex<double>& value);
+int fe_varel_set_complex(int table, int i, std::complex<double> value);
+void fe_varel_get_row_entry(int table, int j, int i, std::complex<double>& value);
+int fe_varel_set_row_entry(int table, int j, int i, std::complex<double> value);
+// Entries first..last of a real table, or columns first..last of row i of a
+// row table, grown into existence and contiguous; nullptr when the table
+// cannot grow that far.
+double* fe_varel_real_run(int table, int first, int last);
+std::complex<double>* fe_varel_row_run(int table, int i, int first, int last);

@@ -151,6 +151,40 @@ void HeadlessConsole::set_flag(int bit, bool on) {
 
 bool HeadlessConsole::flag(int bit) const { return bit >= 0 && bit < 5 && flags_[bit]; }
 
+bool HeadlessConsole::tool_has_point() {
+  if (has_pick_) return true;
+  update_line_source();
+  if (line_source_ != kUser || running_file_) return false;
+  std::string line;
+  if (!pending_.empty()) {
+    line = pending_.front();
+    pending_.erase(pending_.begin());
+  } else if (input_ && !input_ended_ && std::getline(*input_, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  } else {
+    return false;
+  }
+  std::istringstream fields(line);
+  double x = 0.0, y = 0.0;
+  std::string rest;
+  if (fields >> x >> y && !(fields >> rest)) {
+    has_pick_ = true;
+    pick_x_ = static_cast<float>(x);
+    pick_y_ = static_cast<float>(y);
+    return true;
+  }
+  pending_.insert(pending_.begin(), line);
+  return false;
+}
+
+bool HeadlessConsole::take_picked_point(float& x, float& y) {
+  if (!has_pick_) return false;
+  x = pick_x_;
+  y = pick_y_;
+  has_pick_ = false;
+  return true;
+}
+
 void HeadlessConsole::run_core(bool initialise, bool startup) {
   core_running_ = true;
   core_run_main(initialise, startup);
@@ -202,5 +236,6 @@ void HeadlessConsole::reset_session() {
   input_ended_ = false;
   exit_code_ = 0;
   pending_.clear();
+  has_pick_ = false;
   set_line_source(kUser);
 }

@@ -55,6 +55,14 @@ class HeadlessConsole {
   bool long_run_active() const { return running_file_; }
   void set_flag(int bit, bool on);
   bool flag(int bit) const;
+  // The results tool: a point picked by the user.  Without a window the
+  // user picks it on the input: when the core asks whether the tool holds
+  // a point, a next input line of exactly two numbers "x y" is that point
+  // (and is not a command); any other line stays for the core and the tool
+  // holds none.  The point is used by one request.
+  bool tool_has_point();
+  bool take_picked_point(float& x, float& y);
+  void clear_picked_point() { has_pick_ = false; }
 
   // Aquifer doublet settings of the front end's model.
   bool auto_doublets = true;
@@ -85,6 +93,8 @@ class HeadlessConsole {
   int file_error_count_ = 0;
   std::string open_line_;  // characters put on the current console line
   bool flags_[5] = {false, false, false, false, false};
+  bool has_pick_ = false;
+  float pick_x_ = 0.0f, pick_y_ = 0.0f;
 };
 
 HeadlessConsole& headless_console();

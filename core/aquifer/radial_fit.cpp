@@ -21,6 +21,16 @@ RadialFitRows& rows() {
   return *r;
 }
 
+struct PlaneKernel {
+  const PointDp* points;
+  double smoothing;
+};
+
+double plane_kernel(const void* context, int i, int j) {
+  const auto* k = static_cast<const PlaneKernel*>(context);
+  return std::sqrt(std::norm(k->points[i] - k->points[j]) + k->smoothing);
+}
+
 }  // namespace
 
 int radial_fit(int q, const PointDp* points, const double* values, double smoothing, double* work,
@@ -29,11 +39,18 @@ int radial_fit(int q, const PointDp* points, const double* values, double smooth
   for (int i = 0; i < q; ++i)
     for (int j = i + 1; j < q; ++j)
       if (points[i] == points[j]) return kRadialFitCoincident;
+  const PlaneKernel kernel{points, smoothing};
+  return radial_fit_system(q, plane_kernel, &kernel, values, work, work_size, coefficients, constant);
+}
+
+int radial_fit_system(int q, RadialKernel kernel, const void* context, const double* values, double* work,
+                      int64_t work_size, double* coefficients, double& constant) {
+  if (q < 1 || q > kRadialFitMaxPoints) return kRadialFitFailed;
   RadialFitRows& r = rows();
   const int n = q + 1;
   int status = kNumSolveDone;
   for (int i = 0; i < q && status >= 0; ++i) {
-    for (int j = 0; j < q; ++j) r.row[j] = std::sqrt(std::norm(points[i] - points[j]) + smoothing);
+    for (int j = 0; j < q; ++j) r.row[j] = kernel(context, i, j);
     r.row[q] = 1.0;
     r.row[n] = values[i];
     status = num_solve_rowwise(work, work_size, n, r.row, i + 1, r.column_map, r.scratch, r.position_map);

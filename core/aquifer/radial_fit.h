@@ -25,3 +25,10 @@ inline constexpr int kRadialFitMaxPoints = 4000;
 // entries.
 int radial_fit(int q, const PointDp* points, const double* values, double smoothing, double* work,
                int64_t work_size, double* coefficients, double& constant);
+
+// The same system with any symmetric kernel: phi_j(z_i) = kernel(context,
+// i, j), i and j 0-based.  The caller has ruled out coincident points; a
+// singular system gives kRadialFitFailed.
+using RadialKernel = double (*)(const void* context, int i, int j);
+int radial_fit_system(int q, RadialKernel kernel, const void* context, const double* values, double* work,
+                      int64_t work_size, double* coefficients, double& constant);

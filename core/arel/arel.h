@@ -1,6 +1,8 @@
 // Area elements: the services the rest of the core calls.
 #pragma once
 
+#include <cstdint>
+
 #include "command/types.h"
 
 // AREL: the area-element command module.
@@ -27,6 +29,11 @@ PointSp arel_discharge_box(int box, int layer, PointSp z);
 void arel_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
                      PointDp* work, PointDp* coefficients, int& error);
 void arel_box_expand();
+// Empties the tables and restores the defaults (tolerance 0.001, far
+// factor 1.5, TOP on, LKUP off); the solution is out of date and the
+// changed mark of the vertical-area-element family is raised.  The drawing
+// switches, the superblock far factor and the module's default thickness
+// and porosity stay.
 void arel_reset();
 void arel_draw(int layer);
 // The sum of the strengths of the given (and of the solved) area elements
@@ -34,6 +41,54 @@ void arel_draw(int layer);
 // the point; neither reads its fourth argument.
 float arel_rate_given(int layer, int boundary, PointSp z, float time);
 float arel_rate_solved(int layer, int boundary, PointSp z, float unused);
+
+// ---------------------------------------------------------------------------
+// Front-end entries.  A full send is arel_clear, one arel_add_element per
+// element, then arel_prepare(1).  Points and values cross in double
+// precision and are kept in single precision; a label crosses as 16
+// character codes ("[" text "]", at most 14 characters, "_" a blank).
+// ---------------------------------------------------------------------------
+
+// Empties the tables without touching the settings.
+void arel_clear();
+// Prepares elements first..count (control points at the corner averages,
+// local geometry, far coefficients); nothing when first > count.
+void arel_prepare(int first);
+// Totals per kind over all layers and boundaries, and the capacity (3000).
+int arel_given_count();
+int arel_resis_count();
+int arel_mres_count();
+int arel_leaky_count();
+int arel_max_elements();
+// Stores one element of kind 1 given (layer, side 1 top / 2 bottom,
+// strength), 2 resistance (layer, side, resistance, head, thickness), 3
+// multi-resistance (layer, side, resistance, RES2, S.HEAD, head, HD2,
+// thickness) or 4 leaky (layer, separating boundary 1..5, resistance,
+// porosity); the other values are not read.  The corners are ordered
+// counter-clockwise with a longest first side.  false, with nothing
+// stored, when the table is full, the kind or place is outside the tables,
+// or the corners coincide or enclose no area.
+bool arel_add_element(int kind, int layer, int side, int boundary, PointDp control, PointDp c1, PointDp c2,
+                      PointDp c3, PointDp c4, double porosity, double thickness, double resistance,
+                      double resistance2, double sep_head, double head, double head2, double strength,
+                      const int32_t* label);
+// The i-th element (i from 1) of a kind, counting layer by layer (top
+// before bottom) or, for leaky elements, boundary by boundary.  On return
+// i is its position in its list; the kind's values (given: strength;
+// resistance: resistance, head, thickness; multi-resistance: resistance,
+// RES2, S.HEAD, head, HD2, thickness; leaky: resistance, porosity), the
+// control point, corners and layer are set; `top` (1 or 0) for kinds 1 to
+// 3, `boundary` for leaky ones; `label` receives 16 character codes and
+// `length` 16.  false, with nothing set, for a kind or position outside
+// the tables.
+bool arel_get_element(int kind, int& layer, int& top, int& boundary, int& i, PointDp& control, PointDp& c1,
+                      PointDp& c2, PointDp& c3, PointDp& c4, double& porosity, double& thickness,
+                      double& resistance, double& resistance2, double& sep_head, double& head, double& head2,
+                      double& strength, int32_t* label, int& length);
+// A quadrilateral the user draws: true, with its corner average as the
+// control point, unless its corners coincide or enclose no area, or it is
+// not convex and the average lies outside it.
+bool arel_quad_control_point(PointDp c1, PointDp c2, PointDp c3, PointDp c4, PointDp& control);
 
 // ---------------------------------------------------------------------------
 // Point-sink box expansions of the superblock

@@ -339,7 +339,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
       if (!f.missing && !f.illegal) gui_logs_unsupported();
       break;
     }
-    case kVden: vden_input(work.dwork, kMaxEquations, work.iwork, kIntWorkHalf, work.iwork_e); break;
+    case kVden: vden_input(kMaxEquations); break;
     case kUsa: {
       int word = 0;
       cmd_set_usa_flag(cmd_get_onoff(word, 2));

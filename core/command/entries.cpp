@@ -93,9 +93,9 @@ void entry_warel_prepare() {
 }
 
 void entry_density_solve() {
-  CoreWork& w = core_work();
-  bool flag = false;
-  vden_solve(flag, w.dwork, kMaxEquations, w.iwork, kIntWorkHalf, w.iwork_e);
+  // The front end ignores the status.
+  int status = 0;
+  vden_solve(status, kMaxEquations);
 }
 
 void entry_varel_prepare() {

@@ -168,14 +168,20 @@ void grid_values_transfer(float* values, int max_dimension, int mode, int unit, 
 void grid_difgrid_read(float* values, int max_dimension, int unit, int& status);
 
 // ---------------------------------------------------------------------------
-// Parts not built yet: settings, recording and background map
+// Plot settings, plot recording and the background map
 // ---------------------------------------------------------------------------
 
+// FIPL: the plot recording command (RECO ON/OFF).
 void fiplot_input();
-// Ends an active plot recording.
+// Ends an open plot recording (the program's stop).
 void fiplot_close();
+// MAP: the background-map command module.
 void map_input();
+// Draws the background map when its plot switch is on (curves in line type
+// 4 and colour 4, point series as markers of type 2 and size 2).
 void map_draw();
-// Empties the map store (the model reset).
+// Empties the map store and switches its plot off (the model reset); the
+// map window and the coordinate values stay.
 void map_reset();
+// PSET: the plot-settings dialogue.
 void DRAWSET();

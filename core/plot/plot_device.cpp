@@ -30,8 +30,15 @@ constexpr int kTableStart[4][10] = {
     {1, 2, 1, 1, 1, 1, 1, 1, 1, 1},
 };
 // Built-in palette 3, the palette at start.
-constexpr int kPaletteStart[3][3] = {{600, 600, 600}, {600, 0, 600}, {0, 600, 600}};
 constexpr int kMaxTextLines = 7;
+// Built-in palettes 1..4: entries 1, 2, 3 as R, G, B on 0..1000.
+constexpr int kPalettes[4][3][3] = {
+    {{600, 600, 0}, {600, 0, 0}, {0, 600, 0}},
+    {{1000, 1000, 400}, {1000, 400, 400}, {400, 1000, 400}},
+    {{600, 600, 600}, {600, 0, 600}, {0, 600, 600}},
+    {{1000, 1000, 1000}, {1000, 400, 1000}, {400, 1000, 1000}},
+};
+constexpr int kSizeValues[5] = {797, 1480, 2167, 2845, 3528};
 
 struct PlotDevice {
   int base_colour = 1, base_line_type = 1;
@@ -56,6 +63,8 @@ struct PlotDevice {
   float text_x = 0, text_y = 0;
   char text_buffer[kMaxTextLines][80];
   bool pathline_text = false;
+  char device_name[8] = {'D', 'I', 'S', 'P', 'L', 'A', 'Y', '2'};
+  bool long_mode = false;
   PointSp current{0.0f, 0.0f};
   PointSp figure_factor{1.0f, 0.0f};
 };
@@ -68,7 +77,7 @@ void put_name(int32_t* words, const char* name8) {
 
 void start_values() {
   g_dev = PlotDevice{};
-  std::memcpy(g_dev.palette, kPaletteStart, sizeof g_dev.palette);
+  std::memcpy(g_dev.palette, kPalettes[2], sizeof g_dev.palette);
   std::memcpy(g_dev.tables, kTableStart, sizeof g_dev.tables);
   const int32_t head[11] = {3, 1, 1, 3, 1, 1, 1, 0, 0, 1, 1};
   std::fill(std::begin(g_dev.device_record), std::end(g_dev.device_record), 0);
@@ -114,12 +123,8 @@ void page(bool reset_pens) {
   if (reset_pens) plot_defaults_reset();
 }
 
-}  // namespace
-
-void plot_device_start_values() { start_values(); }
-
-void DRAWIN() {
-  fiplot_record_code(kCodeDeviceStart);
+// Steps of a device start that reach the driver: reset, open, palette.
+void restart_driver() {
   plot_drv_reset();
   plot_drv_open(g_dev.device_record, g_dev.capability);
   if (g_dev.colour_on && g_dev.palette_set) {
@@ -129,6 +134,15 @@ void DRAWIN() {
       plot_drv_palette_entry_set(n, rgb, copy);
     }
   }
+}
+
+}  // namespace
+
+void plot_device_start_values() { start_values(); }
+
+void DRAWIN() {
+  fiplot_record_code(kCodeDeviceStart);
+  restart_driver();
   int v = entry(kMarkerTypeTable, 1);
   fiplot_record_code(kCodeMarkerType + 1);
   plot_drv_marker_type_set(v);
@@ -398,4 +412,65 @@ void plot_text_area_reset() {
   plot_window_apply();
   g_dev.text_counter = 1;
   std::memset(g_dev.text_buffer, ' ', sizeof g_dev.text_buffer);
+}
+
+void plot_device_name_set(const char* name8) { std::memcpy(g_dev.device_name, name8, 8); }
+void plot_long_switch_set(bool on) { g_dev.long_mode = on; }
+bool plot_long_switch_get() { return g_dev.long_mode; }
+
+void plot_device_record_write() {
+  put_name(g_dev.device_record + 11, g_dev.device_name);
+  put_name(g_dev.device_record + 30, g_dev.device_name);
+  g_dev.device_record[0] = g_dev.long_mode ? 1 : 3;
+}
+
+int plot_device_record_word(int word) {
+  return (word >= 1 && word <= kDeviceRecordWords) ? g_dev.device_record[word - 1] : 0;
+}
+
+void plot_new_page_flag_set() { g_dev.new_page = true; }
+int plot_text_lines_get() { return g_dev.text_lines; }
+void plot_text_lines_set(int lines) { g_dev.text_lines = lines; }
+
+bool plot_palette_select(int n) {
+  if (n < 1 || n > 4) return false;
+  std::memcpy(g_dev.palette, kPalettes[n - 1], sizeof g_dev.palette);
+  g_dev.palette_set = true;
+  g_dev.colour_on = true;
+  return true;
+}
+
+int plot_size_value(int n) { return (n >= 1 && n <= 5) ? kSizeValues[n - 1] : 0; }
+
+bool plot_replay_code(int32_t code, const int32_t* data) {
+  const int i = code % 20 == 0 ? 0 : code % 20;
+  const bool indexed = i >= 1 && i <= 10;
+  if (code == kCodePage) {
+    g_dev.new_page = true;
+    plot_drv_clear_page();
+  } else if (code == kCodeDeviceStart) {
+    restart_driver();
+  } else if (code == 103) {
+    plot_word_set_int(kPwOffsetX, data[0]);
+    plot_word_set_int(kPwOffsetY, data[1]);
+    plot_word_set_int(kPwViewportX, data[2]);
+    plot_word_set_int(kPwViewportY, data[3]);
+    plot_window_apply();
+  } else if (indexed && code - i == kCodeColour) {
+    if (g_dev.manual_colour)
+      apply_colour(entry(kColourTable, i));
+    else
+      plot_drv_line_colour_set(entry(kColourTable, i));
+  } else if (indexed && code - i == kCodeMarkerColour) {
+    if (!g_dev.manual_colour) plot_drv_marker_colour_set(entry(kColourTable, i));
+  } else if (indexed && code - i == kCodeLineType) {
+    plot_drv_line_type_set(entry(kLineTypeTable, i));
+  } else if (indexed && code - i == kCodeMarkerType) {
+    plot_drv_marker_type_set(entry(kMarkerTypeTable, i));
+  } else if (indexed && code - i == kCodeMarkerSize) {
+    plot_drv_marker_size_set(entry(kMarkerSizeTable, i));
+  } else {
+    return false;
+  }
+  return true;
 }

@@ -39,6 +39,31 @@ void plot_extent_of_raster(int rx, int ry, int& extent_x, int& extent_y);
 // The layer's start values (program start).
 void plot_device_start_values();
 
+// The settings command's device settings.  The device names are written
+// into the device record, with the mode word (1 with LONG on, 3 off), by
+// plot_device_record_write; the next DRAWIN uses them.
+void plot_device_name_set(const char* name8);
+void plot_long_switch_set(bool on);
+bool plot_long_switch_get();
+void plot_device_record_write();
+int plot_device_record_word(int word);  // 1..38
+void plot_new_page_flag_set();
+int plot_text_lines_get();
+void plot_text_lines_set(int lines);
+// Built-in palette n (1..4) becomes the palette; the palette-set flag and
+// the colour switch go on.  Other numbers change nothing (false).
+bool plot_palette_select(int n);
+// The marker heights that the settings command copies into the marker-size
+// table: entry n of 797, 1480, 2167, 2845, 3528 (n = 1..5).
+int plot_size_value(int n);
+
+// The driver effect of one code of a plot recording, without recording it
+// again: 100 page, 101 device start, 103 window (data: offsets x, y and
+// viewport x2, y2), 200 + c and 280 + c line and marker colour, 220 + i
+// line type, 240 + i marker type, 260 + i marker size.  False for a code
+// that is none of these.
+bool plot_replay_code(int32_t code, const int32_t* data);
+
 // The current point and the figure factor of relative moves.
 PointSp plot_current_point();
 void plot_figure_factor_set(PointSp factor);

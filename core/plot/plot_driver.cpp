@@ -32,6 +32,7 @@ struct Driver {
   TextCursor text;
   int32_t capability[kCapabilityWords] = {};
   int canvas_w = kDriverCanvasPixels, canvas_h = kDriverCanvasPixels;
+  bool mouse = false;
 } g_drv;
 
 int32_t& cap(int word) { return g_drv.capability[word - 1]; }
@@ -198,3 +199,6 @@ void plot_drv_text_write(const char* text, int length, float& out_x, float& out_
 int plot_drv_attribute(int word) { return (word >= 1 && word <= kAttributeWords) ? g_drv.attr[word - 1] : 0; }
 int plot_drv_pen_map(int colour) { return (colour >= 1 && colour <= 10) ? g_drv.pen_map[colour - 1] : 0; }
 int plot_drv_marker_pixels() { return g_drv.marker_pixels; }
+
+void plot_drv_mouse_set(bool on) { g_drv.mouse = on; }
+bool plot_drv_mouse_get() { return g_drv.mouse; }

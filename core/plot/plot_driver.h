@@ -57,6 +57,10 @@ void plot_drv_text_cursor_reset();
 // Advances the text cursor over `length` characters without drawing.
 void plot_drv_text_write(const char* text, int length, float& out_x, float& out_y);
 
+// The mouse word of PSET MOUSE; nothing in the driver reads it.
+void plot_drv_mouse_set(bool on);
+bool plot_drv_mouse_get();
+
 // Read-back of the driver state, for the device layer and its tests.
 int plot_drv_attribute(int word);       // 1..19
 int plot_drv_pen_map(int colour);       // 1..10

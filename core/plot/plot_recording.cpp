@@ -6,7 +6,9 @@
 #include "command/files.h"
 #include "command/messages.h"
 #include "command/units.h"
+#include "plot/plot.h"
 #include "plot/plot_blocks.h"
+#include "plot/plot_device.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ constexpr int kRead = 73;
 
 struct PlotRecording {
   bool recording = false;
+  bool file_open = false;
   int unit = 0;
   int status = 0;
   int mode = 0;
@@ -30,6 +33,7 @@ void append(int32_t* words, int count) {
   file_temp_unit_release(g_rec.unit, 1, release);
   if (release == -1) unit_close(g_rec.unit);
   g_rec.recording = false;
+  g_rec.file_open = false;
   msg_text(kMsgError, "+++ERROR IN RECORDING PLOT - FURTHER RECORDING ABORTED+++");
 }
 
@@ -112,4 +116,56 @@ void plot_rec_end(int mode, int unit, int& status) {
   for (int i = g_rec.position; i < kPlotRecWords; ++i) g_rec.buffer[i] = 0;
   status = unit_write_record(unit, g_rec.buffer, sizeof g_rec.buffer);
   g_rec.position = 0;
+}
+
+int fiplot_recording_begin(int unit, int32_t* header, int count) {
+  g_rec.unit = unit;
+  g_rec.mode = kWrite;
+  g_rec.file_open = true;
+  g_rec.recording = false;
+  plot_rec_begin(kWrite, unit, g_rec.status);
+  plot_rec_xfer32_array(header, count, unit, kWrite, g_rec.status);
+  g_rec.recording = g_rec.status == 0;
+  return g_rec.status;
+}
+
+void fiplot_recording_end() {
+  g_rec.recording = false;
+  if (!g_rec.file_open) return;
+  int32_t end = kPlotEndCode;
+  plot_rec_xfer32_array(&end, 1, g_rec.unit, kWrite, g_rec.status);
+  plot_rec_end(kWrite, g_rec.unit, g_rec.status);
+  int release = 0;
+  file_temp_unit_release(g_rec.unit, 1, release);
+  if (release == -1) unit_close(g_rec.unit);
+  g_rec.file_open = false;
+}
+
+bool fiplot_file_open() { return g_rec.file_open; }
+
+int fiplot_play(int unit, int32_t* header, void (*observer)(int32_t code)) {
+  if (g_rec.recording || g_rec.file_open) return -1;
+  int status = 0;
+  plot_rec_begin(kRead, unit, status);
+  plot_rec_xfer32_array(header, kPlotHeaderWords, unit, kRead, status);
+  if (status != 0) return -1;
+  float window[4];
+  std::memcpy(window, header + 4, sizeof window);
+  for (int w = 0; w < 5; ++w) plot_word_set_int(kPwOffsetX + w, header[13 + w]);
+  plot_word_set_int(kPwExtentX, header[18]);
+  plot_word_set_int(kPwExtentY, header[19]);
+  plot_window_set(window[0], window[1], window[2], window[3]);
+  int played = 0;
+  while (true) {
+    int32_t code = 0;
+    plot_rec_xfer32(code, unit, kRead, status);
+    if (status != 0 || code == kPlotEndCode) break;
+    int32_t data[4] = {0, 0, 0, 0};
+    if (code == 103) plot_rec_xfer32_array(data, 4, unit, kRead, status);
+    if (status != 0) break;
+    plot_replay_code(code, data);
+    ++played;
+    if (observer) observer(code);
+  }
+  return played;
 }

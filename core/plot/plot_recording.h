@@ -25,6 +25,28 @@ int fiplot_recording_unit();
 // the caller.  Returns the status of the last transfer.
 int fiplot_recording_stop();
 
+// RECO ON: begins the transfer on `unit` and writes the `count` header
+// words.  Recording is on when they were written (0 returned); otherwise it
+// stays off with the file left open for fiplot_recording_end.
+int fiplot_recording_begin(int unit, int32_t* header, int count);
+// RECO OFF and the program stop: recording off; while the plot file is
+// open, the end code -1000, the last record, and the unit returned with its
+// file closed and kept.
+void fiplot_recording_end();
+// A plot file is open (recording, or after a failed header).
+bool fiplot_file_open();
+inline constexpr int kPlotHeaderWords = 22;
+inline constexpr int32_t kPlotEndCode = -1000;
+
+// Plays the plot file open on `unit` back through the device layer: the
+// header's window, offsets, viewport, view size and extents, then each code
+// as the device layer's driver effect (plot_replay_code), until the end
+// code.  `header` receives the 22 header words; `observer`, when given, is
+// called after each code.  Returns the number of codes played, or -1 while
+// a recording is open (the two share the record buffer) or when the file
+// cannot be read.
+int fiplot_play(int unit, int32_t* header, void (*observer)(int32_t code));
+
 // Appends a code word; a code word and the four words figure offset x, y
 // and viewport x2, y2 (plot block words 1 to 4); a code word and two words.
 // Nothing while no recording is open.  A failed transfer closes the file

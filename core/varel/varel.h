@@ -1,30 +1,62 @@
-// Vertical area elements: the services the rest of the core calls.
+// Vertical area elements (varels): the services the rest of the core calls.
+//
+// A varel contour is a polygon of the polygon store on one boundary of one
+// layer (or a separating boundary for the leaky kind) over which a vertical
+// flux density is spread: gamma0 + sum_j a_j |z - z_j|/P inside the
+// polygon, 0 outside (z_j the contour's varel points, P the perimeter).
+// Kinds: 1 given strength, 2 resistance, 3 multi-resistance, 4 leaky,
+// 5 storage.  The family's tables are described in varel_tables.h.
 #pragma once
 
 #include <cstdint>
 
 #include "command/types.h"
 
+// ---------------------------------------------------------------------------
+// Command module, reset, set-up
+// ---------------------------------------------------------------------------
+
 // VARE, MLAR: the varel command module.
 void varel_input(double* dwork, int equations, int32_t* iwork, int half);
-void varel_zero_strengths();
-
-// Porosity of the varel of separating boundary -n (n <= 0) whose polygon
-// contains the point; 0 when there is none or n is positive.
-float varel_boundary_porosity_sp(int n, PointSp z);
-// The varel section of the solution file: the file transfer's arguments,
-// the double work array and the integer work array in four quarters.
-void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int equations, int32_t* q1,
-                            int32_t* q2, int32_t* q3, int32_t* q4);
-// Prepares the varel equations for the front end.
+// Tables and settings back to their values after a reset.
+void varel_reset();
+// Tables emptied, settings kept (before the front end sends its varels).
+void varel_clear();
+// The set-up of every derived table, the given strengths and sums, with
+// the core's work storage (the front end's, the solver's and CHECK's entry;
+// `equations` is not read: the capacity follows from the work array).
 void varel_prepare(double* dwork, int equations, int32_t* iwork, int half);
+// The number of varel equations of the solver's count.
+int varel_equation_count();
+// ZSOL: the strengths of the resistance, multi-resistance and leaky varels
+// and of their contours become 0.
+void varel_zero_strengths();
+// The integral of the strength over the parts of every contour polygon
+// inside polygon p (real part; imaginary part 0).
+PointDp varel_contour_flow_in_polygon(int polygon);
 
-// Layout-list records of the layer's elements of this family on a text unit.
-void varel_list_lines(int layer, int unit);
+// PUTA: the computed resistances of the extra-term contours' points into
+// the aquitard data (the first transfer of a run registers; every later
+// one withdraws the earlier points first).
+void varel_put_aquitard();
 
-// The varels' terms of the field functions in a layer: the given and
-// storage varels (given) and the resistance, multi-resistance and leaky
-// varels (resist); _r4 in single precision for the superblock branch.
+// The layer word: the current layer of the varel input (-1 after a reset
+// and during VARE), which the front end reads as the changed mark of the
+// varels and the area elements.
+void varel_layer_set(int layer);
+int varel_layer_get();
+// The changed mark as the family-wide dispatch sets it (-1 or 0).
+void varel_changed_set(bool changed);
+bool varel_no_contours();
+
+// ---------------------------------------------------------------------------
+// Field functions (any thread; the tables are read only)
+// ---------------------------------------------------------------------------
+
+// The varels' terms of the field functions in a layer: the constant
+// entries and given-strength varels (given), the resistance,
+// multi-resistance, leaky and storage varels (resist); _r4 in single
+// precision.
 PointDp varel_potential_given(int layer, PointDp z);
 PointDp varel_potential_resist(int layer, PointDp z);
 PointSp varel_potential_given_r4(int layer, PointSp z);
@@ -33,12 +65,31 @@ PointDp varel_discharge_given(int layer, PointDp z);
 PointDp varel_discharge_resist(int layer, PointDp z);
 PointSp varel_discharge_given_r4(int layer, PointSp z);
 PointSp varel_discharge_resist_r4(int layer, PointSp z);
-void varel_reset();
-void varel_draw(int layer);
-// The changed mark that the front end reads (with the varel count and the
-// storage total).
-void varel_changed_set(bool changed);
-// Leakage through the boundary of the given and storage varels, and of the
-// resistance, multi-resistance and leaky varels; the time is not read.
+// Leakage (positive upward) through the boundary of the layer named by the
+// layer below it (boundary = layer: the top): constant entries, given and
+// storage varels; resistance, multi-resistance and leaky varels.  The time
+// is not read.
 double varel_leakage_given(int layer, int boundary, PointDp z, double time);
 double varel_leakage_resist(int layer, int boundary, PointDp z, double time);
+// Unit potential and discharge of varel v's cone part and of contour c's
+// constant part (inside terms included).
+PointDp varel_unit_potential(PointDp z, int v);
+PointDp varel_unit_contour_potential(PointDp z, int c);
+PointDp varel_unit_discharge(PointDp z, int v);
+PointDp varel_unit_contour_discharge(PointDp z, int c);
+
+// Porosity of the leaky varel of separating boundary -n (n <= 0) whose
+// polygon contains the point; 0 when there is none or n >= 0.
+float varel_boundary_porosity_sp(int n, PointSp z);
+
+// ---------------------------------------------------------------------------
+// Files, drawing
+// ---------------------------------------------------------------------------
+
+// The varel section of the solution file: the file transfer's arguments,
+// the double work array and the integer work array in four quarters.
+void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int equations, int32_t* q1,
+                            int32_t* q2, int32_t* q3, int32_t* q4);
+// Layout-list records of the layer's varels on a text unit.
+void varel_list_lines(int layer, int unit);
+void varel_draw(int layer);

@@ -29,8 +29,26 @@ void bessel_reset();
 void warel_reset();
 void warel_draw(int layer);
 void bessel_draw(int layer);
-// The changed mark that the front end reads (with the element count).
+// The changed mark that the front end reads: the layer word, the current
+// layer when set, 0 when cleared.
 void warel_changed_set(bool changed);
+
+// Front-end entries.  warel_boundary_set: with bit 0 of `clear` first
+// forgets every boundary, then stores the boundary's polygon and
+// resistance.  warel_add_well: the warels (or exact Bessel wells) of one
+// well of the system from boundary f (closed top rewritten as -1 or 0;
+// label: 16 characters, one per integer); false after a message when
+// refused.  warel_well_count / warel_get_boundary: the wells of the tables
+// and the q-th boundary of well p.
+void warel_boundary_set(uint8_t clear, int boundary, int polygon, double resistance);
+bool warel_add_well(int layer, int f, int32_t& closed_top, PointDp zw, double q, double rw, const int32_t* label16);
+int warel_well_count();
+bool warel_get_boundary(int p, int q, int& boundary, int& layer, PointDp& point, double& discharge, double& radius,
+                        int& polygon);
+int warel_max_boundaries();
+int warel_count();
+int warel_layer_get();
+void warel_layer_set(int layer);
 // Leakage of the Bessel wells and of the well-area elements through the
 // boundary; the time is not read.
 double bessel_leakage(int layer, int boundary, PointDp z, double time);

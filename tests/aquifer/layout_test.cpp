@@ -10,6 +10,7 @@
 #include "bridge/gui.h"
 #include "command/units.h"
 #include "console/canvas.h"
+#include "trace/trace.h"
 
 namespace {
 
@@ -135,7 +136,9 @@ TEST_F(Layout, AquitardDrawingFollowsItsSwitches) {
 }
 
 TEST_F(Layout, SectionCurvesOfBaseTopAndWaterTable) {
-  // The section stand-in: 20 points at abscissae 0..19, exaggeration 1.
+  // The section: 20 points at abscissae 0..19, exaggeration 1.
+  section_state_reset();
+  for (int i = 0; i < 20; ++i) section_state().points[0][i] = static_cast<float>(i);
   const int p = square(0, -5, 10, "Z");
   const int z = aquifer_add_zone(1, p);
   aquifer_put_entry(kBase, 1, z, -2.0, {5, 0});

@@ -1,0 +1,128 @@
+// A grid of heads with superblocks on against off, for a model of about a
+// thousand area elements: a window of 1000 by 1000 cut into 10 by 10
+// boxes with 196 area elements inside it (quadrilaterals of about 4 by 4
+// on a jittered lattice, given and recharge strengths) and 800 more in a
+// ring from 1500 to 6000 from its centre.  The grid has 100 by 100 nodes
+// over the window.  With superblocks on a node costs the few area elements
+// near its box and a series of 20 terms; off, every element's closed form.
+// The program ends with the ratio of the two times and the largest head
+// difference between the two grids.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "arel/arel.h"
+#include "console/headless_console.h"
+#include "elements/elements.h"
+#include "plot/grid.h"
+#include "plot/plot.h"
+#include "plot/plot_blocks.h"
+#include "solve/superblock.h"
+
+namespace {
+
+constexpr int kNodes = 100;
+
+double scatter(int i, int salt) { return std::sin(12.9898 * i + 78.233 * salt); }
+
+void add_element(double x, double y, double size, double strength) {
+  int32_t label[16];
+  std::fill(label, label + 16, static_cast<int32_t>(' '));
+  const double a = size * (1.0 + 0.2 * scatter(static_cast<int>(x * 7 + y), 9));
+  arel_add_element(1, 1, 1, 1, {}, PointDp(x, y), PointDp(x + a, y + 0.3), PointDp(x + a - 0.2, y + size),
+                   PointDp(x - 0.3, y + size - 0.1), 0, 0, 0, 0, 0, 0, 0, strength, label);
+}
+
+// The model and the superblocks, built once.
+void build_model() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  ref_constant_set(1, 5000.0f);
+  given_uniform_flow_set(1, 0.02f, 20.0f);
+  int n = 0;
+  for (int i = 0; i < 14; ++i)
+    for (int j = 0; j < 14; ++j, ++n)
+      add_element(20.0 + 70.0 * i + 10.0 * scatter(n, 1), 20.0 + 70.0 * j + 10.0 * scatter(n, 2), 4.0,
+                  0.01 * scatter(n, 3));
+  for (int k = 0; k < 800; ++k, ++n) {
+    const double r = 1500.0 + 4500.0 * (0.5 + 0.5 * scatter(n, 4));
+    const double a = 6.2831853 * (0.5 + 0.5 * scatter(n, 5));
+    add_element(500.0 + r * std::cos(a), 500.0 + r * std::sin(a), 20.0, 0.001 * scatter(n, 6));
+  }
+  arel_prepare(1);
+  sblock_window_set(0.0f, 0.0f, 1000.0f, 1000.0f);
+  sblock_columns_set(10);
+  int error = 0;
+  sblock_build_grid(error);
+  sblock_init();
+  if (error != 0 || !sblock_in_use()) std::fprintf(stderr, "the superblocks were not built\n");
+}
+
+std::vector<float>& grid_values(bool superblocks) {
+  static std::vector<float> values[2] = {std::vector<float>(kGridMaxNodes), std::vector<float>(kGridMaxNodes)};
+  return values[superblocks ? 1 : 0];
+}
+
+void BM_HeadGrid(benchmark::State& state) {
+  std::ostringstream sink;
+  headless_console().set_output(&sink);
+  build_model();
+  const bool superblocks = state.range(0) != 0;
+  sblock_set_on(superblocks);
+  plot_window_store(0.0f, 0.0f, 1000.0f, 1000.0f);
+  std::vector<float>& values = grid_values(superblocks);
+  for (auto _ : state) {
+    int leading = 0;
+    const GridSizing s = grid_sizing(kNodes - 1, 1000.0f, 1000.0f, kGridMaxNodes);
+    grid_prepare(values.data(), leading, s);
+    grid_evaluate_pass(values.data(), leading, field_grid_head);
+    benchmark::DoNotOptimize(values.data());
+    sink.str("");
+  }
+  state.SetItemsProcessed(state.iterations() * kNodes * kNodes);
+  state.SetLabel(superblocks ? "superblocks on" : "superblocks off");
+  sblock_set_on(false);
+}
+BENCHMARK(BM_HeadGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Keeps the times of the two runs for the closing line.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) times_.push_back(r.GetAdjustedRealTime());
+    ConsoleReporter::ReportRuns(runs);
+  }
+  const std::vector<double>& times() const { return times_; }
+
+ private:
+  std::vector<double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const std::vector<double>& t = reporter.times();
+  if (t.size() == 2 && t[1] > 0.0) {
+    // Both grids hold the same heads where both runs ran.
+    const std::vector<float>& off = grid_values(false);
+    const std::vector<float>& on = grid_values(true);
+    double worst = 0.0, low = off[0], high = off[0];
+    for (int i = 0; i < kNodes * kNodes; ++i) {
+      worst = std::max(worst, std::fabs(double(on[i]) - double(off[i])));
+      low = std::min(low, double(off[i]));
+      high = std::max(high, double(off[i]));
+    }
+    std::printf("speed-up with superblocks: %.1f; heads %.2f to %.2f, largest difference %.2e\n", t[0] / t[1], low,
+                high, worst);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,189 @@
+// The area-element section of the solution file: the whole state of the
+// family, solution and superblock lists included.  One routine writes
+// (mode 41) and reads (mode 73) with the same transfers in the same order.
+//
+// Reading goes into an image of the tables; every count is checked against
+// its table the moment it is read, before it bounds a transfer, and the
+// image replaces the tables only once it is complete and holds together
+// (arel_file_state_set).  A refused file leaves the tables as they were.
+#include <algorithm>
+#include <string>
+
+#include "aquifer/zones.h"
+#include "arel/arel_tables.h"
+#include "solve/file_sections.h"
+#include "solve/section_io.h"
+#include "solve/superblock.h"
+
+namespace {
+
+ArelFileState& image() {
+  static ArelFileState* state = new ArelFileState();
+  return *state;
+}
+
+constexpr const char* kModule = "AREL";
+
+// A count read from the file: 0..capacity, else the inconsistency line.
+bool count_fits(SectionStream& s, int count, int capacity) {
+  if (!s.reading() || !s.ok() || (count >= 0 && count <= capacity)) return true;
+  section_inconsistent(s, kModule);
+  return false;
+}
+
+// The near records of box b (the infinity box's list for the last box),
+// moved field by field: signed elements, part counts, the two flags.
+void box_records_io(SectionStream& s, ArelNearRecord* records, int count) {
+  int32_t ints[kArelCapacity + 1];
+  bool flags[kArelCapacity + 1];
+  for (int k = 0; k < count; ++k) ints[k] = records[k].signed_element;
+  s.i4s(ints, count);
+  if (s.reading())
+    for (int k = 0; k < count; ++k) records[k].signed_element = ints[k];
+  for (int k = 0; k < count; ++k) ints[k] = records[k].part_count;
+  s.i4s(ints, count);
+  if (s.reading())
+    for (int k = 0; k < count; ++k) records[k].part_count = ints[k];
+  for (int k = 0; k < count; ++k) flags[k] = records[k].overlap;
+  s.l4s(flags, count);
+  if (s.reading())
+    for (int k = 0; k < count; ++k) records[k].overlap = flags[k];
+  for (int k = 0; k < count; ++k) flags[k] = records[k].box_inside;
+  s.l4s(flags, count);
+  if (s.reading())
+    for (int k = 0; k < count; ++k) records[k].box_inside = flags[k];
+}
+
+// The part counts bound the part transfers.
+bool part_counts_fit(SectionStream& s, const ArelNearRecord* records, int count) {
+  for (int k = 0; k < count; ++k)
+    if (!count_fits(s, records[k].part_count, kArelParts)) return false;
+  return true;
+}
+
+void parts_io(SectionStream& s, ArelNearRecord* records, int count) {
+  for (int k = 0; k < count; ++k)
+    for (int m = 0; m < records[k].part_count; ++m) s.i4(records[k].parts[m]);
+}
+
+// Items 30 to 37: the superblock near lists of every box.
+bool boxes_io(SectionStream& s, ArelFileState& t, int layers) {
+  ArelBoxTables& bt = t.boxes;
+  const int boxes = std::min(sblock_box_count_all(), kArelBoxes);
+  auto capacity = [&](int b) { return b == boxes ? kArelCapacity : kArelBoxNear; };
+  for (int b = 1; b <= kArelBoxes; ++b) {
+    // Reading starts from empty lists; a writer drops lists that were built
+    // for another grid and no longer fit their box.
+    if (!s.reading() && b <= boxes && bt.count[b][0] <= capacity(b)) continue;
+    std::fill(std::begin(bt.count[b]), std::end(bt.count[b]), 0);
+  }
+  auto records = [&](int b) { return b == boxes ? &bt.infinity[1] : &bt.near[b][1]; };
+  int32_t all[kArelBoxes + 1];
+  for (int b = 1; b <= boxes; ++b) all[b] = bt.count[b][0];
+  s.i4s(&all[1], boxes);
+  for (int b = 1; b <= boxes; ++b) {
+    if (!count_fits(s, all[b], capacity(b))) return false;
+    bt.count[b][0] = all[b];
+  }
+  for (int b = 1; b <= boxes; ++b) {
+    box_records_io(s, records(b), bt.count[b][0]);
+    if (!part_counts_fit(s, records(b), bt.count[b][0])) return false;
+  }
+  s.l4s(&t.box_listed[1], t.count);
+  for (int b = 1; b <= boxes; ++b) parts_io(s, records(b), bt.count[b][0]);
+  for (int l = 1; l <= layers; ++l) {
+    int32_t column[kArelBoxes + 1];
+    for (int b = 1; b <= boxes; ++b) column[b] = bt.count[b][l];
+    s.i4s(&column[1], boxes);
+    if (s.reading())
+      for (int b = 1; b <= boxes; ++b) bt.count[b][l] = column[b];
+  }
+  // The infinity box's list once more, with its part counts and parts.
+  const int n_inf = bt.count[boxes][0];
+  int32_t ints[kArelCapacity + 1];
+  for (int k = 1; k <= n_inf; ++k) ints[k] = bt.infinity[k].signed_element;
+  s.i4s(&ints[1], n_inf);
+  if (s.reading())
+    for (int k = 1; k <= n_inf; ++k) bt.infinity[k].signed_element = ints[k];
+  for (int k = 1; k <= n_inf; ++k) ints[k] = bt.infinity[k].part_count;
+  s.i4s(&ints[1], n_inf);
+  if (s.reading())
+    for (int k = 1; k <= n_inf; ++k) bt.infinity[k].part_count = ints[k];
+  if (!part_counts_fit(s, &bt.infinity[1], n_inf)) return false;
+  parts_io(s, &bt.infinity[1], n_inf);
+  return true;
+}
+
+}  // namespace
+
+void arel_restart_io(int mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  ArelFileState& t = image();
+  if (!s.reading()) arel_file_state_get(t);
+  const int layers = std::min(aquifer_layer_count(), kArelLayers);
+  const int boundaries = layers - 1;
+
+  int32_t n = t.count;
+  s.i4(n);
+  if (!section_count_ok_std(s, n, kArelCapacity, "+++NUMBER OF AREA-ELEMENTS READ FROM RESTART FILE IS ", 4, -2)) return;
+  t.count = n;
+  if (s.reading()) {
+    // The file holds the lists of the layers in use only.
+    for (auto& kind : t.len)
+      for (auto& layer : kind)
+        for (int32_t& c : layer) c = 0;
+    for (int32_t& c : t.leaky_len) c = 0;
+  }
+  for (int l = 1; l <= layers; ++l)
+    for (int side = 1; side <= 2; ++side)
+      for (int kind = kArelGiven; kind <= kArelMultiResistance; ++kind) {
+        s.i4(t.len[kind][l][side]);
+        if (!count_fits(s, t.len[kind][l][side], n)) return;
+      }
+  s.i4s(&t.leaky_len[1], boundaries);
+  for (int b = 1; b <= boundaries; ++b)
+    if (!count_fits(s, t.leaky_len[b], n)) return;
+  for (int kind = kArelGiven; kind <= kArelMultiResistance; ++kind)
+    for (int side = 1; side <= 2; ++side)
+      for (int l = 1; l <= layers; ++l) s.i4s(&t.list[kind][l][side][1], t.len[kind][l][side]);
+  for (int b = 1; b <= boundaries; ++b) s.i4s(&t.leaky_list[b][1], t.leaky_len[b]);
+  for (auto& corner : t.corner) s.pts(&corner[1], n);
+  s.r4(t.tolerance);
+  s.r4(t.far_factor);
+  // The far factor and the first strength again; the later items hold
+  // both, so a reader keeps what it read here nowhere.
+  float repeated[2] = {t.far_factor, t.strength[1]};
+  s.r4s(repeated, 2);
+  for (float* v : {t.strength, t.resistance, t.resistance2, t.sep_head, t.head1, t.head2, t.ctrl_head[0],
+                   t.ctrl_head[1], t.thickness, t.porosity})
+    s.r4s(&v[1], n);
+  s.l4(t.use_solved_head);
+  for (int k = 1; k <= n; ++k) s.label(t.label[k]);
+  s.l4(t.leaky_up);
+  s.l4(t.top);
+  for (bool& on : t.draw_switch) s.l4(on);
+  int32_t terms = kArelFarTerms;
+  s.i4(terms);
+  if (!count_fits(s, terms, kArelSideSeriesRoom)) return;
+  for (int k = 1; k <= n; ++k) {
+    for (int j = 0; j < 4; ++j) {
+      s.pts(t.side_coef[k][j], kArelSideCoefs);
+      s.pts(t.side_series[k][j], terms);
+      s.r4(t.side_length[k][j]);
+    }
+  }
+  s.i4s(&t.layer[1], n);
+  s.r4(t.sbfar);
+  s.l4s(&t.convex[1], n);
+  if (!boxes_io(s, t, layers)) return;
+  s.i4s(&t.kind[1], n);
+  s.i4s(&t.boundary[1], n);
+  s.i4s(&t.box_sign[1], n);
+  s.r4s(&t.r_inner[1], n);
+  s.r4s(&t.r_outer[1], n);
+  if (!s.reading() || !s.ok()) return;
+  // Side series beyond the file's terms are zero.
+  for (int k = 1; k <= n; ++k)
+    for (auto& series : t.side_series[k]) std::fill(series + terms, series + kArelSideSeriesRoom, PointSp());
+  if (!arel_file_state_set(t)) section_inconsistent(s, kModule);
+}

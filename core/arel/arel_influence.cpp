@@ -1,0 +1,225 @@
+// Influence of one area element and the sums over the elements of a layer.
+//
+// In the local coordinate Z = (z - z1)/(z2 - z1) (corners Z1 = 0, Z2 = 1,
+// Z3 = a + ib, Z4; X = Re Z; s = |z2 - z1|^2/(4 pi); ta + tb = T, twice the
+// local area) the unit potential is
+//
+//   omega = s [T (log Z - 3/2) - (ta + i(M1 - X^2)) l1 - i(M2 - X^2) l2
+//              - i(M3 - X^2) l3 - (tb - i(M4 - X^2)) l4],
+//
+//   l1 = log(Z/(Z - 1)), l2 = log((Z - 1)/(Z - Z3)),
+//   l3 = log((Z - Z3)/(Z - Z4)), l4 = log(Z/(Z - Z4)),
+//   M1 = Z^2, M2 = f2 (Z - Z3)^2 + 2aZ - a^2, M3 = f3 (Z - Z3)^2 + 2aZ - a^2,
+//   M4 = f4 Z^2, f = Re(e)/e of the sides (Re Mj = X^2 on side j).
+//
+// Each side logarithm has its branch cut on its own side; l1 + l2 + l3 - l4
+// is -2 pi i inside the element and 0 outside, so the X^2 terms add
+// 2 pi s X^2 to Re omega inside: the parabola of the uniform extraction.
+// Across side j the jump of lj cancels in Re omega because Re Mj = X^2
+// there.  Far away (|Z - Zc| >= the far factor) a ten-term Laurent series
+// about the local corner average Zc replaces the closed form.  Within the
+// tolerance of a corner a form without the logarithms that are singular
+// there gives the limit of Re omega.
+//
+// Single precision throughout; quotients and reciprocals are formed in
+// double and rounded back, distances compared in double.
+#include <cmath>
+
+#include "aquifer/zones.h"
+#include "arel/arel_tables.h"
+#include "numeric/numeric.h"
+
+namespace {
+
+constexpr float kPi = 3.14159274f;
+const PointSp kI(0.0f, 1.0f);
+const PointSp kIPi(0.0f, kPi);
+const PointSp kTwoPiI(0.0f, 2.0f * kPi);
+
+PointSp quotient(PointSp a, PointSp b) {
+  const PointDp q = PointDp(a.real(), a.imag()) / PointDp(b.real(), b.imag());
+  return PointSp(static_cast<float>(q.real()), static_cast<float>(q.imag()));
+}
+
+PointSp reciprocal(PointSp a) { return quotient(PointSp(1.0f, 0.0f), a); }
+
+double distance(PointSp a, PointSp b) {
+  const PointSp d = a - b;
+  return std::sqrt(static_cast<double>(d.real()) * d.real() + static_cast<double>(d.imag()) * d.imag());
+}
+
+// The element's prepared values and the side polynomials at Z.
+struct Local {
+  PointSp Z, Z3, Z4;
+  float X = 0.0f, a = 0.0f, ta = 0.0f, tb = 0.0f, T = 0.0f;
+  PointSp q[4];  // i (Mj - X^2)
+  PointSp m[4];  // mj - X, the half-derivatives' excess
+};
+
+Local local_at(const ArelTables& t, PointSp z, int n) {
+  const ArelGeometry& g = t.geo[n];
+  Local l;
+  l.Z = quotient(z - t.corner[0][n], t.corner[1][n] - t.corner[0][n]);
+  l.Z3 = g.loc_z3;
+  l.Z4 = g.loc_z4;
+  l.X = l.Z.real();
+  l.a = l.Z3.real();
+  l.ta = g.trap_a;
+  l.tb = g.trap_b;
+  l.T = g.trap_a + g.trap_b;
+  const PointSp Z = l.Z, d3 = Z - l.Z3;
+  const float a = l.a, x2 = l.X * l.X;
+  const PointSp M[4] = {Z * Z, g.side_fac[0] * (d3 * d3) + 2.0f * a * Z - a * a,
+                        g.side_fac[1] * (d3 * d3) + 2.0f * a * Z - a * a, g.side_fac[2] * (Z * Z)};
+  const PointSp mm[4] = {Z, g.side_fac[0] * d3 + a, g.side_fac[1] * d3 + a, g.side_fac[2] * Z};
+  for (int j = 0; j < 4; ++j) {
+    l.q[j] = kI * (M[j] - x2);
+    l.m[j] = mm[j] - l.X;
+  }
+  return l;
+}
+
+PointSp log_ratio(PointSp a, PointSp b) { return std::log(quotient(a, b)); }
+
+// The corner whose tolerance holds z (0..3), or -1.
+int corner_of(const ArelTables& t, PointSp z, int n) {
+  const double tol = t.tolerance;
+  for (int k = 0; k < 4; ++k)
+    if (distance(z, t.corner[k][n]) <= tol) return k;
+  return -1;
+}
+
+// The bracket of the discharge, W = -(s/(z2 - z1)) times it; no point may
+// sit on a corner.
+PointSp discharge_bracket(const Local& l) {
+  const PointSp Zc[5] = {PointSp(0.0f, 0.0f), PointSp(1.0f, 0.0f), l.Z3, l.Z4, PointSp(0.0f, 0.0f)};
+  PointSp r[4];
+  for (int j = 0; j < 4; ++j) r[j] = reciprocal(l.Z - Zc[j]);
+  PointSp sum = l.ta * r[1] + l.tb * r[3];
+  for (int j = 0; j < 4; ++j) {
+    const PointSp lambda = log_ratio(l.Z - Zc[j], l.Z - Zc[j + 1]);
+    sum += -l.q[j] * (r[j] - r[(j + 1) % 4]) - 2.0f * kI * l.m[j] * lambda;
+  }
+  return sum;
+}
+
+// W of element n at z times sigma: the factor sigma s/(z2 - z1) first.
+// Within the tolerance of a corner the point moves along +x until it is
+// clear of every corner, as the superblock form does: the closed form
+// divides by Z - Zj and takes log 0 at a corner, while its limit there is
+// finite.
+PointSp discharge_times(const ArelTables& t, PointSp z, int n, float sigma) {
+  const float step = t.tolerance > 0.0f ? t.tolerance : 1.0e-6f * t.side_length[n][0];
+  for (int k = 0; k < 4 && corner_of(t, z, n) >= 0; ++k) z += step;
+  const Local l = local_at(t, z, n);
+  const PointSp factor = quotient(PointSp(sigma * t.geo[n].area_scale, 0.0f), t.corner[1][n] - t.corner[0][n]);
+  return -factor * discharge_bracket(l);
+}
+
+PointSp omega_of(const ArelTables& t, PointSp z, int n) {
+  const ArelGeometry& g = t.geo[n];
+  const float s = g.area_scale;
+  const float T = g.trap_a + g.trap_b;
+  const PointSp Z = quotient(z - t.corner[0][n], t.corner[1][n] - t.corner[0][n]);
+  const PointSp dzc = Z - g.loc_zc;
+  if (std::abs(PointDp(dzc.real(), dzc.imag())) >= static_cast<double>(t.far_factor)) {
+    const PointSp w = reciprocal(dzc);
+    return s * (T * std::log(dzc) + w * num_horner_c8(kArelFarCoefs, g.far_coef, w));
+  }
+  const Local l = local_at(t, z, n);
+  const PointSp one(1.0f, 0.0f);
+  auto l1 = [&] { return log_ratio(Z, Z - one); };
+  auto l2 = [&] { return log_ratio(Z - one, Z - l.Z3); };
+  auto l3 = [&] { return log_ratio(Z - l.Z3, Z - l.Z4); };
+  auto l4 = [&] { return log_ratio(Z, Z - l.Z4); };
+  const PointSp c1 = l.ta + l.q[0], c4 = l.tb - l.q[3];
+  switch (corner_of(t, z, n)) {
+    case 0:
+      return s * (T * (kIPi - 1.5f) + l.tb * (log_ratio(Z - l.Z4, Z - one) + kTwoPiI) - l.q[1] * l2() -
+                  l.q[2] * l3());
+    case 1:
+      return s * (-1.5f * T + l.ta * (log_ratio(Z - l.Z3, Z) + kTwoPiI) - l.q[2] * l3() - c4 * l4());
+    case 2: {
+      const float ab2 = 2.0f * l.Z3.real() * l.Z3.imag();
+      return s * (ab2 * (log_ratio(Z - one, Z - l.Z4) + kTwoPiI) + T * (std::log(l.Z3) - 1.5f) - c1 * l1() -
+                  c4 * l4());
+    }
+    case 3: {
+      const float w4 = l.Z4.real() * l.Z4.imag() + l.tb;
+      return s * (-c1 * l1() - w4 * (log_ratio(Z, Z - l.Z3) + kTwoPiI) + T * (std::log(l.Z4) - 1.5f) -
+                  l.q[1] * l2());
+    }
+    default:
+      return s * (T * (std::log(Z) - 1.5f) - c1 * l1() - l.q[1] * l2() - l.q[2] * l3() - c4 * l4());
+  }
+}
+
+// Sums of the elements of one list: added for the top of the layer
+// (sign +1), subtracted for the bottom (-1).
+PointSp omega_list(const ArelTables& t, const int32_t* list, int len, PointSp z, float sign) {
+  PointSp sum{};
+  for (int i = 1; i <= len; ++i) {
+    const int n = list[i];
+    const PointSp term = t.strength[n] * omega_of(t, z, n);
+    if (sign > 0.0f)
+      sum += term;
+    else
+      sum -= term;
+  }
+  return sum;
+}
+
+PointSp discharge_list(const ArelTables& t, const int32_t* list, int len, PointSp z, float sign) {
+  PointSp sum{};
+  for (int i = 1; i <= len; ++i) {
+    const int n = list[i];
+    const PointSp term = discharge_times(t, z, n, t.strength[n]);
+    if (sign > 0.0f)
+      sum += term;
+    else
+      sum -= term;
+  }
+  return sum;
+}
+
+// The lists of the layer in the order of the sums: the kinds asked for,
+// top before bottom; for the solved group the leaky elements above the
+// layer (+) and below it (-).
+template <typename ListSum>
+PointSp layer_sum(int layer, PointSp z, bool solved, ListSum list_sum) {
+  if (layer < 1 || layer > kArelLayers) return {};
+  const ArelTables& t = arel_tables();
+  PointSp sum{};
+  const int first = solved ? kArelResistance : kArelGiven;
+  const int last = solved ? kArelMultiResistance : kArelGiven;
+  for (int kind = first; kind <= last; ++kind) {
+    sum += list_sum(t, t.list[kind][layer][1], t.len[kind][layer][1], z, 1.0f);
+    sum += list_sum(t, t.list[kind][layer][2], t.len[kind][layer][2], z, -1.0f);
+  }
+  if (solved) {
+    const int boundaries = aquifer_boundary_count();
+    if (layer >= 2) sum += list_sum(t, t.leaky_list[layer - 1], t.leaky_len[layer - 1], z, 1.0f);
+    if (layer <= boundaries && layer <= kArelBoundaries)
+      sum += list_sum(t, t.leaky_list[layer], t.leaky_len[layer], z, -1.0f);
+  }
+  return sum;
+}
+
+}  // namespace
+
+PointSp arel_omega_unit(PointSp z, int n) { return omega_of(arel_tables(), z, n); }
+
+PointSp arel_discharge_unit(PointSp z, int n) { return discharge_times(arel_tables(), z, n, 1.0f); }
+
+PointSp arel_omega_given(int layer, PointSp z) {
+  if (arel_tables().count == 0) return {};
+  return layer_sum(layer, z, false, omega_list);
+}
+
+PointSp arel_omega_solved(int layer, PointSp z) {
+  if (arel_tables().count == 0) return {};
+  return layer_sum(layer, z, true, omega_list);
+}
+
+PointSp arel_discharge_given(int layer, PointSp z) { return layer_sum(layer, z, false, discharge_list); }
+PointSp arel_discharge_solved(int layer, PointSp z) { return layer_sum(layer, z, true, discharge_list); }

@@ -1,0 +1,286 @@
+// Area-element tables: reset and clear, totals, corner ordering and the
+// convexity test, storing one element, and the whole state for the
+// solution file.
+#include "arel/arel_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "aquifer/zones.h"
+#include "numeric/numeric.h"
+#include "solve/solve.h"
+#include "varel/varel.h"
+
+namespace {
+
+// The emptied tables: no element, lists empty, control heads 0, labels
+// blank (the settings are not touched).
+void empty(ArelTables& t) {
+  t.leaky_up = false;
+  t.top = true;
+  t.count = 0;
+  for (auto& kind : t.len)
+    for (auto& layer : kind)
+      for (int32_t& n : layer) n = 0;
+  for (int32_t& n : t.leaky_len) n = 0;
+  t.use_solved_head = false;
+  for (auto& column : t.ctrl_head) std::fill(std::begin(column), std::end(column), 0.0f);
+  for (auto& label : t.label) std::memset(label, ' ', sizeof label);
+  // No near list may name an element that is gone.
+  for (auto& row : t.boxes.count) std::fill(std::begin(row), std::end(row), 0);
+}
+
+ArelTables& tables() {
+  static ArelTables* t = [] {
+    auto* fresh = new ArelTables();
+    empty(*fresh);
+    return fresh;
+  }();
+  return *t;
+}
+
+// The quotient a/b formed in double and rounded to single precision, as
+// every quotient of the family is.
+PointSp quotient(PointSp a, PointSp b) {
+  const PointDp q = PointDp(a.real(), a.imag()) / PointDp(b.real(), b.imag());
+  return PointSp(static_cast<float>(q.real()), static_cast<float>(q.imag()));
+}
+
+int total(const int32_t (&len)[kArelLayers + 1][3]) {
+  int n = 0;
+  for (int l = 1; l <= kArelLayers; ++l) n += len[l][1] + len[l][2];
+  return n;
+}
+
+bool place_valid(int kind, int layer, int side, int boundary) {
+  if (layer < 1 || layer > kArelLayers) return false;
+  if (kind == kArelLeaky) return boundary >= 1 && boundary <= kArelBoundaries;
+  return kind >= kArelGiven && kind <= kArelMultiResistance && (side == 1 || side == 2);
+}
+
+}  // namespace
+
+const ArelTables& arel_tables() { return tables(); }
+ArelTables& arel_tables_mut() { return tables(); }
+
+void arel_reset() {
+  ArelTables& t = tables();
+  empty(t);
+  t.tolerance = 0.001f;
+  t.far_factor = 1.5f;
+  // A new model starts without the accuracy of an earlier one.
+  std::fill(std::begin(t.report_ratio), std::end(t.report_ratio), 0.0f);
+  solve_invalidate();
+  varel_changed_set(true);
+}
+
+void arel_clear() { empty(tables()); }
+
+int arel_count() { return tables().count; }
+int arel_given_count() { return total(tables().len[kArelGiven]); }
+int arel_resis_count() { return total(tables().len[kArelResistance]); }
+int arel_mres_count() { return total(tables().len[kArelMultiResistance]); }
+int arel_leaky_count() {
+  int n = 0;
+  for (int b = 1; b <= kArelBoundaries; ++b) n += tables().leaky_len[b];
+  return n;
+}
+int arel_max_elements() { return kArelCapacity; }
+
+int arel_equation_count() {
+  const ArelTables& t = tables();
+  const int layers = std::min(aquifer_layer_count(), kArelLayers);
+  int n = 0;
+  for (int l = 1; l <= layers; ++l)
+    for (int side = 1; side <= 2; ++side) n += t.len[kArelResistance][l][side] + t.len[kArelMultiResistance][l][side];
+  for (int b = 1; b <= layers - 1; ++b) n += t.leaky_len[b];
+  return n;
+}
+
+int arel_list_length(int kind, int layer, int side) {
+  const ArelTables& t = tables();
+  if (kind == kArelLeaky) return layer >= 1 && layer <= kArelBoundaries ? t.leaky_len[layer] : 0;
+  if (kind < kArelGiven || kind > kArelMultiResistance || layer < 1 || layer > kArelLayers || side < 1 || side > 2)
+    return 0;
+  return t.len[kind][layer][side];
+}
+
+int arel_list_element(int kind, int layer, int side, int i) {
+  const ArelTables& t = tables();
+  if (kind == kArelLeaky) return t.leaky_list[layer][i];
+  return t.list[kind][layer][side][i];
+}
+
+void arel_quad_order(PointSp* p) {
+  const PointSp c = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+  // The angles the sides subtend at the corner average: about 2 pi for
+  // counter-clockwise corners, -2 pi for clockwise ones.
+  float sum = 0.0f;
+  for (int k = 0; k < 4; ++k) sum += std::log(quotient(c - p[(k + 1) % 4], c - p[k])).imag();
+  if (sum <= 1.0f) {
+    std::swap(p[0], p[1]);
+    std::swap(p[2], p[3]);
+  }
+  float length[4];
+  for (int k = 0; k < 4; ++k) length[k] = std::abs(p[(k + 1) % 4] - p[k]);
+  int first = 3;
+  if (length[0] >= length[1] && length[0] >= length[2] && length[0] >= length[3])
+    first = 0;
+  else if (length[1] >= length[2] && length[1] >= length[3])
+    first = 1;
+  else if (length[2] >= length[3])
+    first = 2;
+  std::rotate(p, p + first, p + 4);
+}
+
+bool arel_quad_convex(const PointSp* z, float tolerance) {
+  for (int k = 0; k < 4; ++k) {
+    const PointSp local = num_line_local_c8(z[(k + 2) % 4], z[k], z[(k + 1) % 4]);
+    if (local.imag() < -tolerance) return false;
+  }
+  return true;
+}
+
+bool arel_quad_proper(const PointSp* z) {
+  double longest = 0.0;
+  for (int a = 0; a < 4; ++a) {
+    for (int b = a + 1; b < 4; ++b) {
+      if (z[a] == z[b]) return false;
+      longest = std::max(longest, std::abs(PointDp(z[b]) - PointDp(z[a])));
+    }
+  }
+  // Twice the signed area by the shoelace formula; a quadrilateral folded
+  // onto a line has none, and its local frame would divide by zero.
+  double area2 = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    const PointDp a(z[k]), b(z[(k + 1) % 4]);
+    area2 += a.real() * b.imag() - b.real() * a.imag();
+  }
+  return std::isfinite(area2) && std::fabs(area2) > 1.0e-6 * longest * longest;
+}
+
+bool arel_store(const ArelEntry& e) {
+  ArelTables& t = tables();
+  if (t.count >= kArelCapacity || !place_valid(e.kind, e.layer, e.side, e.boundary)) return false;
+  PointSp z[4] = {e.corner[0], e.corner[1], e.corner[2], e.corner[3]};
+  arel_quad_order(z);
+  const int n = t.count + 1;
+  t.count = n;
+  t.convex[n] = arel_quad_convex(z, t.tolerance);
+  t.layer[n] = e.layer;
+  t.kind[n] = e.kind;
+  t.boundary[n] = e.kind == kArelLeaky ? e.boundary : e.side;
+  t.geo[n].zc = e.control;
+  for (int k = 0; k < 4; ++k) {
+    t.corner[k][n] = z[k];
+    t.side_length[n][k] = std::abs(z[(k + 1) % 4] - z[k]);
+  }
+  const bool given = e.kind == kArelGiven;
+  const bool multi = e.kind == kArelMultiResistance;
+  t.strength[n] = given ? e.strength : 0.0f;
+  t.resistance[n] = given ? 0.0f : e.resistance;
+  t.resistance2[n] = multi ? e.resistance2 : 0.0f;
+  t.sep_head[n] = multi ? e.sep_head : 0.0f;
+  t.head1[n] = e.kind == kArelResistance || multi ? e.head1 : 0.0f;
+  t.head2[n] = e.kind == kArelResistance ? e.head1 : multi ? e.head2 : 0.0f;
+  t.thickness[n] = e.thickness;
+  t.porosity[n] = e.kind == kArelLeaky ? e.porosity : 0.0f;
+  t.ctrl_head[0][n] = t.ctrl_head[1][n] = 0.0f;
+  if (e.kind == kArelLeaky)
+    t.leaky_list[e.boundary][++t.leaky_len[e.boundary]] = n;
+  else
+    t.list[e.kind][e.layer][e.side][++t.len[e.kind][e.layer][e.side]] = n;
+  if (e.has_label)
+    std::memcpy(t.label[n], e.label, 16);
+  else
+    std::memset(t.label[n], ' ', 16);
+  if (!given) solve_mark_changed();
+  return true;
+}
+
+void arel_tolerance_set(float tolerance) { tables().tolerance = tolerance; }
+void arel_far_factor_set(float factor) { tables().far_factor = factor; }
+void arel_sbfar_set(float value) { tables().sbfar = value; }
+
+void arel_file_state_get(ArelFileState& state) { state = tables(); }
+
+namespace {
+
+// Every element 1..count stands in exactly the list of its kind and place.
+bool lists_hold_together(const ArelFileState& s) {
+  static thread_local bool seen[kArelCapacity + 1];
+  std::fill(seen, seen + s.count + 1, false);
+  long long listed = 0;
+  auto take = [&](int n, int kind, int layer, int place) {
+    if (n < 1 || n > s.count || seen[n]) return false;
+    seen[n] = true;
+    ++listed;
+    if (s.kind[n] != kind || s.boundary[n] != place) return false;
+    return kind == kArelLeaky ? s.layer[n] >= 1 && s.layer[n] <= kArelLayers : s.layer[n] == layer;
+  };
+  for (int kind = kArelGiven; kind <= kArelMultiResistance; ++kind)
+    for (int l = 1; l <= kArelLayers; ++l)
+      for (int side = 1; side <= 2; ++side) {
+        const int len = s.len[kind][l][side];
+        if (len < 0 || len > s.count) return false;
+        for (int i = 1; i <= len; ++i)
+          if (!take(s.list[kind][l][side][i], kind, l, side)) return false;
+      }
+  for (int b = 1; b <= kArelBoundaries; ++b) {
+    const int len = s.leaky_len[b];
+    if (len < 0 || len > s.count) return false;
+    for (int i = 1; i <= len; ++i)
+      if (!take(s.leaky_list[b][i], kArelLeaky, 0, b)) return false;
+  }
+  return listed == s.count;
+}
+
+bool record_valid(const ArelNearRecord& r, int count) {
+  const int n = std::abs(r.signed_element);
+  if (n < 1 || n > count || r.part_count < 0 || r.part_count > kArelParts) return false;
+  for (int k = 0; k < r.part_count; ++k)
+    if (r.parts[k] < 1 || r.parts[k] > kArelParts) return false;
+  return true;
+}
+
+// The near lists fit the boxes of the grid in force and name stored
+// elements.
+bool boxes_hold_together(const ArelFileState& s) {
+  const int all = sblock_box_count_all();
+  if (all < 1 || all > kArelBoxes) return false;
+  for (int b = 1; b <= kArelBoxes; ++b) {
+    const int* c = s.boxes.count[b];
+    if (b > all) {
+      for (int l = 0; l <= kArelLayers; ++l)
+        if (c[l] != 0) return false;
+      continue;
+    }
+    const bool infinity = b == all;
+    const int capacity = infinity ? kArelCapacity : kArelBoxNear;
+    long long sum = 0;
+    for (int l = 1; l <= kArelLayers; ++l) {
+      if (c[l] < 0) return false;
+      sum += c[l];
+    }
+    if (c[0] < 0 || c[0] > capacity || sum != c[0]) return false;
+    for (int k = 1; k <= c[0]; ++k)
+      if (!record_valid(infinity ? s.boxes.infinity[k] : s.boxes.near[b][k], s.count)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool arel_file_state_set(const ArelFileState& s) {
+  if (s.count < 0 || s.count > kArelCapacity || !lists_hold_together(s) || !boxes_hold_together(s)) return false;
+  for (int n = 1; n <= s.count; ++n) {
+    const PointSp z[4] = {s.corner[0][n], s.corner[1][n], s.corner[2][n], s.corner[3][n]};
+    if (!arel_quad_proper(z)) return false;
+  }
+  ArelTables& t = tables();
+  static_cast<ArelFileState&>(t) = s;
+  if (t.count > 0) arel_prepare(1);
+  return true;
+}

@@ -1,0 +1,105 @@
+// The density section: the whole density table, fitted coefficients
+// included, so that a model read back needs no new fit.  It is the last
+// section of the solution file and the whole of a VDEN density data file.
+// 340 + 76 n bytes for n points.
+//
+// Reading goes into an image of the table that replaces the table only
+// when the whole section was read and its counts and lists hold together:
+// n at most 1000, every layer count within n and their sum too, every list
+// entry a point number 1..n, and reference densities above 0 (they divide
+// every relative density).
+#include "density/density.h"
+#include "density/density_table.h"
+#include "solve/file_sections.h"
+#include "solve/section_io.h"
+
+namespace {
+
+VdenTable& image() {
+  static VdenTable* table = new VdenTable();
+  return *table;
+}
+
+bool consistent(const VdenTable& t) {
+  long long total = 0;
+  for (int l = 0; l < kVdenLayers; ++l) {
+    const int c = t.layer_count[l];
+    if (c < 0 || c > t.count) return false;
+    total += c;
+    for (int k = 0; k < c; ++k)
+      if (t.layer_list[l][k] < 1 || t.layer_list[l][k] > t.count) return false;
+    if (!(t.ref_density[l] > 0.0)) return false;
+  }
+  return total <= t.count;
+}
+
+// The section's items into the table; entries beyond n keep their values.
+void commit(const VdenTable& from, VdenTable& to) {
+  const int n = from.count;
+  to.count = n;
+  for (int l = 0; l < kVdenLayers; ++l) {
+    to.layer_count[l] = from.layer_count[l];
+    for (int k = 0; k < n; ++k) to.layer_list[l][k] = from.layer_list[l][k];
+    to.ref_density[l] = from.ref_density[l];
+    to.hscale[l] = from.hscale[l];
+    to.hscale_sq[l] = from.hscale_sq[l];
+    to.delta[l] = from.delta[l];
+    to.delta_sq[l] = from.delta_sq[l];
+    to.constant[l] = from.constant[l];
+  }
+  for (int i = 0; i < n; ++i) {
+    to.off[i] = from.off[i];
+    to.density[i] = from.density[i];
+    to.relative[i] = from.relative[i];
+    to.x[i] = from.x[i];
+    to.y[i] = from.y[i];
+    to.z[i] = from.z[i];
+    to.coef[i] = from.coef[i];
+  }
+  to.kernel_linear = from.kernel_linear;
+  to.max_iterations = from.max_iterations;
+  to.accuracy = from.accuracy;
+  to.tolerance = from.tolerance;
+}
+
+}  // namespace
+
+void vden_restart_io(int mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  VdenTable& live = vden_table();
+  VdenTable& t = s.reading() ? image() : live;
+  s.i4(t.count);
+  if (!section_count_ok_std(s, t.count, kVdenMaxPoints, "+++NUMBER OF DENSITY POINTS READ FROM RESTART FILE IS ", 5,
+                            -2))
+    return;
+  const int n = t.count;
+  s.i4s(t.layer_count, kVdenLayers);
+  s.l4s(t.off, n);
+  for (auto& list : t.layer_list) s.i4s(list, n);
+  s.l4(t.kernel_linear);
+  s.r8s(t.ref_density, kVdenLayers);
+  s.r8s(t.density, n);
+  s.r8s(t.relative, n);
+  s.r8s(t.x, n);
+  s.r8s(t.y, n);
+  s.r8s(t.z, n);
+  s.r8s(t.coef, n);
+  s.r8s(t.hscale, kVdenLayers);
+  s.r8s(t.hscale_sq, kVdenLayers);
+  s.r8s(t.delta, kVdenLayers);
+  s.r8s(t.delta_sq, kVdenLayers);
+  s.r8s(t.constant, kVdenLayers);
+  s.i4(t.max_iterations);
+  s.r8(t.accuracy);
+  s.r8(t.tolerance);
+  if (!s.ok()) return;
+  if (s.reading()) {
+    if (!consistent(t)) {
+      section_inconsistent(s, "VARDENS");
+      return;
+    }
+    commit(t, live);
+  }
+  for (int l = 0; l < kVdenLayers; ++l)
+    if (live.layer_count[l] > 0) live.layer_active[l] = true;
+}

@@ -1,0 +1,28 @@
+// Reading and drawing point records of the pathline files (internal to
+// core/trace).
+#pragma once
+
+struct TracePathRecord {
+  int code = 0;
+  float x = 0, y = 0, z = 0, s = 0, t = 0, c = 0;
+  int layer = 0;
+};
+
+enum class TraceReadResult { record, end_of_path, end_of_file, failed };
+// The next item of a pathline stream in a read transfer: a point record,
+// or the end of a pathline (-100) or of the file (-1000).
+TraceReadResult trace_read_record(int unit, TracePathRecord& r);
+
+// Begins a read transfer on `unit` and reads the grid header of a
+// pathline file into the current one; false, with the error written and
+// the transfer ended, when that fails.
+bool trace_read_header(int unit);
+
+// The pen of a replay: the last drawn point, for the marker tick.
+struct TraceDrawPen {
+  float x = 0, y = 0;
+  bool drawn = false;
+};
+// Draws a record at (r.x, r.y) by its code: 0 moves, 1 draws, 3 draws with
+// a marker tick across the path, any other code moves.
+void trace_draw_record(TraceDrawPen& pen, const TracePathRecord& r);

@@ -1,0 +1,81 @@
+// The varel influence kernels: the potential and discharge of one polygon
+// side of a contour's constant part or of one varel's cone part, and the
+// unit potentials and discharges built from them (for the sums and the
+// equations).
+//
+// Every evaluation at a point z carries its own VarelEval: the inside test
+// of the point against contours and the record of which contours' polygons
+// z lies on (at a vertex or on a side, within the node tolerance).  Nothing
+// here writes shared state, so evaluations may run on several threads.
+#pragma once
+
+#include <cstdint>
+
+#include "command/types.h"
+#include "varel/varel_internal.h"
+
+struct VarelEval {
+  explicit VarelEval(PointDp point);
+  PointDp z;
+  VarelInside inside;
+  // z lies on the boundary of the polygon of contour c: within the node
+  // tolerance of a vertex or a side (or so recorded by the solver's marks).
+  bool on_boundary(int c);
+  // z counts as inside contour c: inside its polygon within the varel
+  // tolerance, or on its boundary.
+  bool in(int c) { return inside.test(z, c) || on_boundary(c); }
+
+ private:
+  int8_t boundary_[kVarelContourCapacity + 1];  // -1 not yet known
+};
+
+// Where the placement put a point relative to one side.
+struct VarelPlacement {
+  PointDp Z;              // the local coordinate used
+  bool at_start = false;  // Z = -1: at the side's start vertex
+  bool at_end = false;    // Z = +1: at its end vertex
+};
+
+// The local coordinate of z on side I of contour c's polygon, placed: a
+// point within the node tolerance t of the side (|Im Z| < t, |Re Z| <= 1)
+// gets Im Z = lift (10 t for the fitted and constant kernels, 0 for the
+// exact cone kernel); a point within t of an end becomes that end, -1 or
+// +1, with its flag.
+VarelPlacement varel_place(PointDp z, int I, int c, double lift);
+// The side logarithm log((Z - 1)/(Z + 1)) with the finite parts that stand
+// in for the logarithm of the vanishing distance at a vertex.
+PointDp varel_side_log(const VarelPlacement& p, int I, int c);
+// The point at which the discharge of contour c is evaluated for z: z
+// itself; for z within 1.5 times the varel tolerance (local units) of a
+// vertex, the point twice that far into the polygon along the vertex's
+// bisector; for z within the node tolerance t of a side, the point 10 t
+// into the polygon.  The discharge is continuous there, while the side
+// functions that make it up are singular at the vertices and jump across
+// the sides.
+PointDp varel_discharge_point(PointDp z, int c);
+// Log of z - z1 (z1 the polygon's first vertex), 0 where the sides take
+// their finite parts at z1; 1/(z - z1) (0 at z1 itself).
+PointDp varel_vertex_log(PointDp z, int c);
+PointDp varel_vertex_reciprocal(PointDp z, int c);
+
+// Potentials of side I (unit strength): of contour c's constant part, and
+// of varel v's cone part (approximate mode from the point's blocks `g`).
+PointDp varel_contour_side_potential(PointDp z, int I, int c);
+PointDp varel_side_potential(PointDp z, int v, int I, int c, const VarelGather& g);
+// dOmega/dz of side I at its local coordinate Z.
+PointDp varel_contour_side_discharge(PointDp Z, int I, int c);
+PointDp varel_side_discharge(PointDp Z, int v, int I, int c, const VarelGather& g);
+
+// The exact closed form of a cone side near its node (7.125).
+PointDp varel_side_closed_form(const VarelPlacement& p, int k, int m, int I, int c);
+
+// Unit potential of contour c's constant part (Pc) and of varel v (Pv),
+// inside terms included; unit discharges W (Tc, Tv); the approximate
+// summed-series potential of a whole contour (strengths included, no
+// inside terms).
+PointDp varel_potential_contour(VarelEval& e, int c);
+PointDp varel_potential_single(VarelEval& e, int v);
+PointDp varel_discharge_contour(VarelEval& e, int c);
+PointDp varel_discharge_single(VarelEval& e, int v);
+PointDp varel_contour_potential_approx(VarelEval& e, int c);
+PointDp varel_contour_discharge_approx(VarelEval& e, int c);

@@ -1,0 +1,209 @@
+// Bessel-well entry: the table, its corner and well entry steps, the
+// generation of wells from the modes of a confined system, the boundary
+// orientation and the reset.
+#include <cmath>
+#include <string>
+
+#include "aquifer/polygons.h"
+#include "command/command_line.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "command/readers.h"
+#include "elements/module_loop.h"
+#include "numeric/numeric.h"
+#include "plot/plot.h"
+#include "solve/solve.h"
+#include "warel/bessel_table.h"
+#include "warel/bessel_wells.h"
+#include "warel/warel.h"
+
+namespace {
+
+BesselTablesState g_bessel;
+
+constexpr const char* kParameters = "+++ILLEGAL OR MISSING PARAMETERS IN BESSELWELL+++";
+constexpr double kFullTurn = 6.282185307179586;  // 2 pi - 0.001
+
+void maximum_wells_message() {
+  msg_text(kMsgError, "+++MAXIMUM NUMBER OF BESSEL WELLS, " + fmt_i(kBesselMaxWells, 4) + " EXCEEDED+++");
+}
+
+// The winding sum of the closed corner list at z, without corner checks.
+double winding(const PointDp* corners, int n, PointDp z) {
+  double sum = 0.0;
+  for (int k = 0; k < n; ++k) {
+    if (corners[k] == corners[k + 1]) continue;
+    const PointDp Z = num_line_local(z, corners[k], corners[k + 1]);
+    sum += std::arg((Z - 1.0) / (Z + 1.0));
+  }
+  return sum;
+}
+
+}  // namespace
+
+BesselTablesState& bessel_tables() { return g_bessel; }
+const BesselTablesState& bessel_tables_view() { return g_bessel; }
+
+void bessel_corner_add() {
+  if (cmd_flags().no_command) return;
+  BesselTablesState& b = g_bessel;
+  float x = 0.0f, y = 0.0f;
+  cmd_get_real(x, 1);
+  cmd_get_real(y, 2);
+  if (module_flag_set()) {
+    msg_text(kMsgError, kParameters);
+    return;
+  }
+  if (b.buffer_count >= kBesselMaxCorners) {
+    msg_text(kMsgError, "+++MAXIMUM NUMBER OF CORNERS " + fmt_i(kBesselMaxCorners, 4) + " EXCEEDED+++");
+    return;
+  }
+  b.buffer[b.buffer_count++] = PointSp(x, y);
+}
+
+void bessel_well_add(int layer, int side) {
+  if (cmd_flags().no_command) return;
+  BesselTablesState& b = g_bessel;
+  bool found = false;
+  int p = 1;
+  PointSp z;
+  cmd_next_xy_real(z, p);
+  const float q = cmd_next_real(p);
+  float radius = plot_window_scaled(0.001f);
+  char text[kLabelLength];
+  int32_t packed[4] = {};
+  if (!cmd_flags().illegal) {
+    bool radius_failed = false;
+    if (cmd_token_exists(p)) {
+      const float r = cmd_token_real(p);
+      if (module_flag_set()) {
+        cmd_clear_flags();
+        radius_failed = true;
+      } else {
+        radius = r;
+        ++p;
+      }
+    }
+    if (cmd_token_exists(p)) cmd_get_label(found, text, packed);
+    if (radius_failed && !found) cmd_flags().missing = cmd_flags().illegal = true;
+  }
+  // A radius not above zero has no disc to carry the well's discharge.
+  if (module_flag_set() || !(radius > 0.0f) || layer < 1 || layer > kBesselLayers || side < 1 || side > 2) {
+    msg_text(kMsgError, kParameters);
+    return;
+  }
+  if (b.count >= kBesselMaxWells) {
+    maximum_wells_message();
+    return;
+  }
+  const int i = ++b.count;
+  BesselWell& w = b.well[i];
+  w = BesselWell{};
+  w.new_boundary = i == b.next_index;
+  w.corners = b.buffer_count;
+  w.omega = b.omega_input;
+  for (int k = 0; k < b.buffer_count; ++k) w.corner[k] = PointDp(b.buffer[k].real(), b.buffer[k].imag());
+  solve_mark_changed();
+  ++b.side_count[layer][side];
+  w.side[layer] = side;
+  w.in_layer[layer] = true;
+  if (found)
+    for (int k = 0; k < 4; ++k) w.label[k] = packed[k];
+  w.position = PointDp(z.real(), z.imag());
+  w.q = q;
+  w.radius = radius;
+}
+
+void bessel_boundary_store(int i) {
+  BesselTablesState& b = g_bessel;
+  if (i < 1 || i > b.count) return;
+  BesselWell& w = b.well[i];
+  w.corners = b.buffer_count;
+  w.omega = b.omega_input;
+  for (int k = 0; k < b.buffer_count; ++k) w.corner[k] = PointDp(b.buffer[k].real(), b.buffer[k].imag());
+  solve_mark_changed();
+}
+
+bool bessel_wells_from_modes(bool closed_top, PointDp position, int first, int n, const WellModes& modes,
+                             const int* polygon, double radius) {
+  BesselTablesState& b = g_bessel;
+  const int F = closed_top ? first - 1 : first;
+  const int E = first + n - 1;
+  if (F < 1 || E > kBesselLayers || n < 1 || n > modes.count + (closed_top ? 0 : 0)) {
+    msg_text(kMsgError, kParameters);
+    return false;
+  }
+  for (int L = F; L <= E; ++L) {
+    for (int s = 1; s <= 2; ++s) {
+      if ((L == E && s == 2) || (closed_top && L == F && s == 1)) continue;
+      const int p = polygon[s == 1 ? L : L + 1];
+      const int corners = p > 0 ? bn_vertex_count(p) : 0;
+      if (b.count + n > kBesselMaxWells) {
+        maximum_wells_message();
+        return false;
+      }
+      if (corners > kBesselMaxCorners) {
+        msg_text(kMsgError, "+++MAXIMUM NUMBER OF CORNERS " + fmt_i(kBesselMaxCorners, 4) + " EXCEEDED+++");
+        return false;
+      }
+      for (int k = 0; k < n; ++k) {
+        const int i = ++b.count;
+        BesselWell& w = b.well[i];
+        w = BesselWell{};
+        w.corners = corners;
+        for (int c = 0; c < corners; ++c) w.corner[c] = bn_vertex(c + 1, p);
+        w.position = position;
+        ++b.side_count[L][s];
+        w.side[L] = s;
+        w.in_layer[L] = true;
+        w.omega = modes.omega[k];
+        w.q = static_cast<float>(s == 1 ? modes.top[L - F][k] : modes.bottom[L - F][k]);
+        w.radius = static_cast<float>(radius);
+      }
+    }
+  }
+  return true;
+}
+
+void bessel_boundary_orient() {
+  BesselTablesState& b = g_bessel;
+  const int n = b.buffer_count;
+  if (n < 1) return;
+  b.buffer[n] = b.buffer[0];
+  if (n < 2) return;
+  PointDp corners[kBesselMaxCorners + 1];
+  for (int k = 0; k <= n; ++k) corners[k] = PointDp(b.buffer[k].real(), b.buffer[k].imag());
+  const PointDp mid = 0.5 * (corners[0] + corners[1]);
+  const PointDp offset = 0.001 * PointDp(0.0, 1.0) * (corners[1] - corners[0]);
+  const bool left = winding(corners, n, mid + offset) >= kFullTurn;
+  const bool right = winding(corners, n, mid - offset) >= kFullTurn;
+  if (left || right) return;
+  for (int lo = 1, hi = n - 1; lo < hi; ++lo, --hi) std::swap(b.buffer[lo], b.buffer[hi]);
+}
+
+void bessel_reset() {
+  BesselTablesState& b = g_bessel;
+  b.count = 0;
+  b.element_total = 0;
+  b.buffer_count = 0;
+  b.boundary_lines = 0;
+  b.boundary_given = false;
+  b.draw_circles = false;
+  b.approx_only = false;
+  for (int l = 0; l <= kBesselLayers; ++l) b.side_count[l][0] = b.side_count[l][1] = b.side_count[l][2] = 0;
+  for (int i = 0; i <= kBesselMaxWells; ++i) {
+    b.well[i].corners = 0;
+    for (int l = 0; l <= kBesselLayers; ++l) {
+      b.well[i].side[l] = 0;
+      b.well[i].in_layer[l] = false;
+    }
+  }
+  b.far_radius = 3.0;
+  b.far_terms = 13;
+  b.corner_terms = 14;
+  b.singular_radius = 0.1;
+  b.term_factor = 100;
+  b.term_distance = 0.5;
+  b.tolerance = 1.0e-10;
+  solve_reset();
+}

@@ -1,0 +1,7 @@
+// MANU: the manual input level of the WARE command (module
+// WELL-AREL/Manual), on which Bessel wells are entered by hand.
+#pragma once
+
+#include <cstdint>
+
+void warel_manual_input(double* dwork, int equations, int32_t* iwork, int half);

@@ -1,0 +1,301 @@
+// The solution-file sections of the Bessel wells and the well-area
+// elements, and the (empty) Bessel-well layout section.
+//
+// Both sections read into a copy of their tables and take it over only
+// when every count and index of the section has been checked: a refused
+// section leaves the tables as they were.
+#include <memory>
+#include <string>
+
+#include "aquifer/polygons.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "solve/file_sections.h"
+#include "solve/section_io.h"
+#include "warel/bessel_table.h"
+#include "warel/warel_tables.h"
+
+namespace {
+
+void i4_bool(SectionStream& s, bool& v) {
+  int32_t w = v ? -1 : 0;
+  s.i4(w);
+  if (s.reading()) v = (w & 1) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Bessel wells.
+// ---------------------------------------------------------------------------
+
+bool bessel_counts(SectionStream& s, BesselTablesState& b) {
+  int32_t ne = b.count;
+  s.i4(ne);
+  if (s.reading() && s.ok() && (ne < 0 || ne > kBesselMaxWells)) {
+    msg_put(1, "+++NUMBER OF BESSEL-WELL ELEMENTS READ FROM RESTART FILE IS " + fmt_i(ne, 4));
+    msg_put(2, "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kBesselMaxWells, 4) + "); I/O ABORTED+++");
+    msg_write(kMsgError, 2);
+    s.error = -2;
+    return false;
+  }
+  if (!s.ok()) return false;
+  b.count = ne;
+  int32_t sides[kBesselMaxWells + 1] = {};
+  for (int t = 1; t <= ne; ++t) sides[t] = b.well[t].corners;
+  s.i4s(sides + 1, ne);
+  if (!s.ok()) return false;
+  int worst = 0, total = 0;
+  for (int t = 1; t <= ne; ++t) {
+    if (sides[t] > sides[worst] || sides[t] < 0) worst = t;
+    total += sides[t] > 0 ? sides[t] : 0;
+  }
+  if (s.reading() && worst > 0 && (sides[worst] > kBesselMaxCorners || sides[worst] < 0)) {
+    msg_text(kMsgError, "+++ELEMENT " + fmt_i(worst, 4) + " HAS " + fmt_i(sides[worst], 4) +
+                            " SIDES, WHICH EXCEEDS THE MAXIMUM OF " + fmt_i(kBesselMaxCorners, 4));
+    s.error = -2;
+    return false;
+  }
+  if (s.reading() && total > kBesselMaxElements) {
+    section_inconsistent(s, "BESSEL-WELL");
+    return false;
+  }
+  int first = 0;
+  for (int t = 1; t <= ne; ++t) {
+    b.well[t].corners = sides[t];
+    b.well[t].first_element = first;
+    first += sides[t];
+  }
+  b.element_total = first;
+  return true;
+}
+
+void bessel_io(SectionStream& s, BesselTablesState& b) {
+  const int ne = b.count;
+  PointDp parameter(b.omega_input, 0.0);
+  s.dpt(parameter);
+  b.omega_input = parameter.real();
+  for (int t = 1; t <= ne; ++t) s.r8(b.well[t].omega);
+  for (int t = 1; t <= ne; ++t) {
+    BesselWell& w = b.well[t];
+    BesselElement* el = b.element + w.first_element;
+    const int n = w.corners;
+    for (int k = 0; k < 4; ++k) s.i4(w.label[k]);
+    for (int k = 0; k < n; ++k) s.r8(el[k].from);
+    for (int k = 0; k < n; ++k) s.dpt(el[k].eps);
+    for (int k = 0; k < n; ++k) s.r8(el[k].to);
+    s.dpts(w.corner, n > 0 ? n + 1 : 0);
+    for (int k = 0; k < n; ++k) s.dpt(el[k].start);
+    for (int k = 0; k < n; ++k) s.dpt(el[k].end);
+    for (int k = 0; k < n; ++k) s.r8(el[k].length);
+    for (int k = 0; k < n; ++k) s.r8(el[k].offset);
+    for (int k = 0; k < n; ++k) s.r8(el[k].shift);
+    for (int k = 0; k < n; ++k) s.l4(el[k].active);
+  }
+  for (int t = 1; t <= ne; ++t) s.r8(b.well[t].strength);
+  s.r8(b.tolerance);
+  BesselTables& tb = b.tables;
+  for (double* v : {tb.i0, tb.i1, tb.k0_base, tb.k1_base, tb.k0_work, tb.k1_work}) s.r8s(v, kBesselPolyLen);
+  int32_t len = kBesselPolyLen, m = b.shape.m, n = b.shape.n;
+  s.i4(len);
+  s.i4(m);
+  s.i4(n);
+  b.shape.m = m;
+  b.shape.n = n;
+  s.r8(b.shape.cutoff);
+  s.r8(b.shape.a);
+  s.r8(b.shape.b);
+  s.r8(b.shape.shift);
+  s.r8s(b.dilog_inverse_squares, kBesselDilogTable);
+  for (int t = 1; t <= ne; ++t) {
+    BesselElement* el = b.element + b.well[t].first_element;
+    const int sides = b.well[t].corners;
+    for (int k = 0; k < sides; ++k) s.r8(el[k].stream);
+    for (int k = 0; k < sides; ++k) {
+      s.dpts(el[k].series_u, kBesselSeries);
+      s.dpts(el[k].series_v, kBesselSeries);
+      s.dpts(el[k].series_d, kBesselSeries - 1);
+      s.dpts(el[k].far, kBesselSeries);
+    }
+  }
+  s.r8(b.far_radius);
+  s.i4(b.far_terms);
+  s.i4(b.corner_terms);
+  s.r8(b.singular_radius);
+  s.l4(b.draw_circles);
+  s.l4(b.approx_only);
+  for (int t = 1; t <= ne; ++t) {
+    BesselElement* el = b.element + b.well[t].first_element;
+    const int sides = b.well[t].corners;
+    for (int k = 0; k < sides; ++k) {
+      s.dpts(el[k].corner_a, kBesselSeries);
+      s.dpts(el[k].corner_b, kBesselSeries);
+    }
+    for (int k = 0; k < sides; ++k) s.dpt(el[k].side_log);
+  }
+  for (int t = 1; t <= ne; ++t) {
+    BesselWell& w = b.well[t];
+    s.dpt(w.position);
+    s.r4(w.q);
+    s.r4(w.radius);
+    s.r8(w.end_stream);
+    i4_bool(s, w.new_boundary);
+  }
+  s.i4(b.term_factor);
+  s.r8(b.term_distance);
+  for (int t = 1; t <= ne; ++t) {
+    BesselElement* el = b.element + b.well[t].first_element;
+    const int sides = b.well[t].corners;
+    for (int c = 0; c < 8; ++c)
+      for (int k = 0; k < sides; ++k) s.dpt(el[k].coef[c]);
+  }
+  for (int l = 1; l <= kBesselLayers; ++l) {
+    for (int t = 1; t <= ne; ++t) s.i4(b.well[t].side[l]);
+    for (int t = 1; t <= ne; ++t) s.l4(b.well[t].in_layer[l]);
+  }
+  for (int l = 1; l <= kBesselLayers; ++l) s.i4s(&b.side_count[l][1], 2);
+  for (int t = 1; t <= ne; ++t) s.l4(b.well[t].center_inside);
+}
+
+// What the evaluations index by the values read: checked before use.
+bool bessel_consistent(const BesselTablesState& b) {
+  if (b.far_terms < 1 || b.far_terms > kBesselFarMax || b.corner_terms < 1 || b.corner_terms > kBesselSeries ||
+      b.term_factor < 1 || b.term_factor > kBesselDilogTable || !bessel_shape_valid(b.shape.cutoff, b.shape.m, b.shape.n))
+    return false;
+  for (int t = 1; t <= b.count; ++t)
+    for (int l = 1; l <= kBesselLayers; ++l)
+      if (b.well[t].in_layer[l] && (b.well[t].side[l] < 1 || b.well[t].side[l] > 2)) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Warels.
+// ---------------------------------------------------------------------------
+
+bool warel_counts_ok(SectionStream& s, int value, int maximum, const char* first, const char* second,
+                     const char* third) {
+  if (!s.reading() || !s.ok() || value <= maximum) return s.ok();
+  msg_put(1, first + fmt_i(value, 4));
+  msg_put(2, second + fmt_i(maximum, 4));
+  msg_put(3, third);
+  msg_write(kMsgError, 3);
+  s.error = -2;
+  return false;
+}
+
+bool warel_io(SectionStream& s, WarelTables& t) {
+  int32_t terms = t.terms, far_terms = t.far_terms, len = t.len;
+  s.i4(terms);
+  if (!warel_counts_ok(s, terms, kWarelMaxTerms, "+++The order of the warel elements read in from file is ",
+                       "   This is higher than the maximum of ", "   allowed by this version of the program+++"))
+    return false;
+  s.i4(far_terms);
+  if (!warel_counts_ok(s, far_terms, kWarelMaxFarTerms, "+++The number of terms in the far-field, ",
+                       "   exceeds the maximum of ", "   allowed byt this version of the program+++"))
+    return false;
+  s.r8(t.overspec);
+  s.i4(len);
+  if (!warel_counts_ok(s, len, kWarelMax, "+++The number of WARELS read from the file, ",
+                       "   is larger than the maximum of ", "   allowed by this version of the program+++"))
+    return false;
+  if (s.reading() && (terms < 1 || far_terms < 1 || len < 0)) {
+    section_inconsistent(s, "WAREL");
+    return false;
+  }
+  t.terms = terms;
+  t.far_terms = far_terms;
+  t.len = len;
+  const int nw = len;
+  s.l4(t.exact);
+  s.l4s(t.leaky_top + 1, nw);
+  s.r8(t.far_radius);
+  s.r8s(t.omega + 1, nw);
+  s.l4s(t.well_inside + 1, nw);
+  s.r8s(t.strength + 1, nw);
+  s.dpts(t.center + 1, nw);
+  s.r8s(t.discharge + 1, nw);
+  s.r8s(t.radius + 1, nw);
+  s.i4s(t.boundary + 1, nw);
+  s.i4s(t.polygon + 1, nw);
+  s.i4s(t.layer + 1, nw);
+  s.l4s(t.cut + 1, nw);
+  s.r8s(t.strength_2pi + 1, nw);
+  for (int j = 1; j <= nw; ++j) s.i4s(t.label[j], 4);
+  int32_t total = t.side_total;
+  s.i4(total);
+  if (s.reading() && s.ok() && (total < 0 || total > kWarelMaxSides)) {
+    section_inconsistent(s, "WAREL");
+    return false;
+  }
+  t.side_total = total;
+  s.dpts(t.side_start + 1, total);
+  s.dpts(t.side_end + 1, total);
+  s.i4s(t.side_count + 1, kWarelLayers);
+  for (int l = 1; l <= kWarelLayers; ++l) {
+    if (s.reading() && s.ok() && (t.side_count[l] < 0 || t.side_count[l] > kWarelSidesPerLayer)) {
+      section_inconsistent(s, "WAREL");
+      return false;
+    }
+    s.i4s(t.side_list[l] + 1, t.side_count[l]);
+  }
+  for (double* v : {t.tables.i0, t.tables.i1, t.tables.k0_base, t.tables.k1_base, t.tables.k0_work, t.tables.k1_work})
+    s.r8s(v, kBesselPolyLen);
+  s.r8(t.tolerance);
+  s.i4(t.shape.m);
+  s.i4(t.shape.n);
+  s.r8(t.shape.cutoff);
+  s.r8(t.shape.a);
+  s.r8(t.shape.b);
+  s.r8(t.shape.shift);
+  return s.ok();
+}
+
+bool warel_consistent(const WarelTables& t) {
+  if (!bessel_shape_valid(t.shape.cutoff, t.shape.m, t.shape.n)) return false;
+  const int polygons = bn_polygon_count();
+  for (int j = 1; j <= t.len; ++j)
+    if (t.boundary[j] < 1 || t.boundary[j] > kWarelLayers || t.layer[j] < 1 || t.layer[j] > kWarelLayers ||
+        t.polygon[j] > polygons)
+      return false;
+  for (int l = 1; l <= kWarelLayers; ++l)
+    for (int i = 1; i <= t.side_count[l]; ++i)
+      if (t.side_list[l][i] < 1 || t.side_list[l][i] > t.side_total) return false;
+  return true;
+}
+
+}  // namespace
+
+void bessel_restart_io(int mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  BesselTablesState& live = bessel_tables();
+  if (!s.reading()) {
+    if (bessel_counts(s, live)) bessel_io(s, live);
+    return;
+  }
+  auto copy = std::make_unique<BesselTablesState>(live);
+  if (!bessel_counts(s, *copy)) return;
+  bessel_io(s, *copy);
+  if (!s.ok()) return;
+  if (!bessel_consistent(*copy)) {
+    section_inconsistent(s, "BESSEL-WELL");
+    return;
+  }
+  live = *copy;
+}
+
+void bessel_layout_io(int, int, int&, int) {}
+
+void warel_restart_io(int mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  WarelTables& live = warel_tables();
+  if (!s.reading()) {
+    if (warel_io(s, live)) warel_store_transfer(unit, mode, error);
+    return;
+  }
+  auto copy = std::make_unique<WarelTables>(live);
+  if (!warel_io(s, *copy)) return;
+  if (!warel_consistent(*copy)) {
+    section_inconsistent(s, "WAREL");
+    return;
+  }
+  live = *copy;
+  warel_store_transfer(unit, mode, error);
+}

@@ -1,0 +1,138 @@
+// Well-area element influence functions: the complex potential, the
+// complex discharge and the leakage of the warels and side elements of a
+// layer.  Read-only over the tables; every intermediate is local, so the
+// functions run on any number of threads at once.
+#include <cmath>
+
+#include "aquifer/polygons.h"
+#include "numeric/numeric.h"
+#include "warel/warel.h"
+#include "warel/warel_tables.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+const PointDp kI(0.0, 1.0);
+
+// A side element of the layer at local coordinate Z: far field beyond
+// |Z| = R, else S = B(Z) + A(Z) log((Z - 1)/(Z + 1)), the logarithm (and
+// the end terms) taken at Z + 4 tol i in the small squares round the ends.
+struct SideValue {
+  PointDp omega;
+  PointDp dZ;  // dOmega/dZ
+};
+
+SideValue side_value(const WarelTables& t, const WarelSideRecord& r, PointDp Z, bool derivative) {
+  SideValue v;
+  const double tol = t.tolerance;
+  const int N = t.terms, M = t.far_terms;
+  PointDp S, dS;
+  PointDp Zs = Z;
+  if (std::abs(Z) > t.far_radius) {
+    const PointDp w = 1.0 / Z;
+    S = w * num_horner_z(M, r.f, w);
+    if (derivative) dS = num_horner_z_recip_dz(M, r.f, Z);
+  } else {
+    const PointDp A = num_horner_z(N + 1, r.a, Z);
+    const PointDp B = num_horner_z(N, r.b, Z);
+    if (std::fabs(Z.imag()) <= tol && (std::fabs(Z.real() - 1.0) < tol || std::fabs(Z.real() + 1.0) < tol))
+      Zs = Z + 4.0 * tol * kI;
+    const PointDp L = std::log((Zs - 1.0) / (Zs + 1.0));
+    S = B + A * L;
+    if (derivative)
+      dS = num_horner_z_dz(N, r.b, Z) + num_horner_z_dz(N + 1, r.a, Z) * L +
+           A * (1.0 / (Zs - 1.0) - 1.0 / (Zs + 1.0));
+  }
+  v.omega = S / (kTwoPi * kI);
+  if (derivative) v.dZ = dS / (kTwoPi * kI);
+  if (r.flag_hi && std::abs(Zs - 1.0) > tol) {
+    v.omega -= r.end_hi / kTwoPi * std::log(Zs - 1.0);
+    if (derivative) v.dZ -= r.end_hi / kTwoPi / (Zs - 1.0);
+  }
+  if (r.flag_lo && std::abs(Zs + 1.0) > tol) {
+    v.omega += r.end_lo / kTwoPi * std::log(Zs + 1.0);
+    if (derivative) v.dZ += r.end_lo / kTwoPi / (Zs + 1.0);
+  }
+  return v;
+}
+
+// Sum over the side elements of the layer: potential or dOmega/dz.
+PointDp sides_sum(const WarelTables& t, int layer, PointDp z, bool derivative) {
+  PointDp sum;
+  if (layer < 1 || layer > kWarelLayers || !warel_store_allocated()) return sum;
+  WarelSideRecord r;
+  for (int i = 1; i <= t.side_count[layer]; ++i) {
+    const int g = t.side_list[layer][i];
+    const PointDp z1 = t.side_start[g], z2 = t.side_end[g];
+    const PointDp Z = num_line_local(z, z1, z2);
+    warel_store_load_side(g, r);
+    const SideValue v = side_value(t, r, Z, derivative);
+    sum += derivative ? v.dZ * 2.0 / (z2 - z1) : v.omega;
+  }
+  return sum;
+}
+
+// The point lies inside warel j's polygon.
+bool inside(const WarelTables& t, int j, PointDp z) {
+  return t.polygon[j] > 0 && bn_point_inside(z, t.polygon[j], t.tolerance);
+}
+
+// +1 for a warel on the layer's top, -1 on its bottom, 0 otherwise.
+double layer_sign(const WarelTables& t, int j, int layer) {
+  if (t.boundary[j] == layer) return 1.0;
+  if (t.boundary[j] == layer + 1) return -1.0;
+  return 0.0;
+}
+
+}  // namespace
+
+PointDp warel_potential(int layer, PointDp z) {
+  const WarelTables& t = warel_tables_view();
+  PointDp sum = sides_sum(t, layer, z, false);
+  for (int j = 1; j <= t.len; ++j) {
+    const double sigma = layer_sign(t, j, layer);
+    if (sigma == 0.0) continue;
+    const PointDp v = z - t.center[j];
+    const double d = std::abs(v), w = t.omega[j];
+    double bessel = 0.0;
+    if (d < t.radius[j])
+      bessel = bessel_shaped_g0(t.shape, w * t.radius[j]);
+    else if (w * d < t.shape.cutoff && inside(t, j, z))
+      bessel = bessel_shaped_g0(t.shape, w * d);
+    PointDp well;
+    if (t.well_inside[j]) well = d < t.radius[j] ? PointDp(std::log(w * t.radius[j]), 0.0) : std::log(w * v);
+    sum += sigma * t.strength[j] * (well + bessel);
+  }
+  return sum;
+}
+
+PointDp warel_discharge(int layer, PointDp z) {
+  const WarelTables& t = warel_tables_view();
+  PointDp sum = sides_sum(t, layer, z, true);
+  for (int j = 1; j <= t.len; ++j) {
+    const double sigma = layer_sign(t, j, layer);
+    if (sigma == 0.0) continue;
+    const PointDp v = z - t.center[j];
+    const double d = std::abs(v), w = t.omega[j];
+    if (d < t.radius[j]) continue;
+    PointDp term;
+    if (t.well_inside[j]) term = 1.0 / v;
+    if (w * d < t.shape.cutoff && inside(t, j, z))
+      term += -w * bessel_shaped_g1(t.shape, w * d) * std::conj(v) / d;
+    sum += sigma * t.strength[j] * term;
+  }
+  return -sum;
+}
+
+double warel_leakage(int layer, int boundary, PointDp z, double) {
+  const WarelTables& t = warel_tables_view();
+  if (boundary != layer && boundary != layer + 1) return 0.0;
+  double sum = 0.0;
+  for (int j = 1; j <= t.len; ++j) {
+    if (t.boundary[j] != boundary) continue;
+    const double d = std::abs(z - t.center[j]), w = t.omega[j];
+    if (d < t.radius[j] || w * d >= t.shape.cutoff || !inside(t, j, z)) continue;
+    sum += t.strength[j] * w * w * bessel_shaped_laplacian(t.shape, w * d);
+  }
+  return sum;
+}

@@ -1,0 +1,8 @@
+fipl
+reco on
+p.plt
+reco off
+reco
+xyz
+retu
+stop

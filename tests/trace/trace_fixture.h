@@ -1,0 +1,71 @@
+// Shared set-up of the tracing tests: an empty model and the trace
+// settings at their start values before and after each test, and models
+// with closed-form pathlines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/command_line.h"
+#include "console/headless_console.h"
+#include "elements/elements.h"
+#include "plot/plot.h"
+#include "solve/record_layer.h"
+#include "solve/solve.h"
+#include "support/core_session.h"
+#include "trace/trace.h"
+#include "trace/trace_store.h"
+
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override {
+    reset();
+    headless_console().reset_session();
+  }
+  static void reset() {
+    sblock_set_on(false);
+    field_reset_all();
+    trace_settings() = TraceSettings{};
+    section_state_reset();
+    trace_recording_detach();
+    trace_recording_used_set(false);
+    time_set_current(0.0);
+    time_set_current(0.0);
+    cmd_clear_flags();
+    core_output_take();
+  }
+
+  // One confined layer: k = 10, H = 10, base 0, porosity 0.25, with the
+  // head 50 at the reference point (1000, 0) (or far upstream), solved.
+  static constexpr float kK = 10.0f, kH = 10.0f, kPorosity = 0.25f;
+  static void confined_layer(const std::string& elements, const std::string& reference = "1000 0 50") {
+    core_run("AQUI\nPERM 10\nTHIC 10\nBASE 0\nPORO 0.25\nRETU\n" + elements + "REFE\n" + reference +
+             "\nRETU\nSOLV\n");
+  }
+  static void window(float half) { plot_window_set(-half, -half, half, half); }
+  // Fixed step lengths, independent of the window.
+  static void steps(float max_step, float min_step) {
+    TraceSettings& t = trace_settings();
+    t.max_step = max_step;
+    t.min_step = min_step;
+    t.neighbourhood = min_step;
+    t.max_step_fixed = t.min_step_fixed = t.neighbourhood_fixed = true;
+  }
+
+  static std::vector<std::string> lines_of(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  static bool has_line(const std::string& out, const std::string& line) {
+    for (const std::string& l : lines_of(out))
+      if (l == line) return true;
+    return false;
+  }
+};

@@ -1,0 +1,116 @@
+// The varel equation group: a model with resistance and leaky varels over
+// an aquitard solves and meets its conditions at the control points; a
+// GIVE CONS square gives the heads of a uniform area sink.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "elements/field.h"
+#include "support/core_session.h"
+#include "varel_fixture.h"
+
+namespace {
+
+// Two layers; resistance varels on the top of layer 1 over SQ, leaky
+// varels between layers 1 and 2 over LK, a well.
+std::string model(bool approximate) {
+  return std::string(
+             "AQUI\nLAYE 2\nPERM 5\nTHIC 10\nBASE -30\nLAYE 1\nPERM 10\nTHIC 10\nBASE 0\nRETU\n"
+             "REFE\n1000 1000 20\nRETU\n"
+             "WELL\nGIVE\n50 50 200 0.3\nRETU\n"
+             "POLY\nINPU SQ\n0 0\n100 0\n100 100\n0 100\nRETU\n"
+             "POLY\nINPU LK\n-100 -100\n-20 -100\n-20 -20\n-100 -20\nRETU\n"
+             "VARE\n") +
+         (approximate ? "APPR\n" : "EXAC\n") +
+         "POLY SQ\nRESI\n20 20 100 25\n70 30 100 24\n40 80 100 26\n"
+         "LAYE 1\nLKUP OFF\nPOLY LK\nLEAK\n-60 -60 50 0.3\n-40 -80 50 0.3\nRETU\n";
+}
+
+// The two ratios of the report: resistance, then leaky.
+std::vector<double> report_ratios(const std::string& out) {
+  std::vector<double> ratios;
+  const std::string key = "(diff in head/resistance-leakage)/average leakage=";
+  for (size_t p = out.find(key); p != std::string::npos; p = out.find(key, p + 1)) {
+    std::string number = out.substr(p + key.size(), 14);
+    for (char& c : number)
+      if (c == 'D') c = 'E';
+    ratios.push_back(std::stod(number));
+  }
+  return ratios;
+}
+
+class VarelEquationsTest : public VarelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VarelEquationsTest, ResistanceAndLeakyVarelsMeetTheirConditions) {
+  const std::string out = core_run(model(GetParam()) + "SOLV\n");
+  ASSERT_NE(out.find("VARELS,REFERENCE               7     2"), std::string::npos) << out;
+  const std::vector<double> ratios = report_ratios(out);
+  ASSERT_GE(ratios.size(), 2u) << out;
+  // The last iteration's report.
+  const double resistance_ratio = ratios[ratios.size() - 2], leaky_ratio = ratios.back();
+  EXPECT_LT(std::fabs(resistance_ratio), 1e-5);
+  EXPECT_LT(std::fabs(leaky_ratio), 1e-5);
+  RecordProperty("report_ratios", varel_figure(resistance_ratio) + " / " + varel_figure(leaky_ratio));
+
+  // The conditions themselves, from the field functions: leakage upward
+  // through the top of layer 1 = (h - h*)/c at the resistance points, and
+  // through the boundary between layers 1 and 2 = (h2 - h1)/c at the leaky
+  // points.
+  const VarelTables& t = vt();
+  double worst = 0.0, scale = 0.0;
+  for (int i = 1; i <= t.resist_count[1][1]; ++i) {
+    const int v = t.jmlptrr[1][1][i];
+    const PointDp z = varel_point_get(v);
+    const double q = field_leakage_dp(1, 1, z, 0.0);
+    const double expected = (field_head_dp(1, z) - varel_head_get(v, 1)) / varel_resistance_get(v, 1);
+    worst = std::max(worst, std::fabs(q - expected));
+    scale = std::max(scale, std::fabs(expected));
+  }
+  for (int i = 1; i <= t.leaky_count[1]; ++i) {
+    const int v = t.jmlptrl[1][i];
+    const PointDp z = varel_point_get(v);
+    const double q = field_leakage_dp(2, 2, z, 0.0);
+    const double expected = (field_head_dp(2, z) - field_head_dp(1, z)) / varel_resistance_get(v, 1);
+    worst = std::max(worst, std::fabs(q - expected));
+    scale = std::max(scale, std::fabs(expected));
+  }
+  ASSERT_GT(scale, 0.0);
+  EXPECT_LT(worst / scale, 1e-5);
+  RecordProperty("condition_error", varel_figure(worst / scale));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, VarelEquationsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("approximate") : std::string("exact");
+                         });
+
+// The area elements are not on main yet: the GIVE CONS square is compared
+// with the closed form of a uniform area sink over that square.  A confined
+// aquifer (heads above the top), so that the head is the potential over kH
+// plus a constant.
+TEST_P(VarelEquationsTest, GiveConsSquareGivesTheHeadsOfAUniformAreaSink) {
+  const std::string out = core_run(std::string("AQUI\nPERM 10\nTHIC 10\nBASE 0\nRETU\n"
+                                               "REFE\n5000 0 40\nRETU\n"
+                                               "POLY\nINPU SQ\n0 0\n100 0\n100 100\n0 100\nRETU\n"
+                                               "VARE\n") +
+                                   (GetParam() ? "APPR\n" : "EXAC\n") +
+                                   "FCTE 50\nPOLY SQ\nGIVE CONS\n50 50 0.001\nRETU\nSOLV\n");
+  const double kH = 100.0, strength = 0.001;
+  auto reference = [&](PointDp z) { return strength * rectangle_potential(z, 0, 0, 100, 100) / kH; };
+  const PointDp z0(-150, -150);
+  const double h0 = field_head_dp(1, z0);
+  ASSERT_GT(h0, 10.0) << out;
+  double worst = 0.0, range = 0.0;
+  for (int i = 0; i <= 12; ++i)
+    for (int j = 0; j <= 12; ++j) {
+      const PointDp z(-150 + 400.0 * (i + 0.3) / 13, -150 + 400.0 * (j + 0.7) / 13);
+      const double dh = field_head_dp(1, z) - h0, dref = reference(z) - reference(z0);
+      worst = std::max(worst, std::fabs(dh - dref));
+      range = std::max(range, std::fabs(dref));
+    }
+  EXPECT_LT(worst / range, 1e-6);
+  RecordProperty("give_cons_head_error", varel_figure(worst / range));
+}
+
+}  // namespace

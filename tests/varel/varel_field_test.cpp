@@ -1,0 +1,360 @@
+// The varel field: potential and discharge of whole contours in both modes,
+// against closed forms, finite differences and each other.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "elements/field.h"
+#include "numeric/numeric.h"
+#include "varel/varel_kernels.h"
+#include "varel_fixture.h"
+
+namespace {
+
+// W = Qx - i Qy = -(dPhi/dx - i dPhi/dy) by central differences.
+template <class Phi>
+PointDp gradient_discharge(Phi phi, PointDp z, double h) {
+  const double dx = (phi(z + h) - phi(z - h)) / (2.0 * h);
+  const double dy = (phi(z + PointDp(0, h)) - phi(z - PointDp(0, h))) / (2.0 * h);
+  return -PointDp(dx, -dy);
+}
+
+std::vector<PointDp> grid(double x0, double y0, double x1, double y1, int n) {
+  std::vector<PointDp> points;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j)
+      points.emplace_back(x0 + (x1 - x0) * (i + 0.37) / (n + 1), y0 + (y1 - y0) * (j + 0.61) / (n + 1));
+  return points;
+}
+
+class VarelFieldTest : public VarelTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool approximate_mode() const { return GetParam(); }
+};
+
+// A GIVE CONS contour of strength 2 on the 10 x 10 square: the discharge of
+// a uniform area sink of that strength, and its potential up to a constant,
+// on a grid inside and outside.  Returns the largest relative errors of
+// the potential and of the discharge.
+std::pair<double, double> constant_contour_errors() {
+  const int q = varel_add_contour(1, bn_store_polygon(std::vector<PointDp>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}.data(),
+                                                      nullptr, 4, "S"),
+                                  1, -1);
+  double r = 0.0;
+  varel_add_element(-1, 1, 1, 0, false, q, {5, 5}, false, 0.0, 0.0, r, 0.0, 2.0, nullptr);
+  CoreWork& work = core_work();
+  varel_prepare(work.dwork, kMaxEquations, work.iwork, kIntWorkHalf);
+  auto reference = [](PointDp z) { return 2.0 * rectangle_potential(z, 0, 0, 10, 10); };
+  double offset = 0.0, worst_phi = 0.0, worst_w = 0.0, scale_phi = 0.0, scale_w = 0.0;
+  bool first = true;
+  for (PointDp z : grid(-15, -15, 25, 25, 24)) {
+    const double phi = varel_potential_given(1, z).real();
+    if (first) offset = phi - reference(z);
+    first = false;
+    worst_phi = std::max(worst_phi, std::fabs(phi - reference(z) - offset));
+    scale_phi = std::max(scale_phi, std::fabs(reference(z)));
+    const PointDp w_ref = gradient_discharge(reference, z, 1e-4);
+    worst_w = std::max(worst_w, std::abs(varel_discharge_given(1, z) - w_ref));
+    scale_w = std::max(scale_w, std::abs(w_ref));
+  }
+  return {worst_phi / scale_phi, worst_w / scale_w};
+}
+
+TEST_P(VarelFieldTest, ConstantContourIsAUniformAreaSink) {
+  vt().settings.approx_mode = approximate_mode();
+  // The constant contour is evaluated in closed form in both modes; just
+  // beyond CFAR its far field has FCTE - 2 terms: 13 by default.
+  const auto [phi, w] = constant_contour_errors();
+  EXPECT_LT(phi, 2e-6);
+  EXPECT_LT(w, 1e-4);
+  RecordProperty("constant_contour_error_fcte15", varel_figure(phi) + " / " + varel_figure(w));
+}
+
+TEST_P(VarelFieldTest, ConstantContourIsAUniformAreaSinkToSinglePrecision) {
+  vt().settings.approx_mode = approximate_mode();
+  vt().settings.contour_far_terms = 50;
+  const auto [phi, w] = constant_contour_errors();
+  EXPECT_LT(phi, 1e-7);
+  EXPECT_LT(w, 1e-7);
+  RecordProperty("constant_contour_error_fcte50", varel_figure(phi) + " / " + varel_figure(w));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, VarelFieldTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("approximate") : std::string("exact");
+                         });
+
+
+// A given contour of three points on the 10 x 10 square (strengths 1, 2,
+// 0.5): its density is gamma0 + sum a_j |z - z_j|/P inside, 0 outside.
+class VarelThreePointTest : public VarelTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // In exact mode with the longest series (TERM 10000 dilogarithm terms,
+  // FCTE 50 far terms of the constant part), unless `defaults`.
+  void build(bool approximate_mode, bool defaults = false) {
+    vt().settings.approx_mode = approximate_mode;
+    if (!approximate_mode && !defaults) {
+      vt().settings.max_terms = 10000;
+      vt().settings.contour_far_terms = 50;
+    }
+    q_ = contour(1, square(0, 0, 10, "S"), 1, kVarelGiven);
+    ASSERT_TRUE(given(q_, {2, 3}, 1.0));
+    ASSERT_TRUE(given(q_, {7, 4}, 2.0));
+    ASSERT_TRUE(given(q_, {5, 8}, 0.5));
+    setup();
+    ASSERT_TRUE(vstate().derived_valid);
+  }
+  static double phi(PointDp z) { return varel_potential_given(1, z).real(); }
+  static double density(PointDp z) { return varel_leakage_given(1, 1, z, 0.0); }
+  // Away from the sides (where the dilogarithm series converge slowly) and
+  // from the switches to each side's far field at |Z| = FAR and CFAR (the
+  // truncated series differ there from the near field by their
+  // truncation, which differences would magnify).
+  bool clean(PointDp z) const {
+    const int p = vt().jmlbnptrcont[q_];
+    for (int s = 1; s <= 4; ++s) {
+      const PointDp Z = num_line_local(z, bn_vertex(s, p), bn_vertex(s + 1, p));
+      if (std::fabs(Z.imag()) < 0.12 && std::fabs(Z.real()) < 1.3) return false;
+      if (std::abs(Z) > 1.15 && std::abs(Z) < 1.6) return false;
+      if (std::abs(Z) > 1.95 && std::abs(Z) < 2.5) return false;
+    }
+    for (PointDp v : {PointDp(2, 3), PointDp(7, 4), PointDp(5, 8)})
+      if (std::abs(z - v) < 0.2) return false;
+    return true;
+  }
+  int q_ = 0;
+};
+
+// The largest error of the five-point Laplacian (step h) against the
+// density, relative to the largest density.
+double laplacian_error(double h, int& inside, int& outside, const std::function<bool(PointDp)>& clean) {
+  auto phi = [](PointDp z) { return varel_potential_given(1, z).real(); };
+  double worst = 0.0, top = 0.0;
+  inside = outside = 0;
+  for (PointDp z : grid(-4, -4, 14, 14, 20)) {
+    if (!clean(z)) continue;
+    const double laplacian = (phi(z + h) + phi(z - h) + phi(z + PointDp(0, h)) + phi(z - PointDp(0, h)) - 4.0 * phi(z)) / (h * h);
+    const double gamma = varel_leakage_given(1, 1, z, 0.0);
+    (gamma != 0.0 ? inside : outside)++;
+    worst = std::max(worst, std::fabs(laplacian - gamma));
+    top = std::max(top, std::fabs(gamma));
+  }
+  return worst / top;
+}
+
+double gradient_error(const std::function<bool(PointDp)>& clean) {
+  auto phi = [](PointDp z) { return varel_potential_given(1, z).real(); };
+  double worst = 0.0, top = 0.0;
+  for (PointDp z : grid(-6, -6, 16, 16, 22)) {
+    if (!clean(z)) continue;
+    const PointDp fd = gradient_discharge(phi, z, 1e-4);
+    worst = std::max(worst, std::abs(varel_discharge_given(1, z) - fd));
+    top = std::max(top, std::abs(fd));
+  }
+  return worst / top;
+}
+
+TEST_P(VarelThreePointTest, LaplacianOfThePotentialIsTheDensityInsideAndZeroOutside) {
+  build(GetParam());
+  int inside = 0, outside = 0;
+  // The fitted series of the approximate mode carry noise of about 1e-5
+  // that a small step would magnify.
+  const double error = laplacian_error(GetParam() ? 0.2 : 0.05, inside, outside, [&](PointDp z) { return clean(z); });
+  EXPECT_GT(inside, 20);
+  EXPECT_GT(outside, 20);
+  EXPECT_LT(error, GetParam() ? 5e-3 : 2e-5);
+  RecordProperty("laplacian_error", varel_figure(error));
+}
+
+TEST_P(VarelThreePointTest, DischargeIsMinusTheGradientOfThePotential) {
+  build(GetParam());
+  const double error = gradient_error([&](PointDp z) { return clean(z); });
+  EXPECT_LT(error, GetParam() ? 1e-3 : 1e-6);
+  RecordProperty("gradient_error", varel_figure(error));
+}
+
+// With the default series lengths (TERM 500, FCTE 15) the exact mode
+// keeps about five digits near the sides and beyond CFAR.
+TEST_F(VarelThreePointTest, ExactModeWithTheDefaultSeries) {
+  build(false, true);
+  int inside = 0, outside = 0;
+  const double laplacian = laplacian_error(0.05, inside, outside, [&](PointDp z) { return clean(z); });
+  const double gradient = gradient_error([&](PointDp z) { return clean(z); });
+  EXPECT_LT(laplacian, 2e-3);
+  EXPECT_LT(gradient, 2e-5);
+  RecordProperty("default_series_errors", varel_figure(laplacian) + " / " + varel_figure(gradient));
+}
+
+// Far away Re Omega - Kc/(2 pi) ln|z - z1| tends to a constant, Kc the
+// total strength gamma0 A + sum a_j R_j.
+TEST_P(VarelThreePointTest, FarFieldIsTheTotalStrengthsLogarithm) {
+  build(GetParam());
+  double Kc = varel_contour_strength_get(q_) * varel_contour_area_get(q_);
+  for (int j = 1; j <= 3; ++j) Kc += varel_strength_get(j) * varel_point_r_integral_get(j);
+  // The density integrated over the square by quadrature.
+  const double total = integrate([&](double x) { return integrate([&](double y) { return density({x, y}); }, 0.0, 10.0, 40); },
+                                 0.0, 10.0, 40);
+  EXPECT_NEAR(Kc, total, 1e-6 * std::fabs(total));
+  for (double R : {1e4, 1e6}) {
+    double low = 1e300, high = -1e300;
+    for (int k = 0; k < 8; ++k) {
+      const PointDp z = PointDp(5, 5) + std::polar(R, 0.3 + k * M_PI / 4);
+      const double rest = phi(z) - Kc / (2.0 * M_PI) * std::log(std::abs(z));
+      low = std::min(low, rest);
+      high = std::max(high, rest);
+    }
+    EXPECT_LT(high - low, 20.0 / R * std::fabs(Kc)) << R;
+  }
+}
+
+// Points at and near every vertex give finite values in both modes; at a
+// vertex the potential is the limit of its neighbourhood.
+TEST_P(VarelThreePointTest, FiniteAtAndNearEveryVertex) {
+  build(GetParam());
+  const int p = vt().jmlbnptrcont[q_];
+  for (int n = 1; n <= 4; ++n) {
+    const PointDp v = bn_vertex(n, p);
+    for (PointDp d : {PointDp(0, 0), PointDp(1e-9, 0), PointDp(0, -1e-9), PointDp(1e-6, 1e-6), PointDp(-1e-4, 3e-4)}) {
+      const PointDp z = v + d;
+      for (PointDp value : {varel_potential_given(1, z), varel_discharge_given(1, z)}) {
+        EXPECT_TRUE(std::isfinite(value.real()) && std::isfinite(value.imag())) << "vertex " << n << " + " << d << " " << value;
+      }
+    }
+    const PointDp inward = (PointDp(5, 5) - v) / std::abs(PointDp(5, 5) - v);
+    for (double d : {1e-7, 1e-5, 1e-3}) {
+      EXPECT_NEAR(phi(v), phi(v + d * inward), 1e-3 * std::fabs(phi(v))) << n << " " << d;
+      const PointDp w = varel_discharge_given(1, v), w_near = varel_discharge_given(1, v + d * inward);
+      EXPECT_LT(std::abs(w - w_near), 0.05 * std::abs(w_near) + 0.05) << n << " " << d;
+    }
+  }
+}
+
+// Points on a side (at the foot of each varel's perpendicular, where the
+// closed form meets its pieces' ends, and elsewhere) give the limit of the
+// potential from inside.
+TEST_P(VarelThreePointTest, OnTheSidesThePotentialIsItsLimitFromInside) {
+  build(GetParam());
+  const int p = vt().jmlbnptrcont[q_];
+  for (int s = 1; s <= 4; ++s) {
+    const PointDp a = bn_vertex(s, p), b = bn_vertex(s + 1, p);
+    const PointDp inward = PointDp(0, 1) * (b - a) / std::abs(b - a);
+    std::vector<PointDp> points = {a + 0.37 * (b - a)};
+    for (PointDp zv : {PointDp(2, 3), PointDp(7, 4), PointDp(5, 8)})
+      points.push_back(num_line_global(PointDp(num_line_local(zv, a, b).real(), 0.0), a, b));
+    for (PointDp z : points)
+      for (double d : {1e-8, 1e-6}) {
+        const double on = phi(z), near = phi(z + d * inward);
+        EXPECT_NEAR(on, near, (GetParam() ? 1e-3 : 2e-6) * std::fabs(on)) << "side " << s << " at " << z << " d " << d;
+      }
+  }
+}
+
+// An evaluation leaves nothing behind: the same point gives the same
+// values before and after evaluations elsewhere (at a vertex, on a side).
+TEST_P(VarelThreePointTest, NoEvaluationChangesAnother) {
+  build(GetParam());
+  const PointDp z(3.3, 6.1);
+  const PointDp omega = varel_potential_given(1, z), w = varel_discharge_given(1, z);
+  for (PointDp other : {PointDp(0, 0), PointDp(10, 5), PointDp(5, 1e-9), PointDp(3.3, 6.1) + 1e-7}) {
+    varel_potential_given(1, other);
+    varel_discharge_given(1, other);
+  }
+  EXPECT_EQ(varel_potential_given(1, z), omega);
+  EXPECT_EQ(varel_discharge_given(1, z), w);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, VarelThreePointTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("approximate") : std::string("exact");
+                         });
+
+TEST_F(VarelTest, ApproximateAndExactModesAgreeWithinTheFitAccuracy) {
+  const int q = contour(1, polygon({{0, 0}, {12, 1}, {14, 9}, {6, 13}, {-1, 8}}, "P"), 1, kVarelGiven);
+  ASSERT_TRUE(given(q, {3, 3}, 1.0));
+  ASSERT_TRUE(given(q, {10, 4}, -0.5));
+  ASSERT_TRUE(given(q, {6, 9}, 2.0));
+  ASSERT_TRUE(given(q, {4, 7}, 0.0));
+  std::vector<PointDp> points = grid(-8, -8, 22, 22, 25);
+  std::vector<PointDp> exact_phi, exact_w;
+  exact();
+  setup();
+  for (PointDp z : points) {
+    exact_phi.push_back(varel_potential_given(1, z));
+    exact_w.push_back(varel_discharge_given(1, z));
+  }
+  approximate();
+  setup();
+  double dphi = 0.0, dw = 0.0, sphi = 0.0, sw = 0.0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    dphi = std::max(dphi, std::fabs(varel_potential_given(1, points[i]).real() - exact_phi[i].real()));
+    dw = std::max(dw, std::abs(varel_discharge_given(1, points[i]) - exact_w[i]));
+    sphi = std::max(sphi, std::fabs(exact_phi[i].real()));
+    sw = std::max(sw, std::abs(exact_w[i]));
+  }
+  EXPECT_LT(dphi / sphi, 1e-3);
+  EXPECT_LT(dw / sw, 1e-3);
+  RecordProperty("approximate_vs_exact", varel_figure(dphi / sphi) + " / " + varel_figure(dw / sw));
+}
+
+// In approximate mode the contour is evaluated from its summed series: the
+// strength-weighted sum of the unit evaluations, to round-off (points where
+// every side is in its near field, so that the constant part is evaluated
+// by the same formulas).
+TEST_F(VarelTest, SummedSeriesEqualTheStrengthWeightedUnitValues) {
+  approximate();
+  const int q = contour(1, square(0, 0, 10, "S"), 1, kVarelGiven);
+  ASSERT_TRUE(given(q, {2, 3}, 1.0));
+  ASSERT_TRUE(given(q, {7, 4}, 2.0));
+  ASSERT_TRUE(given(q, {5, 8}, 0.5));
+  setup();
+  for (PointDp z : {PointDp(5, 5), PointDp(5.5, 4.6), PointDp(4.6, 5.6), PointDp(5.3, 5.4)}) {
+    PointDp sum = varel_contour_strength_get(q) * varel_unit_contour_potential(z, q);
+    PointDp wsum = varel_contour_strength_get(q) * varel_unit_contour_discharge(z, q);
+    for (int v = 1; v <= 3; ++v) {
+      sum += varel_strength_get(v) * varel_unit_potential(z, v);
+      wsum += varel_strength_get(v) * varel_unit_discharge(z, v);
+    }
+    const PointDp summed = varel_potential_given(1, z), wsummed = varel_discharge_given(1, z);
+    EXPECT_LT(std::abs(summed - sum), 1e-12 * std::abs(sum)) << z;
+    EXPECT_LT(std::abs(wsummed - wsum), 1e-12 * std::abs(wsum)) << z;
+  }
+}
+
+// A bottom contour negates; a leaky contour on separating boundary 1 acts
+// on layer 2 as a top contour and on layer 1 as a bottom one.
+TEST_F(VarelTest, BoundariesGiveTheSigns) {
+  core_run("AQUI\nLAYE 2\nTHIC 10\nBASE -20\nLAYE 1\nTHIC 10\nBASE 0\nRETU\n");
+  for (bool approximate_mode : {false, true}) {
+    varel_clear();
+    vt().settings.approx_mode = approximate_mode;
+    const int poly = square(0, 0, 10, approximate_mode ? "A" : "E");
+    const int top = contour(1, poly, 1, kVarelGiven);
+    ASSERT_TRUE(given(top, {3, 3}, 1.0, 1, 1));
+    ASSERT_TRUE(given(top, {6, 7}, 2.0, 1, 1));
+    const int bottom = contour(2, poly, 2, kVarelGiven);
+    ASSERT_TRUE(given(bottom, {3, 3}, 1.0, 2, 2));
+    ASSERT_TRUE(given(bottom, {6, 7}, 2.0, 2, 2));
+    const int lk = contour(1, poly, 2, kVarelLeaky);
+    ASSERT_TRUE(leaky(lk, {3, 3}, 10.0, 1, 2, 1));
+    ASSERT_TRUE(leaky(lk, {6, 7}, 10.0, 1, 2, 1));
+    setup();
+    // The leaky contour takes the given contour's strengths.
+    varel_strength_set(5, varel_strength_get(1));
+    varel_strength_set(6, varel_strength_get(2));
+    varel_contour_strength_set(lk, varel_contour_strength_get(top));
+    varel_work_sum_solved();
+    for (PointDp z : {PointDp(4, 5), PointDp(15, -3)}) {
+      const PointDp up = varel_potential_given(1, z);
+      EXPECT_LT(std::abs(varel_potential_given(2, z) + up), 1e-12 * std::abs(up)) << approximate_mode;
+      EXPECT_LT(std::abs(varel_potential_resist(1, z) + up), 1e-12 * std::abs(up)) << approximate_mode;
+      EXPECT_LT(std::abs(varel_potential_resist(2, z) - up), 1e-12 * std::abs(up)) << approximate_mode;
+      const PointDp w = varel_discharge_given(1, z);
+      EXPECT_LT(std::abs(varel_discharge_resist(1, z) + w), 1e-12 * std::abs(w)) << approximate_mode;
+      EXPECT_LT(std::abs(varel_discharge_resist(2, z) - w), 1e-12 * std::abs(w)) << approximate_mode;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The varel section of the solution file: SAVE then READ gives back every
+// varel table in both modes (a second SAVE is byte-identical), and a file
+// with more varels than the tables hold is refused with the model left as
+// it was.
+#include <complex>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command/units.h"
+#include "elements/field.h"
+#include "solve/file_sections.h"
+#include "solve/sections_fixture.h"
+#include "bridge/varel_store.h"
+#include "varel/varel.h"
+#include "varel/varel_tables.h"
+#include "varel_fixture.h"
+
+namespace {
+
+const PointDp kProbes[] = {{50, 50}, {250, 30}, {-150, 250}, {-60, -50}, {470, 430}, {1000, -700}, {100, 0}};
+
+struct Snapshot {
+  std::vector<PointDp> potential, discharge;
+  int count, const_total, contour_total, pa_total, storage_records;
+};
+
+Snapshot snapshot() {
+  Snapshot s;
+  for (PointDp z : kProbes) {
+    s.potential.push_back(varel_potential_given(1, z) + varel_potential_resist(1, z));
+    s.discharge.push_back(varel_discharge_given(1, z) + varel_discharge_resist(1, z));
+  }
+  const VarelTables& t = vt();
+  s.count = t.count;
+  s.const_total = t.const_total;
+  s.contour_total = t.contour_total;
+  s.pa_total = t.pa_total;
+  s.storage_records = t.storage_records;
+  return s;
+}
+
+void expect_same(const Snapshot& a, const Snapshot& b) {
+  EXPECT_EQ(a.count, b.count);
+  EXPECT_EQ(a.const_total, b.const_total);
+  EXPECT_EQ(a.contour_total, b.contour_total);
+  EXPECT_EQ(a.pa_total, b.pa_total);
+  EXPECT_EQ(a.storage_records, b.storage_records);
+  for (size_t i = 0; i < a.potential.size(); ++i) {
+    EXPECT_EQ(a.potential[i], b.potential[i]) << i;
+    EXPECT_EQ(a.discharge[i], b.discharge[i]) << i;
+  }
+}
+
+// Every entry of the front end's store that this small model can use:
+// indices 1..300 of the tables by index, rows 1..300 and columns 1..12 of
+// the row tables.
+std::vector<double> store_dump() {
+  using Real = double (*)(int);
+  using Pair = double (*)(int, int);
+  using Cplx = void (*)(std::complex<double>&, int);
+  using Row = void (*)(std::complex<double>&, int, int);
+  const Real reals[] = {varel_store_get_01, varel_store_get_02, varel_store_get_05, varel_store_get_10,
+                        varel_store_get_11, varel_store_get_14, varel_store_get_15, varel_store_get_17,
+                        varel_store_get_18, varel_store_get_19, varel_store_get_21, varel_store_get_22,
+                        varel_store_get_23, varel_store_get_24, varel_store_get_25, varel_store_get_26,
+                        varel_store_get_28, varel_store_get_34, varel_store_get_35, varel_store_get_36,
+                        varel_store_get_38, varel_store_get_39, varel_store_get_40, varel_store_get_43,
+                        varel_store_get_45, varel_store_get_46};
+  const Pair pairs[] = {varel_store_get_03_04, varel_store_get_06_07, varel_store_get_08_09};
+  const Cplx complexes[] = {varel_store_get_12, varel_store_get_13, varel_store_get_16, varel_store_get_20,
+                            varel_store_get_27, varel_store_get_29, varel_store_get_30, varel_store_get_31,
+                            varel_store_get_32, varel_store_get_37, varel_store_get_44};
+  const Row rows[] = {varel_store_get_33, varel_store_get_41, varel_store_get_42, varel_store_get_47,
+                      varel_store_get_48};
+  std::vector<double> out;
+  std::complex<double> c;
+  for (int i = 1; i <= 300; ++i) {
+    for (Real f : reals) out.push_back(f(i));
+    for (Pair f : pairs) {
+      out.push_back(f(i, 1));
+      out.push_back(f(i, 2));
+    }
+    for (Cplx f : complexes) {
+      f(c, i);
+      out.push_back(c.real());
+      out.push_back(c.imag());
+    }
+    for (Row f : rows)
+      for (int j = 1; j <= 12; ++j) {
+        f(c, j, i);
+        out.push_back(c.real());
+        out.push_back(c.imag());
+      }
+  }
+  return out;
+}
+
+// The tables as the program starts with them: a reset empties the counts
+// and leaves list entries beyond them, which earlier tests of this process
+// wrote and a solution file does not carry.  The byte comparisons below
+// start from here.
+void fresh_tables() {
+  const std::unique_ptr<VarelTables> fresh = std::make_unique<VarelTables>();
+  fresh->settings = vt().settings;
+  vt() = *fresh;
+  field_reset_all();
+}
+
+class VarelFileTest : public SectionsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VarelFileTest, SaveThenReadGivesBackEveryTable) {
+  fresh_tables();
+  const std::string built = core_run(varel_full_model(GetParam()) + "SOLV\n");
+  ASSERT_EQ(vt().count, 8) << built;
+  ASSERT_EQ(vt().const_total, 1);
+  ASSERT_EQ(vt().pa_total, 1);
+  ASSERT_EQ(vt().settings.approx_mode, GetParam());
+  const Snapshot before = snapshot();
+  // The stored doubles of the front end's store, for a sample of tables.
+  const double strength = varel_strength_get(2), resistance = varel_resistance_get(1, 1);
+  const PointDp point = varel_point_get(5), centre = varel_contour_centre_get(1);
+  char label[16];
+  std::memcpy(label, vt().label[1], 16);
+  std::vector<char> tables(sizeof(VarelTables));
+  std::memcpy(tables.data(), static_cast<const void*>(&vt()), tables.size());
+  const std::vector<double> store = store_dump();
+
+  std::string out = save("a.sol");
+  ASSERT_NE(out.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << out;
+  field_reset_all();
+  ASSERT_EQ(vt().count, 0);
+  out = read("a.sol");
+  ASSERT_NE(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+  expect_same(before, snapshot());
+  EXPECT_EQ(varel_strength_get(2), strength);
+  EXPECT_EQ(varel_resistance_get(1, 1), resistance);
+  EXPECT_EQ(varel_point_get(5), point);
+  EXPECT_EQ(varel_contour_centre_get(1), centre);
+  EXPECT_EQ(std::memcmp(label, vt().label[1], 16), 0);
+  EXPECT_EQ(vt().settings.approx_mode, GetParam());
+  // Every core table byte for byte, but the estimation points per layer and
+  // boundary, which the file does not carry (Part 7.111) and no routine
+  // reads.
+  const VarelTables& kept = *reinterpret_cast<const VarelTables*>(tables.data());
+  EXPECT_EQ(vt().pa_count[1][1], 0);
+  std::memcpy(vt().pa_count, kept.pa_count, sizeof kept.pa_count);
+  EXPECT_EQ(std::memcmp(tables.data(), static_cast<const void*>(&vt()), tables.size()), 0);
+  // And the store.
+  const std::vector<double> back = store_dump();
+  int differing = 0;
+  for (size_t i = 0; i < store.size(); ++i) differing += store[i] != back[i];
+  EXPECT_EQ(differing, 0);
+
+  save("b.sol");
+  const std::vector<char> a = bytes("a.sol"), b = bytes("b.sol");
+  ASSERT_FALSE(a.empty());
+  EXPECT_TRUE(a == b) << a.size() << " vs " << b.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, VarelFileTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("approximate") : std::string("exact");
+                         });
+
+using Section = void (*)(int, int, int&);
+const Section kBeforeVarels[] = {aquifer_restart_io, aquitard_restart_io, poly_restart_io,     sblock_restart_io,
+                                 ref_restart_io,     given_restart_io,    well_restart_io,     linesink_restart_io,
+                                 arel_restart_io,    bessel_restart_io,   droot_restart_io,    doublet_restart_io,
+                                 curvi_restart_io,   string_restart_io};
+
+class VarelFileCapacityTest : public SectionsTest {
+ protected:
+  // The sections before the varels from the tables, then the given words.
+  void write_file(const std::vector<int32_t>& first, const std::string& name) {
+    constexpr int kUnit = 91;
+    ASSERT_EQ(unit_open(kUnit, path(name), UnitForm::unformatted, UnitStatus::replace), 0);
+    int error = 0;
+    io_rec_begin(kIoWrite, kUnit, error);
+    time_header_transfer(kIoWrite, kUnit, error);
+    for (Section s : kBeforeVarels) s(kIoWrite, kUnit, error);
+    std::vector<int32_t> words = first;
+    words.resize(words.size() + 64, 0);
+    io_rec_xfer4(words.data(), static_cast<int>(words.size()), kUnit, kIoWrite, error);
+    io_rec_end(kIoWrite, kUnit, error);
+    unit_close(kUnit);
+    ASSERT_EQ(error, 0);
+  }
+};
+
+TEST_F(VarelFileCapacityTest, TwoThousandAndOneVarelsAbortTheReadAndKeepTheModel) {
+  write_file({2001}, "over.sol");
+  fresh_tables();
+  core_run(varel_full_model(true));
+  const Snapshot before = snapshot();
+  std::vector<char> tables(sizeof(VarelTables));
+  std::memcpy(tables.data(), static_cast<const void*>(&vt()), tables.size());
+  const std::vector<double> store = store_dump();
+  const std::string out = read("over.sol");
+  EXPECT_NE(out.find("+++NUMBER OF MLAREA-ELEMENTS READ FROM RESTART FILE IS  2001\n"
+                     "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER ( 2000); I/O ABORTED+++"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos);
+  expect_same(before, snapshot());
+  // The model comes back through the READ command's snapshot, a solution
+  // file of its own: every table but the estimation points per layer and
+  // boundary, which the file does not carry (Part 7.111) and no routine
+  // reads, is byte for byte what it was.
+  const VarelTables& kept = *reinterpret_cast<const VarelTables*>(tables.data());
+  std::memcpy(vt().pa_count, kept.pa_count, sizeof kept.pa_count);
+  EXPECT_EQ(std::memcmp(tables.data(), static_cast<const void*>(&vt()), tables.size()), 0);
+  EXPECT_TRUE(store_dump() == store);
+}
+
+TEST_F(VarelFileCapacityTest, InconsistentCountsAbortTheReadAndKeepTheModel) {
+  // 2 varels, no constant entries, 301 contours.
+  write_file({2, 0, 301}, "contours.sol");
+  core_run(varel_full_model(false));
+  const Snapshot before = snapshot();
+  std::string out = read("contours.sol");
+  EXPECT_NE(out.find("+++NUMBER OF MLAREA-POLYGONS READ FROM RESTART FILE IS   301"), std::string::npos) << out;
+  expect_same(before, snapshot());
+  // A list count above the varels: refused before its list is read.
+  std::vector<int32_t> words = {1, 0, 1, 4, 1, 0, 0, 5000};
+  write_file(words, "lists.sol");
+  out = read("lists.sol");
+  EXPECT_EQ(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+  expect_same(before, snapshot());
+}
+
+}  // namespace

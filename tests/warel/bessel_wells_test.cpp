@@ -1,0 +1,188 @@
+// Bessel wells: the closed form of the two-aquifer case, agreement with
+// the well-area elements, the strength, and the derivative checks of the
+// single-term kernels against difference quotients.
+#include <cmath>
+#include <cstdio>
+
+#include "warel/bessel_functions.h"
+#include "warel/bessel_table.h"
+#include "warel/bessel_wells.h"
+#include "warel_fixture.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+class BesselWellTest : public WarelTest {
+ protected:
+  void TearDown() override {
+    BesselTablesState& b = bessel_tables();
+    b.shape = BesselShape{};
+    b.omega_input = 0.0;
+    WarelTest::TearDown();
+  }
+  double T1 = 100.0, T2 = 200.0, c = 1000.0, Q = 100.0, rw = 0.1;
+  double lambda() const { return std::sqrt(c * T1 * T2 / (T1 + T2)); }
+  // The two-aquifer well of the well-area tests, as warels or (exact) as
+  // Bessel wells, with the cut-off at 20 lambda.
+  void make(bool exact) {
+    two_layers();
+    warel_tables().shape.cutoff = 20.0;
+    bessel_tables().shape.cutoff = 20.0;
+    warel_tables().exact = exact;
+    const int p = square(100.0 * lambda(), PointDp(), exact ? "BW" : "WA");
+    warel_boundary_set(1, 2, p, c);
+    int32_t closed = 1;
+    int32_t label[16];
+    for (int& ch : label) ch = ' ';
+    ASSERT_TRUE(warel_add_well(1, 2, closed, PointDp(0.0, 0.0), Q, rw, label));
+    if (exact) bessel_setup();
+  }
+  double head(int layer, PointDp z, bool exact) const {
+    double phi = exact ? bessel_potential(layer, z).real() : warel_potential(layer, z).real();
+    if (layer == 1) phi += Q / kTwoPi * std::log(std::abs(z));
+    return phi / (layer == 1 ? T1 : T2);
+  }
+};
+
+TEST_F(BesselWellTest, TwoAquiferCaseMatchesTheClosedFormAndTheWarels) {
+  make(true);
+  ASSERT_EQ(bessel_well_count(), 2);  // the bottom of layer 1 and the top of layer 2
+  const double L = lambda();
+  const PointDp dir = std::polar(1.0, 0.3), ref = 10.0 * L * dir;
+  auto closed = [&](int layer, double r) {
+    const double k0 = bessel_k0(r / L);
+    return Q / (kTwoPi * (T1 + T2)) * (std::log(r) + (layer == 1 ? -T2 / T1 * k0 : k0));
+  };
+  double worst = 0.0;
+  double bessel_heads[2][64];
+  int n = 0;
+  for (double r = rw; r <= 5.0 * L; r *= 1.25, ++n) {
+    for (int layer : {1, 2}) {
+      const double model = head(layer, r * dir, true) - head(layer, ref, true);
+      const double exact = closed(layer, r) - closed(layer, 10 * L);
+      worst = std::max(worst, std::fabs(model - exact) / std::fabs(exact));
+      bessel_heads[layer - 1][n] = model;
+    }
+  }
+  std::printf("[ figure ] Bessel well two-aquifer closed form: worst relative error %.2e\n", worst);
+  EXPECT_LT(worst, 1e-4);
+  // The same well as warels.
+  reset_all();
+  make(false);
+  ASSERT_EQ(setup(), 0);
+  double agree = 0.0;
+  n = 0;
+  for (double r = rw; r <= 5.0 * L; r *= 1.25, ++n)
+    for (int layer : {1, 2}) {
+      const double model = head(layer, r * dir, false) - head(layer, ref, false);
+      agree = std::max(agree, std::fabs(model - bessel_heads[layer - 1][n]) / std::fabs(model));
+    }
+  std::printf("[ figure ] Bessel well against warel: worst relative difference %.2e\n", agree);
+  EXPECT_LT(agree, 1e-6);
+}
+
+TEST_F(BesselWellTest, PotentialAtTheWellPointAndStrength) {
+  make(true);
+  const BesselTablesState& b = bessel_tables_view();
+  const BesselWell& w = b.well[2];  // top of layer 2
+  const double xw = w.omega * w.radius;
+  const double S = -w.q / (kTwoPi * xw * bessel_shaped_g1(b.shape, xw));
+  EXPECT_DOUBLE_EQ(bessel_strength(2), S);
+  const PointDp at = bessel_potential(2, w.position);
+  EXPECT_NEAR(at.real(), S * (std::log(xw) + bessel_shaped_g0(b.shape, xw)), 1e-12 * std::fabs(at.real()));
+  EXPECT_EQ(at.imag(), 0.0);
+  // Doubling the discharge doubles the strength.
+  bessel_tables().well[2].q *= 2.0f;
+  bessel_setup();
+  EXPECT_DOUBLE_EQ(bessel_strength(2), 2.0 * S);
+}
+
+TEST_F(BesselWellTest, LeakageSignsFollowTheBoundaryCode) {
+  make(true);
+  const double L = lambda();
+  const PointDp z(0.7 * L, 0.2 * L);
+  const double top = bessel_leakage(2, 2, z, 0.0);
+  const double bottom = bessel_leakage(1, 2, z, 0.0);
+  EXPECT_NE(top, 0.0);
+  // Both wells describe the same leakage through boundary 2.
+  EXPECT_NEAR(top, bottom, 1e-6 * std::fabs(top));
+  EXPECT_EQ(bessel_leakage(1, 1, z, 0.0), 0.0);
+  EXPECT_EQ(bessel_leakage(2, 3, z, 0.0), 0.0);
+  // The leakage is the Laplacian of the layer's potential.
+  const double H = 1e-3 * L;
+  auto phi = [&](PointDp p) { return bessel_potential(2, p).real(); };
+  const double lap =
+      (phi(z + H) + phi(z - H) + phi(z + PointDp(0, H)) + phi(z - PointDp(0, H)) - 4 * phi(z)) / (H * H);
+  EXPECT_NEAR(top, lap, 1e-4 * std::fabs(top));
+}
+
+// A manual Bessel well whose disc reaches its boundary: elements.
+class BesselElementTest : public BesselWellTest {
+ protected:
+  void SetUp() override {
+    BesselWellTest::SetUp();
+    BesselTablesState& b = bessel_tables();
+    b.omega_input = 0.01;
+    b.buffer_count = 0;
+    const PointSp corners[] = {{-300, -300}, {100, -300}, {100, 300}, {-300, 300}};
+    for (PointSp p : corners) b.buffer[b.buffer_count++] = p;
+    bessel_boundary_orient();
+    core_run("WARE\nMANU\nGIVE\n0 0 100 0.2\nRETU\nRETU\n");
+    core_output_take();
+    ASSERT_EQ(bessel_well_count(), 0);  // no boundary line was given: refused
+    b.boundary_given = true;
+    b.next_index = 1;
+    core_run("WARE\nMANU\nGIVE\n0 0 100 0.2\nRETU\nRETU\n");
+    core_output_take();
+    ASSERT_EQ(bessel_well_count(), 1);
+  }
+};
+
+TEST_F(BesselElementTest, DerivativesAgreeWithDifferenceQuotients) {
+  const BesselTablesState& b = bessel_tables_view();
+  // The disc (radius 400) reaches the right side at distance 100.
+  ASSERT_TRUE(b.element[b.well[1].first_element + 1].active);
+  // The dilogarithm series take int(factor |w|^3) terms: at the largest
+  // factor (TERM 300) their tails are below 1e-8 for |w| <= 0.95, so the
+  // difference quotients see the kernels, not the truncation.
+  bessel_tables().term_factor = 300;
+  const double delta = 1e-6;
+  auto check = [&](PointDp analytic, PointDp f0, PointDp f1, const char* what) {
+    const PointDp quotient = (f1 - f0) / delta;
+    EXPECT_LT(std::abs(analytic - quotient), 1e-4 * std::max(1.0, std::abs(analytic))) << what << " " << f0;
+  };
+  const int i = 2;
+  for (PointDp z : {PointDp(0.3, 0.4), PointDp(-0.5, 0.2), PointDp(0.2, -0.7)}) {
+    check(bessel_corner_dilog_dz(2, z, i, 1), bessel_corner_dilog(2, z, i, 1), bessel_corner_dilog(2, z + delta, i, 1),
+          "corner kernel");
+    check(bessel_series_d_derivative(z, i, 1), bessel_series_d_value(z, i, 1), bessel_series_d_value(z + delta, i, 1),
+          "near-field polynomial");
+  }
+  const PointDp e = b.element[b.well[1].first_element + 1].eps;
+  for (PointDp dz : {PointDp(0.05, 0.02), PointDp(-0.03, 0.04)})
+    check(bessel_side_kernel_dz(e + dz, 1.0, e), bessel_side_kernel(e + dz, 1.0, e),
+          bessel_side_kernel(e + dz + delta, 1.0, e), "side kernel");
+  for (PointDp z : {PointDp(150.0, 40.0), PointDp(60.0, -120.0), PointDp(400.0, 10.0), PointDp(90.0, 250.0)}) {
+    check(bessel_element_derivative(z, i, 1), bessel_element_potential(z, i, 1),
+          bessel_element_potential(z + delta, i, 1), "element");
+    const double d = std::abs(z);
+    const PointDp dir = z / d;
+    check(bessel_dphi_dr(z, 1), bessel_phi(z, 1), bessel_phi(z + delta * dir, 1), "Bessel term");
+  }
+}
+
+TEST_F(BesselElementTest, PotentialIsContinuousAcrossTheBoundaryInsideTheDisc) {
+  const BesselTablesState& b = bessel_tables_view();
+  const double S = std::fabs(bessel_strength(1));
+  double worst = 0.0;
+  for (double y = -280.0; y <= 280.0; y += 20.0) {
+    const PointDp in(100.0 - 1e-6, y), out(100.0 + 1e-6, y);
+    worst = std::max(worst, std::fabs(bessel_potential(1, in).real() - bessel_potential(1, out).real()) / S);
+  }
+  std::printf("[ figure ] Bessel well jump across its boundary: %.2e S\n", worst);
+  EXPECT_LT(worst, 1e-4);
+  (void)b;
+}
+
+}  // namespace
