@@ -11,6 +11,7 @@
 #include "check/check.h"
 #include "check/check_fixture.h"
 #include "trace/trace.h"
+#include "trace/trace_engine.h"
 
 namespace {
 
@@ -199,6 +200,38 @@ TEST_F(FamilyChecks, TraceCheckListsTheBuffersAndFindsTheElements) {
   const std::vector<std::string> sink = in_module("TRAC", "FUNC 0 0 5", "FUNC 0 0 5");
   EXPECT_TRUE(has(sink, "(X,Y,Z) IS NOT AT ANY POINT ELEMENT"));
   EXPECT_TRUE(has(sink, "(X,Y,Z) IS AT ILINE  =    1 , LTERM = "));
+}
+
+// In the lowest of six layers nothing lies below: the leakage through the
+// bottom is 0, not read from a seventh layer.  With retardation on, the
+// layer's factor is listed and divides the velocity.
+TEST_F(FamilyChecks, TraceCheckInTheLowestLayerWithRetardation) {
+  std::string aquifer = "AQUI\n";
+  for (int layer = 1; layer <= 6; ++layer)
+    aquifer += "LAYE " + std::to_string(layer) + "\nBASE " + std::to_string(50 - 20 * layer) +
+               "\nTHIC 10\nPERM 10\n";
+  std::string reference = "REFE\n";
+  for (int layer = 1; layer <= 6; ++layer) reference += "-500 0 100\n";
+  core_run(aquifer + "RETU\nLAYE 6\nGIVE\nUNIF 2\nRETU\n" + reference + "RETU\nSOLV\nLAYE 1\n");
+  TraceSettings& t = trace_settings();
+  t.retardation_on = true;
+  t.retardation_layer[6] = 4.0f;
+  // Layer 6 lies between -70 and -60.
+  const std::vector<std::string> lines = in_module("TRAC", "FUNC 0 0 -65", "FUNC 0 0 -65");
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ(lines[1], "LAYER NUMBER:                  6");
+  // q = Q/H = 0.2, v = q/(n R) with the default porosity 0.3.
+  const std::vector<double> q = numbers(lines[2]);
+  const std::vector<double> v = numbers(lines[3]);
+  ASSERT_EQ(q.size(), 3u);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_NEAR(q[0], 0.2, 1e-6);
+  EXPECT_NEAR(v[0], 0.2 / (0.3 * 4.0), 1e-5);
+  EXPECT_TRUE(has(lines, "RNTOP,RNBOT:                  0.00000E+00  0.00000E+00"));
+  EXPECT_TRUE(has(lines, "RETARDATION:                  4.00000E+00"));
+  // Retardation off: no such line.
+  t.retardation_on = false;
+  EXPECT_FALSE(has(in_module("TRAC", "FUNC 0 0 -65", "FUNC 0 0 -65"), "RETARDATION:"));
 }
 
 }  // namespace
