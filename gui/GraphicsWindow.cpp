@@ -234,7 +234,8 @@ void GraphicsWindow::Render(sre::RenderPass& renderPass) {
   const bool sectionMode = main_view != nullptr && main_view->Console().SectionMode();
   if (!sectionMode) {
     pen_.level = 2;
-    if (model_container != nullptr) model_container->DrawAll();
+    const bool coreRunning = main_view != nullptr && main_view->Console().CoreRunning();
+    if (model_container != nullptr && !coreRunning) model_container->DrawAll();
     if (showContour_) contour_.draw(renderPass);
     if (showOverlay_) overlay_.draw(renderPass);
   }

@@ -5,6 +5,7 @@
 #include "command/entries.h"
 #include "command/files.h"
 #include "elements/core_state.h"
+#include "elements/elements.h"
 #include "elements/linesinks.h"
 #include "plot/plot.h"
 
@@ -35,6 +36,8 @@ int CurrentLayer() { return layer_get_current(); }
 int CurrentTopFlag() { return layer_get_leakage_boundary() ? 1 : 0; }
 int LayerCount() { return aquifer_layer_count(); }
 int MaxLayers() { return aquifer_max_layers(); }
+
+void DrawLayout(int layer) { field_draw_layout(layer); }
 
 void WriteModelBlocks() { linesink_model_block(); }
 

@@ -48,6 +48,10 @@ int CurrentTopFlag();
 int LayerCount();
 int MaxLayers();
 
+// Draws the layout of the core's elements of a layer (markers and lines
+// through the canvas calls).
+void DrawLayout(int layer);
+
 // Writes the core's own blocks of the model file (line-sinks and the
 // variable-density settings) through gui_write_model_line.
 void WriteModelBlocks();

@@ -8,6 +8,12 @@ aem::ArrayContainer_c* model_container = nullptr;
 
 namespace aem {
 
+void ArrayContainer_c::DrawAll() {
+  if (main_view == nullptr) return;
+  core::DrawLayout(main_view->Values().CurrentLayer());
+  if (graphics_window != nullptr) graphics_window->SetPenLevel(2);
+}
+
 void ArrayContainer_c::ToTavro() {
   if (main_view == nullptr) return;
   Values_c& values = main_view->Values();

@@ -17,8 +17,10 @@ namespace aem {
 class ArrayContainer_c {
  public:
   virtual ~ArrayContainer_c() = default;
-  // Draws every family of the current layer on the canvas (per frame).
-  virtual void DrawAll() {}
+  // Draws every family of the current layer on the canvas (per frame);
+  // until the families are objects of their own, the core draws the
+  // layout of its elements.
+  virtual void DrawAll();
 
   // The model's global aquifer element in layer 1 (the console's InitCore).
   void InitGlobalAquifer() {}
