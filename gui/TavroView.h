@@ -168,7 +168,7 @@ class TavroView {
 
   sre::SDLRenderer renderer_;
   Settings settings_;
-  std::string configName_ = "aem.cfg";  // kept, never read
+  [[maybe_unused]] std::string configName_ = "aem.cfg";  // kept, never read
 
   // Files.
   std::string modelPath_;
@@ -196,7 +196,6 @@ class TavroView {
   bool relayout_ = false;
   bool escapePressed_ = false;
   std::string lastMessage_;
-  bool showErrorsWhenHidden_ = false;
 
   // Window and camera.
   std::shared_ptr<sre::FPS_Camera> camera_;
