@@ -3,12 +3,30 @@
 // "Initaem.dat" sets the core's window.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "gl/view_fixture.h"
+
+namespace {
+// Keeps every library loaded so far (the OpenGL driver among them) in
+// memory until the process ends, so that leak reports at exit can still
+// name the library that allocated (and its suppression can match).
+void KeepLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -23,7 +41,10 @@ int main(int argc, char** argv) {
 
   int result = 1;
   main_view = new aem::TavroView;
-  if (main_view->Setup() == 0) result = RUN_ALL_TESTS();
+  if (main_view->Setup() == 0) {
+    KeepLoadedLibraries();
+    result = RUN_ALL_TESTS();
+  }
   delete main_view;
   main_view = nullptr;
   std::filesystem::current_path(previous);
