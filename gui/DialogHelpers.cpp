@@ -19,6 +19,8 @@ float Round(float v) { return std::round(v); }  // std::round rounds halves away
 float Em() { return ImGui::CalcTextSize("EEEE").x / 4.0f; }
 float Line() { return ImGui::CalcTextSize("EEEE").y; }
 
+float g_hoverDelay = 0.3f;
+
 bool SamePrinted(const char* format, double a, double b, std::size_t size) {
   char sa[64], sb[64];
   std::snprintf(sa, size, format, a);
@@ -88,6 +90,13 @@ bool IsModalPopupOpen() { return ImGui::GetCurrentContext() != nullptr && ImGui:
 
 void OpenPopupByName(const char* name) { ImGui::OpenPopup(name); }
 
+void SetHoverDelay(float seconds) { g_hoverDelay = seconds; }
+float HoverDelay() { return g_hoverDelay; }
+
+bool IsItemHoveredAfterDelay() {
+  return ImGui::IsItemHovered() && ImGui::GetCurrentContext()->HoveredIdTimer >= g_hoverDelay;
+}
+
 void TextCentered(const std::string& text) { TextCenteredCString(text.c_str()); }
 
 float TextCenteredCString(const char* text) {
@@ -148,7 +157,7 @@ float EditCoordinates(double& x, double& y) {
   return labelled;
 }
 
-bool MessagePopup(const char* name, const char* text, bool showOk, const bool* keepOpen) {
+bool MessagePopup(const char* name, const char* text, bool showOk, const bool* keepOpen, float* okButton) {
   ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   if (!ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return false;
   const float square = ImGui::GetFrameHeight();
@@ -159,6 +168,10 @@ bool MessagePopup(const char* name, const char* text, bool showOk, const bool* k
   bool closed = false;
   if (showOk) {
     if (ImGui::Button("OK", ImVec2(EmWidth(17.0f), 0.0f))) closed = true;
+    if (okButton != nullptr) {
+      const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+      okButton[0] = a.x, okButton[1] = a.y, okButton[2] = b.x, okButton[3] = b.y;
+    }
   } else {
     ImGui::Dummy(ImVec2(square, square));
     if (keepOpen == nullptr || !*keepOpen) closed = true;

@@ -43,6 +43,12 @@ void FocusOnAppear();
 void CloseOnEscape(bool& open);
 bool IsModalPopupOpen();
 void OpenPopupByName(const char* name);
+// The normal hover delay before a tooltip shows (seconds; the Settings
+// menu's "Show Tool Tips" sets 0.3 or 1000), and whether the pointer has
+// rested on the last item for that long.
+void SetHoverDelay(float seconds);
+float HoverDelay();
+bool IsItemHoveredAfterDelay();
 
 // Text.
 void TextCentered(const std::string& text);
@@ -69,7 +75,8 @@ bool SamePoint15(double px, double py, double qx, double qy);
 float EditCoordinates(double& x, double& y);
 // A modal popup with the text: true once it closes (OK, or without OK as
 // soon as `keepOpen` is false or null).
-bool MessagePopup(const char* name, const char* text, bool showOk, const bool* keepOpen);
+// `okButton`, when given, receives the screen rectangle of the OK button.
+bool MessagePopup(const char* name, const char* text, bool showOk, const bool* keepOpen, float* okButton = nullptr);
 // 0 Yes, 1 No, 2 not answered (or not open).
 // `buttons`, when given, receives the screen rectangles (min x, min y,
 // max x, max y) of the Yes and No buttons.

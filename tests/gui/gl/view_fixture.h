@@ -1,5 +1,8 @@
-// What the window tests share: the one view of the run and its frames.
+// What the window tests share: the one view of the run, its frames, and
+// clicks on the window.
 #pragma once
+
+#include <SDL.h>
 
 #include "gui/CommandConsole.h"
 #include "gui/GraphicsWindow.h"
@@ -13,5 +16,39 @@ inline void Frames(int n = 1) {
   for (int i = 0; i < n; ++i) {
     View().Renderer().getAndProcessEvents();
     View().Renderer().drawFrame();
+  }
+}
+
+// A left click in the middle of a screen rectangle (min x, min y, max x,
+// max y, pixels from the top left), through the window's event queue.
+inline void ClickRectangle(const float* rect) {
+  SDL_Window* window = View().Renderer().getSDLWindow();
+  SDL_RaiseWindow(window);
+  SDL_SetWindowInputFocus(window);
+  const int x = static_cast<int>((rect[0] + rect[2]) / 2), y = static_cast<int>((rect[1] + rect[3]) / 2);
+  SDL_WarpMouseInWindow(window, x, y);
+  Frames(2);
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = SDL_GetWindowID(window);
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.clicks = 1;
+  press.button.x = x;
+  press.button.y = y;
+  SDL_PushEvent(&press);
+  Frames(2);
+  SDL_Event release = press;
+  release.type = SDL_MOUSEBUTTONUP;
+  release.button.state = SDL_RELEASED;
+  SDL_PushEvent(&release);
+  Frames(3);
+}
+
+// Answers the message boxes that are queued with OK, one after the other.
+inline void DismissMessages() {
+  for (int guard = 0; View().QueuedMessageCount() > 0 && guard < 10; ++guard) {
+    Frames(2);
+    ClickRectangle(View().messageOkButton);
   }
 }

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include <SDL.h>
 #include <stb_image.h>
 
 #include "bridge/frontend.h"
@@ -179,34 +178,14 @@ TEST(ModelFile, AModelSavedAndOpenedAgainIsTheSameModel) {
 TEST(Questions, AYesNoQuestionIsAnsweredThroughTheQuestionDialog) {
   View().HotKey(static_cast<int>(::HotKey::hide_windows));
   // Outside the main loop nothing waits: the answer comes in a later frame.
-  EXPECT_EQ(View().AskYesNo("Are you sure you want to delete all selected objects?", "Delete Selected"), 2);
+  EXPECT_EQ(View().AskYesNo("Please press a button...", "Test question"), 2);
   EXPECT_EQ(View().QueuedQuestionCount(), 1);
   Frames(3);
-  SDL_Window* window = View().Renderer().getSDLWindow();
-  SDL_RaiseWindow(window);
-  SDL_SetWindowInputFocus(window);
   const float* yes = View().questionButtons[0];
   ASSERT_GT(yes[2], yes[0]);
-  const int x = static_cast<int>((yes[0] + yes[2]) / 2), y = static_cast<int>((yes[1] + yes[3]) / 2);
-  SDL_WarpMouseInWindow(window, x, y);
-  Frames(2);
-  SDL_Event press{};
-  press.type = SDL_MOUSEBUTTONDOWN;
-  press.button.windowID = SDL_GetWindowID(window);
-  press.button.button = SDL_BUTTON_LEFT;
-  press.button.state = SDL_PRESSED;
-  press.button.clicks = 1;
-  press.button.x = x;
-  press.button.y = y;
-  SDL_PushEvent(&press);
-  Frames(2);
-  SDL_Event release = press;
-  release.type = SDL_MOUSEBUTTONUP;
-  release.button.state = SDL_RELEASED;
-  SDL_PushEvent(&release);
-  Frames(3);
+  ClickRectangle(yes);
   EXPECT_EQ(View().QueuedQuestionCount(), 0);
-  EXPECT_EQ(View().AnsweredTitle(), "Delete Selected");
+  EXPECT_EQ(View().AnsweredTitle(), "Test question");
   EXPECT_EQ(View().LastAnswer(), 0);
 }
 
@@ -218,4 +197,6 @@ TEST(Questions, MessageBoxTitlesAreMadeUniqueInTheQueue) {
   EXPECT_EQ(View().QueuedMessageCount(), 3);
   EXPECT_EQ(View().UniqueBoxTitle("Error"), "Error #4");
   EXPECT_EQ(View().UniqueBoxTitle("Error #2 free"), "Error #2 free");
+  DismissMessages();
+  EXPECT_EQ(View().QueuedMessageCount(), 0);
 }
