@@ -1,6 +1,7 @@
 #include "gui/DialogHelpers.h"
 
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +232,21 @@ void ToolButton(const char* label, bool& selected, ImVec2 size) {
   ImGui::PopStyleVar(2);
   ImGui::SetCursorScreenPos(p);
   ImGui::Dummy(ImVec2(W, H));
+}
+
+void ApplyOkClose(bool& open, const std::function<bool()>& action) {
+  const ImVec2 size = ColumnItemSize(3, 0.0f);
+  if (ImGui::Button("Apply", size)) action();
+  ImGui::SameLine();
+  if (ImGui::Button("OK", size) && action()) open = false;
+  ImGui::SameLine();
+  if (ImGui::Button("Close", size)) open = false;
+}
+
+bool BeginMenuBarDialog(const char* title, bool& open, float maxWidthEm, float leftEm, bool& place) {
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(EmWidth(maxWidthEm), FLT_MAX));
+  PositionNextWindow(ImVec2(EmWidth(leftEm), MenuBarHeight()), place, ImVec2(0.0f, 0.0f));
+  return ImGui::Begin(title, &open, ImGuiWindowFlags_AlwaysAutoResize);
 }
 
 void DrawFrames() {

@@ -7,6 +7,7 @@
 // the height of that text; sizes in pixels are rounded half away from zero.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <imgui.h>
@@ -82,6 +83,15 @@ bool MessagePopup(const char* name, const char* text, bool showOk, const bool* k
 // max x, max y) of the Yes and No buttons.
 int YesNoPopup(const char* name, const char* text, float (*buttons)[4] = nullptr);
 void ToolButton(const char* label, bool& selected, ImVec2 size);
+// "Apply", "OK" and "Close" in one row, each a third of it: Apply and OK
+// run `action`; OK then clears `open` when the action succeeded, Close
+// always.
+void ApplyOkClose(bool& open, const std::function<bool()>& action);
+// Begins a dialog of the Utilities menu: at most `maxWidthEm` wide, sized
+// to its contents, its top-left corner `leftEm` from the left just below
+// the menu bar (forced once by `place`).  End it with ImGui::End whatever
+// it returns.
+bool BeginMenuBarDialog(const char* title, bool& open, float maxWidthEm, float leftEm, bool& place);
 
 // Draws ten frames at once, so that a popup opened just before shows while
 // the program computes.

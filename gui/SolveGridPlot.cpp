@@ -1,6 +1,5 @@
 #include "gui/SolveGridPlot.h"
 
-#include <cfloat>
 #include <cstdio>
 #include <sstream>
 
@@ -43,18 +42,6 @@ const GridType kGridTypes[19] = {
 namespace {
 
 constexpr const char* kTabs[] = {"General", "Layer Leak", "Surface Leak", "M-Res", "VD"};
-
-// Apply, OK and Close in one row, each a third of it.  Apply and OK run
-// `action`; OK then closes when the action succeeded, Close always.
-template <class Action>
-void ApplyOkClose(bool& open, Action action) {
-  const ImVec2 size = ColumnItemSize(3, 0.0f);
-  if (ImGui::Button("Apply", size)) action();
-  ImGui::SameLine();
-  if (ImGui::Button("OK", size) && action()) open = false;
-  ImGui::SameLine();
-  if (ImGui::Button("Close", size)) open = false;
-}
 
 bool PlotContours(bool report) {
   DialogValues& v = dialog_values;
@@ -157,9 +144,7 @@ void UpdateGridInfo() {
 
 void ShowSolveDialog(bool& open) {
   DialogValues& v = dialog_values;
-  ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(EmWidth(42.4f), FLT_MAX));
-  PositionNextWindow(ImVec2(EmWidth(12.0f), MenuBarHeight()), v.placeSolve, ImVec2(0.0f, 0.0f));
-  if (ImGui::Begin("Solve Equations", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+  if (BeginMenuBarDialog("Solve Equations", open, 42.4f, 12.0f, v.placeSolve)) {
     const float field = 0.27f * ContentWidth();
     ImGui::SetNextItemWidth(field);
     ImGui::InputFloat("Solution Accuracy", &v.solutionAccuracy, 0.0f, 0.0f, "%9.3le");
@@ -177,9 +162,7 @@ void ShowSolveDialog(bool& open) {
 
 void ShowGridDialog(bool& open) {
   DialogValues& v = dialog_values;
-  ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(EmWidth(47.7f), FLT_MAX));
-  PositionNextWindow(ImVec2(EmWidth(53.5f), MenuBarHeight()), v.placeGrid, ImVec2(0.0f, 0.0f));
-  if (ImGui::Begin("Grid Size and Type", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+  if (BeginMenuBarDialog("Grid Size and Type", open, 47.7f, 53.5f, v.placeGrid)) {
     ImGui::SetNextItemWidth(EmWidth(11.1f));
     FocusOnAppear();
     ImGui::InputInt("Grid Size", &v.gridSize, 1, 100);
@@ -212,9 +195,7 @@ void ShowGridDialog(bool& open) {
 
 void ShowPlotDialog(bool& open) {
   DialogValues& v = dialog_values;
-  ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(EmWidth(55.1f), FLT_MAX));
-  PositionNextWindow(ImVec2(EmWidth(101.1f), MenuBarHeight()), v.placePlot, ImVec2(0.0f, 0.0f));
-  if (ImGui::Begin("Plot Contours", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+  if (BeginMenuBarDialog("Plot Contours", open, 55.1f, 101.1f, v.placePlot)) {
     ImGui::Text("Grid of Type: %s", v.gridTypeName.c_str());
     std::ostringstream min, max;
     min << "Min: " << std::right << v.gridMin << ",";

@@ -160,12 +160,7 @@ void TavroView::ShowTransformBasemap(bool& open) {
       ImGui::TextUnformatted(note.c_str());
     }
     ImGui::Separator();
-    const ImVec2 size = ColumnItemSize(3, 0.0f);
-    if (ImGui::Button("Apply", size)) PlaceBasemapMesh();
-    ImGui::SameLine();
-    if (ImGui::Button("OK", size) && PlaceBasemapMesh()) open = false;
-    ImGui::SameLine();
-    if (ImGui::Button("Close", size)) open = false;
+    ApplyOkClose(open, [this] { return PlaceBasemapMesh(); });
     CloseOnEscape(open);
   }
   ImGui::End();

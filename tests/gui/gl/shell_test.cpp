@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "bridge/frontend.h"
@@ -317,20 +316,12 @@ TEST(Basemap, AGeoreferencedImageLiesUnderTheCanvasAtItsWorldPlace) {
 
   // On screen: the image's red, at the Input Mode brightness of 80 %.
   View().PerformKeyAction(KeyAction::hide_windows);
-  const int before = View().Renderer().numCapturedImages();
-  View().RequestFrameCapture();
-  Frames(2);
-  ASSERT_EQ(View().Renderer().numCapturedImages(), before + 1);
-  View().Renderer().writeCapturedImages("basemap_shot");
-  int iw = 0, ih = 0, channels = 0;
-  unsigned char* shot =
-      stbi_load(("basemap_shot" + std::to_string(before + 1) + ".png").c_str(), &iw, &ih, &channels, 4);
-  ASSERT_NE(shot, nullptr);
-  const unsigned char* centre = shot + 4 * (static_cast<std::size_t>(ih / 2) * iw + iw / 2);
+  const CapturedImage shot = CaptureFrame("basemap_shot");
+  ASSERT_NE(shot.pixels, nullptr);
+  const unsigned char* centre = shot.At(shot.width / 2, shot.height / 2);
   EXPECT_NEAR(centre[0], 204, 6);
   EXPECT_LT(centre[1], 10);
   EXPECT_LT(centre[2], 10);
-  stbi_image_free(shot);
 
   // Scale 2 and a shift of 10 in x: the centre goes to (2x + 10, 2y), the
   // size doubles.

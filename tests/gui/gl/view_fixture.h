@@ -3,6 +3,10 @@
 #pragma once
 
 #include <SDL.h>
+#include <stb_image.h>
+
+#include <memory>
+#include <string>
 
 #include "gui/CommandConsole.h"
 #include "gui/GraphicsWindow.h"
@@ -51,4 +55,25 @@ inline void DismissMessages() {
     Frames(2);
     ClickRectangle(View().messageOkButton);
   }
+}
+
+// The next frame, captured, written as "<prefix><n>.png" and read back as
+// RGBA rows from the top; empty when no frame was captured.
+struct CapturedImage {
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+  int width = 0, height = 0;
+  const unsigned char* At(int x, int y) const { return pixels.get() + 4 * (static_cast<std::size_t>(y) * width + x); }
+};
+
+inline CapturedImage CaptureFrame(const std::string& prefix) {
+  CapturedImage image;
+  const int before = View().Renderer().numCapturedImages();
+  View().RequestFrameCapture();
+  Frames(3);
+  if (View().Renderer().numCapturedImages() != before + 1) return image;
+  View().Renderer().writeCapturedImages(prefix);
+  int channels = 0;
+  image.pixels.reset(stbi_load((prefix + std::to_string(before + 1) + ".png").c_str(), &image.width, &image.height,
+                               &channels, 4));
+  return image;
 }

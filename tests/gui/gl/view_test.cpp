@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include <stb_image.h>
 
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
@@ -129,16 +128,11 @@ TEST(Canvas, ACapturedFrameShowsTheContoursOnTheBackground) {
   Frames(1);
   View().HotKey(static_cast<int>(::HotKey::hide_windows));
   ASSERT_GT(graphics_window->BatchOf(GraphicsWindow::kContour).itemCount(), 0);
-  const int before = View().Renderer().numCapturedImages();
-  View().RequestFrameCapture();
-  Frames(3);
-  ASSERT_EQ(View().Renderer().numCapturedImages(), before + 1);
-  View().Renderer().writeCapturedImages("shot");
-  int w = 0, h = 0, channels = 0;
-  unsigned char* image = stbi_load(("shot" + std::to_string(before + 1) + ".png").c_str(), &w, &h, &channels, 4);
-  ASSERT_NE(image, nullptr);
+  const CapturedImage image = CaptureFrame("shot");
+  ASSERT_NE(image.pixels, nullptr);
+  const int w = image.width, h = image.height;
   // Below the menu bar: grey background, and contour pixels that are not.
-  auto pixel = [&](int x, int y) { return image + 4 * (static_cast<std::size_t>(y) * w + x); };
+  auto pixel = [&](int x, int y) { return image.At(x, y); };
   const unsigned char* corner = pixel(2, h - 3);
   EXPECT_NEAR(corner[0], 150, 3);
   EXPECT_NEAR(corner[1], 150, 3);
@@ -146,7 +140,6 @@ TEST(Canvas, ACapturedFrameShowsTheContoursOnTheBackground) {
   for (int y = h / 10; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (std::abs(pixel(x, y)[0] - 150) > 40 || std::abs(pixel(x, y)[2] - 150) > 40) ++drawn;
-  stbi_image_free(image);
   EXPECT_GT(drawn, 100);
 }
 
