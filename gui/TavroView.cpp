@@ -278,6 +278,9 @@ void TavroView::FrameUpdate(float) {
   }
   if (model_container->CoreChanged()) model_container->FromTavro();
   if (commandQueuePending_) RunQueuedCommands();
+  // A grid that the core made in this frame's commands is contoured by
+  // this frame's render, also when no element changed with it.
+  NoteNewGrid();
 
   const glm::ivec2 size = renderer_.getWindowSizeInPixels();
   width_ = size.x;

@@ -117,10 +117,10 @@ class TavroView {
   // The Plot dialog's grid values from the core.
   void UpdateGridInfo();
   bool FirstFrameDone() const { return firstFrameDone_; }
-  // After a core command: a new grid written by the core (its plot mark)
-  // makes the next frame draw the contours when "automatically plot after
-  // grid" is on; the mark is cleared.  The model container's read-back
-  // calls it.
+  // After core commands: a new grid written by the core (its plot mark)
+  // makes the frame's render draw the contours when "automatically plot
+  // after grid" is on; the mark is cleared.  The frame update calls it
+  // after the frame's commands, and the model container's read-back may.
   void NoteNewGrid();
   void SetPlotPending(bool pending) { plotPending_ = pending; }
   bool PlotPending() const { return plotPending_; }

@@ -156,8 +156,12 @@ TEST(SolveGridPlot, SolveQueuesTheSolveAndTheGridAndTheNextFrameRunsThem) {
   EXPECT_TRUE(View().InResultsMode());
   EXPECT_TRUE(View().ResultToolsShown());
   EXPECT_TRUE(aem::shell_core::GridIsMissing());
+  graphics_window->ClearContourBatch(true);
   Frames(2);
   ASSERT_FALSE(aem::shell_core::GridIsMissing());
+  // The new grid was contoured without a command.
+  EXPECT_GT(graphics_window->BatchOf(GraphicsWindow::kContour).itemCount(), 0);
+  EXPECT_FALSE(View().PlotPending());
   EXPECT_EQ(grid_nx(), 26);  // 25 increments
   EXPECT_EQ(aem::dialog_values.gridTypeName, "Hydraulic Head");
   // The head is lowest at the pumping well: the grid's minimum lies below
