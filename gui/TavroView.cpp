@@ -277,10 +277,12 @@ void TavroView::FrameUpdate(float) {
     model_container->ToTavro();
   }
   if (model_container->CoreChanged()) model_container->FromTavro();
-  if (commandQueuePending_) RunQueuedCommands();
-  // A grid that the core made in this frame's commands is contoured by
-  // this frame's render, also when no element changed with it.
-  NoteNewGrid();
+  if (commandQueuePending_) {
+    RunQueuedCommands();
+    // The grid of the Solve and Grid dialogs is contoured by this frame's
+    // render, also when no element changed with it.
+    NoteNewGrid();
+  }
 
   const glm::ivec2 size = renderer_.getWindowSizeInPixels();
   width_ = size.x;

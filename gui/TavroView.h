@@ -119,8 +119,9 @@ class TavroView {
   bool FirstFrameDone() const { return firstFrameDone_; }
   // After core commands: a new grid written by the core (its plot mark)
   // makes the frame's render draw the contours when "automatically plot
-  // after grid" is on; the mark is cleared.  The frame update calls it
-  // after the frame's commands, and the model container's read-back may.
+  // after grid" is on; the mark is cleared.  The model container's
+  // read-back calls it, and the frame update after the lines that the
+  // dialogs queued.
   void NoteNewGrid();
   void SetPlotPending(bool pending) { plotPending_ = pending; }
   bool PlotPending() const { return plotPending_; }
