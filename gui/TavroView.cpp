@@ -258,7 +258,11 @@ void TavroView::FrameUpdate(float) {
   }
   if (exitRequested_) ProcessExitRequest();
   if (quitPending_ && messages_.empty() && questions_.empty()) renderer_.stopEventLoop();
-  HandleFileDialogResult();
+  // The frames that a running core command draws to keep the window alive
+  // come here too: what would run the core again, or change its tables
+  // under it, waits for the first frame after the command.
+  const bool coreIdle = !console_.CoreRunning();
+  if (coreIdle) HandleFileDialogResult();
   if (relayout_) {
     console_.ResetPlacement();
     shortcutsFirstTime_ = true;
@@ -269,15 +273,15 @@ void TavroView::FrameUpdate(float) {
     if (resultToolkit_) resultToolkit_->ResetPlacement();
     relayout_ = false;
   }
-  if (newModelPending_ && !console_.CoreRunning()) NewModel();
+  if (newModelPending_ && coreIdle) NewModel();
   console_.Step();
-  if (values_.AnyModified()) {
+  if (coreIdle && values_.AnyModified()) {
     graphics_window->ClearContourBatch(false);
     graphics_window->ClearOverlayBatch();
     model_container->ToTavro();
   }
-  if (model_container->CoreChanged()) model_container->FromTavro();
-  if (commandQueuePending_) {
+  if (coreIdle && model_container->CoreChanged()) model_container->FromTavro();
+  if (coreIdle && commandQueuePending_) {
     RunQueuedCommands();
     // The grid of the Solve and Grid dialogs is contoured by this frame's
     // render, also when no element changed with it.
@@ -729,8 +733,7 @@ void TavroView::EndCalculating() {
 }
 
 void TavroView::DrawToolOverlay() {
-  if (currentToolkit_ != nullptr && currentToolkit_->CurrentTool() != nullptr)
-    currentToolkit_->CurrentTool()->DrawOverlay();
+  if (currentToolkit_ != nullptr) currentToolkit_->DrawOverlay();
 }
 
 bool TavroView::CurrentToolHasCoordinate() const { return currentToolkit_ != nullptr && currentToolkit_->HasCoordinate(); }

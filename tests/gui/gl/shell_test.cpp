@@ -296,6 +296,29 @@ TEST(Tools, TheEditToolIsSelectedByItsNameAndAPressWithoutElementsChangesNothing
   kit->DeactivateCurrent();
 }
 
+TEST(Frames, AFrameDrawnWhileACoreCommandRunsLeavesTheQueuedLinesForAfterIt) {
+  View().Console().RunLine(WriteFile("well_busy.dat", kWellModel));
+  // The solve opens the core's busy box, which draws frames while the
+  // command runs; one of them queues a line as a Shortcuts button would.
+  int nestedFrames = 0;
+  float nestedX1 = 0.0f;
+  View().afterFrame = [&] {
+    if (!View().Console().CoreRunning()) return;
+    if (nestedFrames++ == 0) View().QueueCommand("wind 1 1 2 2");
+    float y1, x2, y2;
+    plot_window_get(nestedX1, y1, x2, y2);
+  };
+  View().Console().Submit("solv");
+  View().afterFrame = nullptr;
+  ASSERT_GE(nestedFrames, 2);
+  EXPECT_EQ(nestedX1, -500.0f);  // the queued line did not run inside the command
+  Frames(1);
+  float x1, y1, x2, y2;
+  plot_window_get(x1, y1, x2, y2);
+  EXPECT_EQ(x1, 1.0f);
+  EXPECT_EQ(x2, 2.0f);
+}
+
 TEST(Basemap, AGeoreferencedImageLiesUnderTheCanvasAtItsWorldPlace) {
   // A red image of 100 x 50 pixels of 2 x 2 world units, the upper-left
   // pixel centred at (1001, 2999): it spans x 1000..1200, y 2900..3000.
