@@ -179,7 +179,9 @@ int core_aquifer_point_polygon(int n);
 int core_aquifer_points_count();
 int core_aquifer_points_max();
 // Empties the zones and property entries before the front end sends them
-// again (the layers in use, the bases and the tolerance stay).
+// again; the conductivity, thickness and porosity defaults return to their
+// start values (the layers in use, the bases and the tolerance stay): send
+// the layer defaults after it.
 void core_aquifer_points_reset();
 // The reference head and point of a layer (single precision in the core);
 // a layer outside the layers leaves the outputs at head 0 and point 0 and

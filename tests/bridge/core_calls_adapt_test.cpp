@@ -198,7 +198,7 @@ TEST_F(BridgeTest, SendsOutsideTheTablesAreRefusedAndChangeNothing) {
        [] { return core_aquifer_add_data_point(1, 1, 1, 0.0, {1.0, 1.0}) != 0; }, core_aquifer_points_count},
       {"aquitard point of no zone",
        [] {
-         return core_atard_add_element(1, 1, 1, 0, 3, {1.0, 1.0}, 0.0, 5.0, nullptr, nullptr, 0, nullptr);
+         return core_atard_add_element(1, 1, 1, 0, 3, {1.0, 1.0}, 0.0, 5.0, nullptr, nullptr, 0, codes("").data());
        },
        core_aquitard_resistance_count},
       {"well of kind 4", [] { return core_well_put(1, 1, 4, {1.0, 1.0}, 0.2, 1.0, codes("").data()); },

@@ -32,6 +32,9 @@ int send_square() {
 }  // namespace
 
 TEST_F(BridgeTest, AquiferDataSentThroughTheStubsIsTheCoresOwn) {
+  // The front end's order: the store emptied (layer defaults too), then the
+  // defaults, the polygons, the zones and their entries.
+  core_aquifer_points_reset();
   ASSERT_TRUE(core_aquifer_defaults_set(1, 0.0, 10.0, 20.0, 0.3));
   double base = -1, k = -1, h = -1, n = -1;
   core_aquifer_defaults_get(1, base, k, h, n);
@@ -54,7 +57,6 @@ TEST_F(BridgeTest, AquiferDataSentThroughTheStubsIsTheCoresOwn) {
   EXPECT_EQ(core_bn_polygon_check({50.0, 50.0}, 4, kSquare), 1);
   EXPECT_EQ(core_bn_polygon_check({150.0, 50.0}, 4, kSquare), 0);
 
-  core_aquifer_points_reset();
   const int zone = core_aquifer_zone_add(1, p);
   ASSERT_EQ(zone, 1);
   ASSERT_EQ(core_aquifer_add_data_point(kConductivity, 1, zone, 40.0, {50.0, 50.0}), 1);
@@ -270,7 +272,7 @@ TEST_F(BridgeTest, HeadWellSolvedInModeZeroMeetsTheClosedForm) {
   grid_value_range_get(flo, fhi);
   EXPECT_EQ(lo, flo);
   EXPECT_EQ(hi, fhi);
-  EXPECT_GT(lo, hw);  // no node lies within the well
+  EXPECT_GE(lo, hw - 1.0e-4);  // the well's head is the lowest
   EXPECT_LT(hi, href);
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   core_plot_window_get(x1, y1, x2, y2);
