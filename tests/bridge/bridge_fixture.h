@@ -1,6 +1,6 @@
 // Shared set-up of the tests of the front end's calls into the core: the
-// core-wide reset before and after each test, the console's session and
-// output cleared.
+// core-wide reset and the density table's start values before and after
+// each test, the console's session and output cleared.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "bridge/core_entry.h"
 #include "command/main_menu.h"
 #include "console/headless_console.h"
+#include "density/density.h"
 #include "support/core_session.h"
 
 class BridgeTest : public ::testing::Test {
@@ -23,8 +24,11 @@ class BridgeTest : public ::testing::Test {
     headless_console().reset_session();
     core_output_take();
   }
+  // The model reset keeps the density layers' active flags and functions:
+  // the density table goes back to its start values as well.
   static void reset_all() {
     core_reset();
+    vden_start_values();
     core_output_take();
   }
   // A label of the front end: 16 character codes, blank-padded.

@@ -168,7 +168,7 @@ TEST_F(BridgeTest, DoubletsDensityAreaElementsVarelsAndAquitardsComeBack) {
   EXPECT_EQ(overspec, doublet_overspec(1));
 
   core_vden_clear();
-  ASSERT_TRUE(core_vden_add_point(1, {10.0, 10.0}, 1.01, 5.0, false));
+  ASSERT_TRUE(core_vden_add_point(1, {10.0, 10.0}, 1010.0, 5.0, false));
   EXPECT_EQ(core_vden_point_count(), 1);
   PointDp xy;
   double density = 0.0, elevation = 0.0;
@@ -176,7 +176,7 @@ TEST_F(BridgeTest, DoubletsDensityAreaElementsVarelsAndAquitardsComeBack) {
   ASSERT_TRUE(core_vden_get_point(1, layer, xy, density, elevation, off));
   EXPECT_EQ(layer, 1);
   EXPECT_EQ(xy, PointDp(10.0, 10.0));
-  EXPECT_EQ(density, 1.01);
+  EXPECT_EQ(density, 1010.0);
   EXPECT_EQ(elevation, 5.0);
   EXPECT_FALSE(off);
 
