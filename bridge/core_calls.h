@@ -184,8 +184,8 @@ int core_aquifer_points_max();
 // the layer defaults after it.
 void core_aquifer_points_reset();
 // The reference head and point of a layer (single precision in the core);
-// a layer outside the layers leaves the outputs at head 0 and point 0 and
-// is not stored.
+// a layer outside 1..6 reads head 0 at point 0, and nothing is stored for
+// it.
 void core_aquifer_reference_get(int layer, double& head, PointDp& point);
 void core_aquifer_reference_set(int layer, double head, PointDp point);
 // Appends a zone of a layer on a polygon; its number, or 0 with the error
