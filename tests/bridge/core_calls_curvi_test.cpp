@@ -1,6 +1,8 @@
 // Geometry strings and a curvilinear string sent through the front end's
 // stubs alone, read back through them and compared with the core's tables;
 // read-backs outside the strings leave their outputs alone.
+#include <numbers>
+
 #include "bridge/core_calls_curvi.h"
 #include "bridge_fixture.h"
 #include "aquifer/chord_geometry.h"
@@ -148,4 +150,22 @@ TEST_F(BridgeTest, CurvilinearLimitsAndChordGeometry) {
   EXPECT_EQ(core_curvi_geometry(z1, z2, {1.0, 1.0}, {5.0, 1.0}), 5);  // along the chord
   EXPECT_EQ(core_curvi_geometry(z1, z2, {1.0, 1.0}, {1.0, 5.0}), 3);  // straight up
   EXPECT_EQ(core_curvi_geometry(z1, z2, {1.0, 1.0}, {1.0, 1.0}), 1);
+
+  // The end angles of the apex of a right isosceles triangle over the
+  // chord: 45 degrees at either end.
+  PointDp h;
+  double value = 0.0, t1 = 0.0, t2 = 0.0;
+  core_curvi_arc_point(z1, {5.0, 5.0}, z2, h, value, t1, t2);
+  EXPECT_NEAR(t1, std::numbers::pi / 4.0, 1e-12);
+  EXPECT_NEAR(t2, std::numbers::pi / 4.0, 1e-12);
+  // Straight above z2 the angle with the chord is a right angle.
+  EXPECT_EQ(core_curvi_arc_test({10.0, 4.0}, z1, z2, std::numbers::pi / 2.0 - 1e-9), 1);
+  EXPECT_EQ(core_curvi_arc_test({10.0, 4.0}, z1, z2, std::numbers::pi / 2.0 + 1e-3), 0);
+  // A straight element: the nearest point is the foot on the chord.
+  PointDp nearest;
+  double distance = 0.0;
+  EXPECT_EQ(core_curvi_arc_point_test({4.0, 3.0}, z1, z2, {0.0, 0.0}, 1.0, nearest, distance, 3.5), 1);
+  EXPECT_NEAR(std::abs(nearest - PointDp(4.0, 0.0)), 0.0, 1e-12);
+  EXPECT_NEAR(distance, 3.0, 1e-12);
+  EXPECT_EQ(core_curvi_arc_point_test({4.0, 3.0}, z1, z2, {0.0, 0.0}, 1.0, nearest, distance, 2.5), 0);
 }

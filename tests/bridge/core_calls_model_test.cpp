@@ -186,16 +186,12 @@ TEST_F(BridgeTest, DoubletsDensityAreaElementsVarelsAndAquitardsComeBack) {
   core_arel_prepare(1);
   EXPECT_EQ(core_arel_given_count(), 1);
   EXPECT_EQ(core_arel_given_count(), arel_given_count());
-  int top = 0, boundary = 0, n = 1, length = 0;
-  PointDp control, c1, c2, c3, c4;
-  double porosity = 0, thickness = 0, res = 0, res2 = 0, sep = 0, head = 0, head2 = 0, strength = 0;
-  int32_t label[16];
-  ASSERT_TRUE(core_arel_read_element(1, layer, top, boundary, n, control, c1, c2, c3, c4, porosity, thickness, res,
-                                     res2, sep, head, head2, strength, label, length));
-  EXPECT_EQ(layer, 1);
-  EXPECT_EQ(top, 1);
-  EXPECT_FLOAT_EQ(strength, 0.001);
-  EXPECT_EQ(control, PointDp(50.0, 50.0));
+  ArelBack e;
+  ASSERT_TRUE(read_arel(1, 1, e));
+  EXPECT_EQ(e.layer, 1);
+  EXPECT_EQ(e.top, 1);
+  EXPECT_FLOAT_EQ(e.strength, 0.001);
+  EXPECT_EQ(e.control, PointDp(50.0, 50.0));
   PointDp quad;
   EXPECT_EQ(core_arel_quad_control_point(kSquare[0], kSquare[1], kSquare[2], kSquare[3], quad), 1);
   EXPECT_EQ(quad, PointDp(50.0, 50.0));
@@ -223,10 +219,10 @@ TEST_F(BridgeTest, DoubletsDensityAreaElementsVarelsAndAquitardsComeBack) {
   ASSERT_TRUE(core_atard_add_element(1, 1, 1, 0, g, {50.0, 50.0}, 0.0, 100.0, nullptr, nullptr, 0,
                                      codes("[r1]").data()));
   EXPECT_EQ(core_aquitard_resistance_count(), 1);
-  int side = 0, npairs = 0, polygon = 0;
+  int side = 0, npairs = 0, polygon = 0, n = 1, length = 0;
+  int32_t label[16];
   double delta = 0.0, value = 0.0;
   PointDp point;
-  n = 1;
   ASSERT_TRUE(core_atard_read_element(1, layer, side, n, point, delta, value, nullptr, nullptr, npairs, polygon, label,
                                       length));
   EXPECT_EQ(value, 100.0);
@@ -314,4 +310,28 @@ TEST_F(BridgeTest, ComplexStubsReturnTheCoresValuesInTheCallersPlace) {
   const double li2_half = std::numbers::pi * std::numbers::pi / 12.0 - 0.5 * std::log(2.0) * std::log(2.0);
   EXPECT_NEAR(r.real(), li2_half, 1e-12);
   EXPECT_NEAR(r.imag(), 0.0, 1e-15);
+
+  // The series transforms: (1 + t)^(-1) = 1 - t + t^2 - ... and
+  // log(1 + t/2) = t/2 - t^2/8 + t^3/24 - ...
+  const double series[2] = {1.0, 1.0};
+  double out[4] = {};
+  core_series_transform_b(-1.0, 4, 2, series, out);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(out[k], k % 2 == 0 ? 1.0 : -1.0, 1e-15) << k;
+  const double half[4] = {1.0, 0.5, 0.0, 0.0};
+  core_series_transform_a(4, half, out);
+  const double logarithm[4] = {0.0, 0.5, -0.125, 1.0 / 24.0};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(out[k], logarithm[k], 1e-15) << k;
+
+  // The far field of a line element of constant strength a(1) = 1:
+  //   sum_k out(k) zeta^(k-1) = -c zeta log((z - z1)/(z - z2)),
+  // zeta = R/(z - zc), to the truncation of 20 terms at |zeta| = 0.1.
+  const PointDp e1(-1.0, -0.5), e2(1.0, 0.5), centre(0.0, 0.0), factor(0.7, -0.2), one[1] = {{1.0, 0.0}};
+  const double radius = 2.0;
+  PointDp far[20], work[20];
+  core_line_far_expansion(20, 1, one, factor, centre, e1, e2, far, radius, work);
+  const PointDp point(12.0, 16.0), zeta = radius / (point - centre);
+  PointDp sum(0.0, 0.0);
+  for (int k = 19; k >= 0; --k) sum = sum * zeta + far[k];
+  const PointDp exact = -factor * zeta * std::log((point - e1) / (point - e2));
+  EXPECT_NEAR(std::abs(sum - exact), 0.0, 1e-15);
 }
