@@ -11,7 +11,6 @@ void missing_module() { cmd_flags().illegal = true; }
 void check_trace() { missing_module(); }
 void check_polygon(int) { missing_module(); }
 void check_superblock() { missing_module(); }
-void check_varel() { missing_module(); }
 void check_string() { missing_module(); }
 void check_vden() { missing_module(); }
 void check_curvi() { missing_module(); }
