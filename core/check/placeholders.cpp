@@ -12,7 +12,6 @@ void check_trace() { missing_module(); }
 void check_polygon(int) { missing_module(); }
 void check_superblock() { missing_module(); }
 void check_string() { missing_module(); }
-void check_vden() { missing_module(); }
 void check_curvi() { missing_module(); }
 void check_aquitard() { missing_module(); }
 void check_doublet() { missing_module(); }
