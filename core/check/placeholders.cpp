@@ -19,7 +19,6 @@ void check_droot() { missing_module(); }
 void check_linesink() { missing_module(); }
 void check_arel() { missing_module(); }
 void check_well() { missing_module(); }
-void check_warel() { missing_module(); }
 
 void check_control_sweep() { missing_module(); }
 void check_summary_sweep() { missing_module(); }
