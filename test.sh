@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in an
 # optimised build and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer.  The unit tests also run in one process, in
+# their order and shuffled with three seeds: they share the core's tables,
+# and each must start from the core-wide reset whatever ran before it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -11,6 +13,16 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# In a scratch directory: some tests leave the files of a run behind.
+unit_tests_in_one_process() {
+  local binary scratch
+  binary=$(realpath "$1")
+  scratch=$(mktemp -d)
+  (cd "$scratch" && "$binary" --gtest_brief=1 &&
+    for seed in 1 2 3; do "$binary" --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$seed; done)
+  rm -rf "$scratch"
+}
+unit_tests_in_one_process build/tests/tavro_tests
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_SANITIZE=ON -DTAVRO_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"

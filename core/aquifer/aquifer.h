@@ -21,6 +21,11 @@
 // equations of the measured-head fit (which uses `dwork` as its work
 // array).
 void aquifer_input(double* dwork, int matrix_side, int32_t* iwork, int half);
+// The AQUIFER module's own settings back to their start values: no SYSB
+// shift, DELT 0, no fit pending, ORDE and OVER 0, the module layer 1 and
+// the measured-head fit on (the core-wide reset; the model reset keeps
+// them).
+void aquifer_module_reset();
 // One measured-head point line of the current command line (X, Y, HEAD and
 // an optional label), stored in the newest measured-head group (a new one
 // for `polygon` and `layer` when the newest differs); `count` is raised when

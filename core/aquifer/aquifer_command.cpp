@@ -262,3 +262,9 @@ void aquifer_input(double* dwork, int matrix_side, int32_t*, int) {
     }
   }
 }
+
+void aquifer_module_reset() {
+  g_module = AquiferModule{};
+  aquifer_set_layer(1);
+  mhead_solve_set(true);
+}

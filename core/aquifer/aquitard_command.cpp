@@ -393,3 +393,9 @@ void aquitard_input(double* dwork, int equations, int32_t* iwork, int half) {
     }
   }
 }
+
+void aquitard_module_reset() {
+  g_atar = AtarModule{};
+  g_registration = Registration{};
+  for (int s = 0; s < 10; ++s) aquitard_draw_switch_set(s, false);
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
@@ -47,47 +48,17 @@ int count_slot(int kind) {
   }
 }
 
-struct PairTable {
-  int first[kAtarMaxPoints + 1] = {};
-  int npairs[kAtarMaxPoints + 1] = {};
-  double value[kAtarPairSlots + 1] = {};
-  double separating_head[kAtarPairSlots + 1] = {};
-  int fill = 1;
-};
+using PairTable = AtarFileState::Pairs;
+static_assert(std::extent_v<decltype(AtarFileState::side_count), 0> == kSideKinds &&
+                  std::extent_v<decltype(AtarFileState::side_count), 1> == kLayers + 1 &&
+                  std::extent_v<decltype(AtarFileState::lres_count)> == kBoundaries + 1,
+              "the file's image has the store's shape");
 
-struct AtarStore {
-  double tolerance = 1.0e-5;
-  int data_count = 0;
-  int kind_counts[5] = {};
-  int zone_count = 0;
-
-  int side_list[kSideKinds][kLayers + 1][3][kAtarMaxPoints] = {};
-  int side_count[kSideKinds][kLayers + 1][3] = {};
-  int lres_list[kBoundaries + 1][kAtarMaxPoints] = {};
-  int lres_count[kBoundaries + 1] = {};
-
-  int zone_polygon[kAtarMaxZones + 1] = {};
-  int zone_layer[kAtarMaxZones + 1] = {};
-  double zone_const[kAtarMaxZones + 1] = {};
-  int zone_npoints[kAtarMaxZones + 1] = {};
-  int zone_first[kAtarMaxZones + 1] = {};
-  int zone_pool[kAtarMaxPoints] = {};
-
-  int point_zone[kAtarMaxPoints + 1] = {};
-  int point_layer[kAtarMaxPoints + 1] = {};
-  int point_kind[kAtarMaxPoints + 1] = {};
-  int point_side[kAtarMaxPoints + 1] = {};
-  PointDp point_pos[kAtarMaxPoints + 1];
-  PointSp point_pos_sp[kAtarMaxPoints + 1];
-  double point_value[kAtarMaxPoints + 1] = {};
-  double point_head[kAtarMaxPoints + 1] = {};
+// The store is the file's image of its tables (every point, zone, list
+// and pair table) and what it keeps beside them: the spare values, the
+// entry and drawing switches and the module layer.
+struct AtarStore : AtarFileState {
   double point_spare[kAtarMaxPoints + 1] = {};
-  double point_coef[kAtarMaxPoints + 1] = {};
-  double point_const[kAtarMaxPoints + 1] = {};
-  double point_delta[kAtarMaxPoints + 1] = {};
-  int32_t point_label[kAtarMaxPoints + 1][4] = {};
-
-  PairTable mres, mfhe;
 
   bool lkup_flag = false;
   bool top_flag = true;
@@ -589,15 +560,6 @@ bool aquitard_put_point(int kind, int layer, int side, int boundary, int zone, P
 
 namespace {
 
-template <class A, class B>
-void copy_pairs(A& to, const B& from) {
-  std::memcpy(to.first, from.first, sizeof to.first);
-  std::memcpy(to.npairs, from.npairs, sizeof to.npairs);
-  std::memcpy(to.value, from.value, sizeof to.value);
-  std::memcpy(to.separating_head, from.separating_head, sizeof to.separating_head);
-  to.fill = from.fill;
-}
-
 bool list_sound(const AtarFileState& f, const int* list, int count, int kind, int layer, int side) {
   if (count < 0 || count > f.data_count) return false;
   for (int n = 0; n < count; ++n) {
@@ -642,70 +604,13 @@ bool state_is_sound(const AtarFileState& f) {
 
 }  // namespace
 
-void aquitard_file_state_get(AtarFileState& f) {
-  const AtarStore& s = at();
-  f.tolerance = s.tolerance;
-  f.data_count = s.data_count;
-  std::memcpy(f.kind_counts, s.kind_counts, sizeof s.kind_counts);
-  f.zone_count = s.zone_count;
-  std::memcpy(f.side_list, s.side_list, sizeof s.side_list);
-  std::memcpy(f.side_count, s.side_count, sizeof s.side_count);
-  std::memcpy(f.lres_list, s.lres_list, sizeof s.lres_list);
-  std::memcpy(f.lres_count, s.lres_count, sizeof s.lres_count);
-  std::memcpy(f.zone_polygon, s.zone_polygon, sizeof s.zone_polygon);
-  std::memcpy(f.zone_layer, s.zone_layer, sizeof s.zone_layer);
-  std::memcpy(f.zone_const, s.zone_const, sizeof s.zone_const);
-  std::memcpy(f.zone_npoints, s.zone_npoints, sizeof s.zone_npoints);
-  std::memcpy(f.zone_first, s.zone_first, sizeof s.zone_first);
-  std::memcpy(f.zone_pool, s.zone_pool, sizeof s.zone_pool);
-  std::memcpy(f.point_zone, s.point_zone, sizeof s.point_zone);
-  std::memcpy(f.point_layer, s.point_layer, sizeof s.point_layer);
-  std::memcpy(f.point_kind, s.point_kind, sizeof s.point_kind);
-  std::memcpy(f.point_side, s.point_side, sizeof s.point_side);
-  std::memcpy(f.point_pos, s.point_pos, sizeof s.point_pos);
-  std::memcpy(f.point_pos_sp, s.point_pos_sp, sizeof s.point_pos_sp);
-  std::memcpy(f.point_value, s.point_value, sizeof s.point_value);
-  std::memcpy(f.point_head, s.point_head, sizeof s.point_head);
-  std::memcpy(f.point_coef, s.point_coef, sizeof s.point_coef);
-  std::memcpy(f.point_const, s.point_const, sizeof s.point_const);
-  std::memcpy(f.point_delta, s.point_delta, sizeof s.point_delta);
-  std::memcpy(f.point_label, s.point_label, sizeof s.point_label);
-  copy_pairs(f.mres, s.mres);
-  copy_pairs(f.mfhe, s.mfhe);
-}
+void aquitard_file_state_get(AtarFileState& f) { f = at(); }
 
 // Added for the solution file: the store with its fits as they were saved.
 bool aquitard_file_state_set(const AtarFileState& f) {
   if (!state_is_sound(f)) return false;
   AtarStore& s = at();
-  s.tolerance = f.tolerance;
-  s.data_count = f.data_count;
-  std::memcpy(s.kind_counts, f.kind_counts, sizeof s.kind_counts);
-  s.zone_count = f.zone_count;
-  std::memcpy(s.side_list, f.side_list, sizeof s.side_list);
-  std::memcpy(s.side_count, f.side_count, sizeof s.side_count);
-  std::memcpy(s.lres_list, f.lres_list, sizeof s.lres_list);
-  std::memcpy(s.lres_count, f.lres_count, sizeof s.lres_count);
-  std::memcpy(s.zone_polygon, f.zone_polygon, sizeof s.zone_polygon);
-  std::memcpy(s.zone_layer, f.zone_layer, sizeof s.zone_layer);
-  std::memcpy(s.zone_const, f.zone_const, sizeof s.zone_const);
-  std::memcpy(s.zone_npoints, f.zone_npoints, sizeof s.zone_npoints);
-  std::memcpy(s.zone_first, f.zone_first, sizeof s.zone_first);
-  std::memcpy(s.zone_pool, f.zone_pool, sizeof s.zone_pool);
-  std::memcpy(s.point_zone, f.point_zone, sizeof s.point_zone);
-  std::memcpy(s.point_layer, f.point_layer, sizeof s.point_layer);
-  std::memcpy(s.point_kind, f.point_kind, sizeof s.point_kind);
-  std::memcpy(s.point_side, f.point_side, sizeof s.point_side);
-  std::memcpy(s.point_pos, f.point_pos, sizeof s.point_pos);
-  std::memcpy(s.point_pos_sp, f.point_pos_sp, sizeof s.point_pos_sp);
-  std::memcpy(s.point_value, f.point_value, sizeof s.point_value);
-  std::memcpy(s.point_head, f.point_head, sizeof s.point_head);
+  static_cast<AtarFileState&>(s) = f;
   std::fill(std::begin(s.point_spare), std::end(s.point_spare), 0.0);
-  std::memcpy(s.point_coef, f.point_coef, sizeof s.point_coef);
-  std::memcpy(s.point_const, f.point_const, sizeof s.point_const);
-  std::memcpy(s.point_delta, f.point_delta, sizeof s.point_delta);
-  std::memcpy(s.point_label, f.point_label, sizeof s.point_label);
-  copy_pairs(s.mres, f.mres);
-  copy_pairs(s.mfhe, f.mfhe);
   return true;
 }

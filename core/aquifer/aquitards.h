@@ -189,6 +189,9 @@ void aquitard_fit_mhead(int layer, int side, int nmax, double* work, int64_t wor
 // One data point line of the current command line (and, for MRES and
 // MFHE, its pair loop): x, y and, except for MRES and MFHE, the value.
 void aquitard_point_input(int kind, int layer, int side, int boundary, double delta);
+// The AQUITARD module's own settings back to their start values: layer 1,
+// DELT 0, SUPP off, every drawing switch off (the core-wide reset).
+void aquitard_module_reset();
 // Registration of data points by the varel subsystem: a sequence of calls,
 // `first` on the first, `finish` on the last; consecutive calls with one
 // polygon share a zone.  Kind code 2 adds an RRES point of (layer, place),

@@ -277,3 +277,9 @@ void poly_input(int level, int /*flag*/, bool& abandoned, int& polygon, int max_
     }
   }
 }
+
+void poly_module_reset() {
+  g_poly = PolyModule{};
+  bn_node_factor() = 1.0e-7;
+  bn_side_factor() = 0.0;
+}

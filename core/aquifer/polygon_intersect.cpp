@@ -28,13 +28,8 @@ struct IntersectState {
   bool visited[kBnMaxVertices + 1] = {};
 } g_isect;
 
-struct SideLists {
-  int groups = 0;
-  int counts[kBnSideListGroups + 1] = {};
-  PointDp starts[kBnSideListCapacity + 1];
-  PointDp ends[kBnSideListCapacity + 1];
-  int table[kBnSideListGroups + 1][kBnSideListCapacity + 1] = {};
-};
+// The side lists are the file's image of them.
+struct SideLists : BnSideListFileState {};
 
 SideLists& sides() {
   static SideLists* lists = new SideLists();
@@ -508,13 +503,13 @@ void bn_intersect(int& m, int a, int b, bool& found, bool& done) {
 
 void bn_sidelist_clear_counts() {
   SideLists& l = sides();
-  std::fill(std::begin(l.counts), std::end(l.counts), 0);
+  std::fill(std::begin(l.side_counts), std::end(l.side_counts), 0);
 }
 
 void bn_sidelist_reset(int groups) {
   SideLists& l = sides();
   l.groups = std::clamp(groups, 0, kBnSideListGroups);
-  std::fill(std::begin(l.counts), std::end(l.counts), 0);
+  std::fill(std::begin(l.side_counts), std::end(l.side_counts), 0);
 }
 
 bool bn_sidelist_add(PointDp start, PointDp end, bool& is_new, int& n, int g) {
@@ -522,25 +517,25 @@ bool bn_sidelist_add(PointDp start, PointDp end, bool& is_new, int& n, int g) {
   is_new = false;
   n = 0;
   if (g < 1 || g > kBnSideListGroups) return false;
-  for (int i = 1; i <= l.counts[g]; ++i) {
-    const int t = l.table[g][i];
-    if (l.starts[t] == start && l.ends[t] == end) {
+  for (int i = 1; i <= l.side_counts[g]; ++i) {
+    const int t = l.side_table[g][i];
+    if (l.side_starts[t] == start && l.side_ends[t] == end) {
       n = i;
       return true;
     }
   }
   int t = 1;
-  for (int h = 1; h <= g; ++h) t += l.counts[h];
+  for (int h = 1; h <= g; ++h) t += l.side_counts[h];
   if (t > kBnSideListCapacity) {
     msg_text(kMsgError, "+++maximum number of sides " + fmt_i(kBnSideListCapacity, 6) + " exceeded in bn module+++");
     return false;
   }
-  ++l.counts[g];
-  l.starts[t] = start;
-  l.ends[t] = end;
-  l.table[g][l.counts[g]] = t;
+  ++l.side_counts[g];
+  l.side_starts[t] = start;
+  l.side_ends[t] = end;
+  l.side_table[g][l.side_counts[g]] = t;
   is_new = true;
-  n = l.counts[g];
+  n = l.side_counts[g];
   return true;
 }
 
@@ -548,28 +543,28 @@ namespace {
 
 int side_position(int n, int g) {
   const SideLists& l = sides();
-  if (g < 1 || g > kBnSideListGroups || n < 1 || n > l.counts[g]) return 0;
-  return l.table[g][n];
+  if (g < 1 || g > kBnSideListGroups || n < 1 || n > l.side_counts[g]) return 0;
+  return l.side_table[g][n];
 }
 
 }  // namespace
 
-PointDp bn_sidelist_start(int n, int g) { return sides().starts[side_position(n, g)]; }
-PointDp bn_sidelist_end(int n, int g) { return sides().ends[side_position(n, g)]; }
+PointDp bn_sidelist_start(int n, int g) { return sides().side_starts[side_position(n, g)]; }
+PointDp bn_sidelist_end(int n, int g) { return sides().side_ends[side_position(n, g)]; }
 int bn_sidelist_index(int n, int g) { return side_position(n, g); }
-int bn_sidelist_count(int g) { return (g >= 1 && g <= kBnSideListGroups) ? sides().counts[g] : 0; }
+int bn_sidelist_count(int g) { return (g >= 1 && g <= kBnSideListGroups) ? sides().side_counts[g] : 0; }
 
 int bn_sidelist_total() {
   const SideLists& l = sides();
   int total = 0;
-  for (int g = 1; g <= l.groups; ++g) total += l.counts[g];
+  for (int g = 1; g <= l.groups; ++g) total += l.side_counts[g];
   return total;
 }
 
 void bn_sidelist_draw(int n, int g) {
   const int t = side_position(n, g);
   if (t == 0) return;
-  const PointDp a = sides().starts[t], b = sides().ends[t];
+  const PointDp a = sides().side_starts[t], b = sides().side_ends[t];
   plot_move_draw(PointSp(static_cast<float>(a.real()), static_cast<float>(a.imag())), 0);
   plot_move_draw(PointSp(static_cast<float>(b.real()), static_cast<float>(b.imag())), 1);
 }
@@ -579,8 +574,8 @@ void bn_sidelist_write(int n, int g, int unit) {
   if (t == 0) return;
   auto record = [](PointDp z) { return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1); };
   unit_write_text(unit, "\"side\" \"\" " + fmt_i(2, 8));
-  unit_write_text(unit, record(sides().starts[t]));
-  unit_write_text(unit, record(sides().ends[t]));
+  unit_write_text(unit, record(sides().side_starts[t]));
+  unit_write_text(unit, record(sides().side_ends[t]));
 }
 
 void bn_polygon_to_doublets(int p, int l, int a, int b) {
@@ -588,14 +583,7 @@ void bn_polygon_to_doublets(int p, int l, int a, int b) {
   for (int i = 1; i <= n; ++i) doublet_add_element(vertex(i, p), vertex(i + 1, p), l, a, b, a * b);
 }
 
-void bn_sidelist_file_get(BnFileState& f) {
-  const SideLists& l = sides();
-  f.groups = l.groups;
-  std::memcpy(f.side_counts, l.counts, sizeof l.counts);
-  std::copy(std::begin(l.starts), std::end(l.starts), f.side_starts);
-  std::copy(std::begin(l.ends), std::end(l.ends), f.side_ends);
-  std::memcpy(f.side_table, l.table, sizeof l.table);
-}
+void bn_sidelist_file_get(BnFileState& f) { static_cast<BnSideListFileState&>(f) = sides(); }
 
 // Added for the solution file (through bn_file_state_set): the side lists
 // as they were saved.
@@ -612,10 +600,9 @@ bool bn_sidelist_file_set(const BnFileState& f, bool check_only) {
   if (total > kBnSideListCapacity) return false;
   if (check_only) return true;
   SideLists& l = sides();
-  l.groups = f.groups;
-  for (int g = 0; g <= kBnSideListGroups; ++g) l.counts[g] = (g >= 1 && g <= f.groups) ? f.side_counts[g] : 0;
-  std::copy(std::begin(f.side_starts), std::end(f.side_starts), l.starts);
-  std::copy(std::begin(f.side_ends), std::end(f.side_ends), l.ends);
-  std::memcpy(l.table, f.side_table, sizeof l.table);
+  static_cast<BnSideListFileState&>(l) = f;
+  // Groups beyond the file's count hold no sides.
+  for (int g = 0; g <= kBnSideListGroups; ++g)
+    if (g < 1 || g > f.groups) l.side_counts[g] = 0;
   return true;
 }

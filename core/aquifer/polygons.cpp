@@ -24,35 +24,19 @@ namespace {
 constexpr double kPiSp = static_cast<double>(3.14159265358979f);
 constexpr double kFullTurnSp = static_cast<double>(6.2f);
 
-struct BnStore {
-  int npoly = 0;
-  int point_count = 0;
-  double tolerance = 1.0e-8;
-  float tolerance_sp = 0.001f;
+// The store is the file's image of its tables (BnStoreFileState: the
+// polygons, the points, the keys) and what it keeps beside them.
+struct BnStore : BnStoreFileState {
   double node_factor = 1.0e-7;
   double side_factor = 0.0;
-  int key_length = 0;
   int key_length_saved = 0;
   int selected = 0;
   int layer_current = -1;
   long serial = 0;
 
   // Per polygon, index 1..2500.
-  int vertex_counts[kBnMaxPolygons + 1] = {};
-  int vertex_index[kBnMaxPolygons + 1][kBnMaxVertices] = {};
-  double perimeters[kBnMaxPolygons + 1] = {};
-  double areas[kBnMaxPolygons + 1] = {};
-  double extents[kBnMaxPolygons + 1][4] = {};
   double node_tolerance[kBnMaxPolygons + 1] = {};
   double side_tolerance[kBnMaxPolygons + 1] = {};
-
-  // Per point, index 1..250000.
-  PointDp points[kBnMaxPoints + 1];
-  char labels[kBnMaxPoints + 1][kBnLabelWidth];
-  double side_lengths[kBnMaxPoints + 1] = {};
-  double vertex_angles[kBnMaxPoints + 1] = {};
-
-  char key_text[kBnKeyCapacity];
 
   // Caches of the varel kernels, per polygon.
   struct Cache {
@@ -75,7 +59,7 @@ BnStore& bn() {
   return *store;
 }
 
-bool valid_polygon(int p) { return p >= 1 && p <= bn().npoly; }
+bool valid_polygon(int p) { return p >= 1 && p <= bn().count; }
 
 // Vertex n of p wrapped fully (internal callers may step far round).
 int wrap_full(int n, int count) {
@@ -108,7 +92,7 @@ void clear_store(bool keep_settings) {
     std::fill(std::begin(s.areas), std::end(s.areas), 0.0);
     s.layer_current = -1;
   }
-  s.npoly = 0;
+  s.count = 0;
   std::fill(std::begin(s.vertex_counts), std::end(s.vertex_counts), 0);
   for (int i = 1; i <= s.point_count; ++i) std::memset(s.labels[i], ' ', kBnLabelWidth);
   s.point_count = 0;
@@ -145,7 +129,7 @@ void bn_clear() { clear_store(true); }
 int bn_store_polygon(const PointDp* vertices, const char (*labels)[kBnLabelWidth], int n,
                      std::string_view key) {
   BnStore& s = bn();
-  if (s.npoly >= kBnMaxPolygons) {
+  if (s.count >= kBnMaxPolygons) {
     write_capacity_error("+++YOU WILL EXCEEED THE MAXIMUM NUMBER, = " + fmt_i(kBnMaxPolygons, 4) +
                              " OF POLYGONS STORED;",
                          "THE FINAL ENTRY IS VOID+++");
@@ -168,7 +152,7 @@ int bn_store_polygon(const PointDp* vertices, const char (*labels)[kBnLabelWidth
     msg_text(kMsgError, "+++A POLYGON KEY MUST BE ONE WORD OF 1 TO 32 CHARACTERS; THE POLYGON WILL NOT BE STORED+++");
     return 0;
   }
-  const int p = s.npoly + 1;
+  const int p = s.count + 1;
   s.vertex_counts[p] = n;
   for (int i = 0; i < n; ++i) {
     const int point = s.point_count + 1 + i;
@@ -180,7 +164,7 @@ int bn_store_polygon(const PointDp* vertices, const char (*labels)[kBnLabelWidth
     s.vertex_index[p][i] = point;
   }
   s.point_count += n;
-  s.npoly = p;
+  s.count = p;
   s.key_length_saved = s.key_length;
   std::memcpy(s.key_text + s.key_length, key.data(), key.size());
   s.key_text[s.key_length + key.size()] = ' ';
@@ -201,9 +185,9 @@ bool bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_
 
 void bn_delete_last() {
   BnStore& s = bn();
-  if (s.npoly < 1) return;
-  s.vertex_counts[s.npoly] = 0;
-  --s.npoly;
+  if (s.count < 1) return;
+  s.vertex_counts[s.count] = 0;
+  --s.count;
   s.key_length = s.key_length_saved;
   std::memset(s.key_text + s.key_length, ' ', kBnKeyCapacity - s.key_length);
   changed();
@@ -285,14 +269,14 @@ void bn_get_polygon(PointDp* vertices, int& n, int32_t* key, int& key_length, in
 
 void poly_store_finish() {
   BnStore& s = bn();
-  for (int p = 1; p <= s.npoly; ++p) {
+  for (int p = 1; p <= s.count; ++p) {
     s.areas[p] = bn_signed_area(p);
     bn_extents(p, s.extents[p]);
   }
   changed();
 }
 
-int bn_polygon_count() { return bn().npoly; }
+int bn_polygon_count() { return bn().count; }
 int bn_max_polygons() { return kBnMaxPolygons; }
 int bn_max_vertices() { return kBnMaxVertices; }
 int bn_point_total() { return bn().point_count; }
@@ -459,7 +443,7 @@ void bn_draw_polygon(int p) {
 
 void bn_draw_all() {
   if (!poly_draw_switch()) return;
-  for (int p = 1; p <= bn().npoly; ++p) bn_draw_polygon(p);
+  for (int p = 1; p <= bn().count; ++p) bn_draw_polygon(p);
 }
 
 void bn_draw_vertex_list(int n, const PointSp* vertices) {
@@ -695,21 +679,21 @@ bool bn_side_cache_flag(PointDp z, int p) {
 
 void bn_vertex_cache_clear() {
   BnStore& s = bn();
-  for (int p = 1; p <= s.npoly; ++p)
+  for (int p = 1; p <= s.count; ++p)
     if (s.cache[p].vertex_pinned) return;
-  for (int p = 1; p <= s.npoly; ++p) s.cache[p].vertex_hit = false;
+  for (int p = 1; p <= s.count; ++p) s.cache[p].vertex_hit = false;
 }
 
 void bn_side_cache_clear() {
   BnStore& s = bn();
-  for (int p = 1; p <= s.npoly; ++p)
+  for (int p = 1; p <= s.count; ++p)
     if (s.cache[p].side_pinned) return;
-  for (int p = 1; p <= s.npoly; ++p) s.cache[p].side_hit = false;
+  for (int p = 1; p <= s.count; ++p) s.cache[p].side_hit = false;
 }
 
 void bn_cache_prime(PointDp z) {
   BnStore& s = bn();
-  for (int p = 1; p <= s.npoly; ++p) {
+  for (int p = 1; p <= s.count; ++p) {
     BnStore::Cache& c = s.cache[p];
     c.vertex_hit = c.vertex_pinned = c.side_hit = c.side_pinned = false;
     const int n = s.vertex_counts[p];
@@ -736,7 +720,7 @@ void bn_cache_prime(PointDp z) {
 
 void bn_cache_release() {
   BnStore& s = bn();
-  for (int p = 1; p <= s.npoly; ++p) {
+  for (int p = 1; p <= s.count; ++p) {
     BnStore::Cache& c = s.cache[p];
     c.vertex_hit = c.vertex_pinned = c.side_hit = c.side_pinned = false;
   }
@@ -746,7 +730,7 @@ namespace {
 
 bool find_side(PointDp z1, PointDp z2, int& side, int& p, double tol) {
   const BnStore& s = bn();
-  for (int q = 1; q <= s.npoly; ++q) {
+  for (int q = 1; q <= s.count; ++q) {
     for (int i = 1; i <= s.vertex_counts[q]; ++i) {
       if (std::abs(bn_vertex(i, q) - z1) < tol && std::abs(bn_vertex(i + 1, q) - z2) < tol) {
         side = i;
@@ -756,7 +740,7 @@ bool find_side(PointDp z1, PointDp z2, int& side, int& p, double tol) {
     }
   }
   side = 0;
-  p = s.npoly + 1;
+  p = s.count + 1;
   return false;
 }
 
@@ -773,22 +757,7 @@ bool bn_side_cache_lookup(PointDp c, PointDp z1, PointDp z2, int& side, int& p, 
 }
 
 void bn_file_state_get(BnFileState& f) {
-  const BnStore& s = bn();
-  f.count = s.npoly;
-  f.point_count = s.point_count;
-  f.tolerance = s.tolerance;
-  f.tolerance_sp = s.tolerance_sp;
-  std::memcpy(f.vertex_counts, s.vertex_counts, sizeof s.vertex_counts);
-  std::memcpy(f.vertex_index, s.vertex_index, sizeof s.vertex_index);
-  std::memcpy(f.perimeters, s.perimeters, sizeof s.perimeters);
-  std::memcpy(f.areas, s.areas, sizeof s.areas);
-  std::memcpy(f.extents, s.extents, sizeof s.extents);
-  std::memcpy(f.points, s.points, sizeof s.points);
-  std::memcpy(f.labels, s.labels, sizeof s.labels);
-  std::memcpy(f.side_lengths, s.side_lengths, sizeof s.side_lengths);
-  std::memcpy(f.vertex_angles, s.vertex_angles, sizeof s.vertex_angles);
-  f.key_length = s.key_length;
-  std::memcpy(f.key_text, s.key_text, sizeof s.key_text);
+  static_cast<BnStoreFileState&>(f) = bn();
   bn_sidelist_file_get(f);
 }
 
@@ -809,27 +778,13 @@ bool bn_file_state_set(const BnFileState& f) {
   // The file brings its solution along: the store is replaced without
   // the reset, which would mark the solution out of date.
   for (auto& c : s.cache) c = BnStore::Cache{};
-  s.npoly = f.count;
-  s.point_count = f.point_count;
-  s.tolerance = f.tolerance;
-  s.tolerance_sp = f.tolerance_sp;
-  std::memcpy(s.vertex_counts, f.vertex_counts, sizeof s.vertex_counts);
-  std::memcpy(s.vertex_index, f.vertex_index, sizeof s.vertex_index);
-  std::memcpy(s.perimeters, f.perimeters, sizeof s.perimeters);
-  std::memcpy(s.areas, f.areas, sizeof s.areas);
-  std::memcpy(s.extents, f.extents, sizeof s.extents);
-  std::memcpy(s.points, f.points, sizeof s.points);
-  std::memcpy(s.labels, f.labels, sizeof s.labels);
-  std::memcpy(s.side_lengths, f.side_lengths, sizeof s.side_lengths);
-  std::memcpy(s.vertex_angles, f.vertex_angles, sizeof s.vertex_angles);
-  s.key_length = f.key_length;
-  std::memcpy(s.key_text, f.key_text, sizeof s.key_text);
+  static_cast<BnStoreFileState&>(s) = f;
   // The last key starts after the blank that ends the one before it: a
   // deletion of the last polygon takes its key back from there.
   int start = s.key_length - 1;
   while (start > 0 && s.key_text[start - 1] != ' ') --start;
   s.key_length_saved = std::max(start, 0);
-  for (int p = 1; p <= s.npoly; ++p) {
+  for (int p = 1; p <= s.count; ++p) {
     const int n = s.vertex_counts[p];
     const double mean = n > 0 ? s.perimeters[p] / n : 0.0;
     s.node_tolerance[p] = s.node_factor * mean;

@@ -139,6 +139,9 @@ void bn_draw_all();
 // The drawing switch of the POLYGON module (DRAW ON/OFF), off at start.
 bool poly_draw_switch();
 void poly_draw_switch_set(bool on);
+// The POLYGON module's settings back to their start values: drawing off,
+// node factor 1.0e-7, side factor 0 (the core-wide reset).
+void poly_module_reset();
 void bn_draw_vertex_list(int n, const PointSp* vertices);
 // Layout records of p on a formatted unit: a header ("polygon", the key,
 // the count n + 1) and one record per vertex with vertex 1 repeated.
@@ -262,7 +265,8 @@ void bn_sidelist_clear_counts();
 // numbers of the common side table 1..5000).
 // ---------------------------------------------------------------------------
 
-struct BnFileState {
+// The store's own tables.
+struct BnStoreFileState {
   int count = 0;
   int point_count = 0;
   double tolerance = 1.0e-8;
@@ -278,12 +282,16 @@ struct BnFileState {
   double vertex_angles[kBnMaxPoints + 1] = {};
   int key_length = 0;
   char key_text[kBnKeyCapacity];
+};
+// The side lists.
+struct BnSideListFileState {
   int groups = 0;
   int side_counts[kBnSideListGroups + 1] = {};
   PointDp side_starts[kBnSideListCapacity + 1];
   PointDp side_ends[kBnSideListCapacity + 1];
   int side_table[kBnSideListGroups + 1][kBnSideListCapacity + 1] = {};
 };
+struct BnFileState : BnStoreFileState, BnSideListFileState {};
 void bn_file_state_get(BnFileState& state);
 // Replaces the store by `state` (a solution file read back); the node and
 // side factors, the store's layer and the selection stay, the caches are

@@ -9,16 +9,14 @@
 
 #include "aquifer/mheads.h"
 #include "aquifer/polygons.h"
-#include "arel/arel.h"
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
-#include "varel/varel.h"
-#include "warel/warel.h"
 
 namespace {
 
@@ -352,11 +350,11 @@ float zone_thickness_any_sp(int n, PointSp z) { return static_cast<float>(zone_t
 
 float zone_porosity_sp(int n, PointSp z) {
   if (n >= 1) return static_cast<float>(entry_rule(kPorosity, n, widen(z)));
-  float porosity = arel_boundary_porosity(n, z);
-  if (porosity == 0.0f) porosity = varel_boundary_porosity_sp(n, z);
-  if (porosity == 0.0f) porosity = warel_boundary_porosity(n, z);
-  if (porosity == 0.0f) porosity = static_cast<float>(aquifer_boundary_porosity_default());
-  return porosity;
+  for (const Family* f : family_porosity_order()) {
+    const float porosity = f->boundary_porosity(n, z);
+    if (porosity != 0.0f) return porosity;
+  }
+  return static_cast<float>(aquifer_boundary_porosity_default());
 }
 
 double zone_porosity(int n, PointDp z) {

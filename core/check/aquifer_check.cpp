@@ -164,3 +164,5 @@ void check_aquifer() {
   g_aquifer_check.layer = aquifer_layer_count();
   check_module_loop(kText, nullptr, kTable, banner, run);
 }
+
+void check_aquifer_reset() { g_aquifer_check = AquiferCheck{}; }

@@ -13,6 +13,12 @@
 
 // CHEC: the CHECK command module; returns on RETURN.
 void check_input();
+// The settings of CHECK and of its level-2 modules back to their start
+// values (the core-wide reset): layer 1, the top side, no derivative, DELT
+// 0.  check_aquifer_reset and check_given_reset are its parts.
+void check_reset();
+void check_aquifer_reset();
+void check_given_reset();
 // The stored message of the check level now running, for the message
 // writer's replay; false when that level holds none.
 bool check_stored_message(std::string& line);
@@ -38,7 +44,8 @@ void check_given_summary();
 void check_aquifer_summary();
 
 // Modules of families whose checks are not built yet; each answers as a
-// missing module does (the illegal-command flag, reported by CHECK).
+// missing module does (the illegal-command flag, reported by CHECK).  CHECK
+// reaches each through the family's entry (elements/family.h).
 void check_trace();
 void check_polygon(int level);
 void check_superblock();
@@ -55,6 +62,7 @@ void check_well();
 void check_warel();
 
 // The sweeps of CONT and SUMM: every family's control-point check (mode 0)
-// and every family's summary, in a fixed order.
+// and every family's summary, in the fixed orders of the entries
+// (elements/families.cpp); a family without the routine is passed over.
 void check_control_sweep();
 void check_summary_sweep();

@@ -17,6 +17,7 @@
 #include "command/str_utils.h"
 #include "density/density.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "plot/plot_blocks.h"
 
 namespace {
@@ -338,25 +339,25 @@ void run(int command) {
   switch (command) {
     case kSumm: check_summary_sweep(); break;
     case kCont: check_control_sweep(); break;
-    case kAqui: check_aquifer(); break;
-    case kGive: check_given(); break;
-    case kRefe: check_reference(); break;
-    case kPoly: check_polygon(2); break;
-    case kSupe: check_superblock(); break;
-    case kTrac: check_trace(); break;
+    case kAqui: family_check(kZoneFamily); break;
+    case kGive: family_check(kGivenFamily); break;
+    case kRefe: family_check(kReferenceFamily); break;
+    case kPoly: family_check(kPolygonFamily); break;
+    case kSupe: family_check(kSuperblockFamily); break;
+    case kTrac: family_check(kTraceFamily); break;
     case kVare:
-    case kMlar: check_varel(); break;
-    case kStri: check_string(); break;
-    case kVden: check_vden(); break;
+    case kMlar: family_check(kVarelFamily); break;
+    case kStri: family_check(kStringFamily); break;
+    case kVden: family_check(kDensityFamily); break;
     case kCure:
-    case kSdat: check_curvi(); break;
-    case kAtar: check_aquitard(); break;
-    case kDoub: check_doublet(); break;
-    case kDroo: check_droot(); break;
-    case kLine: check_linesink(); break;
-    case kArel: check_arel(); break;
-    case kWell: check_well(); break;
-    case kWare: check_warel(); break;
+    case kSdat: family_check(kCurviFamily); break;
+    case kAtar: family_check(kAquitardFamily); break;
+    case kDoub: family_check(kDoubletFamily); break;
+    case kDroo: family_check(kDrootFamily); break;
+    case kLine: family_check(kLinesinkFamily); break;
+    case kArel: family_check(kArelFamily); break;
+    case kWell: family_check(kWellFamily); break;
+    case kWare: family_check(kWarelFamily); break;
 
     case kLaye: set_layer(); break;
     case kTop: g_check.side = 1; break;
@@ -406,4 +407,10 @@ void check_input() {
     if (command == kRetu) return;
     run(command);
   }
+}
+
+void check_reset() {
+  g_check = CheckState{};
+  check_aquifer_reset();
+  check_given_reset();
 }

@@ -98,3 +98,5 @@ void check_given() {
   g_given_check.layer = layer_get_current();
   check_module_loop(kText, nullptr, kTable, banner, run);
 }
+
+void check_given_reset() { g_given_check = GivenCheck{}; }

@@ -21,6 +21,7 @@
 #include "curvi/curvi.h"
 #include "density/density.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
@@ -81,9 +82,7 @@ void solve_sequence(CoreWork& work, bool first_solve, bool set_step) {
 void zero_start_solve(CoreWork& work) {
   solve_pass_counter_set(0);
   solve_reset();
-  doublet_zero_strengths();
-  curvi_zero_strengths();
-  varel_zero_strengths();
+  for (const Family* f : family_zero_strength_order()) f->zero_strengths();
   solve_sequence(work, false, false);
 }
 
@@ -221,7 +220,7 @@ bool stop_command() {
 
 }  // namespace
 
-void cmd_command_set_init() { g_set.matr = false; }
+void cmd_command_set_init() { g_set = CommandSetState{}; }
 
 void cmd_end_run() {
   fiplot_close();

@@ -2,13 +2,16 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
+#include "check/check.h"
 #include "command/command_line.h"
+#include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/switch_command.h"
@@ -66,11 +69,14 @@ int lookup_single(int table) {
   return word;
 }
 
+// The name of a model that has none yet; the title starts as it.
+constexpr const char* kUnnamedModel = "UNNAMED";
+
 void initialise() {
   const int units[] = {unit_table(kUtInput), unit_table(kUtMessage), unit_table(kUtError),
                        unit_table(kUtOutput), -1};
   SETLU(units);
-  cmd_put_file_name("UNNAMED");
+  cmd_put_file_name(kUnnamedModel);
   grid_title_set(cmd_file_name().view());
   g_menu.grid_capacity = static_cast<int>(kMatrixSide * std::sqrt(2.0));
   aquifer_stack_bases();
@@ -79,6 +85,31 @@ void initialise() {
                             fmt_i(static_cast<long long>(g_menu.grid_capacity) * g_menu.grid_capacity, 10));
   layer_set_current(1);
   cmd_command_set_init();
+}
+
+// The work storage back to zero, as at start: the grid values, the
+// tracer's lists and the solution's work arrays of the last model go.  The
+// large block is scratch of a single solve and keeps its pages unmapped.
+void clear_work(CoreWork& w) {
+  std::fill_n(w.dwork, kDoubleWorkLength, 0.0);
+  std::fill_n(w.iwork, kIntWorkLength, 0);
+  std::fill_n(w.cwork_a, kSolveCapacity, std::complex<double>());
+  std::fill_n(w.iwork_a, kSolveCapacity, 0);
+  std::fill_n(w.dwork_a1, kSolveCapacity, 0.0);
+  std::fill_n(w.dwork_a2, kSolveCapacity, 0.0);
+  std::fill_n(w.dwork_a3, kMaxEquations + 1, 0.0);
+  std::fill_n(w.iwork_b, kSolveCapacity, 0);
+  std::fill_n(w.cwork_b, kSolveCapacity, std::complex<double>());
+  std::fill_n(w.iwork_c, kSolveCapacity, 0);
+  std::fill_n(w.dwork_b1, kSolveCapacity, 0.0);
+  std::fill_n(w.dwork_b2, kSolveCapacity, 0.0);
+  std::fill_n(w.dwork_b3, kMaxEquations + 1, 0.0);
+  std::fill_n(w.iwork_d, kSolveCapacity, 0);
+  std::fill_n(w.iwork_e, kMaxEquations + 1, 0);
+  std::fill_n(w.iwork_f, kMaxEquations + 1, 0);
+  std::fill_n(w.iwork_g, kMaxEquations + 1, 0);
+  std::fill_n(w.iwork_h, kSolveCapacity, 0);
+  std::fill_n(w.iwork_i, kSolveCapacity + 1, 0);
 }
 
 void command_loop(CoreWork& work) {
@@ -140,6 +171,22 @@ CoreWork& core_work() {
     return w;
   }();
   return work;
+}
+
+void core_reset() {
+  clear_work(core_work());
+  field_reset_all();
+  family_settings_reset_all();
+  core_state_reset();
+  check_reset();
+  cmd_command_set_init();
+  cmd_set_usa_flag(true);
+  switch_set_overwrite(0);
+  for (int kind = 1; kind <= kPrefixHelp; ++kind) file_set_prefix(kind, "");
+  zone_caches_clear();
+  grid_title_set(kUnnamedModel);
+  layer_set_current(1);
+  cmd_clear_flags();
 }
 
 void cmd_main_entry(int mode) { cmd_main_menu(core_work(), mode); }

@@ -85,3 +85,13 @@ void cmd_end_run();
 
 // Initialisation of the command set's own state (MATR toggle and the like).
 void cmd_command_set_init();
+
+// The core-wide reset: every module back to the state the initialisation
+// (mode 1) leaves: the model reset (field_reset_all), then the settings
+// that it keeps (the time and its steps, each command module's own
+// settings, the plot settings, CHECK), the title "UNNAMED" and layer 1.
+// The work storage is zero again (the grid values live there), SWITCH's
+// overwrite switch is off and its prefixes empty; the logical units, the
+// open files and the channels are the console session's and stay.
+// The front end's "new model" and every unit-test fixture call it.
+void core_reset();

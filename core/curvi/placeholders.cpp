@@ -1,6 +1,12 @@
-// Stand-ins for the curvilinear modules until they are built.
+// Stand-ins for the curvilinear modules until they are built: each
+// answers as the family does with no element (a command module as a
+// missing one does), under the name the built routine will have.  A built
+// routine replaces its stand-in here.
+#include "check/check.h"
 #include "command/command_line.h"
 #include "curvi/curvi.h"
+#include "solve/equation_group.h"
+#include "solve/file_sections.h"
 
 void curvi_input() { cmd_flags().illegal = true; }
 void string_input() { cmd_flags().illegal = true; }
@@ -24,3 +30,15 @@ void curvi_draw_layout(int) {}
 void string_draw() {}
 void string_changed_set(bool) {}
 void curvi_changed_set(bool) {}
+
+// The file sections move nothing; the equation group has no control
+// points, no unknowns and no report; the check modules are missing.
+void curvi_restart_io(int, int, int&) {}
+void string_restart_io(int, int, int&) {}
+void curvi_layout_io(int, int, int&, int) {}
+const EqGroup& curvi_eq_group() {
+  static const EqGroup group;
+  return group;
+}
+void check_curvi() { cmd_flags().illegal = true; }
+void check_string() { cmd_flags().illegal = true; }

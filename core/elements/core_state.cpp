@@ -30,11 +30,15 @@ struct CoreState {
   int save_length = 8;
   bool default_name = true;
   GridElevation elevation;
-} g_core = [] {
+};
+
+CoreState start_state() {
   CoreState s{};
   std::memset(s.save_name, ' ', sizeof s.save_name);
   return s;
-}();
+}
+
+CoreState g_core = start_state();
 
 }  // namespace
 
@@ -142,3 +146,5 @@ bool field_grid_elevation_get(float& elevation, bool& top, bool& base) {
 }
 
 const GridElevation& field_grid_elevation() { return g_core.elevation; }
+
+void core_state_reset() { g_core = start_state(); }

@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+// Every value below back to its start value (the core-wide reset).
+void core_state_reset();
+
 // ---------------------------------------------------------------------------
 // Current layer and leakage boundary
 // ---------------------------------------------------------------------------

@@ -295,3 +295,8 @@ void doublet_input() {
     }
   }
 }
+
+void doublet_module_reset() {
+  g_module = DoubletModule{};
+  doublet_min_terms_set(5);
+}

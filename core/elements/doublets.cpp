@@ -23,24 +23,13 @@ struct DoubletTable {
   int count = 0;
   int count_by_layer[kDoubletLayers + 1] = {};
 
-  // Per doublet, entries 1..count (entry 0 unused).
-  PointDp z1[kCap + 1];
-  PointDp z2[kCap + 1];
-  double length[kCap + 1];
-  int order[kCap + 1];
-  int overspec[kCap + 1];
-  int ncp[kCap + 1];
-  int layer[kCap + 1];
-  double coef[kCap + 1][kDoubletMaxOrder];
-  // P: the jump mu(X) as a power series; Q: the polynomial part of the line
-  // integral of mu; FAR: its far-field coefficients (Z^-1 .. Z^-200).
-  double series_p[kCap + 1][kDoubletMaxOrder];
-  double series_q[kCap + 1][kDoubletMaxOrder];
-  double series_far[kCap + 1][kDoubletFarTerms];
-  // False while every coefficient is zero: the sums skip the doublet.
+  // Per doublet, entries 1..count (entry 0 unused): the doublet as the
+  // file keeps it (its series P, the jump mu(X) as a power series; Q, the
+  // polynomial part of the line integral of mu; FAR, its far-field
+  // coefficients Z^-1 .. Z^-200), and whether any coefficient is nonzero
+  // (the sums skip it while none is).
+  DoubletRecord rec[kCap + 1];
   bool has_strength[kCap + 1];
-  PointDp control[kCap + 1][kDoubletMaxControlPoints];
-  DoubletSideProps side[kCap + 1];
 
   // Settings of the doublet functions.
   double tolerance = 1.0e-6;
@@ -76,15 +65,15 @@ bool same_value(double a, double b) {
 bool same_point(PointDp p, PointDp q) { return same_value(p.real(), q.real()) && same_value(p.imag(), q.imag()); }
 
 void zero_series(int n) {
-  std::fill(g_db.coef[n], g_db.coef[n] + kDoubletMaxOrder, 0.0);
-  std::fill(g_db.series_p[n], g_db.series_p[n] + kDoubletMaxOrder, 0.0);
-  std::fill(g_db.series_q[n], g_db.series_q[n] + kDoubletMaxOrder, 0.0);
-  std::fill(g_db.series_far[n], g_db.series_far[n] + kDoubletFarTerms, 0.0);
+  std::fill(g_db.rec[n].coef, g_db.rec[n].coef + kDoubletMaxOrder, 0.0);
+  std::fill(g_db.rec[n].series_p, g_db.rec[n].series_p + kDoubletMaxOrder, 0.0);
+  std::fill(g_db.rec[n].series_q, g_db.rec[n].series_q + kDoubletMaxOrder, 0.0);
+  std::fill(g_db.rec[n].series_far, g_db.rec[n].series_far + kDoubletFarTerms, 0.0);
   g_db.has_strength[n] = false;
 }
 
 void clear_slot(int n) {
-  g_db.ncp[n] = 2;
+  g_db.rec[n].ncp = 2;
   zero_series(n);
 }
 
@@ -116,13 +105,13 @@ bool entry_acceptable(PointDp start, PointDp end, int layer) {
 
 int append(PointDp start, PointDp end, int layer, int order, int overspec, int ncp) {
   const int n = ++g_db.count;
-  g_db.z1[n] = start;
-  g_db.z2[n] = end;
-  g_db.length[n] = std::abs(end - start);
-  g_db.layer[n] = layer;
-  g_db.order[n] = order;
-  g_db.overspec[n] = overspec;
-  g_db.ncp[n] = ncp;
+  g_db.rec[n].z1 = start;
+  g_db.rec[n].z2 = end;
+  g_db.rec[n].length = std::abs(end - start);
+  g_db.rec[n].layer = layer;
+  g_db.rec[n].order = order;
+  g_db.rec[n].overspec = overspec;
+  g_db.rec[n].ncp = ncp;
   doublet_tables_for(n);
   return n;
 }
@@ -201,11 +190,11 @@ bool doublet_fe_add(int layer, PointDp start, PointDp end, int order, int oversp
 
 bool doublet_fe_get(int n, int& layer, PointDp& start, PointDp& end, int& order, int& overspec) {
   if (n < 1 || n > g_db.count) return false;
-  layer = g_db.layer[n];
-  start = g_db.z1[n];
-  end = g_db.z2[n];
-  order = g_db.order[n];
-  overspec = g_db.overspec[n];
+  layer = g_db.rec[n].layer;
+  start = g_db.rec[n].z1;
+  end = g_db.rec[n].z2;
+  order = g_db.rec[n].order;
+  overspec = g_db.rec[n].overspec;
   return true;
 }
 
@@ -221,8 +210,8 @@ int doublet_changed_count() { return g_db.changed_count; }
 
 bool doublet_is_duplicate(PointDp p, PointDp q) {
   for (int n = 1; n <= g_db.count; ++n) {
-    if (same_point(p, g_db.z1[n]) && same_point(q, g_db.z2[n])) return true;
-    if (same_point(p, g_db.z2[n]) && same_point(q, g_db.z1[n])) return true;
+    if (same_point(p, g_db.rec[n].z1) && same_point(q, g_db.rec[n].z2)) return true;
+    if (same_point(p, g_db.rec[n].z2) && same_point(q, g_db.rec[n].z1)) return true;
   }
   return false;
 }
@@ -247,7 +236,7 @@ void doublet_count_by_layer() {
   std::fill(g_db.count_by_layer, g_db.count_by_layer + kDoubletLayers + 1, 0);
   const int layers = std::min(aquifer_layer_count(), kDoubletLayers);
   for (int n = 1; n <= g_db.count; ++n)
-    if (g_db.layer[n] >= 1 && g_db.layer[n] <= layers) ++g_db.count_by_layer[g_db.layer[n]];
+    if (g_db.rec[n].layer >= 1 && g_db.rec[n].layer <= layers) ++g_db.count_by_layer[g_db.rec[n].layer];
 }
 
 int doublet_count_in_layer(int layer) {
@@ -272,7 +261,7 @@ int doublet_max_overspec() { return kDoubletMaxOverspec; }
 // ---------------------------------------------------------------------------
 
 void doublet_tables_for(int n) {
-  for (int c = 1; c <= g_db.order[n]; ++c) {
+  for (int c = 1; c <= g_db.rec[n].order; ++c) {
     int terms = kDoubletFarTerms;
     num_cheb_tables(c, terms);
   }
@@ -285,48 +274,48 @@ void doublet_tables_for(int n) {
 void doublet_build_series() {
   for (int n = 1; n <= g_db.count; ++n) {
     doublet_tables_for(n);
-    const int m = g_db.order[n];
-    const double* c = g_db.coef[n];
+    const int m = g_db.rec[n].order;
+    const double* c = g_db.rec[n].coef;
     for (int k = 1; k <= m; ++k) {
       double p = 0.0, q = 0.0;
       for (int h = k; h <= m; ++h) {
         p += c[h - 1] * num_cheb_power_coef(h, k);
         q += c[h - 1] * num_cheb_poly_part_coef(h, k);
       }
-      g_db.series_p[n][k - 1] = p;
-      g_db.series_q[n][k - 1] = k < m ? q : 0.0;
+      g_db.rec[n].series_p[k - 1] = p;
+      g_db.rec[n].series_q[k - 1] = k < m ? q : 0.0;
     }
     for (int k = 1; k <= kDoubletFarTerms; ++k) {
       double f = 0.0;
       for (int h = 1; h <= m; ++h) f += c[h - 1] * num_cheb_far_coef(h, k);
-      g_db.series_far[n][k - 1] = f;
+      g_db.rec[n].series_far[k - 1] = f;
     }
     g_db.has_strength[n] = std::any_of(c, c + m, [](double v) { return v != 0.0; });
   }
 }
 
-const double* doublet_series_p(int n) { return g_db.series_p[n]; }
-const double* doublet_series_q(int n) { return g_db.series_q[n]; }
-const double* doublet_series_far(int n) { return g_db.series_far[n]; }
+const double* doublet_series_p(int n) { return g_db.rec[n].series_p; }
+const double* doublet_series_q(int n) { return g_db.rec[n].series_q; }
+const double* doublet_series_far(int n) { return g_db.rec[n].series_far; }
 bool doublet_has_strength(int n) { return g_db.has_strength[n]; }
 
 // ---------------------------------------------------------------------------
 // Access
 // ---------------------------------------------------------------------------
 
-PointDp doublet_z1(int n) { return g_db.z1[n]; }
-PointDp doublet_z2(int n) { return g_db.z2[n]; }
-double doublet_length(int n) { return g_db.length[n]; }
-int doublet_order(int n) { return g_db.order[n]; }
-int doublet_overspec(int n) { return g_db.overspec[n]; }
-int doublet_ncp(int n) { return g_db.ncp[n]; }
-int doublet_layer(int n) { return g_db.layer[n]; }
-double doublet_coef(int n, int h) { return g_db.coef[n][h - 1]; }
-void doublet_coef_set(int n, int h, double value) { g_db.coef[n][h - 1] = value; }
-PointDp doublet_control_point(int n, int j) { return g_db.control[n][j - 1]; }
-void doublet_control_point_set(int n, int j, PointDp z) { g_db.control[n][j - 1] = z; }
-const DoubletSideProps& doublet_side_props(int n) { return g_db.side[n]; }
-void doublet_side_props_set(int n, const DoubletSideProps& props) { g_db.side[n] = props; }
+PointDp doublet_z1(int n) { return g_db.rec[n].z1; }
+PointDp doublet_z2(int n) { return g_db.rec[n].z2; }
+double doublet_length(int n) { return g_db.rec[n].length; }
+int doublet_order(int n) { return g_db.rec[n].order; }
+int doublet_overspec(int n) { return g_db.rec[n].overspec; }
+int doublet_ncp(int n) { return g_db.rec[n].ncp; }
+int doublet_layer(int n) { return g_db.rec[n].layer; }
+double doublet_coef(int n, int h) { return g_db.rec[n].coef[h - 1]; }
+void doublet_coef_set(int n, int h, double value) { g_db.rec[n].coef[h - 1] = value; }
+PointDp doublet_control_point(int n, int j) { return g_db.rec[n].control[j - 1]; }
+void doublet_control_point_set(int n, int j, PointDp z) { g_db.rec[n].control[j - 1] = z; }
+const DoubletSideProps& doublet_side_props(int n) { return g_db.rec[n].side; }
+void doublet_side_props_set(int n, const DoubletSideProps& props) { g_db.rec[n].side = props; }
 
 // ---------------------------------------------------------------------------
 // Settings
@@ -382,36 +371,22 @@ std::string point_record(PointDp z) { return fmt_e(z.real(), 23, 15, 1) + fmt_e(
 
 void doublet_draw(int layer) {
   for (int n = 1; n <= g_db.count; ++n) {
-    if (g_db.layer[n] != layer) continue;
-    plot_move_draw(to_sp(g_db.z1[n]), 0);
-    plot_move_draw(to_sp(g_db.z2[n]), 1);
+    if (g_db.rec[n].layer != layer) continue;
+    plot_move_draw(to_sp(g_db.rec[n].z1), 0);
+    plot_move_draw(to_sp(g_db.rec[n].z2), 1);
   }
 }
 
 void doublet_layout_records(int layer, int unit) {
   for (int n = 1; n <= g_db.count; ++n) {
-    if (g_db.layer[n] != layer) continue;
+    if (g_db.rec[n].layer != layer) continue;
     unit_write_text(unit, "\"doublet\" \"\" " + fmt_i(-2, 8));
-    unit_write_text(unit, point_record(g_db.z1[n]));
-    unit_write_text(unit, point_record(g_db.z2[n]));
+    unit_write_text(unit, point_record(g_db.rec[n].z1));
+    unit_write_text(unit, point_record(g_db.rec[n].z2));
   }
 }
 
-void doublet_record_get(int n, DoubletRecord& r) {
-  r.side = g_db.side[n];
-  r.z1 = g_db.z1[n];
-  r.z2 = g_db.z2[n];
-  r.length = g_db.length[n];
-  r.order = g_db.order[n];
-  r.overspec = g_db.overspec[n];
-  r.layer = g_db.layer[n];
-  std::copy(g_db.coef[n], g_db.coef[n] + kDoubletMaxOrder, r.coef);
-  std::copy(g_db.series_p[n], g_db.series_p[n] + kDoubletMaxOrder, r.series_p);
-  std::copy(g_db.series_q[n], g_db.series_q[n] + kDoubletMaxOrder, r.series_q);
-  std::copy(g_db.series_far[n], g_db.series_far[n] + kDoubletFarTerms, r.series_far);
-  r.ncp = g_db.ncp[n];
-  std::copy(g_db.control[n], g_db.control[n] + kDoubletMaxControlPoints, r.control);
-}
+void doublet_record_get(int n, DoubletRecord& r) { r = g_db.rec[n]; }
 
 // Added for the solution file, which brings back the table with its
 // solved coefficients and series.
@@ -423,19 +398,7 @@ bool doublet_restore_record(const DoubletRecord& r) {
       r.layer > kDoubletLayers || !finite(r.z1) || !finite(r.z2) || r.z1 == r.z2)
     return false;
   const int n = ++g_db.count;
-  g_db.side[n] = r.side;
-  g_db.z1[n] = r.z1;
-  g_db.z2[n] = r.z2;
-  g_db.length[n] = r.length;
-  g_db.order[n] = r.order;
-  g_db.overspec[n] = r.overspec;
-  g_db.layer[n] = r.layer;
-  std::copy(r.coef, r.coef + kDoubletMaxOrder, g_db.coef[n]);
-  std::copy(r.series_p, r.series_p + kDoubletMaxOrder, g_db.series_p[n]);
-  std::copy(r.series_q, r.series_q + kDoubletMaxOrder, g_db.series_q[n]);
-  std::copy(r.series_far, r.series_far + kDoubletFarTerms, g_db.series_far[n]);
-  g_db.ncp[n] = r.ncp;
-  std::copy(r.control, r.control + kDoubletMaxControlPoints, g_db.control[n]);
+  g_db.rec[n] = r;
   g_db.has_strength[n] = std::any_of(r.coef, r.coef + r.order, [](double v) { return v != 0.0; });
   return true;
 }

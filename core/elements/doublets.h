@@ -114,6 +114,9 @@ int doublet_changed_count();
 // (tolerance 1.0e-8, far-field distance 2.0, 200 terms; MINT stays); the
 // changed word becomes -1; the solution is out of date.
 void doublet_reset();
+// The DOUBLET module's settings back to their start values, and the least
+// number of far-field terms 5 again (the core-wide reset).
+void doublet_module_reset();
 // Empties the table; settings and changed word stay (the front end's sync).
 void doublet_clear();
 // Rebuilds the doublet count of each layer in use.

@@ -95,6 +95,9 @@ void droot_sort_and_index();
 // transmissivities, heads, resistances and reserved values 0, widths 1.0,
 // porosities 0.3, layers 1, labels empty; then the solution is out of date.
 void droot_reset();
+// The DOUBLE-ROOT module's settings back to their start values: layer 1,
+// POLE 0 1, CONT 1, DELT 0.5 (the core-wide reset).
+void droot_module_reset();
 
 // Settings of the table block.  The setters refuse (false) values that make
 // the mapping degenerate: RAD must be above 0, TOL within (0, 0.5).

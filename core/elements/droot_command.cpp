@@ -270,3 +270,5 @@ void droot_input() {
     }
   }
 }
+
+void droot_module_reset() { g_droot = DrootModule{}; }

@@ -71,6 +71,9 @@ PointSp well_discharge_box(int box, int layer, PointSp z);
 // false, with an error line, leaves the tables as they were.
 void well_box_tables_get(NearBoxTables& tables);
 bool well_box_tables_set(const NearBoxTables& tables);
+// Empties the near lists (the wells' reset: no list may name a well that
+// is gone, or a file written next would not read back).
+void well_box_tables_clear();
 
 // ---------------------------------------------------------------------------
 // Line-sinks
@@ -88,3 +91,5 @@ PointSp linesink_discharge_box(int box, int layer, PointSp z);
 void linesink_unit_coefficients(int n, bool infinity, PointSp centre, double scale, int terms, PointDp* w);
 void linesink_box_tables_get(NearBoxTables& tables);
 bool linesink_box_tables_set(const NearBoxTables& tables);
+// Empties the near lists (the line-sinks' reset).
+void linesink_box_tables_clear();

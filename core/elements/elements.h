@@ -39,6 +39,9 @@ void field_draw_section_zones(int lowest, int first, float x1, float y1, float x
 // line), then the reset of every module and of the solution state.  The
 // time settings, the transient-save name and the grid elevation stay.
 void field_reset_all();
+// Every family's own settings back to their start values, which the model
+// reset keeps (a part of the core-wide reset, core_reset).
+void family_settings_reset_all();
 // Passes the flag to the changed mark of every module whose tables the
 // front end mirrors (after a solution file was read).
 void field_set_changed_all(bool changed);

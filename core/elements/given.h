@@ -28,6 +28,8 @@ float given_leakage(int layer, int boundary, PointSp z);
 void given_draw(int layer);
 // No rain (its semi-axes 1), no uniform flow, no ponds.
 void given_reset();
+// The GIVEN module's layer back to 1 (the core-wide reset).
+void given_module_reset();
 
 // Setters of the command module; each refuses (false, nothing written)
 // what would make the potential meaningless or overrun the table: a rain

@@ -105,3 +105,5 @@ void given_input() {
     }
   }
 }
+
+void given_module_reset() { g_module = GivenModule{}; }

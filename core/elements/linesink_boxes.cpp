@@ -133,3 +133,5 @@ bool linesink_box_tables_set(const NearBoxTables& tables) {
   return near_box_tables_take(g_boxes.near, tables, linesink_count_get(), linesink_layer,
                               "+++THE SUPERBLOCK LISTS OF THE LINE-SINKS ON FILE DO NOT FIT THE LINE-SINKS+++");
 }
+
+void linesink_box_tables_clear() { g_boxes = LinesinkBoxTables{}; }

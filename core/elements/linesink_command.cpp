@@ -208,3 +208,5 @@ void linesink_input() {
     }
   }
 }
+
+void linesink_module_reset() { g_module = LinesinkModule{}; }

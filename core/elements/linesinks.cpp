@@ -7,6 +7,7 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "elements/element_boxes.h"
 #include "solve/solve.h"
 
 namespace {
@@ -111,6 +112,7 @@ void linesink_reset() {
   }
   std::memset(t.label, ' ', sizeof t.label);
   t.sbfar = 1.5f;
+  linesink_box_tables_clear();
   solve_invalidate();
 }
 

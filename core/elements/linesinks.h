@@ -72,6 +72,8 @@ bool linesink_change_head(int n, PointSp z1, PointSp z2, float head);
 // 0, labels blank, layers 1, far factor 1.5; then the solution is out of
 // date.
 void linesink_reset();
+// The LINE-SINK module's layer back to 1 (the core-wide reset).
+void linesink_module_reset();
 // SBFA: the far factor of the superblock near test becomes r * 0.5.
 void linesink_sbfar_set(float r);
 

@@ -105,3 +105,5 @@ void reference_input(bool& hand_back) {
     module_set_layer(g_module.layer);
   }
 }
+
+void ref_module_reset() { g_module = ReferenceModule{}; }

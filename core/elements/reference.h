@@ -17,6 +17,8 @@ PointSp ref_layer_constant(int layer);
 // Points, heads and constants of all layers back to 0; the aquifer data are
 // marked changed for the front end (the model reset).
 void ref_reset();
+// The REFERENCE module's layer back to 1 (the core-wide reset).
+void ref_module_reset();
 
 // The reference data of a layer 1..6 (0 for any other layer).
 float ref_head_get(int layer);

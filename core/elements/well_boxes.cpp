@@ -96,3 +96,5 @@ bool well_box_tables_set(const NearBoxTables& tables) {
   return near_box_tables_take(g_boxes.near, tables, well_count(), well_layer,
                               "+++THE SUPERBLOCK LISTS OF THE WELLS ON FILE DO NOT FIT THE WELLS+++");
 }
+
+void well_box_tables_clear() { g_boxes = WellBoxTables{}; }

@@ -209,3 +209,9 @@ void well_input() {
     }
   }
 }
+
+void well_module_reset() {
+  g_well = WellModule{};
+  well_draw_on_set(true);
+  well_default_storage_set(0.0);
+}

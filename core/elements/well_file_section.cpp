@@ -28,7 +28,7 @@ bool counts_fit(const WellFileState& w, int layers) {
   for (int which = 0; which < kWellFileLists; ++which) {
     long long total = 0;
     for (int l = 1; l <= 6; ++l) {
-      const int n = w.list_count[which][l];
+      const int n = w.lists[which].count[l];
       if (n < 0 || n > w.count || (l > layers && n != 0)) return false;
       total += n;
     }
@@ -60,7 +60,7 @@ void well_restart_io(int mode, int unit, int& error) {
   s.i4(first_row);
   s.l4(w.maq_computed_heads);
   s.i4(last_row);
-  for (auto& counts : w.list_count) s.i4s(&counts[1], 6);
+  for (auto& lists : w.lists) s.i4s(&lists.count[1], 6);
   if (s.reading() && s.ok() && (!counts_fit(w, layers) || w.maq_entries < 0 || w.maq_entries > n)) {
     section_inconsistent(s, "WELL");
     return;
@@ -82,7 +82,7 @@ void well_restart_io(int mode, int unit, int& error) {
   s.r8s(&w.storage[1], n);
   near_box_tables_io(s, n, boxes(), "WELL");
   for (int which = 0; which < kWellFileLists; ++which)
-    for (int l = 1; l <= layers; ++l) s.i4s(&w.list[which][l][1], w.list_count[which][l]);
+    for (int l = 1; l <= layers; ++l) s.i4s(&w.lists[which].list[l][1], w.lists[which].count[l]);
   s.r4(w.factor);
   s.r8(w.default_storage);
   if (!s.reading() || !s.ok()) return;

@@ -8,6 +8,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "elements/element_boxes.h"
 #include "elements/core_state.h"
 #include "elements/reference.h"
 #include "numeric/numeric.h"
@@ -19,36 +20,10 @@ constexpr int kN = kWellCapacity;
 constexpr int kLayers = 6;
 
 // A per-layer list of entry numbers with its count.
-struct LayerLists {
-  int count[kLayers + 1];
-  int list[kLayers + 1][kN + 1];
-};
-
-struct WellTables {
-  float dry_tolerance = 0.05f;
-  PointSp z[kN + 1];
-  float discharge[kN + 1];
-  float radius[kN + 1];
-  float value[kN + 1];
-  int count = 0;
-  LayerLists given, head, maq, maq_layer, transient;
-  int maq_entries = 0;
-  int maq_first[kN + 1];
-  float maq_head[kN + 1];
-  float maq_transmissivity[kN + 1];
-  float factor = 1.0f;
-  float maq_discharge[kN + 1];
-  int maq_layers[kN + 1];
-  char label[kN + 1][kLabelLength];
-  float default_radius = 0.3f;
-  double theis_coef[kN + 1];
-  double storage[kN + 1];
-  double default_storage = 0.0;
-  float sbfar = 400.0f;
-  int layer[kN + 1];
-  float sbfar_scale = 400.0f;
+// The tables are the file's image of the wells (lists[kind] holds the
+// entries of each kind per layer) and what the module keeps beside it.
+struct WellTables : WellFileState {
   bool draw_on = true;
-  bool maq_computed_heads = false;
   bool changed = false;
   int changed_count = 0;
   // The newest transient entry (0: none since the reset) and the
@@ -62,17 +37,21 @@ WellTables& wt() {
     auto* t = new WellTables{};
     std::memset(t->label, ' ', sizeof t->label);
     for (int k = 0; k <= kN; ++k) t->layer[k] = 1;
+    t->dry_tolerance = 0.05f;
+    t->default_radius = 0.3f;
+    t->sbfar = 400.0f;
+    t->sbfar_scale = 400.0f;
     return t;
   }();
   return *tables;
 }
 
-void append(LayerLists& lists, int layer, int entry) {
+void append(WellLayerLists& lists, int layer, int entry) {
   const int n = ++lists.count[layer];
   lists.list[layer][n] = entry;
 }
 
-int total(const LayerLists& lists) {
+int total(const WellLayerLists& lists) {
   int n = 0;
   for (int l = 1; l <= kLayers; ++l) n += lists.count[l];
   return n;
@@ -81,8 +60,8 @@ int total(const LayerLists& lists) {
 void clear_tables(WellTables& t) {
   t.count = 0;
   t.maq_entries = 0;
-  for (LayerLists* lists : {&t.given, &t.head, &t.maq, &t.maq_layer, &t.transient})
-    for (int l = 0; l <= kLayers; ++l) lists->count[l] = 0;
+  for (WellLayerLists& lists : t.lists)
+    for (int l = 0; l <= kLayers; ++l) lists.count[l] = 0;
   for (int k = 0; k <= kN; ++k) {
     t.discharge[k] = 0.0f;
     t.maq_discharge[k] = 0.0f;
@@ -123,7 +102,7 @@ void label_codes(const char* text, int32_t* codes) {
 }
 
 // The n-th entry of a per-layer list counted over the layers from 1.
-bool nth_of_kind(const LayerLists& lists, int& layer, int& n) {
+bool nth_of_kind(const WellLayerLists& lists, int& layer, int& n) {
   if (n < 1) return false;
   int m = n;
   for (int l = 1; l <= kLayers; ++l) {
@@ -166,17 +145,17 @@ bool well_append(const WellEntry& e) {
   t.radius[k] = e.radius;
   switch (e.kind) {
     case kWellGiven:
-      append(t.given, layer, k);
+      append(t.lists[kWellListGiven], layer, k);
       t.discharge[k] = e.value * t.factor;
       break;
     case kWellHead:
-      append(t.head, layer, k);
+      append(t.lists[kWellListHead], layer, k);
       t.value[k] = e.value;
       solve_mark_changed();
       break;
     case kWellTransient:
     case kWellTransientNext: {
-      append(t.transient, layer, k);
+      append(t.lists[kWellListTransient], layer, k);
       if (e.kind == kWellTransientNext) {
         t.z[k] = t.z[k - 1];
         t.radius[k] = t.radius[k - 1];
@@ -192,10 +171,10 @@ bool well_append(const WellEntry& e) {
       break;
     }
     case kWellMultiAquifer:
-      append(t.maq, layer, k);
+      append(t.lists[kWellListMaq], layer, k);
       for (int j = 0; j < layers; ++j) {
         const int entry = k + j;
-        append(t.maq_layer, layer + j, entry);
+        append(t.lists[kWellListMaqLayer], layer + j, entry);
         t.layer[entry] = layer + j;
         t.z[entry] = e.z;
         t.radius[entry] = e.radius;
@@ -227,6 +206,7 @@ void well_reset() {
   t.maq_computed_heads = false;
   t.changed = true;
   t.changed_count = t.count;
+  well_box_tables_clear();
   solve_invalidate();
 }
 
@@ -236,10 +216,10 @@ void well_reset_tables() {
 }
 
 int well_capacity() { return kN; }
-int well_total_given() { return total(wt().given); }
-int well_total_head() { return total(wt().head); }
-int well_total_transient() { return total(wt().transient); }
-int well_total_maq() { return total(wt().maq); }
+int well_total_given() { return total(wt().lists[kWellListGiven]); }
+int well_total_head() { return total(wt().lists[kWellListHead]); }
+int well_total_transient() { return total(wt().lists[kWellListTransient]); }
+int well_total_maq() { return total(wt().lists[kWellListMaq]); }
 
 bool well_changed_get() { return wt().changed; }
 void well_changed_set(bool changed) {
@@ -293,7 +273,7 @@ bool well_put_transient(int layer, PointDp z, double radius, double discharge, d
 namespace {
 
 // A well of the front end's count, without the factor in its discharge.
-int entry_of(const LayerLists& lists, int& layer, int& n) {
+int entry_of(const WellLayerLists& lists, int& layer, int& n) {
   if (!nth_of_kind(lists, layer, n)) return 0;
   return lists.list[layer][n];
 }
@@ -310,7 +290,7 @@ void common_outputs(int k, PointDp& z, double& radius, int32_t* label, int& leng
 
 bool well_get_given(int& layer, int& n, PointDp& z, double& radius, double& discharge, int32_t* label,
                     int& length) {
-  const int k = entry_of(wt().given, layer, n);
+  const int k = entry_of(wt().lists[kWellListGiven], layer, n);
   if (k == 0) return false;
   common_outputs(k, z, radius, label, length);
   discharge = wt().discharge[k] / wt().factor;
@@ -318,7 +298,7 @@ bool well_get_given(int& layer, int& n, PointDp& z, double& radius, double& disc
 }
 
 bool well_get_head(int& layer, int& n, PointDp& z, double& radius, double& head, int32_t* label, int& length) {
-  const int k = entry_of(wt().head, layer, n);
+  const int k = entry_of(wt().lists[kWellListHead], layer, n);
   if (k == 0) return false;
   common_outputs(k, z, radius, label, length);
   head = wt().value[k];
@@ -327,7 +307,7 @@ bool well_get_head(int& layer, int& n, PointDp& z, double& radius, double& head,
 
 bool well_get_transient(int& layer, int& n, PointDp& z, double& radius, double& discharge, double& start,
                         double& storage, int32_t* label, int& length) {
-  const int k = entry_of(wt().transient, layer, n);
+  const int k = entry_of(wt().lists[kWellListTransient], layer, n);
   if (k == 0) return false;
   common_outputs(k, z, radius, label, length);
   discharge = wt().discharge[k] / wt().factor;
@@ -338,7 +318,7 @@ bool well_get_transient(int& layer, int& n, PointDp& z, double& radius, double& 
 
 bool well_get_maq(int& layer, int& layers, int& n, PointDp& z, double& radius, double& discharge, int32_t* label,
                   int& length) {
-  const int k = entry_of(wt().maq, layer, n);
+  const int k = entry_of(wt().lists[kWellListMaq], layer, n);
   if (k == 0) return false;
   common_outputs(k, z, radius, label, length);
   layers = wt().maq_layers[k];
@@ -347,16 +327,16 @@ bool well_get_maq(int& layer, int& layers, int& n, PointDp& z, double& radius, d
 }
 
 int well_count() { return wt().count; }
-int well_count_given(int layer) { return wt().given.count[layer]; }
-int well_list_given(int i, int layer) { return wt().given.list[layer][i]; }
-int well_count_head(int layer) { return wt().head.count[layer]; }
-int well_list_head(int i, int layer) { return wt().head.list[layer][i]; }
-int well_count_transient(int layer) { return wt().transient.count[layer]; }
-int well_list_transient(int i, int layer) { return wt().transient.list[layer][i]; }
-int well_count_maq(int layer) { return wt().maq.count[layer]; }
-int well_list_maq(int i, int layer) { return wt().maq.list[layer][i]; }
-int well_count_maq_layer(int layer) { return wt().maq_layer.count[layer]; }
-int well_list_maq_layer(int i, int layer) { return wt().maq_layer.list[layer][i]; }
+int well_count_given(int layer) { return wt().lists[kWellListGiven].count[layer]; }
+int well_list_given(int i, int layer) { return wt().lists[kWellListGiven].list[layer][i]; }
+int well_count_head(int layer) { return wt().lists[kWellListHead].count[layer]; }
+int well_list_head(int i, int layer) { return wt().lists[kWellListHead].list[layer][i]; }
+int well_count_transient(int layer) { return wt().lists[kWellListTransient].count[layer]; }
+int well_list_transient(int i, int layer) { return wt().lists[kWellListTransient].list[layer][i]; }
+int well_count_maq(int layer) { return wt().lists[kWellListMaq].count[layer]; }
+int well_list_maq(int i, int layer) { return wt().lists[kWellListMaq].list[layer][i]; }
+int well_count_maq_layer(int layer) { return wt().lists[kWellListMaqLayer].count[layer]; }
+int well_list_maq_layer(int i, int layer) { return wt().lists[kWellListMaqLayer].list[layer][i]; }
 int well_maq_entries() { return wt().maq_entries; }
 
 PointSp well_z(int k) { return wt().z[k]; }
@@ -388,15 +368,6 @@ bool well_draw_on() { return wt().draw_on; }
 
 namespace {
 
-LayerLists& file_list(WellTables& t, int which) {
-  switch (which) {
-    case kWellListGiven: return t.given;
-    case kWellListHead: return t.head;
-    case kWellListTransient: return t.transient;
-    case kWellListMaq: return t.maq;
-    default: return t.maq_layer;
-  }
-}
 
 bool state_is_sound(const WellFileState& s) {
   if (s.count < 0 || s.count > kN || s.maq_entries < 0 || s.maq_entries > s.count) return false;
@@ -406,11 +377,11 @@ bool state_is_sound(const WellFileState& s) {
   for (int which = 0; which < kWellFileLists; ++which) {
     int total = 0;
     for (int l = 1; l <= kLayers; ++l) {
-      const int n = s.list_count[which][l];
+      const int n = s.lists[which].count[l];
       if (n < 0 || n > s.count) return false;
       total += n;
       for (int i = 1; i <= n; ++i) {
-        const int k = s.list[which][l][i];
+        const int k = s.lists[which].list[l][i];
         if (k < 1 || k > s.count || s.layer[k] != l) return false;
         if (which == kWellListMaqLayer) {
           const int first = s.maq_first[k], layers = s.maq_layers[k];
@@ -425,38 +396,7 @@ bool state_is_sound(const WellFileState& s) {
 
 }  // namespace
 
-void well_file_state_get(WellFileState& s) {
-  WellTables& t = wt();
-  s.count = t.count;
-  s.maq_entries = t.maq_entries;
-  s.dry_tolerance = t.dry_tolerance;
-  s.maq_computed_heads = t.maq_computed_heads;
-  for (int which = 0; which < kWellFileLists; ++which) {
-    const LayerLists& lists = file_list(t, which);
-    for (int l = 0; l <= kLayers; ++l) {
-      s.list_count[which][l] = lists.count[l];
-      std::memcpy(s.list[which][l], lists.list[l], sizeof lists.list[l]);
-    }
-  }
-  std::memcpy(s.z, t.z, sizeof t.z);
-  std::memcpy(s.discharge, t.discharge, sizeof t.discharge);
-  std::memcpy(s.maq_discharge, t.maq_discharge, sizeof t.maq_discharge);
-  std::memcpy(s.maq_layers, t.maq_layers, sizeof t.maq_layers);
-  std::memcpy(s.maq_transmissivity, t.maq_transmissivity, sizeof t.maq_transmissivity);
-  std::memcpy(s.maq_head, t.maq_head, sizeof t.maq_head);
-  std::memcpy(s.maq_first, t.maq_first, sizeof t.maq_first);
-  std::memcpy(s.radius, t.radius, sizeof t.radius);
-  std::memcpy(s.value, t.value, sizeof t.value);
-  std::memcpy(s.layer, t.layer, sizeof t.layer);
-  std::memcpy(s.theis_coef, t.theis_coef, sizeof t.theis_coef);
-  std::memcpy(s.storage, t.storage, sizeof t.storage);
-  std::memcpy(s.label, t.label, sizeof t.label);
-  s.default_radius = t.default_radius;
-  s.sbfar = t.sbfar;
-  s.sbfar_scale = t.sbfar_scale;
-  s.factor = t.factor;
-  s.default_storage = t.default_storage;
-}
+void well_file_state_get(WellFileState& s) { s = wt(); }
 
 // Added for the solution file: the tables exactly as they were saved,
 // solved discharges included, which well_append cannot give.
@@ -464,35 +404,7 @@ bool well_file_state_set(const WellFileState& s) {
   if (!state_is_sound(s)) return false;
   WellTables& t = wt();
   clear_tables(t);
-  t.count = s.count;
-  t.maq_entries = s.maq_entries;
-  t.dry_tolerance = s.dry_tolerance;
-  t.maq_computed_heads = s.maq_computed_heads;
-  for (int which = 0; which < kWellFileLists; ++which) {
-    LayerLists& lists = file_list(t, which);
-    for (int l = 1; l <= kLayers; ++l) {
-      lists.count[l] = s.list_count[which][l];
-      std::memcpy(lists.list[l], s.list[which][l], sizeof lists.list[l]);
-    }
-  }
-  std::memcpy(t.z, s.z, sizeof t.z);
-  std::memcpy(t.discharge, s.discharge, sizeof t.discharge);
-  std::memcpy(t.maq_discharge, s.maq_discharge, sizeof t.maq_discharge);
-  std::memcpy(t.maq_layers, s.maq_layers, sizeof t.maq_layers);
-  std::memcpy(t.maq_transmissivity, s.maq_transmissivity, sizeof t.maq_transmissivity);
-  std::memcpy(t.maq_head, s.maq_head, sizeof t.maq_head);
-  std::memcpy(t.maq_first, s.maq_first, sizeof t.maq_first);
-  std::memcpy(t.radius, s.radius, sizeof t.radius);
-  std::memcpy(t.value, s.value, sizeof t.value);
-  std::memcpy(t.layer, s.layer, sizeof t.layer);
-  std::memcpy(t.theis_coef, s.theis_coef, sizeof t.theis_coef);
-  std::memcpy(t.storage, s.storage, sizeof t.storage);
-  std::memcpy(t.label, s.label, sizeof t.label);
-  t.default_radius = s.default_radius;
-  t.sbfar = s.sbfar;
-  t.sbfar_scale = s.sbfar_scale;
-  t.factor = s.factor;
-  t.default_storage = s.default_storage;
+  static_cast<WellFileState&>(t) = s;
   t.changed_count = t.count;
   return true;
 }

@@ -88,6 +88,9 @@ void well_reset();
 // well_reset, but the factor, the far factors, the computed-head switch and
 // the changed mark stay.
 void well_reset_tables();
+// The WELL module's settings back to their start values: module layer 1,
+// drawing on, no default storage coefficient (the core-wide reset).
+void well_module_reset();
 int well_capacity();
 // Wells of each kind over all layers (well_total_maq counts wells, not
 // entries).
@@ -224,13 +227,19 @@ void well_layout_records(int layer, int unit);
 enum WellFileList : int { kWellListGiven, kWellListHead, kWellListTransient, kWellListMaq, kWellListMaqLayer };
 inline constexpr int kWellFileLists = 5;
 
+// One kind's lists: per layer 1..6 the number of entries and their numbers
+// in order of entry (index 0 unused).
+struct WellLayerLists {
+  int count[7] = {};
+  int list[7][kWellCapacity + 1] = {};
+};
+
 struct WellFileState {
   int count = 0;
   int maq_entries = 0;
   float dry_tolerance = 0.0f;
   bool maq_computed_heads = false;
-  int list_count[kWellFileLists][7] = {};
-  int list[kWellFileLists][7][kWellCapacity + 1] = {};
+  WellLayerLists lists[kWellFileLists];
   PointSp z[kWellCapacity + 1];
   float discharge[kWellCapacity + 1] = {};
   float maq_discharge[kWellCapacity + 1] = {};

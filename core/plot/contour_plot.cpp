@@ -360,3 +360,8 @@ void plot_contour_auto(float* values, int32_t*, bool automatic, int& count, floa
   first = g_contour.start;
   draw_levels(values, g_contour.start, g_contour.increment, g_contour.end, last);
 }
+
+void contour_levels_reset() {
+  g_contour.start = g_contour.increment = g_contour.end = 0.0f;
+  g_contour.aborted = false;
+}

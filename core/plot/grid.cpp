@@ -291,3 +291,12 @@ void grid_fit_window_set(bool on) {
 bool grid_window_synced_get() { return g_grid.window_synced; }
 bool plot_cleared_get() { return g_grid.cleared; }
 void plot_cleared_set(bool cleared) { g_grid.cleared = cleared; }
+
+void plot_settings_reset() {
+  plot_blocks_start_values();
+  plot_device_start_values();
+  plot_clip_box_reset();
+  g_grid = GridState{};
+  contour_levels_reset();
+  section_state_reset();
+}

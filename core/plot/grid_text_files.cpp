@@ -5,16 +5,13 @@
 #include <cmath>
 
 #include "aquifer/aquifer.h"
-#include "arel/arel.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/units.h"
-#include "curvi/curvi.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "plot/grid.h"
 #include "plot/plot_blocks.h"
-#include "varel/varel.h"
-#include "warel/warel.h"
 
 namespace {
 
@@ -92,14 +89,6 @@ void grid_surfer_write(const float* values, int leading, int unit) {
 }
 
 void grid_layout_lines(int layer, int unit) {
-  well_layout_records(layer, unit);
-  linesink_layout_records(layer, unit);
-  arel_write_layout(layer, unit);
-  droot_layout_records(layer, unit);
-  zone_write_layout(layer, unit);
-  doublet_layout_records(layer, unit);
-  aquitard_write_layout(layer, unit);
-  varel_list_lines(layer, unit);
-  warel_list_lines(layer, unit);
-  curvi_listing_lines(layer, unit);
+  for (const Family* f : family_grid_listing_order())
+    if (f->grid_listing) f->grid_listing(layer, unit);
 }

@@ -113,6 +113,11 @@ void grid_quantity_select(int code);
 void grid_quantity_name(int32_t* text, int& length);
 // The plot and grid part of the model reset.
 void plot_window_reset();
+// Every plot, grid, contour and section setting back to its start value
+// (the core-wide reset): the plot and grid blocks, the device tables, the
+// clip box, the contour levels and the section settings.
+void plot_settings_reset();
+void contour_levels_reset();
 // FITW ON/OFF.
 void grid_fit_window_set(bool on);
 bool grid_window_synced_get();

@@ -163,3 +163,10 @@ void solve_draw_coinciding(int layer) {
   plot_marker_type_set(1);
   plot_marker_size_set(1);
 }
+
+void solve_coincidence_clear() {
+  for (int layer = 0; layer <= kLayers; ++layer) {
+    g_coin.layer_conflict[layer] = false;
+    g_coin.kept_count[layer] = 0;
+  }
+}

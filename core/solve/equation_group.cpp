@@ -4,9 +4,13 @@
 // and the assembly refuses the pass with its capacity message.
 #include "solve/equation_group.h"
 
+#include "elements/family.h"
+
 EqGroupTable eq_groups() {
-  return {{&varel_eq_group(), &curvi_eq_group(), &ref_eq_group(), &well_eq_group(), &linesink_eq_group(),
-           &arel_eq_group(), &droot_eq_group(), &doublet_eq_group()}};
+  EqGroupTable table{};
+  const FamilyList order = family_equation_order();
+  for (int f = 0; f < kEqFamilyCount; ++f) table.group[f] = &order[f]->eq_group();
+  return table;
 }
 
 void eq_start_list(EqSystem& s) {

@@ -44,10 +44,12 @@
 //
 // How a family joins: write its group routines in its own file, define its
 // accessor below (`const EqGroup& linesink_eq_group()` and the like) there
-// returning a static EqGroup, and delete the accessor's stand-in from
-// core/solve/placeholders.cpp.  No other family's code changes.  Until
-// then the stand-in returns an empty group, which has no control points,
-// no unknowns and no report.
+// returning a static EqGroup, and delete the accessor's stand-in from the
+// placeholders.cpp of its folder; its entry (elements/family.h) already
+// points at the accessor, and eq_groups() takes the groups from the
+// entries in the order of EqFamily.  No other family's code changes.
+// Until then the stand-in returns an empty group, which has no control
+// points, no unknowns and no report.
 #pragma once
 
 #include <cstdint>

@@ -40,6 +40,9 @@ void solve_mark_changed();
 // distance is computed again from the window.  The zone constants are
 // cleared.
 void solve_reset();
+// Every solution setting back to its start value: COIN's check switch,
+// distance and factor, the iteration settings (the core-wide reset).
+void solve_settings_reset();
 // Partial reset after an element was deleted or a module reset: as
 // solve_reset, but the layer constants and a check distance set by COIN
 // are kept.
@@ -75,6 +78,9 @@ bool solve_check_coincidence();
 // Plots a "+" at the stored conflicting points of the layer while its last
 // check found a conflict.
 void solve_draw_coinciding(int layer);
+// Forgets the coinciding control points of every layer (the model reset:
+// they belong to the elements that are gone).
+void solve_coincidence_clear();
 
 // ---------------------------------------------------------------------------
 // SAVE and READ

@@ -74,3 +74,8 @@ void solve_check_done(bool conflict) {
   g_state.changed = false;
   g_state.conflict = conflict;
 }
+
+void solve_settings_reset() {
+  g_state = SolveState{};
+  solve_iteration_reset();
+}

@@ -12,8 +12,8 @@
 #include "arel/arel.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "curvi/curvi.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 
@@ -137,10 +137,6 @@ void lay_out_boxes(float side) {
   const double w = window_width(), h = window_height();
   s.far_radius = static_cast<float>(std::min(0.5 * std::sqrt(w * w + h * h), double(FLT_MAX)));
 }
-
-// The families' box routines in the order they add to a box.
-constexpr SblockBoxRoutine kBoxRoutines[] = {well_box_assign, linesink_box_assign, arel_box_assign,
-                                             doublet_box_assign, curvi_box_assign};
 
 }  // namespace
 
@@ -267,8 +263,7 @@ PointSp sblock_discharge_far(int box, int layer, PointSp z) {
 }
 
 void sblock_init() {
-  arel_box_expand();
-  doublet_box_expand();
+  for (const Family* f : family_box_expand_order()) f->box_expand();
   g_sb.built = false;
   // Dots count from 0 in every layer, also after a build that stopped.
   bool stop = false;
@@ -282,9 +277,10 @@ void sblock_init() {
       msg_progress_dot(kDotsPerLine);
       PointDp* c = g_sb.coef[layer][box];
       for (int k = 0; k < kSblockMaxTerms; ++k) c[k] = PointDp();
-      for (SblockBoxRoutine routine : kBoxRoutines) {
+      for (const Family* f : family_box_order()) {
         int error = 0;
-        routine(layer, box, g_sb.centre[box], g_sb.box_radius, g_sb.far_radius, g_sb.nterms, g_sb.work, c, error);
+        f->box_assign(layer, box, g_sb.centre[box], g_sb.box_radius, g_sb.far_radius, g_sb.nterms, g_sb.work, c,
+                      error);
         if (error != 0) return;
       }
     }
@@ -351,6 +347,11 @@ void sblock_draw() {
   }
   for (int b = 1; b <= s.nbox; ++b) plot_move_draw(s.centre[b], -1);
   plot_pen_set(-12);
+}
+
+void sblock_start_values() {
+  static_cast<SblockGrid&>(g_sb) = kDefaults;
+  empty_grid();
 }
 
 void sblock_defaults() {

@@ -103,6 +103,12 @@ void sblock_draw();
 // The defaults of the model reset: switch off, no grid, tolerance 1e-5, 20
 // terms, drawing off.  The window is kept.
 void sblock_defaults();
+// The grid and its settings as at start: the window (0, 0)-(1, 1) and
+// the defaults above (the core-wide reset).
+void sblock_start_values();
+// The SUPERBLOCK module's first-entry and off marks back to their start
+// values (the core-wide reset).
+void sblock_module_reset();
 
 // ---------------------------------------------------------------------------
 // Settings (the SUPERBLOCK command)

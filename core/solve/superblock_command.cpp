@@ -186,3 +186,8 @@ void sblock_input() {
     }
   }
 }
+
+void sblock_module_reset() {
+  g_module = SblockModule{};
+  sblock_start_values();
+}

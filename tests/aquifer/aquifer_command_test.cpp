@@ -9,11 +9,7 @@ namespace {
 
 class AquiferCommand : public AquiferTest {
  protected:
-  void TearDown() override {
-    core_run("LAYE 1\n");
-    for (int layer = 1; layer <= 6; ++layer) ref_point_set(layer, {}, 0.0f);
-    AquiferTest::TearDown();
-  }
+
   static std::string polygon_lines(const std::string& key, double x0, double y0, double size) {
     auto xy = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
     return "POLY\nINPU " + key + "\n" + xy(x0, y0) + xy(x0 + size, y0) + xy(x0 + size, y0 + size) +

@@ -1,5 +1,5 @@
-// Shared set-up of the aquifer tests: empty stores before and after each
-// test, polygons made from coordinate lists, and the console's output.
+// Shared set-up of the aquifer tests: the core-wide reset before and after
+// each test, polygons made from coordinate lists, and the console's output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "aquifer/aquifer.h"
 #include "command/command_line.h"
+#include "command/main_menu.h"
 #include "console/headless_console.h"
 #include "support/core_session.h"
 
@@ -21,13 +22,7 @@ class AquiferTest : public ::testing::Test {
     core_output_take();
   }
   static void reset_all() {
-    bn_reset();
-    bn_node_factor() = 1.0e-7;
-    bn_side_factor() = 0.0;
-    zone_reset();
-    zone_caches_clear();
-    mhead_solve_set(true);
-    cmd_clear_flags();
+    core_reset();
     core_output_take();
   }
   // Stores a polygon from (x, y) pairs and finishes the store.

@@ -10,14 +10,7 @@ namespace {
 
 class Aquitards : public AquiferTest {
  protected:
-  void SetUp() override {
-    AquiferTest::SetUp();
-    aquitard_reset();
-  }
-  void TearDown() override {
-    aquitard_reset();
-    AquiferTest::TearDown();
-  }
+
   static int point(int kind, int place, int zone, PointDp z, double value, int layer = 1) {
     return aquitard_store_point(kind, layer, place, zone, z, 0.0, value, nullptr, nullptr, 0, nullptr);
   }
@@ -298,10 +291,7 @@ namespace {
 
 class AquitardCommand : public Aquitards {
  protected:
-  void TearDown() override {
-    core_run("LAYE 1\n");
-    Aquitards::TearDown();
-  }
+
 };
 
 TEST_F(AquitardCommand, LeakageDataGoToTheBoundaryOfTheSwitch) {

@@ -18,16 +18,12 @@ class Layout : public AquiferTest {
  protected:
   void SetUp() override {
     AquiferTest::SetUp();
-    aquitard_reset();
-    for (int s = 0; s < 10; ++s) aquitard_draw_switch_set(s, false);
     console_canvas() = Canvas{};
     gui_begin_overlay_batch(1);
   }
   void TearDown() override {
     gui_end_overlay_batch();
     console_canvas() = Canvas{};
-    for (int s = 0; s < 10; ++s) aquitard_draw_switch_set(s, false);
-    aquitard_reset();
     unit_close(72, true);
     AquiferTest::TearDown();
   }

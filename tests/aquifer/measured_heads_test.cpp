@@ -11,10 +11,7 @@ namespace {
 
 class MeasuredHeads : public AquiferTest {
  protected:
-  void TearDown() override {
-    for (int layer = 1; layer <= 6; ++layer) ref_point_set(layer, {}, 0.0f);
-    AquiferTest::TearDown();
-  }
+
   static bool fit(int nmax = kMatrixSide) {
     bool error = false;
     mhead_fit(core_work().dwork, kDoubleWorkLength, nmax, error);

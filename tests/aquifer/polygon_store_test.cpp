@@ -227,7 +227,6 @@ class PolygonDrawing : public AquiferTest {
   void TearDown() override {
     gui_end_overlay_batch();
     console_canvas() = Canvas{};
-    poly_draw_switch_set(false);
     AquiferTest::TearDown();
   }
   static std::vector<CanvasLine> lines() {

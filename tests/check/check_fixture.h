@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command/command_line.h"
+#include "command/main_menu.h"
 #include "console/headless_console.h"
 #include "elements/elements.h"
 #include "support/core_session.h"
@@ -22,8 +23,7 @@ class CheckTest : public ::testing::Test {
     headless_console().reset_session();
   }
   static void reset() {
-    field_reset_all();
-    cmd_clear_flags();
+    core_reset();
     core_output_take();
   }
 

@@ -9,6 +9,7 @@
 
 #include "command/command_line.h"
 #include "command/files.h"
+#include "command/main_menu.h"
 #include "command/units.h"
 #include "console/headless_console.h"
 #include "support/core_session.h"
@@ -32,8 +33,7 @@ class FileQuestions : public ::testing::Test {
     unit_close(70);
     headless_console().set_input(nullptr);
     headless_console().reset_session();
-    switch_set_overwrite(0);
-    for (int k = 1; k <= 5; ++k) file_set_prefix(k, "");
+    core_reset();
     fs::current_path(cwd_);
     fs::remove_all(dir_);
     core_output_take();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/canvas.h"
+#include "plot/plot_blocks.h"
 #include "elements_fixture.h"
 
 namespace {
@@ -52,6 +53,27 @@ TEST_F(Dispatch, ModelResetEmptiesTheFamiliesAndKeepsTheTimeSettings) {
   EXPECT_EQ(time_get_step_count(), 4);
   EXPECT_TRUE(field_grid_elevation().set);
   EXPECT_EQ(field_grid_elevation().value, 1.5f);
+}
+
+// The core-wide reset also puts back what the model reset keeps: the
+// settings of the command modules (SYSB above all), the time, the title.
+TEST_F(Dispatch, CoreResetPutsBackTheSettingsTheModelResetKeeps) {
+  core_run("AQUI\nLAYE 3\nSYSB -100\nRETU\nTITL KEPT\nTIME 5\n");
+  ASSERT_EQ(aquifer_layer_default(kBase, 3), -100.0);
+  well_draw_on_set(false);
+  time_set_step_count(3);
+  core_reset();
+  EXPECT_EQ(time_get_current(), 0.0);
+  EXPECT_EQ(time_get_step_count(), 0);
+  char title[16];
+  grid_title_get(title);
+  EXPECT_EQ(std::string(title, 7), "UNNAMED");
+  EXPECT_EQ(layer_get_current(), 1);
+  EXPECT_TRUE(well_draw_on());
+  // No SYSB shift any more: the stack keeps its defaults on RETURN.
+  core_run("AQUI\nLAYE 3\nRETU\n");
+  EXPECT_EQ(aquifer_layer_default(kBase, 3), -22.0);
+  EXPECT_EQ(aquifer_layer_default(kBase, 1), 0.0);
 }
 
 TEST_F(Dispatch, ChangedMarksCarryTheWellCount) {

@@ -8,21 +8,7 @@ namespace {
 
 class DoubletCommand : public DoubletTest {
  protected:
-  void SetUp() override {
-    DoubletTest::SetUp();
-    reset_aquifer();
-  }
-  void TearDown() override {
-    core_run("LAYE 1\n");
-    reset_aquifer();
-    DoubletTest::TearDown();
-  }
-  static void reset_aquifer() {
-    bn_reset();
-    zone_reset();
-    zone_caches_clear();
-    core_output_take();
-  }
+
   static std::string square(const std::string& key, double x0, double y0, double size) {
     auto xy = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
     return "POLY\nINPU " + key + "\n" + xy(x0, y0) + xy(x0 + size, y0) + xy(x0 + size, y0 + size) +

@@ -1,6 +1,5 @@
-// Shared set-up of the doublet tests: an empty doublet table with its
-// settings after reset before and after each test, and doublets of given
-// coefficients.
+// Shared set-up of the doublet tests: the core-wide reset before and after
+// each test, and doublets of given coefficients.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 
 #include "aquifer/aquifer.h"
 #include "command/command_line.h"
+#include "command/main_menu.h"
 #include "console/headless_console.h"
 #include "elements/elements.h"
 #include "support/core_session.h"
@@ -23,9 +23,7 @@ class DoubletTest : public ::testing::Test {
     core_output_take();
   }
   static void reset() {
-    doublet_reset();
-    doublet_min_terms_set(5);
-    cmd_clear_flags();
+    core_reset();
     core_output_take();
   }
   // Stores a doublet and gives it the coefficients (its order is their

@@ -1,7 +1,7 @@
-// Shared set-up of the double-root tests: the whole model reset (as for
-// every element test) and the DOUBLE-ROOT module's start settings before
-// and after each test, element entry through the DOUBLE-ROOT command, and
-// the console's output.
+// Shared set-up of the double-root tests: the core-wide reset (as for
+// every element test, the DOUBLE-ROOT module's start settings with it)
+// before and after each test, element entry through the DOUBLE-ROOT
+// command, and the console's output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,14 +19,7 @@ class DrootTest : public ElementsTest {
     headless_console().reset_session();
     core_output_take();
   }
-  static void reset_droot() {
-    reset_all();
-    // The module keeps POLE, CONT and DELT across visits and resets.
-    core_run("DROO\nPOLE 0 1\nCONT 1\nDELT 0.5\nRETU\n");
-    layer_set_current(1);
-    cmd_clear_flags();
-    core_output_take();
-  }
+  static void reset_droot() { reset_all(); }
   // Runs `lines` inside the DOUBLE-ROOT module (which then returns) and
   // gives the transcript.
   static std::string droot(const std::string& lines) { return core_run("DROO\n" + lines + "RETU\n"); }

@@ -1,6 +1,5 @@
-// Shared set-up of the element tests: the whole model reset before and
-// after each test, the time settings back at their start values, and the
-// console's output taken away.
+// Shared set-up of the element tests: the core-wide reset before and after
+// each test, and the console's output taken away.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 
 #include "aquifer/aquifer.h"
 #include "command/command_line.h"
+#include "command/main_menu.h"
 #include "console/headless_console.h"
 #include "elements/elements.h"
 #include "solve/solve.h"
@@ -26,17 +26,7 @@ class ElementsTest : public ::testing::Test {
     core_output_take();
   }
   static void reset_all() {
-    sblock_set_on(false);
-    field_reset_all();
-    time_set_current(0.0);
-    time_set_current(0.0);
-    time_set_step_length(0.0);
-    time_set_step_count(0);
-    time_set_step(0);
-    well_draw_on_set(true);
-    well_default_storage_set(0.0);
-    zone_caches_clear();
-    cmd_clear_flags();
+    core_reset();
     core_output_take();
   }
   // A label of the front end: 16 character codes.

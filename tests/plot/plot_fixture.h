@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command/command_line.h"
+#include "command/main_menu.h"
 #include "console/canvas.h"
 #include "console/headless_console.h"
 #include "plot/grid.h"
@@ -30,9 +31,7 @@ class PlotTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
-    plot_blocks_start_values();
-    plot_device_start_values();
-    grid_quantity_select(1);
+    core_reset();
     console_canvas() = Canvas{};
     plot_window_apply();
     core_output_take();

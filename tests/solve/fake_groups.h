@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "aquifer/aquifer.h"
+#include "command/main_menu.h"
 #include "command/messages.h"
 #include "elements/elements.h"
 #include "solve/assembly.h"
@@ -182,12 +183,10 @@ inline void keep_transient_saves_in_temp() {
 
 // Resets the fakes and the solution state between tests.
 inline void fake_reset() {
+  core_reset();
   solve_output();
   keep_transient_saves_in_temp();
   fake() = FakeSystem{};
-  zone_reset();
-  solve_reset();
-  solve_coincidence_check_on();
 }
 
 // A point row of a given kind in a layer.

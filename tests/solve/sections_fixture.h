@@ -13,6 +13,7 @@
 
 #include "elements/elements_fixture.h"
 #include "solve/record_layer.h"
+#include "solve/superblock.h"
 
 class SectionsTest : public ElementsTest {
  protected:
@@ -118,6 +119,20 @@ class SectionsTest : public ElementsTest {
     // Doublets along the zone polygon of layer 1.
     const PointDp corner[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     for (int i = 0; i < 4; ++i) doublet_fe_add(1, corner[i], corner[(i + 1) % 4], 3, 2);
+  }
+
+  // The whole model on a superblock grid of 6 columns by 5 rows (30
+  // boxes), solved.
+  static void solve_on_superblocks() {
+    build_aquifer();
+    build_elements();
+    ASSERT_TRUE(sblock_window_set(-1200, -1000, 1200, 1000));
+    sblock_columns_set(6);
+    int error = 1;
+    sblock_build_grid(error);
+    ASSERT_EQ(error, 0);
+    core_run("SOLV\n");
+    ASSERT_TRUE(sblock_in_use());
   }
 
   std::filesystem::path dir_;

@@ -69,17 +69,9 @@ TEST_F(SolutionFileRoundTrip, EveryTableAndThePotentialSurvive) {
 }
 
 TEST_F(SolutionFileRoundTrip, SuperblocksOnEvaluateAsBeforeTheSave) {
-  build_aquifer();
-  build_elements();
-  // 6 columns by 5 rows: 30 boxes, whose file blocks of column and row
-  // centres carry 30 values although 6 and 5 of them mean anything.
-  ASSERT_TRUE(sblock_window_set(-1200, -1000, 1200, 1000));
-  sblock_columns_set(6);
-  int error = 1;
-  sblock_build_grid(error);
-  ASSERT_EQ(error, 0);
-  core_run("SOLV\n");
-  ASSERT_TRUE(sblock_in_use());
+  // 30 boxes, whose file blocks of column and row centres carry 30 values
+  // although 6 and 5 of them mean anything.
+  solve_on_superblocks();
   ASSERT_EQ(sblock_box_count(), 30);
   const std::vector<PointDp> before = potentials();
   save("a.sol");
@@ -183,6 +175,18 @@ TEST_F(SolutionFileRoundTrip, EmptyModelWritesCountsAndReadsBack) {
   const std::string in = read("empty.sol");
   ASSERT_NE(in.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << in;
   EXPECT_EQ(well_count(), 0);
+}
+
+// The near lists of the superblock boxes name wells and line-sinks; after
+// the model reset they name none, or the empty model's file would not read.
+TEST_F(SolutionFileRoundTrip, AResetAfterASuperblockSolveWritesAFileThatReadsBack) {
+  solve_on_superblocks();
+  core_run("RESET\nY\n");
+  ASSERT_EQ(well_count(), 0);
+  ASSERT_NE(save("reset.sol").find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos);
+  const std::string in = read("reset.sol");
+  EXPECT_NE(in.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << in;
+  EXPECT_EQ(in.find("+++"), std::string::npos) << in;
 }
 
 TEST_F(SolutionFileRoundTrip, ANotANumberInTheFileIsRefusedAndTheModelStays) {

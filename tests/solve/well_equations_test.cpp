@@ -37,10 +37,8 @@ class WellEquations : public ::testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
-    field_reset_all();
+    core_reset();
     keep_transient_saves_in_temp();
-    time_set_step(0);
-    solve_coincidence_check_on();
     cmd_set_input_line("");
     cmd_tokenize();
     cmd_clear_flags();

@@ -1,0 +1,47 @@
+// The entries of the aquifer stores in the family-wide dispatch: the layers
+// with their zones and measured heads, the aquitard zones, the polygons.
+#include "aquifer/aquifer.h"
+#include "check/check.h"
+#include "elements/family.h"
+#include "solve/file_sections.h"
+#include "trace/trace.h"
+
+const Family kZoneFamily = {
+    .name = "aquifer",
+    .reset = zone_reset,
+    .reset_settings = aquifer_module_reset,
+    .layout_group = kLayoutZones,
+    .draw = zone_draw,
+    .changed_set =
+        [](bool changed) {
+          aquifer_points_changed_set(changed);
+          aquifer_changed_set(changed);
+        },
+    .trace_lines = trace_zone_count,
+    .restart_io = aquifer_restart_io,
+    .grid_listing = zone_write_layout,
+    .check = check_aquifer,
+};
+
+const Family kAquitardFamily = {
+    .name = "aquitard",
+    .reset = aquitard_reset,
+    .reset_settings = aquitard_module_reset,
+    .layout_group = kLayoutAquitards,
+    .draw = aquitard_draw,
+    .changed_set = aquitard_changed_set,
+    .restart_io = aquitard_restart_io,
+    .grid_listing = aquitard_write_layout,
+    .check = check_aquitard,
+};
+
+const Family kPolygonFamily = {
+    .name = "polygon",
+    .reset = bn_reset,
+    .reset_settings = poly_module_reset,
+    .layout_group = kLayoutPolygons,
+    .draw = [](int) { bn_draw_all(); },
+    .changed_set = bn_changed_set,
+    .restart_io = poly_restart_io,
+    .check = [] { check_polygon(2); },
+};

@@ -1,0 +1,20 @@
+// The area elements' entry in the family-wide dispatch.
+#include "arel/arel.h"
+#include "check/check.h"
+#include "elements/family.h"
+#include "solve/file_sections.h"
+
+const Family kArelFamily = {
+    .name = "area element",
+    .reset = arel_reset,
+    .layout_group = kLayoutArel,
+    .draw = arel_draw,
+    .restart_io = arel_restart_io,
+    .layout_io = arel_layout_io,
+    .grid_listing = arel_write_layout,
+    .eq_group = arel_eq_group,
+    .box_assign = arel_box_assign,
+    .box_expand = arel_box_expand,
+    .boundary_porosity = arel_boundary_porosity,
+    .check = check_arel,
+};

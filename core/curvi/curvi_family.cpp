@@ -1,0 +1,33 @@
+// The entries of the curvilinear elements and of the geometry strings in
+// the family-wide dispatch.
+#include "check/check.h"
+#include "curvi/curvi.h"
+#include "elements/family.h"
+#include "solve/file_sections.h"
+#include "trace/trace.h"
+
+const Family kCurviFamily = {
+    .name = "curvilinear element",
+    .reset = curvi_reset,
+    .layout_group = kLayoutCurvi,
+    .draw = curvi_draw_layout,
+    .changed_set = curvi_changed_set,
+    .trace_curvi = trace_curvi_count,
+    .restart_io = curvi_restart_io,
+    .layout_io = curvi_layout_io,
+    .grid_listing = curvi_listing_lines,
+    .eq_group = curvi_eq_group,
+    .box_assign = curvi_box_assign,
+    .zero_strengths = curvi_zero_strengths,
+    .check = check_curvi,
+};
+
+const Family kStringFamily = {
+    .name = "string",
+    .reset = string_reset,
+    .layout_group = kLayoutCurvi,
+    .draw = [](int) { string_draw(); },
+    .changed_set = string_changed_set,
+    .restart_io = string_restart_io,
+    .check = check_string,
+};

@@ -1,0 +1,92 @@
+// The entries of the element families of this folder in the family-wide
+// dispatch: given flow, reference points, wells, line-sinks, double-root
+// elements and doublets.
+#include "check/check.h"
+#include "elements/elements.h"
+#include "elements/family.h"
+#include "solve/file_sections.h"
+#include "trace/trace.h"
+
+const Family kGivenFamily = {
+    .name = "given",
+    .reset = given_reset,
+    .reset_settings = given_module_reset,
+    .layout_group = kLayoutGiven,
+    .draw = given_draw,
+    .restart_io = given_restart_io,
+    .layout_io = given_layout_io,
+    .check = check_given,
+    .check_summary = check_given_summary,
+};
+
+const Family kReferenceFamily = {
+    .name = "reference",
+    .reset = ref_reset,
+    .reset_settings = ref_module_reset,
+    .restart_io = ref_restart_io,
+    .eq_group = ref_eq_group,
+    .check = check_reference,
+    .check_control = [](int&) { check_reference_control(); },
+};
+
+const Family kWellFamily = {
+    .name = "well",
+    .reset = well_reset,
+    .reset_settings = well_module_reset,
+    .layout_group = kLayoutWells,
+    .draw = well_draw,
+    .changed_set = well_changed_set,
+    .trace_points = well_count,
+    .restart_io = well_restart_io,
+    .layout_io = well_layout_io,
+    .grid_listing = well_layout_records,
+    .eq_group = well_eq_group,
+    .box_assign = well_box_assign,
+    .check = check_well,
+};
+
+const Family kLinesinkFamily = {
+    .name = "line-sink",
+    .reset = linesink_reset,
+    .reset_settings = linesink_module_reset,
+    .layout_group = kLayoutLinesinks,
+    .draw = linesink_draw,
+    .trace_lines = linesink_count_get,
+    .restart_io = linesink_restart_io,
+    .layout_io = linesink_layout_io,
+    .grid_listing = linesink_layout_records,
+    .eq_group = linesink_eq_group,
+    .box_assign = linesink_box_assign,
+    .check = check_linesink,
+};
+
+const Family kDrootFamily = {
+    .name = "double-root",
+    .reset = droot_reset,
+    .reset_settings = droot_module_reset,
+    .layout_group = kLayoutDroot,
+    .draw = droot_draw,
+    .trace_lines = trace_droot_count,
+    .restart_io = droot_restart_io,
+    .layout_io = droot_layout_io,
+    .grid_listing = droot_layout_records,
+    .eq_group = droot_eq_group,
+    .check = check_droot,
+};
+
+const Family kDoubletFamily = {
+    .name = "doublet",
+    .reset = doublet_reset,
+    .reset_settings = doublet_module_reset,
+    .layout_group = kLayoutDoublets,
+    .draw = doublet_draw,
+    .changed_set = doublet_changed_set,
+    .restart_io = doublet_restart_io,
+    .layout_io = doublet_layout_io,
+    .grid_listing = doublet_layout_records,
+    .eq_group = doublet_eq_group,
+    .box_assign = doublet_box_assign,
+    .box_expand = doublet_box_expand,
+    .zero_strengths = doublet_zero_strengths,
+    .check = check_doublet,
+};

@@ -1,0 +1,141 @@
+// One entry per family: the routines through which the rest of the core
+// reaches a family of elements, and the other parts of the model that the
+// family-wide dispatch visits beside them (the aquifer stores, the
+// solution, the superblocks, the tracer, the plot).
+//
+// Each family defines its entry in its own folder (kArelFamily in
+// core/arel/arel_family.cpp and so on), pointing at its own routines; a
+// routine it does not have stays null and the dispatch skips it.  Until a
+// family is built its entry points at the stand-ins in its folder's
+// placeholders.cpp, under the names the built routines will have.
+//
+// The dispatch visits the entries in fixed orders, one list per service,
+// all kept in families.cpp: the order of the layout drawing, the file
+// sections, the equation groups, the superblock boxes and the check sweeps
+// is part of the system's output (and of its results), so that each list
+// is the one place where it is written down.  A family joins every service
+// by its line in the lists; building a family changes its entry alone.
+// The field functions keep their own ordered sum tables (field.cpp,
+// field_derived.cpp): their order of summation is part of the results.
+#pragma once
+
+#include <span>
+
+#include "command/types.h"
+#include "solve/equation_group.h"
+#include "solve/superblock.h"
+
+// The group codes of the layout drawing, which the front end receives
+// before each group of elements (gui_noop_layout): the frame opens and
+// closes the drawing.
+enum LayoutGroup : int {
+  kLayoutNone = 0,
+  kLayoutLinesinks = 4,
+  kLayoutArel = 5,
+  kLayoutGiven = 6,
+  kLayoutDroot = 7,
+  kLayoutPolygons = 8,
+  kLayoutWells = 9,
+  kLayoutVarel = 10,
+  kLayoutAquitards = 11,
+  kLayoutCurvi = 12,
+  kLayoutDoublets = 13,
+  kLayoutZones = 14,
+  kLayoutWarel = 16,
+  kLayoutCoinciding = 17,
+  kLayoutSuperblock = 18,
+  kLayoutFrame = 19,
+};
+
+struct Family {
+  const char* name = "";
+
+  // The model reset: empty tables and the settings the reset puts back
+  // (RESET, a failed READ, the core-wide reset).
+  void (*reset)() = nullptr;
+  // The module's own settings back to their start values, which the model
+  // reset keeps (the core-wide reset only).
+  void (*reset_settings)() = nullptr;
+
+  // The layout drawing of the layer's elements, after the group code.
+  LayoutGroup layout_group = kLayoutNone;
+  void (*draw)(int layer) = nullptr;
+  // The changed mark that the front end reads.
+  void (*changed_set)(bool changed) = nullptr;
+  // The tracer's element counts: point elements, line elements (the zone
+  // edges among them) and curvilinear elements.
+  int (*trace_points)() = nullptr;
+  int (*trace_lines)() = nullptr;
+  int (*trace_curvi)() = nullptr;
+
+  // The solution-file and layout-file sections (solve/file_sections.h).
+  void (*restart_io)(int mode, int unit, int& error) = nullptr;
+  void (*layout_io)(int mode, int unit, int& error, int layer) = nullptr;
+  // The layout records of the layer on a text unit (the grid file's
+  // listing).
+  void (*grid_listing)(int layer, int unit) = nullptr;
+
+  // The equation group (solve/equation_group.h).
+  const EqGroup& (*eq_group)() = nullptr;
+  // The superblock share: the box routine and the preparation of the
+  // expansions before the builder's layer loop.
+  SblockBoxRoutine box_assign = nullptr;
+  void (*box_expand)() = nullptr;
+  // The strengths back to zero before ZSOL solves afresh.
+  void (*zero_strengths)() = nullptr;
+  // Porosity of separating boundary -n (n <= 0) where the family holds it;
+  // 0 where it does not.
+  float (*boundary_porosity)(int n, PointSp z) = nullptr;
+
+  // CHECK: the family's level-2 module, its control-point check (the
+  // sweep's mode, 0: every element) and its summary.
+  void (*check)() = nullptr;
+  void (*check_control)(int& mode) = nullptr;
+  void (*check_summary)() = nullptr;
+};
+
+// The entries, each defined in its family's folder.
+extern const Family kPlotFamily;        // plot/: window and grid settings
+extern const Family kMapFamily;         // plot/: the background map
+extern const Family kZoneFamily;        // aquifer/: layers, zones, measured heads
+extern const Family kAquitardFamily;    // aquifer/
+extern const Family kPolygonFamily;     // aquifer/
+extern const Family kGivenFamily;       // elements/
+extern const Family kReferenceFamily;   // elements/
+extern const Family kWellFamily;        // elements/
+extern const Family kLinesinkFamily;    // elements/
+extern const Family kDrootFamily;       // elements/
+extern const Family kDoubletFamily;     // elements/
+extern const Family kSolutionFamily;    // solve/: the solution state
+extern const Family kSuperblockFamily;  // solve/
+extern const Family kTraceFamily;       // trace/
+extern const Family kArelFamily;        // arel/
+extern const Family kBesselFamily;      // warel/
+extern const Family kWarelFamily;       // warel/
+extern const Family kCurviFamily;       // curvi/
+extern const Family kStringFamily;      // curvi/
+extern const Family kVarelFamily;       // varel/
+extern const Family kDensityFamily;     // density/
+
+using FamilyList = std::span<const Family* const>;
+
+// The orders of the dispatch (families.cpp).
+FamilyList family_reset_order();
+FamilyList family_draw_order();
+FamilyList family_changed_order();
+FamilyList family_trace_order();
+FamilyList family_solution_sections();
+FamilyList family_layout_sections();
+FamilyList family_grid_listing_order();
+// Indexed by EqFamily (kEqFamilyCount entries).
+FamilyList family_equation_order();
+FamilyList family_box_order();
+FamilyList family_box_expand_order();
+FamilyList family_zero_strength_order();
+FamilyList family_porosity_order();
+FamilyList family_check_control_order();
+FamilyList family_check_summary_order();
+
+// Runs the family's level-2 CHECK module; a family without one answers as
+// a missing module does (the illegal-command flag, reported by CHECK).
+void family_check(const Family& family);

@@ -1,0 +1,14 @@
+// The plot's and the background map's entries in the family-wide dispatch.
+#include "elements/family.h"
+#include "plot/plot.h"
+
+const Family kPlotFamily = {
+    .name = "plot",
+    .reset = plot_window_reset,
+    .reset_settings = plot_settings_reset,
+};
+
+const Family kMapFamily = {
+    .name = "map",
+    .reset = map_reset,
+};

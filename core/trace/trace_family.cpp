@@ -1,0 +1,10 @@
+// The tracer's entry in the family-wide dispatch.
+#include "check/check.h"
+#include "elements/family.h"
+#include "trace/trace.h"
+
+const Family kTraceFamily = {
+    .name = "trace",
+    .reset = trace_reset,
+    .check = check_trace,
+};

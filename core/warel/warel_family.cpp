@@ -1,0 +1,29 @@
+// The entries of the Bessel wells and of the well-area elements in the
+// family-wide dispatch.
+#include "check/check.h"
+#include "check/warel_check.h"
+#include "elements/family.h"
+#include "solve/file_sections.h"
+#include "warel/warel.h"
+
+const Family kBesselFamily = {
+    .name = "Bessel well",
+    .reset = bessel_reset,
+    .layout_group = kLayoutWarel,
+    .draw = bessel_draw,
+    .restart_io = bessel_restart_io,
+    .layout_io = bessel_layout_io,
+    .check_summary = check_bessel_summary,
+};
+
+const Family kWarelFamily = {
+    .name = "well-area element",
+    .reset = warel_reset,
+    .layout_group = kLayoutWarel,
+    .draw = warel_draw,
+    .changed_set = warel_changed_set,
+    .restart_io = warel_restart_io,
+    .grid_listing = warel_list_lines,
+    .boundary_porosity = warel_boundary_porosity,
+    .check = check_warel,
+};

@@ -1,0 +1,28 @@
+// CONT and SUMM at level 1: the control-point checks and the summaries of
+// every family, in the fixed order, without a line of the sweep's own.
+#include <string>
+
+#include "check/check_fixture.h"
+
+namespace {
+
+using Sweeps = CheckTest;
+
+TEST_F(Sweeps, ControlSweepWritesTheReferenceControlAsItsModuleDoes) {
+  core_run("REFE\n-20 0 6\nRETU\n");
+  const std::vector<std::string> sweep = answer(core_run("CHEC\nCONT\nRETU\n"), "CONT");
+  const std::vector<std::string> module = answer(core_run("CHEC\nREFE\nCONT\nRETU\nRETU\n"), "CONT");
+  ASSERT_FALSE(module.empty());
+  EXPECT_EQ(sweep, module);
+  EXPECT_EQ(sweep.front(), "REFERENCE CONTROL:");
+}
+
+TEST_F(Sweeps, SummarySweepWritesTheGivenFlowSummaryAsItsModuleDoes) {
+  core_run("GIVE\nUNIF 1\nPOND\n0 0 10 0.001\nRETU\n");
+  const std::vector<std::string> sweep = answer(core_run("CHEC\nSUMM\nRETU\n"), "SUMM");
+  const std::vector<std::string> module = answer(core_run("CHEC\nGIVE\nSUMM\nRETU\nRETU\n"), "SUMM");
+  ASSERT_FALSE(module.empty());
+  EXPECT_EQ(sweep, module);
+}
+
+}  // namespace
