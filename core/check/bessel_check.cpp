@@ -364,6 +364,8 @@ void check_bessel_summary() {
   }
 }
 
+void check_bessel_reset() { g_bessel = BesselCheck{}; }
+
 void check_bessel() {
   g_bessel.layer = layer_get_current();
   check_module_loop(kText, nullptr, kTable, banner, run);

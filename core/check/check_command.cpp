@@ -413,4 +413,7 @@ void check_reset() {
   g_check = CheckState{};
   check_aquifer_reset();
   check_given_reset();
+  check_varel_reset();
+  check_vden_reset();
+  check_warel_reset();
 }

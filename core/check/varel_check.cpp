@@ -695,6 +695,12 @@ bool run(int word) {
 
 }  // namespace
 
+void check_varel_reset() {
+  g_module = VarelCheckModule{};
+  check_varel_control_reset();
+  check_strip_params() = CheckStripParams{};
+}
+
 void check_varel() {
   g_module.layer = layer_get_current();
   update_boundaries();

@@ -20,6 +20,8 @@ struct VarelCheckRange {
   int last = 1;
 };
 VarelCheckRange& varel_check_range();
+// The selection and the restricted switch back to their start values.
+void check_varel_control_reset();
 
 // Lists, at the control point of every varel, the condition it stands for
 // beside what the solved model gives there.  Mode 0: every varel; mode 2:

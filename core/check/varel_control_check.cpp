@@ -290,6 +290,8 @@ void transient_part(int layers) {
 
 VarelCheckRange& varel_check_range() { return g_control.range; }
 
+void check_varel_control_reset() { g_control = VarelControlState{}; }
+
 CheckConditionMisfit check_varel_control_misfit() { return g_control.misfit; }
 
 void check_varel_control(int& mode, int&, double&) {

@@ -224,6 +224,8 @@ bool run(int word) {
 
 }  // namespace
 
+void check_vden_reset() { g_vden = VdenCheck{}; }
+
 void check_vden() {
   g_vden.layer = layer_get_current();
   check_module_loop(kText, nullptr, kTable, banner, run);

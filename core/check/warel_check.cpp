@@ -115,6 +115,11 @@ bool run(int word) {
 
 }  // namespace
 
+void check_warel_reset() {
+  g_warel = WarelCheck{};
+  check_bessel_reset();
+}
+
 void check_warel() {
   g_warel.layer = layer_get_current();
   check_module_loop(kText, nullptr, kTable, banner, run);

@@ -8,6 +8,8 @@ void check_bessel();
 // The Bessel-well summary: the capacities, the number of Bessel wells and
 // their numbers per layer and side.
 void check_bessel_summary();
+// The Bessel-well check's settings back to their start values.
+void check_bessel_reset();
 
 // The deepest nesting of check levels that EXAC and APPR may reach; a
 // further EXAC or APPR is refused as an illegal command.

@@ -83,7 +83,6 @@ TEST_F(VarelStripCommandTest, CommandsGiveTheSameValueAtEveryY) {
 }
 
 TEST_F(VarelStripCommandTest, ParametersWithoutAFiniteStripAreRefused) {
-  check_strip_params() = {};  // the state of a process that has seen no PARA
   const std::string out =
       core_run("CHEC\nVARE\nAPOT 1 0\nPARA 100 10 12 11 10 10 100 1\nPARA 0 10 12 11 10 10 100 1\nAHEA 50 0\n"
                "PARA 100 10 12 11 10 10 0 1\nAHEA 50 0\nRETU\nRETU\n");
@@ -199,6 +198,19 @@ TEST_F(VarelControlListingTest, RestrictedToTheRangeOfTheModule) {
   mode = 5;
   varel_check_control_entry(mode, cell, real);
   EXPECT_EQ(check_varel_control_misfit().rows, 7);
+}
+
+// CONT and SUMM of CHECK reach the varels through their family entry.
+TEST_F(VarelControlListingTest, SweepsIncludeTheVarels) {
+  core_run(varel_model(false));
+  const std::string control = core_run("CHEC\nCONT\nRETU\n");
+  EXPECT_NE(control.find("CONTROL POINTS FOR VAREL ELEMENTS"), std::string::npos) << control;
+  const Rows rows = condition_rows(lines_of(control));
+  EXPECT_EQ(rows.given + rows.resistance + rows.leaky, 7);
+  EXPECT_LT(check_varel_control_misfit().relative(), 1e-5);
+  const std::string summary = core_run("CHEC\nSUMM\nRETU\n");
+  EXPECT_NE(summary.find("VAREL SUMMARY"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("  IN LAYER    1 WITH RESISTIVITY SPECIFIED AT TOP            :   3"), std::string::npos);
 }
 
 TEST_F(VarelControlListingTest, NoVarelsNoLine) {

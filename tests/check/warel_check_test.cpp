@@ -80,6 +80,13 @@ TEST_F(WarelCheckTest, ExactAndApproximateNestAndReturnOneLevelEach) {
   EXPECT_EQ(out.substr(out.find('\n', second) + 1, 28), "WELL-AREA ELEMENT SUMMARY:\nM");
 }
 
+TEST_F(WarelCheckTest, SummarySweepIncludesTheBesselWells) {
+  const std::string out = core_run(model() + "CHEC\nSUMM\nRETU\n");
+  EXPECT_NE(out.find("THE TOTAL NUMBER OF WELL-AREA ELEMENTS IS:     1"), std::string::npos) << out;
+  EXPECT_NE(out.find("TOTAL NUMBER OF WELL-AREA ELEMENTS ON THE UPPER BOUNDARY OF\nLAYER    1 IS     1"),
+            std::string::npos);
+}
+
 TEST_F(WarelCheckTest, NestingEndsAtItsLimit) {
   std::string commands = "CHEC\nWARE\n";
   for (int i = 0; i < 10; ++i) commands += "EXAC\nAPPR\n";
