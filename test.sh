@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in an
 # optimised build and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.  The unit tests also run in one process, in
-# their order and shuffled with three seeds: they share the core's tables,
-# and each must start from the core-wide reset whatever ran before it.
+# UndefinedBehaviorSanitizer; then the tests of the parallel passes under
+# ThreadSanitizer.  The unit tests also run in one process, in their order
+# and shuffled with three seeds: they share the core's tables, and each must
+# start from the core-wide reset whatever ran before it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -28,3 +29,5 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_SANITIZ
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+JOBS="$jobs" ./tools/tsan-tests.sh

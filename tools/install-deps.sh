@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev gdal-bin)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev nlohmann-json3-dev gdal-bin)
 # The rendering and window layer, and a virtual display with Mesa's software
 # renderer for its tests.
 packages+=(pkg-config libsdl2-dev libglew-dev libglm-dev libstb-dev libimgui-dev libgl1-mesa-dri xvfb xauth)

@@ -3,9 +3,11 @@
 #include "aquifer/polygons.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "command/command_line.h"
@@ -38,16 +40,6 @@ struct BnStore : BnStoreFileState {
   double node_tolerance[kBnMaxPolygons + 1] = {};
   double side_tolerance[kBnMaxPolygons + 1] = {};
 
-  // Caches of the varel kernels, per polygon.
-  struct Cache {
-    bool vertex_hit = false, vertex_pinned = false;
-    PointDp vertex_point;
-    int vertex_number = 0;
-    bool side_hit = false, side_pinned = false;
-    PointDp side_point;
-    int side_number = 0;
-  } cache[kBnMaxPolygons + 1];
-
   BnStore() {
     std::memset(labels, ' ', sizeof labels);
     std::memset(key_text, ' ', sizeof key_text);
@@ -58,6 +50,38 @@ BnStore& bn() {
   static BnStore* store = new BnStore();
   return *store;
 }
+
+// Caches of the varel kernels, per polygon: the point last looked at and
+// the vertex or side it lies on.  They are keyed by a point, so each thread
+// has its own; a reset of the store empties every thread's (the epoch
+// counts the resets, and a thread's caches of an older epoch are stale).
+struct Cache {
+  bool vertex_hit = false, vertex_pinned = false;
+  PointDp vertex_point;
+  int vertex_number = 0;
+  bool side_hit = false, side_pinned = false;
+  PointDp side_point;
+  int side_number = 0;
+};
+
+struct ThreadCaches {
+  uint64_t epoch = 0;
+  Cache cache[kBnMaxPolygons + 1];
+};
+
+std::atomic<uint64_t> g_cache_epoch{1};
+
+Cache* thread_caches() {
+  static thread_local std::unique_ptr<ThreadCaches> t = std::make_unique<ThreadCaches>();
+  const uint64_t epoch = g_cache_epoch.load(std::memory_order_relaxed);
+  if (t->epoch != epoch) {
+    for (Cache& c : t->cache) c = Cache{};
+    t->epoch = epoch;
+  }
+  return t->cache;
+}
+
+void caches_reset() { g_cache_epoch.fetch_add(1, std::memory_order_relaxed); }
 
 bool valid_polygon(int p) { return p >= 1 && p <= bn().count; }
 
@@ -99,7 +123,7 @@ void clear_store(bool keep_settings) {
   s.key_length = 0;
   s.key_length_saved = 0;
   std::memset(s.key_text, ' ', sizeof s.key_text);
-  for (auto& c : s.cache) c = BnStore::Cache{};
+  caches_reset();
   bn_sidelist_clear_counts();
   changed();
   solve_invalidate();
@@ -638,7 +662,7 @@ void bn_vertex_list_circle(PointSp& centre, float& inner, float& outer, int n, c
 
 void bn_vertex_cache_store(PointDp z, bool flag, int n, int p) {
   if (p < 1 || p > kBnMaxPolygons) return;
-  BnStore::Cache& c = bn().cache[p];
+  Cache& c = thread_caches()[p];
   c.vertex_hit = flag;
   c.vertex_point = z;
   c.vertex_number = n == bn_vertex_count(p) + 1 ? 1 : n;
@@ -646,20 +670,20 @@ void bn_vertex_cache_store(PointDp z, bool flag, int n, int p) {
 
 bool bn_vertex_cache_match(PointDp z, int n, int p) {
   if (p < 1 || p > kBnMaxPolygons) return false;
-  const BnStore::Cache& c = bn().cache[p];
+  const Cache& c = thread_caches()[p];
   if (n == bn_vertex_count(p) + 1) n = 1;
   return z == c.vertex_point && n == c.vertex_number && c.vertex_hit;
 }
 
 bool bn_vertex_cache_flag(PointDp z, int p) {
   if (p < 1 || p > kBnMaxPolygons) return false;
-  const BnStore::Cache& c = bn().cache[p];
+  const Cache& c = thread_caches()[p];
   return z == c.vertex_point && c.vertex_hit;
 }
 
 void bn_side_cache_store(PointDp z, int n, int p) {
   if (p < 1 || p > kBnMaxPolygons) return;
-  BnStore::Cache& c = bn().cache[p];
+  Cache& c = thread_caches()[p];
   c.side_hit = true;
   c.side_point = z;
   c.side_number = n;
@@ -667,34 +691,37 @@ void bn_side_cache_store(PointDp z, int n, int p) {
 
 bool bn_side_cache_match(PointDp z, int n, int p) {
   if (p < 1 || p > kBnMaxPolygons) return false;
-  const BnStore::Cache& c = bn().cache[p];
+  const Cache& c = thread_caches()[p];
   return z == c.side_point && n == c.side_number && c.side_hit;
 }
 
 bool bn_side_cache_flag(PointDp z, int p) {
   if (p < 1 || p > kBnMaxPolygons) return false;
-  const BnStore::Cache& c = bn().cache[p];
+  const Cache& c = thread_caches()[p];
   return z == c.side_point && c.side_hit;
 }
 
 void bn_vertex_cache_clear() {
   BnStore& s = bn();
+  Cache* cache = thread_caches();
   for (int p = 1; p <= s.count; ++p)
-    if (s.cache[p].vertex_pinned) return;
-  for (int p = 1; p <= s.count; ++p) s.cache[p].vertex_hit = false;
+    if (cache[p].vertex_pinned) return;
+  for (int p = 1; p <= s.count; ++p) cache[p].vertex_hit = false;
 }
 
 void bn_side_cache_clear() {
   BnStore& s = bn();
+  Cache* cache = thread_caches();
   for (int p = 1; p <= s.count; ++p)
-    if (s.cache[p].side_pinned) return;
-  for (int p = 1; p <= s.count; ++p) s.cache[p].side_hit = false;
+    if (cache[p].side_pinned) return;
+  for (int p = 1; p <= s.count; ++p) cache[p].side_hit = false;
 }
 
 void bn_cache_prime(PointDp z) {
-  BnStore& s = bn();
+  const BnStore& s = bn();
+  Cache* cache = thread_caches();
   for (int p = 1; p <= s.count; ++p) {
-    BnStore::Cache& c = s.cache[p];
+    Cache& c = cache[p];
     c.vertex_hit = c.vertex_pinned = c.side_hit = c.side_pinned = false;
     const int n = s.vertex_counts[p];
     for (int i = 1; i <= n; ++i) {
@@ -719,9 +746,9 @@ void bn_cache_prime(PointDp z) {
 }
 
 void bn_cache_release() {
-  BnStore& s = bn();
-  for (int p = 1; p <= s.count; ++p) {
-    BnStore::Cache& c = s.cache[p];
+  Cache* cache = thread_caches();
+  for (int p = 1; p <= bn().count; ++p) {
+    Cache& c = cache[p];
     c.vertex_hit = c.vertex_pinned = c.side_hit = c.side_pinned = false;
   }
 }
@@ -777,8 +804,22 @@ bool bn_file_state_set(const BnFileState& f) {
   BnStore& s = bn();
   // The file brings its solution along: the store is replaced without
   // the reset, which would mark the solution out of date.
-  for (auto& c : s.cache) c = BnStore::Cache{};
-  static_cast<BnStoreFileState&>(s) = f;
+  caches_reset();
+  s.count = f.count;
+  s.point_count = f.point_count;
+  s.tolerance = f.tolerance;
+  s.tolerance_sp = f.tolerance_sp;
+  std::memcpy(s.vertex_counts, f.vertex_counts, sizeof s.vertex_counts);
+  std::memcpy(s.vertex_index, f.vertex_index, sizeof s.vertex_index);
+  std::memcpy(s.perimeters, f.perimeters, sizeof s.perimeters);
+  std::memcpy(s.areas, f.areas, sizeof s.areas);
+  std::memcpy(s.extents, f.extents, sizeof s.extents);
+  std::memcpy(s.points, f.points, sizeof s.points);
+  std::memcpy(s.labels, f.labels, sizeof s.labels);
+  std::memcpy(s.side_lengths, f.side_lengths, sizeof s.side_lengths);
+  std::memcpy(s.vertex_angles, f.vertex_angles, sizeof s.vertex_angles);
+  s.key_length = f.key_length;
+  std::memcpy(s.key_text, f.key_text, sizeof s.key_text);
   // The last key starts after the blank that ends the one before it: a
   // deletion of the last polygon takes its key back from there.
   int start = s.key_length - 1;

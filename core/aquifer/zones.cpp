@@ -3,6 +3,7 @@
 #include "aquifer/zones.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -60,8 +61,11 @@ AquiferStore& aq() {
 
 // The caches of the look-ups: one point-in-polygon answer shared by all of
 // them, and the last arguments and result of three routines called at
-// every step of a pathline.
+// every step of a pathline.  They are keyed by a point, so each thread has
+// its own; zone_caches_clear empties every thread's by raising the
+// generation, and a thread's caches of an older generation are stale.
 struct LookupCaches {
+  uint64_t generation = 0;
   bool pip_valid = false;
   long pip_serial = 0;
   PointDp pip_point;
@@ -81,7 +85,19 @@ struct LookupCaches {
   bool elev_valid = false;
   float elev_x = 0.0f, elev_y = 0.0f, elev_z = 0.0f;
   int elev_result = 0;
-} g_cache;
+};
+
+std::atomic<uint64_t> g_cache_generation{1};
+
+LookupCaches& caches() {
+  static thread_local LookupCaches t;
+  const uint64_t generation = g_cache_generation.load(std::memory_order_relaxed);
+  if (t.generation != generation) {
+    t = LookupCaches{};
+    t.generation = generation;
+  }
+  return t;
+}
 
 int clamp_layer_index(int layer) { return std::clamp(layer, 1, kL); }
 bool valid_zone(int z) { return z >= 1 && z <= aq().zone_count; }
@@ -240,7 +256,7 @@ int aquifer_clamp_layer(int n) {
 }
 
 int aquifer_layer_of_elevation(float x, float y, float z) {
-  LookupCaches& c = g_cache;
+  LookupCaches& c = caches();
   if (c.elev_valid && x == c.elev_x && y == c.elev_y && z == c.elev_z) return c.elev_result;
   int result = 0;
   const PointDp p(x, y);
@@ -318,7 +334,7 @@ int aquifer_compute_boundaries() {
 // ---------------------------------------------------------------------------
 
 bool zone_contains_point(PointDp p, int zone) {
-  LookupCaches& c = g_cache;
+  LookupCaches& c = caches();
   if (c.pip_valid && c.pip_serial == bn_change_serial() && c.pip_zone == zone && c.pip_point == p)
     return c.pip_answer;
   const bool answer = valid_zone(zone) && bn_point_inside(p, aq().zone_polygon[zone], aq().zone_tolerance);
@@ -425,7 +441,7 @@ float zone_head_of_potential_sp(int layer, float potential, PointSp z) {
 }
 
 float zone_saturated_thickness_sp(int layer, PointSp z) {
-  LookupCaches& c = g_cache;
+  LookupCaches& c = caches();
   if (!(c.sat_valid && layer == c.sat_layer && z == c.sat_point)) {
     c.sat_result = saturated_thickness(layer, z, nullptr);
     c.sat_valid = true;
@@ -436,7 +452,7 @@ float zone_saturated_thickness_sp(int layer, PointSp z) {
 }
 
 float zone_water_table_sp(int layer, PointSp z) {
-  LookupCaches& c = g_cache;
+  LookupCaches& c = caches();
   if (!(c.table_valid && layer == c.table_layer && z == c.table_point)) {
     float base = 0.0f;
     c.table_result = saturated_thickness(layer, z, &base);
@@ -813,10 +829,7 @@ void zone_clear_store() {
 }
 
 void zone_caches_clear() {
-  g_cache.pip_valid = false;
-  g_cache.sat_valid = false;
-  g_cache.table_valid = false;
-  g_cache.elev_valid = false;
+  g_cache_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace {

@@ -1,6 +1,5 @@
-// Stand-in for the area-element check module until it is built: it
-// answers as a missing module does, under the name the built routine will
-// have.
+// Stand-in for the family's check module until it is built: it answers as a
+// missing module does.
 #include "check/check.h"
 #include "command/command_line.h"
 

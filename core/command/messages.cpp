@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bridge/gui.h"
 #include "check/check.h"
 #include "command/command_line.h"
 #include "command/console_device.h"
 #include "command/fortran_format.h"
+#include "command/parallel.h"
 #include "command/switch_command.h"
 #include "command/units.h"
 
@@ -20,7 +22,6 @@ constexpr int kAssemblerLength = 128;
 
 struct MessageState {
   int unit_table[kUnitTableSize + 1];
-  char lines[kMsgLineCount][kMsgWidth];
   // progress display
   int dots = 0;
   int steps = 0;
@@ -52,15 +53,42 @@ void init_unit_table(int* t) {
 struct Init {
   Init() {
     init_unit_table(g_msg.unit_table);
-    msg_clear();
     std::memset(g_msg.number, ' ', sizeof g_msg.number);
   }
 } g_init;
 
+// The message buffer: each thread puts its lines into its own, so that a
+// field function on any thread of a parallel pass can write a message
+// (msg_write queues it for the end of the pass).
+struct Lines {
+  char text[kMsgLineCount][kMsgWidth];
+  Lines() { std::memset(text, ' ', sizeof text); }
+};
+
+char (&lines())[kMsgLineCount][kMsgWidth] {
+  static thread_local Lines buffer;
+  return buffer.text;
+}
+
+// Inside a parallel pass: lines 1..n go to the calling thread's queue and
+// `write` writes them again after the pass, in task order; true when so.
+template <typename Write>
+bool deferred(int n, Write write) {
+  if (!par_in_pass()) return false;
+  std::vector<std::string> copy;
+  for (int i = 0; i < n; ++i) copy.emplace_back(lines()[i], kMsgWidth);
+  par_serial([copy = std::move(copy), write] {
+    for (std::size_t i = 0; i < copy.size(); ++i) msg_put(static_cast<int>(i) + 1, copy[i]);
+    write(static_cast<int>(copy.size()));
+  });
+  msg_clear();
+  return true;
+}
+
 bool flag(int i) { return (g_msg.unit_table[i] & 1) != 0; }
 
 void write_lines(int kind, int unit, int n) {
-  for (int i = 0; i < n; ++i) file_write_line(kind, unit, g_msg.lines[i], kMsgWritten);
+  for (int i = 0; i < n; ++i) file_write_line(kind, unit, lines()[i], kMsgWritten);
 }
 
 void log_lines(int kind, int n) {
@@ -69,7 +97,7 @@ void log_lines(int kind, int n) {
 
 void error_box(int n) {
   std::memset(g_msg.box, ' ', kBoxLength);
-  for (int i = 0; i < n; ++i) msg_box_append(g_msg.box, g_msg.lines[i], kBoxLength, kMsgWidth);
+  for (int i = 0; i < n; ++i) msg_box_append(g_msg.box, lines()[i], kBoxLength, kMsgWidth);
   gui_show_error(std::string_view(g_msg.box, kBoxLength));
 }
 
@@ -100,11 +128,11 @@ void read_line() {
     switch_close_input();
     return;
   }
-  std::memcpy(g_msg.lines[0], line, kMsgWidth);
+  std::memcpy(lines()[0], line, kMsgWidth);
   if (!gui_is_one_shot()) {
-    if (console) file_write_line(kMsgRead, g_msg.unit_table[kUtMessage], g_msg.lines[0], kMsgWritten);
-    if (flag(kUtEchoInputOn)) file_write_line(kMsgRead, g_msg.unit_table[kUtEchoInput], g_msg.lines[0], kMsgWritten);
-    if (flag(kUtLogOn)) file_write_line(kMsgRead, g_msg.unit_table[kUtLog], g_msg.lines[0], kMsgWritten);
+    if (console) file_write_line(kMsgRead, g_msg.unit_table[kUtMessage], lines()[0], kMsgWritten);
+    if (flag(kUtEchoInputOn)) file_write_line(kMsgRead, g_msg.unit_table[kUtEchoInput], lines()[0], kMsgWritten);
+    if (flag(kUtLogOn)) file_write_line(kMsgRead, g_msg.unit_table[kUtLog], lines()[0], kMsgWritten);
   }
   msg_clear();
 }
@@ -125,7 +153,7 @@ void unit_table_set_flag(int i, bool on) {
 
 void unit_table_reset() { init_unit_table(g_msg.unit_table); }
 
-char* msg_line(int i) { return g_msg.lines[std::clamp(i, 1, kMsgLineCount) - 1]; }
+char* msg_line(int i) { return lines()[std::clamp(i, 1, kMsgLineCount) - 1]; }
 
 void msg_put(int i, std::string_view text) {
   char* line = msg_line(i);
@@ -133,10 +161,11 @@ void msg_put(int i, std::string_view text) {
   std::memcpy(line, text.data(), std::min<size_t>(text.size(), kMsgWidth));
 }
 
-void msg_clear() { std::memset(g_msg.lines, ' ', sizeof g_msg.lines); }
+void msg_clear() { std::memset(lines(), ' ', sizeof(Lines::text)); }
 
 void msg_write(int kind, int n) {
   n = std::clamp(n, 0, kMsgLineCount);
+  if (deferred(n, [kind](int lines) { msg_write(kind, lines); })) return;
   switch (kind) {
     case kMsgMessage:
       if (!gui_is_one_shot()) {
@@ -172,6 +201,7 @@ void msg_write(int kind, int n) {
 
 void msg_write_output(int kind, int n) {
   n = std::clamp(n, 0, kMsgLineCount);
+  if (deferred(n, [kind](int lines) { msg_write_output(kind, lines); })) return;
   if (flag(kUtOutputShown)) {
     write_lines(kind, g_msg.unit_table[kUtOutput], n);
     if (flag(kUtEchoOutputOn)) write_lines(kind, g_msg.unit_table[kUtEchoOutput], n);

@@ -11,6 +11,8 @@
 // single precision first and the partial sum is widened at the run's end.
 #include "elements/field.h"
 
+#include <atomic>
+
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
 #include "curvi/curvi.h"
@@ -146,10 +148,14 @@ PointDp sum_of(const Term (&terms)[N], int layer, const Point& p) {
   return total;
 }
 
-uint32_t g_eval_count = 0;
+// Every evaluation takes the next number of the shared count; the thread
+// keeps the number of its latest one, which no other evaluation on any
+// thread has.
+std::atomic<uint32_t> g_eval_count{0};
+thread_local uint32_t t_eval_number = 0;
 
 PointDp omega_total(int layer, Point p) {
-  ++g_eval_count;
+  t_eval_number = g_eval_count.fetch_add(1, std::memory_order_relaxed) + 1;
   if (!sblock_in_use()) {
     const PointDp given = sum_of(kOmegaGiven, layer, p);
     return sum_of(kOmegaSolved, layer, p) + given;
@@ -221,4 +227,4 @@ double field_sat_top_dp(int layer, PointDp z) {
   return head < top ? head : top;
 }
 
-uint32_t solve_get_eval_count() { return g_eval_count; }
+uint32_t solve_get_eval_count() { return t_eval_number; }

@@ -15,6 +15,27 @@
 // elements and the doublets then take no part.
 //
 // The layer is passed on unchecked.  The functions write no messages.
+//
+// Threads.  Grid passes, the rows of a solve and the points of a check run
+// these functions on several threads at once (command/parallel.h), and a
+// node's value must be the same bits on any thread.  So a family's routines
+// in the tables of field.cpp, and everything they call:
+// - read the module tables and never write them (no strength, flag, counter
+//   or "last value" of a table changes during an evaluation);
+// - take per-element constants from the element's table, where they are
+//   formed when its geometry or data are set (as LinesinkShape), or from
+//   tables built before the pass (superblock expansions); nothing is filled
+//   lazily on first use;
+// - keep a cache keyed by a point only in `thread_local` storage that a
+//   generation counter, raised where the data change, makes stale (the
+//   zone look-ups, the polygon caches); it must return what recomputing
+//   would;
+// - keep scratch space on the call's stack or in `thread_local` buffers,
+//   never in a `static` or a module table;
+// - write messages through the message writer as usual (inside a pass it
+//   queues them for the end of the pass, in node order) and anything else
+//   the user sees (plot words) through par_serial;
+// - add their terms in a fixed order, the order of the tables.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +72,11 @@ double field_head_at_elevation_dp(int layer, PointDp z, double elevation);
 float field_sat_top_sp(int layer, PointSp z);
 double field_sat_top_dp(int layer, PointDp z);
 
-// The number of total-potential evaluations so far (modulo 2^32), raised
-// before any family is called: kernels that cache per point compare it.
+// The number of the calling thread's latest total-potential evaluation
+// (modulo 2^32), taken before any family is called: kernels that cache per
+// point compare it.  The numbers count the evaluations of all threads, so
+// no two evaluations share one; on one thread it is the number of
+// evaluations so far.
 uint32_t solve_get_eval_count();
 
 // ---------------------------------------------------------------------------

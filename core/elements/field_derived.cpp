@@ -6,8 +6,10 @@
 // (single-precision point and time) are added in single precision, the
 // rest widened and added in double precision.
 #include <cmath>
+#include <vector>
 
 #include "aquifer/aquifer.h"
+#include "command/parallel.h"
 #include "arel/arel.h"
 #include "elements/field.h"
 #include "elements/given.h"
@@ -113,10 +115,16 @@ float field_flux_across_line(int layer, PointSp z1, PointSp z2, float offset, fl
   double previous = sum;
   double estimate = sum;
   double change = 0.0;
+  std::vector<float> values;
   for (int pass = 1;; ++pass) {
     const long long n = 1LL << pass;
     const PointDp h = d / static_cast<double>(n);
-    for (long long j = 0; j < n / 2; ++j) sum -= flux_integrand(layer, z0 + static_cast<double>(2 * j + 1) * h, delta);
+    // The pass's new points on all threads, then added in order.
+    values.resize(static_cast<size_t>(n / 2));
+    par_for(n / 2, [&](int64_t j) {
+      values[static_cast<size_t>(j)] = flux_integrand(layer, z0 + static_cast<double>(2 * j + 1) * h, delta);
+    });
+    for (float v : values) sum -= v;
     estimate = sum / static_cast<double>(n);
     change = std::fabs(estimate - previous);
     if (std::fabs(estimate) <= num_tiny_r8()) break;

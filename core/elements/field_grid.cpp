@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "aquifer/aquifer.h"
+#include "command/parallel.h"
 #include "density/density.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
@@ -32,7 +33,8 @@ float elevation_in_layer(int l, PointSp z) {
 
 // The elevation of FWHE and DENS: as above, but an elevation moved into
 // the layer raises the GRID module's above-top or below-base flag, and
-// without a chosen elevation `unset` is used.
+// without a chosen elevation `unset` is used.  The plot words are written
+// in node order (after a parallel pass, in the order of its nodes).
 float elevation_flagged(int l, PointSp z, float unset) {
   const GridElevation& g = field_grid_elevation();
   if (!g.set) return unset;
@@ -41,11 +43,11 @@ float elevation_flagged(int l, PointSp z, float unset) {
   const float top = zone_top_sp(l, z);
   const float base = zone_base_sp(l, z);
   if (g.value > top) {
-    plot_word_set_flag(kPwAboveTop, true);
+    par_serial([] { plot_word_set_flag(kPwAboveTop, true); });
     return top;
   }
   if (base > g.value) {
-    plot_word_set_flag(kPwBelowBase, true);
+    par_serial([] { plot_word_set_flag(kPwBelowBase, true); });
     return base;
   }
   return g.value;
@@ -93,7 +95,7 @@ float field_grid_density(PointSp z) {
   const int l = layer();
   if (!vden_layer_on(l)) return static_cast<float>(vden_reference_density(l));
   const float e = elevation_flagged(l, z, zone_top_sp(l, z));
-  plot_word_set_real(kPwDensityElevation, e);
+  par_serial([e] { plot_word_set_real(kPwDensityElevation, e); });
   return static_cast<float>(vden_density_at(l, z.real(), z.imag(), e));
 }
 

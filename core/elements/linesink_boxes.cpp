@@ -111,20 +111,22 @@ template <typename Unit>
 PointSp near_sum(int box, int layer, PointSp z, Unit unit) {
   const int* first = nullptr;
   const int count = near_box_range(g_boxes.near, box, layer, box > sblock_box_count(), first);
+  const LinesinkShape* shape = linesink_shapes();
+  const float* strength = linesink_strengths();
   PointSp sum{};
   for (int i = 0; i < count; ++i) {
     const int n = first[i];
-    sum += linesink_strength(n) * unit(z, linesink_z1(n), linesink_z2(n));
+    sum += strength[n] * unit(z, shape[n]);
   }
   return sum;
 }
 
 }  // namespace
 
-PointSp linesink_omega_box(int box, int layer, PointSp z) { return near_sum(box, layer, z, linesink_omega_unit); }
+PointSp linesink_omega_box(int box, int layer, PointSp z) { return near_sum(box, layer, z, linesink_omega_of); }
 
 PointSp linesink_discharge_box(int box, int layer, PointSp z) {
-  return near_sum(box, layer, z, linesink_discharge_unit);
+  return near_sum(box, layer, z, linesink_discharge_of);
 }
 
 void linesink_box_tables_get(NearBoxTables& tables) { tables = g_boxes.near; }

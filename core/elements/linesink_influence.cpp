@@ -19,6 +19,7 @@
 #include "command/units.h"
 #include "elements/field.h"
 #include "elements/linesinks.h"
+#include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
 
@@ -36,37 +37,55 @@ double modulus(PointSp v) {
   return std::sqrt(x * x + y * y);
 }
 
-// The local coordinate: differences in single precision, the division in
-// double precision, rounded back.
-PointSp local(PointSp z, PointSp z1, PointSp z2) {
-  const PointSp num = 2.0f * z - z1 - z2;
-  const PointSp den = z2 - z1;
-  const PointDp n(num.real(), num.imag()), d(den.real(), den.imag());
-  const PointDp q = n * std::conj(d) / std::norm(d);
-  return PointSp(static_cast<float>(q.real()), static_cast<float>(q.imag()));
+// |v| > limit for certain when one component is: the square root is then
+// not needed to tell.
+bool beyond(PointSp v, float limit) { return std::fabs(v.real()) > limit || std::fabs(v.imag()) > limit; }
+
+// a b in single precision, as std::complex forms it for finite values
+// (without its recovery of infinite parts from a NaN product).
+PointSp mul(PointSp a, PointSp b) {
+  return PointSp(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
 }
 
-PointSp end_term(PointSp a) {
-  if (modulus(a) <= static_cast<double>(kEndTerm)) return {};
-  return a * std::log(a);
+// The local coordinate: differences in single precision, the division in
+// double precision, rounded back: (2z - z1 - z2) conj(d)/|d|^2.
+[[gnu::always_inline]] inline PointSp local(PointSp z, const LinesinkShape& s) {
+  const double x = (2.0f * z.real() - s.z1.real()) - s.z2.real();
+  const double y = (2.0f * z.imag() - s.z1.imag()) - s.z2.imag();
+  const double c = s.conj_d.real(), d = s.conj_d.imag();
+  return PointSp(static_cast<float>((x * c - y * d) / s.norm_d), static_cast<float>((x * d + y * c) / s.norm_d));
+}
+
+[[gnu::always_inline]] inline PointSp end_term(PointSp a) {
+  if (!beyond(a, kEndTerm) && modulus(a) <= static_cast<double>(kEndTerm)) return {};
+  return mul(a, num_clog_c8(a));
 }
 
 // The point moved off an end point: a point within kEndGuard of `end` is
 // moved by kEndGuard in +x, once more if rounding left it too close.
 PointSp off_end(PointSp z, PointSp end) {
   for (int i = 0; i < 2; ++i) {
-    if (static_cast<float>(modulus(z - end)) >= kEndGuard) break;
+    const PointSp d = z - end;
+    // A component of kEndGuard or more: the rounded modulus is too.
+    if (std::fabs(d.real()) >= kEndGuard || std::fabs(d.imag()) >= kEndGuard) break;
+    if (static_cast<float>(modulus(d)) >= kEndGuard) break;
     z = PointSp(z.real() + kEndGuard, z.imag());
   }
   return z;
 }
 
+// The sum over the kind's list in the layer, in list order: strength times
+// the unit function of the stored shape.
 template <typename Unit>
 PointSp sum_over(int kind, int layer, PointSp z, Unit unit) {
+  const int count = linesink_count_of(kind, layer);
+  const int* list = linesink_list(kind, layer);
+  const LinesinkShape* shape = linesink_shapes();
+  const float* strength = linesink_strengths();
   PointSp sum{};
-  for (int i = 1; i <= linesink_count_of(kind, layer); ++i) {
-    const int n = linesink_list_of(kind, i, layer);
-    sum += linesink_strength(n) * unit(z, linesink_z1(n), linesink_z2(n));
+  for (int i = 1; i <= count; ++i) {
+    const int n = list[i];
+    sum += strength[n] * unit(z, shape[n]);
   }
   return sum;
 }
@@ -91,34 +110,55 @@ float resistance_at(int n, int kind, float h) {
 
 }  // namespace
 
+LinesinkShape linesink_shape_of(PointSp z1, PointSp z2) {
+  LinesinkShape s;
+  s.z1 = z1;
+  s.z2 = z2;
+  const PointSp d = z2 - z1;
+  const PointDp dd(d.real(), d.imag());
+  s.conj_d = std::conj(dd);
+  s.norm_d = std::norm(dd);
+  const double length = modulus(d);
+  s.omega_factor = static_cast<float>(kLinesinkStrengthScale * 0.5 * length);
+  s.omega_constant = 2.0f * std::log(d * 0.5f);
+  const PointDp inverse = s.conj_d / s.norm_d;
+  const float sl = static_cast<float>(kLinesinkStrengthScale * length);
+  s.discharge_factor = sl * PointSp(static_cast<float>(inverse.real()), static_cast<float>(inverse.imag()));
+  return s;
+}
+
+PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
+  const PointSp Z = local(z, s);
+  const PointSp plus = end_term(PointSp(Z.real() + 1.0f, Z.imag()));
+  const PointSp minus = end_term(PointSp(Z.real() - 1.0f, Z.imag()));
+  // ((T+ - T-) + 2 ln(d/2)) - 2, part by part.
+  const float re = ((plus.real() - minus.real()) + s.omega_constant.real()) - 2.0f;
+  const float im = ((plus.imag() - minus.imag()) + s.omega_constant.imag()) - 0.0f;
+  return PointSp(s.omega_factor * re, s.omega_factor * im);
+}
+
+PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
+  const PointSp at = off_end(off_end(z, s.z1), s.z2);
+  const PointSp Z = local(at, s);
+  return mul(s.discharge_factor, num_clog_c8(Z - 1.0f) - num_clog_c8(Z + 1.0f));
+}
+
 PointSp linesink_omega_unit(PointSp z, PointSp z1, PointSp z2) {
-  const PointSp Z = local(z, z1, z2);
-  const double length = modulus(z2 - z1);
-  const float factor = static_cast<float>(kLinesinkStrengthScale * 0.5 * length);
-  const PointSp bracket =
-      end_term(Z + 1.0f) - end_term(Z - 1.0f) + 2.0f * std::log((z2 - z1) * 0.5f) - PointSp(2.0f, 0.0f);
-  return factor * bracket;
+  return linesink_omega_of(z, linesink_shape_of(z1, z2));
 }
 
 PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2) {
-  const PointSp at = off_end(off_end(z, z1), z2);
-  const PointSp Z = local(at, z1, z2);
-  const PointSp d = z2 - z1;
-  const PointDp dd(d.real(), d.imag());
-  const PointDp inverse = std::conj(dd) / std::norm(dd);
-  const float sl = static_cast<float>(kLinesinkStrengthScale * modulus(d));
-  const PointSp inv(static_cast<float>(inverse.real()), static_cast<float>(inverse.imag()));
-  return sl * inv * (std::log(Z - 1.0f) - std::log(Z + 1.0f));
+  return linesink_discharge_of(z, linesink_shape_of(z1, z2));
 }
 
 PointSp linesink_omega_given(int layer, PointSp z) {
-  return sum_over(kLinesinkGiven, layer, z, linesink_omega_unit);
+  return sum_over(kLinesinkGiven, layer, z, linesink_omega_of);
 }
-PointSp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_omega_unit); }
+PointSp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_omega_of); }
 PointSp linesink_discharge_given(int layer, PointSp z) {
-  return sum_over(kLinesinkGiven, layer, z, linesink_discharge_unit);
+  return sum_over(kLinesinkGiven, layer, z, linesink_discharge_of);
 }
-PointSp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_discharge_unit); }
+PointSp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_discharge_of); }
 
 float linesink_control_value(int layer, int n, int kind, int mode) {
   if (solve_pass_count() == -1) linesink_nonlinear_set();

@@ -22,6 +22,8 @@ constexpr int kLabelWidth = 16;
 // switch of the nonlinear kinds.
 struct LinesinkTables : LinesinkFileState {
   bool nonlinear = false;
+  // Derived from the end points whenever they are set.
+  LinesinkShape shape[kLinesinkCapacity + 1];
 };
 
 LinesinkTables& lt() {
@@ -52,6 +54,7 @@ void set_geometry(LinesinkTables& t, int n, PointSp z1, PointSp z2) {
   t.z2[n] = z2;
   t.zmid[n] = (z1 + z2) * 0.5f;
   t.length[n] = static_cast<float>(span(z1, z2));
+  t.shape[n] = linesink_shape_of(z1, z2);
 }
 
 }  // namespace
@@ -140,6 +143,11 @@ void linesink_extra_value_set(int n, float head) { lt().extra_value[n] = head; }
 bool linesink_nonlinear() { return lt().nonlinear; }
 void linesink_nonlinear_set() { lt().nonlinear = true; }
 float linesink_sbfar() { return lt().sbfar; }
+const LinesinkShape* linesink_shapes() { return lt().shape; }
+const float* linesink_strengths() { return lt().strength; }
+const int* linesink_list(int kind, int layer) {
+  return valid_kind(kind) && valid_layer(layer) ? lt().kind_list[kind][layer] : lt().kind_list[0][0];
+}
 std::string_view linesink_label(int n) { return std::string_view(lt().label[n], kLabelWidth); }
 
 namespace {
@@ -175,6 +183,8 @@ void linesink_file_state_get(LinesinkFileState& s) { s = lt(); }
 // solved strengths included, which linesink_append cannot give.
 bool linesink_file_state_set(const LinesinkFileState& s) {
   if (!state_is_sound(s)) return false;
-  static_cast<LinesinkFileState&>(lt()) = s;
+  LinesinkTables& t = lt();
+  static_cast<LinesinkFileState&>(t) = s;
+  for (int n = 1; n <= t.count; ++n) t.shape[n] = linesink_shape_of(t.z1[n], t.z2[n]);
   return true;
 }

@@ -97,6 +97,28 @@ float linesink_width(int n);
 // evaluated (linesink_control_value).
 float linesink_extra_value(int n);
 void linesink_extra_value_set(int n, float head);
+// The constants of one line-sink that every evaluation of its influence
+// uses, computed when its end points are set (not per point): the
+// difference d = z2 - z1 widened from single precision, its conjugate and
+// squared modulus (the local coordinate Z = (2z - z1 - z2) conj(d)/|d|^2),
+// the potential's factor s L/2 and constant term 2 ln(d/2), and the
+// discharge's factor s L/d, each rounded as the influence functions round
+// them.
+struct LinesinkShape {
+  PointSp z1, z2;
+  PointDp conj_d;
+  double norm_d = 1.0;
+  float omega_factor = 0.0f;
+  PointSp omega_constant;
+  PointSp discharge_factor;
+};
+LinesinkShape linesink_shape_of(PointSp z1, PointSp z2);
+// The stored shapes, strengths and lists, read-only, for the sums of the
+// influence functions: entry n of the first two (1..count), entries
+// 1..linesink_count_of(kind, layer) of the list.
+const LinesinkShape* linesink_shapes();
+const float* linesink_strengths();
+const int* linesink_list(int kind, int layer);
 // Once set, the resistance conditions use the computed head; never
 // cleared by a reset.
 bool linesink_nonlinear();
@@ -120,6 +142,10 @@ PointSp linesink_omega_unit(PointSp z, PointSp z1, PointSp z2);
 // ln(Z+1)].  A point within 1e-5 of an end point is evaluated 1e-5 (or
 // twice that) further in +x; the caller's point is not changed.
 PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2);
+// The same two functions of a line-sink's stored shape (bit for bit the
+// values of the two above for its end points).
+PointSp linesink_omega_of(PointSp z, const LinesinkShape& shape);
+PointSp linesink_discharge_of(PointSp z, const LinesinkShape& shape);
 // Sums over the layer's given line-sinks and over its head, resistance and
 // multi-resistance line-sinks (in that order) with their strengths.
 PointSp linesink_omega_given(int layer, PointSp z);

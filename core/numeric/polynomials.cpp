@@ -3,7 +3,9 @@
 // Complex products are written out in real arithmetic: the evaluators run
 // thousands of times per field evaluation, and the library's special-value
 // handling of complex multiplication buys nothing here.
+#include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "numeric/numeric.h"
 
@@ -194,6 +196,8 @@ PointDp num_line_global(PointDp Z, PointDp z1, PointDp z2) {
 
 PointDp num_cexp_z(PointDp z) { return std::exp(z); }
 PointDp num_clog_z(PointDp z) { return std::log(z); }
+PointSp num_clog_c8_library(PointSp z) { return std::log(z); }
+
 float num_abs2_c8(PointSp z) { return z.real() * z.real() + z.imag() * z.imag(); }
 double num_cabs_z(PointDp z) { return std::sqrt(z.real() * z.real() + z.imag() * z.imag()); }
 double num_imag_iz(PointDp z) { return z.real(); }

@@ -10,6 +10,7 @@
 #include "command/entries.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "elements/elements.h"
 #include "plot/plot_blocks.h"
 #include "plot/plot_device.h"
@@ -186,14 +187,21 @@ void grid_prepare(float* values, int& leading, const GridSizing& s) {
   plot_word_set_real(kPwGridDY, s.dy);
 }
 
+// The columns are the tasks of a parallel pass (each node's value depends
+// on the node alone, and a column's nodes are added to their own entries),
+// with one progress step per finished column.
 void grid_evaluate_pass(float* values, int leading, GridPointFunction evaluator) {
   const int nx = grid_nx(), ny = grid_ny();
   const float* gx = grid_x_table();
   const float* gy = grid_y_table();
-  for (int i = 0; i < nx; ++i) {
-    for (int k = 0; k < ny; ++k) values[static_cast<long long>(k) * leading + i] += evaluator(PointSp(gx[i], gy[k]));
-    msg_progress_dot(10);
-  }
+  par_for(
+      nx,
+      [&](int64_t column) {
+        const int i = static_cast<int>(column);
+        for (int k = 0; k < ny; ++k)
+          values[static_cast<long long>(k) * leading + i] += evaluator(PointSp(gx[i], gy[k]));
+      },
+      [] { msg_progress_dot(10); });
   bool show = false;
   msg_progress_begin(show);
 }

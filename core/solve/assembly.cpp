@@ -22,6 +22,7 @@
 #include "command/console_device.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -81,12 +82,14 @@ int setup_all(const EqGroupTable& groups, EqSystem& s, int first, int last) {
   return count;
 }
 
-// Row i of the system into `a` (n coefficients, then the known value).
+// Row i of the system into `a` (n coefficients, then the known value),
+// from the calling thread's columns of phase C.
 void form_row(const EqSystem& s, int i, int n, double d, int block_row, int block_unknown, double* a) {
   const bool flagged_row = s.rowflag[i];
+  const EqRowColumns& c = eq_row_columns();
   for (int j = 1; j <= n; ++j) {
-    double v = (flagged_row && s.colflag[j]) ? s.inf1[j] : s.f1[i] * s.inf1[j];
-    if (s.kind[i] < 0) v -= s.f2[i] * s.inf2[j];
+    double v = (flagged_row && c.colflag[j]) ? c.inf1[j] : s.f1[i] * c.inf1[j];
+    if (s.kind[i] < 0) v -= s.f2[i] * c.inf2[j];
     if (i - block_row == j - block_unknown) v += d;
     a[j - 1] = v;
   }
@@ -119,6 +122,53 @@ void take_stop_request(bool stop) {
   if (stop) solve_stop_after_pass();
 }
 
+// Rows formed ahead of the solver: a batch of rows is formed on the
+// workers (phase C of every group, then the row itself) while the solver
+// takes the rows of the batch before, one by one in row order.  A row
+// depends on its number alone, so the rows, and the solution, are those of
+// one thread.
+constexpr int kRowsPerThread = 8;
+
+struct RowBatch {
+  int first = 0;  // the batch's first row
+  int count = 0;
+  std::vector<double> rows;    // count rows of n + 1 values
+  std::vector<int> columns;    // the columns each row's groups handed in
+};
+
+// The block of each of rows 1..rows.
+std::vector<int> blocks_of_rows(const EqSystem& s, int rows, int closed_blocks) {
+  std::vector<int> block(static_cast<std::size_t>(rows) + 1, 1);
+  int b = 1;
+  for (int i = 1; i <= rows; ++i) {
+    while (b < closed_blocks && s.brow[b + 1] <= i) ++b;
+    block[i] = b;
+  }
+  return block;
+}
+
+// Starts forming the batch's rows on the workers (par_wait ends it).
+void start_batch(const EqGroupTable& groups, EqSystem& s, const std::vector<int>& block, int n, RowBatch& batch) {
+  const std::size_t width = static_cast<std::size_t>(n) + 1;
+  batch.rows.resize(static_cast<std::size_t>(batch.count) * width);
+  batch.columns.assign(static_cast<std::size_t>(batch.count), 0);
+  par_start(batch.count, [&groups, &s, &block, n, width, &batch](int64_t k) {
+    const int i = batch.first + static_cast<int>(k);
+    double d = 0.0;
+    int count = 0;
+    // A group that sets no flag leaves the row as an ordinary one.
+    s.rowflag[i] = false;
+    bn_mark_near_point(s.z1[i]);
+    for (const EqGroup* g : groups.group)
+      if (g->row) g->row(s, i, count, d);
+    bn_clear_near_marks();
+    batch.columns[static_cast<std::size_t>(k)] = count;
+    if (count != n) return;
+    const int b = block[i];
+    form_row(s, i, n, d, s.brow[b], s.bunk[b], batch.rows.data() + static_cast<std::size_t>(k) * width);
+  });
+}
+
 // Forms rows 1..rows and eliminates them; the solution lands in
 // s.solution[1..n].  kSolveDone, or the failure with its message written.
 SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* matrix, int64_t matrix_size, int rows,
@@ -127,33 +177,48 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
   const bool dots = file_output_is_console();
   stop = false;
   if (dots) msg_progress_begin(stop);
-  int block = 1;
+  for (const EqGroup* g : groups.group)
+    if (g->before_rows) g->before_rows(s);
+  const std::vector<int> block = blocks_of_rows(s, rows, closed_blocks);
+  const std::size_t width = static_cast<std::size_t>(n) + 1;
+  // Two batches: the solver takes the rows of one while the workers form
+  // the next.
+  RowBatch batches[2];
+  const int batch_rows = kRowsPerThread * par_thread_count();
+  auto start = [&](RowBatch& b, int first) {
+    b.first = first;
+    b.count = std::min(batch_rows, rows - first + 1);
+    if (b.count > 0) start_batch(groups, s, block, n, b);
+  };
+  start(batches[0], 1);
+  par_wait();
+  int current = 0;
+  SolveStatus status = kSolveDone;
   int solver_row = 0;
-  for (int i = 1; i <= rows; ++i) {
-    double d = 0.0;
-    int count = 0;
-    while (block < closed_blocks && s.brow[block + 1] <= i) ++block;
-    // A group that sets no flag leaves the row as an ordinary one.
-    s.rowflag[i] = false;
-    bn_mark_near_point(s.z1[i]);
-    for (const EqGroup* g : groups.group)
-      if (g->row) g->row(s, i, count, d);
-    bn_clear_near_marks();
-    if (count != n) {
-      report_row_length();
-      return kSolveFailed;
+  for (int i = 1; i <= rows && status == kSolveDone; ++i) {
+    if (i >= batches[current].first + batches[current].count) {
+      par_wait();
+      current = 1 - current;
     }
-    const int first_row = s.brow[block];
-    const int first_unknown = s.bunk[block];
-    const int block_rows = s.brow[block + 1] - first_row;
-    const int block_unknowns = s.bunk[block + 1] - first_unknown;
-    form_row(s, i, n, d, first_row, first_unknown, st.row);
+    const RowBatch& batch = batches[current];
+    if (i == batch.first) start(batches[1 - current], i + batch.count);
+    const std::size_t k = static_cast<std::size_t>(i - batch.first);
+    if (batch.columns[k] != n) {
+      report_row_length();
+      status = kSolveFailed;
+      break;
+    }
+    const int b = block[i];
+    const int first_row = s.brow[b];
+    const int first_unknown = s.bunk[b];
+    const int block_rows = s.brow[b + 1] - first_row;
+    const int block_unknowns = s.bunk[b + 1] - first_unknown;
+    std::copy_n(batch.rows.data() + k * width, width, st.row);
     if (block_rows == block_unknowns) {
-      if (!feed_solver(st, matrix, matrix_size, n, ++solver_row, dots)) return kSolveRefused;
+      if (!feed_solver(st, matrix, matrix_size, n, ++solver_row, dots)) status = kSolveRefused;
       continue;
     }
     // Overspecified block: fold the row into the normal equations.
-    const std::size_t width = static_cast<std::size_t>(n) + 1;
     if (i == first_row) st.normal.assign(static_cast<std::size_t>(block_unknowns) * width, 0.0);
     for (int u = 0; u < block_unknowns; ++u) {
       const double au = st.row[first_unknown - 1 + u];
@@ -161,12 +226,15 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
       for (std::size_t j = 0; j < width; ++j) normal_row[j] += st.row[j] * au;
     }
     if (i != first_row + block_rows - 1) continue;
-    for (int u = 0; u < block_unknowns; ++u) {
+    for (int u = 0; u < block_unknowns && status == kSolveDone; ++u) {
       const double* normal_row = st.normal.data() + static_cast<std::size_t>(u) * width;
       for (std::size_t j = 0; j < width; ++j) st.row[j] = normal_row[j];
-      if (!feed_solver(st, matrix, matrix_size, n, ++solver_row, dots)) return kSolveRefused;
+      if (!feed_solver(st, matrix, matrix_size, n, ++solver_row, dots)) status = kSolveRefused;
     }
   }
+  // The batch being formed, if any, is left to finish before its rows go.
+  par_wait();
+  if (status != kSolveDone) return status;
   for (int j = 1; j <= n; ++j) s.solution[j] = st.row[j - 1];
   return kSolveDone;
 }

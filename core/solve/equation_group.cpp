@@ -4,6 +4,8 @@
 // and the assembly refuses the pass with its capacity message.
 #include "solve/equation_group.h"
 
+#include <memory>
+
 #include "elements/family.h"
 
 EqGroupTable eq_groups() {
@@ -70,12 +72,18 @@ void eq_put_known(EqSystem& s, int& count, double value) {
   if (count >= 1 && count <= kEqMaxRows) s.rhs[count] = value;
 }
 
-void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag) {
+EqRowColumns& eq_row_columns() {
+  static thread_local std::unique_ptr<EqRowColumns> columns = std::make_unique<EqRowColumns>();
+  return *columns;
+}
+
+void eq_put_column(EqSystem&, int& count, double inf1, double inf2, bool colflag) {
   ++count;
   if (count < 1 || count > kEqMaxUnknowns) return;
-  s.inf1[count] = inf1;
-  s.inf2[count] = inf2;
-  s.colflag[count] = colflag;
+  EqRowColumns& c = eq_row_columns();
+  c.inf1[count] = inf1;
+  c.inf2[count] = inf2;
+  c.colflag[count] = colflag;
 }
 
 double eq_take_solution(const EqSystem& s, int& count) {

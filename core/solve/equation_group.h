@@ -16,7 +16,8 @@
 //   C  row     for one row i of the whole system (any family's), the
 //              influence of each of its unknowns on row i's condition, in
 //              the order of phase D (eq_put_column); it may add to the
-//              diagonal term d and set s.rowflag[i];
+//              diagonal term d and set s.rowflag[i]; the rows are formed
+//              on several threads at once (see EqGroup::row);
 //   D  store   takes its unknowns from the solution (eq_take_solution) and
 //              stores them as its element strengths;
 //
@@ -105,11 +106,6 @@ struct EqSystem {
   int unknowns_requested = 0;   // unknowns of all blocks asked to close
   bool block_overflow = false;  // more blocks or unknowns than the capacity
 
-  // Per unknown, columns 1..kEqMaxUnknowns (phase C, one row at a time).
-  double inf1[kEqMaxUnknowns + 1] = {};
-  double inf2[kEqMaxUnknowns + 1] = {};
-  bool colflag[kEqMaxUnknowns + 1] = {};
-
   // The solution of the pass, unknowns 1..n (phase D).
   double solution[kEqMaxUnknowns + 2] = {};
 
@@ -152,7 +148,12 @@ struct EqGroup {
   void (*setup)(EqSystem& s, int first_layer, int last_layer, int& count) = nullptr;
   // Phase B.
   void (*known)(EqSystem& s, int& count) = nullptr;
-  // Phase C for row i.
+  // Once before the rows of phase C, on one thread: whatever a row would
+  // otherwise write to the family's tables.
+  void (*before_rows)(EqSystem& s) = nullptr;
+  // Phase C for row i.  Rows run on several threads at once (in any
+  // order): a row reads the tables and the rows' arrays, and writes only
+  // its columns (eq_put_column), d and s.rowflag[i].
   void (*row)(EqSystem& s, int i, int& count, double& d) = nullptr;
   // Phase D.
   void (*store)(const EqSystem& s, int& count) = nullptr;
@@ -162,6 +163,18 @@ struct EqGroup {
   // Once after the layer constants were fixed following a full reset.
   void (*after_layer_constants)() = nullptr;
 };
+
+// Phase C's columns of one row: per unknown, columns 1..kEqMaxUnknowns,
+// the influences at the first and the second point and the column flag.
+// Rows are formed on several threads at once, each row on one thread, and
+// each thread has its own columns: eq_put_column fills the calling
+// thread's.
+struct EqRowColumns {
+  double inf1[kEqMaxUnknowns + 1] = {};
+  double inf2[kEqMaxUnknowns + 1] = {};
+  bool colflag[kEqMaxUnknowns + 1] = {};
+};
+EqRowColumns& eq_row_columns();
 
 // The groups of the families, each defined by its family (or by its
 // stand-in until the family is built).

@@ -33,6 +33,9 @@ constexpr int kSolvedKinds[] = {kLinesinkHead, kLinesinkResistance, kLinesinkMul
 struct LinesinkGroupState {
   int first_row = 0;
   int unknowns = 0;
+  // The diagonal term C/w of each resistance unknown's own row, formed
+  // before the rows (it keeps the head of the pass for the next one).
+  float own_term[kLinesinkCapacity] = {};
 } g_group;
 
 PointSp narrow(PointDp z) { return PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())); }
@@ -103,15 +106,27 @@ void known(EqSystem& s, int& count) {
 void influences(const EqSystem& s, int i, int layer, int n, double& inf1, double& inf2) {
   inf1 = inf2 = 0.0;
   const int kind = std::abs(s.kind[i]);
-  const PointSp z1 = linesink_z1(n), z2 = linesink_z2(n);
+  const LinesinkShape& shape = linesink_shapes()[n];
   if (kind == 1 || kind == 2) {
     auto part = [kind](PointSp v) { return kind == 1 ? v.real() : v.imag(); };
-    if (layer == s.l1[i]) inf1 = part(linesink_omega_unit(narrow(s.z1[i]), z1, z2));
-    if (s.kind[i] < 0 && layer == s.l2[i]) inf2 = part(linesink_omega_unit(narrow(s.z2[i]), z1, z2));
+    if (layer == s.l1[i]) inf1 = part(linesink_omega_of(narrow(s.z1[i]), shape));
+    if (s.kind[i] < 0 && layer == s.l2[i]) inf2 = part(linesink_omega_of(narrow(s.z2[i]), shape));
   } else if ((kind == 3 || kind == 4) && layer == s.l1[i]) {
-    const PointSp w = linesink_discharge_unit(narrow(s.z1[i]), z1, z2) * narrow(s.z2[i]);
+    const PointSp w = linesink_discharge_of(narrow(s.z1[i]), shape) * narrow(s.z2[i]);
     inf1 = kind == 3 ? w.real() : w.imag();
   }
+}
+
+// The own terms, in the order of the rows: the conductance factor with
+// mode 2 stores the head of this pass.
+void before_rows(EqSystem& s) {
+  int column = 0;
+  for_unknowns(1, s.layers, [&](int layer, int kind, int n) {
+    if (column < kLinesinkCapacity)
+      g_group.own_term[column] =
+          kind == kLinesinkHead ? 0.0f : linesink_control_value(layer, n, kind, 2) / linesink_width(n);
+    ++column;
+  });
 }
 
 void row(EqSystem& s, int i, int& count, double&) {
@@ -120,8 +135,7 @@ void row(EqSystem& s, int i, int& count, double&) {
   for_unknowns(1, s.layers, [&](int layer, int kind, int n) {
     double inf1 = 0.0, inf2 = 0.0;
     influences(s, i, layer, n, inf1, inf2);
-    if (kind != kLinesinkHead && column == own && own < g_group.unknowns)
-      inf1 -= linesink_control_value(layer, n, kind, 2) / linesink_width(n);
+    if (kind != kLinesinkHead && column == own && own < g_group.unknowns) inf1 -= g_group.own_term[column];
     eq_put_column(s, count, inf1, inf2);
     ++column;
   });
@@ -183,6 +197,7 @@ const EqGroup& linesink_eq_group() {
     g.control_count = control_count;
     g.setup = setup;
     g.known = known;
+    g.before_rows = before_rows;
     g.row = row;
     g.store = store;
     g.report = report;

@@ -152,8 +152,26 @@ bool sblock_in_use() { return g_sb.on && g_sb.grid_valid && g_sb.built; }
 int sblock_box_count() { return g_sb.nbox; }
 int sblock_box_count_all() { return g_sb.nbox + 1; }
 
+namespace {
+
+// The reach of a box from its centre: half a box plus the tolerance, but
+// at least a few units of the last place of the window's coordinates.  A
+// point on the border of two boxes, or on the window's edge, lies half a
+// box from a centre only up to the rounding of the centres and of the
+// comparison; a tolerance below that rounding (1e-5 in a window of
+// kilometres) would be lost, and the point would fall into the infinity
+// box, whose expansion does not hold inside the window.
+float box_reach() {
+  const float* w = g_sb.window;
+  const float extent = std::fmax(std::fmax(std::fabs(w[0]), std::fabs(w[2])), std::fmax(std::fabs(w[1]), std::fabs(w[3])));
+  const float rounding = 8.0f * FLT_EPSILON * (extent + g_sb.box_size);
+  return g_sb.half_size + std::fmax(g_sb.tolerance, rounding);
+}
+
+}  // namespace
+
 int sblock_box_of_point(PointSp z) {
-  const float t = g_sb.half_size + g_sb.tolerance;
+  const float t = box_reach();
   const float x = z.real(), y = z.imag();
   int column = 0, row = 0;
   for (int i = 1; i <= g_sb.nx && column == 0; ++i)

@@ -61,7 +61,10 @@ int sblock_box_count();
 int sblock_box_count_all();
 // The box that holds z: the first column and row whose centre lies within
 // half a box plus the tolerance (strictly), so that a point on the margin
-// of two boxes goes to the lower-numbered one; m + 1 when none does.
+// of two boxes goes to the lower-numbered one; m + 1 when none does.  The
+// tolerance counts as at least eight units of the last place of the
+// window's coordinates, so that a point on a border or on the window's
+// edge is not lost to rounding.
 int sblock_box_of_point(PointSp z);
 
 // Near and far tests of the families.  A point element of far factor f and

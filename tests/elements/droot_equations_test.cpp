@@ -119,9 +119,9 @@ TEST_F(DrootEquations, DrainRowsAreDifferencesOfThePotentialToItsFirstEnd) {
     PointSp Z;
     const float at_point = CFDRDL(0, 1, j, PointSp(5, 0), PointSp(0, 0), PointSp(10, 0), Z, 0).real();
     const float at_z1 = CFDRDL(0, 1, j, PointSp(0, 0), PointSp(0, 0), PointSp(10, 0), Z, 0).real();
-    EXPECT_NEAR(s().inf1[j], at_point, 1e-6);
-    EXPECT_NEAR(s().inf2[j], at_z1, 1e-6);
-    EXPECT_FALSE(s().colflag[j]);
+    EXPECT_NEAR(eq_row_columns().inf1[j], at_point, 1e-6);
+    EXPECT_NEAR(eq_row_columns().inf2[j], at_z1, 1e-6);
+    EXPECT_FALSE(eq_row_columns().colflag[j]);
   }
   EXPECT_FALSE(s().rowflag[1]);
   EXPECT_EQ(d, 0.0);
@@ -139,8 +139,8 @@ TEST_F(DrootEquations, RowsOfAnotherLayerGetZeroColumns) {
   droot_eq_group().row(s(), 1, count, d);
   ASSERT_EQ(count, 3);
   for (int j = 1; j <= 3; ++j) {
-    EXPECT_EQ(s().inf1[j], 0.0);
-    EXPECT_EQ(s().inf2[j], 0.0);
+    EXPECT_EQ(eq_row_columns().inf1[j], 0.0);
+    EXPECT_EQ(eq_row_columns().inf2[j], 0.0);
   }
   // A condition code of another family (5) gets zeros in the layer too.
   s().l1[1] = 1;
@@ -148,7 +148,7 @@ TEST_F(DrootEquations, RowsOfAnotherLayerGetZeroColumns) {
   s().kind[1] = 5;
   count = 0;
   droot_eq_group().row(s(), 1, count, d);
-  for (int j = 1; j <= 3; ++j) EXPECT_EQ(s().inf1[j], 0.0);
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(eq_row_columns().inf1[j], 0.0);
 }
 
 TEST_F(DrootEquations, SubstitutionFillsTheCoefficientsInUnknownOrder) {

@@ -55,8 +55,8 @@ TEST_F(LinesinkEquations, UnknownsFollowLayersThenKindsAndOnlyTheirLayerSeesThem
   count = 0;
   group().row(s, row, count, d);
   ASSERT_EQ(count, 5);
-  for (int j = 1; j <= 3; ++j) EXPECT_EQ(s.inf1[j], 0.0) << j;
-  EXPECT_EQ(s.inf1[4], linesink_omega_unit(PointSp(30, 55), PointSp(0, 50), PointSp(10, 50)).real());
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(eq_row_columns().inf1[j], 0.0) << j;
+  EXPECT_EQ(eq_row_columns().inf1[4], linesink_omega_unit(PointSp(30, 55), PointSp(0, 50), PointSp(10, 50)).real());
   EXPECT_FALSE(s.rowflag[row]);
   EXPECT_EQ(d, 0.0);
 }

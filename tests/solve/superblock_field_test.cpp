@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+#include "plot/grid.h"
+#include "plot/plot_blocks.h"
 #include "solve/superblock_fixture.h"
 
 namespace {
@@ -142,3 +144,31 @@ TEST_F(SuperblockField, TheSolutionIsTheSameWithSuperblocksOn) {
 }
 
 }  // namespace
+
+// A grid whose nodes lie on the box borders and on the window's edges (a
+// tolerance of 1e-5 is below the rounding of coordinates near 1000): every
+// node belongs to an ordinary box, and its head is that of the direct sums.
+TEST_F(SuperblockField, GridNodesOnTheBoxBordersBelongToABox) {
+  regional_model();
+  core_run("SOLV\n");
+  plot_window_store(0.0f, 0.0f, 1000.0f, 1000.0f);
+  std::vector<float> off(kGridMaxNodes), on(kGridMaxNodes);
+  int leading = 0;
+  const GridSizing sizing = grid_sizing(10, 1000.0f, 1000.0f, kGridMaxNodes);
+  ASSERT_EQ(sizing.nx, 11);
+  ASSERT_EQ(sizing.ny, 11);
+  grid_prepare(off.data(), leading, sizing);
+  grid_evaluate_pass(off.data(), leading, field_grid_head);
+  expansions_on_grid_of(10, 40);
+  grid_prepare(on.data(), leading, sizing);
+  grid_evaluate_pass(on.data(), leading, field_grid_head);
+  core_output_take();
+  for (int k = 0; k <= 10; ++k) {
+    for (int i = 0; i <= 10; ++i) {
+      const PointSp z(grid_x_table()[i], grid_y_table()[k]);
+      EXPECT_LE(sblock_box_of_point(z), sblock_box_count()) << z;
+      // A few units of the last place of heads near 290.
+      EXPECT_NEAR(on[k * leading + i], off[k * leading + i], 5e-4) << z;
+    }
+  }
+}

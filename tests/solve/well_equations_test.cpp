@@ -200,19 +200,19 @@ TEST_F(WellEquations, UnknownsAndRowsInTheirOrder) {
   double d = 0.0;
   g.row(s, 5, count, d);
   ASSERT_EQ(count, 5);
-  EXPECT_EQ((std::array<double, 5>{s.inf1[1], s.inf1[2], s.inf1[3], s.inf1[4], s.inf1[5]}),
+  EXPECT_EQ((std::array<double, 5>{eq_row_columns().inf1[1], eq_row_columns().inf1[2], eq_row_columns().inf1[3], eq_row_columns().inf1[4], eq_row_columns().inf1[5]}),
             (std::array<double, 5>{0, 0, 1, 1, 1}));
   // A potential row of layer 2 sees only the layer-2 entry; its second
   // point (layer 3) only the layer-3 entry.
   count = 0;
   g.row(s, 4, count, d);
-  EXPECT_EQ(s.inf1[1], 0.0);
-  EXPECT_EQ(s.inf1[2], 0.0);
-  EXPECT_EQ(s.inf1[3], 0.0);
-  EXPECT_NE(s.inf1[4], 0.0);
-  EXPECT_EQ(s.inf1[5], 0.0);
-  EXPECT_NE(s.inf2[5], 0.0);
-  EXPECT_EQ(s.inf2[4], 0.0);
+  EXPECT_EQ(eq_row_columns().inf1[1], 0.0);
+  EXPECT_EQ(eq_row_columns().inf1[2], 0.0);
+  EXPECT_EQ(eq_row_columns().inf1[3], 0.0);
+  EXPECT_NE(eq_row_columns().inf1[4], 0.0);
+  EXPECT_EQ(eq_row_columns().inf1[5], 0.0);
+  EXPECT_NE(eq_row_columns().inf2[5], 0.0);
+  EXPECT_EQ(eq_row_columns().inf2[4], 0.0);
   EXPECT_EQ(d, 0.0);
 }
 

@@ -1,0 +1,193 @@
+// The river-network model: ten sinuous rivers of 100 head-specified
+// line-sinks each, 50 wells of given discharge, uniform flow and a
+// reference point in one confined layer (k = 10, H = 10, base -10 so that
+// the layer stays confined, as the peer's model is).  The program reads the
+// model from its JSON file, enters it through the command language, and
+// times the solve (SOLV) and the 200 x 200 grid of heads over the 10 km
+// square for each thread count asked for (the fastest of a few runs).  The
+// grids and solutions of every thread count must be bit-identical to those
+// of the first: the program says so, or fails.
+//
+//   river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path]
+//
+// (--nodes: a grid of N x N nodes instead of the file's, for profiling;
+// --dump path: the strengths and heads of the first count as raw floats.)
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "command/parallel.h"
+#include "console/headless_console.h"
+#include "elements/elements.h"
+#include "plot/grid.h"
+#include "plot/plot.h"
+#include "plot/plot_blocks.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string number(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+// The model as commands of the core's language.
+std::string model_commands(const nlohmann::json& m) {
+  std::ostringstream c;
+  const auto& a = m["aquifer"];
+  const double k = a["k"], h = a["H"];
+  c << "AQUI\nPERM " << number(k) << "\nTHIC " << number(h) << "\nBASE " << number(-h) << "\nRETU\n";
+  const auto& u = m["uniform_flow"];
+  const double qx = u["Qx0"], qy = u["Qy0"];
+  const double angle = std::atan2(qy, qx) * 180.0 / 3.14159265358979323846;
+  c << "GIVE\nUNIF " << number(std::hypot(qx, qy)) << ' ' << number(angle) << "\nRETU\n";
+  const auto& r = m["reference"];
+  // The reference head moved with the base: the heads of the file stand
+  // above a base at 0.
+  c << "REFE\n" << number(r["x"]) << ' ' << number(r["y"]) << ' ' << number(double(r["h"]) - h) << "\nRETU\n";
+  c << "WELL\nGIVE\n";
+  for (const auto& w : m["wells"])
+    c << number(w["x"]) << ' ' << number(w["y"]) << ' ' << number(w["Q"]) << ' ' << number(w["rw"]) << '\n';
+  c << "RETU\nLINESINK\nHEAD\n";
+  for (const auto& river : m["rivers"])
+    for (const auto& s : river["segments"])
+      c << number(s["x1"]) << ' ' << number(s["y1"]) << ' ' << number(s["x2"]) << ' ' << number(s["y2"]) << ' '
+        << number(double(s["h"]) - h) << '\n';
+  c << "RETU\n";
+  return c.str();
+}
+
+std::ostringstream g_output;
+
+std::string run(const std::string& commands) {
+  HeadlessConsole& console = headless_console();
+  std::istringstream in(commands);
+  console.reset_session();
+  console.set_input(&in);
+  console.run_input();
+  console.set_input(nullptr);
+  console.reset_session();
+  std::string s = g_output.str();
+  g_output.str("");
+  return s;
+}
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Result {
+  double solve = 1e30, grid = 1e30;
+  std::vector<float> strengths;
+  std::vector<float> heads;
+};
+
+Result measure(int threads, int runs, int nodes, const std::string& model) {
+  par_thread_count_set(threads);
+  Result r;
+  for (int i = 0; i < runs; ++i) {
+    field_reset_all();
+    run(model);
+    const auto start = Clock::now();
+    run("SOLV\n");
+    r.solve = std::min(r.solve, seconds_since(start));
+  }
+  for (int n = 1; n <= linesink_count_get(); ++n) r.strengths.push_back(linesink_strength(n));
+  std::vector<float> values(kGridMaxNodes);
+  for (int i = 0; i < runs; ++i) {
+    int leading = 0;
+    const GridSizing s = grid_sizing(nodes - 1, 10000.0f, 10000.0f, kGridMaxNodes);
+    const auto start = Clock::now();
+    grid_prepare(values.data(), leading, s);
+    grid_evaluate_pass(values.data(), leading, field_grid_head);
+    r.grid = std::min(r.grid, seconds_since(start));
+    g_output.str("");
+  }
+  r.heads.assign(values.begin(), values.begin() + static_cast<long>(nodes) * nodes);
+  return r;
+}
+
+std::vector<int> parse_list(const char* text) {
+  std::vector<int> list;
+  std::istringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) list.push_back(std::max(1, std::atoi(item.c_str())));
+  return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> threads = {1, 2, 4, 8};
+  int runs = 3;
+  int nodes_asked = 0;
+  std::string dump;
+  std::string path = TAVRO_BENCH_DIR "/river_network.json";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--threads") == 0) threads = parse_list(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--json") == 0) path = argv[i + 1];
+    else if (std::strcmp(argv[i], "--nodes") == 0) nodes_asked = std::max(2, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--dump") == 0) dump = argv[i + 1];
+  }
+  std::ifstream file(path);
+  if (!file) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return 1;
+  }
+  const nlohmann::json model = nlohmann::json::parse(file);
+  const int nodes = nodes_asked ? nodes_asked : int(model["headgrid"]["nx"]);
+
+  HeadlessConsole& console = headless_console();
+  console.set_output(&g_output);
+  console.init_core();
+  g_output.str("");
+  // The grid window is the model's square.
+  const std::string commands = model_commands(model) + "WIND 0 0 10000 10000\n";
+
+  std::printf("river network: %d line-sinks, %d wells; grid %d x %d; %d runs each (fastest shown)\n",
+              int(model["n_linesinks"]), int(model["n_wells"]), nodes, nodes, runs);
+  // The machine may be shared: its load goes with the figures.
+  std::ifstream load("/proc/loadavg");
+  std::string load_1min;
+  if (load >> load_1min) std::printf("load average (1 min) at the start: %s\n", load_1min.c_str());
+  std::printf("%8s %10s %10s %14s\n", "threads", "solve s", "grid s", "ns/element/node");
+  const double elements = double(model["n_linesinks"]) + double(model["n_wells"]);
+  Result first;
+  bool identical = true;
+  for (std::size_t t = 0; t < threads.size(); ++t) {
+    Result r = measure(threads[t], runs, nodes, commands);
+    std::printf("%8d %10.3f %10.3f %14.1f\n", threads[t], r.solve, r.grid,
+                r.grid * 1e9 / (elements * nodes * nodes));
+    if (t == 0) {
+      first = r;
+      continue;
+    }
+    if (std::memcmp(r.heads.data(), first.heads.data(), r.heads.size() * sizeof(float)) != 0 ||
+        r.strengths != first.strengths)
+      identical = false;
+  }
+  if (!dump.empty()) {
+    std::ofstream out(dump, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(first.strengths.data()), first.strengths.size() * sizeof(float));
+    out.write(reinterpret_cast<const char*>(first.heads.data()), first.heads.size() * sizeof(float));
+  }
+  float low = first.heads[0], high = first.heads[0];
+  for (float v : first.heads) {
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  std::printf("heads %.4f to %.4f (above a base at -10); results of all thread counts %s\n", low, high,
+              identical ? "bit-identical" : "DIFFER");
+  return identical ? 0 : 1;
+}

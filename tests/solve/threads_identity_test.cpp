@@ -1,0 +1,95 @@
+// A solution and a grid of heads computed on one thread and on several are
+// the same bit for bit: every node and every row is summed in the same
+// order whichever thread takes it.
+#include <cstring>
+#include <vector>
+
+#include "command/parallel.h"
+#include "plot/grid.h"
+#include "plot/plot_blocks.h"
+#include "solve/superblock_fixture.h"
+
+namespace {
+
+class ThreadsIdentity : public SuperblockTest {
+ protected:
+  void TearDown() override {
+    par_thread_count_set(0);
+    SuperblockTest::TearDown();
+  }
+
+  struct Result {
+    std::vector<float> strengths;
+    std::vector<float> heads;
+    std::vector<float> heads_boxed;  // with superblocks on
+    std::string output;
+  };
+
+  // The regional model with resistance line-sinks (their conductance
+  // factors are kept between passes), solved twice, and a grid of 37 by 37
+  // heads over a window reaching beyond the boxes, without and with
+  // superblocks.
+  static Result solve_and_grid(int threads) {
+    reset_all();
+    par_thread_count_set(threads);
+    regional_model();
+    for (int k = 0; k < 4; ++k) {
+      LinesinkEntry e;
+      e.kind = kLinesinkResistance;
+      e.z1 = PointSp(100.0f + 200.0f * k, 960.0f);
+      e.z2 = PointSp(160.0f + 200.0f * k, 985.0f);
+      e.head = 289.0f + k;
+      e.resistance = 2.0f;
+      e.width = 3.0f;
+      EXPECT_TRUE(linesink_append(e));
+      // The head of the previous pass starts at the given one whatever the
+      // table held before.
+      linesink_extra_value_set(linesink_count_get(), e.head);
+    }
+    Result r;
+    r.output = core_run("SOLV\nSOLV\n");
+    for (int k = 1; k <= well_count(); ++k) r.strengths.push_back(well_discharge(k));
+    for (int n = 1; n <= linesink_count_get(); ++n) r.strengths.push_back(linesink_strength(n));
+    plot_window_store(-150.0f, -150.0f, 1150.0f, 1150.0f);
+    const GridSizing sizing = grid_sizing(36, 1300.0f, 1300.0f, kGridMaxNodes);
+    r.heads = grid(sizing);
+    build_grid(0, 0, 1000, 1000, 10);
+    sblock_init();
+    core_output_take();
+    r.heads_boxed = grid(sizing);
+    return r;
+  }
+
+  static std::vector<float> grid(const GridSizing& sizing) {
+    std::vector<float> values(kGridMaxNodes);
+    int leading = 0;
+    grid_prepare(values.data(), leading, sizing);
+    grid_evaluate_pass(values.data(), leading, field_grid_head);
+    core_output_take();
+    values.resize(static_cast<size_t>(sizing.nx) * sizing.ny);
+    return values;
+  }
+
+  static bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+  }
+};
+
+TEST_F(ThreadsIdentity, OneThreadAndSeveralGiveTheSameBits) {
+  // The resistance conditions turn nonlinear at the first solve, and no
+  // reset turns them back: every run below starts from that state.
+  solve_and_grid(1);
+  ASSERT_TRUE(linesink_nonlinear());
+  const Result one = solve_and_grid(1);
+  ASSERT_GT(one.strengths.size(), 80u);
+  ASSERT_EQ(one.heads.size(), 37u * 37u);
+  for (int threads : {2, 5, 8}) {
+    const Result many = solve_and_grid(threads);
+    EXPECT_TRUE(same_bits(many.strengths, one.strengths)) << threads << " threads";
+    EXPECT_TRUE(same_bits(many.heads, one.heads)) << threads << " threads";
+    EXPECT_TRUE(same_bits(many.heads_boxed, one.heads_boxed)) << threads << " threads";
+    EXPECT_EQ(many.output, one.output) << threads << " threads";
+  }
+}
+
+}  // namespace
