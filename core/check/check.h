@@ -16,13 +16,15 @@ void check_input();
 // The settings of CHECK and of its level-2 modules back to their start
 // values (the core-wide reset): layer 1, the top side, no derivative, DELT
 // 0.  check_aquifer_reset, check_given_reset and the resets of the varel,
-// density and well-area element checks are its parts.
+// density, well-area element, curvilinear and string checks are its parts.
 void check_reset();
 void check_aquifer_reset();
 void check_given_reset();
 void check_varel_reset();
 void check_vden_reset();
 void check_warel_reset();
+void check_curvi_reset();
+void check_string_reset();
 // The stored message of the check level now running, for the message
 // writer's replay; false when that level holds none.
 bool check_stored_message(std::string& line);

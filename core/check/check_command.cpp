@@ -416,4 +416,6 @@ void check_reset() {
   check_varel_reset();
   check_vden_reset();
   check_warel_reset();
+  check_curvi_reset();
+  check_string_reset();
 }

@@ -3,6 +3,8 @@
 // for the module and for the sweeps of CONT and SUMM.
 #pragma once
 
+#include "check/check_misfit.h"
+
 // ---------------------------------------------------------------------------
 // Control-point check
 // ---------------------------------------------------------------------------
@@ -36,17 +38,8 @@ void varel_check_control_entry(int& mode, int& unused, float& unused_real);
 void check_varel_control_sweep(int& mode);
 
 // What the last check_varel_control call found, over the rows that carry a
-// condition (given strength, resistance, multi-resistance, leaky, and the
-// first pass of the storage part): `worst` the largest |left - right| of a
-// row, `scale` the largest |left| or |right| of any row, `rows` how many
-// rows were compared.  worst / scale is the relative misfit of the
-// conditions; rows 0 when the check listed none.
-struct CheckConditionMisfit {
-  double worst = 0.0;
-  double scale = 0.0;
-  int rows = 0;
-  double relative() const { return scale > 0.0 ? worst / scale : worst; }
-};
+// condition (given strength, resistance, multi-resistance, leaky; the
+// storage rows are listed, not compared).
 CheckConditionMisfit check_varel_control_misfit();
 
 // ---------------------------------------------------------------------------

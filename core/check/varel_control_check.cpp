@@ -46,12 +46,7 @@ std::string label_of(int v) {
 const char* boundary_word(int b) { return b == 1 ? "top   " : "bottom"; }
 
 // A condition row: left = right when the condition holds.
-void compare(double left, double right) {
-  CheckConditionMisfit& m = g_control.misfit;
-  m.worst = std::max(m.worst, std::fabs(left - right));
-  m.scale = std::max({m.scale, std::fabs(left), std::fabs(right)});
-  ++m.rows;
-}
+void compare(double left, double right) { g_control.misfit.add(left, right); }
 
 // Whether list position p of a block is checked.
 bool selected(int p) {
