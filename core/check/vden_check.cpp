@@ -155,24 +155,19 @@ std::string layer_line(const char* head, int layer, bool double_xy) {
   return head + fmt_i(layer, 4) + "  " + d13(x) + d13(y) + d13(sp(g_vden.z));
 }
 
-void potential_to_head() {
-  const int layer = point_layer(&g_vden.potential);
+// POTH (to_head) and HTPO: the head of a potential or the potential of a
+// head at the point, with the zone properties there.
+void convert(bool to_head) {
+  const int layer = point_layer(to_head ? &g_vden.potential : &g_vden.head);
   if (layer == 0) return;
   double k = 0.0, thickness = 0.0, base = 0.0;
   zone(layer, k, thickness, base);
-  g_vden.head = vden_head_of_potential(layer, g_vden.x, g_vden.y, g_vden.z, g_vden.potential, k, thickness, base);
-  msg_put(1, layer_line("LAYER, X,Y,Z        : ", layer, false));
-  msg_put(2, "HEAD    , POTENTIAL : " + std::string(6, ' ') + d13(g_vden.head) + d13(g_vden.potential));
-  msg_write(kMsgOutput, 2);
-}
-
-void head_to_potential() {
-  const int layer = point_layer(&g_vden.head);
-  if (layer == 0) return;
-  double k = 0.0, thickness = 0.0, base = 0.0;
-  zone(layer, k, thickness, base);
-  g_vden.potential = vden_potential_of_head(layer, g_vden.x, g_vden.y, g_vden.z, g_vden.head, k, thickness, base);
-  msg_put(1, layer_line("LAYER, X,Y,Z        : ", layer, true));
+  if (to_head)
+    g_vden.head = vden_head_of_potential(layer, g_vden.x, g_vden.y, g_vden.z, g_vden.potential, k, thickness, base);
+  else
+    g_vden.potential = vden_potential_of_head(layer, g_vden.x, g_vden.y, g_vden.z, g_vden.head, k, thickness, base);
+  // POTH shows X and Y as single-precision copies, HTPO as read.
+  msg_put(1, layer_line("LAYER, X,Y,Z        : ", layer, !to_head));
   msg_put(2, "HEAD    , POTENTIAL : " + std::string(6, ' ') + d13(g_vden.head) + d13(g_vden.potential));
   msg_write(kMsgOutput, 2);
 }
@@ -212,8 +207,8 @@ bool run(int word) {
     case kLaye: layer_command(); break;
     case kRang: range_command(); break;
     case kCont: control(); break;
-    case kPoth: potential_to_head(); break;
-    case kHtpo: head_to_potential(); break;
+    case kPoth: convert(true); break;
+    case kHtpo: convert(false); break;
     case kSdis: specific_discharge(); break;
     case kSjum: streamline_jump(); break;
     case kHelp: check_help(kText.help_file); break;
