@@ -179,6 +179,7 @@ void core_reset() {
   family_settings_reset_all();
   core_state_reset();
   check_reset();
+  msg_progress_reset();
   cmd_command_set_init();
   cmd_set_usa_flag(true);
   switch_set_overwrite(0);

@@ -244,6 +244,11 @@ void msg_progress_begin(bool& flag_out) {
   msg_new_line();
 }
 
+void msg_progress_reset() {
+  g_msg.dots = 0;
+  g_msg.steps = 0;
+}
+
 void msg_progress_dot(int dots_per_line) {
   if (gui_is_present()) {
     if (g_msg.steps == 0) msg_new_line();

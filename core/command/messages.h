@@ -83,6 +83,8 @@ void msg_page();
 // each line headed by the number of its first step.
 void msg_progress_begin(bool& flag);
 void msg_progress_dot(int dots_per_line);
+// The progress display as at start: the next dot starts a numbered line.
+void msg_progress_reset();
 
 // A line assembler of 128 characters.  More is an internal fault.
 void bufstr(int unit, const char* text, int count);
