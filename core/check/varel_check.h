@@ -38,8 +38,9 @@ void varel_check_control_entry(int& mode, int& unused, float& unused_real);
 void check_varel_control_sweep(int& mode);
 
 // What the last check_varel_control call found, over the rows that carry a
-// condition (given strength, resistance, multi-resistance, leaky; the
-// storage rows are listed, not compared).
+// condition (given strength, resistance, multi-resistance, leaky, and the
+// storage rows of a step after the first; the rows of the second storage
+// listing only show the stored values).
 CheckConditionMisfit check_varel_control_misfit();
 
 // ---------------------------------------------------------------------------

@@ -240,7 +240,11 @@ void leaky_part(int layers) {
 
 // The storage part, two passes.  Step W reads the tables at W and W - 1:
 // pass 1 only from W = 1 on, so nothing before step 0 is read; a step or
-// record beyond the tables gives an empty line.
+// record beyond the tables gives an empty line.  The head table holds at
+// entry w the head at the end of step w (entry 0 the head the series
+// starts from), so the head at the start of step W is entry W - 1; the
+// rate of change over the step then stands beside the net extraction over
+// the mean specific yield, which the solve makes equal.
 void transient_part(int layers) {
   const VarelTables& t = vt();
   const int W = time_get_step();
@@ -264,13 +268,14 @@ void transient_part(int layers) {
         const PointDp z = varel_point_get(v);
         std::string row;
         if (pass == 1 && W > 0 && !estimation && in_tables && dt != 0.0) {
-          const double dfidt = (field_head_dp(L, z) - t.storage_head[W][X]) / dt;
+          const double dfidt = (field_head_dp(L, z) - t.storage_head[W - 1][X]) / dt;
           const double P = well_transient_rate(L, z, time - 0.5 * dt);
           const double extraction = ((t.storage_flux[W][X] + t.storage_flux[W - 1][X] - t.storage_rate[W][X] -
                                       t.storage_rate[W - 1][X] + P + P) *
                                      0.5) /
                                     ((t.storage_yield[W - 1][X] + t.storage_yield[W][X]) * 0.5);
           row = e13(z.real()) + e13(z.imag()) + e13(dfidt) + e13(extraction) + " " + label_of(v);
+          compare(dfidt, extraction);
         } else if (pass == 2 && in_tables) {
           row = e13(z.real()) + e13(z.imag()) + e13(t.storage_rate[W][X]) + e13(t.storage_yield[W][X]) + " " +
                 label_of(v);

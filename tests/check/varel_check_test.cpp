@@ -127,6 +127,15 @@ struct Rows {
 
 class VarelCheckBase : public CheckTest {
  protected:
+  // What the control-point check writes when the CONT sweep calls it
+  // (mode 0, the two cells 0).
+  static std::string control_output() {
+    core_output_take();
+    int mode = 0, cell = 0;
+    float real = 0.0f;
+    varel_check_control_entry(mode, cell, real);
+    return core_output_take();
+  }
  static Rows condition_rows(const std::vector<std::string>& lines) {
   Rows rows;
   enum { kNone, kGiven, kResistance, kLeaky } block = kNone;
@@ -151,11 +160,7 @@ class VarelControlTest : public VarelCheckBase, public ::testing::WithParamInter
 
 TEST_P(VarelControlTest, EveryControlPointMeetsItsConditionAfterASolve) {
   core_run(varel_model(GetParam()));
-  core_output_take();
-  int mode = 0, cell = 0;
-  float real = 0.0f;
-  varel_check_control_entry(mode, cell, real);
-  const std::string out = core_output_take();
+  const std::string out = control_output();
   const std::vector<std::string> lines = lines_of(out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "CONTROL POINTS FOR VAREL ELEMENTS");
@@ -189,13 +194,11 @@ TEST_F(VarelControlListingTest, RestrictedToTheRangeOfTheModule) {
   EXPECT_EQ(rows[2], "   XCONTROL     YCONTROL     FIDIF     LEAK*RESIS   LEAK");
   EXPECT_EQ(rows[3].substr(0, 24), "  7.0000E+01  3.0000E+01");
   // A later unrestricted call checks everything again.
-  int mode = 0, cell = 0;
-  float real = 0.0f;
-  core_output_take();
-  varel_check_control_entry(mode, cell, real);
+  control_output();
   EXPECT_EQ(check_varel_control_misfit().rows, 7);
   // Any other mode repeats the previous choice.
-  mode = 5;
+  int mode = 5, cell = 0;
+  float real = 0.0f;
   varel_check_control_entry(mode, cell, real);
   EXPECT_EQ(check_varel_control_misfit().rows, 7);
 }
@@ -214,11 +217,7 @@ TEST_F(VarelControlListingTest, SweepsIncludeTheVarels) {
 }
 
 TEST_F(VarelControlListingTest, NoVarelsNoLine) {
-  int mode = 0, cell = 0;
-  float real = 0.0f;
-  core_output_take();
-  varel_check_control_entry(mode, cell, real);
-  EXPECT_EQ(core_output_take(), "");
+  EXPECT_EQ(control_output(), "");
   EXPECT_EQ(check_varel_control_misfit().rows, 0);
 }
 
@@ -229,11 +228,7 @@ TEST_F(VarelControlListingTest, StorageAtTheFirstStepReadsNoStepBeforeIt) {
       "AQUI\nPERM 10\nTHIC 10\nBASE 0\nRETU\nREFE\n1000 1000 20\nRETU\n"
       "POLY\nINPU ST\n400 400\n500 400\n500 500\nRETU\n"
       "NSTE 2\nVARE\nPOLY ST\nSTOR\n480 420\n0.1 0.001\n0.2 0.002\n0.3 0.003\nRETU\n");
-  core_output_take();
-  int mode = 0, cell = 0;
-  float real = 0.0f;
-  varel_check_control_entry(mode, cell, real);
-  const std::vector<std::string> lines = lines_of(core_output_take());
+  const std::vector<std::string> lines = lines_of(control_output());
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[1], "TRANSIENT ELEMENTS:  LAYER=    1");
   EXPECT_EQ(lines[2], "   XCONTROL     YCONTROL     DFI/DT   EXTRACTION/SPYIELD");
@@ -244,5 +239,40 @@ TEST_F(VarelControlListingTest, StorageAtTheFirstStepReadsNoStepBeforeIt) {
   EXPECT_DOUBLE_EQ(v[2], 0.001);
   EXPECT_DOUBLE_EQ(v[3], 0.1);
 }
+
+// After transient steps the rate of change of the head over the last step
+// stands beside the net extraction over the mean specific yield, which the
+// solve made equal; at the first step the start head is that of step 0.
+class VarelStorageStepTest : public VarelCheckBase, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VarelStorageStepTest, RateOfChangeMeetsTheExtractionOverTheYield) {
+  const int steps = GetParam();
+  std::string model =
+      "AQUI\nPERM 10\nTHIC 10\nBASE 0\nRETU\nREFE\n1000 1000 20\nRETU\n"
+      "POLY\nINPU ST\n400 400\n500 400\n500 500\nRETU\n"
+      "NSTE " + std::to_string(steps) + "\nTSTE 1\nVARE\nPOLY ST\nSTOR\n480 420\n";
+  for (int w = 0; w <= steps; ++w) model += "0." + std::to_string(w + 1) + " 0.00" + std::to_string(w + 1) + "\n";
+  model += "RETU\nSOLV\nTSOL\n";
+  for (int w = 1; w <= steps; ++w) model += "0\n";  // the default accuracy of each step
+  core_run(model);
+  const std::vector<std::string> lines = lines_of(control_output());
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[2], "   XCONTROL     YCONTROL     DFI/DT   EXTRACTION/SPYIELD");
+  const std::vector<double> row = numbers(lines[3]);
+  ASSERT_EQ(row.size(), 4u) << lines[3];
+  EXPECT_GT(std::fabs(row[2]), 1e-4);  // the head moves over the step
+  EXPECT_NEAR(row[2], row[3], 1e-3 * std::fabs(row[3])) << lines[3];
+  const CheckConditionMisfit m = check_varel_control_misfit();
+  EXPECT_EQ(m.rows, 1);
+  EXPECT_LT(m.relative(), 1e-3);
+  RecordProperty("storage_misfit", std::to_string(m.relative()));
+  // The second listing shows the stored rate and yield of the step.
+  const std::vector<double> stored = numbers(lines[6]);
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_DOUBLE_EQ(stored[2], 0.001 * (steps + 1));
+  EXPECT_DOUBLE_EQ(stored[3], 0.1 * (steps + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, VarelStorageStepTest, ::testing::Values(1, 2));
 
 }  // namespace
