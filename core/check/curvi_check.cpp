@@ -15,6 +15,7 @@
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
+#include "check/check_range_order.h"
 #include "check/curvi_check.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
@@ -107,8 +108,7 @@ void range_command() {
     r.set = false;
   }
   if (nr2 < from) {
-    msg_text(kMsgError, "+++START ADDRESS " + fmt_i(from, 4) + " MUST BE LESS OR EQUAL TO END ADDRESS " +
-                            fmt_i(nr2, 4) + "+++");
+    check_range_report_order(from, nr2);
     r.set = false;
   }
 }

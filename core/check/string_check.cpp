@@ -9,6 +9,7 @@
 
 #include "check/check.h"
 #include "check/check_frame.h"
+#include "check/check_range_order.h"
 #include "check/curvi_check.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
@@ -66,8 +67,7 @@ void range_command() {
     g_string_check.range_set = false;
   }
   if (nr2 < from) {
-    msg_text(kMsgError, "+++START ADDRESS " + fmt_i(from, 4) + " MUST BE LESS OR EQUAL TO END ADDRESS " +
-                            fmt_i(nr2, 4) + "+++");
+    check_range_report_order(from, nr2);
     g_string_check.range_set = false;
   }
 }

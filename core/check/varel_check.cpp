@@ -11,6 +11,7 @@
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
+#include "check/check_range_order.h"
 #include "check/varel_check.h"
 #include "command/command_line.h"
 #include "command/entries.h"
@@ -463,8 +464,7 @@ void contour_discharges() {
   } else if (N < nr2) {
     msg_text(kMsgError, "+++END ADDRESS OUT OF RANGE; THERE ARE ONLY " + fmt_i(N, 6) + " POLYGONS+++");
   } else if (nr2 < nr1) {
-    msg_text(kMsgError, "+++START ADDRESS " + fmt_i(nr1, 4) + " MUST BE LESS OR EQUAL TO END ADDRESS " +
-                            fmt_i(nr2, 4) + "+++");
+    check_range_report_order(nr1, nr2);
   } else {
     msg_text(kMsgOutput, "  POLYGON NR.  DISCHARGE    CUMULATIVE DISCHARGE ");
     float sum = 0.0f;

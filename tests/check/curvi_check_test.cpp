@@ -4,7 +4,9 @@
 // diagnostic listings sum over the whole layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -155,5 +157,107 @@ TEST_F(CurviCheckTest, StringRangeLines) {
             (std::vector<std::string>{"+++START ADDRESS OUT OF RANGE, THERE ARE    2 STRINGS+++",
                                       "+++END ADDRESS OUT OF RANGE, THERE ARE    2 STRINGS+++"}));
 }
+
+// ---------------------------------------------------------------------------
+// Every kind of string, solved alone: the headings of its block and a row
+// per control point (the drains compare from their second point on), each
+// row meeting the condition of its kind.
+// ---------------------------------------------------------------------------
+
+struct KindCase {
+  const char* word;       // the string's kind in the input
+  const char* condition;  // the boundary condition line
+  const char* first;      // the block's first heading line
+  const char* third;      // its column line
+};
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.word; }
+
+// An arc between two straight tips, every element of chord 200, in a
+// layer of conductivity 10 and thickness 20 with a uniform flow.
+std::string kind_model(const KindCase& c) {
+  return std::string("REFE\n0 3000 25\nRETU\nAQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nGIVE\nUNIF 1 30\nRETU\n"
+                     "STRING\nINPUT s1\nTIP\n-300 0\n-100 0\nCU\n0 30\n100 0\nTIP\n300 0\nRETURN\nRETURN\n"
+                     "CURE\nDOF 3\nOVER 1\nSTRI s1\n") +
+         c.word + "\nBOUNDARY\n-300 0 " + c.condition + "\nRETURN\nRETURN\nSOLV\n";
+}
+
+class CurviKindTest : public CheckTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(CurviKindTest, EachRowMeetsTheConditionOfItsKind) {
+  const KindCase& c = GetParam();
+  core_run(kind_model(c));
+  ASSERT_EQ(curvi_get_string_count(), 1);
+  core_output_take();
+  int mode = 0;
+  check_curvi_control(mode);
+  const std::vector<std::string> lines = lines_of(core_output_take());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], c.first);
+  EXPECT_EQ(lines[1].substr(0, 25), "LAYER  1 STRING #   1 KEY");
+  EXPECT_EQ(lines[2], c.third);
+  const std::string word = c.word;
+  const bool drain = word == "DRAI" || word.rfind("QDRA", 0) == 0;
+  const int c0 = curvi_get_string_first_cp(1), n = curvi_get_string_cp_count(1);
+  ASSERT_GE(n, 5);
+  ASSERT_EQ(static_cast<int>(lines.size()) - 3, drain ? n - 1 : n);
+  const CheckConditionMisfit m = check_curvi_control_misfit();
+  EXPECT_EQ(m.rows, drain ? n - 1 : n);
+  if (word == "LEAK" || word == "CRAC") {
+    // The side points lie d = 5e-4 chord off the element, where the
+    // potential (stream function) has moved by d Q.n (d Q.s) on either
+    // side: the printed jump is the condition times 1 + 2 d / (k R), with
+    // R the resistance, or 1 + 2 d k / T, with T the transmissivity.
+    const double k = 10.0, d = 5.0e-4 * curvi_get_chord_length(curvi_get_cp_element(c0));
+    const double factor = word == "LEAK" ? 1.0 + 2.0 * d / (k * 0.5) : 1.0 + 2.0 * d * k / 500.0;
+    double scale = 0.0;
+    for (size_t i = 3; i < lines.size(); ++i) scale = std::max(scale, std::fabs(numbers(lines[i])[3]));
+    for (size_t i = 3; i < lines.size(); ++i) {
+      const std::vector<double> v = numbers(lines[i]);
+      ASSERT_EQ(v.size(), 5u) << lines[i];
+      EXPECT_NEAR(v[3], factor * v[4], 2e-4 * scale) << lines[i];
+    }
+  } else if (word == "GIVE" || word == "LDIS") {
+    // The normal discharge is taken d off the element too; beside the
+    // junctions of the arc with the tips it differs from its value on the
+    // element by a few per cent.
+    for (size_t i = 3; i < lines.size(); ++i) {
+      const std::vector<double> v = numbers(lines[i]);
+      ASSERT_EQ(v.size(), 5u) << lines[i];
+      EXPECT_NEAR(v[4], v[3], 0.05 * std::fabs(v[3])) << lines[i];
+    }
+  } else {
+    // Met to the accuracy of the solve.
+    EXPECT_LT(m.relative(), 1e-5) << c.word;
+    RecordProperty(std::string("misfit_") + c.word, std::to_string(m.relative()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllKinds, CurviKindTest,
+    ::testing::Values(
+        KindCase{"LEAK", "0.5 2 0.3", "CONTROL: CURVILINEAR LEAKY WALL",
+                 "EL.NR.   XCONTROL     YCONTROL       DELTA PHI   -FAC*QN (FAC=PERM*RESISTANCE)"},
+        KindCase{"IMPE", "1", "CONTROL: CURVILINEAR IMPERMEABLE WALL",
+                 "EL.NR.   XCONTROL     YCONTROL    NORMAL DISCHARGE"},
+        KindCase{"CRAC", "500 2 0.3", "CONTROL: CURVILINEAR CRACK",
+                 "EL.NR.   XCONTROL     YCONTROL       DELTA PSI    -FAC*QS (FAC=TRANSMIS./PERM)"},
+        KindCase{"DRAI", "1", "CONTROL: CURVILINEAR DRAIN",
+                 "EL.NR.   XCONTROL     YCONTROL     CONTROL HEAD  COMPUTED HEAD"},
+        KindCase{"QDRA 50", "1", "CONTROL: CURVILINEAR DISCHARGE SPECIFIED DRAIN",
+                 "EL.NR.   XCONTROL     YCONTROL     CONTROL HEAD  COMPUTED HEAD"},
+        KindCase{"HEAD", "22 1", "CONTROL: CURVILINEAR HEAD SPECIFIED SINK",
+                 "EL.NR.   XCONTROL     YCONTROL   SPECIFIED HEAD  COMPUTED HEAD"},
+        KindCase{"GIVE", "0.1 1", "CONTROL: CURVILINEAR GIVEN DISCHARGE SINK",
+                 "EL.NR.   XCONTROL     YCONTROL    SPECIFIED,COMPUTED DISCHARGE"},
+        KindCase{"LDIS", "0.05 1", "CONTROL: CURVILINEAR LEFT DISCHARGE SPECIFIED SINK",
+                 "EL.NR.   XCONTROL     YCONTROL    SPECIFIED,COMPUTED DISCHARGE"},
+        KindCase{"RESI", "2 21 3", "CONTROL: CURVILINEAR RESISTANCE SPECIFIED SINK",
+                 "EL.NR.   XCONTROL   YCONTROL   DPHI/RHO-DFI/C (FI-FIO)/C  LEAKAGE"},
+        KindCase{"MRES", "2 5 22 21 3", "CONTROL: CURVILINEAR MULTI-RESISTANCE SPECIFIED SINK",
+                 "EL.NR.   XCONTROL   YCONTROL   DPHI/RHO-DFI/C (FI-FIO)/C  LEAKAGE"}),
+    [](const ::testing::TestParamInfo<KindCase>& info) {
+      std::string name = info.param.word;
+      return name.substr(0, 4);
+    });
 
 }  // namespace
