@@ -452,6 +452,12 @@ double aquitard_point_head(int i) { return valid_point(i) ? at().point_head[i] :
 double aquitard_point_delta(int i) { return valid_point(i) ? at().point_delta[i] : 0.0; }
 double aquitard_point_coefficient(int i) { return valid_point(i) ? at().point_coef[i] : 0.0; }
 double aquitard_point_constant(int i) { return valid_point(i) ? at().point_const[i] : 0.0; }
+std::string aquitard_point_label(int i) {
+  char text[kLabelLength];
+  std::fill(text, text + kLabelLength, ' ');
+  if (valid_point(i)) label_unpack(text, at().point_label[i]);
+  return std::string(text, kLabelLength);
+}
 
 void aquitard_set_fit(int i, double coefficient, double constant) {
   if (!valid_point(i)) return;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "command/types.h"
 
@@ -122,6 +123,8 @@ double aquitard_point_delta(int i);
 double aquitard_point_coefficient(int i);
 // The constant of the surface of point i's zone in point i's list.
 double aquitard_point_constant(int i);
+// The 16 characters of point i's label (blank outside the store).
+std::string aquitard_point_label(int i);
 // Stores the fit of point i: its coefficient and the constant of its list
 // in its zone.
 void aquitard_set_fit(int i, double coefficient, double constant);

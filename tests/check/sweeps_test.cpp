@@ -24,9 +24,10 @@ TEST_F(Sweeps, SummarySweepWritesTheGivenFlowSummaryAsItsModuleDoes) {
   const std::vector<std::string> sweep = answer(core_run("CHEC\nSUMM\nRETU\n"), "SUMM");
   const std::vector<std::string> module = answer(core_run("CHEC\nGIVE\nSUMM\nRETU\nRETU\n"), "SUMM");
   ASSERT_FALSE(module.empty());
-  // The given-flow block comes first; the later families' blocks follow it.
-  ASSERT_GE(sweep.size(), module.size());
-  EXPECT_EQ(std::vector<std::string>(sweep.begin(), sweep.begin() + module.size()), module);
+  // The given-flow block follows the aquitard summary (seven lines).
+  ASSERT_GE(sweep.size(), 7 + module.size());
+  EXPECT_EQ(sweep.front(), "MAXIMUM NUMBER OF AQUITARD POINTS          :     1000");
+  EXPECT_EQ(std::vector<std::string>(sweep.begin() + 7, sweep.begin() + 7 + module.size()), module);
 }
 
 TEST_F(Sweeps, SummarySweepWritesTheBesselWellAndVarelSummariesLast) {
