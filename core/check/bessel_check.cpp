@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "aquifer/aquifer.h"
 #include "check/check.h"
@@ -57,7 +58,7 @@ const char* side_text() { return g_bessel.side == 1 ? "Top" : "Bot"; }
 std::string label_of(int t) {
   char label[17] = {};
   label_unpack(label, bessel_tables_view().well[t].label);
-  return std::string(label, 16);
+  return check_label(std::string_view(label, 16));
 }
 
 bool taken(int t) {

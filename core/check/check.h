@@ -138,6 +138,8 @@ enum CheckFamily : int {
   kCheckDroots,
   kCheckDoublets,
   kCheckAquitards,
+  kCheckCurvis,
+  kCheckVarels,
   kCheckFamilyCount
 };
 double check_largest_error(CheckFamily family);

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "aquifer/aquifer.h"
+#include "check/check.h"
+#include "check/check_frame.h"
 #include "check/curvi_check.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -31,7 +33,6 @@ namespace {
 
 struct CurviControlState {
   bool restricted = false;
-  CheckConditionMisfit misfit;
 } g_control;
 
 std::string e13(double v) { return fmt_e(v, 13, 5, 1); }
@@ -79,7 +80,6 @@ void string_rows(int s, int K, int L) {
   const int e0 = curvi_get_string_first_element(s);
   const int c0 = curvi_get_string_first_cp(s), nc = curvi_get_string_cp_count(s);
   const double phi_first = nc > 0 ? field_omega_dp(L, curvi_get_cp_z(c0)).real() : 0.0;
-  CheckConditionMisfit& m = g_control.misfit;
   for (int i = 1; i <= nc; ++i) {
     const int c = c0 + i - 1;
     if ((K == kCurviDrain || K == kCurviQDrain) && i == 1) continue;
@@ -97,32 +97,32 @@ void string_rows(int s, int K, int L) {
         const double dphi = field_omega_dp(L, zp).real() - field_omega_dp(L, zm).real();
         const double rhs = -zone_conductivity(L, z) * curvi_get_cp_resistance(c, 1) * qn;
         msg_text(kMsgOutput, head + e13(dphi) + e13(rhs));
-        m.add(dphi, rhs);
+        check_error_note(kCheckCurvis, dphi, rhs);
         break;
       }
       case kCurviImpermeable:
         msg_text(kMsgOutput, head + e13(-qn));
         // Measured against the discharge along the wall.
-        m.add(0.0, -qn, qs);
+        check_error_note(kCheckCurvis, -qn, 0.0, qs);
         break;
       case kCurviCrack: {
         const double dpsi = field_omega_dp(L, zp).imag() - field_omega_dp(L, zm).imag();
         const double rhs = -(curvi_get_cp_transmissivity(c) / zone_conductivity(L, z)) * qs;
         msg_text(kMsgOutput, head + e13(dpsi) + e13(rhs));
-        m.add(dpsi, rhs);
+        check_error_note(kCheckCurvis, dpsi, rhs);
         break;
       }
       case kCurviDrain:
       case kCurviQDrain: {
         const double phi = field_omega_dp(L, z).real();
         msg_text(kMsgOutput, head + e13(phi_first) + e13(phi));
-        m.add(phi_first, phi);
+        check_error_note(kCheckCurvis, phi, phi_first);
         break;
       }
       case kCurviHead: {
         const double H = curvi_get_cp_head(c), h = field_head_dp(L, z);
         msg_text(kMsgOutput, head + e13(H) + e13(h));
-        m.add(H, h);
+        check_error_note(kCheckCurvis, h, H);
         break;
       }
       case kCurviGiven:
@@ -133,7 +133,7 @@ void string_rows(int s, int K, int L) {
         const double q = curvi_get_cp_discharge(c);
         const double computed = K == kCurviGiven ? n_minus - n_plus : n_plus;
         msg_text(kMsgOutput, head + e13(q) + e13(computed));
-        m.add(q, computed);
+        check_error_note(kCheckCurvis, computed, q);
         break;
       }
       default: {
@@ -153,7 +153,7 @@ void string_rows(int s, int K, int L) {
         const double top = field_sat_top_dp(L, z);
         const double leak = curvi_cp_residual(z, e, L, c) + field_leakage_given_dp(L, L, z, top);
         msg_text(kMsgOutput, head + e12(d1) + e12(d2) + e12(leak));
-        m.add(d2, leak);
+        check_error_note(kCheckCurvis, d2, leak);
         break;
       }
     }
@@ -162,14 +162,12 @@ void string_rows(int s, int K, int L) {
 
 }  // namespace
 
-CheckConditionMisfit check_curvi_control_misfit() { return g_control.misfit; }
-
 void check_curvi_control_reset() { g_control = CurviControlState{}; }
 
 void check_curvi_control(int& mode) {
   if (mode == 0) g_control.restricted = false;
   if (mode == 2) g_control.restricted = true;
-  g_control.misfit = {};
+  check_error_clear(kCheckCurvis);
   const int sel_kind = curvi_range_word(1), first = curvi_range_word(2), last = curvi_range_word(3);
   const int sel_layer = curvi_range_word(4);
   for (int L = 1; L <= kCurviLayers; ++L) {

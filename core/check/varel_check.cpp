@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "aquifer/aquifer.h"
 #include "check/check.h"
@@ -99,13 +100,8 @@ int element_at(int kind, int p) {
 
 int contour_of(int kind, int v) { return kind == kConstant ? vt().jmlcontc[v] : vt().jmlcont[v]; }
 
-std::string text16(const char* label) {
-  std::string s(label, 16);
-  std::replace(s.begin(), s.end(), '\0', ' ');
-  return s;
-}
 std::string label_of(int kind, int v) {
-  return kind == kConstant ? text16(vt().const_label[v]) : text16(vt().label[v]);
+  return check_label(std::string_view(kind == kConstant ? vt().const_label[v] : vt().label[v], 16));
 }
 
 // The positions of the range, ended at the kind's count (a TOP, BOTT or
@@ -192,13 +188,9 @@ void laye() {
 }
 
 void lkup() {
-  if (cmd_token_exists(2)) {
-    int word = 0;
-    cmd_match_keyword("ON OFF $", 2, word);
-    if (!check_read_failed()) vt().settings.lkup = word == 1;
-  }
-  msg_text(kMsgMessage, vset().lkup ? "BOUNDARY FOR LEAKY ELEMENTS SET TO THE UPPER BOUNDARY OF THE AQUIFER"
-                                    : "BOUNDARY FOR LEAKY ELEMENTS SET TO THE LOWER BOUNDARY OF THE AQUIFER");
+  check_switch_command([] { return vset().lkup; }, [](bool on) { vt().settings.lkup = on; },
+                       "BOUNDARY FOR LEAKY ELEMENTS SET TO THE UPPER BOUNDARY OF THE AQUIFER",
+                       "BOUNDARY FOR LEAKY ELEMENTS SET TO THE LOWER BOUNDARY OF THE AQUIFER");
 }
 
 void control() {

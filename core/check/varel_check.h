@@ -3,8 +3,6 @@
 // for the module and for the sweeps of CONT and SUMM.
 #pragma once
 
-#include "check/check_misfit.h"
-
 // ---------------------------------------------------------------------------
 // Control-point check
 // ---------------------------------------------------------------------------
@@ -37,11 +35,10 @@ void varel_check_control_entry(int& mode, int& unused, float& unused_real);
 // The same for the family descriptor's slot (the two cells 0).
 void check_varel_control_sweep(int& mode);
 
-// What the last check_varel_control call found, over the rows that carry a
-// condition (given strength, resistance, multi-resistance, leaky, and the
-// storage rows of a step after the first; the rows of the second storage
-// listing only show the stored values).
-CheckConditionMisfit check_varel_control_misfit();
+// check_largest_error(kCheckVarels) covers the rows that carry a condition
+// (given strength, resistance, multi-resistance, leaky, and the storage
+// rows of a step after the first; the rows of the second storage listing
+// only show the stored values).
 
 // ---------------------------------------------------------------------------
 // Summary and the leaky strip

@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "aquifer/aquifer.h"
 #include "aquifer/aquitards.h"
+#include "check/check.h"
+#include "check/check_frame.h"
 #include "check/varel_check.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -30,23 +33,18 @@ namespace {
 struct VarelControlState {
   VarelCheckRange range;
   bool restricted = false;
-  CheckConditionMisfit misfit;
 } g_control;
 
 std::string e13(double v) { return fmt_e(v, 13, 5, 1); }
 std::string e12(double v) { return fmt_e(v, 12, 4, 1); }
 std::string d13(double v) { return fmt_d(v, 13, 5, 1); }
 
-std::string label_of(int v) {
-  std::string s(vt().label[v], 16);
-  std::replace(s.begin(), s.end(), '\0', ' ');
-  return s;
-}
+std::string label_of(int v) { return check_label(std::string_view(vt().label[v], 16)); }
 
 const char* boundary_word(int b) { return b == 1 ? "top   " : "bottom"; }
 
 // A condition row: left = right when the condition holds.
-void compare(double left, double right) { g_control.misfit.add(left, right); }
+void compare(double left, double right) { check_error_note(kCheckVarels, left, right); }
 
 // Whether list position p of a block is checked.
 bool selected(int p) {
@@ -292,12 +290,10 @@ VarelCheckRange& varel_check_range() { return g_control.range; }
 
 void check_varel_control_reset() { g_control = VarelControlState{}; }
 
-CheckConditionMisfit check_varel_control_misfit() { return g_control.misfit; }
-
 void check_varel_control(int& mode, int&, double&) {
   if (mode == 0) g_control.restricted = false;
   if (mode == 2) g_control.restricted = true;
-  g_control.misfit = {};
+  check_error_clear(kCheckVarels);
   if (vt().count == 0) return;
   msg_text(kMsgOutput, "CONTROL POINTS FOR VAREL ELEMENTS");
   const int layers = std::min(aquifer_layer_count(), kVarelLayers);

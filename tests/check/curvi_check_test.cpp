@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/curvi_check.h"
+#include "check/check.h"
 #include "check_fixture.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_tables.h"
@@ -48,10 +49,9 @@ TEST_F(CurviCheckTest, EveryControlPointMeetsItsConditionAfterASolve) {
   const int head = curvi_get_string_cp_count(2), resistance = curvi_get_string_cp_count(1);
   EXPECT_EQ(rows_after(lines, "CONTROL: CURVILINEAR HEAD SPECIFIED SINK"), head);
   EXPECT_EQ(rows_after(lines, "CONTROL: CURVILINEAR RESISTANCE SPECIFIED SINK"), resistance);
-  const CheckConditionMisfit m = check_curvi_control_misfit();
-  EXPECT_EQ(m.rows, head + resistance);
-  EXPECT_LT(m.relative(), 1e-5);
-  RecordProperty("curvi_control_misfit", std::to_string(m.relative()));
+  EXPECT_EQ(check_error_count(kCheckCurvis), head + resistance);
+  EXPECT_LT(check_largest_error(kCheckCurvis), 1e-5);
+  RecordProperty("curvi_control_misfit", std::to_string(check_largest_error(kCheckCurvis)));
   // The printed columns of the resistance rows: the two head terms and the
   // leakage agree.
   for (const std::string& line : lines) {
@@ -200,8 +200,7 @@ TEST_P(CurviKindTest, EachRowMeetsTheConditionOfItsKind) {
   const int c0 = curvi_get_string_first_cp(1), n = curvi_get_string_cp_count(1);
   ASSERT_GE(n, 5);
   ASSERT_EQ(static_cast<int>(lines.size()) - 3, drain ? n - 1 : n);
-  const CheckConditionMisfit m = check_curvi_control_misfit();
-  EXPECT_EQ(m.rows, drain ? n - 1 : n);
+  EXPECT_EQ(check_error_count(kCheckCurvis), drain ? n - 1 : n);
   if (word == "LEAK" || word == "CRAC") {
     // The side points lie d = 5e-4 chord off the element, where the
     // potential (stream function) has moved by d Q.n (d Q.s) on either
@@ -227,8 +226,8 @@ TEST_P(CurviKindTest, EachRowMeetsTheConditionOfItsKind) {
     }
   } else {
     // Met to the accuracy of the solve.
-    EXPECT_LT(m.relative(), 1e-5) << c.word;
-    RecordProperty(std::string("misfit_") + c.word, std::to_string(m.relative()));
+    EXPECT_LT(check_largest_error(kCheckCurvis), 1e-5) << c.word;
+    RecordProperty(std::string("misfit_") + c.word, std::to_string(check_largest_error(kCheckCurvis)));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/varel_check.h"
+#include "check/check.h"
 #include "check_fixture.h"
 #include "varel/varel_tables.h"
 
@@ -171,10 +172,9 @@ TEST_P(VarelControlTest, EveryControlPointMeetsItsConditionAfterASolve) {
   // The printed columns agree to the five digits they show.
   EXPECT_LT(rows.worst, 2e-5) << out;
   // The routine's own measure, in full precision.
-  const CheckConditionMisfit m = check_varel_control_misfit();
-  EXPECT_EQ(m.rows, 7);
-  EXPECT_LT(m.relative(), 1e-5);
-  RecordProperty("varel_control_misfit", std::to_string(m.relative()));
+  EXPECT_EQ(check_error_count(kCheckVarels), 7);
+  EXPECT_LT(check_largest_error(kCheckVarels), 1e-5);
+  RecordProperty("varel_control_misfit", std::to_string(check_largest_error(kCheckVarels)));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, VarelControlTest, ::testing::Values(false, true),
@@ -195,12 +195,12 @@ TEST_F(VarelControlListingTest, RestrictedToTheRangeOfTheModule) {
   EXPECT_EQ(rows[3].substr(0, 24), "  7.0000E+01  3.0000E+01");
   // A later unrestricted call checks everything again.
   control_output();
-  EXPECT_EQ(check_varel_control_misfit().rows, 7);
+  EXPECT_EQ(check_error_count(kCheckVarels), 7);
   // Any other mode repeats the previous choice.
   int mode = 5, cell = 0;
   float real = 0.0f;
   varel_check_control_entry(mode, cell, real);
-  EXPECT_EQ(check_varel_control_misfit().rows, 7);
+  EXPECT_EQ(check_error_count(kCheckVarels), 7);
 }
 
 // CONT and SUMM of CHECK reach the varels through their family entry.
@@ -210,7 +210,7 @@ TEST_F(VarelControlListingTest, SweepsIncludeTheVarels) {
   EXPECT_NE(control.find("CONTROL POINTS FOR VAREL ELEMENTS"), std::string::npos) << control;
   const Rows rows = condition_rows(lines_of(control));
   EXPECT_EQ(rows.given + rows.resistance + rows.leaky, 7);
-  EXPECT_LT(check_varel_control_misfit().relative(), 1e-5);
+  EXPECT_LT(check_largest_error(kCheckVarels), 1e-5);
   const std::string summary = core_run("CHEC\nSUMM\nRETU\n");
   EXPECT_NE(summary.find("VAREL SUMMARY"), std::string::npos) << summary;
   EXPECT_NE(summary.find("  IN LAYER    1 WITH RESISTIVITY SPECIFIED AT TOP            :   3"), std::string::npos);
@@ -218,7 +218,7 @@ TEST_F(VarelControlListingTest, SweepsIncludeTheVarels) {
 
 TEST_F(VarelControlListingTest, NoVarelsNoLine) {
   EXPECT_EQ(control_output(), "");
-  EXPECT_EQ(check_varel_control_misfit().rows, 0);
+  EXPECT_EQ(check_error_count(kCheckVarels), 0);
 }
 
 // Storage varels at step 0: pass 1 gives an empty line per element (no
@@ -262,10 +262,9 @@ TEST_P(VarelStorageStepTest, RateOfChangeMeetsTheExtractionOverTheYield) {
   ASSERT_EQ(row.size(), 4u) << lines[3];
   EXPECT_GT(std::fabs(row[2]), 1e-4);  // the head moves over the step
   EXPECT_NEAR(row[2], row[3], 1e-3 * std::fabs(row[3])) << lines[3];
-  const CheckConditionMisfit m = check_varel_control_misfit();
-  EXPECT_EQ(m.rows, 1);
-  EXPECT_LT(m.relative(), 1e-3);
-  RecordProperty("storage_misfit", std::to_string(m.relative()));
+  EXPECT_EQ(check_error_count(kCheckVarels), 1);
+  EXPECT_LT(check_largest_error(kCheckVarels), 1e-3);
+  RecordProperty("storage_misfit", std::to_string(check_largest_error(kCheckVarels)));
   // The second listing shows the stored rate and yield of the step.
   const std::vector<double> stored = numbers(lines[6]);
   ASSERT_EQ(stored.size(), 4u);
