@@ -343,6 +343,12 @@ int aquitard_add_zone(int layer, int polygon) {
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF CONTOURS " + fmt_i(kAtarMaxZones, 4) + " EXCEEDED+++");
     return 0;
   }
+  // A zone names a layer of the tables and a stored polygon (the front end
+  // passes numbers of its own).
+  if (layer < 1 || layer > kAquiferMaxLayers || polygon < 1 || polygon > bn_polygon_count()) {
+    msg_text(kMsgError, "+++ ILLEGAL OR MISSING PARAMETERS IN AQUITARD +++");
+    return 0;
+  }
   const int g = ++s.zone_count;
   s.zone_layer[g] = layer;
   s.zone_polygon[g] = polygon;

@@ -92,7 +92,8 @@ int aquitard_data_count();
 int aquitard_zone_count();
 int aquitard_zone_polygon(int g);
 int aquitard_zone_layer(int g);
-// Appends a zone; its number, or 0 (with an error line) when 300 exist.
+// Appends a zone; its number, or 0 (with an error line) when 300 exist, the
+// layer is outside 1..6 or the polygon is not stored.
 int aquitard_add_zone(int layer, int polygon);
 // Takes the newest zone back when it holds no data point.
 void aquitard_drop_last_zone();

@@ -71,8 +71,10 @@ int arel_max_elements();
 // thickness) or 4 leaky (layer, separating boundary 1..5, resistance,
 // porosity); the other values are not read.  The corners are ordered
 // counter-clockwise with a longest first side.  false, with nothing
-// stored, when the table is full, the kind or place is outside the tables,
-// or the corners coincide or enclose no area.
+// stored, when the table is full ("+++MAXIMUM NUMBER OF AREA ELEMENTS
+// ( 3000) EXCEEDED+++"), the kind or place is outside the tables, or the
+// corners coincide or enclose no area ("+++ILLEGAL OR MISSING PARAMETERS IN
+// AREL+++").
 bool arel_add_element(int kind, int layer, int side, int boundary, PointDp control, PointDp c1, PointDp c2,
                       PointDp c3, PointDp c4, double porosity, double thickness, double resistance,
                       double resistance2, double sep_head, double head, double head2, double strength,
