@@ -29,6 +29,11 @@ void check_aquitard_reset();
 void check_polygon_reset();
 void check_superblock_reset();
 void check_trace_reset();
+void check_varel_reset();
+void check_vden_reset();
+void check_warel_reset();
+void check_curvi_reset();
+void check_string_reset();
 // The stored message of the check level now running, for the message
 // writer's replay; false when that level holds none.
 bool check_stored_message(std::string& line);
@@ -133,6 +138,8 @@ enum CheckFamily : int {
   kCheckDroots,
   kCheckDoublets,
   kCheckAquitards,
+  kCheckCurvis,
+  kCheckVarels,
   kCheckFamilyCount
 };
 double check_largest_error(CheckFamily family);

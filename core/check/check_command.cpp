@@ -422,5 +422,10 @@ void check_reset() {
   check_polygon_reset();
   check_superblock_reset();
   check_trace_reset();
+  check_varel_reset();
+  check_vden_reset();
+  check_warel_reset();
+  check_curvi_reset();
+  check_string_reset();
   for (int f = 0; f < kCheckFamilyCount; ++f) check_error_clear(static_cast<CheckFamily>(f));
 }

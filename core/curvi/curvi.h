@@ -61,4 +61,7 @@ float& curvi_factor();
 // The resistance conditions take their heads from the solution.
 bool curvi_heads_solved();
 void curvi_set_heads_solved(bool on);
+// The selection of the curvilinear check: words 1 kind, 2 first, 3 last,
+// 4 layer (1, 1, 0, 1 after the module reset).
 int curvi_range_word(int i);
+void curvi_set_range_word(int i, int value);
