@@ -1,0 +1,211 @@
+#include "gui/model/CoreCalls.h"
+
+#include "aquifer/aquifer.h"
+#include "aquifer/aquitards.h"
+#include "aquifer/polygons.h"
+#include "aquifer/zones.h"
+#include "arel/arel.h"
+#include "command/entries.h"
+#include "curvi/curvi.h"
+#include "density/density.h"
+#include "elements/core_state.h"
+#include "elements/doublets.h"
+#include "elements/droot.h"
+#include "elements/elements.h"
+#include "elements/given.h"
+#include "elements/linesinks.h"
+#include "elements/wells.h"
+#include "numeric/numeric.h"
+#include "plot/plot.h"
+#include "solve/solve.h"
+#include "varel/varel.h"
+#include "varel/varel_elements.h"
+#include "warel/warel.h"
+
+namespace aem {
+
+namespace {
+
+// 0/1: a logical or a layer mark answers 1 when its low byte is not zero.
+int ZeroOne(int32_t value) { return (value & 0xff) != 0 ? 1 : 0; }
+int ZeroOne(bool value) { return value ? 1 : 0; }
+
+}  // namespace
+
+static_assert(kCoreMaxLayers == kAquiferMaxLayers);
+static_assert(kCoreAquiferZonesMax == kAquiferMaxZones);
+static_assert(kCoreAquiferPointsMax == kAquiferMaxEntries);
+static_assert(kCoreMaxPolygons == kBnMaxPolygons);
+static_assert(kCoreMaxPolygonNodes == kBnMaxVertices);
+static_assert(kCorePolygonKeyCapacity == kBnKeyWidth);
+static_assert(kCoreMaxAtardPolygons == kAtarMaxZones);
+static_assert(kCoreAquitardPointsMax == kAtarMaxPoints);
+static_assert(kCoreMaxAtardPolygonNodes == kAtarMaxPolygonNodes);
+
+void core_draw_layout(int layer) { field_draw_layout(layer); }
+void core_droot_draw(int layer) { droot_draw(layer); }
+void core_given_draw(int layer) { given_draw(layer); }
+void core_linesink_draw(int layer) { linesink_draw(layer); }
+void core_map_draw() { map_draw(); }
+void core_plot_window_get(float& x1, float& y1, float& x2, float& y2) { plot_window_get(x1, y1, x2, y2); }
+void core_well_draw(int layer) { well_draw(layer); }
+void core_warel_draw(int layer) { warel_draw(layer); }
+void core_bessel_draw(int layer) { bessel_draw(layer); }
+void core_varel_draw(int layer) { varel_draw(layer); }
+void core_arel_draw(int layer) { arel_draw(layer); }
+void core_curvi_draw(int layer) { curvi_draw_layout(layer); }
+int core_current_layer() { return layer_get_current(); }
+int core_layer_count() { return aquifer_layer_count(); }
+int core_max_layers() { return aquifer_max_layers(); }
+int core_leakage_boundary() { return ZeroOne(layer_get_leakage_boundary()); }
+int core_grid_changed() { return ZeroOne(plot_cleared_get()); }
+void core_plot_cleared_set(bool cleared) { plot_cleared_set(cleared); }
+void core_invalidate_solution() { solve_reset(); }
+void core_load_defaults() { grid_default_read(); }
+
+int core_aquifer_add_data_point(int kind, int layer, int zone, double value, PointDp point) {
+  return aquifer_put_entry(kind, layer, zone, value, point);
+}
+void core_aquifer_check_boundaries(bool shift, double base, bool& error) { aquifer_check_boundaries(shift, base, error); }
+int core_aquifer_data_layer() { return ZeroOne(aquifer_points_get_layer()); }
+void core_aquifer_defaults_get(int layer, double& base, double& permeability, double& thickness, double& porosity) {
+  aquifer_get_layer_values(layer, base, permeability, thickness, porosity);
+}
+bool core_aquifer_defaults_set(int layer, double base, double permeability, double thickness, double porosity) {
+  return aquifer_put_layer_values(layer, base, permeability, thickness, porosity);
+}
+int core_aquifer_layer() { return ZeroOne(aquifer_get_layer()); }
+void core_aquifer_point_get(int& kind, int& layer, int& polygon, int n, double& value, PointDp& point) {
+  aquifer_get_entry(kind, layer, polygon, n, value, point);
+}
+int core_aquifer_point_layer(int n) { return aquifer_get_entry_layer(n); }
+int core_aquifer_point_polygon(int n) { return aquifer_get_entry_polygon(n); }
+int core_aquifer_points_count() { return aquifer_entry_total(); }
+int core_aquifer_points_max() { return aquifer_max_entries(); }
+void core_aquifer_points_reset() { zone_clear_store(); }
+void core_aquifer_reference_get(int layer, double& head, PointDp& point) { aquifer_get_reference(layer, head, point); }
+void core_aquifer_reference_set(int layer, double head, PointDp point) { aquifer_put_reference(layer, head, point); }
+int core_aquifer_zone_add(int layer, int polygon) { return aquifer_add_zone(layer, polygon); }
+int core_aquifer_zones_max() { return aquifer_max_zones(); }
+void core_set_aquifer_data_layer(int layer) { aquifer_points_set_layer(layer); }
+void core_set_aquifer_layer(int layer) { aquifer_set_layer(layer); }
+void core_zone_properties(int layer, PointDp point, double& permeability, double& thickness, double& base,
+                          double& porosity) {
+  zone_properties(layer, point, permeability, thickness, base, porosity);
+}
+
+bool core_bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length) {
+  return bn_add_polygon(vertices, n, key, key_length);
+}
+void core_bn_clear_polygons() { bn_clear(); }
+void core_bn_get_polygon(PointDp* vertices, int& n, int32_t* key, int& key_length, int p) {
+  bn_get_polygon(vertices, n, key, key_length, p);
+}
+int core_bn_polygon_check(PointDp point, int n, const PointDp* nodes) {
+  return ZeroOne(bn_point_in_node_list(point, n, nodes));
+}
+int core_bn_polygon_count() { return bn_polygon_count(); }
+int core_bn_polygon_query(PointDp point, PointDp a, PointDp b, PointDp& foot, double& distance, double tolerance) {
+  return ZeroOne(linesink_point_near_segment(point, a, b, foot, distance, tolerance));
+}
+void core_bn_set_layer(int layer) { bn_set_layer(layer); }
+int core_max_polygon_nodes() { return bn_max_vertices(); }
+int core_max_polygons() { return bn_max_polygons(); }
+void core_poly_update_extents() { poly_store_finish(); }
+int core_polygon_geometry_layer() { return ZeroOne(bn_layer()); }
+
+int core_aquitard_head_count() { return aquitard_fhea_total(); }
+int core_aquitard_leaky_count() { return aquitard_lres_total(); }
+int core_aquitard_mhead_count() { return aquitard_mfhe_total(); }
+int core_aquitard_mhead_pairs(int n) { return aquitard_mfhe_npairs(n); }
+int core_aquitard_mres_count() { return aquitard_mres_total(); }
+int core_aquitard_mres_pairs(int n) { return aquitard_mres_npairs(n); }
+int core_aquitard_points_max() { return aquitard_max_points(); }
+void core_aquitard_points_reset() { aquitard_clear_store(); }
+int core_aquitard_resistance_count() { return aquitard_rres_total(); }
+int core_aquitard_zone_add(int layer, int polygon) { return aquitard_add_zone(layer, polygon); }
+bool core_atard_add_element(int kind, int layer, int side, int boundary, int zone, PointDp point, double delta,
+                            double value, const double* values, const double* separating_heads, int npairs,
+                            const int32_t* label) {
+  return aquitard_put_point(kind, layer, side, boundary, zone, point, delta, value, values, separating_heads, npairs,
+                            label);
+}
+void core_atard_fit() { entry_aquitard_fit(1); }
+int core_atard_layer() { return ZeroOne(aquitard_get_layer()); }
+bool core_atard_read_element(int kind, int& layer, int& side, int& n, PointDp& point, double& delta, double& value,
+                             double* values, double* separating_heads, int& npairs, int& polygon, int32_t* label,
+                             int& label_length) {
+  return aquitard_get_point(kind, layer, side, n, point, delta, value, values, separating_heads, npairs, polygon,
+                            label, label_length);
+}
+int core_max_atard_polygon_nodes() { return aquitard_max_polygon_nodes(); }
+int core_max_atard_polygons() { return aquitard_max_zones(); }
+void core_set_atard_layer(int layer) { aquitard_set_layer(layer); }
+
+int core_linesink_count() { return linesink_count_get(); }
+void core_linesink_write_model() { linesink_model_block(); }
+int core_given_pond_count() { return given_pond_count(); }
+bool core_given_pond_get(int n, PointDp& centre, double& radius, double& rate) {
+  return given_pond_get(n, centre, radius, rate);
+}
+void core_given_rain_get(double& rate, PointDp& centre, double& a, double& b, double& angle) {
+  given_rain_get(rate, centre, a, b, angle);
+}
+void core_given_uniflow_get(int layer, double& q0, double& angle) { given_uniform_flow_get(layer, q0, angle); }
+
+bool core_doublet_add(int layer, PointDp start, PointDp end, int order, int overspec) {
+  return doublet_fe_add(layer, start, end, order, overspec);
+}
+int core_doublet_count() { return doublet_count_get(); }
+void core_doublet_count_by_layer() { doublet_count_by_layer(); }
+bool core_doublet_get(int n, int& layer, PointDp& start, PointDp& end, int& order, int& overspec) {
+  return doublet_fe_get(n, layer, start, end, order, overspec);
+}
+int core_doublet_layer() { return ZeroOne(doublet_changed_get()); }
+void core_doublet_reset() { doublet_clear(); }
+void core_doublet_set_layer(int layer) { doublet_changed_set(layer != 0); }
+
+int core_well_layer() { return ZeroOne(well_changed_get()); }
+void core_well_set_layer(int layer) { well_changed_set(layer != 0); }
+int core_varel_layer() { return ZeroOne(varel_layer_get()); }
+void core_varel_layer_set(int layer) { varel_layer_set(layer); }
+int core_max_varel_polygon_nodes() { return varel_max_contour_nodes(); }
+int core_warel_layer() { return ZeroOne(warel_layer_get()); }
+void core_warel_layer_set(int layer) { warel_layer_set(layer); }
+
+void core_arel_clear() { arel_clear(); }
+int core_arel_given_count() { return arel_given_count(); }
+int core_arel_leaky_count() { return arel_leaky_count(); }
+int core_arel_mres_count() { return arel_mres_count(); }
+int core_arel_resis_count() { return arel_resis_count(); }
+void core_arel_prepare(int first) { arel_prepare(first); }
+int core_arel_quad_control_point(PointDp c1, PointDp c2, PointDp c3, PointDp c4, PointDp& control) {
+  return ZeroOne(arel_quad_control_point(c1, c2, c3, c4, control));
+}
+
+int core_varel_storage_compute(PointDp z, double& d, PointDp* values, int n) {
+  return varel_fill_multiples(z, d, values, n);
+}
+bool core_vden_add_point(int layer, PointDp point, double density, double elevation, bool off) {
+  return vden_add_point(layer, point, density, elevation, off);
+}
+void core_vden_clear() { vden_clear(); }
+bool core_vden_get_point(int n, int& layer, PointDp& point, double& density, double& elevation, bool& off) {
+  return vden_get_point(n, layer, point, density, elevation, off);
+}
+int core_vden_layer() { return ZeroOne(vden_get_layer()); }
+int core_vden_point_count() { return vden_point_count(); }
+void core_vden_set_layer(int layer) { vden_set_layer(layer); }
+void core_vden_solve() { entry_density_solve(); }
+void core_vden_write_text() { vden_write_text(); }
+
+PointDp* core_line_global_coord(PointDp& result, PointDp Z, PointDp z1, PointDp z2) {
+  result = num_line_global(Z, z1, z2);
+  return &result;
+}
+PointDp* core_line_local_coord(PointDp& result, PointDp z, PointDp z1, PointDp z2) {
+  result = num_line_local(z, z1, z2);
+  return &result;
+}
+
+}  // namespace aem
