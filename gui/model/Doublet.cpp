@@ -162,7 +162,14 @@ void ArrayContainer_c::UpdateDoubletsOnPolygon(PolyAquifer_c*) {}
 
 void ArrayContainer_c::DoubletsToTavro() {
   Values_c& values = ModelValues();
-  if (AutoDoublets().autoDoublets || !values.IsModified(kCategoryDoublet)) return;
+  if (!values.IsModified(kCategoryDoublet)) return;
+  // While the core makes the doublets itself there is nothing to send, and
+  // the mark goes: left set, it would have every frame send the model
+  // again (and clear the contours each time).
+  if (AutoDoublets().autoDoublets) {
+    values.ClearModified(kCategoryDoublet);
+    return;
+  }
   core_invalidate_solution();
   core_doublet_reset();
   for (int i = doublets.Used() - 1; i >= 0; --i)
