@@ -137,7 +137,14 @@ void Element_c::SetLabelInts(const int32_t* codes, int n) {
     labelInts[i] = codes[i];
     label[i] = static_cast<char>(codes[i] & 0xff);
   }
-  if (std::strchr(label, '[') == nullptr || std::strchr(label, ']') == nullptr) std::memset(label, 0, sizeof label);
+  if (std::strchr(label, '[') == nullptr || std::strchr(label, ']') == nullptr) {
+    std::memset(label, 0, sizeof label);
+    return;
+  }
+  // The core pads its label field with blanks; the text form ends at the
+  // closing bracket, as a label set from text does.
+  char* close = std::strchr(label, ']');
+  std::memset(close + 1, 0, sizeof label - static_cast<std::size_t>(close + 1 - label));
 }
 
 // ---------------------------------------------------------------------------

@@ -133,6 +133,8 @@ TEST_F(ElementLabels, LabelsFromTheCoreNeedBothBracketsAndAtMost16Codes) {
   for (int i = 0; i < 16; ++i) core[i] = text[i];
   e.SetLabelInts(core, 16);
   EXPECT_EQ(e.Label(), "from core");
+  EXPECT_STREQ(e.BracketedLabel(), "[from core]");  // the blanks of the core's field stay out
+  EXPECT_EQ(e.labelInts[15], ' ');
   // The same codes up to the closing bracket change nothing.
   e.changed = 0;
   core[14] = 'z';

@@ -1,0 +1,123 @@
+// The element model through the program: a model built in the front end
+// goes to the core in the frames, is saved, and after a reset the saved
+// file read by the core gives the same model and the same file again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "aquifer/aquitards.h"
+#include "bridge/frontend.h"
+#include "aquifer/zones.h"
+#include "command/main_menu.h"
+#include "density/density.h"
+#include "elements/doublets.h"
+#include "gl/view_fixture.h"
+#include "gui/model/Aquifer.h"
+#include "gui/model/ArrayContainer.h"
+#include "gui/model/Aquitard.h"
+#include "gui/model/Density.h"
+#include "gui/model/Doublet.h"
+#include "gui/model/Polygon.h"
+#include "gui/model/Segment.h"
+
+using namespace aem;
+
+namespace {
+
+// The file's lines without those of the canvas's window, which the view
+// and the core round differently, and the density tolerance, which the
+// core sets from the window.
+std::string ReadModel(const std::string& path) {
+  std::ifstream in(path);
+  std::string text, line;
+  while (std::getline(in, line))
+    if (line.rfind("window ", 0) != 0 && line.rfind("  dblepoint", 0) != 0) text += line + "\n";
+  return text;
+}
+
+// An empty model: the core reset and a new container.
+void NewModel() {
+  core_reset();
+  delete model_container;
+  model_container = new ArrayContainer_c;
+}
+
+Polygon_c* Add(const std::vector<WorldPoint>& nodes, const char* key) {
+  return model_container->AddPolygon(nodes.data(), static_cast<int>(nodes.size()), key);
+}
+
+}  // namespace
+
+TEST(ModelRoundTrip, AModelBuiltInTheFrontEndIsSavedReadByTheCoreAndSavedAgainTheSame) {
+  View().HotKey(static_cast<int>(::HotKey::hide_windows));
+  NewModel();
+  ArrayContainer_c& c = *model_container;
+  c.InitGlobalAquifer();
+  SetAutoDoublets(false);
+  Polygon_c* p = Add({{0, 0}, {400, 0}, {400, 300}, {0, 300}}, "PARK");
+  Polygon_c* q = Add({{600, 0}, {900, 0}, {750, 250}}, "ridge");
+  PolyAquifer_c* aquifer = c.NewPolyAquifer();
+  aquifer->SetPolygon(p);
+  aquifer->SetPoint(200, 150);
+  aquifer->SetPermeability(25.0);
+  aquifer->SetPermeabilityOn(1);
+  aquifer->SetBase(-4.0);
+  aquifer->SetBaseOn(1);
+  for (const WorldPoint at : {WorldPoint(700, 50), WorldPoint(800, 60)}) {
+    auto* resistance = new ATRes_c;
+    c.resATs.all.Append(resistance);
+    resistance->SetPolygon(q);
+    resistance->SetPoint(at.real(), at.imag());
+    resistance->value = 150.0;
+    resistance->delta = 2.0;
+  }
+  c.resATs.all.items[1]->SetLabel("east");
+  Doublet_c* doublet = c.NewDoublet();
+  doublet->segment = new Segment_c({0, 0}, {400, 0});
+  Density_c* density = c.NewDensityPoint();
+  density->SetPoint(100, 100);
+  density->z = -10.0;
+  density->density = 1010.0;
+  p->MarkChanged();
+  density->MarkChanged();
+  Frames(2);
+  ASSERT_FALSE(View().Values().AnyModified());
+  ASSERT_EQ(aquifer_entry_total(), 2);
+  ASSERT_EQ(aquitard_rres_total(), 2);
+  ASSERT_EQ(doublet_count_get(), 1);
+  ASSERT_EQ(vden_point_count(), 1);
+
+  const std::string first = (std::filesystem::current_path() / "round1.dat").string();
+  const std::string second = (std::filesystem::current_path() / "round2.dat").string();
+  std::filesystem::remove(first);
+  std::filesystem::remove(second);
+  View().SaveModelFile(first, false);
+  const std::string saved = ReadModel(first);
+  ASSERT_NE(saved.find("  input PARK\n"), std::string::npos) << saved;
+
+  NewModel();
+  ASSERT_EQ(aquifer_entry_total(), 0);
+  View().OpenModelFile(first);
+  Frames(2);
+  ArrayContainer_c& back = *model_container;
+  ASSERT_EQ(back.PolygonCount(), 2);
+  EXPECT_STREQ(back.PolygonAt(1)->Key(), "RIDGE");
+  ASSERT_EQ(back.PolyAquiferCount(), 1);
+  EXPECT_EQ(back.PolyAquiferAt(0)->permeability, 25.0);
+  EXPECT_EQ(back.PolyAquiferAt(0)->GetPolygon(), back.PolygonAt(0));
+  ASSERT_EQ(back.resATs.all.count, 2);
+  EXPECT_EQ(back.resATs.all.items[1]->Label(), "east");
+  EXPECT_EQ(back.DoubletCount(), 1);
+  EXPECT_EQ(back.DensityCount(), 1);
+  EXPECT_FALSE(AutoDoublets().autoDoublets);
+  View().SaveModelFile(second, false);
+  EXPECT_EQ(ReadModel(second), saved);
+
+  SetAutoDoublets(true);
+  NewModel();
+  model_container->InitGlobalAquifer();
+  Frames(2);
+}
