@@ -13,7 +13,9 @@
 #include "gui/FileBrowser.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/core_calls.h"
+#include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
+#include "gui/model/PropertyWindows.h"
 #include "sre/Framebuffer.hpp"
 #include "sre/Log.hpp"
 #include "sre/RenderPass.hpp"
@@ -251,6 +253,7 @@ void TavroView::FrameUpdate(float) {
     console_.ResetPlacement();
     if (inputToolkit_) inputToolkit_->ResetPlacement();
     if (resultToolkit_) resultToolkit_->ResetPlacement();
+    ResetElementDialogPlacement();
     relayout_ = false;
   }
   console_.Step();
@@ -316,6 +319,10 @@ void TavroView::FrameRender() {
   if (showMainMenuBar_) ShowMainMenuBar();
   console_.ShowWindow("Command Console", showConsole_);
   ShowPendingPopups();
+  // The element dialogs: the top open property window, the automatic
+  // doublets' settings.
+  DrawTopPropertyWindow();
+  ShowAquiferSettingsDialog();
   if (currentToolkit_ != nullptr) currentToolkit_->ShowOptionsWindow();
   if (inputToolkit_ != nullptr) inputToolkit_->ShowWindow(showInputTools_);
   if (resultToolkit_ != nullptr) resultToolkit_->ShowWindow(showResultTools_);

@@ -21,6 +21,7 @@
 #include "gui/model/Density.h"
 #include "gui/model/Doublet.h"
 #include "gui/model/Polygon.h"
+#include "gui/model/PropertyWindows.h"
 #include "gui/model/Segment.h"
 
 using namespace aem;
@@ -119,5 +120,35 @@ TEST(ModelRoundTrip, AModelBuiltInTheFrontEndIsSavedReadByTheCoreAndSavedAgainTh
   SetAutoDoublets(true);
   NewModel();
   model_container->InitGlobalAquifer();
+  Frames(2);
+}
+
+TEST(ElementDialogs, AnOpenPropertyWindowHoldsItsElementUnderEditUntilItCloses) {
+  NewModel();
+  Frames(2);  // the reset core's marks are read back first
+  ArrayContainer_c& c = *model_container;
+  Polygon_c* p = Add({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, "DIALOG");
+  PolyAquifer_c* a = c.NewPolyAquifer();
+  a->SetPolygon(p);
+  a->SetPoint(50, 50);
+  PushPropertyWindow(p);
+  PushPropertyWindow(a);
+  Frames(2);
+  // Only the top dialog shows: the inhomogeneity's, which puts it and its
+  // polygon under edit; the polygon's dialog has not started yet.
+  EXPECT_TRUE(c.IsEditing(a));
+  EXPECT_EQ(a->justOpened, 0);
+  EXPECT_EQ(p->justOpened, 1);
+  EXPECT_EQ(PropertyWindowCount(), 2);
+  a->windowOpen = 0;
+  a->EndEdit();
+  Frames(2);
+  EXPECT_EQ(PropertyWindowCount(), 1);
+  EXPECT_EQ(TopPropertyWindow(), p);
+  EXPECT_EQ(p->justOpened, 0);
+  EXPECT_TRUE(c.IsEditing(p));
+  // A deleted element leaves the stack.
+  c.DeletePolygon(p);
+  EXPECT_EQ(PropertyWindowCount(), 0);
   Frames(2);
 }
