@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "gui/model/Element.h"
@@ -226,6 +227,9 @@ class ArrayContainer_c {
   // list order: the number of a polygon (0 when it has none) and the
   // polygon of a number (null when none has it).
   int OrdinaryPolygonNumber(const Polygon_c* polygon) const;
+  // Calls `visit` with each ordinary polygon in list order and its number
+  // among them from 0 (the core's polygon number less one).
+  void ForEachOrdinaryPolygon(const std::function<void(Polygon_c*, int)>& visit) const;
   Polygon_c* OrdinaryPolygon(int number) const;
   int ArelPolygonCount() const;
   void TogglePolygonAt(WorldPoint p);

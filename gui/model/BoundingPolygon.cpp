@@ -28,16 +28,7 @@ WorldPoint CompanionPoint(WorldPoint z) {
 }
 
 BoundingPolygon_c::BoundingPolygon_c(const WorldPoint* positions, int n, const int32_t* codes, int length) {
-  n = std::clamp(n, 0, kMaxBoundingNodes);
-  for (int i = 0; i < n; ++i) {
-    PolygonNode_c* node = nodes.Slot(i);
-    if (node == nullptr) {
-      n = i;
-      break;
-    }
-    node->SetPosition(positions[i]);
-  }
-  nodeCount = n;
+  SetNodes(positions, n, kMaxBoundingNodes);
   closed = 1;
   SetKeyInts(codes, length);
 }

@@ -12,6 +12,7 @@
 #include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/CoreCalls.h"
+#include "gui/model/ElementLists.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Segment.h"
 
@@ -32,22 +33,6 @@ void SetAutoDoubletValue(T& stored, T value) {
 // The tolerance with which a doublet lies on an inhomogeneity's boundary.
 constexpr double kDoubletBoundaryTolerance = 0.001;
 
-// Appends a new element of type T to the list; null (after the memory
-// messages) when it cannot be had.
-template <class T>
-T* NewIn(InfArray<T*>& list) {
-  T* element = new (std::nothrow) T;
-  if (element == nullptr) {
-    FatalError(kNoMemoryText);
-    return nullptr;
-  }
-  if (!list.Append(element)) {
-    delete element;
-    return nullptr;
-  }
-  return element;
-}
-
 }  // namespace
 
 const AutoDoubletSettings& AutoDoublets() { return g_autoDoublets; }
@@ -58,12 +43,7 @@ void SetDoubletOverspec(int overspec) { SetAutoDoubletValue(g_autoDoublets.overs
 InfAquifer_c* ArrayContainer_c::NewInfAquifer() { return NewIn(infAquifers); }
 PolyAquifer_c* ArrayContainer_c::NewPolyAquifer() { return NewIn(polyAquifers); }
 
-int ArrayContainer_c::SelectedPolyAquiferCount() const {
-  int count = 0;
-  for (int i = 0; i < polyAquifers.Used(); ++i)
-    if (polyAquifers.At(i)->IsSelected()) ++count;
-  return count;
-}
+int ArrayContainer_c::SelectedPolyAquiferCount() const { return SelectedIn(polyAquifers); }
 
 bool ArrayContainer_c::FindPolyAquifer(WorldPoint p, double tolerance, int layer, PolyAquifer_c*& found) {
   found = nullptr;
@@ -96,50 +76,23 @@ bool ArrayContainer_c::AquiferPolygonLimitReached(int show) {
   return true;
 }
 
-void ArrayContainer_c::DrawPolyAquifers() {
-  const int layer = ModelValues().CurrentLayer();
-  for (int i = 0; i < polyAquifers.Used(); ++i)
-    if (polyAquifers[i]->GetLayer() == layer) polyAquifers[i]->DrawInStateColor();
-}
-
-void ArrayContainer_c::DrawSelectedPolyAquifers() {
-  for (int i = 0; i < polyAquifers.Used(); ++i)
-    if (polyAquifers[i]->IsSelected()) polyAquifers[i]->Draw();
-}
-
-void ArrayContainer_c::DeletePolyAquifer(PolyAquifer_c* element) {
-  if (polyAquifers.Remove(element)) delete element;
-}
-
-void ArrayContainer_c::DeleteSelectedPolyAquifers() {
-  for (int i = polyAquifers.Used() - 1; i >= 0; --i)
-    if (polyAquifers[i]->IsSelected()) DeletePolyAquifer(polyAquifers[i]);
-}
+void ArrayContainer_c::DrawPolyAquifers() { DrawLayerIn(polyAquifers); }
+void ArrayContainer_c::DrawSelectedPolyAquifers() { DrawSelectedIn(polyAquifers); }
+void ArrayContainer_c::DeletePolyAquifer(PolyAquifer_c* element) { DeleteFrom(polyAquifers, element); }
+void ArrayContainer_c::DeleteSelectedPolyAquifers() { DeleteSelectedFrom(polyAquifers); }
 
 // ---------------------------------------------------------------------------
 // Reading back
 
 void ArrayContainer_c::InfAquifersFromTavro() {
   if (core_aquifer_data_layer() == 0 && core_aquifer_layer() == 0) return;
-  const int n = core_layer_count();
-  for (int i = 1; i <= n; ++i) {
-    if (i > infAquifers.Used() && NewInfAquifer() == nullptr) {
-      ShowError("No computer memory available.");
-      return;
-    }
-    infAquifers[i - 1]->ReadFromCore(i);
-  }
-  for (int i = infAquifers.Used() - 1; i >= n && i >= 0; --i) {
-    InfAquifer_c* aquifer = infAquifers[i];
-    infAquifers.RemoveAt(i);
-    delete aquifer;
-  }
+  // Global aquifer i holds the core's layer i + 1.
+  ReadBackInto(infAquifers, core_layer_count());
 }
 
 void ArrayContainer_c::PolyAquifersFromTavro() {
   if (core_aquifer_data_layer() == 0 && core_polygon_geometry_layer() == 0) return;
-  for (int i = 0; i < polyAquifers.Used(); ++i)
-    if (polyAquifers[i]->IsSelected()) polyAquifers[i]->ToggleSelected();
+  UnselectIn(polyAquifers);
   const int count = core_aquifer_points_count();
   int processed = 0, merged = 0;
   for (int e = 1; e <= count; ++e) {
@@ -182,20 +135,13 @@ void ArrayContainer_c::InfAquifersToTavro() {
 
 namespace {
 
-// Zones and entries of the inhomogeneities, polygon by polygon (numbered
-// among the ordinary polygons), then the core's check of the boundaries;
-// its error flag.
-bool SendInhomogeneities(const FixedList<Polygon_c, kPolygonListSize>& polygons) {
-  int arels = 0;
-  for (int i = 0; i < polygons.count; ++i) {
-    Polygon_c* polygon = polygons.items[i];
-    if (polygon->IsArel()) {
-      ++arels;
-      continue;
-    }
-    polygon->NumberMembers(kind::kAQInhomogeneity, i - arels);
+// Zones and entries of the inhomogeneities, polygon by polygon, then the
+// core's check of the boundaries; its error flag.
+bool SendInhomogeneities(ArrayContainer_c& container) {
+  container.ForEachOrdinaryPolygon([](Polygon_c* polygon, int number) {
+    polygon->NumberMembers(kind::kAQInhomogeneity, number);
     polygon->SendMembers(kind::kAQInhomogeneity);
-  }
+  });
   bool error = false;
   core_aquifer_check_boundaries(false, 0.0, error);
   return error;
@@ -206,7 +152,7 @@ bool SendInhomogeneities(const FixedList<Polygon_c, kPolygonListSize>& polygons)
 void ArrayContainer_c::PolyAquifersToTavro() {
   Values_c& values = ModelValues();
   if (!values.IsModified(kCategoryAquifer)) return;
-  if (SendInhomogeneities(polygons)) ShowError("Error occured in iniitialization of aquifers.");
+  if (SendInhomogeneities(*this)) ShowError("Error occured in iniitialization of aquifers.");
   core_set_aquifer_data_layer(0);
   values.ClearModified(kCategoryAquifer);
 }
@@ -216,7 +162,7 @@ void ArrayContainer_c::ResendAquifers() {
   if (!values.IsModified(kCategoryAquifer)) return;
   PolygonsToTavro();
   InfAquifersToTavro();
-  SendInhomogeneities(polygons);
+  SendInhomogeneities(*this);
   core_set_aquifer_data_layer(0);
   values.ClearModified(kCategoryAquifer);
 }

@@ -103,18 +103,12 @@ void ArrayContainer_c::AquitardsToTavro() {
   core_invalidate_solution();
   core_aquitard_points_reset();
   bool sent = false;
-  int arels = 0;
-  for (int i = 0; i < polygons.count; ++i) {
-    Polygon_c* polygon = polygons.items[i];
-    if (polygon->IsArel()) {
-      ++arels;
-      continue;
-    }
+  ForEachOrdinaryPolygon([&sent](Polygon_c* polygon, int number) {
     for (const char* kindName : kAquitardKindNames) {
-      polygon->NumberMembers(kindName, i - arels);
+      polygon->NumberMembers(kindName, number);
       if (polygon->SendMembers(kindName)) sent = true;
     }
-  }
+  });
   if (sent) {
     // The fit works in the core's work array, which holds the grid: the
     // grid is read back from its default file afterwards.

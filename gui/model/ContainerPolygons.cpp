@@ -131,6 +131,12 @@ int ArrayContainer_c::OrdinaryPolygonNumber(const Polygon_c* polygon) const {
   return 0;
 }
 
+void ArrayContainer_c::ForEachOrdinaryPolygon(const std::function<void(Polygon_c*, int)>& visit) const {
+  int number = 0;
+  for (int i = 0; i < polygons.count; ++i)
+    if (!polygons.items[i]->IsArel()) visit(polygons.items[i], number++);
+}
+
 Polygon_c* ArrayContainer_c::OrdinaryPolygon(int number) const {
   if (number < 1) return nullptr;
   for (int i = 0; i < polygons.count; ++i)

@@ -6,6 +6,7 @@
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/CoreCalls.h"
+#include "gui/model/ElementLists.h"
 
 namespace aem {
 
@@ -41,23 +42,8 @@ void Density_c::ReadFromCore(int n) {
 // ---------------------------------------------------------------------------
 // The container's density points
 
-Density_c* ArrayContainer_c::NewDensityPoint() {
-  auto* point = new (std::nothrow) Density_c;
-  if (point == nullptr || !densityPoints.Append(point)) {
-    if (point == nullptr) FatalError(kNoMemoryText);
-    delete point;
-    ShowError("No computer memory available.");
-    return nullptr;
-  }
-  return point;
-}
-
-int ArrayContainer_c::SelectedDensityCount() const {
-  int count = 0;
-  for (int i = 0; i < densityPoints.Used(); ++i)
-    if (densityPoints.At(i)->IsSelected()) ++count;
-  return count;
-}
+Density_c* ArrayContainer_c::NewDensityPoint() { return NewIn(densityPoints); }
+int ArrayContainer_c::SelectedDensityCount() const { return SelectedIn(densityPoints); }
 
 int ArrayContainer_c::DensityInLayer(int layer) const {
   for (int i = 0; i < densityPoints.Used(); ++i)
@@ -65,37 +51,17 @@ int ArrayContainer_c::DensityInLayer(int layer) const {
   return 0;
 }
 
-void ArrayContainer_c::UnselectDensity() {
-  for (int i = 0; i < densityPoints.Used(); ++i)
-    if (densityPoints[i]->IsSelected()) densityPoints[i]->ToggleSelected();
-}
-
-void ArrayContainer_c::DeleteDensityPoint(Density_c* point) {
-  if (densityPoints.Remove(point)) delete point;
-}
-
-void ArrayContainer_c::DeleteSelectedDensity() {
-  for (int i = densityPoints.Used() - 1; i >= 0; --i)
-    if (densityPoints[i]->IsSelected()) DeleteDensityPoint(densityPoints[i]);
-}
-
-void ArrayContainer_c::DrawDensity() {
-  const int layer = ModelValues().CurrentLayer();
-  for (int i = 0; i < densityPoints.Used(); ++i)
-    if (densityPoints[i]->GetLayer() == layer) densityPoints[i]->DrawInStateColor();
-}
-
-void ArrayContainer_c::DrawSelectedDensity() {
-  for (int i = 0; i < densityPoints.Used(); ++i)
-    if (densityPoints[i]->IsSelected()) densityPoints[i]->Draw();
-}
+void ArrayContainer_c::UnselectDensity() { UnselectIn(densityPoints); }
+void ArrayContainer_c::DeleteDensityPoint(Density_c* point) { DeleteFrom(densityPoints, point); }
+void ArrayContainer_c::DeleteSelectedDensity() { DeleteSelectedFrom(densityPoints); }
+void ArrayContainer_c::DrawDensity() { DrawLayerIn(densityPoints); }
+void ArrayContainer_c::DrawSelectedDensity() { DrawSelectedIn(densityPoints); }
 
 void ArrayContainer_c::DensityToTavro() {
   Values_c& values = ModelValues();
   if (!values.IsModified(kCategoryDensity)) return;
   core_vden_clear();
-  for (int i = densityPoints.Used() - 1; i >= 0; --i)
-    if (!ElementIsEditing(densityPoints[i])) densityPoints[i]->SendToCore();
+  SendFrom(densityPoints);
   core_vden_solve();
   core_vden_set_layer(0);
   values.ClearModified(kCategoryDensity);
@@ -105,37 +71,15 @@ void ArrayContainer_c::DensityFromTavro() {
   if (core_vden_layer() == 0) return;
   const int n = core_vden_point_count();
   UnselectDensity();
-  for (int i = 0; i < n; ++i) {
-    if (i >= densityPoints.Used() && NewDensityPoint() == nullptr) return;
-    densityPoints[i]->ReadFromCore(i + 1);
-  }
-  for (int i = densityPoints.Used() - 1; i >= n && i >= 0; --i) DeleteDensityPoint(densityPoints[i]);
+  ReadBackInto(densityPoints, n);
 }
-
-namespace {
-
-// A "vdens" block of the chosen points of the layer; nothing when none is
-// chosen.
-template <class Chosen>
-void WriteDensityBlock(FILE* out, int layer, const InfArray<Density_c*>& points, Chosen chosen) {
-  bool any = false;
-  for (int i = 0; i < points.Used() && !any; ++i) any = chosen(points.At(i));
-  if (!any) return;
-  std::fprintf(out, "vdens\n  layer %d\n  input\n", layer);
-  for (int i = 0; i < points.Used(); ++i)
-    if (chosen(points.At(i))) points.At(i)->WriteInput(out);
-  std::fprintf(out, "  return\n");
-}
-
-}  // namespace
 
 void ArrayContainer_c::WriteDensity(FILE* out, int layer) {
-  WriteDensityBlock(out, layer, densityPoints, [layer](const Density_c* p) { return p->GetLayer() == layer; });
+  WriteLayerBlock(out, "vdens", "  input\n", layer, densityPoints, [](const Density_c*) { return true; });
 }
 
 void ArrayContainer_c::WriteSelectedDensity(FILE* out, int layer) {
-  WriteDensityBlock(out, layer, densityPoints,
-                    [layer](const Density_c* p) { return p->GetLayer() == layer && p->IsSelected(); });
+  WriteLayerBlock(out, "vdens", "  input\n", layer, densityPoints, [](const Density_c* p) { return p->IsSelected(); });
 }
 
 void ArrayContainer_c::WriteDensitySettings(FILE*) {

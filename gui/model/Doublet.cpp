@@ -9,6 +9,7 @@
 #include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/CoreCalls.h"
+#include "gui/model/ElementLists.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Segment.h"
 
@@ -90,43 +91,12 @@ bool Doublet_c::SnapToEnd(WorldPoint& p, double tolerance) const {
 // ---------------------------------------------------------------------------
 // The container's doublets
 
-Doublet_c* ArrayContainer_c::NewDoublet() {
-  auto* doublet = new (std::nothrow) Doublet_c;
-  if (doublet == nullptr || !doublets.Append(doublet)) {
-    if (doublet == nullptr) FatalError(kNoMemoryText);
-    delete doublet;
-    ShowError("No computer memory available.");
-    return nullptr;
-  }
-  return doublet;
-}
-
-int ArrayContainer_c::SelectedDoubletCount() const {
-  int count = 0;
-  for (int i = 0; i < doublets.Used(); ++i)
-    if (doublets.At(i)->IsSelected()) ++count;
-  return count;
-}
-
-void ArrayContainer_c::DeleteDoublet(Doublet_c* doublet) {
-  if (doublets.Remove(doublet)) delete doublet;
-}
-
-void ArrayContainer_c::DeleteSelectedDoublets() {
-  for (int i = doublets.Used() - 1; i >= 0; --i)
-    if (doublets[i]->IsSelected()) DeleteDoublet(doublets[i]);
-}
-
-void ArrayContainer_c::DrawDoublets() {
-  const int layer = ModelValues().CurrentLayer();
-  for (int i = 0; i < doublets.Used(); ++i)
-    if (doublets[i]->GetLayer() == layer) doublets[i]->DrawInStateColor();
-}
-
-void ArrayContainer_c::DrawSelectedDoublets() {
-  for (int i = 0; i < doublets.Used(); ++i)
-    if (doublets[i]->IsSelected()) doublets[i]->Draw();
-}
+Doublet_c* ArrayContainer_c::NewDoublet() { return NewIn(doublets); }
+int ArrayContainer_c::SelectedDoubletCount() const { return SelectedIn(doublets); }
+void ArrayContainer_c::DeleteDoublet(Doublet_c* doublet) { DeleteFrom(doublets, doublet); }
+void ArrayContainer_c::DeleteSelectedDoublets() { DeleteSelectedFrom(doublets); }
+void ArrayContainer_c::DrawDoublets() { DrawLayerIn(doublets); }
+void ArrayContainer_c::DrawSelectedDoublets() { DrawSelectedIn(doublets); }
 
 int ArrayContainer_c::CheckManualDoublets(int report) {
   if (AutoDoublets().autoDoublets) return 0;
@@ -172,8 +142,7 @@ void ArrayContainer_c::DoubletsToTavro() {
   }
   core_invalidate_solution();
   core_doublet_reset();
-  for (int i = doublets.Used() - 1; i >= 0; --i)
-    if (!ElementIsEditing(doublets[i])) doublets[i]->SendToCore();
+  SendFrom(doublets);
   core_doublet_count_by_layer();
   core_doublet_set_layer(0);
   values.ClearModified(kCategoryDoublet);
@@ -186,38 +155,18 @@ void ArrayContainer_c::DoubletsFromTavro() {
     if (doublets[i]->IsSelected()) doublets[i]->ToggleSelected();
     EndEdit(doublets[i]);
   }
-  for (int i = 0; i < n; ++i) {
-    if (i >= doublets.Used() && NewDoublet() == nullptr) return;
-    doublets[i]->ReadFromCore(i + 1);
-  }
-  for (int i = doublets.Used() - 1; i >= n && i >= 0; --i) DeleteDoublet(doublets[i]);
+  ReadBackInto(doublets, n);
 }
-
-namespace {
-
-// A "doublet" block of the chosen doublets of the layer; nothing when none
-// is chosen or while the core makes the doublets itself.
-template <class Chosen>
-void WriteDoubletBlock(FILE* out, int layer, const InfArray<Doublet_c*>& doublets, Chosen chosen) {
-  if (AutoDoublets().autoDoublets) return;
-  bool any = false;
-  for (int i = 0; i < doublets.Used() && !any; ++i) any = chosen(doublets.At(i));
-  if (!any) return;
-  std::fprintf(out, "doublet\n  layer %d\n", layer);
-  for (int i = 0; i < doublets.Used(); ++i)
-    if (chosen(doublets.At(i))) doublets.At(i)->WriteInput(out);
-  std::fprintf(out, "  return\n");
-}
-
-}  // namespace
 
 void ArrayContainer_c::WriteDoublets(FILE* out, int layer) {
-  WriteDoubletBlock(out, layer, doublets, [layer](const Doublet_c* d) { return d->GetLayer() == layer; });
+  // While the core makes the doublets itself, none is written.
+  if (AutoDoublets().autoDoublets) return;
+  WriteLayerBlock(out, "doublet", "", layer, doublets, [](const Doublet_c*) { return true; });
 }
 
 void ArrayContainer_c::WriteSelectedDoublets(FILE* out, int layer) {
-  WriteDoubletBlock(out, layer, doublets,
-                    [layer](const Doublet_c* d) { return d->GetLayer() == layer && d->IsSelected(); });
+  if (AutoDoublets().autoDoublets) return;
+  WriteLayerBlock(out, "doublet", "", layer, doublets, [](const Doublet_c* d) { return d->IsSelected(); });
 }
 
 }  // namespace aem

@@ -152,6 +152,19 @@ bool PolygonBase_c::SnapToSide(WorldPoint& p, double tolerance) const {
   return true;
 }
 
+void PolygonBase_c::SetNodes(const WorldPoint* positions, int n, int most) {
+  n = std::clamp(n, 0, most);
+  for (int i = 0; i < n; ++i) {
+    PolygonNode_c* node = nodes.Slot(i);
+    if (node == nullptr) {
+      n = i;
+      break;
+    }
+    node->SetPosition(positions[i]);
+  }
+  nodeCount = n;
+}
+
 int PolygonBase_c::FillCoreNodes() {
   const int n = std::min(nodeCount, kMaxPolygonNodes);
   for (int i = 0; i < n; ++i) coreNodes[i] = NodePoint(i);
@@ -282,10 +295,7 @@ void PolygonBase_c::DeleteMembers() {
 // Polygon_c
 
 Polygon_c::Polygon_c(const WorldPoint* positions, int n, const std::string& text) {
-  n = std::clamp(n, 0, kMaxPolygonNodes);
-  for (int i = 0; i < n; ++i)
-    if (PolygonNode_c* node = nodes.Slot(i)) node->SetPosition(positions[i]);
-  nodeCount = n;
+  SetNodes(positions, n, kMaxPolygonNodes);
   closed = 1;
   SetKey(text);
   UpdateOwner();
@@ -324,16 +334,7 @@ void Polygon_c::ReadNodesFromCore(int number) {
   int n = 0, length = 0;
   int32_t codes[kCorePolygonKeyCapacity] = {};
   core_bn_get_polygon(coreNodes, n, codes, length, number);
-  n = std::clamp(n, 0, kMaxPolygonNodes);
-  for (int i = 0; i < n; ++i) {
-    PolygonNode_c* node = nodes.Slot(i);
-    if (node == nullptr) {
-      n = i;
-      break;
-    }
-    node->SetPosition(coreNodes[i]);
-  }
-  nodeCount = n;
+  SetNodes(coreNodes, n, kMaxPolygonNodes);
   SetKeyInts(codes, std::clamp(length, 0, kCorePolygonKeyCapacity));
   UpdateOwner();
   changed = 0;

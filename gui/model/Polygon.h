@@ -125,6 +125,9 @@ class PolygonBase_c : public Geometry_c {
  protected:
   // Copies the node positions into coreNodes (at most 100).
   int FillCoreNodes();
+  // Node i takes position i (its `changed` set) for i below n, at most
+  // `most` of them; the node count becomes their number.
+  void SetNodes(const WorldPoint* positions, int n, int most);
   // The segment of side i (the closing side for i = n - 1).
   Segment_c Side(int i) const;
   // Takes the polygon and its members out of the edit list, deletes every

@@ -18,18 +18,6 @@ using namespace aem;
 
 namespace {
 
-template <class Write>
-std::string Written(Write write) {
-  FILE* f = std::tmpfile();
-  write(f);
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-  std::fclose(f);
-  return text;
-}
-
 // The core's property kinds.
 constexpr int kPermeability = 1, kThickness = 2, kBase = 3, kPorosity = 4;
 

@@ -17,19 +17,6 @@ using namespace aem;
 
 namespace {
 
-// What a writer writes.
-template <class Write>
-std::string Written(Write write) {
-  FILE* f = std::tmpfile();
-  write(f);
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-  std::fclose(f);
-  return text;
-}
-
 std::string CoreKey(int p) {
   PointDp nodes[kCoreMaxPolygonNodes];
   int32_t key[kCorePolygonKeyCapacity] = {};

@@ -19,18 +19,6 @@ using namespace aem;
 
 namespace {
 
-template <class Write>
-std::string Written(Write write) {
-  FILE* f = std::tmpfile();
-  write(f);
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-  std::fclose(f);
-  return text;
-}
-
 // A doublet of the container between the two points.
 Doublet_c* AddDoublet(WorldPoint a, WorldPoint b, int layer = 1) {
   Doublet_c* d = model_container->NewDoublet();

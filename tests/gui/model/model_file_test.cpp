@@ -17,22 +17,6 @@
 
 using namespace aem;
 
-namespace {
-
-template <class Write>
-std::string Written(Write write) {
-  FILE* f = std::tmpfile();
-  write(f);
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-  std::fclose(f);
-  return text;
-}
-
-}  // namespace
-
 class ModelFile : public ModelTest {
  protected:
   std::filesystem::path path = std::filesystem::temp_directory_path() / "gui_model_file_test.dat";

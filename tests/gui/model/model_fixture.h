@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ class ModelTest : public ::testing::Test {
     ::testing::internal::CaptureStderr();
     action();
     return ::testing::internal::GetCapturedStderr();
+  }
+  // What a writer writes into a file.
+  template <class Write>
+  static std::string Written(Write write) {
+    FILE* f = std::tmpfile();
+    write(f);
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
+    std::fclose(f);
+    return text;
   }
   template <class Action>
   static std::string Output(Action action) {

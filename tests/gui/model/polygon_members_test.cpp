@@ -17,18 +17,6 @@ using namespace aem;
 
 namespace {
 
-template <class Write>
-std::string Written(Write write) {
-  FILE* f = std::tmpfile();
-  write(f);
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-  std::fclose(f);
-  return text;
-}
-
 // A point element that keeps side data on its polygon, as the
 // phreatic-storage varel does.
 class StoredElement : public PolyElement_c {
