@@ -17,12 +17,6 @@ constexpr int kKindThickness = 2;
 constexpr int kKindBase = 3;
 constexpr int kKindPorosity = 4;
 
-void SetValue5(PolyElement_c& element, double& stored, double value) {
-  if (SameValue5(stored, value)) return;
-  stored = value;
-  element.SetChanged(1);
-}
-
 void SetSwitch(PolyElement_c& element, int32_t& stored, int on) {
   if (stored == on) return;
   stored = on;

@@ -44,14 +44,15 @@ void LoadValues(const PolyAquifer_c& element) {
 }  // namespace
 
 void PolyAquifer_c::ApplyDialogValues(const int checks[4], const float values[4]) {
-  void (PolyAquifer_c::*const switches[4])(int) = {&PolyAquifer_c::SetPermeabilityOn, &PolyAquifer_c::SetBaseOn,
-                                                    &PolyAquifer_c::SetThicknessOn, &PolyAquifer_c::SetPorosityOn};
-  void (PolyAquifer_c::*const setters[4])(double) = {&PolyAquifer_c::SetPermeability, &PolyAquifer_c::SetBase,
-                                                     &PolyAquifer_c::SetThickness, &PolyAquifer_c::SetPorosity};
-  for (int row = 0; row < 4; ++row) {
-    (this->*switches[row])(checks[row] != 0 ? 1 : 0);
-    if (checks[row] != 0) (this->*setters[row])(static_cast<double>(values[row]));
-  }
+  const auto on = [checks](int row) { return checks[row] != 0 ? 1 : 0; };
+  SetPermeabilityOn(on(kPermeability));
+  if (on(kPermeability) != 0) SetPermeability(static_cast<double>(values[kPermeability]));
+  SetBaseOn(on(kBase));
+  if (on(kBase) != 0) SetBase(static_cast<double>(values[kBase]));
+  SetThicknessOn(on(kThickness));
+  if (on(kThickness) != 0) SetThickness(static_cast<double>(values[kThickness]));
+  SetPorosityOn(on(kPorosity));
+  if (on(kPorosity) != 0) SetPorosity(static_cast<double>(values[kPorosity]));
   PropagateChanged();
 }
 

@@ -15,6 +15,7 @@
 #include "gui/model/Doublet.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Varel.h"
+#include "gui/model/Well.h"
 
 aem::ArrayContainer_c* model_container = nullptr;
 
@@ -221,6 +222,12 @@ int ArrayContainer_c::DeleteElement(AEMObject_c* element) {
     DeleteAquitard(*lists, aquitard);
     return 1;
   }
+  if (WellLists* lists = WellListsOf(name)) {
+    auto* well = static_cast<Well_c*>(element);
+    if (!lists->all.Contains(well)) return 0;
+    DeleteWell(*lists, well);
+    return 1;
+  }
   if (SameKind(name, kind::kDoublet)) {
     auto* doublet = static_cast<Doublet_c*>(element);
     if (doublets.IndexOf(doublet) < 0) return 0;
@@ -262,7 +269,12 @@ bool ArrayContainer_c::IsEditing(const AEMObject_c* object) const {
 }
 
 void ArrayContainer_c::DrawUnderEdit() {
-  for (int i = 0; i < editList.Used(); ++i) editList[i]->Draw();
+  // The objects of the current layer and position, in the pen the caller
+  // chose.
+  const Values_c& values = ModelValues();
+  const int layer = values.CurrentLayer(), top = values.CurrentTopFlag();
+  for (int i = 0; i < editList.Used(); ++i)
+    if (editList[i]->IsInLayer(layer, top)) editList[i]->Draw();
 }
 
 // ---------------------------------------------------------------------------

@@ -54,6 +54,8 @@ class ML_c;
 class Polygon_c;
 class PolyAquifer_c;
 class Segment_c;
+class GivenWell_c;
+class Well_c;
 
 // A fixed list: a count and N pointers (null beyond the count).
 template <class T, int N>
@@ -107,7 +109,7 @@ inline constexpr int kWellListSize = 2001;
 inline constexpr int kVarelListSize = 4001;
 inline constexpr int kAquitardListSize = 4001;
 
-using WellLists = KindLists<Point_c, kWellListSize>;
+using WellLists = KindLists<Well_c, kWellListSize>;
 using VarelLists = KindLists<ML_c, kVarelListSize>;
 using AquitardLists = KindLists<AT_c, kAquitardListSize>;
 
@@ -284,6 +286,37 @@ class ArrayContainer_c {
   bool DoubletIsWhollyInside(PolygonBase_c* polygon, const Segment_c& segment, int layer);
 
   // -------------------------------------------------------------------------
+  // Wells (ContainerWells.cpp).  Kinds: given-strength, head-specified,
+  // transient (Theis), multi-aquifer.
+
+  void WellsToTavro();
+  void WellsFromTavro();
+  // 1 when one more well fits the lists and the core, else 0 after the
+  // "Error" box.
+  int CheckWellLimit();
+  // New wells of the kind in the slots first .. last of its list (beyond
+  // its count: the tool counts them in).
+  int AllocGivenWells(int first, int last);
+  int AllocHeadWells(int first, int last);
+  void DrawWells();
+  void DrawSelectedWells();
+  // Toggles the selection of the well at the point; 1 when one was.
+  int SelectWellAt(WorldPoint p, double tolerance);
+  int ToggleGivenWellSelection(GivenWell_c* well);
+  void DeleteSelectedWells();
+  // Takes a well of the kind off its three lists / and deletes it.
+  void RemoveWell(WellLists& lists, Well_c* well);
+  void DeleteWell(WellLists& lists, Well_c* well);
+  // The lists of the well kind named by a TypeName; null for another name.
+  WellLists* WellListsOf(const char* kind);
+  // The first given-strength well of the layer at the point with that
+  // strength and radius (compared as printed with "%.5le").
+  GivenWell_c* FindGivenWell(int layer, WorldPoint p, double strength, double radius) const;
+  // The "well" blocks of the layer: given, head-specified, transient (not
+  // in a selection) and multi-aquifer wells.
+  void WriteWells(FILE* out, int layer, bool selectedOnly);
+
+  // -------------------------------------------------------------------------
   // Aquitards (ContainerAquitards.cpp).  Kinds in the order resistance,
   // head, leaky, multi-resistance, multi-head.
 
@@ -375,11 +408,9 @@ class ArrayContainer_c {
   void WriteSelectedDoublets(FILE* out, int layer);
 
   // -------------------------------------------------------------------------
-  // The other half of the element model (FamilyPlaces.cpp): wells,
-  // well-area elements, varels, curvilinear strings.
+  // The other half of the element model (FamilyPlaces.cpp): well-area
+  // elements, varels, curvilinear strings.
 
-  void WellsToTavro();
-  void WellsFromTavro();
   void WarelsToTavro();
   void WarelsFromTavro();
   int CheckVarelAquitardDefaults(int report);
@@ -390,24 +421,20 @@ class ArrayContainer_c {
   int CheckCurviLimits(int report);
   void SendCurviToCore();
   void StringsFromTavro();
-  void DrawWells();
   void DrawVarels();
   void DrawStrings();
-  void DrawSelectedWells();
   void DrawSelectedVarels();
   void DrawSelectedStrings();
   void UnselectWarelsOfWells();
   void UnselectStrings();
   void SelectWarelsOfSelectedWells();
-  void DeleteSelectedWells();
   void DeleteSelectedWarels();
   void DeleteSelectedVarels();
   void DeleteSelectedCurviElements();
   void DeleteSelectedStringData();
-  // Deletes a well, varel or string found in its all-list; false when the
+  // Deletes a varel or string found in its all-list; false when the
   // element is in none.
   bool DeleteOtherHalfElement(AEMObject_c* element);
-  void WriteWells(FILE* out, int layer, bool selectedOnly);
   void WriteVarels(FILE* out, int layer, bool selectedOnly);
   void WriteStrings(FILE* out, bool selectedOnly);
   void WriteCurviElements(FILE* out, int layer, bool selectedOnly);

@@ -48,7 +48,6 @@ void core_given_draw(int layer) { given_draw(layer); }
 void core_linesink_draw(int layer) { linesink_draw(layer); }
 void core_map_draw() { map_draw(); }
 void core_plot_window_get(float& x1, float& y1, float& x2, float& y2) { plot_window_get(x1, y1, x2, y2); }
-void core_well_draw(int layer) { well_draw(layer); }
 void core_warel_draw(int layer) { warel_draw(layer); }
 void core_bessel_draw(int layer) { bessel_draw(layer); }
 void core_varel_draw(int layer) { varel_draw(layer); }
@@ -165,7 +164,37 @@ int core_doublet_layer() { return ZeroOne(doublet_changed_get()); }
 void core_doublet_reset() { doublet_clear(); }
 void core_doublet_set_layer(int layer) { doublet_changed_set(layer != 0); }
 
+bool core_well_get_given(int& layer, int& n, PointDp& point, double& radius, double& discharge, int32_t* label,
+                         int& length) {
+  return well_get_given(layer, n, point, radius, discharge, label, length);
+}
+bool core_well_get_head(int& layer, int& n, PointDp& point, double& radius, double& head, int32_t* label,
+                        int& length) {
+  return well_get_head(layer, n, point, radius, head, label, length);
+}
+bool core_well_get_multi(int& layer, int& layers, int& n, PointDp& point, double& radius, double& discharge,
+                         int32_t* label, int& length) {
+  return well_get_maq(layer, layers, n, point, radius, discharge, label, length);
+}
+bool core_well_get_theiss(int& layer, int& n, PointDp& point, double& radius, double& discharge, double& start,
+                          double& storativity, int32_t* label, int& length) {
+  return well_get_transient(layer, n, point, radius, discharge, start, storativity, label, length);
+}
+int core_well_given_count() { return well_total_given(); }
+int core_well_head_count() { return well_total_head(); }
+int core_well_multi_count() { return well_total_maq(); }
+int core_well_theiss_count() { return well_total_transient(); }
 int core_well_layer() { return ZeroOne(well_changed_get()); }
+int core_well_max() { return well_capacity(); }
+bool core_well_put(int layer, int layers, int kind, PointDp point, double radius, double value,
+                   const int32_t* label) {
+  return well_put(layer, layers, kind, point, radius, value, label);
+}
+bool core_well_put_theiss(int layer, PointDp point, double radius, double discharge, double start,
+                          double storativity, const int32_t* label) {
+  return well_put_transient(layer, point, radius, discharge, start, storativity, label);
+}
+void core_well_reset() { well_reset_tables(); }
 void core_well_set_layer(int layer) { well_changed_set(layer != 0); }
 int core_varel_layer() { return ZeroOne(varel_layer_get()); }
 void core_varel_layer_set(int layer) { varel_layer_set(layer); }

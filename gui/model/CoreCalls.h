@@ -45,9 +45,8 @@ void core_map_draw();
 // The core's window x1, y1, x2, y2.
 void core_plot_window_get(float& x1, float& y1, float& x2, float& y2);
 // The drawings of the families the front end does not hold as elements
-// yet: wells, well-area elements, Bessel wells, varels, area elements and
+// yet: well-area elements, Bessel wells, varels, area elements and
 // curvilinear strings of the layer.
-void core_well_draw(int layer);
 void core_warel_draw(int layer);
 void core_bessel_draw(int layer);
 void core_varel_draw(int layer);
@@ -158,10 +157,38 @@ void core_doublet_reset();
 void core_doublet_set_layer(int layer);
 
 // ---------------------------------------------------------------------------
+// Wells.  Read-backs: n counts the kind's wells layer by layer from layer 1
+// and comes back as the number within the well's layer; false, outputs
+// untouched, for an n outside the kind's total.
+
+bool core_well_get_given(int& layer, int& n, PointDp& point, double& radius, double& discharge, int32_t* label,
+                         int& length);
+bool core_well_get_head(int& layer, int& n, PointDp& point, double& radius, double& head, int32_t* label,
+                        int& length);
+bool core_well_get_multi(int& layer, int& layers, int& n, PointDp& point, double& radius, double& discharge,
+                         int32_t* label, int& length);
+bool core_well_get_theiss(int& layer, int& n, PointDp& point, double& radius, double& discharge, double& start,
+                          double& storativity, int32_t* label, int& length);
+int core_well_given_count();
+int core_well_head_count();
+int core_well_multi_count();
+int core_well_theiss_count();
+// 0/1: the wells' changed mark.
+int core_well_layer();
+int core_well_max();
+// Kind 1 given discharge, 2 head-specified, 5 multi-aquifer over `layers`
+// layers; false with the error line when refused.
+bool core_well_put(int layer, int layers, int kind, PointDp point, double radius, double value,
+                   const int32_t* label);
+bool core_well_put_theiss(int layer, PointDp point, double radius, double discharge, double start,
+                          double storativity, const int32_t* label);
+// Empties the well tables before the front end sends them again.
+void core_well_reset();
+void core_well_set_layer(int layer);
+
+// ---------------------------------------------------------------------------
 // Layer marks of the families of the other half of the model
 
-int core_well_layer();
-void core_well_set_layer(int layer);
 int core_varel_layer();
 void core_varel_layer_set(int layer);
 int core_max_varel_polygon_nodes();

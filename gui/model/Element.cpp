@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/model/ArrayContainer.h"
@@ -40,6 +41,12 @@ double VisibleHalfDiagonal() {
 }
 
 bool SameKind(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+
+void SetValue5(Element_c& element, double& stored, double value) {
+  if (SameValue5(stored, value)) return;
+  stored = value;
+  element.SetChanged(1);
+}
 
 int PointWithinDistance(double ax, double ay, double bx, double by, double tolerance) {
   return std::hypot(ax - bx, ay - by) <= tolerance ? 1 : 0;

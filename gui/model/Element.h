@@ -314,6 +314,9 @@ Values_c& ModelValues();
 // window while there is no canvas): the scale of the model's relative
 // tolerances.
 double VisibleHalfDiagonal();
+// Stores `value` when it prints differently from `stored` with "%.5le",
+// and then sets the element's `changed`: the property setters.
+void SetValue5(Element_c& element, double& stored, double value);
 // 1 when the points lie at most `tolerance` apart.
 int PointWithinDistance(double ax, double ay, double bx, double by, double tolerance);
 // Whether the object is in the container's list of objects under edit.

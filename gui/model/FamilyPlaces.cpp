@@ -1,5 +1,5 @@
-// The places of the other half of the element model: wells, well-area
-// elements, varels and curvilinear strings.
+// The places of the other half of the element model: well-area elements,
+// varels and curvilinear strings.
 //
 // Their lists are in the container, but the front end does not hold
 // elements of these families yet: the core keeps them itself.  So their
@@ -39,8 +39,6 @@ bool DeleteFrom(Lists& lists, AEMObject_c* element) {
 
 }  // namespace
 
-void ArrayContainer_c::WellsToTavro() { ModelValues().ClearModified(kCategoryWell); }
-void ArrayContainer_c::WellsFromTavro() {}
 void ArrayContainer_c::WarelsToTavro() { ModelValues().ClearModified(kCategoryWarel); }
 void ArrayContainer_c::WarelsFromTavro() {}
 int ArrayContainer_c::CheckVarelAquitardDefaults(int) { return 0; }
@@ -52,19 +50,12 @@ int ArrayContainer_c::CheckCurviLimits(int) { return 1; }
 void ArrayContainer_c::SendCurviToCore() { ModelValues().ClearModified(kCategoryCurvi); }
 void ArrayContainer_c::StringsFromTavro() {}
 
-void ArrayContainer_c::DrawWells() {
-  const int layer = ModelValues().CurrentLayer();
-  core_well_draw(layer);
-  core_warel_draw(layer);
-  core_bessel_draw(layer);
-}
 void ArrayContainer_c::DrawVarels() {
   const int layer = ModelValues().CurrentLayer();
   core_varel_draw(layer);
   core_arel_draw(layer);
 }
 void ArrayContainer_c::DrawStrings() { core_curvi_draw(ModelValues().CurrentLayer()); }
-void ArrayContainer_c::DrawSelectedWells() {}
 void ArrayContainer_c::DrawSelectedVarels() {}
 void ArrayContainer_c::DrawSelectedStrings() {}
 
@@ -72,9 +63,6 @@ void ArrayContainer_c::UnselectWarelsOfWells() {}
 void ArrayContainer_c::UnselectStrings() {}
 void ArrayContainer_c::SelectWarelsOfSelectedWells() {}
 
-void ArrayContainer_c::DeleteSelectedWells() {
-  for (WellLists* lists : {&headWells, &givenWells, &theissWells, &multiWells}) DeleteSelectedOf(*lists);
-}
 void ArrayContainer_c::DeleteSelectedWarels() {}
 void ArrayContainer_c::DeleteSelectedVarels() {
   for (VarelLists* lists : {&resVarels, &leakyVarels, &givenVarels, &mresVarels, &phreaticVarels})
@@ -84,14 +72,11 @@ void ArrayContainer_c::DeleteSelectedCurviElements() {}
 void ArrayContainer_c::DeleteSelectedStringData() {}
 
 bool ArrayContainer_c::DeleteOtherHalfElement(AEMObject_c* element) {
-  for (WellLists* lists : {&headWells, &givenWells, &theissWells, &multiWells})
-    if (DeleteFrom(*lists, element)) return true;
   for (VarelLists* lists : {&resVarels, &leakyVarels, &givenVarels, &mresVarels, &phreaticVarels})
     if (DeleteFrom(*lists, element)) return true;
   return false;
 }
 
-void ArrayContainer_c::WriteWells(FILE*, int, bool) {}
 void ArrayContainer_c::WriteVarels(FILE*, int, bool) {}
 void ArrayContainer_c::WriteStrings(FILE*, bool) {}
 void ArrayContainer_c::WriteCurviElements(FILE*, int, bool) {}

@@ -14,6 +14,7 @@
 #include "command/main_menu.h"
 #include "density/density.h"
 #include "elements/doublets.h"
+#include "elements/wells.h"
 #include "gl/view_fixture.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
@@ -23,6 +24,7 @@
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
 #include "gui/model/Segment.h"
+#include "gui/model/Well.h"
 
 using namespace aem;
 
@@ -78,6 +80,17 @@ TEST(ModelRoundTrip, AModelBuiltInTheFrontEndIsSavedReadByTheCoreAndSavedAgainTh
   c.resATs.all.items[1]->SetLabel("east");
   Doublet_c* doublet = c.NewDoublet();
   doublet->segment = new Segment_c({0, 0}, {400, 0});
+  auto* given = new GivenWell_c;
+  c.givenWells.all.Append(given);
+  given->SetPoint(150, 120);
+  given->strength = 250.0;
+  given->radius = 0.3;
+  given->SetLabel("P1");
+  auto* head = new HeadWell_c;
+  c.headWells.all.Append(head);
+  head->SetPoint(820, 30);
+  head->head = 14.5;
+  given->MarkChanged();
   Density_c* density = c.NewDensityPoint();
   density->SetPoint(100, 100);
   density->z = -10.0;
@@ -90,6 +103,7 @@ TEST(ModelRoundTrip, AModelBuiltInTheFrontEndIsSavedReadByTheCoreAndSavedAgainTh
   ASSERT_EQ(aquitard_rres_total(), 2);
   ASSERT_EQ(doublet_count_get(), 1);
   ASSERT_EQ(vden_point_count(), 1);
+  ASSERT_EQ(well_total_given() + well_total_head(), 2);
 
   const std::string first = (std::filesystem::current_path() / "round1.dat").string();
   const std::string second = (std::filesystem::current_path() / "round2.dat").string();
@@ -113,6 +127,11 @@ TEST(ModelRoundTrip, AModelBuiltInTheFrontEndIsSavedReadByTheCoreAndSavedAgainTh
   EXPECT_EQ(back.resATs.all.items[1]->Label(), "east");
   EXPECT_EQ(back.DoubletCount(), 1);
   EXPECT_EQ(back.DensityCount(), 1);
+  ASSERT_EQ(back.givenWells.all.count, 1);
+  EXPECT_EQ(back.givenWells.all.items[0]->Label(), "P1");
+  EXPECT_EQ(static_cast<GivenWell_c*>(back.givenWells.all.items[0])->strength, 250.0);
+  ASSERT_EQ(back.headWells.all.count, 1);
+  EXPECT_EQ(static_cast<HeadWell_c*>(back.headWells.all.items[0])->head, 14.5);
   EXPECT_FALSE(AutoDoublets().autoDoublets);
   View().SaveModelFile(second, false);
   EXPECT_EQ(ReadModel(second), saved);
