@@ -32,8 +32,11 @@ void Well_c::ResetForRead() {
   radius = 0.01;
 }
 
-void Well_c::FinishRead(const int32_t* codes, int length) {
-  SetLabelInts(codes, length);
+void Well_c::FinishRead(const CoreWell& w) {
+  layer = w.layer;
+  x = w.point.real();
+  y = w.point.imag();
+  SetLabelInts(w.label, w.length);
   UpdateOwner();
   SetChanged(0);
 }
@@ -110,58 +113,28 @@ void TheissWell_c::ResetForRead() {
   MarkChanged();
 }
 
-namespace {
-
-// The common part of a read: the point and the label codes.
-struct CoreWell {
-  int layer = 1, n = 0, length = 0;
-  PointDp point;
-  int32_t label[kCoreLabelCodes] = {32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32};
-};
-
-}  // namespace
-
 void GivenWell_c::ReadFromCore(int index) {
-  CoreWell w;
-  w.n = index;
-  if (!core_well_get_given(w.layer, w.n, w.point, radius, strength, w.label, w.length)) return;
-  layer = w.layer;
-  x = w.point.real();
-  y = w.point.imag();
-  FinishRead(w.label, w.length);
+  CoreWell w(index);
+  if (core_well_get_given(w.layer, w.n, w.point, radius, strength, w.label, w.length)) FinishRead(w);
 }
 
 void MWell_c::ReadFromCore(int index) {
-  CoreWell w;
-  w.n = index;
+  CoreWell w(index);
   int spanned = layers;
   if (!core_well_get_multi(w.layer, spanned, w.n, w.point, radius, strength, w.label, w.length)) return;
-  layer = w.layer;
   layers = spanned;
-  x = w.point.real();
-  y = w.point.imag();
-  FinishRead(w.label, w.length);
+  FinishRead(w);
 }
 
 void HeadWell_c::ReadFromCore(int index) {
-  CoreWell w;
-  w.n = index;
-  if (!core_well_get_head(w.layer, w.n, w.point, radius, head, w.label, w.length)) return;
-  layer = w.layer;
-  x = w.point.real();
-  y = w.point.imag();
-  FinishRead(w.label, w.length);
+  CoreWell w(index);
+  if (core_well_get_head(w.layer, w.n, w.point, radius, head, w.label, w.length)) FinishRead(w);
 }
 
 void TheissWell_c::ReadFromCore(int index) {
-  CoreWell w;
-  w.n = index;
-  if (!core_well_get_theiss(w.layer, w.n, w.point, radius, discharge, startTime, specificYield, w.label, w.length))
-    return;
-  layer = w.layer;
-  x = w.point.real();
-  y = w.point.imag();
-  FinishRead(w.label, w.length);
+  CoreWell w(index);
+  if (core_well_get_theiss(w.layer, w.n, w.point, radius, discharge, startTime, specificYield, w.label, w.length))
+    FinishRead(w);
 }
 
 void GivenWell_c::SetStrength(double value) { SetValue5(*this, strength, value); }

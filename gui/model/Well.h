@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "command/types.h"
 #include "gui/model/Element.h"
 
 namespace aem {
@@ -22,6 +23,15 @@ namespace aem {
 inline constexpr int kCoreWellGiven = 1;
 inline constexpr int kCoreWellHead = 2;
 inline constexpr int kCoreWellMulti = 5;
+
+// What the core's getters give every well: its layer, its number (in: the
+// index counted over the layers), its point and its label codes.
+struct CoreWell {
+  explicit CoreWell(int index) : n(index) {}
+  int layer = 1, n = 0, length = 0;
+  PointDp point;
+  int32_t label[16] = {32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32};
+};
 
 class Well_c : public Point_c {
  public:
@@ -48,8 +58,9 @@ class Well_c : public Point_c {
   double radius = 0.01;
 
  protected:
-  // The label codes from the core, then the owner and `changed` 0.
-  void FinishRead(const int32_t* codes, int length);
+  // The layer, point and label that the core gave, then the owner and
+  // `changed` 0.
+  void FinishRead(const CoreWell& w);
 };
 
 class GivenWell_c : public Well_c {
