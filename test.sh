@@ -2,9 +2,10 @@
 # Installs what is missing, builds, and runs every test: once in an
 # optimised build and once under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the tests of the parallel passes under
-# ThreadSanitizer.  The unit tests also run in one process, in their order
-# and shuffled with three seeds: they share the core's tables, and each must
-# start from the core-wide reset whatever ran before it.
+# ThreadSanitizer.  In both builds the unit tests also run in one process,
+# in their order and shuffled with three seeds: they share the core's
+# tables, and each must start from the core-wide reset whatever ran before
+# it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -27,7 +28,8 @@ unit_tests_in_one_process build/tests/tavro_tests
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_SANITIZE=ON -DTAVRO_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+unit_tests_in_one_process build-sanitize/tests/tavro_tests
 
 JOBS="$jobs" ./tools/tsan-tests.sh

@@ -1,6 +1,7 @@
 #include "gui/DialogHelpers.h"
 
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@ float Round(float v) { return std::round(v); }  // std::round rounds halves away
 
 float Em() { return ImGui::CalcTextSize("EEEE").x / 4.0f; }
 float Line() { return ImGui::CalcTextSize("EEEE").y; }
+
+float g_hoverDelay = 0.3f;
 
 bool SamePrinted(const char* format, double a, double b, std::size_t size) {
   char sa[64], sb[64];
@@ -88,6 +91,13 @@ bool IsModalPopupOpen() { return ImGui::GetCurrentContext() != nullptr && ImGui:
 
 void OpenPopupByName(const char* name) { ImGui::OpenPopup(name); }
 
+void SetHoverDelay(float seconds) { g_hoverDelay = seconds; }
+float HoverDelay() { return g_hoverDelay; }
+
+bool IsItemHoveredAfterDelay() {
+  return ImGui::IsItemHovered() && ImGui::GetCurrentContext()->HoveredIdTimer >= g_hoverDelay;
+}
+
 void TextCentered(const std::string& text) { TextCenteredCString(text.c_str()); }
 
 float TextCenteredCString(const char* text) {
@@ -148,7 +158,7 @@ float EditCoordinates(double& x, double& y) {
   return labelled;
 }
 
-bool MessagePopup(const char* name, const char* text, bool showOk, const bool* keepOpen) {
+bool MessagePopup(const char* name, const char* text, bool showOk, const bool* keepOpen, float* okButton) {
   ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   if (!ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return false;
   const float square = ImGui::GetFrameHeight();
@@ -159,6 +169,10 @@ bool MessagePopup(const char* name, const char* text, bool showOk, const bool* k
   bool closed = false;
   if (showOk) {
     if (ImGui::Button("OK", ImVec2(EmWidth(17.0f), 0.0f))) closed = true;
+    if (okButton != nullptr) {
+      const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+      okButton[0] = a.x, okButton[1] = a.y, okButton[2] = b.x, okButton[3] = b.y;
+    }
   } else {
     ImGui::Dummy(ImVec2(square, square));
     if (keepOpen == nullptr || !*keepOpen) closed = true;
@@ -218,6 +232,21 @@ void ToolButton(const char* label, bool& selected, ImVec2 size) {
   ImGui::PopStyleVar(2);
   ImGui::SetCursorScreenPos(p);
   ImGui::Dummy(ImVec2(W, H));
+}
+
+void ApplyOkClose(bool& open, const std::function<bool()>& action) {
+  const ImVec2 size = ColumnItemSize(3, 0.0f);
+  if (ImGui::Button("Apply", size)) action();
+  ImGui::SameLine();
+  if (ImGui::Button("OK", size) && action()) open = false;
+  ImGui::SameLine();
+  if (ImGui::Button("Close", size)) open = false;
+}
+
+bool BeginMenuBarDialog(const char* title, bool& open, float maxWidthEm, float leftEm, bool& place) {
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(EmWidth(maxWidthEm), FLT_MAX));
+  PositionNextWindow(ImVec2(EmWidth(leftEm), MenuBarHeight()), place, ImVec2(0.0f, 0.0f));
+  return ImGui::Begin(title, &open, ImGuiWindowFlags_AlwaysAutoResize);
 }
 
 void DrawFrames() {

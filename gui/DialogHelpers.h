@@ -7,6 +7,7 @@
 // the height of that text; sizes in pixels are rounded half away from zero.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <imgui.h>
@@ -43,6 +44,12 @@ void FocusOnAppear();
 void CloseOnEscape(bool& open);
 bool IsModalPopupOpen();
 void OpenPopupByName(const char* name);
+// The normal hover delay before a tooltip shows (seconds; the Settings
+// menu's "Show Tool Tips" sets 0.3 or 1000), and whether the pointer has
+// rested on the last item for that long.
+void SetHoverDelay(float seconds);
+float HoverDelay();
+bool IsItemHoveredAfterDelay();
 
 // Text.
 void TextCentered(const std::string& text);
@@ -69,12 +76,22 @@ bool SamePoint15(double px, double py, double qx, double qy);
 float EditCoordinates(double& x, double& y);
 // A modal popup with the text: true once it closes (OK, or without OK as
 // soon as `keepOpen` is false or null).
-bool MessagePopup(const char* name, const char* text, bool showOk, const bool* keepOpen);
+// `okButton`, when given, receives the screen rectangle of the OK button.
+bool MessagePopup(const char* name, const char* text, bool showOk, const bool* keepOpen, float* okButton = nullptr);
 // 0 Yes, 1 No, 2 not answered (or not open).
 // `buttons`, when given, receives the screen rectangles (min x, min y,
 // max x, max y) of the Yes and No buttons.
 int YesNoPopup(const char* name, const char* text, float (*buttons)[4] = nullptr);
 void ToolButton(const char* label, bool& selected, ImVec2 size);
+// "Apply", "OK" and "Close" in one row, each a third of it: Apply and OK
+// run `action`; OK then clears `open` when the action succeeded, Close
+// always.
+void ApplyOkClose(bool& open, const std::function<bool()>& action);
+// Begins a dialog of the Utilities menu: at most `maxWidthEm` wide, sized
+// to its contents, its top-left corner `leftEm` from the left just below
+// the menu bar (forced once by `place`).  End it with ImGui::End whatever
+// it returns.
+bool BeginMenuBarDialog(const char* title, bool& open, float maxWidthEm, float leftEm, bool& place);
 
 // Draws ten frames at once, so that a popup opened just before shows while
 // the program computes.

@@ -9,6 +9,7 @@
 #include "bridge/gui.h"
 #include "gui/CommandConsole.h"
 #include "gui/GraphicsWindow.h"
+#include "gui/SolveGridPlot.h"
 #include "gui/TavroView.h"
 #include "gui/model/ArrayContainer.h"
 
@@ -93,7 +94,11 @@ void fe_count_error() {
 
 void fe_request_coordinate(float& x, float& y) {
   x = y = 0.0f;
-  if (View() != nullptr && View()->CurrentToolkit() != nullptr) View()->CurrentToolkit()->RequestCoordinate(x, y);
+  if (View() == nullptr || View()->CurrentToolkit() == nullptr) return;
+  // The core takes the point in single precision.
+  const aem::WorldPoint p = View()->CurrentToolkit()->RequestCoordinate();
+  x = static_cast<float>(p.real());
+  y = static_cast<float>(p.imag());
 }
 bool fe_tool_has_point() { return View() != nullptr && View()->CurrentToolHasCoordinate(); }
 void fe_clear_picked_point() {
@@ -178,8 +183,10 @@ int fe_get_aquifer_overspec() { return aem::AutoDoublets().overspec; }
 void fe_set_aquifer_auto(bool on) { aem::SetAutoDoublets(on); }
 void fe_set_aquifer_order(int order) { aem::SetDoubletOrder(order); }
 void fe_set_aquifer_overspec(int overspec) { aem::SetDoubletOverspec(overspec); }
-// The Grid dialog's place: it takes the quantity the core selected.
-void fe_set_grid_quantity(int) {}
+// The Grid dialog shows the quantity the core selected.
+void fe_set_grid_quantity(int code) {
+  if (const int index = aem::GridIndexOfKind(code); index >= 0) aem::dialog_values.gridTypeIndex = index;
+}
 
 // The bounding polygon is the model container's.
 void fe_set_bounding_polygon(const double* xy, int count, const int32_t* key, int keyLength, int flag) {

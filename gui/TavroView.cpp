@@ -9,16 +9,24 @@
 #include <imgui_impl_opengl3.h>
 
 #include "bridge/frontend.h"
+#include "gui/BasicTools.h"
 #include "gui/DialogHelpers.h"
+#include "gui/EditTool.h"
+#include "gui/ElementModel.h"
 #include "gui/FileBrowser.h"
 #include "gui/GraphicsWindow.h"
+#include "gui/SolveGridPlot.h"
 #include "gui/core_calls.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/PropertyWindows.h"
+#include "gui/shell_core.h"
 #include "sre/Framebuffer.hpp"
 #include "sre/Log.hpp"
+#include "sre/Material.hpp"
+#include "sre/Mesh.hpp"
 #include "sre/RenderPass.hpp"
+#include "sre/Texture.hpp"
 
 aem::TavroView* main_view = nullptr;
 
@@ -29,26 +37,24 @@ extern const unsigned int kEmbeddedFontSize;
 
 namespace aem {
 
+ProgramSettings program_settings;
+
 namespace {
 
 constexpr uint32_t kWindowFlagsHidden = 0x200A;   // OpenGL | allow high DPI | hidden
 constexpr uint32_t kWindowFlagsVisible = 0x2022;  // OpenGL | allow high DPI | resizable
 constexpr const char* kCalculatingText = "        Calculating...        ";
-
-// Program-wide settings kept outside the view.
-struct ProgramSettings {
-  bool autoGridAfterSolve = true;
-  bool autoPlotAfterGrid = true;
-  bool autoToggleResultsMode = true;
-  int inputBrightness = 80;
-  int resultsBrightness = 40;
-} g_program;
+constexpr float kZoomStep = 0.06f;
 
 }  // namespace
 
 TavroView::TavroView() = default;
 
 TavroView::~TavroView() {
+  for (Tool_c*& tool : tools_) {
+    delete tool;
+    tool = nullptr;
+  }
   delete inputToolkit_;
   delete resultToolkit_;
   delete graphics_window;
@@ -58,6 +64,9 @@ TavroView::~TavroView() {
   openBrowser_.reset();
   saveBrowser_.reset();
   currentBrowser_.reset();
+  basemapMesh_.reset();
+  basemapMaterial_.reset();
+  basemapTexture_.reset();
   multisampleTarget_.reset();
   if (multisampleTexture_ != 0 && renderer_.getSDLWindow() != nullptr) glDeleteTextures(1, &multisampleTexture_);
   camera_.reset();
@@ -116,6 +125,9 @@ int TavroView::Setup(const std::string& settingsPath) {
   style.ItemSpacing = ImVec2(11.0f, 7.0f);
   style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(204 / 255.0f, 204 / 255.0f, 204 / 255.0f, 25 / 255.0f);
 
+  inputTint_ = BrightnessTint(program_settings.inputBrightness);
+  resultsTint_ = BrightnessTint(program_settings.resultsBrightness);
+
   openBrowser_ = std::make_shared<FileBrowser>(false);
   saveBrowser_ = std::make_shared<FileBrowser>(true);
   currentBrowser_ = openBrowser_;
@@ -139,8 +151,8 @@ int TavroView::Setup(const std::string& settingsPath) {
   renderer_.setWindowTitle(title);
 
   graphics_window = new GraphicsWindow;
-  g_program.autoGridAfterSolve = settings_.autoGridAfterSolve;
-  g_program.autoPlotAfterGrid = settings_.autoPlotAfterGrid;
+  program_settings.autoGridAfterSolve = settings_.autoGridAfterSolve;
+  program_settings.autoPlotAfterGrid = settings_.autoPlotAfterGrid;
   model_container = new ArrayContainer_c;
 
   showConsole_ = true;
@@ -248,22 +260,36 @@ void TavroView::FrameUpdate(float) {
   }
   if (exitRequested_) ProcessExitRequest();
   if (quitPending_ && messages_.empty() && questions_.empty()) renderer_.stopEventLoop();
-  HandleFileDialogResult();
+  // The frames that a running core command draws to keep the window alive
+  // come here too: what would run the core again, or change its tables
+  // under it, waits for the first frame after the command.
+  const bool coreIdle = !console_.CoreRunning();
+  if (coreIdle) HandleFileDialogResult();
   if (relayout_) {
     console_.ResetPlacement();
+    shortcutsFirstTime_ = true;
+    transform_.place = true;
+    dialog_values.placeSolve = dialog_values.placeGrid = dialog_values.placePlot = true;
+    element_model::ResetWindowPlacement();
     if (inputToolkit_) inputToolkit_->ResetPlacement();
     if (resultToolkit_) resultToolkit_->ResetPlacement();
     ResetElementDialogPlacement();
     relayout_ = false;
   }
+  if (newModelPending_ && coreIdle) NewModel();
   console_.Step();
-  if (values_.AnyModified()) {
+  if (coreIdle && values_.AnyModified()) {
     graphics_window->ClearContourBatch(false);
     graphics_window->ClearOverlayBatch();
     model_container->ToTavro();
   }
-  if (model_container->CoreChanged()) model_container->FromTavro();
-  if (commandQueuePending_) RunQueuedCommands();
+  if (coreIdle && model_container->CoreChanged()) model_container->FromTavro();
+  if (coreIdle && commandQueuePending_) {
+    RunQueuedCommands();
+    // The grid of the Solve and Grid dialogs is contoured by this frame's
+    // render, also when no element changed with it.
+    NoteNewGrid();
+  }
 
   const glm::ivec2 size = renderer_.getWindowSizeInPixels();
   width_ = size.x;
@@ -279,6 +305,14 @@ void TavroView::FrameUpdate(float) {
     SyncCanvasToCamera();
   } else if (camera_->isChanged()) {
     SyncCanvasToCamera();
+  }
+  if (settings_.testing && outsideQuestionPending_) {
+    outsideQuestionPending_ = false;
+    const int answer = AskYesNo("Please press a button...", "Test YesNo Outside");
+    const char* text = answer == 0   ? "The 'Yes' button was pressed (outside render loop)."
+                       : answer == 1 ? "The 'No' button was pressed (outside render loop)."
+                                     : "Question not answered -- this should not happen!";
+    ShowMessage(text, "Information", false, true, true, nullptr);
   }
 }
 
@@ -312,13 +346,26 @@ void TavroView::FrameRender() {
                              .withName("Frame")
                              .build();
   graphics_window->SetRendering(true);
+  if (basemapLoaded_ && showBasemap_ && !console_.SectionMode() && basemapMesh_)
+    pass.draw(basemapMesh_, basemapMesh_->getModelTransform(), basemapMaterial_);
+  if (program_settings.autoPlotAfterGrid && plotPending_) {
+    if (shell_core::PlotAutoClear()) graphics_window->ClearContourBatch(true);
+    DrawContoursQuiet();
+    plotPending_ = false;
+  }
   graphics_window->Render(pass);
   if (!ImGui::GetIO().WantCaptureMouse &&
       (ImGui::IsMouseClicked(ImGuiMouseButton_Right) || ImGui::IsMouseClicked(ImGuiMouseButton_Middle)))
     ImGui::SetWindowFocus(nullptr);
   if (showMainMenuBar_) ShowMainMenuBar();
+  ShowViewContextMenu();
   console_.ShowWindow("Command Console", showConsole_);
-  ShowPendingPopups();
+  if (showShortcuts_) ShowShortcutsWindow(showShortcuts_);
+  if (program_settings.solveDialogOpen) ShowSolveDialog(program_settings.solveDialogOpen);
+  if (program_settings.gridDialogOpen) ShowGridDialog(program_settings.gridDialogOpen);
+  if (program_settings.plotDialogOpen) ShowPlotDialog(program_settings.plotDialogOpen);
+  if (program_settings.transformBasemapOpen) ShowTransformBasemap(program_settings.transformBasemapOpen);
+  if (program_settings.aquiferSettingsRequested) element_model::ShowAquiferSettings(program_settings.aquiferSettingsRequested);
   // The element dialogs: the top open property window, the automatic
   // doublets' settings.
   DrawTopPropertyWindow();
@@ -327,6 +374,11 @@ void TavroView::FrameRender() {
   if (inputToolkit_ != nullptr) inputToolkit_->ShowWindow(showInputTools_);
   if (resultToolkit_ != nullptr) resultToolkit_->ShowWindow(showResultTools_);
   if (settings_.testing && showDemo_) ImGui::ShowDemoWindow(&showDemo_);
+  // The modal boxes come after every other window: Dear ImGui refuses a
+  // window that appears for the first time after a modal popup that opened
+  // in the same frame.
+  ShowPendingPopups();
+  if (messages_.empty() && questions_.empty()) element_model::ShowTopPropertyWindow();
   if (settings_.playingEvents && eventsStarted_ && !renderer_.playingEvents()) {
     settings_.playingEvents = false;
     title_ = "TAVRO";
@@ -366,95 +418,101 @@ void TavroView::FrameRender() {
   if (afterFrame) afterFrame();
 }
 
-// The menu bar's place: the Project menu (open, save, exit) for now; the
-// other menus (Edit, View, Settings, Utilities, Help, Testing) join here.
-void TavroView::ShowMainMenuBar() {
-  if (!ImGui::BeginMainMenuBar()) return;
-  ShowProjectMenu();
-  ImGui::EndMainMenuBar();
-}
-
-void TavroView::ShowProjectMenu() {
-  if (ImGui::BeginMenu("Project")) {
-    if (ImGui::MenuItem("Open")) OpenFileBrowser("Open", 0);
-    if (ImGui::MenuItem("Save")) {
-      if (modelPath_.empty())
-        OpenFileBrowser("Save", 1);
-      else
-        SaveModelFile(modelPath_, false);
-    }
-    if (ImGui::MenuItem("Save As")) OpenFileBrowser("Save As", 1);
-    if ((settings_.recordingEvents || settings_.playingEvents) && ImGui::MenuItem("Stop Recording Events"))
-      StopRecordingEvents();
-    ImGui::Separator();
-    if (ImGui::MenuItem("Exit")) exitRequested_ = true;
-    ImGui::EndMenu();
-  }
-  ShowFileBrowser();
-}
-
 // ---------------------------------------------------------------------------
 // Input
 
 void TavroView::HandleKey(SDL_Event& event) {
-  if (IsModalPopupOpen() && !(event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F8)) {
-    if (event.type == SDL_KEYDOWN) core::Bell();
-    return;
-  }
-  if (event.type != SDL_KEYDOWN) return;
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
   const bool ctrl = renderer_.isKeyPressed(SDLK_LCTRL) || renderer_.isKeyPressed(SDLK_RCTRL);
   const bool shift = renderer_.isKeyPressed(SDLK_LSHIFT) || renderer_.isKeyPressed(SDLK_RSHIFT);
-  switch (event.key.keysym.sym) {
-    case SDLK_F1: ToggleInputTools(); break;
-    case SDLK_F2: ToggleResultsTools(); break;
-    case SDLK_F5: ToggleFlag(showConsole_); break;
-    case SDLK_F6: ToggleFlag(shift ? showDemo_ : showShortcuts_); break;
-    case SDLK_F7:
-      if (shift)
-        ToggleFlag(showMainMenuBar_);
-      else
-        ToggleBasemap();
+  const bool stopAllowed = settings_.hidden || settings_.recordingEvents;
+  PerformKeyAction(HotKeyAction(event.type == SDL_KEYDOWN, event.key.keysym.sym, ctrl, shift, IsModalPopupOpen(),
+                                stopAllowed));
+}
+
+void TavroView::PerformKeyAction(KeyAction action) {
+  switch (action) {
+    case KeyAction::none: break;
+    case KeyAction::bell: core::Bell(); break;
+    case KeyAction::stop_program: {
+      const char* text = "Stopping program with Backpace + Shift";
+      console_.AddLine(text);
+      std::cout << text << std::endl;
+      renderer_.drawFrame();
+      renderer_.drawFrame();
+      console_.SetLineSource(CommandConsole::kUnwind);
+      confirmExit_ = false;
+      exitRequested_ = true;
       break;
-    case SDLK_F8: RequestFrameCapture(); break;
-    case SDLK_ESCAPE: escapePressed_ = true; break;
-    case SDLK_EQUALS:
-      if (ctrl) camera_->zoom(-0.06f);
+    }
+    case KeyAction::log_stop_attempt: {
+      const char* text = "Logged attempt to stop program -- blocked to allow debugging";
+      std::cout << text << std::endl;
+      console_.AddLine(text);
       break;
-    case SDLK_MINUS:
-      if (ctrl) camera_->zoom(0.06f);
+    }
+    case KeyAction::input_tools: ToggleInputTools(); break;
+    case KeyAction::results_tools: ToggleResultsTools(); break;
+    case KeyAction::console: ToggleFlag(showConsole_); break;
+    case KeyAction::shortcuts: ToggleFlag(showShortcuts_); break;
+    case KeyAction::demo_window: ToggleFlag(showDemo_); break;
+    case KeyAction::basemap: ToggleBasemap(); break;
+    case KeyAction::menu_bar: ToggleFlag(showMainMenuBar_); break;
+    case KeyAction::capture_frame: RequestFrameCapture(); break;
+    case KeyAction::hide_windows:
+    case KeyAction::hide_windows_all:
+      showInputTools_ = showResultTools_ = showConsole_ = showDemo_ = showShortcuts_ = false;
+      program_settings.solveDialogOpen = program_settings.gridDialogOpen = program_settings.plotDialogOpen = false;
+      if (action == KeyAction::hide_windows_all) showMainMenuBar_ = false;
       break;
-    default: break;
+    case KeyAction::escape: escapePressed_ = true; break;
+    case KeyAction::pan_left: camera_->move(camera_->getSpeed() / 5.0f, sre::FPS_Camera::Direction::Left); break;
+    case KeyAction::pan_right: camera_->move(camera_->getSpeed() / 5.0f, sre::FPS_Camera::Direction::Right); break;
+    case KeyAction::pan_up: camera_->move(camera_->getSpeed() / 5.0f, sre::FPS_Camera::Direction::Up); break;
+    case KeyAction::pan_down: camera_->move(camera_->getSpeed() / 5.0f, sre::FPS_Camera::Direction::Down); break;
+    case KeyAction::zoom_in: camera_->zoom(-kZoomStep); break;
+    case KeyAction::zoom_out: camera_->zoom(kZoomStep); break;
   }
 }
 
 void TavroView::HandleMouseEvent(SDL_Event& event) {
   if (event.type == SDL_MOUSEWHEEL) {
-    camera_->zoom(static_cast<float>(event.wheel.y) * 0.06f);
+    // The wheel event carries no pointer position: the last world point
+    // stays that of the last motion.
+    camera_->zoom(static_cast<float>(event.wheel.y) * kZoomStep);
     return;
   }
   int x = 0, y = 0;
   if (event.type == SDL_MOUSEMOTION) {
     x = event.motion.x;
     y = event.motion.y;
-  } else {
+  } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
     x = event.button.x;
     y = event.button.y;
+  } else {
+    return;
   }
   const glm::vec3 world = camera_->screenPointToRay(glm::vec2(x, height_ - y))[0];
   const bool ctrl = renderer_.isKeyPressed(SDLK_LCTRL) || renderer_.isKeyPressed(SDLK_RCTRL);
+  const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+  const bool left = button && event.button.button == SDL_BUTTON_LEFT;
+  const bool right = button && event.button.button == SDL_BUTTON_RIGHT;
   if (ctrl) {
-    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) renderer_.Begin(sre::Cursor::SizeAll);
-    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) renderer_.End(sre::Cursor::SizeAll);
+    viewContextMenuAllowed_ = false;
+    if (event.type == SDL_MOUSEBUTTONDOWN && left) renderer_.Begin(sre::Cursor::SizeAll);
+    if (event.type == SDL_MOUSEBUTTONUP && left) renderer_.End(sre::Cursor::SizeAll);
     if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK) != 0)
       camera_->move(glm::vec3(static_cast<float>(lastWorldX_ - world.x), static_cast<float>(lastWorldY_ - world.y), 0.0f));
   } else if (currentToolkit_ != nullptr && currentToolkit_->CurrentTool() != nullptr) {
-    const bool left = event.button.button == SDL_BUTTON_LEFT, right = event.button.button == SDL_BUTTON_RIGHT;
+    viewContextMenuAllowed_ = false;
     if (event.type == SDL_MOUSEBUTTONDOWN && left) currentToolkit_->LeftPress(world.x, world.y);
     if (event.type == SDL_MOUSEBUTTONDOWN && right) currentToolkit_->RightPress(world.x, world.y);
     if (event.type == SDL_MOUSEBUTTONUP && left) currentToolkit_->LeftRelease(world.x, world.y);
     if (event.type == SDL_MOUSEBUTTONUP && right) currentToolkit_->RightRelease(world.x, world.y);
     if (event.type == SDL_MOUSEMOTION)
       currentToolkit_->MouseMove(world.x, world.y, (event.motion.state & SDL_BUTTON_LMASK) != 0);
+  } else {
+    viewContextMenuAllowed_ = true;
   }
   const glm::vec3 after = camera_->screenPointToRay(glm::vec2(x, height_ - y))[0];
   lastWorldX_ = after.x;
@@ -466,7 +524,25 @@ void TavroView::HandleMouseEvent(SDL_Event& event) {
 
 void TavroView::SetupTools() {
   inputToolkit_ = new Toolkit_c("Input");
+  Toolkit_c* in = inputToolkit_;
+  tools_.push_back(new BlankTool_c("##1", in));
+  tools_.push_back(new BlankTool_c("##2", in));
+  for (const char* name : {"+WL", "WL", "+P", "P", "+AQ", "AQ"}) tools_.push_back(element_model::NewElementTool(name, in));
+  tools_.push_back(new BlankTool_c("##3", in));
+  tools_.push_back(new BlankTool_c("##4", in));
+  for (const char* name : {"+VA", "VA", "+S", "S", "+SD", "SD"}) tools_.push_back(element_model::NewElementTool(name, in));
+  tools_.push_back(new ZoomTool(in));
+  tools_.push_back(new EditTool_c(in));
+
   resultToolkit_ = new Toolkit_c("Result");
+  Toolkit_c* out = resultToolkit_;
+  tools_.push_back(new CrossTool_c(out));
+  tools_.push_back(new BlankTool_c("##8", out));
+  tools_.push_back(new TraceTool_c(out));
+  tools_.push_back(new BlankTool_c("##9", out));
+  tools_.push_back(new ZoomTool(out));
+  tools_.push_back(new BlankTool_c("##10", out));
+
   currentToolkit_ = inputToolkit_;
   SetWindowTitle(modelPath_);
   graphics_window->SetBackground(3);
@@ -482,10 +558,12 @@ void TavroView::EnterInputMode() {
     currentToolkit_ = inputToolkit_;
     graphics_window->SetBackground(3);
     SetWindowTitle(modelPath_);
+    if (basemapLoaded_ && autoHideBasemap_) showBasemap_ = true;
     if (autoToggleResultsActivity_) {
       graphics_window->ShowContourBatch(false);
       graphics_window->ShowOverlayBatch(false);
     }
+    ApplyBasemapTint();
   }
   ClearBusy();
 }
@@ -497,8 +575,10 @@ void TavroView::EnterResultsMode() {
     currentToolkit_ = resultToolkit_;
     graphics_window->SetBackground(0);
     SetWindowTitle(modelPath_);
+    if (basemapLoaded_ && autoHideBasemap_) showBasemap_ = false;
     graphics_window->ShowContourBatch(true);
     graphics_window->ShowOverlayBatch(true);
+    ApplyBasemapTint();
   }
   ClearBusy();
 }
@@ -519,6 +599,13 @@ void TavroView::ToggleResultsTools() {
   ToggleFlag(showResultTools_);
 }
 
+void TavroView::ResultsModeAfterSolve() {
+  if (!InInputMode()) return;
+  EnterResultsMode();
+  showInputTools_ = false;
+  showResultTools_ = true;
+}
+
 void TavroView::ToggleBasemap() {
   if (!basemapLoaded_) return;
   if (console_.SectionMode()) {
@@ -530,24 +617,53 @@ void TavroView::ToggleBasemap() {
 
 void TavroView::HotKey(int key) {
   switch (static_cast<::HotKey>(key)) {
-    case ::HotKey::input_tools: ToggleInputTools(); break;
-    case ::HotKey::results_tools: ToggleResultsTools(); break;
-    case ::HotKey::console: ToggleFlag(showConsole_); break;
-    case ::HotKey::shortcuts: ToggleFlag(showShortcuts_); break;
-    case ::HotKey::demo_window: ToggleFlag(showDemo_); break;
-    case ::HotKey::basemap: ToggleBasemap(); break;
-    case ::HotKey::menu_bar: ToggleFlag(showMainMenuBar_); break;
+    case ::HotKey::input_tools: PerformKeyAction(KeyAction::input_tools); break;
+    case ::HotKey::results_tools: PerformKeyAction(KeyAction::results_tools); break;
+    case ::HotKey::console: PerformKeyAction(KeyAction::console); break;
+    case ::HotKey::shortcuts: PerformKeyAction(KeyAction::shortcuts); break;
+    case ::HotKey::demo_window: PerformKeyAction(KeyAction::demo_window); break;
+    case ::HotKey::basemap: PerformKeyAction(KeyAction::basemap); break;
+    case ::HotKey::menu_bar: PerformKeyAction(KeyAction::menu_bar); break;
     case ::HotKey::capture_frame:
+      // Typed as a command: one frame before and one after, so that the
+      // capture shows the picture of the moment.
       renderer_.drawFrame();
       RequestFrameCapture();
       renderer_.drawFrame();
       break;
-    case ::HotKey::hide_windows:
-    case ::HotKey::hide_windows_all:
-      showInputTools_ = showResultTools_ = showConsole_ = showDemo_ = showShortcuts_ = false;
-      if (static_cast<::HotKey>(key) == ::HotKey::hide_windows_all) showMainMenuBar_ = false;
-      break;
+    case ::HotKey::hide_windows: PerformKeyAction(KeyAction::hide_windows); break;
+    case ::HotKey::hide_windows_all: PerformKeyAction(KeyAction::hide_windows_all); break;
   }
+}
+
+void TavroView::UpdateGridInfo() { aem::UpdateGridInfo(); }
+
+void TavroView::NoteNewGrid() {
+  if (!shell_core::GridChanged()) return;
+  shell_core::SetPlotCleared(false);
+  plotPending_ = true;
+}
+
+void TavroView::NewModel() {
+  newModelPending_ = false;
+  console_.LeaveTrace();
+  // The core forgets its modules' nesting: no context to re-enter, no
+  // section under way.
+  console_.SetContext("");
+  console_.SetSectionInput(false);
+  console_.SetSectionMode(false);
+  shell_core::ResetCore();
+  core::StartupDefaults();
+  element_model::Clear();
+  for (int code = 2; code <= 10; ++code) values_.ClearModified(code);
+  plotPending_ = false;
+  graphics_window->ClearContourBatch(true);
+  graphics_window->ClearOverlayBatch();
+  graphics_window->ClearPathBatch();
+  graphics_window->InitWindowFromCore();
+  fitPending_ = true;
+  aem::UpdateGridInfo();
+  SetWindowTitle("");
 }
 
 void TavroView::FitCameraToCanvas() {
@@ -582,7 +698,11 @@ void TavroView::RefitCamera() {
   SyncCanvasToCamera();
 }
 
-void TavroView::ZoomBySteps(int n) { camera_->zoom(static_cast<float>(n) * 0.06f); }
+void TavroView::ZoomBySteps(int n) { camera_->zoom(static_cast<float>(n) * kZoomStep); }
+
+void TavroView::DragCamera(float x, float y) {
+  camera_->move(glm::vec3(static_cast<float>(lastWorldX_) - x, static_cast<float>(lastWorldY_) - y, 0.0f));
+}
 
 void TavroView::ShowPleaseWait(const std::string& text) {
   if (pleaseWaitShown_ || !firstFrameDone_ || calculating_) return;
@@ -620,8 +740,7 @@ void TavroView::EndCalculating() {
 }
 
 void TavroView::DrawToolOverlay() {
-  if (currentToolkit_ != nullptr && currentToolkit_->CurrentTool() != nullptr)
-    currentToolkit_->CurrentTool()->DrawOverlay();
+  if (currentToolkit_ != nullptr) currentToolkit_->DrawOverlay();
 }
 
 bool TavroView::CurrentToolHasCoordinate() const { return currentToolkit_ != nullptr && currentToolkit_->HasCoordinate(); }

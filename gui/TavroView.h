@@ -17,16 +17,23 @@
 
 #include <SDL.h>
 
+#include "gui/Basemap.h"
 #include "gui/CommandConsole.h"
+#include "gui/HotKeys.h"
+#include "gui/ProgramSettings.h"
 #include "gui/Settings.h"
 #include "gui/Toolkit.h"
 #include "gui/Values.h"
 #include "sre/Camera.hpp"
+#include "sre/Color.hpp"
 #include "sre/SDLRenderer.hpp"
 
 namespace sre {
 class Framebuffer;
+class Material;
+class Mesh;
 class RenderPass;
+class Texture;
 }  // namespace sre
 
 namespace aem {
@@ -59,6 +66,8 @@ class TavroView {
   void HandleKey(SDL_Event& event);
   void HandleMouseEvent(SDL_Event& event);
   void ApplyDisplayScale(float scale);
+  // What a hot key (or the core's hot-key command) asks for.
+  void PerformKeyAction(KeyAction action);
 
   // Exit.
   void RequestQuit();
@@ -76,11 +85,18 @@ class TavroView {
   void ToggleInputTools();
   void ToggleResultsTools();
   void ToggleBasemap();
+  // After a solve with "Auto-Toggle Results Mode": Results Mode with its
+  // toolkit window shown, when in Input Mode.
+  void ResultsModeAfterSolve();
+  // The core's hot-key commands (bridge HotKey codes).
   void HotKey(int key);
   void FitCameraToCanvas();
   void SyncCanvasToCamera();
   void RefitCamera();
   void ZoomBySteps(int n);
+  // Moves the camera by (last pointer world position - point): the zoom
+  // tool's drag.
+  void DragCamera(float x, float y);
   void SetBusy() { busy_ = true; }
   void ClearBusy() { busy_ = false; }
   bool IsBusy() const { return busy_; }
@@ -98,9 +114,45 @@ class TavroView {
   bool InResultsMode() const;
   bool IsConsoleFocused() const { return console_.HasFocus(); }
   bool IsSetUp() const { return setupComplete_; }
-  // The Plot dialog's grid values from the core (the dialog's place).
-  void UpdateGridInfo() {}
+  // The Plot dialog's grid values from the core.
+  void UpdateGridInfo();
   bool FirstFrameDone() const { return firstFrameDone_; }
+  // After core commands: a new grid written by the core (its plot mark)
+  // makes the frame's render draw the contours when "automatically plot
+  // after grid" is on; the mark is cleared.  The model container's
+  // read-back calls it, and the frame update after the lines that the
+  // dialogs queued.
+  void NoteNewGrid();
+  void SetPlotPending(bool pending) { plotPending_ = pending; }
+  bool PlotPending() const { return plotPending_; }
+  // The "new model": the core-wide reset, the element model emptied, the
+  // canvas's plots cleared and its window taken from the core again, the
+  // title "New File".  Carried out by the next frame outside any core
+  // command.
+  void RequestNewModel() { newModelPending_ = true; }
+  void NewModel();
+
+  // Basemap.
+  bool LoadBasemap(const std::string& imagePath, std::string& error);
+  bool PlaceBasemapMesh();
+  void ShowTransformBasemap(bool& open);
+  bool BasemapLoaded() const { return basemapLoaded_; }
+  bool BasemapShown() const { return showBasemap_; }
+  const MeshPlacement& BasemapOwnPlacement() const { return basemapOwn_; }
+  std::shared_ptr<sre::Mesh> BasemapMesh() const { return basemapMesh_; }
+  std::shared_ptr<sre::Material> BasemapMaterial() const { return basemapMaterial_; }
+  // The tint of Input Mode and of Results Mode: grey at the brightness
+  // percentage, held within 0 to 150.
+  static sre::Color BrightnessTint(int& percent);
+
+  // Window visibility, for the menus and the tests.
+  bool InputToolsShown() const { return showInputTools_; }
+  bool ResultToolsShown() const { return showResultTools_; }
+  bool ShortcutsShown() const { return showShortcuts_; }
+  bool DemoShown() const { return showDemo_; }
+  bool SmoothLines() const { return smoothLines_; }
+  Toolkit_c* InputToolkit() const { return inputToolkit_; }
+  Toolkit_c* ResultToolkit() const { return resultToolkit_; }
 
   // Files, the command queue, message boxes and questions.
   void QueueCommand(const std::string& line);
@@ -111,6 +163,10 @@ class TavroView {
   const std::string& ModelPath() const { return modelPath_; }
   void OpenModelFile(const std::string& path);
   void SaveModelFile(const std::string& path, bool selectedOnly);
+  // Writes the model (or the selected elements) over `path` without a
+  // question: beside it first, then in its place; false (and an "Error"
+  // box) when the file could not be written, which leaves it as it was.
+  bool WriteModel(const std::string& path, bool selectedOnly);
   void OpenFileBrowser(const char* title, int kind);
   void ShowFileBrowser();
   void HandleFileDialogResult();
@@ -141,12 +197,17 @@ class TavroView {
   bool EscapePressed() const { return escapePressed_; }
   void ClearEscape() { escapePressed_ = false; }
   bool ConsoleShown() const { return showConsole_; }
+  bool ViewContextMenuAllowed() const { return viewContextMenuAllowed_; }
+  // Error boxes show even in a hidden window (the Testing menu's dump).
+  bool ShowErrorsWhenHidden() const { return showErrorsWhenHidden_; }
 
   // Called after every frame; tests drive the program through it.
   std::function<void()> afterFrame;
   // Where the buttons of the last question were drawn (screen pixels from
   // the top left): Yes, then No, each min and max corner.
   float questionButtons[2][4] = {};
+  // And where the OK button of the last message box was drawn.
+  float messageOkButton[4] = {};
 
  private:
   struct Message {
@@ -164,7 +225,20 @@ class TavroView {
   void RenderFrameTarget();
   void ShowMainMenuBar();
   void ShowProjectMenu();
+  void ShowEditMenu();
+  void ShowViewMenuItems();
+  void ShowSettingsMenu();
+  void ShowAdvancedSettings();
+  void ShowUtilitiesMenu();
+  void ShowTestingMenu();
+  void ShowShortcutsWindow(bool& open);
+  void ShowViewContextMenu();
+  // The answer to a question asked from a menu, once it has come: the
+  // answer (0 Yes, 1 No) when the answered title is `title`, else 2;
+  // the answer and its title are reset when taken.
+  int TakeAnswer(const char* title);
   void StartPopupWait();
+  void ApplyBasemapTint();
 
   sre::SDLRenderer renderer_;
   Settings settings_;
@@ -218,8 +292,35 @@ class TavroView {
   bool showResultTools_ = false;
   bool showShortcuts_ = true;
   bool showBasemap_ = true;
-  bool basemapLoaded_ = false;
+  bool autoHideBasemap_ = false;
   bool autoToggleResultsActivity_ = true;
+  bool showToolTips_ = true;
+  bool viewContextMenuAllowed_ = true;
+  bool plotPending_ = false;
+  bool newModelPending_ = false;
+  bool outsideQuestionPending_ = false;
+  bool showErrorsWhenHidden_ = false;
+  // The Shortcuts window's placement: first time, after the automatic
+  // plot setting changed, and the frame it waits then.
+  bool shortcutsFirstTime_ = true;
+  bool plotSettingChanged_ = false;
+  bool shortcutsDelay_ = false;
+
+  // Basemap.
+  bool basemapLoaded_ = false;
+  std::shared_ptr<sre::Texture> basemapTexture_;
+  std::shared_ptr<sre::Material> basemapMaterial_;
+  std::shared_ptr<sre::Mesh> basemapMesh_;
+  MeshPlacement basemapOwn_;
+  sre::Color inputTint_, resultsTint_;
+  struct TransformWindow {
+    bool fromPoints = false;
+    float x1 = 0, y1 = 0, x1p = 0, y1p = 0, x2 = 0, y2 = 0, x2p = 0, y2p = 0;
+    PointPairTransform calculated;
+    bool copy = false;
+    bool showNote = true;
+    bool place = false;
+  } transform_;
 
   // Dialog support.
   std::shared_ptr<FileBrowser> openBrowser_, saveBrowser_, currentBrowser_;
@@ -240,6 +341,8 @@ class TavroView {
   Toolkit_c* inputToolkit_ = nullptr;
   Toolkit_c* resultToolkit_ = nullptr;
   Toolkit_c* currentToolkit_ = nullptr;
+  // The 24 tools, in the order of their creation.
+  std::vector<Tool_c*> tools_;
 };
 
 // The fatal stop of the front end: the text to standard output, an "Error"

@@ -47,7 +47,7 @@ void FatalError(const std::string& text) {
   std::cout.flush();
   if (main_view == nullptr) return;
   const Settings& s = main_view->CurrentSettings();
-  if (!s.hidden) ShowMessage(text + "\n\nStopping program.\n", "Error", false, false, true, nullptr);
+  if (!s.hidden || main_view->ShowErrorsWhenHidden()) ShowMessage(text + "\n\nStopping program.\n", "Error", false, false, true, nullptr);
   main_view->SetErrorFlag(1);
   main_view->RequestQuit();
 }
@@ -99,6 +99,10 @@ void TavroView::SaveModelFile(const std::string& path, bool selectedOnly) {
       if (AskYesNo(text, "Overwrite File?") != 0) return;
     }
   }
+  if (WriteModel(path, selectedOnly)) SetWindowTitle(path);
+}
+
+bool TavroView::WriteModel(const std::string& path, bool selectedOnly) {
   // The model is written beside the file and takes its place only once it
   // is whole: a write that fails leaves the old file as it was.
   const std::string scratch = path + ".tavro-save";
@@ -108,9 +112,9 @@ void TavroView::SaveModelFile(const std::string& path, bool selectedOnly) {
   if (!written || error) {
     std::filesystem::remove(scratch, error);
     ShowError(Formatted("Could not overwrite '%s'.", path));
-    return;
+    return false;
   }
-  SetWindowTitle(path);
+  return true;
 }
 
 void TavroView::OpenFileBrowser(const char* title, int kind) {
@@ -159,10 +163,14 @@ void TavroView::HandleFileDialogResult() {
     case kOpenModel: OpenModelFile(chosenPath_); break;
     case kSaveModel: SaveModelFile(chosenPath_, false); break;
     case kSaveSelected: SaveModelFile(chosenPath_, true); break;
-    case kLoadBasemap:
-      // The basemap's place: loading it belongs to the basemap code.
-      ShowError("The basemap '" + chosenPath_ + "' cannot be loaded: basemaps are not available yet.");
+    case kLoadBasemap: {
+      std::string error;
+      if (LoadBasemap(chosenPath_, error))
+        showBasemap_ = true;
+      else
+        ShowError(error);
       break;
+    }
     case kNoAction: break;
   }
 }
@@ -246,7 +254,7 @@ void TavroView::ShowPendingPopups() {
       front.needsOpening = false;
     }
     messageShowing_ = true;
-    if (MessagePopup(front.title.c_str(), front.text.c_str(), front.showOk, front.keepOpen)) {
+    if (MessagePopup(front.title.c_str(), front.text.c_str(), front.showOk, front.keepOpen, messageOkButton)) {
       messages_.pop_front();
       messageShowing_ = false;
       if (!messages_.empty()) messages_.front().needsOpening = true;

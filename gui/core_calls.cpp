@@ -1,6 +1,7 @@
 #include "gui/core_calls.h"
 
 #include "aquifer/zones.h"
+#include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 #include "command/entries.h"
 #include "command/files.h"
@@ -16,7 +17,7 @@ void StartupDefaults() { core_startup_grid(); }
 void TraceEntry() { entry_trace_resume(); }
 void TraceStart() { entry_trace_start(); }
 void SectionEntry() { entry_trace_section(); }
-void SetInputLine(const int32_t* text, int n) { core_set_input_line(text, n); }
+void SetInputLine(const int32_t* text, int n) { core_set_file_name(text, n); }
 
 void GetWindow(float& x1, float& y1, float& x2, float& y2) { plot_window_get(x1, y1, x2, y2); }
 void SetWindow(float x1, float y1, float x2, float y2) { plot_window_set(x1, y1, x2, y2); }

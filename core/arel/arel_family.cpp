@@ -7,6 +7,7 @@
 const Family kArelFamily = {
     .name = "area element",
     .reset = arel_reset,
+    .reset_settings = arel_module_reset,
     .layout_group = kLayoutArel,
     .draw = arel_draw,
     .restart_io = arel_restart_io,
@@ -17,4 +18,13 @@ const Family kArelFamily = {
     .box_expand = arel_box_expand,
     .boundary_porosity = arel_boundary_porosity,
     .check = check_arel,
+    // The sweep passes the two further cells of the area elements' check,
+    // both 0.
+    .check_control =
+        [](int& mode) {
+          int cell = 0;
+          float value = 0.0f;
+          check_arel_control(mode, cell, value);
+        },
+    .check_summary = check_arel_summary,
 };

@@ -76,6 +76,14 @@ void arel_reset() {
   varel_changed_set(true);
 }
 
+void arel_module_reset() {
+  ArelTables& t = tables();
+  std::fill(std::begin(t.draw_switch), std::end(t.draw_switch), false);
+  t.sbfar = kArelSbfarStart;
+  std::fill(std::begin(t.default_thickness) + 1, std::end(t.default_thickness), kArelDefaultThickness);
+  std::fill(std::begin(t.default_porosity) + 1, std::end(t.default_porosity), kArelDefaultPorosity);
+}
+
 void arel_clear() { empty(tables()); }
 
 int arel_count() { return tables().count; }
@@ -111,6 +119,45 @@ int arel_list_element(int kind, int layer, int side, int i) {
   const ArelTables& t = tables();
   if (kind == kArelLeaky) return t.leaky_list[layer][i];
   return t.list[kind][layer][side][i];
+}
+
+bool arel_top_side() { return tables().top; }
+void arel_top_side_set(bool top) { tables().top = top; }
+bool arel_leaky_upper() { return tables().leaky_up; }
+void arel_leaky_upper_set(bool up) { tables().leaky_up = up; }
+
+void arel_element_entry(int n, ArelEntry& e) {
+  const ArelTables& t = tables();
+  e.kind = t.kind[n];
+  e.layer = t.layer[n];
+  // The tables keep a leaky element's boundary, or another kind's side.
+  const bool leaky = t.kind[n] == kArelLeaky;
+  e.side = leaky ? 1 : t.boundary[n];
+  e.boundary = leaky ? t.boundary[n] : 1;
+  for (int k = 0; k < 4; ++k) e.corner[k] = t.corner[k][n];
+  e.control = t.geo[n].zc;
+  e.strength = t.strength[n];
+  e.resistance = t.resistance[n];
+  e.resistance2 = t.resistance2[n];
+  e.sep_head = t.sep_head[n];
+  e.head1 = t.head1[n];
+  e.head2 = t.head2[n];
+  e.thickness = t.thickness[n];
+  e.porosity = t.porosity[n];
+  e.has_label = true;
+  std::memcpy(e.label, t.label[n], sizeof e.label);
+}
+
+void arel_element_area_terms(int n, float& size, float& term1, float& term2) {
+  const ArelGeometry& g = tables().geo[n];
+  size = g.area_scale;
+  term1 = g.trap_a;
+  term2 = g.trap_b;
+}
+
+int arel_box_element_count(int box, int layer) {
+  if (box < 1 || box > kArelBoxes || layer < 1 || layer > kArelLayers) return 0;
+  return tables().boxes.count[box][layer];
 }
 
 void arel_quad_order(PointSp* p) {

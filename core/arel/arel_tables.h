@@ -42,6 +42,11 @@ inline constexpr int kArelParts = 5;
 inline constexpr int kArelBoxes = kSblockMaxBoxes + 1;
 inline constexpr int kArelBoxNear = 10;
 inline constexpr int kArelDrawSwitches = 8;
+// Start values of the settings that the reset keeps: the superblock far
+// factor and, per separating boundary, the default thickness and porosity.
+inline constexpr float kArelSbfarStart = 1.0f;
+inline constexpr float kArelDefaultThickness = 1.0f;
+inline constexpr float kArelDefaultPorosity = 0.3f;
 
 enum ArelKind : int { kArelGiven = 1, kArelResistance = 2, kArelMultiResistance = 3, kArelLeaky = 4 };
 
@@ -91,7 +96,7 @@ struct ArelFileState {
   PointSp side_series[kArelCapacity + 1][4][kArelSideSeriesRoom];
   float side_length[kArelCapacity + 1][4];
   int32_t layer[kArelCapacity + 1] = {};
-  float sbfar = 1.0f;
+  float sbfar = kArelSbfarStart;
   bool convex[kArelCapacity + 1] = {};
   ArelBoxTables boxes;
   bool box_listed[kArelCapacity + 1] = {};  // near the last box assigned
@@ -119,8 +124,11 @@ struct ArelGeometry {
 // defaults per separating boundary.
 struct ArelTables : ArelFileState {
   ArelGeometry geo[kArelCapacity + 1];
-  float default_thickness[kArelBoundaries + 1] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-  float default_porosity[kArelBoundaries + 1] = {0.0f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f};
+  float default_thickness[kArelBoundaries + 1] = {0.0f, kArelDefaultThickness, kArelDefaultThickness,
+                                                  kArelDefaultThickness, kArelDefaultThickness,
+                                                  kArelDefaultThickness};
+  float default_porosity[kArelBoundaries + 1] = {0.0f, kArelDefaultPorosity, kArelDefaultPorosity,
+                                                 kArelDefaultPorosity, kArelDefaultPorosity, kArelDefaultPorosity};
   // The accuracy report's last ratio of each kind with unknowns
   // (resistance, multi-resistance, leaky).
   float report_ratio[3] = {};
@@ -134,14 +142,9 @@ ArelTables& arel_tables_mut();
 // Tables (arel_tables.cpp)
 // ---------------------------------------------------------------------------
 
-int arel_count();
 // Unknowns of the layers in use: resistance and multi-resistance elements
 // of layers 1..N, leaky ones of boundaries 1..N-1.
 int arel_equation_count();
-// The list of kind 1..3 at (layer, side), or the leaky list of boundary b
-// (kind 4, `layer` read as b): length and element at position i.
-int arel_list_length(int kind, int layer, int side);
-int arel_list_element(int kind, int layer, int side, int i);
 
 // Counter-clockwise order with a longest first side: reversed (p2, p1, p4,
 // p3) when the angles about the corner average sum to at most 1, then
@@ -154,25 +157,6 @@ bool arel_quad_convex(const PointSp* corners, float tolerance);
 // not zero (relative to the square of its longest side).
 bool arel_quad_proper(const PointSp* corners);
 
-// One element as the command module and the front end hand it over.
-struct ArelEntry {
-  int kind = kArelGiven;
-  int layer = 1;
-  int side = 1;      // kinds 1..3
-  int boundary = 1;  // kind 4
-  PointSp corner[4];
-  PointSp control;   // kept until the element is prepared
-  float strength = 0.0f;
-  float resistance = 0.0f;
-  float resistance2 = 0.0f;
-  float sep_head = 0.0f;
-  float head1 = 0.0f;
-  float head2 = 0.0f;
-  float thickness = 0.0f;
-  float porosity = 0.0f;
-  bool has_label = false;
-  char label[16];
-};
 // Orders the corners and appends the element; false when the table is full
 // or the place is outside the tables (nothing stored, no message).  Kinds
 // 2 to 4 mark the solution as changed.

@@ -47,7 +47,9 @@ inline constexpr int kVdenCapacity = 1000;
 // Stores a point of measured `density` in `layer` at (xy, z), switched off
 // when `off`; it joins the layer's list, makes the layer active and marks
 // it for a fit.  No duplicate test.  The 1001st point is refused with
-// "+++maximum number of density points ( 1000 )exceeded+++" (false).
+// "+++maximum number of density points ( 1000 )exceeded+++" (false); a
+// layer outside 1..6 with "+++ ILLEGAL OR MISSING PARAMETERS IN VARDENS +++"
+// (false, nothing stored).
 bool vden_add_point(int layer, PointDp xy, double density, double z, bool off);
 // The n-th point counted over the layer lists in layer order (layer 1's
 // list first); n outside 1..(sum of the list lengths) gives nothing (false).
@@ -72,6 +74,10 @@ void vden_clear();
 // constants and coefficients 0, the LINE kernel, the rest as after the
 // reset.
 void vden_start_values();
+// The table at its start values (vden_start_values) and the VDEN module's
+// own state (the default density of data lines) back to its start (the
+// core-wide reset only).
+void vden_module_reset();
 
 double vden_reference_density(int layer);
 double vden_relative_density_at(int layer, double x, double y, double z);

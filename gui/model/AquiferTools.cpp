@@ -28,11 +28,19 @@ bool SelectAt(WorldPoint p, double tolerance) {
 
 }  // namespace
 
+AddPolyAQTool_c::AddPolyAQTool_c(Toolkit_c* toolkit) : Tool_c("+AQ", "addaq", toolkit) {
+  SetTooltip("Create a new Polygon-Aquifer (Inhomogeneity) element");
+}
+
+MovePolyAQTool_c::MovePolyAQTool_c(Toolkit_c* toolkit) : Tool_c("AQ", "circle", toolkit) {
+  SetTooltip("Move a Polygon-Aquifer (Inhomogeneity) element");
+}
+
 bool AddPolyAQTool_c::Press(WorldPoint p) {
   if (model_container == nullptr) return false;
   ArrayContainer_c& container = *model_container;
   if (container.AquiferPropertyLimitReached(1) || container.AquiferPolygonLimitReached(1)) return false;
-  tolerance = PickTolerance();
+  pickTolerance = PickTolerance();
   Polygon_c* polygon = nullptr;
   if (!container.PickPolygon(polygon, p, 1, 1)) {
     container.CheckManualDoublets(0);
@@ -70,15 +78,15 @@ bool AddPolyAQTool_c::Press(WorldPoint p) {
 }
 
 bool AddPolyAQTool_c::Select(WorldPoint p) {
-  tolerance = PickTolerance();
-  return SelectAt(p, tolerance);
+  pickTolerance = PickTolerance();
+  return SelectAt(p, pickTolerance);
 }
 
 bool MovePolyAQTool_c::Press(WorldPoint p) {
-  tolerance = PickTolerance();
+  pickTolerance = PickTolerance();
   dragged = nullptr;
   if (model_container != nullptr &&
-      model_container->FindPolyAquifer(p, tolerance, ModelValues().CurrentLayer(), dragged)) {
+      model_container->FindPolyAquifer(p, pickTolerance, ModelValues().CurrentLayer(), dragged)) {
     dragging = 1;
     dragged->BeginEdit();
   }
@@ -105,8 +113,8 @@ bool MovePolyAQTool_c::Release(WorldPoint p) {
 }
 
 bool MovePolyAQTool_c::Select(WorldPoint p) {
-  tolerance = PickTolerance();
-  return SelectAt(p, tolerance);
+  pickTolerance = PickTolerance();
+  return SelectAt(p, pickTolerance);
 }
 
 }  // namespace aem

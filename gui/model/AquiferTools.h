@@ -18,35 +18,33 @@ class PolyAquifer_c;
 
 class AddPolyAQTool_c : public Tool_c {
  public:
-  const char* ShortName() const override { return "+AQ"; }
-  static const char* CursorName() { return "addaq"; }
-  static const char* Tooltip() { return "Create a new Polygon-Aquifer (Inhomogeneity) element"; }
-  void LeftPress(double x, double y) override { Press({x, y}); }
-  void RightPress(double x, double y) override { Select({x, y}); }
+  explicit AddPolyAQTool_c(Toolkit_c* toolkit = nullptr);
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float, float, bool) override { return true; }
+  bool LeftRelease(float, float) override { return true; }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
 
   bool Press(WorldPoint p);
   bool Select(WorldPoint p);
-
-  double tolerance = 0.0;
 };
 
 class MovePolyAQTool_c : public Tool_c {
  public:
-  const char* ShortName() const override { return "AQ"; }
-  static const char* CursorName() { return "circle"; }
-  static const char* Tooltip() { return "Move a Polygon-Aquifer (Inhomogeneity) element"; }
-  void Activate() override { dragging = 0; }
-  void LeftPress(double x, double y) override { Press({x, y}); }
-  void MouseMove(double x, double y, bool) override { Move({x, y}); }
-  void LeftRelease(double x, double y) override { Release({x, y}); }
-  void RightPress(double x, double y) override { Select({x, y}); }
+  explicit MovePolyAQTool_c(Toolkit_c* toolkit = nullptr);
+  bool Activate() override {
+    dragging = 0;
+    return true;
+  }
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
+  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
 
   bool Press(WorldPoint p);
   bool Move(WorldPoint p);
   bool Release(WorldPoint p);
   bool Select(WorldPoint p);
 
-  double tolerance = 0.0;
   int dragging = 0;
   PolyAquifer_c* dragged = nullptr;
 };

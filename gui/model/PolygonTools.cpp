@@ -67,10 +67,14 @@ void CheckModel() {
 // ---------------------------------------------------------------------------
 // NewPolygonTool_c
 
+NewPolygonTool_c::NewPolygonTool_c(Toolkit_c* toolkit) : Tool_c("+P", "addpl", toolkit) {
+  SetTooltip("Create a new polygon");
+}
+
 bool NewPolygonTool_c::Press(WorldPoint p) {
   if (model_container == nullptr) return false;
   ArrayContainer_c& c = *model_container;
-  tolerance = PickTolerance();
+  pickTolerance = PickTolerance();
   if (!c.CheckPolygonLimit(1) || !SparePolygonReady()) return false;
   if (polygon != c.polygons.items[c.PolygonCount()]) {
     polygon = c.polygons.items[c.PolygonCount()];
@@ -83,7 +87,7 @@ bool NewPolygonTool_c::Press(WorldPoint p) {
       if (snap(i, p)) moved = true;
     return moved;
   };
-  const double t = tolerance;
+  const double t = pickTolerance;
   const auto selected = [&c](int i) { return c.polygons.items[c.PolygonIndex(c.selectedPolygons.items[i])]; };
   group(c.SelectedPolygonCount(), [&](int i, WorldPoint& q) { return selected(i)->SnapToNode(q, t); }) ||
       group(c.SelectedPolygonCount(), [&](int i, WorldPoint& q) { return selected(i)->SnapToSide(q, t); }) ||
@@ -106,8 +110,9 @@ bool NewPolygonTool_c::Press(WorldPoint p) {
   return true;
 }
 
-void NewPolygonTool_c::RightPress(double x, double y) {
+bool NewPolygonTool_c::RightPress(float x, float y) {
   if (model_container != nullptr) model_container->TogglePolygonAt({x, y});
+  return true;
 }
 
 void NewPolygonTool_c::DrawOverlay() {
@@ -121,10 +126,18 @@ void NewPolygonTool_c::DrawOverlay() {
 // ---------------------------------------------------------------------------
 // PolygonJointTool_c
 
-void PolygonJointTool_c::Activate() { Clear(); }
+PolygonJointTool_c::PolygonJointTool_c(Toolkit_c* toolkit) : Tool_c("P", "circle", toolkit) {
+  SetTooltip("Edit a polygon\n - Drag side to add node\n - Join nodes to delete");
+}
 
-void PolygonJointTool_c::RightPress(double x, double y) {
+bool PolygonJointTool_c::Activate() {
+  Clear();
+  return true;
+}
+
+bool PolygonJointTool_c::RightPress(float x, float y) {
   if (model_container != nullptr) model_container->TogglePolygonAt({x, y});
+  return true;
 }
 
 Polygon_c* PolygonJointTool_c::PolygonOf(int position) const {
@@ -134,10 +147,10 @@ Polygon_c* PolygonJointTool_c::PolygonOf(int position) const {
 bool PolygonJointTool_c::Press(WorldPoint p) {
   if (model_container == nullptr) return false;
   ArrayContainer_c& c = *model_container;
-  tolerance = PickTolerance();
+  pickTolerance = PickTolerance();
   Clear();
   if (!SparePolygonReady()) return false;
-  const double t = tolerance;
+  const double t = pickTolerance;
   const int count = c.PolygonCount();
   // The node pass: moves and records the nodes within t of the polygons
   // that `take` admits; tells whether any polygon had a node there and
@@ -208,7 +221,7 @@ bool PolygonJointTool_c::MoveNodesTo(WorldPoint q, bool show) {
     Polygon_c* polygon = PolygonOf(nodePolygons[k]);
     polygon->MoveNode(nodes[k], q);
     if (polygon->IsSelfIntersecting() || !ArelRuleHolds(*polygon, show ? 1 : 0) ||
-        !polygon->CanRemoveNode(tolerance, nodes[k], q)) {
+        !polygon->CanRemoveNode(pickTolerance, nodes[k], q)) {
       AllBackTo(last, k);
       return false;
     }
@@ -235,7 +248,7 @@ bool PolygonJointTool_c::Move(WorldPoint q) {
     bool left = false, allowed = true;
     for (int k = 0; k < sideCount; ++k) {
       Polygon_c* polygon = PolygonOf(sidePolygons[k]);
-      if (!polygon->IsNearSide(q, tolerance)) left = true;
+      if (!polygon->IsNearSide(q, pickTolerance)) left = true;
       if (!polygon->CanInsertNode(q, sides[k])) allowed = false;
     }
     // The side bends into a new node once the mouse has left it.
@@ -259,7 +272,7 @@ bool PolygonJointTool_c::Release(WorldPoint q) {
     if (!MoveNodesTo(q, true)) return Abandon(-1);
     // A node dropped onto its neighbour merges into it.
     WorldPoint point = q;
-    for (int k = 0; k < nodeCount; ++k) PolygonOf(nodePolygons[k])->RemoveMergedNode(tolerance, nodes[k], point);
+    for (int k = 0; k < nodeCount; ++k) PolygonOf(nodePolygons[k])->RemoveMergedNode(pickTolerance, nodes[k], point);
     for (int k = 0; k < nodeCount; ++k) {
       Polygon_c* polygon = PolygonOf(nodePolygons[k]);
       polygon->MoveNode(nodes[k], point);
@@ -283,7 +296,7 @@ bool PolygonJointTool_c::Release(WorldPoint q) {
         if (selectedOnly && !polygon->IsSelected()) continue;
         for (int i = 0; i < polygon->NodeCount() && !found; ++i)
           if (!dragged(k, i) && PointWithinDistance(q.real(), q.imag(), polygon->NodePoint(i).real(),
-                                                    polygon->NodePoint(i).imag(), tolerance)) {
+                                                    polygon->NodePoint(i).imag(), pickTolerance)) {
             target = polygon->NodePoint(i);
             found = true;
           }
@@ -294,12 +307,12 @@ bool PolygonJointTool_c::Release(WorldPoint q) {
         if ((selectedOnly && !polygon->IsSelected()) || dragged(k, -1)) continue;
         WorldPoint foot;
         int side = -1;
-        if (polygon->FindSide(q, foot, tolerance, side)) {
+        if (polygon->FindSide(q, foot, pickTolerance, side)) {
           target = foot;
           found = true;
         }
       }
-    if (!found) found = SnapToDoubletEnds(target, tolerance, true) || SnapToDoubletEnds(target, tolerance, false);
+    if (!found) found = SnapToDoubletEnds(target, pickTolerance, true) || SnapToDoubletEnds(target, pickTolerance, false);
     if (found) {
       for (int k = 0; k < nodeCount; ++k) {
         Polygon_c* polygon = PolygonOf(nodePolygons[k]);

@@ -21,12 +21,14 @@ class Polygon_c;
 
 class NewPolygonTool_c : public Tool_c {
  public:
-  const char* ShortName() const override { return "+P"; }
-  static const char* CursorName() { return "addpl"; }
-  static const char* Tooltip() { return "Create a new polygon"; }
-  void LeftPress(double x, double y) override { Press({x, y}); }
-  void MouseMove(double x, double y, bool) override { mouse = {x, y}; }
-  void RightPress(double x, double y) override;
+  explicit NewPolygonTool_c(Toolkit_c* toolkit = nullptr);
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float x, float y, bool) override {
+    mouse = {x, y};
+    return true;
+  }
+  bool LeftRelease(float, float) override { return true; }
+  bool RightPress(float x, float y) override;
   // The rubber band from the last node to the mouse.
   void DrawOverlay() override;
 
@@ -37,21 +39,18 @@ class NewPolygonTool_c : public Tool_c {
   int rubberBand = 0;
   WorldPoint mouse{0.0, 0.0};
   WorldPoint last{0.0, 0.0};
-  double tolerance = 0.0;
 };
 
 class PolygonJointTool_c : public Tool_c {
  public:
   static constexpr int kMaxPairs = 10;
 
-  const char* ShortName() const override { return "P"; }
-  static const char* CursorName() { return "circle"; }
-  static const char* Tooltip() { return "Edit a polygon\n - Drag side to add node\n - Join nodes to delete"; }
-  void Activate() override;
-  void LeftPress(double x, double y) override { Press({x, y}); }
-  void MouseMove(double x, double y, bool) override { Move({x, y}); }
-  void LeftRelease(double x, double y) override { Release({x, y}); }
-  void RightPress(double x, double y) override;
+  explicit PolygonJointTool_c(Toolkit_c* toolkit = nullptr);
+  bool Activate() override;
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
+  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool RightPress(float x, float y) override;
 
   bool Press(WorldPoint p);
   bool Move(WorldPoint q);
@@ -63,7 +62,6 @@ class PolygonJointTool_c : public Tool_c {
   int sidePolygons[kMaxPairs] = {}, sides[kMaxPairs] = {}, sideCount = 0;
   int dragging = 0;
   WorldPoint last{0.0, 0.0};
-  double tolerance = 0.0;
 
  private:
   Polygon_c* PolygonOf(int position) const;

@@ -120,6 +120,9 @@ void ArrayContainer_c::FromTavro() {
     values.ClearModified(kCategoryAquiferModule);
   }
   if (core_grid_changed() != 0) {
+    // A grid the core made (a typed GRID too) is contoured by the view's
+    // next render.
+    if (main_view != nullptr) main_view->NoteNewGrid();
     core_plot_cleared_set(false);
     values.ClearModified(kCategoryContourPlot);
   }

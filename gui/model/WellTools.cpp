@@ -4,6 +4,7 @@
 
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
+#include "gui/ProgramSettings.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
@@ -11,8 +12,6 @@
 #include "gui/model/Well.h"
 
 namespace aem {
-
-bool show_plus_wl_tool_dialog = true;
 
 namespace {
 
@@ -35,7 +34,14 @@ WellDefaults& NewWellDefaults() { return g_defaults; }
 // ---------------------------------------------------------------------------
 // AddWellTool_c
 
-void AddWellTool_c::Activate() { optionsOpen = show_plus_wl_tool_dialog; }
+AddWellTool_c::AddWellTool_c(Toolkit_c* toolkit) : Tool_c("+WL", "addwl", toolkit) {
+  SetTooltip("Create a new well\n - Right-click when active for dialog");
+}
+
+bool AddWellTool_c::Activate() {
+  optionsOpen = program_settings.showWellToolDialog;
+  return true;
+}
 
 bool AddWellTool_c::Press(WorldPoint p) {
   if (model_container == nullptr) return false;
@@ -69,13 +75,13 @@ bool AddWellTool_c::Press(WorldPoint p) {
 }
 
 bool AddWellTool_c::Select(WorldPoint p) {
-  tolerance = PickTolerance();
-  return SelectAt(p, tolerance);
+  pickTolerance = PickTolerance();
+  return SelectAt(p, pickTolerance);
 }
 
-void AddWellTool_c::ShowOptions() {
+void AddWellTool_c::ShowOptionsWindow() {
   if (!optionsOpen) return;
-  CenterNextWindow(optionsFirst);
+  CenterNextWindow(placeOptionsWindow);
   if (!ImGui::Begin("Add Wells", &optionsOpen, ImGuiWindowFlags_AlwaysAutoResize)) {
     ImGui::End();
     return;
@@ -107,17 +113,22 @@ void AddWellTool_c::ShowOptions() {
 // ---------------------------------------------------------------------------
 // MoveWellTool_c
 
-void MoveWellTool_c::Activate() { buttonDown = dragging = 0; }
+MoveWellTool_c::MoveWellTool_c(Toolkit_c* toolkit) : Tool_c("WL", "circle", toolkit) { SetTooltip("Move a well"); }
+
+bool MoveWellTool_c::Activate() {
+  buttonDown = dragging = 0;
+  return true;
+}
 
 bool MoveWellTool_c::Press(WorldPoint p) {
-  tolerance = PickTolerance();
+  pickTolerance = PickTolerance();
   dragging = 0;
   picked = nullptr;
   if (model_container != nullptr) {
     // Multi-aquifer wells are not picked.
     for (WellLists* lists : {&model_container->givenWells, &model_container->headWells, &model_container->theissWells}) {
       for (int i = 0; i < lists->current.count && picked == nullptr; ++i)
-        if (lists->current.items[i]->HitTest(p.real(), p.imag(), tolerance)) picked = lists->current.items[i];
+        if (lists->current.items[i]->HitTest(p.real(), p.imag(), pickTolerance)) picked = lists->current.items[i];
       if (picked != nullptr) break;
     }
   }
@@ -149,8 +160,8 @@ bool MoveWellTool_c::Release(WorldPoint p) {
 }
 
 bool MoveWellTool_c::Select(WorldPoint p) {
-  tolerance = PickTolerance();
-  return SelectAt(p, tolerance);
+  pickTolerance = PickTolerance();
+  return SelectAt(p, pickTolerance);
 }
 
 }  // namespace aem

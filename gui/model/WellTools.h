@@ -25,35 +25,31 @@ class AddWellTool_c : public Tool_c {
   // What a left click adds.
   enum Mode { kHeadWells = 0, kGivenWells = 1 };
 
-  const char* ShortName() const override { return "+WL"; }
-  static const char* CursorName() { return "addwl"; }
-  static const char* Tooltip() { return "Create a new well\n - Right-click when active for dialog"; }
-  void Activate() override;
-  void LeftPress(double x, double y) override { Press({x, y}); }
-  void RightPress(double x, double y) override { Select({x, y}); }
+  explicit AddWellTool_c(Toolkit_c* toolkit = nullptr);
+  // Opens the "Add Wells" window when the Settings menu asks for it.
+  bool Activate() override;
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float, float, bool) override { return true; }
+  bool LeftRelease(float, float) override { return true; }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
 
   // Adds a well of the mode at the point; false when the limit refused it.
   bool Press(WorldPoint p);
   bool Select(WorldPoint p);
-  // The "Add Wells" window, every frame while the tool is current.
-  void ShowOptions();
+  // The "Add Wells" window, every frame while its options are open.
+  void ShowOptionsWindow() override;
 
   int mode = kHeadWells;
-  bool optionsOpen = false;
-  bool optionsFirst = false;
-  double tolerance = 0.0;
 };
 
 class MoveWellTool_c : public Tool_c {
  public:
-  const char* ShortName() const override { return "WL"; }
-  static const char* CursorName() { return "circle"; }
-  static const char* Tooltip() { return "Move a well"; }
-  void Activate() override;
-  void LeftPress(double x, double y) override { Press({x, y}); }
-  void MouseMove(double x, double y, bool) override { Move({x, y}); }
-  void LeftRelease(double x, double y) override { Release({x, y}); }
-  void RightPress(double x, double y) override { Select({x, y}); }
+  explicit MoveWellTool_c(Toolkit_c* toolkit = nullptr);
+  bool Activate() override;
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
+  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
 
   bool Press(WorldPoint p);
   bool Move(WorldPoint p);
@@ -63,11 +59,6 @@ class MoveWellTool_c : public Tool_c {
   int buttonDown = 0;
   int dragging = 0;
   Well_c* picked = nullptr;
-  double tolerance = 0.0;
 };
-
-// Whether "+WL" opens its "Add Wells" window when it becomes current (the
-// Settings menu's "Show '+WL' Tool Dialog").
-extern bool show_plus_wl_tool_dialog;
 
 }  // namespace aem

@@ -6,8 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include <SDL.h>
-#include <stb_image.h>
 
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
@@ -130,16 +128,11 @@ TEST(Canvas, ACapturedFrameShowsTheContoursOnTheBackground) {
   Frames(1);
   View().HotKey(static_cast<int>(::HotKey::hide_windows));
   ASSERT_GT(graphics_window->BatchOf(GraphicsWindow::kContour).itemCount(), 0);
-  const int before = View().Renderer().numCapturedImages();
-  View().RequestFrameCapture();
-  Frames(3);
-  ASSERT_EQ(View().Renderer().numCapturedImages(), before + 1);
-  View().Renderer().writeCapturedImages("shot");
-  int w = 0, h = 0, channels = 0;
-  unsigned char* image = stbi_load(("shot" + std::to_string(before + 1) + ".png").c_str(), &w, &h, &channels, 4);
-  ASSERT_NE(image, nullptr);
+  const CapturedImage image = CaptureFrame("shot");
+  ASSERT_NE(image.pixels, nullptr);
+  const int w = image.width, h = image.height;
   // Below the menu bar: grey background, and contour pixels that are not.
-  auto pixel = [&](int x, int y) { return image + 4 * (static_cast<std::size_t>(y) * w + x); };
+  auto pixel = [&](int x, int y) { return image.At(x, y); };
   const unsigned char* corner = pixel(2, h - 3);
   EXPECT_NEAR(corner[0], 150, 3);
   EXPECT_NEAR(corner[1], 150, 3);
@@ -147,7 +140,6 @@ TEST(Canvas, ACapturedFrameShowsTheContoursOnTheBackground) {
   for (int y = h / 10; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (std::abs(pixel(x, y)[0] - 150) > 40 || std::abs(pixel(x, y)[2] - 150) > 40) ++drawn;
-  stbi_image_free(image);
   EXPECT_GT(drawn, 100);
 }
 
@@ -181,34 +173,14 @@ TEST(ModelFile, AModelSavedAndOpenedAgainIsTheSameModel) {
 TEST(Questions, AYesNoQuestionIsAnsweredThroughTheQuestionDialog) {
   View().HotKey(static_cast<int>(::HotKey::hide_windows));
   // Outside the main loop nothing waits: the answer comes in a later frame.
-  EXPECT_EQ(View().AskYesNo("Are you sure you want to delete all selected objects?", "Delete Selected"), 2);
+  EXPECT_EQ(View().AskYesNo("Please press a button...", "Test question"), 2);
   EXPECT_EQ(View().QueuedQuestionCount(), 1);
   Frames(3);
-  SDL_Window* window = View().Renderer().getSDLWindow();
-  SDL_RaiseWindow(window);
-  SDL_SetWindowInputFocus(window);
   const float* yes = View().questionButtons[0];
   ASSERT_GT(yes[2], yes[0]);
-  const int x = static_cast<int>((yes[0] + yes[2]) / 2), y = static_cast<int>((yes[1] + yes[3]) / 2);
-  SDL_WarpMouseInWindow(window, x, y);
-  Frames(2);
-  SDL_Event press{};
-  press.type = SDL_MOUSEBUTTONDOWN;
-  press.button.windowID = SDL_GetWindowID(window);
-  press.button.button = SDL_BUTTON_LEFT;
-  press.button.state = SDL_PRESSED;
-  press.button.clicks = 1;
-  press.button.x = x;
-  press.button.y = y;
-  SDL_PushEvent(&press);
-  Frames(2);
-  SDL_Event release = press;
-  release.type = SDL_MOUSEBUTTONUP;
-  release.button.state = SDL_RELEASED;
-  SDL_PushEvent(&release);
-  Frames(3);
+  ClickRectangle(yes);
   EXPECT_EQ(View().QueuedQuestionCount(), 0);
-  EXPECT_EQ(View().AnsweredTitle(), "Delete Selected");
+  EXPECT_EQ(View().AnsweredTitle(), "Test question");
   EXPECT_EQ(View().LastAnswer(), 0);
 }
 
@@ -220,4 +192,6 @@ TEST(Questions, MessageBoxTitlesAreMadeUniqueInTheQueue) {
   EXPECT_EQ(View().QueuedMessageCount(), 3);
   EXPECT_EQ(View().UniqueBoxTitle("Error"), "Error #4");
   EXPECT_EQ(View().UniqueBoxTitle("Error #2 free"), "Error #2 free");
+  DismissMessages();
+  EXPECT_EQ(View().QueuedMessageCount(), 0);
 }
