@@ -17,9 +17,7 @@
 #include "gui/GraphicsWindow.h"
 #include "gui/SolveGridPlot.h"
 #include "gui/core_calls.h"
-#include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/PropertyWindows.h"
 #include "gui/shell_core.h"
 #include "sre/Framebuffer.hpp"
 #include "sre/Log.hpp"
@@ -273,7 +271,6 @@ void TavroView::FrameUpdate(float) {
     element_model::ResetWindowPlacement();
     if (inputToolkit_) inputToolkit_->ResetPlacement();
     if (resultToolkit_) resultToolkit_->ResetPlacement();
-    ResetElementDialogPlacement();
     relayout_ = false;
   }
   if (newModelPending_ && coreIdle) NewModel();
@@ -365,11 +362,7 @@ void TavroView::FrameRender() {
   if (program_settings.gridDialogOpen) ShowGridDialog(program_settings.gridDialogOpen);
   if (program_settings.plotDialogOpen) ShowPlotDialog(program_settings.plotDialogOpen);
   if (program_settings.transformBasemapOpen) ShowTransformBasemap(program_settings.transformBasemapOpen);
-  if (program_settings.aquiferSettingsRequested) element_model::ShowAquiferSettings(program_settings.aquiferSettingsRequested);
-  // The element dialogs: the top open property window, the automatic
-  // doublets' settings.
-  DrawTopPropertyWindow();
-  ShowAquiferSettingsDialog();
+  element_model::ShowAquiferSettings(program_settings.aquiferSettingsRequested);
   if (currentToolkit_ != nullptr) currentToolkit_->ShowOptionsWindow();
   if (inputToolkit_ != nullptr) inputToolkit_->ShowWindow(showInputTools_);
   if (resultToolkit_ != nullptr) resultToolkit_->ShowWindow(showResultTools_);

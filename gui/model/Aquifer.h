@@ -112,9 +112,9 @@ class PolyAquifer_c : public Aquifer_c {
   int32_t porosityOn = 0;
 };
 
-// The settings dialog of the automatic doublets, every frame; it opens when
-// RequestAquiferSettingsDialog was called.
-void ShowAquiferSettingsDialog();
-void RequestAquiferSettingsDialog();
+// The "Aquifer Inhomogeneity Settings" dialog of the automatic doublets,
+// every frame; a set `requested` (the Settings menu's request) opens it
+// with the current settings and is cleared.
+void ShowAquiferSettingsDialog(bool& requested);
 
 }  // namespace aem

@@ -28,7 +28,6 @@ struct InhomogeneityDialog {
 } g_inhomogeneity;
 
 struct SettingsDialog {
-  bool requested = false;
   int autoDoublets = 1;
   int order = 6;
   int overspec = 4;
@@ -130,16 +129,14 @@ void PolyAquifer_c::ShowPropertyWindow() {
   ImGui::EndPopup();
 }
 
-void RequestAquiferSettingsDialog() { g_settings.requested = true; }
-
-void ShowAquiferSettingsDialog() {
+void ShowAquiferSettingsDialog(bool& requested) {
   SettingsDialog& d = g_settings;
-  if (d.requested) {
+  if (requested) {
     const AutoDoubletSettings& settings = AutoDoublets();
     d.autoDoublets = settings.autoDoublets ? 1 : 0;
     d.order = settings.order;
     d.overspec = settings.overspec;
-    d.requested = false;
+    requested = false;
     ImGui::OpenPopup("Aquifer Inhomogeneity Settings");
   }
   ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(EmWidth(33.2f), 1.0e6f));

@@ -73,7 +73,9 @@ ArrayContainer_c::ArrayContainer_c() = default;
 
 // The container lives as long as the view; what it holds goes with it, so
 // that nothing the model allocated outlives the program's objects.
-ArrayContainer_c::~ArrayContainer_c() {
+ArrayContainer_c::~ArrayContainer_c() { DeleteAll(); }
+
+void ArrayContainer_c::DeleteAll() {
   while (polygons.count > 0) DeletePolygon(polygons.items[polygons.count - 1]);
   for (Polygon_c*& prepared : polygons.items) {
     delete prepared;
@@ -87,6 +89,7 @@ ArrayContainer_c::~ArrayContainer_c() {
   DeleteEvery(doublets);
   DeleteEvery(densityPoints);
   DeleteBoundingPolygon();
+  polygonCounter = wellCounter = varelCounter = aquitardCounter = 0;
 }
 
 // ---------------------------------------------------------------------------

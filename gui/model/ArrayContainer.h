@@ -147,6 +147,9 @@ class ArrayContainer_c {
   // "Delete Selected Objects"; the answer of the curvilinear check.
   int DeleteSelected();
   void SelectMembersOfSelected();
+  // A new model: every element of every family is deleted and the
+  // counters that number new labels and keys start again.
+  void DeleteAll();
   // Selects one polygon-bound element (a varel, aquitard datum or
   // inhomogeneity) that is not yet selected.
   void SelectElement(PolyElement_c* element);

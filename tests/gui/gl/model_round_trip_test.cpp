@@ -25,6 +25,7 @@
 #include "gui/model/PropertyWindows.h"
 #include "gui/model/Segment.h"
 #include "gui/model/Well.h"
+#include "gui/model/WellTools.h"
 
 using namespace aem;
 
@@ -170,4 +171,45 @@ TEST(ElementDialogs, AnOpenPropertyWindowHoldsItsElementUnderEditUntilItCloses) 
   c.DeletePolygon(p);
   EXPECT_EQ(PropertyWindowCount(), 0);
   Frames(2);
+}
+
+TEST(ElementTools, AWellPlacedThroughTheInputToolkitReachesTheCoreIsSavedUnderItsNameAndGoesWithANewModel) {
+  NewModel();
+  Frames(2);
+  Toolkit_c* kit = View().InputToolkit();
+  ASSERT_TRUE(kit->SelectByName("+WL"));
+  auto* tool = dynamic_cast<AddWellTool_c*>(kit->CurrentTool());
+  ASSERT_NE(tool, nullptr);
+  tool->mode = AddWellTool_c::kGivenWells;
+  EXPECT_TRUE(kit->LeftPress(400.0f, 250.0f));
+  kit->LeftRelease(400.0f, 250.0f);
+  ASSERT_EQ(model_container->givenWells.all.count, 1);
+  Well_c* well = model_container->givenWells.all.items[0];
+  EXPECT_EQ(TopPropertyWindow(), well);
+  Frames(2);
+  EXPECT_EQ(well_total_given(), 0);  // the dialog has not announced it
+  // What the dialog's OK does: the well's change reaches its family's mark.
+  well->windowOpen = 0;
+  well->EndEdit();
+  well->PropagateChanged();
+  Frames(2);
+  ASSERT_EQ(well_total_given(), 1);
+  EXPECT_EQ(PropertyWindowCount(), 0);
+
+  // The report lines of a save name the file, not the scratch file beside it.
+  const std::string path = (std::filesystem::current_path() / "tool_well.dat").string();
+  View().Console().ClearHistory();
+  ASSERT_TRUE(View().WriteModel(path, false));
+  std::string report;
+  for (const std::string& line : View().Console().Lines()) report += line + "\n";
+  EXPECT_NE(report.find("tool_well.dat"), std::string::npos) << report;
+  EXPECT_EQ(report.find(".tavro-save"), std::string::npos) << report;
+  EXPECT_FALSE(std::filesystem::exists(path + ".tavro-save"));
+
+  View().RequestNewModel();
+  Frames(2);
+  EXPECT_EQ(model_container->givenWells.all.count, 0);
+  EXPECT_EQ(well_total_given(), 0);
+  EXPECT_EQ(model_container->InfAquiferCount(), 1);
+  kit->DeactivateCurrent();
 }

@@ -40,6 +40,16 @@ class ModelTest : public ::testing::Test {
   static std::vector<aem::WorldPoint> Square(double x0, double y0, double side) {
     return {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
   }
+  // A well of kind T at (x, y) in the layer, on the list of all wells of
+  // its kind.
+  template <class T>
+  static T* AddWell(aem::WellLists& lists, double x, double y, int layer = 1) {
+    auto* w = new T;
+    lists.all.Append(w);
+    w->SetPoint(x, y);
+    w->layer = layer;
+    return w;
+  }
 
   // Runs `action` and returns what it wrote to the standard error stream
   // (the "Error" boxes of a model without a view).

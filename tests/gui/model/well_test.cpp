@@ -18,15 +18,6 @@ namespace {
 
 const int32_t kBlank[16] = {32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32};
 
-template <class T>
-T* AddWell(WellLists& lists, double x, double y, int layer = 1) {
-  auto* w = new T;
-  lists.all.Append(w);
-  w->SetPoint(x, y);
-  w->layer = layer;
-  return w;
-}
-
 // Layers 1 .. n in use in the core.
 void UseLayers(int n) {
   for (int layer = 2; layer <= n; ++layer) ASSERT_TRUE(core_aquifer_defaults_set(layer, -20.0 * layer, 5, 10, 0.2));
