@@ -70,7 +70,7 @@ bool PointPickTool_c::SetCoordinatePicked(bool picked) {
   else
     canvas.BeginOverlayBatch(5);
   canvas.SetPenColor(23);
-  DrawPlusMarker(picked_.x, picked_.y, kPickMarkPixels);
+  DrawPlusMarker(picked_.real(), picked_.imag(), kPickMarkPixels);
   if (section) {
     canvas.BeginPathBatch(2);
     canvas.EndPathBatch();
@@ -84,7 +84,7 @@ bool PointPickTool_c::SetCoordinatePicked(bool picked) {
 void PointPickTool_c::DrawOverlay() {
   if (!pointPicked_ || graphics_window == nullptr) return;
   graphics_window->SetPenColor(12);
-  DrawPlusMarker(picked_.x, picked_.y, kPickMarkPixels);
+  DrawPlusMarker(picked_.real(), picked_.imag(), kPickMarkPixels);
 }
 
 CrossTool_c::CrossTool_c(Toolkit_c* toolkit) : PointPickTool_c("CR", "", toolkit) {

@@ -5,9 +5,8 @@
 // Settings" window), the emptying of its lists for a new model, and the
 // lists and operations through which the edit tool picks objects.
 //
-// The element model defines these routines with its classes; until it
-// does, ElementModelPending.cpp holds definitions for a model without
-// elements of its own (the model is what the core holds).
+// The element model defines these routines with its classes
+// (gui/model/ElementModel.cpp).
 #pragma once
 
 #include <vector>
@@ -96,7 +95,8 @@ Tool_c* NewElementTool(const char* shortName, Toolkit_c* toolkit);
 void PrepareDeleteSelected();
 void DeleteSelected();
 void UnselectAll();
-// The "Aquifer Inhomogeneity Settings" window while `requested` is set.
+// The "Aquifer Inhomogeneity Settings" window, every frame: a set
+// `requested` opens it and is cleared.
 void ShowAquiferSettings(bool& requested);
 // The property window on top of the stack of open property windows.
 void ShowTopPropertyWindow();

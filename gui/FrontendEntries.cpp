@@ -24,27 +24,6 @@ aem::TavroView* View() { return main_view; }
 aem::CommandConsole* Console() { return main_view != nullptr ? &main_view->Console() : nullptr; }
 bool ViewSetUp() { return main_view != nullptr && main_view->IsSetUp(); }
 
-// The bounding polygon the core hands over, kept so that it can ask again.
-struct BoundingPolygon {
-  int count = 0;
-  double xy[2 * kBoundingMaxPoints] = {};
-  int keyLength = 0;
-  int32_t key[kBoundingMaxKey] = {};
-} g_bounding;
-
-// The aquifer doublet settings of the front end's model.
-struct AquiferSettings {
-  bool autoDoublets = true;
-  int order = 6;
-  int overspec = 4;
-} g_aquifer;
-
-void SetAquiferValue(int& stored, int value) {
-  if (stored == value) return;
-  stored = value;
-  if (View() != nullptr) View()->Values().SetModified(8);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -118,8 +97,8 @@ void fe_request_coordinate(float& x, float& y) {
   if (View() == nullptr || View()->CurrentToolkit() == nullptr) return;
   // The core takes the point in single precision.
   const aem::WorldPoint p = View()->CurrentToolkit()->RequestCoordinate();
-  x = static_cast<float>(p.x);
-  y = static_cast<float>(p.y);
+  x = static_cast<float>(p.real());
+  y = static_cast<float>(p.imag());
 }
 bool fe_tool_has_point() { return View() != nullptr && View()->CurrentToolHasCoordinate(); }
 void fe_clear_picked_point() {
@@ -197,34 +176,26 @@ bool fe_get_console_flag(int bit) {
   }
 }
 
-bool fe_get_aquifer_auto() { return g_aquifer.autoDoublets; }
-int fe_get_aquifer_order() { return g_aquifer.order; }
-int fe_get_aquifer_overspec() { return g_aquifer.overspec; }
-void fe_set_aquifer_auto(bool on) {
-  int stored = g_aquifer.autoDoublets ? 1 : 0;
-  SetAquiferValue(stored, on ? 1 : 0);
-  g_aquifer.autoDoublets = stored != 0;
-}
-void fe_set_aquifer_order(int order) { SetAquiferValue(g_aquifer.order, order); }
-void fe_set_aquifer_overspec(int overspec) { SetAquiferValue(g_aquifer.overspec, overspec); }
+// The automatic-doublet settings are the element model's.
+bool fe_get_aquifer_auto() { return aem::AutoDoublets().autoDoublets; }
+int fe_get_aquifer_order() { return aem::AutoDoublets().order; }
+int fe_get_aquifer_overspec() { return aem::AutoDoublets().overspec; }
+void fe_set_aquifer_auto(bool on) { aem::SetAutoDoublets(on); }
+void fe_set_aquifer_order(int order) { aem::SetDoubletOrder(order); }
+void fe_set_aquifer_overspec(int overspec) { aem::SetDoubletOverspec(overspec); }
 // The Grid dialog shows the quantity the core selected.
 void fe_set_grid_quantity(int code) {
   if (const int index = aem::GridIndexOfKind(code); index >= 0) aem::dialog_values.gridTypeIndex = index;
 }
 
-void fe_set_bounding_polygon(const double* xy, int count, const int32_t* key, int keyLength, int) {
-  g_bounding.count = count;
-  std::copy(xy, xy + 2 * count, g_bounding.xy);
-  g_bounding.keyLength = keyLength;
-  std::copy(key, key + keyLength, g_bounding.key);
+// The bounding polygon is the model container's.
+void fe_set_bounding_polygon(const double* xy, int count, const int32_t* key, int keyLength, int flag) {
+  if (model_container != nullptr) model_container->SetBoundingPolygon(xy, count, key, keyLength, flag);
 }
 
 void fe_get_bounding_polygon(double* xy, int& count, int32_t* key, int& keyLength, int& flag) {
-  count = g_bounding.count;
-  std::copy(g_bounding.xy, g_bounding.xy + 2 * count, xy);
-  keyLength = g_bounding.keyLength;
-  std::copy(g_bounding.key, g_bounding.key + keyLength, key);
-  flag = 0;
+  count = keyLength = flag = 0;
+  if (model_container != nullptr) model_container->BoundingPolygonToCore(xy, count, key, keyLength, flag);
 }
 
 void fe_request_stop() {

@@ -362,7 +362,7 @@ void TavroView::FrameRender() {
   if (program_settings.gridDialogOpen) ShowGridDialog(program_settings.gridDialogOpen);
   if (program_settings.plotDialogOpen) ShowPlotDialog(program_settings.plotDialogOpen);
   if (program_settings.transformBasemapOpen) ShowTransformBasemap(program_settings.transformBasemapOpen);
-  if (program_settings.aquiferSettingsRequested) element_model::ShowAquiferSettings(program_settings.aquiferSettingsRequested);
+  element_model::ShowAquiferSettings(program_settings.aquiferSettingsRequested);
   if (currentToolkit_ != nullptr) currentToolkit_->ShowOptionsWindow();
   if (inputToolkit_ != nullptr) inputToolkit_->ShowWindow(showInputTools_);
   if (resultToolkit_ != nullptr) resultToolkit_->ShowWindow(showResultTools_);

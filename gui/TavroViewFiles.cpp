@@ -104,9 +104,16 @@ void TavroView::SaveModelFile(const std::string& path, bool selectedOnly) {
 
 bool TavroView::WriteModel(const std::string& path, bool selectedOnly) {
   // The model is written beside the file and takes its place only once it
-  // is whole: a write that fails leaves the old file as it was.
+  // is whole: a write that fails leaves the old file as it was.  Where the
+  // file cannot be made, nothing is written and one box says so.  The
+  // model's report lines name the file itself.
   const std::string scratch = path + ".tavro-save";
-  const bool written = selectedOnly ? model_container->WriteSelected(scratch) : model_container->WriteModelFile(scratch);
+  bool written = false;
+  if (std::FILE* probe = std::fopen(scratch.c_str(), "w")) {
+    std::fclose(probe);
+    written =
+        selectedOnly ? model_container->WriteSelected(scratch, path) : model_container->WriteModelFile(scratch, path);
+  }
   std::error_code error;
   if (written) std::filesystem::rename(scratch, path, error);
   if (!written || error) {

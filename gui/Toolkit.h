@@ -12,16 +12,14 @@
 // the program ends; the toolkit does not own its tools.
 #pragma once
 
+#include <complex>
 #include <string>
 #include <vector>
 
 namespace aem {
 
-// A point of the model's plane (world units).
-struct WorldPoint {
-  double x = 0.0;
-  double y = 0.0;
-};
+// A point of the model's plane (world units), x + iy.
+using WorldPoint = std::complex<double>;
 
 class Toolkit_c;
 

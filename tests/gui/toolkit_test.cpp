@@ -122,15 +122,15 @@ TEST(Toolkit, ARightClickOpensTheCurrentToolsOptionsAndPlacementResetsEveryTool)
 TEST(Toolkit, ACoordinateWithoutAToolOrFromAToolWithoutOneIsTheOrigin) {
   Toolkit_c kit("Result");
   WorldPoint p = kit.RequestCoordinate();
-  EXPECT_EQ(p.x, 0.0);
-  EXPECT_EQ(p.y, 0.0);
+  EXPECT_EQ(p.real(), 0.0);
+  EXPECT_EQ(p.imag(), 0.0);
   ZoomTool zoom(&kit);
   kit.SetButton(&zoom, true);
   ASSERT_EQ(kit.CurrentTool(), &zoom);
   EXPECT_TRUE(zoom.optionsOpen);  // the zoom tool opens its window
   p = kit.RequestCoordinate();
-  EXPECT_EQ(p.x, 0.0);
-  EXPECT_EQ(p.y, 0.0);
+  EXPECT_EQ(p.real(), 0.0);
+  EXPECT_EQ(p.imag(), 0.0);
   EXPECT_FALSE(kit.HasCoordinate());
   EXPECT_FALSE(kit.ClearPickedPoint());
 }
@@ -149,18 +149,18 @@ TEST_F(PickToolTest, TheCrossToolHoldsItsPickedPointUntilDeactivated) {
   ASSERT_EQ(kit.CurrentTool(), &cross);
   EXPECT_FALSE(kit.HasCoordinate());
   WorldPoint p = kit.RequestCoordinate();
-  EXPECT_EQ(p.x, 0.0);
+  EXPECT_EQ(p.real(), 0.0);
   EXPECT_TRUE(kit.LeftPress(12.5f, -3.0f));
   EXPECT_TRUE(kit.HasCoordinate());
   p = kit.RequestCoordinate();
-  EXPECT_EQ(p.x, 12.5);
-  EXPECT_EQ(p.y, -3.0);
+  EXPECT_EQ(p.real(), 12.5);
+  EXPECT_EQ(p.imag(), -3.0);
   EXPECT_TRUE(kit.ClearPickedPoint());
   EXPECT_FALSE(kit.HasCoordinate());
   kit.LeftPress(1.0f, 2.0f);
   kit.DeactivateCurrent();
   EXPECT_FALSE(cross.HasCoordinate());
-  EXPECT_EQ(cross.GetCoordinate().x, 1.0);  // kept until the next pick
+  EXPECT_EQ(cross.GetCoordinate().real(), 1.0);  // kept until the next pick
 }
 
 TEST(TraceTool, TheTraceLineCarriesTheElevationAsAStreamWritesAFloat) {

@@ -154,10 +154,12 @@ TEST(ModelFile, AModelSavedAndOpenedAgainIsTheSameModel) {
   View().SaveModelFile("saved1.dat", false);
   const std::string first = ReadFile("saved1.dat");
   EXPECT_NE(first.find("linesink"), std::string::npos) << first;
-  // The window lines come first, so that running the file restores the
-  // window and the core's following of the canvas.
-  EXPECT_EQ(first.rfind("window ", 0), 0u) << first;
-  EXPECT_NE(first.find("\nfitwindow\nlinesink\n"), std::string::npos) << first;
+  // The window lines follow the first line (the core back at its main
+  // level), ahead of the layers' aquifers, so that running the file
+  // restores the window and the core's following of the canvas.
+  EXPECT_EQ(first.rfind("  return\nwindow ", 0), 0u) << first;
+  EXPECT_NE(first.find("\nfitwindow\naquifer\n  layer 1\n"), std::string::npos) << first;
+  EXPECT_TRUE(first.ends_with("\nswitch\n  end\n")) << first;
   EXPECT_EQ(View().WindowTitle(), "TAVRO (Input Mode) -- saved1.dat");
 
   core_reset();
