@@ -63,7 +63,7 @@ struct AtarStore : AtarFileState {
   bool lkup_flag = false;
   bool top_flag = true;
   int module_layer = -1;
-  bool draw_switches[10] = {};
+  bool draw_switches[kAquitardDrawSwitches] = {};
 
   AtarStore() { blank_labels(); }
   void blank_labels() {
@@ -309,9 +309,9 @@ void aquitard_write_layout(int layer, int unit) {
       });
 }
 
-bool aquitard_draw_switch(int s) { return s >= 0 && s < 10 && at().draw_switches[s]; }
+bool aquitard_draw_switch(int s) { return s >= 0 && s < kAquitardDrawSwitches && at().draw_switches[s]; }
 void aquitard_draw_switch_set(int s, bool on) {
-  if (s >= 0 && s < 10) at().draw_switches[s] = on;
+  if (s >= 0 && s < kAquitardDrawSwitches) at().draw_switches[s] = on;
 }
 
 // ---------------------------------------------------------------------------

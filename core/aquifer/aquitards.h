@@ -56,6 +56,9 @@ double aquitard_mres_curve(int i, double h);
 double aquitard_mhead_curve(int i, double h);
 bool aquitard_no_zones();
 
+// The drawing switches: a top and a bottom one for each of the five kinds.
+inline constexpr int kAquitardDrawSwitches = 10;
+
 // Layout of one layer: zone polygons and data points of the kinds and
 // sides whose drawing switch is on.
 void aquitard_draw(int layer);

@@ -22,7 +22,12 @@ constexpr const char* kSecondTable = "ECHO INPU OUTP READ SAVE HELP $";
 constexpr const char* kSwitchTable = "ON OFF APP $";
 
 enum Word { kInpu = 1, kMess, kErro, kOutp, kHelp, kLu, kLog, kEnd, kPref, kY, kCall, kBack, kOver, kRetu };
+static_assert(cmd_keyword_count(kMainTable) == kRetu, "the keyword table and its words agree");
 enum OnOff { kOn = 1, kOff = 2, kApp = 3 };
+// ECHO, then one word per prefix kind (INPU..HELP are kinds 1..5).
+enum SecondWord { kEcho = 1 };
+static_assert(cmd_keyword_count(kSecondTable) == kEcho + kPrefixHelp, "the keyword table and its words agree");
+static_assert(cmd_keyword_count(kSwitchTable) == kApp, "the keyword table and its words agree");
 
 // What an action asks of the sub-command loop.
 enum class Next { pass, leave };
@@ -332,11 +337,11 @@ void prefix_command() {
   }
   int kind = 0;
   cmd_match_keyword(kSecondTable, 2, kind);
-  if (cmd_flags().missing || cmd_flags().illegal || kind == 1) {
+  if (cmd_flags().missing || cmd_flags().illegal || kind == kEcho) {
     cmd_flags().missing = true;
     return;
   }
-  kind -= 1;  // INPU..HELP are kinds 1..5
+  kind -= kEcho;
   if (!cmd_token_exists(3)) {
     file_set_prefix(kind, "");
     return;

@@ -31,8 +31,10 @@ enum ModuleWord {
   kWell = 1, kR0, kPowe, kPoly, kTerm, kFar, kFter, kLaye, kComm, kDraw, kRetu, kRese, kAppr, kExac, kManu,
   kHelp, kCirc, kOver
 };
+static_assert(cmd_keyword_count(kModuleTable) == kOver, "the keyword table and its words agree");
 constexpr const char* kBoundaryTable = "BOUN POLY RESI HELP RETU $";
 enum BoundaryWord { kBoun = 1, kBPoly, kResi, kBHelp, kBRetu };
+static_assert(cmd_keyword_count(kBoundaryTable) == kBRetu, "the keyword table and its words agree");
 
 constexpr int kMaxPolygonSides = 2000;
 constexpr const char* kParameters = "+++ILLEGAL OR MISSING PARAMETERS IN WAREL+++";
