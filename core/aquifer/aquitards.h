@@ -76,8 +76,13 @@ void aquitard_draw_switch_set(int s, bool on);
 // and the module layer stay (the front end sends its aquitards again).
 void aquitard_reset();
 void aquitard_clear_store();
+// The module layer, which the front end reads as the aquitards' changed
+// mark (non-zero: the core changed the data since the front end's last
+// transfer).  Setting it also records the number of data points, which
+// aquitard_changed_count returns.
 void aquitard_set_layer(int layer);
 int aquitard_get_layer();
+int aquitard_changed_count();
 double& aquitard_tolerance();
 // LRES data at the upper boundary of the working layer (LKUP on), other
 // kinds at its top (TOP) or bottom (BOTT).
