@@ -281,22 +281,23 @@ void echo_command(int word, Request& r) {
     entry = remembered;
 }
 
-// LOG ON starts "log.txt" (or the named file) afresh; LOG APP logs to it
-// after what it already holds; LOG OFF releases the log.
+// LOG ON starts "log.txt" (or the named file) afresh; LOG OFF releases the
+// log.  LOG APP leaves the switch as it is: while logging is off it
+// releases the log as LOG OFF does, while it is on the log goes on after
+// what it already holds.
 void log_command(Request& r) {
   int& entry = unit_table(kUtLog);
-  if (r.log_word == kOff) {
+  if (r.log_word == kOff || (r.log_word == kApp && !unit_table_flag(kUtLogOn))) {
     unit_table_set_flag(kUtLogOn, false);
     release_unit(kChanLog, entry);
     return;
   }
-  const bool append = r.log_word == kApp;
-  const bool was_on = unit_table_flag(kUtLogOn);
+  const bool append = r.log_word == kApp;  // only while logging is on
   const int remembered = entry;
   unit_table_set_flag(kUtLogOn, false);
   switch_take_unit(r.chosen, r.old_unit, r.new_unit, entry);
   if (!cmd_token_exists(3)) {
-    if (append && was_on && unit_is_open(entry)) {
+    if (append && unit_is_open(entry)) {
       unit_table_set_flag(kUtLogOn, true);  // already logging: go on writing there
       return;
     }
