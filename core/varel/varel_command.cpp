@@ -39,7 +39,6 @@ enum Word {
 };
 static_assert(cmd_keyword_count(kMainTable1) == kSbfa, "the keyword table and its words agree");
 static_assert(cmd_keyword_count(kMainTable1) + cmd_keyword_count(kMainTable2) == kStor, "the keyword table and its words agree");
-constexpr const char* kIllegalParameters = "+++ILLEGAL OR MISSING PARAMETERS IN VAREL+++";
 constexpr const char* kDrawTable = "GIVE RESI MRES LEAK STOR OFF ON $";
 // The kinds' words are their kinds (VarelKind): 1..4 have a top and a
 // bottom switch each, storage one (the last); OFF and ON follow.
