@@ -37,6 +37,10 @@ void curvi_sblock_init();
 // The module reset: no strings, empty pools, the multi-resistance heads
 // not yet solved, the changed flag raised, the solution invalid.
 void curvi_reset();
+// After the front end has sent all its strings: no geometry string is
+// selected for the curvilinear command any more, and the solution is out
+// of date.
+void curvi_input_done();
 void curvi_draw_layout(int layer);
 void string_draw();
 // The changed marks that the front end reads.

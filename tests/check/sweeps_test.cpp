@@ -1,6 +1,7 @@
 // CONT and SUMM at level 1: the control-point checks and the summaries of
 // every family, in the fixed order, without a line of the sweep's own.
 #include <string>
+#include <vector>
 
 #include "check/check_fixture.h"
 
@@ -22,7 +23,10 @@ TEST_F(Sweeps, SummarySweepWritesTheGivenFlowSummaryAsItsModuleDoes) {
   const std::vector<std::string> sweep = answer(core_run("CHEC\nSUMM\nRETU\n"), "SUMM");
   const std::vector<std::string> module = answer(core_run("CHEC\nGIVE\nSUMM\nRETU\nRETU\n"), "SUMM");
   ASSERT_FALSE(module.empty());
-  EXPECT_EQ(sweep, module);
+  // The given-flow block follows the aquitard summary (seven lines).
+  ASSERT_GE(sweep.size(), 7 + module.size());
+  EXPECT_EQ(sweep.front(), "MAXIMUM NUMBER OF AQUITARD POINTS          :     1000");
+  EXPECT_EQ(std::vector<std::string>(sweep.begin() + 7, sweep.begin() + 7 + module.size()), module);
 }
 
 }  // namespace
