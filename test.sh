@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in an
-# optimised build and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then the tests of the parallel passes under
+# optimised build with g++ and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer built with clang, so that the code stays clean
+# for both compilers; then the tests of the parallel passes under
 # ThreadSanitizer.  In both builds the unit tests also run in one process,
 # in their order and shuffled with three seeds: they share the core's
 # tables, and each must start from the core-wide reset whatever ran before
@@ -26,7 +27,10 @@ unit_tests_in_one_process() {
 }
 unit_tests_in_one_process build/tests/tavro_tests
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_SANITIZE=ON -DTAVRO_BENCHMARKS=OFF
+# A build directory configured with another compiler is configured afresh
+# by CMake itself.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_SANITIZE=ON -DTAVRO_BENCHMARKS=OFF \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -3,6 +3,9 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev nlohmann-json3-dev gdal-bin)
+# The second compiler, which the sanitizer build uses, and its sanitizer
+# runtimes.
+packages+=(clang-14 libclang-rt-14-dev)
 # The rendering and window layer, and a virtual display with Mesa's software
 # renderer for its tests.
 packages+=(pkg-config libsdl2-dev libglew-dev libglm-dev libstb-dev libimgui-dev libgl1-mesa-dri xvfb xauth)

@@ -80,8 +80,10 @@ void zone_section_curves(int lowest, int first, float x1, float y1, float x2, fl
 // one row of the solution, and clears the marks.
 void bn_mark_near_point(PointDp z);
 void bn_clear_near_marks();
-// The changed marks that the front end reads: each keeps the flag and its
-// module's element count (the aquifer mark the flag alone).
+// The changed marks that the front end reads, held in the modules' layer
+// words: true stores -1 (changed by the core), false 0.  Each records its
+// module's element count beside the mark (property entries, polygons, data
+// points); the AQUIFER module's mark is stored alone.
 void aquifer_points_changed_set(bool changed);
 void aquifer_changed_set(bool changed);
 void bn_changed_set(bool changed);

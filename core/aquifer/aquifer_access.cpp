@@ -72,6 +72,7 @@ void aquifer_get_layer_values(int layer, double& base, double& k, double& thickn
 
 void aquifer_set_layer(int layer) { g_access.layer = layer; }
 int aquifer_get_layer() { return g_access.layer; }
+void aquifer_changed_set(bool changed) { aquifer_set_layer(changed ? -1 : 0); }
 
 void aquifer_put_reference(int layer, double head, PointDp point) {
   ref_point_set(layer, PointSp(static_cast<float>(point.real()), static_cast<float>(point.imag())),

@@ -23,6 +23,7 @@ enum AquiferWord {
   kLaye = 1, kPoly, kBase_, kPerm, kThic, kPoro, kHelp, kRetu, kRese, kSysb, kGlob, kMhea, kDelt, kSolv,
   kComm, kOrde, kOver, kAuto
 };
+static_assert(cmd_keyword_count(kAquiferTable) == kAuto, "the keyword table and its words agree");
 
 // State of the module kept from one AQUI command to the next.
 struct AquiferModule {

@@ -24,8 +24,15 @@ enum AtarWord {
   kWRres = 1, kWLres, kWPoly, kWDelt, kWHelp, kWRetu, kWRese, kWLaye, kWComm, kWFhea, kWDraw, kWTop, kWBott,
   kWLkup, kWMres, kWMfhe, kWSupp, kWSolv
 };
+static_assert(cmd_keyword_count(kAtarTable) == kWSolv, "the keyword table and its words agree");
 constexpr const char* kDrawKinds = "RRES LRES MRES FHEA MFHE OFF ON $";
+// Kinds 1..5 each have a top and a bottom switch; OFF and ON follow.
+enum DrawWord { kDrawOff = 6, kDrawOn };
+static_assert(cmd_keyword_count(kDrawKinds) == kDrawOn && 2 * (kDrawOff - 1) == kAquitardDrawSwitches,
+              "the keyword table and its words agree");
 constexpr const char* kDrawSides = "TOP BOTT ALL $";
+enum DrawSide { kSideTop = 1, kSideBottom, kSideAll };
+static_assert(cmd_keyword_count(kDrawSides) == kSideAll, "the keyword table and its words agree");
 
 // State of the module kept from one ATAR command to the next.
 struct AtarModule {
@@ -241,8 +248,8 @@ void draw_command() {
     int word = 0;
     cmd_match_keyword(kDrawKinds, 2, word);
     if (any_flag()) return;
-    if (word == 6 || word == 7) {
-      for (int s = 0; s < 10; ++s) aquitard_draw_switch_set(s, word == 7);
+    if (word == kDrawOff || word == kDrawOn) {
+      for (int s = 0; s < kAquitardDrawSwitches; ++s) aquitard_draw_switch_set(s, word == kDrawOn);
     } else {
       int which = 0;
       cmd_match_keyword(kDrawSides, 3, which);
@@ -251,8 +258,8 @@ void draw_command() {
       const bool on = cmd_get_onoff(on_off, 4);
       if (!any_flag()) {
         const int top = 2 * (word - 1), bottom = top + 1;
-        if (which != 2) aquitard_draw_switch_set(top, on);
-        if (which != 1) aquitard_draw_switch_set(bottom, on);
+        if (which != kSideBottom) aquitard_draw_switch_set(top, on);
+        if (which != kSideTop) aquitard_draw_switch_set(bottom, on);
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "aquifer/aquifer.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
@@ -63,7 +64,8 @@ struct AtarStore : AtarFileState {
   bool lkup_flag = false;
   bool top_flag = true;
   int module_layer = -1;
-  bool draw_switches[10] = {};
+  int changed_count = 0;
+  bool draw_switches[kAquitardDrawSwitches] = {};
 
   AtarStore() { blank_labels(); }
   void blank_labels() {
@@ -171,6 +173,7 @@ void clear(AtarStore& s, bool keep_settings) {
     s.lkup_flag = false;
     s.top_flag = true;
     s.module_layer = -1;
+    s.changed_count = 0;
   }
   s.data_count = 0;
   std::fill(std::begin(s.kind_counts), std::end(s.kind_counts), 0);
@@ -309,9 +312,9 @@ void aquitard_write_layout(int layer, int unit) {
       });
 }
 
-bool aquitard_draw_switch(int s) { return s >= 0 && s < 10 && at().draw_switches[s]; }
+bool aquitard_draw_switch(int s) { return s >= 0 && s < kAquitardDrawSwitches && at().draw_switches[s]; }
 void aquitard_draw_switch_set(int s, bool on) {
-  if (s >= 0 && s < 10) at().draw_switches[s] = on;
+  if (s >= 0 && s < kAquitardDrawSwitches) at().draw_switches[s] = on;
 }
 
 // ---------------------------------------------------------------------------
@@ -320,7 +323,12 @@ void aquitard_draw_switch_set(int s, bool on) {
 
 void aquitard_reset() { clear(at(), false); }
 void aquitard_clear_store() { clear(at(), true); }
-void aquitard_set_layer(int layer) { at().module_layer = layer; }
+void aquitard_set_layer(int layer) {
+  at().module_layer = layer;
+  at().changed_count = at().data_count;
+}
+int aquitard_changed_count() { return at().changed_count; }
+void aquitard_changed_set(bool changed) { aquitard_set_layer(changed ? -1 : 0); }
 int aquitard_get_layer() { return at().module_layer; }
 double& aquitard_tolerance() { return at().tolerance; }
 bool aquitard_lkup_flag() { return at().lkup_flag; }

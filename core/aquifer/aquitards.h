@@ -57,6 +57,9 @@ double aquitard_mres_curve(int i, double h);
 double aquitard_mhead_curve(int i, double h);
 bool aquitard_no_zones();
 
+// The drawing switches: a top and a bottom one for each of the five kinds.
+inline constexpr int kAquitardDrawSwitches = 10;
+
 // Layout of one layer: zone polygons and data points of the kinds and
 // sides whose drawing switch is on.
 void aquitard_draw(int layer);
@@ -74,8 +77,13 @@ void aquitard_draw_switch_set(int s, bool on);
 // and the module layer stay (the front end sends its aquitards again).
 void aquitard_reset();
 void aquitard_clear_store();
+// The module layer, which the front end reads as the aquitards' changed
+// mark (non-zero: the core changed the data since the front end's last
+// transfer).  Setting it also records the number of data points, which
+// aquitard_changed_count returns.
 void aquitard_set_layer(int layer);
 int aquitard_get_layer();
+int aquitard_changed_count();
 double& aquitard_tolerance();
 // LRES data at the upper boundary of the working layer (LKUP on), other
 // kinds at its top (TOP) or bottom (BOTT).

@@ -3,7 +3,3 @@
 
 void bn_mark_near_point(PointDp) {}
 void bn_clear_near_marks() {}
-void aquifer_points_changed_set(bool) {}
-void aquifer_changed_set(bool) {}
-void bn_changed_set(bool) {}
-void aquitard_changed_set(bool) {}

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kPolyTable = "INPU SELE HELP DRAW COMM AREA XYAV RETU RESE TNOD TSID TOL $";
 enum PolyWord { kInpu = 1, kSele, kHelp, kDraw, kComm, kArea, kXyav, kRetu, kRese, kTnod, kTsid, kTol };
+static_assert(cmd_keyword_count(kPolyTable) == kTol, "the keyword table and its words agree");
 
 struct PolyModule {
   bool draw_switch = false;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "aquifer/aquifer.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -34,6 +35,7 @@ struct BnStore : BnStoreFileState {
   int key_length_saved = 0;
   int selected = 0;
   int layer_current = -1;
+  int changed_count = 0;
   long serial = 0;
 
   // Per polygon, index 1..2500.
@@ -115,6 +117,7 @@ void clear_store(bool keep_settings) {
     s.tolerance = 1.0e-8;
     std::fill(std::begin(s.areas), std::end(s.areas), 0.0);
     s.layer_current = -1;
+    s.changed_count = 0;
   }
   s.count = 0;
   std::fill(std::begin(s.vertex_counts), std::end(s.vertex_counts), 0);
@@ -305,7 +308,12 @@ int bn_max_polygons() { return kBnMaxPolygons; }
 int bn_max_vertices() { return kBnMaxVertices; }
 int bn_point_total() { return bn().point_count; }
 int bn_layer() { return bn().layer_current; }
-void bn_set_layer(int layer) { bn().layer_current = layer; }
+void bn_set_layer(int layer) {
+  bn().layer_current = layer;
+  bn().changed_count = bn().count;
+}
+int bn_changed_count() { return bn().changed_count; }
+void bn_changed_set(bool changed) { bn_set_layer(changed ? -1 : 0); }
 int bn_selected_polygon() { return bn().selected; }
 void bn_set_selected_polygon(int p) { bn().selected = p; }
 double& bn_tolerance() { return bn().tolerance; }

@@ -72,8 +72,13 @@ int bn_max_polygons();
 int bn_max_vertices();
 // Points of the point table in use.
 int bn_point_total();
+// The store's layer, which the front end reads as its changed mark
+// (non-zero: the core changed the polygons since the front end's last
+// transfer; -1 after the reset).  Setting it also records the number of
+// polygons, which bn_changed_count returns.
 int bn_layer();
 void bn_set_layer(int layer);
+int bn_changed_count();
 int bn_selected_polygon();
 void bn_set_selected_polygon(int p);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "aquifer/aquifer.h"
 #include "aquifer/mheads.h"
 #include "aquifer/polygons.h"
 #include "bridge/gui.h"
@@ -35,6 +36,7 @@ struct AquiferStore : AquiferFileState {
   int current_polygon = 0;
   int selection_count = 0;
   int points_layer = -1;
+  int points_changed_count = 0;
 
   AquiferStore() {
     set_layer_defaults(true);
@@ -199,6 +201,7 @@ void clear_entries_and_zones(AquiferStore& s) {
   s.zone_max_level = 1;
   s.zone_side_total = 0;
   s.points_layer = -1;
+  s.points_changed_count = 0;
 }
 
 }  // namespace
@@ -671,7 +674,12 @@ int zone_selection_count() { return aq().selection_count; }
 void zone_set_selection_count(int n) { aq().selection_count = std::max(n, 0); }
 bool zone_no_selection() { return aq().selection_count < 1; }
 
-void aquifer_points_set_layer(int layer) { aq().points_layer = layer; }
+void aquifer_points_set_layer(int layer) {
+  aq().points_layer = layer;
+  aq().points_changed_count = aq().entry_count;
+}
+int aquifer_points_changed_count() { return aq().points_changed_count; }
+void aquifer_points_changed_set(bool changed) { aquifer_points_set_layer(changed ? -1 : 0); }
 int aquifer_points_get_layer() { return aq().points_layer; }
 
 void zone_rebuild_entry_lists() {

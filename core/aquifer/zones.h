@@ -188,9 +188,12 @@ void zone_set_selection_count(int n);
 bool zone_no_selection();
 
 // The layer the front end reads as the aquifer points' layer (-1 after the
-// resets).
+// resets), non-zero while the core has changed the property entries since
+// the front end's last transfer.  Setting it also records the number of
+// entries, which aquifer_points_changed_count returns.
 void aquifer_points_set_layer(int layer);
 int aquifer_points_get_layer();
+int aquifer_points_changed_count();
 
 // Rebuilds the entry list of every zone (entries in entry order).
 void zone_rebuild_entry_lists();

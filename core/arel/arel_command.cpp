@@ -26,8 +26,15 @@ enum MainWord {
   kGive = 1, kResi, kMres, kLeak, kHelp, kRart, kRarf, kDraw, kRetu, kRese, kComm, kBott, kTop, kLkup, kThic,
   kPoro, kLaye, kSbfa
 };
+static_assert(cmd_keyword_count(kMainTable) == kSbfa, "the keyword table and its words agree");
 constexpr const char* kDrawTable = "GIVE RESI MRES LEAK OFF ON $";
+// The kinds' words are their kinds (ArelKind); OFF and ON follow.
+enum DrawWord { kDrawOff = 5, kDrawOn };
+static_assert(cmd_keyword_count(kDrawTable) == kDrawOn && kDrawOff == kArelLeaky + 1,
+              "the keyword table and its words agree");
 constexpr const char* kDrawPlaceTable = "TOP BOTT ALL $";
+enum DrawPlace { kPlaceTop = 1, kPlaceBottom, kPlaceAll };
+static_assert(cmd_keyword_count(kDrawPlaceTable) == kPlaceAll, "the keyword table and its words agree");
 constexpr const char* kMissing = "+++ ILLEGAL OR MISSING PARAMETERS IN AREL +++";
 constexpr const char* kIllegal = "+++ ILLEGAL COMMAND IN AREL +++";
 constexpr const char* kEntryRefused = "+++ILLEGAL OR MISSING PARAMETERS IN AREL+++";
@@ -229,8 +236,8 @@ void draw_command() {
   int word = 0;
   cmd_match_keyword(kDrawTable, 2, word);
   if (module_flag_set()) return;
-  if (word == 5 || word == 6) {
-    for (int k = 0; k < kArelDrawSwitches; ++k) on[k] = word == 6;
+  if (word == kDrawOff || word == kDrawOn) {
+    for (int k = 0; k < kArelDrawSwitches; ++k) on[k] = word == kDrawOn;
   } else {
     int place = 0;
     cmd_match_keyword(kDrawPlaceTable, 3, place);
@@ -242,8 +249,8 @@ void draw_command() {
       cmd_clear_flags();
       if (known) {
         const int upper = 2 * (word - 1), lower = upper + 1;
-        if (place != 2) on[upper] = value;
-        if (place != 1) on[lower] = value;
+        if (place != kPlaceBottom) on[upper] = value;
+        if (place != kPlaceTop) on[lower] = value;
       }
     }
   }

@@ -15,6 +15,7 @@ constexpr CheckModuleText kText = {"check#aqui#", "+++illegal or missing paramet
                                    "+++illegal command in aquifer-check++", nullptr, nullptr};
 constexpr const char* kTable = "SUMM POLY LAYE GLOB TEST RETU $";
 enum AquiferWord { kSumm = 1, kPoly, kLaye, kGlob, kTest, kRetu };
+static_assert(cmd_keyword_count(kTable) == kRetu, "the keyword table and its words agree");
 
 struct AquiferCheck {
   int layer = 1;

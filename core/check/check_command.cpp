@@ -40,6 +40,9 @@ enum CheckWord : int {
   kVden, kRetu, kVare, kStri,
   kDens, kFwhe, kSdat, kMres, kTim, kTste, kSdis,
 };
+static_assert(cmd_keyword_count(kTable1) == kTable2Offset && kTrac == kTable2Offset, "the keyword table and its words agree");
+static_assert(kTable2Offset + cmd_keyword_count(kTable2) == kTable3Offset && kStri == kTable3Offset, "the keyword table and its words agree");
+static_assert(kTable3Offset + cmd_keyword_count(kTable3) == kSdis, "the keyword table and its words agree");
 
 // NDIS halves its intervals at most this many times: 2^20 evaluations of
 // the discharge already take long on a large model, and a larger count

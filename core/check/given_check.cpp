@@ -4,6 +4,7 @@
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
+#include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
@@ -14,6 +15,7 @@ constexpr CheckModuleText kText = {"check#given#", "+++ILLEGAL OR MISSING PARAME
                                    "+++ILLEGAL COMMAND IN GIVEN CHECK+++", nullptr, nullptr};
 constexpr const char* kTable = "SUMM POND UNIF RAIN RETU $";
 enum GivenWord { kSumm = 1, kPond, kUnif, kRain, kRetu };
+static_assert(cmd_keyword_count(kTable) == kRetu, "the keyword table and its words agree");
 
 struct GivenCheck {
   int layer = 1;  // shown in the banner only

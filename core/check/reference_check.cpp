@@ -5,6 +5,7 @@
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
+#include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
@@ -16,6 +17,7 @@ constexpr CheckModuleText kText = {
     "+++ILLEGAL COMMAND IN REFERENCE CHECK+++", nullptr, nullptr};
 constexpr const char* kTable = "CONT CONS RETU $";
 enum ReferenceWord { kCont = 1, kCons, kRetu };
+static_assert(cmd_keyword_count(kTable) == kRetu, "the keyword table and its words agree");
 
 void banner() {
   msg_put(1, "\\\\\\  Module=CHECK               Level=2    Routine=REFERENCE CHECK   ///");

@@ -73,6 +73,25 @@ std::string_view cmd_token(int i);
 // result 2 and the illegal flag.  Missing token: result 1 and either the
 // no_command flag (an empty line) or missing and illegal.
 void cmd_match_keyword(const char* table, int n, int& result);
+// The number of words of a keyword table (those before its first "$").
+// Each module checks at compile time that its table and the enum of its
+// word numbers agree: a word added to one and not the other would shift
+// every word after it onto the wrong action.
+constexpr int cmd_keyword_count(std::string_view table) {
+  int words = 0;
+  bool in_word = false;
+  for (const char c : table) {
+    if (c == '$') break;
+    if (c == ' ') {
+      in_word = false;
+    } else if (!in_word) {
+      in_word = true;
+      ++words;
+    }
+  }
+  return words;
+}
+static_assert(cmd_keyword_count("ON OFF $") == 2 && cmd_keyword_count("ON OFF $CHEC $") == 2);
 // As cmd_match_keyword with words compared only at equal length (words
 // longer than `width` count as `width`); the table is at most `table_len`
 // characters long.  No abbreviation.

@@ -2,6 +2,7 @@
 // menu does.  Most commands hand over to the module that owns them; the
 // solve sequences, the time commands, COIN, TITL and the stop commands are
 // carried out here.
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "plot/plot.h"
+#include "solve/record_layer.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
 #include "varel/varel.h"
@@ -39,6 +41,7 @@ enum Command : int {
   kVare, kStri, kResu, kLogs,
   kVden, kUsa, kTime, kTste, kNste, kTsol, kTsav, kFitw, kSd, kDump,
 };
+static_assert(kDump == kMainCommandCount, "one command per word of the main menu's tables");
 
 // State of the command set for the whole run.
 struct CommandSetState {
@@ -228,6 +231,8 @@ void cmd_end_run() {
 }
 
 bool cmd_perform(int index, CoreWork& work, bool& again) {
+  // The look-up hands on only the index of a word it found.
+  assert(index >= 1 && index <= kMainCommandCount);
   CmdFlags& f = cmd_flags();
   const int cap = cmd_grid_capacity();
   switch (index) {
@@ -236,7 +241,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     case kHelp: help_file("TvMnIn.hlp"); break;
     case kWell: well_input(); break;
     case kArel: arel_input(); break;
-    case kSave: io_command(work.swork, cap, 41); break;
+    case kSave: io_command(work.swork, cap, kIoWrite); break;
     case kWind: plot_window_input(); break;
     case kGrid: grid_input(work.swork, g_set.grid_cell, cap, field_grid_functions()); break;
     case kPlot:
@@ -245,7 +250,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
       plot_contours_draw(work.swork, work.iwork);
       plot_defaults_reset();
       break;
-    case kRead: io_command(work.swork, cap, 73); break;
+    case kRead: io_command(work.swork, cap, kIoRead); break;
     case kSolv: solve_sequence(work, true, true); break;
     case kView: plot_view_input(); break;
     case kLayo:

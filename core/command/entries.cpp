@@ -7,6 +7,7 @@
 #include "command/units.h"
 #include "density/density.h"
 #include "plot/plot.h"
+#include "solve/record_layer.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
 #include "varel/varel.h"
@@ -59,13 +60,13 @@ void grid_default_read() {
   cmd_put_file_name(kDefaultGridFile);
   file_add_prefix(kPrefixSave);
   if (!unit_file_exists(cmd_file_name().view())) return;
-  default_grid_transfer(73);
+  default_grid_transfer(kIoRead);
 }
 
 void grid_default_write() {
   DRAWIN();
   plot_defaults_reset();
-  default_grid_transfer(41);
+  default_grid_transfer(kIoWrite);
   plot_cleared_set(true);
 }
 
@@ -76,7 +77,7 @@ void grid_default_write_computed() {
   }
   plot_window_apply();
   grid_compute(core_work().swork, kQuantityDefault, cmd_grid_capacity());
-  default_grid_transfer(41);
+  default_grid_transfer(kIoWrite);
   plot_cleared_set(true);
 }
 

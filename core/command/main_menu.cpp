@@ -30,6 +30,11 @@ constexpr const char* kMainTables[4] = {
     "VDEN USA TIME TSTE NSTE TSOL TSAV FITW SD DUMP $",
 };
 constexpr int kMainOffsets[4] = {0, 18, 36, 54};
+static_assert(cmd_keyword_count(kMainTables[0]) == kMainOffsets[1] &&
+                  kMainOffsets[1] + cmd_keyword_count(kMainTables[1]) == kMainOffsets[2] &&
+                  kMainOffsets[2] + cmd_keyword_count(kMainTables[2]) == kMainOffsets[3] &&
+                  kMainOffsets[3] + cmd_keyword_count(kMainTables[3]) == kMainCommandCount,
+              "each table's words follow the offset of the table before");
 
 struct MainMenuState {
   int grid_capacity = 0;

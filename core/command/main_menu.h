@@ -13,6 +13,9 @@
 #include <complex>
 #include <cstdint>
 
+// The commands of the main menu, numbered 1..64 over its four tables.
+inline constexpr int kMainCommandCount = 64;
+
 // Capacities fixed by the main program.
 inline constexpr int kMaxEquations = 2500;
 inline constexpr int kMatrixSide = 1251;      // 1251^2 <= the double work array

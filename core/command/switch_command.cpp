@@ -22,7 +22,12 @@ constexpr const char* kSecondTable = "ECHO INPU OUTP READ SAVE HELP $";
 constexpr const char* kSwitchTable = "ON OFF APP $";
 
 enum Word { kInpu = 1, kMess, kErro, kOutp, kHelp, kLu, kLog, kEnd, kPref, kY, kCall, kBack, kOver, kRetu };
+static_assert(cmd_keyword_count(kMainTable) == kRetu, "the keyword table and its words agree");
 enum OnOff { kOn = 1, kOff = 2, kApp = 3 };
+// ECHO, then one word per prefix kind (INPU..HELP are kinds 1..5).
+enum SecondWord { kEcho = 1 };
+static_assert(cmd_keyword_count(kSecondTable) == kEcho + kPrefixHelp, "the keyword table and its words agree");
+static_assert(cmd_keyword_count(kSwitchTable) == kApp, "the keyword table and its words agree");
 
 // What an action asks of the sub-command loop.
 enum class Next { pass, leave };
@@ -276,22 +281,23 @@ void echo_command(int word, Request& r) {
     entry = remembered;
 }
 
-// LOG ON starts "log.txt" (or the named file) afresh; LOG APP logs to it
-// after what it already holds; LOG OFF releases the log.
+// LOG ON starts "log.txt" (or the named file) afresh; LOG OFF releases the
+// log.  LOG APP leaves the switch as it is: while logging is off it
+// releases the log as LOG OFF does, while it is on the log goes on after
+// what it already holds.
 void log_command(Request& r) {
   int& entry = unit_table(kUtLog);
-  if (r.log_word == kOff) {
+  if (r.log_word == kOff || (r.log_word == kApp && !unit_table_flag(kUtLogOn))) {
     unit_table_set_flag(kUtLogOn, false);
     release_unit(kChanLog, entry);
     return;
   }
-  const bool append = r.log_word == kApp;
-  const bool was_on = unit_table_flag(kUtLogOn);
+  const bool append = r.log_word == kApp;  // only while logging is on
   const int remembered = entry;
   unit_table_set_flag(kUtLogOn, false);
   switch_take_unit(r.chosen, r.old_unit, r.new_unit, entry);
   if (!cmd_token_exists(3)) {
-    if (append && was_on && unit_is_open(entry)) {
+    if (append && unit_is_open(entry)) {
       unit_table_set_flag(kUtLogOn, true);  // already logging: go on writing there
       return;
     }
@@ -332,11 +338,11 @@ void prefix_command() {
   }
   int kind = 0;
   cmd_match_keyword(kSecondTable, 2, kind);
-  if (cmd_flags().missing || cmd_flags().illegal || kind == 1) {
+  if (cmd_flags().missing || cmd_flags().illegal || kind == kEcho) {
     cmd_flags().missing = true;
     return;
   }
-  kind -= 1;  // INPU..HELP are kinds 1..5
+  kind -= kEcho;
   if (!cmd_token_exists(3)) {
     file_set_prefix(kind, "");
     return;

@@ -24,6 +24,10 @@ namespace {
 constexpr const char* kCurviTable =
     "LAYE DRAW HELP COMM RETU STRI DOF OVER RESE SBFA SBTR LEAK IMPE CRAC DRAI QDRA HEAD GIVE LDIS RESI MRES $";
 enum CurviWord { kLaye = 1, kDraw, kHelp, kComm, kRetu, kStri, kDof, kOver, kRese, kSbfa, kSbtr, kFirstKind };
+// The words from LEAK on start strings of the kinds in their order (CurviKind).
+static_assert(cmd_keyword_count(kCurviTable) == kFirstKind - 1 + kCurviKinds &&
+                  kCurviMultiResistance == kCurviKinds,
+              "the keyword table and its words agree");
 
 constexpr const char* kFileError = "+++ERROR IN CURVILINEAR ELEMENT INPUT FILE; INPUT IGNORED+++";
 

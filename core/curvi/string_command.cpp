@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kStringTable = "INPU STOL COMM OPEN CLOS DRAW RESE HELP RETU $";
 enum StringWord { kInpu = 1, kStol, kComm, kOpen, kClos, kDraw, kRese, kHelp, kRetu };
+static_assert(cmd_keyword_count(kStringTable) == kRetu, "the keyword table and its words agree");
 
 constexpr const char* kInputError = "+++ERROR IN STRING INPUT FILE;  INPUT IGNORED+++";
 

@@ -34,6 +34,8 @@ enum Keyword : int {
   kTime, kConv, kCvpl,
   kSusp, kDble, kWrit, kCubi, kLine, kSolv, kFarc,
 };
+static_assert(cmd_keyword_count(kTable1) == kTable1Words && kCvpl == kTable1Words, "the keyword table and its words agree");
+static_assert(kTable1Words + cmd_keyword_count(kTable2) == kFarc, "the keyword table and its words agree");
 
 constexpr const char* kMissing = "+++ ILLEGAL OR MISSING PARAMETERS IN VARDENS +++";
 constexpr const char* kIllegal = "+++ ILLEGAL COMMAND IN VARDENS +++";

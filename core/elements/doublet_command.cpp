@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kDoubletTable = "ORDE OVER LAYE ELEM HELP TOLE FAR TERM MINT CONT RETU RESE $";
 enum DoubletWord { kOrde = 1, kOver, kLaye, kElem, kHelp, kTole, kFar, kTerm, kMint, kCont, kRetu, kRese };
+static_assert(cmd_keyword_count(kDoubletTable) == kRese, "the keyword table and its words agree");
 
 constexpr int kDefaultOrder = 6;
 constexpr int kDefaultOverspec = 4;

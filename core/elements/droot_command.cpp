@@ -21,6 +21,7 @@ constexpr const char* kDrootTable = "CRAC CANA LEAK DRAI IMPE HELP RAD TOL POLE 
 enum DrootWord {
   kCrac = 1, kCana, kLeak, kDrai, kImpe, kHelp, kRad, kTol, kPole, kCont, kDelt, kPdraw, kRetu, kRese, kComm, kLaye
 };
+static_assert(cmd_keyword_count(kDrootTable) == kLaye, "the keyword table and its words agree");
 
 // The settings of the module, kept between visits (the reset of the tables
 // leaves them).

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kGivenTable = "POND UNIF RAIN HELP LAYE RETU RESE $";
 enum GivenWord { kPond = 1, kUnif, kRain, kHelp, kLaye, kRetu, kRese };
+static_assert(cmd_keyword_count(kGivenTable) == kRese, "the keyword table and its words agree");
 
 struct GivenModule {
   int layer = 1;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kLinesinkTable = "GIVE HEAD RESI MRES HELP FCHA COMM RETU RESE LAYE SBFA $";
 enum LinesinkWord { kGive = 1, kHead, kResi, kMres, kHelp, kFcha, kComm, kRetu, kRese, kLaye, kSbfa };
+static_assert(cmd_keyword_count(kLinesinkTable) == kSbfa, "the keyword table and its words agree");
 
 struct LinesinkModule {
   int layer = 1;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kWellTable = "GIVE HEAD HELP FACT LAYE COMM RETU SBFA RESE MULT DRAW TWEL SYIE $";
 enum WellWord { kGive = 1, kHead, kHelp, kFact, kLaye, kComm, kRetu, kSbfa, kRese, kMult, kDraw, kTwel, kSyie };
+static_assert(cmd_keyword_count(kWellTable) == kSyie, "the keyword table and its words agree");
 
 struct WellModule {
   int layer = 1;

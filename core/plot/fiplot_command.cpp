@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kTable = "RECO HELP RETU $";
 enum Keyword : int { kReco = 1, kHelp, kRetu };
+static_assert(cmd_keyword_count(kTable) == kRetu, "the keyword table and its words agree");
 
 // Header: 13 words of the grid block, plot block words 1..5 (offsets,
 // viewport, view size) and 9..12 (the device extents and two reserved

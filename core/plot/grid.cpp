@@ -194,6 +194,10 @@ void grid_evaluate_pass(float* values, int leading, GridPointFunction evaluator)
   const int nx = grid_nx(), ny = grid_ny();
   const float* gx = grid_x_table();
   const float* gy = grid_y_table();
+  // The pass numbers its columns from 0 on a line of its own, whatever
+  // display ran before it: the solver's elimination and the superblock
+  // set-up leave their counts standing when they end.
+  msg_progress_reset();
   par_for(
       nx,
       [&](int64_t column) {

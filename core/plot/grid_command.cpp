@@ -21,12 +21,16 @@ constexpr const char* kTable1 = "TITL HEAD POTE PSI SURF BOTT WIND GRID HELP WRI
 constexpr const char* kTable2 = "MHEA ERHE SXDI SYDI SZDI MRES MFHE AWRI RETU $";
 constexpr int kTable1Words = 19;
 constexpr const char* kFileTable = "LAYO GRID RETU $";
+enum FileWord : int { kFileLayo = 1, kFileGrid, kFileRetu };
+static_assert(cmd_keyword_count(kFileTable) == kFileRetu, "the keyword table and its words agree");
 
 enum Keyword : int {
   kTitl = 1, kHead, kPote, kPsi, kSurf, kBott, kWind, kGrid, kHelp, kWrit, kSwri, kLeak, kRres, kLres,
   kFhea, kDens, kFwhe, kElev, kErle,
   kMhea, kErhe, kSxdi, kSydi, kSzdi, kMres, kMfhe, kAwri, kRetu,
 };
+static_assert(cmd_keyword_count(kTable1) == kTable1Words && kErle == kTable1Words, "the keyword table and its words agree");
+static_assert(kTable1Words + cmd_keyword_count(kTable2) == kRetu, "the keyword table and its words agree");
 
 // The quantity each quantity keyword selects.
 int quantity_of(int keyword) {
@@ -198,16 +202,16 @@ void file_level(GridModule& m, bool surfer) {
       continue;
     }
     bool unit_free = true;
-    if (word == 1 && surfer) {
+    if (word == kFileLayo && surfer) {
       unit_free = write_text_file([&](int unit) { grid_layout_lines(layer, unit); });
-    } else if (word == 2) {
+    } else if (word == kFileGrid) {
       unit_free = write_text_file([&](int unit) {
         if (surfer)
           grid_surfer_write(m.values, m.leading, unit);
         else
           grid_esri_write(m.values, m.leading, unit);
       });
-    } else if (word == 3) {
+    } else if (word == kFileRetu) {
       return;
     }
     if (!unit_free) return;

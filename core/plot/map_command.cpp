@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kTable = "CURV POIN HELP SWIT SAVE READ PLOT WIND MAPW RETU RESE MAXI $";
 enum Keyword : int { kCurv = 1, kPoin, kHelp, kSwit, kSave, kRead, kPlot, kWind, kMapw, kRetu, kRese, kMaxi };
+static_assert(cmd_keyword_count(kTable) == kMaxi, "the keyword table and its words agree");
 
 constexpr const char* kMissing = "+++ILLEGAL OR MISSING PARAMETERS IN MAP+++";
 constexpr const char* kIllegal = "+++ILLEGAL COMMAND IN MAP+++";

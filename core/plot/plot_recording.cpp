@@ -9,11 +9,9 @@
 #include "plot/plot.h"
 #include "plot/plot_blocks.h"
 #include "plot/plot_device.h"
+#include "solve/record_layer.h"
 
 namespace {
-
-constexpr int kWrite = 41;
-constexpr int kRead = 73;
 
 struct PlotRecording {
   bool recording = false;
@@ -27,7 +25,7 @@ struct PlotRecording {
 
 void append(int32_t* words, int count) {
   if (!g_rec.recording) return;
-  plot_rec_xfer32_array(words, count, g_rec.unit, kWrite, g_rec.status);
+  plot_rec_xfer32_array(words, count, g_rec.unit, kIoWrite, g_rec.status);
   if (g_rec.status == 0) return;
   int release = 0;
   file_temp_unit_release(g_rec.unit, 1, release);
@@ -41,8 +39,8 @@ void append(int32_t* words, int count) {
 
 void fiplot_recording_start(int unit) {
   g_rec.unit = unit;
-  g_rec.mode = kWrite;
-  plot_rec_begin(kWrite, unit, g_rec.status);
+  g_rec.mode = kIoWrite;
+  plot_rec_begin(kIoWrite, unit, g_rec.status);
   g_rec.recording = g_rec.status == 0;
 }
 
@@ -50,7 +48,7 @@ bool fiplot_recording_on() { return g_rec.recording; }
 int fiplot_recording_unit() { return g_rec.unit; }
 
 int fiplot_recording_stop() {
-  if (g_rec.recording) plot_rec_end(kWrite, g_rec.unit, g_rec.status);
+  if (g_rec.recording) plot_rec_end(kIoWrite, g_rec.unit, g_rec.status);
   g_rec.recording = false;
   return g_rec.status;
 }
@@ -71,21 +69,21 @@ void fiplot_record_code_pair(int32_t code, int32_t a, int32_t b) {
 void plot_rec_begin(int mode, int unit, int& status) {
   g_rec.position = 0;
   status = 0;
-  if (mode == kRead) status = unit_read_record(unit, g_rec.buffer, sizeof g_rec.buffer);
+  if (mode == kIoRead) status = unit_read_record(unit, g_rec.buffer, sizeof g_rec.buffer);
 }
 
 // A full buffer is written only when the next word arrives, so that the
 // last record can be completed by plot_rec_end.
 void plot_rec_xfer16(uint16_t& item, int unit, int mode, int& status) {
   if (status != 0) return;
-  if (mode == kWrite) {
+  if (mode == kIoWrite) {
     if (g_rec.position == kPlotRecWords) {
       status = unit_write_record(unit, g_rec.buffer, sizeof g_rec.buffer);
       g_rec.position = 0;
       if (status != 0) return;
     }
     g_rec.buffer[g_rec.position++] = item;
-  } else if (mode == kRead) {
+  } else if (mode == kIoRead) {
     if (g_rec.position == kPlotRecWords) {
       std::memset(g_rec.buffer, 0, sizeof g_rec.buffer);
       status = unit_read_record(unit, g_rec.buffer, sizeof g_rec.buffer);
@@ -104,7 +102,7 @@ void plot_rec_xfer32(int32_t& item, int unit, int mode, int& status) {
   uint16_t halves[2];
   std::memcpy(halves, &item, sizeof halves);
   plot_rec_xfer16_array(halves, 2, unit, mode, status);
-  if (mode == kRead && status == 0) std::memcpy(&item, halves, sizeof halves);
+  if (mode == kIoRead && status == 0) std::memcpy(&item, halves, sizeof halves);
 }
 
 void plot_rec_xfer32_array(int32_t* items, int count, int unit, int mode, int& status) {
@@ -112,7 +110,7 @@ void plot_rec_xfer32_array(int32_t* items, int count, int unit, int mode, int& s
 }
 
 void plot_rec_end(int mode, int unit, int& status) {
-  if (mode != kWrite || status != 0 || g_rec.position == 0) return;
+  if (mode != kIoWrite || status != 0 || g_rec.position == 0) return;
   for (int i = g_rec.position; i < kPlotRecWords; ++i) g_rec.buffer[i] = 0;
   status = unit_write_record(unit, g_rec.buffer, sizeof g_rec.buffer);
   g_rec.position = 0;
@@ -120,11 +118,11 @@ void plot_rec_end(int mode, int unit, int& status) {
 
 int fiplot_recording_begin(int unit, int32_t* header, int count) {
   g_rec.unit = unit;
-  g_rec.mode = kWrite;
+  g_rec.mode = kIoWrite;
   g_rec.file_open = true;
   g_rec.recording = false;
-  plot_rec_begin(kWrite, unit, g_rec.status);
-  plot_rec_xfer32_array(header, count, unit, kWrite, g_rec.status);
+  plot_rec_begin(kIoWrite, unit, g_rec.status);
+  plot_rec_xfer32_array(header, count, unit, kIoWrite, g_rec.status);
   g_rec.recording = g_rec.status == 0;
   return g_rec.status;
 }
@@ -133,8 +131,8 @@ void fiplot_recording_end() {
   g_rec.recording = false;
   if (!g_rec.file_open) return;
   int32_t end = kPlotEndCode;
-  plot_rec_xfer32_array(&end, 1, g_rec.unit, kWrite, g_rec.status);
-  plot_rec_end(kWrite, g_rec.unit, g_rec.status);
+  plot_rec_xfer32_array(&end, 1, g_rec.unit, kIoWrite, g_rec.status);
+  plot_rec_end(kIoWrite, g_rec.unit, g_rec.status);
   int release = 0;
   file_temp_unit_release(g_rec.unit, 1, release);
   if (release == -1) unit_close(g_rec.unit);
@@ -146,8 +144,8 @@ bool fiplot_file_open() { return g_rec.file_open; }
 int fiplot_play(int unit, int32_t* header, void (*observer)(int32_t code)) {
   if (g_rec.recording || g_rec.file_open) return -1;
   int status = 0;
-  plot_rec_begin(kRead, unit, status);
-  plot_rec_xfer32_array(header, kPlotHeaderWords, unit, kRead, status);
+  plot_rec_begin(kIoRead, unit, status);
+  plot_rec_xfer32_array(header, kPlotHeaderWords, unit, kIoRead, status);
   if (status != 0) return -1;
   float window[4];
   std::memcpy(window, header + 4, sizeof window);
@@ -158,10 +156,10 @@ int fiplot_play(int unit, int32_t* header, void (*observer)(int32_t code)) {
   int played = 0;
   while (true) {
     int32_t code = 0;
-    plot_rec_xfer32(code, unit, kRead, status);
+    plot_rec_xfer32(code, unit, kIoRead, status);
     if (status != 0 || code == kPlotEndCode) break;
     int32_t data[4] = {0, 0, 0, 0};
-    if (code == 103) plot_rec_xfer32_array(data, 4, unit, kRead, status);
+    if (code == 103) plot_rec_xfer32_array(data, 4, unit, kIoRead, status);
     if (status != 0) break;
     plot_replay_code(code, data);
     ++played;

@@ -26,6 +26,8 @@ enum Keyword : int {
   kColo = 1, kBw, kPrin, kScre, kSing, kDual, kHelp, kPale, kPmhi, kPmty, kPlot, kPage, kLdty, kLcty, kMeta,
   kLong, kText, kManc, kDriv, kMous, kAuto, kRetu,
 };
+static_assert(cmd_keyword_count(kMainTable) == kMainWords && kMous == kMainWords, "the keyword table and its words agree");
+static_assert(kMainWords + cmd_keyword_count(kLastTable) == kRetu, "the keyword table and its words agree");
 
 constexpr const char* kMissing = "+++ILLEGAL OR MISSING PARAMETERS IN DRAWSET+++";
 constexpr const char* kIllegal = "+++ILLEGAL COMMAND IN DRAWSET+++";

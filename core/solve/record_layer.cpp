@@ -1,6 +1,7 @@
 #include "solve/record_layer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +26,7 @@ void read_record(int unit, int& error) {
 }  // namespace
 
 void io_rec_begin(int mode, int unit, int& error) {
+  assert(mode == kIoRead || mode == kIoWrite);
   if (g_rec.busy) {
     msg_text(kMsgError, "+++BUFFERED IO ATTEMPTED BEFORE COMPLETION OF PREVIOUS I/O; I/O ABORTED+++");
     error = kIoBusy;
@@ -37,6 +39,7 @@ void io_rec_begin(int mode, int unit, int& error) {
 }
 
 void io_rec_end(int mode, int unit, int& error) {
+  assert(mode == kIoRead || mode == kIoWrite);
   g_rec.busy = false;
   if (error != 0 || mode == kIoRead || g_rec.position == 0) return;
   std::memset(g_rec.buffer + g_rec.position, 0, kIoRecordBytes - g_rec.position);
@@ -45,6 +48,7 @@ void io_rec_end(int mode, int unit, int& error) {
 }
 
 void io_rec_transfer(void* items, std::size_t width, int count, int unit, int mode, int& error) {
+  assert(mode == kIoRead || mode == kIoWrite);
   if (count <= 0 || error != 0) return;
   unsigned char* bytes = static_cast<unsigned char*>(items);
   std::size_t left = width * static_cast<std::size_t>(count);
@@ -58,6 +62,7 @@ void io_rec_transfer(void* items, std::size_t width, int count, int unit, int mo
       g_rec.position = 0;
       if (error != 0) return;
     }
+    assert(g_rec.position >= 0 && g_rec.position < kIoRecordBytes);
     const std::size_t chunk = std::min<std::size_t>(left, kIoRecordBytes - g_rec.position);
     if (mode == kIoRead)
       std::memcpy(bytes, g_rec.buffer + g_rec.position, chunk);

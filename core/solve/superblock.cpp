@@ -34,6 +34,12 @@ struct SuperblockState : SblockGrid {
   // expansions of every family were built on it since.
   bool grid_valid = false;
   bool built = false;
+  // The grid was laid out from the present window and columns.  A build
+  // lays it out again only after one of them changed: over the window that
+  // the first lay-out moved to whole boxes, a second one moves the boxes by
+  // the rounding of the first, and the expansions built on them would be
+  // dropped for nothing (SOLV, then RETURN, of the SUPERBLOCK command).
+  bool layout_current = false;
   PointDp coef[kSblockLayers + 1][kAllBoxes + 1][kSblockMaxTerms] = {};
   // One element's coefficients; the far form writes one term more.
   PointDp work[kSblockMaxTerms + 1] = {};
@@ -89,6 +95,7 @@ void empty_grid() {
   g_sb.half_size = 0.5f;
   g_sb.grid_valid = false;
   g_sb.built = false;
+  g_sb.layout_current = false;
 }
 
 // The checks of a grid of `columns` by `rows` against the tables, with the
@@ -307,18 +314,17 @@ void sblock_init() {
   g_sb.built = true;
 }
 
-void sblock_build_grid(int& error) {
+namespace {
+
+// The lay-out of a new grid from the window and the requested columns;
+// false, with the error line, when it has no area or does not fit the
+// tables (the grid is emptied then).
+bool lay_out_grid() {
   SuperblockState& s = g_sb;
-  error = -1;
-  if (s.tolerance < 0.0f) s.tolerance = plot_window_scaled(std::fabs(s.tolerance));
-  if (s.requested_nx <= 0) {
-    msg_text(kMsgError, "+++THE NUMBER OF BOXES MUST BE POSITIVE+++");
-    return;
-  }
   const float width = window_width(), height = window_height();
   if (!(width > 0.0f) || !(height > 0.0f)) {
     negative_area();
-    return;
+    return false;
   }
   const float side = width / static_cast<float>(s.requested_nx);
   // Counted in double first: a thin window can ask for more rows than an
@@ -328,19 +334,35 @@ void sblock_build_grid(int& error) {
   if (rows <= kSblockMaxBoxes && height > static_cast<float>(rows) * side) ++rows;
   if (!grid_fits(s.requested_nx, rows)) {
     empty_grid();
-    return;
+    return false;
   }
   s.nx = s.requested_nx;
   s.ny = rows;
   s.nbox = s.nx * s.ny;
   lay_out_boxes(side);
+  s.grid_valid = true;
+  s.built = false;
+  s.layout_current = true;
+  return true;
+}
+
+}  // namespace
+
+void sblock_build_grid(int& error) {
+  SuperblockState& s = g_sb;
+  error = -1;
+  if (s.tolerance < 0.0f) s.tolerance = plot_window_scaled(std::fabs(s.tolerance));
+  if (s.requested_nx <= 0) {
+    msg_text(kMsgError, "+++THE NUMBER OF BOXES MUST BE POSITIVE+++");
+    return;
+  }
+  const bool same_grid = s.grid_valid && s.layout_current && s.requested_nx == s.nx;
+  if (!same_grid && !lay_out_grid()) return;
   msg_put(1, "THE COORDINATES OF THE UPPER RIGHT CORNER OF THE BOX WINDOW ");
   msg_put(2, "ARE " + fmt_f(s.window[2], 13, 5) + fmt_f(s.window[3], 13, 5));
   msg_write(kMsgOutput, 2);
   error = 0;
   s.on = true;
-  s.grid_valid = true;
-  s.built = false;
 }
 
 void sblock_draw() {
@@ -396,10 +418,12 @@ bool sblock_window_set(float x1, float y1, float x2, float y2) {
     negative_area();
     return false;
   }
-  g_sb.window[0] = x1;
-  g_sb.window[1] = y1;
-  g_sb.window[2] = x2;
-  g_sb.window[3] = y2;
+  float* w = g_sb.window;
+  if (x1 != w[0] || y1 != w[1] || x2 != w[2] || y2 != w[3]) g_sb.layout_current = false;
+  w[0] = x1;
+  w[1] = y1;
+  w[2] = x2;
+  w[3] = y2;
   return true;
 }
 
@@ -468,6 +492,7 @@ bool sblock_grid_set(const SblockGrid& g) {
   static_cast<SblockGrid&>(s) = g;
   s.requested_nx = g.nx;
   s.grid_valid = s.nbox > 0;
+  s.layout_current = s.grid_valid;
   s.on = g.on && s.grid_valid;
   s.built = s.on;
   return true;

@@ -97,9 +97,11 @@ PointSp sblock_discharge_far(int box, int layer, PointSp z);
 void sblock_init();
 // Builds the box grid from the window and the requested columns; on success
 // `error` = 0, the window's upper right corner is moved to whole boxes (and
-// reported), the switch is on and the expansions count as not built.  On a
-// failure `error` = -1 with the error line written; a grid that would pass
-// the tables is emptied.
+// reported) and the switch is on.  A grid laid out anew leaves the
+// expansions not built; a build with the window and columns of the present
+// grid keeps the grid and its expansions as they are.  On a failure
+// `error` = -1 with the error line written; a grid that would pass the
+// tables is emptied.
 void sblock_build_grid(int& error);
 // Draws the grid (while drawing is on) with the layout.
 void sblock_draw();

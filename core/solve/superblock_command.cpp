@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kSblockTable = "BWIN XBOX HELP DRAW TOL TERM SOLV ON OFF RETU $";
 enum SblockWord { kBwin = 1, kXbox, kHelp, kDraw, kTol, kTerm, kSolv, kOn, kOff, kRetu };
+static_assert(cmd_keyword_count(kSblockTable) == kRetu, "the keyword table and its words agree");
 constexpr const char* kWindowTable = "WIND $";
 
 // Kept for the life of the process.

@@ -30,6 +30,7 @@ enum SectionWord {
   kWind = 1, kVfac, kPlot, kComp, kSect, kBaseCurve, kHead, kPote, kPsi, kSurf, kHelp, kView, kPage, kLowb, kLaye,
   kTop, kLeak, kLkup, kRetu,
 };
+static_assert(cmd_keyword_count(kSectionTable) == kRetu, "the keyword table and its words agree");
 // The points of a section computed for PLOT before any COMP.
 constexpr int kPlotPoints = 500;
 

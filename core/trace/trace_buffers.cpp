@@ -6,6 +6,7 @@
 // their counts always agree: a multi-aquifer well gives one entry per
 // layer (its entries in the well table), a property polygon one entry per
 // side.
+#include <cassert>
 #include <cmath>
 
 #include "aquifer/aquifer.h"
@@ -94,6 +95,7 @@ int droot_trace_kind(int kind) {
 
 void put_line(LineBuffer& b, PointSp z1, PointSp z2, int kind, int layer, float width, float porosity) {
   const int n = ++b.count;
+  assert(n <= kTraceLineCapacity);
   b.x1[n] = z1.real();
   b.y1[n] = z1.imag();
   b.x2[n] = z2.real();
@@ -112,6 +114,7 @@ void fill_points(PointBuffer& b) {
   b.count = 0;
   for_each_well([&b](int layer, int k) {
     const int n = ++b.count;
+    assert(n <= kTracePointCapacity);
     const PointSp z = well_z(k);
     b.x[n] = z.real();
     b.y[n] = z.imag();
@@ -172,8 +175,8 @@ int TRFILL() {
   // holds.
   int wells = 0;
   for_each_well([&wells](int, int) { ++wells; });
-  if (wells > kTracePointCapacity || trace_count_line_elements() > kTraceLineCapacity ||
-      trace_count_curvi_elements() > kTraceCurviCapacity)
+  const int lines = trace_count_line_elements();
+  if (wells > kTracePointCapacity || lines > kTraceLineCapacity || trace_count_curvi_elements() > kTraceCurviCapacity)
     return 1;
   TraceBuffers& b = buffers();
   fill_points(b.points);
@@ -181,6 +184,8 @@ int TRFILL() {
   fill_linesinks(b.lines);
   fill_droots(b.lines);
   fill_zone_edges(b.lines);
+  // The counts walk the lists that the fills walk: they agree.
+  assert(b.points.count == wells && b.lines.count == lines);
   int n = 1;
   if (!curvi_trace_elements(n, b.curvi.element, kTraceCurviCapacity + 1)) n = 1;
   b.curvi.count = n - 1;

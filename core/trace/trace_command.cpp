@@ -35,6 +35,8 @@ enum Level1Word {
   kSwit = 1, kHelp, kLayo, kPlot, kPage, kCurs, kTran, kSet, kWind, kRead, kSave, kSsav, kSrea, kPset, kView,
   kTol, kTime, kGrid, kStar, kLaye, kRese, kLkup, kRetu,
 };
+static_assert(cmd_keyword_count(kLevel1Table) == kLaye, "the keyword table and its words agree");
+static_assert(cmd_keyword_count(kLevel1Table) + cmd_keyword_count(kLevel1Table2) == kRetu, "the keyword table and its words agree");
 
 void banner() {
   msg_put(1, "\\\\\\  Module=TRACE; Layer=" + fmt_i(trace_module().layer, 4) + "   Level=1    Routine=INPUT" +

@@ -34,6 +34,8 @@ enum CursorWord {
   kMark = 20, kLkup, kNdis, kEndd, kLkup2, kErle, kErhe, kMhea, kRres, kLres, kCurs, kHelp, kMres, kMfhe, kClea,
   kRetu,
 };
+static_assert(cmd_keyword_count(kCursorTable) == kLeak, "the keyword table and its words agree");
+static_assert(cmd_keyword_count(kCursorTable) + cmd_keyword_count(kCursorTable2) == kRetu, "the keyword table and its words agree");
 constexpr int kSecondTable = 19;
 
 bool needs_no_point(int word) {

@@ -22,8 +22,10 @@ namespace {
 
 constexpr const char* kFactorsTable = "INCR DECR MAXS MINS NEIG HELP WRIT MARK SIZE BACK TERM RETU $";
 enum FactorWord { kIncr = 1, kDecr, kMaxs, kMins, kNeig, kHelp, kWrit, kMark, kSize, kBack, kTerm, kRetu };
+static_assert(cmd_keyword_count(kFactorsTable) == kRetu, "the keyword table and its words agree");
 constexpr const char* kStopTable = "OFF DIST TIME HEAD VELO LOOP $";
 enum StopWord { kOff = 1, kDist, kTime, kHead, kVelo, kLoop };
+static_assert(cmd_keyword_count(kStopTable) == kLoop, "the keyword table and its words agree");
 
 std::string e14(float v) { return fmt_e(v, 14, 6, 1); }
 void message(const std::string& text) { msg_text(kMsgMessage, text); }

@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kSectionInputTable = "WIND VFAC PLOT HELP VIEW LOWB RETU $";
 enum SectionInputWord { kWind = 1, kVfac, kPlot, kHelp, kView, kLowb, kRetu };
+static_assert(cmd_keyword_count(kSectionInputTable) == kRetu, "the keyword table and its words agree");
 
 struct SectionInputState {
   bool recompute = true;

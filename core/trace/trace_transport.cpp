@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* kTransportTable = "RETU HELP LAYE BOUN RETA DECA VALU $";
 enum TransportWord { kRetu = 1, kHelp, kLaye, kBoun, kReta, kDeca, kValu };
+static_assert(cmd_keyword_count(kTransportTable) == kValu, "the keyword table and its words agree");
 
 struct TransportState {
   bool layer_mode = true;

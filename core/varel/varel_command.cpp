@@ -37,9 +37,17 @@ enum Word {
   kPoly, kFar, kTerm, kRoot, kFcte, kCfar, kZmfa, kNode, kDelt, kFzmt, kAppr, kApte, kOver, kExtr, kExac, kPare,
   kPuta, kStor,
 };
-constexpr const char* kIllegalParameters = "+++ILLEGAL OR MISSING PARAMETERS IN VAREL+++";
+static_assert(cmd_keyword_count(kMainTable1) == kSbfa, "the keyword table and its words agree");
+static_assert(cmd_keyword_count(kMainTable1) + cmd_keyword_count(kMainTable2) == kStor, "the keyword table and its words agree");
 constexpr const char* kDrawTable = "GIVE RESI MRES LEAK STOR OFF ON $";
+// The kinds' words are their kinds (VarelKind): 1..4 have a top and a
+// bottom switch each, storage one (the last); OFF and ON follow.
+enum DrawWord { kDrawStorage = int{kVarelStorage}, kDrawOff, kDrawOn };
+static_assert(cmd_keyword_count(kDrawTable) == kDrawOn && 2 * (kDrawStorage - 1) + 1 == kVarelDrawSwitches,
+              "the keyword table and its words agree");
 constexpr const char* kPlaceTable = "TOP BOTT ALL $";
+enum DrawPlace { kPlaceTop = 1, kPlaceBottom, kPlaceAll };
+static_assert(cmd_keyword_count(kPlaceTable) == kPlaceAll, "the keyword table and its words agree");
 
 // The module's state: kept between calls except where marked per call.
 struct VarelModule {
@@ -257,8 +265,8 @@ bool draw_switches() {
     int what = 0;
     cmd_match_keyword(kDrawTable, 2, what);
     if (module_flag_set()) return false;
-    if (what == 6 || what == 7) {
-      for (int i = 0; i < kVarelDrawSwitches; ++i) draw[i] = what == 7;
+    if (what == kDrawOff || what == kDrawOn) {
+      for (int i = 0; i < kVarelDrawSwitches; ++i) draw[i] = what == kDrawOn;
     } else {
       int place = 0;
       cmd_match_keyword(kPlaceTable, 3, place);
@@ -267,13 +275,13 @@ bool draw_switches() {
       const bool on = cmd_get_onoff(onoff, 4);
       const bool given = !module_flag_set();
       cmd_clear_flags();
-      if (what == 5) {
-        if (place == 2 || place == 3) msg_text(kMsgError, "+++STORAGE VARELS ARE ALWAYS ON TOP+++");
-        if (place != 2 && given) draw[8] = on;
+      if (what == kDrawStorage) {
+        if (place != kPlaceTop) msg_text(kMsgError, "+++STORAGE VARELS ARE ALWAYS ON TOP+++");
+        if (place != kPlaceBottom && given) draw[kVarelDrawSwitches - 1] = on;
       } else if (given) {
         const int first = 2 * (what - 1);
-        if (place == 1 || place == 3) draw[first] = on;
-        if (place == 2 || place == 3) draw[first + 1] = on;
+        if (place != kPlaceBottom) draw[first] = on;
+        if (place != kPlaceTop) draw[first + 1] = on;
       }
     }
   }

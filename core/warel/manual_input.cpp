@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kTable = "GIVE R0 POWE BOUN TERM FAR SING LAYE COMM DRAW RETU RESE TOP BOTT LAMB HELP AUTO $";
 enum Word { kGive = 1, kR0, kPowe, kBoun, kTerm, kFar, kSing, kLaye, kComm, kDraw, kRetu, kRese, kTop, kBott, kLamb,
             kHelp, kAuto };
+static_assert(cmd_keyword_count(kTable) == kAuto, "the keyword table and its words agree");
 
 struct ManualState {
   int layer = 1;

@@ -1,5 +1,6 @@
 // Side coefficient store of the well-area elements: seven arrays sized for
 // the current sides, order N and far-field terms M at each allocation.
+#include <cassert>
 #include <new>
 #include <vector>
 
@@ -67,6 +68,14 @@ bool obtain() {
   return true;
 }
 
+// The store's arrays have the lengths that the offsets of the current
+// sides, N and M address.
+bool fits_tables(const SideStore& s) {
+  const WarelTables& t = warel_tables_view();
+  const long long S = t.side_total;
+  return s.allocated && s.len_a == S * (t.terms + 1) && s.len_f == S * t.far_terms && s.len_s == S;
+}
+
 void transfer_arrays(SideStore& s, int unit, int mode, int& error) {
   io_rec_xfer16(s.near_a.data(), static_cast<int>(s.len_a), unit, mode, error);
   io_rec_xfer16(s.near_b.data(), static_cast<int>(s.len_b), unit, mode, error);
@@ -90,11 +99,14 @@ void warel_store_clear(int& status) {
 
 void warel_store_allocate(int& status) { status = obtain() ? 0 : 1; }
 
-bool warel_store_allocated() { return g_store.allocated; }
+bool warel_store_allocated() { return fits_tables(g_store); }
 
 void warel_store_load_side(int g, WarelSideRecord& r) {
   const WarelTables& t = warel_tables_view();
   const SideStore& s = g_store;
+  // The callers sum only over a store that fits the tables, and only over
+  // the sides of the groups.
+  assert(fits_tables(s) && g >= 1 && g <= s.len_s);
   const int na = warel_near_a_offset(g) - 1, nb = warel_near_b_offset(g) - 1, nf = warel_far_offset(g) - 1;
   for (int k = 0; k <= t.terms; ++k) r.a[k] = s.near_a[na + k];
   for (int k = 0; k < t.terms; ++k) r.b[k] = s.near_b[nb + k];
@@ -116,7 +128,7 @@ void warel_store_add_side(int kind, int g, const double* values, int count, int 
     case 3: target = &s.far, start = warel_far_offset(g) - 1, room = t.far_terms; break;
     default: return;
   }
-  if (!s.allocated || g < 1 || g > s.len_s) return;
+  if (!fits_tables(s) || g < 1 || g > s.len_s) return;
   const double sign = top ? 1.0 : -1.0;
   for (int j = 0; j < count && j < room; ++j) {
     PointDp& v = (*target)[start + j];
@@ -129,7 +141,7 @@ void warel_store_add_side(int kind, int g, const double* values, int count, int 
 
 void warel_store_add_ends(int g, bool has_start, double start_value, bool has_end, double end_value, bool top) {
   SideStore& s = g_store;
-  if (!s.allocated || g < 1 || g > s.len_s) return;
+  if (!fits_tables(s) || g < 1 || g > s.len_s) return;
   const double sign = top ? 1.0 : -1.0;
   if (has_start) {
     s.flag_lo[g - 1] = -1;
@@ -153,9 +165,7 @@ void warel_store_transfer(int unit, int mode, int& error) {
   }
   // The reader sizes the arrays from the sides, N and M of the tables: a
   // store of other sizes (or none) is written as zeros of those sizes.
-  const WarelTables& t = warel_tables_view();
-  const long long S = t.side_total;
-  if (s.allocated && s.len_a == S * (t.terms + 1) && s.len_f == S * t.far_terms && s.len_s == S) {
+  if (fits_tables(s)) {
     transfer_arrays(s, unit, mode, error);
     return;
   }

@@ -31,8 +31,13 @@ enum ModuleWord {
   kWell = 1, kR0, kPowe, kPoly, kTerm, kFar, kFter, kLaye, kComm, kDraw, kRetu, kRese, kAppr, kExac, kManu,
   kHelp, kCirc, kOver
 };
+static_assert(cmd_keyword_count(kModuleTable) == kOver, "the keyword table and its words agree");
 constexpr const char* kBoundaryTable = "BOUN POLY RESI HELP RETU $";
 enum BoundaryWord { kBoun = 1, kBPoly, kResi, kBHelp, kBRetu };
+static_assert(cmd_keyword_count(kBoundaryTable) == kBRetu, "the keyword table and its words agree");
+constexpr const char* kDrawTable = "TOP BOTT ON OFF $";
+enum DrawWord { kDrawTop = 1, kDrawBottom, kDrawOn, kDrawOff };
+static_assert(cmd_keyword_count(kDrawTable) == kDrawOff, "the keyword table and its words agree");
 
 constexpr int kMaxPolygonSides = 2000;
 constexpr const char* kParameters = "+++ILLEGAL OR MISSING PARAMETERS IN WAREL+++";
@@ -117,23 +122,23 @@ void draw_command() {
   WarelTables& t = warel_tables();
   if (cmd_token_exists(2)) {
     int word = 0;
-    cmd_match_keyword("TOP BOTT ON OFF $", 2, word);
+    cmd_match_keyword(kDrawTable, 2, word);
     if (module_parameter_failed()) return;
     int onoff = 0;
     switch (word) {
-      case 1: {
+      case kDrawTop: {
         const bool on = cmd_get_onoff(onoff, 3);
         if (module_parameter_failed()) return;
         t.draw_top = on;
         break;
       }
-      case 2: {
+      case kDrawBottom: {
         const bool on = cmd_get_onoff(onoff, 3);
         if (module_parameter_failed()) return;
         t.draw_bottom = on;
         break;
       }
-      case 3: t.draw_top = t.draw_bottom = true; break;
+      case kDrawOn: t.draw_top = t.draw_bottom = true; break;
       default: t.draw_top = t.draw_bottom = false; break;
     }
   }

@@ -102,8 +102,12 @@ void warel_store_clear(int& status);
 // failure: the two-line storage message, a non-zero status, the store
 // released.
 void warel_store_allocate(int& status);
+// The store is allocated and sized for the current sides, N and M.  A TERM
+// or FTER given since the last set-up leaves it sized for the old orders
+// until the next set-up: it then adds nothing to the field.
 bool warel_store_allocated();
-// Side g's record (the store must hold side g).
+// Side g's record (the store must be allocated for the current tables and
+// hold side g).
 void warel_store_load_side(int g, WarelSideRecord& record);
 // Kinds 1..3: adds (top) or subtracts `count` values into the real
 // (part 1) or imaginary part of side g's A, B or F coefficients.

@@ -66,7 +66,9 @@ TEST_F(Dilogarithm, KnownValuesToTheTruncation) {
   const PointDp half = num_dilog(PointDp(0.5, 0.0), p);
   EXPECT_LT(std::abs(half - to_dp(partial_sum(PointDp(0.5, 0.0), 9))), 1e-16);
   const double tail = std::real(partial_sum(PointDp(0.5, 0.0), 200) - partial_sum(PointDp(0.5, 0.0), 9));
-  EXPECT_NEAR(half.real(), exact - tail, 1e-16);
+  // exact and the tail carry their own roundings: a few units of the last
+  // place (1.1e-16 here), whichever compiler folded the constants.
+  EXPECT_NEAR(half.real(), exact - tail, 4e-16);
   EXPECT_NEAR(num_dilog(PointDp(0.5, 0.0), 9990).real(), exact, 1e-15);
 
   // 0: the reflection branch leaves pi^2/6 - sum_{j=1..p+9} 1/j^2.

@@ -194,7 +194,7 @@ TEST(RowwiseSolver, AgreesWithPartialPivotEliminationOnSampledSizes) {
 
 // The largest systems take seconds of arithmetic: only in optimised builds.
 TEST(RowwiseSolver, AgreesWithPartialPivotEliminationOnLargeSystems) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
   GTEST_SKIP() << "large systems run in the optimised build";
 #else
   {

@@ -5,6 +5,7 @@
 
 #include "command/units.h"
 #include "plot/plot_recording.h"
+#include "solve/record_layer.h"
 #include "plot_fixture.h"
 
 namespace {
@@ -48,17 +49,17 @@ TEST_F(PlotRecording, AFullRecordIsWrittenOnlyWhenTheNextWordArrives) {
 TEST_F(PlotRecording, TheLayerReadsBackWhatItWrote) {
   ASSERT_EQ(unit_open(kUnit, "rw.plt", UnitForm::unformatted, UnitStatus::replace), 0);
   int status = 0;
-  plot_rec_begin(41, kUnit, status);
+  plot_rec_begin(kIoWrite, kUnit, status);
   std::vector<int32_t> out(300);
   for (int i = 0; i < 300; ++i) out[i] = i * 7 - 1000;
-  plot_rec_xfer32_array(out.data(), 300, kUnit, 41, status);
-  plot_rec_end(41, kUnit, status);
+  plot_rec_xfer32_array(out.data(), 300, kUnit, kIoWrite, status);
+  plot_rec_end(kIoWrite, kUnit, status);
   ASSERT_EQ(status, 0);
   unit_close(kUnit);
   ASSERT_EQ(unit_open(kUnit, "rw.plt", UnitForm::unformatted, UnitStatus::old_file), 0);
-  plot_rec_begin(73, kUnit, status);
+  plot_rec_begin(kIoRead, kUnit, status);
   std::vector<int32_t> in(300);
-  plot_rec_xfer32_array(in.data(), 300, kUnit, 73, status);
+  plot_rec_xfer32_array(in.data(), 300, kUnit, kIoRead, status);
   unit_close(kUnit);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(in, out);

@@ -336,6 +336,37 @@ TEST_F(Superblock, TheFieldFunctionsUseTheBoxesOnlyWhileTheExpansionsAreComplete
   EXPECT_EQ(sblock_box_count(), 0);
 }
 
+// RETURN builds the grid again; over the window and columns of the present
+// grid that is the grid SOLV built its expansions on, and they stay in use.
+// A window that does not divide into whole boxes shows it: the first build
+// moves its upper right corner, and a second lay-out over the moved window
+// would shift the boxes by the rounding of the first.
+TEST_F(Superblock, ReturnKeepsTheExpansionsThatSolveBuiltOnTheSameGrid) {
+  add_given_well(3.3, 2.2, 100.0);
+  core_run("SUPE\nBWIN 0.1 0.2 3.7 2.9\nXBOX 3\nSOLV\nRETU\n");
+  ASSERT_TRUE(sblock_get_on());
+  EXPECT_TRUE(sblock_in_use());
+  float x1, y1, x2, y2;
+  sblock_window_get(x1, y1, x2, y2);
+  const float corner[2] = {x2, y2};
+  core_run("SUPE\nRETU\n");
+  EXPECT_TRUE(sblock_in_use());
+  sblock_window_get(x1, y1, x2, y2);
+  EXPECT_EQ(x2, corner[0]);
+  EXPECT_EQ(y2, corner[1]);
+  // Other columns or another window: a new grid, whose expansions the next
+  // solve (or SOLV here, or BOXS) builds.
+  core_run("SUPE\nXBOX 4\nRETU\n");
+  EXPECT_TRUE(sblock_get_on());
+  EXPECT_FALSE(sblock_in_use());
+  core_run("SUPE\nSOLV\nRETU\n");
+  EXPECT_TRUE(sblock_in_use());
+  core_run("SUPE\nBWIN 0 0 8 8\nRETU\n");
+  EXPECT_TRUE(sblock_get_on());
+  EXPECT_FALSE(sblock_in_use());
+  EXPECT_EQ(sblock_columns(), 4);
+}
+
 TEST_F(Superblock, InitializationReportsEveryLayer) {
   aquifer_check_layer(2);
   build_grid(0, 0, 10, 7, 4);

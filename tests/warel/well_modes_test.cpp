@@ -14,8 +14,6 @@ extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double*
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 // The stack's matrix, built here from its definition (row i: the
 // leakage of aquifer i in terms of the discharge potentials).
 std::vector<double> stack_matrix(int n, bool closed, const double* T, const double* c) {
