@@ -5,10 +5,37 @@
 #include <sstream>
 
 #include "bridge/core_entry.h"
+#include "command/messages.h"
+#include "command/units.h"
 
 namespace {
 constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
+
+// The next line of the input without its line end and trailing blanks, as
+// the core's own line reader reads a file: a line's worth is kept and the
+// rest passed over (`cut` set), and an input whose line does not end
+// within kUnitTextDiscard characters has ended (a device without end).
+bool read_input_line(std::istream& in, std::string& line, bool& cut) {
+  line.clear();
+  cut = false;
+  std::size_t length = 0;
+  int c = 0;
+  bool any = false;
+  while ((c = in.get()) != std::char_traits<char>::eof()) {
+    any = true;
+    if (c == '\n') break;
+    if (++length > kUnitTextDiscard) return false;
+    if (length <= kUnitTextMax + 1) line.push_back(static_cast<char>(c));
+  }
+  if (!any) return false;
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  if (line.size() > kUnitTextMax) {
+    line.resize(kUnitTextMax);
+    cut = true;
+  }
+  return true;
 }
+}  // namespace
 
 HeadlessConsole& headless_console() {
   static HeadlessConsole console;
@@ -72,8 +99,9 @@ std::string HeadlessConsole::read_line_for_core() {
   }
   // The user's next line; a running command file never waits for one.
   std::string line;
-  if (!running_file_ && input_ && !input_ended_ && std::getline(*input_, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  bool cut = false;
+  if (!running_file_ && input_ && !input_ended_ && read_input_line(*input_, line, cut)) {
+    if (cut) write(kMsgLineCut);
     return line;
   }
   if (!running_file_) {
@@ -159,8 +187,8 @@ bool HeadlessConsole::tool_has_point() {
   if (!pending_.empty()) {
     line = pending_.front();
     pending_.erase(pending_.begin());
-  } else if (input_ && !input_ended_ && std::getline(*input_, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  } else if (bool cut = false; input_ && !input_ended_ && read_input_line(*input_, line, cut)) {
+    if (cut) write(kMsgLineCut);
   } else {
     return false;
   }

@@ -1,0 +1,24 @@
+READ
+s
+model.sol
+CHECK
+HEAD 60 0
+RETU
+READ
+s
+zones_max_level.sol
+s
+plain_max_level.sol
+s
+zone_level.sol
+s
+droot_group_first.sol
+s
+droot_poly_first.sol
+s
+aquitard_pairs.sol
+r
+SOLV
+CHECK
+HEAD 60 0
+RETU

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Writes the damaged solution files of the script test
+# tests/scripts/sections/damaged_files: two models (damaged_models/*.cmd)
+# are solved and saved by tavro-core, and copies of their files get one
+# integer each changed (damage_solution_file.py), found from a value the
+# model holds once:
+#   zones_max_level.sol    the largest zone level (item after the zone
+#                          tolerance 1e-5) set to 2147483647
+#   plain_max_level.sol    the same in a model without zones
+#   zone_level.sol         the level of the one zone (before its constant,
+#                          which precedes its conductivity 7.890625) set to 2
+#   droot_group_first.sol  the first element of the crack group set to 3
+#                          (two elements; the group starts 64 bytes before
+#                          the first element's end point 12.5)
+#   droot_poly_first.sol   the first coefficient of element 1 set to 3 (two
+#                          coefficients)
+#   aquitard_pairs.sol     the pair count of the first multi-resistance point
+#                          set to 4: its list runs past the pool's 3 pairs
+#   tests/support/make_damaged_files.sh TAVRO_CORE
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$(realpath "$1")
+out=$here/../scripts/sections/damaged_files.files
+damage=$here/damage_solution_file.py
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$bin" < "$here/damaged_models/model.cmd" > /dev/null
+"$bin" < "$here/damaged_models/plain.cmd" > /dev/null
+mkdir -p "$out"
+cp model.sol "$out/model.sol"
+"$damage" model.sol "$out/zones_max_level.sol" --anchor f8:1e-05 --offset 8 --int 2147483647
+"$damage" plain.sol "$out/plain_max_level.sol" --anchor f8:1e-05 --offset 8 --int 2147483647
+"$damage" model.sol "$out/zone_level.sol" --anchor f8:7.890625 --offset -12 --int 2
+"$damage" model.sol "$out/droot_group_first.sol" --anchor f4:12.5 --offset -64 --int 3
+"$damage" model.sol "$out/droot_poly_first.sol" --anchor f4:12.5 --offset 72 --int 3
+"$damage" model.sol "$out/aquitard_pairs.sol" --anchor f8:15.0 --offset 64 --int 4
