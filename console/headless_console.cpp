@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "bridge/core_entry.h"
-#include "command/messages.h"
 #include "command/units.h"
 
 namespace {
@@ -13,11 +12,11 @@ constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
 
 // The next line of the input without its line end and trailing blanks, as
 // the core's own line reader reads a file: a line's worth is kept and the
-// rest passed over (`cut` set), and an input whose line does not end
-// within kUnitTextDiscard characters has ended (a device without end).
-bool read_input_line(std::istream& in, std::string& line, bool& cut) {
+// rest passed over (the bridge reports a line longer than the core
+// takes), and an input whose line does not end within kUnitTextDiscard
+// characters has ended (a device without end).
+bool read_input_line(std::istream& in, std::string& line) {
   line.clear();
-  cut = false;
   std::size_t length = 0;
   int c = 0;
   bool any = false;
@@ -29,10 +28,7 @@ bool read_input_line(std::istream& in, std::string& line, bool& cut) {
   }
   if (!any) return false;
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-  if (line.size() > kUnitTextMax) {
-    line.resize(kUnitTextMax);
-    cut = true;
-  }
+  if (line.size() > kUnitTextMax) line.resize(kUnitTextMax);
   return true;
 }
 }  // namespace
@@ -99,11 +95,7 @@ std::string HeadlessConsole::read_line_for_core() {
   }
   // The user's next line; a running command file never waits for one.
   std::string line;
-  bool cut = false;
-  if (!running_file_ && input_ && !input_ended_ && read_input_line(*input_, line, cut)) {
-    if (cut) write(kMsgLineCut);
-    return line;
-  }
+  if (!running_file_ && input_ && !input_ended_ && read_input_line(*input_, line)) return line;
   if (!running_file_) {
     // The end of the input ends the run as STOP does.
     input_ended_ = true;
@@ -187,8 +179,7 @@ bool HeadlessConsole::tool_has_point() {
   if (!pending_.empty()) {
     line = pending_.front();
     pending_.erase(pending_.begin());
-  } else if (bool cut = false; input_ && !input_ended_ && read_input_line(*input_, line, cut)) {
-    if (cut) write(kMsgLineCut);
+  } else if (input_ && !input_ended_ && read_input_line(*input_, line)) {
   } else {
     return false;
   }
