@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: once in an
 # optimised build and once under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the tests of the parallel passes under
-# ThreadSanitizer.  The unit tests also run in one process, in their order
+# ThreadSanitizer; at the end the fuzz targets run for a short while
+# (fuzz/run.sh).  The unit tests also run in one process, in their order
 # and shuffled with three seeds: they share the core's tables, and each must
 # start from the core-wide reset whatever ran before it.
 set -euo pipefail
@@ -31,3 +32,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 JOBS="$jobs" ./tools/tsan-tests.sh
+
+# The fuzz targets, each for about half a minute (both at once).
+JOBS="$jobs" ./fuzz/run.sh 30 1

@@ -7,32 +7,32 @@
 #   fuzz/make_seeds.sh TAVRO_CORE OUT
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=$(realpath "$1")
-out=$2
-rm -rf "$out"
-mkdir -p "$out/command" "$out/solution_file"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+export SEED_BIN=$(realpath "$1")
+export SEED_OUT=$(realpath -m "$2")
+rm -rf "$SEED_OUT"
+mkdir -p "$SEED_OUT/command" "$SEED_OUT/solution_file"
 
-# After each model: back to the main menu, then SAVE.
-save_lines=$'\nRETU\nRETU\nRETU\nRETU\nSAVE\ns\nzzseed.sol\nr\n'
-n=0
-for script in tests/scripts/*/*.cmd examples/*.tav; do
-  n=$((n + 1))
-  cp "$script" "$out/command/$n-$(basename "$script")"
+# One model: its command file, then back to the main menu and SAVE; every
+# solution file the run leaves is a seed.
+seed_one() {
+  local script=$1 name base work args=()
+  name=$(echo "$script" | tr '/' '-')
   base=${script%.*}
-  rm -rf "$work/run" && mkdir "$work/run"
-  [ -d "$base.files" ] && cp -r "$base.files/." "$work/run/"
-  args=()
+  cp "$script" "$SEED_OUT/command/$name"
+  work=$(mktemp -d)
+  [ -d "$base.files" ] && cp -r "$base.files/." "$work/"
   [ -f "$base.args" ] && read -r -a args < "$base.args"
   [[ $script == *.tav ]] && args=("$(realpath "$script")")
-  (cd "$work/run" && { cat "$script" 2> /dev/null; printf '%s' "$save_lines"; } |
-    TAVRO_THREADS=1 timeout 60 "$bin" "${args[@]}" > /dev/null 2>&1) || true
-  for sol in "$work/run"/*.sol "$work/run"/*.SOL; do
-    [ -s "$sol" ] && cp "$sol" "$out/solution_file/$n-$(basename "$sol")"
+  (cd "$work" && { cat "$OLDPWD/$script" 2> /dev/null; printf '\nRETU\nRETU\nRETU\nRETU\nSAVE\ns\nzzseed.sol\nr\n'; } |
+    TAVRO_THREADS=1 timeout 60 "$SEED_BIN" "${args[@]}" > /dev/null 2>&1) || true
+  for sol in "$work"/*.sol "$work"/*.SOL; do
+    [ -s "$sol" ] && cp "$sol" "$SEED_OUT/solution_file/$name-$(basename "$sol")"
   done
-done
+  rm -rf "$work"
+}
+export -f seed_one
+ls tests/scripts/*/*.cmd examples/*.tav | xargs -P "$(nproc)" -I{} bash -c 'seed_one "$1"' _ {}
 
 grep -rhoE '"([A-Z][A-Z0-9]{1,7} ){3,}[^"]*"' core | tr -d '"$' | tr ' ' '\n' | grep -E '^[A-Z][A-Z0-9]+$' |
-  sort -u | sed 's/.*/"&"/' > "$out/commands.dict"
-echo "seeds: $(ls "$out/command" | wc -l) command files, $(ls "$out/solution_file" | wc -l) solution files"
+  sort -u | sed 's/.*/"&"/' > "$SEED_OUT/commands.dict"
+echo "seeds: $(ls "$SEED_OUT/command" | wc -l) command files, $(ls "$SEED_OUT/solution_file" | wc -l) solution files"

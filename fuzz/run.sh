@@ -33,7 +33,14 @@ mkdir -p "$artifacts" "$out/corpus/command" "$out/corpus/solution_file"
 # The targets' scratch directories, removed at the end.
 export TMPDIR=$out/tmp-$$
 mkdir -p "$TMPDIR"
-fuzz/make_seeds.sh "$out/console/tavro-core" "$out/seeds"
+# The seeds are made once per build directory, by the optimised program
+# when there is one (the fuzz build's runs every model under the
+# sanitizers, several times slower).
+if [ ! -f "$out/seeds/commands.dict" ]; then
+  maker=$root/build/console/tavro-core
+  [ -x "$maker" ] || maker=$out/console/tavro-core
+  fuzz/make_seeds.sh "$maker" "$out/seeds"
+fi
 
 # One thread per fuzzing process: the machine's cores go to the workers.
 export TAVRO_THREADS=1
