@@ -2,26 +2,27 @@
 #pragma once
 
 #include "command/types.h"
+#include "curvi/strings.h"
 
 // CURE, SD: the curvilinear-element command module.
 void curvi_input();
-// STRI: the geometry-string command module.
-void string_input();
+// ZSOL: the solved strengths (all but those of given strings) to zero.
 void curvi_zero_strengths();
-// The STRING module's tolerance.
-double& string_tolerance();
 
 // The arc of a curvilinear element from its two end angles t1 and t2
 // (radians): with u = tan t1 and v = tan t2, ((u - v)/(2(u + v)),
 // u v/(u + v)); (0, 0) when both angles are 0 or u + v is 0 (no arc).
 PointDp curvi_angles_to_arc(double t1, double t2);
-// Layout-list records of the layer's elements of this family on a text unit.
+// Layout-list records of the layer's elements on a text unit: per element
+// "curvilinear element" "" -2 (straight) or -201 (curved) and its points;
+// with the nodal-point switch on, the string's control points.
 void curvi_listing_lines(int layer, int unit);
 
 // The curvilinear elements' terms of the field functions in a layer:
 // complex potential and discharge of the given-strength group (no suffix)
 // and of the solved group (_b); _c sums every element of the layer (the box
-// is not read).
+// is not read).  Safe from any number of threads while the tables do not
+// change.
 PointDp curvi_potential_sum(int layer, PointDp z);
 PointDp curvi_potential_sum_b(int layer, PointDp z);
 PointDp curvi_potential_sum_c(int box, int layer, PointDp z);
@@ -32,10 +33,28 @@ PointDp curvi_discharge_sum_c(int box, int layer, PointDp z);
 // summed directly, so it lists nothing and expands nothing.
 void curvi_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
                       PointDp* work, PointDp* coefficients, int& error);
+void curvi_sblock_init();
+// The module reset: no strings, empty pools, the multi-resistance heads
+// not yet solved, the changed flag raised, the solution invalid.
 void curvi_reset();
-void string_reset();
 void curvi_draw_layout(int layer);
 void string_draw();
-// The changed marks that the front end reads (with the module's count).
+// The changed marks that the front end reads.
 void string_changed_set(bool changed);
 void curvi_changed_set(bool changed);
+int curvi_get_changed();
+void curvi_set_changed(int value);
+
+// The settings of the CURE module as the program starts with them (they
+// outlive the module reset): default degree of freedom 2 and
+// overspecification 2.0, nodal points not drawn, SBFA 0.65, SBTR 15.
+void curvi_settings_reset();
+// Settings of the CURE module kept with the model.
+bool curvi_draw_nodes();
+void curvi_set_draw_nodes(bool on);
+float& curvi_sbfar();
+float& curvi_factor();
+// The resistance conditions take their heads from the solution.
+bool curvi_heads_solved();
+void curvi_set_heads_solved(bool on);
+int curvi_range_word(int i);

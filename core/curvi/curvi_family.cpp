@@ -2,6 +2,7 @@
 // the family-wide dispatch.
 #include "check/check.h"
 #include "curvi/curvi.h"
+#include "curvi/strings.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "trace/trace.h"
@@ -9,6 +10,7 @@
 const Family kCurviFamily = {
     .name = "curvilinear element",
     .reset = curvi_reset,
+    .reset_settings = curvi_settings_reset,
     .layout_group = kLayoutCurvi,
     .draw = curvi_draw_layout,
     .changed_set = curvi_changed_set,
@@ -25,6 +27,7 @@ const Family kCurviFamily = {
 const Family kStringFamily = {
     .name = "string",
     .reset = string_reset,
+    .reset_settings = string_settings_reset,
     .layout_group = kLayoutCurvi,
     .draw = [](int) { string_draw(); },
     .changed_set = string_changed_set,

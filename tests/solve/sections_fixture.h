@@ -2,41 +2,17 @@
 // every family built so far, and SAVE and READ through the commands.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "elements/elements_fixture.h"
 #include "solve/record_layer.h"
 #include "solve/superblock.h"
+#include "support/scratch_files.h"
 
-class SectionsTest : public ElementsTest {
+class SectionsTest : public ElementsTest, protected ScratchFiles {
  protected:
-  void SetUp() override {
-    ElementsTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("tavro_sections_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!std::getenv("TAVRO_KEEP")) std::filesystem::remove_all(dir_);
-    ElementsTest::TearDown();
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-  std::string save(const std::string& name, char choice = 'S') {
-    std::filesystem::remove(path(name));
-    return core_run(std::string("SAVE\n") + choice + "\n" + path(name) + "\n");
-  }
-  std::string read(const std::string& name) { return core_run("READ\nS\n" + path(name) + "\nR\n"); }
-  std::vector<char> bytes(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  SectionsTest() : ScratchFiles("tavro_sections_") {}
 
   // Polygon Z1 (0..100 square) with a zone of its own in layer 1, defaults
   // in two layers, measured heads, aquitard data of every kind.
@@ -134,6 +110,4 @@ class SectionsTest : public ElementsTest {
     core_run("SOLV\n");
     ASSERT_TRUE(sblock_in_use());
   }
-
-  std::filesystem::path dir_;
 };

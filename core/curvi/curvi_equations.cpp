@@ -1,0 +1,362 @@
+// The curvilinear equation group: the unknowns of every curvilinear string
+// (node strengths, total discharge, order parameters), their rows at the
+// control points and the strengths taken back from the solution.
+//
+// Unknown order of one string, the same in every phase: per node its
+// strength 1 then 2 (where flagged), the total discharge, then the orders
+// of each element.  Rows: per kind, the potential (head, resistance), the
+// normal flux (leaky, impermeable, left discharge), the tangential flux
+// (crack), or the potential difference to the string's first control point
+// (drains).
+#include <algorithm>
+#include <cmath>
+
+#include "aquifer/zones.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "curvi/curvi.h"
+#include "curvi/curvi_construction.h"
+#include "curvi/curvi_elements.h"
+#include "curvi/curvi_geometry.h"
+#include "curvi/curvi_tables.h"
+#include "elements/field.h"
+#include "numeric/numeric.h"
+#include "solve/equation_group.h"
+#include "solve/solve.h"
+
+namespace {
+
+struct CurviGroupState {
+  int first_row = 0;
+  int last_row = -1;
+} g_group;
+
+bool takes_part(int s, int first, int last) {
+  const int layer = curvi_get_string_layer(s);
+  return layer >= first && layer <= last && curvi_get_string_sink_type(s) != kCurviGiven;
+}
+
+int row_kind(int type) {
+  switch (type) {
+    case kCurviLeaky:
+    case kCurviImpermeable:
+    case kCurviLeftDischarge: return 3;
+    case kCurviCrack: return 4;
+    case kCurviDrain:
+    case kCurviQDrain: return -1;
+    default: return 1;
+  }
+}
+
+// One unknown of a string: a node strength (node, k), the total discharge
+// (its element) or an order (element, order).
+enum class Unknown { node, discharge, order };
+
+template <typename F>
+void for_unknowns(int s, F f) {
+  const int first = curvi_get_string_first_element(s);
+  for (int n = first; n < first + curvi_get_string_node_count(s); ++n)
+    for (int k = 1; k <= 2; ++k)
+      if (curvi_get_node_unknown(k, n)) f(Unknown::node, n, k);
+  if (curvi_get_string_q_unknown(s)) f(Unknown::discharge, curvi_get_string_q_element(s), 1);
+  for (int e = first; e < first + curvi_get_string_element_count(s); ++e)
+    for (int o = 1; o <= curvi_get_element_dof(e); ++o) f(Unknown::order, e, o);
+}
+
+int control_count() { return curvi_count_unknowns(); }
+
+void add_row(EqSystem& s, int& count, int string, int cp) {
+  const int type = curvi_get_string_sink_type(string);
+  const int first_cp = curvi_get_string_first_cp(string);
+  if ((type == kCurviDrain || type == kCurviQDrain) && cp == first_cp) return;
+  EqControlPoint p;
+  const PointDp z = curvi_get_cp_z(cp);
+  p.z1 = z;
+  p.l1 = p.l2 = curvi_get_string_layer(string);
+  p.kind = row_kind(type);
+  if (p.kind == 3 || p.kind == 4) p.z2 = curvi_unit_tangent(z, curvi_get_cp_element(cp));
+  if (p.kind == -1) p.z2 = curvi_get_cp_z(first_cp);
+  p.c1 = cp;
+  eq_add_control_point(s, count, p);
+}
+
+template <typename Pred>
+void rows_where(EqSystem& s, int& count, int string, Pred on) {
+  const int c = curvi_get_string_first_cp(string);
+  for (int cp = c; cp < c + curvi_get_string_cp_count(string); ++cp)
+    if (on(curvi_get_cp_element(cp))) add_row(s, count, string, cp);
+}
+
+void setup(EqSystem& s, int first, int last, int& count) {
+  if (curvi_get_string_count() == 0) return;
+  g_group.first_row = count + 1;
+  for (int string = 1; string <= curvi_get_string_count(); ++string) {
+    if (!takes_part(string, first, last)) continue;
+    const int f = curvi_get_string_first_element(string);
+    const int nodes = curvi_get_string_node_count(string);
+    for (int l = 1; l <= nodes; ++l) {
+      const int n = f + l - 1;
+      const int v = curvi_get_node_unknown(1, n) + curvi_get_node_unknown(2, n);
+      if (v == 0 || (!curvi_get_string_open_flag(string) && l == nodes)) continue;
+      const int before = curvi_get_element_prev(n), after = curvi_get_element_next(n);
+      rows_where(s, count, string, [&](int g) { return g != 0 && (g == before || g == after); });
+      eq_close_block(s, count, v);
+    }
+    if (curvi_get_string_q_unknown(string)) {
+      const int q = curvi_get_string_q_element(string);
+      rows_where(s, count, string, [&](int g) { return g == q; });
+      eq_close_block(s, count, 1);
+    }
+    for (int e = f; e < f + curvi_get_string_element_count(string); ++e) {
+      const int dof = curvi_get_element_dof(e);
+      if (dof <= 0) continue;
+      rows_where(s, count, string, [&](int g) { return g == e; });
+      eq_close_block(s, count, dof);
+    }
+  }
+  g_group.last_row = count;
+}
+
+double known_value(int string, int cp) {
+  const int type = curvi_get_string_sink_type(string);
+  const int L = curvi_get_string_layer(string);
+  const PointDp z = curvi_get_cp_z(cp);
+  const PointDp t = curvi_unit_tangent(z, curvi_get_cp_element(cp));
+  const double c = t.real(), sn = t.imag();
+  switch (type) {
+    case kCurviLeaky:
+    case kCurviImpermeable:
+    case kCurviLeftDischarge: {
+      const PointDp w = field_discharge_given_dp(L, z);
+      const double normal = -(sn * w.real() + c * w.imag());
+      return type == kCurviLeftDischarge ? normal - curvi_get_cp_discharge(cp) : normal;
+    }
+    case kCurviCrack: {
+      const PointDp w = field_discharge_given_dp(L, z);
+      return -(c * w.real() - sn * w.imag());
+    }
+    case kCurviDrain:
+    case kCurviQDrain:
+      return field_omega_given_dp(L, curvi_get_cp_z(curvi_get_string_first_cp(string))).real() -
+             field_omega_given_dp(L, z).real();
+    case kCurviHead: return zone_potential_of_head(L, curvi_get_cp_head(cp), z) - field_omega_given_dp(L, z).real();
+    default: {
+      const double f = curvi_update_mres_cp(z, L, type, cp, 1);
+      const double head = curvi_get_cp_head(cp), computed = curvi_get_cp_computed_head(cp);
+      double r = curvi_get_cp_resistance(cp, 1);
+      if (type == kCurviMultiResistance) {
+        const double h = curvi_heads_solved() ? field_head_dp(L, z) : head;
+        if (h > curvi_get_cp_separating_head(cp)) r = curvi_get_cp_resistance(cp, 2);
+      }
+      const double top = field_sat_top_dp(L, z);
+      const double leakage = field_leakage_given_dp(L, L, z, top);
+      return zone_potential_of_head(L, computed, z) - field_omega_given_dp(L, z).real() + (head - computed) * f / r +
+             f * leakage;
+    }
+  }
+}
+
+void known(EqSystem& s, int& count) {
+  if (curvi_get_string_count() == 0) return;
+  // The rows of phase A again, in their order.
+  for (int string = 1; string <= curvi_get_string_count(); ++string) {
+    if (!takes_part(string, 1, s.layers)) continue;
+    const int type = curvi_get_string_sink_type(string);
+    const int f = curvi_get_string_first_element(string);
+    const int nodes = curvi_get_string_node_count(string);
+    const int c0 = curvi_get_string_first_cp(string), nc = curvi_get_string_cp_count(string);
+    auto rhs_where = [&](auto on) {
+      for (int cp = c0; cp < c0 + nc; ++cp) {
+        if (!on(curvi_get_cp_element(cp))) continue;
+        if ((type == kCurviDrain || type == kCurviQDrain) && cp == c0) continue;
+        eq_put_known(s, count, known_value(string, cp));
+      }
+    };
+    for (int l = 1; l <= nodes; ++l) {
+      const int n = f + l - 1;
+      const int v = curvi_get_node_unknown(1, n) + curvi_get_node_unknown(2, n);
+      if (v == 0 || (!curvi_get_string_open_flag(string) && l == nodes)) continue;
+      const int before = curvi_get_element_prev(n), after = curvi_get_element_next(n);
+      rhs_where([&](int g) { return g != 0 && (g == before || g == after); });
+    }
+    if (curvi_get_string_q_unknown(string)) {
+      const int q = curvi_get_string_q_element(string);
+      rhs_where([&](int g) { return g == q; });
+    }
+    for (int e = f; e < f + curvi_get_string_element_count(string); ++e)
+      if (curvi_get_element_dof(e) > 0) rhs_where([&](int g) { return g == e; });
+  }
+  // The heads in force at the control points of the resistance strings are
+  // recorded now, after every known value has read the previous ones and
+  // before the rows, which only read the tables.
+  for (int string = 1; string <= curvi_get_string_count(); ++string) {
+    const int type = curvi_get_string_sink_type(string);
+    if (!takes_part(string, 1, s.layers) || (type != kCurviResistance && type != kCurviMultiResistance)) continue;
+    const int L = curvi_get_string_layer(string);
+    const int c0 = curvi_get_string_first_cp(string);
+    for (int cp = c0; cp < c0 + curvi_get_string_cp_count(string); ++cp)
+      curvi_update_mres_cp(curvi_get_cp_z(cp), L, type, cp, 2);
+  }
+}
+
+PointDp unknown_potential(Unknown u, int a, int b, PointDp z) {
+  switch (u) {
+    case Unknown::node: return curvi_eq_potential_rows(z, a, b, false);
+    case Unknown::discharge: return curvi_eq_potential_rows(z, a, 1, true);
+    default: return curvi_eq_order_rows(z, a, b);
+  }
+}
+
+PointDp unknown_discharge(Unknown u, int a, int b, PointDp z) {
+  switch (u) {
+    case Unknown::node: return curvi_eq_discharge_rows(z, a, b, false);
+    case Unknown::discharge: return curvi_eq_discharge_rows(z, a, 1, true);
+    default: return curvi_eq_order_discharge_rows(z, a, b);
+  }
+}
+
+// The strength of the unknown on element g at z (leaky and crack rows).
+double unknown_strength(Unknown u, int a, int b, PointDp z, int g) {
+  if (u == Unknown::node) return curvi_eq_rows_straight(z, g, a, b).real();
+  if (u == Unknown::order) return curvi_eq_rows_near(z, g, a, b).real();
+  return 0.0;
+}
+
+// The normal discharge on the left bank (left-discharge rows).
+double unknown_left_discharge(Unknown u, int a, int b, PointDp z, int g, bool& one_sided) {
+  switch (u) {
+    case Unknown::node: return curvi_eq_rows_full(z, g, a, b, one_sided).real();
+    case Unknown::discharge: return curvi_eq_rows_full_q(z, g, a, 1, one_sided).real();
+    default: return curvi_eq_rows_full_near(z, g, a, b, one_sided).real();
+  }
+}
+
+double unknown_inflow(Unknown u, int a, int b, PointDp z, int g, int cp) {
+  if (u == Unknown::node) return curvi_eq_resistance_rows(z, g, a, b, cp);
+  if (u == Unknown::discharge) return curvi_eq_resistance_rows_b(z, g, a, 1, cp);
+  return curvi_eq_resistance_rows_near(z, g, a, b, cp);
+}
+
+void row(EqSystem& s, int i, int& count, double&) {
+  if (curvi_get_string_count() == 0) return;
+  s.rowflag[i] = false;
+  const int kind = s.kind[i];
+  const bool own_row = i >= g_group.first_row && i <= g_group.last_row;
+  const int cp = own_row ? s.c1[i] : 0;
+  const int g = own_row ? curvi_get_cp_element(cp) : 0;
+  for (int string = 1; string <= curvi_get_string_count(); ++string) {
+    if (!takes_part(string, 1, s.layers)) continue;
+    const int layer = curvi_get_string_layer(string);
+    const int type = curvi_get_string_sink_type(string);
+    for_unknowns(string, [&](Unknown u, int a, int b) {
+      double inf1 = 0.0, inf2 = 0.0;
+      if (layer == s.l1[i]) {
+        const int k = std::abs(kind);
+        if (k == 1 || k == 2) {
+          const PointDp w = unknown_potential(u, a, b, s.z1[i]);
+          inf1 = k == 1 ? w.real() : w.imag();
+        } else if (k == 3 || k == 4) {
+          const PointDp w = unknown_discharge(u, a, b, s.z1[i]);
+          const double c = s.z2[i].real(), sn = s.z2[i].imag();
+          inf1 = k == 3 ? sn * w.real() + c * w.imag() : c * w.real() - sn * w.imag();
+        }
+      }
+      if ((kind == -1 || kind == -2) && layer == s.l2[i]) {
+        const PointDp w = unknown_potential(u, a, b, s.z2[i]);
+        inf2 = kind == -1 ? w.real() : w.imag();
+      }
+      // Self terms: a control point of this string on an element next to
+      // the unknown (its node; the start node of the discharge element; the
+      // start node of the order's element).
+      if (own_row && curvi_get_element_string(g) == string) {
+        const bool near = g == curvi_get_element_prev(a) || g == curvi_get_element_next(a);
+        const PointDp zc = curvi_get_cp_z(cp);
+        if (near && type == kCurviLeftDischarge && kind == 3) {
+          bool one_sided = false;
+          const double value = unknown_left_discharge(u, a, b, s.z1[i], g, one_sided);
+          if (one_sided) inf1 = value;
+        } else if (near && (type == kCurviResistance || type == kCurviMultiResistance) && std::abs(kind) == 1) {
+          inf1 -= unknown_inflow(u, a, b, s.z1[i], g, cp) * curvi_mres_factor(s.z1[i], layer, type, cp);
+        } else if (near && type == kCurviLeaky && kind == 3) {
+          inf1 -= unknown_strength(u, a, b, s.z1[i], g) /
+                  (curvi_get_cp_resistance(cp, 1) * zone_conductivity(layer, zc));
+        } else if (near && type == kCurviCrack && kind == 4) {
+          inf1 += unknown_strength(u, a, b, s.z1[i], g) * zone_conductivity(layer, zc) /
+                  curvi_get_cp_transmissivity(cp);
+        }
+      }
+      eq_put_column(s, count, inf1, inf2);
+    });
+  }
+}
+
+void store(const EqSystem& s, int& count) {
+  if (curvi_get_string_count() == 0) return;
+  for (int string = 1; string <= curvi_get_string_count(); ++string) {
+    if (!takes_part(string, 1, s.layers)) continue;
+    const int f = curvi_get_string_first_element(string);
+    const int nodes = curvi_get_string_node_count(string);
+    for (int n = f; n < f + nodes; ++n)
+      for (int k = 1; k <= 2; ++k)
+        curvi_set_node_strength(k, n, curvi_get_node_unknown(k, n) ? eq_take_solution(s, count) : 0.0);
+    if (!curvi_get_string_open_flag(string))
+      for (int k = 1; k <= 2; ++k) curvi_set_node_strength(k, f + nodes - 1, curvi_get_node_strength(k, f));
+    if (curvi_get_string_q_unknown(string)) curvi_set_string_discharge(string, eq_take_solution(s, count));
+    for (int e = f; e < f + curvi_get_string_element_count(string); ++e)
+      for (int o = 1; o <= curvi_get_element_dof(e); ++o) curvi_set_strength_table(o, e, eq_take_solution(s, count));
+  }
+  for (int string = 1; string <= curvi_get_string_count(); ++string)
+    if (takes_part(string, 1, s.layers)) curvi_fill_pools(string);
+}
+
+void report(bool& ok, double accuracy) {
+  curvi_set_heads_solved(true);
+  ok = true;
+  if (curvi_get_string_count() == 0) return;
+  bool any = false;
+  double worst = 0.0;
+  for (int string = 1; string <= curvi_get_string_count(); ++string) {
+    const int type = curvi_get_string_sink_type(string);
+    if (type != kCurviResistance && type != kCurviMultiResistance) continue;
+    any = true;
+    const int L = curvi_get_string_layer(string);
+    const int c0 = curvi_get_string_first_cp(string), nc = curvi_get_string_cp_count(string);
+    if (nc == 0) continue;
+    auto inflow = [&](int cp) {
+      const PointDp z = curvi_get_cp_z(cp);
+      return curvi_cp_residual(z, curvi_get_cp_element(cp), L, cp) +
+             field_leakage_given_dp(L, L, z, field_sat_top_dp(L, z));
+    };
+    double average = 0.0;
+    for (int cp = c0; cp < c0 + nc; ++cp) average += std::fabs(inflow(cp));
+    average /= nc;
+    if (!(average > 0.0)) continue;
+    for (int cp = c0; cp < c0 + nc; ++cp) {
+      const PointDp z = curvi_get_cp_z(cp);
+      const double h = zone_head_of_potential(L, field_omega_dp_fn(L, z), z);
+      const double r = type == kCurviMultiResistance && curvi_get_cp_separating_head(cp) < h
+                           ? curvi_get_cp_resistance(cp, 2) : curvi_get_cp_resistance(cp, 1);
+      worst = std::max(worst, std::fabs(((h - curvi_get_cp_head(cp)) / r - inflow(cp)) / average));
+    }
+  }
+  if (!any) return;
+  ok = worst <= accuracy;
+  msg_text(kMsgMessage, "CU REQUIRED ACCURACY,(DISCH-COMP.DISCH)/AVG.DISCH" + fmt_e(accuracy, 13, 5, 1) +
+                            fmt_e(worst, 13, 5, 1));
+}
+
+}  // namespace
+
+const EqGroup& curvi_eq_group() {
+  static const EqGroup group = [] {
+    EqGroup g;
+    g.control_count = control_count;
+    g.setup = setup;
+    g.known = known;
+    g.row = row;
+    g.store = store;
+    g.report = report;
+    return g;
+  }();
+  return group;
+}

@@ -1,0 +1,314 @@
+// Influence kernels of one curvilinear element.
+#include <cmath>
+
+#include "curvi/curvi_elements.h"
+#include "curvi/curvi_geometry.h"
+#include "curvi/curvi_tables.h"
+#include "numeric/numeric.h"
+
+namespace {
+
+constexpr double kFarRadius = 1.3;     // regular: far series when |Z| > 1.3
+constexpr double kTipFarRadius = 3.5;  // tip: far series when 2 |chi - 1/2| > 3.5
+constexpr double kInvTwoPi = 0.15915494309189535;
+constexpr int kBasisFar = 30;
+
+// Where a kernel takes its coefficients from.
+enum class Source { basis_f, basis_g, pool, order };
+struct Coefs {
+  Source source;
+  int index;  // IMU of a basis, order of an order row
+};
+
+// Coefficient runs of one evaluation, copied once.
+struct RegularRun {
+  int np = 0, nc = 0;
+  double p[kCurviWork];
+  PointDp c[kCurviWork];
+};
+
+int far_regular(int e, Coefs k, PointDp* f) {
+  switch (k.source) {
+    case Source::basis_f: curvi_fill_cseries_b(kBasisFar, k.index, e, f, kCurviWork); return kBasisFar;
+    case Source::basis_g: curvi_fill_cseries_d(kBasisFar, k.index, e, f, kCurviWork); return kBasisFar;
+    case Source::pool: {
+      const int n = curvi_get_far_count(e);
+      return curvi_fill_complex_param(n, curvi_get_far_ptr(e), f, kCurviWork) ? n : 0;
+    }
+    case Source::order: {
+      const int n = curvi_get_order_far_count(k.index, e);
+      return curvi_fill_complex_param(n, curvi_get_order_far_ptr(k.index, e), f, kCurviWork) ? n : 0;
+    }
+  }
+  return 0;
+}
+
+void near_regular(int e, Coefs k, RegularRun& r) {
+  switch (k.source) {
+    case Source::basis_f:
+      r.np = 4, r.nc = 6;
+      curvi_fill_rcoef_a(4, k.index, e, r.p, kCurviWork);
+      curvi_fill_cseries_a(6, k.index, e, r.c, kCurviWork);
+      return;
+    case Source::basis_g:
+      r.np = 4, r.nc = 6;
+      curvi_fill_rcoef_b(4, k.index, e, r.p, kCurviWork);
+      curvi_fill_cseries_c(6, k.index, e, r.c, kCurviWork);
+      return;
+    case Source::pool:
+      r.np = curvi_get_near_count(e), r.nc = curvi_get_corr_count(e);
+      if (!curvi_fill_real_param(r.np, curvi_get_near_ptr(e), r.p, kCurviWork)) r.np = 0;
+      if (!curvi_fill_complex_param(r.nc, curvi_get_corr_ptr(e), r.c, kCurviWork)) r.nc = 0;
+      return;
+    case Source::order:
+      r.np = curvi_get_order_near_count(k.index, e), r.nc = curvi_get_order_corr_count(k.index, e);
+      if (!curvi_fill_real_param(r.np, curvi_get_order_near_ptr(k.index, e), r.p, kCurviWork)) r.np = 0;
+      if (!curvi_fill_complex_param(r.nc, curvi_get_order_corr_ptr(k.index, e), r.c, kCurviWork)) r.nc = 0;
+      return;
+  }
+}
+
+PointDp chord_local(PointDp z, int e) { return num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)); }
+
+// A failed comparison (a coordinate that is not a number) counts as far.
+bool far_regular_point(PointDp Z) { return !(std::abs(Z) <= kFarRadius); }
+bool far_tip_point(PointDp chi) { return !(2.0 * std::abs(chi - 0.5) <= kTipFarRadius); }
+
+PointDp regular_phi(PointDp z, int e, Coefs k) {
+  const PointDp Z = chord_local(z, e);
+  if (far_regular_point(Z)) {
+    PointDp f[kCurviWork];
+    const int n = far_regular(e, k, f);
+    const PointDp w = 1.0 / Z;
+    return w * num_horner_z(n, f, w);
+  }
+  RegularRun r;
+  near_regular(e, k, r);
+  const PointDp zeta = curvi_zeta(Z, e);
+  bool s = false, t = false;
+  const PointDp lambda = curvi_arc_log(e, zeta, Z, s, t);
+  return num_horner_z(r.nc, r.c, Z) + lambda * num_horner_r8_z(r.np, r.p, zeta);
+}
+
+// dPhi/dZ.
+PointDp regular_dphi(PointDp z, int e, Coefs k) {
+  const PointDp Z = chord_local(z, e);
+  if (far_regular_point(Z)) {
+    PointDp f[kCurviWork];
+    const int n = far_regular(e, k, f);
+    return num_horner_z_recip_dz(n, f, Z);
+  }
+  RegularRun r;
+  near_regular(e, k, r);
+  const PointDp gamma = curvi_get_gamma(e);
+  const PointDp zeta = Z + gamma * (Z * Z - 1.0);
+  bool s = false, t = false;
+  const PointDp lambda = curvi_arc_log(e, zeta, Z, s, t);
+  const PointDp dlambda = curvi_log_deriv(e, Z, s, t);
+  return num_horner_z_dz(r.nc, r.c, Z) + lambda * num_horner_r8_dz(r.np, r.p, zeta) * (1.0 + 2.0 * gamma * Z) +
+         dlambda * num_horner_r8_z(r.np, r.p, zeta);
+}
+
+bool doublet_form(int e) { return curvi_get_string_flag(curvi_get_element_string(e), 1); }
+
+// Tip coefficient runs (all real).
+struct TipRun {
+  int np = 0, nc = 0;
+  double p[kCurviWork], c[kCurviWork];
+};
+
+int tip_form(Coefs k) { return k.source == Source::basis_f ? 0 : k.index; }
+
+int far_tip(int e, Coefs k, double* f) {
+  switch (k.source) {
+    case Source::basis_f:
+    case Source::basis_g: {
+      const double* base = curvi_tip_far(tip_form(k));
+      for (int i = 0; i < 12; ++i) f[i] = base[i];
+      return 12;
+    }
+    case Source::pool: {
+      const int n = curvi_get_far_count(e);
+      return curvi_fill_real_param(n, curvi_get_far_ptr(e), f, kCurviWork) ? n : 0;
+    }
+    case Source::order: {
+      const int n = curvi_get_order_far_count(k.index, e);
+      return curvi_fill_real_param(n, curvi_get_order_far_ptr(k.index, e), f, kCurviWork) ? n : 0;
+    }
+  }
+  return 0;
+}
+
+void near_tip(int e, Coefs k, TipRun& r) {
+  switch (k.source) {
+    case Source::basis_f:
+    case Source::basis_g: {
+      const double* p = curvi_tip_near(tip_form(k));
+      const double* c = curvi_tip_correction(tip_form(k));
+      r.np = r.nc = 4;
+      for (int i = 0; i < 4; ++i) r.p[i] = p[i], r.c[i] = c[i];
+      return;
+    }
+    case Source::pool:
+      r.np = curvi_get_near_count(e), r.nc = curvi_get_corr_count(e);
+      if (!curvi_fill_real_param(r.np, curvi_get_near_ptr(e), r.p, kCurviWork)) r.np = 0;
+      if (!curvi_fill_real_param(r.nc, curvi_get_corr_ptr(e), r.c, kCurviWork)) r.nc = 0;
+      return;
+    case Source::order:
+      r.np = curvi_get_order_near_count(k.index, e), r.nc = curvi_get_order_corr_count(k.index, e);
+      if (!curvi_fill_real_param(r.np, curvi_get_order_near_ptr(k.index, e), r.p, kCurviWork)) r.np = 0;
+      if (!curvi_fill_real_param(r.nc, curvi_get_order_corr_ptr(k.index, e), r.c, kCurviWork)) r.nc = 0;
+      return;
+  }
+}
+
+PointDp tip_phi(PointDp z, int e, Coefs k) {
+  const PointDp chi = curvi_chi(z, e);
+  if (far_tip_point(chi)) {
+    double f[kCurviWork];
+    const int n = far_tip(e, k, f);
+    const PointDp w = 1.0 / chi;
+    return w * num_horner_r8_z(n, f, w);
+  }
+  TipRun r;
+  near_tip(e, k, r);
+  bool f1 = false, f2 = false;
+  const PointDp root = curvi_chi_root(chi);
+  const PointDp lambda = curvi_chi_log(chi, e, f1, f2);
+  return num_horner_r8_z(r.nc, r.c, chi) + lambda * num_horner_r8_z(r.np, r.p, chi) * root;
+}
+
+// dPhi/dchi; the free end itself is moved to chi = 1e-4.
+PointDp tip_dphi(PointDp z, int e, Coefs k) {
+  PointDp chi = curvi_chi(z, e);
+  if (std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
+  if (far_tip_point(chi)) {
+    double f[kCurviWork];
+    const int n = far_tip(e, k, f);
+    return num_horner_r8_recip_dz(n, f, chi);
+  }
+  TipRun r;
+  near_tip(e, k, r);
+  bool f1 = false, f2 = false;
+  const PointDp root = curvi_chi_root(chi);
+  const PointDp M = num_horner_r8_z(r.np, r.p, chi) * root;
+  const PointDp N = num_horner_r8_dz(r.np, r.p, chi) * root + 0.5 * M / chi;
+  const PointDp lambda = curvi_chi_log(chi, e, f1, f2);
+  const PointDp dlambda = curvi_chi_log_deriv(chi, e, f1, f2);
+  return num_horner_r8_dz(r.nc, r.c, chi) + lambda * N + dlambda * M;
+}
+
+// W of a tip element from dPhi/dchi: dchi/dz = 1/(b - a).
+PointDp tip_w_of(int e, PointDp d) {
+  const bool reversed = curvi_get_element_prev(e) != 0;
+  const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
+  PointDp u = std::polar(1.0, -theta) * (kInvTwoPi / L);
+  if (!reversed) u = -u;
+  const PointDp w = d * u;
+  return doublet_form(e) ? PointDp(0.0, -1.0) * w : w;
+}
+
+// The joint's basis sign and scale: the value (IMU 1) changes sign with the
+// orientation of the tip, the slope (IMU 2) is scaled by the chord length.
+double joint_factor(int e, int imu) {
+  if (imu == 2) return curvi_get_chord_length(e);
+  return curvi_get_element_prev(e) != 0 ? -1.0 : 1.0;
+}
+
+}  // namespace
+
+PointDp curvi_omega_of(int e, PointDp phi) {
+  return doublet_form(e) ? PointDp(0.0, -kInvTwoPi) * phi : kInvTwoPi * phi;
+}
+
+// W = -dOmega/dz with dZ/dz = 2 e^(-i theta)/L.
+PointDp curvi_regular_w_of(int e, PointDp d) {
+  const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
+  const PointDp h = std::polar(1.0, -theta) / (kCurviPi * L);
+  return doublet_form(e) ? PointDp(0.0, 1.0) * d * h : -d * h;
+}
+
+PointDp curvi_regular_basis_phi(PointDp z, int e, bool g_form, int imu) {
+  return regular_phi(z, e, {g_form ? Source::basis_g : Source::basis_f, imu});
+}
+PointDp curvi_regular_basis_dphi(PointDp z, int e, bool g_form, int imu) {
+  return regular_dphi(z, e, {g_form ? Source::basis_g : Source::basis_f, imu});
+}
+
+PointDp PFCUBF(PointDp z, int e, int imu) { return curvi_omega_of(e, regular_phi(z, e, {Source::basis_f, imu})); }
+PointDp PFCUBG(PointDp z, int e, int imu) { return curvi_omega_of(e, regular_phi(z, e, {Source::basis_g, imu})); }
+PointDp PWCUBF(PointDp z, int e, int imu) {
+  return curvi_regular_w_of(e, regular_dphi(z, e, {Source::basis_f, imu}));
+}
+PointDp PWCUBG(PointDp z, int e, int imu) {
+  return curvi_regular_w_of(e, regular_dphi(z, e, {Source::basis_g, imu}));
+}
+
+// The free end has one parameter, IMU 2; IMU 1 there is a caller's fault
+// (the rows never ask for it), answered with zero.
+PointDp PFTPBF(PointDp z, int e, int imu) {
+  if (imu == 1) return {};
+  return curvi_omega_of(e, tip_phi(z, e, {Source::basis_f, 2}));
+}
+PointDp PFTPBG(PointDp z, int e, int imu) {
+  return curvi_omega_of(e, joint_factor(e, imu) * tip_phi(z, e, {Source::basis_g, imu}));
+}
+PointDp PWTPBF(PointDp z, int e, int imu) {
+  if (imu == 1) return {};
+  return tip_w_of(e, tip_dphi(z, e, {Source::basis_f, 2}));
+}
+PointDp PWTPBG(PointDp z, int e, int imu) {
+  return tip_w_of(e, joint_factor(e, imu) * tip_dphi(z, e, {Source::basis_g, imu}));
+}
+
+PointDp curvi_element_potential(PointDp z, int e) { return curvi_omega_of(e, regular_phi(z, e, {Source::pool, 0})); }
+PointDp curvi_tip_potential(PointDp z, int e) { return curvi_omega_of(e, tip_phi(z, e, {Source::pool, 0})); }
+PointDp curvi_element_discharge(PointDp z, int e) {
+  return curvi_regular_w_of(e, regular_dphi(z, e, {Source::pool, 0}));
+}
+PointDp curvi_tip_discharge(PointDp z, int e) { return tip_w_of(e, tip_dphi(z, e, {Source::pool, 0})); }
+
+PointDp curvi_eq_order_rows(PointDp z, int e, int o) {
+  if (curvi_get_element_tip(e)) return curvi_omega_of(e, tip_phi(z, e, {Source::order, o}));
+  return curvi_omega_of(e, regular_phi(z, e, {Source::order, o}));
+}
+
+PointDp curvi_eq_order_discharge_rows(PointDp z, int e, int o) {
+  if (curvi_get_element_tip(e)) return tip_w_of(e, tip_dphi(z, e, {Source::order, o}));
+  return curvi_regular_w_of(e, regular_dphi(z, e, {Source::order, o}));
+}
+
+double curvi_q_radius(int e) {
+  const int p = curvi_get_element_prev(e);
+  const double L = curvi_get_chord_length(e);
+  return kCurviNodeTolerance * (p != 0 ? L + curvi_get_chord_length(p) : L);
+}
+
+PointDp curvi_q_term_potential(PointDp z, int e) {
+  const double r = curvi_q_radius(e);
+  const PointDp ze = curvi_get_node_z(e);
+  const PointDp d = z - ze;
+  if (!(std::abs(static_cast<std::complex<long double>>(d)) <= r)) {
+    PointDp t = std::log(d / r);
+    const int s = curvi_get_element_string(e);
+    const int p = curvi_get_element_prev(e);
+    // The cut of the point sink points back along the element before the
+    // discharge element: the argument is kept within pi of its direction.
+    if (curvi_get_string_open_flag(s) && p != 0) {
+      const double theta = curvi_get_slope(p), phi = t.imag();
+      if (theta > kCurviPi + phi)
+        t += PointDp(0.0, kCurviTwoPi);
+      else if (theta < phi - kCurviPi)
+        t -= PointDp(0.0, kCurviTwoPi);
+    }
+    return t * kInvTwoPi + PFCUBF(z, e, 1);
+  }
+  return PFCUBF(ze + r, e, 1);
+}
+
+PointDp curvi_q_term_discharge(PointDp z, int e) {
+  const double r = curvi_q_radius(e);
+  const PointDp d = z - curvi_get_node_z(e);
+  if (!(std::abs(static_cast<std::complex<long double>>(d)) <= r)) return -1.0 / (kCurviTwoPi * d) + PWCUBF(z, e, 1);
+  return {};
+}

@@ -1,0 +1,212 @@
+// Equation rows of curvilinear unknowns: the influence of one unknown with
+// unit value on a control point's condition, and the resistance terms.
+#include <algorithm>
+#include <cmath>
+
+#include "aquifer/zones.h"
+#include "curvi/curvi.h"
+#include "curvi/curvi_construction.h"
+#include "curvi/curvi_elements.h"
+#include "curvi/curvi_geometry.h"
+#include "curvi/curvi_tables.h"
+#include "elements/field.h"
+#include "numeric/numeric.h"
+#include "solve/solve.h"
+
+namespace {
+
+double tip_chi(PointDp z, int q) {
+  PointDp a = curvi_get_node_z(q), b = curvi_get_node_z(q + 1);
+  if (curvi_get_element_prev(q) != 0) std::swap(a, b);
+  const PointDp d = b - a;
+  return std::clamp(((z - a) * std::conj(d)).real() / std::norm(d), 0.0, 1.0);
+}
+
+double regular_x(PointDp z, int q, PointDp& Z) {
+  Z = num_line_local(z, curvi_get_node_z(q), curvi_get_node_z(q + 1));
+  return std::clamp(curvi_zeta(Z, q).real(), -1.0, 1.0);
+}
+
+// d/ds of order o's strength on element e at z.
+double order_slope(PointDp z, int e, int o) {
+  double N[kCurviWork];
+  const int n = curvi_get_order_near_count(o, e);
+  curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork);
+  const double L = curvi_get_chord_length(e);
+  if (curvi_get_element_tip(e)) {
+    const double chi = std::max(tip_chi(z, e), kCurviTipTolerance), s = std::sqrt(chi);
+    double dN = 0.0;
+    for (int k = n - 1; k >= 1; --k) dN = dN * chi + k * N[k];
+    // The order's strength is sqrt(chi) N on a start tip and -sqrt(chi) N
+    // on an end tip, whose chi runs against the string (ds = -L dchi):
+    // either way d/ds is D/L.
+    return (s * dN + 0.5 * s * num_horner_r8(n, N, chi) / chi) / L;
+  }
+  PointDp Z;
+  const double x = regular_x(z, e, Z);
+  double dN = 0.0;
+  for (int k = n - 1; k >= 1; --k) dN = dN * x + k * N[k];
+  return (2.0 / L) * dN * curvi_arc_stretch(e, Z);
+}
+
+double width_at(int cp) { return curvi_get_cp_width(cp); }
+
+}  // namespace
+
+PointDp curvi_eq_potential_rows(PointDp z, int m, int k, bool q) {
+  if (q) return curvi_q_term_potential(z, m);
+  PointDp sum{};
+  const int before = curvi_get_element_prev(m), after = curvi_get_element_next(m);
+  if (before != 0) {
+    if (curvi_get_element_tip(before))
+      sum += after != 0 ? PFTPBG(z, before, k) : PFTPBF(z, before, k);
+    else
+      sum += PFCUBG(z, before, k);
+  }
+  if (after != 0) {
+    if (curvi_get_element_tip(after))
+      sum += before != 0 ? PFTPBG(z, after, k) : PFTPBF(z, after, k);
+    else
+      sum += PFCUBF(z, after, k);
+  }
+  return sum;
+}
+
+PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q) {
+  if (q) return curvi_q_term_discharge(z, m);
+  PointDp sum{};
+  const int before = curvi_get_element_prev(m), after = curvi_get_element_next(m);
+  if (before != 0) {
+    if (curvi_get_element_tip(before))
+      sum += after != 0 ? PWTPBG(z, before, k) : PWTPBF(z, before, k);
+    else
+      sum += PWCUBG(z, before, k);
+  }
+  if (after != 0) {
+    if (curvi_get_element_tip(after))
+      sum += before != 0 ? PWTPBG(z, after, k) : PWTPBF(z, after, k);
+    else
+      sum += PWCUBF(z, after, k);
+  }
+  return sum;
+}
+
+PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k) {
+  const bool before = curvi_get_element_prev(m) == q, after = curvi_get_element_next(m) == q;
+  if (!before && !after) return {};
+  if (curvi_get_element_tip(q)) {
+    const double chi = tip_chi(z, q), s = std::sqrt(chi), L = curvi_get_chord_length(q);
+    const bool start_tip = curvi_get_element_prev(q) == 0;
+    auto A = [chi](int form) { return num_horner_r8(4, curvi_tip_near(form), chi); };
+    if (start_tip) {
+      if (before) return k == 1 ? s * A(1) : L * s * A(2);
+      return s * A(0);
+    }
+    if (before) return -s * A(0);
+    return k == 1 ? s * A(1) : -L * s * A(2);
+  }
+  PointDp Z;
+  const double x = regular_x(z, q, Z);
+  double c[4];
+  if (before)
+    curvi_fill_rcoef_b(4, k, q, c, 4);
+  else
+    curvi_fill_rcoef_a(4, k, q, c, 4);
+  return num_horner_r8(4, c, x);
+}
+
+PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {
+  if (e != q) return {};
+  double N[kCurviWork];
+  const int n = curvi_get_order_near_count(o, e);
+  curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork);
+  if (curvi_get_element_tip(q)) {
+    const double chi = tip_chi(z, q);
+    const double v = std::sqrt(chi) * num_horner_r8(n, N, chi);
+    return curvi_get_element_prev(q) == 0 ? v : -v;
+  }
+  PointDp Z;
+  return num_horner_r8(n, N, regular_x(z, q, Z));
+}
+
+double curvi_eq_resistance_rows(PointDp z, int q, int m, int k, int cp) {
+  return -curvi_node_basis_slope(z, q, m, k) / width_at(cp);
+}
+
+double curvi_eq_resistance_rows_b(PointDp z, int q, int e, int, int cp) {
+  if (e != q) return 0.0;
+  return -curvi_node_basis_slope(z, q, e, 1) / width_at(cp);
+}
+
+double curvi_eq_resistance_rows_near(PointDp z, int q, int e, int o, int cp) {
+  if (e != q) return 0.0;
+  return -order_slope(z, e, o) / width_at(cp);
+}
+
+namespace {
+
+// The resistance of control point cp of a string of `kind`: the first; for
+// a multi-resistance string the second where the head (of the solution
+// once the resistance strings have been solved, else the given head) lies
+// above the separating head.
+double mres_resistance(PointDp z, int layer, int kind, int cp) {
+  if (kind == kCurviResistance) return curvi_get_cp_resistance(cp, 1);
+  if (kind != kCurviMultiResistance) return 0.0;
+  const double reference = curvi_heads_solved() ? field_head_dp(layer, z) : curvi_get_cp_head(cp);
+  return curvi_get_cp_separating_head(cp) >= reference ? curvi_get_cp_resistance(cp, 1)
+                                                       : curvi_get_cp_resistance(cp, 2);
+}
+
+// The head that sets the transmissivity at cp: that of the current
+// solution once the resistance strings have been solved and the potential
+// is positive (`solved`), else the given head.
+double mres_head(PointDp z, int layer, int cp, bool& solved) {
+  const double phi = field_omega_dp_fn(layer, z);
+  solved = curvi_heads_solved() && phi > 0.0;
+  return solved ? zone_head_of_potential(layer, phi, z) : curvi_get_cp_head(cp);
+}
+
+}  // namespace
+
+double curvi_mres_factor(PointDp z, int layer, int kind, int cp) {
+  const double resistance = mres_resistance(z, layer, kind, cp);
+  bool solved = false;
+  return resistance * zone_transmissivity(layer, z, mres_head(z, layer, cp, solved));
+}
+
+double curvi_update_mres_cp(PointDp z, int layer, int kind, int cp, int store) {
+  const double resistance = mres_resistance(z, layer, kind, cp);
+  if (solve_pass_count() == -1) curvi_set_heads_solved(true);
+  bool solved = false;
+  const double h = mres_head(z, layer, cp, solved);
+  if (!solved || store == 2) curvi_set_cp_computed_head(cp, h);
+  return resistance * zone_transmissivity(layer, z, h);
+}
+
+double curvi_cp_residual(PointDp z, int q, int layer, int cp) {
+  double sum = 0.0;
+  const double w = width_at(cp);
+  for (int s = 1; s <= curvi_get_string_count(); ++s) {
+    const int kind = curvi_get_string_sink_type(s);
+    if (curvi_get_string_layer(s) != layer || (kind != kCurviResistance && kind != kCurviMultiResistance)) continue;
+    const int f = curvi_get_string_first_element(s), m = curvi_get_string_element_count(s);
+    const int n = curvi_get_string_open_flag(s) ? curvi_get_string_node_count(s) : m;
+    for (int i = 1; i <= n; ++i) {
+      const int node = f + i - 1;
+      const bool tip_node = (i == 1 && curvi_get_element_tip(f)) || (i == n && curvi_get_element_tip(f + m - 1));
+      if (tip_node) {
+        sum += curvi_get_node_strength(2, node) * (-curvi_node_basis_slope(z, q, node, 1) / w);
+      } else {
+        sum += curvi_get_node_strength(1, node) * (-curvi_node_basis_slope(z, q, node, 1) / w) +
+               curvi_get_node_strength(2, node) * (-curvi_node_basis_slope(z, q, node, 2) / w);
+      }
+    }
+    if (curvi_get_string_q_element(s) == q)
+      sum += curvi_get_string_discharge(s) * (-curvi_node_basis_slope(z, q, q, 1) / w);
+    for (int e = f; e < f + m; ++e)
+      if (e == q)
+        for (int o = 1; o <= curvi_get_element_dof(e); ++o)
+          sum += curvi_get_strength_table(o, e) * (-order_slope(z, e, o) / w);
+  }
+  return sum;
+}

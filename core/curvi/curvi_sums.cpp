@@ -1,0 +1,77 @@
+// The curvilinear terms of the field functions: potential and discharge of
+// the strings of one layer, in three groupings (given strengths, solved
+// strengths, all at once for the superblock mode).
+#include "curvi/curvi.h"
+#include "curvi/curvi_elements.h"
+#include "curvi/curvi_tables.h"
+
+namespace {
+
+enum class Group { given, solved };
+
+bool elements_in(Group g, int kind) { return g == Group::given ? kind == kCurviGiven : kind != kCurviGiven; }
+bool q_term_in(Group g, int kind) {
+  if (g == Group::given) return kind == kCurviQDrain || kind == kCurviGiven;
+  return kind == kCurviHead || kind == kCurviLeftDischarge || kind == kCurviResistance ||
+         kind == kCurviMultiResistance;
+}
+
+PointDp element_term(PointDp z, int e, bool discharge) {
+  if (curvi_get_element_tip(e)) return discharge ? curvi_tip_discharge(z, e) : curvi_tip_potential(z, e);
+  return discharge ? curvi_element_discharge(z, e) : curvi_element_potential(z, e);
+}
+
+PointDp q_term(PointDp z, int s, bool discharge) {
+  const int e = curvi_get_string_q_element(s);
+  const double q = curvi_get_string_discharge(s);
+  return q * (discharge ? curvi_q_term_discharge(z, e) : curvi_q_term_potential(z, e));
+}
+
+PointDp group_sum(Group g, int layer, PointDp z, bool discharge) {
+  PointDp sum{};
+  for (int s = 1; s <= curvi_get_string_count(); ++s) {
+    if (curvi_get_string_layer(s) != layer) continue;
+    const int kind = curvi_get_string_sink_type(s);
+    if (elements_in(g, kind)) {
+      const int f = curvi_get_string_first_element(s);
+      for (int e = f; e < f + curvi_get_string_element_count(s); ++e) sum += element_term(z, e, discharge);
+    }
+    if (q_term_in(g, kind)) sum += q_term(z, s, discharge);
+  }
+  return sum;
+}
+
+// Everything of the layer: the end (tip) elements and discharge terms
+// first, then the regular elements.
+PointDp all_sum(int layer, PointDp z, bool discharge) {
+  PointDp sum{};
+  const int count = curvi_get_string_count();
+  for (int s = 1; s <= count; ++s) {
+    if (curvi_get_string_layer(s) != layer) continue;
+    const int f = curvi_get_string_first_element(s);
+    const int last = f + curvi_get_string_element_count(s) - 1;
+    if ((discharge || curvi_get_string_open_flag(s)) && last >= f) {
+      if (curvi_get_element_tip(f)) sum += element_term(z, f, discharge);
+      if (last != f && curvi_get_element_tip(last)) sum += element_term(z, last, discharge);
+    }
+    if (curvi_get_string_flag(s, 2)) sum += q_term(z, s, discharge);
+  }
+  for (int s = 1; s <= count; ++s) {
+    if (curvi_get_string_layer(s) != layer) continue;
+    const int f = curvi_get_string_first_element(s);
+    for (int e = f; e < f + curvi_get_string_element_count(s); ++e)
+      if (!curvi_get_element_tip(e)) sum += element_term(z, e, discharge);
+  }
+  return sum;
+}
+
+}  // namespace
+
+PointDp curvi_potential_sum(int layer, PointDp z) { return group_sum(Group::given, layer, z, false); }
+PointDp curvi_potential_sum_b(int layer, PointDp z) { return group_sum(Group::solved, layer, z, false); }
+PointDp curvi_potential_sum_c(int, int layer, PointDp z) { return all_sum(layer, z, false); }
+PointDp curvi_discharge_sum(int layer, PointDp z) { return group_sum(Group::given, layer, z, true); }
+PointDp curvi_discharge_sum_b(int layer, PointDp z) { return group_sum(Group::solved, layer, z, true); }
+PointDp curvi_discharge_sum_c(int, int layer, PointDp z) { return all_sum(layer, z, true); }
+
+void curvi_box_assign(int, int, PointSp, float, float, int, PointDp*, PointDp*, int&) {}

@@ -1,0 +1,305 @@
+// The influence kernels of curvilinear elements against closed forms,
+// quadrature along the arc and central differences.
+#include <cmath>
+
+#include "curvi/curvi_geometry.h"
+#include "curvi_fixture.h"
+#include "numeric/numeric.h"
+
+namespace {
+
+constexpr double kInvTwoPi = 0.15915494309189535;
+
+// P_n(t) and P_(n-1)(t) by the three-term recurrence.
+void legendre(int n, double t, double& pn, double& pn1) {
+  double p0 = 1.0, p1 = t;
+  for (int k = 2; k <= n; ++k) {
+    const double p2 = ((2.0 * k - 1.0) * t * p1 - (k - 1.0) * p0) / k;
+    p0 = p1;
+    p1 = p2;
+  }
+  pn = p1;
+  pn1 = p0;
+}
+
+// Gauss-Legendre nodes and weights on [-1, 1] by Newton on P_n.
+void gauss_legendre(int n, std::vector<double>& x, std::vector<double>& w) {
+  x.resize(n);
+  w.resize(n);
+  for (int i = 0; i < n; ++i) {
+    double t = std::cos(M_PI * (i + 0.75) / (n + 0.5));
+    double pn = 0.0, pn1 = 0.0;
+    for (int it = 0; it < 100; ++it) {
+      legendre(n, t, pn, pn1);
+      const double dt = pn / (n * (t * pn - pn1) / (t * t - 1.0));
+      t -= dt;
+      if (std::fabs(dt) < 1e-16) break;
+    }
+    legendre(n, t, pn, pn1);
+    const double dp = n * (t * pn - pn1) / (t * t - 1.0);
+    x[i] = t;
+    w[i] = 2.0 / ((1.0 - t * t) * dp * dp);
+  }
+}
+
+// Phi(Z) = integral along the arc of sigma(zeta)/(t - Z) dt, t the chord
+// coordinate of the arc point at zeta, dt = dzeta/(1 + 2 gamma t).
+PointDp arc_quadrature(int e, const double* sigma, PointDp Z) {
+  std::vector<double> x, w;
+  gauss_legendre(40, x, w);
+  const PointDp gamma = curvi_get_gamma(e);
+  const double h = curvi_get_arc_parameter(e);
+  PointDp sum{};
+  const int panels = 40;
+  for (int p = 0; p < panels; ++p) {
+    const double a = -1.0 + 2.0 * p / panels, b = a + 2.0 / panels;
+    for (size_t i = 0; i < x.size(); ++i) {
+      const double zeta = 0.5 * (a + b) + 0.5 * (b - a) * x[i];
+      const PointDp t = curvi_arc_root(gamma, h, PointDp(zeta, 0.0));
+      const double s = num_horner_r8(4, sigma, zeta);
+      sum += 0.5 * (b - a) * w[i] * s / ((t - Z) * (1.0 + 2.0 * gamma * t));
+    }
+  }
+  return sum;
+}
+
+// dF/dz of an analytic F by the central difference of fourth order.
+template <typename F>
+PointDp derivative(F f, PointDp z, double h) {
+  return (8.0 * (f(z + h) - f(z - h)) - (f(z + 2.0 * h) - f(z - 2.0 * h))) / (12.0 * h);
+}
+
+}  // namespace
+
+TEST_F(CurviTest, StraightSinkKernelIsTheLineLogarithmNearAndItsSeriesFar) {
+  const int g = geometry("river", {1.0, 2.0}, {{false, {5.0, 5.0}, {3.0, 3.5}}});
+  const int s = build(g, kCurviHead);
+  const int e = curvi_get_string_first_element(s);
+  const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+  for (PointDp Z : {PointDp(0.3, 0.2), PointDp(-0.9, -0.4), PointDp(1.2, 0.1), PointDp(0.0, 1.25),
+                    PointDp(0.5, -0.01)}) {
+    const PointDp z = num_line_global(Z, z1, z2);
+    const PointDp omega = PFCUBF(z, e, 1) + PFCUBG(z, e, 1);
+    EXPECT_LT(std::abs(omega - kInvTwoPi * std::log((Z - 1.0) / (Z + 1.0))), 1e-12) << Z;
+  }
+  for (PointDp Z : {PointDp(1.5, 0.2), PointDp(-2.0, 3.0), PointDp(0.0, -1.35)}) {
+    const PointDp z = num_line_global(Z, z1, z2);
+    PointDp series{};
+    for (int k = 1; k <= 29; k += 2) series += -2.0 / k * std::pow(Z, -k);
+    EXPECT_LT(std::abs(PFCUBF(z, e, 1) + PFCUBG(z, e, 1) - kInvTwoPi * series), 1e-12) << Z;
+    // ... which is the logarithm up to the truncation of the series.
+    EXPECT_LT(std::abs(PFCUBF(z, e, 1) + PFCUBG(z, e, 1) - kInvTwoPi * std::log((Z - 1.0) / (Z + 1.0))),
+              std::pow(std::abs(Z), -30.0));
+  }
+}
+
+TEST_F(CurviTest, OnTheChordTheLogarithmTakesTheLeftSide) {
+  const int g = geometry("flat", {0.0, 0.0}, {{false, {10.0, 0.0}, {5.0, 0.0}}});
+  const int e = curvi_get_string_first_element(build(g, kCurviHead));
+  EXPECT_NEAR((PFCUBF({3.0, 0.0}, e, 1) + PFCUBG({3.0, 0.0}, e, 1)).imag(), 0.5, 1e-12);
+  EXPECT_NEAR((PFCUBF({3.0, -1e-9}, e, 1) + PFCUBG({3.0, -1e-9}, e, 1)).imag(), -0.5, 1e-9);
+}
+
+TEST_F(CurviTest, DoubletFormIsMinusITimesTheSinkForm) {
+  const int g = geometry("a", {0.0, 0.0}, {{false, {10.0, 0.0}, {5.0, 2.0}}});
+  const int sink = build(g, kCurviDrain);
+  const int doublet = build(g, kCurviImpermeable);
+  const int es = curvi_get_string_first_element(sink), ed = curvi_get_string_first_element(doublet);
+  for (PointDp z : {PointDp(3.0, 4.0), PointDp(20.0, -3.0)})
+    for (int imu = 1; imu <= 2; ++imu) {
+      EXPECT_LT(std::abs(PFCUBG(z, ed, imu) - PointDp(0.0, -1.0) * PFCUBG(z, es, imu)), 1e-13);
+      EXPECT_LT(std::abs(PWCUBF(z, ed, imu) - PointDp(0.0, -1.0) * PWCUBF(z, es, imu)), 1e-13);
+    }
+}
+
+TEST_F(CurviTest, CurvedKernelEqualsQuadratureAlongTheArc) {
+  const int g = geometry("arc", {0.0, 0.0}, {{false, {10.0, 0.0}, {5.0, 3.0}}});
+  const int s = build(g, kCurviHead);
+  const int e = curvi_get_string_first_element(s);
+  ASSERT_FALSE(curvi_get_element_straight(e));
+  ASSERT_GT(std::abs(curvi_get_gamma(e)), 0.1);
+  const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+  for (int imu = 1; imu <= 2; ++imu) {
+    double a[4], b[4];
+    curvi_fill_rcoef_a(4, imu, e, a, 4);
+    curvi_fill_rcoef_b(4, imu, e, b, 4);
+    // Outside the lens: near points (|Z| <= 1.3) and points where the
+    // 30-term series has converged (|Z| >= 2); in between the series is
+    // truncated (about 2e-6 relative at |Z| = 1.4).
+    for (PointDp z : {PointDp(5.0, 4.5), PointDp(5.0, -1.0), PointDp(-0.5, 1.0), PointDp(10.5, -2.0),
+                      PointDp(5.0, 6.4), PointDp(-6.0, 1.0), PointDp(18.0, 4.0), PointDp(30.0, 20.0)}) {
+      const PointDp Z = num_line_local(z, z1, z2);
+      EXPECT_LT(rel_diff(PFCUBF(z, e, imu), kInvTwoPi * arc_quadrature(e, a, Z)), 1e-8) << z;
+      EXPECT_LT(rel_diff(PFCUBG(z, e, imu), kInvTwoPi * arc_quadrature(e, b, Z)), 1e-8) << z;
+    }
+  }
+}
+
+TEST_F(CurviTest, CurvedPotentialJumpsAcrossTheArcNotTheChord) {
+  const int g = geometry("arc", {0.0, 0.0}, {{false, {10.0, 0.0}, {5.0, 3.0}}});
+  const int s = build(g, kCurviHead);
+  const int e = curvi_get_string_first_element(s);
+  auto omega = [e](PointDp z) { return PFCUBF(z, e, 1) + PFCUBG(z, e, 1); };
+  // Across the chord at its middle: continuous.
+  EXPECT_LT(std::abs(omega({5.0, 1e-7}) - omega({5.0, -1e-7})), 1e-6);
+  // Across the arc (its top lies at the height of the arc point's half):
+  // the stream function jumps by the strength, 1.
+  PointDp zeta(0.0, 0.0);
+  const PointDp top = curvi_point_at_zeta(zeta, e);
+  const PointDp normal = curvi_unit_tangent(top, e) * PointDp(0.0, 1.0);
+  const PointDp jump = omega(top + 1e-7 * normal) - omega(top - 1e-7 * normal);
+  EXPECT_NEAR(std::fabs(jump.imag()), 1.0, 1e-5);
+  EXPECT_NEAR(jump.real(), 0.0, 1e-5);
+}
+
+
+class CurviDerivativeTest : public CurviTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CurviDerivativeTest, DischargeIsMinusTheDerivativeOfThePotential) {
+  const int kind = GetParam();
+  const int g = geometry("s", {0.0, 0.0},
+                         {{true, {4.0, 1.0}, {}}, {false, {12.0, 3.0}, {8.0, 5.0}}, {false, {18.0, 0.0}, {15.0, 1.5}},
+                          {true, {21.0, -2.0}, {}}});
+  const int s = build(g, kind, 2);
+  const int f = curvi_get_string_first_element(s);
+  double value = 0.3;
+  for (int n = f; n < f + 5; ++n) {
+    curvi_set_node_strength(1, n, value);
+    curvi_set_node_strength(2, n, -0.4 * value + 0.1);
+    value += 0.7;
+  }
+  for (int e = f; e < f + 4; ++e) {
+    curvi_set_strength_table(1, e, 0.2 * e);
+    curvi_set_strength_table(2, e, -0.1);
+  }
+  curvi_fill_pools(s);
+  auto omega = [](PointDp z) { return curvi_potential_sum_b(1, z); };
+  const double h = 1e-3;
+  for (PointDp z : {PointDp(2.0, 2.0), PointDp(-0.5, 0.3), PointDp(8.0, 3.5), PointDp(8.0, 6.0), PointDp(15.0, -1.0),
+                    PointDp(21.3, -2.4), PointDp(19.5, -0.5), PointDp(40.0, 30.0), PointDp(4.0, 1.3)}) {
+    const PointDp w = curvi_discharge_sum_b(1, z);
+    const PointDp fd = -derivative(omega, z, h);
+    EXPECT_LT(rel_diff(w, fd), 1e-6) << "kind " << kind << " at " << z;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SinkAndDoublet, CurviDerivativeTest, ::testing::Values(kCurviHead, kCurviImpermeable));
+
+TEST_F(CurviTest, BasisKernelsAgreeWithTheirDerivatives) {
+  const int g = geometry("s", {0.0, 0.0}, {{true, {4.0, 1.0}, {}}, {false, {12.0, 3.0}, {8.0, 5.0}},
+                                           {true, {15.0, 1.0}, {}}});
+  const int s = build(g, kCurviHead, 3);
+  const int f = curvi_get_string_first_element(s);
+  const double h = 1e-3;
+  for (PointDp z : {PointDp(2.0, 1.5), PointDp(8.0, 3.0), PointDp(16.0, 1.5), PointDp(30.0, -20.0)}) {
+    auto check = [&](auto pf, auto pw, int e, int imu) {
+      const PointDp fd = -derivative([&](PointDp x) { return pf(x, e, imu); }, z, h);
+      EXPECT_LT(rel_diff(pw(z, e, imu), fd), 1e-6) << z << " e " << e << " imu " << imu;
+    };
+    for (int imu = 1; imu <= 2; ++imu) {
+      check(PFCUBF, PWCUBF, f + 1, imu);
+      check(PFCUBG, PWCUBG, f + 1, imu);
+      check(PFTPBG, PWTPBG, f, imu);
+      check(PFTPBG, PWTPBG, f + 2, imu);
+    }
+    check(PFTPBF, PWTPBF, f, 2);
+    check(PFTPBF, PWTPBF, f + 2, 2);
+    for (int o = 1; o <= 3; ++o)
+      for (int e = f; e < f + 3; ++e) {
+        const PointDp fd = -derivative([&](PointDp x) { return curvi_eq_order_rows(x, e, o); }, z, h);
+        EXPECT_LT(rel_diff(curvi_eq_order_discharge_rows(z, e, o), fd), 1e-6) << z << " e " << e << " o " << o;
+      }
+  }
+}
+
+TEST_F(CurviTest, TipKernelNearAndFarFormsMeetAtTheSwitchCircle) {
+  const int g = geometry("t", {0.0, 0.0}, {{true, {2.0, 0.0}, {}}, {false, {6.0, 0.0}, {}}});
+  const int s = build(g, kCurviHead);
+  const int e = curvi_get_string_first_element(s);
+  // 2 |chi - 1/2| = 3.5 at chi = 0.5 + 1.75 e^(i t), chi = z/2.
+  for (double t : {0.3, 1.7, 3.0}) {
+    const PointDp chi = 0.5 + 1.75 * std::polar(1.0, t);
+    const PointDp in = 2.0 * (0.5 + (chi - 0.5) * 0.99999999), out = 2.0 * (0.5 + (chi - 0.5) * 1.00000001);
+    // The two forms differ by the tail of the series beyond its 12 terms:
+    // f_k = -2 sum p_i/(2k + 2i + 1).
+    for (int form = 0; form <= 1; ++form) {
+      const double* p = curvi_tip_near(form);
+      PointDp tail{};
+      for (int k = 13; k <= 2000; ++k) {
+        double f = 0.0;
+        for (int i = 0; i < 4; ++i) f += p[i] / (2.0 * k + 2.0 * i + 1.0);
+        tail += -2.0 * f * std::pow(chi, -k);
+      }
+      const PointDp near = form == 0 ? PFTPBF(in, e, 2) : PFTPBG(in, e, 1);
+      const PointDp far = form == 0 ? PFTPBF(out, e, 2) : PFTPBG(out, e, 1);
+      EXPECT_LT(std::abs(near - far - kInvTwoPi * tail), 1e-6) << t;
+    }
+  }
+}
+
+TEST_F(CurviTest, GivenPlusSolvedSumsEqualTheSuperblockForm) {
+  const int g = geometry("s", {0.0, 0.0}, {{true, {4.0, 1.0}, {}}, {false, {12.0, 3.0}, {8.0, 5.0}},
+                                           {true, {15.0, 1.0}, {}}});
+  const int a = build(g, kCurviHead, 1);
+  const int b = build(g, kCurviQDrain, 0, 2.5);
+  for (int s : {a, b}) {
+    const int f = curvi_get_string_first_element(s);
+    for (int n = f; n < f + 4; ++n) curvi_set_node_strength(1, n, 0.5 * n), curvi_set_node_strength(2, n, 0.1);
+    curvi_set_string_discharge(s, 1.5);
+    curvi_fill_pools(s);
+  }
+  for (PointDp z : {PointDp(3.0, 3.0), PointDp(50.0, 1.0), PointDp(8.0, 4.0)}) {
+    EXPECT_LT(std::abs(curvi_potential_sum(1, z) + curvi_potential_sum_b(1, z) - curvi_potential_sum_c(7, 1, z)),
+              1e-12);
+    EXPECT_LT(std::abs(curvi_discharge_sum(1, z) + curvi_discharge_sum_b(1, z) - curvi_discharge_sum_c(7, 1, z)),
+              1e-12);
+    EXPECT_EQ(curvi_potential_sum(2, z), PointDp{});
+  }
+  // The QDRAIN's discharge term is a given part, its elements solved ones.
+  EXPECT_NE(curvi_potential_sum(1, {3.0, 3.0}), PointDp{});
+}
+
+TEST_F(CurviTest, OrderOneCoefficients) {
+  const int g = geometry("s", {0.0, 0.0}, {{true, {2.0, 0.0}, {}}, {false, {6.0, 0.0}, {}}});
+  const int s = build(g, kCurviHead, 1);
+  const int tip = curvi_get_string_first_element(s), reg = tip + 1;
+  double near[16];
+  curvi_fill_real_param(5, curvi_get_order_near_ptr(1, reg), near, 16);
+  const double regular[] = {1, 0, -2, 0, 1};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(near[k], regular[k]);
+  PointDp corr[16];
+  curvi_fill_complex_param(8, curvi_get_order_corr_ptr(1, reg), corr, 16);
+  const double regular_corr[] = {0, -10.0 / 3.0, 0, 2, 0, 0, 0, 0};
+  for (int k = 0; k < 8; ++k) EXPECT_NEAR(std::abs(corr[k] - regular_corr[k]), 0.0, 1e-14);
+  PointDp far[30];
+  curvi_fill_complex_param(30, curvi_get_order_far_ptr(1, reg), far, 30);
+  EXPECT_NEAR(far[0].real(), -16.0 / 15.0, 1e-14);
+  EXPECT_NEAR(far[2].real(), -16.0 / 105.0, 1e-14);
+  double tip_corr[16], tip_far[30];
+  curvi_fill_real_param(5, curvi_get_order_corr_ptr(1, tip), tip_corr, 16);
+  curvi_fill_real_param(30, curvi_get_order_far_ptr(1, tip), tip_far, 30);
+  const double expected_corr[] = {16.0 / 315, 16.0 / 105, 16.0 / 15, -10.0 / 3, 2};
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(tip_corr[k], expected_corr[k], 1e-14);
+  EXPECT_NEAR(tip_far[0], -16.0 / 693, 1e-15);
+  EXPECT_NEAR(tip_far[1], -16.0 / 1287, 1e-15);
+  // The fixed tip base tables.
+  EXPECT_NEAR(curvi_tip_correction(0)[0], 0.9142857142857143, 1e-15);
+  EXPECT_NEAR(curvi_tip_far(0)[0], -0.10158730158730156, 1e-15);
+  EXPECT_NEAR(curvi_tip_correction(1)[3], 3.75, 1e-15);
+}
+
+TEST_F(CurviTest, DegreeOfFreedomIsClamped) {
+  const int g = geometry("s", {0.0, 0.0}, {{false, {2.0, 0.0}, {}}});
+  const int s = build(g, kCurviHead);
+  const int e = curvi_get_string_first_element(s);
+  int dof = 13;
+  core_output_take();
+  ASSERT_TRUE(curvi_coefficients(e, dof));
+  EXPECT_EQ(dof, 12);
+  EXPECT_NE(core_output_take().find("DEGREE OF FREEDOM FOR THIS ELEMENT IS SET TO THE MAXIMUM,  12"),
+            std::string::npos);
+  dof = -1;
+  ASSERT_TRUE(curvi_coefficients(e, dof));
+  EXPECT_EQ(dof, 0);
+  EXPECT_EQ(core_output_take(), "");
+}
