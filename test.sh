@@ -2,10 +2,10 @@
 # Installs what is missing, builds, and runs every test: once in an
 # optimised build and once under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the tests of the parallel passes under
-# ThreadSanitizer; at the end the fuzz targets run for a short while
-# (fuzz/run.sh).  The unit tests also run in one process, in their order
-# and shuffled with three seeds: they share the core's tables, and each must
-# start from the core-wide reset whatever ran before it.
+# ThreadSanitizer.  In both builds the unit tests also run in one process,
+# in their order and shuffled with three seeds: they share the core's
+# tables, and each must start from the core-wide reset whatever ran before
+# it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -28,10 +28,13 @@ unit_tests_in_one_process build/tests/tavro_tests
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_SANITIZE=ON -DTAVRO_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+unit_tests_in_one_process build-sanitize/tests/tavro_tests
 
 JOBS="$jobs" ./tools/tsan-tests.sh
 
-# The fuzz targets, each for about half a minute (both at once).
+# --- Fuzzing: both fuzz targets (fuzz/run.sh, clang's libFuzzer) run at once
+# for half a minute each, one process each; a crash, a sanitizer report or a
+# hang fails the run.
 JOBS="$jobs" ./fuzz/run.sh 30 1

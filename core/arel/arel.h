@@ -35,6 +35,11 @@ void arel_box_expand();
 // switches, the superblock far factor and the module's default thickness
 // and porosity stay.
 void arel_reset();
+// The settings that arel_reset keeps back to their start values: the
+// drawing switches off, the superblock far factor 1, the default
+// thickness 1 and porosity 0.3 of every separating boundary (the
+// core-wide reset only).
+void arel_module_reset();
 void arel_draw(int layer);
 // The sum of the strengths of the given (and of the solved) area elements
 // at the top (boundary = layer) or the bottom of the layer that contain

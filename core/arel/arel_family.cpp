@@ -7,6 +7,7 @@
 const Family kArelFamily = {
     .name = "area element",
     .reset = arel_reset,
+    .reset_settings = arel_module_reset,
     .layout_group = kLayoutArel,
     .draw = arel_draw,
     .restart_io = arel_restart_io,

@@ -76,6 +76,14 @@ void arel_reset() {
   varel_changed_set(true);
 }
 
+void arel_module_reset() {
+  ArelTables& t = tables();
+  std::fill(std::begin(t.draw_switch), std::end(t.draw_switch), false);
+  t.sbfar = kArelSbfarStart;
+  std::fill(std::begin(t.default_thickness) + 1, std::end(t.default_thickness), kArelDefaultThickness);
+  std::fill(std::begin(t.default_porosity) + 1, std::end(t.default_porosity), kArelDefaultPorosity);
+}
+
 void arel_clear() { empty(tables()); }
 
 int arel_count() { return tables().count; }

@@ -42,6 +42,11 @@ inline constexpr int kArelParts = 5;
 inline constexpr int kArelBoxes = kSblockMaxBoxes + 1;
 inline constexpr int kArelBoxNear = 10;
 inline constexpr int kArelDrawSwitches = 8;
+// Start values of the settings that the reset keeps: the superblock far
+// factor and, per separating boundary, the default thickness and porosity.
+inline constexpr float kArelSbfarStart = 1.0f;
+inline constexpr float kArelDefaultThickness = 1.0f;
+inline constexpr float kArelDefaultPorosity = 0.3f;
 
 enum ArelKind : int { kArelGiven = 1, kArelResistance = 2, kArelMultiResistance = 3, kArelLeaky = 4 };
 
@@ -91,7 +96,7 @@ struct ArelFileState {
   PointSp side_series[kArelCapacity + 1][4][kArelSideSeriesRoom];
   float side_length[kArelCapacity + 1][4];
   int32_t layer[kArelCapacity + 1] = {};
-  float sbfar = 1.0f;
+  float sbfar = kArelSbfarStart;
   bool convex[kArelCapacity + 1] = {};
   ArelBoxTables boxes;
   bool box_listed[kArelCapacity + 1] = {};  // near the last box assigned
@@ -119,8 +124,11 @@ struct ArelGeometry {
 // defaults per separating boundary.
 struct ArelTables : ArelFileState {
   ArelGeometry geo[kArelCapacity + 1];
-  float default_thickness[kArelBoundaries + 1] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-  float default_porosity[kArelBoundaries + 1] = {0.0f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f};
+  float default_thickness[kArelBoundaries + 1] = {0.0f, kArelDefaultThickness, kArelDefaultThickness,
+                                                  kArelDefaultThickness, kArelDefaultThickness,
+                                                  kArelDefaultThickness};
+  float default_porosity[kArelBoundaries + 1] = {0.0f, kArelDefaultPorosity, kArelDefaultPorosity,
+                                                 kArelDefaultPorosity, kArelDefaultPorosity, kArelDefaultPorosity};
   // The accuracy report's last ratio of each kind with unknowns
   // (resistance, multi-resistance, leaky).
   float report_ratio[3] = {};

@@ -72,6 +72,10 @@ void vden_clear();
 // constants and coefficients 0, the LINE kernel, the rest as after the
 // reset.
 void vden_start_values();
+// The table at its start values (vden_start_values) and the VDEN module's
+// own state (the default density of data lines) back to its start (the
+// core-wide reset only).
+void vden_module_reset();
 
 double vden_reference_density(int layer);
 double vden_relative_density_at(int layer, double x, double y, double z);

@@ -373,6 +373,11 @@ void run() {
 
 }  // namespace
 
+void vden_module_reset() {
+  vden_start_values();
+  g_vden = VdenModule{};
+}
+
 void vden_input(int max_equations) {
   g_vden.max_equations = max_equations;
   enter();

@@ -7,6 +7,7 @@
 const Family kDensityFamily = {
     .name = "variable density",
     .reset = vden_reset,
+    .reset_settings = vden_module_reset,
     .changed_set = vden_changed_set,
     .restart_io = vden_restart_io,
     .check = check_vden,

@@ -252,6 +252,8 @@ void leave() {
 
 }  // namespace
 
+void section_module_reset() { module() = SectionModule{}; }
+
 void section_input() {
   SectionModule& m = module();
   if (!m.window_saved) {

@@ -70,6 +70,11 @@ float& section_curve_base(int i, int layer);
 
 // Back to the TRACE settings after reset (the model reset).
 void trace_reset();
+// What the model reset keeps, back to its start (the core-wide reset
+// only): the four step lengths 0 and the cursor switch on, the window
+// slots and the streamline section, the element buffers empty, the TRACE,
+// SECTION and TRANSPORT modules' own values, no recording.
+void trace_module_reset();
 // The tracer's element counts: double-root elements, the sides of the
 // aquifer property polygons (what the tracer's line buffer takes from the
 // zones), and the curvilinear elements of all strings.

@@ -189,6 +189,15 @@ int TRFILL() {
   return 0;
 }
 
+void trace_buffers_empty() {
+  TraceBuffers& b = buffers();
+  b.points.count = 0;
+  b.lines.count = 0;
+  b.curvi.count = 0;
+  b.filled = false;
+  trace_caches_clear();
+}
+
 int trace_point_count() { return buffers().points.count; }
 int trace_line_count() { return buffers().lines.count; }
 int trace_curvi_buffer_count() { return buffers().curvi.count; }

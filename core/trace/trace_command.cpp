@@ -321,6 +321,12 @@ TraceModule& trace_module() {
   return m;
 }
 
+void trace_module_values_reset() {
+  TraceModule& m = trace_module();
+  for (TraceFile* f : {&m.recording, &m.reading, &m.section_save, &m.section_read}) trace_file_release(*f);
+  m = TraceModule{};
+}
+
 bool trace_interactive() { return gui_is_one_shot() != 0; }
 
 bool trace_parameter_failed() {

@@ -171,6 +171,9 @@ int curvi_trace_element_count();
 bool curvi_trace_elements(int& n, TraceCurviElement* out, int capacity);
 // Whether the buffers were filled at least once since the start.
 bool trace_buffers_filled();
+// The buffers empty and never filled, as at the start, with the caches of
+// the searches on them cleared.
+void trace_buffers_empty();
 
 // The first well of the buffer in the layer of the point's elevation whose
 // horizontal distance from (x, y) is at most `limit`: its number, else 0.

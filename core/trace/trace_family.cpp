@@ -6,5 +6,6 @@
 const Family kTraceFamily = {
     .name = "trace",
     .reset = trace_reset,
+    .reset_settings = trace_module_reset,
     .check = check_trace,
 };

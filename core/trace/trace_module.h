@@ -65,6 +65,9 @@ struct TraceModule {
 };
 
 TraceModule& trace_module();
+// The module values back to their start: every file of the module released
+// first.
+void trace_module_values_reset();
 
 // Interactive: the console returns after each command.
 bool trace_interactive();
@@ -110,6 +113,14 @@ void trace_vfac_command(TraceVfacWindow& kept, bool by_default, bool keep_x);
 // The sub-modules.
 void trace_set_factors();
 void trace_transport();
+// TRANSPORT's own choices (layer or boundary mode, boundary, values) back
+// to their start.
+void trace_transport_reset();
 // The section input of TRACE: builds the section from the streamline
 // (when due) and reads WIND, VFAC, PLOT, LOWB, HELP, VIEW, RETU.
 void trace_section_input(int first, int last, bool reversed, bool& plotted, bool& returned);
+// The section input's own switches and window back to their start.
+void trace_section_input_reset();
+// The SECTION module's own values (layers, switches, saved windows) back
+// to their start.
+void section_module_reset();

@@ -120,6 +120,8 @@ void trace_section_draw(int first, int last, bool reversed, bool base_curves, bo
   }
 }
 
+void trace_section_input_reset() { state() = SectionInputState{}; }
+
 void trace_section_input(int first, int last, bool reversed, bool& plotted, bool& returned) {
   SectionInputState& st = state();
   st.first = std::clamp(first, 1, kSectionLayers);

@@ -4,6 +4,8 @@
 #include "plot/plot.h"
 #include "plot/plot_blocks.h"
 #include "trace/trace.h"
+#include "trace/trace_module.h"
+#include "trace/trace_store.h"
 
 namespace {
 
@@ -62,6 +64,26 @@ void trace_settings_reset() {
 }
 
 void trace_reset() { trace_settings_reset(); }
+
+void trace_module_reset() {
+  TraceSettings& t = trace_settings();
+  const TraceSettings start;
+  t.max_step = start.max_step;
+  t.min_step = start.min_step;
+  t.neighbourhood = start.neighbourhood;
+  t.loop_distance = start.loop_distance;
+  t.cursor_on = start.cursor_on;
+  TraceSettingsState& s = state();
+  const TraceSettings kept = s.settings;
+  s = TraceSettingsState{};
+  s.settings = kept;
+  trace_buffers_empty();
+  trace_module_values_reset();
+  section_module_reset();
+  trace_section_input_reset();
+  trace_transport_reset();
+  trace_recording_reset();
+}
 
 void trace_steps_from_window() {
   TraceSettings& t = trace_settings();

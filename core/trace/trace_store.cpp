@@ -51,6 +51,8 @@ void trace_recording_detach() {
   recording().unit = 0;
 }
 
+void trace_recording_reset() { recording() = Recording{}; }
+
 bool trace_recording_on() { return recording().on; }
 int trace_recording_unit() { return recording().unit; }
 bool trace_recording_used() { return recording().used; }

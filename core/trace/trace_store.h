@@ -40,6 +40,9 @@ int trace_recording_unit();
 // pathline file was opened for reading: the caller sets it then).
 bool trace_recording_used();
 void trace_recording_used_set(bool used);
+// No recording, never used, as at the start (the unit is the caller's to
+// close).
+void trace_recording_reset();
 // Appends a point record (codes 0 first point, 1 path point, 3 marker).
 void trace_record_point(int code, float x, float y, int layer, float z, float s, float t, float c);
 // Appends a bare code; -1000 also ends the write transfer.  A write error

@@ -122,6 +122,8 @@ void values() {
 
 }  // namespace
 
+void trace_transport_reset() { state() = TransportState{}; }
+
 void trace_transport() {
   TransportState& s = state();
   int layer = layer_get_current();

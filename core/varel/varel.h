@@ -20,6 +20,12 @@
 void varel_input(double* dwork, int equations, int32_t* iwork, int half);
 // Tables and settings back to their values after a reset.
 void varel_reset();
+// The settings and module state that varel_reset keeps back to their
+// start values: the drawing switches off, the superblock factor, the
+// default thickness and porosity of entries, the parameter estimation and
+// PUTA's registration, the module's entry mode and kind (the core-wide
+// reset only).
+void varel_module_reset();
 // Tables emptied, settings kept (before the front end sends its varels).
 void varel_clear();
 // The set-up of every derived table, the given strengths and sums, with

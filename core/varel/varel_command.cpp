@@ -3,7 +3,9 @@
 // element loops per kind, draw switches, parameter estimation, the
 // transfer of computed resistances to the aquitard data (PUTA), reset and
 // return (which runs the set-up when the model changed).
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -516,6 +518,21 @@ void varel_put_aquitard() {
   }
   if (last_kind > 0) aquitard_point_register(last_point, last_value, last_layer, last_place, last_polygon, last_kind, false, true);
   state.puta_done = true;
+}
+
+void varel_module_reset() {
+  g_module = VarelModule{};
+  VarelSettings& s = vt().settings;
+  const VarelSettings start;
+  s.sbfa_half = start.sbfa_half;
+  std::copy(std::begin(start.draw), std::end(start.draw), std::begin(s.draw));
+  VarelState& state = vstate();
+  const VarelState fresh;
+  std::copy(std::begin(fresh.default_thickness), std::end(fresh.default_thickness), std::begin(state.default_thickness));
+  std::copy(std::begin(fresh.default_porosity), std::end(fresh.default_porosity), std::begin(state.default_porosity));
+  state.puta_done = fresh.puta_done;
+  state.estimation = fresh.estimation;
+  state.estimation_layer = fresh.estimation_layer;
 }
 
 void varel_input(double* dwork, int equations, int32_t* iwork, int half) {

@@ -8,6 +8,7 @@
 const Family kVarelFamily = {
     .name = "varel",
     .reset = varel_reset,
+    .reset_settings = varel_module_reset,
     .layout_group = kLayoutVarel,
     .draw = varel_draw,
     .changed_set = varel_changed_set,

@@ -15,6 +15,7 @@
 #include "solve/solve.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"
+#include "warel/manual_input.h"
 #include "warel/warel.h"
 
 namespace {
@@ -179,6 +180,17 @@ void bessel_boundary_orient() {
   const bool right = winding(corners, n, mid - offset) >= kFullTurn;
   if (left || right) return;
   for (int lo = 1, hi = n - 1; lo < hi; ++lo, --hi) std::swap(b.buffer[lo], b.buffer[hi]);
+}
+
+void bessel_module_reset() {
+  BesselTablesState& b = g_bessel;
+  b.shape = BesselShape{};
+  b.tables = bessel_published_tables();
+  b.omega_input = 0.0;
+  b.next_index = 0;
+  b.approx_only = false;
+  b.manual_side = 1;
+  warel_manual_reset();
 }
 
 void bessel_reset() {

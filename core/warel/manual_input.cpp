@@ -121,6 +121,8 @@ bool well_input() {
 
 }  // namespace
 
+void warel_manual_reset() { g_manual = ManualState{}; }
+
 void warel_manual_input(double* dwork, int equations, int32_t* iwork, int half) {
   BesselTablesState& b = bessel_tables();
   cmd_clear_flags();

@@ -27,6 +27,14 @@ PointDp warel_potential(int layer, PointDp z);
 PointDp warel_discharge(int layer, PointDp z);
 void bessel_reset();
 void warel_reset();
+// The settings and module state that the resets keep back to their start
+// values (the core-wide reset only).  Bessel wells: the cut-off and powers
+// with the unshaped kernel tables, the manual input's side and layer, its
+// scale and well group.  Well-area elements: the cut-off and powers with
+// the unshaped kernel tables, the boundary tables, the drawing switches,
+// the module's bounding polygon and resistance.
+void bessel_module_reset();
+void warel_module_reset();
 void warel_draw(int layer);
 void bessel_draw(int layer);
 // The changed mark that the front end reads: the layer word, the current

@@ -1,6 +1,8 @@
 // WARE: the command module that enters well-area elements (module
 // WELL-AREL): the module level with its settings, the well level (one
 // well per line) and the boundary level that follows every well.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -317,6 +319,19 @@ bool well_level() {
 }
 
 }  // namespace
+
+void warel_module_reset() {
+  WarelTables& t = warel_tables();
+  t.shape = BesselShape{};
+  t.tables = bessel_published_tables();
+  std::fill(std::begin(t.bound_polygon), std::end(t.bound_polygon), -1);
+  std::fill(std::begin(t.bound_resistance), std::end(t.bound_resistance), -1.0);
+  std::fill(std::begin(t.bound_auto), std::end(t.bound_auto), false);
+  t.bound_auto[0] = true;
+  std::fill(std::begin(t.bound_entered), std::end(t.bound_entered), 0.0);
+  t.draw_on = t.draw_top = t.draw_bottom = t.draw_circles = false;
+  g_ware = WareModule{};
+}
 
 void warel_input(double* dwork, int equations, int32_t* iwork, int half) {
   WarelTables& t = warel_tables();

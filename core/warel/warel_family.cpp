@@ -8,6 +8,7 @@
 const Family kBesselFamily = {
     .name = "Bessel well",
     .reset = bessel_reset,
+    .reset_settings = bessel_module_reset,
     .layout_group = kLayoutWarel,
     .draw = bessel_draw,
     .restart_io = bessel_restart_io,
@@ -17,6 +18,7 @@ const Family kBesselFamily = {
 const Family kWarelFamily = {
     .name = "well-area element",
     .reset = warel_reset,
+    .reset_settings = warel_module_reset,
     .layout_group = kLayoutWarel,
     .draw = warel_draw,
     .changed_set = warel_changed_set,

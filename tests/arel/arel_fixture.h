@@ -1,5 +1,5 @@
-// Shared set-up of the area-element tests: the element fixture (the whole
-// model reset around each test) and helpers that enter elements.
+// Shared set-up of the area-element tests: the element fixture (the
+// core-wide reset around each test) and helpers that enter elements.
 #pragma once
 
 #include <array>
@@ -11,11 +11,6 @@
 
 class ArelTest : public ElementsTest {
  public:
-  void TearDown() override {
-    for (bool& on : arel_tables_mut().draw_switch) on = false;
-    arel_sbfar_set(1.0f);
-    ElementsTest::TearDown();
-  }
   // One element through the front end's entry (no label), prepared.
   static bool add(int kind, int layer, int place, std::array<PointDp, 4> c, double value = 1.0,
                   double resistance = 10.0, double head = 5.0) {

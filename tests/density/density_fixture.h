@@ -1,7 +1,6 @@
-// Shared set-up of the density tests: the whole model reset, the density
-// table back at its start values (the model reset keeps the layers' active
-// flags and functions), the time and the pathline stops at their start,
-// and the console's output taken away.
+// Shared set-up of the density tests: the core-wide reset (the density
+// table at its start values, the time and the pathline stops at their
+// start) before and after each test, and the console's output taken away.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "command/command_line.h"
+#include "command/main_menu.h"
 #include "console/headless_console.h"
 #include "density/density.h"
 #include "density/density_integrals.h"
@@ -27,12 +27,7 @@ class DensityTest : public ::testing::Test {
     core_output_take();
   }
   static void reset() {
-    field_reset_all();
-    vden_start_values();
-    trace_stop_settings() = TraceStopSettings{};
-    time_set_current(0.0);
-    time_set_current(0.0);
-    cmd_clear_flags();
+    core_reset();
     core_output_take();
   }
   // Layer L's function made of the given points (x, y, z, c) and nu0,

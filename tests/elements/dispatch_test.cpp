@@ -4,8 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "arel/arel_tables.h"
 #include "console/canvas.h"
+#include "density/density_table.h"
 #include "plot/plot_blocks.h"
+#include "trace/trace.h"
+#include "varel/varel_tables.h"
+#include "warel/bessel_table.h"
+#include "warel/warel_tables.h"
 #include "elements_fixture.h"
 
 namespace {
@@ -74,6 +80,64 @@ TEST_F(Dispatch, CoreResetPutsBackTheSettingsTheModelResetKeeps) {
   core_run("AQUI\nLAYE 3\nRETU\n");
   EXPECT_EQ(aquifer_layer_default(kBase, 3), -22.0);
   EXPECT_EQ(aquifer_layer_default(kBase, 1), 0.0);
+}
+
+// The same for the area elements, varels, well-area elements, Bessel wells,
+// variable density and the tracer: what each model reset keeps goes back
+// to its start value, and the tracer forgets the elements of the last run.
+TEST_F(Dispatch, CoreResetPutsBackWhatTheFamiliesResetsKeep) {
+  ASSERT_TRUE(well_put(1, 1, kWellGiven, PointDp(0, 0), 0.3, 1.0, codes("").data()));
+  ASSERT_EQ(TRFILL(), 0);
+  ASSERT_EQ(trace_point_count(), 1);
+  ArelTables& a = arel_tables_mut();
+  a.draw_switch[3] = true;
+  a.sbfar = 50.0f;
+  a.default_thickness[2] = 7.0f;
+  a.default_porosity[4] = 0.1f;
+  VarelTables& v = vt();
+  v.settings.draw[8] = true;
+  v.settings.sbfa_half = 4.0;
+  vstate().default_porosity[1] = 0.2;
+  WarelTables& w = warel_tables();
+  w.shape.cutoff = 20.0;
+  w.draw_circles = true;
+  w.bound_polygon[2] = 5;
+  w.bound_auto[0] = false;
+  BesselTablesState& b = bessel_tables();
+  b.shape.m = 3;
+  b.manual_side = 2;
+  b.omega_input = 0.5;
+  VdenTable& d = vden_table();
+  const bool linear = d.kernel_linear;
+  d.layer_active[2] = true;
+  d.constant[2] = 0.3;
+  d.kernel_linear = !linear;
+  TraceSettings& t = trace_settings();
+  t.max_step = 9.0f;
+  t.cursor_on = false;
+
+  core_reset();
+  EXPECT_FALSE(trace_buffers_filled());
+  EXPECT_EQ(trace_point_count(), 0);
+  EXPECT_FALSE(a.draw_switch[3]);
+  EXPECT_EQ(a.sbfar, 1.0f);
+  EXPECT_EQ(a.default_thickness[2], 1.0f);
+  EXPECT_EQ(a.default_porosity[4], 0.3f);
+  EXPECT_FALSE(v.settings.draw[8]);
+  EXPECT_EQ(v.settings.sbfa_half, 1.0);
+  EXPECT_EQ(vstate().default_porosity[1], 0.3);
+  EXPECT_EQ(w.shape.cutoff, 4.0);
+  EXPECT_FALSE(w.draw_circles);
+  EXPECT_EQ(w.bound_polygon[2], -1);
+  EXPECT_TRUE(w.bound_auto[0]);
+  EXPECT_EQ(b.shape.m, 6);
+  EXPECT_EQ(b.manual_side, 1);
+  EXPECT_EQ(b.omega_input, 0.0);
+  EXPECT_FALSE(d.layer_active[2]);
+  EXPECT_EQ(d.constant[2], 0.0);
+  EXPECT_EQ(d.kernel_linear, linear);
+  EXPECT_EQ(t.max_step, 0.0f);
+  EXPECT_TRUE(t.cursor_on);
 }
 
 TEST_F(Dispatch, ChangedMarksCarryTheWellCount) {

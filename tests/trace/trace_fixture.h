@@ -1,6 +1,6 @@
-// Shared set-up of the tracing tests: an empty model and the trace
-// settings at their start values before and after each test, and models
-// with closed-form pathlines.
+// Shared set-up of the tracing tests: the core-wide reset with the trace
+// settings at their program-start values (the reset's factors differ)
+// before and after each test, and models with closed-form pathlines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command/command_line.h"
+#include "command/main_menu.h"
 #include "console/headless_console.h"
 #include "elements/elements.h"
 #include "plot/plot.h"
@@ -28,15 +29,8 @@ class TraceTest : public ::testing::Test {
     headless_console().reset_session();
   }
   static void reset() {
-    sblock_set_on(false);
-    field_reset_all();
+    core_reset();
     trace_settings() = TraceSettings{};
-    section_state_reset();
-    trace_recording_detach();
-    trace_recording_used_set(false);
-    time_set_current(0.0);
-    time_set_current(0.0);
-    cmd_clear_flags();
     core_output_take();
   }
 

@@ -15,12 +15,6 @@ constexpr double kTwoPi = 6.283185307179586;
 
 class BesselWellTest : public WarelTest {
  protected:
-  void TearDown() override {
-    BesselTablesState& b = bessel_tables();
-    b.shape = BesselShape{};
-    b.omega_input = 0.0;
-    WarelTest::TearDown();
-  }
   double T1 = 100.0, T2 = 200.0, c = 1000.0, Q = 100.0, rw = 0.1;
   double lambda() const { return std::sqrt(c * T1 * T2 / (T1 + T2)); }
   // The two-aquifer well of the well-area tests, as warels or (exact) as

@@ -1,5 +1,5 @@
-// Shared set-up of the well-area element tests: the whole model reset
-// before and after each test, a two-layer aquifer and polygons by hand.
+// Shared set-up of the well-area element tests: the core-wide reset before
+// and after each test, a two-layer aquifer and polygons by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "aquifer/aquifer.h"
 #include "aquifer/polygons.h"
 #include "command/command_line.h"
+#include "command/main_menu.h"
 #include "console/headless_console.h"
 #include "elements/elements.h"
 #include "support/core_session.h"
@@ -26,12 +27,7 @@ class WarelTest : public ::testing::Test {
     core_output_take();
   }
   static void reset_all() {
-    field_reset_all();
-    WarelTables& t = warel_tables();
-    t.shape = BesselShape{};
-    t.draw_on = t.draw_top = t.draw_bottom = t.draw_circles = false;
-    zone_caches_clear();
-    cmd_clear_flags();
+    core_reset();
     core_output_take();
   }
   // Two confined layers: T1 = 5 * 20 = 100 above T2 = 20 * 10 = 200.

@@ -15,11 +15,6 @@ namespace {
 
 class WarelSectionsTest : public SectionsTest {
  protected:
-  void TearDown() override {
-    warel_tables().shape = BesselShape{};
-    bessel_tables().shape = BesselShape{};
-    SectionsTest::TearDown();
-  }
   // Warels of a leaky-top system of two boundaries whose circles cross
   // polygon Z1 (side elements), and an exact Bessel well.
   void build_warels() {
