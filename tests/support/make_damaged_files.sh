@@ -16,6 +16,8 @@
 #                          coefficients)
 #   aquitard_pairs.sol     the pair count of the first multi-resistance point
 #                          set to 4: its list runs past the pool's 3 pairs
+# The undamaged model.sol is also the earlier file of the script test
+# tests/scripts/solve/save_full_disk.
 #   tests/support/make_damaged_files.sh TAVRO_CORE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,6 +31,7 @@ cd "$work"
 "$bin" < "$here/damaged_models/plain.cmd" > /dev/null
 mkdir -p "$out"
 cp model.sol "$out/model.sol"
+cp model.sol "$here/../scripts/solve/save_full_disk.files/model.sol"
 "$damage" model.sol "$out/zones_max_level.sol" --anchor f8:1e-05 --offset 8 --int 2147483647
 "$damage" plain.sol "$out/plain_max_level.sol" --anchor f8:1e-05 --offset 8 --int 2147483647
 "$damage" model.sol "$out/zone_level.sol" --anchor f8:7.890625 --offset -12 --int 2
