@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the damaged solution files of the script test
-# tests/scripts/sections/damaged_files: two models (damaged_models/*.cmd)
+# tests/scripts/sections/damaged_files: three models (damaged_models/*.cmd)
 # are solved and saved by tavro-core, and copies of their files get one
 # integer each changed (damage_solution_file.py), found from a value the
 # model holds once:
@@ -16,6 +16,15 @@
 #                          coefficients)
 #   aquitard_pairs.sol     the pair count of the first multi-resistance point
 #                          set to 4: its list runs past the pool's 3 pairs
+#   curvi_first_element.sol  the first element of the one curvilinear string
+#                          set to 2147483647 (the curvilinear section from
+#                          the string's first node, x = 100.25: its two
+#                          nodes and their arc points, the string's
+#                          geometry, element count, layer, kind, three
+#                          flags and the one list entry)
+#   curvi_first_point.sol  the first data point of that string set to
+#                          2147483647 (7340 bytes on from the same node:
+#                          the nodes' coefficients and series lie between)
 # The undamaged model.sol is also the earlier file of the script test
 # tests/scripts/solve/save_full_disk.
 #   tests/support/make_damaged_files.sh TAVRO_CORE
@@ -29,6 +38,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$bin" < "$here/damaged_models/model.cmd" > /dev/null
 "$bin" < "$here/damaged_models/plain.cmd" > /dev/null
+"$bin" < "$here/damaged_models/curvi.cmd" > /dev/null
 mkdir -p "$out"
 cp model.sol "$out/model.sol"
 cp model.sol "$here/../scripts/solve/save_full_disk.files/model.sol"
@@ -38,3 +48,5 @@ cp model.sol "$here/../scripts/solve/save_full_disk.files/model.sol"
 "$damage" model.sol "$out/droot_group_first.sol" --anchor f4:12.5 --offset -64 --int 3
 "$damage" model.sol "$out/droot_poly_first.sol" --anchor f4:12.5 --offset 72 --int 3
 "$damage" model.sol "$out/aquitard_pairs.sol" --anchor f8:15.0 --offset 64 --int 4
+"$damage" curvi.sol "$out/curvi_first_element.sol" --anchor f8:100.25 --offset 96 --int 2147483647
+"$damage" curvi.sol "$out/curvi_first_point.sol" --anchor f8:100.25 --offset 7340 --int 2147483647

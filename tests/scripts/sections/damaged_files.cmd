@@ -17,6 +17,10 @@ s
 droot_poly_first.sol
 s
 aquitard_pairs.sol
+s
+curvi_first_element.sol
+s
+curvi_first_point.sol
 r
 SOLV
 CHECK
