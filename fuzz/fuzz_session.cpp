@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "command/main_menu.h"
 #include "command/messages.h"
@@ -17,6 +19,40 @@
 namespace {
 
 std::ostringstream g_output;
+
+// Features of the fuzzer beside the code's coverage: one counter per kind
+// of output line.  In a build whose core has no coverage of its own they
+// are what tells one input from another (a new message, a new prompt), so
+// that the fuzzer keeps the inputs that reach them.
+__attribute__((section("__libfuzzer_extra_counters"))) uint8_t g_line_counters[1 << 13];
+
+// Each line the core wrote, with its digits, signs and blanks left out, so
+// that the values a message carries do not make it new; the input's own
+// lines echoed are passed over.
+void count_output_lines(const std::string& input, const std::string& output) {
+  std::unordered_set<std::string_view> echoed;
+  for (std::size_t at = 0; at < input.size();) {
+    std::size_t end = input.find('\n', at);
+    if (end == std::string::npos) end = input.size();
+    std::string_view line(input.data() + at, end - at);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+    echoed.insert(line);
+    at = end + 1;
+  }
+  for (std::size_t at = 0; at < output.size();) {
+    std::size_t end = output.find('\n', at);
+    if (end == std::string::npos) end = output.size();
+    const std::string_view line(output.data() + at, end - at);
+    at = end + 1;
+    if (echoed.count(line)) continue;
+    uint32_t hash = 2166136261u;
+    for (const char c : line)
+      if (!(c >= '0' && c <= '9') && c != ' ' && c != '-' && c != '+' && c != '.')
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    uint8_t& counter = g_line_counters[hash % sizeof g_line_counters];
+    if (counter < 255) ++counter;
+  }
+}
 
 // The scratch directory's files of the last input go, so that one input
 // cannot leave a file that changes what the next one does.
@@ -78,6 +114,7 @@ void fuzz_session_run(const std::string& commands) {
   g_output.clear();
   console.run_input();
   console.set_input(nullptr);
+  count_output_lines(commands, g_output.str());
   if (console.exit_code() != 0 && g_output.str().find("Testing Dump Model from Fortran") == std::string::npos) {
     std::fputs(g_output.str().c_str(), stderr);
     std::fputs("tavro fuzz: fatal stop on ordinary input\n", stderr);
