@@ -9,8 +9,9 @@ value the model holds only once in the stream:
 
   damage_solution_file.py IN OUT --anchor KIND:VALUE[#N] --offset BYTES --int VALUE
 
-KIND is f8 (double), f4 (float) or i4; #N takes the Nth occurrence (from 1);
-the integer changed lies BYTES bytes from the anchor's first byte.
+KIND is f8 (double), f4 (float), i4, or i4s (a run of integers, VALUE
+separated by commas); #N takes the Nth occurrence (from 1); the integer
+changed lies BYTES bytes from the anchor's first byte.
 """
 import argparse
 import struct
@@ -38,9 +39,12 @@ def main():
     stream = bytearray(b"".join(parts))
     kind, _, text = a.anchor.partition(":")
     text, _, nth = text.partition("#")
-    fmt = {"f8": "<d", "f4": "<f", "i4": "<i"}[kind]
-    value = float(text) if kind != "i4" else int(text)
-    needle = struct.pack(fmt, value)
+    if kind == "i4s":
+        values = [int(v) for v in text.split(",")]
+        needle = struct.pack(f"<{len(values)}i", *values)
+    else:
+        fmt = {"f8": "<d", "f4": "<f", "i4": "<i"}[kind]
+        needle = struct.pack(fmt, float(text) if kind != "i4" else int(text))
     at = -1
     for _ in range(int(nth or 1)):
         at = stream.find(needle, at + 1)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the damaged solution files of the script test
-# tests/scripts/sections/damaged_files: three models (damaged_models/*.cmd)
+# tests/scripts/sections/damaged_files: four models (damaged_models/*.cmd)
 # are solved and saved by tavro-core, and copies of their files get one
 # integer each changed (damage_solution_file.py), found from a value the
 # model holds once:
@@ -25,6 +25,10 @@
 #   curvi_first_point.sol  the first data point of that string set to
 #                          2147483647 (7340 bytes on from the same node:
 #                          the nodes' coefficients and series lie between)
+#   varel_resist_total.sol  the number of resistance varels set to
+#                          2147483647 (the varel section starts with its
+#                          counts: 2 varels, no constant, 1 polygon of 4
+#                          sides, 2 given, then this one)
 # The undamaged model.sol is also the earlier file of the script test
 # tests/scripts/solve/save_full_disk.
 #   tests/support/make_damaged_files.sh TAVRO_CORE
@@ -39,6 +43,7 @@ cd "$work"
 "$bin" < "$here/damaged_models/model.cmd" > /dev/null
 "$bin" < "$here/damaged_models/plain.cmd" > /dev/null
 "$bin" < "$here/damaged_models/curvi.cmd" > /dev/null
+"$bin" < "$here/damaged_models/varel.cmd" > /dev/null
 mkdir -p "$out"
 cp model.sol "$out/model.sol"
 cp model.sol "$here/../scripts/solve/save_full_disk.files/model.sol"
@@ -50,3 +55,4 @@ cp model.sol "$here/../scripts/solve/save_full_disk.files/model.sol"
 "$damage" model.sol "$out/aquitard_pairs.sol" --anchor f8:15.0 --offset 64 --int 4
 "$damage" curvi.sol "$out/curvi_first_element.sol" --anchor f8:100.25 --offset 96 --int 2147483647
 "$damage" curvi.sol "$out/curvi_first_point.sol" --anchor f8:100.25 --offset 7340 --int 2147483647
+"$damage" varel.sol "$out/varel_resist_total.sol" --anchor i4s:2,0,1,4,2 --offset 20 --int 2147483647

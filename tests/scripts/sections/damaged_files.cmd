@@ -21,6 +21,8 @@ s
 curvi_first_element.sol
 s
 curvi_first_point.sol
+s
+varel_resist_total.sol
 r
 SOLV
 CHECK
