@@ -4,12 +4,32 @@
 #include "command/entries.h"
 #include "command/main_menu.h"
 
-void core_run_main(bool initialise, bool startup) {
-  cmd_main_entry(initialise ? 1 : (startup ? 2 : 0));
-}
+int core_run_mode(bool initialise, bool startup) { return initialise ? 1 : (startup ? 2 : 0); }
 
-void core_set_input_line(const int32_t* text, int n) { cmd_set_file_name(text, n); }
+void core_run_main(bool initialise, bool startup) { cmd_main_entry(core_run_mode(initialise, startup)); }
 
 void core_startup_grid() { grid_default_write_computed(); }
-
+void core_section_entry() { entry_trace_section(); }
+void core_trace_entry() { entry_trace_resume(); }
+void core_entry_noop() { entry_idle(); }
+void core_trace_start() { entry_trace_start(); }
 void core_end_run() { cmd_end_run(); }
+
+void core_aquitard_fit(int start) { entry_aquitard_fit(start); }
+void core_load_defaults() { grid_default_read(); }
+
+// The core keeps its contour levels in single precision.
+void core_plot_contours(bool automatic, int& levels, double& first, double& increment, double& last, bool& error,
+                        int mode) {
+  float f = static_cast<float>(first), d = static_cast<float>(increment), l = static_cast<float>(last);
+  int failed = 0;
+  entry_contour_auto(automatic, levels, f, d, l, failed, mode);
+  first = f;
+  increment = d;
+  last = l;
+  error = failed != 0;
+}
+
+void core_varel_prepare() { entry_varel_prepare(); }
+void core_vden_solve() { entry_density_solve(); }
+void core_warel_setup() { entry_warel_prepare(); }

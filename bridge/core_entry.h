@@ -1,26 +1,76 @@
-// Calls of a front end into the core.
+// Calls of a front end into the core: the entries that run the core.
 //
-// The front end runs the core only through these entries, never during
-// another core call.
+// The front end runs the core only through these entries and the stubs of
+// core_calls.h, never during another core call, on its own thread.  Each
+// entry calls exactly one routine of the core; what that routine does is
+// said with the routine.  The stubs that read and send elements are in
+// core_calls.h.
 #pragma once
 
 #include <cstdint>
 
-// Runs the core's main program: mode 1 (initialise the tables and limits)
-// when `initialise` is set, else mode 2 (the start-up command file
-// "Initaem.dat", then the command loop) when `startup` is set, else mode 0
-// (the command loop on the console's pending input).
+// ---------------------------------------------------------------------------
+// The interpreter
+// ---------------------------------------------------------------------------
+
+// The core's main program in mode 1 when `initialise` is set (units, the
+// file name "UNNAMED", the grid title, the start-up message, current layer
+// 1; then it returns), else in mode 2 when `startup` is set (the window
+// fitted to the canvas, then the command file "Initaem.dat" and the command
+// loop), else in mode 0 (the command loop on the console's pending input;
+// it returns after each command while the front end is one-shot).  Both
+// flags set: mode 1.
 void core_run_main(bool initialise, bool startup);
+// Mode of core_run_main for the two flags (1, 2 or 0).
+int core_run_mode(bool initialise, bool startup);
 
-// Hands one line of bridge text to the core's file-name routine; SWITCH
-// takes the name of the command file from it while the console runs a file.
-void core_set_input_line(const int32_t* text, int n);
-
-// The start-up grid, run once after initialisation: with no grid, the
-// default grid over the core's window; the grid goes to the default grid
-// file "tvdflt.ra".
+// The start-up grid, run once after mode 1: with no grid, the default grid
+// over the core's window; with one, the plot device restarted.  The grid
+// goes to the default grid file "tvdflt.ra" (with the save prefix) and the
+// contour plot is marked cleared.
 void core_startup_grid();
+
+// The SECTION input of the TRACE module (console flag b3); the TRACE
+// module's input resumed after a return to the front end (console flag b1);
+// nothing (console flag b0); the TRACE module's first input (the front
+// end's trace commands).  Each returns when the module returns to the
+// front end.
+void core_section_entry();
+void core_trace_entry();
+void core_entry_noop();
+void core_trace_start();
 
 // Ends the run as the STOP command does: ends a plot recording and closes
 // and deletes the console's scratch files.
 void core_end_run();
+
+// ---------------------------------------------------------------------------
+// Entries that run one piece of the core on its work storage
+// ---------------------------------------------------------------------------
+
+// The aquitard fits of every zone and kind; data points numbered from
+// `start` on count as new (the front end passes 1: every list is fitted).
+// The fits overwrite the work storage: read the grid back after them.
+void core_aquitard_fit(int start);
+// Reads the grid back from the default grid file "tvdflt.ra" (nothing when
+// the file does not exist yet).
+void core_load_defaults();
+// The contours of the current grid into the contour batch.  `automatic`:
+// `levels` levels over the grid's range, the increment rounded to a power
+// of ten; otherwise by `mode` from the given values (1 one level at
+// `first`; 2 first and increment, the last level from the grid's range; 3
+// first, increment and last; any other mode keeps the previous levels).
+// The levels used come back in the four values.  With no grid: all four 0
+// and `error` true.  The three levels cross in double precision and are
+// used in single precision.
+void core_plot_contours(bool automatic, int& levels, double& first, double& increment, double& last, bool& error,
+                        int mode);
+// Sets up the varel equations (messages when the varel limits are
+// exceeded); overwrites the work storage.
+void core_varel_prepare();
+// The density fit of every layer marked for a fit; call it after every
+// density point was sent.
+void core_vden_solve();
+// Sets up the well-area elements from the wells sent; overwrites the work
+// storage.
+void core_warel_setup();

@@ -63,7 +63,7 @@ void gui_discard_text(std::string_view text);
 bool gui_parse_real(std::string_view text, double& value);
 
 // The front end hands the path of the command file it runs to the core
-// (through core_set_input_line).
+// (through core_set_file_name).
 void gui_send_run_file_name();
 
 // 1 while the console replays stored text or unwinds the core (the core

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 #include "command/units.h"
 
@@ -162,7 +163,7 @@ void HeadlessConsole::send_run_file_name() {
   }
   int32_t ints[256];
   for (std::size_t i = 0; i < path.size(); ++i) ints[i] = static_cast<signed char>(path[i]);
-  core_set_input_line(ints, static_cast<int>(path.size()));
+  core_set_file_name(ints, static_cast<int>(path.size()));
 }
 
 void HeadlessConsole::set_flag(int bit, bool on) {

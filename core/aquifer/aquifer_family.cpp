@@ -33,6 +33,8 @@ const Family kAquitardFamily = {
     .restart_io = aquitard_restart_io,
     .grid_listing = aquitard_write_layout,
     .check = check_aquitard,
+    .check_control = check_aquitard_control,
+    .check_summary = check_aquitard_summary,
 };
 
 const Family kPolygonFamily = {

@@ -344,6 +344,12 @@ int aquitard_add_zone(int layer, int polygon) {
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF CONTOURS " + fmt_i(kAtarMaxZones, 4) + " EXCEEDED+++");
     return 0;
   }
+  // A zone names a layer of the tables and a stored polygon (the front end
+  // passes numbers of its own).
+  if (layer < 1 || layer > kAquiferMaxLayers || polygon < 1 || polygon > bn_polygon_count()) {
+    msg_text(kMsgError, "+++ ILLEGAL OR MISSING PARAMETERS IN AQUITARD +++");
+    return 0;
+  }
   const int g = ++s.zone_count;
   s.zone_layer[g] = layer;
   s.zone_polygon[g] = polygon;
@@ -453,6 +459,12 @@ double aquitard_point_head(int i) { return valid_point(i) ? at().point_head[i] :
 double aquitard_point_delta(int i) { return valid_point(i) ? at().point_delta[i] : 0.0; }
 double aquitard_point_coefficient(int i) { return valid_point(i) ? at().point_coef[i] : 0.0; }
 double aquitard_point_constant(int i) { return valid_point(i) ? at().point_const[i] : 0.0; }
+std::string aquitard_point_label(int i) {
+  char text[kLabelLength];
+  std::fill(text, text + kLabelLength, ' ');
+  if (valid_point(i)) label_unpack(text, at().point_label[i]);
+  return std::string(text, kLabelLength);
+}
 
 void aquitard_set_fit(int i, double coefficient, double constant) {
   if (!valid_point(i)) return;

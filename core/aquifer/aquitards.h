@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "command/types.h"
 
@@ -91,7 +92,8 @@ int aquitard_data_count();
 int aquitard_zone_count();
 int aquitard_zone_polygon(int g);
 int aquitard_zone_layer(int g);
-// Appends a zone; its number, or 0 (with an error line) when 300 exist.
+// Appends a zone; its number, or 0 (with an error line) when 300 exist, the
+// layer is outside 1..6 or the polygon is not stored.
 int aquitard_add_zone(int layer, int polygon);
 // Takes the newest zone back when it holds no data point.
 void aquitard_drop_last_zone();
@@ -122,6 +124,8 @@ double aquitard_point_delta(int i);
 double aquitard_point_coefficient(int i);
 // The constant of the surface of point i's zone in point i's list.
 double aquitard_point_constant(int i);
+// The 16 characters of point i's label (blank outside the store).
+std::string aquitard_point_label(int i);
 // Stores the fit of point i: its coefficient and the constant of its list
 // in its zone.
 void aquitard_set_fit(int i, double coefficient, double constant);

@@ -89,3 +89,7 @@ bool curvi_nearest_arc_point(PointDp z, PointDp z1, PointDp z2, PointDp b, doubl
   d = std::abs(z - p);
   return d < tolerance;
 }
+
+void curvi_arc_point_into(PointDp& result, PointDp a, PointDp b, double o, PointDp z1, PointDp z2) {
+  result = curvi_arc_point(a, b, o, z1, z2);
+}

@@ -19,6 +19,8 @@ void curvi_end_angles(PointDp z1, PointDp z, PointDp z2, PointDp& h, double& s, 
 // The point whose local coordinate solves Z + b(Z^2 - 1) = a (the root
 // picked by o); a straight element (b = 0) gives Z = a.
 PointDp curvi_arc_point(PointDp a, PointDp b, double o, PointDp z1, PointDp z2);
+// The same point copied into the caller's location (the front end's form).
+void curvi_arc_point_into(PointDp& result, PointDp a, PointDp b, double o, PointDp z1, PointDp z2);
 // True when the angle at z2 between the chord and the direction to z is at
 // least `angle`.
 bool curvi_end_angle_test(PointDp z, PointDp z1, PointDp z2, double angle);

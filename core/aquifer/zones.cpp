@@ -566,7 +566,12 @@ int aquifer_add_zone(int layer, int polygon) {
     write_error("+++MAXIMUM NUMBER OF CONTOURS " + fmt_i(kAquiferMaxZones, 4) + " EXCEEDED+++");
     return 0;
   }
-  if (layer < 1 || layer > kL) return 0;
+  // The front end passes layer and polygon numbers of its own: a zone
+  // must name a layer of the tables and a stored polygon.
+  if (layer < 1 || layer > kL || polygon < 1 || polygon > bn_polygon_count()) {
+    write_error("+++ILLEGAL OR MISSING PARAMETERS IN AQUIFER+++");
+    return 0;
+  }
   const int z = ++s.zone_count;
   s.zone_layer[z] = layer;
   s.zone_polygon[z] = polygon;
@@ -588,7 +593,10 @@ int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point
     write_error("+++MAXIMUM NUMBER OF AQUIFER ENTRIES (" + fmt_i(kAquiferMaxEntries, 4) + "); LAST ENTRY VOID +++");
     return 0;
   }
-  if (layer < 1 || layer > kL || !valid_zone(zone)) return 0;
+  if (layer < 1 || layer > kL || !valid_zone(zone)) {
+    write_error("+++ILLEGAL OR MISSING PARAMETERS IN AQUIFER+++");
+    return 0;
+  }
   if (positive_kind(kind) && !(value > 0.0)) {
     refuse_non_positive();
     return 0;

@@ -153,7 +153,7 @@ bool zone_contains_point(PointDp z, int zone);
 int zone_of_polygon(int p);
 
 // Appends a zone; its number, or 0 (with an error line) when 300 zones
-// exist or the layer is outside 1..6.
+// exist, the layer is outside 1..6 or the polygon is not stored.
 int aquifer_add_zone(int layer, int polygon);
 // Appends an entry and files it under its kind and layer; its number, or
 // 0 (with an error line) when 4000 entries exist, the zone does not exist,

@@ -71,8 +71,10 @@ int arel_max_elements();
 // thickness) or 4 leaky (layer, separating boundary 1..5, resistance,
 // porosity); the other values are not read.  The corners are ordered
 // counter-clockwise with a longest first side.  false, with nothing
-// stored, when the table is full, the kind or place is outside the tables,
-// or the corners coincide or enclose no area.
+// stored, when the table is full ("+++MAXIMUM NUMBER OF AREA ELEMENTS
+// ( 3000) EXCEEDED+++"), the kind or place is outside the tables, or the
+// corners coincide or enclose no area ("+++ILLEGAL OR MISSING PARAMETERS IN
+// AREL+++").
 bool arel_add_element(int kind, int layer, int side, int boundary, PointDp control, PointDp c1, PointDp c2,
                       PointDp c3, PointDp c4, double porosity, double thickness, double resistance,
                       double resistance2, double sep_head, double head, double head2, double strength,
@@ -94,6 +96,54 @@ bool arel_get_element(int kind, int& layer, int& top, int& boundary, int& i, Poi
 // control point, unless its corners coincide or enclose no area, or it is
 // not convex and the average lies outside it.
 bool arel_quad_control_point(PointDp c1, PointDp c2, PointDp c3, PointDp c4, PointDp& control);
+
+// ---------------------------------------------------------------------------
+// What the area-element check reads and sets
+// ---------------------------------------------------------------------------
+
+// The AREL command's switches: elements of kinds 1 to 3 on the top of the
+// layer (else its bottom), leaky elements on the separating boundary above
+// it (else below).
+bool arel_top_side();
+void arel_top_side_set(bool top);
+bool arel_leaky_upper();
+void arel_leaky_upper_set(bool up);
+int arel_count();
+// The list of kind 1..3 at (layer, side), or the leaky list of boundary b
+// (kind 4, `layer` read as b): its length (0 outside the tables), and the
+// element at position i (1..length).
+int arel_list_length(int kind, int layer, int side);
+int arel_list_element(int kind, int layer, int side, int i);
+// One element: as the command module and the front end hand it to the
+// tables, and as arel_element_entry gives a stored one back.  Kinds: 1
+// given, 2 resistance, 3 multi-resistance, 4 leaky.
+struct ArelEntry {
+  int kind = 1;
+  int layer = 1;
+  int side = 1;      // kinds 1..3
+  int boundary = 1;  // kind 4
+  PointSp corner[4];
+  PointSp control;   // kept until the element is prepared
+  float strength = 0.0f;
+  float resistance = 0.0f;
+  float resistance2 = 0.0f;
+  float sep_head = 0.0f;
+  float head1 = 0.0f;
+  float head2 = 0.0f;
+  float thickness = 0.0f;
+  float porosity = 0.0f;
+  bool has_label = false;
+  char label[16];
+};
+// Element n (1..arel_count()) as stored: the prepared control point, the
+// strength given or solved, the 16 characters of its label.
+void arel_element_entry(int n, ArelEntry& entry);
+// The element's prepared size factor and two area terms: its area is
+// 2 pi size (term1 + term2).
+void arel_element_area_terms(int n, float& size, float& term1, float& term2);
+// The area elements of `layer` near superblock box `box` (1 .. boxes + 1);
+// 0 outside the tables.
+int arel_box_element_count(int box, int layer);
 
 // ---------------------------------------------------------------------------
 // Point-sink box expansions of the superblock

@@ -18,4 +18,13 @@ const Family kArelFamily = {
     .box_expand = arel_box_expand,
     .boundary_porosity = arel_boundary_porosity,
     .check = check_arel,
+    // The sweep passes the two further cells of the area elements' check,
+    // both 0.
+    .check_control =
+        [](int& mode) {
+          int cell = 0;
+          float value = 0.0f;
+          check_arel_control(mode, cell, value);
+        },
+    .check_summary = check_arel_summary,
 };

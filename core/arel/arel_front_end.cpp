@@ -8,6 +8,8 @@
 #include "aquifer/polygons.h"
 #include "arel/arel_tables.h"
 #include "bridge/gui.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
 #include "command/readers.h"
 
 namespace {
@@ -47,8 +49,15 @@ bool arel_add_element(int kind, int layer, int side, int boundary, PointDp contr
   // The bridge is outside input like a file: capacity, place and corners
   // are checked here too (arel_store refuses a full table or a place
   // outside the tables).
-  if (!arel_quad_proper(e.corner)) return false;
-  return arel_store(e);
+  if (arel_tables().count >= kArelCapacity) {
+    msg_text(kMsgError, "+++MAXIMUM NUMBER OF AREA ELEMENTS (" + fmt_i(kArelCapacity, 5) + ") EXCEEDED+++");
+    return false;
+  }
+  if (!arel_quad_proper(e.corner) || !arel_store(e)) {
+    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN AREL+++");
+    return false;
+  }
+  return true;
 }
 
 bool arel_get_element(int kind, int& layer, int& top, int& boundary, int& i, PointDp& control, PointDp& c1,

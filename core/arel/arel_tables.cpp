@@ -122,6 +122,45 @@ int arel_list_element(int kind, int layer, int side, int i) {
   return t.list[kind][layer][side][i];
 }
 
+bool arel_top_side() { return tables().top; }
+void arel_top_side_set(bool top) { tables().top = top; }
+bool arel_leaky_upper() { return tables().leaky_up; }
+void arel_leaky_upper_set(bool up) { tables().leaky_up = up; }
+
+void arel_element_entry(int n, ArelEntry& e) {
+  const ArelTables& t = tables();
+  e.kind = t.kind[n];
+  e.layer = t.layer[n];
+  // The tables keep a leaky element's boundary, or another kind's side.
+  const bool leaky = t.kind[n] == kArelLeaky;
+  e.side = leaky ? 1 : t.boundary[n];
+  e.boundary = leaky ? t.boundary[n] : 1;
+  for (int k = 0; k < 4; ++k) e.corner[k] = t.corner[k][n];
+  e.control = t.geo[n].zc;
+  e.strength = t.strength[n];
+  e.resistance = t.resistance[n];
+  e.resistance2 = t.resistance2[n];
+  e.sep_head = t.sep_head[n];
+  e.head1 = t.head1[n];
+  e.head2 = t.head2[n];
+  e.thickness = t.thickness[n];
+  e.porosity = t.porosity[n];
+  e.has_label = true;
+  std::memcpy(e.label, t.label[n], sizeof e.label);
+}
+
+void arel_element_area_terms(int n, float& size, float& term1, float& term2) {
+  const ArelGeometry& g = tables().geo[n];
+  size = g.area_scale;
+  term1 = g.trap_a;
+  term2 = g.trap_b;
+}
+
+int arel_box_element_count(int box, int layer) {
+  if (box < 1 || box > kArelBoxes || layer < 1 || layer > kArelLayers) return 0;
+  return tables().boxes.count[box][layer];
+}
+
 void arel_quad_order(PointSp* p) {
   const PointSp c = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
   // The angles the sides subtend at the corner average: about 2 pi for

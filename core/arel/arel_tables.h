@@ -142,14 +142,9 @@ ArelTables& arel_tables_mut();
 // Tables (arel_tables.cpp)
 // ---------------------------------------------------------------------------
 
-int arel_count();
 // Unknowns of the layers in use: resistance and multi-resistance elements
 // of layers 1..N, leaky ones of boundaries 1..N-1.
 int arel_equation_count();
-// The list of kind 1..3 at (layer, side), or the leaky list of boundary b
-// (kind 4, `layer` read as b): length and element at position i.
-int arel_list_length(int kind, int layer, int side);
-int arel_list_element(int kind, int layer, int side, int i);
 
 // Counter-clockwise order with a longest first side: reversed (p2, p1, p4,
 // p3) when the angles about the corner average sum to at most 1, then
@@ -162,25 +157,6 @@ bool arel_quad_convex(const PointSp* corners, float tolerance);
 // not zero (relative to the square of its longest side).
 bool arel_quad_proper(const PointSp* corners);
 
-// One element as the command module and the front end hand it over.
-struct ArelEntry {
-  int kind = kArelGiven;
-  int layer = 1;
-  int side = 1;      // kinds 1..3
-  int boundary = 1;  // kind 4
-  PointSp corner[4];
-  PointSp control;   // kept until the element is prepared
-  float strength = 0.0f;
-  float resistance = 0.0f;
-  float resistance2 = 0.0f;
-  float sep_head = 0.0f;
-  float head1 = 0.0f;
-  float head2 = 0.0f;
-  float thickness = 0.0f;
-  float porosity = 0.0f;
-  bool has_label = false;
-  char label[16];
-};
 // Orders the corners and appends the element; false when the table is full
 // or the place is outside the tables (nothing stored, no message).  Kinds
 // 2 to 4 mark the solution as changed.

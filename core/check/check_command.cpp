@@ -429,4 +429,19 @@ void check_reset() {
   g_check = CheckState{};
   check_aquifer_reset();
   check_given_reset();
+  check_well_reset();
+  check_linesink_reset();
+  check_arel_reset();
+  check_droot_reset();
+  check_doublet_reset();
+  check_aquitard_reset();
+  check_polygon_reset();
+  check_superblock_reset();
+  check_trace_reset();
+  check_varel_reset();
+  check_vden_reset();
+  check_warel_reset();
+  check_curvi_reset();
+  check_string_reset();
+  for (int f = 0; f < kCheckFamilyCount; ++f) check_error_clear(static_cast<CheckFamily>(f));
 }

@@ -3,7 +3,9 @@
 #include "check/check_frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -13,6 +15,7 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/readers.h"
 #include "elements/core_state.h"
 #include "plot/plot.h"
 
@@ -127,18 +130,19 @@ void check_range_report_end(const CheckModuleText& text, int count) {
 }
 
 void check_range_command(const CheckModuleText& text, CheckRange& range, const char* type_table,
-                         CheckCountFn count, int layer) {
+                         CheckCountFn count, int layer, bool type_with_numbers) {
   int first = 2;
+  int type = range.type;
   if (type_table != nullptr) {
-    int type = 0;
     cmd_match_keyword(type_table, 2, type);
     if (check_read_failed()) return;
-    range.type = type;
+    if (!type_with_numbers) range.type = type;
     first = 3;
   }
   const int nr1 = cmd_token_int(first);
   const int nr2 = cmd_token_exists(first + 1) ? cmd_token_int(first + 1) : nr1;
   if (check_read_failed()) return;
+  range.type = type;
   range.start = nr1 > 0 ? nr1 : 1;
   range.end = nr2;
   range.set = true;
@@ -148,6 +152,47 @@ void check_range_command(const CheckModuleText& text, CheckRange& range, const c
   else if (range.end > range.count)
     check_range_report_end(text, range.count);
   range.end = std::min(range.end, range.count);
+}
+
+void check_range_clamped(const CheckModuleText& text, CheckRange& range, const char* type_table,
+                         CheckCountFn count, int layer, bool missing_on_failure) {
+  int type = 0;
+  cmd_match_keyword(type_table, 2, type);
+  if (check_read_failed()) return;
+  int nr1 = cmd_token_int(3);
+  int nr2 = cmd_token_exists(4) ? cmd_token_int(4) : nr1;
+  if (check_read_failed()) {
+    if (missing_on_failure) cmd_flags().missing = true;
+    return;
+  }
+  const int n = count(type, layer);
+  // The lists are numbered from 1: a start below it lists from the first.
+  nr1 = std::max(nr1, 1);
+  if (nr1 > n) {
+    check_range_report_start(text, n);
+    if (n == 0) return;
+    nr1 = n;
+  }
+  if (nr2 > n) {
+    check_range_report_end(text, n);
+    nr2 = n;
+  }
+  range.type = type;
+  range.start = nr1;
+  range.end = nr2;
+  range.count = n;
+  range.set = true;
+}
+
+bool check_range_span(const CheckModuleText& text, const CheckRange& range, int count, int& first, int& last) {
+  first = std::max(range.start, 1);
+  last = std::min(range.end, count);
+  if (first <= range.end && first > count) {
+    check_range_report_start(text, count);
+    return false;
+  }
+  if (range.end > count && first <= count) check_range_report_end(text, count);
+  return first <= last;
 }
 
 void check_range_fit_layer(CheckRange& range, CheckCountFn count, int layer) {
@@ -197,6 +242,22 @@ void check_help(const char* file) {
   file_show_text(1);
 }
 
+void check_switch_command(bool (*get)(), void (*set)(bool), const char* on_line, const char* off_line) {
+  if (cmd_token_exists(2)) {
+    int word = 0;
+    const bool on = cmd_get_onoff(word, 2);
+    if (!check_read_failed()) set(on);
+  }
+  msg_text(kMsgMessage, get() ? on_line : off_line);
+}
+
+std::string check_label(std::string_view label) {
+  std::string text(label.substr(0, 16));
+  text.resize(16, ' ');
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return text;
+}
+
 void check_control_block_set(CheckControlBlock& block, int layer, const CheckRange& range) {
   block.layer = layer;
   block.type = range.type;
@@ -209,3 +270,35 @@ bool check_control_restricted(CheckControlBlock& block, int mode) {
   if (mode == 2) block.restricted = true;
   return block.restricted;
 }
+
+// ---------------------------------------------------------------------------
+// Largest errors
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct CheckErrors {
+  double largest[kCheckFamilyCount] = {};
+  int count[kCheckFamilyCount] = {};
+} g_errors;
+
+}  // namespace
+
+void check_error_clear(CheckFamily family) {
+  g_errors.largest[family] = 0.0;
+  g_errors.count[family] = 0;
+}
+
+void check_error_note(CheckFamily family, double computed, double required, double scale) {
+  const double size = std::max({std::fabs(computed), std::fabs(required), std::fabs(scale)});
+  const double difference = std::fabs(computed - required);
+  // A condition met exactly at a value of 0 has no error; one that is not
+  // finite has an infinite one.
+  double error = size > 0.0 ? difference / size : difference;
+  if (!std::isfinite(error)) error = std::numeric_limits<double>::infinity();
+  g_errors.largest[family] = std::max(g_errors.largest[family], error);
+  ++g_errors.count[family];
+}
+
+double check_largest_error(CheckFamily family) { return g_errors.largest[family]; }
+int check_error_count(CheckFamily family) { return g_errors.count[family]; }

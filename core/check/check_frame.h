@@ -14,7 +14,10 @@
 // (the range type) and one layer: start..end, counted from 1.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "check/check.h"
 
 // The texts of one module.  A null pointer means the module has none.
 struct CheckModuleText {
@@ -42,6 +45,7 @@ using CheckCountFn = int (*)(int type, int layer);
 // restricted to it.
 struct CheckControlBlock {
   int layer = 1;
+  int side = 1;  // families with sides: 1 top, 2 bottom, or a boundary
   int type = 1;
   int start = 1;
   int end = 1;
@@ -94,9 +98,18 @@ bool check_read_failed();
 // null.  Sets the range in `layer` and writes the START or END line when
 // it reaches beyond the elements there; the range stays set in every case.
 // A failed read leaves the range as it was, except a type word that was
-// found.
+// found (unless `type_with_numbers`: then the type too changes only with
+// both numbers read).
 void check_range_command(const CheckModuleText& text, CheckRange& range, const char* type_table,
-                         CheckCountFn count, int layer);
+                         CheckCountFn count, int layer, bool type_with_numbers = false);
+// RANG (TYPE,NR1)[NR2] in the clamped form of the area-element and
+// aquitard checks: a start past the count is reported and becomes the
+// count, an end past it likewise; a start below 1 becomes 1.  With no
+// element of the type at all, or a word or number not read, the range
+// stays as it was.  `missing_on_failure`: an unreadable number is reported
+// as a missing one.
+void check_range_clamped(const CheckModuleText& text, CheckRange& range, const char* type_table,
+                         CheckCountFn count, int layer, bool missing_on_failure);
 // Fits the range to a new module layer: a start beyond the elements there
 // clears the range; the end is cut to the count.
 void check_range_fit_layer(CheckRange& range, CheckCountFn count, int layer);
@@ -109,6 +122,13 @@ bool check_range_immediate(const CheckRange& range);
 // The START and END lines of the range with the module's element word.
 void check_range_report_start(const CheckModuleText& text, int count);
 void check_range_report_end(const CheckModuleText& text, int count);
+// The positions first..last that a listing of the range may visit: start
+// (at least 1) to end, cut to the family's present `count`.  A stored
+// range that reaches past the count (the model changed since the range
+// was set) is never read there: its START line (nothing to list) or END
+// line (listed up to the count) is written.  False when nothing is to be
+// listed.
+bool check_range_span(const CheckModuleText& text, const CheckRange& range, int count, int& first, int& last);
 
 // LAYE (NR): the integer at token 2 validated by aquifer_check_layer, or
 // by layer_set_current when `set_current` (which also makes it the
@@ -122,6 +142,13 @@ bool check_layer_command(int& layer, bool set_current, CheckRange* range, CheckC
 void check_layout(bool family_has_elements, void (*draw)(int layer), int layer);
 // HELP: lists the module's help file with the help prefix.
 void check_help(const char* file);
+// A switch of the family set by ON or OFF at token 2 (without a word, or
+// with another one, it stays; the next pass reports the other word), then
+// one message line stating it: `on_line` or `off_line`.
+void check_switch_command(bool (*get)(), void (*set)(bool), const char* on_line, const char* off_line);
+// A stored label as the A16 field writes it: 16 characters, a character
+// code 0 (a label never given) as a blank.
+std::string check_label(std::string_view label);
 
 // CONT of a level-2 module: the range and layer go into the family's
 // block, which then restricts the family's control-point check (mode 2).
@@ -130,6 +157,17 @@ void check_control_block_set(CheckControlBlock& block, int layer, const CheckRan
 // the block's range; any other mode keeps the previous call's choice.
 // Answers whether this call is restricted.
 bool check_control_restricted(CheckControlBlock& block, int mode);
+
+// ---------------------------------------------------------------------------
+// The largest errors of the control-point checks (check_largest_error)
+// ---------------------------------------------------------------------------
+
+// Forgets the family's errors: its control-point check starts.
+void check_error_clear(CheckFamily family);
+// One condition of the family checked: `computed` against `required`.  The
+// error is their difference relative to the larger of the two and
+// `scale` (a magnitude the family's condition is measured by; 0 for none).
+void check_error_note(CheckFamily family, double computed, double required, double scale = 0.0);
 
 // ---------------------------------------------------------------------------
 // Stored messages: one 80-character line per check level, with a count,

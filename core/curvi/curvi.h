@@ -37,6 +37,10 @@ void curvi_sblock_init();
 // The module reset: no strings, empty pools, the multi-resistance heads
 // not yet solved, the changed flag raised, the solution invalid.
 void curvi_reset();
+// After the front end has sent all its strings: no geometry string is
+// selected for the curvilinear command any more, and the solution is out
+// of date.
+void curvi_input_done();
 void curvi_draw_layout(int layer);
 void string_draw();
 // The changed marks that the front end reads.
@@ -57,4 +61,7 @@ float& curvi_factor();
 // The resistance conditions take their heads from the solution.
 bool curvi_heads_solved();
 void curvi_set_heads_solved(bool on);
+// The selection of the curvilinear check: words 1 kind, 2 first, 3 last,
+// 4 layer (1, 1, 0, 1 after the module reset).
 int curvi_range_word(int i);
+void curvi_set_range_word(int i, int value);

@@ -326,3 +326,9 @@ void curvi_input() {
     }
   }
 }
+
+void curvi_input_done() {
+  g_module.selected = 0;
+  g_module.has_selection = false;
+  solve_invalidate();
+}

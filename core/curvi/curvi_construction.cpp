@@ -600,6 +600,7 @@ bool curvi_given_strengths() {
 void curvi_send_string_count(int& n) { n = curvi_get_string_count(); }
 
 void curvi_send_string(int s, int& g, int& kind, int& layer, double& discharge, int& sd_count, int& cp_count) {
+  if (s < 1 || s > curvi_get_string_count()) return;
   g = curvi_get_string_geometry(s);
   kind = curvi_get_string_sink_type(s);
   layer = curvi_get_string_layer(s);
@@ -608,7 +609,11 @@ void curvi_send_string(int s, int& g, int& kind, int& layer, double& discharge, 
   cp_count = curvi_get_string_cp_count(s);
 }
 
+// The front end names strings, elements and data points by numbers of its
+// own: one outside the strings stored or outside the string's elements or
+// data points leaves the outputs as they were.
 void curvi_send_element(int s, int k, int& dof, double& overspec) {
+  if (s < 1 || s > curvi_get_string_count() || k < 1 || k > curvi_get_string_element_count(s)) return;
   const int e = curvi_get_string_first_element(s) + k - 1;
   dof = curvi_get_element_dof(e);
   overspec = curvi_get_element_overspec(e);
@@ -617,6 +622,7 @@ void curvi_send_element(int s, int k, int& dof, double& overspec) {
 void curvi_send_boundary_condition(int s, int k, PointDp& z, double& r1, double& r2, double& width,
                                    double& porosity, double& transmissivity, double& discharge, double& head,
                                    double& sep_head) {
+  if (s < 1 || s > curvi_get_string_count() || k < 1 || k > curvi_get_string_sd_count(s)) return;
   const int sd = curvi_get_string_first_sd(s) + k - 1;
   z = curvi_get_sd_z(sd);
   r1 = curvi_get_sd_resistance(sd, 1);

@@ -42,7 +42,9 @@ bool curvi_add_control_point(PointDp z, int e);
 int curvi_count_unknowns();
 int curvi_element_unknown_count(int s, int k);
 
-// Read-back entries for the front end.
+// Read-back entries for the front end: string s (1..count), its element k
+// and its data point k; a number outside them leaves the outputs as they
+// were.
 void curvi_send_string_count(int& n);
 void curvi_send_string(int s, int& g, int& kind, int& layer, double& discharge, int& sd_count, int& cp_count);
 void curvi_send_element(int s, int k, int& dof, double& overspec);

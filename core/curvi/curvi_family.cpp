@@ -1,6 +1,7 @@
 // The entries of the curvilinear elements and of the geometry strings in
 // the family-wide dispatch.
 #include "check/check.h"
+#include "check/curvi_check.h"
 #include "curvi/curvi.h"
 #include "curvi/strings.h"
 #include "elements/family.h"
@@ -22,6 +23,8 @@ const Family kCurviFamily = {
     .box_assign = curvi_box_assign,
     .zero_strengths = curvi_zero_strengths,
     .check = check_curvi,
+    .check_control = check_curvi_control,
+    .check_summary = check_curvi_summary,
 };
 
 const Family kStringFamily = {

@@ -37,6 +37,9 @@ float& curvi_factor() { return g_settings.factor; }
 bool curvi_heads_solved() { return g_settings.heads_solved; }
 void curvi_set_heads_solved(bool on) { g_settings.heads_solved = on; }
 int curvi_range_word(int i) { return i >= 1 && i <= 4 ? g_settings.range[i] : 0; }
+void curvi_set_range_word(int i, int value) {
+  if (i >= 1 && i <= 4) g_settings.range[i] = value;
+}
 
 void curvi_zero_strengths() {
   for (int s = 1; s <= curvi_get_string_count(); ++s) {

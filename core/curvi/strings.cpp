@@ -227,7 +227,13 @@ int string_report_count(int& count) {
   return count;
 }
 
+// The front end's read-backs name strings and segments by numbers of its
+// own: one outside the strings stored, or outside the string's segments,
+// leaves the outputs as they were (the module's tolerance is still
+// reported).
 void string_report_string(int s, int32_t* key, int& key_length, bool& open, double& stol, int& segments) {
+  stol = tables().stol;
+  if (s < 1 || s > tables().count) return;
   const std::string k = string_get_key(s);
   key_length = kStringKeyLength;
   for (int i = 0; i < kStringKeyLength; ++i) {
@@ -243,6 +249,7 @@ void string_report_string(int s, int32_t* key, int& key_length, bool& open, doub
 }
 
 void string_report_segment(int s, int i, bool& tip, PointDp& start, PointDp& end, PointDp& middle) {
+  if (s < 1 || s > tables().count || i < 1 || i > string_get_segment_count(s)) return;
   const int n = string_get_node_first(s) + i - 1;
   tip = string_get_node_kind(n);
   start = string_get_node_z(n);

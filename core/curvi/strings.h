@@ -79,6 +79,9 @@ bool string_create(const int32_t* key, int length, bool open);
 // arc turns by less than a half turn through it) ("+++ILLEGAL OR MISSING
 // PARAMETERS IN STRING+++").
 bool string_add_segment(bool tip, PointDp& start, PointDp end, PointDp& middle);
+// Read-backs for the front end: string s (1..count) and its segment i; a
+// number outside them leaves the outputs as they were, except the module's
+// tolerance, which string_report_string always reports.
 int string_report_count(int& count);
 void string_report_string(int s, int32_t* key, int& key_length, bool& open, double& stol, int& segments);
 void string_report_segment(int s, int i, bool& tip, PointDp& start, PointDp& end, PointDp& middle);

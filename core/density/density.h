@@ -47,7 +47,9 @@ inline constexpr int kVdenCapacity = 1000;
 // Stores a point of measured `density` in `layer` at (xy, z), switched off
 // when `off`; it joins the layer's list, makes the layer active and marks
 // it for a fit.  No duplicate test.  The 1001st point is refused with
-// "+++maximum number of density points ( 1000 )exceeded+++" (false).
+// "+++maximum number of density points ( 1000 )exceeded+++" (false); a
+// layer outside 1..6 with "+++ ILLEGAL OR MISSING PARAMETERS IN VARDENS +++"
+// (false, nothing stored).
 bool vden_add_point(int layer, PointDp xy, double density, double z, bool off);
 // The n-th point counted over the layer lists in layer order (layer 1's
 // list first); n outside 1..(sum of the list lengths) gives nothing (false).

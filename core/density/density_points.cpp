@@ -73,6 +73,11 @@ void vden_clear() { clear_table(vden_table(), false); }
 
 bool vden_add_point(int layer, PointDp xy, double density, double z, bool off) {
   VdenTable& t = vden_table();
+  // The front end's layer indexes the per-layer lists.
+  if (layer < 1 || layer > kVdenLayers) {
+    msg_text(kMsgError, "+++ ILLEGAL OR MISSING PARAMETERS IN VARDENS +++");
+    return false;
+  }
   if (t.count >= kVdenMaxPoints) {
     msg_text(kMsgError, "+++maximum number of density points ( " + fmt_i(kVdenMaxPoints, 4) + " )exceeded+++");
     return false;

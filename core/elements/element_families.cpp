@@ -43,6 +43,8 @@ const Family kWellFamily = {
     .eq_group = well_eq_group,
     .box_assign = well_box_assign,
     .check = check_well,
+    .check_control = check_well_control,
+    .check_summary = check_well_summary,
 };
 
 const Family kLinesinkFamily = {
@@ -58,6 +60,8 @@ const Family kLinesinkFamily = {
     .eq_group = linesink_eq_group,
     .box_assign = linesink_box_assign,
     .check = check_linesink,
+    .check_control = check_linesink_control,
+    .check_summary = check_linesink_summary,
 };
 
 const Family kDrootFamily = {
@@ -72,6 +76,8 @@ const Family kDrootFamily = {
     .grid_listing = droot_layout_records,
     .eq_group = droot_eq_group,
     .check = check_droot,
+    .check_control = check_droot_control,
+    .check_summary = check_droot_summary,
 };
 
 const Family kDoubletFamily = {
@@ -89,4 +95,6 @@ const Family kDoubletFamily = {
     .box_expand = doublet_box_expand,
     .zero_strengths = doublet_zero_strengths,
     .check = check_doublet,
+    .check_control = check_doublet_control,
+    .check_summary = check_doublet_summary,
 };

@@ -393,3 +393,18 @@ void num_binomial_series(double a, int mode, int n, double* out);
 void num_series_power(double x, int n, int m, const double* c, double* out);
 // The n coefficients of log C(t), C = c(1..n).
 void num_series_log(int n, const double* c, double* out);
+
+// ---------------------------------------------------------------------------
+// Complex results into the caller's location
+// ---------------------------------------------------------------------------
+//
+// The front end takes a complex value as two doubles at a place of its own:
+// each routine evaluates its function and copies the value there.  The
+// local coordinate on a line of no length (z1 = z2) leaves the result
+// untouched.
+
+void num_line_local_into(PointDp& result, PointDp z, PointDp z1, PointDp z2);
+void num_line_global_into(PointDp& result, PointDp Z, PointDp z1, PointDp z2);
+void num_horner_z_into(PointDp& result, int n, const PointDp* c, PointDp z);
+void num_horner_z_recip_dz_into(PointDp& result, int n, const PointDp* c, PointDp z);
+void num_dilog_into(PointDp& result, PointDp z, int p);

@@ -112,8 +112,10 @@ void influences(const EqSystem& s, int i, int layer, int n, double& inf1, double
     if (layer == s.l1[i]) inf1 = part(linesink_omega_of(narrow(s.z1[i]), shape));
     if (s.kind[i] < 0 && layer == s.l2[i]) inf2 = part(linesink_omega_of(narrow(s.z2[i]), shape));
   } else if ((kind == 3 || kind == 4) && layer == s.l1[i]) {
+    // 3 the imaginary part (the flow across, negated), 4 the real part
+    // (the flow along) of W times the row's direction.
     const PointSp w = linesink_discharge_of(narrow(s.z1[i]), shape) * narrow(s.z2[i]);
-    inf1 = kind == 3 ? w.real() : w.imag();
+    inf1 = kind == 3 ? w.imag() : w.real();
   }
 }
 

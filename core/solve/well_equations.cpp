@@ -154,8 +154,11 @@ void well_row(EqSystem& s, int i, int& count, double&) {
       case 3:
       case 4:
         if (at_first) {
+          // The flux conditions: 3 the imaginary part (the flow across,
+          // negated), 4 the real part (the flow along) of W times the
+          // row's direction.
           const PointDp w = widen(well_discharge_unit(z1, well_z(k), well_radius(k))) * s.z2[i];
-          inf1 = kind == 3 ? w.real() : w.imag();
+          inf1 = kind == 3 ? w.imag() : w.real();
         }
         break;
       case 5:

@@ -218,3 +218,37 @@ float trace_curvi_porosity_at(int element, float x, float y) {
   const TraceCurviElement e = trace_curvi_element(element);
   return station_value(e.porosity, element_coordinate(element, x, y).real());
 }
+
+float trace_curvi_width_at(int element, float x, float y) {
+  const TraceCurviElement e = trace_curvi_element(element);
+  return station_value(e.width, element_coordinate(element, x, y).real());
+}
+
+PointSp trace_curvi_local_coordinate(int element, float x, float y) { return element_coordinate(element, x, y); }
+
+void trace_curvi_element_points(int element, PointSp& z, float r, PointSp& on, PointSp& plus, PointSp& minus) {
+  const TraceCurviElement e = trace_curvi_element(element);
+  const float x = std::clamp(z.real(), -1.0f, 1.0f);
+  if (std::fabs(z.imag()) > 1.0e-5f) z = PointSp(x, 0.0f);
+  if (e.shape == 1) {
+    on = PointSp(x, 0.0f);
+    plus = PointSp(x, r);
+    minus = PointSp(x, -r);
+    return;
+  }
+  on = element_point(e, x);
+  // Off the element the root nearer to the element point.
+  const auto nearer = [&](PointSp target) {
+    const PointSp a = chord_of(e, target, true), b = chord_of(e, target, false);
+    return std::abs(a - on) <= std::abs(b - on) ? a : b;
+  };
+  plus = nearer(PointSp(x, r));
+  minus = nearer(PointSp(x, -r));
+}
+
+bool trace_curvi_element_distance(int element, float x, float y, float z, float& distance) {
+  distance = 0.0f;
+  if (aquifer_layer_of_elevation(x, y, z) != trace_curvi_element(element).layer) return false;
+  distance = trace_local_distance(element_coordinate(element, x, y));
+  return true;
+}

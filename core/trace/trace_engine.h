@@ -178,10 +178,23 @@ void trace_buffers_empty();
 // The first well of the buffer in the layer of the point's elevation whose
 // horizontal distance from (x, y) is at most `limit`: its number, else 0.
 int trace_find_point_element_near(float x, float y, float z, float limit);
-// The porosity entry of line element i, and the porosity of curvilinear
-// element i at the abscissa of (x, y), interpolated from its stations.
+// The porosity entry of line element i, and the porosity (width) of
+// curvilinear element i at the abscissa of (x, y), interpolated from its
+// stations.
 float trace_line_porosity(int i);
 float trace_curvi_porosity_at(int element, float x, float y);
+float trace_curvi_width_at(int element, float x, float y);
+// The element coordinate Z of (x, y) for curvilinear element i (through the
+// one-entry cache).
+PointSp trace_curvi_local_coordinate(int element, float x, float y);
+// The chord coordinates of the element point at the abscissa X of `z`
+// (clamped to [-1, 1]; `z` becomes (X, 0) when its imaginary part exceeds
+// 1e-5) and of the points X + ir and X - ir across it: for a curved element
+// the root nearer to the element point.
+void trace_curvi_element_points(int element, PointSp& z, float r, PointSp& on, PointSp& plus, PointSp& minus);
+// In the element's layer: true with the local distance of (x, y) from the
+// element in units of half its chord; else false and 0.
+bool trace_curvi_element_distance(int element, float x, float y, float z, float& distance);
 
 // ---------------------------------------------------------------------------
 // Element crossings

@@ -1,5 +1,6 @@
 // The varels' entry in the family-wide dispatch.
 #include "check/check.h"
+#include "check/varel_check.h"
 #include "command/entries.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
@@ -19,4 +20,6 @@ const Family kVarelFamily = {
     .zero_strengths = varel_zero_strengths,
     .boundary_porosity = varel_boundary_porosity_sp,
     .check = check_varel,
+    .check_control = check_varel_control_sweep,
+    .check_summary = check_varel_summary,
 };

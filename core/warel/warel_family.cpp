@@ -1,6 +1,7 @@
 // The entries of the Bessel wells and of the well-area elements in the
 // family-wide dispatch.
 #include "check/check.h"
+#include "check/warel_check.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "warel/warel.h"
@@ -13,6 +14,7 @@ const Family kBesselFamily = {
     .draw = bessel_draw,
     .restart_io = bessel_restart_io,
     .layout_io = bessel_layout_io,
+    .check_summary = check_bessel_summary,
 };
 
 const Family kWarelFamily = {

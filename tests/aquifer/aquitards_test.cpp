@@ -115,9 +115,10 @@ TEST_F(Aquitards, PointsThatCannotBeFittedAreRefused) {
 }
 
 TEST_F(Aquitards, TablesCheckTheirCapacities) {
-  for (int g = 1; g <= kAtarMaxZones; ++g) ASSERT_EQ(aquitard_add_zone(1, 0), g);
+  const int p = square(0, 0, 10, "Z");
+  for (int g = 1; g <= kAtarMaxZones; ++g) ASSERT_EQ(aquitard_add_zone(1, p), g);
   core_output_take();
-  EXPECT_EQ(aquitard_add_zone(1, 0), 0);
+  EXPECT_EQ(aquitard_add_zone(1, p), 0);
   EXPECT_EQ(core_output_take(), "+++MAXIMUM NUMBER OF CONTOURS  300 EXCEEDED+++\n");
   double values[kAtarPairSlots], heads[kAtarPairSlots];
   for (int k = 0; k < kAtarPairSlots; ++k) {

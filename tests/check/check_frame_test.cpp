@@ -4,6 +4,7 @@
 // messages.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "check/check_frame.h"
@@ -241,6 +242,121 @@ TEST_F(CheckFrame, StoredMessagesBelongToTheirLevel) {
     msg_replay_stored();
     EXPECT_EQ(core_output_take(), "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+class CheckFrameClamped : public CheckFrame {
+ protected:
+  static std::string clamped(CheckRange& range, const std::string& text, bool missing_on_failure = false) {
+    line(text);
+    core_output_take();
+    check_range_clamped(kText, range, kTypes, fake_count, 1, missing_on_failure);
+    return core_output_take();
+  }
+};
+
+// The clamped RANG of the area-element and aquitard checks: a start past
+// the count becomes the count, an end past it too; with no element the
+// range stays as it was.
+TEST_F(CheckFrameClamped, StartAndEndAreCutToTheCount) {
+  CheckRange range;
+  EXPECT_EQ(clamped(range, "RANG GIVE 7 9"),
+            "+++START ADDRESS OUT OF RANGE, THERE ARE      5 SUCH WELLS+++\n"
+            "+++END ADDRESS OUT OF RANGE, THERE ARE      5 SUCH WELLS+++\n");
+  EXPECT_TRUE(range.set);
+  EXPECT_EQ(range.start, 5);
+  EXPECT_EQ(range.end, 5);
+  EXPECT_EQ(clamped(range, "RANG HEAD 0 2"), "");
+  EXPECT_EQ(range.type, 2);
+  EXPECT_EQ(range.start, 1);
+  EXPECT_EQ(range.end, 2);
+  // Layer 1 has no element of a third kind: the range is kept.
+  line("RANG GIVE 1");
+  core_output_take();
+  check_range_clamped(kText, range, kTypes, [](int, int) { return 0; }, 1, false);
+  EXPECT_EQ(core_output_take(), "+++START ADDRESS OUT OF RANGE, THERE ARE      0 SUCH WELLS+++\n");
+  EXPECT_EQ(range.type, 2);
+  EXPECT_EQ(range.end, 2);
+}
+
+TEST_F(CheckFrameClamped, AFailedReadChangesNothing) {
+  CheckRange range;
+  clamped(range, "RANG HEAD 2 3");
+  clamped(range, "RANG GIVE 1 x");
+  EXPECT_TRUE(cmd_flags().illegal);
+  EXPECT_FALSE(cmd_flags().missing);
+  EXPECT_EQ(range.type, 2);
+  cmd_clear_flags();
+  clamped(range, "RANG GIVE 1 x", true);
+  EXPECT_TRUE(cmd_flags().missing);
+  EXPECT_EQ(range.type, 2);
+  EXPECT_EQ(range.start, 2);
+  cmd_clear_flags();
+}
+
+// RANG with the type and numbers changing together (the line-sink check).
+TEST_F(CheckFrame, TypeWithNumbersKeepsTheWholeRangeOnAFailedRead) {
+  CheckRange range;
+  rang(range, "RANG HEAD 1 2");
+  line("RANG GIVE 1 x");
+  check_range_command(kText, range, kTypes, fake_count, 1, true);
+  EXPECT_TRUE(cmd_flags().illegal);
+  EXPECT_EQ(range.type, 2);
+  cmd_clear_flags();
+}
+
+// A listing visits the stored range cut to the count of the moment.
+TEST_F(CheckFrame, SpanOfAListingStopsAtThePresentCount) {
+  struct Case {
+    int start, end, count;
+    bool any;
+    int first, last;
+    const char* line;
+  } cases[] = {
+      {2, 4, 5, true, 2, 4, ""},
+      {2, 4, 3, true, 2, 3, "+++END ADDRESS OUT OF RANGE, THERE ARE      3 SUCH WELLS+++\n"},
+      {4, 6, 3, false, 4, 3, "+++START ADDRESS OUT OF RANGE, THERE ARE      3 SUCH WELLS+++\n"},
+      {5, 3, 3, false, 5, 3, ""},  // a range past the count when it was set: nothing
+      {0, 2, 5, true, 1, 2, ""},
+  };
+  for (const Case& c : cases) {
+    CheckRange range;
+    range.start = c.start;
+    range.end = c.end;
+    range.set = true;
+    int first = 0, last = 0;
+    core_output_take();
+    EXPECT_EQ(check_range_span(kText, range, c.count, first, last), c.any) << c.start << " " << c.end;
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+    EXPECT_EQ(core_output_take(), c.line);
+  }
+}
+
+TEST_F(CheckFrame, LabelsAreSixteenPrintableCharacters) {
+  EXPECT_EQ(check_label(std::string_view("[a]\0\0\0\0\0\0\0\0\0\0\0\0\0", 16)), "[a]             ");
+  EXPECT_EQ(check_label("[abcdefghijklmnopq]"), "[abcdefghijklmno");
+  EXPECT_EQ(check_label(""), std::string(16, ' '));
+}
+
+TEST_F(CheckFrame, LargestErrorIsRelativeToTheLargerValue) {
+  check_error_clear(kCheckWells);
+  EXPECT_EQ(check_largest_error(kCheckWells), 0.0);
+  check_error_note(kCheckWells, 10.0, 10.0);
+  check_error_note(kCheckWells, 9.9, 10.0);
+  check_error_note(kCheckWells, 0.0, 0.0);
+  EXPECT_NEAR(check_largest_error(kCheckWells), 0.01, 1e-12);
+  // A condition whose required value is 0, measured by a scale.
+  check_error_note(kCheckWells, 0.5, 0.0, 10.0);
+  EXPECT_NEAR(check_largest_error(kCheckWells), 0.05, 1e-12);
+  EXPECT_EQ(check_error_count(kCheckWells), 4);
+  check_error_note(kCheckWells, std::nan(""), 1.0);
+  EXPECT_TRUE(std::isinf(check_largest_error(kCheckWells)));
+  check_error_clear(kCheckWells);
+  EXPECT_EQ(check_error_count(kCheckWells), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // CONT and SUMM at level 1: the control-point checks and the summaries of
 // every family, in the fixed order, without a line of the sweep's own.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "check/check_fixture.h"
 
@@ -22,7 +24,22 @@ TEST_F(Sweeps, SummarySweepWritesTheGivenFlowSummaryAsItsModuleDoes) {
   const std::vector<std::string> sweep = answer(core_run("CHEC\nSUMM\nRETU\n"), "SUMM");
   const std::vector<std::string> module = answer(core_run("CHEC\nGIVE\nSUMM\nRETU\nRETU\n"), "SUMM");
   ASSERT_FALSE(module.empty());
-  EXPECT_EQ(sweep, module);
+  // The given-flow block follows the aquitard summary (seven lines).
+  ASSERT_GE(sweep.size(), 7 + module.size());
+  EXPECT_EQ(sweep.front(), "MAXIMUM NUMBER OF AQUITARD POINTS          :     1000");
+  EXPECT_EQ(std::vector<std::string>(sweep.begin() + 7, sweep.begin() + 7 + module.size()), module);
+}
+
+TEST_F(Sweeps, SummarySweepWritesTheBesselWellAndVarelSummariesLast) {
+  const std::vector<std::string> sweep = answer(core_run("CHEC\nSUMM\nRETU\n"), "SUMM");
+  const auto at = [&](const std::string& line) {
+    return std::find(sweep.begin(), sweep.end(), line) - sweep.begin();
+  };
+  const long bessel = at("WELL-AREA ELEMENT SUMMARY:"), varel = at("VAREL SUMMARY");
+  ASSERT_LT(bessel, static_cast<long>(sweep.size()));
+  ASSERT_LT(varel, static_cast<long>(sweep.size()));
+  EXPECT_LT(bessel, varel);
+  EXPECT_EQ(sweep.back(), "MAXIMUM NUMBER OF VAREL ELEMENTS                            :2000");
 }
 
 }  // namespace

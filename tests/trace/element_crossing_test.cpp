@@ -7,19 +7,6 @@
 
 namespace {
 
-// The points of one path, step by step through the engine's contract.
-std::vector<TracePathState> trace_steps(TracePathState p, int& code, int max_steps = 20000) {
-  std::vector<TracePathState> points{p};
-  code = 0;
-  for (int i = 0; i < max_steps; ++i) {
-    bool stop = false;
-    trace_take_step(i == 0, p, stop, code);
-    points.push_back(p);
-    if (stop) break;
-  }
-  return points;
-}
-
 float speed_at(float x, float y, float z) {
   float vx = 0, vy = 0, vz = 0;
   trace_velocity(x, y, z, vx, vy, vz);

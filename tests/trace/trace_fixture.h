@@ -51,6 +51,20 @@ class TraceTest : public ::testing::Test {
     t.max_step_fixed = t.min_step_fixed = t.neighbourhood_fixed = true;
   }
 
+  // The points of one path, step by step through the engine's contract,
+  // until a step stops it (`code` its code) or `max_steps` were taken.
+  static std::vector<TracePathState> trace_steps(TracePathState p, int& code, int max_steps = 20000) {
+    std::vector<TracePathState> points{p};
+    code = 0;
+    for (int i = 0; i < max_steps; ++i) {
+      bool stop = false;
+      trace_take_step(i == 0, p, stop, code);
+      points.push_back(p);
+      if (stop) break;
+    }
+    return points;
+  }
+
   static std::vector<std::string> lines_of(const std::string& out) {
     std::vector<std::string> lines;
     std::istringstream in(out);

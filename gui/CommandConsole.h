@@ -1,0 +1,148 @@
+// The command console: the only road by which command lines reach the core.
+//
+// It owns the line the user types, the lines that dialogs and tools send,
+// the output history the core writes, and the state that lets the core's
+// module nesting survive while control is back in the front end.  The core
+// has no loop of its own outside a command; the console runs it and answers
+// each of its requests for an input line from one of three sources:
+//
+//   0 context path  the next '#'-separated piece of the path that re-enters
+//                   the module the user was in (for example "well#")
+//   1 unwind        "ret" five times, then empty lines: backs the core out
+//                   to the main level so that it returns
+//   2 user          the pending line; if none, a nested event loop waits
+//                   for one while the console window has the focus
+//
+// So while the console has the keyboard the core sits in its prompt inside
+// a nested loop that keeps drawing frames; when the user turns elsewhere
+// the core is backed out with "ret" lines, and the next typed line first
+// replays the context path so that it runs where the user left off.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace aem {
+
+class CommandConsole {
+ public:
+  enum LineSource : int32_t { kContextPath = 0, kUnwind = 1, kUser = 2 };
+
+  CommandConsole() = default;
+
+  // Core runs.
+  void InitCore();     // mode 1, then the start-up grid
+  void StartupRun();   // mode 2: "Initaem.dat", then the loop
+  void Step();         // once per frame: a submitted line through the core
+  // One command line from a dialog; refused in section mode.
+  void Submit(const std::string& line);
+  // Runs a command file through the core's SWITCH command.
+  void RunLine(const std::string& path);
+  void RunTraceCommand(const std::string& line);
+  void RepeatTrace();
+  void EnterTrace();
+  bool LeaveTrace();
+
+  // The window "Command Console"; `open` is the view's flag.
+  void ShowWindow(const char* title, bool& open);
+  // What pressing Enter in the input field does with `text`.
+  void EnterLine(std::string text);
+
+  // The core's requests.
+  std::string ReadLineForCore();
+  void SetContext(std::string text);
+  void SendRunFileName();
+  void AddLine(std::string text);
+  void AddCoreLine(std::string text);
+  void AddErrorLine(std::string text);
+  void PutChar(int code);
+  void ClearHistory() { lines_.clear(); }
+  void RequestScroll() { scrollToBottom_ = true; }
+  void SetSectionInput(bool on);
+  void CountError() { ++fileErrorCount_; }
+
+  void SetLineSource(int32_t source);
+  int32_t LineSource() const { return lineSource_; }
+  bool TakePendingLine(std::string& out);
+  void UpdateLineSource();
+  void AfterCore();
+
+  // State the bridge and the view read or set.
+  bool CoreRunning() const { return coreRunning_; }
+  bool WaitingForLine() const { return waitingForLine_; }
+  bool HasFocus() const { return hasFocus_; }
+  bool RunningFile() const { return runningFile_; }
+  bool TraceActive() const { return traceActive_; }
+  void SetTraceActive(bool on) { traceActive_ = on; }
+  bool TraceFlag2() const { return traceFlag2_; }
+  bool SectionInputPending() const { return sectionInputPending_; }
+  bool SectionMode() const { return sectionMode_; }
+  void SetSectionMode(bool on) { sectionMode_ = on; }
+  bool ModuleInput() const { return moduleInput_; }
+  void SetModuleInput(bool on) { moduleInput_ = on; }
+  void SetRefocusInput() { refocusInput_ = true; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::string& ContextPath() const { return contextPath_; }
+  int FileErrorCount() const { return fileErrorCount_; }
+  // Places the window again at its next draw (a new display scale).
+  void ResetPlacement() { placeWindow_ = true; }
+
+  // Gives up a nested wait for a line: the core then reads an empty line
+  // and unwinds.
+  void GiveUpWait();
+
+ private:
+  std::string NextPiece(std::string_view text, int32_t length);
+  void RunCore(bool initialise, bool startup);
+
+  std::string input_;
+  std::vector<std::string> lines_;
+  std::string pendingLine_;
+  bool hasPendingLine_ = false;
+  std::string lastTraceCommand_;
+  bool hasLastTraceCommand_ = false;
+  bool autoScroll_ = true;
+  bool scrollToBottom_ = false;
+  bool hasFocus_ = false;
+  bool refocusInput_ = false;
+  bool mouseWasDown_ = false;
+  bool coreRunning_ = false;
+  bool lineSubmitted_ = false;
+  bool startupRun_ = false;
+  bool waitingForLine_ = false;
+  bool hasDeferredTraceCommand_ = false;
+  std::string deferredTraceCommand_;
+  bool traceActive_ = false;
+  bool traceFlag2_ = false;
+  bool sectionInputPending_ = false;
+  bool sectionMode_ = false;
+  bool moduleInput_ = false;
+  bool resumeMain_ = false;
+  bool resuming_ = false;
+  int32_t lineSource_ = kUser;
+  int32_t scriptPosition_ = 0;
+  std::string contextPath_;
+  int32_t contextLength_ = 0;
+  static constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
+  static constexpr int32_t kUnwindLength = 20;
+  bool runningFile_ = false;
+  std::string runFilePath_;
+  int32_t fileErrorCount_ = 0;
+  bool placeWindow_ = true;
+};
+
+// Bridge text: n characters, each the low byte of one integer (n <= 0:
+// empty).
+std::string StringFromCoreInts(const int32_t* ints, int n);
+// Writes min(length, capacity) characters, each widened as a signed 8-bit
+// value; when the text fits, its length is written back into `capacity`.
+// A longer text is cut and shown with its cut form in an "Error" box.
+void ToCoreInts(const std::string& text, int32_t* ints, int& capacity);
+// The text of that box.
+std::string TruncationMessage(const std::string& text, int capacity);
+// The file-name part of a path (after the last '/' or '\').
+std::string FileNamePart(const std::string& path);
+
+}  // namespace aem

@@ -1,0 +1,118 @@
+#include "gui/FileBrowser.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+namespace aem {
+
+namespace fs = std::filesystem;
+
+bool PassesFilters(const std::string& name, const std::vector<std::string>& filters) {
+  if (filters.empty()) return true;
+  const std::size_t dot = name.find_last_of('.');
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+  for (const std::string& f : filters)
+    if (f == ".*" || f == extension) return true;
+  return false;
+}
+
+std::vector<BrowserEntry> ListDirectory(const fs::path& directory, const std::vector<std::string>& filters) {
+  std::vector<BrowserEntry> folders, files;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code kind;
+    if (it->is_directory(kind))
+      folders.push_back({name, true});
+    else if (it->is_regular_file(kind) && PassesFilters(name, filters))
+      files.push_back({name, false});
+  }
+  auto byName = [](const BrowserEntry& a, const BrowserEntry& b) { return a.name < b.name; };
+  std::sort(folders.begin(), folders.end(), byName);
+  std::sort(files.begin(), files.end(), byName);
+  std::vector<BrowserEntry> entries;
+  if (directory.has_relative_path()) entries.push_back({"..", true});
+  entries.insert(entries.end(), folders.begin(), folders.end());
+  entries.insert(entries.end(), files.begin(), files.end());
+  return entries;
+}
+
+void FileBrowser::SetPwd(const fs::path& directory) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(directory, error);
+  if (error || !fs::is_directory(absolute, error)) absolute = fs::current_path(error);
+  pwd_ = absolute.lexically_normal();
+  Refresh();
+}
+
+void FileBrowser::Refresh() { entries_ = ListDirectory(pwd_, {filters_.empty() ? std::string(".*") : filters_[filterIndex_]}); }
+
+void FileBrowser::Choose(const std::string& name) {
+  selected_ = name;
+  hasSelected_ = true;
+  opened_ = false;
+}
+
+void FileBrowser::Display() {
+  const std::string id = title_ + "##filebrowser";
+  if (openRequested_) {
+    openRequested_ = false;
+    opened_ = true;
+    filterIndex_ = 0;
+    Refresh();
+    ImGui::OpenPopup(id.c_str());
+  }
+  if (!opened_) return;
+  ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width_), static_cast<float>(height_)), ImGuiCond_Appearing);
+  bool open = true;
+  if (!ImGui::BeginPopupModal(id.c_str(), &open)) {
+    opened_ = false;
+    return;
+  }
+  ImGui::TextUnformatted(pwd_.string().c_str());
+  const float footer = 2.0f * ImGui::GetFrameHeightWithSpacing();
+  ImGui::BeginChild("listing", ImVec2(0, -footer), true);
+  std::string enter;
+  for (const BrowserEntry& e : entries_) {
+    const std::string label = e.isDirectory ? "[D] " + e.name : "    " + e.name;
+    if (ImGui::Selectable(label.c_str(), !e.isDirectory && e.name == typed_, ImGuiSelectableFlags_AllowDoubleClick)) {
+      if (e.isDirectory)
+        enter = e.name;
+      else {
+        typed_ = e.name;
+        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Choose(typed_);
+      }
+    }
+  }
+  ImGui::EndChild();
+  if (!enter.empty()) SetPwd(enter == ".." ? pwd_.parent_path() : pwd_ / enter);
+
+  ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
+  ImGuiInputTextFlags flags = typeName_ ? 0 : ImGuiInputTextFlags_ReadOnly;
+  ImGui::InputText("##name", &typed_, flags);
+  if (!filters_.empty()) {
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
+    if (ImGui::BeginCombo("##filter", filters_[filterIndex_].c_str())) {
+      for (int i = 0; i < static_cast<int>(filters_.size()); ++i)
+        if (ImGui::Selectable(filters_[i].c_str(), i == filterIndex_)) {
+          filterIndex_ = i;
+          Refresh();
+        }
+      ImGui::EndCombo();
+    }
+  }
+  if (ImGui::Button("OK") && !typed_.empty()) Choose(typed_);
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel")) opened_ = false;
+  if (!opened_ || !open) {
+    opened_ = false;
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::EndPopup();
+}
+
+}  // namespace aem

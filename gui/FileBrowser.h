@@ -1,0 +1,71 @@
+// A small file dialog for Dear ImGui: a listing of one directory (its
+// folders first, then the files that pass the type filters), a line to
+// type a file name into (the save browser), and the calls the view uses:
+// open, title, filters, size, starting directory, draw once per frame, and
+// the chosen directory and file name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace aem {
+
+struct BrowserEntry {
+  std::string name;
+  bool isDirectory = false;
+};
+
+// The entries of `directory`: ".." first (unless at the root), then the
+// folders, then the regular files whose extension is one of `filters`
+// (".*" passes every file; no filter passes every file), each group sorted
+// by name.  An unreadable directory gives ".." alone.
+std::vector<BrowserEntry> ListDirectory(const std::filesystem::path& directory,
+                                        const std::vector<std::string>& filters);
+// Whether `name` passes the filters (extensions compared exactly, so that
+// ".dat" and ".DAT" are two filters).
+bool PassesFilters(const std::string& name, const std::vector<std::string>& filters);
+
+class FileBrowser {
+ public:
+  // `typeName`: the user may type the name of a new file (the save browser).
+  explicit FileBrowser(bool typeName = false) : typeName_(typeName) {}
+
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  void SetTypeFilters(std::vector<std::string> filters) { filters_ = std::move(filters); }
+  void SetWindowSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+  void SetPwd(const std::filesystem::path& directory);
+  void Open() { openRequested_ = true; }
+  bool IsOpened() const { return opened_; }
+  void ClearSelected() { selected_.clear(); hasSelected_ = false; }
+  void ClearInputName() { typed_.clear(); }
+  // Draws the dialog (a modal popup) while it is open.
+  void Display();
+  bool HasSelected() const { return hasSelected_; }
+  const std::filesystem::path& GetPwd() const { return pwd_; }
+  // The chosen file's name (empty when only a directory was chosen).
+  const std::string& GetSelected() const { return selected_; }
+  // Chooses `name` in the current directory, as a click on OK does.
+  void Choose(const std::string& name);
+
+ private:
+  void Refresh();
+
+  bool typeName_;
+  std::string title_ = "File";
+  std::vector<std::string> filters_;
+  int width_ = 700, height_ = 450;
+  std::filesystem::path pwd_ = std::filesystem::current_path();
+  std::vector<BrowserEntry> entries_;
+  std::string typed_;
+  std::string selected_;
+  bool hasSelected_ = false;
+  bool openRequested_ = false;
+  bool opened_ = false;
+  int filterIndex_ = 0;
+};
+
+}  // namespace aem

@@ -1,0 +1,152 @@
+#include "gui/Settings.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace aem {
+
+namespace {
+
+using Json = nlohmann::json;
+
+const char* YesNo(bool value) { return value ? "true" : "false"; }
+
+void Echo(std::ostream& out, const std::string& key, const std::string& value) {
+  out << "  ... " << key << ": " << value << "\n";
+}
+
+// A position or size object with its two number keys, or nothing.
+bool ReadPair(const Json& root, const char* key, const char* a, const char* b, int& first, int& second) {
+  auto it = root.find(key);
+  if (it == root.end() || !it->is_object()) return false;
+  auto ia = it->find(a), ib = it->find(b);
+  if (ia == it->end() || ib == it->end() || !ia->is_number() || !ib->is_number()) return false;
+  first = RoundHalfAway(ia->get<double>());
+  second = RoundHalfAway(ib->get<double>());
+  return true;
+}
+
+bool ReadBool(const Json& root, const char* key, bool& value) {
+  auto it = root.find(key);
+  if (it == root.end() || !it->is_boolean()) return false;
+  value = it->get<bool>();
+  return true;
+}
+
+bool ReadString(const Json& root, const char* key, std::string& value) {
+  auto it = root.find(key);
+  if (it == root.end() || !it->is_string()) return false;
+  value = it->get<std::string>();
+  return true;
+}
+
+int ParseError(std::ostream& err, const std::string& message) {
+  err << "Error reading 'settings.json' file, error below:" << "\n" << message << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int RoundHalfAway(double value) {
+  if (!(value == value)) return 0;
+  const double r = std::round(value);
+  if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(r);
+}
+
+int ParseSettings(const std::string& text, Settings& s, std::ostream& out, std::ostream& err) {
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    return ParseError(err, e.what());
+  }
+  // The settings are an object; any other top-level value is refused like
+  // text that is not JSON.
+  if (!root.is_object()) return ParseError(err, "the top-level value is not a JSON object");
+
+  if (auto it = root.find("display scale"); it != root.end() && it->is_number()) {
+    s.displayScale = static_cast<float>(it->get<double>());
+    s.followSystemScale = false;
+    std::ostringstream number;
+    number << it->get<double>();
+    Echo(out, "display scale", number.str());
+  }
+  int a = 0, b = 0;
+  if (ReadPair(root, "initial app position", "x", "y", a, b)) {
+    Echo(out, "initial app position", std::to_string(a) + ", " + std::to_string(b));
+    s.hasPosition = a > 0 && b > 0;
+    s.x = a;
+    s.y = b;
+  }
+  if (ReadPair(root, "initial app size", "width", "height", a, b)) {
+    Echo(out, "initial app size", std::to_string(a) + ", " + std::to_string(b));
+    s.width = a;
+    s.height = b;
+  }
+  if (ReadBool(root, "testing", s.testing)) Echo(out, "testing", YesNo(s.testing));
+  std::string file;
+  if (ReadString(root, "play events file", file)) {
+    Echo(out, "play events file", file);
+    s.playingEvents = true;
+    s.eventsFile = file;
+  }
+  if (ReadString(root, "record events file", file)) {
+    Echo(out, "record events file", file);
+    s.recordingEvents = true;
+    s.eventsFile = file;
+  }
+  if (s.playingEvents && s.recordingEvents) {
+    out << "Error: cannot specify both \"play events file\" and"
+        << " \"record events file\" in 'settings.json'." << "\n";
+    return 1;
+  }
+  if (ReadBool(root, "initialize dialogs from file", s.initDialogsFromFile)) {
+    Echo(out, "initialize dialogs from file", YesNo(s.initDialogsFromFile));
+    if (s.initDialogsFromFile && s.playingEvents) {
+      const char* rule = "      ----------------------------------";
+      out << rule << "\n"
+          << "      NOTE: dialogs cannot be initialized from a " << "file while playing events;" << "\n"
+          << "      dialogs will be initialized from the events " << "file instead." << "\n"
+          << rule << "\n";
+      s.initDialogsFromFile = false;
+    }
+  }
+  if (ReadBool(root, "hidden", s.hidden)) Echo(out, "hidden", YesNo(s.hidden));
+  if (std::string font; ReadString(root, "font", font)) {
+    s.useProggyClean = font == "ProggyClean";
+    out << "  ... use ProggyClean " << ": " << YesNo(s.useProggyClean) << "\n";
+  }
+  if (ReadBool(root, "automatically grid after solve", s.autoGridAfterSolve))
+    Echo(out, "automatically grid after solve", YesNo(s.autoGridAfterSolve));
+  if (ReadBool(root, "automatically plot after grid", s.autoPlotAfterGrid))
+    Echo(out, "automatically plot after grid", YesNo(s.autoPlotAfterGrid));
+  if (ReadString(root, "basemap file", s.basemapFile)) Echo(out, "basemap file", s.basemapFile);
+
+  if (s.hidden && !s.playingEvents) {
+    out << "Error: cannot specify \"hidden\" without also"
+        << " specifying \"play events file\" in 'settings.json'." << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int LoadSettings(const std::string& path, Settings& settings, std::ostream& out, std::ostream& err) {
+  out << "Reading 'settings.json' file ..." << "\n";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    out << "File '" << kSettingsFileName << "' not found, using default settings." << "\n";
+    return 0;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseSettings(text.str(), settings, out, err);
+}
+
+}  // namespace aem

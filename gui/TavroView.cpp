@@ -1,0 +1,765 @@
+#include "gui/TavroView.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <iostream>
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include "bridge/frontend.h"
+#include "gui/BasicTools.h"
+#include "gui/DialogHelpers.h"
+#include "gui/EditTool.h"
+#include "gui/ElementModel.h"
+#include "gui/FileBrowser.h"
+#include "gui/GraphicsWindow.h"
+#include "gui/SolveGridPlot.h"
+#include "gui/core_calls.h"
+#include "gui/model/ArrayContainer.h"
+#include "gui/shell_core.h"
+#include "sre/Framebuffer.hpp"
+#include "sre/Log.hpp"
+#include "sre/Material.hpp"
+#include "sre/Mesh.hpp"
+#include "sre/RenderPass.hpp"
+#include "sre/Texture.hpp"
+
+aem::TavroView* main_view = nullptr;
+
+// The embedded user-interface font (generated from its TrueType file at
+// build time; size 0 when the font was not there to embed).
+extern const unsigned char kEmbeddedFontData[];
+extern const unsigned int kEmbeddedFontSize;
+
+namespace aem {
+
+ProgramSettings program_settings;
+
+namespace {
+
+constexpr uint32_t kWindowFlagsHidden = 0x200A;   // OpenGL | allow high DPI | hidden
+constexpr uint32_t kWindowFlagsVisible = 0x2022;  // OpenGL | allow high DPI | resizable
+constexpr const char* kCalculatingText = "        Calculating...        ";
+constexpr float kZoomStep = 0.06f;
+
+}  // namespace
+
+TavroView::TavroView() = default;
+
+TavroView::~TavroView() {
+  for (Tool_c*& tool : tools_) {
+    delete tool;
+    tool = nullptr;
+  }
+  delete inputToolkit_;
+  delete resultToolkit_;
+  delete graphics_window;
+  delete model_container;
+  graphics_window = nullptr;
+  model_container = nullptr;
+  openBrowser_.reset();
+  saveBrowser_.reset();
+  currentBrowser_.reset();
+  basemapMesh_.reset();
+  basemapMaterial_.reset();
+  basemapTexture_.reset();
+  multisampleTarget_.reset();
+  if (multisampleTexture_ != 0 && renderer_.getSDLWindow() != nullptr) glDeleteTextures(1, &multisampleTexture_);
+  camera_.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+int TavroView::Setup(const std::string& settingsPath) {
+  if (LoadSettings(settingsPath, settings_, std::cout, std::cerr) != 0) return 1;
+  std::cout.flush();
+  if (!settings_.basemapFile.empty()) {
+    chosenPath_ = settings_.basemapFile;
+    pendingAction_ = kLoadBasemap;
+  }
+  const uint32_t flags = settings_.hidden ? kWindowFlagsHidden : kWindowFlagsVisible;
+  if (settings_.hasPosition) renderer_.setWindowPosition({settings_.x, settings_.y});
+  renderer_.setWindowSize({settings_.width, settings_.height});
+  renderer_.init()
+      .withMinimalRendering(true)
+      .withWindowFlags(flags)
+      .withDpiScaling(settings_.followSystemScale)
+      .build();
+
+  if (settings_.testing) smoothLines_ = false;
+  if (settings_.hidden && !settings_.testing) confirmExit_ = false;
+
+  renderer_.updateCallback = [this](float elapsed) { FrameUpdate(elapsed); };
+  renderer_.renderCallback = [this] { FrameRender(); };
+  renderer_.maximizedCallback = [this] { HandleWindowChange(); };
+  renderer_.restoredCallback = [this] { HandleWindowChange(); };
+  renderer_.sizeChangedCallback = [this] { HandleWindowChange(); };
+  renderer_.quitCallback = [this] { HandleQuitEvent(); };
+  renderer_.keyCallback = [this](SDL_Event& e) { HandleKey(e); };
+  renderer_.mouseCallback = [this](SDL_Event& e) { HandleMouseEvent(e); };
+  renderer_.isModalPopupOpenCallback = [] { return IsModalPopupOpen(); };
+
+  camera_ = sre::FPS_Camera::create()
+                .withPosition({0.0f, -2.5f, 4.0f})
+                .withDirection({0.0f, 0.0f, -1.0f})
+                .withUpDirection({0.0f, 1.0f, 0.0f})
+                .withWorldUpDirection({0.0f, 1.0f, 0.0f})
+                .withSpeed(2.0f)
+                .withWorldHalfHeight(3.5f)
+                .build();
+
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigInputTextCursorBlink = false;
+  io.ConfigWindowsMoveFromTitleBarOnly = true;
+  if (!settings_.initDialogsFromFile) {
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+  }
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.FrameRounding = 3.0f;
+  style.ItemSpacing = ImVec2(11.0f, 7.0f);
+  style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(204 / 255.0f, 204 / 255.0f, 204 / 255.0f, 25 / 255.0f);
+
+  inputTint_ = BrightnessTint(program_settings.inputBrightness);
+  resultsTint_ = BrightnessTint(program_settings.resultsBrightness);
+
+  openBrowser_ = std::make_shared<FileBrowser>(false);
+  saveBrowser_ = std::make_shared<FileBrowser>(true);
+  currentBrowser_ = openBrowser_;
+
+  bool recording = settings_.recordingEvents, playing = settings_.playingEvents;
+  std::string title = "TAVRO";
+  if (recording || playing) {
+    if (!renderer_.setupEventRecorder(recording, playing, settings_.eventsFile, lastMessage_)) {
+      if (settings_.hidden) {
+        LOG_ERROR("%s", lastMessage_.c_str());
+        return 1;
+      }
+      recorderErrorPending_ = true;
+    } else {
+      title = playing ? "TAVRO -- PLAYING EVENTS" : "TAVRO -- RECORDING EVENTS";
+    }
+    settings_.recordingEvents = recording;
+    settings_.playingEvents = playing;
+  }
+  title_ = title;
+  renderer_.setWindowTitle(title);
+
+  graphics_window = new GraphicsWindow;
+  program_settings.autoGridAfterSolve = settings_.autoGridAfterSolve;
+  program_settings.autoPlotAfterGrid = settings_.autoPlotAfterGrid;
+  model_container = new ArrayContainer_c;
+
+  showConsole_ = true;
+  console_.InitCore();
+  graphics_window->InitWindowFromCore();
+  SetupTools();
+  showInputTools_ = true;
+  showResultTools_ = false;
+  ApplyDisplayScale(settings_.followSystemScale ? 1.0f : settings_.displayScale);
+  setupComplete_ = true;
+  return 0;
+}
+
+void TavroView::StartEventLoop() { renderer_.startEventLoop(); }
+
+void TavroView::ApplyDisplayScale(float scale) {
+  if (!(scale > 0.0f)) scale = 1.0f;
+  ImGuiIO& io = ImGui::GetIO();
+  if (!settings_.useProggyClean && kEmbeddedFontSize > 0) {
+    io.Fonts->Clear();
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(kEmbeddedFontData), static_cast<int>(kEmbeddedFontSize),
+                                   std::round(13.0f * scale), &config);
+    io.Fonts->Build();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
+  const float previous = graphics_window != nullptr ? graphics_window->DisplayScale() : 1.0f;
+  ImGui::GetStyle().ScaleAllSizes(scale / previous);
+  if (graphics_window != nullptr) graphics_window->SetDisplayScale(scale);
+  if (setupComplete_) relayout_ = true;
+}
+
+void TavroView::HandleWindowChange() {
+  if (graphics_window != nullptr) ApplyDisplayScale(graphics_window->DisplayScale());
+}
+
+void TavroView::HandleQuitEvent() {
+  if (IsModalPopupOpen()) {
+    core::Bell();
+    return;
+  }
+  exitRequested_ = true;
+}
+
+// ---------------------------------------------------------------------------
+// Exit
+
+void TavroView::RequestQuit() {
+  console_.SetLineSource(CommandConsole::kUnwind);
+  confirmExit_ = false;
+  exitRequested_ = true;
+}
+
+void TavroView::ProcessExitRequest() {
+  if (exitInProgress_) return;
+  exitInProgress_ = true;
+  if (!messages_.empty()) StartModalSubLoop();
+  if (confirmExit_ && AskYesNo("Are you sure you want to exit Tavro?", "Exit Tavro") != 0) {
+    exitRequested_ = false;
+    exitInProgress_ = false;
+    return;
+  }
+  StopRecordingEvents();
+  const int captured = renderer_.numCapturedImages();
+  if (captured > 0) {
+    ShowPleaseWait("Saving " + std::to_string(captured) + " captured images\n");
+    DrawFrames();
+    renderer_.writeCapturedImages("capture");
+    EndWait();
+  }
+  quitPending_ = true;
+}
+
+void TavroView::StopRecordingEvents() {
+  if (!settings_.recordingEvents) return;
+  if (!renderer_.stopRecordingEvents(&lastMessage_)) {
+    std::cerr << lastMessage_ << "\n";
+    ShowError(lastMessage_);
+  }
+  settings_.recordingEvents = false;
+  renderer_.setWindowTitle("TAVRO");
+  title_ = "TAVRO";
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+void TavroView::FrameUpdate(float) {
+  if (!firstFrameDone_ && !firstFrameGuard_) {
+    firstFrameGuard_ = true;
+    console_.StartupRun();
+    firstFrameDone_ = true;
+    firstFrameGuard_ = false;
+    const int thickness = graphics_window->LineThickness();
+    lineWidthChoice_ = thickness == 2 ? 0 : thickness == 4 ? 2 : 1;
+  }
+  if ((settings_.recordingEvents || settings_.playingEvents) && !eventsStarted_ && firstFrameDone_) {
+    if (settings_.recordingEvents)
+      renderer_.startRecordingEvents();
+    else
+      renderer_.startPlayingEvents();
+    eventsStarted_ = true;
+  }
+  if (exitRequested_) ProcessExitRequest();
+  if (quitPending_ && messages_.empty() && questions_.empty()) renderer_.stopEventLoop();
+  // The frames that a running core command draws to keep the window alive
+  // come here too: what would run the core again, or change its tables
+  // under it, waits for the first frame after the command.
+  const bool coreIdle = !console_.CoreRunning();
+  if (coreIdle) HandleFileDialogResult();
+  if (relayout_) {
+    console_.ResetPlacement();
+    shortcutsFirstTime_ = true;
+    transform_.place = true;
+    dialog_values.placeSolve = dialog_values.placeGrid = dialog_values.placePlot = true;
+    element_model::ResetWindowPlacement();
+    if (inputToolkit_) inputToolkit_->ResetPlacement();
+    if (resultToolkit_) resultToolkit_->ResetPlacement();
+    relayout_ = false;
+  }
+  if (newModelPending_ && coreIdle) NewModel();
+  console_.Step();
+  if (coreIdle && values_.AnyModified()) {
+    graphics_window->ClearContourBatch(false);
+    graphics_window->ClearOverlayBatch();
+    model_container->ToTavro();
+  }
+  if (coreIdle && model_container->CoreChanged()) model_container->FromTavro();
+  if (coreIdle && commandQueuePending_) {
+    RunQueuedCommands();
+    // The grid of the Solve and Grid dialogs is contoured by this frame's
+    // render, also when no element changed with it.
+    NoteNewGrid();
+  }
+
+  const glm::ivec2 size = renderer_.getWindowSizeInPixels();
+  width_ = size.x;
+  height_ = size.y;
+  sizeChanged_ = width_ != prevWidth_ || height_ != prevHeight_;
+  if (settings_.followSystemScale && sizeChanged_) {
+    const float system = renderer_.getDisplayScale();
+    if (system < graphics_window->DisplayScale() - 0.1f || system > graphics_window->DisplayScale() + 0.1f)
+      ApplyDisplayScale(system);
+  }
+  if (fitPending_ || graphics_window->Window().WindowChanged() || sizeChanged_) {
+    FitCameraToCanvas();
+    SyncCanvasToCamera();
+  } else if (camera_->isChanged()) {
+    SyncCanvasToCamera();
+  }
+  if (settings_.testing && outsideQuestionPending_) {
+    outsideQuestionPending_ = false;
+    const int answer = AskYesNo("Please press a button...", "Test YesNo Outside");
+    const char* text = answer == 0   ? "The 'Yes' button was pressed (outside render loop)."
+                       : answer == 1 ? "The 'No' button was pressed (outside render loop)."
+                                     : "Question not answered -- this should not happen!";
+    ShowMessage(text, "Information", false, true, true, nullptr);
+  }
+}
+
+void TavroView::RenderFrameTarget() {
+  if (!smoothLines_) {
+    multisampleTarget_.reset();
+    return;
+  }
+  if (multisampleTarget_ && !sizeChanged_) return;
+  if (multisampleTexture_ != 0) glDeleteTextures(1, &multisampleTexture_);
+  glGenTextures(1, &multisampleTexture_);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, multisampleTexture_);
+  glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_SRGB8_ALPHA8, width_, height_, GL_TRUE);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+  glEnable(GL_MULTISAMPLE);
+  if (GLenum error = glGetError(); error != GL_NO_ERROR) LOG_ERROR("Multisample Texture: GL error %u", error);
+  multisampleTarget_ = sre::Framebuffer::create()
+                           .withMultisampleTexture(multisampleTexture_, static_cast<unsigned>(width_),
+                                                   static_cast<unsigned>(height_))
+                           .withName("Multisample")
+                           .build();
+}
+
+void TavroView::FrameRender() {
+  RenderFrameTarget();
+  sre::RenderPass pass = sre::RenderPass::create()
+                             .withCamera(*camera_)
+                             .withClearColor(true, graphics_window->BackgroundColor())
+                             .withFramebuffer(multisampleTarget_)
+                             .withGUI(true)
+                             .withName("Frame")
+                             .build();
+  graphics_window->SetRendering(true);
+  if (basemapLoaded_ && showBasemap_ && !console_.SectionMode() && basemapMesh_)
+    pass.draw(basemapMesh_, basemapMesh_->getModelTransform(), basemapMaterial_);
+  if (program_settings.autoPlotAfterGrid && plotPending_) {
+    if (shell_core::PlotAutoClear()) graphics_window->ClearContourBatch(true);
+    DrawContoursQuiet();
+    plotPending_ = false;
+  }
+  graphics_window->Render(pass);
+  if (!ImGui::GetIO().WantCaptureMouse &&
+      (ImGui::IsMouseClicked(ImGuiMouseButton_Right) || ImGui::IsMouseClicked(ImGuiMouseButton_Middle)))
+    ImGui::SetWindowFocus(nullptr);
+  if (showMainMenuBar_) ShowMainMenuBar();
+  ShowViewContextMenu();
+  console_.ShowWindow("Command Console", showConsole_);
+  if (showShortcuts_) ShowShortcutsWindow(showShortcuts_);
+  if (program_settings.solveDialogOpen) ShowSolveDialog(program_settings.solveDialogOpen);
+  if (program_settings.gridDialogOpen) ShowGridDialog(program_settings.gridDialogOpen);
+  if (program_settings.plotDialogOpen) ShowPlotDialog(program_settings.plotDialogOpen);
+  if (program_settings.transformBasemapOpen) ShowTransformBasemap(program_settings.transformBasemapOpen);
+  element_model::ShowAquiferSettings(program_settings.aquiferSettingsRequested);
+  if (currentToolkit_ != nullptr) currentToolkit_->ShowOptionsWindow();
+  if (inputToolkit_ != nullptr) inputToolkit_->ShowWindow(showInputTools_);
+  if (resultToolkit_ != nullptr) resultToolkit_->ShowWindow(showResultTools_);
+  if (settings_.testing && showDemo_) ImGui::ShowDemoWindow(&showDemo_);
+  // The modal boxes come after every other window: Dear ImGui refuses a
+  // window that appears for the first time after a modal popup that opened
+  // in the same frame.
+  ShowPendingPopups();
+  if (messages_.empty() && questions_.empty()) element_model::ShowTopPropertyWindow();
+  if (settings_.playingEvents && eventsStarted_ && !renderer_.playingEvents()) {
+    settings_.playingEvents = false;
+    title_ = "TAVRO";
+    renderer_.setWindowTitle(title_);
+    if (!exitRequested_ && !exitInProgress_ && !quitPending_ && !settings_.hidden)
+      ShowMessage(renderer_.playingEventsAborted() ? "Event playback aborted due to mouse movement by user"
+                                                   : "Event playback is complete",
+                  "Information", false, false, true, nullptr);
+  }
+  if (recorderErrorPending_) {
+    ShowMessage(lastMessage_, "Error", false, false, true, nullptr);
+    recorderErrorPending_ = false;
+  }
+  pass.finish();
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  graphics_window->SetRenderPass(nullptr);
+  graphics_window->SetRendering(false);
+  if (smoothLines_ && multisampleTarget_) {
+    if (skipNextBlit_) {
+      skipNextBlit_ = false;
+    } else {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(target));
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, prevWidth_, prevHeight_, 0, 0, prevWidth_, prevHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+  }
+  prevWidth_ = width_;
+  prevHeight_ = height_;
+  if (captureRequested_) {
+    captureRequested_ = false;
+    renderer_.captureFrame(pass, true);
+    console_.AddLine("CAPTURED IMAGE #" + std::to_string(renderer_.numCapturedImages()) + "\n");
+  }
+  escapePressed_ = false;
+  if (afterFrame) afterFrame();
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+void TavroView::HandleKey(SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
+  const bool ctrl = renderer_.isKeyPressed(SDLK_LCTRL) || renderer_.isKeyPressed(SDLK_RCTRL);
+  const bool shift = renderer_.isKeyPressed(SDLK_LSHIFT) || renderer_.isKeyPressed(SDLK_RSHIFT);
+  const bool stopAllowed = settings_.hidden || settings_.recordingEvents;
+  PerformKeyAction(HotKeyAction(event.type == SDL_KEYDOWN, event.key.keysym.sym, ctrl, shift, IsModalPopupOpen(),
+                                stopAllowed));
+}
+
+void TavroView::PerformKeyAction(KeyAction action) {
+  switch (action) {
+    case KeyAction::none: break;
+    case KeyAction::bell: core::Bell(); break;
+    case KeyAction::stop_program: {
+      const char* text = "Stopping program with Backpace + Shift";
+      console_.AddLine(text);
+      std::cout << text << std::endl;
+      renderer_.drawFrame();
+      renderer_.drawFrame();
+      console_.SetLineSource(CommandConsole::kUnwind);
+      confirmExit_ = false;
+      exitRequested_ = true;
+      break;
+    }
+    case KeyAction::log_stop_attempt: {
+      const char* text = "Logged attempt to stop program -- blocked to allow debugging";
+      std::cout << text << std::endl;
+      console_.AddLine(text);
+      break;
+    }
+    case KeyAction::input_tools: ToggleInputTools(); break;
+    case KeyAction::results_tools: ToggleResultsTools(); break;
+    case KeyAction::console: ToggleFlag(showConsole_); break;
+    case KeyAction::shortcuts: ToggleFlag(showShortcuts_); break;
+    case KeyAction::demo_window: ToggleFlag(showDemo_); break;
+    case KeyAction::basemap: ToggleBasemap(); break;
+    case KeyAction::menu_bar: ToggleFlag(showMainMenuBar_); break;
+    case KeyAction::capture_frame: RequestFrameCapture(); break;
+    case KeyAction::hide_windows:
+    case KeyAction::hide_windows_all:
+      showInputTools_ = showResultTools_ = showConsole_ = showDemo_ = showShortcuts_ = false;
+      program_settings.solveDialogOpen = program_settings.gridDialogOpen = program_settings.plotDialogOpen = false;
+      if (action == KeyAction::hide_windows_all) showMainMenuBar_ = false;
+      break;
+    case KeyAction::escape: escapePressed_ = true; break;
+    case KeyAction::pan_left: camera_->move(camera_->getSpeed() / 5.0f, sre::FPS_Camera::Direction::Left); break;
+    case KeyAction::pan_right: camera_->move(camera_->getSpeed() / 5.0f, sre::FPS_Camera::Direction::Right); break;
+    case KeyAction::pan_up: camera_->move(camera_->getSpeed() / 5.0f, sre::FPS_Camera::Direction::Up); break;
+    case KeyAction::pan_down: camera_->move(camera_->getSpeed() / 5.0f, sre::FPS_Camera::Direction::Down); break;
+    case KeyAction::zoom_in: camera_->zoom(-kZoomStep); break;
+    case KeyAction::zoom_out: camera_->zoom(kZoomStep); break;
+  }
+}
+
+void TavroView::HandleMouseEvent(SDL_Event& event) {
+  if (event.type == SDL_MOUSEWHEEL) {
+    // The wheel event carries no pointer position: the last world point
+    // stays that of the last motion.
+    camera_->zoom(static_cast<float>(event.wheel.y) * kZoomStep);
+    return;
+  }
+  int x = 0, y = 0;
+  if (event.type == SDL_MOUSEMOTION) {
+    x = event.motion.x;
+    y = event.motion.y;
+  } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    x = event.button.x;
+    y = event.button.y;
+  } else {
+    return;
+  }
+  const glm::vec3 world = camera_->screenPointToRay(glm::vec2(x, height_ - y))[0];
+  const bool ctrl = renderer_.isKeyPressed(SDLK_LCTRL) || renderer_.isKeyPressed(SDLK_RCTRL);
+  const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+  const bool left = button && event.button.button == SDL_BUTTON_LEFT;
+  const bool right = button && event.button.button == SDL_BUTTON_RIGHT;
+  if (ctrl) {
+    viewContextMenuAllowed_ = false;
+    if (event.type == SDL_MOUSEBUTTONDOWN && left) renderer_.Begin(sre::Cursor::SizeAll);
+    if (event.type == SDL_MOUSEBUTTONUP && left) renderer_.End(sre::Cursor::SizeAll);
+    if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK) != 0)
+      camera_->move(glm::vec3(static_cast<float>(lastWorldX_ - world.x), static_cast<float>(lastWorldY_ - world.y), 0.0f));
+  } else if (currentToolkit_ != nullptr && currentToolkit_->CurrentTool() != nullptr) {
+    viewContextMenuAllowed_ = false;
+    if (event.type == SDL_MOUSEBUTTONDOWN && left) currentToolkit_->LeftPress(world.x, world.y);
+    if (event.type == SDL_MOUSEBUTTONDOWN && right) currentToolkit_->RightPress(world.x, world.y);
+    if (event.type == SDL_MOUSEBUTTONUP && left) currentToolkit_->LeftRelease(world.x, world.y);
+    if (event.type == SDL_MOUSEBUTTONUP && right) currentToolkit_->RightRelease(world.x, world.y);
+    if (event.type == SDL_MOUSEMOTION)
+      currentToolkit_->MouseMove(world.x, world.y, (event.motion.state & SDL_BUTTON_LMASK) != 0);
+  } else {
+    viewContextMenuAllowed_ = true;
+  }
+  const glm::vec3 after = camera_->screenPointToRay(glm::vec2(x, height_ - y))[0];
+  lastWorldX_ = after.x;
+  lastWorldY_ = after.y;
+}
+
+// ---------------------------------------------------------------------------
+// Modes and view services
+
+void TavroView::SetupTools() {
+  inputToolkit_ = new Toolkit_c("Input");
+  Toolkit_c* in = inputToolkit_;
+  tools_.push_back(new BlankTool_c("##1", in));
+  tools_.push_back(new BlankTool_c("##2", in));
+  for (const char* name : {"+WL", "WL", "+P", "P", "+AQ", "AQ"}) tools_.push_back(element_model::NewElementTool(name, in));
+  tools_.push_back(new BlankTool_c("##3", in));
+  tools_.push_back(new BlankTool_c("##4", in));
+  for (const char* name : {"+VA", "VA", "+S", "S", "+SD", "SD"}) tools_.push_back(element_model::NewElementTool(name, in));
+  tools_.push_back(new ZoomTool(in));
+  tools_.push_back(new EditTool_c(in));
+
+  resultToolkit_ = new Toolkit_c("Result");
+  Toolkit_c* out = resultToolkit_;
+  tools_.push_back(new CrossTool_c(out));
+  tools_.push_back(new BlankTool_c("##8", out));
+  tools_.push_back(new TraceTool_c(out));
+  tools_.push_back(new BlankTool_c("##9", out));
+  tools_.push_back(new ZoomTool(out));
+  tools_.push_back(new BlankTool_c("##10", out));
+
+  currentToolkit_ = inputToolkit_;
+  SetWindowTitle(modelPath_);
+  graphics_window->SetBackground(3);
+}
+
+bool TavroView::InInputMode() const { return currentToolkit_ != nullptr && currentToolkit_->Name() == "Input"; }
+bool TavroView::InResultsMode() const { return currentToolkit_ != nullptr && currentToolkit_->Name() == "Result"; }
+
+void TavroView::EnterInputMode() {
+  SetBusy();
+  if (InResultsMode()) {
+    currentToolkit_->DeactivateCurrent();
+    currentToolkit_ = inputToolkit_;
+    graphics_window->SetBackground(3);
+    SetWindowTitle(modelPath_);
+    if (basemapLoaded_ && autoHideBasemap_) showBasemap_ = true;
+    if (autoToggleResultsActivity_) {
+      graphics_window->ShowContourBatch(false);
+      graphics_window->ShowOverlayBatch(false);
+    }
+    ApplyBasemapTint();
+  }
+  ClearBusy();
+}
+
+void TavroView::EnterResultsMode() {
+  SetBusy();
+  if (InInputMode()) {
+    currentToolkit_->DeactivateCurrent();
+    currentToolkit_ = resultToolkit_;
+    graphics_window->SetBackground(0);
+    SetWindowTitle(modelPath_);
+    if (basemapLoaded_ && autoHideBasemap_) showBasemap_ = false;
+    graphics_window->ShowContourBatch(true);
+    graphics_window->ShowOverlayBatch(true);
+    ApplyBasemapTint();
+  }
+  ClearBusy();
+}
+
+void TavroView::ToggleInputTools() {
+  if (console_.SectionMode() || console_.SectionInputPending()) {
+    ShowError("Cannot toggle to Input Mode while in Section Mode.");
+    return;
+  }
+  if (InResultsMode()) EnterInputMode();
+  showResultTools_ = false;
+  ToggleFlag(showInputTools_);
+}
+
+void TavroView::ToggleResultsTools() {
+  if (InInputMode()) EnterResultsMode();
+  showInputTools_ = false;
+  ToggleFlag(showResultTools_);
+}
+
+void TavroView::ResultsModeAfterSolve() {
+  if (!InInputMode()) return;
+  EnterResultsMode();
+  showInputTools_ = false;
+  showResultTools_ = true;
+}
+
+void TavroView::ToggleBasemap() {
+  if (!basemapLoaded_) return;
+  if (console_.SectionMode()) {
+    ShowError("The basemap cannot be toggled in section mode.");
+    return;
+  }
+  ToggleFlag(showBasemap_);
+}
+
+void TavroView::HotKey(int key) {
+  switch (static_cast<::HotKey>(key)) {
+    case ::HotKey::input_tools: PerformKeyAction(KeyAction::input_tools); break;
+    case ::HotKey::results_tools: PerformKeyAction(KeyAction::results_tools); break;
+    case ::HotKey::console: PerformKeyAction(KeyAction::console); break;
+    case ::HotKey::shortcuts: PerformKeyAction(KeyAction::shortcuts); break;
+    case ::HotKey::demo_window: PerformKeyAction(KeyAction::demo_window); break;
+    case ::HotKey::basemap: PerformKeyAction(KeyAction::basemap); break;
+    case ::HotKey::menu_bar: PerformKeyAction(KeyAction::menu_bar); break;
+    case ::HotKey::capture_frame:
+      // Typed as a command: one frame before and one after, so that the
+      // capture shows the picture of the moment.
+      renderer_.drawFrame();
+      RequestFrameCapture();
+      renderer_.drawFrame();
+      break;
+    case ::HotKey::hide_windows: PerformKeyAction(KeyAction::hide_windows); break;
+    case ::HotKey::hide_windows_all: PerformKeyAction(KeyAction::hide_windows_all); break;
+  }
+}
+
+void TavroView::UpdateGridInfo() { aem::UpdateGridInfo(); }
+
+void TavroView::NoteNewGrid() {
+  if (!shell_core::GridChanged()) return;
+  shell_core::SetPlotCleared(false);
+  plotPending_ = true;
+}
+
+void TavroView::NewModel() {
+  newModelPending_ = false;
+  console_.LeaveTrace();
+  // The core forgets its modules' nesting: no context to re-enter, no
+  // section under way.
+  console_.SetContext("");
+  console_.SetSectionInput(false);
+  console_.SetSectionMode(false);
+  shell_core::ResetCore();
+  core::StartupDefaults();
+  element_model::Clear();
+  for (int code = 2; code <= 10; ++code) values_.ClearModified(code);
+  plotPending_ = false;
+  graphics_window->ClearContourBatch(true);
+  graphics_window->ClearOverlayBatch();
+  graphics_window->ClearPathBatch();
+  graphics_window->InitWindowFromCore();
+  fitPending_ = true;
+  aem::UpdateGridInfo();
+  SetWindowTitle("");
+}
+
+void TavroView::FitCameraToCanvas() {
+  float x1, y1, x2, y2;
+  graphics_window->Window().GetWindow(x1, y1, x2, y2);
+  const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
+  // A minimised window has no drawable area: nothing to fit until it has.
+  if (width_ <= 0 || height_ <= 0 || dx <= 0.0 || dy <= 0.0) return;
+  const double W = width_, H = height_;
+  const double h = (W / H > dx / dy) ? dy / 2.0 : std::max(dy, H * dx / W) / 2.0;
+  camera_->setWorldHalfHeight(static_cast<float>(h));
+  camera_->setSpeed(camera_->getSpeed());  // marks the camera changed
+  camera_->setPosition({static_cast<float>(x1 + dx / 2.0), static_cast<float>(y1 + dy / 2.0), 10.0f});
+  fitPending_ = false;
+}
+
+void TavroView::SyncCanvasToCamera() {
+  if (width_ <= 0 || height_ <= 0) return;
+  const glm::vec3 p0 = camera_->screenPointToRay(glm::vec2(0.0f, 0.0f))[0];
+  const glm::vec3 p1 = camera_->screenPointToRay(glm::vec2(static_cast<float>(width_), static_cast<float>(height_)))[0];
+  camera_->setSpeed((p1.x - p0.x) / 40.0f);
+  graphics_window->Window().SetAndSync(p0.x, p0.y, p1.x, p1.y);
+  graphics_window->SetPixelSize(static_cast<double>(graphics_window->DisplayScale()) *
+                                (static_cast<double>(p1.y) - p0.y) / height_);
+  graphics_window->Window().SetWindowChanged(false);
+  camera_->resetChangedFlag();
+}
+
+void TavroView::RefitCamera() {
+  if (!setupComplete_) return;
+  FitCameraToCanvas();
+  SyncCanvasToCamera();
+}
+
+void TavroView::ZoomBySteps(int n) { camera_->zoom(static_cast<float>(n) * kZoomStep); }
+
+void TavroView::DragCamera(float x, float y) {
+  camera_->move(glm::vec3(static_cast<float>(lastWorldX_) - x, static_cast<float>(lastWorldY_) - y, 0.0f));
+}
+
+void TavroView::ShowPleaseWait(const std::string& text) {
+  if (pleaseWaitShown_ || !firstFrameDone_ || calculating_) return;
+  pleaseWaitShown_ = true;
+  ShowUserMessage(text, "Please Wait", false, false, false, &pleaseWaitShown_);
+  if (!renderer_.processKeyPressedAndMouseDownEvents(&lastMessage_)) std::cerr << lastMessage_ << "\n";
+  renderer_.setPausePlayingEvents(true);
+  renderer_.setPauseRecordingEvents(true);
+  DrawFrames();
+}
+
+void TavroView::EndWait() {
+  if (!firstFrameDone_ || calculating_) return;
+  pleaseWaitShown_ = false;
+  renderer_.setPausePlayingEvents(false);
+  renderer_.setPauseRecordingEvents(false);
+  renderer_.drawFrame();
+}
+
+void TavroView::BeginCalculating() {
+  ShowPleaseWait(kCalculatingText);
+  calculating_ = true;
+}
+
+void TavroView::EndCalculating() {
+  if (!calculating_) return;
+  calculating_ = false;
+  if (firstFrameDone_) {
+    pleaseWaitShown_ = false;
+    renderer_.setPausePlayingEvents(false);
+    renderer_.setPauseRecordingEvents(false);
+    renderer_.drawFrame();
+  }
+  core::Bell();
+}
+
+void TavroView::DrawToolOverlay() {
+  if (currentToolkit_ != nullptr) currentToolkit_->DrawOverlay();
+}
+
+bool TavroView::CurrentToolHasCoordinate() const { return currentToolkit_ != nullptr && currentToolkit_->HasCoordinate(); }
+
+void TavroView::StartModalSubLoop() {
+  if (graphics_window->IsRendering() || modalSubLoop_ || console_.WaitingForLine()) return;
+  modalSubLoop_ = true;
+  renderer_.startEventSubLoop();
+  modalSubLoop_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// The program
+
+int AppMain(int, char**) {
+  main_view = new TavroView;
+  if (main_view->Setup() != 0) {
+    delete main_view;
+    main_view = nullptr;
+    return 1;
+  }
+  main_view->StartEventLoop();
+  const int error = main_view->ErrorFlag();
+  delete main_view;
+  main_view = nullptr;
+  return error != 0 ? 1 : 0;
+}
+
+}  // namespace aem

@@ -1,0 +1,366 @@
+// The main view: the one object of the desktop program.  It embeds the
+// window layer's renderer, reads "settings.json", builds everything the
+// front end needs (canvas, console, defaults, model container, stores),
+// initialises the core, and runs the per-frame work: the console step, the
+// transfers between the element model and the core, the render pass with
+// the canvas, the console window and the message boxes and questions.
+//
+// Every other part of the front end reaches the view through the global
+// `main_view`.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "gui/Basemap.h"
+#include "gui/CommandConsole.h"
+#include "gui/HotKeys.h"
+#include "gui/ProgramSettings.h"
+#include "gui/Settings.h"
+#include "gui/Toolkit.h"
+#include "gui/Values.h"
+#include "sre/Camera.hpp"
+#include "sre/Color.hpp"
+#include "sre/SDLRenderer.hpp"
+
+namespace sre {
+class Framebuffer;
+class Material;
+class Mesh;
+class RenderPass;
+class Texture;
+}  // namespace sre
+
+namespace aem {
+
+class FileBrowser;
+
+class TavroView {
+ public:
+  // Pending file actions.
+  enum FileAction { kOpenModel = 0, kSaveModel = 1, kSaveSelected = 2, kLoadBasemap = 3, kNoAction = 4 };
+
+  TavroView();
+  virtual ~TavroView();
+  TavroView(const TavroView&) = delete;
+  TavroView& operator=(const TavroView&) = delete;
+
+  // The start-up sequence: settings, window, callbacks, camera, Dear ImGui,
+  // file browsers, event recorder, the program-wide objects, the core.
+  // Returns 0, or 1 when the program must end with status 1.  `settingsPath`
+  // is "settings.json" in the working directory.
+  int Setup(const std::string& settingsPath = kSettingsFileName);
+  void StartEventLoop();
+  int ErrorFlag() const { return errorFlag_; }
+
+  // Frame callbacks and input handlers.
+  void FrameUpdate(float elapsed);
+  void FrameRender();
+  void HandleWindowChange();
+  void HandleQuitEvent();
+  void HandleKey(SDL_Event& event);
+  void HandleMouseEvent(SDL_Event& event);
+  void ApplyDisplayScale(float scale);
+  // What a hot key (or the core's hot-key command) asks for.
+  void PerformKeyAction(KeyAction action);
+
+  // Exit.
+  void RequestQuit();
+  void ProcessExitRequest();
+  void StopRecordingEvents();
+  bool IsQuitPending() const { return quitPending_; }
+  bool ExitRequested() const { return exitRequested_; }
+  void SetErrorFlag(int flag) { errorFlag_ = flag; }
+  void RequestExit() { exitRequested_ = true; }
+
+  // Modes, titles and view services.
+  void SetupTools();
+  void EnterInputMode();
+  void EnterResultsMode();
+  void ToggleInputTools();
+  void ToggleResultsTools();
+  void ToggleBasemap();
+  // After a solve with "Auto-Toggle Results Mode": Results Mode with its
+  // toolkit window shown, when in Input Mode.
+  void ResultsModeAfterSolve();
+  // The core's hot-key commands (bridge HotKey codes).
+  void HotKey(int key);
+  void FitCameraToCanvas();
+  void SyncCanvasToCamera();
+  void RefitCamera();
+  void ZoomBySteps(int n);
+  // Moves the camera by (last pointer world position - point): the zoom
+  // tool's drag.
+  void DragCamera(float x, float y);
+  void SetBusy() { busy_ = true; }
+  void ClearBusy() { busy_ = false; }
+  bool IsBusy() const { return busy_; }
+  void ShowPleaseWait(const std::string& text);
+  void EndWait();
+  void BeginCalculating();
+  void EndCalculating();
+  bool IsCalculating() const { return calculating_; }
+  void DrawToolOverlay();
+  bool CurrentToolHasCoordinate() const;
+  Toolkit_c* CurrentToolkit() const { return currentToolkit_; }
+  void RequestFrameCapture() { captureRequested_ = true; }
+  void StartModalSubLoop();
+  bool InInputMode() const;
+  bool InResultsMode() const;
+  bool IsConsoleFocused() const { return console_.HasFocus(); }
+  bool IsSetUp() const { return setupComplete_; }
+  // The Plot dialog's grid values from the core.
+  void UpdateGridInfo();
+  bool FirstFrameDone() const { return firstFrameDone_; }
+  // After core commands: a new grid written by the core (its plot mark)
+  // makes the frame's render draw the contours when "automatically plot
+  // after grid" is on; the mark is cleared.  The model container's
+  // read-back calls it, and the frame update after the lines that the
+  // dialogs queued.
+  void NoteNewGrid();
+  void SetPlotPending(bool pending) { plotPending_ = pending; }
+  bool PlotPending() const { return plotPending_; }
+  // The "new model": the core-wide reset, the element model emptied, the
+  // canvas's plots cleared and its window taken from the core again, the
+  // title "New File".  Carried out by the next frame outside any core
+  // command.
+  void RequestNewModel() { newModelPending_ = true; }
+  void NewModel();
+
+  // Basemap.
+  bool LoadBasemap(const std::string& imagePath, std::string& error);
+  bool PlaceBasemapMesh();
+  void ShowTransformBasemap(bool& open);
+  bool BasemapLoaded() const { return basemapLoaded_; }
+  bool BasemapShown() const { return showBasemap_; }
+  const MeshPlacement& BasemapOwnPlacement() const { return basemapOwn_; }
+  std::shared_ptr<sre::Mesh> BasemapMesh() const { return basemapMesh_; }
+  std::shared_ptr<sre::Material> BasemapMaterial() const { return basemapMaterial_; }
+  // The tint of Input Mode and of Results Mode: grey at the brightness
+  // percentage, held within 0 to 150.
+  static sre::Color BrightnessTint(int& percent);
+
+  // Window visibility, for the menus and the tests.
+  bool InputToolsShown() const { return showInputTools_; }
+  bool ResultToolsShown() const { return showResultTools_; }
+  bool ShortcutsShown() const { return showShortcuts_; }
+  bool DemoShown() const { return showDemo_; }
+  bool SmoothLines() const { return smoothLines_; }
+  Toolkit_c* InputToolkit() const { return inputToolkit_; }
+  Toolkit_c* ResultToolkit() const { return resultToolkit_; }
+
+  // Files, the command queue, message boxes and questions.
+  void QueueCommand(const std::string& line);
+  void RunQueuedCommands();
+  bool BatchRunning() const { return runningQueue_ != 0; }
+  void SetWindowTitle(const std::string& path);
+  const std::string& WindowTitle() const { return title_; }
+  const std::string& ModelPath() const { return modelPath_; }
+  void OpenModelFile(const std::string& path);
+  void SaveModelFile(const std::string& path, bool selectedOnly);
+  // Writes the model (or the selected elements) over `path` without a
+  // question: beside it first, then in its place; false (and an "Error"
+  // box) when the file could not be written, which leaves it as it was.
+  bool WriteModel(const std::string& path, bool selectedOnly);
+  void OpenFileBrowser(const char* title, int kind);
+  void ShowFileBrowser();
+  void HandleFileDialogResult();
+  // Records a file chosen in a browser for the next frame (what the
+  // browser's choice does).
+  void ChooseFile(const std::string& path, FileAction action);
+  void ShowUserMessage(const std::string& text, const std::string& title, bool atFront, bool wait, bool showOk,
+                       const bool* keepOpen);
+  int AskYesNo(const std::string& text, const std::string& title);
+  void ShowPendingPopups();
+  bool WaitingForPopups() const { return waitingForPopups_; }
+  std::string UniqueBoxTitle(const std::string& title) const;
+  bool IsBoxTitleFree(const std::string& title) const;
+  int QueuedMessageCount() const { return static_cast<int>(messages_.size()); }
+  int QueuedQuestionCount() const { return static_cast<int>(questions_.size()); }
+  const std::string& FrontPopupTitle() const;
+  // The last answer (0 Yes, 1 No, 2 none) and the title it belongs to.
+  int LastAnswer() const { return lastAnswer_; }
+  const std::string& AnsweredTitle() const { return answeredTitle_; }
+
+  // Owned objects and flags other parts read.
+  CommandConsole& Console() { return console_; }
+  Values_c& Values() { return values_; }
+  sre::SDLRenderer& Renderer() { return renderer_; }
+  const Settings& CurrentSettings() const { return settings_; }
+  std::shared_ptr<sre::FPS_Camera> Camera() const { return camera_; }
+  bool MainMenuBarShown() const { return showMainMenuBar_; }
+  bool EscapePressed() const { return escapePressed_; }
+  void ClearEscape() { escapePressed_ = false; }
+  bool ConsoleShown() const { return showConsole_; }
+  bool ViewContextMenuAllowed() const { return viewContextMenuAllowed_; }
+  // Error boxes show even in a hidden window (the Testing menu's dump).
+  bool ShowErrorsWhenHidden() const { return showErrorsWhenHidden_; }
+
+  // Called after every frame; tests drive the program through it.
+  std::function<void()> afterFrame;
+  // Where the buttons of the last question were drawn (screen pixels from
+  // the top left): Yes, then No, each min and max corner.
+  float questionButtons[2][4] = {};
+  // And where the OK button of the last message box was drawn.
+  float messageOkButton[4] = {};
+
+ private:
+  struct Message {
+    std::string text, title;
+    bool showOk;
+    const bool* keepOpen;
+    bool needsOpening;
+  };
+  struct Question {
+    std::string text, title;
+    int pendingAnswer;
+    bool needsOpening;
+  };
+
+  void RenderFrameTarget();
+  void ShowMainMenuBar();
+  void ShowProjectMenu();
+  void ShowEditMenu();
+  void ShowViewMenuItems();
+  void ShowSettingsMenu();
+  void ShowAdvancedSettings();
+  void ShowUtilitiesMenu();
+  void ShowTestingMenu();
+  void ShowShortcutsWindow(bool& open);
+  void ShowViewContextMenu();
+  // The answer to a question asked from a menu, once it has come: the
+  // answer (0 Yes, 1 No) when the answered title is `title`, else 2;
+  // the answer and its title are reset when taken.
+  int TakeAnswer(const char* title);
+  void StartPopupWait();
+  void ApplyBasemapTint();
+
+  sre::SDLRenderer renderer_;
+  Settings settings_;
+  [[maybe_unused]] std::string configName_ = "aem.cfg";  // kept, never read
+
+  // Files.
+  std::string modelPath_;
+  std::string chosenPath_;
+  FileAction requestedAction_ = kNoAction;
+  FileAction pendingAction_ = kNoAction;
+  std::string title_;
+
+  // Life cycle.
+  bool setupComplete_ = false;
+  bool firstFrameDone_ = false;
+  bool firstFrameGuard_ = false;
+  bool busy_ = false;
+  bool calculating_ = false;
+  bool pleaseWaitShown_ = false;
+  bool exitRequested_ = false;
+  bool exitInProgress_ = false;
+  bool confirmExit_ = true;
+  bool quitPending_ = false;
+  bool modalSubLoop_ = false;
+  int errorFlag_ = 0;
+  bool recorderErrorPending_ = false;
+  bool eventsStarted_ = false;
+  bool captureRequested_ = false;
+  bool relayout_ = false;
+  bool escapePressed_ = false;
+  std::string lastMessage_;
+
+  // Window and camera.
+  std::shared_ptr<sre::FPS_Camera> camera_;
+  int width_ = 0, height_ = 0, prevWidth_ = 0, prevHeight_ = 0;
+  bool sizeChanged_ = false;
+  bool fitPending_ = true;
+  double lastWorldX_ = 0.0, lastWorldY_ = 0.0;
+  bool smoothLines_ = true;
+  unsigned int multisampleTexture_ = 0;
+  std::shared_ptr<sre::Framebuffer> multisampleTarget_;
+  int samples_ = 4;
+  bool skipNextBlit_ = false;
+  int lineWidthChoice_ = 1;
+
+  // Window visibility.
+  bool showDemo_ = false;
+  bool showMainMenuBar_ = true;
+  bool showConsole_ = false;
+  bool showInputTools_ = false;
+  bool showResultTools_ = false;
+  bool showShortcuts_ = true;
+  bool showBasemap_ = true;
+  bool autoHideBasemap_ = false;
+  bool autoToggleResultsActivity_ = true;
+  bool showToolTips_ = true;
+  bool viewContextMenuAllowed_ = true;
+  bool plotPending_ = false;
+  bool newModelPending_ = false;
+  bool outsideQuestionPending_ = false;
+  bool showErrorsWhenHidden_ = false;
+  // The Shortcuts window's placement: first time, after the automatic
+  // plot setting changed, and the frame it waits then.
+  bool shortcutsFirstTime_ = true;
+  bool plotSettingChanged_ = false;
+  bool shortcutsDelay_ = false;
+
+  // Basemap.
+  bool basemapLoaded_ = false;
+  std::shared_ptr<sre::Texture> basemapTexture_;
+  std::shared_ptr<sre::Material> basemapMaterial_;
+  std::shared_ptr<sre::Mesh> basemapMesh_;
+  MeshPlacement basemapOwn_;
+  sre::Color inputTint_, resultsTint_;
+  struct TransformWindow {
+    bool fromPoints = false;
+    float x1 = 0, y1 = 0, x1p = 0, y1p = 0, x2 = 0, y2 = 0, x2p = 0, y2p = 0;
+    PointPairTransform calculated;
+    bool copy = false;
+    bool showNote = true;
+    bool place = false;
+  } transform_;
+
+  // Dialog support.
+  std::shared_ptr<FileBrowser> openBrowser_, saveBrowser_, currentBrowser_;
+  std::deque<Message> messages_;
+  bool messageShowing_ = false;
+  std::deque<Question> questions_;
+  bool questionShowing_ = false;
+  int lastAnswer_ = 2;
+  std::string answeredTitle_;
+  bool waitingForPopups_ = false;
+  std::vector<std::string> commandQueue_;
+  bool commandQueuePending_ = false;
+  int runningQueue_ = 0;
+
+  // Owned objects.
+  CommandConsole console_;
+  Values_c values_;
+  Toolkit_c* inputToolkit_ = nullptr;
+  Toolkit_c* resultToolkit_ = nullptr;
+  Toolkit_c* currentToolkit_ = nullptr;
+  // The 24 tools, in the order of their creation.
+  std::vector<Tool_c*> tools_;
+};
+
+// The fatal stop of the front end: the text to standard output, an "Error"
+// box with "Stopping program." (unless the window is hidden), the error
+// flag 1 and a quit request.
+void FatalError(const std::string& text);
+// Queues a message box (as a rule titled "Error", waiting, with OK).
+void ShowMessage(const std::string& text, const std::string& title, bool atFront, bool wait, bool showOk,
+                 const bool* keepOpen);
+inline void ShowError(const std::string& text) { ShowMessage(text, "Error", false, true, true, nullptr); }
+int AskYesNo(const std::string& text, const std::string& title);
+// FileDialogPrefixKind(k): k + 1 for a browser kind 0-5, else 0.
+inline int FileDialogPrefixKind(int kind) { return (kind >= 0 && kind <= 5) ? kind + 1 : 0; }
+
+// The program: creates the view, sets it up, runs its loop; the process
+// status (1 after a fatal error or a start-up error, else 0).
+int AppMain(int argc, char** argv);
+
+}  // namespace aem
+
+extern aem::TavroView* main_view;

@@ -1,0 +1,294 @@
+// The view's services for files and for talking to the user: opening and
+// saving model files, the file browsers' results, the command queue of the
+// dialogs, and the queue of modal message boxes and yes/no questions.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include <imgui.h>
+
+#include "gui/DialogHelpers.h"
+#include "gui/FileBrowser.h"
+#include "gui/GraphicsWindow.h"
+#include "gui/TavroView.h"
+#include "gui/core_calls.h"
+#include "gui/model/ArrayContainer.h"
+
+namespace aem {
+
+namespace {
+
+constexpr std::size_t kMaxChosenPath = 256;
+constexpr int kMaxQueuedMessages = 5;
+
+std::string Formatted(const char* format, const std::string& path) {
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, format, path.c_str());
+  return buffer;
+}
+
+}  // namespace
+
+void ShowMessage(const std::string& text, const std::string& title, bool atFront, bool wait, bool showOk,
+                 const bool* keepOpen) {
+  if (main_view != nullptr) {
+    main_view->ShowUserMessage(text, title, atFront, wait, showOk, keepOpen);
+    return;
+  }
+  std::cerr << title << ": " << text << "\n";
+}
+
+int AskYesNo(const std::string& text, const std::string& title) {
+  return main_view != nullptr ? main_view->AskYesNo(text, title) : 2;
+}
+
+void FatalError(const std::string& text) {
+  std::cout << text << "\n";
+  std::cout.flush();
+  if (main_view == nullptr) return;
+  const Settings& s = main_view->CurrentSettings();
+  if (!s.hidden || main_view->ShowErrorsWhenHidden()) ShowMessage(text + "\n\nStopping program.\n", "Error", false, false, true, nullptr);
+  main_view->SetErrorFlag(1);
+  main_view->RequestQuit();
+}
+
+// ---------------------------------------------------------------------------
+// Commands and files
+
+void TavroView::QueueCommand(const std::string& line) {
+  commandQueue_.push_back(line);
+  commandQueuePending_ = true;
+}
+
+void TavroView::RunQueuedCommands() {
+  commandQueuePending_ = false;
+  const bool busyBox = commandQueue_.size() >= 2;
+  if (busyBox) BeginCalculating();
+  runningQueue_ = 1;
+  while (!commandQueue_.empty()) {
+    const std::string line = commandQueue_.front();
+    console_.Submit(line);
+    commandQueue_.erase(commandQueue_.begin());
+  }
+  runningQueue_ = 0;
+  if (busyBox) EndCalculating();
+}
+
+void TavroView::SetWindowTitle(const std::string& path) {
+  modelPath_ = path.substr(0, 299);
+  const char* mode = InResultsMode() ? "TAVRO (Results Mode)" : "TAVRO (Input Mode)";
+  const std::string name = modelPath_.empty() ? "New File" : FileNamePart(modelPath_);
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%s -- %s", mode, name.c_str());
+  title_ = buffer;
+  renderer_.setWindowTitle(title_);
+}
+
+void TavroView::OpenModelFile(const std::string& path) {
+  console_.RunLine(path);
+  SetWindowTitle(path);
+}
+
+void TavroView::SaveModelFile(const std::string& path, bool selectedOnly) {
+  if (std::FILE* existing = std::fopen(path.c_str(), "r")) {
+    std::fclose(existing);
+    if (!core::GetOverwrite()) {
+      const std::string text = settings_.testing
+                                   ? std::string("The file already exists. Would you like to overwrite it?")
+                                   : Formatted("The file '%s' already exists. Would you like to overwrite it?", path);
+      if (AskYesNo(text, "Overwrite File?") != 0) return;
+    }
+  }
+  if (WriteModel(path, selectedOnly)) SetWindowTitle(path);
+}
+
+bool TavroView::WriteModel(const std::string& path, bool selectedOnly) {
+  // The model is written beside the file and takes its place only once it
+  // is whole: a write that fails leaves the old file as it was.  Where the
+  // file cannot be made, nothing is written and one box says so.  The
+  // model's report lines name the file itself.
+  const std::string scratch = path + ".tavro-save";
+  bool written = false;
+  if (std::FILE* probe = std::fopen(scratch.c_str(), "w")) {
+    std::fclose(probe);
+    written =
+        selectedOnly ? model_container->WriteSelected(scratch, path) : model_container->WriteModelFile(scratch, path);
+  }
+  std::error_code error;
+  if (written) std::filesystem::rename(scratch, path, error);
+  if (!written || error) {
+    std::filesystem::remove(scratch, error);
+    ShowError(Formatted("Could not overwrite '%s'.", path));
+    return false;
+  }
+  return true;
+}
+
+void TavroView::OpenFileBrowser(const char* title, int kind) {
+  currentBrowser_ = kind == 1 ? saveBrowser_ : openBrowser_;
+  requestedAction_ = kind == 0 ? kOpenModel : kind == 5 ? kLoadBasemap : kSaveModel;
+  if (std::string(title) == "Save As (Selected)") requestedAction_ = kSaveSelected;
+  if (kind == 5)
+    currentBrowser_->SetTypeFilters({".png", ".PNG"});
+  else
+    currentBrowser_->SetTypeFilters({".dat", ".DAT", ".*"});
+  currentBrowser_->ClearSelected();
+  currentBrowser_->ClearInputName();
+  currentBrowser_->Open();
+  currentBrowser_->SetTitle(title);
+  const ImVec2 size = EmSize(44.4f, 24.6f);
+  currentBrowser_->SetWindowSize(static_cast<int>(size.x), static_cast<int>(size.y));
+  currentBrowser_->SetPwd(std::filesystem::current_path() / core::FileKindDirectory(FileDialogPrefixKind(kind)));
+}
+
+void TavroView::ShowFileBrowser() {
+  if (!currentBrowser_) return;
+  currentBrowser_->Display();
+  if (!currentBrowser_->HasSelected()) return;
+  const std::filesystem::path dir = currentBrowser_->GetPwd();
+  const std::string file = currentBrowser_->GetSelected();
+  ChooseFile((file.empty() ? dir : dir / file).string(), requestedAction_);
+  requestedAction_ = kNoAction;
+  currentBrowser_->ClearSelected();
+}
+
+void TavroView::ChooseFile(const std::string& path, FileAction action) {
+  chosenPath_ = path;
+  if (chosenPath_.size() > kMaxChosenPath) {
+    ShowError("The number of characters in the path plus file name exceeds " + std::to_string(kMaxChosenPath) +
+              " and cannot be read.\n");
+    chosenPath_.clear();
+  }
+  pendingAction_ = chosenPath_.empty() ? kNoAction : action;
+}
+
+void TavroView::HandleFileDialogResult() {
+  if (pendingAction_ == kNoAction) return;
+  const FileAction action = pendingAction_;
+  pendingAction_ = kNoAction;
+  switch (action) {
+    case kOpenModel: OpenModelFile(chosenPath_); break;
+    case kSaveModel: SaveModelFile(chosenPath_, false); break;
+    case kSaveSelected: SaveModelFile(chosenPath_, true); break;
+    case kLoadBasemap: {
+      std::string error;
+      if (LoadBasemap(chosenPath_, error))
+        showBasemap_ = true;
+      else
+        ShowError(error);
+      break;
+    }
+    case kNoAction: break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Message boxes and questions
+
+bool TavroView::IsBoxTitleFree(const std::string& title) const {
+  for (const Message& m : messages_)
+    if (m.title == title) return false;
+  return true;
+}
+
+std::string TavroView::UniqueBoxTitle(const std::string& title) const {
+  if (IsBoxTitleFree(title)) return title;
+  std::string candidate = title + " #2";
+  for (int k = 3; !IsBoxTitleFree(candidate) && k < 256; ++k) candidate.back() = static_cast<char>('0' + k);
+  return candidate;
+}
+
+const std::string& TavroView::FrontPopupTitle() const {
+  static const std::string none;
+  if (!messages_.empty()) return messages_.front().title;
+  if (!questions_.empty()) return questions_.front().title;
+  return none;
+}
+
+void TavroView::StartPopupWait() {
+  if ((graphics_window != nullptr && graphics_window->IsRendering()) || waitingForPopups_ || console_.WaitingForLine())
+    return;
+  waitingForPopups_ = true;
+  renderer_.startEventSubLoop();
+  waitingForPopups_ = false;
+}
+
+void TavroView::ShowUserMessage(const std::string& text, const std::string& title, bool atFront, bool wait,
+                                bool showOk, const bool* keepOpen) {
+  if (quitPending_) return;
+  if (pleaseWaitShown_ && wait) {
+    std::cout << "+++ DEVELOPER ATTENTION: Show UserMessage without waiting "
+              << " for user (waitForUser set to false)" << "\n";
+    wait = false;
+  }
+  Message m{text, UniqueBoxTitle(title), showOk, keepOpen, true};
+  if (atFront)
+    messages_.push_front(m);
+  else
+    messages_.push_back(m);
+  if (!questionShowing_) messageShowing_ = true;
+  if (wait) StartPopupWait();
+}
+
+int TavroView::AskYesNo(const std::string& text, const std::string& title) {
+  const std::string unique = UniqueBoxTitle(title);
+  questions_.push_front({text, unique, 2, true});
+  if (!messageShowing_) questionShowing_ = true;
+  lastAnswer_ = 2;
+  answeredTitle_ = unique;
+  StartPopupWait();
+  if (answeredTitle_ == title && lastAnswer_ != 2) {
+    const int answer = lastAnswer_;
+    lastAnswer_ = 2;
+    answeredTitle_.clear();
+    return answer;
+  }
+  return 2;
+}
+
+void TavroView::ShowPendingPopups() {
+  bool closed = false;
+  if (!questionShowing_ && !messages_.empty()) {
+    if (static_cast<int>(messages_.size()) > kMaxQueuedMessages) {
+      // A flood of boxes becomes one box; the program goes on, so that
+      // nothing unsaved is lost to it.
+      messages_.clear();
+      messages_.push_back({"Multiple errors occured.", "Error", true, nullptr, true});
+    }
+    Message& front = messages_.front();
+    if (front.needsOpening) {
+      OpenPopupByName(front.title.c_str());
+      front.needsOpening = false;
+    }
+    messageShowing_ = true;
+    if (MessagePopup(front.title.c_str(), front.text.c_str(), front.showOk, front.keepOpen, messageOkButton)) {
+      messages_.pop_front();
+      messageShowing_ = false;
+      if (!messages_.empty()) messages_.front().needsOpening = true;
+      closed = true;
+    }
+  }
+  if (!messageShowing_ && !questions_.empty()) {
+    Question& front = questions_.front();
+    if (front.needsOpening) {
+      OpenPopupByName(front.title.c_str());
+      front.needsOpening = false;
+    }
+    questionShowing_ = true;
+    const int answer = YesNoPopup(front.title.c_str(), front.text.c_str(), questionButtons);
+    lastAnswer_ = answer;
+    answeredTitle_ = front.title;
+    if (answer != 2) {
+      questions_.pop_front();
+      questionShowing_ = false;
+      if (!questions_.empty()) questions_.front().needsOpening = true;
+      closed = true;
+    }
+  }
+  if (messages_.empty() && questions_.empty() && closed) {
+    if (waitingForPopups_) renderer_.stopEventSubLoop();
+    console_.SetRefocusInput();
+  }
+}
+
+}  // namespace aem

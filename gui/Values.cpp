@@ -1,0 +1,53 @@
+#include "gui/Values.h"
+
+#include "gui/CommandConsole.h"
+#include "gui/TavroView.h"
+#include "gui/core_calls.h"
+
+namespace aem {
+
+namespace {
+
+// Flags set by a change of each category (index = code).
+struct FanOut {
+  int count;
+  int codes[6];
+};
+
+constexpr FanOut kFanOut[11] = {
+    {0, {}},                  {0, {}},       {6, {2, 4, 5, 7, 8, 10}}, {2, {3, 10}}, {1, {4}},  {3, {5, 4, 10}},
+    {1, {6}},                 {1, {7}},      {2, {8, 7}},              {1, {9}},     {1, {10}}};
+
+}  // namespace
+
+void Values_c::SetModified(int code) {
+  if (code < 2 || code > 10) return;
+  if (main_view != nullptr && main_view->Console().CoreRunning()) return;
+  const FanOut& f = kFanOut[code];
+  for (int i = 0; i < f.count; ++i) changed[f.codes[i]] = 1;
+}
+
+void Values_c::ClearModified(int code) {
+  if (code >= 2 && code <= 10) changed[code] = 0;
+}
+
+bool Values_c::AnyModified() const {
+  for (int code = 2; code <= 10; ++code)
+    if (changed[code] != 0) return true;
+  return false;
+}
+
+int Values_c::CurrentLayer() const { return core::CurrentLayer(); }
+int Values_c::CurrentTopFlag() const { return core::CurrentTopFlag(); }
+int Values_c::LayerCount() const { return core::LayerCount(); }
+int Values_c::CurrentInterface() const { return InterfaceIndex(CurrentTopFlag(), CurrentLayer()); }
+
+int MaxLayerCount() { return core::MaxLayers(); }
+
+int InterfaceIndex(int topFlag, int layer) {
+  if (layer <= 0) return 0;
+  if (topFlag != 0) return layer - 1;
+  return layer == MaxLayerCount() ? 0 : layer;
+}
+
+}  // namespace aem

@@ -1,0 +1,11 @@
+// tavro: the desktop program.  The arguments are not used; the settings
+// come from "settings.json" in the working directory.
+#include "gui/TavroView.h"
+
+// Ask laptop drivers for the discrete graphics processor.
+extern "C" {
+__attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
+__attribute__((visibility("default"))) int AmdPowerXpressRequestHighPerformance = 1;
+}
+
+int main(int argc, char** argv) { return aem::AppMain(argc, argv); }

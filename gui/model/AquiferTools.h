@@ -1,0 +1,52 @@
+// The tools of the "Input" toolkit that place and move aquifer
+// inhomogeneities: "+AQ" puts a new one into the polygon under the cursor
+// (or the selected one) in the current layer and opens its dialog; "AQ"
+// drags one within its polygon.  Both select with the right button (the
+// inhomogeneity under the cursor, else the polygon there).
+//
+// The presses answer whether the tool handled the event; the refusals are
+// "Information" boxes (placement rules) or "Error" boxes (limits) and leave
+// the model as it was.
+#pragma once
+
+#include "gui/Toolkit.h"
+#include "gui/model/PlanarGeometry.h"
+
+namespace aem {
+
+class PolyAquifer_c;
+
+class AddPolyAQTool_c : public Tool_c {
+ public:
+  explicit AddPolyAQTool_c(Toolkit_c* toolkit = nullptr);
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float, float, bool) override { return true; }
+  bool LeftRelease(float, float) override { return true; }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
+
+  bool Press(WorldPoint p);
+  bool Select(WorldPoint p);
+};
+
+class MovePolyAQTool_c : public Tool_c {
+ public:
+  explicit MovePolyAQTool_c(Toolkit_c* toolkit = nullptr);
+  bool Activate() override {
+    dragging = 0;
+    return true;
+  }
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
+  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
+
+  bool Press(WorldPoint p);
+  bool Move(WorldPoint p);
+  bool Release(WorldPoint p);
+  bool Select(WorldPoint p);
+
+  int dragging = 0;
+  PolyAquifer_c* dragged = nullptr;
+};
+
+}  // namespace aem

@@ -1,0 +1,497 @@
+// The model container: the one object of the front end that owns every
+// element of the model and keeps them in lists by kind, reached through the
+// global `model_container`.
+//
+// Everything that works on "the model" goes through it: the add tools
+// append to its lists, the transfer to and from the core walks them family
+// by family (ToTavro, FromTavro), the model writers print them, the canvas
+// draws them, and the Edit menu's "Delete Selected Objects" and "Un-Select
+// All Objects" act on them.  Each family's operations live with the family
+// (ContainerPolygons.cpp, ContainerAquifers.cpp, ContainerAquitards.cpp,
+// ContainerArels.cpp, Density.cpp, Doublet.cpp); this header is their
+// common contract.
+//
+// Lists.  Polygons, wells, varels and aquitard data live in fixed lists
+// (a count and an array of pointers) of the capacities below; for each
+// well, varel and aquitard kind there are three: all (owning), those of the
+// current layer and boundary, and the selected ones.  Doublets, aquifers,
+// inhomogeneities, density points and curvilinear strings live in growable
+// arrays.  The "all" lists own their elements; the others hold the same
+// pointers again, and no list ever holds a deleted element.  Every append
+// into a fixed list checks its capacity.
+//
+// The wells, well-area elements, varels and curvilinear strings are the
+// other half of the element model: their lists are here, and their steps
+// of the transfer, the writers and the checks stand in FamilyPlaces.cpp
+// until their families exist.
+//
+// Drawing: the canvas empties its main batch and redraws the whole model in
+// every frame (DrawAll), so an operation that changes what is shown needs
+// no drawing of its own.
+//
+// Everything runs on the user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "gui/model/Element.h"
+#include "gui/model/InfArray.h"
+#include "gui/model/PlanarGeometry.h"
+
+namespace aem {
+
+class AT_c;
+class BoundingPolygon_c;
+class CurviElement_c;
+class CurviString_c;
+class Density_c;
+class Doublet_c;
+class InfAquifer_c;
+class ML_c;
+class Polygon_c;
+class PolyAquifer_c;
+class Segment_c;
+class GivenWell_c;
+class Well_c;
+
+// A fixed list: a count and N pointers (null beyond the count).
+template <class T, int N>
+struct FixedList {
+  static constexpr int kCapacity = N;
+  int32_t count = 0;
+  T* items[N] = {};
+
+  // False (nothing stored) when the list is full.
+  bool Append(T* item) {
+    if (count >= N) return false;
+    items[count++] = item;
+    return true;
+  }
+  int IndexOf(const T* item) const {
+    for (int i = 0; i < count; ++i)
+      if (items[i] == item) return i;
+    return -1;
+  }
+  bool Contains(const T* item) const { return IndexOf(item) >= 0; }
+  // Takes the item out, later items moving down; false when absent.
+  bool Remove(const T* item) {
+    const int i = IndexOf(item);
+    if (i < 0) return false;
+    for (int k = i; k + 1 < count; ++k) items[k] = items[k + 1];
+    items[--count] = nullptr;
+    return true;
+  }
+  void Clear() {
+    for (int i = 0; i < count; ++i) items[i] = nullptr;
+    count = 0;
+  }
+};
+
+// The three lists of one element kind.
+template <class T, int N>
+struct KindLists {
+  FixedList<T, N> all, current, selected;
+  // Takes the element out of the three lists.
+  void Forget(const T* element) {
+    selected.Remove(element);
+    current.Remove(element);
+    all.Remove(element);
+  }
+};
+
+// Capacities of the fixed lists.
+inline constexpr int kPolygonListSize = 3501;
+inline constexpr int kPolygonLimit = 3500;
+inline constexpr int kWellListSize = 2001;
+inline constexpr int kVarelListSize = 4001;
+inline constexpr int kAquitardListSize = 4001;
+
+using WellLists = KindLists<Well_c, kWellListSize>;
+using VarelLists = KindLists<ML_c, kVarelListSize>;
+using AquitardLists = KindLists<AT_c, kAquitardListSize>;
+
+// The auto-doublet settings, shared with the core (process-wide): whether
+// the core generates the doublets along the inhomogeneity boundaries, and
+// their order and overspecification.
+struct AutoDoubletSettings {
+  bool autoDoublets = true;
+  int32_t order = 6;
+  int32_t overspec = 4;
+};
+const AutoDoubletSettings& AutoDoublets();
+// Setters that store a differing value and mark the aquifers (which also
+// marks the doublets).
+void SetAutoDoublets(bool on);
+void SetDoubletOrder(int order);
+void SetDoubletOverspec(int overspec);
+
+class ArrayContainer_c {
+ public:
+  ArrayContainer_c();
+  virtual ~ArrayContainer_c();
+  ArrayContainer_c(const ArrayContainer_c&) = delete;
+  ArrayContainer_c& operator=(const ArrayContainer_c&) = delete;
+
+  // -------------------------------------------------------------------------
+  // The whole model
+
+  // Draws the model on the canvas (per frame): in Results Mode the core's
+  // layout, in Input Mode every family in its state colour, then the
+  // selection and the objects under edit.
+  virtual void DrawAll();
+  void DrawSelected();
+  void UnselectAll();
+  // "Delete Selected Objects"; the answer of the curvilinear check.
+  int DeleteSelected();
+  void SelectMembersOfSelected();
+  // A new model: every element of every family is deleted and the
+  // counters that number new labels and keys start again.
+  void DeleteAll();
+  // Selects one polygon-bound element (a varel, aquitard datum or
+  // inhomogeneity) that is not yet selected.
+  void SelectElement(PolyElement_c* element);
+  // Deletes the element through its family when a list of its kind holds
+  // it; 1 when found, else 0 (the element is left alone).
+  int DeleteElement(AEMObject_c* element);
+  void RebuildLayerLists();
+  // 1 when a core command changed a family since the last read-back.
+  int CoreChangedModel();
+  bool CoreChanged() { return CoreChangedModel() != 0; }
+  int CheckMemberPolygonLimits();
+  int PolygonHasMembersAt(const char* kind, WorldPoint p, int layer, int topFlag);
+  void CountPolygonZones(const char* group, int& a, int& b, int& c);
+  // Snaps the point to a nearby polygon or doublet feature.
+  int HitsAnyElement(WorldPoint& p, double tolerance);
+  void SetEditedCurviElement(CurviElement_c* element) { editedCurviElement = element; }
+  // The spacing of the sample points of the segment tests (world units).
+  static constexpr double SamplingStep() { return 10.0; }
+
+  // The console's start: one global aquifer holding the core's layer 1.
+  void InitGlobalAquifer();
+  // The silent checks before a command in Input Mode.
+  void ConsistencyPasses();
+  // A plot pending after the core's last command.
+  bool PlotPending() const { return false; }
+
+  // -------------------------------------------------------------------------
+  // Objects under edit (not owned)
+
+  // Into the list; the list grows by 10 places when full.
+  void BeginEdit(AEMObject_c* object);
+  // Out of the list, the order of the others kept.
+  void EndEdit(AEMObject_c* object);
+  bool IsEditing(const AEMObject_c* object) const;
+  void DrawUnderEdit();
+  int EditCount() const { return editList.Used(); }
+
+  // -------------------------------------------------------------------------
+  // Transfer to and from the core (Transfer.cpp)
+
+  void ToTavro();
+  void FromTavro();
+
+  // -------------------------------------------------------------------------
+  // The model file (ModelFile.cpp): a command script that rebuilds the
+  // model when run.  False (with an "Error" box) when it cannot be opened;
+  // the report lines name `shownName`.
+
+  bool WriteModelFile(const std::string& path) { return WriteModelFile(path, path); }
+  bool WriteModelFile(const std::string& path, const std::string& shownName);
+  bool WriteSelected(const std::string& path) { return WriteSelected(path, path); }
+  bool WriteSelected(const std::string& path, const std::string& shownName);
+  void WriteGivenBlock(FILE* out);
+  // The shared block of the polygon-bound kinds: layer, position keyword
+  // and per ordinary polygon its key, the kind keyword and member lines.
+  void WritePolygonMembers(FILE* out, int layer, int topFlag, PolyElement_c* const* elements, int count,
+                           bool selectedOnly);
+  // The file being written (the core's own blocks arrive through the
+  // bridge line by line); null outside a write.
+  FILE* ModelFile() const { return file; }
+
+  // -------------------------------------------------------------------------
+  // Polygons (ContainerPolygons.cpp; the key rules in PolygonEditing.cpp)
+
+  bool CheckPolygonLimit(int adding);
+  bool AllocatePolygons(int first, int last);
+  Polygon_c* AddPolygon(const WorldPoint* positions, int n, const std::string& key);
+  // Counts the polygon prepared in the slot at the count (a drawing that
+  // closed); false when there is none.
+  bool CountPreparedPolygon();
+  void DeletePolygon(Polygon_c* polygon);
+  void DeleteSelectedPolygons();
+  void DrawPolygons();
+  void DrawSelectedPolygons();
+  int PolygonIndex(const Polygon_c* polygon) const;
+  int PolygonCount() const { return polygons.count; }
+  Polygon_c* PolygonAt(int i) const { return i >= 0 && i < polygons.count ? polygons.items[i] : nullptr; }
+  int SelectedPolygonCount() const { return selectedPolygons.count; }
+  // The core numbers the ordinary polygons (not keyed "AREL") 1, 2, ... in
+  // list order: the number of a polygon (0 when it has none) and the
+  // polygon of a number (null when none has it).
+  int OrdinaryPolygonNumber(const Polygon_c* polygon) const;
+  // Calls `visit` with each ordinary polygon in list order and its number
+  // among them from 0 (the core's polygon number less one).
+  void ForEachOrdinaryPolygon(const std::function<void(Polygon_c*, int)>& visit) const;
+  Polygon_c* OrdinaryPolygon(int number) const;
+  int ArelPolygonCount() const;
+  void TogglePolygonAt(WorldPoint p);
+  bool PickPolygon(Polygon_c*& out, WorldPoint p, int usePoint, int report);
+  void PolygonsToTavro();
+  void PolygonsFromTavro();
+  void WritePolygons(FILE* out);
+  void WriteSelectedPolygons(FILE* out);
+  bool ValidatePolygonKey(const std::string& text, const Polygon_c* polygon, int show, std::string* reason) const;
+  std::string UniquePolygonKey() const;
+
+  // -------------------------------------------------------------------------
+  // Bounding polygon (BoundingPolygon.cpp).  Points cross as x, y pairs.
+
+  BoundingPolygon_c* GetBoundingPolygon() const { return boundingPolygon; }
+  void SetBoundingPolygon(const double* xy, int count, const int32_t* codes, int length, int flag);
+  // `xy` takes 2 x count doubles (count at most kBoundingPointCapacity),
+  // `codes` the key codes (at most 32).
+  void BoundingPolygonToCore(double* xy, int& count, int32_t* codes, int& length, int& flag);
+  void DeleteBoundingPolygon();
+  void DeleteBoundingPolygonIfSelected();
+  void DrawBoundingPolygon();
+  void DrawSelectedBoundingPolygon();
+
+  // -------------------------------------------------------------------------
+  // Aquifers (ContainerAquifers.cpp)
+
+  InfAquifer_c* NewInfAquifer();
+  PolyAquifer_c* NewPolyAquifer();
+  int InfAquiferCount() const { return infAquifers.Used(); }
+  int PolyAquiferCount() const { return polyAquifers.Used(); }
+  InfAquifer_c* InfAquiferAt(int i) const { return infAquifers.At(i); }
+  PolyAquifer_c* PolyAquiferAt(int i) const { return polyAquifers.At(i); }
+  int SelectedPolyAquiferCount() const;
+  bool FindPolyAquifer(WorldPoint p, double tolerance, int layer, PolyAquifer_c*& found);
+  bool TogglePolyAquiferAt(WorldPoint p, double tolerance);
+  bool AquiferPropertyLimitReached(int show);
+  bool AquiferPolygonLimitReached(int show);
+  void DrawPolyAquifers();
+  void DrawSelectedPolyAquifers();
+  void DeletePolyAquifer(PolyAquifer_c* element);
+  void DeleteSelectedPolyAquifers();
+  void InfAquifersFromTavro();
+  void PolyAquifersFromTavro();
+  void InfAquifersToTavro();
+  void PolyAquifersToTavro();
+  void ResendAquifers();
+  void WriteInfAquifer(FILE* out, int layer);
+  void WritePolyAquifers(FILE* out, int layer);
+  void WriteSelectedPolyAquifers(FILE* out, int layer);
+  bool DoubletIsInside(PolygonBase_c* polygon, const Segment_c& segment, int layer);
+  bool DoubletIsWhollyInside(PolygonBase_c* polygon, const Segment_c& segment, int layer);
+
+  // -------------------------------------------------------------------------
+  // Wells (ContainerWells.cpp).  Kinds: given-strength, head-specified,
+  // transient (Theis), multi-aquifer.
+
+  void WellsToTavro();
+  void WellsFromTavro();
+  // 1 when one more well fits the lists and the core, else 0 after the
+  // "Error" box.
+  int CheckWellLimit();
+  // New wells of the kind in the slots first .. last of its list (beyond
+  // its count: the tool counts them in).
+  int AllocGivenWells(int first, int last);
+  int AllocHeadWells(int first, int last);
+  void DrawWells();
+  void DrawSelectedWells();
+  // Toggles the selection of the well at the point; 1 when one was.
+  int SelectWellAt(WorldPoint p, double tolerance);
+  int ToggleGivenWellSelection(GivenWell_c* well);
+  void DeleteSelectedWells();
+  // Takes a well of the kind off its three lists / and deletes it.
+  void RemoveWell(WellLists& lists, Well_c* well);
+  void DeleteWell(WellLists& lists, Well_c* well);
+  // The lists of the well kind named by a TypeName; null for another name.
+  WellLists* WellListsOf(const char* kind);
+  // The first given-strength well of the layer at the point with that
+  // strength and radius (compared as printed with "%.5le").
+  GivenWell_c* FindGivenWell(int layer, WorldPoint p, double strength, double radius) const;
+  // The "well" blocks of the layer: given, head-specified, transient (not
+  // in a selection) and multi-aquifer wells.
+  void WriteWells(FILE* out, int layer, bool selectedOnly);
+
+  // -------------------------------------------------------------------------
+  // Aquitards (ContainerAquitards.cpp).  Kinds in the order resistance,
+  // head, leaky, multi-resistance, multi-head.
+
+  static constexpr int kAquitardKinds = 5;
+  AquitardLists& AquitardKind(int k) { return *aquitardLists[k]; }
+  // The lists of the kind named by a TypeName; null for another name.
+  AquitardLists* AquitardListsOf(const char* kind);
+  void AquitardsFromTavro();
+  void AquitardsToTavro();
+  void ResendAquitards();
+  int AquitardLimitCheck(const char* kind, Polygon_c* polygon, int adding);
+  void DrawAquitards();
+  void DrawSelectedAquitards();
+  void DeleteSelectedAquitards();
+  // Toggles the first element of the kind's current list hit at the point.
+  bool ToggleAquitardAt(AquitardLists& lists, WorldPoint p, double tolerance);
+  void RemoveAquitard(AquitardLists& lists, AT_c* element);
+  void DeleteAquitard(AquitardLists& lists, AT_c* element);
+  // An "atard" block of the kind in the layer and position (leaky: the
+  // boundary and 0).
+  void WriteAquitards(FILE* out, AquitardLists& lists, int layer, int topFlag, bool selectedOnly);
+  int AquitardCount() const { return aquitardCounter; }
+
+  // -------------------------------------------------------------------------
+  // Area elements (ContainerArels.cpp): the varels on area-element
+  // polygons.
+
+  void ArelsFromTavro();
+  void ArelsToTavro();
+  int ArelCount() const;
+  int ResArelCount() const;
+  int LeakyArelCount() const;
+  int GivenArelCount() const;
+  int MResArelCount() const;
+  int SelectedResArelCount() const;
+  int SelectedLeakyArelCount() const;
+  int SelectedGivenArelCount() const;
+  int SelectedMResArelCount() const;
+  void WriteResArels(FILE* out, int layer, int topFlag);
+  void WriteGivenArels(FILE* out, int layer, int topFlag);
+  void WriteMResArels(FILE* out, int layer, int topFlag);
+  void WriteLeakyArels(FILE* out, int boundary);
+  void WriteSelectedResArels(FILE* out, int layer, int topFlag);
+  void WriteSelectedGivenArels(FILE* out, int layer, int topFlag);
+  void WriteSelectedMResArels(FILE* out, int layer, int topFlag);
+  void WriteSelectedLeakyArels(FILE* out, int boundary);
+  void WriteArelMembers(FILE* out, int layer, int topFlag, ML_c* const* elements, int count);
+  // The lists of the varel kind named by a TypeName ("Given Const VA" is
+  // in the given list); null for another name.
+  VarelLists* VarelListsOf(const char* kind);
+  // The element is in the given-varel list.
+  bool IsGivenVarel(const PolyElement_c* element) const;
+
+  // -------------------------------------------------------------------------
+  // Density points (Density.cpp)
+
+  int DensityCount() const { return densityPoints.Used(); }
+  Density_c* DensityAt(int i) const { return densityPoints.At(i); }
+  Density_c* NewDensityPoint();
+  int SelectedDensityCount() const;
+  int DensityInLayer(int layer) const;
+  void UnselectDensity();
+  void DeleteDensityPoint(Density_c* point);
+  void DeleteSelectedDensity();
+  void DrawDensity();
+  void DrawSelectedDensity();
+  void DensityToTavro();
+  void DensityFromTavro();
+  void WriteDensity(FILE* out, int layer);
+  void WriteSelectedDensity(FILE* out, int layer);
+  void WriteDensitySettings(FILE* out);
+
+  // -------------------------------------------------------------------------
+  // Doublets (Doublet.cpp)
+
+  int DoubletCount() const { return doublets.Used(); }
+  Doublet_c* DoubletAt(int i) const { return doublets.At(i); }
+  Doublet_c* NewDoublet();
+  int SelectedDoubletCount() const;
+  void DeleteDoublet(Doublet_c* doublet);
+  void DeleteSelectedDoublets();
+  void DrawDoublets();
+  void DrawSelectedDoublets();
+  int CheckManualDoublets(int report);
+  void UpdateDoubletsOnPolygon(PolyAquifer_c* inhomogeneity);
+  void DoubletsToTavro();
+  void DoubletsFromTavro();
+  void WriteDoublets(FILE* out, int layer);
+  void WriteSelectedDoublets(FILE* out, int layer);
+
+  // -------------------------------------------------------------------------
+  // The other half of the element model (FamilyPlaces.cpp): well-area
+  // elements, varels, curvilinear strings.
+
+  void WarelsToTavro();
+  void WarelsFromTavro();
+  int CheckVarelAquitardDefaults(int report);
+  int CheckVarelZones(const char* kind);
+  void VarelsToTavro();
+  void VarelsFromTavro();
+  int CheckWarelSequences(int report);
+  int CheckCurviLimits(int report);
+  void SendCurviToCore();
+  void StringsFromTavro();
+  void DrawVarels();
+  void DrawStrings();
+  void DrawSelectedVarels();
+  void DrawSelectedStrings();
+  void UnselectWarelsOfWells();
+  void UnselectStrings();
+  void SelectWarelsOfSelectedWells();
+  void DeleteSelectedWarels();
+  void DeleteSelectedVarels();
+  void DeleteSelectedCurviElements();
+  void DeleteSelectedStringData();
+  // Deletes a varel or string found in its all-list; false when the
+  // element is in none.
+  bool DeleteOtherHalfElement(AEMObject_c* element);
+  void WriteVarels(FILE* out, int layer, bool selectedOnly);
+  void WriteStrings(FILE* out, bool selectedOnly);
+  void WriteCurviElements(FILE* out, int layer, bool selectedOnly);
+  void WriteWarels(FILE* out, int layer, bool selectedOnly);
+  int WarelCount() const { return 0; }
+  int WarelSequenceCount() const { return 0; }
+  int SelectedWarelSequenceCount() const { return 0; }
+  int CurviElementCount(int) const { return 0; }
+  int SelectedCurviElementCount(int) const { return 0; }
+  int SelectedStringCount() const { return 0; }
+  int GetCurviStringCount() const { return curviStrings.Used(); }
+  // The varel allocators: new elements of one kind for positions first ..
+  // last of its list; false when the varel lists cannot take them.
+  bool AllocResVarels(int first, int last);
+  bool AllocLeakyVarels(int first, int last);
+  bool AllocGivenVarels(int first, int last);
+  bool AllocMResVarels(int first, int last);
+
+  // -------------------------------------------------------------------------
+  // Fields (in the order of the model container).
+
+  CurviElement_c* editedCurviElement = nullptr;
+  FILE* file = nullptr;
+  BoundingPolygon_c* boundingPolygon = nullptr;
+  int32_t boundingPolygonOn = 0;
+  bool inTransfer = false;
+  int32_t toCount = 0, fromCount = 0;
+  InfArray<AEMObject_c*> editList{10};
+  MemberContainer_c* memberRoot = nullptr;
+  FixedList<Polygon_c, kPolygonListSize> polygons;
+  int32_t polygonCounter = 0;
+  FixedList<Polygon_c, kPolygonListSize> selectedPolygons;
+  int32_t wellCounter = 0;
+  WellLists headWells, givenWells, theissWells, multiWells;
+  int32_t varelCounter = 0;
+  VarelLists resVarels, leakyVarels, givenVarels, mresVarels, phreaticVarels;
+  int32_t aquitardCounter = 0;
+  AquitardLists resATs, headATs, leakyATs, mresATs, mheadATs;
+  InfArray<CurviString_c*> curviStrings{10};
+  InfArray<Doublet_c*> doublets{10};
+  InfArray<InfAquifer_c*> infAquifers{10};
+  InfArray<PolyAquifer_c*> polyAquifers{10};
+  InfArray<Density_c*> densityPoints{10};
+
+ private:
+  bool Write(const std::string& path, const std::string& shownName, bool selectedOnly);
+  void WriteBody(FILE* out, bool selectedOnly);
+  void Report(const std::string& shownName, bool selectedOnly);
+  void WriteAquitardBlocks(FILE* out, int layer, bool selectedOnly);
+  void WriteArelBlocks(FILE* out, int layer, bool selectedOnly);
+  // The aquitard kinds in their order.
+  AquitardLists* aquitardLists[kAquitardKinds] = {&resATs, &headATs, &leakyATs, &mresATs, &mheadATs};
+};
+
+}  // namespace aem
+
+extern aem::ArrayContainer_c* model_container;

@@ -1,0 +1,251 @@
+// The model file: a command script for the core that rebuilds the model
+// when the core reads it ("Open" has the console run it through SWITCH).
+//
+// "Save" writes every element, "Save As (Selected)" the selected ones;
+// both fix the order of the blocks, each family writes its own block
+// header and lines, and the line-sinks, which have no front-end objects,
+// are written by the core through the model-line output into the open
+// file.  A block is a command keyword, its sub-command lines indented by
+// two blanks and "  return"; a family with no element for a layer and
+// position writes nothing there.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gui/DialogHelpers.h"
+#include "gui/TavroView.h"
+#include "gui/Values.h"
+#include "gui/model/Aquifer.h"
+#include "gui/model/ArrayContainer.h"
+#include "gui/model/Aquitard.h"
+#include "gui/model/BoundingPolygon.h"
+#include "gui/model/CoreCalls.h"
+#include "gui/model/Density.h"
+#include "gui/model/Doublet.h"
+#include "gui/model/Polygon.h"
+#include "gui/model/Varel.h"
+
+namespace aem {
+
+namespace {
+
+// A console line of the report (standard output while no view exists).
+void ReportLine(const std::string& text) {
+  if (main_view != nullptr)
+    main_view->Console().AddLine(text);
+  else
+    std::printf("%s\n", text.c_str());
+}
+
+std::string Wrote(const char* format, int count, const std::string& name) {
+  char text[1200];
+  std::snprintf(text, sizeof text, format, count, name.c_str());
+  return text;
+}
+
+// A number of the given block: "%f" when that text keeps the value (at
+// the precision of "%.5le"), otherwise "%.6le", so that small rates do not
+// turn into zeros in the file.
+std::string GivenNumber(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", value);
+  if (SameValue5(std::strtod(text, nullptr), value)) return text;
+  std::snprintf(text, sizeof text, "%.6le", value);
+  return text;
+}
+
+}  // namespace
+
+bool ArrayContainer_c::WriteModelFile(const std::string& path, const std::string& shownName) {
+  return Write(path, shownName, false);
+}
+
+bool ArrayContainer_c::WriteSelected(const std::string& path, const std::string& shownName) {
+  return Write(path, shownName, true);
+}
+
+bool ArrayContainer_c::Write(const std::string& path, const std::string& shownName, bool selectedOnly) {
+  FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) {
+    ShowError("Could not open the file " + path + " \n");
+    return false;
+  }
+  // The core's model lines go to the open file.
+  file = out;
+  WriteBody(out, selectedOnly);
+  file = nullptr;
+  // A file that could not be written whole is not reported as written (the
+  // view then keeps the file it had).
+  const bool written = std::ferror(out) == 0;
+  if (std::fclose(out) != 0 || !written) return false;
+  Report(shownName, selectedOnly);
+  return true;
+}
+
+void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
+  std::fprintf(out, "  return\n");
+  if (boundingPolygon != nullptr && (!selectedOnly || boundingPolygon->IsSelected())) boundingPolygon->WriteInput(out);
+  const int layers = ModelValues().LayerCount();
+  const auto writePolygons = [this, out, selectedOnly] {
+    if (selectedOnly)
+      WriteSelectedPolygons(out);
+    else
+      WritePolygons(out);
+  };
+  if (layers < 1) {
+    writePolygons();
+    if (!selectedOnly) core_linesink_write_model();
+    WriteStrings(out, selectedOnly);
+  } else {
+    for (int layer = 1; layer <= layers; ++layer) WriteInfAquifer(out, layer);
+    writePolygons();
+    for (int layer = 1; layer <= layers; ++layer) {
+      if (selectedOnly)
+        WriteSelectedPolyAquifers(out, layer);
+      else
+        WritePolyAquifers(out, layer);
+    }
+    for (int layer = 1; layer <= layers; ++layer) WriteWells(out, layer, selectedOnly);
+    for (int layer = 1; layer <= layers; ++layer) WriteAquitardBlocks(out, layer, selectedOnly);
+    for (int layer = 1; layer <= layers; ++layer) WriteVarels(out, layer, selectedOnly);
+    for (int layer = 1; layer <= layers; ++layer) WriteArelBlocks(out, layer, selectedOnly);
+    if (!selectedOnly) core_linesink_write_model();
+    WriteStrings(out, selectedOnly);
+    for (int layer = 1; layer <= layers; ++layer) WriteCurviElements(out, layer, selectedOnly);
+    for (int layer = 1; layer <= layers; ++layer) {
+      if (selectedOnly)
+        WriteSelectedDoublets(out, layer);
+      else
+        WriteDoublets(out, layer);
+    }
+    for (int layer = 1; layer <= layers; ++layer) {
+      if (selectedOnly)
+        WriteSelectedDensity(out, layer);
+      else
+        WriteDensity(out, layer);
+    }
+    for (int layer = 1; layer <= layers; ++layer) WriteWarels(out, layer, selectedOnly);
+  }
+  std::fprintf(out, "switch\n  end\n");
+}
+
+void ArrayContainer_c::WriteGivenBlock(FILE* out) {
+  double rate = 0.0, a = 0.0, b = 0.0, angle = 0.0;
+  PointDp centre(0.0, 0.0);
+  core_given_rain_get(rate, centre, a, b, angle);
+  const int ponds = core_given_pond_count();
+  const int layers = ModelValues().LayerCount();
+  std::vector<double> q0(static_cast<std::size_t>(std::max(layers, 0)), 0.0), q0Angle(q0.size(), 0.0);
+  bool anyFlow = false;
+  for (int layer = 1; layer <= layers; ++layer) {
+    core_given_uniflow_get(layer, q0[static_cast<std::size_t>(layer) - 1], q0Angle[static_cast<std::size_t>(layer) - 1]);
+    if (!SameValue5(q0[static_cast<std::size_t>(layer) - 1], 0.0)) anyFlow = true;
+  }
+  // Each rate on its own: a rain and a uniform flow of opposite signs do
+  // not cancel out of the file.
+  const bool rain = !SameValue5(rate, 0.0);
+  if (!rain && !anyFlow && ponds < 1) return;
+  std::fprintf(out, "given\n");
+  for (int n = 1; n <= ponds; ++n) {
+    PointDp pondCentre(0.0, 0.0);
+    double radius = 0.0, extraction = 0.0;
+    if (!core_given_pond_get(n, pondCentre, radius, extraction)) continue;
+    std::fprintf(out, "  layer %d\n  pond\n", 1);
+    std::fprintf(out, "    %f %f %f %s\n", pondCentre.real(), pondCentre.imag(), radius,
+                 GivenNumber(extraction).c_str());
+  }
+  if (rain) {
+    std::fprintf(out, "  layer %d\n", 1);
+    std::fprintf(out, "  rain %s %f %f %f %f %f\n", GivenNumber(rate).c_str(), centre.real(), centre.imag(), a, b,
+                 angle);
+  }
+  for (int layer = 1; layer <= layers; ++layer) {
+    const double q = q0[static_cast<std::size_t>(layer) - 1];
+    if (SameValue5(q, 0.0)) continue;
+    std::fprintf(out, "  layer %d\n", layer);
+    std::fprintf(out, "  uniflow %s %f\n", GivenNumber(q).c_str(), q0Angle[static_cast<std::size_t>(layer) - 1]);
+  }
+  std::fprintf(out, " return\n");
+}
+
+void ArrayContainer_c::WritePolygonMembers(FILE* out, int layer, int topFlag, PolyElement_c* const* elements,
+                                           int count, bool selectedOnly) {
+  const PolyElement_c* first = nullptr;
+  for (int i = 0; i < count && first == nullptr; ++i)
+    if (elements[i]->GetLayer() == layer && elements[i]->TopFlag() == topFlag) first = elements[i];
+  if (first == nullptr) return;
+  const char* kindName = first->TypeName();
+  std::fprintf(out, "  layer %d\n", layer);
+  if (const char* position = first->PositionKeyword(topFlag); position[0] != '\0') std::fprintf(out, "  %s\n", position);
+  for (int i = 0; i < polygons.count; ++i) {
+    const Polygon_c* polygon = polygons.items[i];
+    if (polygon->IsArel()) continue;
+    // A selection writes only the polygons that hold a selected member of
+    // the kind in the layer and position, and only those members.
+    const bool holds = selectedOnly ? polygon->CountSelectedMembersIn(kindName, layer, topFlag) > 0
+                                    : polygon->CountMembersIn(kindName, layer, topFlag) > 0;
+    if (!holds) continue;
+    std::fprintf(out, "  polygon %s\n", polygon->Key());
+    if (const char* keyword = first->Keyword(); keyword[0] != '\0') std::fprintf(out, "  %s\n", keyword);
+    if (selectedOnly)
+      polygon->WriteSelectedMembers(out, kindName, layer, topFlag);
+    else
+      polygon->WriteMembers(out, kindName, layer, topFlag);
+  }
+}
+
+void ArrayContainer_c::Report(const std::string& name, bool selectedOnly) {
+  const bool all = !selectedOnly;
+  const auto line = [&name](const char* format, int count) { ReportLine(Wrote(format, count, name)); };
+  const auto arels = [](const VarelLists& lists, bool selected) {
+    const FixedList<ML_c, kVarelListSize>& list = selected ? lists.selected : lists.all;
+    int count = 0;
+    for (int i = 0; i < list.count; ++i)
+      if (list.items[i]->IsArel()) ++count;
+    return count;
+  };
+  const auto varels = [&arels, all](const VarelLists& lists) {
+    return all ? lists.all.count - arels(lists, false) : lists.selected.count - arels(lists, true);
+  };
+  const auto kindCount = [all](const auto& lists) { return all ? lists.all.count : lists.selected.count; };
+  int selectedOrdinary = 0;
+  for (int i = 0; i < selectedPolygons.count; ++i)
+    if (!selectedPolygons.items[i]->IsArel()) ++selectedOrdinary;
+
+  line("Wrote %d global aquifers the file '%s'", InfAquiferCount());
+  line("Wrote %d polygons to the file '%s'", all ? polygons.count - ArelPolygonCount() : selectedOrdinary);
+  line("Wrote %d poly-aquifers the file '%s'", all ? PolyAquiferCount() : SelectedPolyAquiferCount());
+  line("Wrote %d Given Wells to the file '%s'", kindCount(givenWells));
+  if (all) line("Wrote %d Warels to the file '%s'", WarelCount());
+  line("Wrote %d Head Specified Wells to the file '%s'", kindCount(headWells));
+  if (all) line("Wrote %d Theiss Wells to the file '%s'", theissWells.all.count);
+  line("Wrote %d Multi-Aquifer Wells to the file '%s'", kindCount(multiWells));
+  line("Wrote %d Resistance atards to the file '%s'", kindCount(resATs));
+  line("Wrote %d Head atards to the file '%s'", kindCount(headATs));
+  line("Wrote %d Leaky atards to the file '%s'", kindCount(leakyATs));
+  line("Wrote %d Multi-Resistance atards to the file '%s'", kindCount(mresATs));
+  line("Wrote %d Multi-Head atards to the file '%s'", kindCount(mheadATs));
+  line("Wrote %d Resistance varels to the file '%s'", varels(resVarels));
+  line("Wrote %d Leaky varels to the file '%s'", varels(leakyVarels));
+  line("Wrote %d Given varels to the file '%s'", varels(givenVarels));
+  line("Wrote %d Multi-Resistance varels to the file '%s'", varels(mresVarels));
+  line("Wrote %d Phreatic Storage varels to the file '%s'", kindCount(phreaticVarels));
+  line("Wrote %d Resistance arels to the file '%s'", all ? ResArelCount() : SelectedResArelCount());
+  line("Wrote %d Leaky arels to the file '%s'", all ? LeakyArelCount() : SelectedLeakyArelCount());
+  line("Wrote %d Given arels to the file '%s'", all ? GivenArelCount() : SelectedGivenArelCount());
+  line("Wrote %d Multi-Resistance arels to the file '%s'", all ? MResArelCount() : SelectedMResArelCount());
+  if (all) line("Wrote %d linesinks to the file '%s'", core_linesink_count());
+  line("Wrote %d string geometries the file '%s'", all ? GetCurviStringCount() : SelectedStringCount());
+  int curvilinear = 0;
+  for (int layer = 1; layer <= ModelValues().LayerCount(); ++layer)
+    curvilinear += all ? CurviElementCount(layer) : SelectedCurviElementCount(layer);
+  line("Wrote %d curvilinear strings the file '%s'", curvilinear);
+  line("Wrote %d doublets the file '%s'", all ? DoubletCount() : SelectedDoubletCount());
+  line("Wrote %d density points the file '%s'", all ? DensityCount() : SelectedDensityCount());
+  line("Wrote %d warel sequences to the file '%s'", all ? WarelSequenceCount() : SelectedWarelSequenceCount());
+  if (main_view != nullptr) main_view->Console().RequestScroll();
+}
+
+}  // namespace aem

@@ -1,0 +1,64 @@
+// The tools of the "Input" toolkit that place and move wells: "+WL" adds
+// head-specified or given-strength wells in the current layer and opens
+// each one's dialog, "WL" drags a well of the current layer.  Both select
+// wells (else the polygon there) with the right button.  Multi-aquifer and
+// transient wells come only from the core.
+#pragma once
+
+#include "gui/Toolkit.h"
+#include "gui/model/PlanarGeometry.h"
+
+namespace aem {
+
+class Well_c;
+
+// The defaults of new wells, kept until the program ends.
+struct WellDefaults {
+  float radius = 0.03f;
+  float head = 10.0f;
+  float strength = 1.0f;
+};
+WellDefaults& NewWellDefaults();
+
+class AddWellTool_c : public Tool_c {
+ public:
+  // What a left click adds.
+  enum Mode { kHeadWells = 0, kGivenWells = 1 };
+
+  explicit AddWellTool_c(Toolkit_c* toolkit = nullptr);
+  // Opens the "Add Wells" window when the Settings menu asks for it.
+  bool Activate() override;
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float, float, bool) override { return true; }
+  bool LeftRelease(float, float) override { return true; }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
+
+  // Adds a well of the mode at the point; false when the limit refused it.
+  bool Press(WorldPoint p);
+  bool Select(WorldPoint p);
+  // The "Add Wells" window, every frame while its options are open.
+  void ShowOptionsWindow() override;
+
+  int mode = kHeadWells;
+};
+
+class MoveWellTool_c : public Tool_c {
+ public:
+  explicit MoveWellTool_c(Toolkit_c* toolkit = nullptr);
+  bool Activate() override;
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
+  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
+
+  bool Press(WorldPoint p);
+  bool Move(WorldPoint p);
+  bool Release(WorldPoint p);
+  bool Select(WorldPoint p);
+
+  int buttonDown = 0;
+  int dragging = 0;
+  Well_c* picked = nullptr;
+};
+
+}  // namespace aem

@@ -1,0 +1,83 @@
+// The console's line handling without a window: bridge text, the context
+// path pieces, pending lines, the history.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/CommandConsole.h"
+
+using aem::CommandConsole;
+
+TEST(ConsoleBridgeText, TextCrossesAsOneIntegerPerCharacter) {
+  const std::string text = "switch a\xe9.dat";
+  int32_t ints[80];
+  int n = 80;
+  aem::ToCoreInts(text, ints, n);
+  ASSERT_EQ(n, static_cast<int>(text.size()));
+  EXPECT_EQ(ints[0], 's');
+  EXPECT_EQ(ints[8], static_cast<int32_t>(static_cast<signed char>('\xe9')));  // widened as a signed byte
+  EXPECT_EQ(aem::StringFromCoreInts(ints, n), text);
+  EXPECT_EQ(aem::StringFromCoreInts(ints, 0), "");
+  EXPECT_EQ(aem::StringFromCoreInts(ints, -3), "");
+}
+
+TEST(ConsoleBridgeText, ALongerTextIsCutToTheCapacityAndItsBoxShowsBothForms) {
+  const std::string line(81, 'a');
+  int32_t ints[80];
+  int n = 80;
+  aem::ToCoreInts(line + "b", ints, n);
+  EXPECT_EQ(n, 80);
+  EXPECT_EQ(ints[79], 'a');
+  const std::string box = aem::TruncationMessage(line, 80);
+  EXPECT_NE(box.find("80"), std::string::npos);
+  EXPECT_NE(box.find("81"), std::string::npos);
+  EXPECT_NE(box.find("\n\n" + line + "\n\nand was truncated to:\n\n" + line.substr(0, 80)), std::string::npos);
+}
+
+TEST(ConsoleLines, TheContextPathIsReplayedPieceByPieceThenTheUserSourceFollows) {
+  CommandConsole console;
+  console.SetContext("trace#transport#");
+  console.SetLineSource(CommandConsole::kContextPath);
+  EXPECT_EQ(console.ReadLineForCore(), "trace");
+  EXPECT_EQ(console.ReadLineForCore(), "transport");
+  // The path is used up: the user's line is next.
+  console.EnterLine("step 10   ");
+  EXPECT_EQ(console.ReadLineForCore(), "step 10");
+  EXPECT_EQ(console.LineSource(), CommandConsole::kUser);
+  // No line and no window to wait in: the core is backed out.
+  EXPECT_EQ(console.ReadLineForCore(), "");
+  EXPECT_EQ(console.LineSource(), CommandConsole::kUnwind);
+}
+
+TEST(ConsoleLines, AnEmptyPendingLineCountsAsALine) {
+  CommandConsole console;
+  std::string out = "x";
+  EXPECT_FALSE(console.TakePendingLine(out));
+  EXPECT_EQ(out, "");
+  console.EnterLine("   ");
+  EXPECT_TRUE(console.TakePendingLine(out));
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(console.TakePendingLine(out));
+}
+
+TEST(ConsoleLines, CoreLinesShowOnlyWhileTheUserFeedsTheCoreAndErrorLinesAlways) {
+  CommandConsole console;
+  console.AddCoreLine("shown");
+  console.SetLineSource(CommandConsole::kUnwind);
+  console.AddCoreLine("hidden while unwinding");
+  console.AddErrorLine("+++ERROR+++");
+  console.PutChar('a');
+  console.PutChar(13);
+  const std::vector<std::string> want{"shown", "+++ERROR+++a\n"};
+  EXPECT_EQ(console.Lines(), want);
+  console.ClearHistory();
+  console.PutChar('z');  // an empty history gets a line
+  EXPECT_EQ(console.Lines(), std::vector<std::string>{"z"});
+}
+
+TEST(ConsolePaths, TheFileNamePartFollowsTheLastSeparatorOfEitherKind) {
+  EXPECT_EQ(aem::FileNamePart("/a/b/model.dat"), "model.dat");
+  EXPECT_EQ(aem::FileNamePart("C:\\x\\model.dat"), "model.dat");
+  EXPECT_EQ(aem::FileNamePart("model.dat"), "model.dat");
+}

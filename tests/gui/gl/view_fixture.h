@@ -1,0 +1,79 @@
+// What the window tests share: the one view of the run, its frames, and
+// clicks on the window.
+#pragma once
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <memory>
+#include <string>
+
+#include "gui/CommandConsole.h"
+#include "gui/GraphicsWindow.h"
+#include "gui/TavroView.h"
+
+inline aem::TavroView& View() { return *main_view; }
+
+// Runs n frames of the program: the pending events, then the frame update
+// and render.
+inline void Frames(int n = 1) {
+  for (int i = 0; i < n; ++i) {
+    View().Renderer().getAndProcessEvents();
+    View().Renderer().drawFrame();
+  }
+}
+
+// A left click in the middle of a screen rectangle (min x, min y, max x,
+// max y, pixels from the top left), through the window's event queue.
+inline void ClickRectangle(const float* rect) {
+  SDL_Window* window = View().Renderer().getSDLWindow();
+  SDL_RaiseWindow(window);
+  SDL_SetWindowInputFocus(window);
+  const int x = static_cast<int>((rect[0] + rect[2]) / 2), y = static_cast<int>((rect[1] + rect[3]) / 2);
+  SDL_WarpMouseInWindow(window, x, y);
+  Frames(2);
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = SDL_GetWindowID(window);
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.clicks = 1;
+  press.button.x = x;
+  press.button.y = y;
+  SDL_PushEvent(&press);
+  Frames(2);
+  SDL_Event release = press;
+  release.type = SDL_MOUSEBUTTONUP;
+  release.button.state = SDL_RELEASED;
+  SDL_PushEvent(&release);
+  Frames(3);
+}
+
+// Answers the message boxes that are queued with OK, one after the other.
+inline void DismissMessages() {
+  for (int guard = 0; View().QueuedMessageCount() > 0 && guard < 10; ++guard) {
+    Frames(2);
+    ClickRectangle(View().messageOkButton);
+  }
+}
+
+// The next frame, captured, written as "<prefix><n>.png" and read back as
+// RGBA rows from the top; empty when no frame was captured.
+struct CapturedImage {
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+  int width = 0, height = 0;
+  const unsigned char* At(int x, int y) const { return pixels.get() + 4 * (static_cast<std::size_t>(y) * width + x); }
+};
+
+inline CapturedImage CaptureFrame(const std::string& prefix) {
+  CapturedImage image;
+  const int before = View().Renderer().numCapturedImages();
+  View().RequestFrameCapture();
+  Frames(3);
+  if (View().Renderer().numCapturedImages() != before + 1) return image;
+  View().Renderer().writeCapturedImages(prefix);
+  int channels = 0;
+  image.pixels.reset(stbi_load((prefix + std::to_string(before + 1) + ".png").c_str(), &image.width, &image.height,
+                               &channels, 4));
+  return image;
+}

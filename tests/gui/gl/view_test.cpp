@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+
+#include "bridge/frontend.h"
+#include "command/main_menu.h"
+#include "elements/linesinks.h"
+#include "gl/view_fixture.h"
+#include "gui/core_calls.h"
+
+using aem::GraphicsWindow;
+
+namespace {
+
+std::string History() {
+  std::string all;
+  for (const std::string& line : View().Console().Lines()) all += line + "\n";
+  return all;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+  std::ofstream(name) << text;
+  return (std::filesystem::current_path() / name).string();
+}
+
+// A model whose contours the core draws: one well in uniform conditions,
+// solved, gridded over a window and contoured.
+constexpr const char* kWellModel =
+    "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nREFE\n-2000 0 25\nRETU\n"
+    "WELL\nGIVE\n400 0 500 0.2 [W1]\nRETU\nSOLV\n"
+    "WIND -500 -1000 1500 1000\nGRID\nHEAD\nGRID 20\nRETU\nPLOT\nD 10\n";
+
+}  // namespace
+
+TEST(ProgramStart, TheStartUpFileRanAndTheCameraShowsTheCoresWholeWindow) {
+  Frames(2);
+  EXPECT_TRUE(View().FirstFrameDone());
+  EXPECT_EQ(View().WindowTitle().rfind("TAVRO (", 0), 0u);
+  float cx1, cy1, cx2, cy2, x1, y1, x2, y2;
+  aem::core::GetWindow(cx1, cy1, cx2, cy2);
+  graphics_window->Window().GetWindow(x1, y1, x2, y2);
+  // The whole core window is visible, and one of its sides fits exactly.
+  const float tol = 1e-3f * (cx2 - cx1);
+  EXPECT_LE(x1, cx1 + tol);
+  EXPECT_GE(x2, cx2 - tol);
+  EXPECT_LE(y1, cy1 + tol);
+  EXPECT_GE(y2, cy2 - tol);
+  EXPECT_TRUE(std::abs((x2 - x1) - (cx2 - cx1)) < tol || std::abs((y2 - y1) - (cy2 - cy1)) < tol);
+  // World units per pixel: the visible height over the drawable height.
+  const glm::ivec2 size = View().Renderer().getWindowSizeInPixels();
+  EXPECT_NEAR(graphics_window->PixelSize(), (y2 - y1) / size.y, 1e-4 * (y2 - y1) / size.y);
+}
+
+TEST(Console, ATypedCommandReachesTheCoreAndItsAnswerShows) {
+  View().Console().EnterLine("wind 0 0 100 50");
+  Frames(1);
+  View().Console().EnterLine("wind");
+  Frames(1);
+  const std::string history = History();
+  EXPECT_NE(history.find("WINDOW"), std::string::npos) << history;
+  float x1, y1, x2, y2;
+  aem::core::GetWindow(x1, y1, x2, y2);
+  EXPECT_EQ(x2, 100.0f);
+  EXPECT_EQ(y2, 50.0f);
+}
+
+TEST(Console, TheModuleTheUserIsInIsReenteredByItsContextPath) {
+  View().Console().EnterLine("well");
+  Frames(1);
+  EXPECT_EQ(View().Console().ContextPath(), "well#");
+  EXPECT_EQ(View().Console().LineSource(), aem::CommandConsole::kUser);
+  View().Console().EnterLine("ret");
+  Frames(1);
+  EXPECT_EQ(View().Console().ContextPath(), "");
+}
+
+TEST(Canvas, TheCoresWellAndContoursLandInTheBatchesWithTheirPensAndWorldCoordinates) {
+  View().OpenModelFile(WriteFile("well_model.dat", kWellModel));
+  Frames(2);
+  EXPECT_EQ(View().WindowTitle(), "TAVRO (Input Mode) -- well_model.dat");
+  const sre::MeshBatch& contours = graphics_window->BatchOf(GraphicsWindow::kContour);
+  ASSERT_GT(contours.itemCount(), 0) << History();
+  int vertices = 0;
+  for (int i = 0; i < contours.itemCount(); ++i) {
+    EXPECT_FLOAT_EQ(contours.itemLineWidth(i), 2.0f);  // width code 2, "Medium"
+    for (const glm::vec3& v : contours.itemVertices(i)) {
+      ++vertices;
+      EXPECT_GE(v.x, -500.0f - 1e-2f);
+      EXPECT_LE(v.x, 1500.0f + 1e-2f);
+      EXPECT_GE(v.y, -1000.0f - 1e-2f);
+      EXPECT_LE(v.y, 1000.0f + 1e-2f);
+      EXPECT_FLOAT_EQ(v.z, aem::Pen::DepthOffset(3));  // line style 1
+    }
+  }
+  EXPECT_GT(vertices, 100);
+  // Heads fall towards the well: the closed contours nearest to it circle
+  // (400, 0); some contour vertex lies within 100 of it.
+  double nearest = 1e30;
+  for (int i = 0; i < contours.itemCount(); ++i)
+    for (const glm::vec3& v : contours.itemVertices(i)) nearest = std::min(nearest, std::hypot(v.x - 400.0, v.y));
+  EXPECT_LT(nearest, 100.0);
+
+  // The well's layout marker is drawn into the main batch every frame, at
+  // the well, at the normal level.
+  const sre::MeshBatch& main = graphics_window->BatchOf(GraphicsWindow::kMain);
+  const double pixel = graphics_window->PixelSize();
+  bool atWell = false;
+  for (int i = 0; i < main.itemCount(); ++i)
+    for (const glm::vec3& v : main.itemVertices(i))
+      if (std::hypot(v.x - 400.0, v.y) < 10.0 * pixel && v.z == 0.0f) atWell = true;
+  EXPECT_TRUE(atWell);
+}
+
+TEST(Canvas, ACapturedFrameShowsTheContoursOnTheBackground) {
+  View().Console().EnterLine("wind -500 -1000 1500 1000");
+  Frames(1);
+  View().HotKey(static_cast<int>(::HotKey::hide_windows));
+  ASSERT_GT(graphics_window->BatchOf(GraphicsWindow::kContour).itemCount(), 0);
+  const CapturedImage image = CaptureFrame("shot");
+  ASSERT_NE(image.pixels, nullptr);
+  const int w = image.width, h = image.height;
+  // Below the menu bar: grey background, and contour pixels that are not.
+  auto pixel = [&](int x, int y) { return image.At(x, y); };
+  const unsigned char* corner = pixel(2, h - 3);
+  EXPECT_NEAR(corner[0], 150, 3);
+  EXPECT_NEAR(corner[1], 150, 3);
+  int drawn = 0;
+  for (int y = h / 10; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (std::abs(pixel(x, y)[0] - 150) > 40 || std::abs(pixel(x, y)[2] - 150) > 40) ++drawn;
+  EXPECT_GT(drawn, 100);
+}
+
+TEST(ModelFile, AModelSavedAndOpenedAgainIsTheSameModel) {
+  View().Console().RunLine(WriteFile("river.dat",
+                                     "LINESINK\nHEAD\n1200 -800 1200 -400 15 [r1]\n1200 -400 1200 0 15.2 [r2]\n"
+                                     "RETU\nWIND -100 -900 1300 100\n"));
+  const int count = linesink_count_get();
+  ASSERT_GE(count, 2);
+  std::filesystem::remove("saved1.dat");
+  std::filesystem::remove("saved2.dat");
+  View().SaveModelFile("saved1.dat", false);
+  const std::string first = ReadFile("saved1.dat");
+  EXPECT_NE(first.find("linesink"), std::string::npos) << first;
+  // The window lines follow the first line (the core back at its main
+  // level), ahead of the layers' aquifers, so that running the file
+  // restores the window and the core's following of the canvas.
+  EXPECT_EQ(first.rfind("  return\nwindow ", 0), 0u) << first;
+  EXPECT_NE(first.find("\nfitwindow\naquifer\n  layer 1\n"), std::string::npos) << first;
+  EXPECT_TRUE(first.ends_with("\nswitch\n  end\n")) << first;
+  EXPECT_EQ(View().WindowTitle(), "TAVRO (Input Mode) -- saved1.dat");
+
+  core_reset();
+  ASSERT_EQ(linesink_count_get(), 0);
+  View().OpenModelFile("saved1.dat");
+  EXPECT_EQ(linesink_count_get(), count);
+  View().SaveModelFile("saved2.dat", false);
+  EXPECT_EQ(ReadFile("saved2.dat"), first);
+}
+
+TEST(Questions, AYesNoQuestionIsAnsweredThroughTheQuestionDialog) {
+  View().HotKey(static_cast<int>(::HotKey::hide_windows));
+  // Outside the main loop nothing waits: the answer comes in a later frame.
+  EXPECT_EQ(View().AskYesNo("Please press a button...", "Test question"), 2);
+  EXPECT_EQ(View().QueuedQuestionCount(), 1);
+  Frames(3);
+  const float* yes = View().questionButtons[0];
+  ASSERT_GT(yes[2], yes[0]);
+  ClickRectangle(yes);
+  EXPECT_EQ(View().QueuedQuestionCount(), 0);
+  EXPECT_EQ(View().AnsweredTitle(), "Test question");
+  EXPECT_EQ(View().LastAnswer(), 0);
+}
+
+TEST(Questions, MessageBoxTitlesAreMadeUniqueInTheQueue) {
+  EXPECT_EQ(View().UniqueBoxTitle("Error"), "Error");
+  View().ShowUserMessage("first", "Error", false, false, true, nullptr);
+  View().ShowUserMessage("second", "Error", false, false, true, nullptr);
+  View().ShowUserMessage("third", "Error", false, false, true, nullptr);
+  EXPECT_EQ(View().QueuedMessageCount(), 3);
+  EXPECT_EQ(View().UniqueBoxTitle("Error"), "Error #4");
+  EXPECT_EQ(View().UniqueBoxTitle("Error #2 free"), "Error #2 free");
+  DismissMessages();
+  EXPECT_EQ(View().QueuedMessageCount(), 0);
+}

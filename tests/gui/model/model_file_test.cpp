@@ -1,0 +1,149 @@
+// The model file: the frame of blocks, the given-flow block, what a
+// selection writes, the report and a file that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "elements/given.h"
+#include "gui/model/Aquifer.h"
+#include "gui/model/CoreCalls.h"
+#include "gui/model/Density.h"
+#include "gui/model/Polygon.h"
+#include "model_fixture.h"
+
+using namespace aem;
+
+class ModelFile : public ModelTest {
+ protected:
+  std::filesystem::path path = std::filesystem::temp_directory_path() / "gui_model_file_test.dat";
+  void TearDown() override {
+    std::filesystem::remove(path);
+    ModelTest::TearDown();
+  }
+  std::string Save(bool selected = false) {
+    std::string report;
+    report = Output([&] {
+      EXPECT_TRUE(selected ? Container().WriteSelected(path.string(), "m.dat")
+                           : Container().WriteModelFile(path.string(), "m.dat"));
+    });
+    lastReport = report;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string lastReport;
+};
+
+TEST_F(ModelFile, AModelWithoutElementsIsTheFramesThreeLines) {
+  ASSERT_TRUE(given_uniform_flow_set(1, 2.5f, 30.0f));
+  EXPECT_EQ(Save(), "  return\nswitch\n  end\n");
+  EXPECT_NE(lastReport.find("Wrote 0 global aquifers the file 'm.dat'\n"), std::string::npos) << lastReport;
+  EXPECT_NE(lastReport.find("Wrote 0 linesinks to the file 'm.dat'\n"), std::string::npos);
+}
+
+TEST_F(ModelFile, ThePreambleComesOnlyWithLayerOnesGlobalAquifer) {
+  ASSERT_TRUE(given_uniform_flow_set(1, 2.5f, 30.0f));
+  ASSERT_TRUE(core_aquifer_defaults_set(2, -50, 5, 10, 0.2));
+  InfAquifer_c* second = Container().NewInfAquifer();
+  second->ReadFromCore(2);
+  Container().NewDensityPoint()->layer = 2;
+  std::string text = Save();
+  EXPECT_EQ(text.rfind("  return\naquifer\n  layer 2\n  global\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("given"), std::string::npos) << text;
+  EXPECT_EQ(text.find("dblepoint"), std::string::npos) << text;
+  Container().InitGlobalAquifer();
+  text = Save();
+  EXPECT_EQ(text.rfind("  return\ngiven\n  layer 1\n  uniflow 2.500000 30.000000\n return\n", 0), 0u) << text;
+  // The core's density settings follow the given block.
+  EXPECT_NE(text.find(" return\nvdens\n  dblepoint"), std::string::npos) << text;
+}
+
+TEST_F(ModelFile, APondWithoutRainOrFlowIsTheWholeGivenBlock) {
+  ASSERT_TRUE(given_pond_add({10.0f, 20.0f}, 5.0f, 0.25f));
+  EXPECT_EQ(Written([](FILE* f) { Container().WriteGivenBlock(f); }),
+            "given\n"
+            "  layer 1\n"
+            "  pond\n"
+            "    10.000000 20.000000 5.000000 0.250000\n"
+            " return\n");
+}
+
+TEST_F(ModelFile, SmallRatesKeepTheirValueAndOppositeRatesDoNotCancel) {
+  ASSERT_TRUE(core_aquifer_defaults_set(2, -50, 5, 10, 0.2));
+  ASSERT_TRUE(given_uniform_flow_set(2, 1.0e-7f, 0.0f));
+  EXPECT_EQ(Written([](FILE* f) { Container().WriteGivenBlock(f); }),
+            "given\n"
+            "  layer 2\n"
+            "  uniflow 1.000000e-07 0.000000\n"
+            " return\n");
+  ASSERT_TRUE(given_uniform_flow_set(2, -1.0f, 0.0f));
+  ASSERT_TRUE(given_rain_set(1.0f, {0.0f, 0.0f}, 100.0f, 50.0f, 0.0f));
+  const std::string text = Written([](FILE* f) { Container().WriteGivenBlock(f); });
+  EXPECT_NE(text.find("  rain 1.000000 0.000000 0.000000 100.000000 50.000000 0.000000\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  uniflow -1.000000 0.000000\n"), std::string::npos) << text;
+}
+
+TEST_F(ModelFile, TheBlocksFollowInTheirOrderAndAreaElementPolygonsStayOut) {
+  Container().InitGlobalAquifer();
+  Polygon_c* p = AddPolygon(Square(0, 0, 10), "P");
+  AddPolygon(Square(0, 0, 10), "AREL");
+  PolyAquifer_c* a = Container().NewPolyAquifer();
+  a->SetPolygon(p);
+  a->SetPoint(5, 5);
+  a->SetPorosity(0.2);
+  a->SetPorosityOn(1);
+  Density_c* d = Container().NewDensityPoint();
+  d->SetPoint(1, 1);
+  const std::string text = Save();
+  const std::size_t global = text.find("  global\n"), polygon = text.find("polygon\n  input P\n"),
+                    inhomogeneity = text.find("  polygon P\n    por"), density = text.find("vdens\n  layer 1\n  input");
+  ASSERT_NE(global, std::string::npos) << text;
+  ASSERT_NE(polygon, std::string::npos) << text;
+  ASSERT_NE(inhomogeneity, std::string::npos) << text;
+  ASSERT_NE(density, std::string::npos) << text;
+  EXPECT_LT(global, polygon);
+  EXPECT_LT(polygon, inhomogeneity);
+  EXPECT_LT(inhomogeneity, density);
+  EXPECT_EQ(text.find("AREL"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("\nswitch\n  end\n"));
+  EXPECT_NE(lastReport.find("Wrote 1 polygons to the file 'm.dat'"), std::string::npos) << lastReport;
+  EXPECT_NE(lastReport.find("Wrote 1 poly-aquifers the file 'm.dat'"), std::string::npos);
+  EXPECT_NE(lastReport.find("Wrote 1 density points the file 'm.dat'"), std::string::npos);
+}
+
+TEST_F(ModelFile, ASelectionWritesTheGlobalAquifersAndTheSelectedElementsOnly) {
+  Container().InitGlobalAquifer();
+  Polygon_c* p = AddPolygon(Square(0, 0, 10), "P");
+  AddPolygon(Square(20, 0, 10), "Q");
+  PolyAquifer_c* a = Container().NewPolyAquifer();
+  a->SetPolygon(p);
+  a->SetBaseOn(1);
+  std::string text = Save(true);
+  EXPECT_NE(text.find("  global\n"), std::string::npos);
+  EXPECT_EQ(text.find("polygon"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\nswitch\n  end\n"));
+  EXPECT_EQ(lastReport.find("linesinks"), std::string::npos);
+  Container().TogglePolygonAt({25, 5});
+  a->ToggleSelected();
+  text = Save(true);
+  EXPECT_NE(text.find("  input Q\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("  input P\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  polygon P\n    base"), std::string::npos) << text;
+  EXPECT_NE(lastReport.find("Wrote 1 polygons to the file 'm.dat'"), std::string::npos);
+}
+
+TEST_F(ModelFile, AFileThatCannotBeOpenedIsReportedAndNotWritten) {
+  const std::string missing = (path.parent_path() / "no_such_directory" / "m.dat").string();
+  bool written = true;
+  std::string report;
+  const std::string messages = Messages([&] { report = Output([&] { written = Container().WriteModelFile(missing); }); });
+  EXPECT_FALSE(written);
+  EXPECT_NE(messages.find("Could not open the file " + missing + " \n"), std::string::npos) << messages;
+  EXPECT_TRUE(report.empty());
+}

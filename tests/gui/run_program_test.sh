@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs the desktop program under a virtual display in scratch folders:
+#   1. no settings.json: the defaults; "Initaem.dat" stops the program: 0;
+#   2. settings.json with keys: they are echoed, the basemap of "basemap
+#      file" is loaded on the first frame; status 0;
+#   3. settings.json that is not JSON: the parser's report; status 1;
+#   4. "hidden" without "play events file": its error; status 1.
+set -u
+xvfb=$1
+program=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failed=0
+export SDL_AUDIODRIVER=dummy
+
+run() {  # run <case> <expected status> <expected text>...
+  local name=$1 want=$2
+  shift 2
+  local out status
+  out=$(cd "$scratch/$name" && timeout 100 "$xvfb" -a -s "-screen 0 1280x800x24" "$program" 2>&1)
+  status=$?
+  if [ "$status" != "$want" ]; then
+    echo "FAIL $name: status $status, expected $want"; echo "$out"; failed=1; return
+  fi
+  for text in "$@"; do
+    if ! grep -qF -- "$text" <<< "$out"; then
+      echo "FAIL $name: missing: $text"; echo "$out"; failed=1; return
+    fi
+  done
+  echo "ok $name"
+}
+
+mkdir -p "$scratch"/{defaults,keys,broken,hidden}
+for d in defaults keys broken hidden; do printf 'stop\n' > "$scratch/$d/Initaem.dat"; done
+printf '{"initial app position": {"x": 10.5, "y": 20}, "initial app size": {"width": 640.4, "height": 480},\n "testing": true, "font": "ProggyClean", "automatically grid after solve": false,\n "basemap file": "map.png"}\n' \
+  > "$scratch/keys/settings.json"
+# A PNG of 2 x 1 pixels (red, blue) with its world file.
+printf '\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x02\x00\x00\x00\x7b\x40\xe8\xdd\x00\x00\x00\x0d\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\x00\x04\xff\x01\x07\x00\x01\xff\xe2\x23\x9e\x59\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82' \
+  > "$scratch/keys/map.png"
+printf '10\n0\n0\n-10\n5\n5\n' > "$scratch/keys/map.pgw"
+printf '{"testing": true,, }\n' > "$scratch/broken/settings.json"
+printf '{"hidden": true}\n' > "$scratch/hidden/settings.json"
+
+run defaults 0 "Reading 'settings.json' file ..." "File 'settings.json' not found, using default settings."
+run keys 0 "  ... initial app position: 11, 20" "  ... initial app size: 640, 480" "  ... testing: true" \
+  "  ... use ProggyClean : true" "  ... automatically grid after solve: false" "  ... basemap file: map.png"
+run broken 1 "Error reading 'settings.json' file, error below:" "parse error"
+run hidden 1 'Error: cannot specify "hidden" without also specifying "play events file" in '"'"'settings.json'"'"'.'
+exit $failed

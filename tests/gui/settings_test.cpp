@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "gui/Settings.h"
+
+using aem::ParseSettings;
+using aem::Settings;
+
+namespace {
+
+struct Parsed {
+  int status;
+  Settings settings;
+  std::string out, err;
+};
+
+Parsed Parse(const std::string& text) {
+  Parsed p;
+  std::ostringstream out, err;
+  p.status = ParseSettings(text, p.settings, out, err);
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+}  // namespace
+
+TEST(Settings, AnEmptyObjectKeepsEveryDefaultAndEchoesNothing) {
+  const Parsed p = Parse("{}");
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(p.settings.width, 1130);
+  EXPECT_EQ(p.settings.height, 625);
+  EXPECT_FALSE(p.settings.hasPosition);
+  EXPECT_TRUE(p.settings.followSystemScale);
+  EXPECT_TRUE(p.settings.autoGridAfterSolve);
+  EXPECT_TRUE(p.settings.autoPlotAfterGrid);
+  EXPECT_FALSE(p.settings.useProggyClean);
+}
+
+TEST(Settings, EveryKeyReadIsEchoedInTheOrderOfReading) {
+  const Parsed p = Parse(R"({"basemap file": "map.png", "display scale": 1.5, "testing": true,
+                             "initial app size": {"width": 800, "height": 600}, "font": "Hack",
+                             "automatically plot after grid": false})");
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.out,
+            "  ... display scale: 1.5\n"
+            "  ... initial app size: 800, 600\n"
+            "  ... testing: true\n"
+            "  ... use ProggyClean : false\n"
+            "  ... automatically plot after grid: false\n"
+            "  ... basemap file: map.png\n");
+  EXPECT_FLOAT_EQ(p.settings.displayScale, 1.5f);
+  EXPECT_FALSE(p.settings.followSystemScale);
+  EXPECT_EQ(p.settings.basemapFile, "map.png");
+  EXPECT_FALSE(p.settings.autoPlotAfterGrid);
+}
+
+TEST(Settings, PositionsRoundHalvesAwayFromZeroAndApplyOnlyWhenBothArePositive) {
+  struct Case {
+    const char* json;
+    int x, y;
+    bool applied;
+  } cases[] = {
+      {R"({"initial app position": {"x": 10.5, "y": 20}})", 11, 20, true},
+      {R"({"initial app position": {"x": -10.5, "y": 20}})", -11, 20, false},
+      {R"({"initial app position": {"x": 0, "y": 200}})", 0, 200, false},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = Parse(c.json);
+    EXPECT_EQ(p.settings.x, c.x) << c.json;
+    EXPECT_EQ(p.settings.y, c.y) << c.json;
+    EXPECT_EQ(p.settings.hasPosition, c.applied) << c.json;
+  }
+}
+
+TEST(Settings, KeysOfAnotherTypeOrIncompleteObjectsAreIgnoredWithoutAMessage) {
+  const Parsed p = Parse(R"({"initial app size": {"width": 800}, "testing": "yes", "display scale": "2",
+                             "font": 3})");
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(p.settings.width, 1130);
+  EXPECT_FALSE(p.settings.testing);
+  EXPECT_TRUE(p.settings.followSystemScale);
+}
+
+TEST(Settings, ProggyCleanIsKeptOnlyByItsExactName) {
+  EXPECT_TRUE(Parse(R"({"font": "ProggyClean"})").settings.useProggyClean);
+  const Parsed other = Parse(R"({"font": "proggyclean"})");
+  EXPECT_FALSE(other.settings.useProggyClean);
+  EXPECT_EQ(other.out, "  ... use ProggyClean : false\n");
+}
+
+TEST(Settings, TextThatIsNotAJsonObjectEndsTheStartWithTheParsersReport) {
+  for (const char* text : {"{\"testing\": true,, }", "", "[1, 2]"}) {
+    const Parsed p = Parse(text);
+    EXPECT_EQ(p.status, 1) << text;
+    EXPECT_EQ(p.err.rfind("Error reading 'settings.json' file, error below:\n", 0), 0u) << p.err;
+    EXPECT_GT(p.err.size(), std::string("Error reading 'settings.json' file, error below:\n").size() + 1);
+  }
+}
+
+TEST(Settings, BothEventsFilesOrHiddenWithoutPlayingAreRefused) {
+  const Parsed both = Parse(R"({"play events file": "a.txt", "record events file": "b.txt"})");
+  EXPECT_EQ(both.status, 1);
+  EXPECT_NE(both.out.find("Error: cannot specify both \"play events file\" and \"record events file\" in "
+                          "'settings.json'.\n"),
+            std::string::npos);
+  const Parsed hidden = Parse(R"({"hidden": true})");
+  EXPECT_EQ(hidden.status, 1);
+  EXPECT_NE(hidden.out.find("Error: cannot specify \"hidden\" without also specifying \"play events file\" in "
+                            "'settings.json'.\n"),
+            std::string::npos);
+  EXPECT_EQ(Parse(R"({"hidden": true, "play events file": "a.txt"})").status, 0);
+}
+
+TEST(Settings, DialogsAreNotInitialisedFromFileWhilePlayingEvents) {
+  const Parsed p = Parse(R"({"play events file": "e.txt", "initialize dialogs from file": true})");
+  EXPECT_EQ(p.status, 0);
+  EXPECT_FALSE(p.settings.initDialogsFromFile);
+  EXPECT_NE(p.out.find("      ----------------------------------\n"
+                       "      NOTE: dialogs cannot be initialized from a file while playing events;\n"
+                       "      dialogs will be initialized from the events file instead.\n"
+                       "      ----------------------------------\n"),
+            std::string::npos)
+      << p.out;
+}
+
+TEST(Settings, AMissingFileGivesTheDefaultsAndItsLine) {
+  Settings s;
+  std::ostringstream out, err;
+  EXPECT_EQ(aem::LoadSettings("/nonexistent/settings.json", s, out, err), 0);
+  EXPECT_EQ(out.str(), "Reading 'settings.json' file ...\nFile 'settings.json' not found, using default settings.\n");
+  EXPECT_EQ(s.width, 1130);
+}
