@@ -9,9 +9,12 @@ file may hold instead (one off either way, zero, -1, past every table, the
 limits of the type); every other word is left alone.  Each copy is READ,
 solved, checked and saved by the fuzz target, under its sanitizers.
 
-  fuzz/scan_solution_file.py TARGET OUT SEED.sol...
+  fuzz/scan_solution_file.py [--nonzero] TARGET OUT SEED.sol...
 
-TARGET is a built fuzz_solution_file; OUT receives a copy of every input
+With --nonzero only the words that hold a value other than 0 are changed
+(the counts and indices of what the model holds, not those of empty
+tables): a scan for a slower build.  TARGET is a built fuzz_solution_file;
+OUT receives a copy of every input
 that crashed, tripped a sanitizer or timed out, with the target's report
 (.log).  The scan prints, per seed, the words changed and the inputs run.
 A solution file is a stream of items in records of at most 25600 bytes,
@@ -52,7 +55,7 @@ def variants(value):
     return sorted({0, -1, value - 1, value + 1, 100000, INT_MAX, INT_MIN} - {value})
 
 
-def damaged_copies(path):
+def damaged_copies(path, nonzero):
     data = open(path, "rb").read()
     parts = records(data)
     stream = bytearray(b"".join(parts))
@@ -61,7 +64,7 @@ def damaged_copies(path):
     words = 0
     for place in range(0, end - 3, 4):
         (value,) = struct.unpack_from("<i", stream, place)
-        if not -1 <= value <= 100000:
+        if not -1 <= value <= 100000 or (nonzero and value == 0):
             continue
         words += 1
         for v in variants(value):
@@ -95,9 +98,13 @@ def run_batch(target, files, out, env):
 
 
 def main():
-    if len(sys.argv) < 4:
+    args = sys.argv[1:]
+    nonzero = bool(args) and args[0] == "--nonzero"
+    if nonzero:
+        args = args[1:]
+    if len(args) < 3:
         sys.exit(__doc__)
-    target, out, seeds = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2]), sys.argv[3:]
+    target, out, seeds = os.path.realpath(args[0]), os.path.realpath(args[1]), args[2:]
     os.makedirs(out, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="tavro-scan-", dir="/dev/shm" if os.access("/dev/shm", os.W_OK) else None)
     # The target's own scratch directories go there too.
@@ -109,7 +116,7 @@ def main():
         runs = words = 0
         with tempfile.TemporaryDirectory(dir=scratch) as work:
             batch = []
-            for words, copy in damaged_copies(seed):
+            for words, copy in damaged_copies(seed, nonzero):
                 name = os.path.join(work, f"{os.path.basename(seed)}-{runs:06d}")
                 with open(name, "wb") as f:
                     f.write(copy)
