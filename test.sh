@@ -37,3 +37,10 @@ ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 unit_tests_in_one_process build-sanitize/tests/tavro_tests
 
 JOBS="$jobs" ./tools/tsan-tests.sh
+
+# --- Fuzzing: the two fuzz targets (fuzz/run.sh, clang's libFuzzer) run at
+# once for half a minute each, one process each, from the seeds the script
+# tests' models give; a crash, a sanitizer report or a hang fails the run.
+# They are linked in the sanitizer build when it is a clang build, else
+# fuzz/run.sh makes a fuzz build of its own.
+FUZZ_BUILD=build-sanitize JOBS="$jobs" ./fuzz/run.sh 30 1

@@ -6,10 +6,33 @@
 
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
+#include "command/units.h"
 
 namespace {
 constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
+
+// The next line of the input without its line end and trailing blanks, as
+// the core's own line reader reads a file: a line's worth is kept and the
+// rest passed over (the bridge reports a line longer than the core
+// takes), and an input whose line does not end within kUnitTextDiscard
+// characters has ended (a device without end).
+bool read_input_line(std::istream& in, std::string& line) {
+  line.clear();
+  std::size_t length = 0;
+  int c = 0;
+  bool any = false;
+  while ((c = in.get()) != std::char_traits<char>::eof()) {
+    any = true;
+    if (c == '\n') break;
+    if (++length > kUnitTextDiscard) return false;
+    if (length <= kUnitTextMax + 1) line.push_back(static_cast<char>(c));
+  }
+  if (!any) return false;
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  if (line.size() > kUnitTextMax) line.resize(kUnitTextMax);
+  return true;
 }
+}  // namespace
 
 HeadlessConsole& headless_console() {
   static HeadlessConsole console;
@@ -73,10 +96,7 @@ std::string HeadlessConsole::read_line_for_core() {
   }
   // The user's next line; a running command file never waits for one.
   std::string line;
-  if (!running_file_ && input_ && !input_ended_ && std::getline(*input_, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    return line;
-  }
+  if (!running_file_ && input_ && !input_ended_ && read_input_line(*input_, line)) return line;
   if (!running_file_) {
     // The end of the input ends the run as STOP does.
     input_ended_ = true;
@@ -160,8 +180,7 @@ bool HeadlessConsole::tool_has_point() {
   if (!pending_.empty()) {
     line = pending_.front();
     pending_.erase(pending_.begin());
-  } else if (input_ && !input_ended_ && std::getline(*input_, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  } else if (input_ && !input_ended_ && read_input_line(*input_, line)) {
   } else {
     return false;
   }

@@ -3,8 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev nlohmann-json3-dev gdal-bin)
-# The second compiler, which the sanitizer build uses, and its sanitizer
-# runtimes.
+# The second compiler, which the sanitizer build and the fuzz targets use,
+# with its sanitizer runtimes and libFuzzer.
 packages+=(clang-14 libclang-rt-14-dev)
 # The rendering and window layer, and a virtual display with Mesa's software
 # renderer for its tests.

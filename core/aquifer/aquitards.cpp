@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -594,7 +595,7 @@ bool pairs_sound(const AtarFileState& f, const AtarFileState::Pairs& p, int kind
   if (p.fill < 1 || p.fill > kAtarPairSlots + 1) return false;
   for (int i = 1; i <= f.data_count; ++i) {
     if (f.point_kind[i] != kind) continue;
-    if (p.npairs[i] < 1 || p.first[i] < 1 || p.first[i] + p.npairs[i] > p.fill) return false;
+    if (p.npairs[i] < 1 || p.first[i] < 1 || int64_t{p.first[i]} + p.npairs[i] > p.fill) return false;
   }
   return true;
 }
@@ -605,7 +606,7 @@ bool state_is_sound(const AtarFileState& f) {
   for (int g = 1; g <= f.zone_count; ++g) {
     const int first = f.zone_first[g], n = f.zone_npoints[g];
     if (f.zone_layer[g] < 1 || f.zone_layer[g] > kLayers || f.zone_polygon[g] < 0 ||
-        f.zone_polygon[g] > kBnMaxPolygons || n < 0 || first < 0 || first + n > kAtarMaxPoints)
+        f.zone_polygon[g] > kBnMaxPolygons || n < 0 || first < 0 || int64_t{first} + n > kAtarMaxPoints)
       return false;
     for (int j = first; j < first + n; ++j)
       if (f.zone_pool[j] < 1 || f.zone_pool[j] > f.data_count) return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -875,11 +876,16 @@ bool state_is_sound(const AquiferFileState& s) {
     }
     if (total > s.entry_count) return false;
   }
+  // The nesting levels bound the loops that walk the zones outer ones
+  // first: a zone is nested in at most all the others, so no level exceeds
+  // the table's zones; a zone of level 0 has not been placed yet.
+  if (s.zone_max_level < 1 || s.zone_max_level > kAquiferMaxZones) return false;
   for (int z = 1; z <= s.zone_count; ++z) {
     const int first = s.zone_entry_first[z], n = s.zone_entry_count[z];
+    // Parent -1 marks a zone whose boundary crosses another's.
     if (s.zone_layer[z] < 1 || s.zone_layer[z] > kL || s.zone_polygon[z] < 0 || s.zone_polygon[z] > kBnMaxPolygons ||
-        s.zone_parent[z] < 0 || s.zone_parent[z] > s.zone_count || n < 0 || first < 0 ||
-        first + n > kAquiferMaxEntries)
+        s.zone_parent[z] < -1 || s.zone_parent[z] > s.zone_count || s.zone_parent[z] == z || s.zone_level[z] < 0 ||
+        s.zone_level[z] > s.zone_max_level || n < 0 || first < 0 || int64_t{first} + n > kAquiferMaxEntries)
       return false;
     for (int i = first; i < first + n; ++i)
       if (s.entry_pool[i] < 1 || s.entry_pool[i] > s.entry_count) return false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -285,7 +286,9 @@ bool lists_hold_together(const ArelFileState& s) {
 }
 
 bool record_valid(const ArelNearRecord& r, int count) {
-  const int n = std::abs(r.signed_element);
+  // In 64 bits: the most negative integer a file may hold has no magnitude
+  // in 32.
+  const long long n = std::abs(static_cast<long long>(r.signed_element));
   if (n < 1 || n > count || r.part_count < 0 || r.part_count > kArelParts) return false;
   for (int k = 0; k < r.part_count; ++k)
     if (r.parts[k] < 1 || r.parts[k] > kArelParts) return false;

@@ -19,6 +19,7 @@
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "plot/plot_blocks.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -338,7 +339,22 @@ void set_layer() {
   g_check.layer = aquifer_clamp_layer(n);
 }
 
+// The checks that evaluate the solution at a point or along a line.
+bool uses_solution(int command) {
+  switch (command) {
+    case kHead: case kOmeg: case kDisc: case kLeak: case kRres: case kLres: case kMres:
+    case kFwhe: case kDens: case kSdis: case kNdis:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void run(int command) {
+  if (uses_solution(command) && solve_solution_aborted()) {
+    msg_text(kMsgError, "+++THE MODEL HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++");
+    return;
+  }
   switch (command) {
     case kSumm: check_summary_sweep(); break;
     case kCont: check_control_sweep(); break;

@@ -126,12 +126,10 @@ bool convert_int(int& value) {
     if (c < '0' || c > '9') return false;
     digit_seen = true;
     v = v * 10 + (c - '0');
-    if (v > 2147483648LL) return false;
+    if (v > kCmdIntMax) return false;
   }
   if (sign_seen && !digit_seen) return false;
-  if (negative) v = -v;
-  if (v > 2147483647LL) return false;
-  value = static_cast<int>(v);
+  value = static_cast<int>(negative ? -v : v);
   return true;
 }
 

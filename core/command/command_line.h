@@ -97,8 +97,15 @@ static_assert(cmd_keyword_count("ON OFF $") == 2 && cmd_keyword_count("ON OFF $C
 // characters long.  No abbreviation.
 void cmd_match_exact(int width, int table_len, const char* table, int n, int& result);
 
+// The largest magnitude of an integer parameter.  No count, number or
+// setting the commands take comes near it, and below it the sums and
+// differences the modules form of their parameters (a first layer plus a
+// number of layers, a position plus a count) cannot overflow.
+inline constexpr int kCmdIntMax = 99999999;
+
 // Numeric value of token n; 0 with flags on failure.  When the illegal flag
 // is already set they return 0 at once.  At most 23 characters are read.
+// An integer of more than kCmdIntMax in magnitude is illegal.
 int cmd_token_int(int n);
 float cmd_token_real(int n);
 double cmd_token_double(int n);

@@ -94,8 +94,13 @@ void create_named(int unit, int type, int& status, int prefix_kind) {
     return;
   }
   const std::string name = trimmed_name();
-  file_delete(type, unit, name, status);
-  if (unit_open(unit, name, form_of(type), UnitStatus::replace) != 0) {
+  // The old file is not deleted first: the new one is written beside it
+  // and takes its place only when it is whole (see unit_close).
+  if (unit_of_file(name) >= 0) {
+    msg_text(kMsgError, "+++ERROR OCCURRED IN DELETING FILE; POSSIBLE ERROR IN PATH+++");
+    status = 2;
+  }
+  if (unit_open_replacing(unit, name, form_of(type)) != 0) {
     msg_text(kMsgError, "+++ ERROR DETECTED WHILE ALLOCATING FILE. PLEASE REMEDY +++");
     status = 1;
   }
@@ -234,7 +239,7 @@ void file_temp_unit_release(int unit, int mode, int& status) {
     status = -2;
     return;
   }
-  if (mode == 1) unit_close(unit, false);
+  if (mode == 1 && unit_close(unit, false) != 0) status = kUnitErrIo;
   if (mode == 2) unit_close(unit, true);
 }
 
@@ -263,7 +268,13 @@ void file_show_text(int help_flag) {
     return;
   }
   std::string record;
-  while (unit_read_text(unit, record) == 0) msg_text(kMsgMessage, record.substr(0, kMsgWidth));
+  bool cut = false;
+  int status = 0;
+  while ((status = unit_read_text(unit, record, &cut)) == 0) {
+    msg_text(kMsgMessage, record.substr(0, kMsgWidth));
+    if (cut) msg_text(kMsgError, kMsgLineCut);
+  }
+  if (status > 0) msg_text(kMsgMessage, "ERROR OCCURRED IN READING FILE");
   unit_close(unit, false);
 }
 

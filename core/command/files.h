@@ -51,7 +51,9 @@ void file_open_old(int unit, int type, int& status, int prefix_kind);
 // A free temporary unit (21..25), or 0 with status -10 when none is free.
 int file_temp_unit_get(int& status);
 // Returns `unit` to the pool; mode 1 closes it keeping its file, mode 2
-// deletes the file, any other mode leaves it open.
+// deletes the file, any other mode leaves it open.  Mode 1 sets status 8
+// (kUnitErrIo) when a write or the close failed: the file is incomplete,
+// or a file it was to replace is left as it was.
 void file_temp_unit_release(int unit, int mode, int& status);
 
 // Lists the text file named in the buffer as message lines; help_flag 1

@@ -110,9 +110,11 @@ void read_line() {
     READGUIALINE(line, kLineLength);
   } else {
     std::string record;
-    if (unit_read_text(input, record) != 0) {
+    bool cut = false;
+    if (unit_read_text(input, record, &cut) != 0) {
       end_of_file = true;
     } else {
+      if (cut) msg_text(kMsgError, kMsgLineCut);
       cmd_set_input_line(record);
     }
   }

@@ -22,6 +22,9 @@ inline constexpr int kMsgLineCount = 8;
 inline constexpr int kMsgWidth = 80;
 // Of each 80-character line the first 78 are written.
 inline constexpr int kMsgWritten = 78;
+// The note of a text line read from a file that was longer than a line's
+// worth (kUnitTextMax): its rest is passed over.
+inline constexpr const char* kMsgLineCut = "+++LINE LONGER THAN 256 CHARACTERS; THE REST OF IT IS IGNORED+++";
 
 // Entries of the unit table.
 enum UnitTableEntry : int {

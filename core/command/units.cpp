@@ -1,5 +1,6 @@
 #include "command/units.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,6 +20,12 @@ struct Unit {
   UnitForm form = UnitForm::formatted;
   bool scratch = false;
   bool writing = false;   // the last transfer was a write
+  // A file being replaced: the unit writes `file` under the name `staged`
+  // beside `replaced`, and the close renames it over `replaced` once every
+  // write has succeeded.
+  std::string staged;
+  std::string replaced;
+  bool write_failed = false;
 };
 
 // The unit table of the run.
@@ -118,16 +125,67 @@ int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status,
   return 0;
 }
 
-void unit_close(int unit, bool delete_file) {
-  if (!valid(unit)) return;
+int unit_open_replacing(int unit, std::string_view name, UnitForm form) {
+  if (!valid(unit)) return kUnitErrBadUnit;
+  const std::string path = system_path(name);
+  std::error_code ec;
+  // Through a link, the file it points to is replaced.
+  const std::filesystem::path target = std::filesystem::canonical(path, ec);
+  if (ec || !std::filesystem::is_regular_file(target, ec))
+    return unit_open(unit, name, form, UnitStatus::replace);
+  if (unit_of_file(path) >= 0) return kUnitErrAlreadyOpen;
+  unit_close(unit);
+  std::string staged = target.string() + ".XXXXXX";
+  const int fd = mkstemp(staged.data());
+  if (fd < 0) return kUnitErrOpenFailed;
+  // The new file gets the permissions of the one it replaces.
+  const auto permissions = std::filesystem::status(target, ec).permissions();
+  if (!ec) std::filesystem::permissions(staged, permissions, ec);
+  std::FILE* f = fdopen(fd, "w+b");
+  if (!f) {
+    ::close(fd);
+    std::filesystem::remove(staged, ec);
+    return kUnitErrOpenFailed;
+  }
   Unit& u = g_units.units[unit];
-  if (!u.file) return;
-  std::fclose(u.file);
+  u.file = f;
+  u.name = std::string(name);
+  while (!u.name.empty() && u.name.back() == ' ') u.name.pop_back();
+  u.canonical = target.string();
+  u.form = form;
+  u.staged = staged;
+  u.replaced = target.string();
+  return 0;
+}
+
+bool unit_is_replacing(int unit) { return unit_is_open(unit) && !g_units.units[unit].staged.empty(); }
+
+int unit_close(int unit, bool delete_file) {
+  if (!valid(unit)) return 0;
+  Unit& u = g_units.units[unit];
+  if (!u.file) return 0;
+  int status = 0;
+  if (!u.staged.empty()) {
+    // The staged file takes the place of the old one only when all of it
+    // is on the disk; otherwise it goes and the old file stays.
+    bool whole = !delete_file && !u.write_failed && std::fflush(u.file) == 0 && fsync(fileno(u.file)) == 0;
+    whole = std::fclose(u.file) == 0 && whole;
+    std::error_code ec;
+    if (whole) std::filesystem::rename(u.staged, u.replaced, ec);
+    if (!whole || ec) {
+      std::filesystem::remove(u.staged, ec);
+      if (!delete_file) status = kUnitErrIo;
+    }
+    u = Unit{};
+    return status;
+  }
+  if (std::fclose(u.file) != 0 || u.write_failed) status = kUnitErrIo;
   if (delete_file && !u.scratch && u.canonical != "/dev/null") {
     std::error_code ec;
     std::filesystem::remove(system_path(u.name), ec);
   }
   u = Unit{};
+  return status;
 }
 
 void unit_close_all() {
@@ -164,27 +222,39 @@ int unit_write_text(int unit, std::string_view record) {
   if (!unit_is_open(unit)) return kUnitErrNotOpen;
   Unit& u = g_units.units[unit];
   if (u.form != UnitForm::formatted) return kUnitErrWrongForm;
-  if (!begin_write(u)) return kUnitErrIo;
-  if (std::fwrite(record.data(), 1, record.size(), u.file) != record.size()) return kUnitErrIo;
-  if (std::fputc('\n', u.file) == EOF) return kUnitErrIo;
+  if (!begin_write(u) || std::fwrite(record.data(), 1, record.size(), u.file) != record.size() ||
+      std::fputc('\n', u.file) == EOF) {
+    u.write_failed = true;
+    return kUnitErrIo;
+  }
   return 0;
 }
 
-int unit_read_text(int unit, std::string& record) {
+int unit_read_text(int unit, std::string& record, bool* cut) {
   record.clear();
+  if (cut) *cut = false;
   if (!unit_is_open(unit)) return kUnitErrNotOpen;
   Unit& u = g_units.units[unit];
   if (u.form != UnitForm::formatted) return kUnitErrWrongForm;
   begin_read(u);
   int c;
   bool any = false;
+  std::size_t length = 0;
   while ((c = std::fgetc(u.file)) != EOF) {
     any = true;
     if (c == '\n') break;
-    record.push_back(static_cast<char>(c));
+    // Past the line's worth the characters are passed over; a "line" that
+    // does not end within kUnitTextDiscard characters is no text at all
+    // (a device without end, a binary file).
+    if (++length <= kUnitTextMax + 1) record.push_back(static_cast<char>(c));
+    if (length > kUnitTextDiscard) return kUnitErrIo;
   }
   if (!any) return std::ferror(u.file) ? kUnitErrIo : -1;
   if (!record.empty() && record.back() == '\r') record.pop_back();
+  if (record.size() > kUnitTextMax) {
+    record.resize(kUnitTextMax);
+    if (cut) *cut = true;
+  }
   return 0;
 }
 
@@ -193,13 +263,14 @@ int unit_write_record(int unit, const void* data, std::size_t size) {
   Unit& u = g_units.units[unit];
   if (u.form != UnitForm::unformatted) return kUnitErrWrongForm;
   if (size > 0x7fffffffu) return kUnitErrIo;
-  if (!begin_write(u)) return kUnitErrIo;
   unsigned char mark[4];
   const std::uint32_t n = static_cast<std::uint32_t>(size);
   for (int i = 0; i < 4; ++i) mark[i] = static_cast<unsigned char>(n >> (8 * i));
-  if (std::fwrite(mark, 1, 4, u.file) != 4) return kUnitErrIo;
-  if (size && std::fwrite(data, 1, size, u.file) != size) return kUnitErrIo;
-  if (std::fwrite(mark, 1, 4, u.file) != 4) return kUnitErrIo;
+  if (!begin_write(u) || std::fwrite(mark, 1, 4, u.file) != 4 || (size && std::fwrite(data, 1, size, u.file) != size) ||
+      std::fwrite(mark, 1, 4, u.file) != 4) {
+    u.write_failed = true;
+    return kUnitErrIo;
+  }
   return 0;
 }
 

@@ -47,9 +47,22 @@ enum UnitError : int {
 int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status,
               bool append = false);
 
-// Disconnects the unit; with `delete_file` the file is removed.  Closing a
-// unit that is not open does nothing.
-void unit_close(int unit, bool delete_file = false);
+// Connects `unit` to a new file that is to replace the existing regular
+// file `name` (through a link, the file it points to): the unit writes a
+// file of its own beside it, which unit_close renames into its place only
+// when every write and the close have succeeded, so that a write that
+// fails part way (a full disk) leaves the old file whole.  A name that is
+// not an existing regular file is opened as UnitStatus::replace.
+int unit_open_replacing(int unit, std::string_view name, UnitForm form);
+// True while `unit` writes a file that replaces another at its close.
+bool unit_is_replacing(int unit);
+
+// Disconnects the unit; with `delete_file` the file is removed (a file
+// that was to replace another is dropped and the other stays).  Closing a
+// unit that is not open does nothing.  Returns 0, or kUnitErrIo when a
+// write or the close failed: the file is incomplete, or, for a file that
+// was to replace another, the other is left as it was.
+int unit_close(int unit, bool delete_file = false);
 void unit_close_all();
 
 bool unit_is_open(int unit);
@@ -62,8 +75,18 @@ bool unit_file_exists(std::string_view name);
 
 // One formatted record: the text without a line end.
 int unit_write_text(int unit, std::string_view record);
+// The longest text record read whole: a line's worth, the longest text the
+// core takes from one line (a file name).
+inline constexpr std::size_t kUnitTextMax = 256;
+// Characters of a record beyond which it is not read further.
+inline constexpr std::size_t kUnitTextDiscard = std::size_t{1} << 20;
+
 // Reads the next formatted record (line end and carriage return removed).
-int unit_read_text(int unit, std::string& record);
+// Of a longer record the first kUnitTextMax characters are kept, the rest
+// is passed over up to its line end, and `cut` (when given) is set; a
+// record that runs past kUnitTextDiscard characters without a line end
+// (no text file, or a device without end) is kUnitErrIo.
+int unit_read_text(int unit, std::string& record, bool* cut = nullptr);
 
 // One unformatted record of `size` bytes.
 int unit_write_record(int unit, const void* data, std::size_t size);

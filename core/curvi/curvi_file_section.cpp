@@ -427,7 +427,8 @@ bool points(SectionStream& s, CurviImage& m, bool control) {
   if (s.reading()) {
     for (int k = 1; k <= m.strings; ++k) {
       StringImage& g = m.string[k];
-      if (!consistent(s, count(g) == 0 || (first(g) >= 1 && first(g) + count(g) - 1 <= total))) return false;
+      const long long last = static_cast<long long>(first(g)) + count(g) - 1;
+      if (!consistent(s, count(g) == 0 || (first(g) >= 1 && last <= total))) return false;
     }
     p.assign(total + 1, PointImage{});
   }
@@ -488,8 +489,8 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
   string_ints(s, m, [](StringImage& g) -> int32_t& { return g.first_element; });
   for (int k = 1; k <= S; ++k) {
     const StringImage& g = m.string[k];
-    if (!consistent(s, g.node_count == 0 || (g.first_element >= 1 && g.first_element + g.node_count - 1 <= N)))
-      return false;
+    const long long last = static_cast<long long>(g.first_element) + g.node_count - 1;
+    if (!consistent(s, g.node_count == 0 || (g.first_element >= 1 && last <= N))) return false;
   }
 
   for (size_t n = 1; n < m.node.size(); ++n) s.l4(m.node[n].tip);

@@ -299,7 +299,7 @@ bool element_is_sound(const DrootElement& e, int poly_total, int pole_total) {
   const int64_t pole_slots = e.npole == 0 ? 0 : static_cast<int64_t>(e.npole) * e.order;
   const int64_t pole_unknowns = e.npole == 0 ? 0 : 2LL * e.order * (e.npole - 1);
   if (e.ncp != e.npoly + pole_unknowns) return false;
-  if (e.poly_first < 1 || e.poly_first + e.npoly - 1 > poly_total) return false;
+  if (e.poly_first < 1 || int64_t{e.poly_first} + e.npoly - 1 > poly_total) return false;
   if (pole_slots > 0 && (e.pole_first < 1 || e.pole_first + pole_slots - 1 > pole_total)) return false;
   return true;
 }
@@ -323,7 +323,7 @@ bool droot_file_state_set(const DrootFileState& s) {
       if (count < 0 || count > s.count) return false;
       total += count;
       if (count == 0) continue;
-      if (first < 1 || first + count - 1 > s.count) return false;
+      if (first < 1 || int64_t{first} + count - 1 > s.count) return false;
       for (int n = first; n < first + count; ++n)
         if (s.element[n].kind != k || s.element[n].layer != l) return false;
     }

@@ -1,4 +1,5 @@
 // The double-root sections of the solution file and the layout file.
+#include <cstdint>
 #include <string>
 
 #include "aquifer/zones.h"
@@ -67,7 +68,7 @@ bool groups_fit(const DrootFileState& d, int layers) {
     for (int k = 1; k <= kDrootKinds; ++k) {
       const int count = d.group_count[k][l], first = d.group_first[k][l];
       if (count < 0 || count > d.count) return false;
-      if (count > 0 && (first < 1 || first + count - 1 > d.count)) return false;
+      if (count > 0 && (first < 1 || int64_t{first} + count - 1 > d.count)) return false;
       total += count;
     }
   }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
@@ -312,11 +313,13 @@ void eq_report(bool& ok, double accuracy) {
   if (doublet_count() == 0) return;
   double largest = 0.0, sum = 0.0;
   int points = 0;
+  bool finite = true;
   for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
     for (int n = 1; n <= doublet_count(); ++n) {
       if (doublet_layer(n) != layer) continue;
       for (int j = 1; j <= doublet_ncp(n); ++j) {
         const double e = point_error(n, state_at(layer, n, doublet_control_point(n, j), false));
+        finite = finite && std::isfinite(e);
         largest = std::max(largest, e);
         sum += e;
         ++points;
@@ -324,10 +327,14 @@ void eq_report(bool& ok, double accuracy) {
     }
   }
   if (points == 0) return;
+  // An error that is not a number is no convergence (a comparison with it
+  // is false either way): the largest error is reported as such.
+  if (!finite) largest = std::numeric_limits<double>::quiet_NaN();
   const double mean = sum / points;
-  ok = accuracy >= mean;
+  ok = finite && accuracy >= mean;
   msg_text(kMsgOutput, "DOUBLET ITER:MAX ER,AV ER,ACC " + fmt_e(largest, 13, 5, 1) + fmt_e(mean, 13, 5, 1) +
                            fmt_e(accuracy, 13, 5, 1));
+  if (!finite) msg_text(kMsgError, "+++THE ERROR AT A DOUBLET CONTROL POINT IS NOT A NUMBER+++");
 }
 
 }  // namespace

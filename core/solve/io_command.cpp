@@ -176,7 +176,18 @@ void io_command(float* grid, int capacity, int mode) {
       default:
         break;
     }
-    if (error != 0) {
+    if (!reading) {
+      // The file written is complete only once it is closed.
+      const bool replacing = unit_is_replacing(unit);
+      int status = 0;
+      file_temp_unit_release(unit, 1, status);
+      if (error == 0 && status > 0) error = status;
+      if (error != 0) {
+        msg_text(kMsgError, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++");
+        if (replacing) msg_text(kMsgError, "+++THE EXISTING FILE OF THAT NAME HAS BEEN LEFT AS IT WAS+++");
+        continue;
+      }
+    } else if (error != 0) {
       msg_text(kMsgError, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++");
       release(unit);
       continue;
@@ -185,7 +196,7 @@ void io_command(float* grid, int capacity, int mode) {
     if (reading && (choice == Choice::grid || choice == Choice::both)) grid_default_write();
     grid_title_print();
     if (changed_model && reading) field_set_changed_all(true);
-    release(unit);
+    if (reading) release(unit);
     return;
   }
 }

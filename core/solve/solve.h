@@ -53,6 +53,10 @@ void solve_invalidate();
 int solve_pass_count();
 // REIT sets -1, ZSOL 0.
 void solve_pass_counter_set(int value);
+// True from a solve that was aborted (a singular system, a solution that is
+// not a number) until a pass completes or the solution is reset: the
+// strengths are no solution of the model.
+bool solve_solution_aborted();
 // The running iteration number since the last fresh solution.
 int solve_iteration_count();
 // Accuracy 0.05, iteration number 0, no iteration limit.

@@ -18,6 +18,7 @@ struct SolveState {
   double check_distance = kDistanceFromWindow;
   double check_factor = kDefaultCheckFactor;
   int pass_counter = 0;
+  bool aborted = false;  // the last solve was aborted: no valid solution
 } g_state;
 
 // What solve_reset and solve_invalidate share.
@@ -27,6 +28,7 @@ void restart_solution() {
   s.conflict = false;
   s.changed = true;
   s.pass_counter = 0;
+  s.aborted = false;
   solve_iteration_reset();
   zone_constants_clear();
   // Saturated thicknesses and point look-ups depend on the heads.
@@ -47,8 +49,15 @@ void solve_invalidate() { restart_solution(); }
 
 int solve_pass_count() { return g_state.pass_counter; }
 void solve_pass_counter_set(int value) { g_state.pass_counter = value; }
-void solve_pass_completed() { g_state.pass_counter = g_state.pass_counter == -1 ? 1 : g_state.pass_counter + 1; }
-void solve_pass_refused() { g_state.pass_counter = 0; }
+void solve_pass_completed() {
+  g_state.pass_counter = g_state.pass_counter == -1 ? 1 : g_state.pass_counter + 1;
+  g_state.aborted = false;
+}
+void solve_pass_refused() {
+  g_state.pass_counter = 0;
+  g_state.aborted = true;
+}
+bool solve_solution_aborted() { return g_state.aborted; }
 int solve_pass_counter_exchange(int value) {
   const int old = g_state.pass_counter;
   g_state.pass_counter = value;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
@@ -209,6 +210,7 @@ void well_eq_report(bool& ok, double accuracy) {
   int wells = 0;
   double largest = 0.0;
   double sum = 0.0;
+  bool finite = true;
   for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
     for (int i = 1; i <= well_count_maq(layer); ++i) {
       const int k = well_list_maq(i, layer);
@@ -223,16 +225,21 @@ void well_eq_report(bool& ok, double accuracy) {
         // base, not by the heads of the wet layers.
         const double error = above_base <= accuracy ? above_base : std::fabs(bottom_head - head);
         sum += error;
+        finite = finite && std::isfinite(error);
         largest = std::max(largest, error);
       }
     }
   }
-  if (largest > accuracy) ok = false;
+  if (!finite) largest = std::numeric_limits<double>::quiet_NaN();
+  // A comparison with an error that is not a number is false: it counts as
+  // no convergence.
+  if (!(largest <= accuracy)) ok = false;
   if (wells == 0) return;
   msg_put(1, fmt_i(wells, 6) + " MAQ-WELLS:");
   msg_put(2, "MAX ERR, RQRD ACC, AV ERR " + fmt_e(largest, 13, 5, 1) + fmt_e(accuracy, 13, 5, 1) +
                  fmt_e(sum / wells, 13, 5, 1));
   msg_write(kMsgOutput, 2);
+  if (!finite) msg_text(kMsgError, "+++THE ERROR AT A MULTI-AQUIFER WELL IS NOT A NUMBER+++");
 }
 
 void well_eq_rows_get(int& first, int& last) {

@@ -233,10 +233,11 @@ bool image_consistent(const VarelFileState& f, int layers) {
     listed += f.storage_count[l];
   }
   if (listed != f.nv || constants != f.nk) return false;
-  if (!in(f.given_total, 0, f.nv) || f.given_total + f.resist_total != f.nv) return false;
+  if (!in(f.given_total, 0, f.nv) || !in(f.resist_total, 0, f.nv) || f.given_total + f.resist_total != f.nv)
+    return false;
   for (int v = 1; v <= f.nv; ++v)
     if (!in(f.jmlcont[v], 1, f.nc) || !in(f.jmltype[v], 1, 5)) return false;
-  int running = 0;
+  long long running = 0;
   for (int q = 1; q <= f.nc; ++q) {
     running += f.contour_sides[q];
     if (f.jmlsumofsides[q] != running || !in(f.jmlbnptrcont[q], 1, bn_polygon_count()) ||

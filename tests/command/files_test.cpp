@@ -98,9 +98,12 @@ TEST_F(FileQuestions, AnExistingFileIsReplacedOnlyAfterYes) {
             std::string::npos)
       << out;
 
+  // The new file takes the old one's place when it is closed whole.
   answer("keep.dat\nyes\n");
   CRFILE(70, kFileFormatted, status, kPrefixNone);
   EXPECT_EQ(status, 0);
+  EXPECT_EQ(fs::file_size("keep.dat"), 9u);
+  EXPECT_EQ(unit_close(70), 0);
   EXPECT_EQ(fs::file_size("keep.dat"), 0u);
 }
 

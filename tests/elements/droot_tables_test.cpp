@@ -280,7 +280,9 @@ TEST_F(DrootTest, DegenerateElementsAreRefused) {
 }
 
 TEST_F(DrootTest, HugePoleCountsAreRefusedWithoutOverflow) {
-  const std::string out = droot("POLE 2000000000 2\nDRAI\n0 0 1 0 9\n");
+  // The largest integer a command takes: the products of poles and order
+  // would overflow an int.
+  const std::string out = droot("POLE 99999999 2\nDRAI\n0 0 1 0 9\n");
   EXPECT_TRUE(has(out, "+++THE NUMBER OF CONTROL POINTS MUST BE >=******  ; IT IS     1 +++"));
   EXPECT_TRUE(has(out, "+++NUMBER*ORDER OF POLES TOO HIGH"));
   EXPECT_EQ(droot_count(), 0);

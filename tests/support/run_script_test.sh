@@ -8,6 +8,8 @@
 #   NAME.status     the expected exit status (default 0)
 #   NAME.after      a bash script run in the working directory afterwards;
 #                   it fails the test by exiting non-zero
+#   NAME.fsize      a limit on the size of every file the run writes, in
+#                   blocks of 1024 bytes (a full disk): a write past it fails
 set -u
 bin=$1
 script=$2
@@ -21,7 +23,10 @@ args=()
 expected_status=0
 [ -f "$base.status" ] && expected_status=$(cat "$base.status")
 
-(cd "$work" && "$bin" "${args[@]}" < "$script" > "$work/.stdout" 2> "$work/.stderr")
+fsize=unlimited
+[ -f "$base.fsize" ] && fsize=$(cat "$base.fsize")
+# A write past the limit fails with an error instead of ending the program.
+(cd "$work" && trap '' XFSZ && ulimit -f "$fsize" && "$bin" "${args[@]}" < "$script" > "$work/.stdout" 2> "$work/.stderr")
 status=$?
 fail=0
 if ! diff -u "$base.expected" "$work/.stdout"; then
