@@ -87,6 +87,7 @@ ArrayContainer_c::~ArrayContainer_c() {
   DeleteEvery(doublets);
   DeleteEvery(densityPoints);
   DeleteBoundingPolygon();
+  DeleteAllCurviStrings();
 }
 
 // ---------------------------------------------------------------------------
