@@ -45,7 +45,7 @@ double CurviPickTolerance();
 
 class NewCurviTool_c : public Tool_c {
  public:
-  explicit NewCurviTool_c(Toolkit_c* toolkit);
+  explicit NewCurviTool_c(Toolkit_c* toolkit = nullptr);
   // An element still under construction goes with the tool.
   ~NewCurviTool_c() override;
   bool Activate() override;
@@ -76,7 +76,7 @@ class NewCurviTool_c : public Tool_c {
 
 class MoveCurviTool_c : public Tool_c {
  public:
-  explicit MoveCurviTool_c(Toolkit_c* toolkit);
+  explicit MoveCurviTool_c(Toolkit_c* toolkit = nullptr);
   ~MoveCurviTool_c() override;
   bool Activate() override;
   bool Deactivate() override;
@@ -117,7 +117,7 @@ class MoveCurviTool_c : public Tool_c {
 
 class AddCUTool_c : public Tool_c {
  public:
-  explicit AddCUTool_c(Toolkit_c* toolkit);
+  explicit AddCUTool_c(Toolkit_c* toolkit = nullptr);
   ~AddCUTool_c() override;
   bool Activate() override;
   bool Deactivate() override;
@@ -138,7 +138,7 @@ class AddCUTool_c : public Tool_c {
 
 class MoveCUTool_c : public Tool_c {
  public:
-  explicit MoveCUTool_c(Toolkit_c* toolkit);
+  explicit MoveCUTool_c(Toolkit_c* toolkit = nullptr);
   ~MoveCUTool_c() override;
   bool Activate() override;
   bool Deactivate() override;
