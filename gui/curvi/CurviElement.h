@@ -142,10 +142,16 @@ class CurviElement_c : public Geometry_c {
   int CanMoveEndTo(PointDp& p, double tol);
   void MoveStartTo(PointDp& p, double tol);
   void MoveEndTo(PointDp& p, double tol);
-  int CanPlaceStart(PointDp q, PointDp p, PointDp r, int project, double tol);
-  void PlaceStart(PointDp q, PointDp p, PointDp r, int project, double tol);
-  int CanPlaceEnd(PointDp q, PointDp p, PointDp r, int project, double tol);
-  void PlaceEnd(PointDp q, PointDp p, PointDp r, int project, double tol);
+  // The start (or end) moved from near p to q keeping the tangents; r
+  // guides a move along the tangent when `project` is set.
+  int CanPlaceStart(PointDp q, PointDp p, PointDp r, int project, double tol) {
+    return CanPlace(true, q, p, r, project, tol);
+  }
+  void PlaceStart(PointDp q, PointDp p, PointDp r, int project, double tol) { Place(true, q, p, r, project, tol); }
+  int CanPlaceEnd(PointDp q, PointDp p, PointDp r, int project, double tol) {
+    return CanPlace(false, q, p, r, project, tol);
+  }
+  void PlaceEnd(PointDp q, PointDp p, PointDp r, int project, double tol) { Place(false, q, p, r, project, tol); }
   int CanJoinSmoothly(PointDp p, int endSelector, double tol);
   int FindMeetingPoint(CurviElement_c* other, PointDp& p, double tol);
   int ReshapeThrough(PointDp target, PointDp startGuide, PointDp startNode, int startFixed, PointDp& outZ1,
@@ -178,16 +184,11 @@ class CurviElement_c : public Geometry_c {
   InfArray<CU_c*> dataPoints{10};
 
  private:
-  // The start version of the straightening rule (the end version calls it
-  // on the mirrored element): p may be replaced; 0 refuses.
-  int StraightenedStart(PointDp& p, PointDp other, double tol) const;
   // Whether a point of the polygon tests is in (ends, handle).
   template <class Visit>
   bool VisitCurvePoints(PolygonBase_c* polygon, Visit visit) const;
-  // The tangent-keeping placement of the start (end: mirrored); 0 when the
-  // check fails; `apply` keeps the result.
-  int PlaceStartKeepingTangent(PointDp q, PointDp p, PointDp r, int project, double tol, bool apply);
-  void Mirror();
+  int CanPlace(bool start, PointDp q, PointDp p, PointDp r, int project, double tol);
+  void Place(bool start, PointDp q, PointDp p, PointDp r, int project, double tol);
 };
 
 }  // namespace aem

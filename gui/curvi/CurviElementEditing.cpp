@@ -219,29 +219,15 @@ static bool MoveKeepingTangent(CurviElement_c& e, PointDp& moved, PointDp fixed,
   return true;
 }
 
-int CurviElement_c::CanPlaceStart(PointDp q, PointDp p, PointDp r, int project, double tol) {
+int CurviElement_c::CanPlace(bool start, PointDp q, PointDp p, PointDp r, int project, double tol) {
   SavedPoints saved(*this);
-  if (!MoveKeepingTangent(*this, z1, z2, q, p, r, project, tol, true)) return 0;
+  if (!MoveKeepingTangent(*this, start ? z1 : z2, start ? z2 : z1, q, p, r, project, tol, true)) return 0;
   state = 3;
   return IsValidShape(tol);
 }
 
-void CurviElement_c::PlaceStart(PointDp q, PointDp p, PointDp r, int project, double tol) {
-  MoveKeepingTangent(*this, z1, z2, q, p, r, project, tol, false);
-  state = 3;
-  UpdateMiddle();
-  UpdateShape(tol);
-}
-
-int CurviElement_c::CanPlaceEnd(PointDp q, PointDp p, PointDp r, int project, double tol) {
-  SavedPoints saved(*this);
-  if (!MoveKeepingTangent(*this, z2, z1, q, p, r, project, tol, true)) return 0;
-  state = 3;
-  return IsValidShape(tol);
-}
-
-void CurviElement_c::PlaceEnd(PointDp q, PointDp p, PointDp r, int project, double tol) {
-  MoveKeepingTangent(*this, z2, z1, q, p, r, project, tol, false);
+void CurviElement_c::Place(bool start, PointDp q, PointDp p, PointDp r, int project, double tol) {
+  MoveKeepingTangent(*this, start ? z1 : z2, start ? z2 : z1, q, p, r, project, tol, false);
   state = 3;
   UpdateMiddle();
   UpdateShape(tol);

@@ -210,11 +210,8 @@ std::vector<CU_c*> CurviString_c::DataPointsAt(PointDp p, double tol) const {
 }
 
 std::vector<CU_c*> CurviString_c::SelectedDataPointsAt(PointDp p, double tol) const {
-  std::vector<CU_c*> found;
-  PointDp nearest;
-  for (int i = 0; i < elements.Used(); ++i)
-    if (elements.At(i)->NearestPoint(p, nearest, tol) != 0)
-      for (CU_c* d : elements.At(i)->SelectedDataPointsAt(p, tol)) found.push_back(d);
+  std::vector<CU_c*> found = DataPointsAt(p, tol);
+  std::erase_if(found, [](const CU_c* d) { return !d->IsSelected(); });
   return found;
 }
 

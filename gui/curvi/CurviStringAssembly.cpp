@@ -176,19 +176,17 @@ int CurviString_c::AttachElement(CurviElement_c* e, double tol) {
 
   // Not taken: the string's geometry is offered to the element's ends as a
   // snapping target.
-  PointDp p;
-  if (FindSnapPoint(e->z1, p, tol) != 0) {
-    if (e->CanMoveStartTo(p, tol) != 0)
+  for (const bool start : {true, false}) {
+    PointDp p;
+    if (FindSnapPoint(start ? e->z1 : e->z2, p, tol) == 0) continue;
+    if ((start ? e->CanMoveStartTo(p, tol) : e->CanMoveEndTo(p, tol)) == 0) {
+      ShowError("Could not attach curvilinear element to string. Adjust the element and try again.");
+    } else if (start) {
       e->MoveStartTo(p, tol);
-    else
-      ShowError("Could not attach curvilinear element to string. Adjust the element and try again.");
-    return 0;
-  }
-  if (FindSnapPoint(e->z2, p, tol) != 0) {
-    if (e->CanMoveEndTo(p, tol) != 0)
+    } else {
       e->MoveEndTo(p, tol);
-    else
-      ShowError("Could not attach curvilinear element to string. Adjust the element and try again.");
+    }
+    break;
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "gui/GraphicsWindow.h"
@@ -25,12 +26,10 @@ int string_edit_mode = 0;
 namespace {
 
 // The live tools, so that a destroyed object can leave them.
-std::vector<Tool_c*>& LiveTools() {
-  static std::vector<Tool_c*> tools;
+std::vector<CurviTool_c*>& LiveTools() {
+  static std::vector<CurviTool_c*> tools;
   return tools;
 }
-void Register(Tool_c* tool) { LiveTools().push_back(tool); }
-void Unregister(Tool_c* tool) { std::erase(LiveTools(), tool); }
 
 // A handle dragged farther than this many tolerances from the handle stops
 // reshaping until the pointer comes back.
@@ -39,17 +38,6 @@ constexpr double kHandleReach = 5.0;
 ArrayContainer_c* Container() { return model_container; }
 
 void SetHandleFlag(bool on) { ModelValues().curviToolActive = on; }
-
-// The right button of every curvilinear tool: an SD (SD tools) or an
-// element (string tools) under the point, else the polygon there.
-bool SelectAt(PointDp p, bool dataPoints) {
-  ArrayContainer_c* c = Container();
-  if (c == nullptr) return true;
-  const double tol = CurviPickTolerance();
-  const int toggled = dataPoints ? c->ToggleStringDataAt(p, tol) : c->ToggleCurviElementAt(p, tol);
-  if (toggled == 0) c->TogglePolygonAt(p);
-  return true;
-}
 
 // The point snapped onto nearby polygons and doublets (when there are).
 PointDp Snapped(PointDp p, double tol) {
@@ -68,51 +56,73 @@ double CurviPickTolerance() { return PixelsToWorld(10.0); }
 void ForgetCurviObject(const AEMObject_c* object) {
   if (model_container != nullptr && model_container->editedCurviElement == object)
     model_container->SetEditedCurviElement(nullptr);
-  for (Tool_c* tool : LiveTools()) {
-    if (auto* t = dynamic_cast<NewCurviTool_c*>(tool); t != nullptr && t->element == object) {
-      t->element = nullptr;
-      t->step = 0;
-      t->continuing = 0;
-    }
-    if (auto* t = dynamic_cast<MoveCurviTool_c*>(tool); t != nullptr) {
-      if (t->before == object) t->before = nullptr;
-      if (t->handle == object) t->handle = nullptr;
-      if (t->after == object) t->after = nullptr;
-    }
-    if (auto* t = dynamic_cast<AddCUTool_c*>(tool); t != nullptr && t->added == object) t->added = nullptr;
-    if (auto* t = dynamic_cast<MoveCUTool_c*>(tool); t != nullptr && t->moving == object) t->moving = nullptr;
-  }
+  for (CurviTool_c* tool : LiveTools()) tool->Forget(object);
+}
+
+Tool_c* NewCurviTool(const char* shortName, Toolkit_c* toolkit) {
+  const std::string name = shortName != nullptr ? shortName : "";
+  if (name == "+S") return new NewCurviTool_c(toolkit);
+  if (name == "S") return new MoveCurviTool_c(toolkit);
+  if (name == "+SD") return new AddCUTool_c(toolkit);
+  if (name == "SD") return new MoveCUTool_c(toolkit);
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// What the tools share
+
+CurviTool_c::CurviTool_c(const char* shortName, const char* cursor, const char* tooltip, Toolkit_c* toolkit,
+                         bool picksData)
+    : Tool_c(shortName, cursor, toolkit), picksData_(picksData) {
+  SetTooltip(tooltip);
+  LiveTools().push_back(this);
+}
+
+CurviTool_c::~CurviTool_c() { std::erase(LiveTools(), this); }
+
+bool CurviTool_c::Activate() {
+  SetHandleFlag(true);
+  Start();
+  return true;
+}
+
+bool CurviTool_c::Deactivate() {
+  SetHandleFlag(false);
+  return true;
+}
+
+bool CurviTool_c::Select(PointDp p) {
+  ArrayContainer_c* c = Container();
+  if (c == nullptr) return true;
+  pickTolerance = CurviPickTolerance();
+  const int toggled = picksData_ ? c->ToggleStringDataAt(p, pickTolerance) : c->ToggleCurviElementAt(p, pickTolerance);
+  if (toggled == 0) c->TogglePolygonAt(p);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
 // "+S"
 
-NewCurviTool_c::NewCurviTool_c(Toolkit_c* toolkit) : Tool_c("+S", "circle", toolkit) {
-  SetTooltip("Create a String of curvilinear elements\n - Right-click when active for dialog");
-  Register(this);
-}
+NewCurviTool_c::NewCurviTool_c(Toolkit_c* toolkit)
+    : CurviTool_c("+S", "circle", "Create a String of curvilinear elements\n - Right-click when active for dialog",
+                  toolkit, false) {}
 
 NewCurviTool_c::~NewCurviTool_c() {
-  Unregister(this);
   CurviElement_c* unfinished = element;
   element = nullptr;
   delete unfinished;
 }
 
-bool NewCurviTool_c::Activate() {
-  optionsOpen = program_settings.showStringToolDialog;
-  SetHandleFlag(true);
-  return true;
+void NewCurviTool_c::Start() { optionsOpen = program_settings.showStringToolDialog; }
+
+void NewCurviTool_c::Forget(const AEMObject_c* object) {
+  if (element != object) return;
+  element = nullptr;
+  step = 0;
+  continuing = 0;
 }
 
-bool NewCurviTool_c::Deactivate() {
-  SetHandleFlag(false);
-  return true;
-}
-
-bool NewCurviTool_c::Select(PointDp p) { return SelectAt(p, false); }
-
-bool NewCurviTool_c::Start(PointDp p) {
+bool NewCurviTool_c::Begin(PointDp p) {
   ArrayContainer_c* c = Container();
   if (c == nullptr) return false;
   const double tol = pickTolerance;
@@ -151,7 +161,7 @@ bool NewCurviTool_c::Start(PointDp p) {
 bool NewCurviTool_c::Press(PointDp p) {
   pickTolerance = CurviPickTolerance();
   const double tol = pickTolerance;
-  if (element == nullptr) return Start(p);
+  if (element == nullptr) return Begin(p);
   if (step == 1) {
     if (std::abs(p - element->z1) < tol) return false;
     p = Snapped(p, tol);
@@ -238,28 +248,21 @@ bool NewCurviTool_c::Move(PointDp p) {
 // ---------------------------------------------------------------------------
 // "S"
 
-MoveCurviTool_c::MoveCurviTool_c(Toolkit_c* toolkit) : Tool_c("S", "circle", toolkit) {
-  SetTooltip("Edit a String of curvilinear elements\n - Right-click when active for dialog");
-  Register(this);
-}
+MoveCurviTool_c::MoveCurviTool_c(Toolkit_c* toolkit)
+    : CurviTool_c("S", "circle", "Edit a String of curvilinear elements\n - Right-click when active for dialog",
+                  toolkit, false) {}
 
-MoveCurviTool_c::~MoveCurviTool_c() { Unregister(this); }
-
-bool MoveCurviTool_c::Activate() {
+void MoveCurviTool_c::Start() {
   optionsOpen = program_settings.showMoveStringToolDialog;
   before = handle = after = nullptr;
   dragging = 0;
   moved = 0;
-  SetHandleFlag(true);
-  return true;
 }
 
-bool MoveCurviTool_c::Deactivate() {
-  SetHandleFlag(false);
-  return true;
+void MoveCurviTool_c::Forget(const AEMObject_c* object) {
+  for (CurviElement_c** held : {&before, &handle, &after})
+    if (*held == object) *held = nullptr;
 }
-
-bool MoveCurviTool_c::Select(PointDp p) { return SelectAt(p, false); }
 
 bool MoveCurviTool_c::Press(PointDp p) {
   pickTolerance = CurviPickTolerance();
@@ -475,25 +478,15 @@ bool MoveCurviTool_c::Release(PointDp p) {
 // ---------------------------------------------------------------------------
 // "+SD"
 
-AddCUTool_c::AddCUTool_c(Toolkit_c* toolkit) : Tool_c("+SD", "addcu", toolkit) {
-  SetTooltip("Add a curvilinear String Data (SD) point\n - Right-click when active for dialog");
-  Register(this);
+AddCUTool_c::AddCUTool_c(Toolkit_c* toolkit)
+    : CurviTool_c("+SD", "addcu", "Add a curvilinear String Data (SD) point\n - Right-click when active for dialog",
+                  toolkit, true) {}
+
+void AddCUTool_c::Start() { optionsOpen = program_settings.showDataPointToolDialog; }
+
+void AddCUTool_c::Forget(const AEMObject_c* object) {
+  if (added == object) added = nullptr;
 }
-
-AddCUTool_c::~AddCUTool_c() { Unregister(this); }
-
-bool AddCUTool_c::Activate() {
-  optionsOpen = program_settings.showDataPointToolDialog;
-  SetHandleFlag(true);
-  return true;
-}
-
-bool AddCUTool_c::Deactivate() {
-  SetHandleFlag(false);
-  return true;
-}
-
-bool AddCUTool_c::Select(PointDp p) { return SelectAt(p, true); }
 
 bool AddCUTool_c::Press(PointDp p) {
   ArrayContainer_c* c = Container();
@@ -538,25 +531,12 @@ bool AddCUTool_c::Press(PointDp p) {
 // ---------------------------------------------------------------------------
 // "SD"
 
-MoveCUTool_c::MoveCUTool_c(Toolkit_c* toolkit) : Tool_c("SD", "circle", toolkit) {
-  SetTooltip("Move a curvilinear String Data (SD) point");
-  Register(this);
+MoveCUTool_c::MoveCUTool_c(Toolkit_c* toolkit)
+    : CurviTool_c("SD", "circle", "Move a curvilinear String Data (SD) point", toolkit, true) {}
+
+void MoveCUTool_c::Forget(const AEMObject_c* object) {
+  if (moving == object) moving = nullptr;
 }
-
-MoveCUTool_c::~MoveCUTool_c() { Unregister(this); }
-
-bool MoveCUTool_c::Activate() {
-  moving = nullptr;
-  SetHandleFlag(true);
-  return true;
-}
-
-bool MoveCUTool_c::Deactivate() {
-  SetHandleFlag(false);
-  return true;
-}
-
-bool MoveCUTool_c::Select(PointDp p) { return SelectAt(p, true); }
 
 bool MoveCUTool_c::Press(PointDp p) {
   pickTolerance = CurviPickTolerance();

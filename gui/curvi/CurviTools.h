@@ -43,23 +43,48 @@ void ForgetCurviObject(const AEMObject_c* object);
 // The pick tolerance of the tools.
 double CurviPickTolerance();
 
-class NewCurviTool_c : public Tool_c {
+// What the four tools share: they join the list of live tools, make
+// complete elements show their handles while current, hand the mouse
+// events to Press, Move and Release, and select with the right button (an
+// SD for the SD tools, an element for the string tools, else the polygon
+// under the point).
+class CurviTool_c : public Tool_c {
  public:
-  explicit NewCurviTool_c(Toolkit_c* toolkit = nullptr);
-  // An element still under construction goes with the tool.
-  ~NewCurviTool_c() override;
+  CurviTool_c(const char* shortName, const char* cursor, const char* tooltip, Toolkit_c* toolkit, bool picksData);
+  ~CurviTool_c() override;
+  // Sets the handle flag, then the tool's own start (Start).
   bool Activate() override;
   bool Deactivate() override;
   bool LeftPress(float x, float y) override { return Press({x, y}); }
   bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
-  bool LeftRelease(float, float) override { return true; }
+  bool LeftRelease(float x, float y) override { return Release({x, y}); }
   bool RightPress(float x, float y) override { return Select({x, y}); }
+
+  virtual bool Press(PointDp p) = 0;
+  virtual bool Move(PointDp) { return true; }
+  virtual bool Release(PointDp) { return true; }
+  bool Select(PointDp p);
+  // Clears the tool's references to a destroyed object.
+  virtual void Forget(const AEMObject_c* object) = 0;
+
+ protected:
+  virtual void Start() {}
+
+ private:
+  bool picksData_;
+};
+
+class NewCurviTool_c : public CurviTool_c {
+ public:
+  explicit NewCurviTool_c(Toolkit_c* toolkit = nullptr);
+  // An element still under construction goes with the tool.
+  ~NewCurviTool_c() override;
   // "Add Curvilinear Element Options".
   void ShowOptionsWindow() override;
 
-  bool Press(PointDp p);
-  bool Move(PointDp p);
-  bool Select(PointDp p);
+  bool Press(PointDp p) override;
+  bool Move(PointDp p) override;
+  void Forget(const AEMObject_c* object) override;
 
   CurviElement_c* element = nullptr;
   // The control point of the string end that the element continues.
@@ -68,29 +93,25 @@ class NewCurviTool_c : public Tool_c {
   // 1 after the start is placed, 2 after the control point.
   int step = 0;
 
+ protected:
+  void Start() override;
+
  private:
-  bool Start(PointDp p);
+  bool Begin(PointDp p);
   // The third click on a complete element of valid shape: into a string.
   void Finish(PointDp pointer);
 };
 
-class MoveCurviTool_c : public Tool_c {
+class MoveCurviTool_c : public CurviTool_c {
  public:
   explicit MoveCurviTool_c(Toolkit_c* toolkit = nullptr);
-  ~MoveCurviTool_c() override;
-  bool Activate() override;
-  bool Deactivate() override;
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
-  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
-  bool LeftRelease(float x, float y) override { return Release({x, y}); }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
   // "Adjust Curvilinear String Options".
   void ShowOptionsWindow() override;
 
-  bool Press(PointDp p);
-  bool Move(PointDp p);
-  bool Release(PointDp p);
-  bool Select(PointDp p);
+  bool Press(PointDp p) override;
+  bool Move(PointDp p) override;
+  bool Release(PointDp p) override;
+  void Forget(const AEMObject_c* object) override;
 
   // The element ending at the held node, the element whose handle is held,
   // the element starting at the held node.
@@ -102,6 +123,9 @@ class MoveCurviTool_c : public Tool_c {
   int moved = 0;
   // The held node joined two elements of which exactly one was selected.
   int cut = 0;
+
+ protected:
+  void Start() override;
 
  private:
   // The held element reshaped through p, its neighbours following.
@@ -115,44 +139,40 @@ class MoveCurviTool_c : public Tool_c {
   void Let(CurviElement_c* e);
 };
 
-class AddCUTool_c : public Tool_c {
+class AddCUTool_c : public CurviTool_c {
  public:
   explicit AddCUTool_c(Toolkit_c* toolkit = nullptr);
-  ~AddCUTool_c() override;
-  bool Activate() override;
-  bool Deactivate() override;
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
-  bool MouseMove(float, float, bool) override { return true; }
-  bool LeftRelease(float, float) override { return true; }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
   // "Add String Data Points (SDs)".
   void ShowOptionsWindow() override;
 
-  bool Press(PointDp p);
-  bool Select(PointDp p);
+  bool Press(PointDp p) override;
+  void Forget(const AEMObject_c* object) override;
 
   // The type code of the SDs added (1..10).
   int kind = 6;
   CU_c* added = nullptr;
+
+ protected:
+  void Start() override;
 };
 
-class MoveCUTool_c : public Tool_c {
+class MoveCUTool_c : public CurviTool_c {
  public:
   explicit MoveCUTool_c(Toolkit_c* toolkit = nullptr);
-  ~MoveCUTool_c() override;
-  bool Activate() override;
-  bool Deactivate() override;
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
-  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
-  bool LeftRelease(float x, float y) override { return Release({x, y}); }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
 
-  bool Press(PointDp p);
-  bool Move(PointDp p);
-  bool Release(PointDp p);
-  bool Select(PointDp p);
+  bool Press(PointDp p) override;
+  bool Move(PointDp p) override;
+  bool Release(PointDp p) override;
+  void Forget(const AEMObject_c* object) override;
 
   CU_c* moving = nullptr;
+
+ protected:
+  void Start() override { moving = nullptr; }
 };
+
+// The curvilinear tool of a short name ("+S", "S", "+SD", "SD") joined to
+// the toolkit; null for any other name.
+Tool_c* NewCurviTool(const char* shortName, Toolkit_c* toolkit);
 
 }  // namespace aem

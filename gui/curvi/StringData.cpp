@@ -208,30 +208,24 @@ void CU_c::ReadFromCore(int s, int k) {
 
 void CU_c::WriteLocation(FILE* file) const { std::fprintf(file, "    %.10le %.10le", x, y); }
 
-void CULeaky_c::WriteInput(FILE* file) {
+void CU_c::WriteWallForm(FILE* file) const {
   WriteLocation(file);
   std::fprintf(file, " %lf %lf %lf\n", value[1], width, value[0]);
 }
 
-void CUImperm_c::WriteInput(FILE* file) {
+void CULeaky_c::WriteInput(FILE* file) { WriteWallForm(file); }
+
+void CU_c::WriteWidthOnly(FILE* file) const {
   WriteLocation(file);
   std::fprintf(file, " %lf\n", width);
 }
 
-void CUCrack_c::WriteInput(FILE* file) {
-  WriteLocation(file);
-  std::fprintf(file, " %lf %lf %lf\n", value[1], width, value[0]);
-}
-
-void CUDrain_c::WriteInput(FILE* file) {
-  WriteLocation(file);
-  std::fprintf(file, " %lf\n", width);
-}
-
-void CUQDrain_c::WriteInput(FILE* file) {
-  WriteLocation(file);
-  std::fprintf(file, " %lf\n", width);
-}
+// Drains and impermeable walls carry nothing but their width; a crack
+// writes its transmissivity where a leaky wall writes its resistance.
+void CUImperm_c::WriteInput(FILE* file) { WriteWidthOnly(file); }
+void CUCrack_c::WriteInput(FILE* file) { WriteWallForm(file); }
+void CUDrain_c::WriteInput(FILE* file) { WriteWidthOnly(file); }
+void CUQDrain_c::WriteInput(FILE* file) { WriteWidthOnly(file); }
 
 void CUHead_c::WriteInput(FILE* file) {
   WriteLocation(file);

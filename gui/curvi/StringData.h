@@ -153,6 +153,11 @@ class CU_c : public Element_c {
   explicit CU_c(const CUKindInfo& info);
   // "    x y" in "%.10le" form, as most kinds begin their line.
   void WriteLocation(FILE* file) const;
+  // The location and the width: the line of the kinds without values.
+  void WriteWidthOnly(FILE* file) const;
+  // The location, the second value, the width and the first value: the
+  // line of the walls and cracks (porosity last).
+  void WriteWallForm(FILE* file) const;
 
  private:
   const CUKindInfo& info_;

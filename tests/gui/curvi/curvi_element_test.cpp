@@ -95,7 +95,9 @@ TEST_F(CurviElement, TheControlPointThroughAPointMakesTheCurvePassThroughIt) {
   std::unique_ptr<CurviElement_c> e(Straight({-100, 0}, {100, 0}));
   for (const PointDp p : {PointDp(0, 10), PointDp(0, 40), PointDp(0, -25), PointDp(30, 35), PointDp(-60, -20)}) {
     const PointDp c = e->ControlPointThrough(p);
-    if (p.real() == 0.0) EXPECT_NEAR(c.real(), 0.0, 1e-9) << p;
+    if (p.real() == 0.0) {
+      EXPECT_NEAR(c.real(), 0.0, 1e-9) << p;
+    }
     std::unique_ptr<CurviElement_c> through(Element(e->z1, c, e->z2));
     PointDp nearest;
     through->NearestPoint(p, nearest, 1.0);

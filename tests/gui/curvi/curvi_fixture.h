@@ -1,40 +1,27 @@
-// A fresh element container for each curvilinear test, with elements and
-// strings built from points, and the messages the model shows (there is no
-// view) caught from the standard error stream.
+// A fresh element container for each curvilinear test (the element
+// model's fixture), with elements and strings built from points.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <complex>
 #include <initializer_list>
-#include <string>
 #include <vector>
 
-#include "gui/Values.h"
 #include "gui/curvi/CurviElement.h"
 #include "gui/curvi/CurviString.h"
 #include "gui/curvi/CurviTools.h"
 #include "gui/curvi/StringData.h"
-#include "gui/model/ArrayContainer.h"
+#include "model_fixture.h"
 
-class CurviModelTest : public ::testing::Test {
+class CurviModelTest : public ModelTest {
  protected:
   void SetUp() override {
-    model_container = new aem::ArrayContainer_c;
+    ModelTest::SetUp();
     aem::CUDefaults() = aem::CUDefaultValues{};
     aem::string_creation_mode = 0;
     aem::string_edit_mode = 0;
-    ClearMarks();
   }
-  void TearDown() override {
-    delete model_container;
-    model_container = nullptr;
-    ClearMarks();
-  }
-  static void ClearMarks() {
-    for (int code = 2; code <= 10; ++code) aem::ModelValues().ClearModified(code);
-  }
-  static aem::ArrayContainer_c& Container() { return *model_container; }
 
   // A complete element from z1 through the control point zm to z2 (not in
   // a string; the caller owns it until a string takes it).
@@ -63,23 +50,4 @@ class CurviModelTest : public ::testing::Test {
     return d;
   }
 
-  // What `action` wrote to the standard error stream (the "Error" boxes of
-  // a model without a view).
-  template <class Action>
-  static std::string Messages(Action action) {
-    ::testing::internal::CaptureStderr();
-    action();
-    return ::testing::internal::GetCapturedStderr();
-  }
-  template <class Write>
-  static std::string Written(Write write) {
-    FILE* f = std::tmpfile();
-    write(f);
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-    std::fclose(f);
-    return text;
-  }
 };
