@@ -256,8 +256,10 @@ void ArrayContainer_c::DeleteAllCurviStrings() {
 // ---------------------------------------------------------------------------
 // Drawing and selection
 
+// The strings, then the element that "+S" is drawing, with its nodes.
 void ArrayContainer_c::DrawStrings() {
   for (int i = 0; i < curviStrings.Used(); ++i) curviStrings[i]->DrawInStateColor();
+  if (editedCurviElement != nullptr) editedCurviElement->DrawInStateColor();
 }
 
 void ArrayContainer_c::DrawSelectedStrings() {

@@ -120,3 +120,35 @@ TEST(CurviRoundTrip, StringsBuiltInTheFrontEndAreSavedReadByTheCoreAndSavedAgain
   model_container->InitGlobalAquifer();
   Frames(2);
 }
+
+// A data point's dialog and a string's key dialog hold their object under
+// edit while they show; the string data point is drawn meanwhile.
+TEST(CurviDialogs, TheDialogsOfADataPointAndOfAStringShowOverTheModel) {
+  NewCurviModel();
+  Frames(2);
+  ArrayContainer_c& c = *model_container;
+  CurviString_c* s = c.NewCurviString();
+  s->AddElement(Piece({10, 10}, {20, 20}, {30, 10}));
+  CU_c* d = Data(s->First(), kTypeMResCU, {20, 15});
+  View().Values().curviToolActive = true;  // the handles are drawn too
+  d->OpenPropertyWindow();
+  Frames(2);
+  EXPECT_EQ(d->justOpened, 0);
+  EXPECT_TRUE(c.IsEditing(d));
+  EXPECT_TRUE(c.IsEditing(s));
+  d->windowOpen = 0;
+  d->EndEdit();
+  s->OpenPropertyWindow();
+  Frames(2);
+  EXPECT_EQ(s->justOpened, 0);
+  EXPECT_TRUE(c.IsEditing(s));
+  EXPECT_TRUE(c.IsEditing(s->First()));
+  s->windowOpen = 0;
+  s->EndEdit();
+  Frames(2);
+  EXPECT_EQ(c.EditCount(), 0);
+  View().Values().curviToolActive = false;
+  NewCurviModel();
+  model_container->InitGlobalAquifer();
+  Frames(2);
+}
