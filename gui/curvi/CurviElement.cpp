@@ -219,10 +219,15 @@ PointDp CurviElement_c::ExtendAlongLine(PointDp& p, PointDp r, double d) const {
   return p;
 }
 
+// The data points stay where they are; their positions are measured again
+// from the new start, so that they stay in order along the element (the
+// core takes a string's data points only in that order).
 void CurviElement_c::Reverse() {
   std::swap(z1, z2);
   UpdateMiddle();
   UpdateShape(kCoincidence * VisibleHalfDiagonal());
+  for (int i = 0; i < dataPoints.Used(); ++i) UpdateRelativePosition(dataPoints[i]);
+  SortDataPoints();
 }
 
 // ---------------------------------------------------------------------------

@@ -119,7 +119,8 @@ class CurviElement_c : public Geometry_c {
   // In state 2 only: p is kept on the line from r through z1, beyond z1
   // (at `d` beyond it when p lies behind); the new p.
   PointDp ExtendAlongLine(PointDp& p, PointDp r, double d) const;
-  // Exchanges z1 and z2, then the middle and the shape.
+  // Exchanges z1 and z2, then the middle and the shape; the data points
+  // keep their places, ordered from the new start.
   void Reverse();
 
   // String data points.

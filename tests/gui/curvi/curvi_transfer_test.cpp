@@ -248,3 +248,26 @@ TEST_F(CurviTransfer, ADataPointOffTheStringIsReportedAndDropped) {
             "(1.000000000000000e+01,0.000000000000000e+00); point discarded.\n");
   EXPECT_EQ(Container().CurviStringAt(0)->DataPointCount(), 1);
 }
+
+// Merging turns the other string's elements round: their data points keep
+// their places and reach the core in order along the merged string.
+TEST_F(CurviTransfer, TheDataOfAStringMergedTheOtherWayRoundAllReachTheCore) {
+  CurviString_c* s = Polyline({{0, 0}, {100, 0}});
+  CurviString_c* t = Polyline({{300, 0}, {200, 0}, {100, 0}});
+  AddData(s->First(), kTypeLeakyCU, {50, 0});
+  AddData(t->First(), kTypeLeakyCU, {250, 0});
+  AddData(t->Last(), kTypeLeakyCU, {180, 0});
+  AddData(t->Last(), kTypeLeakyCU, {120, 0});
+  ASSERT_EQ(s->Merge(t, 1.0), 1);
+  ASSERT_EQ(s->ElementCount(), 3);
+  EXPECT_EQ(s->Last()->z2, PointDp(300, 0));
+  ASSERT_EQ(s->ElementAt(1)->DataPointCount(), 2);
+  EXPECT_EQ(s->ElementAt(1)->DataPointAt(0)->Point(), PointDp(120, 0));
+  EXPECT_DOUBLE_EQ(s->ElementAt(1)->DataPointAt(0)->relative_position, 0.2);
+  ModelValues().SetModified(kCategoryCurvi);
+  Container().SendCurviToCore();
+  int g = 0, type = 0, layer = 0, sds = 0, cps = 0;
+  double q = 0.0;
+  core_curvi_string_get(1, g, type, layer, q, sds, cps);
+  EXPECT_EQ(sds, 4);
+}
