@@ -17,6 +17,7 @@
 #include "gui/GraphicsWindow.h"
 #include "gui/SolveGridPlot.h"
 #include "gui/core_calls.h"
+#include "gui/curvi/CUStorage.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/shell_core.h"
 #include "sre/Framebuffer.hpp"
@@ -59,6 +60,7 @@ TavroView::~TavroView() {
   delete model_container;
   graphics_window = nullptr;
   model_container = nullptr;
+  DestroyCurviStore();
   openBrowser_.reset();
   saveBrowser_.reset();
   currentBrowser_.reset();
@@ -152,6 +154,10 @@ int TavroView::Setup(const std::string& settingsPath) {
   program_settings.autoGridAfterSolve = settings_.autoGridAfterSolve;
   program_settings.autoPlotAfterGrid = settings_.autoPlotAfterGrid;
   model_container = new ArrayContainer_c;
+  if (!CreateCurviStore(10)) {
+    std::cout << "No memory available for Varel or Curel storage.\n";
+    return 1;
+  }
 
   showConsole_ = true;
   console_.InitCore();

@@ -90,6 +90,7 @@ void ArrayContainer_c::DeleteAll() {
   DeleteEvery(densityPoints);
   DeleteBoundingPolygon();
   polygonCounter = wellCounter = varelCounter = aquitardCounter = 0;
+  DeleteAllCurviStrings();
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include <functional>
 #include <string>
 
+#include "command/types.h"
 #include "gui/model/Element.h"
 #include "gui/model/InfArray.h"
 #include "gui/model/PlanarGeometry.h"
@@ -45,6 +46,7 @@ namespace aem {
 
 class AT_c;
 class BoundingPolygon_c;
+class CU_c;
 class CurviElement_c;
 class CurviString_c;
 class Density_c;
@@ -411,8 +413,76 @@ class ArrayContainer_c {
   void WriteSelectedDoublets(FILE* out, int layer);
 
   // -------------------------------------------------------------------------
+  // Curvilinear strings (gui/curvi/ContainerCurvi.cpp).  The list owns its
+  // strings; a string's position from 1 is its number for the core.
+
+  // A new empty string appended to the list, keyed "STRING_#" and the
+  // number of strings (made unique); null when it cannot be made.
+  CurviString_c* NewCurviString();
+  // A new empty string appended to the list, without a key.
+  CurviString_c* AddCurviString();
+  std::string DefaultStringKey() const;
+  // The candidate, or the candidate with "-1" appended as often as needed
+  // (then a number), so that no string has it as its key.
+  std::string UniqueStringKey(const std::string& candidate) const;
+  // "MERGED_" + a + "_&_" + b (each without its own first "MERGED_"),
+  // made unique.
+  std::string MergedStringKey(const std::string& a, const std::string& b) const;
+  // Upper-cases `key`; 0 with the message (an "Error" box when `show`, and
+  // in `reason` when given) for a key that is empty, starts like a number,
+  // holds a blank, '=', '(', '*', ')', ',' or ';', or is another string's.
+  int ValidateStringKey(std::string& key, const CurviString_c* string, int show, std::string* reason) const;
+  // Position in the list from 0; -1 when not listed.
+  int CurviStringIndex(const CurviString_c* string) const;
+  int GetCurviStringCount() const { return curviStrings.Used(); }
+  CurviString_c* CurviStringAt(int i) const { return curviStrings.At(i); }
+  int CountCurviStringsInLayer(int layer) const;
+  int CountSelectedCurviStrings() const;
+  int CountSelectedCurviStringsInLayer(int layer) const;
+  // The counts of the model writer's report.
+  int CurviElementCount(int layer) const { return CountCurviStringsInLayer(layer); }
+  int SelectedCurviElementCount(int layer) const { return CountSelectedCurviStringsInLayer(layer); }
+  int SelectedStringCount() const { return CountSelectedCurviStrings(); }
+  // The SD at the point: a selected one other than `data` (the previous
+  // one, in), else any other, else a selected one, else any; 1 with it in
+  // `data`, else 0 and null.
+  int FindStringData(CU_c*& data, PointDp p, double tol) const;
+  // The element at the point (selected ones first) whose string has the
+  // type, or none, in the layer; else 0 with the "Error" box when `show`.
+  int FindCurviElementForType(CurviElement_c*& element, PointDp p, double tol, int type, int layer,
+                              int show) const;
+  // The point snapped onto an element end of the first string that has one
+  // within the tolerance (selected elements first).
+  int SnapToCurviNode(PointDp p, PointDp& out, double tol) const;
+  // Toggles the selection of the first SD of the current layer / element
+  // under the point; 1 when one was.
+  int ToggleStringDataAt(PointDp p, double tol);
+  int ToggleCurviElementAt(PointDp p, double tol);
+  void DeleteSelectedCurviElements();
+  void DeleteSelectedStringData();
+  // Deletes the strings without elements (the later ones move up).
+  void PurgeCurviStrings();
+  void DeleteCurviString(CurviString_c* string);
+  void DeleteAllCurviStrings();
+  void DrawStrings();
+  void DrawSelectedStrings();
+  void UnselectStrings();
+  // 1 within every curvilinear capacity of the core; else 0 (with the
+  // "Error" box when `report`); strings beyond a capacity are put under
+  // edit, every other string taken off the edit list.
+  int CheckCurviLimits(int report);
+  // When category 6 is marked: the core's strings replaced by those not
+  // under edit.
+  void SendCurviToCore();
+  // When the core marked its strings changed: the list rebuilt from them.
+  void StringsFromTavro();
+  void WriteStrings(FILE* out, bool selectedOnly);
+  // The "curel" block of a layer.
+  void WriteCurviElements(FILE* out, int layer, bool selectedOnly);
+
+  // -------------------------------------------------------------------------
   // The other half of the element model (FamilyPlaces.cpp): well-area
-  // elements, varels, curvilinear strings.
+  // elements and varels.
 
   void WarelsToTavro();
   void WarelsFromTavro();
@@ -421,34 +491,20 @@ class ArrayContainer_c {
   void VarelsToTavro();
   void VarelsFromTavro();
   int CheckWarelSequences(int report);
-  int CheckCurviLimits(int report);
-  void SendCurviToCore();
-  void StringsFromTavro();
   void DrawVarels();
-  void DrawStrings();
   void DrawSelectedVarels();
-  void DrawSelectedStrings();
   void UnselectWarelsOfWells();
-  void UnselectStrings();
   void SelectWarelsOfSelectedWells();
   void DeleteSelectedWarels();
   void DeleteSelectedVarels();
-  void DeleteSelectedCurviElements();
-  void DeleteSelectedStringData();
-  // Deletes a varel or string found in its all-list; false when the
-  // element is in none.
+  // Deletes a varel or curvilinear string found in its list; false when
+  // the element is in none.
   bool DeleteOtherHalfElement(AEMObject_c* element);
   void WriteVarels(FILE* out, int layer, bool selectedOnly);
-  void WriteStrings(FILE* out, bool selectedOnly);
-  void WriteCurviElements(FILE* out, int layer, bool selectedOnly);
   void WriteWarels(FILE* out, int layer, bool selectedOnly);
   int WarelCount() const { return 0; }
   int WarelSequenceCount() const { return 0; }
   int SelectedWarelSequenceCount() const { return 0; }
-  int CurviElementCount(int) const { return 0; }
-  int SelectedCurviElementCount(int) const { return 0; }
-  int SelectedStringCount() const { return 0; }
-  int GetCurviStringCount() const { return curviStrings.Used(); }
   // The varel allocators: new elements of one kind for positions first ..
   // last of its list; false when the varel lists cannot take them.
   bool AllocResVarels(int first, int last);

@@ -1,5 +1,5 @@
-// The places of the other half of the element model: well-area elements,
-// varels and curvilinear strings.
+// The places of the other half of the element model: well-area elements
+// and varels (the curvilinear strings are in gui/curvi).
 //
 // Their lists are in the container, but the front end does not hold
 // elements of these families yet: the core keeps them itself.  So their
@@ -8,6 +8,7 @@
 // pass, their writers write nothing, and the canvas shows them as the core
 // draws them.  The list operations below work on whatever the lists hold.
 #include "gui/Values.h"
+#include "gui/curvi/CurviString.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/CoreCalls.h"
 #include "gui/model/Varel.h"
@@ -46,21 +47,15 @@ int ArrayContainer_c::CheckVarelZones(const char*) { return 1; }
 void ArrayContainer_c::VarelsToTavro() { ModelValues().ClearModified(kCategoryVarel); }
 void ArrayContainer_c::VarelsFromTavro() {}
 int ArrayContainer_c::CheckWarelSequences(int) { return 0; }
-int ArrayContainer_c::CheckCurviLimits(int) { return 1; }
-void ArrayContainer_c::SendCurviToCore() { ModelValues().ClearModified(kCategoryCurvi); }
-void ArrayContainer_c::StringsFromTavro() {}
 
 void ArrayContainer_c::DrawVarels() {
   const int layer = ModelValues().CurrentLayer();
   core_varel_draw(layer);
   core_arel_draw(layer);
 }
-void ArrayContainer_c::DrawStrings() { core_curvi_draw(ModelValues().CurrentLayer()); }
 void ArrayContainer_c::DrawSelectedVarels() {}
-void ArrayContainer_c::DrawSelectedStrings() {}
 
 void ArrayContainer_c::UnselectWarelsOfWells() {}
-void ArrayContainer_c::UnselectStrings() {}
 void ArrayContainer_c::SelectWarelsOfSelectedWells() {}
 
 void ArrayContainer_c::DeleteSelectedWarels() {}
@@ -68,18 +63,18 @@ void ArrayContainer_c::DeleteSelectedVarels() {
   for (VarelLists* lists : {&resVarels, &leakyVarels, &givenVarels, &mresVarels, &phreaticVarels})
     DeleteSelectedOf(*lists);
 }
-void ArrayContainer_c::DeleteSelectedCurviElements() {}
-void ArrayContainer_c::DeleteSelectedStringData() {}
 
 bool ArrayContainer_c::DeleteOtherHalfElement(AEMObject_c* element) {
   for (VarelLists* lists : {&resVarels, &leakyVarels, &givenVarels, &mresVarels, &phreaticVarels})
     if (DeleteFrom(*lists, element)) return true;
-  return false;
+  if (!SameKind(element->TypeName(), kind::kString)) return false;
+  auto* string = static_cast<CurviString_c*>(element);
+  if (CurviStringIndex(string) < 0) return false;
+  DeleteCurviString(string);
+  return true;
 }
 
 void ArrayContainer_c::WriteVarels(FILE*, int, bool) {}
-void ArrayContainer_c::WriteStrings(FILE*, bool) {}
-void ArrayContainer_c::WriteCurviElements(FILE*, int, bool) {}
 void ArrayContainer_c::WriteWarels(FILE*, int, bool) {}
 
 bool ArrayContainer_c::AllocResVarels(int, int) { return false; }

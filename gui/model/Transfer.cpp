@@ -13,6 +13,7 @@
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
+#include "bridge/core_calls_curvi.h"
 #include "gui/model/CoreCalls.h"
 
 namespace aem {
@@ -115,6 +116,11 @@ void ArrayContainer_c::FromTavro() {
     core_vden_set_layer(0);
     values.ClearModified(kCategoryDensity);
   }
+  if (core_string_layer() != 0 || core_curvi_layer() != 0) {
+    core_set_string_layer(0);
+    core_set_curvi_layer(0);
+    values.ClearModified(kCategoryCurvi);
+  }
   if (core_aquifer_layer() != 0) {
     core_set_aquifer_layer(0);
     values.ClearModified(kCategoryAquiferModule);
@@ -132,7 +138,7 @@ int ArrayContainer_c::CoreChangedModel() {
   return core_varel_layer() != 0 || core_atard_layer() != 0 || core_polygon_geometry_layer() != 0 ||
                  core_aquifer_data_layer() != 0 || core_doublet_layer() != 0 || core_aquifer_layer() != 0 ||
                  core_well_layer() != 0 || core_vden_layer() != 0 || core_warel_layer() != 0 ||
-                 core_grid_changed() != 0
+                 core_string_layer() != 0 || core_curvi_layer() != 0 || core_grid_changed() != 0
              ? 1
              : 0;
 }

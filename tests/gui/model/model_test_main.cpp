@@ -1,11 +1,13 @@
-// Entry of the element model's tests: the core is initialised once, as the
-// desktop program does at start-up, and every test starts from the
-// core-wide reset, so that the tests pass in one process in any order.
+// Entry of the element model's tests: the core is initialised once and the
+// curvilinear store made, as the desktop program does at start-up, and
+// every test starts from the core-wide reset, so that the tests pass in one
+// process in any order.
 // There is no view: messages go to the standard streams.
 #include <gtest/gtest.h>
 
 #include "bridge/core_entry.h"
 #include "command/main_menu.h"
+#include "gui/curvi/CUStorage.h"
 
 namespace {
 
@@ -17,7 +19,10 @@ class CoreResetBeforeEachTest : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  aem::CreateCurviStore(10);
   core_run_main(true, false);
   ::testing::UnitTest::GetInstance()->listeners().Append(new CoreResetBeforeEachTest);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  aem::DestroyCurviStore();
+  return status;
 }
