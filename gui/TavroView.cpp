@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <new>
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -15,6 +16,7 @@
 #include "gui/core_calls.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
+#include "gui/model/MLStorage.h"
 #include "gui/model/PropertyWindows.h"
 #include "sre/Framebuffer.hpp"
 #include "sre/Log.hpp"
@@ -53,8 +55,10 @@ TavroView::~TavroView() {
   delete resultToolkit_;
   delete graphics_window;
   delete model_container;
+  delete ml_storage;
   graphics_window = nullptr;
   model_container = nullptr;
+  ml_storage = nullptr;
   openBrowser_.reset();
   saveBrowser_.reset();
   currentBrowser_.reset();
@@ -142,6 +146,12 @@ int TavroView::Setup(const std::string& settingsPath) {
   g_program.autoGridAfterSolve = settings_.autoGridAfterSolve;
   g_program.autoPlotAfterGrid = settings_.autoPlotAfterGrid;
   model_container = new ArrayContainer_c;
+  // The core keeps its varel tables in the front end's store.
+  ml_storage = new (std::nothrow) MLStorage_c(10);
+  if (ml_storage == nullptr) {
+    std::cout << "No memory available for Varel or Curel storage.\n";
+    return 1;
+  }
 
   showConsole_ = true;
   console_.InitCore();
