@@ -124,6 +124,10 @@ void ArrayContainer_c::DrawAll() {
   DrawDoublets();
   DrawPolyAquifers();
   DrawDensity();
+  if (memberRoot != nullptr) {
+    canvas.SetPenColor(1);
+    DrawMembers();
+  }
   canvas.SetPenColor(5);
   canvas.SetPenLevel(5);
   DrawSelected();
@@ -137,12 +141,14 @@ void ArrayContainer_c::DrawSelected() {
   DrawSelectedPolygons();
   DrawSelectedBoundingPolygon();
   DrawSelectedWells();
+  DrawSelectedWarels();
   DrawSelectedVarels();
   DrawSelectedAquitards();
   DrawSelectedStrings();
   DrawSelectedDoublets();
   DrawSelectedPolyAquifers();
   DrawSelectedDensity();
+  DrawSelectedMembers();
 }
 
 // ---------------------------------------------------------------------------

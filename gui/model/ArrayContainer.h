@@ -20,10 +20,9 @@
 // pointers again, and no list ever holds a deleted element.  Every append
 // into a fixed list checks its capacity.
 //
-// The wells, well-area elements, varels and curvilinear strings are the
-// other half of the element model: their lists are here, and their steps
-// of the transfer, the writers and the checks stand in FamilyPlaces.cpp
-// until their families exist.
+// The curvilinear strings are the other half of the element model: their
+// list is here, and their steps of the transfer, the writers and the
+// checks stand in FamilyPlaces.cpp until their family exists.
 //
 // Drawing: the canvas empties its main batch and redraws the whole model in
 // every frame (DrawAll), so an operation that changes what is shown needs
@@ -55,6 +54,7 @@ class Polygon_c;
 class PolyAquifer_c;
 class Segment_c;
 class GivenWell_c;
+class Warel_c;
 class Well_c;
 
 // A fixed list: a count and N pointers (null beyond the count).
@@ -408,50 +408,102 @@ class ArrayContainer_c {
   void WriteSelectedDoublets(FILE* out, int layer);
 
   // -------------------------------------------------------------------------
-  // The other half of the element model (FamilyPlaces.cpp): well-area
-  // elements, varels, curvilinear strings.
+  // Varels (ContainerVarels.cpp).  Kinds in the order resistance, leaky,
+  // given, multi-resistance, phreatic storage.
 
-  void WarelsToTavro();
-  void WarelsFromTavro();
-  int CheckVarelAquitardDefaults(int report);
+  static constexpr int kVarelKinds = 5;
+  VarelLists& VarelKind(int k) { return *varelLists[k]; }
+  // The varels of the five lists together.
+  int VarelCount() const;
+  // 1 when one more varel of the kind (a TypeName) fits on the polygon (or
+  // none) with the core's limits, else 0 after the "Error" box.
+  int CheckVarelLimits(const char* kind, Polygon_c* polygon, int adding);
+  int CheckGivenVarelLimits(Polygon_c* polygon, int adding);
+  // The limits of the kind without a new varel.
   int CheckVarelZones(const char* kind);
-  void VarelsToTavro();
-  void VarelsFromTavro();
-  int CheckWarelSequences(int report);
-  int CheckCurviLimits(int report);
-  void SendCurviToCore();
-  void StringsFromTavro();
-  void DrawVarels();
-  void DrawStrings();
-  void DrawSelectedVarels();
-  void DrawSelectedStrings();
-  void UnselectWarelsOfWells();
-  void UnselectStrings();
-  void SelectWarelsOfSelectedWells();
-  void DeleteSelectedWarels();
-  void DeleteSelectedVarels();
-  void DeleteSelectedCurviElements();
-  void DeleteSelectedStringData();
-  // Deletes a varel or string found in its all-list; false when the
-  // element is in none.
-  bool DeleteOtherHalfElement(AEMObject_c* element);
-  void WriteVarels(FILE* out, int layer, bool selectedOnly);
-  void WriteStrings(FILE* out, bool selectedOnly);
-  void WriteCurviElements(FILE* out, int layer, bool selectedOnly);
-  void WriteWarels(FILE* out, int layer, bool selectedOnly);
-  int WarelCount() const { return 0; }
-  int WarelSequenceCount() const { return 0; }
-  int SelectedWarelSequenceCount() const { return 0; }
-  int CurviElementCount(int) const { return 0; }
-  int SelectedCurviElementCount(int) const { return 0; }
-  int SelectedStringCount() const { return 0; }
-  int GetCurviStringCount() const { return curviStrings.Used(); }
-  // The varel allocators: new elements of one kind for positions first ..
-  // last of its list; false when the varel lists cannot take them.
+  // New varels of one kind for the slots first .. last of its list (beyond
+  // its count); false when the five lists cannot take them.
   bool AllocResVarels(int first, int last);
   bool AllocLeakyVarels(int first, int last);
   bool AllocGivenVarels(int first, int last);
   bool AllocMResVarels(int first, int last);
+  bool AllocPhreaticVarels(int first, int last);
+  void VarelsToTavro();
+  void VarelsFromTavro();
+  // Holds every resistance, leaky and multi-resistance varel whose
+  // aquitard data are missing under edit (and releases those it held that
+  // have them now); the number held, with an "Error" box when `report`.
+  int CheckVarelAquitardDefaults(int report);
+  // Toggles the first varel of the kind's current list hit at the point.
+  bool ToggleVarelAt(VarelLists& lists, WorldPoint p, double tolerance);
+  void RemoveVarel(VarelLists& lists, ML_c* varel);
+  void DeleteVarel(VarelLists& lists, ML_c* varel);
+  void DeleteSelectedVarels();
+  void DrawVarels();
+  void DrawSelectedVarels();
+  // The "varel" block of the kind in the layer and position (leaky: the
+  // separating bed and 0), and the blocks of a layer in their order.
+  void WriteVarelBlock(FILE* out, const VarelLists& lists, int layer, int topFlag, bool selectedOnly);
+  void WriteVarels(FILE* out, int layer, bool selectedOnly);
+
+  // -------------------------------------------------------------------------
+  // Well-area elements (ContainerWarels.cpp): the sequences of the given
+  // wells.
+
+  // A new warel that no well holds yet; null after the "Error" box.
+  Warel_c* NewWarel();
+  void WarelsToTavro();
+  void WarelsFromTavro();
+  // Gaps and missing aquitard data in the sequences; a sequence with a
+  // problem is held under edit.  The number of problems.
+  int CheckWarelSequences(int report);
+  void UnselectWarelsOfWells();
+  void SelectWarelsOfSelectedWells();
+  void DeleteSelectedWarels();
+  void DrawSelectedWarels();
+  // The "warel" block of the layer: the sequences of its given wells (of
+  // the selected ones).
+  void WriteWarels(FILE* out, int layer, bool selectedOnly);
+  int WarelCount() const;
+  int WarelSequenceCount() const;
+  int SelectedWarelSequenceCount() const;
+  // The pass of the running read-back of the warels (0 outside one).
+  int WarelReadPass() const { return warelReadPass; }
+
+  // -------------------------------------------------------------------------
+  // The tree of member containers (MemberContainer.h) from its root
+  // `memberRoot`, which no operation of the program creates: without a
+  // root these find nothing and do nothing.
+
+  // The deepest container of the tree that holds the element; null when
+  // there is no tree.
+  MemberContainer_c* FindEnclosing(AEMObject_c* element);
+  void DrawMembers();
+  void DrawSelectedMembers();
+  int SnapToMemberNode(WorldPoint& p, double tolerance);
+  int SnapToMemberSide(WorldPoint& p, double tolerance);
+
+  // -------------------------------------------------------------------------
+  // The other half of the element model (FamilyPlaces.cpp): curvilinear
+  // strings.
+
+  int CheckCurviLimits(int report);
+  void SendCurviToCore();
+  void StringsFromTavro();
+  void DrawStrings();
+  void DrawSelectedStrings();
+  void UnselectStrings();
+  void DeleteSelectedCurviElements();
+  void DeleteSelectedStringData();
+  // Deletes a varel, warel or string found in its family; false when the
+  // element is in none.
+  bool DeleteOtherHalfElement(AEMObject_c* element);
+  void WriteStrings(FILE* out, bool selectedOnly);
+  void WriteCurviElements(FILE* out, int layer, bool selectedOnly);
+  int CurviElementCount(int) const { return 0; }
+  int SelectedCurviElementCount(int) const { return 0; }
+  int SelectedStringCount() const { return 0; }
+  int GetCurviStringCount() const { return curviStrings.Used(); }
 
   // -------------------------------------------------------------------------
   // Fields (in the order of the model container).
@@ -487,6 +539,10 @@ class ArrayContainer_c {
   void WriteArelBlocks(FILE* out, int layer, bool selectedOnly);
   // The aquitard kinds in their order.
   AquitardLists* aquitardLists[kAquitardKinds] = {&resATs, &headATs, &leakyATs, &mresATs, &mheadATs};
+  // The varel kinds in their order.
+  VarelLists* varelLists[kVarelKinds] = {&resVarels, &leakyVarels, &givenVarels, &mresVarels, &phreaticVarels};
+  int32_t warelReadPass = 0;
+  int32_t warelReadCounter = 0;
 };
 
 }  // namespace aem

@@ -13,8 +13,6 @@
 
 namespace aem {
 
-bool ML_c::IsArel() const { return polygon != nullptr && polygon->IsArel(); }
-
 namespace {
 
 int ArelsIn(const FixedList<ML_c, kVarelListSize>& list) {

@@ -21,6 +21,7 @@
 #include "varel/varel.h"
 #include "varel/varel_elements.h"
 #include "warel/warel.h"
+#include "warel/warel_tables.h"
 
 namespace aem {
 
@@ -202,12 +203,141 @@ int core_max_varel_polygon_nodes() { return varel_max_contour_nodes(); }
 int core_warel_layer() { return ZeroOne(warel_layer_get()); }
 void core_warel_layer_set(int layer) { warel_layer_set(layer); }
 
+int core_varel_add_contour(int layer, int polygon, int boundary, int kind) {
+  return varel_add_contour(layer, polygon, boundary, kind);
+}
+bool core_varel_send_element(int kind, int layer, int boundary, int separating, int atData, int contour,
+                             PointDp point, int off, double porosity, double thickness, double& resistance, double,
+                             double, double head, double, double strength, const int32_t* label) {
+  return varel_add_element(kind, layer, boundary, separating, atData != 0, contour, point, off != 0, porosity,
+                           thickness, resistance, head, strength, label);
+}
+
+namespace {
+
+void CopyLabel(const VarelElementView& v, int32_t* label, int& length) {
+  for (int k = 0; k < kCoreLabelCodes; ++k) label[k] = v.label[k];
+  length = v.length;
+}
+
+}  // namespace
+
+bool core_varel_get_given(int n, int& layer, int& top, PointDp& point, int& off, double& strength, int& polygon,
+                          int32_t* label, int& length) {
+  VarelElementView v;
+  if (!varel_get_given_element(n, v)) return false;
+  layer = v.layer;
+  top = v.top;
+  point = v.point;
+  off = v.off;
+  strength = v.strength;
+  polygon = v.polygon;
+  CopyLabel(v, label, length);
+  return true;
+}
+bool core_varel_get_leaky(int n, int& separating, PointDp& point, int& atData, int& off, double& resistance,
+                          double& porosity, int& polygon, int32_t* label, int& length) {
+  VarelElementView v;
+  if (!varel_get_leaky_element(n, v)) return false;
+  separating = v.boundary;
+  point = v.point;
+  atData = v.at_data;
+  off = v.off;
+  resistance = v.resistance;
+  porosity = v.porosity;
+  polygon = v.polygon;
+  CopyLabel(v, label, length);
+  return true;
+}
+bool core_varel_get_mres(int n, int& layer, int& top, PointDp& point, int& off, double*, double& thickness,
+                         int& polygon, int32_t* label, int& length) {
+  VarelElementView v;
+  if (!varel_get_mresist_element(n, v)) return false;
+  layer = v.layer;
+  top = v.top;
+  point = v.point;
+  off = v.off;
+  thickness = v.thickness;
+  polygon = v.polygon;
+  CopyLabel(v, label, length);
+  return true;
+}
+bool core_varel_get_resistance(int n, int& layer, int& top, PointDp& point, int& atData, int& off,
+                               double& resistance, double& head, double& thickness, int& polygon, int32_t* label,
+                               int& length) {
+  VarelElementView v;
+  if (!varel_get_resist_element(n, v)) return false;
+  layer = v.layer;
+  top = v.top;
+  point = v.point;
+  atData = v.at_data;
+  off = v.off;
+  resistance = v.resistance;
+  head = v.head;
+  thickness = v.thickness;
+  polygon = v.polygon;
+  CopyLabel(v, label, length);
+  return true;
+}
+int core_varel_resistance_count() { return varel_resist_element_count(); }
+int core_varel_leaky_count() { return varel_leaky_element_count(); }
+int core_varel_given_count() { return varel_given_element_count(); }
+int core_varel_storage_count() { return varel_const_element_count(); }
+int core_varel_mres_count() { return varel_mresist_element_count(); }
+void core_varel_prepare() { entry_varel_prepare(); }
+void core_varel_reset() { varel_clear(); }
+int core_max_varels() { return varel_max_elements(); }
+int core_max_arels() { return arel_max_elements(); }
+int core_max_varel_polygons() { return varel_max_contours(); }
+int core_max_varel_sides_total() { return varel_max_sides(); }
+int core_max_varel_sides() { return varel_max_nodes(); }
+
+double core_atard_resistance_at(int layer, int second, PointDp point, double) {
+  return aquitard_resistance_sp(layer, second, PointSp(static_cast<float>(point.real()), static_cast<float>(point.imag())));
+}
+double core_atard_leakage_lookup(int layer, int second, PointDp point, double) {
+  return aquitard_leakage_sp(layer, second, PointSp(static_cast<float>(point.real()), static_cast<float>(point.imag())));
+}
+
+void core_warel_reset() {
+  warel_clear();
+  warel_boundary_set(1, 0, 0, 0.0);
+}
+void core_warel_put(bool first, int boundary, int polygon, double resistance) {
+  warel_boundary_set(first ? 1 : 0, boundary, polygon, resistance);
+}
+bool core_warel_put_well(int layer, int firstBoundary, int confined, PointDp point, double strength, double radius,
+                         const int32_t* label) {
+  int32_t closedTop = confined != 0 ? 1 : 0;
+  return warel_add_well(layer, firstBoundary, closedTop, point, strength, radius, label);
+}
+void core_warel_setup() { entry_warel_prepare(); }
+int core_warel_count() { return warel_well_count(); }
+bool core_warel_get(int i, int j, int& boundary, int& wellLayer, PointDp& point, double& strength, double& radius,
+                    int& polygon) {
+  return warel_get_boundary(i, j, boundary, wellLayer, point, strength, radius, polygon);
+}
+int core_warel_limit() { return warel_max_boundaries(); }
+
 void core_arel_clear() { arel_clear(); }
 int core_arel_given_count() { return arel_given_count(); }
 int core_arel_leaky_count() { return arel_leaky_count(); }
 int core_arel_mres_count() { return arel_mres_count(); }
 int core_arel_resis_count() { return arel_resis_count(); }
 void core_arel_prepare(int first) { arel_prepare(first); }
+bool core_arel_send_element(int kind, int layer, int boundary, int separating, PointDp point,
+                            const PointDp* corners, const double* values, const int32_t* label) {
+  return arel_add_element(kind, layer, boundary, separating, point, corners[0], corners[1], corners[2], corners[3],
+                          values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7],
+                          label);
+}
+bool core_arel_read_element(int kind, int n, int& layer, int& top, int& separating, PointDp& point,
+                            PointDp* corners, double* values, int32_t* label, int& length) {
+  int i = n;
+  return arel_get_element(kind, layer, top, separating, i, point, corners[0], corners[1], corners[2], corners[3],
+                          values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7],
+                          label, length);
+}
 int core_arel_quad_control_point(PointDp c1, PointDp c2, PointDp c3, PointDp c4, PointDp& control) {
   return ZeroOne(arel_quad_control_point(c1, c2, c3, c4, control));
 }

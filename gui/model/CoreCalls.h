@@ -196,6 +196,83 @@ int core_warel_layer();
 void core_warel_layer_set(int layer);
 
 // ---------------------------------------------------------------------------
+// Varels.  Kind codes: -1 a constant given varel (the core files it as a
+// storage entry), 1 given, 2 resistance, 3 multi-resistance, 4 leaky.
+// Boundary 1 is the top of the layer, 2 its bottom; a separating bed k lies
+// between layers k and k + 1.
+
+// Registers a contour of the polygon (its number among the core's
+// polygons, from 1); its number, 0 with the error line when refused.
+int core_varel_add_contour(int layer, int polygon, int boundary, int kind);
+// One varel on a contour; with `atData` the core takes the resistance (and
+// head) of kinds 2 and 4 from its aquitard data and writes the resistance
+// back.  `value2`, `value3` and `value5` are the further value places the
+// core does not read.  False with the error line when refused.
+bool core_varel_send_element(int kind, int layer, int boundary, int separating, int atData, int contour,
+                             PointDp point, int off, double porosity, double thickness, double& resistance,
+                             double value2, double value3, double head, double value5, double strength,
+                             const int32_t* label);
+// The n-th varel of a kind (from 1, over all layers and positions; the
+// given ones followed by the constant entries; the leaky ones over the
+// separating beds).  False, outputs untouched, beyond the kind's count.
+bool core_varel_get_given(int n, int& layer, int& top, PointDp& point, int& off, double& strength, int& polygon,
+                          int32_t* label, int& length);
+bool core_varel_get_leaky(int n, int& separating, PointDp& point, int& atData, int& off, double& resistance,
+                          double& porosity, int& polygon, int32_t* label, int& length);
+// The five multi-resistance values are not kept by the core's varels:
+// `values` is left as it is.
+bool core_varel_get_mres(int n, int& layer, int& top, PointDp& point, int& off, double* values, double& thickness,
+                         int& polygon, int32_t* label, int& length);
+bool core_varel_get_resistance(int n, int& layer, int& top, PointDp& point, int& atData, int& off,
+                               double& resistance, double& head, double& thickness, int& polygon, int32_t* label,
+                               int& length);
+int core_varel_resistance_count();
+int core_varel_leaky_count();
+int core_varel_given_count();
+int core_varel_storage_count();
+int core_varel_mres_count();
+// The set-up of the varel tables (they fill the varel store).
+void core_varel_prepare();
+// Forgets every varel and contour (the settings stay).
+void core_varel_reset();
+int core_max_varels();
+int core_max_arels();
+int core_max_varel_polygons();
+int core_max_varel_sides_total();
+int core_max_varel_sides();
+// The aquitard data at the point (single precision in the core): the
+// resistance of the "Resistance AT" data on the top of `layer` when
+// `second` equals it, else on its bottom; the leakage resistance of the
+// "Leaky AT" data on the separating bed `second` - 1.  0 without data.
+double core_atard_resistance_at(int layer, int second, PointDp point, double time);
+double core_atard_leakage_lookup(int layer, int second, PointDp point, double time);
+
+// ---------------------------------------------------------------------------
+// Well-area elements.  Boundary B is the top of layer B (the bottom of
+// layer B - 1); a well's sequence of warels lies on consecutive boundaries.
+
+// Empties the warel tables and the pending sequence.
+void core_warel_reset();
+// Boundary `boundary` of the pending sequence: its polygon (among the
+// core's polygons, from 1) and resistance; `first` forgets the pending
+// boundaries before.
+void core_warel_put(bool first, int boundary, int polygon, double resistance);
+// The pending sequence from `firstBoundary` down as the warels of the well;
+// false with the core's message when refused.
+bool core_warel_put_well(int layer, int firstBoundary, int confined, PointDp point, double strength, double radius,
+                         const int32_t* label);
+void core_warel_setup();
+// The number of sequences (wells) in the core.
+int core_warel_count();
+// Warel j (from 1, the top one first) of sequence i: its boundary, the
+// well's layer, point, strength and radius, and the polygon (from 1);
+// false when there is none.
+bool core_warel_get(int i, int j, int& boundary, int& wellLayer, PointDp& point, double& strength, double& radius,
+                    int& polygon);
+// The longest sequence the core takes (4).
+int core_warel_limit();
+
+// ---------------------------------------------------------------------------
 // Area elements
 
 void core_arel_clear();
@@ -204,6 +281,18 @@ int core_arel_leaky_count();
 int core_arel_mres_count();
 int core_arel_resis_count();
 void core_arel_prepare(int first);
+// One area element: kind (1 given, 2 resistance, 3 multi-resistance, 4
+// leaky), layer, boundary (1 top, 2 bottom), separating bed (leaky), the
+// control point, the four corners and eight value places: 1 porosity,
+// 2 thickness, 3 resistance, 4 and 5 further values, 6 head, 7 a further
+// value, 8 given strength.  False when refused.
+bool core_arel_send_element(int kind, int layer, int boundary, int separating, PointDp point,
+                            const PointDp* corners, const double* values, const int32_t* label);
+// The n-th area element of the kind (from 1): its layer, position (1 top,
+// 0 bottom), separating bed (leaky), control point, corners (ordered
+// counter-clockwise, longest side first) and the kind's value places.
+bool core_arel_read_element(int kind, int n, int& layer, int& top, int& separating, PointDp& point,
+                            PointDp* corners, double* values, int32_t* label, int& length);
 // 0/1: the quadrilateral is usable; then its control point.
 int core_arel_quad_control_point(PointDp c1, PointDp c2, PointDp c3, PointDp c4, PointDp& control);
 
