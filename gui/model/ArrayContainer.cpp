@@ -80,7 +80,14 @@ ArrayContainer_c::~ArrayContainer_c() {
     prepared = nullptr;
   }
   for (AquitardLists* lists : aquitardLists) DeleteEvery(*lists);
-  for (VarelLists* lists : {&resVarels, &leakyVarels, &givenVarels, &mresVarels, &phreaticVarels}) DeleteEvery(*lists);
+  for (VarelLists* lists : varelLists) {
+    DeleteEvery(*lists);
+    // A varel allocated for a slot that was never counted in.
+    for (ML_c*& uncounted : lists->all.items) {
+      delete uncounted;
+      uncounted = nullptr;
+    }
+  }
   for (WellLists* lists : {&headWells, &givenWells, &theissWells, &multiWells}) DeleteEvery(*lists);
   DeleteEvery(polyAquifers);
   DeleteEvery(infAquifers);
