@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <complex>
 #include <iterator>
+#include <string>
 
 #include "bridge/frontend.h"
 #include "bridge/varel_store.h"
@@ -128,6 +129,25 @@ TEST(VarelStoreAccessors, SettersAnswerOneAndGettersReadWhatWasStored) {
   // Reading a table of another form is a fault of the caller: 0.
   EXPECT_EQ(fe_varel_get_real(12, 2), 0.0);
   EXPECT_EQ(fe_varel_set_real(33, 1, 1.0), 0);
+}
+
+TEST(VarelStoreAccessors, ATableThatCannotGrowAnswersItsFillValueAndItsSetterZero) {
+  // An index beyond what a table's count can hold fails like memory that
+  // runs out: reported, the error flag set, nothing stored.
+  const int far = 2147483646;
+  std::string out;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(fe_varel_set_real(10, far, 1.0), 0);
+  EXPECT_EQ(fe_varel_get_real(10, far), 0.0);
+  out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("No memory available to complete action."), std::string::npos) << out;
+  EXPECT_EQ(aem::VarelStore().thickness.Error(), 1);
+  // The fill value stays what new entries receive; the next growth clears
+  // the flag.
+  const int next = aem::VarelStore().thickness.Capacity() + 5;
+  EXPECT_EQ(varel_store_set_10(next, 2.0), 1);
+  EXPECT_EQ(aem::VarelStore().thickness.Error(), 0);
+  EXPECT_EQ(aem::VarelStore().thickness.Fill(), 0.0);
 }
 
 TEST(VarelStoreAccessors, TheSelectorOneAddressesTheFirstTableOfAPairAnyOtherTheSecond) {
