@@ -148,7 +148,6 @@ void ArrayContainer_c::DrawSelected() {
   DrawSelectedPolygons();
   DrawSelectedBoundingPolygon();
   DrawSelectedWells();
-  DrawSelectedWarels();
   DrawSelectedVarels();
   DrawSelectedAquitards();
   DrawSelectedStrings();

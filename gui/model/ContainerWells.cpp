@@ -10,6 +10,7 @@
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/CoreCalls.h"
+#include "gui/model/Warel.h"
 #include "gui/model/Well.h"
 
 namespace aem {
@@ -125,15 +126,18 @@ void ArrayContainer_c::DrawWells() {
   if (scheme == 6) graphics_window->SetPenColor(18);
   drawCurrent(headWells);
   graphics_window->SetPenColor(10);
-  // The well-area elements and Bessel wells as the core draws them.
-  const int layer = ModelValues().CurrentLayer();
-  core_warel_draw(layer);
-  core_bessel_draw(layer);
+  // The warels of every given well on the current boundary, and the Bessel
+  // wells as the core draws them.
+  const Values_c& values = ModelValues();
+  for (int i = 0; i < givenWells.all.count; ++i)
+    static_cast<GivenWell_c*>(givenWells.all.items[i])->DrawWarelAt(values.CurrentLayer(), values.CurrentTopFlag());
+  core_bessel_draw(values.CurrentLayer());
 }
 
 void ArrayContainer_c::DrawSelectedWells() {
   for (WellLists* lists : {&givenWells, &headWells, &theissWells, &multiWells})
     for (int i = 0; i < lists->selected.count; ++i) lists->selected.items[i]->Draw();
+  DrawSelectedWarels();
 }
 
 int ArrayContainer_c::SelectWellAt(WorldPoint p, double tolerance) {
@@ -152,8 +156,16 @@ int ArrayContainer_c::SelectWellAt(WorldPoint p, double tolerance) {
 }
 
 int ArrayContainer_c::ToggleGivenWellSelection(GivenWell_c* well) {
-  if (well->GetLayer() != ModelValues().CurrentLayer()) return 0;
-  ToggleWell(givenWells, well);
+  const Values_c& values = ModelValues();
+  if (well->GetLayer() == values.CurrentLayer()) {
+    const bool wasSelected = well->IsSelected();
+    ToggleWell(givenWells, well);
+    if (wasSelected) well->ToggleWarelAt(values.CurrentLayer(), values.CurrentTopFlag());
+    return 1;
+  }
+  // A well of another layer: its warel on the current boundary.
+  if (well->HasWarels() == 0) return 0;
+  well->ToggleWarelAt(values.CurrentLayer(), values.CurrentTopFlag());
   return 1;
 }
 

@@ -49,10 +49,7 @@ void core_given_draw(int layer) { given_draw(layer); }
 void core_linesink_draw(int layer) { linesink_draw(layer); }
 void core_map_draw() { map_draw(); }
 void core_plot_window_get(float& x1, float& y1, float& x2, float& y2) { plot_window_get(x1, y1, x2, y2); }
-void core_warel_draw(int layer) { warel_draw(layer); }
 void core_bessel_draw(int layer) { bessel_draw(layer); }
-void core_varel_draw(int layer) { varel_draw(layer); }
-void core_arel_draw(int layer) { arel_draw(layer); }
 void core_curvi_draw(int layer) { curvi_draw_layout(layer); }
 int core_current_layer() { return layer_get_current(); }
 int core_layer_count() { return aquifer_layer_count(); }

@@ -44,13 +44,10 @@ void core_linesink_draw(int layer);
 void core_map_draw();
 // The core's window x1, y1, x2, y2.
 void core_plot_window_get(float& x1, float& y1, float& x2, float& y2);
-// The drawings of the families the front end does not hold as elements
-// yet: well-area elements, Bessel wells, varels, area elements and
-// curvilinear strings of the layer.
-void core_warel_draw(int layer);
+// The drawings of the families the front end does not hold as elements:
+// Bessel wells and (until their family exists) curvilinear strings of the
+// layer.
 void core_bessel_draw(int layer);
-void core_varel_draw(int layer);
-void core_arel_draw(int layer);
 void core_curvi_draw(int layer);
 int core_current_layer();
 int core_layer_count();

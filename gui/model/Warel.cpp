@@ -456,6 +456,32 @@ GivenWell_c::~GivenWell_c() {
   Retire();
 }
 
+bool GivenWell_c::IsInside(PolygonBase_c* polygon) {
+  return warel != nullptr ? warel->IsInside(polygon) : Well_c::IsInside(polygon);
+}
+
+bool GivenWell_c::IsWhollyInside(PolygonBase_c* polygon) {
+  return warel != nullptr ? warel->IsWhollyInside(polygon) : Well_c::IsWhollyInside(polygon);
+}
+
+void GivenWell_c::BeginEdit() {
+  Well_c::BeginEdit();
+  if (model_container == nullptr) return;
+  if (Warel_c* w = WarelAt(layer, ModelValues().CurrentTopFlag())) {
+    model_container->BeginEdit(w);
+    model_container->BeginEdit(w->GetPolygon());
+  }
+}
+
+void GivenWell_c::EndEdit() {
+  Well_c::EndEdit();
+  if (model_container == nullptr) return;
+  if (Warel_c* w = WarelAt(layer, ModelValues().CurrentTopFlag())) {
+    model_container->EndEdit(w);
+    model_container->EndEdit(w->GetPolygon());
+  }
+}
+
 void GivenWell_c::DeleteWarels() {
   while (warel != nullptr) delete warel->Last();
 }

@@ -83,11 +83,22 @@ class GivenWell_c : public Well_c {
   void ReadFromCore(int index) override;
 
   void SetStrength(double value);
+  // With a sequence, those of its first warel.
+  bool IsInside(PolygonBase_c* polygon) override;
+  bool IsWhollyInside(PolygonBase_c* polygon) override;
+  // The well and its warel on the current boundary (with that warel's
+  // polygon) into / out of the list of objects under edit.
+  void BeginEdit() override;
+  void EndEdit() override;
 
   // The well's sequence of well-area elements (Warel.cpp): its first warel,
   // the top one, null without a sequence.  The operations on the whole
   // sequence start at the first warel and do nothing without one.
-  void SetWarel(Warel_c* first) { warel = first; }
+  void SetWarel(Warel_c* first) {
+    if (first == warel) return;
+    warel = first;
+    changed = 1;
+  }
   Warel_c* FirstWarel() const { return warel; }
   int HasWarels() const { return warel != nullptr ? 1 : 0; }
   // Attaches a warel to the sequence; 1 when attached, else 0 (with the

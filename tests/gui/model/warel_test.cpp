@@ -320,3 +320,35 @@ TEST_F(Warels, ASequenceGoesToTheCoreWithItsWellAndComesBackOnTheSameBoundariesA
   EXPECT_EQ(WarelMembers(p), 1);
   EXPECT_EQ(Container().EditCount(), 0);
 }
+
+TEST_F(Warels, AWellUnderEditTakesItsWarelOnTheCurrentBoundaryAndAWellOfAnotherLayerItsWarelsSelection) {
+  UseLayers(2);
+  Polygon_c* p = AddPolygon(Square(0, 0, 100), "P");
+  Polygon_c* q = AddPolygon(Square(-50, -50, 200), "Q");
+  GivenWell_c* well = AddWell(50, 50, 1);
+  ASSERT_EQ(Attach(well, 1, p), 1);
+  ASSERT_EQ(Attach(well, 2, q), 1);
+  layer_set_current(1);
+  layer_set_leakage_boundary(false);  // the bottom of layer 1: boundary 2
+  well->BeginEdit();
+  EXPECT_TRUE(Container().IsEditing(well));
+  EXPECT_TRUE(Container().IsEditing(well->FirstWarel()->next));
+  EXPECT_TRUE(Container().IsEditing(q));
+  EXPECT_FALSE(Container().IsEditing(well->FirstWarel()));
+  EXPECT_EQ(well->WarelCount(), 0);  // a well under edit counts no warels
+  well->EndEdit();
+  EXPECT_EQ(Container().EditCount(), 0);
+  // With its sequence the well lies where its warels' polygons lie.
+  Polygon_c* small = AddPolygon(Square(40, 40, 20), "SMALL");
+  EXPECT_FALSE(well->IsInside(small));
+  Polygon_c* large = AddPolygon(Square(-100, -100, 400), "LARGE");
+  EXPECT_TRUE(well->IsInside(large));
+  // From layer 2 the well of layer 1 is selected through its warel on the
+  // top of layer 2 (boundary 2).
+  layer_set_current(2);
+  layer_set_leakage_boundary(true);
+  EXPECT_EQ(Container().ToggleGivenWellSelection(well), 1);
+  EXPECT_FALSE(well->IsSelected());
+  EXPECT_TRUE(well->FirstWarel()->next->IsSelected());
+  EXPECT_FALSE(well->FirstWarel()->IsSelected());
+}
