@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/model/Element.h"
 #include "gui/model/InfArray.h"
@@ -99,6 +100,26 @@ struct KindLists {
     selected.Remove(element);
     current.Remove(element);
     all.Remove(element);
+  }
+  // Flips the element's selection and keeps the selected list in step (a
+  // full list selects nothing more).
+  void Toggle(T* element) {
+    if (element->IsSelected()) {
+      selected.Remove(element);
+      element->ToggleSelected();
+    } else if (selected.Append(element)) {
+      element->ToggleSelected();
+    }
+  }
+  // Toggles the first element of the current list hit at the point; false
+  // when none is.
+  bool ToggleHitAt(double x, double y, double tolerance) {
+    for (int i = 0; i < current.count; ++i)
+      if (current.items[i]->HitTest(x, y, tolerance)) {
+        Toggle(current.items[i]);
+        return true;
+      }
+    return false;
   }
 };
 
@@ -204,6 +225,12 @@ class ArrayContainer_c {
   // and per ordinary polygon its key, the kind keyword and member lines.
   void WritePolygonMembers(FILE* out, int layer, int topFlag, PolyElement_c* const* elements, int count,
                            bool selectedOnly);
+  // A block of a polygon-bound kind: `keyword`, the shared block of the
+  // `written` elements and "  return"; nothing when none of the `present`
+  // ones lies in the layer and position.
+  void WriteMemberBlock(FILE* out, const char* keyword, int layer, int topFlag,
+                        const std::vector<PolyElement_c*>& present, const std::vector<PolyElement_c*>& written,
+                        bool selectedOnly);
   // The file being written (the core's own blocks arrive through the
   // bridge line by line); null outside a write.
   FILE* ModelFile() const { return file; }

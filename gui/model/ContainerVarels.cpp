@@ -262,18 +262,7 @@ int ArrayContainer_c::CheckVarelAquitardDefaults(int report) {
 // Selection, deletion, drawing
 
 bool ArrayContainer_c::ToggleVarelAt(VarelLists& lists, WorldPoint p, double tolerance) {
-  for (int i = 0; i < lists.current.count; ++i) {
-    ML_c* varel = lists.current.items[i];
-    if (!varel->HitTest(p.real(), p.imag(), tolerance)) continue;
-    if (varel->IsSelected()) {
-      lists.selected.Remove(varel);
-      varel->ToggleSelected();
-    } else if (lists.selected.Append(varel)) {
-      varel->ToggleSelected();
-    }
-    return true;
-  }
-  return false;
+  return lists.ToggleHitAt(p.real(), p.imag(), tolerance);
 }
 
 void ArrayContainer_c::RemoveVarel(VarelLists& lists, ML_c* varel) {
@@ -329,21 +318,19 @@ void ArrayContainer_c::DrawSelectedVarels() {
 
 void ArrayContainer_c::WriteVarelBlock(FILE* out, const VarelLists& lists, int layer, int topFlag, bool selectedOnly) {
   const FixedList<ML_c, kVarelListSize>& chosen = selectedOnly ? lists.selected : lists.all;
+  // Area elements have blocks of their own; the phreatic kind passes no
+  // varels, so that its block holds no polygon.
   const bool phreatic = &lists == &phreaticVarels;
-  bool any = false;
-  for (int i = 0; i < chosen.count && !any; ++i) {
-    const ML_c* varel = chosen.items[i];
-    any = varel->GetLayer() == layer && varel->TopFlag() == topFlag && (phreatic || !varel->IsArel());
+  std::vector<PolyElement_c*> present, written;
+  for (int i = 0; i < chosen.count; ++i) {
+    if (phreatic) {
+      present.push_back(chosen.items[i]);
+    } else if (!chosen.items[i]->IsArel()) {
+      present.push_back(chosen.items[i]);
+      written.push_back(chosen.items[i]);
+    }
   }
-  if (!any) return;
-  std::fprintf(out, "varel\n");
-  // The phreatic kind passes no varels: its block holds no polygon.
-  std::vector<PolyElement_c*> candidates;
-  if (!phreatic)
-    for (int i = 0; i < chosen.count; ++i)
-      if (!chosen.items[i]->IsArel()) candidates.push_back(chosen.items[i]);
-  WritePolygonMembers(out, layer, topFlag, candidates.data(), static_cast<int>(candidates.size()), selectedOnly);
-  std::fprintf(out, "  return\n");
+  WriteMemberBlock(out, "varel", layer, topFlag, present, written, selectedOnly);
 }
 
 void ArrayContainer_c::WriteVarels(FILE* out, int layer, bool selectedOnly) {

@@ -32,16 +32,6 @@ T* NewWellIn(WellLists& lists, int slot) {
   return well;
 }
 
-// Toggles a well's selection and keeps the kind's selected list in step.
-void ToggleWell(WellLists& lists, Well_c* well) {
-  if (well->IsSelected()) {
-    lists.selected.Remove(well);
-    well->ToggleSelected();
-  } else if (lists.selected.Append(well)) {
-    well->ToggleSelected();
-  }
-}
-
 // Reads the core's `count` wells of a kind into its list: the list grows
 // (or shrinks, its surplus wells deleted) to the count.
 template <class T>
@@ -149,7 +139,7 @@ int ArrayContainer_c::SelectWellAt(WorldPoint p, double tolerance) {
   for (WellLists* lists : {&headWells, &theissWells})
     for (int i = 0; i < lists->current.count; ++i)
       if (lists->current.items[i]->HitTest(p.real(), p.imag(), tolerance)) {
-        ToggleWell(*lists, lists->current.items[i]);
+        lists->Toggle(lists->current.items[i]);
         return 1;
       }
   return 0;
@@ -159,7 +149,7 @@ int ArrayContainer_c::ToggleGivenWellSelection(GivenWell_c* well) {
   const Values_c& values = ModelValues();
   if (well->GetLayer() == values.CurrentLayer()) {
     const bool wasSelected = well->IsSelected();
-    ToggleWell(givenWells, well);
+    givenWells.Toggle(well);
     if (wasSelected) well->ToggleWarelAt(values.CurrentLayer(), values.CurrentTopFlag());
     return 1;
   }

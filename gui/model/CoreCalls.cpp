@@ -212,7 +212,12 @@ bool core_varel_send_element(int kind, int layer, int boundary, int separating, 
 
 namespace {
 
-void CopyLabel(const VarelElementView& v, int32_t* label, int& length) {
+// What the read-back of every kind gives: the point, the switched-off
+// flag, the polygon and the label.
+void CopyCommon(const VarelElementView& v, PointDp& point, int& off, int& polygon, int32_t* label, int& length) {
+  point = v.point;
+  off = v.off;
+  polygon = v.polygon;
   for (int k = 0; k < kCoreLabelCodes; ++k) label[k] = v.label[k];
   length = v.length;
 }
@@ -225,11 +230,8 @@ bool core_varel_get_given(int n, int& layer, int& top, PointDp& point, int& off,
   if (!varel_get_given_element(n, v)) return false;
   layer = v.layer;
   top = v.top;
-  point = v.point;
-  off = v.off;
   strength = v.strength;
-  polygon = v.polygon;
-  CopyLabel(v, label, length);
+  CopyCommon(v, point, off, polygon, label, length);
   return true;
 }
 bool core_varel_get_leaky(int n, int& separating, PointDp& point, int& atData, int& off, double& resistance,
@@ -237,13 +239,10 @@ bool core_varel_get_leaky(int n, int& separating, PointDp& point, int& atData, i
   VarelElementView v;
   if (!varel_get_leaky_element(n, v)) return false;
   separating = v.boundary;
-  point = v.point;
   atData = v.at_data;
-  off = v.off;
   resistance = v.resistance;
   porosity = v.porosity;
-  polygon = v.polygon;
-  CopyLabel(v, label, length);
+  CopyCommon(v, point, off, polygon, label, length);
   return true;
 }
 bool core_varel_get_mres(int n, int& layer, int& top, PointDp& point, int& off, double*, double& thickness,
@@ -252,11 +251,8 @@ bool core_varel_get_mres(int n, int& layer, int& top, PointDp& point, int& off, 
   if (!varel_get_mresist_element(n, v)) return false;
   layer = v.layer;
   top = v.top;
-  point = v.point;
-  off = v.off;
   thickness = v.thickness;
-  polygon = v.polygon;
-  CopyLabel(v, label, length);
+  CopyCommon(v, point, off, polygon, label, length);
   return true;
 }
 bool core_varel_get_resistance(int n, int& layer, int& top, PointDp& point, int& atData, int& off,
@@ -266,14 +262,11 @@ bool core_varel_get_resistance(int n, int& layer, int& top, PointDp& point, int&
   if (!varel_get_resist_element(n, v)) return false;
   layer = v.layer;
   top = v.top;
-  point = v.point;
   atData = v.at_data;
-  off = v.off;
   resistance = v.resistance;
   head = v.head;
   thickness = v.thickness;
-  polygon = v.polygon;
-  CopyLabel(v, label, length);
+  CopyCommon(v, point, off, polygon, label, length);
   return true;
 }
 int core_varel_resistance_count() { return varel_resist_element_count(); }

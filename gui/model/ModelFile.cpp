@@ -225,6 +225,18 @@ void ArrayContainer_c::WritePolygonMembers(FILE* out, int layer, int topFlag, Po
   }
 }
 
+void ArrayContainer_c::WriteMemberBlock(FILE* out, const char* keyword, int layer, int topFlag,
+                                        const std::vector<PolyElement_c*>& present,
+                                        const std::vector<PolyElement_c*>& written, bool selectedOnly) {
+  const bool any = std::any_of(present.begin(), present.end(), [layer, topFlag](const PolyElement_c* e) {
+    return e->GetLayer() == layer && e->TopFlag() == topFlag;
+  });
+  if (!any) return;
+  std::fprintf(out, "%s\n", keyword);
+  WritePolygonMembers(out, layer, topFlag, written.data(), static_cast<int>(written.size()), selectedOnly);
+  std::fprintf(out, "  return\n");
+}
+
 void ArrayContainer_c::Report(const std::string& name, bool selectedOnly) {
   const bool all = !selectedOnly;
   const auto line = [&name](const char* format, int count) { ReportLine(Wrote(format, count, name)); };

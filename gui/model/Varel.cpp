@@ -140,7 +140,11 @@ void ML_c::StoreFlag(int32_t& stored, int value) {
   changed = 1;
 }
 
-void ML_c::FinishRead(int polygonNumber, const int32_t* label, int length) {
+void ML_c::FinishRead(WorldPoint point, int off, int polygonNumber, const int32_t* label, int length) {
+  x = point.real();
+  y = point.imag();
+  placed = 1;
+  switchedOff = off;
   if (model_container != nullptr) SetPolygon(model_container->OrdinaryPolygon(polygonNumber));
   SetLabelInts(label, length);
   UpdateOwner();
@@ -209,12 +213,8 @@ bool MLRes_c::ReadFromCore(int number) {
     return false;
   layer = entryLayer;
   position = top;
-  x = point.real();
-  y = point.imag();
-  placed = 1;
   useAquitardData = atData;
-  switchedOff = off;
-  FinishRead(polygonNumber, label, length);
+  FinishRead(point, off, polygonNumber, label, length);
   return true;
 }
 
@@ -278,12 +278,8 @@ bool MLLeaky_c::ReadFromCore(int number) {
     return false;
   layer = bed;
   separatingBed = bed;
-  x = point.real();
-  y = point.imag();
-  placed = 1;
   useAquitardData = atData;
-  switchedOff = off;
-  FinishRead(polygonNumber, label, length);
+  FinishRead(point, off, polygonNumber, label, length);
   return true;
 }
 
@@ -338,11 +334,7 @@ bool MLGiven_c::ReadFromCore(int number) {
     return false;
   layer = entryLayer;
   position = top;
-  x = point.real();
-  y = point.imag();
-  placed = 1;
-  switchedOff = off;
-  FinishRead(polygonNumber, label, length);
+  FinishRead(point, off, polygonNumber, label, length);
   return true;
 }
 
@@ -370,11 +362,7 @@ bool MLMRes_c::ReadFromCore(int number) {
     return false;
   layer = entryLayer;
   position = top;
-  x = point.real();
-  y = point.imag();
-  placed = 1;
-  switchedOff = off;
-  FinishRead(polygonNumber, label, length);
+  FinishRead(point, off, polygonNumber, label, length);
   return true;
 }
 

@@ -103,9 +103,10 @@ class ML_c : public PolyElement_c {
   void StorePosition(int32_t& stored, int value) { StoreFlag(stored, value); }
   // Stores an int that differs and sets `changed`.
   void StoreFlag(int32_t& stored, int value);
-  // The end of every read-back from the core's varel tables: the polygon
-  // of the core's number, the label, the owner, `changed` 0.
-  void FinishRead(int polygonNumber, const int32_t* label, int length);
+  // The end of every read-back from the core's varel tables: the point,
+  // the switched-off flag, the polygon of the core's number, the label,
+  // the owner, `changed` 0.
+  void FinishRead(WorldPoint point, int off, int polygonNumber, const int32_t* label, int length);
   // The area-element read-back of every kind: the place values, the point,
   // layer and position, a new area-element polygon and the label.
   bool ReadArelOfKind(int kindCode, int number);

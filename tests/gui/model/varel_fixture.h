@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "elements/core_state.h"
+#include "gui/model/Aquitard.h"
 #include "gui/model/CoreCalls.h"
 #include "gui/model/Varel.h"
 #include "model_fixture.h"
@@ -25,6 +26,21 @@ class VarelModel : public ModelTest {
     v->SetPolygon(p);
     v->SetPoint(x, y);
     return v;
+  }
+
+  // An aquitard datum of the kind in the polygon (the leaky kind: `top` is
+  // its separating bed).
+  template <class T>
+  static T* AddAquitard(aem::AquitardLists& lists, aem::Polygon_c* p, int layer, int top, double x, double y,
+                        double value) {
+    auto* e = new T;
+    lists.all.Append(e);
+    e->layer = layer;
+    e->topFlag = top;
+    e->SetPolygon(p);
+    e->SetPoint(x, y);
+    e->value = value;
+    return e;
   }
 
   // Layers 1 .. n in use in the core.

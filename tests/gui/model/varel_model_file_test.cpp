@@ -62,17 +62,6 @@ class VarelModelFile : public VarelModel {
     Container().FromTavro();
   }
 
-  template <class T>
-  static T* AddAquitard(AquitardLists& lists, Polygon_c* p, int layer, int top, double x, double y, double value) {
-    auto* e = new T;
-    lists.all.Append(e);
-    e->layer = layer;
-    e->topFlag = top;
-    e->SetPolygon(p);
-    e->SetPoint(x, y);
-    e->value = value;
-    return e;
-  }
 };
 
 TEST_F(VarelModelFile, VarelsAnAreaElementAndWarelsAreSavedReadByTheCoreAndSavedAgainTheSame) {

@@ -12,11 +12,11 @@
 #include "gui/model/Polygon.h"
 #include "gui/model/Warel.h"
 #include "gui/model/Well.h"
-#include "model_fixture.h"
+#include "varel_fixture.h"
 
 using namespace aem;
 
-class Warels : public ModelTest {
+class Warels : public VarelModel {
  protected:
   GivenWell_c* AddWell(double x, double y, int layer) {
     auto* w = new GivenWell_c;
@@ -49,26 +49,12 @@ class Warels : public ModelTest {
     for (const Warel_c* w = well->FirstWarel(); w != nullptr; w = w->next) b.push_back(w->BoundaryIndex());
     return b;
   }
-  template <class T>
-  static T* AddAquitard(AquitardLists& lists, Polygon_c* p, int layer, int top, double x, double y, double value) {
-    auto* e = new T;
-    lists.all.Append(e);
-    e->layer = layer;
-    e->topFlag = top;
-    e->SetPolygon(p);
-    e->SetPoint(x, y);
-    e->value = value;
-    return e;
-  }
   // The warels bound to the polygon.
   static int WarelMembers(const Polygon_c* p) {
     int n = 0;
     for (int i = 0; i < p->members.Used(); ++i)
       if (SameKind(p->members.At(i)->TypeName(), kind::kWarel)) ++n;
     return n;
-  }
-  static void UseLayers(int n) {
-    for (int layer = 2; layer <= n; ++layer) ASSERT_TRUE(core_aquifer_defaults_set(layer, -20.0 * layer, 5, 10, 0.2));
   }
   // Polygons and aquitard data to the core, and the data's fit.
   static void SendAquitards() {
