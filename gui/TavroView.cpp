@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <new>
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -19,6 +20,7 @@
 #include "gui/core_calls.h"
 #include "gui/curvi/CUStorage.h"
 #include "gui/model/ArrayContainer.h"
+#include "gui/model/MLStorage.h"
 #include "gui/shell_core.h"
 #include "sre/Framebuffer.hpp"
 #include "sre/Log.hpp"
@@ -58,8 +60,10 @@ TavroView::~TavroView() {
   delete resultToolkit_;
   delete graphics_window;
   delete model_container;
+  delete ml_storage;
   graphics_window = nullptr;
   model_container = nullptr;
+  ml_storage = nullptr;
   DestroyCurviStore();
   openBrowser_.reset();
   saveBrowser_.reset();
@@ -154,7 +158,10 @@ int TavroView::Setup(const std::string& settingsPath) {
   program_settings.autoGridAfterSolve = settings_.autoGridAfterSolve;
   program_settings.autoPlotAfterGrid = settings_.autoPlotAfterGrid;
   model_container = new ArrayContainer_c;
-  if (!CreateCurviStore(10)) {
+  // The core keeps its varel and curvilinear tables in the front end's
+  // stores.
+  ml_storage = new (std::nothrow) MLStorage_c(10);
+  if (ml_storage == nullptr || !CreateCurviStore(10)) {
     std::cout << "No memory available for Varel or Curel storage.\n";
     return 1;
   }

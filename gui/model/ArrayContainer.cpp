@@ -82,7 +82,14 @@ void ArrayContainer_c::DeleteAll() {
     prepared = nullptr;
   }
   for (AquitardLists* lists : aquitardLists) DeleteEvery(*lists);
-  for (VarelLists* lists : {&resVarels, &leakyVarels, &givenVarels, &mresVarels, &phreaticVarels}) DeleteEvery(*lists);
+  for (VarelLists* lists : varelLists) {
+    DeleteEvery(*lists);
+    // A varel allocated for a slot that was never counted in.
+    for (ML_c*& uncounted : lists->all.items) {
+      delete uncounted;
+      uncounted = nullptr;
+    }
+  }
   for (WellLists* lists : {&headWells, &givenWells, &theissWells, &multiWells}) DeleteEvery(*lists);
   DeleteEvery(polyAquifers);
   DeleteEvery(infAquifers);
@@ -128,6 +135,10 @@ void ArrayContainer_c::DrawAll() {
   DrawDoublets();
   DrawPolyAquifers();
   DrawDensity();
+  if (memberRoot != nullptr) {
+    canvas.SetPenColor(1);
+    DrawMembers();
+  }
   canvas.SetPenColor(5);
   canvas.SetPenLevel(5);
   DrawSelected();
@@ -147,6 +158,7 @@ void ArrayContainer_c::DrawSelected() {
   DrawSelectedDoublets();
   DrawSelectedPolyAquifers();
   DrawSelectedDensity();
+  DrawSelectedMembers();
 }
 
 // ---------------------------------------------------------------------------

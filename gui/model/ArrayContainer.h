@@ -20,10 +20,9 @@
 // pointers again, and no list ever holds a deleted element.  Every append
 // into a fixed list checks its capacity.
 //
-// The wells, well-area elements, varels and curvilinear strings are the
-// other half of the element model: their lists are here, and their steps
-// of the transfer, the writers and the checks stand in FamilyPlaces.cpp
-// until their families exist.
+// The curvilinear strings are the other half of the element model: their
+// list is here, and their steps of the transfer, the writers and the
+// checks stand in FamilyPlaces.cpp until their family exists.
 //
 // Drawing: the canvas empties its main batch and redraws the whole model in
 // every frame (DrawAll), so an operation that changes what is shown needs
@@ -36,6 +35,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "command/types.h"
 #include "gui/model/Element.h"
@@ -57,6 +57,7 @@ class Polygon_c;
 class PolyAquifer_c;
 class Segment_c;
 class GivenWell_c;
+class Warel_c;
 class Well_c;
 
 // A fixed list: a count and N pointers (null beyond the count).
@@ -101,6 +102,26 @@ struct KindLists {
     selected.Remove(element);
     current.Remove(element);
     all.Remove(element);
+  }
+  // Flips the element's selection and keeps the selected list in step (a
+  // full list selects nothing more).
+  void Toggle(T* element) {
+    if (element->IsSelected()) {
+      selected.Remove(element);
+      element->ToggleSelected();
+    } else if (selected.Append(element)) {
+      element->ToggleSelected();
+    }
+  }
+  // Toggles the first element of the current list hit at the point; false
+  // when none is.
+  bool ToggleHitAt(double x, double y, double tolerance) {
+    for (int i = 0; i < current.count; ++i)
+      if (current.items[i]->HitTest(x, y, tolerance)) {
+        Toggle(current.items[i]);
+        return true;
+      }
+    return false;
   }
 };
 
@@ -209,6 +230,12 @@ class ArrayContainer_c {
   // and per ordinary polygon its key, the kind keyword and member lines.
   void WritePolygonMembers(FILE* out, int layer, int topFlag, PolyElement_c* const* elements, int count,
                            bool selectedOnly);
+  // A block of a polygon-bound kind: `keyword`, the shared block of the
+  // `written` elements and "  return"; nothing when none of the `present`
+  // ones lies in the layer and position.
+  void WriteMemberBlock(FILE* out, const char* keyword, int layer, int topFlag,
+                        const std::vector<PolyElement_c*>& present, const std::vector<PolyElement_c*>& written,
+                        bool selectedOnly);
   // The file being written (the core's own blocks arrive through the
   // bridge line by line); null outside a write.
   FILE* ModelFile() const { return file; }
@@ -481,36 +508,85 @@ class ArrayContainer_c {
   void WriteCurviElements(FILE* out, int layer, bool selectedOnly);
 
   // -------------------------------------------------------------------------
-  // The other half of the element model (FamilyPlaces.cpp): well-area
-  // elements and varels.
+  // Varels (ContainerVarels.cpp).  Kinds in the order resistance, leaky,
+  // given, multi-resistance, phreatic storage.
 
-  void WarelsToTavro();
-  void WarelsFromTavro();
-  int CheckVarelAquitardDefaults(int report);
+  static constexpr int kVarelKinds = 5;
+  VarelLists& VarelKind(int k) { return *varelLists[k]; }
+  // The varels of the five lists together.
+  int VarelCount() const;
+  // 1 when one more varel of the kind (a TypeName) fits on the polygon (or
+  // none) with the core's limits, else 0 after the "Error" box.
+  int CheckVarelLimits(const char* kind, Polygon_c* polygon, int adding);
+  int CheckGivenVarelLimits(Polygon_c* polygon, int adding);
+  // The limits of the kind without a new varel.
   int CheckVarelZones(const char* kind);
-  void VarelsToTavro();
-  void VarelsFromTavro();
-  int CheckWarelSequences(int report);
-  void DrawVarels();
-  void DrawSelectedVarels();
-  void UnselectWarelsOfWells();
-  void SelectWarelsOfSelectedWells();
-  void DeleteSelectedWarels();
-  void DeleteSelectedVarels();
-  // Deletes a varel or curvilinear string found in its list; false when
-  // the element is in none.
-  bool DeleteOtherHalfElement(AEMObject_c* element);
-  void WriteVarels(FILE* out, int layer, bool selectedOnly);
-  void WriteWarels(FILE* out, int layer, bool selectedOnly);
-  int WarelCount() const { return 0; }
-  int WarelSequenceCount() const { return 0; }
-  int SelectedWarelSequenceCount() const { return 0; }
-  // The varel allocators: new elements of one kind for positions first ..
-  // last of its list; false when the varel lists cannot take them.
+  // New varels of one kind for the slots first .. last of its list (beyond
+  // its count); false when the five lists cannot take them.
   bool AllocResVarels(int first, int last);
   bool AllocLeakyVarels(int first, int last);
   bool AllocGivenVarels(int first, int last);
   bool AllocMResVarels(int first, int last);
+  bool AllocPhreaticVarels(int first, int last);
+  void VarelsToTavro();
+  void VarelsFromTavro();
+  // Holds every resistance, leaky and multi-resistance varel whose
+  // aquitard data are missing under edit (and releases those it held that
+  // have them now); the number held, with an "Error" box when `report`.
+  int CheckVarelAquitardDefaults(int report);
+  // Toggles the first varel of the kind's current list hit at the point.
+  bool ToggleVarelAt(VarelLists& lists, WorldPoint p, double tolerance);
+  void RemoveVarel(VarelLists& lists, ML_c* varel);
+  void DeleteVarel(VarelLists& lists, ML_c* varel);
+  void DeleteSelectedVarels();
+  void DrawVarels();
+  void DrawSelectedVarels();
+  // The "varel" block of the kind in the layer and position (leaky: the
+  // separating bed and 0), and the blocks of a layer in their order.
+  void WriteVarelBlock(FILE* out, const VarelLists& lists, int layer, int topFlag, bool selectedOnly);
+  void WriteVarels(FILE* out, int layer, bool selectedOnly);
+
+  // -------------------------------------------------------------------------
+  // Well-area elements (ContainerWarels.cpp): the sequences of the given
+  // wells.
+
+  // A new warel that no well holds yet; null after the "Error" box.
+  Warel_c* NewWarel();
+  void WarelsToTavro();
+  void WarelsFromTavro();
+  // Gaps and missing aquitard data in the sequences; a sequence with a
+  // problem is held under edit.  The number of problems.
+  int CheckWarelSequences(int report);
+  void UnselectWarelsOfWells();
+  void SelectWarelsOfSelectedWells();
+  void DeleteSelectedWarels();
+  void DrawSelectedWarels();
+  // The "warel" block of the layer: the sequences of its given wells (of
+  // the selected ones).
+  void WriteWarels(FILE* out, int layer, bool selectedOnly);
+  int WarelCount() const;
+  int WarelSequenceCount() const;
+  int SelectedWarelSequenceCount() const;
+  // The pass of the running read-back of the warels (0 outside one).
+  int WarelReadPass() const { return warelReadPass; }
+
+  // -------------------------------------------------------------------------
+  // The tree of member containers (MemberContainer.h) from its root
+  // `memberRoot`, which no operation of the program creates: without a
+  // root these find nothing and do nothing.
+
+  // The deepest container of the tree that holds the element; null when
+  // there is no tree.
+  MemberContainer_c* FindEnclosing(AEMObject_c* element);
+  void DrawMembers();
+  void DrawSelectedMembers();
+  int SnapToMemberNode(WorldPoint& p, double tolerance);
+  int SnapToMemberSide(WorldPoint& p, double tolerance);
+
+  // -------------------------------------------------------------------------
+  // Deletes a varel, warel or string found in its family (FamilyPlaces.cpp);
+  // false when the element is in none.
+  bool DeleteOtherHalfElement(AEMObject_c* element);
 
   // -------------------------------------------------------------------------
   // Fields (in the order of the model container).
@@ -546,6 +622,10 @@ class ArrayContainer_c {
   void WriteArelBlocks(FILE* out, int layer, bool selectedOnly);
   // The aquitard kinds in their order.
   AquitardLists* aquitardLists[kAquitardKinds] = {&resATs, &headATs, &leakyATs, &mresATs, &mheadATs};
+  // The varel kinds in their order.
+  VarelLists* varelLists[kVarelKinds] = {&resVarels, &leakyVarels, &givenVarels, &mresVarels, &phreaticVarels};
+  int32_t warelReadPass = 0;
+  int32_t warelReadCounter = 0;
 };
 
 }  // namespace aem

@@ -158,18 +158,7 @@ int ArrayContainer_c::AquitardLimitCheck(const char* kindName, Polygon_c* polygo
 // Selection, deletion, drawing
 
 bool ArrayContainer_c::ToggleAquitardAt(AquitardLists& lists, WorldPoint p, double tolerance) {
-  for (int i = 0; i < lists.current.count; ++i) {
-    AT_c* element = lists.current.items[i];
-    if (!element->HitTest(p.real(), p.imag(), tolerance)) continue;
-    if (element->IsSelected()) {
-      lists.selected.Remove(element);
-      element->ToggleSelected();
-    } else if (lists.selected.Append(element)) {
-      element->ToggleSelected();
-    }
-    return true;
-  }
-  return false;
+  return lists.ToggleHitAt(p.real(), p.imag(), tolerance);
 }
 
 void ArrayContainer_c::RemoveAquitard(AquitardLists& lists, AT_c* element) {
@@ -218,14 +207,8 @@ void ArrayContainer_c::DrawSelectedAquitards() {
 
 void ArrayContainer_c::WriteAquitards(FILE* out, AquitardLists& lists, int layer, int topFlag, bool selectedOnly) {
   const FixedList<AT_c, kAquitardListSize>& chosen = selectedOnly ? lists.selected : lists.all;
-  bool any = false;
-  for (int i = 0; i < chosen.count && !any; ++i)
-    any = chosen.items[i]->GetLayer() == layer && chosen.items[i]->TopFlag() == topFlag;
-  if (!any) return;
-  std::vector<PolyElement_c*> elements(chosen.items, chosen.items + chosen.count);
-  std::fprintf(out, "atard\n");
-  WritePolygonMembers(out, layer, topFlag, elements.data(), static_cast<int>(elements.size()), selectedOnly);
-  std::fprintf(out, "  return\n");
+  const std::vector<PolyElement_c*> elements(chosen.items, chosen.items + chosen.count);
+  WriteMemberBlock(out, "atard", layer, topFlag, elements, elements, selectedOnly);
 }
 
 void ArrayContainer_c::WriteAquitardBlocks(FILE* out, int layer, bool selectedOnly) {

@@ -13,8 +13,6 @@
 
 namespace aem {
 
-bool ML_c::IsArel() const { return polygon != nullptr && polygon->IsArel(); }
-
 namespace {
 
 int ArelsIn(const FixedList<ML_c, kVarelListSize>& list) {
@@ -46,6 +44,7 @@ void ArrayContainer_c::ArelsFromTavro() {
     VarelLists& lists;
     int coreCount;
     bool (ArrayContainer_c::*allocate)(int, int);
+    int first = 0, added = 0;
   };
   Kind kinds[] = {{resVarels, core_arel_resis_count(), &ArrayContainer_c::AllocResVarels},
                   {leakyVarels, core_arel_leaky_count(), &ArrayContainer_c::AllocLeakyVarels},
@@ -53,21 +52,19 @@ void ArrayContainer_c::ArelsFromTavro() {
                   {mresVarels, core_arel_mres_count(), &ArrayContainer_c::AllocMResVarels}};
   // The varel read-back has rebuilt the lists already: the area elements
   // follow the varels of each list.
-  int first[4], added[4];
-  for (int k = 0; k < 4; ++k) {
-    first[k] = kinds[k].lists.all.count;
-    added[k] = 0;
-    if (kinds[k].coreCount <= 0) continue;
-    if (!(this->*kinds[k].allocate)(first[k], first[k] + kinds[k].coreCount - 1)) {
+  for (Kind& k : kinds) {
+    k.first = k.lists.all.count;
+    if (k.coreCount <= 0) continue;
+    if (!(this->*k.allocate)(k.first, k.first + k.coreCount - 1)) {
       FatalError("Could not Allocate varel.");
       continue;
     }
-    added[k] = kinds[k].coreCount;
+    k.added = k.coreCount;
   }
-  for (int k = 0; k < 4; ++k) {
-    FixedList<ML_c, kVarelListSize>& all = kinds[k].lists.all;
-    for (int j = 0; j < added[k]; ++j) all.items[first[k] + j]->ReadArel(j + 1);
-    all.count = first[k] + added[k];
+  for (Kind& k : kinds) {
+    FixedList<ML_c, kVarelListSize>& all = k.lists.all;
+    for (int j = 0; j < k.added; ++j) all.items[k.first + j]->ReadArel(j + 1);
+    all.count = k.first + k.added;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/CoreCalls.h"
+#include "gui/model/Warel.h"
 #include "gui/model/Well.h"
 
 namespace aem {
@@ -29,16 +30,6 @@ T* NewWellIn(WellLists& lists, int slot) {
   if (slot >= lists.all.count) delete lists.all.items[slot];
   lists.all.items[slot] = well;
   return well;
-}
-
-// Toggles a well's selection and keeps the kind's selected list in step.
-void ToggleWell(WellLists& lists, Well_c* well) {
-  if (well->IsSelected()) {
-    lists.selected.Remove(well);
-    well->ToggleSelected();
-  } else if (lists.selected.Append(well)) {
-    well->ToggleSelected();
-  }
 }
 
 // Reads the core's `count` wells of a kind into its list: the list grows
@@ -125,15 +116,18 @@ void ArrayContainer_c::DrawWells() {
   if (scheme == 6) graphics_window->SetPenColor(18);
   drawCurrent(headWells);
   graphics_window->SetPenColor(10);
-  // The well-area elements and Bessel wells as the core draws them.
-  const int layer = ModelValues().CurrentLayer();
-  core_warel_draw(layer);
-  core_bessel_draw(layer);
+  // The warels of every given well on the current boundary, and the Bessel
+  // wells as the core draws them.
+  const Values_c& values = ModelValues();
+  for (int i = 0; i < givenWells.all.count; ++i)
+    static_cast<GivenWell_c*>(givenWells.all.items[i])->DrawWarelAt(values.CurrentLayer(), values.CurrentTopFlag());
+  core_bessel_draw(values.CurrentLayer());
 }
 
 void ArrayContainer_c::DrawSelectedWells() {
   for (WellLists* lists : {&givenWells, &headWells, &theissWells, &multiWells})
     for (int i = 0; i < lists->selected.count; ++i) lists->selected.items[i]->Draw();
+  DrawSelectedWarels();
 }
 
 int ArrayContainer_c::SelectWellAt(WorldPoint p, double tolerance) {
@@ -145,15 +139,23 @@ int ArrayContainer_c::SelectWellAt(WorldPoint p, double tolerance) {
   for (WellLists* lists : {&headWells, &theissWells})
     for (int i = 0; i < lists->current.count; ++i)
       if (lists->current.items[i]->HitTest(p.real(), p.imag(), tolerance)) {
-        ToggleWell(*lists, lists->current.items[i]);
+        lists->Toggle(lists->current.items[i]);
         return 1;
       }
   return 0;
 }
 
 int ArrayContainer_c::ToggleGivenWellSelection(GivenWell_c* well) {
-  if (well->GetLayer() != ModelValues().CurrentLayer()) return 0;
-  ToggleWell(givenWells, well);
+  const Values_c& values = ModelValues();
+  if (well->GetLayer() == values.CurrentLayer()) {
+    const bool wasSelected = well->IsSelected();
+    givenWells.Toggle(well);
+    if (wasSelected) well->ToggleWarelAt(values.CurrentLayer(), values.CurrentTopFlag());
+    return 1;
+  }
+  // A well of another layer: its warel on the current boundary.
+  if (well->HasWarels() == 0) return 0;
+  well->ToggleWarelAt(values.CurrentLayer(), values.CurrentTopFlag());
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "gui/TavroView.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/CoreCalls.h"
+#include "gui/model/MemberContainer.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
 
@@ -68,6 +69,7 @@ void SetStatePen(const AEMObject_c& object, int normal) {
 void AEMObject_c::MarkChanged() {
   changed = 1;
   ModelValues().SetModified(Category());
+  if (MemberContainer_c* container = GetOwner()) container->SetMembersChanged(1);
 }
 
 void AEMObject_c::PropagateChanged() {

@@ -29,8 +29,8 @@
 // must follow for the change to reach the core.
 //
 // Owners: each element has a pointer meant for a tree of polygon member
-// containers.  No such container is ever made, so every owner is null and
-// the owner operations have no effect.
+// containers (MemberContainer.h).  No such container is ever made, so every
+// owner is null and the owner operations have no effect.
 //
 // Everything here runs on the user-interface thread.
 #pragma once
@@ -195,8 +195,10 @@ class AEMObject_c {
 
 class Element_c : public AEMObject_c {
  public:
-  void UpdateOwner() override {}
-  void LeaveOwner() override { owner = nullptr; }
+  // The owner becomes the member container that encloses the element
+  // (MemberContainer.cpp); it leaves the one it had.
+  void UpdateOwner() override;
+  void LeaveOwner() override;
   MemberContainer_c* GetOwner() const override { return owner; }
   bool IsSelected() const override { return selected != 0; }
   int ToggleSelected() override {
@@ -256,7 +258,8 @@ class Point_c : public Element_c {
 class PolyElement_c : public Point_c {
  public:
   MemberContainer_c* GetOwner() const override;
-  void LeaveOwner() override { owner = nullptr; }
+  // A bound element joins its polygon's owner.
+  void UpdateOwner() override;
   bool IsInside(PolygonBase_c* other) override;
   bool IsWhollyInside(PolygonBase_c* other) override;
   // The element and then its polygon: a polygon is drawn as under edit

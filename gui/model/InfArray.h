@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace aem {
 
@@ -144,7 +145,9 @@ class InfArray {
       error_ = 1;
       return false;
     }
-    for (int32_t i = 0; i < used_; ++i) grown[i] = data_[i];
+    // Moved, not copied: an element that owns a block (a row handle) keeps
+    // it, so growth neither copies nor frees what the elements hold.
+    for (int32_t i = 0; i < used_; ++i) grown[i] = std::move(data_[i]);
     for (int64_t i = used_; i < wanted; ++i) grown[i] = fill_;
     delete[] data_;
     data_ = grown;
@@ -169,6 +172,15 @@ class InfArrayPtr {
   InfArrayPtr() = default;
   virtual ~InfArrayPtr() { delete array_; }
   InfArrayPtr(const InfArrayPtr& other) { *this = other; }
+  // A move hands the owned array over (the arrays of rows grow this way).
+  InfArrayPtr(InfArrayPtr&& other) noexcept : array_(std::exchange(other.array_, nullptr)) {}
+  InfArrayPtr& operator=(InfArrayPtr&& other) noexcept {
+    if (&other != this) {
+      delete array_;
+      array_ = std::exchange(other.array_, nullptr);
+    }
+    return *this;
+  }
   InfArrayPtr& operator=(const InfArrayPtr& other) {
     if (&other == this) return *this;
     if (other.array_ == nullptr) {

@@ -170,6 +170,35 @@ void ArrayContainer_c::WriteGivenBlock(FILE* out) {
   std::fprintf(out, " return\n");
 }
 
+namespace {
+
+// The kind of a polygon's members in the block of `kindName`: the given
+// varels of one layer and position go by two names, and those of one
+// polygon all by the same one (one of them alone is constant); null when
+// the polygon holds none of the kind there.
+const char* PolygonKind(const Polygon_c* polygon, const char* kindName, int layer, int topFlag, bool selectedOnly) {
+  const auto holds = [&](const char* name) {
+    return selectedOnly ? polygon->CountSelectedMembersIn(name, layer, topFlag) > 0
+                        : polygon->CountMembersIn(name, layer, topFlag) > 0;
+  };
+  if (holds(kindName)) return kindName;
+  const bool given = SameKind(kindName, kind::kGivenVA), constant = SameKind(kindName, kind::kGivenConstVA);
+  if (given && holds(kind::kGivenConstVA)) return kind::kGivenConstVA;
+  if (constant && holds(kind::kGivenVA)) return kind::kGivenVA;
+  return nullptr;
+}
+
+// The command keyword of the polygon's members of the kind there.
+const char* MemberKeyword(const Polygon_c* polygon, const char* kindName, int layer, int topFlag) {
+  for (int i = 0; i < polygon->members.Used(); ++i) {
+    const PolyElement_c* m = polygon->members.At(i);
+    if (SameKind(m->TypeName(), kindName) && m->GetLayer() == layer && m->TopFlag() == topFlag) return m->Keyword();
+  }
+  return "";
+}
+
+}  // namespace
+
 void ArrayContainer_c::WritePolygonMembers(FILE* out, int layer, int topFlag, PolyElement_c* const* elements,
                                            int count, bool selectedOnly) {
   const PolyElement_c* first = nullptr;
@@ -184,16 +213,28 @@ void ArrayContainer_c::WritePolygonMembers(FILE* out, int layer, int topFlag, Po
     if (polygon->IsArel()) continue;
     // A selection writes only the polygons that hold a selected member of
     // the kind in the layer and position, and only those members.
-    const bool holds = selectedOnly ? polygon->CountSelectedMembersIn(kindName, layer, topFlag) > 0
-                                    : polygon->CountMembersIn(kindName, layer, topFlag) > 0;
-    if (!holds) continue;
+    const char* own = PolygonKind(polygon, kindName, layer, topFlag, selectedOnly);
+    if (own == nullptr) continue;
     std::fprintf(out, "  polygon %s\n", polygon->Key());
-    if (const char* keyword = first->Keyword(); keyword[0] != '\0') std::fprintf(out, "  %s\n", keyword);
+    if (const char* keyword = MemberKeyword(polygon, own, layer, topFlag); keyword[0] != '\0')
+      std::fprintf(out, "  %s\n", keyword);
     if (selectedOnly)
-      polygon->WriteSelectedMembers(out, kindName, layer, topFlag);
+      polygon->WriteSelectedMembers(out, own, layer, topFlag);
     else
-      polygon->WriteMembers(out, kindName, layer, topFlag);
+      polygon->WriteMembers(out, own, layer, topFlag);
   }
+}
+
+void ArrayContainer_c::WriteMemberBlock(FILE* out, const char* keyword, int layer, int topFlag,
+                                        const std::vector<PolyElement_c*>& present,
+                                        const std::vector<PolyElement_c*>& written, bool selectedOnly) {
+  const bool any = std::any_of(present.begin(), present.end(), [layer, topFlag](const PolyElement_c* e) {
+    return e->GetLayer() == layer && e->TopFlag() == topFlag;
+  });
+  if (!any) return;
+  std::fprintf(out, "%s\n", keyword);
+  WritePolygonMembers(out, layer, topFlag, written.data(), static_cast<int>(written.size()), selectedOnly);
+  std::fprintf(out, "  return\n");
 }
 
 void ArrayContainer_c::Report(const std::string& name, bool selectedOnly) {

@@ -72,8 +72,10 @@ class PolygonBase_c : public Geometry_c {
   void WriteInput(FILE* file) override;
   void Draw() override;
   void DrawInStateColor() override;
-  void UpdateOwner() override {}
-  void LeaveOwner() override {}
+  // The polygon moves to the member container that encloses it, and its
+  // members with it; leaving, it makes its members leave first.
+  void UpdateOwner() override;
+  void LeaveOwner() override;
   MemberContainer_c* GetOwner() const override { return owner; }
   // Every side lies inside the other polygon.
   bool IsInside(PolygonBase_c* other) override;

@@ -85,6 +85,8 @@ void TheissWell_c::SendToCore() {
 }
 
 void GivenWell_c::ResetForRead() {
+  // The core's well-area elements are read again after the wells.
+  DeleteWarels();
   Well_c::ResetForRead();
   strength = 0.0;
   selected = 0;

@@ -19,6 +19,9 @@
 
 namespace aem {
 
+class Polygon_c;
+class Warel_c;
+
 // The core's kind codes.
 inline constexpr int kCoreWellGiven = 1;
 inline constexpr int kCoreWellHead = 2;
@@ -65,7 +68,8 @@ class Well_c : public Point_c {
 
 class GivenWell_c : public Well_c {
  public:
-  ~GivenWell_c() override { Retire(); }
+  // Its sequence of well-area elements goes with it.
+  ~GivenWell_c() override;
   // x, y, strength, radius and the label.
   void WriteInput(FILE* file) override;
   const char* TypeName() const override { return kind::kGivenWell; }
@@ -79,8 +83,57 @@ class GivenWell_c : public Well_c {
   void ReadFromCore(int index) override;
 
   void SetStrength(double value);
+  // With a sequence, those of its first warel.
+  bool IsInside(PolygonBase_c* polygon) override;
+  bool IsWhollyInside(PolygonBase_c* polygon) override;
+  // The well and its warel on the current boundary (with that warel's
+  // polygon) into / out of the list of objects under edit.
+  void BeginEdit() override;
+  void EndEdit() override;
+
+  // The well's sequence of well-area elements (Warel.cpp): its first warel,
+  // the top one, null without a sequence.  The operations on the whole
+  // sequence start at the first warel and do nothing without one.
+  void SetWarel(Warel_c* first) {
+    if (first == warel) return;
+    warel = first;
+    changed = 1;
+  }
+  Warel_c* FirstWarel() const { return warel; }
+  int HasWarels() const { return warel != nullptr ? 1 : 0; }
+  // Attaches a warel to the sequence; 1 when attached, else 0 (with the
+  // "Error" box when `show`).
+  int AddWarel(Warel_c* element, int show);
+  // The warel of the sequence (its polygon) on the boundary of the layer
+  // and position; null when none.
+  Warel_c* WarelAt(int layerNumber, int topFlag) const;
+  Polygon_c* WarelPolygonAt(int layerNumber, int topFlag) const;
+  void DrawWarelAt(int layerNumber, int topFlag);
+  void DrawWarelInStateColorAt(int layerNumber, int topFlag);
+  void ToggleWarelAt(int layerNumber, int topFlag);
+  void BeginEditWarels();
+  void EndEditWarels();
+  void DeselectWarels();
+  void SelectWarels();
+  void DeleteSelectedWarels();
+  void DrawSelectedWarels();
+  int AllWarelsSelected() const;
+  int AnyWarelSelected() const;
+  // The boundaries the sequence spans; 0 without one or while the well or
+  // its first warel is under edit.
+  int WarelCount() const;
+  int FirstWarelEditing() const;
+  int CountMissingAquitards() const;
+  int CountGaps() const;
+  void SendWarels();
+  // The well of the sequence to the core, after its warels.
+  void SendWarelWell();
+  void WriteWarels(FILE* file);
+  // Destroys the whole sequence, from the last warel to the first.
+  void DeleteWarels();
 
   double strength = 0.0;
+  Warel_c* warel = nullptr;
 };
 
 class MWell_c : public GivenWell_c {
