@@ -112,7 +112,7 @@ void ArrayContainer_c::AquitardsToTavro() {
   if (sent) {
     // The fit works in the core's work array, which holds the grid: the
     // grid is read back from its default file afterwards.
-    core_atard_fit();
+    core_aquitard_fit(1);
     core_load_defaults();
   }
   core_set_atard_layer(0);

@@ -108,7 +108,7 @@ int ArrayContainer_c::CheckVarelLimits(const char* kindName, Polygon_c* polygon,
   if (total + add > kVarelListSize) return Refuse("The maximum number of varels is %d.", kVarelListSize);
   int constCount = 0, constNodes = 0, unused = 0;
   CountPolygonZones(kind::kGivenConstVA, constCount, constNodes, unused);
-  const int varelMax = core_max_varels();
+  const int varelMax = core_varel_max_elements();
   if (total - arels - constCount + add > varelMax) return Refuse("The maximum number of varels is %d.", varelMax);
   const int nodes = polygon != nullptr ? polygon->NodeCount() : 0;
   const int nodeMax = core_max_varel_polygon_nodes();
@@ -129,7 +129,7 @@ int ArrayContainer_c::CheckVarelLimits(const char* kindName, Polygon_c* polygon,
     const int sidesMax = core_max_varel_sides_total();
     if (perContour + newNodes > sidesMax) return Refuse("The maximum total number of varel polygon sides is %d.", sidesMax);
   }
-  const int pointSidesMax = core_max_varel_sides();
+  const int pointSidesMax = core_varel_max_points();
   if (perVarel + newNodes > pointSidesMax) return Refuse("The maximum number of varel sides is %d.", pointSidesMax);
   return 1;
 }

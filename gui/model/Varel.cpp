@@ -10,6 +10,7 @@
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
 #include "gui/model/Storage.h"
+#include "varel/varel_elements.h"
 
 namespace aem {
 
@@ -117,15 +118,16 @@ void ML_c::SendToCore() {
   ValuePlaces(places);
   const PointDp point(x, y);
   if (IsArel()) {
-    PointDp corners[4];
-    for (int k = 0; k < 4; ++k) corners[k] = polygon->NodePoint(k);
-    core_arel_send_element(kindCode, layer, boundary, bed, point, corners, places, labelInts);
+    core_arel_add_element(kindCode, layer, boundary, bed, point, polygon->NodePoint(0), polygon->NodePoint(1),
+                          polygon->NodePoint(2), polygon->NodePoint(3), places[kPorosity], places[kThickness],
+                          places[kResistance], places[kValue2], places[kValue3], places[kHead], places[kValue5],
+                          places[kStrength], labelInts);
   } else {
+    // The core's varels keep no further value places.
     double resistance = places[kResistance];
-    const bool stored = core_varel_send_element(
-        kindCode, layer, boundary, bed, UsesAquitardData(), Sequence(), point, switchedOff, places[kPorosity],
-        places[kThickness], resistance, places[kValue2], places[kValue3], places[kHead], places[kValue5],
-        places[kStrength], labelInts);
+    const bool stored = core_varel_add_element(kindCode, layer, boundary, bed, UsesAquitardData() != 0, Sequence(),
+                                               point, switchedOff != 0, places[kPorosity], places[kThickness],
+                                               resistance, places[kHead], places[kStrength], labelInts);
     // With the aquitard switch the core took the resistance from its data.
     if (stored && UsesAquitardData() != 0) TakeResistance(resistance);
   }
@@ -140,26 +142,29 @@ void ML_c::StoreFlag(int32_t& stored, int value) {
   changed = 1;
 }
 
-void ML_c::FinishRead(WorldPoint point, int off, int polygonNumber, const int32_t* label, int length) {
-  x = point.real();
-  y = point.imag();
+void ML_c::FinishRead(const VarelElementView& v) {
+  x = v.point.real();
+  y = v.point.imag();
   placed = 1;
-  switchedOff = off;
-  if (model_container != nullptr) SetPolygon(model_container->OrdinaryPolygon(polygonNumber));
-  SetLabelInts(label, length);
+  switchedOff = v.off;
+  if (model_container != nullptr) SetPolygon(model_container->OrdinaryPolygon(v.polygon));
+  SetLabelInts(v.label, v.length);
   UpdateOwner();
   changed = 0;
 }
 
 bool ML_c::ReadArelOfKind(int kindCode, int number) {
-  int entryLayer = 0, top = 0, bed = 0, length = 0;
+  int entryLayer = 0, top = 0, bed = 0, n = number, length = 0;
   PointDp point(x, y);
   PointDp corners[4];
   double places[kPlaces] = {};
   ValuePlaces(places);
   int32_t label[kCoreLabelCodes];
   for (int k = 0; k < kCoreLabelCodes; ++k) label[k] = labelInts[k];
-  if (!core_arel_read_element(kindCode, number, entryLayer, top, bed, point, corners, places, label, length))
+  if (!core_arel_read_element(kindCode, entryLayer, top, bed, n, point, corners[0], corners[1], corners[2],
+                              corners[3], places[kPorosity], places[kThickness], places[kResistance],
+                              places[kValue2], places[kValue3], places[kHead], places[kValue5], places[kStrength],
+                              label, length))
     return false;
   TakeValuePlaces(places);
   x = point.real();
@@ -205,16 +210,15 @@ void MLRes_c::WriteInput(FILE* file) {
 void MLRes_c::OpenPropertyWindow() { PushPropertyWindow(this); }
 
 bool MLRes_c::ReadFromCore(int number) {
-  int entryLayer = 0, top = 0, atData = 0, off = 0, polygonNumber = 0, length = 0;
-  PointDp point(x, y);
-  int32_t label[kCoreLabelCodes];
-  if (!core_varel_get_resistance(number, entryLayer, top, point, atData, off, resistance, head, thickness,
-                                 polygonNumber, label, length))
-    return false;
-  layer = entryLayer;
-  position = top;
-  useAquitardData = atData;
-  FinishRead(point, off, polygonNumber, label, length);
+  VarelElementView v;
+  if (!core_varel_get_resistance(number, v)) return false;
+  layer = v.layer;
+  position = v.top;
+  useAquitardData = v.at_data;
+  resistance = v.resistance;
+  head = v.head;
+  thickness = v.thickness;
+  FinishRead(v);
   return true;
 }
 
@@ -271,15 +275,14 @@ void MLLeaky_c::WriteInput(FILE* file) {
 void MLLeaky_c::OpenPropertyWindow() { PushPropertyWindow(this); }
 
 bool MLLeaky_c::ReadFromCore(int number) {
-  int bed = 0, atData = 0, off = 0, polygonNumber = 0, length = 0;
-  PointDp point(x, y);
-  int32_t label[kCoreLabelCodes];
-  if (!core_varel_get_leaky(number, bed, point, atData, off, resistance, porosity, polygonNumber, label, length))
-    return false;
-  layer = bed;
-  separatingBed = bed;
-  useAquitardData = atData;
-  FinishRead(point, off, polygonNumber, label, length);
+  VarelElementView v;
+  if (!core_varel_get_leaky(number, v)) return false;
+  layer = v.boundary;
+  separatingBed = v.boundary;
+  useAquitardData = v.at_data;
+  resistance = v.resistance;
+  porosity = v.porosity;
+  FinishRead(v);
   return true;
 }
 
@@ -327,14 +330,12 @@ void MLGiven_c::WriteInput(FILE* file) {
 void MLGiven_c::OpenPropertyWindow() { PushPropertyWindow(this); }
 
 bool MLGiven_c::ReadFromCore(int number) {
-  int entryLayer = 0, top = 0, off = 0, polygonNumber = 0, length = 0;
-  PointDp point(x, y);
-  int32_t label[kCoreLabelCodes];
-  if (!core_varel_get_given(number, entryLayer, top, point, off, strength, polygonNumber, label, length))
-    return false;
-  layer = entryLayer;
-  position = top;
-  FinishRead(point, off, polygonNumber, label, length);
+  VarelElementView v;
+  if (!core_varel_get_given(number, v)) return false;
+  layer = v.layer;
+  position = v.top;
+  strength = v.strength;
+  FinishRead(v);
   return true;
 }
 
@@ -355,14 +356,13 @@ void MLMRes_c::WriteInput(FILE* file) {
 }
 
 bool MLMRes_c::ReadFromCore(int number) {
-  int entryLayer = 0, top = 0, off = 0, polygonNumber = 0, length = 0;
-  PointDp point(x, y);
-  int32_t label[kCoreLabelCodes];
-  if (!core_varel_get_mres(number, entryLayer, top, point, off, values, thickness, polygonNumber, label, length))
-    return false;
-  layer = entryLayer;
-  position = top;
-  FinishRead(point, off, polygonNumber, label, length);
+  // The core's varels keep no multi-resistance values: `values` stay.
+  VarelElementView v;
+  if (!core_varel_get_mres(number, v)) return false;
+  layer = v.layer;
+  position = v.top;
+  thickness = v.thickness;
+  FinishRead(v);
   return true;
 }
 

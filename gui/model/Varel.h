@@ -27,6 +27,8 @@
 #include "gui/model/Element.h"
 #include "gui/model/PlanarGeometry.h"
 
+struct VarelElementView;
+
 namespace aem {
 
 // The core's kind codes (SubtypeCode).
@@ -106,7 +108,7 @@ class ML_c : public PolyElement_c {
   // The end of every read-back from the core's varel tables: the point,
   // the switched-off flag, the polygon of the core's number, the label,
   // the owner, `changed` 0.
-  void FinishRead(WorldPoint point, int off, int polygonNumber, const int32_t* label, int length);
+  void FinishRead(const VarelElementView& v);
   // The area-element read-back of every kind: the place values, the point,
   // layer and position, a new area-element polygon and the label.
   bool ReadArelOfKind(int kindCode, int number);

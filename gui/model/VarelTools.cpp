@@ -61,8 +61,11 @@ T* NewVarel(ArrayContainer_c& container, VarelLists& lists, const char* kindName
 // ---------------------------------------------------------------------------
 // AddMLTool_c
 
+// Neither varel tool sets a tooltip: both keep the base's text.
+AddMLTool_c::AddMLTool_c(Toolkit_c* toolkit) : Tool_c("+VA", "addml", toolkit) {}
+
 bool AddMLTool_c::Press(WorldPoint p) {
-  tolerance = PickTolerance();
+  pickTolerance = PickTolerance();
   if (model_container == nullptr) return false;
   ArrayContainer_c& container = *model_container;
   Polygon_c* polygon = nullptr;
@@ -126,13 +129,13 @@ bool AddMLTool_c::Press(WorldPoint p) {
 }
 
 bool AddMLTool_c::Select(WorldPoint p) {
-  tolerance = PickTolerance();
-  return SelectAt(p, tolerance, false);
+  pickTolerance = PickTolerance();
+  return SelectAt(p, pickTolerance, false);
 }
 
-void AddMLTool_c::ShowOptions() {
+void AddMLTool_c::ShowOptionsWindow() {
   if (!optionsOpen) return;
-  CenterNextWindow(optionsFirst);
+  CenterNextWindow(placeOptionsWindow);
   if (!ImGui::Begin("Add Varels", &optionsOpen, ImGuiWindowFlags_AlwaysAutoResize)) {
     ImGui::End();
     return;
@@ -154,15 +157,17 @@ void AddMLTool_c::ShowOptions() {
 // ---------------------------------------------------------------------------
 // MoveMLTool_c
 
+MoveMLTool_c::MoveMLTool_c(Toolkit_c* toolkit) : Tool_c("VA", "circle", toolkit) {}
+
 bool MoveMLTool_c::Press(WorldPoint p) {
-  tolerance = PickTolerance();
+  pickTolerance = PickTolerance();
   picked = 0;
   varel = nullptr;
   if (model_container != nullptr) {
     for (int k = 0; k < ArrayContainer_c::kVarelKinds && varel == nullptr; ++k) {
       const VarelLists& lists = model_container->VarelKind(k);
       for (int i = 0; i < lists.current.count && varel == nullptr; ++i)
-        if (lists.current.items[i]->HitTest(p.real(), p.imag(), tolerance)) varel = lists.current.items[i];
+        if (lists.current.items[i]->HitTest(p.real(), p.imag(), pickTolerance)) varel = lists.current.items[i];
     }
   }
   if (varel != nullptr) {
@@ -207,8 +212,8 @@ bool MoveMLTool_c::Release(WorldPoint p) {
 }
 
 bool MoveMLTool_c::Select(WorldPoint p) {
-  tolerance = PickTolerance();
-  return SelectAt(p, tolerance, true);
+  pickTolerance = PickTolerance();
+  return SelectAt(p, pickTolerance, true);
 }
 
 }  // namespace aem

@@ -20,34 +20,39 @@ class ML_c;
 
 class AddMLTool_c : public Tool_c {
  public:
-  const char* ShortName() const override { return "+VA"; }
-  static const char* CursorName() { return "addml"; }
-  void Activate() override { optionsOpen = true; }
-  void LeftPress(double x, double y) override { Press({x, y}); }
-  void RightPress(double x, double y) override { Select({x, y}); }
+  explicit AddMLTool_c(Toolkit_c* toolkit = nullptr);
+  // Activating the tool opens the "Add Varels" window.
+  bool Activate() override {
+    optionsOpen = true;
+    return true;
+  }
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float, float, bool) override { return true; }
+  bool LeftRelease(float, float) override { return true; }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
+  // The "Add Varels" window, every frame while its options are open.
+  void ShowOptionsWindow() override;
 
   // Adds a varel of the tool's kind at the point; false when refused.
   bool Press(WorldPoint p);
   bool Select(WorldPoint p);
-  // The "Add Varels" window, every frame while the tool is current.
-  void ShowOptions();
 
   // What a left click adds: a TypeCode of the three kinds.
   int kind = kTypeResistanceVA;
-  bool optionsOpen = false;
-  bool optionsFirst = false;
-  double tolerance = 0.0;
 };
 
 class MoveMLTool_c : public Tool_c {
  public:
-  const char* ShortName() const override { return "VA"; }
-  static const char* CursorName() { return "circle"; }
-  void Activate() override { buttonDown = picked = 0; }
-  void LeftPress(double x, double y) override { Press({x, y}); }
-  void MouseMove(double x, double y, bool) override { Move({x, y}); }
-  void LeftRelease(double x, double y) override { Release({x, y}); }
-  void RightPress(double x, double y) override { Select({x, y}); }
+  explicit MoveMLTool_c(Toolkit_c* toolkit = nullptr);
+  // Any half-finished drag is forgotten.
+  bool Activate() override {
+    buttonDown = picked = 0;
+    return true;
+  }
+  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
+  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
 
   bool Press(WorldPoint p);
   bool Move(WorldPoint p);
@@ -58,7 +63,6 @@ class MoveMLTool_c : public Tool_c {
   int picked = 0;
   ML_c* varel = nullptr;
   WorldPoint pickedAt{0.0, 0.0};
-  double tolerance = 0.0;
 };
 
 }  // namespace aem

@@ -38,7 +38,7 @@ std::vector<Warel_c*> Down(Warel_c* w) {
 
 // The aquitard resistance on boundary B at the point: on the top of layer
 // B, as the core's own WARE command takes it for the first boundary.
-double ResistanceOnBoundary(int boundary, WorldPoint p) { return core_atard_resistance_at(boundary, boundary, p, 0.0); }
+double ResistanceOnBoundary(int boundary, WorldPoint p) { return core_atard_boundary_lookup(boundary, boundary, p, 0.0); }
 
 constexpr const char* kOutsideSequence =
     "New warels must be added to either the boundary above the top warel or the boundary below the bottom warel.";
@@ -388,7 +388,7 @@ void Warel_c::SendToCore() {
   // The first boundary of a sequence that leaks through its top takes the
   // aquitard resistance; every other boundary the leakage resistance.
   const double value = first && First()->IsConfinedAt(p) == 0 ? ResistanceOnBoundary(b, p)
-                                                              : core_atard_leakage_lookup(b, b, p, 0.0);
+                                                              : core_aquitard_leakage_sp(b, b, p, 0.0);
   core_warel_put(first, b, number, value);
   if (next != nullptr)
     next->SendToCore();
@@ -416,7 +416,7 @@ bool Warel_c::ReadFromCore(int i) {
   int boundary = 0, wellLayer = 0, polygonNumber = 0;
   PointDp point;
   double strength = 0.0, radius = 0.0;
-  if (!core_warel_get(i, 1, boundary, wellLayer, point, strength, radius, polygonNumber)) {
+  if (core_warel_check(i, 1, boundary, wellLayer, point, strength, radius, polygonNumber) == 0) {
     ShowError(Formatted("Could not retrieve warel %d", i));
     return false;
   }
@@ -434,7 +434,7 @@ bool Warel_c::ReadFromCore(int i) {
   SetLayer(boundary);
   SetTopFlag(1);
   SetPolygon(container.OrdinaryPolygon(polygonNumber));
-  for (int j = 2; core_warel_get(i, j, boundary, wellLayer, point, strength, radius, polygonNumber); ++j) {
+  for (int j = 2; core_warel_check(i, j, boundary, wellLayer, point, strength, radius, polygonNumber) != 0; ++j) {
     Warel_c* e = container.NewWarel();
     if (e == nullptr) break;
     e->SetLayer(boundary);
@@ -571,7 +571,9 @@ void GivenWell_c::SendWarels() {
 
 void GivenWell_c::SendWarelWell() {
   if (warel == nullptr) return;
-  core_warel_put_well(layer, warel->BoundaryIndex(), warel->IsConfined(), {x, y}, strength, radius, labelInts);
+  // Bit 0 of the closed-top flag: the top of the sequence is confined.
+  int32_t closedTop = warel->IsConfined() != 0 ? 1 : 0;
+  core_warel_add_system(layer, warel->BoundaryIndex(), closedTop, {x, y}, strength, radius, labelInts);
 }
 
 void GivenWell_c::WriteWarels(FILE* file) {

@@ -46,7 +46,7 @@ class VarelModel : public ModelTest {
   // Layers 1 .. n in use in the core.
   static void UseLayers(int n) {
     for (int layer = 2; layer <= n; ++layer)
-      ASSERT_TRUE(aem::core_aquifer_defaults_set(layer, -20.0 * layer, 5, 10, 0.2));
+      ASSERT_TRUE(core_aquifer_defaults_set(layer, -20.0 * layer, 5, 10, 0.2));
   }
 
   // Polygons and then varels to the core, as the frame's transfer does.
@@ -58,7 +58,7 @@ class VarelModel : public ModelTest {
   }
   // The read-back after a core command that changed the varels.
   static void ReadBack() {
-    aem::core_varel_layer_set(1);
+    core_varel_layer_set(1);
     Container().VarelsFromTavro();
   }
 

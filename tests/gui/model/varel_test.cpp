@@ -304,7 +304,7 @@ TEST_F(Varels, AReadBackOfFewerVarelsDeletesTheSurplusAndClearsTheirSlots) {
   const int q = core_varel_add_contour(1, 1, 1, kCoreVarelResistance);
   double resistance = 10;
   const int32_t blank[16] = {32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32};
-  ASSERT_TRUE(core_varel_send_element(2, 1, 1, 0, 0, q, {50, 50}, 0, 0, 1, resistance, 0, 0, 3, 0, 0, blank));
+  ASSERT_TRUE(core_varel_add_element(2, 1, 1, 0, false, q, {50, 50}, false, 0, 1, resistance, 3, 0, blank));
   ReadBack();
   ASSERT_EQ(Container().resVarels.all.count, 1);
   EXPECT_EQ(Container().resVarels.all.items[1], nullptr);

@@ -138,7 +138,7 @@ TEST_F(Warels, ASemiConfinedSequenceHoldsFourBoundaries) {
   AddAquitard<ATRes_c>(Container().resATs, p, 1, 1, 40, 40, 250);
   SendAquitards();
   GivenWell_c* well = AddWell(50, 50, 1);
-  ASSERT_GT(core_atard_resistance_at(1, 1, {50, 50}, 0.0), 0.0);
+  ASSERT_GT(core_atard_boundary_lookup(1, 1, {50, 50}, 0.0), 0.0);
   for (int b = 1; b <= 4; ++b) ASSERT_EQ(Attach(well, b, p), 1) << b;
   EXPECT_EQ(well->FirstWarel()->IsConfined(), 0);
   std::string text;
@@ -288,7 +288,7 @@ TEST_F(Warels, ASequenceGoesToTheCoreWithItsWellAndComesBackOnTheSameBoundariesA
   int boundary = 0, wellLayer = 0, polygon = 0;
   PointDp point;
   double strength = 0.0, radius = 0.0;
-  ASSERT_TRUE(core_warel_get(1, 2, boundary, wellLayer, point, strength, radius, polygon));
+  ASSERT_EQ(core_warel_check(1, 2, boundary, wellLayer, point, strength, radius, polygon), 1);
   EXPECT_EQ(boundary, 2);
   EXPECT_EQ(wellLayer, 1);
   EXPECT_EQ(polygon, 2);
