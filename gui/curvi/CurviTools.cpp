@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "gui/GraphicsWindow.h"
@@ -57,15 +56,6 @@ void ForgetCurviObject(const AEMObject_c* object) {
   if (model_container != nullptr && model_container->editedCurviElement == object)
     model_container->SetEditedCurviElement(nullptr);
   for (CurviTool_c* tool : LiveTools()) tool->Forget(object);
-}
-
-Tool_c* NewCurviTool(const char* shortName, Toolkit_c* toolkit) {
-  const std::string name = shortName != nullptr ? shortName : "";
-  if (name == "+S") return new NewCurviTool_c(toolkit);
-  if (name == "S") return new MoveCurviTool_c(toolkit);
-  if (name == "+SD") return new AddCUTool_c(toolkit);
-  if (name == "SD") return new MoveCUTool_c(toolkit);
-  return nullptr;
 }
 
 // ---------------------------------------------------------------------------

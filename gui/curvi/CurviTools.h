@@ -171,8 +171,4 @@ class MoveCUTool_c : public CurviTool_c {
   void Start() override { moving = nullptr; }
 };
 
-// The curvilinear tool of a short name ("+S", "S", "+SD", "SD") joined to
-// the toolkit; null for any other name.
-Tool_c* NewCurviTool(const char* shortName, Toolkit_c* toolkit);
-
 }  // namespace aem

@@ -9,11 +9,16 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "gui/BasicTools.h"
 #include "gui/TavroView.h"
 #include "gui/Toolkit.h"
 #include "gui/Values.h"
+#include "gui/curvi/CurviElement.h"
+#include "gui/curvi/CurviString.h"
+#include "gui/curvi/CurviTools.h"
+#include "gui/curvi/StringData.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/AquiferTools.h"
 #include "gui/model/ArrayContainer.h"
@@ -24,6 +29,8 @@
 #include "gui/model/PolygonTools.h"
 #include "gui/model/PropertyWindows.h"
 #include "gui/model/Varel.h"
+#include "gui/model/VarelTools.h"
+#include "gui/model/Warel.h"
 #include "gui/model/Well.h"
 #include "gui/model/WellTools.h"
 
@@ -47,6 +54,8 @@ struct ElementTool {
 constexpr ElementTool kElementTools[] = {
     {"+WL", Make<AddWellTool_c>},   {"WL", Make<MoveWellTool_c>},     {"+P", Make<NewPolygonTool_c>},
     {"P", Make<PolygonJointTool_c>}, {"+AQ", Make<AddPolyAQTool_c>}, {"AQ", Make<MovePolyAQTool_c>},
+    {"+VA", Make<AddMLTool_c>},      {"VA", Make<MoveMLTool_c>},      {"+S", Make<NewCurviTool_c>},
+    {"S", Make<MoveCurviTool_c>},    {"+SD", Make<AddCUTool_c>},      {"SD", Make<MoveCUTool_c>},
 };
 
 // ---------------------------------------------------------------------------
@@ -93,18 +102,72 @@ class ObjectTarget final : public EditTarget {
   AEMObject_c* object_;
 };
 
-// A given well; its well-area elements are not part of the model yet, so
-// it has no sequence to preview.
-class WellTarget final : public EditWell {
+// One target per address for the run: the edit tool holds the targets of a
+// press until the release, whatever happened in between, and ending the
+// edit of an object that is gone only looks for its address.
+class Targets {
  public:
-  explicit WellTarget(Well_c* well) : well_(well) {}
-  bool HitTest(double x, double y, double tolerance) override { return well_->HitTest(x, y, tolerance); }
-  bool HasWarels() override { return false; }
-  EditTarget* WarelAt(int, int) override { return nullptr; }
-  EditTarget* WarelPolygonAt(int, int) override { return nullptr; }
+  EditTarget* Of(AEMObject_c* object) {
+    if (object == nullptr) return nullptr;
+    std::unique_ptr<ObjectTarget>& slot = targets_[object];
+    if (!slot) slot = std::make_unique<ObjectTarget>(object);
+    return slot.get();
+  }
+  template <class T>
+  std::vector<EditTarget*> Of(const std::vector<T*>& objects) {
+    std::vector<EditTarget*> out;
+    for (T* object : objects) out.push_back(Of(object));
+    return out;
+  }
 
  private:
-  Well_c* well_;
+  std::unordered_map<AEMObject_c*, std::unique_ptr<ObjectTarget>> targets_;
+};
+
+// A curvilinear string; its data points are the targets of their
+// addresses.
+class StringTarget final : public EditString {
+ public:
+  StringTarget(CurviString_c* string, Targets& targets) : string_(string), targets_(targets) {}
+  bool IsSelected() override { return string_->IsSelected(); }
+  void Open() override { string_->OpenPropertyWindow(); }
+  std::vector<EditTarget*> SelectedDataPointsAt(double x, double y, double tolerance) override {
+    return targets_.Of(string_->SelectedDataPointsAt({x, y}, tolerance));
+  }
+  std::vector<EditTarget*> DataPointsAt(double x, double y, double tolerance) override {
+    return targets_.Of(string_->DataPointsAt({x, y}, tolerance));
+  }
+  bool OpenDataPointsAt(double x, double y, double tolerance) override {
+    return string_->OpenDataPointsAt({x, y}, tolerance) != 0;
+  }
+  bool IsNearAnyElement(double x, double y, double tolerance) override {
+    PointDp nearest;
+    return string_->IsNearAnyElement({x, y}, nearest, tolerance) != 0;
+  }
+  bool HitsElement(double x, double y, double tolerance) override {
+    return string_->HitsElement({x, y}, tolerance) != 0;
+  }
+
+ private:
+  CurviString_c* string_;
+  Targets& targets_;
+};
+
+// A given well with its sequence of well-area elements: the warel and its
+// polygon on a boundary are the targets of their addresses.
+class WellTarget final : public EditWell {
+ public:
+  WellTarget(GivenWell_c* well, Targets& targets) : well_(well), targets_(targets) {}
+  bool HitTest(double x, double y, double tolerance) override { return well_->HitTest(x, y, tolerance); }
+  bool HasWarels() override { return well_->HasWarels() != 0; }
+  EditTarget* WarelAt(int layer, int topFlag) override { return targets_.Of(well_->WarelAt(layer, topFlag)); }
+  EditTarget* WarelPolygonAt(int layer, int topFlag) override {
+    return targets_.Of(well_->WarelPolygonAt(layer, topFlag));
+  }
+
+ private:
+  GivenWell_c* well_;
+  Targets& targets_;
 };
 
 class ModelPicking final : public EditModel {
@@ -125,8 +188,17 @@ class ModelPicking final : public EditModel {
     for (int k = 0; k < ArrayContainer_c::kAquitardKinds; ++k) Add(out, c.AquitardKind(k).current);
     return out;
   }
-  // The curvilinear strings have no targets here yet.
-  std::vector<EditString*> Strings() override { return {}; }
+  std::vector<EditString*> Strings() override {
+    const ArrayContainer_c& c = *model_container;
+    std::vector<EditString*> out;
+    for (int i = 0; i < c.GetCurviStringCount(); ++i) {
+      CurviString_c* string = c.CurviStringAt(i);
+      std::unique_ptr<StringTarget>& slot = strings_[string];
+      if (!slot) slot = std::make_unique<StringTarget>(string, targets_);
+      out.push_back(slot.get());
+    }
+    return out;
+  }
   std::vector<EditTarget*> AreaObjects() override {
     const ArrayContainer_c& c = *model_container;
     std::vector<EditTarget*> out;
@@ -149,8 +221,9 @@ class ModelPicking final : public EditModel {
     const WellLists& lists = model_container->givenWells;
     std::vector<EditWell*> out;
     for (int i = 0; i < lists.all.count; ++i) {
-      std::unique_ptr<WellTarget>& slot = wells_[lists.all.items[i]];
-      if (!slot) slot = std::make_unique<WellTarget>(lists.all.items[i]);
+      auto* well = static_cast<GivenWell_c*>(lists.all.items[i]);
+      std::unique_ptr<WellTarget>& slot = wells_[well];
+      if (!slot) slot = std::make_unique<WellTarget>(well, targets_);
       out.push_back(slot.get());
     }
     return out;
@@ -167,14 +240,7 @@ class ModelPicking final : public EditModel {
   }
 
  private:
-  // Each address keeps its one target for the run: the edit tool holds the
-  // targets of a press until the release, whatever happened in between, and
-  // ending the edit of an object that is gone only looks for its address.
-  EditTarget* Target(AEMObject_c* object) {
-    std::unique_ptr<ObjectTarget>& slot = targets_[object];
-    if (!slot) slot = std::make_unique<ObjectTarget>(object);
-    return slot.get();
-  }
+  EditTarget* Target(AEMObject_c* object) { return targets_.Of(object); }
   template <class T, int N>
   void Add(std::vector<EditTarget*>& out, const FixedList<T, N>& list) {
     for (int i = 0; i < list.count; ++i) out.push_back(Target(list.items[i]));
@@ -185,8 +251,9 @@ class ModelPicking final : public EditModel {
     return {&c.resVarels, &c.leakyVarels, &c.givenVarels, &c.mresVarels, &c.phreaticVarels};
   }
 
-  std::unordered_map<AEMObject_c*, std::unique_ptr<ObjectTarget>> targets_;
-  std::unordered_map<Well_c*, std::unique_ptr<WellTarget>> wells_;
+  Targets targets_;
+  std::unordered_map<CurviString_c*, std::unique_ptr<StringTarget>> strings_;
+  std::unordered_map<GivenWell_c*, std::unique_ptr<WellTarget>> wells_;
 };
 
 }  // namespace
@@ -197,7 +264,7 @@ Tool_c* NewElementTool(const char* shortName, Toolkit_c* toolkit) {
   const std::string name = shortName != nullptr ? shortName : "";
   for (const ElementTool& tool : kElementTools)
     if (name == tool.shortName) return tool.make(toolkit);
-  // The varel and string tools' places hold blank tools under their names.
+  // A name of no element tool keeps a blank place under that name.
   return new BlankTool_c(shortName, toolkit);
 }
 
@@ -217,14 +284,19 @@ void ResetWindowPlacement() { ResetElementDialogPlacement(); }
 
 void Clear() {
   if (model_container == nullptr) return;
-  // A polygon being drawn goes with the model: the drawing tool starts
-  // afresh.
-  if (main_view != nullptr && main_view->InputToolkit() != nullptr)
-    for (Tool_c* tool : main_view->InputToolkit()->Tools())
+  // A polygon or a curvilinear element being drawn goes with the model:
+  // the drawing tool starts afresh (the element, which no string holds
+  // yet, takes itself out of the tool).
+  if (main_view != nullptr && main_view->InputToolkit() != nullptr) {
+    for (Tool_c* tool : main_view->InputToolkit()->Tools()) {
       if (auto* drawing = dynamic_cast<NewPolygonTool_c*>(tool)) {
         drawing->polygon = nullptr;
         drawing->rubberBand = 0;
+      } else if (auto* strings = dynamic_cast<NewCurviTool_c*>(tool)) {
+        delete strings->element;
       }
+    }
+  }
   model_container->DeleteAll();
   // The reset core's layer 1 is the new model's global aquifer.
   model_container->InitGlobalAquifer();

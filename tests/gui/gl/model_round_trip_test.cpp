@@ -16,6 +16,9 @@
 #include "elements/doublets.h"
 #include "elements/wells.h"
 #include "gl/view_fixture.h"
+#include "gui/GraphicsWindow.h"
+#include "gui/curvi/CurviElement.h"
+#include "gui/curvi/CurviTools.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/Aquitard.h"
@@ -212,4 +215,38 @@ TEST(ElementTools, AWellPlacedThroughTheInputToolkitReachesTheCoreIsSavedUnderIt
   EXPECT_EQ(well_total_given(), 0);
   EXPECT_EQ(model_container->InfAquiferCount(), 1);
   kit->DeactivateCurrent();
+}
+
+TEST(ElementTools, AStringElementBeingDrawnGoesWithANewModel) {
+  NewModel();
+  Frames(2);
+  Toolkit_c* kit = View().InputToolkit();
+  ASSERT_TRUE(kit->SelectByName("+S"));
+  auto* tool = dynamic_cast<NewCurviTool_c*>(kit->CurrentTool());
+  ASSERT_NE(tool, nullptr);
+  const double tol = PixelsToWorld(10.0);
+  ASSERT_GT(tol, 0.0);
+  // The start and the control point: the element is drawn, in no string.
+  ASSERT_TRUE(kit->LeftPress(400.0f, 250.0f));
+  kit->LeftRelease(400.0f, 250.0f);
+  const float controlX = static_cast<float>(400.0 + 20.0 * tol);
+  ASSERT_TRUE(kit->LeftPress(controlX, 250.0f));
+  kit->LeftRelease(controlX, 250.0f);
+  ASSERT_NE(tool->element, nullptr);
+  EXPECT_EQ(tool->step, 2);
+  EXPECT_EQ(model_container->editedCurviElement, tool->element);
+  Frames(2);
+
+  View().RequestNewModel();
+  Frames(2);
+  EXPECT_EQ(tool->element, nullptr);
+  EXPECT_EQ(tool->step, 0);
+  EXPECT_EQ(model_container->editedCurviElement, nullptr);
+  EXPECT_EQ(model_container->GetCurviStringCount(), 0);
+  // The tool starts a new element afresh.
+  ASSERT_TRUE(kit->LeftPress(300.0f, 200.0f));
+  kit->LeftRelease(300.0f, 200.0f);
+  EXPECT_EQ(tool->step, 1);
+  kit->DeactivateCurrent();
+  Frames(2);
 }

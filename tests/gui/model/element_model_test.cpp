@@ -10,6 +10,7 @@
 #include "gui/EditTool.h"
 #include "gui/ElementModel.h"
 #include "gui/Toolkit.h"
+#include "gui/curvi/CurviTools.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/AquiferTools.h"
 #include "gui/model/BoundingPolygon.h"
@@ -17,6 +18,7 @@
 #include "gui/model/Doublet.h"
 #include "gui/model/PolygonTools.h"
 #include "gui/model/PropertyWindows.h"
+#include "gui/model/VarelTools.h"
 #include "gui/model/Well.h"
 #include "gui/model/WellTools.h"
 #include "model_fixture.h"
@@ -59,9 +61,9 @@ class ElementModelShell : public ModelTest {
 
 TEST(ElementTools, EachShortNameMakesItsToolInTheToolkitsOrder) {
   Toolkit_c kit("Input");
+  const std::vector<std::string> names = {"+WL", "WL", "+P", "P", "+AQ", "AQ", "+VA", "VA", "+S", "S", "+SD", "SD"};
   std::vector<Tool_c*> made;
-  for (const char* name : {"+WL", "WL", "+P", "P", "+AQ", "AQ", "+VA", "SD"})
-    made.push_back(element_model::NewElementTool(name, &kit));
+  for (const std::string& name : names) made.push_back(element_model::NewElementTool(name.c_str(), &kit));
   ASSERT_EQ(kit.Tools(), made);
   EXPECT_NE(dynamic_cast<AddWellTool_c*>(made[0]), nullptr);
   EXPECT_NE(dynamic_cast<MoveWellTool_c*>(made[1]), nullptr);
@@ -69,13 +71,23 @@ TEST(ElementTools, EachShortNameMakesItsToolInTheToolkitsOrder) {
   EXPECT_NE(dynamic_cast<PolygonJointTool_c*>(made[3]), nullptr);
   EXPECT_NE(dynamic_cast<AddPolyAQTool_c*>(made[4]), nullptr);
   EXPECT_NE(dynamic_cast<MovePolyAQTool_c*>(made[5]), nullptr);
-  // Families without tools keep blank places under their names.
-  EXPECT_NE(dynamic_cast<BlankTool_c*>(made[6]), nullptr);
-  EXPECT_NE(dynamic_cast<BlankTool_c*>(made[7]), nullptr);
-  EXPECT_EQ(made[0]->ShortName(), "+WL");
-  EXPECT_EQ(made[5]->ShortName(), "AQ");
-  EXPECT_EQ(made[6]->ShortName(), "+VA");
+  EXPECT_NE(dynamic_cast<AddMLTool_c*>(made[6]), nullptr);
+  EXPECT_NE(dynamic_cast<MoveMLTool_c*>(made[7]), nullptr);
+  EXPECT_NE(dynamic_cast<NewCurviTool_c*>(made[8]), nullptr);
+  EXPECT_NE(dynamic_cast<MoveCurviTool_c*>(made[9]), nullptr);
+  EXPECT_NE(dynamic_cast<AddCUTool_c*>(made[10]), nullptr);
+  EXPECT_NE(dynamic_cast<MoveCUTool_c*>(made[11]), nullptr);
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(made[i]->ShortName(), names[i]);
   EXPECT_EQ(made[4]->Tooltip(), "Create a new Polygon-Aquifer (Inhomogeneity) element");
+  // The varel tools keep the base's tooltip.
+  EXPECT_EQ(made[6]->Tooltip(), "MISSING TOOLTIP");
+  EXPECT_EQ(made[7]->Tooltip(), "MISSING TOOLTIP");
+  EXPECT_EQ(made[11]->Tooltip(), "Move a curvilinear String Data (SD) point");
+  // A name of no element tool keeps a blank place under its name.
+  Tool_c* blank = element_model::NewElementTool("+XX", &kit);
+  EXPECT_NE(dynamic_cast<BlankTool_c*>(blank), nullptr);
+  EXPECT_EQ(blank->ShortName(), "+XX");
+  made.push_back(blank);
   for (Tool_c* tool : made) delete tool;
 }
 
