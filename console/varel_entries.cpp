@@ -1,6 +1,6 @@
-// The varel store's bridge entries: the core's varel tables in the front
-// end's store (console/ml_storage.h), shared by both programs until the
-// desktop's element model brings its own store.
+// The varel store's bridge entries of the console program: the core's
+// varel tables in its store (console/ml_storage.h).  The desktop program
+// keeps them in its element model's store (gui/model/MLStorage.h).
 #include "bridge/frontend.h"
 #include "console/ml_storage.h"
 

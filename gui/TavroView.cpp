@@ -159,8 +159,8 @@ int TavroView::Setup(const std::string& settingsPath) {
   program_settings.autoPlotAfterGrid = settings_.autoPlotAfterGrid;
   model_container = new ArrayContainer_c;
   // The core keeps its varel and curvilinear tables in the front end's
-  // stores.
-  ml_storage = new (std::nothrow) MLStorage_c(10);
+  // stores (the varel store may have been made on a first use already).
+  if (ml_storage == nullptr) ml_storage = new (std::nothrow) MLStorage_c(10);
   if (ml_storage == nullptr || !CreateCurviStore(10)) {
     std::cout << "No memory available for Varel or Curel storage.\n";
     return 1;

@@ -8,8 +8,10 @@
 // draws them, and the Edit menu's "Delete Selected Objects" and "Un-Select
 // All Objects" act on them.  Each family's operations live with the family
 // (ContainerPolygons.cpp, ContainerAquifers.cpp, ContainerAquitards.cpp,
-// ContainerArels.cpp, Density.cpp, Doublet.cpp); this header is their
-// common contract.
+// ContainerArels.cpp, ContainerWells.cpp, ContainerVarels.cpp,
+// ContainerWarels.cpp, Density.cpp, Doublet.cpp, and for the curvilinear
+// strings gui/curvi/ContainerCurvi.cpp); this header is their common
+// contract.
 //
 // Lists.  Polygons, wells, varels and aquitard data live in fixed lists
 // (a count and an array of pointers) of the capacities below; for each
@@ -19,10 +21,6 @@
 // arrays.  The "all" lists own their elements; the others hold the same
 // pointers again, and no list ever holds a deleted element.  Every append
 // into a fixed list checks its capacity.
-//
-// The curvilinear strings are the other half of the element model: their
-// list is here, and their steps of the transfer, the writers and the
-// checks stand in FamilyPlaces.cpp until their family exists.
 //
 // Drawing: the canvas empties its main batch and redraws the whole model in
 // every frame (DrawAll), so an operation that changes what is shown needs
