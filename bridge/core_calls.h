@@ -434,7 +434,8 @@ int core_warel_limit();
 // `first` every boundary is first forgotten.  Another boundary stores
 // nothing.
 void core_warel_put(bool first, int boundary, int polygon, double resistance);
-// Empties the warel tables (the WARE settings stay).
+// Empties the warel tables and the Bessel wells made from sent systems
+// (the WARE settings and the Bessel wells entered by command stay).
 void core_warel_reset();
 
 // ---------------------------------------------------------------------------

@@ -51,6 +51,9 @@ void trace_band_cut(const BandStep& band, float scale_out, float x1, float y1, f
     const PointSp dz = band.ze - band.zs;
     const float ys = band.zs.imag(), ye = band.ze.imag();
     bool side = false;
+    // Across a long side the cut length is the distance along the step from
+    // the start point to the side's line at +-k u, entering or leaving
+    // alike, since the end point is set that far from the start.
     // sin phi of the step's direction in the frame; a sine that rounds to
     // zero means the step runs along the sides and does not meet them.
     const float length = std::abs(dz);
@@ -59,10 +62,10 @@ void trace_band_cut(const BandStep& band, float scale_out, float x1, float y1, f
       const float x_upper = band.zs.real() + dz.real() * (k * u - ys) / dz.imag();
       const float x_lower = band.zs.real() + dz.real() * (-k * u - ys) / dz.imag();
       if (std::fabs(x_upper) <= h && ((b > u && ys > u) || (a > u && ye > u))) {
-        e = std::fabs(((entering ? ys : ye) - k * u) / sine);
+        e = std::fabs((ys - k * u) / sine);
         side = true;
       } else if (std::fabs(x_lower) <= h && ((b > u && ys < -u) || (a > u && ye < -u))) {
-        e = std::fabs(((entering ? ys : ye) + k * u) / sine);
+        e = std::fabs((ys + k * u) / sine);
         side = true;
       }
     }

@@ -182,6 +182,28 @@ void bessel_boundary_orient() {
   for (int lo = 1, hi = n - 1; lo < hi; ++lo, --hi) std::swap(b.buffer[lo], b.buffer[hi]);
 }
 
+void bessel_remove_sent_wells() {
+  BesselTablesState& b = g_bessel;
+  int kept = 0, removed_before_next = 0;
+  for (int i = 1; i <= b.count; ++i) {
+    const BesselWell& w = b.well[i];
+    if (!w.sent) {
+      if (++kept != i) b.well[kept] = w;
+      continue;
+    }
+    for (int l = 1; l <= kBesselLayers; ++l)
+      if (w.in_layer[l]) --b.side_count[l][w.side[l]];
+    if (i < b.next_index) ++removed_before_next;
+  }
+  if (kept == b.count) return;
+  for (int i = kept + 1; i <= b.count; ++i) b.well[i] = BesselWell{};
+  b.count = kept;
+  // The manual input's next well still starts the boundary given last.
+  if (b.next_index > 0) b.next_index -= removed_before_next;
+  bessel_setup();
+  solve_mark_changed();
+}
+
 void bessel_module_reset() {
   BesselTablesState& b = g_bessel;
   b.shape = BesselShape{};

@@ -60,6 +60,9 @@ struct BesselWell {
   bool center_inside = false;
   double end_stream = 0.0;
   int first_element = 0;  // index of its first element in the pool
+  // Made from a confined system that the front end sent: its next send
+  // of all systems replaces the well (kept in no file).
+  bool sent = false;
 };
 
 struct BesselTablesState {
@@ -103,3 +106,7 @@ void bessel_boundary_store(int i);
 // Closes and orients the corner buffer (corners 2..n reversed when the
 // boundary runs clockwise).
 void bessel_boundary_orient();
+
+// Removes the wells made from the front end's systems (the `sent` ones),
+// keeping the others in their order, and sets up what remains.
+void bessel_remove_sent_wells();

@@ -278,6 +278,8 @@ void bessel_restart_io(int mode, int unit, int& error) {
     section_inconsistent(s, "BESSEL-WELL");
     return;
   }
+  // The wells read are the file's, not systems the front end sent.
+  for (int t = 1; t <= copy->count; ++t) copy->well[t].sent = false;
   live = *copy;
 }
 

@@ -17,6 +17,7 @@
 #include "elements/core_state.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
+#include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"
 #include "warel/warel.h"
 #include "warel/well_modes.h"
@@ -77,6 +78,9 @@ void warel_reset() {
 }
 
 void warel_clear() {
+  // In the exact setting the front end's systems became Bessel wells: they
+  // go too, or each send would add them once more.
+  bessel_remove_sent_wells();
   g_warel.len = 0;
   int status = 0;
   warel_store_clear(status);
@@ -194,7 +198,11 @@ bool warel_add_well(int layer, int f, int32_t& closed_top, PointDp zw, double q,
       e = v - 1;
       break;
     }
-  return warel_build_system(layer, f, e - f + 1, closed_top != 0, zw, q, rw, found ? packed : nullptr);
+  BesselTablesState& bessel = bessel_tables();
+  const int bessel_before = bessel.count;
+  const bool made = warel_build_system(layer, f, e - f + 1, closed_top != 0, zw, q, rw, found ? packed : nullptr);
+  for (int i = bessel_before + 1; i <= bessel.count; ++i) bessel.well[i].sent = true;
+  return made;
 }
 
 int warel_well_count() {

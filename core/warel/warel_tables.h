@@ -153,5 +153,6 @@ bool warel_build_system(int layer, int f, int nb, bool closed_top, PointDp zw, d
 // side of the square work array.  status 0, or non-zero after a message
 // (the warels stay, without side elements).
 void warel_setup(double* work, int capacity, int32_t* iwork, int half, int& status);
-// Empties the warels (parameters kept).
+// Empties the warels (parameters kept) and removes the Bessel wells made
+// from systems the front end sent, before it sends all of them again.
 void warel_clear();

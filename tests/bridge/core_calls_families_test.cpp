@@ -256,6 +256,34 @@ TEST_F(BridgeTest, WellAreaSystemsBecomeBesselWellsInTheExactSetting) {
   EXPECT_EQ(core_warel_count(), 0);
 }
 
+// The front end empties the warels and sends all of them again whenever
+// one changed: in the exact setting each send replaces the Bessel wells of
+// the last one, and a Bessel well entered by command stays.
+TEST_F(BridgeTest, ResentWellAreaSystemsReplaceTheirBesselWells) {
+  two_layers();
+  const int p = send_square({-1.0e4, -1.0e4}, 2.0e4, "BW");
+  core_run("WARE\nMANU\nLAMB 100\nBOUN\n0 0\n1000 0\n1000 1000\n0 1000\nGIVE\n500 500 100 0.2\nRETU\nRETU\n"
+           "WARE\nEXAC\nRETU\n");
+  ASSERT_EQ(bessel_well_count(), 1);
+  const PointDp at(300.0, 200.0);
+  double manual_only = 0.0, first_send = 0.0;
+  for (int send = 1; send <= 3; ++send) {
+    SCOPED_TRACE(send);
+    core_warel_reset();
+    if (send == 1) manual_only = bessel_potential(2, at).real();
+    EXPECT_EQ(bessel_well_count(), 1);
+    core_warel_put(true, 2, p, 1000.0);
+    int32_t closed = 1;
+    ASSERT_TRUE(core_warel_add_system(1, 2, closed, {0.0, 0.0}, 100.0, 0.1, codes("").data()));
+    EXPECT_EQ(bessel_well_count(), 3);
+    const double phi = bessel_potential(2, at).real();
+    if (send == 1) first_send = phi;
+    EXPECT_NE(phi, manual_only);
+    EXPECT_NEAR(phi, first_send, 1e-12 * std::fabs(first_send));
+  }
+  EXPECT_EQ(core_output_take().find("+++"), std::string::npos);
+}
+
 // Given varels at (3, 5) and (7, 5) in a square of side 10 with strengths
 // 1 and 3: the given solve spreads the contour strength P sigma over the
 // perimeter P = 40 so that sigma = (s1 + s2)/2 = 2, and the two varel

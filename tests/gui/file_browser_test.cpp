@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,8 @@ std::vector<std::string> Names(const std::vector<aem::BrowserEntry>& entries) {
 }  // namespace
 
 TEST(FileBrowserListing, FoldersComeFirstThenTheFilesThatPassTheFiltersEachSorted) {
-  const fs::path dir = fs::temp_directory_path() / "gui_browser_listing";
+  // A folder of this process alone: test runs may go on side by side.
+  const fs::path dir = fs::temp_directory_path() / ("gui_browser_listing_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "zeta");
   fs::create_directories(dir / "alpha");

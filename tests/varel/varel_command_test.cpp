@@ -1,6 +1,8 @@
 // The VARE command module and the varel entry: the loops' undo of a single
 // given point, estimation points, default thickness, storage limits, the
 // layout listing and the working heads.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -172,7 +174,8 @@ TEST_F(VarelCommandTest, ListingWritesEachPolygonOncePerRunAndThePoints) {
   core_run("VARE\nDRAW ON\nPOLY A\nRESI\n2 2 100 5\n3 3 100 5\nPOLY B\nRESI\n25 5 100 5\nPOLY A\nRESI\n7 7 100 5\n"
            "POLY B\nGIVE CONS\n25 5 1\nRETU\n");
   ASSERT_EQ(vt().count, 4);
-  const std::string name = (std::filesystem::temp_directory_path() / "tavro_varel_list.txt").string();
+  const std::string name =
+      (std::filesystem::temp_directory_path() / ("tavro_varel_list_" + std::to_string(::getpid()) + ".txt")).string();
   constexpr int kUnit = 71;
   ASSERT_EQ(unit_open(kUnit, name, UnitForm::formatted, UnitStatus::replace), 0);
   varel_list_lines(1, kUnit);

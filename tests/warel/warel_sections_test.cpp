@@ -3,6 +3,7 @@
 // refused and leaves the tables as they were.
 #include <cstring>
 
+#include "aquifer/polygons.h"
 #include "command/units.h"
 #include "solve/file_sections.h"
 #include "solve/sections_fixture.h"
@@ -109,6 +110,24 @@ TEST_F(WarelSectionsTest, DamagedCountsAreRefusedWithTheTablesUnchanged) {
   EXPECT_EQ(field(), before);
   EXPECT_EQ(warel_count(), 4);
   EXPECT_EQ(bessel_well_count(), 1);
+}
+
+// Bessel wells read from a file are not systems the front end sent: its
+// next clear before a send keeps them.
+TEST_F(WarelSectionsTest, BesselWellsReadBackSurviveTheFrontEndsClear) {
+  build_aquifer();
+  warel_tables().exact = true;
+  warel_boundary_set(1, 1, bn_find_key("Z1"), 100.0);
+  int32_t closed = 0, label[16];
+  for (int32_t& c : label) c = ' ';
+  ASSERT_TRUE(warel_add_well(1, 1, closed, PointDp(30, 40), 60.0, 0.2, label));
+  ASSERT_EQ(bessel_well_count(), 1);
+  const PointDp before = bessel_potential(1, PointDp(20, 30));
+  const std::vector<char> bessel = write_section(this, bessel_restart_io, path("b.sec"));
+  ASSERT_EQ(read_section(bessel_restart_io, path("b.sec"), bessel), 0);
+  warel_clear();
+  EXPECT_EQ(bessel_well_count(), 1);
+  EXPECT_EQ(bessel_potential(1, PointDp(20, 30)), before);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ using namespace aem;
 
 class ModelFile : public ModelTest {
  protected:
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "gui_model_file_test.dat";
+  // In the process's scratch folder (the tests' main makes it).
+  std::filesystem::path path = std::filesystem::current_path() / "gui_model_file_test.dat";
   void TearDown() override {
     std::filesystem::remove(path);
     ModelTest::TearDown();
