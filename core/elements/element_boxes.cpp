@@ -56,9 +56,11 @@ bool near_box_tables_valid(const NearBoxTables& t, int boxes, int elements, int 
   if (boxes < 1 || boxes > kBoxCountBoxes) return false;
   for (int box = 1; box <= boxes; ++box) {
     const bool infinity = box == boxes;
+    // Each count is bounded before it is added, so that the sum of counts
+    // read from a file cannot overflow.
     int total = 0;
     for (int l = 1; l <= kBoxLayers; ++l) {
-      if (t.count[box][l] < 0) return false;
+      if (t.count[box][l] < 0 || t.count[box][l] > capacity_of(infinity) - total) return false;
       total += t.count[box][l];
     }
     if (total != t.count[box][0] || total > capacity_of(infinity)) return false;

@@ -307,6 +307,7 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
     for (const EqGroup* g : groups.group)
       if (g->prepare_pass) g->prepare_pass(s);
     rows = setup_all(groups, s, 1, layers);
+    if (s.setup_refused) return kSolveFailed;
     if (rows > kEqMaxRows) {
       report_too_many_control_points(rows);
       return kSolveFailed;

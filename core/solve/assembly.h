@@ -11,8 +11,9 @@
 enum SolveStatus : int {
   // The groups hold the new strengths.
   kSolveDone = 0,
-  // A capacity or block check failed, or the groups disagreed on their
-  // counts: the pass was abandoned with its message; strengths unchanged.
+  // A capacity or block check failed, a group could not form its rows, or
+  // the groups disagreed on their counts: the pass was abandoned with its
+  // message; strengths unchanged.
   kSolveFailed = 1,
   // The system is inconsistent (an overspecified block too large,
   // conflicting coinciding control points, a singular system or a solution

@@ -22,6 +22,7 @@ void eq_start_list(EqSystem& s) {
   s.rows_requested = 0;
   s.unknowns_requested = 0;
   s.block_overflow = false;
+  s.setup_refused = false;
 }
 
 void eq_add_control_point(EqSystem& s, int& count, const EqControlPoint& p) {

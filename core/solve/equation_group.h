@@ -105,6 +105,9 @@ struct EqSystem {
   int nblock = 1;
   int unknowns_requested = 0;   // unknowns of all blocks asked to close
   bool block_overflow = false;  // more blocks or unknowns than the capacity
+  // A group could not form its rows from the model as it stands (it wrote
+  // why): the pass is abandoned.
+  bool setup_refused = false;
 
   // The solution of the pass, unknowns 1..n (phase D).
   double solution[kEqMaxUnknowns + 2] = {};

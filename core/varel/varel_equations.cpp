@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "aquifer/aquifer.h"
-#include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
@@ -97,10 +96,16 @@ double density_term(int layer, PointDp z, bool top) {
   return 0.5 * thickness * (rho - reference) / reference;
 }
 
-double checked_rho(double rho) {
-  // The transmissivity is positive for every aquifer the input accepts.
-  if (!(rho > 0.0)) gui_fatal_error("+++Error constructing equations for varel elements; rho=0+++");
-  return rho > 0.0 ? rho : 1.0;
+// The transmissivity at a varel's point turns heads into potentials; it is
+// zero where the aquifer holds no water at the head taken (a head at or
+// below the base, and the reference head that replaces it there too).  No
+// row can be formed there: the pass is abandoned with the message, once,
+// and the strengths stay as they were.
+bool rho_usable(EqSystem& s, double rho) {
+  if (rho > 0.0) return true;
+  if (!s.setup_refused) msg_text(kMsgError, "+++Error constructing equations for varel elements; rho=0+++");
+  s.setup_refused = true;
+  return false;
 }
 
 // The contour's varels of one list, in list order, not switched off.
@@ -195,7 +200,7 @@ void setup(EqSystem& s, int first, int last, int& count) {
       }
   }
   for_each_list(last, [&](List list, const int* entries, int n, int layer, int b) {
-    if (n <= 0 || (list != List::leaky && (layer < first || layer > last))) return;
+    if (s.setup_refused || n <= 0 || (list != List::leaky && (layer < first || layer > last))) return;
     if (list == List::storage && t.storage_row_first == 0) t.storage_row_first = count + 1;
     for (int c = 1; c <= t.contour_total; ++c) {
       const std::vector<int> members = varels_of(entries, n, c);
@@ -224,7 +229,8 @@ void setup(EqSystem& s, int first, int last, int& count) {
             case List::mresistance: {
               const int M = b == 1 ? layer : layer + 1;
               const int kind = list == List::resistance ? kVarelResistance : kVarelMultiResistance;
-              row.rho = checked_rho(varel_head_transmissivity(layer, M, v, kind, b, z));
+              row.rho = varel_head_transmissivity(layer, M, v, kind, b, z);
+              if (!rho_usable(s, row.rho)) return;
               row.c = list == List::resistance ? varel_resistance_get(v, 1) : aquitard_mresistance(layer, M, z);
               row.h0 = list == List::resistance ? varel_head_get(v, 1) : aquitard_mhead(layer, M, z);
               const double sign = b == 1 ? 1.0 : -1.0;
@@ -236,8 +242,9 @@ void setup(EqSystem& s, int first, int last, int& count) {
             }
             case List::leaky:
               // rho2 in the layer below the boundary, rho in the one above.
-              row.rho2 = checked_rho(varel_head_transmissivity(b + 1, b + 1, v, kVarelLeaky, 2, z));
-              row.rho = checked_rho(varel_head_transmissivity(b, b + 1, v, kVarelLeaky, 1, z));
+              row.rho2 = varel_head_transmissivity(b + 1, b + 1, v, kVarelLeaky, 2, z);
+              row.rho = varel_head_transmissivity(b, b + 1, v, kVarelLeaky, 1, z);
+              if (!rho_usable(s, row.rho2) || !rho_usable(s, row.rho)) return;
               row.c = varel_resistance_get(v, 1);
               p.l1 = b + 1;
               p.f1 = 1.0 / row.rho2;
@@ -253,7 +260,8 @@ void setup(EqSystem& s, int first, int last, int& count) {
               for (int i = 1; i <= t.storage_count[layer]; ++i)
                 if (t.storage_list[layer][i] == v) record = t.storage_record[layer][i];
               row.point = record;
-              row.rho = checked_rho(varel_head_transmissivity(layer, layer, v, kVarelStorage, record, z));
+              row.rho = varel_head_transmissivity(layer, layer, v, kVarelStorage, record, z);
+              if (!rho_usable(s, row.rho)) return;
               const double mean = 0.5 * (t.storage_yield[step - 1][record] + t.storage_yield[step][record]);
               row.c = mean;
               p.l1 = layer;

@@ -29,6 +29,11 @@
 #                          2147483647 (the varel section starts with its
 #                          counts: 2 varels, no constant, 1 polygon of 4
 #                          sides, 2 given, then this one)
+#   well_box_counts.sol    the superblock counts of the one well's box in
+#                          layers 1 and 2 set to 2147483647 and 1 (two
+#                          layers, no superblocks: the infinity box alone;
+#                          its layer counts lie 44 and 48 bytes on from the
+#                          well's head 18.0)
 # The undamaged model.sol is also the earlier file of the script test
 # tests/scripts/solve/save_full_disk.
 #   tests/support/make_damaged_files.sh TAVRO_CORE
@@ -44,6 +49,7 @@ cd "$work"
 "$bin" < "$here/damaged_models/plain.cmd" > /dev/null
 "$bin" < "$here/damaged_models/curvi.cmd" > /dev/null
 "$bin" < "$here/damaged_models/varel.cmd" > /dev/null
+"$bin" < "$here/damaged_models/well.cmd" > /dev/null
 mkdir -p "$out"
 cp model.sol "$out/model.sol"
 cp model.sol "$here/../scripts/solve/save_full_disk.files/model.sol"
@@ -56,3 +62,5 @@ cp model.sol "$here/../scripts/solve/save_full_disk.files/model.sol"
 "$damage" curvi.sol "$out/curvi_first_element.sol" --anchor f8:100.25 --offset 96 --int 2147483647
 "$damage" curvi.sol "$out/curvi_first_point.sol" --anchor f8:100.25 --offset 7340 --int 2147483647
 "$damage" varel.sol "$out/varel_resist_total.sol" --anchor i4s:2,0,1,4,2 --offset 20 --int 2147483647
+"$damage" well.sol well_layer1.sol --anchor f4:18.0 --offset 44 --int 2147483647
+"$damage" well_layer1.sol "$out/well_box_counts.sol" --anchor f4:18.0 --offset 48 --int 1

@@ -23,6 +23,8 @@ s
 curvi_first_point.sol
 s
 varel_resist_total.sol
+s
+well_box_counts.sol
 r
 SOLV
 CHECK
