@@ -40,7 +40,9 @@ JOBS="$jobs" ./tools/tsan-tests.sh
 
 # --- Fuzzing: the two fuzz targets (fuzz/run.sh, clang's libFuzzer) run at
 # once for half a minute each, one process each, from the seeds the script
-# tests' models give; a crash, a sanitizer report or a hang fails the run.
+# tests' models give, with a fixed random seed so that every run tries the
+# same inputs (a slower machine fewer of them); a crash, a sanitizer report
+# or a hang fails the run.
 # They are linked in the sanitizer build when it is a clang build, else
 # fuzz/run.sh makes a fuzz build of its own.
-FUZZ_BUILD=build-sanitize JOBS="$jobs" ./fuzz/run.sh 30 1
+FUZZ_SEED=1 FUZZ_BUILD=build-sanitize JOBS="$jobs" ./fuzz/run.sh 30 1

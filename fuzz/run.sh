@@ -36,6 +36,8 @@
 #                           read: libFuzzer runs a whole corpus before its
 #                           time counts).  Any other DIR is passed over for
 #                           the fuzz build
+#   FUZZ_SEED=N             the fuzzer's random seed (default: a new one
+#                           each run)
 #   FUZZ_SANITIZERS=undefined  the fuzz build without AddressSanitizer
 #                           (build-fuzz-undefined): several times faster,
 #                           for long runs
@@ -109,6 +111,9 @@ worker() {
   local options=(-timeout=60 -report_slow_units=10 -rss_limit_mb=4096 -print_final_stats=1
                  -artifact_prefix="$artifacts/$target-")
   [ "$target" = command ] && options+=(-dict="$seeds/commands.dict")
+  # A fixed seed makes the run repeatable: a slower machine runs a prefix of
+  # the same inputs.
+  [ -n "${FUZZ_SEED:-}" ] && options+=(-seed="$FUZZ_SEED")
   while left=$((seconds - (SECONDS - start))) && [ "$left" -gt 0 ]; do
     runs=$((runs + 1))
     if "$out/fuzz/fuzz_$target" "${options[@]}" -max_total_time="$left" "$corpus/$target" \
