@@ -1,20 +1,20 @@
-// Calls of a front end into the core: the stubs.
+// Calls of a front end into the core: each one routine of the core, adapted.
 //
-// The front end never reaches into the core's tables.  Each stub below
+// The front end never reaches into the core's tables.  Each call below
 // calls exactly one routine of the core, with that routine's arguments in
 // its order, and returns its result; what the routine does, and how it
 // refuses what it cannot take, is said with the routine (the header named
-// in each group).  A stub adapts in one of four ways:
+// in each group).  A call adapts in one of four ways:
 //
 //   same      arguments and result pass through unchanged;
-//   0/1       the routine answers a logical or a layer mark: the stub
+//   0/1       the routine answers a logical or a layer mark: the call
 //             answers 1 when its low byte is not zero, else 0 (a layer mark
 //             of -1 answers 1, of 0 answers 0);
-//   complex   the routine is complex-valued: the stub sets the caller's
+//   complex   the routine is complex-valued: the call sets the caller's
 //             result to (0, 0), has the core's complex-result wrapper store
 //             the value into it and returns a pointer to it;
-//   converts  the stub converts between the front end's doubles and bools
-//             and the core's singles and integers (said at the stub).
+//   converts  the call converts between the front end's doubles and bools
+//             and the core's singles and integers (said at the call).
 //
 // Everything the front end passes is outside input for the core: every
 // index, layer, kind and count is checked by the routine and refused (with
@@ -36,7 +36,7 @@ struct VarelElementView;
 // ---------------------------------------------------------------------------
 // Limits the core hands to the front end.  The front end checks its element
 // counts against them and shows its own messages; each equals the core's
-// capacity (checked where the stubs are built) and the stub that answers it.
+// capacity (checked where the calls are built) and the call that answers it.
 // ---------------------------------------------------------------------------
 
 inline constexpr int kCoreMaxLayers = 6;                // aquifer layers

@@ -1,4 +1,4 @@
-// The adaptations the stubs of core_calls.h share.
+// The adaptations the calls of core_calls.h share.
 #pragma once
 
 #include <cstdint>

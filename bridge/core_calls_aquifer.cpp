@@ -1,4 +1,4 @@
-// Stubs of the aquifer data, the polygon store and the aquitards.
+// Calls into the core for the aquifer data, the polygon store and the aquitards.
 #include "aquifer/aquifer.h"
 #include "bridge/core_calls.h"
 #include "bridge/core_calls_adapt.h"

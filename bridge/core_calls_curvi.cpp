@@ -1,4 +1,4 @@
-// Stubs of the geometry strings, the curvilinear strings and their chord
+// Calls into the core for the geometry strings, the curvilinear strings and their chord
 // geometry.
 #include "bridge/core_calls_curvi.h"
 

@@ -1,4 +1,4 @@
-// Calls of a front end into the core: the stubs of the geometry strings,
+// Calls of a front end into the core: the calls of the geometry strings,
 // the curvilinear strings and their chord geometry.
 //
 // The adaptations are those of core_calls.h.  A front end sends its

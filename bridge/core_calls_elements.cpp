@@ -1,4 +1,4 @@
-// Stubs of the element families: line-sinks, given data, doublets, wells,
+// Calls into the core for the element families: line-sinks, given data, doublets, wells,
 // area elements, varels, well-area elements and density points.
 #include "arel/arel.h"
 #include "arel/arel_tables.h"

@@ -1,4 +1,4 @@
-// Stubs of the command reader's files and settings, the plot device, the
+// Calls into the core for the command reader's files and settings, the plot device, the
 // grid, the layers, tracing and the solution.
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// Stubs of the numerical library; the complex ones through the core's
+// Calls into the core for the numerical library; the complex ones through the core's
 // complex-result wrappers.
 #include "bridge/core_calls.h"
 #include "bridge/core_calls_adapt.h"

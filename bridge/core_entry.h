@@ -1,9 +1,9 @@
 // Calls of a front end into the core: the entries that run the core.
 //
-// The front end runs the core only through these entries and the stubs of
+// The front end runs the core only through these entries and the calls of
 // core_calls.h, never during another core call, on its own thread.  Each
 // entry calls exactly one routine of the core; what that routine does is
-// said with the routine.  The stubs that read and send elements are in
+// said with the routine.  The calls that read and send elements are in
 // core_calls.h.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The element model's calls into the core.
 //
-// They are the bridge's calls (bridge/core_calls.h for the stubs that send
+// They are the bridge's calls (bridge/core_calls.h for the calls that send
 // and read elements, bridge/core_entry.h for the entries that run a piece
 // of the core): each reaches exactly one routine of the core with that
 // routine's arguments, and the bridge says how each adapts its answer.  The

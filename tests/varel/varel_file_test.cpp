@@ -141,7 +141,7 @@ TEST_P(VarelFileTest, SaveThenReadGivesBackEveryTable) {
   EXPECT_EQ(std::memcmp(label, vt().label[1], 16), 0);
   EXPECT_EQ(vt().settings.approx_mode, GetParam());
   // Every core table byte for byte, but the estimation points per layer and
-  // boundary, which the file does not carry (Part 7.111) and no routine
+  // boundary, which the file does not carry and no routine
   // reads.
   const VarelTables& kept = *reinterpret_cast<const VarelTables*>(tables.data());
   EXPECT_EQ(vt().pa_count[1][1], 0);
@@ -206,7 +206,7 @@ TEST_F(VarelFileCapacityTest, TwoThousandAndOneVarelsAbortTheReadAndKeepTheModel
   expect_same(before, snapshot());
   // The model comes back through the READ command's snapshot, a solution
   // file of its own: every table but the estimation points per layer and
-  // boundary, which the file does not carry (Part 7.111) and no routine
+  // boundary, which the file does not carry and no routine
   // reads, is byte for byte what it was.
   const VarelTables& kept = *reinterpret_cast<const VarelTables*>(tables.data());
   std::memcpy(vt().pa_count, kept.pa_count, sizeof kept.pa_count);
