@@ -6,6 +6,18 @@
 
 #include "fuzz/fuzz_session.h"
 
+// The grid capacity the commands see, wrapped at link time
+// (-Wl,--wrap): a grid of at most 100 x 100 nodes instead of 1769 x 1769.
+// A GRID of many increments then evaluates 10,000 nodes, not 3.1 million
+// (seconds per input under the sanitizers), and still takes the sizing
+// rules' reduction to the capacity; the work storage keeps its full size.
+extern "C" int __real__Z17cmd_grid_capacityv();
+extern "C" int __wrap__Z17cmd_grid_capacityv() {
+  constexpr int kFuzzGridCapacity = 100;
+  const int capacity = __real__Z17cmd_grid_capacityv();
+  return capacity < kFuzzGridCapacity ? capacity : kFuzzGridCapacity;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_session_start();
   return 0;
