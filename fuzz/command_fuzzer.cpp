@@ -18,6 +18,24 @@ extern "C" int __wrap__Z17cmd_grid_capacityv() {
   return capacity < kFuzzGridCapacity ? capacity : kFuzzGridCapacity;
 }
 
+// The passes of one iterating command and the steps of one TSOL, wrapped
+// the same way: at most 20 passes and 5 steps.  Without a cap a typed
+// "ITER 0.05 99999999" on a model that never converges, or "NSTE 99999999"
+// then TSOL, is hours of work that the user asked for; the fuzzer would
+// report it as a hang and stop looking.
+extern "C" int __real__Z16solve_pass_limiti(int limit);
+extern "C" int __wrap__Z16solve_pass_limiti(int limit) {
+  constexpr int kFuzzPassLimit = 20;
+  const int passes = __real__Z16solve_pass_limiti(limit);
+  return passes < kFuzzPassLimit ? passes : kFuzzPassLimit;
+}
+extern "C" int __real__Z19time_get_step_countv();
+extern "C" int __wrap__Z19time_get_step_countv() {
+  constexpr int kFuzzSteps = 5;
+  const int steps = __real__Z19time_get_step_countv();
+  return steps < kFuzzSteps ? steps : kFuzzSteps;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_session_start();
   return 0;

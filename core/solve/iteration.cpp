@@ -3,7 +3,8 @@
 // One pass assembles and solves the whole system.  Families with nonlinear
 // conditions write their rows linearised about the current solution, so
 // the driver repeats passes until every family's accuracy report is
-// satisfied or the iteration limit of the command is reached.
+// satisfied or the iteration limit of the command is reached.  Without a
+// limit (or with one below 1) the passes end after kPassesWithoutLimit.
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -215,7 +216,7 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     solve_pass_completed();
     refit_aquitards(work.dwork);
     const bool satisfied = reports_satisfied(groups);
-    if (g_iter.number - g_iter.base == g_iter.limit) {
+    if (g_iter.number - g_iter.base >= solve_pass_limit(g_iter.limit)) {
       if (!satisfied) {
         msg_text(kMsgMessage, "+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++");
         return;

@@ -57,6 +57,7 @@ void solve_pass_refused() {
   g_state.pass_counter = 0;
   g_state.aborted = true;
 }
+int solve_pass_limit(int limit) { return limit > 0 ? limit : kPassesWithoutLimit; }
 bool solve_solution_aborted() { return g_state.aborted; }
 int solve_pass_counter_exchange(int value) {
   const int old = g_state.pass_counter;

@@ -18,6 +18,12 @@ void solve_check_done(bool conflict);
 // ends the command after the current pass.
 void solve_stop_after_pass();
 
+// The passes one iterating command may run: its limit when that is a
+// positive number, else kPassesWithoutLimit (a model that never converges
+// must not keep a run busy for ever; ITER again goes on from its strengths).
+constexpr int kPassesWithoutLimit = 200;
+int solve_pass_limit(int limit);
+
 // The pass counter as the solve modules move it: a completed pass (-1, a
 // re-iteration, becomes 1), a refused one (back to 0), and an exchange
 // that returns the old value (the coincidence check runs at -1).

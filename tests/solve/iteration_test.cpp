@@ -10,6 +10,7 @@
 #include "command/main_menu.h"
 #include "elements/elements.h"
 #include "solve/fake_groups.h"
+#include "solve/solve_state.h"
 #include "support/core_session.h"
 
 namespace {
@@ -87,6 +88,36 @@ TEST_F(Iteration, WithoutLimitPassesRepeatUntilEveryReportIsSatisfied) {
   EXPECT_EQ(passes_of("ITER 0.01"), 7);
   EXPECT_EQ(solve_output().find("MAXIMUM ITERATIONS"), std::string::npos);
   EXPECT_EQ(solve_pass_count(), 7);
+}
+
+// A model that never converges: without a limit, or with one below 1, a
+// command ends after kPassesWithoutLimit passes with the limit's message;
+// a limit typed on the line is kept whatever its size, and the next ITER
+// goes on from the strengths of the last pass.
+TEST_F(Iteration, NeverConvergingModelEndsAfterTheUnlimitedPassCount) {
+  wells().satisfied_from_pass = 1000000;
+  const std::pair<const char*, int> cases[] = {
+      {"ITER 0.01", kPassesWithoutLimit},      {"ITER 0.01 0", kPassesWithoutLimit},
+      {"ITER 0.01 -3", kPassesWithoutLimit},   {"ITER 0.01", kPassesWithoutLimit},
+      {"ITER 0.01 250", 250},                  {"ITER 0.01 1", 1}};
+  int total = 0;
+  for (const auto& [line, passes] : cases) {
+    EXPECT_EQ(passes_of(line), passes) << line;
+    total += passes;
+    const std::string out = solve_output();
+    EXPECT_NE(out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++\n"), std::string::npos)
+        << line;
+    EXPECT_EQ(solve_iteration_count(), total) << line;
+  }
+  EXPECT_NEAR(wells().stored[0], 3.0, 1e-15);
+  // Converging before the count: no message.
+  solve_reset();
+  wells().satisfied_from_pass = 2 * kPassesWithoutLimit - 1;
+  wells().reports = 0;
+  EXPECT_EQ(passes_of("ITER 0.01 0"), kPassesWithoutLimit);
+  solve_output();
+  EXPECT_EQ(passes_of("ITER 0.01 0"), kPassesWithoutLimit - 1);
+  EXPECT_EQ(solve_output().find("MAXIMUM ITERATIONS"), std::string::npos);
 }
 
 TEST_F(Iteration, ReportsComeInTheirOrder) {
@@ -189,6 +220,38 @@ TEST_F(Iteration, TransientSaveNamesNeverCollide) {
   keep_transient_saves_in_temp();
   time_set_step(0);
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The same through the command loop on a real model: a lens of other
+// permeability whose doublets cannot meet an accuracy of 1E-300.  Without
+// a limit ITER ends after kPassesWithoutLimit passes; the next ITER goes on
+// with the numbering.
+TEST(IterationModel, NeverConvergingModelEndsInTheConsole) {
+  core_reset();
+  core_output_take();
+  core_run(
+      "AQUI\nPERM 10\nTHIC 20\nBASE 0\nPOLY\nINPU lens\n0 400\n0 700\n400 700\n400 400\nRETURN\n"
+      "PERM 200 550 2\nRETU\nGIVE\nUNIF 0.5 0\nRETU\nREFE\n-2000 0 25\nRETU\n"
+      "WELL\nGIVE\n400 0 500 0.2\nRETU\n");
+  core_output_take();
+  auto count = [](const std::string& out, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+    return n;
+  };
+  for (int command = 1; command <= 2; ++command) {
+    const std::string out = core_run("ITER 1E-300\n");
+    EXPECT_EQ(count(out, "\nITERATION "), kPassesWithoutLimit) << command;
+    // The number as I4: "ITERATION  200", "ITERATION  400".
+    EXPECT_NE(out.find("ITERATION  " + std::to_string(command * kPassesWithoutLimit) + "\n"), std::string::npos);
+    EXPECT_EQ(count(out, "+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++"), 1) << command;
+  }
+  core_reset();
+  core_output_take();
 }
 
 }  // namespace
