@@ -37,7 +37,12 @@
 #                           time counts).  Any other DIR is passed over for
 #                           the fuzz build
 #   FUZZ_SEED=N             the fuzzer's random seed (default: a new one
-#                           each run)
+#                           each run); worker n of a target takes N + n - 1,
+#                           its k-th start after a finding N + n - 1 + 1000 k
+#   FUZZ_OPTIONS="..."      more libFuzzer options for every process
+#                           (-entropic=0: about half as many inputs again a
+#                           second, the corpus scheduled without the
+#                           feature frequencies)
 #   FUZZ_SANITIZERS=undefined  the fuzz build without AddressSanitizer
 #                           (build-fuzz-undefined): several times faster,
 #                           for long runs
@@ -113,10 +118,13 @@ worker() {
   [ "$target" = command ] && options+=(-dict="$seeds/commands.dict")
   # A fixed seed makes the run repeatable: a slower machine runs a prefix of
   # the same inputs.
-  [ -n "${FUZZ_SEED:-}" ] && options+=(-seed="$FUZZ_SEED")
+  local seed=()
+  read -r -a extra <<< "${FUZZ_OPTIONS:-}"
+  options+=("${extra[@]}")
   while left=$((seconds - (SECONDS - start))) && [ "$left" -gt 0 ]; do
     runs=$((runs + 1))
-    if "$out/fuzz/fuzz_$target" "${options[@]}" -max_total_time="$left" "$corpus/$target" \
+    [ -n "${FUZZ_SEED:-}" ] && seed=(-seed=$((FUZZ_SEED + n - 1 + 1000 * (runs - 1))))
+    if "$out/fuzz/fuzz_$target" "${options[@]}" "${seed[@]}" -max_total_time="$left" "$corpus/$target" \
         "$seeds/$target" > "$logs/$target-$n-$runs.log" 2>&1; then
       continue
     fi
