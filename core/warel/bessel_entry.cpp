@@ -134,19 +134,34 @@ bool bessel_wells_from_modes(bool closed_top, PointDp position, int first, int n
     msg_text(kMsgError, kParameters);
     return false;
   }
+  // The sides of the stack that get wells: every side of layers F..E but
+  // the bottom of the last layer and, with a closed top, the top of the
+  // first.
+  auto has_wells = [&](int L, int s) { return !((L == E && s == 2) || (closed_top && L == F && s == 1)); };
+  auto side_polygon = [&](int L, int s) { return polygon[s == 1 ? L : L + 1]; };
+  // All of them fit, or none is made: the table keeps its last whole state.
+  int needed = 0;
+  for (int L = F; L <= E; ++L)
+    for (int s = 1; s <= 2; ++s)
+      if (has_wells(L, s)) needed += n;
+  if (b.count + needed > kBesselMaxWells) {
+    maximum_wells_message();
+    return false;
+  }
   for (int L = F; L <= E; ++L) {
     for (int s = 1; s <= 2; ++s) {
-      if ((L == E && s == 2) || (closed_top && L == F && s == 1)) continue;
-      const int p = polygon[s == 1 ? L : L + 1];
-      const int corners = p > 0 ? bn_vertex_count(p) : 0;
-      if (b.count + n > kBesselMaxWells) {
-        maximum_wells_message();
-        return false;
-      }
-      if (corners > kBesselMaxCorners) {
+      const int p = side_polygon(L, s);
+      if (has_wells(L, s) && (p > 0 ? bn_vertex_count(p) : 0) > kBesselMaxCorners) {
         msg_text(kMsgError, "+++MAXIMUM NUMBER OF CORNERS " + fmt_i(kBesselMaxCorners, 4) + " EXCEEDED+++");
         return false;
       }
+    }
+  }
+  for (int L = F; L <= E; ++L) {
+    for (int s = 1; s <= 2; ++s) {
+      if (!has_wells(L, s)) continue;
+      const int p = side_polygon(L, s);
+      const int corners = p > 0 ? bn_vertex_count(p) : 0;
       for (int k = 0; k < n; ++k) {
         const int i = ++b.count;
         BesselWell& w = b.well[i];

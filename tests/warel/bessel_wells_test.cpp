@@ -180,3 +180,34 @@ TEST_F(BesselElementTest, PotentialIsContinuousAcrossTheBoundaryInsideTheDisc) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stack whose wells do not all fit in the table is refused whole: the
+// table keeps the wells it had, none of the stack's is made.
+TEST_F(BesselWellTest, StackThatDoesNotFitLeavesTheTableAsItWas) {
+  WellModes modes;
+  modes.count = 2;
+  for (int k = 0; k < 2; ++k) {
+    modes.omega[k] = 0.01 * (k + 1);
+    for (int i = 0; i < 2; ++i) modes.top[i][k] = modes.bottom[i][k] = 1.0;
+  }
+  const int no_polygon[kBesselLayers + 2] = {};
+  // One aquifer with a leaky top: one well per call.
+  WellModes one = modes;
+  one.count = 1;
+  while (bessel_well_count() < kBesselMaxWells - 5)
+    ASSERT_TRUE(bessel_wells_from_modes(false, PointDp(1.0, 2.0), 1, 1, one, no_polygon, 0.1));
+  core_output_take();
+  // Two aquifers with a leaky top: three sides (top and bottom of the
+  // first, top of the second) of two modes each, six wells for five places.
+  EXPECT_FALSE(bessel_wells_from_modes(false, PointDp(3.0, 4.0), 1, 2, modes, no_polygon, 0.1));
+  EXPECT_NE(core_output_take().find("+++MAXIMUM NUMBER OF BESSEL WELLS,"), std::string::npos);
+  EXPECT_EQ(bessel_well_count(), kBesselMaxWells - 5);
+  // One mode between two aquifers under a closed top: the bottom of the
+  // first and the top of the second, two wells, fit.
+  EXPECT_TRUE(bessel_wells_from_modes(true, PointDp(3.0, 4.0), 2, 1, one, no_polygon, 0.1));
+  EXPECT_EQ(bessel_well_count(), kBesselMaxWells - 3);
+}
+
+}  // namespace
