@@ -791,8 +791,36 @@ bool bn_side_cache_lookup(PointDp c, PointDp z1, PointDp z2, int& side, int& p, 
   return bn_side_cache_flag(c, p);
 }
 
+namespace {
+
+// The part of the tables in use, by the counts of `from`: polygons
+// 0..count, points 0..point_count and the key's characters.  Nothing reads
+// the places past them, so a file image needs no more (the tables are some
+// 13 MB; a small model uses kilobytes of them).
+void copy_used_tables(BnStoreFileState& to, const BnStoreFileState& from) {
+  to.count = from.count;
+  to.point_count = from.point_count;
+  to.tolerance = from.tolerance;
+  to.tolerance_sp = from.tolerance_sp;
+  to.key_length = from.key_length;
+  const std::size_t polygons = static_cast<std::size_t>(from.count) + 1;
+  const std::size_t points = static_cast<std::size_t>(from.point_count) + 1;
+  std::memcpy(to.vertex_counts, from.vertex_counts, polygons * sizeof from.vertex_counts[0]);
+  std::memcpy(to.vertex_index, from.vertex_index, polygons * sizeof from.vertex_index[0]);
+  std::memcpy(to.perimeters, from.perimeters, polygons * sizeof from.perimeters[0]);
+  std::memcpy(to.areas, from.areas, polygons * sizeof from.areas[0]);
+  std::memcpy(to.extents, from.extents, polygons * sizeof from.extents[0]);
+  std::memcpy(to.points, from.points, points * sizeof from.points[0]);
+  std::memcpy(to.labels, from.labels, points * sizeof from.labels[0]);
+  std::memcpy(to.side_lengths, from.side_lengths, points * sizeof from.side_lengths[0]);
+  std::memcpy(to.vertex_angles, from.vertex_angles, points * sizeof from.vertex_angles[0]);
+  std::memcpy(to.key_text, from.key_text, static_cast<std::size_t>(from.key_length));
+}
+
+}  // namespace
+
 void bn_file_state_get(BnFileState& f) {
-  static_cast<BnStoreFileState&>(f) = bn();
+  copy_used_tables(f, bn());
   bn_sidelist_file_get(f);
 }
 
@@ -813,21 +841,7 @@ bool bn_file_state_set(const BnFileState& f) {
   // The file brings its solution along: the store is replaced without
   // the reset, which would mark the solution out of date.
   caches_reset();
-  s.count = f.count;
-  s.point_count = f.point_count;
-  s.tolerance = f.tolerance;
-  s.tolerance_sp = f.tolerance_sp;
-  std::memcpy(s.vertex_counts, f.vertex_counts, sizeof s.vertex_counts);
-  std::memcpy(s.vertex_index, f.vertex_index, sizeof s.vertex_index);
-  std::memcpy(s.perimeters, f.perimeters, sizeof s.perimeters);
-  std::memcpy(s.areas, f.areas, sizeof s.areas);
-  std::memcpy(s.extents, f.extents, sizeof s.extents);
-  std::memcpy(s.points, f.points, sizeof s.points);
-  std::memcpy(s.labels, f.labels, sizeof s.labels);
-  std::memcpy(s.side_lengths, f.side_lengths, sizeof s.side_lengths);
-  std::memcpy(s.vertex_angles, f.vertex_angles, sizeof s.vertex_angles);
-  s.key_length = f.key_length;
-  std::memcpy(s.key_text, f.key_text, sizeof s.key_text);
+  copy_used_tables(s, f);
   // The last key starts after the blank that ends the one before it: a
   // deletion of the last polygon takes its key back from there.
   int start = s.key_length - 1;

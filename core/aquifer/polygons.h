@@ -297,10 +297,14 @@ struct BnSideListFileState {
   int side_table[kBnSideListGroups + 1][kBnSideListCapacity + 1] = {};
 };
 struct BnFileState : BnStoreFileState, BnSideListFileState {};
+// The store's tables in use (polygons 0..count, points 0..point_count, the
+// key's characters) and the side lists into `state`; the places past the
+// counts are left as they were.
 void bn_file_state_get(BnFileState& state);
-// Replaces the store by `state` (a solution file read back); the node and
-// side factors, the store's layer and the selection stay, the caches are
-// emptied and the node and side tolerances follow from the perimeters.
+// Replaces the store by `state` (a solution file read back), the tables up
+// to its counts; the node and side factors, the store's layer and the
+// selection stay, the caches are emptied and the node and side tolerances
+// follow from the perimeters.
 // False, with nothing changed, when it breaks the store's invariants:
 // counts within the tables, vertex numbers inside the point table, a key
 // length within the key store, side-list numbers inside the common table.

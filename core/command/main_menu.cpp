@@ -47,15 +47,24 @@ T* allocate_zeroed(std::size_t count) {
   return static_cast<T*>(p);
 }
 
-// Looks token 1 up in tables `first`..4; returns the command index or 0.
-// The large block of plain values is mapped directly: its pages stay
-// untouched until used, and a leak checker need not scan it for pointers.
-float* map_zeroed_floats(std::size_t count) {
-  void* p = mmap(nullptr, count * sizeof(float), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// The large arrays of plain values are mapped directly: their pages stay
+// untouched until used, and a leak checker need not scan them for pointers.
+template <typename T>
+T* map_zeroed(std::size_t count) {
+  void* p = mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  return static_cast<float*>(p);
+  return static_cast<T*>(p);
 }
 
+// A mapped array back to zero: its pages are given back and come again as
+// zero pages when touched, so the cost is that of the pages a model used,
+// not of the whole array.
+template <typename T>
+void zero_mapped(T* p, std::size_t count) {
+  if (madvise(p, count * sizeof(T), MADV_DONTNEED) != 0) std::fill_n(p, count, T());
+}
+
+// Looks token 1 up in tables `first`..4; returns the command index or 0.
 int lookup_from(int first) {
   CmdFlags& f = cmd_flags();
   int word = 0;
@@ -96,7 +105,7 @@ void initialise() {
 // tracer's lists and the solution's work arrays of the last model go.  The
 // large block is scratch of a single solve and keeps its pages unmapped.
 void clear_work(CoreWork& w) {
-  std::fill_n(w.dwork, kDoubleWorkLength, 0.0);
+  zero_mapped(w.dwork, kDoubleWorkLength);
   std::fill_n(w.iwork, kIntWorkLength, 0);
   std::fill_n(w.cwork_a, kSolveCapacity, std::complex<double>());
   std::fill_n(w.iwork_a, kSolveCapacity, 0);
@@ -152,7 +161,7 @@ CoreWork& core_work() {
   static CoreWork work = [] {
     CoreWork w{};
     // The single-precision view shares the bytes of the double array.
-    w.dwork = allocate_zeroed<double>(kDoubleWorkLength);
+    w.dwork = map_zeroed<double>(kDoubleWorkLength);
     w.swork = reinterpret_cast<float*>(w.dwork);
     w.iwork = allocate_zeroed<int32_t>(kIntWorkLength);
     w.cwork_a = allocate_zeroed<std::complex<double>>(kSolveCapacity);
@@ -170,7 +179,7 @@ CoreWork& core_work() {
     w.iwork_e = allocate_zeroed<int32_t>(kMaxEquations + 1);
     w.iwork_f = allocate_zeroed<int32_t>(kMaxEquations + 1);
     w.iwork_g = allocate_zeroed<int32_t>(kMaxEquations + 1);
-    w.block = map_zeroed_floats(kBlockLength);
+    w.block = map_zeroed<float>(kBlockLength);
     w.iwork_h = allocate_zeroed<int32_t>(kSolveCapacity);
     w.iwork_i = allocate_zeroed<int32_t>(kSolveCapacity + 1);
     return w;
