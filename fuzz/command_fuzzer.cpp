@@ -1,5 +1,6 @@
 // Fuzz target: the input is a command file, run line by line through the
 // command interpreter from the core-wide reset.
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,6 +35,21 @@ extern "C" int __wrap__Z19time_get_step_countv() {
   constexpr int kFuzzSteps = 5;
   const int steps = __real__Z19time_get_step_countv();
   return steps < kFuzzSteps ? steps : kFuzzSteps;
+}
+
+// The flux across a line (NDIS) halves its step at most 12 times instead
+// of 20: a line through varels costs 4096 evaluations, not a million (a
+// minute under the sanitizers).
+using PointSpValue = std::complex<float>;
+extern "C" float __real__Z22field_flux_across_lineiSt7complexIfES0_ffRfi(int layer, PointSpValue z1, PointSpValue z2,
+                                                                         float offset, float tolerance, float& error,
+                                                                         int max_passes);
+extern "C" float __wrap__Z22field_flux_across_lineiSt7complexIfES0_ffRfi(int layer, PointSpValue z1, PointSpValue z2,
+                                                                         float offset, float tolerance, float& error,
+                                                                         int max_passes) {
+  constexpr int kFuzzFluxPasses = 12;
+  return __real__Z22field_flux_across_lineiSt7complexIfES0_ffRfi(
+      layer, z1, z2, offset, tolerance, error, max_passes < kFuzzFluxPasses ? max_passes : kFuzzFluxPasses);
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
