@@ -68,11 +68,12 @@ bool inside(const BesselTablesState& b, int t, PointDp z) {
 }
 
 // The dilogarithm series S(w) = sum_{k=1..n} w^k / k^2 with n from the
-// term factor, at least 3.
+// term factor, at least 3.  A w that is not a number (a point of a
+// degenerate boundary) takes the longest series; the sum is not a number.
 PointDp dilog_series(const BesselTablesState& b, PointDp w) {
-  int n = static_cast<int>(b.term_factor * std::pow(std::abs(w), 3));
+  const double terms = b.term_factor * std::pow(std::abs(w), 3);
+  int n = terms < kBesselDilogTable ? static_cast<int>(terms) : kBesselDilogTable;
   if (n < 4) n = 3;
-  if (n > kBesselDilogTable) n = kBesselDilogTable;
   return w * num_horner_r8_z(n, b.dilog_inverse_squares, w);
 }
 

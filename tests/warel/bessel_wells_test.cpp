@@ -3,6 +3,7 @@
 // single-term kernels against difference quotients.
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "warel/bessel_functions.h"
 #include "warel/bessel_table.h"
@@ -208,6 +209,26 @@ TEST_F(BesselWellTest, StackThatDoesNotFitLeavesTheTableAsItWas) {
   // first and the top of the second, two wells, fit.
   EXPECT_TRUE(bessel_wells_from_modes(true, PointDp(3.0, 4.0), 2, 1, one, no_polygon, 0.1));
   EXPECT_EQ(bessel_well_count(), kBesselMaxWells - 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A point of a degenerate boundary (not a number) gives a dilogarithm that
+// is not a number, and no conversion of it to a term count (which the
+// undefined-behaviour sanitizer reports); ordinary points keep their values.
+TEST_F(BesselWellTest, DilogarithmOfAPointThatIsNotANumber) {
+  bessel_setup();  // the series' coefficients
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (PointDp z : {PointDp(nan, 0.0), PointDp(0.5, nan), PointDp(3.0, nan), PointDp(nan, nan)}) {
+    const PointDp value = bessel_dilog(z);
+    EXPECT_TRUE(std::isnan(value.real()) || std::isnan(value.imag())) << z;
+  }
+  // Li2(1/2) = pi^2/12 - ln(2)^2/2; the rule takes int(100 / 8) = 12 terms
+  // there, whose tail is 1.3e-6.
+  const double half = kTwoPi * kTwoPi / 48.0 - 0.5 * std::log(2.0) * std::log(2.0);
+  EXPECT_NEAR(bessel_dilog(PointDp(0.5, 0.0)).real(), half, 1.5e-6);
 }
 
 }  // namespace
