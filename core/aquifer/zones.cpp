@@ -856,8 +856,11 @@ bool state_is_sound(const AquiferFileState& s) {
       s.zone_count < 0 || s.zone_count > kAquiferMaxZones || s.zone_side_total < 0 ||
       s.zone_side_total > kAquiferMaxSides)
     return false;
+  // Heads follow from potentials through k H^2 / 2, which must not vanish
+  // (values a command can give never make it vanish; a file's could).
+  auto sound_pair = [](double k, double h) { return k > 0.0 && h > 0.0 && 0.5 * k * h * h > 0.0; };
   for (int l = 1; l <= kL; ++l)
-    if (!(s.global[kConductivity][l] > 0.0 && s.global[kThickness][l] > 0.0)) return false;
+    if (!sound_pair(s.global[kConductivity][l], s.global[kThickness][l])) return false;
   for (int e = 1; e <= s.entry_count; ++e) {
     if (s.entry_layer[e] < 1 || s.entry_layer[e] > kL || s.entry_zone[e] < 1 || s.entry_zone[e] > s.zone_count)
       return false;
@@ -881,6 +884,9 @@ bool state_is_sound(const AquiferFileState& s) {
   // the table's zones; a zone of level 0 has not been placed yet.
   if (s.zone_max_level < 1 || s.zone_max_level > kAquiferMaxZones) return false;
   for (int z = 1; z <= s.zone_count; ++z) {
+    // A zone's values come from its entries, its parent or the layer: its
+    // conductivity and thickness are as sound as theirs.
+    if (!sound_pair(s.zone_value[z][kConductivity], s.zone_value[z][kThickness])) return false;
     const int first = s.zone_entry_first[z], n = s.zone_entry_count[z];
     // Parent -1 marks a zone whose boundary crosses another's.
     if (s.zone_layer[z] < 1 || s.zone_layer[z] > kL || s.zone_polygon[z] < 0 || s.zone_polygon[z] > kBnMaxPolygons ||

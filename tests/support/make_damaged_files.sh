@@ -29,6 +29,9 @@
 #                          2147483647 (the varel section starts with its
 #                          counts: 2 varels, no constant, 1 polygon of 4
 #                          sides, 2 given, then this one)
+#   zone_conductivity.sol  the conductivity of the one zone (its first
+#                          7.890625; the entry's own follows) set to 0: the
+#                          high word of the double cleared
 #   well_box_counts.sol    the superblock counts of the one well's box in
 #                          layers 1 and 2 set to 2147483647 and 1 (two
 #                          layers, no superblocks: the infinity box alone;
@@ -62,5 +65,6 @@ cp model.sol "$here/../scripts/solve/save_full_disk.files/model.sol"
 "$damage" curvi.sol "$out/curvi_first_element.sol" --anchor f8:100.25 --offset 96 --int 2147483647
 "$damage" curvi.sol "$out/curvi_first_point.sol" --anchor f8:100.25 --offset 7340 --int 2147483647
 "$damage" varel.sol "$out/varel_resist_total.sol" --anchor i4s:2,0,1,4,2 --offset 20 --int 2147483647
+"$damage" model.sol "$out/zone_conductivity.sol" --anchor f8:7.890625 --offset 4 --int 0
 "$damage" well.sol well_layer1.sol --anchor f4:18.0 --offset 44 --int 2147483647
 "$damage" well_layer1.sol "$out/well_box_counts.sol" --anchor f4:18.0 --offset 48 --int 1

@@ -25,6 +25,8 @@ s
 varel_resist_total.sol
 s
 well_box_counts.sol
+s
+zone_conductivity.sol
 r
 SOLV
 CHECK
