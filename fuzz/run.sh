@@ -42,7 +42,10 @@
 #   FUZZ_OPTIONS="..."      more libFuzzer options for every process
 #                           (-entropic=0: about half as many inputs again a
 #                           second, the corpus scheduled without the
-#                           feature frequencies)
+#                           feature frequencies; -reload=60: the processes
+#                           take each other's finds once a minute, not
+#                           every second, which with a corpus of tens of
+#                           thousands of files costs a sixth of the time)
 #   FUZZ_SANITIZERS=undefined  the fuzz build without AddressSanitizer
 #                           (build-fuzz-undefined): several times faster,
 #                           for long runs
