@@ -150,8 +150,9 @@ bool bessel_wells_from_modes(bool closed_top, PointDp position, int first, int n
   }
   for (int L = F; L <= E; ++L) {
     for (int s = 1; s <= 2; ++s) {
+      if (!has_wells(L, s)) continue;  // (a side without wells may have no polygon entry)
       const int p = side_polygon(L, s);
-      if (has_wells(L, s) && (p > 0 ? bn_vertex_count(p) : 0) > kBesselMaxCorners) {
+      if ((p > 0 ? bn_vertex_count(p) : 0) > kBesselMaxCorners) {
         msg_text(kMsgError, "+++MAXIMUM NUMBER OF CORNERS " + fmt_i(kBesselMaxCorners, 4) + " EXCEEDED+++");
         return false;
       }

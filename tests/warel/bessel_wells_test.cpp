@@ -193,7 +193,11 @@ TEST_F(BesselWellTest, StackThatDoesNotFitLeavesTheTableAsItWas) {
     modes.omega[k] = 0.01 * (k + 1);
     for (int i = 0; i < 2; ++i) modes.top[i][k] = modes.bottom[i][k] = 1.0;
   }
-  const int no_polygon[kBesselLayers + 2] = {};
+  // One entry per boundary 0..6, as the well-area elements hold them.
+  const int no_polygon[kBesselLayers + 1] = {};
+  // A stack down to the last layer: boundary 7 below it is not looked at.
+  ASSERT_TRUE(bessel_wells_from_modes(false, PointDp(5.0, 6.0), 5, 2, modes, no_polygon, 0.1));
+  EXPECT_EQ(bessel_well_count(), 6);
   // One aquifer with a leaky top: one well per call.
   WellModes one = modes;
   one.count = 1;
