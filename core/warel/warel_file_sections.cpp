@@ -4,6 +4,7 @@
 // Both sections read into a copy of their tables and take it over only
 // when every count and index of the section has been checked: a refused
 // section leaves the tables as they were.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,7 +44,9 @@ bool bessel_counts(SectionStream& s, BesselTablesState& b) {
   for (int t = 1; t <= ne; ++t) sides[t] = b.well[t].corners;
   s.i4s(sides + 1, ne);
   if (!s.ok()) return false;
-  int worst = 0, total = 0;
+  // The total in 64 bits: each count is checked only after the loop.
+  int worst = 0;
+  int64_t total = 0;
   for (int t = 1; t <= ne; ++t) {
     if (sides[t] > sides[worst] || sides[t] < 0) worst = t;
     total += sides[t] > 0 ? sides[t] : 0;

@@ -1,0 +1,9 @@
+* A solution file whose Bessel wells have side counts that together pass
+* the largest integer: READ refuses it and the model stays empty.
+READ
+s
+sides.sol
+r
+CHECK
+HEAD 0 0
+RETU
