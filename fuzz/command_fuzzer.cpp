@@ -7,6 +7,10 @@
 
 #include "fuzz/fuzz_session.h"
 
+namespace {
+int at_most(int value, int cap) { return value < cap ? value : cap; }
+}  // namespace
+
 // The grid capacity the commands see, wrapped at link time
 // (-Wl,--wrap): a grid of at most 100 x 100 nodes instead of 1769 x 1769.
 // A GRID of many increments then evaluates 10,000 nodes, not 3.1 million
@@ -15,8 +19,7 @@
 extern "C" int __real__Z17cmd_grid_capacityv();
 extern "C" int __wrap__Z17cmd_grid_capacityv() {
   constexpr int kFuzzGridCapacity = 100;
-  const int capacity = __real__Z17cmd_grid_capacityv();
-  return capacity < kFuzzGridCapacity ? capacity : kFuzzGridCapacity;
+  return at_most(__real__Z17cmd_grid_capacityv(), kFuzzGridCapacity);
 }
 
 // The passes of one iterating command and the steps of one TSOL, wrapped
@@ -27,14 +30,12 @@ extern "C" int __wrap__Z17cmd_grid_capacityv() {
 extern "C" int __real__Z16solve_pass_limiti(int limit);
 extern "C" int __wrap__Z16solve_pass_limiti(int limit) {
   constexpr int kFuzzPassLimit = 20;
-  const int passes = __real__Z16solve_pass_limiti(limit);
-  return passes < kFuzzPassLimit ? passes : kFuzzPassLimit;
+  return at_most(__real__Z16solve_pass_limiti(limit), kFuzzPassLimit);
 }
 extern "C" int __real__Z19time_get_step_countv();
 extern "C" int __wrap__Z19time_get_step_countv() {
   constexpr int kFuzzSteps = 5;
-  const int steps = __real__Z19time_get_step_countv();
-  return steps < kFuzzSteps ? steps : kFuzzSteps;
+  return at_most(__real__Z19time_get_step_countv(), kFuzzSteps);
 }
 
 // The flux across a line (NDIS) halves its step at most 12 times instead
@@ -49,7 +50,7 @@ extern "C" float __wrap__Z22field_flux_across_lineiSt7complexIfES0_ffRfi(int lay
                                                                          int max_passes) {
   constexpr int kFuzzFluxPasses = 12;
   return __real__Z22field_flux_across_lineiSt7complexIfES0_ffRfi(
-      layer, z1, z2, offset, tolerance, error, max_passes < kFuzzFluxPasses ? max_passes : kFuzzFluxPasses);
+      layer, z1, z2, offset, tolerance, error, at_most(max_passes, kFuzzFluxPasses));
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,6 +1,7 @@
 // Bessel-well entry: the table, its corner and well entry steps, the
 // generation of wells from the modes of a confined system, the boundary
 // orientation and the reset.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -130,7 +131,7 @@ bool bessel_wells_from_modes(bool closed_top, PointDp position, int first, int n
   BesselTablesState& b = g_bessel;
   const int F = closed_top ? first - 1 : first;
   const int E = first + n - 1;
-  if (F < 1 || E > kBesselLayers || n < 1 || n > modes.count + (closed_top ? 0 : 0)) {
+  if (F < 1 || E > kBesselLayers || n < 1 || n > modes.count) {
     msg_text(kMsgError, kParameters);
     return false;
   }
@@ -139,30 +140,29 @@ bool bessel_wells_from_modes(bool closed_top, PointDp position, int first, int n
   // first.
   auto has_wells = [&](int L, int s) { return !((L == E && s == 2) || (closed_top && L == F && s == 1)); };
   auto side_polygon = [&](int L, int s) { return polygon[s == 1 ? L : L + 1]; };
+  auto corners_of = [](int p) { return p > 0 ? bn_vertex_count(p) : 0; };
   // All of them fit, or none is made: the table keeps its last whole state.
-  int needed = 0;
-  for (int L = F; L <= E; ++L)
-    for (int s = 1; s <= 2; ++s)
-      if (has_wells(L, s)) needed += n;
+  int needed = 0, most_corners = 0;
+  for (int L = F; L <= E; ++L) {
+    for (int s = 1; s <= 2; ++s) {
+      if (!has_wells(L, s)) continue;  // (a side without wells may have no polygon entry)
+      needed += n;
+      most_corners = std::max(most_corners, corners_of(side_polygon(L, s)));
+    }
+  }
   if (b.count + needed > kBesselMaxWells) {
     maximum_wells_message();
     return false;
   }
-  for (int L = F; L <= E; ++L) {
-    for (int s = 1; s <= 2; ++s) {
-      if (!has_wells(L, s)) continue;  // (a side without wells may have no polygon entry)
-      const int p = side_polygon(L, s);
-      if ((p > 0 ? bn_vertex_count(p) : 0) > kBesselMaxCorners) {
-        msg_text(kMsgError, "+++MAXIMUM NUMBER OF CORNERS " + fmt_i(kBesselMaxCorners, 4) + " EXCEEDED+++");
-        return false;
-      }
-    }
+  if (most_corners > kBesselMaxCorners) {
+    msg_text(kMsgError, "+++MAXIMUM NUMBER OF CORNERS " + fmt_i(kBesselMaxCorners, 4) + " EXCEEDED+++");
+    return false;
   }
   for (int L = F; L <= E; ++L) {
     for (int s = 1; s <= 2; ++s) {
       if (!has_wells(L, s)) continue;
       const int p = side_polygon(L, s);
-      const int corners = p > 0 ? bn_vertex_count(p) : 0;
+      const int corners = corners_of(p);
       for (int k = 0; k < n; ++k) {
         const int i = ++b.count;
         BesselWell& w = b.well[i];
