@@ -409,8 +409,10 @@ bool curvi_place_control_points() {
   const int f = curvi_get_string_first_element(s);
   for (int k = 1; k <= curvi_get_string_element_count(s); ++k) {
     const int e = f + k - 1;
-    const int n = std::min(
-        static_cast<int>(curvi_get_element_overspec(e) * curvi_element_unknown_count(s, k) + 0.5), kMaxCpPerElement);
+    // The factor is the user's (OVER takes any size): the count is held to
+    // the table before it becomes an integer.
+    const double wanted = curvi_get_element_overspec(e) * curvi_element_unknown_count(s, k) + 0.5;
+    const int n = !(wanted >= 1.0) ? 0 : wanted < kMaxCpPerElement ? static_cast<int>(wanted) : kMaxCpPerElement;
     PointDp positions[kMaxCpPerElement];
     double arclengths[kMaxCpPerElement];
     if (n < 1) continue;

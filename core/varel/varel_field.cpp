@@ -27,11 +27,6 @@ namespace {
 
 const PointDp kI(0.0, 1.0);
 
-int far_count(double numerator, double modulus, int n) {
-  const double terms = std::trunc(numerator / modulus) + 2.0;
-  return terms < n ? static_cast<int>(terms) : n;
-}
-
 double perimeter_of(int c) { return bn_perimeter(vt().jmlbnptrcont[c]); }
 
 // The two kinds of sum share the walk over the lists.
@@ -209,7 +204,7 @@ PointDp summed_side(int c, int I, const VarelPlacement& place, bool potential) {
   const double modulus = std::abs(Z);
   const double tol = set.tolerance;
   if (modulus > set.far_radius) {
-    const int n = far_count(set.far_radius * N, modulus, N);
+    const int n = varel_far_count(set.far_radius * N, modulus, N);
     if (potential) {
       const PointDp w = 1.0 / Z;
       return w * num_horner_z(n, f, w);

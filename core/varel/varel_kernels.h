@@ -9,6 +9,7 @@
 // here writes shared state, so evaluations may run on several threads.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "command/types.h"
@@ -35,6 +36,16 @@ struct VarelPlacement {
   bool at_start = false;  // Z = -1: at the side's start vertex
   bool at_end = false;    // Z = +1: at its end vertex
 };
+
+// The number of far-field terms of a series of at most n terms at distance
+// modulus: trunc(numerator / modulus) + 2, held to 0..n (the far radius is
+// the user's, and a negative one leaves no terms; a ratio that is not a
+// number takes all n).
+inline int varel_far_count(double numerator, double modulus, int n) {
+  const double terms = std::trunc(numerator / modulus) + 2.0;
+  if (!(terms < n)) return n;
+  return terms > 0.0 ? static_cast<int>(terms) : 0;
+}
 
 // The local coordinate of z on side I of contour c's polygon, placed: a
 // point within the node tolerance t of the side (|Im Z| < t, |Re Z| <= 1)

@@ -12,11 +12,6 @@ namespace {
 
 const PointDp kI(0.0, 1.0);
 
-int far_count(double numerator, double modulus, int n) {
-  const double terms = std::trunc(numerator / modulus) + 2.0;
-  return terms < n ? static_cast<int>(terms) : n;
-}
-
 // d/dZ of F = B(Z) + A(Z) log((Zs - 1)/(Zs + 1)) from m + 1 coefficients of
 // A and m of B; the logarithm moves 4 tol above an end when Z lies on the
 // side's line within tol of it.
@@ -81,7 +76,7 @@ PointDp varel_side_discharge(PointDp Z, int v, int I, int c, const VarelGather& 
       const int M = set.approx_degree;
       Fp = fitted_derivative(Z, blocks.approx1 + (I - 1) * (M + 1), blocks.approx + (I - 1) * M, M, set.tolerance);
     } else {
-      Fp = num_horner_z_recip_dz(far_count(N * set.far_radius, modulus, N), blocks.far + (I - 1) * N, Z);
+      Fp = num_horner_z_recip_dz(varel_far_count(N * set.far_radius, modulus, N), blocks.far + (I - 1) * N, Z);
     }
     return -kI * Fp * kVarelOneOverPi / delta;
   }

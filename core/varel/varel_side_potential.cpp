@@ -34,12 +34,6 @@ constexpr double kExactLift = 1.0e-9;
 // the closed form is extrapolated from points farther into the polygon.
 constexpr double kFootRadius = 1.0e-3;
 
-// The number of far-field terms at |Z| of a series of at most n terms.
-int far_count(double numerator, double modulus, int n) {
-  const double terms = std::trunc(numerator / modulus) + 2.0;
-  return terms < n ? static_cast<int>(terms) : n;
-}
-
 }  // namespace
 
 VarelEval::VarelEval(PointDp point) : z(point) {
@@ -181,7 +175,7 @@ PointDp varel_side_potential(PointDp z, int v, int I, int c, const VarelGather& 
     PointDp F;
     if (modulus > set.far_radius) {
       const PointDp w = 1.0 / Z;
-      F = w * num_horner_z(far_count(set.far_radius * N, modulus, N), g.far + (I - 1) * N, w);
+      F = w * num_horner_z(varel_far_count(set.far_radius * N, modulus, N), g.far + (I - 1) * N, w);
     } else {
       const int M = set.approx_degree;
       const PointDp A = num_horner_z(M + 1, g.approx1 + (I - 1) * (M + 1), Z);
@@ -200,7 +194,7 @@ PointDp varel_side_potential(PointDp z, int v, int I, int c, const VarelGather& 
   const double modulus = std::abs(Z0);
   if (modulus > set.far_radius) {
     const PointDp w = 1.0 / Z0;
-    const PointDp S = w * varel_node_coef_eval(far_count((N - 4) * set.far_radius, modulus, N), 1, k, w);
+    const PointDp S = w * varel_node_coef_eval(varel_far_count((N - 4) * set.far_radius, modulus, N), 1, k, w);
     return kI * gm * S * kVarelOneOverTwoPi;
   }
   // Exact mode: a point on the side is lifted a hair into the polygon (the
@@ -211,7 +205,7 @@ PointDp varel_side_potential(PointDp z, int v, int I, int c, const VarelGather& 
   const PointDp node = varel_node_local_get(k);
   const double rho = std::abs(node);
   if (rho >= set.zm_far_radius) {
-    const int n = far_count((set.far_zm_terms - 4) * set.zm_far_radius, rho, N);
+    const int n = varel_far_count((set.far_zm_terms - 4) * set.zm_far_radius, rho, N);
     const PointDp A = varel_node_coef_p_eval(n, 1, k, place.Z);
     const PointDp B = varel_node_coef_q_eval(n - 1, 1, k, place.Z);
     return -kI * gm * (B + A * varel_side_log(place, I, c)) * kVarelOneOverTwoPi;
