@@ -24,9 +24,13 @@ ArelFileState& image() {
 
 constexpr const char* kModule = "AREL";
 
-// A count read from the file: 0..capacity, else the inconsistency line.
+// A count read from the file: 0..capacity, else the inconsistency line.  A
+// read that failed stops the section as well: a list cut short by the
+// failure holds counts that were read but never checked.
 bool count_fits(SectionStream& s, int count, int capacity) {
-  if (!s.reading() || !s.ok() || (count >= 0 && count <= capacity)) return true;
+  if (!s.reading()) return true;
+  if (!s.ok()) return false;
+  if (count >= 0 && count <= capacity) return true;
   section_inconsistent(s, kModule);
   return false;
 }
