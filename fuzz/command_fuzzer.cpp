@@ -1,15 +1,12 @@
 // Fuzz target: the input is a command file, run line by line through the
 // command interpreter from the core-wide reset.
+#include <algorithm>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_session.h"
-
-namespace {
-int at_most(int value, int cap) { return value < cap ? value : cap; }
-}  // namespace
 
 // The grid capacity the commands see, wrapped at link time
 // (-Wl,--wrap): a grid of at most 100 x 100 nodes instead of 1769 x 1769.
@@ -19,7 +16,7 @@ int at_most(int value, int cap) { return value < cap ? value : cap; }
 extern "C" int __real__Z17cmd_grid_capacityv();
 extern "C" int __wrap__Z17cmd_grid_capacityv() {
   constexpr int kFuzzGridCapacity = 100;
-  return at_most(__real__Z17cmd_grid_capacityv(), kFuzzGridCapacity);
+  return std::min(__real__Z17cmd_grid_capacityv(), kFuzzGridCapacity);
 }
 
 // The passes of one iterating command and the steps of one TSOL, wrapped
@@ -30,12 +27,12 @@ extern "C" int __wrap__Z17cmd_grid_capacityv() {
 extern "C" int __real__Z16solve_pass_limiti(int limit);
 extern "C" int __wrap__Z16solve_pass_limiti(int limit) {
   constexpr int kFuzzPassLimit = 20;
-  return at_most(__real__Z16solve_pass_limiti(limit), kFuzzPassLimit);
+  return std::min(__real__Z16solve_pass_limiti(limit), kFuzzPassLimit);
 }
 extern "C" int __real__Z19time_get_step_countv();
 extern "C" int __wrap__Z19time_get_step_countv() {
   constexpr int kFuzzSteps = 5;
-  return at_most(__real__Z19time_get_step_countv(), kFuzzSteps);
+  return std::min(__real__Z19time_get_step_countv(), kFuzzSteps);
 }
 
 // The flux across a line (NDIS) halves its step at most 12 times instead
@@ -50,7 +47,7 @@ extern "C" float __wrap__Z22field_flux_across_lineiSt7complexIfES0_ffRfi(int lay
                                                                          int max_passes) {
   constexpr int kFuzzFluxPasses = 12;
   return __real__Z22field_flux_across_lineiSt7complexIfES0_ffRfi(
-      layer, z1, z2, offset, tolerance, error, at_most(max_passes, kFuzzFluxPasses));
+      layer, z1, z2, offset, tolerance, error, std::min(max_passes, kFuzzFluxPasses));
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

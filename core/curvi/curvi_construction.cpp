@@ -411,8 +411,8 @@ bool curvi_place_control_points() {
     const int e = f + k - 1;
     // The factor is the user's (OVER takes any size): the count is held to
     // the table before it becomes an integer.
-    const double wanted = curvi_get_element_overspec(e) * curvi_element_unknown_count(s, k) + 0.5;
-    const int n = !(wanted >= 1.0) ? 0 : wanted < kMaxCpPerElement ? static_cast<int>(wanted) : kMaxCpPerElement;
+    const int n =
+        num_term_count(curvi_get_element_overspec(e) * curvi_element_unknown_count(s, k) + 0.5, kMaxCpPerElement);
     PointDp positions[kMaxCpPerElement];
     double arclengths[kMaxCpPerElement];
     if (n < 1) continue;

@@ -76,8 +76,7 @@ int doublet_far_terms(PointDp Z) {
   const double n = doublet_min_terms() + doublet_far_term_count() * (1.0 - R * R) / (1.0 - r2);
   // Just beyond FAR the count reaches MINT + TERM, more than the series
   // keeps: the stored terms are the most there are.
-  if (!(n < kDoubletFarTerms)) return kDoubletFarTerms;
-  return n > 0.0 ? static_cast<int>(n) : 0;
+  return num_term_count(n, kDoubletFarTerms);
 }
 
 PointDp doublet_omega_unit(int n, int h, PointDp z) {

@@ -61,6 +61,14 @@ PointSp num_horner_r4_recip_dz(int n, const float* c, PointSp w);
 // x^n for n >= 0 (1 for n = 0, also at x = 0); 1/x^(-n) for n < 0.
 double num_ipow(double x, int n);
 
+// A series length formed in doubles (from settings that may lie far outside
+// the int range), held to 0..n before it becomes an integer: n or more, or a
+// value that is not a number, gives n; a negative value gives 0.
+inline int num_term_count(double terms, int n) {
+  if (!(terms < n)) return n;
+  return terms > 0.0 ? static_cast<int>(terms) : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Line-element coordinates and small complex routines
 // ---------------------------------------------------------------------------

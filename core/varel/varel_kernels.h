@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "command/types.h"
+#include "numeric/numeric.h"
 #include "varel/varel_internal.h"
 
 struct VarelEval {
@@ -39,12 +40,9 @@ struct VarelPlacement {
 
 // The number of far-field terms of a series of at most n terms at distance
 // modulus: trunc(numerator / modulus) + 2, held to 0..n (the far radius is
-// the user's, and a negative one leaves no terms; a ratio that is not a
-// number takes all n).
+// the user's, and a negative one leaves no terms).
 inline int varel_far_count(double numerator, double modulus, int n) {
-  const double terms = std::trunc(numerator / modulus) + 2.0;
-  if (!(terms < n)) return n;
-  return terms > 0.0 ? static_cast<int>(terms) : 0;
+  return num_term_count(std::trunc(numerator / modulus) + 2.0, n);
 }
 
 // The local coordinate of z on side I of contour c's polygon, placed: a

@@ -72,7 +72,7 @@ bool inside(const BesselTablesState& b, int t, PointDp z) {
 // degenerate boundary) takes the longest series; the sum is not a number.
 PointDp dilog_series(const BesselTablesState& b, PointDp w) {
   const double terms = b.term_factor * std::pow(std::abs(w), 3);
-  int n = terms < kBesselDilogTable ? static_cast<int>(terms) : kBesselDilogTable;
+  int n = num_term_count(terms, kBesselDilogTable);
   if (n < 4) n = 3;
   return w * num_horner_r8_z(n, b.dilog_inverse_squares, w);
 }
