@@ -2,13 +2,16 @@
 // of water that carries its measured density along its pathline from t0 to
 // t1.  The pathline engine steps it with the time stop as the only stop
 // setting (the engine's own settings are put back afterwards).
+#include <cmath>
 #include <string>
 
+#include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "density/density.h"
 #include "density/density_table.h"
 #include "elements/core_state.h"
+#include "elements/wells.h"
 #include "trace/trace.h"
 
 namespace {
@@ -18,6 +21,41 @@ namespace {
 constexpr int kMaxSteps = 100000;
 
 bool ends_in_sink(int code) { return code == 1 || code == 101 || code == 102 || code == 104; }
+
+// Whether (x, y) lies at a well of the layer of elevation z: within its
+// radius plus one minimum step.  The engine meets a well that its buffers
+// do not hold (convection traces without filling them) in one of two ways:
+// the velocity turns back across a minimum step that straddles the well
+// (a stop with code 0 at the step's start, less than a step from the
+// well), or the step lands inside the radius, where the well gives no
+// discharge, and the path stops there for want of velocity (code 201).
+bool at_well(float x, float y, float z) {
+  const int layer = aquifer_layer_of_elevation(x, y, z);
+  if (layer < 1) return false;
+  const float reach = trace_settings().min_step;
+  auto near = [&](int k) {
+    const PointSp w = well_z(k);
+    return std::hypot(x - w.real(), y - w.imag()) <= well_radius(k) + reach;
+  };
+  for (int i = 1; i <= well_count_given(layer); ++i)
+    if (near(well_list_given(i, layer))) return true;
+  for (int i = 1; i <= well_count_head(layer); ++i)
+    if (near(well_list_head(i, layer))) return true;
+  for (int i = 1; i <= well_count_maq_layer(layer); ++i)
+    if (near(well_list_maq_layer(i, layer))) return true;
+  for (int i = 1; i <= well_count_transient(layer); ++i)
+    if (near(well_list_transient(i, layer))) return true;
+  return false;
+}
+
+// A pathline stopped on its way (not at its start) that reached a sink: by
+// the engine's sink codes, or at a well as at_well describes.  Other stops
+// (the window, a line element, a velocity stop away from any well) keep
+// the point where it stopped.
+bool reached_sink(const TracePathState& path, int code) {
+  if (ends_in_sink(code)) return true;
+  return (code == 0 || code == 201) && at_well(path.x, path.y, path.z);
+}
 
 std::string e13(float v) { return fmt_e(v, 13, 5, 1); }
 
@@ -37,7 +75,7 @@ bool convect(int i, double t0, double t1, double& x, double& y, double& z, doubl
   if (done && ends_in_sink(code)) return false;
   if (done && code == 201) return true;
   for (int step = 0; step < kMaxSteps && !done; ++step) trace_take_step(step == 0, path, done, code);
-  if (done && ends_in_sink(code)) return false;
+  if (done && reached_sink(path, code)) return false;
   x = path.x, y = path.y, z = path.z;
   if (done && code == 203) end_time = path.time;
   return true;

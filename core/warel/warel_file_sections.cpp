@@ -11,6 +11,7 @@
 #include "aquifer/polygons.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "numeric/numeric.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
 #include "warel/bessel_table.h"
@@ -284,6 +285,10 @@ void bessel_restart_io(int mode, int unit, int& error) {
   // The wells read are the file's, not systems the front end sent.
   for (int t = 1; t <= copy->count; ++t) copy->well[t].sent = false;
   live = *copy;
+  // The element kernels sum the dilogarithm over the numeric library's
+  // table, which the set-up fills and which no file holds: a model read
+  // into a fresh program is evaluated only once it is filled.
+  num_dilog_init();
 }
 
 void bessel_layout_io(int, int, int&, int) {}
