@@ -11,10 +11,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-{ cat "$model.model" "$model.points"; printf 'SAVE\ns\nmodel.sol\nSTOP\n'; } | "$bin" > first.txt
-{ printf 'READ\ns\nmodel.sol\n'; cat "$model.points"; echo STOP; } | "$bin" > second.txt
+{ cat "$model.model" "$model.points"; printf 'SAVE\ns\nmodel.sol\nSTOP\n'; } | "$bin" > first.txt 2> first.err
+{ printf 'READ\ns\nmodel.sol\n'; cat "$model.points"; echo STOP; } | "$bin" > second.txt 2> second.err
 
 fail=0
+for run in first second; do
+  if [ -s $run.err ]; then
+    echo "--- standard error of the $run run:" >&2
+    cat $run.err >&2
+    fail=1
+  fi
+done
 if grep -n '+++' first.txt second.txt; then
   echo "error lines in the runs" >&2
   fail=1
