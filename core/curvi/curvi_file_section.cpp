@@ -348,9 +348,10 @@ bool image_to_tables(const CurviImage& m, int layers, int boxes) {
 // The transfer
 // ---------------------------------------------------------------------------
 
-// A section that fails: its line (after the cause's own lines), error -2.
+// The largest superblock entry: the tables hold 16-bit words.
 constexpr int32_t kSuperblockWordMax = 32767;
 
+// A section that fails: its line (after the cause's own lines), error -2.
 bool fail(SectionStream& s) {
   msg_text(kMsgError, kAborted);
   s.error = -2;
