@@ -6,7 +6,10 @@
 // over the window.  With superblocks on a node costs the few area elements
 // near its box and a series of 20 terms; off, every element's closed form.
 // The program ends with the ratio of the two times and the largest head
-// difference between the two grids.
+// difference between the two grids.  Two more runs time the discharge with
+// superblocks on: at the nodes of the same grid, and at points within 0.4
+// of the corners of the elements inside the window, where the boxes take
+// the closed form of the element.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "arel/arel.h"
+#include "arel/arel_tables.h"
 #include "console/headless_console.h"
 #include "elements/elements.h"
 #include "plot/grid.h"
@@ -90,6 +94,47 @@ void BM_HeadGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The evaluation points of the discharge runs: 0 the grid's nodes, 1 eight
+// points around each corner of each element inside the window.
+std::vector<PointSp> discharge_points(int set) {
+  std::vector<PointSp> points;
+  if (set == 0) {
+    for (int i = 0; i < kNodes; ++i)
+      for (int j = 0; j < kNodes; ++j)
+        points.emplace_back(1000.0f * static_cast<float>(i) / (kNodes - 1), 1000.0f * static_cast<float>(j) / (kNodes - 1));
+    return points;
+  }
+  const ArelTables& t = arel_tables();
+  for (int n = 1; n <= t.count; ++n) {
+    for (int c = 0; c < 4; ++c) {
+      const PointSp corner = t.corner[c][n];
+      if (corner.real() < 0.0f || corner.real() > 1000.0f || corner.imag() < 0.0f || corner.imag() > 1000.0f) continue;
+      for (int k = 0; k < 8; ++k) {
+        const float r = 0.05f * static_cast<float>(k + 1), a = 0.785398f * static_cast<float>(k) + 0.3f;
+        points.push_back(corner + PointSp(r * std::cos(a), r * std::sin(a)));
+      }
+    }
+  }
+  return points;
+}
+
+void BM_Discharge(benchmark::State& state) {
+  std::ostringstream sink;
+  headless_console().set_output(&sink);
+  build_model();
+  sblock_set_on(true);
+  const std::vector<PointSp> points = discharge_points(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    PointSp sum{};
+    for (const PointSp& z : points) sum += field_discharge_sp(1, z);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+  state.SetLabel(state.range(0) == 0 ? "discharge, grid nodes" : "discharge, next to corners");
+  sblock_set_on(false);
+}
+BENCHMARK(BM_Discharge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Keeps the times of the two runs for the closing line.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -110,7 +155,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::vector<double>& t = reporter.times();
-  if (t.size() == 2 && t[1] > 0.0) {
+  if (t.size() >= 2 && t[1] > 0.0) {
     // Both grids hold the same heads where both runs ran.
     const std::vector<float>& off = grid_values(false);
     const std::vector<float>& on = grid_values(true);

@@ -36,6 +36,7 @@ int core_string_segment_test(PointDp start, PointDp middle, PointDp end) {
 }
 
 int core_curvi_element_begin(int g, int kind, int layer, double discharge) {
+  if (!curvi_kind_fits_geometry(g, kind)) return 0;
   return bridge_0_1(curvi_new_string(g, kind, layer, discharge));
 }
 int core_curvi_element_values(int dof, double overspec) { return bridge_0_1(curvi_build_elements(dof, overspec)); }

@@ -16,7 +16,9 @@ float arel_boundary_porosity(int n, PointSp z);
 
 // The area elements' terms of the field functions in a layer: complex
 // potential and discharge W = Qx - iQy of the elements of given and of
-// solved strength, and of the elements near superblock box `box`.
+// solved strength, and of the elements near superblock box `box`.  Within
+// a tenth of its longest side of a corner of an element, the box discharge
+// takes that element's closed form (less its parts expanded in the box).
 PointSp arel_omega_given(int layer, PointSp z);
 PointSp arel_omega_solved(int layer, PointSp z);
 PointSp arel_discharge_given(int layer, PointSp z);

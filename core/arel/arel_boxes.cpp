@@ -348,6 +348,40 @@ int records_of(const ArelBoxTables& bt, int box, int layer, const ArelNearRecord
   return count;
 }
 
+// Next to a corner the two sides that meet there have poles of opposite
+// residue, lambda(1)/(Z - 1) of the one and lambda(-1)/(Z + 1) of the
+// other, and their sum is the small discharge of the element.  In single
+// precision the local coordinates lose the relative accuracy of Z -+ 1
+// that the cancellation needs (the error grows as 1/d^2 at a distance d:
+// several times the discharge itself at a thousandth of a side of 100 from
+// the corner, 1e-4 of it at a hundredth), while the closed form of
+// arel_influence.cpp carries no pole there.  Within a tenth of the longest
+// side of a corner the boxes take the closed form.
+constexpr float kCornerReach = 0.1f;
+
+bool near_a_corner(const ArelTables& t, int i, PointSp z) {
+  const double reach = kCornerReach * static_cast<double>(t.side_length[i][0]);
+  const double reach2 = reach * reach;
+  for (int k = 0; k < 4; ++k) {
+    const PointSp d = z - t.corner[k][i];
+    if (static_cast<double>(d.real()) * d.real() + static_cast<double>(d.imag()) * d.imag() < reach2) return true;
+  }
+  return false;
+}
+
+// The near parts and the interior term of element i at z: the closed form
+// of the whole element less the parts that the box's expansion already
+// carries (those are far from the box, so clear of z).
+PointSp near_parts_from_closed_form(const ArelNearRecord& r, int i, PointSp z) {
+  PointSp w = arel_discharge_unit(z, i);
+  bool listed[kArelParts + 1] = {};
+  for (int m = 0; m < r.part_count; ++m)
+    if (r.parts[m] >= 1 && r.parts[m] <= kArelParts) listed[r.parts[m]] = true;
+  for (int part = 1; part <= kArelParts; ++part)
+    if (!listed[part]) w -= arel_part_discharge(part, z, i);
+  return w;
+}
+
 }  // namespace
 
 PointSp arel_omega_box(int box, int layer, PointSp z) {
@@ -378,6 +412,10 @@ PointSp arel_discharge_box(int box, int layer, PointSp z) {
     const int i = std::abs(r.signed_element);
     if (i < 1 || i > t.count) continue;
     const float sigma = (r.signed_element > 0 ? 1.0f : -1.0f) * t.strength[i];
+    if (near_a_corner(t, i, z)) {
+      sum += sigma * near_parts_from_closed_form(r, i, z);
+      continue;
+    }
     for (int m = 0; m < r.part_count; ++m) sum += sigma * arel_part_discharge(r.parts[m], z, i);
     const bool inside = r.box_inside || (r.overlap && arel_point_in_element(z, i));
     if (inside) sum += sigma * arel_interior_discharge(z, i);

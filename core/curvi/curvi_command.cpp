@@ -251,6 +251,7 @@ void start_string(int kind) {
     msg_text(kMsgError, "+++CLOSED LEFT DISCHARGE SPECIFIED ELEMENTS ARE NOT IMPLEMENTED+++");
     return;
   }
+  if (!curvi_kind_fits_geometry(g_module.selected, kind)) return;
   curvi_string_input(g_module.selected, kind, g_module.layer, discharge, g_module.dof, g_module.overspec);
   cmd_clear_flags();
 }

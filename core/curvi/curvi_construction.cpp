@@ -49,6 +49,27 @@ double elements_before(int s, int e) {
 
 }  // namespace
 
+// A left-discharge string prescribes the discharge through its left bank,
+// so its strength grows linearly with arc length from an open end.  A tip
+// element's strength is sqrt(chi) times its cubic, and with no free-end
+// unknown on a one-sided string it starts as chi^(3/2): the left discharge
+// cannot be met next to the free end.  Two tips give a singular system
+// (the string's discharge unknown would ride on the second tip); one tip
+// beside regular elements misses the left discharge at its own control
+// points by up to a quarter, where regular elements meet it within a few
+// thousandths.
+bool curvi_kind_fits_geometry(int g, int kind) {
+  if (kind != kCurviLeftDischarge || g < 1 || g > string_get_count()) return true;
+  for (int i = 1; i <= string_get_segment_count(g); ++i) {
+    if (!string_get_node_kind(string_get_node_first(g) + i - 1)) continue;
+    msg_put(1, "+++TIP ELEMENTS IN LEFT DISCHARGE SPECIFIED ELEMENTS ARE NOT IMPLEMENTED:");
+    msg_put(2, "THE LEFT DISCHARGE CANNOT BE MET NEXT TO A TIP; USE CU SEGMENTS+++");
+    msg_write(kMsgError, 2);
+    return false;
+  }
+  return true;
+}
+
 bool curvi_new_string(int g, int kind, int layer, double discharge) {
   const int n = last_string() + 1;
   if (g < 1 || g > string_get_count() || string_get_segment_count(g) < 1) return aborted();

@@ -18,6 +18,10 @@
 // exist, when the geometry string has no segment or does not exist, or when
 // its nodes would not fit into the 2500 node places.
 bool curvi_new_string(int g, int kind, int layer, double discharge);
+// Asked by the string dialogue and the front end's entry before a string is
+// begun: false, with two lines that say why, for a left-discharge string
+// (kind 8) over a geometry string with a TIP segment; true otherwise.
+bool curvi_kind_fits_geometry(int g, int kind);
 bool curvi_build_elements(int dof, double overspec);
 bool curvi_element_input(int k, int dof, double overspec);
 bool curvi_string_setup();

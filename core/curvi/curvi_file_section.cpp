@@ -348,6 +348,9 @@ bool image_to_tables(const CurviImage& m, int layers, int boxes) {
 // The transfer
 // ---------------------------------------------------------------------------
 
+// The largest superblock entry: the tables hold 16-bit words.
+constexpr int32_t kSuperblockWordMax = 32767;
+
 // A section that fails: its line (after the cause's own lines), error -2.
 bool fail(SectionStream& s) {
   msg_text(kMsgError, kAborted);
@@ -509,6 +512,14 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
     s.l4(d.unknown1);
     s.l4(d.unknown2);
   }
+  // The free end of a tip carries no value unknown: its kernels have none
+  // (they would stop the program on being asked for it).
+  for (size_t n = 1; n < m.node.size(); ++n) {
+    const NodeImage& d = m.node[n];
+    const bool free_end = (d.prev == 0 && d.next != 0 && m.node[d.next].tip) ||
+                          (d.next == 0 && d.prev != 0 && m.node[d.prev].tip);
+    if (!consistent(s, !(free_end && d.unknown1))) return false;
+  }
   for (int k = 1; k <= S; ++k) s.r8(m.string[k].discharge);
   for (int k = 1; k <= S; ++k) s.l4(m.string[k].q_unknown);
   string_ints(s, m, [](StringImage& g) -> int32_t& { return g.q_element; });
@@ -593,6 +604,16 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
   for (int l = 1; l <= layers; ++l)
     for (int b = 1; b <= boxes; ++b) s.i4(m.box_layer[b][l]);
   node_ints(s, m, [](NodeImage& d) -> int32_t& { return d.far_box; });
+  // The superblock entries are 16-bit words: their setters would stop the
+  // program on a larger value, so a file that holds one is refused here.
+  for (int b = 1; b <= boxes; ++b) {
+    for (int i = 1; i <= m.box_total[b]; ++i)
+      if (!consistent(s, m.box_entry[b][i] <= kSuperblockWordMax)) return false;
+    for (int l = 1; l <= layers; ++l)
+      if (!consistent(s, m.box_layer[b][l] <= kSuperblockWordMax)) return false;
+  }
+  for (size_t n = 1; n < m.node.size(); ++n)
+    if (!consistent(s, m.node[n].far_box <= kSuperblockWordMax)) return false;
   return s.ok();
 }
 

@@ -115,8 +115,9 @@ bool curvi_element_geometry(int e) {
       gamma = curvi_gamma_from_angles(alpha, beta);
       sa = 0.25 * L * std::sin(alpha + beta) / std::sin(beta);
       sb = 0.25 * L * std::sin(alpha + beta) / std::sin(alpha);
-      // The geometry-string input refuses arcs with |gamma| > 1/2, for which
-      // m^2 - 1 < 0; the clamp keeps a borderline rounding from a NaN.
+      // The geometry-string input refuses arcs with |gamma| >= 1/2 (for
+      // |gamma| > 1/2, m^2 - 1 < 0); the clamp keeps a string read from a
+      // file at the limit from a NaN.
       const long double g = std::abs(static_cast<std::complex<long double>>(gamma));
       const long double m = 1.0L / (2.0L * g);
       const long double sgn = gamma.imag() / g;

@@ -1,6 +1,8 @@
 // Influence kernels of one curvilinear element.
 #include <cmath>
+#include <string>
 
+#include "bridge/gui.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
@@ -244,17 +246,32 @@ PointDp PWCUBG(PointDp z, int e, int imu) {
   return curvi_regular_w_of(e, regular_dphi(z, e, {Source::basis_g, imu}));
 }
 
-// The free end has one parameter, IMU 2; IMU 1 there is a caller's fault
-// (the rows never ask for it), answered with zero.
+// The free end has one parameter, IMU 2.  IMU 1 there is a caller's fault
+// (no string gives its free end a value unknown): reported through the
+// fatal-error call and answered with zero.
+namespace {
+void free_end_fault(const char* kernel) {
+  std::string text = std::string(kernel) + " ERROR:  IMU = 1";
+  text.resize(200, ' ');
+  gui_fatal_error(text);
+}
+}  // namespace
+
 PointDp PFTPBF(PointDp z, int e, int imu) {
-  if (imu == 1) return {};
+  if (imu == 1) {
+    free_end_fault("PFTPBF");
+    return {};
+  }
   return curvi_omega_of(e, tip_phi(z, e, {Source::basis_f, 2}));
 }
 PointDp PFTPBG(PointDp z, int e, int imu) {
   return curvi_omega_of(e, joint_factor(e, imu) * tip_phi(z, e, {Source::basis_g, imu}));
 }
 PointDp PWTPBF(PointDp z, int e, int imu) {
-  if (imu == 1) return {};
+  if (imu == 1) {
+    free_end_fault("PWTPBF");
+    return {};
+  }
   return tip_w_of(e, tip_dphi(z, e, {Source::basis_f, 2}));
 }
 PointDp PWTPBG(PointDp z, int e, int imu) {

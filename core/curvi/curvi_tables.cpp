@@ -7,6 +7,7 @@
 #include "bridge/cu_store.h"
 #include "bridge/gui.h"
 #include "command/messages.h"
+#include "varel/varel_tables.h"
 
 namespace {
 
@@ -95,7 +96,6 @@ CURVI_NODE_SETTER(int, corr_count)
 CURVI_NODE_SETTER(int, far_ptr)
 CURVI_NODE_SETTER(int, far_count)
 CURVI_NODE_SETTER(double, element_arclength)
-CURVI_NODE_SETTER(int, jcusbptrfar)
 
 CURVI_ORDER_SETTER(order_near_ptr)
 CURVI_ORDER_SETTER(order_near_count)
@@ -158,18 +158,21 @@ bool curvi_set_cp_element(int cp, int e) {
   return true;
 }
 
+// The superblock tables: carried by the solution file only.  Their entries
+// are reported above 32767 through the varels' range message (no legal
+// entry reaches it) and stored all the same.
 int curvi_get_jcusbptr(int entry, int box) {
   return in_range(entry, 1, kCurviSbEntries) && in_range(box, 1, kCurviSbBoxes) ? tables().jcusbptr[entry][box] : 0;
 }
 bool curvi_set_jcusbptr(int entry, int box, int value) {
   if (!in_range(entry, 1, kCurviSbEntries) || !in_range(box, 1, kCurviSbBoxes)) return refuse();
-  tables().jcusbptr[entry][box] = value;
+  tables().jcusbptr[entry][box] = varel_guard(value, "jcusbptr");
   return true;
 }
 int curvi_get_mcusbtot(int box) { return in_range(box, 1, kCurviSbBoxes) ? tables().mcusbtot[box] : 0; }
 bool curvi_set_mcusbtot(int box, int value) {
   if (!in_range(box, 1, kCurviSbBoxes)) return refuse();
-  tables().mcusbtot[box] = value;
+  tables().mcusbtot[box] = varel_guard(value, "mcusbtot");
   return true;
 }
 int curvi_get_mcusb(int box, int layer) {
@@ -177,7 +180,12 @@ int curvi_get_mcusb(int box, int layer) {
 }
 bool curvi_set_mcusb(int box, int layer, int value) {
   if (!in_range(box, 1, kCurviSbBoxes) || !in_range(layer, 1, kCurviLayers)) return refuse();
-  tables().mcusb[box][layer] = value;
+  tables().mcusb[box][layer] = varel_guard(value, "mcusb");
+  return true;
+}
+bool curvi_set_jcusbptrfar(int e, int value) {
+  if (!curvi_node_index_ok(e)) return refuse();
+  tables().jcusbptrfar[e] = varel_guard(value, "jcusbptrfar");
   return true;
 }
 

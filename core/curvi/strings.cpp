@@ -78,6 +78,10 @@ PointSp narrow(PointDp z) { return PointSp(static_cast<float>(z.real()), static_
 // The chord coordinate of the middle point, Z = (2 zm - z1 - z2)/(z2 - z1).
 PointDp middle_local(PointDp start, PointDp middle, PointDp end) { return num_line_local(middle, start, end); }
 
+// The chord coordinate of an arc point at the limit of a half circle, |Z| =
+// 1, comes out of the division within a few units of the last place.
+constexpr double kArcLimitRounding = 1.0e-12;
+
 }  // namespace
 
 int string_get_count() { return tables().count; }
@@ -187,8 +191,12 @@ bool string_add_segment(bool tip, PointDp& start, PointDp end, PointDp& middle) 
     straight = false;
     // An arc point farther than half the chord from its midpoint would need
     // end tangents turned by more than a right angle (|gamma| > 1/2): no
-    // element can be built on it.
-    if (std::abs(middle_local(a, m, end)) > 1.0) {
+    // element can be built on it.  At half the chord exactly (|gamma| = 1/2,
+    // a half circle) dzeta/dZ = 1 + 2 gamma Z vanishes on the element, at
+    // the arc point itself, and the element's coordinate folds there: its
+    // kernels and rows blow up, so the limit is refused as well (up to the
+    // rounding of the chord coordinate).
+    if (std::abs(middle_local(a, m, end)) >= 1.0 - kArcLimitRounding) {
       msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN STRING+++");
       return false;
     }

@@ -199,4 +199,50 @@ TEST_F(ArelBoxes, HeadsAndSolutionAgreeWithSuperblocksOff) {
   EXPECT_LT(worst_strength, 1e-5 * largest);
 }
 
+// Next to a corner the discharge of the near parts is a difference of two
+// poles that single-precision side coefficients do not resolve; the boxes
+// take the closed form there.  A table of points at 1e-3 to 5 from each
+// corner, in sixteen directions (inside and outside), of a square of 100
+// across four boxes and of a long skewed element whose far end is expanded
+// in the boxes at its near end: superblocks on and off agree.
+TEST_F(ArelBoxes, DischargeNextToCornersIsTheDirectSum) {
+  const std::array<PointDp, 4> elements[2] = {
+      {PointDp(430, 440), PointDp(530, 440), PointDp(530, 540), PointDp(430, 540)},
+      {PointDp(120, 720), PointDp(410, 790), PointDp(395, 860), PointDp(105, 810)}};
+  for (int n = 0; n < 2; ++n) {
+    reset_all();
+    build_grid(0, 0, 1000, 1000, 10);
+    ASSERT_TRUE(add(kArelGiven, elements[n], n == 0 ? 0.001 : -0.002));
+    sblock_init();
+    core_output_take();
+    ASSERT_TRUE(sblock_in_use());
+    const ArelTables& t = arel_tables();
+    if (n == 1) {
+      // The boxes at the ends of the long element list it without the side
+      // at its other end.
+      bool part_far = false;
+      for (int c = 0; c < 4; ++c) {
+        const int box = sblock_box_of_point(t.corner[c][1] + sp(0.01, 0.01));
+        for (int k = 1; k <= t.boxes.count[box][0]; ++k) part_far = part_far || t.boxes.near[box][k].part_count < 5;
+      }
+      EXPECT_TRUE(part_far);
+    }
+    for (int c = 0; c < 4; ++c) {
+      for (double d : {1e-3, 2e-3, 5e-3, 1e-2, 3e-2, 0.1, 0.3, 1.0, 2.0, 5.0}) {
+        double worst = 0.0;
+        for (int a = 0; a < 16; ++a) {
+          const double angle = 0.39269908 * a + 0.1;
+          const PointDp z = widen(t.corner[c][1]) + d * PointDp(std::cos(angle), std::sin(angle));
+          sblock_set_on(true);
+          const PointDp on = field_discharge_dp(1, z);
+          sblock_set_on(false);
+          const PointDp off = field_discharge_dp(1, z);
+          worst = std::max(worst, std::abs(on - off) / std::abs(off));
+        }
+        EXPECT_LT(worst, 1e-4) << "element " << n + 1 << " corner " << c + 1 << " distance " << d;
+      }
+    }
+  }
+}
+
 }  // namespace

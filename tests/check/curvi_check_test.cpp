@@ -173,11 +173,15 @@ struct KindCase {
 void PrintTo(const KindCase& c, std::ostream* os) { *os << c.word; }
 
 // An arc between two straight tips, every element of chord 200, in a
-// layer of conductivity 10 and thickness 20 with a uniform flow.
+// layer of conductivity 10 and thickness 20 with a uniform flow.  A
+// left-discharge string takes no tips: its ends are straight CU segments.
 std::string kind_model(const KindCase& c) {
+  const std::string ends = std::string(c.word) == "LDIS"
+                               ? "CU\n-300 0\n-200 0\n-100 0\nCU\n0 30\n100 0\nCU\n200 0\n300 0\n"
+                               : "TIP\n-300 0\n-100 0\nCU\n0 30\n100 0\nTIP\n300 0\n";
   return std::string("REFE\n0 3000 25\nRETU\nAQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nGIVE\nUNIF 1 30\nRETU\n"
-                     "STRING\nINPUT s1\nTIP\n-300 0\n-100 0\nCU\n0 30\n100 0\nTIP\n300 0\nRETURN\nRETURN\n"
-                     "CURE\nDOF 3\nOVER 1\nSTRI s1\n") +
+                     "STRING\nINPUT s1\n") +
+         ends + "RETURN\nRETURN\nCURE\nDOF 3\nOVER 1\nSTRI s1\n" +
          c.word + "\nBOUNDARY\n-300 0 " + c.condition + "\nRETURN\nRETURN\nSOLV\n";
 }
 
@@ -217,8 +221,8 @@ TEST_P(CurviKindTest, EachRowMeetsTheConditionOfItsKind) {
     }
   } else if (word == "GIVE" || word == "LDIS") {
     // The normal discharge is taken d off the element too; beside the
-    // junctions of the arc with the tips it differs from its value on the
-    // element by a few per cent.
+    // junctions of the arc with its neighbours it differs from its value on
+    // the element by a few per cent.
     for (size_t i = 3; i < lines.size(); ++i) {
       const std::vector<double> v = numbers(lines[i]);
       ASSERT_EQ(v.size(), 5u) << lines[i];

@@ -47,10 +47,37 @@ TEST_F(CurviTest, CapacitiesOfTheTablesAreTheLastIndexStored) {
   ASSERT_TRUE(curvi_set_node_strength(3, 7, 2.5));
   for (int flag : {0, 2, 3}) EXPECT_EQ(curvi_get_node_strength(flag, 7), 2.5) << flag;
   EXPECT_EQ(curvi_get_node_strength(1, 7), 1.5);
-  // The superblock tables hold 32-bit entries.
-  ASSERT_TRUE(curvi_set_mcusbtot(3, 32768));
-  EXPECT_EQ(curvi_get_mcusbtot(3), 32768);
-  curvi_set_mcusbtot(3, 0);
+}
+
+// The four superblock writers: 32767 is stored silently; 32768 is reported
+// with the table's name through the range message, stored all the same and
+// the write succeeds.
+TEST_F(CurviTest, SuperblockWritersReportValuesAbove32767AndStoreThem) {
+  struct Writer {
+    const char* name;
+    bool (*set)(int value);
+    int (*get)();
+  };
+  const Writer writers[] = {
+      {"jcusbptr", [](int v) { return curvi_set_jcusbptr(10, 101, v); }, [] { return curvi_get_jcusbptr(10, 101); }},
+      {"mcusbtot", [](int v) { return curvi_set_mcusbtot(3, v); }, [] { return curvi_get_mcusbtot(3); }},
+      {"mcusb", [](int v) { return curvi_set_mcusb(101, 6, v); }, [] { return curvi_get_mcusb(101, 6); }},
+      {"jcusbptrfar", [](int v) { return curvi_set_jcusbptrfar(2500, v); }, [] { return curvi_get_jcusbptrfar(2500); }},
+  };
+  core_output_take();
+  for (const Writer& w : writers) {
+    EXPECT_TRUE(w.set(32767)) << w.name;
+    EXPECT_EQ(w.get(), 32767) << w.name;
+    EXPECT_EQ(core_output_take(), "") << w.name;
+    EXPECT_TRUE(w.set(32768)) << w.name;
+    EXPECT_EQ(w.get(), 32768) << w.name;
+    const std::string out = core_output_take();
+    EXPECT_NE(out.find(std::string("+++Maximum size for variable \"") + w.name + "\" exceeded+++"), std::string::npos)
+        << w.name << ": " << out;
+    EXPECT_TRUE(w.set(-5)) << w.name;
+    EXPECT_EQ(core_output_take(), "") << w.name;
+    w.set(0);
+  }
 }
 
 TEST_F(CurviTest, AFillCopiesAtMostItsCapacity) {

@@ -239,6 +239,37 @@ TEST_F(CurviFileTest, CoefficientRangesThatDoNotFitAreRefused) {
   }
 }
 
+// A value unknown at the free end of a tip, and superblock entries above
+// 32767, would stop the program once the tables held them (the free-end
+// kernels have no value form; the superblock setters report such entries
+// as a fault): the file is refused.
+TEST_F(CurviFileTest, FreeEndValueUnknownsAndWideSuperblockEntriesAreRefused) {
+  core_run(kModel);
+  const int tip = curvi_get_string_first_element(1);
+  const int end = tip + curvi_get_string_element_count(1);
+  for (int damage = 0; damage < 3; ++damage) {
+    if (damage == 0) curvi_set_node_unknown(1, tip, true);
+    if (damage == 1) curvi_set_node_unknown(1, end, true);
+    if (damage == 2) curvi_set_jcusbptrfar(tip + 1, 40000);
+    save("bad.sol");
+    curvi_set_node_unknown(1, tip, false);
+    curvi_set_node_unknown(1, end, false);
+    curvi_set_jcusbptrfar(tip + 1, 0);
+    core_output_take();
+    const std::vector<PointDp> before = field();
+    const std::string out = read("bad.sol");
+    EXPECT_NE(out.find("I/O OF CURVILINEAR ELEMENTS IS ABORTED\n"), std::string::npos) << damage << out;
+    EXPECT_NE(out.find("+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++"), std::string::npos) << damage;
+    EXPECT_EQ(out.find("ERROR:  IMU = 1"), std::string::npos) << damage << out;
+    EXPECT_EQ(out.find("Maximum size for variable"), std::string::npos) << damage << out;
+    EXPECT_FALSE(curvi_get_node_unknown(1, tip));
+    EXPECT_EQ(field(), before) << damage;
+  }
+  // Undamaged, the same model is read back.
+  save("good.sol");
+  EXPECT_NE(read("good.sol").find("SOLUTION FILE HAS BEEN READ"), std::string::npos);
+}
+
 // The layout file: per element of the current layer (pen, complex point)
 // pairs, 2 for a straight element and 201 for a curved one.
 TEST_F(CurviFileTest, LayoutRecordsOfTheLayersElements) {

@@ -212,6 +212,22 @@ TEST_F(CurviTest, BasisKernelsAgreeWithTheirDerivatives) {
   }
 }
 
+// The free end of a tip has its amplitude (IMU 2) only: asked for IMU 1,
+// both free-end kernels report the fault and answer zero.
+TEST_F(CurviTest, FreeEndKernelsReportIMUOne) {
+  const int g = geometry("t", {0.0, 0.0}, {{true, {2.0, 0.0}, {}}, {false, {6.0, 0.0}, {}}});
+  const int e = curvi_get_string_first_element(build(g, kCurviHead));
+  core_output_take();
+  const PointDp z(1.0, 0.5);
+  EXPECT_NE(std::abs(PFTPBF(z, e, 2)), 0.0);
+  EXPECT_NE(std::abs(PWTPBF(z, e, 2)), 0.0);
+  EXPECT_EQ(core_output_take(), "");
+  EXPECT_EQ(PFTPBF(z, e, 1), PointDp());
+  EXPECT_NE(core_output_take().find("PFTPBF ERROR:  IMU = 1"), std::string::npos);
+  EXPECT_EQ(PWTPBF(z, e, 1), PointDp());
+  EXPECT_NE(core_output_take().find("PWTPBF ERROR:  IMU = 1"), std::string::npos);
+}
+
 TEST_F(CurviTest, TipKernelNearAndFarFormsMeetAtTheSwitchCircle) {
   const int g = geometry("t", {0.0, 0.0}, {{true, {2.0, 0.0}, {}}, {false, {6.0, 0.0}, {}}});
   const int s = build(g, kCurviHead);

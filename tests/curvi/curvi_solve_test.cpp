@@ -1,6 +1,7 @@
 // Curvilinear strings in a solved model: the head conditions are met at
 // and between the control points.
 #include "aquifer/zones.h"
+#include "bridge/core_calls_curvi.h"
 #include "curvi_fixture.h"
 #include "curvi/curvi_geometry.h"
 #include "elements/field.h"
@@ -149,12 +150,13 @@ TEST_F(CurviTest, GivenStringCarriesItsTotalDischarge) {
 
 // A left-discharge string along which 0.2 per unit length leaves on the
 // left, with as many control points as unknowns: the normal discharge on
-// the left bank is 0.2 at every control point, on the tips as on the arc,
-// and close to it between them.
+// the left bank is 0.2 at every control point, on the straight ends as on
+// the arc, and close to it between them.
 TEST_F(CurviTest, LeftDischargeStringMeetsItsDischargeOnTheLeftBank) {
   core_run(
       "REFE\n0 1500 25\nRETU\n"
-      "STRING\nINPUT ditch\nTIP\n-300 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nTIP\n300 0\nRETURN\nRETURN\n"
+      "STRING\nINPUT ditch\nCU\n-300 0\n-250 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nCU\n250 0\n300 0\n"
+      "RETURN\nRETURN\n"
       "CURE\nSTRI ditch\nDOF 3\nOVER 1\nLDIS\nBOUNDARY\n-300 0 0.2 1\nRETURN\nRETURN\nSOLV\n");
   ASSERT_EQ(curvi_get_string_count(), 1);
   const int c0 = curvi_get_string_first_cp(1), nc = curvi_get_string_cp_count(1);
@@ -174,6 +176,38 @@ TEST_F(CurviTest, LeftDischargeStringMeetsItsDischargeOnTheLeftBank) {
   });
   EXPECT_LT(mean / points, 0.015);
   EXPECT_LT(between, 0.08);
+}
+
+// A left-discharge string over a geometry string with a TIP segment is
+// refused before it is begun, by the string dialogue and by the front
+// end's entry, with the lines that say why: a tip's strength starts as
+// chi^(3/2) at the free end and cannot carry a left discharge there (two
+// tips make the system singular).  No table changes; the same geometry
+// takes other kinds, and CU ends take the left discharge.
+TEST_F(CurviTest, LeftDischargeStringsWithTipsAreRefused) {
+  const char* geometries[] = {"TIP\n0 0\n50 0\nTIP\n100 0\n", "TIP\n0 0\n50 0\nCU\n75 0\n100 0\n",
+                              "CU\n0 0\n25 0\n50 0\nTIP\n100 0\n"};
+  for (const char* geometry : geometries) {
+    reset_all();
+    core_run(std::string("REFE\n0 1000 25\nRETU\nSTRING\nINPUT tt\n") + geometry + "RETURN\nRETURN\n");
+    const int real_total = curvi_get_real_param_total(), complex_total = curvi_get_complex_param_total();
+    const std::string out = core_run("CURE\nSTRI tt\nDOF 2\nLDIS\nBOUNDARY\n0 0 0.2 1\nRETURN\nRETURN\n");
+    EXPECT_NE(out.find("LDIS\n+++TIP ELEMENTS IN LEFT DISCHARGE SPECIFIED ELEMENTS ARE NOT IMPLEMENTED:\n"
+                       "THE LEFT DISCHARGE CANNOT BE MET NEXT TO A TIP; USE CU SEGMENTS+++\n"),
+              std::string::npos)
+        << geometry << out;
+    EXPECT_EQ(curvi_get_string_count(), 0) << geometry;
+    EXPECT_EQ(curvi_get_layer_kind_count(1, kCurviLeftDischarge), 0) << geometry;
+    EXPECT_EQ(curvi_get_real_param_total(), real_total) << geometry;
+    EXPECT_EQ(curvi_get_complex_param_total(), complex_total) << geometry;
+    // The front end's entry refuses it the same way.
+    EXPECT_EQ(core_curvi_element_begin(1, kCurviLeftDischarge, 1, 0.0), 0) << geometry;
+    EXPECT_NE(core_output_take().find("USE CU SEGMENTS+++"), std::string::npos) << geometry;
+    EXPECT_EQ(curvi_get_string_count(), 0) << geometry;
+    // A head-specified string over the same geometry is taken.
+    core_run("CURE\nSTRI tt\nHEAD\nBOUNDARY\n0 0 20 1\nRETURN\nRETURN\n");
+    EXPECT_EQ(curvi_get_string_count(), 1) << geometry;
+  }
 }
 
 // The resistance factor at a control point and the head it records:

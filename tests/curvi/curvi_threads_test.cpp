@@ -32,7 +32,7 @@ class CurviThreads : public CurviTest {
         "REFE\n0 1500 25\nRETU\n"
         "STRING\nINPUT river\nTIP\n-300 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nTIP\n300 0\nRETURN\n"
         "INPUT lake\nCU\n-300 -300\n-250 -300\n-200 -300\nCU\n-150 -280\n-100 -300\nRETURN\n"
-        "INPUT ditch\nTIP\n100 -300\n150 -300\nCU\n200 -300\n250 -300\nTIP\n300 -300\nRETURN\n"
+        "INPUT ditch\nCU\n100 -300\n125 -300\n150 -300\nCU\n200 -300\n250 -300\nCU\n275 -300\n300 -300\nRETURN\n"
         "INPUT wall\nCU\n-300 300\n-200 300\n-100 300\nRETURN\n"
         "INPUT canal\nCU\n100 300\n200 300\n300 300\nRETURN\nRETURN\n"
         "CURE\nDOF 2\nSTRI river\nHEAD\nBOUNDARY\n-300 0 20 1\n300 0 19 1\nRETURN\n"
