@@ -303,6 +303,8 @@ void log_command(Request& r) {
       return;
     }
     int status = 0;
+    // The log's own file is let go first, so that it can be started afresh.
+    if (!append) release_unit(kChanLog, entry);
     if (!append) file_delete(kFileFormatted, entry, "log.txt", status);
     if (status == 0 && unit_open(entry, "log.txt", UnitForm::formatted, UnitStatus::unknown, append) == 0)
       unit_table_set_flag(kUtLogOn, true);
