@@ -308,6 +308,10 @@ void unit_rewind(int unit) {
   u.writing = false;
 }
 
-void unit_flush(int unit) {
-  if (unit_is_open(unit)) std::fflush(g_units.units[unit].file);
+int unit_flush(int unit) {
+  if (!unit_is_open(unit)) return 0;
+  Unit& u = g_units.units[unit];
+  if (std::fflush(u.file) == 0 && !u.write_failed) return 0;
+  u.write_failed = true;
+  return kUnitErrIo;
 }

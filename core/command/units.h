@@ -97,4 +97,6 @@ int unit_write_record(int unit, const void* data, std::size_t size);
 int unit_read_record(int unit, void* data, std::size_t size, std::size_t* got = nullptr);
 
 void unit_rewind(int unit);
-void unit_flush(int unit);
+// Puts what was written to the unit on the disk: 0, or kUnitErrIo when
+// that fails (a full disk); a unit that is not open gives 0.
+int unit_flush(int unit);

@@ -33,11 +33,18 @@ if [ -f "$base.before" ]; then
   [ -f "$work/.stdin" ] && input=$work/.stdin
 fi
 
-fsize=unlimited
-[ -f "$base.fsize" ] && fsize=$(cat "$base.fsize")
-# A write past the limit fails with an error instead of ending the program.
-(cd "$work" && trap '' XFSZ && ulimit -f "$fsize" && "$bin" "${args[@]}" < "$input" > "$work/.stdout" 2> "$work/.stderr")
-status=$?
+if [ -f "$base.fsize" ]; then
+  # A write past the limit fails with an error instead of ending the
+  # program.  The transcript passes through a pipe: the limit is the
+  # disk's, not the terminal's.
+  fsize=$(cat "$base.fsize")
+  (cd "$work" && trap '' XFSZ && ulimit -f "$fsize" && "$bin" "${args[@]}" < "$input" 2> "$work/.stderr") |
+    cat > "$work/.stdout"
+  status=${PIPESTATUS[0]}
+else
+  (cd "$work" && "$bin" "${args[@]}" < "$input" > "$work/.stdout" 2> "$work/.stderr")
+  status=$?
+fi
 fail=0
 if ! diff -u "$base.expected" "$work/.stdout"; then
   echo "output differs from $base.expected" >&2
