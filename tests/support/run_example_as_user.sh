@@ -18,9 +18,11 @@ checks=$'CHECK\nHEAD 100 -300\nHEAD 800 -300\nHEAD -400 600\nRETU\nSTOP\n'
 # The three result lines of CHECK HEAD (layer, x, y, head).
 heads() { grep -E '^  1 +-?[0-9.]+E[-+][0-9]+ +-?[0-9.]+E[-+][0-9]+ +-?[0-9.]+E[-+][0-9]+$' "$1" | tail -3; }
 
+# The example without its STOP, so that the checks follow it.
 mkdir "$scratch/named" "$scratch/startup"
-(cd "$scratch/named" && "$bin" "$model" <<< "$checks" > transcript.txt)
-grep -v -i -x 'stop' "$model" > "$scratch/startup/Initaem.dat"
+grep -v -i -x 'stop' "$model" > "$scratch/valley.tav"
+(cd "$scratch/named" && "$bin" ../valley.tav <<< "$checks" > transcript.txt)
+cp "$scratch/valley.tav" "$scratch/startup/Initaem.dat"
 (cd "$scratch/startup" && "$bin" <<< "$checks" > transcript.txt)
 named=$(heads "$scratch/named/transcript.txt")
 startup=$(heads "$scratch/startup/transcript.txt")
@@ -36,6 +38,7 @@ mkdir -p "$scratch/blanks/my models"
 cp "$model" "$scratch/blanks/my models/valley (1),v2.tav"
 (cd "$scratch/blanks" && "$bin" "my models/valley (1),v2.tav" < /dev/null > transcript.txt)
 grep -q 'DOES NOT EXIST' "$scratch/blanks/transcript.txt" && fail "blanks: the file was not found"
+grep -q 'READ INCOMPLETELY' "$scratch/blanks/transcript.txt" && fail "blanks: the file did not end the run"
 grep -q '^ncols     41$' "$scratch/blanks/heads.asc" 2>/dev/null || fail "blanks: no grid written"
 [ -s "$scratch/blanks/valley.sol" ] || fail "blanks: no solution written"
 
