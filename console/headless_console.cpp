@@ -13,9 +13,8 @@ constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
 
 // The next line of the input without its line end and trailing blanks, as
 // the core's own line reader reads a file: a line's worth is kept and the
-// rest passed over (the bridge reports a line longer than the core
-// takes), and an input whose line does not end within kUnitTextDiscard
-// characters has ended (a device without end).
+// rest passed over up to the line end, however long the line is (the
+// bridge reports a line longer than the core takes).
 bool read_input_line(std::istream& in, std::string& line) {
   line.clear();
   std::size_t length = 0;
@@ -24,8 +23,8 @@ bool read_input_line(std::istream& in, std::string& line) {
   while ((c = in.get()) != std::char_traits<char>::eof()) {
     any = true;
     if (c == '\n') break;
-    if (++length > kUnitTextDiscard) return false;
-    if (length <= kUnitTextMax + 1) line.push_back(static_cast<char>(c));
+    if (length <= kUnitTextMax) line.push_back(static_cast<char>(c));
+    ++length;
   }
   if (!any) return false;
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();

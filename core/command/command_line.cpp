@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "bridge/gui.h"
 
@@ -202,6 +203,27 @@ std::string_view cmd_token(int i) {
   const int len = g_line.token_starts[i + 1] - start;
   if (len <= 0) return {};
   return {g_line.line + start - 1, static_cast<size_t>(len)};
+}
+
+bool cmd_tokens_match_line(int from, std::string_view text) {
+  // The tokens of `text` as cmd_tokenize finds them.
+  std::vector<std::string_view> tokens;
+  const std::size_t n = std::min<std::size_t>(text.size(), kLineLength);
+  std::size_t k = 0;
+  while (k < n) {
+    if (cmd_is_delimiter(text[k])) {
+      ++k;
+      continue;
+    }
+    if (text[k] == '*' || text[k] == ';') break;
+    const std::size_t start = k;
+    while (k < n && !cmd_is_delimiter(text[k])) ++k;
+    tokens.push_back(text.substr(start, k - start));
+  }
+  int i = from;
+  for (std::size_t t = static_cast<std::size_t>(std::max(from, 1)) - 1; t < tokens.size(); ++t, ++i)
+    if (!cmd_token_exists(i) || cmd_token(i) != tokens[t]) return false;
+  return !cmd_token_exists(i);
 }
 
 void cmd_match_keyword(const char* table, int n, int& result) {

@@ -68,6 +68,10 @@ int cmd_token_start(int i);
 bool cmd_token_exists(int i);
 // Token i as text (empty when missing).
 std::string_view cmd_token(int i);
+// True when the current line, split by cmd_tokenize, holds from token
+// `from` on the same tokens as `text` would (cut to a line of 80
+// characters).
+bool cmd_tokens_match_line(int from, std::string_view text);
 
 // Looks token n up in `table`; result = word number from 1.  Not found:
 // result 2 and the illegal flag.  Missing token: result 1 and either the

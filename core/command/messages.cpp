@@ -111,7 +111,7 @@ void read_line() {
   } else {
     std::string record;
     bool cut = false;
-    if (unit_read_text(input, record, &cut) != 0) {
+    if (unit_read_text(input, record, &cut, true) != 0) {
       end_of_file = true;
     } else {
       if (cut) msg_text(kMsgError, kMsgLineCut);

@@ -95,7 +95,10 @@ void switch_console_unit(std::string_view name, bool& chosen, int& new_unit) {
 }
 
 bool switch_unit_in_use(int code, int unit) {
-  if (file_unit_is_console(unit)) return false;
+  // A unit on the console is shared freely, except the one the console
+  // reads from: attached to a file, the commands would come from that file.
+  if (file_unit_is_console(unit))
+    return code != kChanInput && (unit == unit_table(kUtInput) || unit == unit_table(kUtConsoleInput));
   if (unit == unit_table(kUtInput)) return true;
   if (unit == unit_table(kUtMessage) && code != kChanMessage) return true;
   if (unit == unit_table(kUtError) && code != kChanError) return true;

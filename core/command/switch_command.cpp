@@ -67,8 +67,10 @@ void console_name_into_buffer() {
 void report_open_error(std::string_view name) { switch_report_name("+++ERROR IN OPENING FILE:", name); }
 
 // The name of the input file: the token at `n`, or the front end's run path
-// when the front end is running that file.  A name written on a line of a
-// command file is the file that is opened.
+// when the line is the one by which the front end runs that file ("switch"
+// and the path, or a placeholder for a long path).  The path may hold
+// blanks, commas and brackets, which split it into several tokens; a name
+// written on a line of a command file is the file that is opened.
 // Returns true when the name is the run path (which carries its prefix).
 bool fetch_input_name(int n) {
   cmd_get_filename(n);
@@ -76,8 +78,7 @@ bool fetch_input_name(int n) {
   const std::string token(cmd_file_name().view());
   gui_send_run_file_name();
   const std::string run(cmd_file_name().view());
-  const bool same = token.rfind("[long", 0) == 0 ||
-                    (run.size() >= token.size() && run.compare(run.size() - token.size(), token.size(), token) == 0);
+  const bool same = token.rfind("[long", 0) == 0 || cmd_tokens_match_line(n, "switch " + run);
   if (!same) cmd_put_file_name(token);
   return same;
 }
@@ -302,6 +303,8 @@ void log_command(Request& r) {
       return;
     }
     int status = 0;
+    // The log's own file is let go first, so that it can be started afresh.
+    if (!append) release_unit(kChanLog, entry);
     if (!append) file_delete(kFileFormatted, entry, "log.txt", status);
     if (status == 0 && unit_open(entry, "log.txt", UnitForm::formatted, UnitStatus::unknown, append) == 0)
       unit_table_set_flag(kUtLogOn, true);
@@ -563,9 +566,13 @@ void SWITCH() {
   sub_command_loop();
 }
 
+// The start-up file is run by the caller's command loop, as a command file
+// named to the front end is: its lines are commands of that loop, not
+// SWITCH sub-commands.
 void switch_open_input(std::string_view name) {
   cmd_put_file_name(name);
   if (!unit_file_exists(str_trimmed(name))) return;
+  g_switch.return_after = true;
   if (input_switch(false, 0, false) == Next::leave) return;
   sub_command_loop();
 }

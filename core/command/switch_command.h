@@ -10,7 +10,8 @@
 // SWIT: acts on the current command line (direct form with a file name, or
 // the sub-command loop).
 void SWITCH();
-// Makes the file `name` the command input; nothing when it does not exist.
+// Makes the file `name` the command input of the caller's command loop;
+// nothing when it does not exist.
 void switch_open_input(std::string_view name);
 // Ends the current input file (the END action): the input returns one
 // nesting level, to the console at the lowest level.

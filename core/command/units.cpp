@@ -1,6 +1,7 @@
 #include "command/units.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -230,7 +231,7 @@ int unit_write_text(int unit, std::string_view record) {
   return 0;
 }
 
-int unit_read_text(int unit, std::string& record, bool* cut) {
+int unit_read_text(int unit, std::string& record, bool* cut, bool whole_lines) {
   record.clear();
   if (cut) *cut = false;
   if (!unit_is_open(unit)) return kUnitErrNotOpen;
@@ -247,7 +248,11 @@ int unit_read_text(int unit, std::string& record, bool* cut) {
     // does not end within kUnitTextDiscard characters is no text at all
     // (a device without end, a binary file).
     if (++length <= kUnitTextMax + 1) record.push_back(static_cast<char>(c));
-    if (length > kUnitTextDiscard) return kUnitErrIo;
+    if (length == kUnitTextDiscard + 1) {
+      struct stat info;
+      const bool regular = whole_lines && fstat(fileno(u.file), &info) == 0 && S_ISREG(info.st_mode);
+      if (!regular) return kUnitErrIo;
+    }
   }
   if (!any) return std::ferror(u.file) ? kUnitErrIo : -1;
   if (!record.empty() && record.back() == '\r') record.pop_back();
@@ -303,6 +308,10 @@ void unit_rewind(int unit) {
   u.writing = false;
 }
 
-void unit_flush(int unit) {
-  if (unit_is_open(unit)) std::fflush(g_units.units[unit].file);
+int unit_flush(int unit) {
+  if (!unit_is_open(unit)) return 0;
+  Unit& u = g_units.units[unit];
+  if (std::fflush(u.file) == 0 && !u.write_failed) return 0;
+  u.write_failed = true;
+  return kUnitErrIo;
 }

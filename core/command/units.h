@@ -85,8 +85,10 @@ inline constexpr std::size_t kUnitTextDiscard = std::size_t{1} << 20;
 // Of a longer record the first kUnitTextMax characters are kept, the rest
 // is passed over up to its line end, and `cut` (when given) is set; a
 // record that runs past kUnitTextDiscard characters without a line end
-// (no text file, or a device without end) is kUnitErrIo.
-int unit_read_text(int unit, std::string& record, bool* cut = nullptr);
+// (no text file, or a device without end) is kUnitErrIo.  With
+// `whole_lines`, a record of a regular file (which has an end) is passed
+// over up to its line end however long it is.
+int unit_read_text(int unit, std::string& record, bool* cut = nullptr, bool whole_lines = false);
 
 // One unformatted record of `size` bytes.
 int unit_write_record(int unit, const void* data, std::size_t size);
@@ -95,4 +97,6 @@ int unit_write_record(int unit, const void* data, std::size_t size);
 int unit_read_record(int unit, void* data, std::size_t size, std::size_t* got = nullptr);
 
 void unit_rewind(int unit);
-void unit_flush(int unit);
+// Puts what was written to the unit on the disk: 0, or kUnitErrIo when
+// that fails (a full disk); a unit that is not open gives 0.
+int unit_flush(int unit);

@@ -23,16 +23,33 @@ struct PlotRecording {
   int position = 0;  // 16-bit words of the buffer in use
 } g_rec;
 
+constexpr const char* kRecordingAborted = "+++ERROR IN RECORDING PLOT - FURTHER RECORDING ABORTED+++";
+
+// Returns the plot file's unit with its file closed and kept; false when
+// the close failed (what was written did not all reach the disk).
+bool close_plot_file() {
+  int release = 0;
+  file_temp_unit_release(g_rec.unit, 1, release);
+  if (release == -1) release = unit_close(g_rec.unit);
+  g_rec.file_open = false;
+  return release == 0 || release == -2;
+}
+
 void append(int32_t* words, int count) {
   if (!g_rec.recording) return;
   plot_rec_xfer32_array(words, count, g_rec.unit, kIoWrite, g_rec.status);
   if (g_rec.status == 0) return;
-  int release = 0;
-  file_temp_unit_release(g_rec.unit, 1, release);
-  if (release == -1) unit_close(g_rec.unit);
+  close_plot_file();
   g_rec.recording = false;
-  g_rec.file_open = false;
-  msg_text(kMsgError, "+++ERROR IN RECORDING PLOT - FURTHER RECORDING ABORTED+++");
+  msg_text(kMsgError, kRecordingAborted);
+}
+
+// Writes the full buffer as one record and puts it on the disk, so that a
+// failed write (a full disk) shows at the record that met it.
+int write_buffer(int unit) {
+  int status = unit_write_record(unit, g_rec.buffer, sizeof g_rec.buffer);
+  if (status == 0) status = unit_flush(unit);
+  return status;
 }
 
 }  // namespace
@@ -78,7 +95,7 @@ void plot_rec_xfer16(uint16_t& item, int unit, int mode, int& status) {
   if (status != 0) return;
   if (mode == kIoWrite) {
     if (g_rec.position == kPlotRecWords) {
-      status = unit_write_record(unit, g_rec.buffer, sizeof g_rec.buffer);
+      status = write_buffer(unit);
       g_rec.position = 0;
       if (status != 0) return;
     }
@@ -112,7 +129,7 @@ void plot_rec_xfer32_array(int32_t* items, int count, int unit, int mode, int& s
 void plot_rec_end(int mode, int unit, int& status) {
   if (mode != kIoWrite || status != 0 || g_rec.position == 0) return;
   for (int i = g_rec.position; i < kPlotRecWords; ++i) g_rec.buffer[i] = 0;
-  status = unit_write_record(unit, g_rec.buffer, sizeof g_rec.buffer);
+  status = write_buffer(unit);
   g_rec.position = 0;
 }
 
@@ -127,16 +144,18 @@ int fiplot_recording_begin(int unit, int32_t* header, int count) {
   return g_rec.status;
 }
 
+// A write of the last words, or the close, that fails (a full disk) leaves
+// a plot file cut short: it is reported as a failed append is.  A file
+// whose header could not be written was reported then.
 void fiplot_recording_end() {
+  const bool was_recording = g_rec.recording;
   g_rec.recording = false;
   if (!g_rec.file_open) return;
   int32_t end = kPlotEndCode;
   plot_rec_xfer32_array(&end, 1, g_rec.unit, kIoWrite, g_rec.status);
   plot_rec_end(kIoWrite, g_rec.unit, g_rec.status);
-  int release = 0;
-  file_temp_unit_release(g_rec.unit, 1, release);
-  if (release == -1) unit_close(g_rec.unit);
-  g_rec.file_open = false;
+  const bool closed = close_plot_file();
+  if (was_recording && (g_rec.status != 0 || !closed)) msg_text(kMsgError, kRecordingAborted);
 }
 
 bool fiplot_file_open() { return g_rec.file_open; }

@@ -4,10 +4,15 @@
 #   2. settings.json with keys: they are echoed, the basemap of "basemap
 #      file" is loaded on the first frame; status 0;
 #   3. settings.json that is not JSON: the parser's report; status 1;
-#   4. "hidden" without "play events file": its error; status 1.
+#   4. "hidden" without "play events file": its error; status 1;
+#   5. the example model (CONSOLE_PROGRAM and EXAMPLE given) as
+#      "Initaem.dat", followed by CHECK HEAD at three points and stop: the
+#      heads equal those of the console program run on the same file.
 set -u
 xvfb=$1
 program=$2
+console_program=${3:-}
+example=${4:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
@@ -46,4 +51,26 @@ run keys 0 "  ... initial app position: 11, 20" "  ... initial app size: 640, 48
   "  ... use ProggyClean : true" "  ... automatically grid after solve: false" "  ... basemap file: map.png"
 run broken 1 "Error reading 'settings.json' file, error below:" "parse error"
 run hidden 1 'Error: cannot specify "hidden" without also specifying "play events file" in '"'"'settings.json'"'"'.'
+if [ -n "$console_program" ] && [ -n "$example" ]; then
+  mkdir -p "$scratch"/{example,example_console}
+  # The checks go to a file through the output channel: the desktop
+  # program shows its console in the window only.
+  { grep -v -i -x 'stop' "$example"
+    printf 'SWIT\nOUTP checks.txt\nRETU\nCHECK\nHEAD 100 -300\nHEAD 800 -300\nHEAD -400 600\nRETU\nstop\n'
+  } > "$scratch/example/Initaem.dat"
+  cp "$scratch/example/Initaem.dat" "$scratch/example_console/"
+  (cd "$scratch/example_console" && "$console_program" < /dev/null > transcript.txt)
+  heads=$(grep -E '^  1 ' "$scratch/example_console/checks.txt")
+  if [ "$(wc -l <<< "$heads")" != 3 ] || grep -q ' 0.00000E+00$' <<< "$heads"; then
+    echo "FAIL example: the console program's heads: $heads"; failed=1
+  else
+    run example 0
+    got=$(grep -E '^  1 ' "$scratch/example/checks.txt" 2>/dev/null)
+    if [ "$got" != "$heads" ]; then
+      echo "FAIL example: heads $got, expected $heads"; failed=1
+    else
+      echo "ok example heads"
+    fi
+  fi
+fi
 exit $failed

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the example model in a fresh directory and checks what it writes:
 # the ESRI grid of heads and the solution file, and the head held at the
-# head-specified well.
+# head-specified well, and that the file ends the run cleanly.
 set -eu
 bin=$1
 model=$2
@@ -17,3 +17,6 @@ grep -q '^nrows     41$' heads.asc
 grep -q '^  1  6.00000E+02 -1.99800E+02  1.80000E+01$' transcript.txt
 # the doublets of the clay lens converge within the iteration limit
 ! grep -q 'MAXIMUM ITERATIONS REACHED' transcript.txt
+# the file ends the run itself: its last line is STOP, nothing is left unread
+[ "$(tail -1 transcript.txt)" = STOP ]
+! grep -q 'READ INCOMPLETELY' transcript.txt

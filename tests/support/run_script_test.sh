@@ -10,6 +10,10 @@
 #                   it fails the test by exiting non-zero
 #   NAME.fsize      a limit on the size of every file the run writes, in
 #                   blocks of 1024 bytes (a full disk): a write past it fails
+#   NAME.before     a bash script run in the working directory first, with
+#                   NAME.cmd as its argument (inputs too large to keep in the
+#                   tree); when it writes the file ".stdin" there, the run
+#                   reads that in place of NAME.cmd
 set -u
 bin=$1
 script=$2
@@ -23,11 +27,24 @@ args=()
 expected_status=0
 [ -f "$base.status" ] && expected_status=$(cat "$base.status")
 
-fsize=unlimited
-[ -f "$base.fsize" ] && fsize=$(cat "$base.fsize")
-# A write past the limit fails with an error instead of ending the program.
-(cd "$work" && trap '' XFSZ && ulimit -f "$fsize" && "$bin" "${args[@]}" < "$script" > "$work/.stdout" 2> "$work/.stderr")
-status=$?
+input=$script
+if [ -f "$base.before" ]; then
+  (cd "$work" && bash "$base.before" "$script") || { echo "before-script $base.before failed" >&2; exit 1; }
+  [ -f "$work/.stdin" ] && input=$work/.stdin
+fi
+
+if [ -f "$base.fsize" ]; then
+  # A write past the limit fails with an error instead of ending the
+  # program.  The transcript passes through a pipe: the limit is the
+  # disk's, not the terminal's.
+  fsize=$(cat "$base.fsize")
+  (cd "$work" && trap '' XFSZ && ulimit -f "$fsize" && "$bin" "${args[@]}" < "$input" 2> "$work/.stderr") |
+    cat > "$work/.stdout"
+  status=${PIPESTATUS[0]}
+else
+  (cd "$work" && "$bin" "${args[@]}" < "$input" > "$work/.stdout" 2> "$work/.stderr")
+  status=$?
+fi
 fail=0
 if ! diff -u "$base.expected" "$work/.stdout"; then
   echo "output differs from $base.expected" >&2

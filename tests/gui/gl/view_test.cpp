@@ -170,6 +170,28 @@ TEST(ModelFile, AModelSavedAndOpenedAgainIsTheSameModel) {
   EXPECT_EQ(ReadFile("saved2.dat"), first);
 }
 
+// Project > Open runs the chosen file by its whole path, whatever the path
+// holds: blanks, commas and brackets split the line the console shows into
+// several words, and the file opened is still the one chosen.
+TEST(ModelFile, AModelWhosePathHoldsBlanksCommasAndBracketsOpens) {
+  std::filesystem::create_directories("my models");
+  const std::string relative = "my models/valley (1),v2.tav";
+  std::ofstream(relative) << "LINESINK\nHEAD\n1200 -800 1200 -400 15 [r1]\n1200 -400 1200 0 15.2 [r2]\n"
+                             "1200 0 1200 400 15.4 [r3]\nRETU\n";
+  const std::string absolute = (std::filesystem::current_path() / relative).string();
+  for (const std::string& path : {relative, absolute}) {
+    SCOPED_TRACE(path);
+    core_reset();
+    ASSERT_EQ(linesink_count_get(), 0);
+    View().Console().ClearHistory();
+    View().OpenModelFile(path);
+    EXPECT_EQ(linesink_count_get(), 3);
+    const std::string history = History();
+    EXPECT_EQ(history.find("DOES NOT EXIST"), std::string::npos) << history;
+    EXPECT_EQ(history.find("ILLEGAL COMMAND IN SWITCH"), std::string::npos) << history;
+  }
+}
+
 TEST(Questions, AYesNoQuestionIsAnsweredThroughTheQuestionDialog) {
   View().HotKey(static_cast<int>(::HotKey::hide_windows));
   // Outside the main loop nothing waits: the answer comes in a later frame.

@@ -1,0 +1,4 @@
+TIME 1
+TIME 2
+SWIT huge.txt
+TIME 5

@@ -1,0 +1,90 @@
+* A well in regional flow, solved; its plot pages and windows recorded on a
+* disk that takes 1024 bytes a file (three records of the plot file).
+AQUI
+PERM 10
+THIC 20
+BASE 0
+RETU
+GIVE
+UNIF 0.5 0
+RETU
+REFE
+-2000 0 25
+RETU
+WELL
+GIVE
+0 0 300 0.2
+RETU
+SOLV
+* Eleven pages: the fourth record, written by RECO OFF, fails.
+FIPL
+RECO ON
+first.plt
+RETU
+WIND -100 -500 500 500
+PAGE
+WIND -200 -500 500 500
+PAGE
+WIND -300 -500 500 500
+PAGE
+WIND -400 -500 500 500
+PAGE
+WIND -500 -500 500 500
+PAGE
+WIND -600 -500 500 500
+PAGE
+WIND -700 -500 500 500
+PAGE
+WIND -800 -500 500 500
+PAGE
+WIND -900 -500 500 500
+PAGE
+WIND -1000 -500 500 500
+PAGE
+WIND -1100 -500 500 500
+PAGE
+FIPL
+RECO OFF
+RETU
+* Fifteen pages: the fourth record fails while the pages are recorded;
+* the later pages record nothing and RECO OFF finds the file closed.
+FIPL
+RECO ON
+second.plt
+RETU
+WIND -100 -500 500 500
+PAGE
+WIND -200 -500 500 500
+PAGE
+WIND -300 -500 500 500
+PAGE
+WIND -400 -500 500 500
+PAGE
+WIND -500 -500 500 500
+PAGE
+WIND -600 -500 500 500
+PAGE
+WIND -700 -500 500 500
+PAGE
+WIND -800 -500 500 500
+PAGE
+WIND -900 -500 500 500
+PAGE
+WIND -1000 -500 500 500
+PAGE
+WIND -1100 -500 500 500
+PAGE
+WIND -1200 -500 500 500
+PAGE
+WIND -1300 -500 500 500
+PAGE
+WIND -1400 -500 500 500
+PAGE
+WIND -1500 -500 500 500
+PAGE
+FIPL
+RECO OFF
+RETU
+CHECK
+HEAD 100 0
+RETU

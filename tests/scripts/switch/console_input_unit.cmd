@@ -1,0 +1,10 @@
+SWIT
+OUTP o3.txt 45
+MESS m.txt 45
+ERRO e.txt 45
+OUTP ECHO ON oe.txt 45
+INPU ECHO ON ie.txt 45
+LOG ON l.txt 45
+LU
+RETU
+TIME 2
