@@ -231,6 +231,33 @@ TEST_P(VarelThreePointTest, FiniteAtAndNearEveryVertex) {
   }
 }
 
+// A grid of discharge through the varels' points: finite everywhere, and
+// at each point close to the mean of its neighbours on a small circle (the
+// field is smooth there) and to minus the gradient of the potential (the
+// exact mode carries ~5e-5 of far-field truncation at (7, 4), whose sides'
+// far fields start nearby).
+TEST_P(VarelThreePointTest, DischargeAtTheVarelsOwnPoints) {
+  build(GetParam());
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 20; ++j) {
+      const PointDp w = varel_discharge_given(1, PointDp(-2.5 + 0.75 * i, -2.0 + 0.75 * j));
+      ASSERT_TRUE(std::isfinite(w.real()) && std::isfinite(w.imag())) << i << " " << j;
+    }
+  for (PointDp zv : {PointDp(2, 3), PointDp(7, 4), PointDp(5, 8)}) {
+    const PointDp w = varel_discharge_given(1, zv);
+    ASSERT_TRUE(std::isfinite(w.real()) && std::isfinite(w.imag())) << zv;
+    PointDp mean;
+    for (int k = 0; k < 8; ++k) mean += varel_discharge_given(1, zv + std::polar(1e-3, k * M_PI / 4.0)) / 8.0;
+    EXPECT_LT(std::abs(w - mean), 1e-6 * std::abs(w)) << zv;
+    const PointDp fd = gradient_discharge(phi, zv, 1e-3);
+    EXPECT_LT(std::abs(w - fd), (GetParam() ? 1e-3 : 1e-4) * std::abs(fd)) << zv;
+    for (int v = 1; v <= 3; ++v) {
+      const PointDp unit = varel_unit_discharge(zv, v);
+      EXPECT_TRUE(std::isfinite(unit.real()) && std::isfinite(unit.imag())) << zv << " " << v;
+    }
+  }
+}
+
 // Points on a side (at the foot of each varel's perpendicular, where the
 // closed form meets its pieces' ends, and elsewhere) give the limit of the
 // potential from inside.
