@@ -402,6 +402,26 @@ void take_back_single_point(const GiveMark& mark, int layer, int b) {
   g_module.change = true;
 }
 
+// The leaky elements of the lowest layer go on its top (separating
+// boundary 5) when LKUP is off, those of layer 1 on its bottom when LKUP
+// is on (leaky_boundary); the loop says so once, before its first element
+// line.
+void leaky_placement_warning(bool& warned_top, bool& warned_bottom) {
+  const int layer = g_module.layer;
+  const bool up = vset().lkup;
+  if (layer == kVarelLayers && !up && !warned_top) {
+    msg_put(1, "+++THE CURRENT LAYER NUMBER IS " + fmt_i(layer, 4) + "; LEAKY ELEMENTS CAN BE " + "ONLY AT THE TOP");
+    msg_put(2, "   ELEMENTS WILL BE ENTERED AT THE TOP+++");
+    msg_write(kMsgError, 2);
+    warned_top = true;
+  } else if (layer == 1 && up && !warned_bottom) {
+    msg_put(1, std::string("+++THE CURRENT LAYER NUMBER IS 1; LEAKY ELEMENTS CAN BE ") + "ONLY AT THE BOTTOM");
+    msg_put(2, "   ELEMENTS WILL BE ENTERED AT THE BOTTOM+++");
+    msg_write(kMsgError, 2);
+    warned_bottom = true;
+  }
+}
+
 // Runs the element loop of `kind` (1..5); true when it ends on a command
 // line that the main loop dispatches.
 bool element_loop(int kind) {
@@ -437,6 +457,7 @@ bool element_loop(int kind) {
   const int b = kind == kVarelStorage ? 1 : boundary();
   const GiveMark mark = give_mark(g_module.layer, b);
   bool command = false;
+  bool warned_top = false, warned_bottom = false;
   while (true) {
     loop_banner(kind);
     char first = ' ';
@@ -459,6 +480,7 @@ bool element_loop(int kind) {
       command = true;
       break;
     }
+    if (kind == kVarelLeaky) leaky_placement_warning(warned_top, warned_bottom);
     VarelEntryContext context;
     context.layer = g_module.layer;
     context.boundary = b;

@@ -108,6 +108,31 @@ bool rho_usable(EqSystem& s, double rho) {
   return false;
 }
 
+// The head at a storage varel's point as the solution has it.  The layer
+// constant is kept in single precision; its rounding (up to half a unit in
+// its last place, some 1e-7 of the head) is the same at every point of the
+// layer, and a storage row turns it into a storage rate 2 S/dt times as
+// large: enough to hold the balance of a short step apart from the rows,
+// which were solved with the constant in full precision, pass after pass.
+// The rounding shows at the reference point, where the solution meets the
+// reference head exactly: what the field misses there (when it is no more
+// than the constant's rounding) is added back.
+double constant_rounding(int layer) {
+  PointSp point;
+  float head = 0.0f;
+  ref_point_get(layer, point, head);
+  const PointDp zr(point);
+  const double missing = zone_potential_of_head(layer, head, zr) - field_omega_dp_fn(layer, zr);
+  const double constant = std::fabs(static_cast<double>(ref_constant_get(layer)));
+  const double last_place = std::nextafter(static_cast<float>(constant), INFINITY) - constant;
+  return std::fabs(missing) <= last_place ? missing : 0.0;
+}
+
+double storage_head(int layer, PointDp z) {
+  if (vden_layer_on(layer)) return field_head_dp(layer, z);
+  return zone_head_of_potential(layer, field_omega_dp_fn(layer, z) + constant_rounding(layer), z);
+}
+
 // The contour's varels of one list, in list order, not switched off.
 std::vector<int> varels_of(const int* list, int n, int c) {
   std::vector<int> out;
@@ -195,7 +220,7 @@ void setup(EqSystem& s, int first, int last, int& count) {
       for (int i = 1; i <= t.storage_count[l]; ++i) {
         const int v = t.storage_list[l][i], r = t.storage_record[l][i];
         const PointDp z = varel_point_get(v);
-        t.storage_head[0][r] = field_head_dp(l, z);
+        t.storage_head[0][r] = storage_head(l, z);
         t.storage_flux[0][r] = varel_contour_sum_at(l, z);
       }
   }
@@ -482,7 +507,7 @@ void report(bool& ok, double accuracy) {
       case List::storage: {
         if (step <= 0) continue;
         const int rec = row.point, l = row.layer;
-        const double h = field_head_dp(l, z);
+        const double h = storage_head(l, z);
         const double flux = varel_contour_sum_at(l, z);
         VarelTables& tw = vt();
         tw.storage_head[step][rec] = h;

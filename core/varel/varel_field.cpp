@@ -96,17 +96,17 @@ bool summed(int c) {
 
 // The particular terms of a whole contour (inside its polygon), strengths
 // included: potential or W-part (p_x - i p_y).
-PointDp contour_particular(VarelEval& e, int c, bool potential) {
+PointDp contour_particular(PointDp z, int c, bool potential) {
   const VarelTables& t = vt();
   const double P = perimeter_of(c);
   PointDp sum;
   for (int j = 1; j <= t.contour_points[c]; ++j) {
     const int v = t.jmladdelcont[varel_point_index(j, c)];
-    const PointDp d = e.z - varel_point_get(v);
+    const PointDp d = z - varel_point_get(v);
     const double r = std::abs(d);
     sum += varel_strength_get(v) * (potential ? PointDp(r * r * r / (9.0 * P), 0.0) : r * std::conj(d) / (3.0 * P));
   }
-  const PointDp dc = e.z - varel_contour_centre_get(c);
+  const PointDp dc = z - varel_contour_centre_get(c);
   const double sc = varel_contour_strength_get(c);
   sum += sc * (potential ? PointDp(std::norm(dc) / 4.0, 0.0) : 0.5 * std::conj(dc));
   return sum;
@@ -124,17 +124,17 @@ PointDp approx_sum(VarelEval& e, Select select, bool potential) {
       if (select(c) != r || !summed(c)) continue;
       if (potential) {
         sum += sign * varel_contour_potential_approx(e, c);
-        if (e.in(c)) sum += sign * contour_particular(e, c, true);
+        if (e.in(c)) sum += sign * contour_particular(e.at(c), c, true);
         continue;
       }
       // The discharge of a point on the boundary is taken just inside it.
       const PointDp z = varel_discharge_point(e.z, c);
       if (z == e.z) {
         sum += sign * varel_contour_discharge_approx(e, c);
-        if (e.in(c)) sum += sign * contour_particular(e, c, false);
+        if (e.interior(c)) sum += sign * contour_particular(z, c, false);
       } else {
         VarelEval moved(z);
-        sum += sign * (varel_contour_discharge_approx(moved, c) + contour_particular(moved, c, false));
+        sum += sign * (varel_contour_discharge_approx(moved, c) + contour_particular(z, c, false));
       }
     }
   }
@@ -227,10 +227,11 @@ PointDp summed_side(int c, int I, const VarelPlacement& place, bool potential) {
 
 PointDp varel_potential_contour(VarelEval& e, int c) {
   const int polygon = vt().jmlbnptrcont[c];
+  const PointDp z = e.at(c);
   PointDp sum;
-  for (int I = 1; I <= bn_vertex_count(polygon); ++I) sum += varel_contour_side_potential(e.z, I, c);
-  sum += varel_contour_area_get(c) * varel_vertex_log(e.z, c) * kVarelOneOverTwoPi;
-  if (e.in(c)) sum += std::norm(e.z - varel_contour_centre_get(c)) / 4.0;
+  for (int I = 1; I <= bn_vertex_count(polygon); ++I) sum += varel_contour_side_potential(z, I, c);
+  sum += varel_contour_area_get(c) * varel_vertex_log(z, c) * kVarelOneOverTwoPi;
+  if (e.in(c)) sum += std::norm(z - varel_contour_centre_get(c)) / 4.0;
   return sum;
 }
 
@@ -239,11 +240,12 @@ PointDp varel_potential_single(VarelEval& e, int v) {
   const int c = t.jmlcont[v], p = t.jmlzmptrptr[v];
   const VarelGather g = vset().approx_mode ? varel_work_gather(p, c) : VarelGather{};
   const int polygon = t.jmlbnptrcont[c];
+  const PointDp z = e.at(c);
   PointDp sum;
-  for (int I = 1; I <= bn_vertex_count(polygon); ++I) sum += varel_side_potential(e.z, v, I, c, g);
-  sum += varel_point_r_integral_get(varel_point_index(p, c)) * varel_vertex_log(e.z, c) * kVarelOneOverTwoPi;
+  for (int I = 1; I <= bn_vertex_count(polygon); ++I) sum += varel_side_potential(z, v, I, c, g);
+  sum += varel_point_r_integral_get(varel_point_index(p, c)) * varel_vertex_log(z, c) * kVarelOneOverTwoPi;
   if (e.in(c)) {
-    const double r = std::abs(e.z - varel_point_get(v));
+    const double r = std::abs(z - varel_point_get(v));
     sum += r * r * r / (9.0 * perimeter_of(c));
   }
   return sum;
@@ -259,7 +261,7 @@ PointDp varel_discharge_contour(VarelEval& e, int c) {
   }
   S += varel_contour_area_get(c) * kVarelOneOverTwoPi * varel_vertex_reciprocal(z, c);
   PointDp W = -S;
-  if (z == e.z ? e.inside.test(z, c) : true) W -= 0.5 * std::conj(z - varel_contour_centre_get(c));
+  if (z == e.z ? e.interior(c) : true) W -= 0.5 * std::conj(z - varel_contour_centre_get(c));
   return W;
 }
 
@@ -277,7 +279,7 @@ PointDp varel_discharge_single(VarelEval& e, int v) {
   S += varel_point_r_integral_get(varel_point_index(p, c)) * kVarelOneOverTwoPi * varel_vertex_reciprocal(z, c);
   PointDp W = -S;
   // A moved point lies inside the polygon.
-  if (z == e.z ? e.inside.test(z, c) : true) {
+  if (z == e.z ? e.interior(c) : true) {
     const PointDp d = z - varel_point_get(v);
     W -= std::abs(d) * std::conj(d) / (3.0 * perimeter_of(c));
   }
@@ -287,12 +289,13 @@ PointDp varel_discharge_single(VarelEval& e, int v) {
 PointDp varel_contour_potential_approx(VarelEval& e, int c) {
   const VarelTables& t = vt();
   const int polygon = t.jmlbnptrcont[c];
+  const PointDp z = e.at(c);
   PointDp sum;
   for (int I = 1; I <= bn_vertex_count(polygon); ++I) {
-    const VarelPlacement p = varel_place(e.z, I, c, 10.0 * vset().node_tolerance);
+    const VarelPlacement p = varel_place(z, I, c, varel_side_lift());
     sum += -kI * summed_side(c, I, p, true) * kVarelOneOverTwoPi;
   }
-  return sum + t.contour_strength_integral[c] * varel_vertex_log(e.z, c) * kVarelOneOverTwoPi;
+  return sum + t.contour_strength_integral[c] * varel_vertex_log(z, c) * kVarelOneOverTwoPi;
 }
 
 PointDp varel_contour_discharge_approx(VarelEval& e, int c) {

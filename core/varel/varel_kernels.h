@@ -7,6 +7,13 @@
 // of the point against contours and the record of which contours' polygons
 // z lies on (at a vertex or on a side, within the node tolerance).  Nothing
 // here writes shared state, so evaluations may run on several threads.
+//
+// The inside terms of the field (the particular solutions) go with the
+// side functions, which jump exactly on the polygon's sides: they are
+// added for points inside the polygon itself and for points that the
+// kernels place on its boundary, never for points outside it that the
+// leakage's tolerant test (VarelInside) counts as inside near a vertex.
+// So the potential is continuous across the sides and around the vertices.
 #pragma once
 
 #include <cmath>
@@ -19,16 +26,27 @@
 struct VarelEval {
   explicit VarelEval(PointDp point);
   PointDp z;
-  VarelInside inside;
-  // z lies on the boundary of the polygon of contour c: within the node
-  // tolerance of a vertex or a side (or so recorded by the solver's marks).
+  // The point at which the potential of contour c is taken for z: z
+  // itself, or, for z within the node tolerance of the polygon's boundary
+  // (or so recorded by the solver's marks), the boundary point it stands
+  // for: the vertex, or the foot on the side lifted into the polygon by
+  // varel_side_lift().  Every side, the vertex term and the inside terms of
+  // the contour see this one point: a side placed on its own while the
+  // others see z would break their cancellation near a vertex (each side
+  // function alone turns by its strength over the angle about the vertex).
+  PointDp at(int c);
+  // at(c) is a boundary point other than z.
   bool on_boundary(int c);
-  // z counts as inside contour c: inside its polygon within the varel
-  // tolerance, or on its boundary.
-  bool in(int c) { return inside.test(z, c) || on_boundary(c); }
+  // z lies inside the polygon of contour c itself (no vertex tolerance).
+  bool interior(int c);
+  // z takes the inside terms of contour c: inside its polygon, or moved
+  // onto its boundary (taken from inside).
+  bool in(int c) { return on_boundary(c) || interior(c); }
 
  private:
   int8_t boundary_[kVarelContourCapacity + 1];  // -1 not yet known
+  int8_t interior_[kVarelContourCapacity + 1];  // -1 not yet known
+  PointDp boundary_point_[kVarelContourCapacity + 1];
 };
 
 // Where the placement put a point relative to one side.
@@ -45,11 +63,14 @@ inline int varel_far_count(double numerator, double modulus, int n) {
   return num_term_count(std::trunc(numerator / modulus) + 2.0, n);
 }
 
+// The lift of a point on a side into the polygon, in local units (1e-9,
+// in both modes): a point placed on a side takes the potential's limit
+// from inside.
+double varel_side_lift();
 // The local coordinate of z on side I of contour c's polygon, placed: a
 // point within the node tolerance t of the side (|Im Z| < t, |Re Z| <= 1)
-// gets Im Z = lift (10 t for the fitted and constant kernels, 0 for the
-// exact cone kernel); a point within t of an end becomes that end, -1 or
-// +1, with its flag.
+// gets Im Z = lift (varel_side_lift()); a point within t of an end becomes
+// that end, -1 or +1, with its flag.
 VarelPlacement varel_place(PointDp z, int I, int c, double lift);
 // The side logarithm log((Z - 1)/(Z + 1)) with the finite parts that stand
 // in for the logarithm of the vanishing distance at a vertex.

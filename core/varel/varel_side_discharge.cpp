@@ -12,6 +12,17 @@ namespace {
 
 const PointDp kI(0.0, 1.0);
 
+// The Taylor reconstruction of the exact side discharge about the two
+// zeros of its root (see varel_side_discharge): within kRootRadius |y0| of
+// one, from kRootSamples values on a circle of twice that radius.
+constexpr double kRootRadius = 0.05;
+constexpr int kRootSamples = 16;
+constexpr double kTwoPi = 6.283185307179586;
+
+// The closed form of the exact side discharge near its node (dOmega/dz of
+// side I of node k, global side m, contour c, at local Z).
+PointDp exact_near(PointDp Z, int k, int m, int I, int c);
+
 // d/dZ of F = B(Z) + A(Z) log((Zs - 1)/(Zs + 1)) from m + 1 coefficients of
 // A and m of B; the logarithm moves 4 tol above an end when Z lies on the
 // side's line within tol of it.
@@ -88,6 +99,43 @@ PointDp varel_side_discharge(PointDp Z, int v, int I, int c, const VarelGather& 
     const PointDp Fp = varel_node_coef_deriv(N - 2, 1, k, Z);
     return kI * (gm * kVarelOneOverPi) * Fp / delta;
   }
+  // The closed form is a function of the root omega = sqrt(Zd^2 + y0^2),
+  // even in omega, so it has no branch point at the varel's point (Zd =
+  // i y0) or at its mirror image in the side (Zd = -i y0): the side
+  // function is analytic there (a Cauchy integral over the side).  But
+  // omega vanishes there and the closed form becomes 0/0.  Within a
+  // twentieth of |y0| of either point the derivative is summed from its
+  // Taylor series, whose coefficients come from the closed form on a
+  // circle of a tenth of |y0| around the point (the nearest singularity,
+  // the side, lies |y0| away: the coefficients carry (1/10)^16 of aliasing).
+  const PointDp node = varel_node_local_get(k);
+  const double x0 = node.real(), y0 = node.imag();
+  const double a = std::fabs(y0);
+  for (const PointDp centre : {PointDp(x0, y0), PointDp(x0, -y0)}) {
+    const PointDp w = Z - centre;
+    if (!(std::abs(w) < kRootRadius * a)) continue;
+    const double radius = 2.0 * kRootRadius * a;
+    PointDp sum;
+    for (int j = 0; j < kRootSamples; ++j) {
+      const PointDp unit = std::polar(1.0, kTwoPi * (j + 0.5) / kRootSamples);
+      // Sum of (w / (radius unit))^k over k = 0 .. n - 1.
+      const PointDp u = w / (radius * unit);
+      PointDp power(1.0, 0.0);
+      for (int i = 0; i < kRootSamples; ++i) power *= u;
+      sum += exact_near(centre + radius * unit, k, m, I, c) * (1.0 - power) / (1.0 - u);
+    }
+    return sum / static_cast<double>(kRootSamples);
+  }
+  return exact_near(Z, k, m, I, c);
+}
+
+namespace {
+
+PointDp exact_near(PointDp Z, int k, int m, int I, int c) {
+  const VarelTables& t = vt();
+  const int polygon = t.jmlbnptrcont[c];
+  const PointDp delta = bn_vertex(I + 1, polygon) - bn_vertex(I, polygon);
+  const double gm = varel_side_cube_factor_get(m);
   const double g = -gm;
   const PointDp node = varel_node_local_get(k);
   const double x0 = node.real(), y0 = node.imag();
@@ -145,3 +193,5 @@ PointDp varel_side_discharge(PointDp Z, int v, int I, int c, const VarelGather& 
   const PointDp X = Pcp - 3.0 * Q3 * Lg / omega + T + E;
   return -kI * (g * X + V) * kVarelOneOverPi / delta;
 }
+
+}  // namespace

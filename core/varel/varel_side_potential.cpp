@@ -27,32 +27,18 @@ namespace {
 
 const PointDp kI(0.0, 1.0);
 
-// The lift of a point on a side in exact mode, in local units: small
-// against every accuracy of the kernels, large against round-off.
-constexpr double kExactLift = 1.0e-9;
+// The lift of a point on a side into the polygon, in local units: small
+// against every accuracy of the kernels, large against round-off.  The
+// potential of a point in the node tolerance's band along a side is taken
+// at its foot lifted by this much (VarelEval::at), so the band differs
+// from its neighbourhood only by the potential's slope over the band's
+// width.
+constexpr double kSideLift = 1.0e-9;
 // Within this distance (local units) of the foot of a split node's point
 // the closed form is extrapolated from points farther into the polygon.
 constexpr double kFootRadius = 1.0e-3;
 
 }  // namespace
-
-VarelEval::VarelEval(PointDp point) : z(point) {
-  std::fill_n(boundary_, vt().contour_total + 1, static_cast<int8_t>(-1));
-}
-
-bool VarelEval::on_boundary(int c) {
-  if (boundary_[c] >= 0) return boundary_[c] == 1;
-  const int polygon = vt().jmlbnptrcont[c];
-  const double t = vset().node_tolerance;
-  bool on = bn_vertex_cache_flag(z, polygon) || bn_side_cache_flag(z, polygon);
-  const int n = bn_vertex_count(polygon);
-  for (int I = 1; I <= n && !on; ++I) {
-    const PointDp Z = num_line_local(z, bn_vertex(I, polygon), bn_vertex(I + 1, polygon));
-    on = (std::fabs(Z.imag()) < t && std::fabs(Z.real()) <= 1.0) || std::abs(Z + 1.0) <= t || std::abs(Z - 1.0) <= t;
-  }
-  boundary_[c] = on ? 1 : 0;
-  return on;
-}
 
 namespace {
 
@@ -65,6 +51,51 @@ bool at_vertex(PointDp z, int n, int polygon, double t) {
 }
 
 }  // namespace
+
+VarelEval::VarelEval(PointDp point) : z(point) {
+  std::fill_n(boundary_, vt().contour_total + 1, static_cast<int8_t>(-1));
+  std::fill_n(interior_, vt().contour_total + 1, static_cast<int8_t>(-1));
+}
+
+bool VarelEval::interior(int c) {
+  if (interior_[c] < 0) interior_[c] = bn_point_inside(z, vt().jmlbnptrcont[c], 0.0) ? 1 : 0;
+  return interior_[c] == 1;
+}
+
+double varel_side_lift() { return kSideLift; }
+
+PointDp VarelEval::at(int c) {
+  if (boundary_[c] >= 0) return boundary_[c] == 1 ? boundary_point_[c] : z;
+  const int polygon = vt().jmlbnptrcont[c];
+  const double t = vset().node_tolerance;
+  const int n = bn_vertex_count(polygon);
+  bool moved = false;
+  PointDp point = z;
+  // A vertex first (the solver's marks, with the polygon's own
+  // tolerances, count too): the point is the vertex itself.
+  for (int I = 1; I <= n && !moved; ++I) {
+    if (!bn_vertex_cache_match(z, I, polygon) && !at_vertex(z, I, polygon, t)) continue;
+    moved = true;
+    point = bn_vertex(I, polygon);
+  }
+  // Then a side: the foot of the point on the side, lifted into the
+  // polygon by the kernels' lift.
+  for (int I = 1; I <= n && !moved; ++I) {
+    const PointDp a = bn_vertex(I, polygon), b = bn_vertex(I + 1, polygon);
+    const PointDp Z = num_line_local(z, a, b);
+    if (!(std::fabs(Z.imag()) < t && std::fabs(Z.real()) <= 1.0) && !bn_side_cache_match(z, I, polygon)) continue;
+    moved = true;
+    point = num_line_global(PointDp(Z.real(), varel_side_lift()), a, b);
+  }
+  boundary_[c] = moved ? 1 : 0;
+  boundary_point_[c] = point;
+  return point;
+}
+
+bool VarelEval::on_boundary(int c) {
+  at(c);
+  return boundary_[c] == 1;
+}
 
 VarelPlacement varel_place(PointDp z, int I, int c, double lift) {
   const int polygon = vt().jmlbnptrcont[c];
@@ -149,7 +180,7 @@ PointDp varel_contour_side_potential(PointDp z, int I, int c) {
     const PointDp w = 1.0 / Z0;
     return w * varel_side_far_coef_eval(set.contour_far_terms - 2, 1, m, w);
   }
-  const VarelPlacement p = varel_place(z, I, c, set.approx_mode ? 10.0 * set.node_tolerance : kExactLift);
+  const VarelPlacement p = varel_place(z, I, c, varel_side_lift());
   const PointDp lambda = varel_side_log(p, I, c);
   const PointDp c1 = varel_side_poly_coef_get(1, m), c2 = varel_side_poly_coef_get(2, m);
   const PointDp c3 = varel_side_poly_coef_get(3, m);
@@ -169,7 +200,7 @@ PointDp varel_side_potential(PointDp z, int v, int I, int c, const VarelGather& 
     // the two sides that meet at a vertex carry the same factor A there and
     // their logarithms of the vanishing distance cancel as in exact mode:
     // the same finite parts serve at the vertex itself.
-    const VarelPlacement p = varel_place(z, I, c, 10.0 * set.node_tolerance);
+    const VarelPlacement p = varel_place(z, I, c, varel_side_lift());
     const PointDp Z = p.Z;
     const double modulus = std::abs(Z);
     PointDp F;
@@ -201,7 +232,7 @@ PointDp varel_side_potential(PointDp z, int v, int I, int c, const VarelGather& 
   // limit from inside, which the inside terms belong to; on the side's
   // line itself the logarithms would take the outside limit), one at a
   // vertex gets the vertex's finite parts.
-  const VarelPlacement place = varel_place(z, I, c, kExactLift);
+  const VarelPlacement place = varel_place(z, I, c, varel_side_lift());
   const PointDp node = varel_node_local_get(k);
   const double rho = std::abs(node);
   if (rho >= set.zm_far_radius) {

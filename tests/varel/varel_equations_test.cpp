@@ -85,6 +85,47 @@ INSTANTIATE_TEST_SUITE_P(BothModes, VarelEquationsTest, ::testing::Values(false,
                            return info.param ? std::string("approximate") : std::string("exact");
                          });
 
+// Two storage varels on one contour of an unconfined layer (Sy 0.1,
+// extraction 5e-4 at steps 1 to 3, steps of 0.1): after a steady solution
+// every step of TSOL 0.0001 20 converges within a few passes, and the
+// storage balance of each step holds at the varels' points,
+// 2 S (h(F) - h(F-1))/dt = C(F) + C(F-1) - G(F) - G(F-1).  The balance of
+// such a short step is 2 S/dt = 2 times the head change: a head off by the
+// rounding of the single-precision layer constant (some 1e-7) would keep
+// its residual at about 1e-3 of the storage density, pass after pass.
+TEST_P(VarelEquationsTest, StorageVarelsConvergeInATransientSolve) {
+  const std::string out = core_run(std::string("AQUI\nPERM 10\nTHIC 30\nBASE 0\nRETU\nREFE\n1000 0 20\nRETU\n"
+                                               "POLY\nINPU SQ\n0 0\n100 0\n100 100\n0 100\nRETU\n"
+                                               "NSTE 3\nTSTE 0.1\nVARE\n") +
+                                   (GetParam() ? "APPR\n" : "EXAC\n") +
+                                   "POLY SQ\nSTOR\n30 30\n0.1 0\n0.1 5e-4\n0.1 5e-4\n0.1 5e-4\n"
+                                   "70 60\n0.1 0\n0.1 5e-4\n0.1 5e-4\n0.1 5e-4\nRETU\n"
+                                   "SOLV\nITER 0.0001 5\nTSOL 0.0001 20\n");
+  EXPECT_EQ(out.find("+++MAXIMUM ITERATIONS REACHED"), std::string::npos) << out;
+  const std::string key = "(diff in head/eq. resistance-(storage-given extr)=";
+  int reports = 0;
+  for (size_t p = out.find(key); p != std::string::npos; p = out.find(key, p + 1)) ++reports;
+  // One pass to take the heads of the step, one to confirm them.
+  EXPECT_GE(reports, 3);
+  EXPECT_LE(reports, 9);
+  const VarelTables& t = vt();
+  ASSERT_EQ(t.storage_count[1], 2);
+  double worst = 0.0;
+  for (int i = 1; i <= 2; ++i) {
+    const int r = t.storage_record[1][i];
+    for (int F = 1; F <= 3; ++F) {
+      const double storage = 2.0 * 0.1 * (t.storage_head[F][r] - t.storage_head[F - 1][r]) / 0.1;
+      const double balance = t.storage_flux[F][r] + t.storage_flux[F - 1][r] - t.storage_rate[F][r] - t.storage_rate[F - 1][r];
+      ASSERT_GT(std::fabs(balance), 1e-4) << F;
+      worst = std::max(worst, std::fabs(storage - balance) / std::fabs(balance));
+    }
+    // The last step's head is the head of the model.
+    EXPECT_NEAR(t.storage_head[3][r], field_head_dp(1, varel_point_get(t.storage_list[1][i])), 1e-6);
+  }
+  EXPECT_LT(worst, 1e-5);
+  RecordProperty("storage_balance_error", varel_figure(worst));
+}
+
 // The area elements are not on main yet: the GIVE CONS square is compared
 // with the closed form of a uniform area sink over that square.  A confined
 // aquifer (heads above the top), so that the head is the potential over kH

@@ -231,6 +231,33 @@ TEST_P(VarelThreePointTest, FiniteAtAndNearEveryVertex) {
   }
 }
 
+// A grid of discharge through the varels' points: finite everywhere, and
+// at each point close to the mean of its neighbours on a small circle (the
+// field is smooth there) and to minus the gradient of the potential (the
+// exact mode carries ~5e-5 of far-field truncation at (7, 4), whose sides'
+// far fields start nearby).
+TEST_P(VarelThreePointTest, DischargeAtTheVarelsOwnPoints) {
+  build(GetParam());
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 20; ++j) {
+      const PointDp w = varel_discharge_given(1, PointDp(-2.5 + 0.75 * i, -2.0 + 0.75 * j));
+      ASSERT_TRUE(std::isfinite(w.real()) && std::isfinite(w.imag())) << i << " " << j;
+    }
+  for (PointDp zv : {PointDp(2, 3), PointDp(7, 4), PointDp(5, 8)}) {
+    const PointDp w = varel_discharge_given(1, zv);
+    ASSERT_TRUE(std::isfinite(w.real()) && std::isfinite(w.imag())) << zv;
+    PointDp mean;
+    for (int k = 0; k < 8; ++k) mean += varel_discharge_given(1, zv + std::polar(1e-3, k * M_PI / 4.0)) / 8.0;
+    EXPECT_LT(std::abs(w - mean), 1e-6 * std::abs(w)) << zv;
+    const PointDp fd = gradient_discharge(phi, zv, 1e-3);
+    EXPECT_LT(std::abs(w - fd), (GetParam() ? 1e-3 : 1e-4) * std::abs(fd)) << zv;
+    for (int v = 1; v <= 3; ++v) {
+      const PointDp unit = varel_unit_discharge(zv, v);
+      EXPECT_TRUE(std::isfinite(unit.real()) && std::isfinite(unit.imag())) << zv << " " << v;
+    }
+  }
+}
+
 // Points on a side (at the foot of each varel's perpendicular, where the
 // closed form meets its pieces' ends, and elsewhere) give the limit of the
 // potential from inside.
@@ -269,6 +296,87 @@ INSTANTIATE_TEST_SUITE_P(BothModes, VarelThreePointTest, ::testing::Values(false
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("approximate") : std::string("exact");
                          });
+
+// Around every vertex of a 100 m square, on rings of 1e-3 to 0.05 m and
+// at all angles (inside, outside, on the extensions of the sides), the
+// potential is its first-order expansion about the vertex,
+// Phi(v) - Re(W (z - v)): the inside terms go with the side functions, so
+// nothing jumps where the leakage's tolerant test (0.001 of a side, 0.05 m
+// from a vertex) calls an outside point inside, and a point in the node
+// tolerance's band along a side (5e-4 m) is taken at its foot for every
+// side at once (the remainder there is the slope over the band's width;
+// the series of the exact mode's closed form add ~4e-5 with TERM 500).
+// Returns the largest
+// remainder relative to the largest interior term of the contour, the
+// jump that a misplaced inside term would make (`constant_strength`: that
+// of a constant entry, which is not the contour's own).
+double vertex_ring_jump(int q, double constant_strength) {
+  const int p = vt().jmlbnptrcont[q];
+  double worst = 0.0;
+  for (int n = 1; n <= bn_vertex_count(p); ++n) {
+    const PointDp v = bn_vertex(n, p);
+    const double phi_v = varel_potential_given(1, v).real();
+    // The slope at the vertex from a point 0.2 m inside along the bisector
+    // (the discharge is continuous; its change over 0.2 m is far below
+    // the tolerance).
+    const PointDp inward = (varel_contour_centre_get(q) - v) / std::abs(varel_contour_centre_get(q) - v);
+    const PointDp w = varel_discharge_given(1, v + 0.2 * inward);
+    for (double r : {1e-3, 2e-3, 5e-3, 1e-2, 2e-2, 4e-2, 5e-2})
+      for (int k = 0; k < 24; ++k) {
+        const PointDp d = std::polar(r, k * M_PI / 12.0 + 0.01);
+        const double remainder = varel_potential_given(1, v + d).real() - (phi_v - (w * d).real());
+        worst = std::max(worst, std::fabs(remainder));
+      }
+  }
+  // The interior term at the vertices: sigma_c |z - zc|^2/4 (plus the cones).
+  double interior = 0.0;
+  for (int n = 1; n <= bn_vertex_count(p); ++n) {
+    const PointDp v = bn_vertex(n, p);
+    double term = (varel_contour_strength_get(q) + constant_strength) * std::norm(v - varel_contour_centre_get(q)) / 4.0;
+    for (int j = 1; j <= vt().contour_points[q]; ++j) {
+      const int varel = vt().jmladdelcont[varel_point_index(j, q)];
+      const double rv = std::abs(v - varel_point_get(varel));
+      term += varel_strength_get(varel) * rv * rv * rv / (9.0 * bn_perimeter(p));
+    }
+    interior = std::max(interior, std::fabs(term));
+  }
+  return worst / interior;
+}
+
+TEST_P(VarelFieldTest, PotentialIsContinuousAroundTheVerticesOfAConstantContour) {
+  vt().settings.approx_mode = approximate_mode();
+  const int q = contour(1, square(-50, -50, 100, "S"), 1, -1);
+  ASSERT_TRUE(constant(q, {0, 0}, -0.01));
+  setup();
+  const double jump = vertex_ring_jump(q, -0.01);
+  EXPECT_LT(jump, 1e-4);
+  // Against the closed form of a uniform area sink as well (a misplaced
+  // inside term would be off by 0.01 * 50^2 * 2/4 = 12.5).
+  auto reference = [](PointDp z) { return -0.01 * rectangle_potential(z, -50, -50, 50, 50); };
+  const double offset = varel_potential_given(1, {300, 200}).real() - reference({300, 200});
+  double worst = 0.0;
+  for (PointDp v : {PointDp(-50, -50), PointDp(50, -50), PointDp(50, 50), PointDp(-50, 50)})
+    for (double r : {1e-3, 1.4e-3, 1e-2, 4e-2})
+      for (int k = 0; k < 16; ++k) {
+        const PointDp z = v + std::polar(r, k * M_PI / 8.0 + 0.02);
+        worst = std::max(worst, std::fabs(varel_potential_given(1, z).real() - offset - reference(z)));
+      }
+  EXPECT_LT(worst, 1e-4 * 12.5);
+  RecordProperty("vertex_ring_jump", varel_figure(jump) + " / " + varel_figure(worst));
+}
+
+TEST_P(VarelFieldTest, PotentialIsContinuousAroundTheVerticesOfAVarelContour) {
+  vt().settings.approx_mode = approximate_mode();
+  const int q = contour(1, polygon({{-50, -50}, {50, -50}, {60, 40}, {-10, 70}, {-55, 20}}, "P"), 1, kVarelGiven);
+  ASSERT_TRUE(given(q, {-20, -30}, 0.01));
+  ASSERT_TRUE(given(q, {30, -10}, 0.02));
+  ASSERT_TRUE(given(q, {0, 40}, 0.005));
+  setup();
+  ASSERT_TRUE(vstate().derived_valid);
+  const double jump = vertex_ring_jump(q, 0.0);
+  EXPECT_LT(jump, 1e-4);
+  RecordProperty("vertex_ring_jump", varel_figure(jump));
+}
 
 TEST_F(VarelTest, ApproximateAndExactModesAgreeWithinTheFitAccuracy) {
   const int q = contour(1, polygon({{0, 0}, {12, 1}, {14, 9}, {6, 13}, {-1, 8}}, "P"), 1, kVarelGiven);

@@ -213,6 +213,40 @@ TEST_F(VarelKernelTest, ExactSideDischargesEqualTheDerivativeOfTheCauchyIntegral
 
 // The fitted unit coefficients of the approximate mode reproduce the same
 // integrals within the accuracy of the fit.
+// At a varel's own point (and at its mirror image in each side) the root
+// of the exact closed form vanishes and its terms become 0/0, while the
+// side function, a Cauchy integral over the side, is smooth there: at the
+// point itself and around it the discharge is the derivative of the
+// integral.
+TEST_F(VarelKernelTest, ExactSideDischargeAtAndAroundTheVarelsPoints) {
+  build(false);
+  const int p = vt().jmlbnptrcont[q_];
+  double worst = 0.0;
+  int points = 0;
+  for (int v = 1; v <= vt().count; ++v)
+    for (int s = 1; s <= 4; ++s) {
+      const PointDp delta = bn_vertex(s + 1, p) - bn_vertex(s, p);
+      const int k = varel_node_index(vt().jmlzmptrptr[v], s, q_);
+      const PointDp node = varel_node_local_get(k);
+      if (std::abs(node) > vset().far_radius || std::fabs(node.imag()) < 0.05) continue;
+      const double a = std::fabs(node.imag());
+      for (PointDp centre : {node, std::conj(node)})
+        for (double r : {0.0, 1e-12, 1e-6, 0.049 * a, 0.051 * a, 0.2 * a})
+          for (double angle : {0.0, 2.5}) {
+            const PointDp Z = centre + std::polar(r, angle);
+            if (std::abs(Z) > vset().far_radius) continue;
+            const PointDp value = varel_side_discharge(Z, v, s, q_, VarelGather{});
+            ASSERT_TRUE(std::isfinite(value.real()) && std::isfinite(value.imag())) << v << " " << s << " " << Z;
+            const PointDp ref = 2.0 / delta * cauchy_derivative([&](double t) { return node_function(k, s, q_, t); }, Z);
+            worst = std::max(worst, std::abs(value - ref) / (1.0 + std::abs(ref)));
+            ++points;
+          }
+    }
+  EXPECT_GT(points, 100);
+  EXPECT_LT(worst, 2e-7);
+  RecordProperty("discharge_at_varel_points_error", varel_figure(worst));
+}
+
 TEST_F(VarelKernelTest, ApproximateConeSidePotentialFollowsTheCauchyIntegral) {
   build(true);
   double worst = 0.0;
