@@ -52,7 +52,8 @@ struct WallCase {
 // The wall from (-800, 0) to (-700, 400) (or back) with five control points;
 // every cut but the reference case's crosses it: a well's cut at y = 200,
 // at y = 399, along the line of the wall's end point (y = 400), a
-// line-sink's cut along y = 400 and one that meets the wall at an angle.
+// line-sink's cut along y = 400 and one that meets the wall at an angle, a
+// pond's cut.
 const WallCase kWalls[] = {
     {"given well, cut above the wall", "WELL\nGIVE\n300 401 1544 0.2\nRETU\n", "-800 0 -700 400 5"},
     {"given well, cut at y 200", "WELL\nGIVE\n300 200 1544 0.2\nRETU\n", "-800 0 -700 400 5"},
@@ -64,6 +65,7 @@ const WallCase kWalls[] = {
      "-800 0 -700 400 5"},
     {"head line-sink, cut at an angle", "LINESINK\nHEAD\n0 0 200 -100 50\nRETU\n", "-800 0 -700 400 5"},
     {"given line-sink, cut at an angle", "LINESINK\nGIVE\n0 0 200 -100 5\nRETU\n", "-800 0 -700 400 5"},
+    {"pond, cut at y 200", "GIVE\nPOND\n300 200 60 -0.05\nRETU\n", "-800 0 -700 400 5"},
     {"given and head wells together", "WELL\nGIVE\n300 200 1544 0.2\nHEAD\n100 100 50 0.2\nRETU\n",
      "-800 0 -700 400 5"},
 };
