@@ -11,6 +11,7 @@
 // single precision first and the partial sum is widened at the run's end.
 #include "elements/field.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -217,10 +218,6 @@ bool any_side(int layer, F f) {
     if (doublet_layer(n) == layer && f(doublet_z1(n), doublet_z2(n))) return true;
   return false;
 }
-
-}  // namespace
-
-namespace {
 
 // A pond's stream function outside it, rate R^2/2 Im ln((z - zc)/R), jumps
 // by its total infiltration across the ray from its centre along -x.  As
