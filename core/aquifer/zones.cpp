@@ -18,6 +18,7 @@
 #include "density/density.h"
 #include "elements/elements.h"
 #include "elements/family.h"
+#include "elements/field.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 
@@ -169,9 +170,13 @@ double head_conversion_failure(double k, double base) {
 // formula (no density, no zero check); 0.01 where dry.  The base goes to
 // `base` when asked for.
 float saturated_thickness(int layer, PointSp z, float* base) {
-  const Props v = zone_rule(layer, widen(z));
+  // On a zone side the potential and the properties are taken a little off
+  // it, on one side (field_off_side_point).
+  const PointDp off = field_off_side_point(layer, widen(z));
+  const bool moved = off != widen(z);
+  const Props v = zone_rule(layer, off);
   const float k = static_cast<float>(v.k), h = static_cast<float>(v.h), b = static_cast<float>(v.b);
-  const float potential = field_omega_sp_fn(layer, z);
+  const float potential = moved ? static_cast<float>(field_omega_dp_fn(layer, off)) : field_omega_sp_fn(layer, z);
   float result = std::min(zone_head_of_potential_r4(potential, k, b, h) - b, h);
   if (result < kDryThickness) result = 0.01f;
   if (base) *base = b;

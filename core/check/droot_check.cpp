@@ -14,6 +14,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
+#include "elements/field.h"
 #include "plot/plot.h"
 
 namespace {
@@ -260,7 +261,11 @@ void control_element(int layer, int kind, int n) {
   for (int j = 1; j <= nc; ++j) {
     const int t = (kind == kDrootDrain || nc == 1) ? j : j - 1;
     const PointSp zc = zs + static_cast<float>(t) * step;
-    const PointSp jump = omega(layer, zc + i_delta) - omega(layer, zc - i_delta);
+    PointSp jump = omega(layer, zc + i_delta) - omega(layer, zc - i_delta);
+    // The stream function's difference across the element is the flow
+    // between the two points: a branch cut of a well or line-sink that
+    // passes between them (along the element) adds no jump of its own.
+    jump += PointSp(0.0f, static_cast<float>(field_psi_cut(layer, zc - i_delta, zc + i_delta)));
     float qs = 0.0f, qn = 0.0f, magnitude = 0.0f;
     if (offset) {
       const PointSp w = field_discharge_sp(layer, zc);

@@ -11,13 +11,17 @@
 // single precision first and the partial sum is widened at the run's end.
 #include "elements/field.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
 #include "curvi/curvi.h"
 #include "density/density.h"
+#include "elements/doublets.h"
 #include "elements/elements.h"
+#include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
 #include "warel/warel.h"
@@ -178,6 +182,104 @@ PointDp discharge_total(int layer, Point p) {
 
 PointSp round(PointDp v) { return PointSp(static_cast<float>(v.real()), static_cast<float>(v.imag())); }
 
+// ---------------------------------------------------------------------------
+// Points on the sides of the aquifer zones.  Across a zone side the
+// potential jumps (the doublets on the side) and so do k, H and b (the zone
+// look-up), while the head is continuous.  On the side itself the two
+// decide each on their own which side the point belongs to: the doublet by
+// the sign of a rounded zero in its logarithm (and at its ends by a shift
+// along its own normal), the look-up by its tolerance, which counts a point
+// on a side or near a corner as inside.  A potential from one side
+// converted with the properties of the other gives a head that is metres
+// off (or the base).  A head on a side is therefore taken at a point a few
+// tolerances off every side, where both see the same side.
+// ---------------------------------------------------------------------------
+
+// Whether z lies within the band of the segment a-b: `band` in the
+// segment's local units (half its length), along it and across it.
+bool in_band(PointDp z, PointDp a, PointDp b, double band) {
+  if (a == b) return false;
+  const PointDp Z = num_line_local(z, a, b);
+  return std::abs(Z.imag()) <= band && std::abs(Z.real()) <= 1.0 + band;
+}
+
+// Calls `f`(a, b) for every zone side and every doublet of the layer until
+// it answers true; whether one did.
+template <typename F>
+bool any_side(int layer, F f) {
+  for (int zone = 1; zone <= zone_count(); ++zone) {
+    if (zone_layer(zone) != layer) continue;
+    const int polygon = zone_polygon(zone);
+    const int n = bn_vertex_count(polygon);
+    for (int i = 1; i <= n; ++i)
+      if (f(bn_vertex(i, polygon), bn_vertex(i + 1, polygon))) return true;
+  }
+  for (int n = 1; n <= doublet_count(); ++n)
+    if (doublet_layer(n) == layer && f(doublet_z1(n), doublet_z2(n))) return true;
+  return false;
+}
+
+// A pond's stream function outside it, rate R^2/2 Im ln((z - zc)/R), jumps
+// by its total infiltration across the ray from its centre along -x.  As
+// for wells (well_psi_cut_unit), with the offsets as given_omega forms them;
+// 0 for a pond that covers an end of the segment.
+double pond_psi_cut(int layer, PointSp za, PointSp zb) {
+  if (layer != 1) return 0.0;
+  constexpr float kPiSp = 3.14159265f;
+  double sum = 0.0;
+  for (int i = 1; i <= given_pond_count(); ++i) {
+    PointDp centre;
+    double radius = 0.0, rate = 0.0;
+    if (!given_pond_get(i, centre, radius, rate)) continue;
+    const PointSp zc(static_cast<float>(centre.real()), static_cast<float>(centre.imag()));
+    const PointSp a = za - zc, b = zb - zc;
+    if (std::abs(PointDp(a.real(), a.imag())) < radius || std::abs(PointDp(b.real(), b.imag())) < radius) continue;
+    double x = 0.0;
+    const int crossing = num_bank_change(PointDp(a.real(), a.imag()), PointDp(b.real(), b.imag()), x);
+    if (crossing == 0 || !(x < 0.0)) continue;
+    const float r = static_cast<float>(radius);
+    sum -= crossing * 2.0 * static_cast<double>(static_cast<float>(rate) * (r * r * 0.5f) * kPiSp);
+  }
+  return sum;
+}
+
+}  // namespace
+
+double field_psi_cut_given(int layer, PointSp za, PointSp zb) {
+  return pond_psi_cut(layer, za, zb) + well_psi_cut_given(layer, za, zb) + linesink_psi_cut_given(layer, za, zb);
+}
+
+double field_psi_cut(int layer, PointSp za, PointSp zb) {
+  return field_psi_cut_given(layer, za, zb) + well_psi_cut_solved(layer, za, zb) +
+         linesink_psi_cut_solved(layer, za, zb);
+}
+
+PointDp field_off_side_point(int layer, PointDp z) {
+  const double band = std::max(zone_tolerance(), doublet_tolerance());
+  if (!(band > 0.0 && band < 0.1)) return z;
+  // The widest band that holds z sets the first distance.
+  double reach = 0.0;
+  any_side(layer, [&](PointDp a, PointDp b) {
+    if (in_band(z, a, b, band)) reach = std::max(reach, band * 0.5 * std::abs(b - a));
+    return false;
+  });
+  if (reach == 0.0) return z;
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr int kDirections = 16;
+  double distance = 4.0 * reach;
+  for (int widen = 0; widen < 8; ++widen, distance *= 2.0) {
+    // Directions between the axes first: zone sides often run along them.
+    for (int k = 0; k < kDirections; ++k) {
+      const double angle = (2 * k + 1) * kPi / kDirections;
+      const PointDp p = z + distance * PointDp(std::cos(angle), std::sin(angle));
+      if (!any_side(layer, [&](PointDp a, PointDp b) { return in_band(p, a, b, band); })) return p;
+    }
+  }
+  return z;
+}
+
+namespace {
+
 // The head of the potential at the point: the variable-density form at the
 // elevation (k, H and base of the point's zone), else the plain form.
 double head_at(int layer, PointDp z, double potential, double elevation) {
@@ -201,7 +303,8 @@ PointSp field_omega_given_sp(int layer, PointSp z) { return round(sum_of(kOmegaG
 PointDp field_omega_given_dp(int layer, PointDp z) { return sum_of(kOmegaGiven, layer, from_dp(z)); }
 PointDp field_discharge_given_dp(int layer, PointDp z) { return sum_of(kDischargeGiven, layer, from_dp(z)); }
 
-double field_head_dp(int layer, PointDp z) {
+double field_head_dp(int layer, PointDp z0) {
+  const PointDp z = field_off_side_point(layer, z0);
   const double potential = field_omega_dp_fn(layer, z);
   if (!vden_layer_on(layer)) return zone_head_of_potential(layer, potential, z);
   return head_at(layer, z, potential, zone_top(layer, z));
@@ -211,19 +314,22 @@ float field_head_sp(int layer, PointSp z) {
   return static_cast<float>(field_head_dp(layer, PointDp(z.real(), z.imag())));
 }
 
-double field_head_at_elevation_dp(int layer, PointDp z, double elevation) {
+double field_head_at_elevation_dp(int layer, PointDp z0, double elevation) {
+  const PointDp z = field_off_side_point(layer, z0);
   return head_at(layer, z, field_omega_dp_fn(layer, z), elevation);
 }
 
 float field_sat_top_sp(int layer, PointSp z) {
   const float head = field_head_sp(layer, z);
-  const float top = zone_top_sp(layer, z);
+  const PointDp zd(z.real(), z.imag());
+  const PointDp off = field_off_side_point(layer, zd);
+  const float top = off == zd ? zone_top_sp(layer, z) : static_cast<float>(zone_top(layer, off));
   return head < top ? head : top;
 }
 
 double field_sat_top_dp(int layer, PointDp z) {
   const double head = field_head_dp(layer, z);
-  const double top = zone_top(layer, z);
+  const double top = zone_top(layer, field_off_side_point(layer, z));
   return head < top ? head : top;
 }
 

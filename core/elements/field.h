@@ -67,6 +67,21 @@ double field_head_dp(int layer, PointDp z);
 // The head at an elevation (variable density; the plain conversion where
 // density is off).
 double field_head_at_elevation_dp(int layer, PointDp z, double elevation);
+// The stream function of wells and line-sinks jumps across the branch cuts
+// of their logarithms; the discharge is single-valued.  The amount that
+// makes the difference Psi(zb) - Psi(za) of the total (of the given-strength
+// group) the flow across the straight segment za-zb, whatever cuts the
+// segment crosses: a condition or a check that compares the stream function
+// at two points adds it.
+double field_psi_cut(int layer, PointSp za, PointSp zb);
+double field_psi_cut_given(int layer, PointSp za, PointSp zb);
+
+// A point on (or within a few tolerances of) a side of a zone or a doublet
+// of the layer: a point a few tolerances away that is off every side, where
+// the potential and the zone look-up see the same side (the head is
+// continuous across a side, the potential and the properties are not).
+// Any other point: itself.  The head functions evaluate there.
+PointDp field_off_side_point(int layer, PointDp z);
 // The top of the saturated zone: the head, or the zone top where the head
 // is above it (confined).
 float field_sat_top_sp(int layer, PointSp z);

@@ -72,8 +72,15 @@ void discharge_3d(PointSp z, double& qx, double& qy, double& qz) {
 
 float field_grid_head(PointSp z) {
   const int l = layer();
-  if (!vden_layer_on(l)) return zone_head_of_potential_sp(l, field_omega_sp_fn(l, z), z);
-  return density_head(l, z, elevation_in_layer(l, z));
+  // A node on a zone side takes the head a little off it (field_off_side_point).
+  const PointDp zd = widen(z);
+  const PointDp off = field_off_side_point(l, zd);
+  if (!vden_layer_on(l)) {
+    if (off == zd) return zone_head_of_potential_sp(l, field_omega_sp_fn(l, z), z);
+    return static_cast<float>(zone_head_of_potential(l, field_omega_dp_fn(l, off), off));
+  }
+  if (off == zd) return density_head(l, z, elevation_in_layer(l, z));
+  return static_cast<float>(field_head_at_elevation_dp(l, zd, elevation_in_layer(l, z)));
 }
 
 float field_grid_phi(PointSp z) { return field_omega_sp_fn(layer(), z); }

@@ -143,6 +143,41 @@ PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
   return mul(s.discharge_factor, num_clog_c8(Z - 1.0f) - num_clog_c8(Z + 1.0f));
 }
 
+double linesink_psi_cut_of(PointSp za, PointSp zb, const LinesinkShape& s) {
+  // The local coordinates as the logarithms see them (linesink_omega_of).
+  const PointSp a = local(za, s), b = local(zb, s);
+  double x = 0.0;
+  const int crossing = num_bank_change(PointDp(a.real(), a.imag()), PointDp(b.real(), b.imag()), x);
+  if (crossing == 0 || !(x < 1.0)) return 0.0;
+  // Upper bank minus lower bank of Im[(Z+1) ln(Z+1) - (Z-1) ln(Z-1)] on the
+  // axis: 2 pi (X+1) for X < -1 from the first term, 2 pi (1-X) for X < 1
+  // from the second, in units of the factor s L/2.
+  constexpr double kTwoPi = 6.283185307179586;
+  const double jump = kTwoPi * (x < -1.0 ? 2.0 : 1.0 - x) * static_cast<double>(s.omega_factor);
+  return -crossing * jump;
+}
+
+double linesink_psi_cut_given(int layer, PointSp za, PointSp zb) {
+  const int count = linesink_count_of(kLinesinkGiven, layer);
+  const int* list = linesink_list(kLinesinkGiven, layer);
+  double sum = 0.0;
+  for (int i = 1; i <= count; ++i)
+    sum += static_cast<double>(linesink_strengths()[list[i]]) * linesink_psi_cut_of(za, zb, linesink_shapes()[list[i]]);
+  return sum;
+}
+
+double linesink_psi_cut_solved(int layer, PointSp za, PointSp zb) {
+  double sum = 0.0;
+  for (int kind : kSolvedKinds) {
+    const int count = linesink_count_of(kind, layer);
+    const int* list = linesink_list(kind, layer);
+    for (int i = 1; i <= count; ++i)
+      sum += static_cast<double>(linesink_strengths()[list[i]]) *
+             linesink_psi_cut_of(za, zb, linesink_shapes()[list[i]]);
+  }
+  return sum;
+}
+
 PointSp linesink_omega_unit(PointSp z, PointSp z1, PointSp z2) {
   return linesink_omega_of(z, linesink_shape_of(z1, z2));
 }

@@ -146,6 +146,19 @@ PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2);
 // values of the two above for its end points).
 PointSp linesink_omega_of(PointSp z, const LinesinkShape& shape);
 PointSp linesink_discharge_of(PointSp z, const LinesinkShape& shape);
+// The stream function of a line-sink of unit strength jumps by its length
+// across the ray that leaves z1 away from z2, and across the element by an
+// amount falling linearly from the length at z1 to 0 at z2.  The amount
+// that makes Psi(zb) - Psi(za) the stream function's change along the
+// straight segment za-zb (the flow across it): minus the jump where the
+// segment crosses from the right bank (of z1 -> z2) to the left one, plus
+// it the other way.  A point on the line itself belongs to the bank that
+// the sign of its rounded local coordinate gives the logarithms.
+double linesink_psi_cut_of(PointSp za, PointSp zb, const LinesinkShape& shape);
+// The same, times the strengths, over the layer's given line-sinks and over
+// its head, resistance and multi-resistance line-sinks.
+double linesink_psi_cut_given(int layer, PointSp za, PointSp zb);
+double linesink_psi_cut_solved(int layer, PointSp za, PointSp zb);
 // Sums over the layer's given line-sinks and over its head, resistance and
 // multi-resistance line-sinks (in that order) with their strengths.
 PointSp linesink_omega_given(int layer, PointSp z);

@@ -34,6 +34,7 @@ constexpr long double kUMax = 50.0L;
 constexpr double kMinusQuarterPi = -0.07957747154594767;  // -1/(4 pi)
 constexpr double kInverseTwoPi = 0.15915494309189535;     // 1/(2 pi)
 constexpr double kMinusFourPi = -12.566370614359172;
+constexpr double kPi = 3.14159265358979323846;
 
 // |dz| in double precision from the single-precision difference.
 double distance(PointSp dz) {
@@ -78,6 +79,42 @@ std::string point_record(PointSp z) { return fmt_e(z.real(), 13, 5, 1) + fmt_e(z
 }  // namespace
 
 PointSp well_omega_unit(PointSp z, int i) { return steady_omega(z, well_z(i), well_radius(i)); }
+
+double well_psi_cut_unit(PointSp za, PointSp zb, int i) {
+  const PointSp zw = well_z(i);
+  const float rw = well_radius(i);
+  // The offsets as the logarithm sees them (steady_omega).
+  const PointSp a = za - zw, b = zb - zw;
+  if (static_cast<double>(rw) >= distance(a) || static_cast<double>(rw) >= distance(b)) return 0.0;
+  double x = 0.0;
+  const int crossing = num_bank_change(PointDp(a.real(), a.imag()), PointDp(b.real(), b.imag()), x);
+  if (crossing == 0 || !(x < 0.0)) return 0.0;
+  // Upper bank minus lower bank of Im ln: 2 pi, in the function's precision.
+  const double jump = 2.0 * static_cast<double>(kWellStrengthScale * static_cast<float>(kPi));
+  return -crossing * jump;
+}
+
+double well_psi_cut_given(int layer, PointSp za, PointSp zb) {
+  double sum = 0.0;
+  for (int i = 1; i <= well_count_given(layer); ++i) {
+    const int k = well_list_given(i, layer);
+    sum += static_cast<double>(well_discharge(k)) * well_psi_cut_unit(za, zb, k);
+  }
+  return sum;
+}
+
+double well_psi_cut_solved(int layer, PointSp za, PointSp zb) {
+  double sum = 0.0;
+  for (int i = 1; i <= well_count_head(layer); ++i) {
+    const int k = well_list_head(i, layer);
+    sum += static_cast<double>(well_discharge(k)) * well_psi_cut_unit(za, zb, k);
+  }
+  for (int i = 1; i <= well_count_maq_layer(layer); ++i) {
+    const int k = well_list_maq_layer(i, layer);
+    sum += static_cast<double>(well_discharge(k)) * well_psi_cut_unit(za, zb, k);
+  }
+  return sum;
+}
 
 PointSp well_discharge_unit(PointSp z, PointSp zw, float rw) {
   const PointSp dz = z - zw;

@@ -192,6 +192,20 @@ inline constexpr float kWellStrengthScale = 0.15915494f;
 // Complex potential of entry i with unit discharge: ln((z - zw)/rw)/(2 pi),
 // 0 on and inside the well's radius.
 PointSp well_omega_unit(PointSp z, int i);
+// The stream function of a well jumps by its discharge across the branch
+// cut of its logarithm, the ray from the well along -x.  The amount that
+// makes the difference Psi(zb) - Psi(za) of entry i with unit discharge
+// the stream function's change along the straight segment za-zb (the flow
+// across the segment): minus the jump for a segment that crosses the cut
+// from below to above, plus it from above to below, 0 otherwise (and when
+// an end lies on or inside the radius).  A point on the cut itself belongs
+// to the bank that the sign of its rounded offset from the well gives the
+// logarithm, so that the sum matches the values the function takes.
+double well_psi_cut_unit(PointSp za, PointSp zb, int i);
+// The same, times the discharges, over the layer's given wells and over its
+// head-specified wells and multi-aquifer entries.
+double well_psi_cut_given(int layer, PointSp za, PointSp zb);
+double well_psi_cut_solved(int layer, PointSp za, PointSp zb);
 // Discharge function of a unit well at zw: -1/(2 pi (z - zw)), 0 strictly
 // inside the radius.
 PointSp well_discharge_unit(PointSp z, PointSp zw, float rw);

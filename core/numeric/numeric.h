@@ -85,6 +85,16 @@ PointDp num_line_local_dz(PointDp z1, PointDp z2);
 // The inverse: z = ((z2 - z1) Z + z1 + z2)/2.
 PointDp num_line_global(PointDp Z, PointDp z1, PointDp z2);
 
+// The bank of the real axis on which the principal logarithm puts a point:
+// the upper bank for Im > 0 and for a positive zero, the lower one for
+// Im < 0 and for a negative zero.
+bool num_upper_bank(double y);
+// Whether the straight segment a -> b goes from one bank of the real axis
+// to the other: +1 from the lower bank to the upper one, -1 the other way,
+// 0 when both ends are on the same bank.  `x` is where the segment meets
+// the axis (for a segment along the axis, the real part of b).
+int num_bank_change(PointDp a, PointDp b, double& x);
+
 PointDp num_cexp_z(PointDp z);
 // Principal natural logarithm.
 PointDp num_clog_z(PointDp z);

@@ -182,6 +182,17 @@ PointSp num_line_local_c8(PointSp z, PointSp z1, PointSp z2) {
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+bool num_upper_bank(double y) { return y > 0.0 || (y == 0.0 && !std::signbit(y)); }
+
+int num_bank_change(PointDp a, PointDp b, double& x) {
+  const bool upper_a = num_upper_bank(a.imag()), upper_b = num_upper_bank(b.imag());
+  x = b.real();
+  if (upper_a == upper_b) return 0;
+  const double ya = a.imag(), yb = b.imag();
+  if (ya != yb) x = a.real() + (b.real() - a.real()) * (ya / (ya - yb));
+  return upper_b ? 1 : -1;
+}
+
 PointDp num_line_local_dz(PointDp z1, PointDp z2) {
   const double dx = z2.real() - z1.real();
   const double dy = z2.imag() - z1.imag();

@@ -12,6 +12,11 @@
 //   drain        Phi(point) - Phi(z1) = 0                        (kind -1)
 //   impermeable  Psi(point) - Psi(z1) = 0                        (kind -2)
 //
+// The stream-function difference of a wall is the flow across it between
+// z1 and the point: where the segment crosses the branch cut of a well or
+// a line-sink, the jump of that element's stream function is taken out
+// (field_psi_cut_given here, the families' own rows for their unknowns).
+//
 // with e the unit vector along the element (carried in z2 of the row), W
 // the total discharge function, T the transmissivity of a crack, c the
 // resistance of a leaky wall and k the hydraulic conductivity at the point.
@@ -24,6 +29,7 @@
 #include "aquifer/aquifer.h"
 #include "command/messages.h"
 #include "elements/elements.h"
+#include "elements/field.h"
 #include "solve/equation_group.h"
 
 namespace {
@@ -141,9 +147,11 @@ void droot_eq_rhs(EqSystem& s, int& count) {
             known = at_z1.real() - given.real();
             break;
           default:
+            // The flow across the wall from z1 to the point: the stream
+            // function's difference with the jumps of the cuts it crosses.
             given = field_omega_given_dp(layer, zc);
             at_z1 = field_omega_given_dp(layer, z2);
-            known = at_z1.imag() - given.imag();
+            known = at_z1.imag() - given.imag() - field_psi_cut_given(layer, narrow(z2), narrow(zc));
             break;
         }
       }

@@ -20,3 +20,31 @@ grep -q '^  1  6.00000E+02 -1.99800E+02  1.80000E+01$' transcript.txt
 # the file ends the run itself: its last line is STOP, nothing is left unread
 [ "$(tail -1 transcript.txt)" = STOP ]
 ! grep -q 'READ INCOMPLETELY' transcript.txt
+# The grid of heads is smooth away from the wells: no node differs by more
+# than 1 m from the median of its four neighbours (nodes on the sides and at
+# the corners of the clay lens have the head of the aquifer around them).
+awk -v wells="400 0 500 100 600 -200" '
+  BEGIN { nw = split(wells, w, " ") }
+  tolower($1) == "ncols" { nc = $2; next }
+  tolower($1) == "nrows" { nr = $2; next }
+  tolower($1) == "xllcorner" { x0 = $2; next }
+  tolower($1) == "yllcorner" { y0 = $2; next }
+  tolower($1) == "cellsize" { cs = $2; next }
+  tolower($1) == "nodata_value" { next }
+  { for (i = 1; i <= NF; ++i) { v[n % nc, int(n / nc)] = $i; ++n } }
+  END {
+    if (n != nc * nr) { print "heads.asc holds " n " values for " nc " x " nr; exit 1 }
+    bad = 0
+    for (r = 1; r < nr - 1; ++r) for (c = 1; c < nc - 1; ++c) {
+      x = x0 + (c + 0.5) * cs; y = y0 + (nr - r - 0.5) * cs
+      near = 0
+      for (k = 1; k < nw; k += 2) if ((x - w[k]) ^ 2 + (y - w[k + 1]) ^ 2 <= (2 * cs) ^ 2) near = 1
+      if (near) continue
+      a[1] = v[c - 1, r]; a[2] = v[c + 1, r]; a[3] = v[c, r - 1]; a[4] = v[c, r + 1]
+      for (i = 2; i <= 4; ++i) for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      median = (a[2] + a[3]) / 2
+      d = v[c, r] - median
+      if (d > 1 || d < -1) { print "head " v[c, r] " at (" x ", " y ") against " median " around it"; bad = 1 }
+    }
+    exit bad
+  }' heads.asc

@@ -1,0 +1,153 @@
+// Double-root conditions where the branch cut of a well or a line-sink
+// crosses the element.  The stream function of a well jumps by its
+// discharge across the ray from the well along -x, that of a line-sink by
+// its discharge across the ray that leaves its first end away from the
+// second; the discharge is single-valued.  An impermeable wall's condition
+// (no flow across it, a stream-function difference in the equations) and a
+// crack's check (a stream-function difference across it) hold whatever cuts
+// cross them.
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "elements/field.h"
+#include "elements_fixture.h"
+
+namespace {
+
+using DrootCuts = ElementsTest;
+
+// The numbers after `word` on the lines of the check's output.
+std::vector<std::vector<double>> check_values(const std::string& out, const std::string& word) {
+  std::vector<std::vector<double>> rows;
+  const std::regex number(R"([-+]?\d\.\d+E[-+]\d\d)");
+  size_t at = 0;
+  while ((at = out.find("\n" + word, at)) != std::string::npos) {
+    at += word.size() + 1;
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    std::vector<double> values;
+    for (std::sregex_iterator it(line.begin(), line.end(), number), end; it != end; ++it)
+      values.push_back(std::stod(it->str()));
+    rows.push_back(values);
+  }
+  return rows;
+}
+
+// Aquifer base 10, 20 thick, k 10; uniform flow 0.5 along x; the reference
+// head 60 far upstream; then the case's elements, a double-root element,
+// the solution and the double-root check of the element's kind.
+std::string run_case(const std::string& elements, const std::string& kind, const std::string& element) {
+  return core_run("AQUI\nPERM 10\nTHIC 20\nBASE 10\nPORO 0.3\nRETU\nGIVE\nUNIF 0.5 0\nRETU\nREFE\n-3000 0 60\nRETU\n" +
+                  elements + "DROO\n" + kind + "\n" + element + "\nRETU\nSOLV\nCHECK\nDROO\nRANG " + kind +
+                  " 1\nCONT\nRETU\nRETU\n");
+}
+
+struct WallCase {
+  const char* name;
+  const char* elements;
+  const char* wall;
+};
+
+// The wall from (-800, 0) to (-700, 400) (or back) with five control points;
+// every cut but the reference case's crosses it: a well's cut at y = 200,
+// at y = 399, along the line of the wall's end point (y = 400), a
+// line-sink's cut along y = 400 and one that meets the wall at an angle, a
+// pond's cut.
+const WallCase kWalls[] = {
+    {"given well, cut above the wall", "WELL\nGIVE\n300 401 1544 0.2\nRETU\n", "-800 0 -700 400 5"},
+    {"given well, cut at y 200", "WELL\nGIVE\n300 200 1544 0.2\nRETU\n", "-800 0 -700 400 5"},
+    {"given well, wall entered backwards", "WELL\nGIVE\n300 200 1544 0.2\nRETU\n", "-700 400 -800 0 5"},
+    {"given well, steep wall", "WELL\nGIVE\n300 150 800 0.2\nRETU\n", "-750 0 -650 300 4"},
+    {"head well, cut at y 399", "WELL\nHEAD\n300 399 50 0.2\nRETU\n", "-800 0 -700 400 5"},
+    {"head well, cut through the wall's end", "WELL\nHEAD\n300 400 50 0.2\nRETU\n", "-800 0 -700 400 5"},
+    {"head line-sink, cut through the wall's end", "LINESINK\nHEAD\n200 400 400 400 50\nRETU\n",
+     "-800 0 -700 400 5"},
+    {"head line-sink, cut at an angle", "LINESINK\nHEAD\n0 0 200 -100 50\nRETU\n", "-800 0 -700 400 5"},
+    {"given line-sink, cut at an angle", "LINESINK\nGIVE\n0 0 200 -100 5\nRETU\n", "-800 0 -700 400 5"},
+    {"pond, cut at y 200", "GIVE\nPOND\n300 200 60 -0.05\nRETU\n", "-800 0 -700 400 5"},
+    {"given and head wells together", "WELL\nGIVE\n300 200 1544 0.2\nHEAD\n100 100 50 0.2\nRETU\n",
+     "-800 0 -700 400 5"},
+};
+
+TEST_F(DrootCuts, ImpermeableWallHasNoFlowAcrossItWhateverCutsCrossIt) {
+  for (const WallCase& c : kWalls) {
+    SCOPED_TRACE(c.name);
+    reset_all();
+    const std::string out = run_case(c.elements, "IMPE", c.wall);
+    const auto qn = check_values(out, "QN ");
+    ASSERT_FALSE(qn.empty()) << out;
+    // Against the ambient discharge of 0.5: the check's points next to the
+    // ends see the wall's end singularity to a few 1e-4, the others ~1e-6.
+    for (const auto& row : qn) {
+      ASSERT_EQ(row.size(), 1u);
+      EXPECT_LT(std::abs(row[0]), 1e-3);
+    }
+  }
+}
+
+// The wall's equations at their own control points: the normal discharge
+// just beside the wall, half-way between the points, is ~0 on both banks.
+TEST_F(DrootCuts, WallBanksCarryNoNormalFlowBetweenTheControlPoints) {
+  run_case("WELL\nGIVE\n300 200 1544 0.2\nHEAD\n300 400 50 0.2\nRETU\n", "IMPE", "-800 0 -700 400 5");
+  const PointDp z1(-800, 0), z2(-700, 400);
+  const PointDp e = (z2 - z1) / std::abs(z2 - z1);
+  const PointDp left = e * PointDp(0, 1);
+  for (double t = 0.1; t < 0.95; t += 0.2) {
+    for (double bank : {-1e-2, 1e-2}) {
+      const PointDp w = field_discharge_dp(1, z1 + (z2 - z1) * t + bank * left);
+      const double qn = left.real() * w.real() - left.imag() * w.imag();  // Q . n with W = Qx - iQy
+      EXPECT_LT(std::abs(qn), 5e-3) << t << " " << bank;
+    }
+  }
+}
+
+// A crack along y = 200 from (-800, 200) to (-600, 200), on the cut of a
+// well at (300, 200): the check's DPSI (the stream function's difference
+// across the crack) is the flow the crack carries, not the well's
+// discharge.
+TEST_F(DrootCuts, CrackCheckComparesTheFlowAlongItAlsoOnACut) {
+  const char* const wells[] = {"WELL\nGIVE\n300 200 1544 0.2\nRETU\n", "WELL\nHEAD\n300 200 50 0.2\nRETU\n",
+                               "LINESINK\nHEAD\n-500 200 -400 200 50\nRETU\n"};
+  for (const char* elements : wells) {
+    SCOPED_TRACE(elements);
+    reset_all();
+    const std::string out = run_case(elements, "CRAC", "-800 200 -600 200 20 0.1 0.3 5");
+    const auto rows = check_values(out, "DPSI,FAC*QS ");
+    ASSERT_EQ(rows.size(), 5u) << out;
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), 2u);
+      EXPECT_NEAR(row[0], row[1], 0.01 + 0.005 * std::abs(row[1]));
+    }
+  }
+}
+
+// The amounts themselves: a cut crossed upwards (from the right bank of its
+// ray to the left one) takes the element's discharge off the difference,
+// downwards adds it; a segment that does not cross the line, or crosses it
+// beyond the ray, takes nothing.
+TEST_F(DrootCuts, CutAmountsOfAWellAndALineSink) {
+  auto cut = [](PointSp a, PointSp b) { return field_psi_cut_given(1, a, b); };
+  core_run("WELL\nGIVE\n0 0 100 0.5\nRETU\n");
+  EXPECT_NEAR(cut(PointSp(-5, -1), PointSp(-5, 1)), -100.0, 1e-3);
+  EXPECT_NEAR(cut(PointSp(-5, 1), PointSp(-5, -1)), 100.0, 1e-3);
+  EXPECT_EQ(cut(PointSp(5, -1), PointSp(5, 1)), 0.0);
+  EXPECT_EQ(cut(PointSp(-5, 1), PointSp(-6, 3)), 0.0);
+  // The stream-function difference plus the amount is the flow across the
+  // segment: a quarter of the discharge for a quarter turn around the well.
+  const PointSp a(-5, -5), b(-5, 5);
+  const double flow = field_omega_given_sp(1, b).imag() - field_omega_given_sp(1, a).imag() + cut(a, b);
+  EXPECT_NEAR(std::abs(flow), 25.0, 1e-3);
+
+  // A line-sink of 2 per unit length from (10, 50) to (30, 50): 40 across
+  // the ray west of (10, 50); across the element itself what it has taken
+  // in up to there (3/4 of it a quarter of the way along).
+  reset_all();
+  core_run("LINESINK\nGIVE\n10 50 30 50 2\nRETU\n");
+  EXPECT_NEAR(cut(PointSp(-5, 49), PointSp(-5, 51)), -40.0, 1e-3);
+  EXPECT_NEAR(cut(PointSp(-5, 51), PointSp(0, 49)), 40.0, 1e-3);
+  EXPECT_NEAR(cut(PointSp(15, 49), PointSp(15, 51)), -30.0, 1e-3);
+  EXPECT_EQ(cut(PointSp(35, 49), PointSp(35, 51)), 0.0);
+}
+
+}  // namespace
