@@ -69,7 +69,7 @@ TEST(CurviRoundTrip, StringsBuiltInTheFrontEndAreSavedReadByTheCoreAndSavedAgain
   CurviString_c* pond = c.NewCurviString();
   pond->AddElement(Piece({40, 30}, {45, 28}, {50, 30}));
   pond->AddElement(Piece({50, 30}, {50, 35}, {50, 40}));
-  pond->AddElement(Piece({50, 40}, {40, 40}, {40, 30}));
+  pond->AddElement(Piece({50, 40}, {42, 38}, {40, 30}));
   pond->closed = 1;
   CU_c* wall = Data(pond->First(), kTypeLeakyCU, {45, 29.5});
   static_cast<CULeaky_c*>(wall)->resistance() = 250.0;
@@ -128,7 +128,7 @@ TEST(CurviDialogs, TheDialogsOfADataPointAndOfAStringShowOverTheModel) {
   Frames(2);
   ArrayContainer_c& c = *model_container;
   CurviString_c* s = c.NewCurviString();
-  s->AddElement(Piece({10, 10}, {20, 20}, {30, 10}));
+  s->AddElement(Piece({10, 10}, {20, 16}, {30, 10}));
   CU_c* d = Data(s->First(), kTypeMResCU, {20, 15});
   View().Values().curviToolActive = true;  // the handles are drawn too
   d->OpenPropertyWindow();
