@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 
 #include <GL/glew.h>
 #include <imgui.h>
@@ -37,7 +38,29 @@ bool isKeyEvent(const SDL_Event& event) { return event.type == SDL_KEYDOWN || ev
 
 bool imguiWantsKeyboard() { return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantCaptureKeyboard; }
 
-bool imguiWantsMouse() { return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantCaptureMouse; }
+// Whether a window that ImGui drew in its last frame lies under `point`
+// (ImGui's coordinates), as ImGui itself finds the hovered window: the
+// window's visible rectangle, widened by the reach of its resize grips
+// when it can be resized.  Windows that take no mouse input (tooltips)
+// do not count.
+bool imguiWindowAt(ImVec2 point) {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return false;
+  const ImVec2 touch = context->Style.TouchExtraPadding;
+  const float grip = std::max(4.0f, std::max(touch.x, touch.y));
+  for (ImGuiWindow* window : context->Windows) {
+    if (!window->Active || window->Hidden || (window->Flags & ImGuiWindowFlags_NoMouseInputs) != 0) continue;
+    ImRect area = window->OuterRectClipped;
+    const bool resizable =
+        (window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize)) == 0;
+    if (resizable)
+      area.Expand(grip);
+    else
+      area.Expand(touch);
+    if (area.Contains(point)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -295,7 +318,7 @@ void SDLRenderer::processEvents(std::vector<SDL_Event>& events) {
             SDL_WarpMouseInWindow(window, e.button.x, e.button.y);
           }
         }
-        if (imguiWantsMouse()) break;
+        if (imguiClaimsMouseEvent(e)) break;
         mouseCallback(e);
         break;
       default:
@@ -310,6 +333,59 @@ void SDLRenderer::processEvents(std::vector<SDL_Event>& events) {
         }
         break;
     }
+  }
+}
+
+// ImGui's WantCaptureMouse was formed in its last frame, mostly from the
+// window under the pointer then.  A pointer that jumps from the canvas onto
+// a window and clicks before the next frame would hand the click to the
+// application too, and a tool would act on the canvas under the window;
+// one that jumps the other way would lose its click.  So a press, and a
+// wheel turn, go by the windows of the last frame under the event's
+// position, unless ImGui takes the mouse for a reason that does not depend
+// on the position: an open popup or menu, a button that ImGui holds, or the
+// application's explicit request.  A release goes where its press went.
+// Motion over a window goes to ImGui unless the application holds a press
+// (a drag that began on the canvas keeps its moves).
+bool SDLRenderer::imguiClaimsMouseEvent(const SDL_Event& event) {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return false;
+  const bool wants = context->IO.WantCaptureMouse;
+  bool imguiHoldsPress = false, applicationHoldsPress = false;
+  for (PressOwner owner : pressOwner) {
+    imguiHoldsPress = imguiHoldsPress || owner == PressOwner::imgui;
+    applicationHoldsPress = applicationHoldsPress || owner == PressOwner::application;
+  }
+  const bool wantsAnywhere = context->WantCaptureMouseNextFrame == -1
+                                 ? context->OpenPopupStack.Size > 0 || imguiHoldsPress
+                                 : context->WantCaptureMouseNextFrame != 0;
+  if (event.type == SDL_MOUSEMOTION) {
+    lastPointerPosition = {event.motion.x, event.motion.y};
+  } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    lastPointerPosition = {event.button.x, event.button.y};
+  }
+  const float scale = getDisplayScale();
+  const ImVec2 point(static_cast<float>(lastPointerPosition.x) / scale, static_cast<float>(lastPointerPosition.y) / scale);
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+      const bool claimed = wantsAnywhere || imguiWindowAt(point);
+      if (event.button.button < std::size(pressOwner))
+        pressOwner[event.button.button] = claimed ? PressOwner::imgui : PressOwner::application;
+      return claimed;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.button >= std::size(pressOwner)) return wants;
+      const PressOwner owner = pressOwner[event.button.button];
+      pressOwner[event.button.button] = PressOwner::none;
+      if (owner == PressOwner::none) return wants;
+      return owner == PressOwner::imgui;
+    }
+    case SDL_MOUSEMOTION:
+      return wants || (!applicationHoldsPress && imguiWindowAt(point));
+    case SDL_MOUSEWHEEL:
+      return wantsAnywhere || imguiWindowAt(point);
+    default:
+      return wants;
   }
 }
 
