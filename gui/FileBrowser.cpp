@@ -71,6 +71,7 @@ void FileBrowser::Confirm() {
   if (fs::is_directory(target, error)) {
     typed_.clear();
     SetPwd(target);
+    focusName_ = true;
     return;
   }
   Choose(saving_ ? WithFilterExtension(typed_, CurrentFilter()) : typed_);
@@ -114,12 +115,16 @@ void FileBrowser::Display() {
     }
   }
   ImGui::EndChild();
-  if (!enter.empty()) SetPwd(enter == ".." ? pwd_.parent_path() : pwd_ / enter);
+  if (!enter.empty()) {
+    SetPwd(enter == ".." ? pwd_.parent_path() : pwd_ / enter);
+    focusName_ = true;
+  }
 
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
-  // The name field has the keyboard when the browser opens, so that a name
-  // can be typed at once; Enter there is OK.
-  if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+  // The name field has the keyboard when the browser opens and after it
+  // enters a folder, so that a name can be typed at once; Enter there is OK.
+  if (ImGui::IsWindowAppearing() || focusName_) ImGui::SetKeyboardFocusHere();
+  focusName_ = false;
   const bool entered = ImGui::InputText("##name", &typed_, ImGuiInputTextFlags_EnterReturnsTrue);
   if (!filters_.empty()) {
     ImGui::SameLine();

@@ -85,6 +85,7 @@ class FileBrowser {
   bool openRequested_ = false;
   bool opened_ = false;
   int filterIndex_ = 0;
+  bool focusName_ = false;  // the name field takes the keyboard in the next frame
 };
 
 }  // namespace aem

@@ -4,6 +4,7 @@
 #include "command/switch_command.h"
 
 #include <string>
+#include <string_view>
 
 #include "bridge/gui.h"
 #include "command/command_line.h"
@@ -66,6 +67,21 @@ void console_name_into_buffer() {
 
 void report_open_error(std::string_view name) { switch_report_name("+++ERROR IN OPENING FILE:", name); }
 
+// Whether the tokens of the line from `n` on are `path` cut at the line's
+// delimiters: the front end's own line for a path that holds blanks or
+// brackets (or commas, with the USA flag), which the tokenizer splits.
+bool tokens_spell_path(int n, std::string_view path) {
+  std::size_t k = 0;
+  for (int i = n;; ++i) {
+    while (k < path.size() && cmd_is_delimiter(path[k])) ++k;
+    if (k == path.size()) return !cmd_token_exists(i);
+    std::size_t end = k;
+    while (end < path.size() && !cmd_is_delimiter(path[end])) ++end;
+    if (!cmd_token_exists(i) || cmd_token(i) != path.substr(k, end - k)) return false;
+    k = end;
+  }
+}
+
 // The name of the input file: the token at `n`, or the front end's run path
 // when the front end is running that file.  A name written on a line of a
 // command file is the file that is opened.
@@ -77,7 +93,8 @@ bool fetch_input_name(int n) {
   gui_send_run_file_name();
   const std::string run(cmd_file_name().view());
   const bool same = token.rfind("[long", 0) == 0 ||
-                    (run.size() >= token.size() && run.compare(run.size() - token.size(), token.size(), token) == 0);
+                    (run.size() >= token.size() && run.compare(run.size() - token.size(), token.size(), token) == 0) ||
+                    tokens_spell_path(n, run);
   if (!same) cmd_put_file_name(token);
   return same;
 }

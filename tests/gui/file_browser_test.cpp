@@ -192,6 +192,14 @@ TEST(FileBrowserOpen, ANameTypedIntoTheNameFieldIsChosenWithEnter) {
   browser.Open();
   imgui.Frames(browser, 3);
   ASSERT_TRUE(browser.IsOpened());
+  // The folder's name first: Enter enters it, and the field keeps the
+  // keyboard for the file's name.
+  browser.SetPwd(folder.path);
+  imgui.Type(browser, "my models");
+  imgui.PressEnter(browser);
+  EXPECT_FALSE(browser.HasSelected());
+  EXPECT_EQ(browser.GetPwd(), models.lexically_normal());
+  imgui.Frames(browser, 2);
   imgui.Type(browser, name);
   EXPECT_EQ(browser.GetInputName(), name);
   imgui.PressEnter(browser);
