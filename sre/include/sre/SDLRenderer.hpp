@@ -168,6 +168,8 @@ class SDLRenderer {
   void processEvents(std::vector<SDL_Event>& events);
   void transformEventCoordinatesFromPointsToPixels(SDL_Event& event);
   bool imguiClaimsMouseEvent(const SDL_Event& event);
+  // renderCallback, noting whether it drew a user-interface frame.
+  void renderGUIFrameNoted();
   bool modalPopupOpen();
 
   // Recorder and player.
@@ -237,6 +239,7 @@ class SDLRenderer {
   enum class PressOwner { none, imgui, application };
   PressOwner pressOwner[6] = {};
   glm::ivec2 lastPointerPosition{0, 0};  // pixels, from the last motion or button event
+  bool imguiDrewLastFrame = false;       // the last drawn frame had a user-interface pass
 
   bool motionLogged = false;
   int motionCount = 0;

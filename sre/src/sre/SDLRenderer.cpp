@@ -49,7 +49,10 @@ bool imguiWindowAt(ImVec2 point) {
   const ImVec2 touch = context->Style.TouchExtraPadding;
   const float grip = std::max(4.0f, std::max(touch.x, touch.y));
   for (ImGuiWindow* window : context->Windows) {
-    if (!window->Active || window->Hidden || (window->Flags & ImGuiWindowFlags_NoMouseInputs) != 0) continue;
+    // Events read while a frame is being built (a long computation inside
+    // it) go by the frame before, which is the one on the screen.
+    const bool shown = context->WithinFrameScope ? window->WasActive : window->Active;
+    if (!shown || window->Hidden || (window->Flags & ImGuiWindowFlags_NoMouseInputs) != 0) continue;
     ImRect area = window->OuterRectClipped;
     const bool resizable =
         (window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize)) == 0;
@@ -192,7 +195,7 @@ void SDLRenderer::frame(float deltaTimeSec) {
   updateCallback(deltaTimeSec);
   Clock::time_point t2 = Clock::now();
   lastUpdateTime = millisecondsBetween(t1, t2);
-  renderCallback();
+  renderGUIFrameNoted();
   lastRenderTime = millisecondsBetween(t2, Clock::now());
   if (m_recordingEvents && !m_pauseRecordingEvents && lastActiveFrame < frameNumber &&
       frameNumber <= lastActiveFrame + minimumFramesNeededForImGuiDraw()) {
@@ -200,6 +203,12 @@ void SDLRenderer::frame(float deltaTimeSec) {
   }
   renderer->swapWindow();
   frameNumber++;
+}
+
+void SDLRenderer::renderGUIFrameNoted() {
+  const int before = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : -1;
+  renderCallback();
+  imguiDrewLastFrame = ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() != before;
 }
 
 void SDLRenderer::stopEventLoop() {
@@ -226,7 +235,7 @@ void SDLRenderer::stopEventSubLoop() { subLoopRunning = false; }
 void SDLRenderer::drawFrame() {
   if (minimized) return;
   updateCallback(0.0f);
-  renderCallback();
+  renderGUIFrameNoted();
   frameNumber++;
   if (renderer != nullptr) renderer->swapWindow();
 }
@@ -366,6 +375,15 @@ bool SDLRenderer::imguiClaimsMouseEvent(const SDL_Event& event) {
   }
   const float scale = getDisplayScale();
   const ImVec2 point(static_cast<float>(lastPointerPosition.x) / scale, static_cast<float>(lastPointerPosition.y) / scale);
+  // Without a user-interface frame in the last drawn frame the windows
+  // ImGui remembers are not on the screen: its own answer stands.
+  if (!imguiDrewLastFrame) {
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button < std::size(pressOwner))
+      pressOwner[event.button.button] = wants ? PressOwner::imgui : PressOwner::application;
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button < std::size(pressOwner))
+      pressOwner[event.button.button] = PressOwner::none;
+    return wants;
+  }
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN: {
       const bool claimed = wantsAnywhere || imguiWindowAt(point);

@@ -12,7 +12,7 @@
 #include "elements/linesinks.h"
 #include "gl/view_fixture.h"
 
-TEST(ModelFile, AFileIsOpenedByAPathWithBlanksBracketsAndCommas) {
+TEST(OpenModelFile, AFileIsOpenedByAPathWithBlanksBracketsAndCommas) {
   const std::filesystem::path folder = std::filesystem::current_path() / "my models (old), v2";
   std::filesystem::create_directories(folder);
   for (const char* name : {"valley (1),v2.tav", "a=b.dat"}) {
