@@ -19,6 +19,14 @@ bool PassesFilters(const std::string& name, const std::vector<std::string>& filt
   return false;
 }
 
+std::string WithFilterExtension(const std::string& name, const std::string& filter) {
+  if (filter.size() < 2 || filter[0] != '.' || filter == ".*") return name;
+  // The extension is that of the last part of the name: "runs.v2/model"
+  // has none.  A leading dot alone (".model") makes no extension.
+  if (fs::path(name).filename().has_extension()) return name;
+  return name + filter;
+}
+
 std::vector<BrowserEntry> ListDirectory(const fs::path& directory, const std::vector<std::string>& filters) {
   std::vector<BrowserEntry> folders, files;
   std::error_code error;
@@ -48,7 +56,26 @@ void FileBrowser::SetPwd(const fs::path& directory) {
   Refresh();
 }
 
-void FileBrowser::Refresh() { entries_ = ListDirectory(pwd_, {filters_.empty() ? std::string(".*") : filters_[filterIndex_]}); }
+void FileBrowser::Refresh() { entries_ = ListDirectory(pwd_, {CurrentFilter()}); }
+
+void FileBrowser::SelectFilter(int index) {
+  if (index < 0 || index >= static_cast<int>(filters_.size())) return;
+  filterIndex_ = index;
+  Refresh();
+}
+
+void FileBrowser::Confirm() {
+  if (typed_.empty()) return;
+  const fs::path target = pwd_ / typed_;
+  std::error_code error;
+  if (fs::is_directory(target, error)) {
+    typed_.clear();
+    SetPwd(target);
+    focusName_ = true;
+    return;
+  }
+  Choose(saving_ ? WithFilterExtension(typed_, CurrentFilter()) : typed_);
+}
 
 void FileBrowser::Choose(const std::string& name) {
   selected_ = name;
@@ -83,29 +110,32 @@ void FileBrowser::Display() {
         enter = e.name;
       else {
         typed_ = e.name;
-        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Choose(typed_);
+        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Confirm();
       }
     }
   }
   ImGui::EndChild();
-  if (!enter.empty()) SetPwd(enter == ".." ? pwd_.parent_path() : pwd_ / enter);
+  if (!enter.empty()) {
+    SetPwd(enter == ".." ? pwd_.parent_path() : pwd_ / enter);
+    focusName_ = true;
+  }
 
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
-  ImGuiInputTextFlags flags = typeName_ ? 0 : ImGuiInputTextFlags_ReadOnly;
-  ImGui::InputText("##name", &typed_, flags);
+  // The name field has the keyboard when the browser opens and after it
+  // enters a folder, so that a name can be typed at once; Enter there is OK.
+  if (ImGui::IsWindowAppearing() || focusName_) ImGui::SetKeyboardFocusHere();
+  focusName_ = false;
+  const bool entered = ImGui::InputText("##name", &typed_, ImGuiInputTextFlags_EnterReturnsTrue);
   if (!filters_.empty()) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
     if (ImGui::BeginCombo("##filter", filters_[filterIndex_].c_str())) {
       for (int i = 0; i < static_cast<int>(filters_.size()); ++i)
-        if (ImGui::Selectable(filters_[i].c_str(), i == filterIndex_)) {
-          filterIndex_ = i;
-          Refresh();
-        }
+        if (ImGui::Selectable(filters_[i].c_str(), i == filterIndex_)) SelectFilter(i);
       ImGui::EndCombo();
     }
   }
-  if (ImGui::Button("OK") && !typed_.empty()) Choose(typed_);
+  if (ImGui::Button("OK") || entered) Confirm();
   ImGui::SameLine();
   if (ImGui::Button("Cancel")) opened_ = false;
   if (!opened_ || !open) {

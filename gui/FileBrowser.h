@@ -1,8 +1,8 @@
 // A small file dialog for Dear ImGui: a listing of one directory (its
 // folders first, then the files that pass the type filters), a line to
-// type a file name into (the save browser), and the calls the view uses:
-// open, title, filters, size, starting directory, draw once per frame, and
-// the chosen directory and file name.
+// type a file name into, and the calls the view uses: open, title,
+// filters, size, starting directory, draw once per frame, and the chosen
+// directory and file name.
 #pragma once
 
 #include <filesystem>
@@ -25,11 +25,19 @@ std::vector<BrowserEntry> ListDirectory(const std::filesystem::path& directory,
 // Whether `name` passes the filters (extensions compared exactly, so that
 // ".dat" and ".DAT" are two filters).
 bool PassesFilters(const std::string& name, const std::vector<std::string>& filters);
+// `name` with the extension of `filter` appended when the name has none
+// (".dat" and "model" give "model.dat"); a name with an extension, and
+// every name under the filter ".*" (all files) or no filter, stay as they
+// are.
+std::string WithFilterExtension(const std::string& name, const std::string& filter);
 
 class FileBrowser {
  public:
-  // `typeName`: the user may type the name of a new file (the save browser).
-  explicit FileBrowser(bool typeName = false) : typeName_(typeName) {}
+  // `saving`: the browser of a file to write (the save browser); a chosen
+  // name without an extension takes the current filter's.  Both browsers
+  // take a typed name: the save browser a new file's, the open browser a
+  // file's that the listing does not show.
+  explicit FileBrowser(bool saving = false) : saving_(saving) {}
 
   void SetTitle(std::string title) { title_ = std::move(title); }
   void SetTypeFilters(std::vector<std::string> filters) { filters_ = std::move(filters); }
@@ -48,13 +56,24 @@ class FileBrowser {
   const std::filesystem::path& GetPwd() const { return pwd_; }
   // The chosen file's name (empty when only a directory was chosen).
   const std::string& GetSelected() const { return selected_; }
-  // Chooses `name` in the current directory, as a click on OK does.
+  // Chooses `name` in the current directory.
   void Choose(const std::string& name);
+  // The name in the name field, as typed or as picked from the listing.
+  void SetInputName(std::string name) { typed_ = std::move(name); }
+  const std::string& GetInputName() const { return typed_; }
+  // The current type filter (".*" when there are none).
+  std::string CurrentFilter() const { return filters_.empty() ? std::string(".*") : filters_[filterIndex_]; }
+  void SelectFilter(int index);
+  // What OK and Enter in the name field do: an empty name does nothing; the
+  // name of a folder (relative to the current directory, or absolute)
+  // enters it; any other name is chosen, with the filter's extension
+  // added in the save browser when it has none.
+  void Confirm();
 
  private:
   void Refresh();
 
-  bool typeName_;
+  bool saving_;
   std::string title_ = "File";
   std::vector<std::string> filters_;
   int width_ = 700, height_ = 450;
@@ -66,6 +85,7 @@ class FileBrowser {
   bool openRequested_ = false;
   bool opened_ = false;
   int filterIndex_ = 0;
+  bool focusName_ = false;  // the name field takes the keyboard in the next frame
 };
 
 }  // namespace aem

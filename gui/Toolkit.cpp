@@ -1,5 +1,7 @@
 #include "gui/Toolkit.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include "gui/DialogHelpers.h"
@@ -101,7 +103,17 @@ void Toolkit_c::ShowOptionsWindow() {
   if (current_ != nullptr && current_->optionsOpen) current_->ShowOptionsWindow();
 }
 
+bool Toolkit_c::ButtonRectangle(const std::string& name, float rect[4]) const {
+  for (std::size_t i = 0; i < buttonRects_.size() && i < tools_.size(); ++i) {
+    if (tools_[i]->ShortName() != name) continue;
+    std::copy(buttonRects_[i].begin(), buttonRects_[i].end(), rect);
+    return true;
+  }
+  return false;
+}
+
 void Toolkit_c::ShowWindow(bool& open) {
+  buttonRects_.clear();
   if (!open) return;
   PositionNextWindow(ImVec2(0.0f, MenuBarHeight()), placeWindow_, ImVec2(0.0f, 0.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, EmSize(0.6f, 0.3f));
@@ -111,10 +123,13 @@ void Toolkit_c::ShowWindow(bool& open) {
   if (ImGui::Begin(name_.c_str(), &open, flags)) {
     const ImVec2 size = EmSize(4.44f, 1.54f);
     const bool rightClicked = ImGui::IsMouseClicked(ImGuiMouseButton_Right);
+    buttonRects_.resize(tools_.size());
     for (std::size_t i = 0; i < tools_.size(); ++i) {
       Tool_c* tool = tools_[i];
       bool pressed = tool == current_;
       ToolButton(tool->ShortName().c_str(), pressed, size);
+      const ImVec2 low = ImGui::GetItemRectMin(), high = ImGui::GetItemRectMax();
+      buttonRects_[i] = {low.x, low.y, high.x, high.y};
       if (IsItemHoveredAfterDelay()) ImGui::SetTooltip("%s", tool->Tooltip().c_str());
       SetButton(tool, pressed);
       if (tool == current_ && rightClicked) RightClicked();

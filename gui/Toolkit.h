@@ -12,6 +12,7 @@
 // the program ends; the toolkit does not own its tools.
 #pragma once
 
+#include <array>
 #include <complex>
 #include <string>
 #include <vector>
@@ -97,6 +98,10 @@ class Toolkit_c {
   // The toolkit window for this frame; `open` is the view's flag (the close
   // box clears it).
   void ShowWindow(bool& open);
+  // Where the window drew the button of the tool named `name` in its last
+  // frame (min x, min y, max x, max y, pixels from the top left); false
+  // when it drew none.
+  bool ButtonRectangle(const std::string& name, float rect[4]) const;
   // The current tool's options window while its options flag is set.
   void ShowOptionsWindow();
   void DrawOverlay();
@@ -138,6 +143,7 @@ class Toolkit_c {
   std::vector<Tool_c*> tools_;
   Tool_c* current_ = nullptr;
   bool placeWindow_ = false;
+  std::vector<std::array<float, 4>> buttonRects_;  // one per tool, empty before the window is drawn
 };
 
 }  // namespace aem

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <imgui.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +16,61 @@ std::vector<std::string> Names(const std::vector<aem::BrowserEntry>& entries) {
   for (const auto& e : entries) names.push_back((e.isDirectory ? "/" : "") + e.name);
   return names;
 }
+
+// A Dear ImGui context of its own, without a window: frames are drawn into
+// nothing, and typed characters and the Enter key are fed to its input.
+class HeadlessImGui {
+ public:
+  static constexpr int kEnter = 13;
+  HeadlessImGui() : previous_(ImGui::GetCurrentContext()), context_(ImGui::CreateContext()) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1000.0f, 700.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    io.KeyMap[ImGuiKey_Enter] = kEnter;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  }
+  ~HeadlessImGui() {
+    ImGui::DestroyContext(context_);
+    ImGui::SetCurrentContext(previous_);
+  }
+  void Frames(aem::FileBrowser& browser, int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      ImGui::NewFrame();
+      browser.Display();
+      ImGui::Render();
+    }
+  }
+  void Type(aem::FileBrowser& browser, const std::string& text) {
+    ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+    Frames(browser);
+  }
+  void PressEnter(aem::FileBrowser& browser) {
+    ImGui::GetIO().KeysDown[kEnter] = true;
+    Frames(browser);
+    ImGui::GetIO().KeysDown[kEnter] = false;
+    Frames(browser);
+  }
+
+ private:
+  ImGuiContext* previous_;
+  ImGuiContext* context_;
+};
+
+// A folder of this process alone (test runs may go on side by side),
+// removed at the end.
+struct ScratchFolder {
+  fs::path path;
+  explicit ScratchFolder(const std::string& name)
+      : path(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~ScratchFolder() { fs::remove_all(path); }
+};
 }  // namespace
 
 TEST(FileBrowserListing, FoldersComeFirstThenTheFilesThatPassTheFiltersEachSorted) {
@@ -50,4 +107,119 @@ TEST(FileBrowser, AChoiceIsTheDirectoryAndTheFileName) {
   EXPECT_EQ(browser.GetPwd(), fs::temp_directory_path().lexically_normal());
   browser.ClearSelected();
   EXPECT_FALSE(browser.HasSelected());
+}
+
+TEST(FileBrowserSave, ANameWithoutAnExtensionTakesTheCurrentFilters) {
+  struct Case {
+    const char* name;
+    const char* filter;
+    const char* chosen;
+  } cases[] = {
+      {"model", ".dat", "model.dat"},
+      {"model", ".DAT", "model.DAT"},
+      {"valley (1),v2", ".dat", "valley (1),v2.dat"},
+      {"model.dat", ".dat", "model.dat"},
+      {"model.txt", ".dat", "model.txt"},  // an extension of its own is kept
+      {"model.v2", ".dat", "model.v2"},
+      {"runs.v2/model", ".dat", "runs.v2/model.dat"},  // the dot is in the folder's name
+      {".model", ".dat", ".model.dat"},
+      {"model", ".*", "model"},  // all files: no extension is added
+      {"model", "", "model"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(aem::WithFilterExtension(c.name, c.filter), c.chosen) << c.name << " with " << c.filter;
+}
+
+TEST(FileBrowserSave, ConfirmingATypedNameAddsTheSelectedFiltersExtensionOnlyWhenSaving) {
+  ScratchFolder folder("gui_browser_save");
+  aem::FileBrowser save(true);
+  save.SetTypeFilters({".dat", ".DAT", ".*"});
+  save.SetPwd(folder.path);
+  save.SetInputName("model");
+  save.Confirm();
+  ASSERT_TRUE(save.HasSelected());
+  EXPECT_EQ(save.GetSelected(), "model.dat");
+
+  save.ClearSelected();
+  save.SelectFilter(2);  // ".*"
+  save.Confirm();
+  EXPECT_EQ(save.GetSelected(), "model");
+
+  // A file saved as "model.dat" is what the open browser lists under ".dat".
+  std::ofstream(folder.path / "model.dat") << "x";
+  EXPECT_EQ(Names(aem::ListDirectory(folder.path, {".dat"})), (std::vector<std::string>{"/..", "model.dat"}));
+
+  aem::FileBrowser open(false);
+  open.SetTypeFilters({".dat", ".DAT", ".*"});
+  open.SetPwd(folder.path);
+  open.SetInputName("model");
+  open.Confirm();
+  EXPECT_EQ(open.GetSelected(), "model");  // opening takes the name as it is
+}
+
+TEST(FileBrowserSave, AnEmptyNameChoosesNothingAndAFoldersNameEntersIt) {
+  ScratchFolder folder("gui_browser_folder");
+  fs::create_directories(folder.path / "my models");
+  aem::FileBrowser save(true);
+  save.SetTypeFilters({".dat", ".DAT", ".*"});
+  save.SetPwd(folder.path);
+  save.Confirm();
+  EXPECT_FALSE(save.HasSelected());
+  save.SetInputName("my models");
+  save.Confirm();
+  EXPECT_FALSE(save.HasSelected());
+  EXPECT_EQ(save.GetPwd(), (folder.path / "my models").lexically_normal());
+  EXPECT_EQ(save.GetInputName(), "");
+}
+
+// The open browser takes a name typed into its name field (the field has
+// the keyboard when the browser opens) and Enter chooses it, even when the
+// listing does not show the file: here its extension is not the filter's,
+// and its name holds blanks, a comma and brackets.
+TEST(FileBrowserOpen, ANameTypedIntoTheNameFieldIsChosenWithEnter) {
+  ScratchFolder folder("gui_browser_open");
+  const fs::path models = folder.path / "my models";
+  fs::create_directories(models);
+  const std::string name = "valley (1),v2.tav";
+  std::ofstream(models / name) << "x";
+  std::ofstream(models / "other.dat") << "x";
+
+  HeadlessImGui imgui;
+  aem::FileBrowser browser(false);
+  browser.SetTitle("Open");
+  browser.SetTypeFilters({".dat", ".DAT", ".*"});
+  browser.SetPwd(models);
+  browser.Open();
+  imgui.Frames(browser, 3);
+  ASSERT_TRUE(browser.IsOpened());
+  // The folder's name first: Enter enters it, and the field keeps the
+  // keyboard for the file's name.
+  browser.SetPwd(folder.path);
+  imgui.Type(browser, "my models");
+  imgui.PressEnter(browser);
+  EXPECT_FALSE(browser.HasSelected());
+  EXPECT_EQ(browser.GetPwd(), models.lexically_normal());
+  imgui.Frames(browser, 2);
+  imgui.Type(browser, name);
+  EXPECT_EQ(browser.GetInputName(), name);
+  imgui.PressEnter(browser);
+  ASSERT_TRUE(browser.HasSelected());
+  EXPECT_EQ(browser.GetSelected(), name);
+  EXPECT_FALSE(browser.IsOpened());
+  EXPECT_TRUE(fs::is_regular_file(browser.GetPwd() / browser.GetSelected()));
+}
+
+TEST(FileBrowserSave, ANameTypedIntoTheSaveBrowserIsChosenWithTheFiltersExtension) {
+  ScratchFolder folder("gui_browser_typed_save");
+  HeadlessImGui imgui;
+  aem::FileBrowser browser(true);
+  browser.SetTitle("Save As");
+  browser.SetTypeFilters({".dat", ".DAT", ".*"});
+  browser.SetPwd(folder.path);
+  browser.Open();
+  imgui.Frames(browser, 3);
+  imgui.Type(browser, "my model");
+  imgui.PressEnter(browser);
+  ASSERT_TRUE(browser.HasSelected());
+  EXPECT_EQ(browser.GetSelected(), "my model.dat");
 }

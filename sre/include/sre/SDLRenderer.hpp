@@ -167,6 +167,9 @@ class SDLRenderer {
   void frame(float deltaTimeSec);
   void processEvents(std::vector<SDL_Event>& events);
   void transformEventCoordinatesFromPointsToPixels(SDL_Event& event);
+  bool imguiClaimsMouseEvent(const SDL_Event& event);
+  // renderCallback, noting whether it drew a user-interface frame.
+  void renderGUIFrameNoted();
   bool modalPopupOpen();
 
   // Recorder and player.
@@ -231,6 +234,12 @@ class SDLRenderer {
 
   bool mouseButtonDown = false;
   std::vector<SDL_Keycode> keysPressed;
+  // Who took the press of each mouse button (SDL's numbers 1 to 5) that is
+  // still held: ImGui, the application, or nobody (no press held).
+  enum class PressOwner { none, imgui, application };
+  PressOwner pressOwner[6] = {};
+  glm::ivec2 lastPointerPosition{0, 0};  // pixels, from the last motion or button event
+  bool imguiDrewLastFrame = false;       // the last drawn frame had a user-interface pass
 
   bool motionLogged = false;
   int motionCount = 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 
 #include <GL/glew.h>
 #include <imgui.h>
@@ -37,7 +38,32 @@ bool isKeyEvent(const SDL_Event& event) { return event.type == SDL_KEYDOWN || ev
 
 bool imguiWantsKeyboard() { return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantCaptureKeyboard; }
 
-bool imguiWantsMouse() { return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantCaptureMouse; }
+// Whether a window that ImGui drew in its last frame lies under `point`
+// (ImGui's coordinates), as ImGui itself finds the hovered window: the
+// window's visible rectangle, widened by the reach of its resize grips
+// when it can be resized.  Windows that take no mouse input (tooltips)
+// do not count.
+bool imguiWindowAt(ImVec2 point) {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return false;
+  const ImVec2 touch = context->Style.TouchExtraPadding;
+  const float grip = std::max(4.0f, std::max(touch.x, touch.y));
+  for (ImGuiWindow* window : context->Windows) {
+    // Events read while a frame is being built (a long computation inside
+    // it) go by the frame before, which is the one on the screen.
+    const bool shown = context->WithinFrameScope ? window->WasActive : window->Active;
+    if (!shown || window->Hidden || (window->Flags & ImGuiWindowFlags_NoMouseInputs) != 0) continue;
+    ImRect area = window->OuterRectClipped;
+    const bool resizable =
+        (window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize)) == 0;
+    if (resizable)
+      area.Expand(grip);
+    else
+      area.Expand(touch);
+    if (area.Contains(point)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -169,7 +195,7 @@ void SDLRenderer::frame(float deltaTimeSec) {
   updateCallback(deltaTimeSec);
   Clock::time_point t2 = Clock::now();
   lastUpdateTime = millisecondsBetween(t1, t2);
-  renderCallback();
+  renderGUIFrameNoted();
   lastRenderTime = millisecondsBetween(t2, Clock::now());
   if (m_recordingEvents && !m_pauseRecordingEvents && lastActiveFrame < frameNumber &&
       frameNumber <= lastActiveFrame + minimumFramesNeededForImGuiDraw()) {
@@ -177,6 +203,12 @@ void SDLRenderer::frame(float deltaTimeSec) {
   }
   renderer->swapWindow();
   frameNumber++;
+}
+
+void SDLRenderer::renderGUIFrameNoted() {
+  const int before = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : -1;
+  renderCallback();
+  imguiDrewLastFrame = ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() != before;
 }
 
 void SDLRenderer::stopEventLoop() {
@@ -203,7 +235,7 @@ void SDLRenderer::stopEventSubLoop() { subLoopRunning = false; }
 void SDLRenderer::drawFrame() {
   if (minimized) return;
   updateCallback(0.0f);
-  renderCallback();
+  renderGUIFrameNoted();
   frameNumber++;
   if (renderer != nullptr) renderer->swapWindow();
 }
@@ -295,7 +327,7 @@ void SDLRenderer::processEvents(std::vector<SDL_Event>& events) {
             SDL_WarpMouseInWindow(window, e.button.x, e.button.y);
           }
         }
-        if (imguiWantsMouse()) break;
+        if (imguiClaimsMouseEvent(e)) break;
         mouseCallback(e);
         break;
       default:
@@ -310,6 +342,68 @@ void SDLRenderer::processEvents(std::vector<SDL_Event>& events) {
         }
         break;
     }
+  }
+}
+
+// ImGui's WantCaptureMouse was formed in its last frame, mostly from the
+// window under the pointer then.  A pointer that jumps from the canvas onto
+// a window and clicks before the next frame would hand the click to the
+// application too, and a tool would act on the canvas under the window;
+// one that jumps the other way would lose its click.  So a press, and a
+// wheel turn, go by the windows of the last frame under the event's
+// position, unless ImGui takes the mouse for a reason that does not depend
+// on the position: an open popup or menu, a button that ImGui holds, or the
+// application's explicit request.  A release goes where its press went.
+// Motion over a window goes to ImGui unless the application holds a press
+// (a drag that began on the canvas keeps its moves).
+bool SDLRenderer::imguiClaimsMouseEvent(const SDL_Event& event) {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return false;
+  const bool wants = context->IO.WantCaptureMouse;
+  bool imguiHoldsPress = false, applicationHoldsPress = false;
+  for (PressOwner owner : pressOwner) {
+    imguiHoldsPress = imguiHoldsPress || owner == PressOwner::imgui;
+    applicationHoldsPress = applicationHoldsPress || owner == PressOwner::application;
+  }
+  const bool wantsAnywhere = context->WantCaptureMouseNextFrame == -1
+                                 ? context->OpenPopupStack.Size > 0 || imguiHoldsPress
+                                 : context->WantCaptureMouseNextFrame != 0;
+  if (event.type == SDL_MOUSEMOTION) {
+    lastPointerPosition = {event.motion.x, event.motion.y};
+  } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    lastPointerPosition = {event.button.x, event.button.y};
+  }
+  const float scale = getDisplayScale();
+  const ImVec2 point(static_cast<float>(lastPointerPosition.x) / scale, static_cast<float>(lastPointerPosition.y) / scale);
+  // Without a user-interface frame in the last drawn frame the windows
+  // ImGui remembers are not on the screen: its own answer stands.
+  if (!imguiDrewLastFrame) {
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button < std::size(pressOwner))
+      pressOwner[event.button.button] = wants ? PressOwner::imgui : PressOwner::application;
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button < std::size(pressOwner))
+      pressOwner[event.button.button] = PressOwner::none;
+    return wants;
+  }
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+      const bool claimed = wantsAnywhere || imguiWindowAt(point);
+      if (event.button.button < std::size(pressOwner))
+        pressOwner[event.button.button] = claimed ? PressOwner::imgui : PressOwner::application;
+      return claimed;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.button >= std::size(pressOwner)) return wants;
+      const PressOwner owner = pressOwner[event.button.button];
+      pressOwner[event.button.button] = PressOwner::none;
+      if (owner == PressOwner::none) return wants;
+      return owner == PressOwner::imgui;
+    }
+    case SDL_MOUSEMOTION:
+      return wants || (!applicationHoldsPress && imguiWindowAt(point));
+    case SDL_MOUSEWHEEL:
+      return wantsAnywhere || imguiWindowAt(point);
+    default:
+      return wants;
   }
 }
 
