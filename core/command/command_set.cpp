@@ -55,8 +55,6 @@ void help_file(const char* name) {
   file_show_text(1);
 }
 
-// The busy-bracketed part of every solve sequence around the solution
-// calls; `solve` runs between saving and restoring the superblock flag.
 // A layer stack whose layers overlap (a layer put in use by REFERENCE or an
 // element module's LAYE keeps its start geometry, which the AQUIFER module
 // never checked) is refused with the AQUIFER module's message before
@@ -69,6 +67,8 @@ bool layer_stack_solvable() {
   return false;
 }
 
+// The busy-bracketed part of every solve sequence around the solution
+// calls; `solve` runs between saving and restoring the superblock flag.
 template <typename Solve>
 void solve_bracket(Solve solve) {
   gui_noop_trace();

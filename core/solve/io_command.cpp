@@ -65,9 +65,9 @@ bool take_snapshot(float* grid, int capacity) {
 
 // Puts the model of the snapshot back after a file was refused.  Only the
 // tables that a solution file holds are emptied first: the session (current
-// layer, leakage boundary, window, map, trace settings, solution state) is
-// left as it was, and nothing is announced, since nothing the user set has
-// changed.
+// layer, leakage boundary, window, map, trace settings) is left as it was,
+// and nothing is announced, since nothing the user set has changed.  The
+// model is then as a READ of it would leave it.
 void restore_snapshot(float* grid, int capacity) {
   field_reset_file_sections();
   if (!snapshot_transfer(kIoRead, grid, capacity)) field_reset_all();
