@@ -37,6 +37,13 @@ void aquifer_mhead_input(int layer, double delta, int polygon, int& count);
 // and hierarchy, the zone-boundary doublets when the front end asks for
 // them, and the aquifer points' layer -1.
 void aquifer_check_boundaries(bool sysbase_on, double elevation, bool& error);
+// The layer stack before a solve: the thickness of every separating
+// boundary from the layer defaults, as the end of the AQUIFER input
+// computes it.  A layer put in use outside that module keeps its start
+// values, which may overlap the layer above: the first negative boundary
+// is reported with the AQUIFER module's message, nothing is changed and
+// the answer is false.
+bool aquifer_check_stack();
 // The measured-head fit with the core's work array.
 void aquifer_fit_call(double* dwork, int nmax);
 

@@ -45,6 +45,20 @@ void aquifer_check_boundaries(bool sysbase_on, double elevation, bool& error) {
   aquifer_points_set_layer(-1);
 }
 
+bool aquifer_check_stack() {
+  const int layers = aquifer_layer_count();
+  for (int l = 1; l < layers; ++l) {
+    const double gap = aquifer_layer_default(kBase, l) - aquifer_layer_default(kBase, l + 1) -
+                       aquifer_layer_default(kThickness, l + 1);
+    if (gap < 0.0) {
+      report_negative_boundary(l);
+      return false;
+    }
+  }
+  aquifer_compute_boundaries();
+  return true;
+}
+
 void aquifer_fit_call(double* dwork, int nmax) {
   bool error = false;
   mhead_fit(dwork, kDoubleWorkLength, nmax, error);

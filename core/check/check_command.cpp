@@ -317,7 +317,9 @@ void check_flux() {
   if (cmd_token_exists(7)) passes = cmd_token_int(7);
   if (check_read_failed()) return;
   if (passes > kFluxMaxPasses) {
-    cmd_flags().missing = true;
+    msg_put(1, "+++NMAX IN NDISCHARGE MUST NOT EXCEED " + fmt_i(kFluxMaxPasses, 3) + ": EACH REFINEMENT DOUBLES");
+    msg_put(2, "THE NUMBER OF POINTS; THE COMMAND IS VOID+++");
+    msg_write(kMsgError, 2);
     return;
   }
   float relative = 0.0f;

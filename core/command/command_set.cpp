@@ -55,12 +55,25 @@ void help_file(const char* name) {
   file_show_text(1);
 }
 
+// A layer stack whose layers overlap (a layer put in use by REFERENCE or an
+// element module's LAYE keeps its start geometry, which the AQUIFER module
+// never checked) is refused with the AQUIFER module's message before
+// anything of the solution changes.
+bool layer_stack_solvable() {
+  if (aquifer_check_stack()) return true;
+  msg_put(1, "+++ERROR OCCURRED IN ATTEMPTING TO OBTAIN A SOLUTION");
+  msg_put(2, "PROCESS ABORTED.+++");
+  msg_write(kMsgError, 2);
+  return false;
+}
+
 // The busy-bracketed part of every solve sequence around the solution
 // calls; `solve` runs between saving and restoring the superblock flag.
 template <typename Solve>
 void solve_bracket(Solve solve) {
   gui_noop_trace();
   cmd_sync_with_front_end();
+  if (!layer_stack_solvable()) return;
   gui_busy_begin();
   const bool superblocks = sblock_get_on();
   solve();
@@ -83,6 +96,8 @@ void solve_sequence(CoreWork& work, bool first_solve, bool set_step) {
 }
 
 void zero_start_solve(CoreWork& work) {
+  // The strengths are zeroed only for a model that can be solved.
+  if (!layer_stack_solvable()) return;
   solve_pass_counter_set(0);
   solve_reset();
   for (const Family* f : family_zero_strength_order()) f->zero_strengths();

@@ -42,6 +42,14 @@ void field_reset_all() {
     if (f->reset) f->reset();
 }
 
+void field_reset_file_sections() {
+  // In the reset order, which the section families keep among themselves.
+  for (const Family* f : family_reset_order()) {
+    if (!f->reset || !f->restart_io) continue;
+    f->reset();
+  }
+}
+
 void family_settings_reset_all() {
   for (const Family* f : family_reset_order())
     if (f->reset_settings) f->reset_settings();

@@ -39,6 +39,11 @@ void field_draw_section_zones(int lowest, int first, float x1, float y1, float x
 // line), then the reset of every module and of the solution state.  The
 // time settings, the transient-save name and the grid elevation stay.
 void field_reset_all();
+// The reset of the families that the solution file holds, and of nothing
+// else: the current layer, the leakage boundary, the window, the map and
+// the trace settings stay, and nothing is written.  It empties the tables
+// before a copy of the model is read back into them.
+void field_reset_file_sections();
 // Every family's own settings back to their start values, which the model
 // reset keeps (a part of the core-wide reset, core_reset).
 void family_settings_reset_all();

@@ -99,6 +99,11 @@ bool grid_subcommand(GridModule& m) {
     msg_text(kMsgError, "+++MISSING WINDOW PARAMETERS+++");
     return false;
   }
+  // The scale stays from the last window that had an area, so a window
+  // stored with a zero or negative base or height still has one: the grid
+  // would run backwards over it (a negative DX or DY) and the files
+  // written from it would be mirrored.  The window's own errors say why.
+  if (!plot_window_check()) return false;
   const int n = cmd_token_int(2);
   CmdFlags& f = cmd_flags();
   if (f.missing) return false;

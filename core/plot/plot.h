@@ -47,6 +47,10 @@ void plot_view_input();
 // base and height are positive; otherwise writes the window errors and
 // changes nothing else.
 void plot_window_apply();
+// True when the stored window has a positive base and height; otherwise
+// writes the window errors (zero or negative base or height) and answers
+// false.
+bool plot_window_check();
 // Stores the four values, then applies them (the front end's entry).
 void plot_window_set(float x1, float y1, float x2, float y2);
 // "WINDOW X1 Y1 X2 Y2 =" and the four values as a message.

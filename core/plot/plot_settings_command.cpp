@@ -38,7 +38,7 @@ struct DrawsetModule {
 } g_pset;
 
 void banner() {
-  msg_put(1, "\\\\\\  ROUTINE SET PLOT MODE" + std::string(44, ' ') + "///");
+  msg_put(1, "\\\\\\  ROUTINE SET PLOT MODE" + std::string(43, ' ') + "///");
   msg_put(2, "<COLOR><BW><SINGLE><TEXT>(<ON>/<OFF>)[N]<DUAL><PRINTER><PLOTTER><SCREEN>");
   msg_put(3, "<PALETTE>(CODE)<PMHI>(CODE,TYPE)<PMTYPE>(CODE,TYPE)<HELP><PAGE>(<ON>/<OFF>)");
   msg_put(4, "<LONG>(<ON>/<OFF>)<META><RETURN><LDTYPE>(CODE,TYPE)<LCTYPE>(CODE,TYPE)");

@@ -93,20 +93,25 @@ void plot_view_input() {
   plot_window_apply();
 }
 
-void plot_window_apply() {
+bool plot_window_check() {
   float x1, y1, x2, y2;
   plot_window_get(x1, y1, x2, y2);
   const float base = x2 - x1, height = y2 - y1;
-  if (base > 0.0f && height > 0.0f) {
-    gui_set_canvas_window(x1, y1, x2, y2);
-    plot_world_scale_set(1.0f);
-    fiplot_record_window(kCodeWindow);
-    return;
-  }
+  if (base > 0.0f && height > 0.0f) return true;
   if (base == 0.0f) msg_text(kMsgError, kZeroBase);
   if (height == 0.0f) msg_text(kMsgError, kZeroHeight);
   if (base < 0.0f) msg_text(kMsgError, "+++ WINDOW OF NEGATIVE BASE, PLEASE RE-ENTER+++");
   if (height < 0.0f) msg_text(kMsgError, "+++ WINDOW OF NEGATIVE HEIGHT, PLEASE RE-ENTER+++");
+  return false;
+}
+
+void plot_window_apply() {
+  if (!plot_window_check()) return;
+  float x1, y1, x2, y2;
+  plot_window_get(x1, y1, x2, y2);
+  gui_set_canvas_window(x1, y1, x2, y2);
+  plot_world_scale_set(1.0f);
+  fiplot_record_window(kCodeWindow);
 }
 
 void plot_window_set(float x1, float y1, float x2, float y2) {

@@ -63,14 +63,26 @@ bool take_snapshot(float* grid, int capacity) {
   return false;
 }
 
+// Puts the model of the snapshot back after a file was refused.  Only the
+// tables that a solution file holds are emptied first: the session (current
+// layer, leakage boundary, window, map, trace settings) is left as it was,
+// and nothing is announced, since nothing the user set has changed.  The
+// model is then as a READ of it would leave it.
+void restore_snapshot(float* grid, int capacity) {
+  field_reset_file_sections();
+  if (!snapshot_transfer(kIoRead, grid, capacity)) field_reset_all();
+  field_set_changed_all(true);
+}
+
 // The solution (and with `whole_grid` the complete grid) or the layout.
-int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, int mode, int unit) {
+int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, int mode, int unit,
+                    bool reset_on_failure = true) {
   int error = 0;
   io_rec_begin(mode, unit, error);
   if (layout)
     io_layout_transfer(mode, unit, error);
   else
-    io_solution_transfer(mode, unit, error);
+    io_solution_transfer(mode, unit, error, reset_on_failure);
   if (error == 0) {
     if (whole_grid)
       grid_file_read(grid, capacity, mode, unit, error);
@@ -133,14 +145,12 @@ void io_command(float* grid, int capacity, int mode) {
           gui_clear_contour_batch();
           snapshot = take_snapshot(grid, capacity);
         }
-        error = stream_transfer(false, whole_grid, grid, capacity, mode, unit);
+        // With a snapshot in hand a refused file is undone from it; without
+        // one the driver's reset leaves no half-read model.
+        error = stream_transfer(false, whole_grid, grid, capacity, mode, unit, !snapshot);
         if (reading) zone_caches_clear();
         if (snapshot) {
-          if (error != 0) {
-            field_reset_all();
-            snapshot_transfer(kIoRead, grid, capacity);
-            field_set_changed_all(true);
-          }
+          if (error != 0) restore_snapshot(grid, capacity);
           unit_close(kSnapshotUnit);
         }
         changed_model = error == 0;

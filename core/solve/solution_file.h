@@ -5,7 +5,11 @@
 #pragma once
 
 // Moves the header and every section; a failure under READ resets every
-// module, so that no half-read model is used.
-void io_solution_transfer(int mode, int unit, int& error);
+// module, so that no half-read model is used.  A caller that puts the
+// model back itself after a failure (READ with a copy of the model in
+// hand) passes `reset_on_failure` false: the reset would also put the
+// session (current layer, leakage boundary, window, map, trace settings)
+// back to its start.
+void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure = true);
 // Writes the drawing records of the current layer's elements.
 void io_layout_transfer(int mode, int unit, int& error);

@@ -70,10 +70,13 @@ TEST_F(FluxCheck, TheDefaultsAndTheLimitOfTheHalvings) {
   EXPECT_NEAR(fine[0], exact, 1e-4 * exact);
   EXPECT_GT(std::fabs(coarse[0] - exact), std::fabs(fine[0] - exact));
   EXPECT_GT(coarse[1], fine[1]);
-  // More halvings than the check allows are refused.
+  // More halvings than the check allows are refused, with the reason.
   const std::string out = core_run("CHEC\nNDIS 2 -3 2 3 0.01 21\nRETU\n");
   EXPECT_EQ(out.find("FLUX="), std::string::npos);
-  EXPECT_NE(out.find("+++ILLEGAL OR MISSING PARAMETERS IN CHECK+++"), std::string::npos);
+  EXPECT_NE(out.find("+++NMAX IN NDISCHARGE MUST NOT EXCEED  20: EACH REFINEMENT DOUBLES\n"
+                     "THE NUMBER OF POINTS; THE COMMAND IS VOID+++"),
+            std::string::npos);
+  EXPECT_EQ(out.find("+++ILLEGAL OR MISSING PARAMETERS IN CHECK+++"), std::string::npos);
   EXPECT_EQ(ndis("2 -3 2 3 0.01 20").size(), 6u);
 }
 
