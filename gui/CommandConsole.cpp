@@ -408,7 +408,13 @@ void CommandConsole::ShowWindow(const char* title, bool& open) {
 
   const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
   const bool mouseDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
-  if (focused && mouseDown && !mouseWasDown_) refocusInput_ = true;
+  // A click into the console (its history, say) gives the input field the
+  // keyboard again.  A click elsewhere takes the focus away at the end of
+  // this frame and belongs to what it landed on: focusing the field now
+  // would make it the active item in the next frame, and the button that
+  // was pressed would never see its release.
+  if (focused && mouseDown && !mouseWasDown_ && ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows))
+    refocusInput_ = true;
   mouseWasDown_ = mouseDown;
   if (focused && !hasFocus_) {
     refocusInput_ = true;

@@ -234,8 +234,12 @@ void GraphicsWindow::Render(sre::RenderPass& renderPass) {
   const bool sectionMode = main_view != nullptr && main_view->Console().SectionMode();
   if (!sectionMode) {
     pen_.level = 2;
-    const bool coreRunning = main_view != nullptr && main_view->Console().CoreRunning();
-    if (model_container != nullptr && !coreRunning) model_container->DrawAll();
+    // While a core command runs the element lists may be half read back;
+    // a core that waits at its prompt for the next line has finished its
+    // command, and the frame has read back what the command changed.
+    const CommandConsole* console = main_view != nullptr ? &main_view->Console() : nullptr;
+    const bool coreBusy = console != nullptr && console->CoreRunning() && !console->WaitingForLine();
+    if (model_container != nullptr && !coreBusy) model_container->DrawAll();
     if (showContour_) contour_.draw(renderPass);
     if (showOverlay_) overlay_.draw(renderPass);
   }

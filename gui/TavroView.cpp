@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <new>
@@ -72,7 +73,10 @@ TavroView::~TavroView() {
   basemapMaterial_.reset();
   basemapTexture_.reset();
   multisampleTarget_.reset();
-  if (multisampleTexture_ != 0 && renderer_.getSDLWindow() != nullptr) glDeleteTextures(1, &multisampleTexture_);
+  if (renderer_.getSDLWindow() != nullptr) {
+    if (multisampleTexture_ != 0) glDeleteTextures(1, &multisampleTexture_);
+    DeleteResolveTarget();
+  }
   camera_.reset();
 }
 
@@ -293,7 +297,10 @@ void TavroView::FrameUpdate(float) {
     graphics_window->ClearOverlayBatch();
     model_container->ToTavro();
   }
-  if (coreIdle && model_container->CoreChanged()) model_container->FromTavro();
+  // The elements that a command changed are read back also while the core
+  // waits for the next line at its prompt (after a typed "switch", say):
+  // its tables are complete then, and the canvas and the tools need them.
+  if ((coreIdle || console_.WaitingForLine()) && model_container->CoreChanged()) model_container->FromTavro();
   if (coreIdle && commandQueuePending_) {
     RunQueuedCommands();
     // The grid of the Solve and Grid dialogs is contoured by this frame's
@@ -344,6 +351,67 @@ void TavroView::RenderFrameTarget() {
                                                    static_cast<unsigned>(height_))
                            .withName("Multisample")
                            .build();
+}
+
+void TavroView::CopyFrameToWindow(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  // The pass has bound the window again when it finished: the picture is
+  // read from the multisample framebuffer itself.
+  if (!resolveThroughCopy_) {
+    // Errors of earlier calls must not be taken for a refusal of the copy.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    multisampleTarget_->bind();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A multisample resolve between formats may be refused (the picture is
+    // sRGB, the window's buffer need not be): from then on the picture is
+    // resolved into a buffer of its own format and copied from there.
+    if (glGetError() == GL_NO_ERROR) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return;
+    }
+    resolveThroughCopy_ = true;
+  }
+  if (MakeResolveTarget(width, height)) {
+    multisampleTarget_->bind();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) LOG_ERROR("Frame copy: GL error %u", error);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool TavroView::MakeResolveTarget(int width, int height) {
+  if (resolveFramebuffer_ != 0 && width <= resolveWidth_ && height <= resolveHeight_) return true;
+  DeleteResolveTarget();
+  // Never smaller than the multisample picture, so that a copy of the
+  // previous frame's size after a resize still fits.
+  resolveWidth_ = std::max(width, width_);
+  resolveHeight_ = std::max(height, height_);
+  glGenRenderbuffers(1, &resolveRenderbuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, resolveRenderbuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_SRGB8_ALPHA8, resolveWidth_, resolveHeight_);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &resolveFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRenderbuffer_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+  LOG_ERROR("Invalid framebuffer: %s", sre::Framebuffer::statusText(status).c_str());
+  DeleteResolveTarget();
+  return false;
+}
+
+void TavroView::DeleteResolveTarget() {
+  if (resolveFramebuffer_ != 0) glDeleteFramebuffers(1, &resolveFramebuffer_);
+  if (resolveRenderbuffer_ != 0) glDeleteRenderbuffers(1, &resolveRenderbuffer_);
+  resolveFramebuffer_ = resolveRenderbuffer_ = 0;
+  resolveWidth_ = resolveHeight_ = 0;
 }
 
 void TavroView::FrameRender() {
@@ -399,19 +467,13 @@ void TavroView::FrameRender() {
     recorderErrorPending_ = false;
   }
   pass.finish();
-  GLint target = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   graphics_window->SetRenderPass(nullptr);
   graphics_window->SetRendering(false);
   if (smoothLines_ && multisampleTarget_) {
-    if (skipNextBlit_) {
+    if (skipNextBlit_)
       skipNextBlit_ = false;
-    } else {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(target));
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, prevWidth_, prevHeight_, 0, 0, prevWidth_, prevHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    else
+      CopyFrameToWindow(prevWidth_, prevHeight_);
   }
   prevWidth_ = width_;
   prevHeight_ = height_;

@@ -223,6 +223,11 @@ class TavroView {
   };
 
   void RenderFrameTarget();
+  // Copies the multisample picture (width x height from the lower left
+  // corner) into the window.
+  void CopyFrameToWindow(int width, int height);
+  bool MakeResolveTarget(int width, int height);
+  void DeleteResolveTarget();
   void ShowMainMenuBar();
   void ShowProjectMenu();
   void ShowEditMenu();
@@ -282,6 +287,13 @@ class TavroView {
   std::shared_ptr<sre::Framebuffer> multisampleTarget_;
   int samples_ = 4;
   bool skipNextBlit_ = false;
+  // A single-sample framebuffer of the multisample picture's format, for
+  // drivers that refuse to resolve a multisample picture straight into a
+  // window of another format; made at the first refusal.
+  bool resolveThroughCopy_ = false;
+  unsigned int resolveFramebuffer_ = 0;
+  unsigned int resolveRenderbuffer_ = 0;
+  int resolveWidth_ = 0, resolveHeight_ = 0;
   int lineWidthChoice_ = 1;
 
   // Window visibility.

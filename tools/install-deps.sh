@@ -9,6 +9,8 @@ packages+=(clang-14 libclang-rt-14-dev)
 # The rendering and window layer, and a virtual display with Mesa's software
 # renderer for its tests.
 packages+=(pkg-config libsdl2-dev libglew-dev libglm-dev libstb-dev libimgui-dev libgl1-mesa-dri xvfb xauth)
+# The window tests read what the program's window shows from the X server.
+packages+=(x11-apps)
 # The desktop program: its settings file and the font compiled into it.
 packages+=(fonts-hack)
 

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# What the program's window shows, with the default settings (smooth lines
+# on, so every frame is drawn multisampled and copied into the window), on
+# a virtual display with Mesa's software renderer:
+#   start     no settings.json: the window, dumped from the X server, shows
+#             the grey menu bar with its titles and the grey canvas;
+#   open      a recorded session played back: Project > Open of the example
+#             model (copied as "0_river_valley.tav", the first file listed), Solve clicked in the Shortcuts window while the console
+#             has the keyboard, a captured frame (F8), Exit;
+#   switch    a recorded session: "switch river_valley.tav" typed into the
+#             console, which leaves the core waiting at its prompt; a frame
+#             captured while it waits; Exit.
+# Usage: run_window_test.sh XVFB_RUN TAVRO FRAME_PIXELS SOURCE_DIR CASE
+set -u
+if [ "${1:-}" != "--inside" ]; then
+  exec "$1" -a -s "-screen 0 1280x800x24" "$0" --inside "$2" "$3" "$4" "$5"
+fi
+program=$2
+pixels=$3
+source=$4
+case_name=$5
+data=$source/tests/gui/window
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export SDL_AUDIODRIVER=dummy
+failed=0
+
+fail() {
+  echo "FAIL $*"
+  failed=1
+}
+
+# Colours of the default look (sRGB bytes as the window shows them).
+menu_bar=105,105,105      # the main menu bar
+canvas=150,150,150        # the canvas background in Input Mode
+text=230,230,230,25       # menu titles (light, smoothed at their edges)
+results_canvas=0,0,0      # the canvas background in Results Mode
+contour=0,130,130         # contour lines
+polygon=0,0,0             # polygon lines in Input Mode
+results_polygon=170,170,170  # polygon lines in Results Mode, line-sinks in both
+
+# --- start: the window as the X server has it --------------------------------
+start_case() {
+  mkdir "$scratch/start"
+  (cd "$scratch/start" && exec "$program" > out.txt 2>&1) &
+  pid=$!
+  title="TAVRO (Input Mode) -- New File"
+  ok=0
+  for _ in $(seq 1 60); do
+    sleep 0.5
+    kill -0 "$pid" 2> /dev/null || break
+    xwd -silent -name "$title" -out "$scratch/start/window.xwd" 2> /dev/null || continue
+    read -r width height < <("$pixels" "$scratch/start/window.xwd" size)
+    mapfile -t n < <("$pixels" "$scratch/start/window.xwd" "count:$menu_bar:0,0,-1,18" "count:$text:0,0,-1,18" \
+      "count:$canvas:0,30,-1,-1")
+    # The bar spans the top (every column but its titles), the titles are
+    # drawn in it, and the canvas fills most of what the windows leave free.
+    if [ "${n[0]:-0}" -gt $((width * 12)) ] && [ "${n[1]:-0}" -gt 100 ] &&
+      [ "${n[2]:-0}" -gt $((width * (height - 30) / 3)) ]; then
+      ok=1
+      break
+    fi
+  done
+  kill -9 "$pid" 2> /dev/null
+  wait "$pid" 2> /dev/null
+  if [ $ok = 1 ]; then
+    echo "ok start (menu bar ${n[0]}, titles ${n[1]}, canvas ${n[2]} pixels of ${width}x${height})"
+  else
+    fail "start: the window does not show the menu bar and the canvas (menu bar ${n[0]:-none}, titles ${n[1]:-none}, canvas ${n[2]:-none} pixels)"
+    cat "$scratch/start/out.txt"
+  fi
+}
+
+# --- recorded sessions played back ------------------------------------------
+# play <case> <events file> <model name>: runs the session in its own folder with the
+# example model; the session ends the program itself (Project > Exit, Yes),
+# which writes the frames it captured as capture<n>.png.  The folder holds
+# the same files as when the session was recorded (the file browser lists
+# them), the program's output among them.
+play() {
+  local name=$1 events=$2 model=$3 status
+  mkdir "$scratch/$name"
+  cp "$source/examples/river_valley.tav" "$scratch/$name/$model"
+  cp "$data/$events" "$scratch/$name/"
+  printf '{"play events file": "%s"}\n' "$events" > "$scratch/$name/settings.json"
+  # A session that goes astray may end at a question: killed after a while.
+  (cd "$scratch/$name" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
+  status=$?
+  if [ $status != 0 ] || [ ! -f "$scratch/$name/capture1.png" ]; then
+    fail "$name: status $status, capture1.png $(test -f "$scratch/$name/capture1.png" && echo written || echo missing)"
+    tail -20 "$scratch/$name/out.txt"
+    return 1
+  fi
+}
+
+# expect <case> <what> <count> <op> <limit>
+expect() {
+  if [ "${3:-0}" "$4" "$5" ]; then
+    echo "ok $1: $2 ($3 $4 $5)"
+  else
+    fail "$1: $2 ($3, expected $4 $5)"
+  fi
+}
+
+# Solved from the Shortcuts window: Results Mode (a black canvas) with the
+# contours of the new grid, the polygon's lines on the left of the console
+# and the line-sinks' line above it.
+open_case() {
+  if play open open.events 0_river_valley.tav; then
+    shot=$scratch/open/capture1.png
+    read -r width height < <("$pixels" "$shot" size)
+    mapfile -t n < <("$pixels" "$shot" "count:$results_canvas:0,30,-1,-1" "count:$contour,20:0,30,-1,-1" \
+      "count:$results_polygon,8:0,30,560,290" "column:$results_polygon,8:560,30,-1,290")
+    expect open "black Results Mode canvas" "${n[0]}" -gt $((width * (height - 30) / 3))
+    expect open "contour pixels" "${n[1]}" -gt 5000
+    expect open "polygon pixels" "${n[2]}" -gt 150
+    expect open "line-sink column" "${n[3]}" -gt 100
+  fi
+}
+
+# While the core waits at its prompt after the typed "switch": the Input
+# Mode canvas with the contours the file plotted, the polygon's lines and
+# the line-sinks' line.
+switch_case() {
+  if play switch switch.events river_valley.tav; then
+    shot=$scratch/switch/capture1.png
+    read -r width height < <("$pixels" "$shot" size)
+    mapfile -t n < <("$pixels" "$shot" "count:$canvas:0,30,-1,-1" "count:$contour,20:0,30,-1,-1" \
+      "count:$polygon,8:0,30,560,290" "column:$results_polygon,8:560,30,-1,290")
+    expect switch "grey Input Mode canvas" "${n[0]}" -gt $((width * (height - 30) / 3))
+    expect switch "contour pixels" "${n[1]}" -gt 5000
+    expect switch "polygon pixels" "${n[2]}" -gt 200
+    expect switch "line-sink column" "${n[3]}" -gt 100
+  fi
+}
+
+case $case_name in
+  start) start_case ;;
+  open) open_case ;;
+  switch) switch_case ;;
+  *) fail "unknown case $case_name" ;;
+esac
+exit $failed
