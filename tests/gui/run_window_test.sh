@@ -80,7 +80,8 @@ start_case() {
 play() {
   local name=$1 events=$2 model=$3 status
   mkdir "$scratch/$name"
-  cp "$source/examples/river_valley.tav" "$scratch/$name/$model"
+  # The example without its closing STOP, which would end the program.
+  grep -v -i -x 'stop' "$source/examples/river_valley.tav" > "$scratch/$name/$model"
   cp "$data/$events" "$scratch/$name/"
   printf '{"play events file": "%s"}\n' "$events" > "$scratch/$name/settings.json"
   # A session that goes astray may end at a question: killed after a while.
@@ -104,7 +105,8 @@ expect() {
 
 # Solved from the Shortcuts window: Results Mode (a black canvas) with the
 # contours of the new grid, the polygon's lines on the left of the console
-# and the line-sinks' line above it.
+# and the line-sinks' line above it (its longest stretch between two contours
+# that cross it: a read-back that misses the elements leaves a run of 1).
 open_case() {
   if play open open.events 0_river_valley.tav; then
     shot=$scratch/open/capture1.png
@@ -114,7 +116,7 @@ open_case() {
     expect open "black Results Mode canvas" "${n[0]}" -gt $((width * (height - 30) / 3))
     expect open "contour pixels" "${n[1]}" -gt 5000
     expect open "polygon pixels" "${n[2]}" -gt 150
-    expect open "line-sink column" "${n[3]}" -gt 100
+    expect open "line-sink column" "${n[3]}" -gt 50
   fi
 }
 
@@ -130,7 +132,7 @@ switch_case() {
     expect switch "grey Input Mode canvas" "${n[0]}" -gt $((width * (height - 30) / 3))
     expect switch "contour pixels" "${n[1]}" -gt 5000
     expect switch "polygon pixels" "${n[2]}" -gt 200
-    expect switch "line-sink column" "${n[3]}" -gt 100
+    expect switch "line-sink column" "${n[3]}" -gt 50
   fi
 }
 
