@@ -103,37 +103,35 @@ expect() {
   fi
 }
 
+# check_capture <case> <canvas colour> <canvas label> <polygon colour>
+# <polygon limit>: the captured frame of a played session shows the canvas,
+# the contours, the polygon's lines left of the console and the line-sinks'
+# line above it (its longest stretch between two contours that cross it: a
+# read-back that misses the elements leaves a run of 1).
+check_capture() {
+  local name=$1 shot=$scratch/$1/capture1.png width height n
+  read -r width height < <("$pixels" "$shot" size)
+  mapfile -t n < <("$pixels" "$shot" "count:$2:0,30,-1,-1" "count:$contour,20:0,30,-1,-1" \
+    "count:$4,8:0,30,560,290" "column:$results_polygon,8:560,30,-1,290")
+  expect "$name" "$3" "${n[0]}" -gt $((width * (height - 30) / 3))
+  expect "$name" "contour pixels" "${n[1]}" -gt 5000
+  expect "$name" "polygon pixels" "${n[2]}" -gt "$5"
+  expect "$name" "line-sink column" "${n[3]}" -gt 50
+}
+
 # Solved from the Shortcuts window: Results Mode (a black canvas) with the
-# contours of the new grid, the polygon's lines on the left of the console
-# and the line-sinks' line above it (its longest stretch between two contours
-# that cross it: a read-back that misses the elements leaves a run of 1).
+# contours of the new grid and the model's elements.
 open_case() {
-  if play open open.events 0_river_valley.tav; then
-    shot=$scratch/open/capture1.png
-    read -r width height < <("$pixels" "$shot" size)
-    mapfile -t n < <("$pixels" "$shot" "count:$results_canvas:0,30,-1,-1" "count:$contour,20:0,30,-1,-1" \
-      "count:$results_polygon,8:0,30,560,290" "column:$results_polygon,8:560,30,-1,290")
-    expect open "black Results Mode canvas" "${n[0]}" -gt $((width * (height - 30) / 3))
-    expect open "contour pixels" "${n[1]}" -gt 5000
-    expect open "polygon pixels" "${n[2]}" -gt 150
-    expect open "line-sink column" "${n[3]}" -gt 50
-  fi
+  play open open.events 0_river_valley.tav &&
+    check_capture open "$results_canvas" "black Results Mode canvas" "$results_polygon" 150
 }
 
 # While the core waits at its prompt after the typed "switch": the Input
 # Mode canvas with the contours the file plotted, the polygon's lines and
 # the line-sinks' line.
 switch_case() {
-  if play switch switch.events river_valley.tav; then
-    shot=$scratch/switch/capture1.png
-    read -r width height < <("$pixels" "$shot" size)
-    mapfile -t n < <("$pixels" "$shot" "count:$canvas:0,30,-1,-1" "count:$contour,20:0,30,-1,-1" \
-      "count:$polygon,8:0,30,560,290" "column:$results_polygon,8:560,30,-1,290")
-    expect switch "grey Input Mode canvas" "${n[0]}" -gt $((width * (height - 30) / 3))
-    expect switch "contour pixels" "${n[1]}" -gt 5000
-    expect switch "polygon pixels" "${n[2]}" -gt 200
-    expect switch "line-sink column" "${n[3]}" -gt 50
-  fi
+  play switch switch.events river_valley.tav &&
+    check_capture switch "$canvas" "grey Input Mode canvas" "$polygon" 200
 }
 
 case $case_name in
