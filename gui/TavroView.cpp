@@ -220,6 +220,7 @@ void TavroView::HandleQuitEvent() {
 void TavroView::RequestQuit() {
   console_.SetLineSource(CommandConsole::kUnwind);
   confirmExit_ = false;
+  coreAskedToQuit_ = true;
   exitRequested_ = true;
 }
 
@@ -273,7 +274,16 @@ void TavroView::FrameUpdate(float) {
       renderer_.startPlayingEvents();
     eventsStarted_ = true;
   }
-  if (exitRequested_) ProcessExitRequest();
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } depth(frameDepth_);
+  // The core's own STOP (or a fatal error) unwinds the core: its exit waits
+  // for the outermost frame, where the message boxes still pending can be
+  // shown and answered.  Shown from a frame nested in the command's frame,
+  // they held the program in a loop the user could not reach.
+  if (exitRequested_ && !(coreAskedToQuit_ && frameDepth_ > 1)) ProcessExitRequest();
   if (quitPending_ && messages_.empty() && questions_.empty()) renderer_.stopEventLoop();
   // The frames that a running core command draws to keep the window alive
   // come here too: what would run the core again, or change its tables

@@ -265,6 +265,11 @@ class TavroView {
   bool pleaseWaitShown_ = false;
   bool exitRequested_ = false;
   bool exitInProgress_ = false;
+  // How many FrameUpdate calls are on the stack: a frame drawn while a
+  // command runs (or just after it, before the command's frame goes on)
+  // updates the view from inside the frame that ran the command.
+  int frameDepth_ = 0;
+  bool coreAskedToQuit_ = false;  // set by RequestQuit
   bool confirmExit_ = true;
   bool quitPending_ = false;
   bool modalSubLoop_ = false;

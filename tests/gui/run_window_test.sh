@@ -9,7 +9,9 @@
 #             has the keyboard, a captured frame (F8), Exit;
 #   switch    a recorded session: "switch river_valley.tav" typed into the
 #             console, which leaves the core waiting at its prompt; a frame
-#             captured while it waits; Exit.
+#             captured while it waits; Exit;
+#   stop      the open session on the example as it ships: its STOP ends the
+#             program (status 0).
 # Usage: run_window_test.sh XVFB_RUN TAVRO FRAME_PIXELS SOURCE_DIR CASE
 set -u
 if [ "${1:-}" != "--inside" ]; then
@@ -134,7 +136,27 @@ switch_case() {
     check_capture switch "$canvas" "grey Input Mode canvas" "$polygon" 200
 }
 
+# The same session on the example as it ships, ending with STOP: the core's
+# STOP ends the program while the file runs from Project > Open (status 0),
+# instead of holding it in a loop that no event reaches.
+stop_case() {
+  local status
+  mkdir "$scratch/stop"
+  cp "$source/examples/river_valley.tav" "$scratch/stop/0_river_valley.tav"
+  cp "$data/open.events" "$scratch/stop/"
+  printf '{"play events file": "open.events"}\n' > "$scratch/stop/settings.json"
+  (cd "$scratch/stop" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
+  status=$?
+  if [ $status = 0 ] && [ -s "$scratch/stop/valley.sol" ]; then
+    echo "ok stop: the program ended at the file's STOP"
+  else
+    fail "stop: status $status, solution $(test -s "$scratch/stop/valley.sol" && echo written || echo missing)"
+    tail -20 "$scratch/stop/out.txt"
+  fi
+}
+
 case $case_name in
+  stop) stop_case ;;
   start) start_case ;;
   open) open_case ;;
   switch) switch_case ;;
