@@ -62,7 +62,7 @@ bool curvi_kind_fits_geometry(int g, int kind) {
   if (kind != kCurviLeftDischarge || g < 1 || g > string_get_count()) return true;
   for (int i = 1; i <= string_get_segment_count(g); ++i) {
     if (!string_get_node_kind(string_get_node_first(g) + i - 1)) continue;
-    msg_put(1, "+++TIP ELEMENTS IN LEFT DISCHARGE SPECIFIED ELEMENTS ARE NOT IMPLEMENTED:");
+    msg_put(1, "+++A LEFT DISCHARGE CANNOT BE SPECIFIED ALONG TIP ELEMENTS:");
     msg_put(2, "THE LEFT DISCHARGE CANNOT BE MET NEXT TO A TIP; USE CU SEGMENTS+++");
     msg_write(kMsgError, 2);
     return false;

@@ -192,7 +192,7 @@ TEST_F(CurviTest, LeftDischargeStringsWithTipsAreRefused) {
     core_run(std::string("REFE\n0 1000 25\nRETU\nSTRING\nINPUT tt\n") + geometry + "RETURN\nRETURN\n");
     const int real_total = curvi_get_real_param_total(), complex_total = curvi_get_complex_param_total();
     const std::string out = core_run("CURE\nSTRI tt\nDOF 2\nLDIS\nBOUNDARY\n0 0 0.2 1\nRETURN\nRETURN\n");
-    EXPECT_NE(out.find("LDIS\n+++TIP ELEMENTS IN LEFT DISCHARGE SPECIFIED ELEMENTS ARE NOT IMPLEMENTED:\n"
+    EXPECT_NE(out.find("LDIS\n+++A LEFT DISCHARGE CANNOT BE SPECIFIED ALONG TIP ELEMENTS:\n"
                        "THE LEFT DISCHARGE CANNOT BE MET NEXT TO A TIP; USE CU SEGMENTS+++\n"),
               std::string::npos)
         << geometry << out;
