@@ -19,8 +19,11 @@
 // its nodes would not fit into the 2500 node places.
 bool curvi_new_string(int g, int kind, int layer, double discharge);
 // Asked by the string dialogue and the front end's entry before a string is
-// begun: false, with two lines that say why, for a left-discharge string
-// (kind 8) over a geometry string with a TIP segment; true otherwise.
+// begun: false, with two lines that say why, for a left-discharge,
+// resistance or multi-resistance string (kinds 8 to 10) over a geometry
+// string with a TIP segment, and for a string with a total discharge
+// (kinds 5 to 10) whose first segment is a TIP not followed by a CU
+// segment; true otherwise.
 bool curvi_kind_fits_geometry(int g, int kind);
 bool curvi_build_elements(int dof, double overspec);
 bool curvi_element_input(int k, int dof, double overspec);
