@@ -31,8 +31,11 @@ bool curvi_string_setup();
 bool curvi_add_boundary_condition(PointDp& z, double r1, double r2, double width, double porosity,
                                   double transmissivity, double discharge, double head, double sep_head);
 bool curvi_place_control_points();
-// Completes a given string (kind 7): strengths from the discharges at its
-// control points; false when the string was refused and removed.
+// Completes a given string (kind 7): node slopes from the discharges at its
+// node control points, and over each element a fall of strength equal to
+// the integral of the given discharge (interpolated in arc length between
+// the data points) over the element's arc; false when the string was
+// refused and removed.
 bool curvi_given_strengths();
 void curvi_drop_last_string();
 

@@ -2,27 +2,14 @@
 // without a reference point, an element whose layer is dry at its control
 // point; and elements that carry no flow, whose conditions are met to
 // round-off and count as met.
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "command/main_menu.h"
-#include "console/headless_console.h"
-#include "support/core_session.h"
+#include "elements/elements_fixture.h"
 
 namespace {
 
-class ModelAssumptions : public ::testing::Test {
+class ModelAssumptions : public ElementsTest {
  protected:
-  void SetUp() override { reset_all(); }
-  void TearDown() override {
-    reset_all();
-    headless_console().reset_session();
-  }
-  static void reset_all() {
-    core_reset();
-    core_output_take();
-  }
   static int count_of(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
