@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <string>
 
 #include "aquifer/zones.h"
 #include "arel/arel_tables.h"
@@ -243,10 +245,19 @@ void store(const EqSystem& s, int& count) {
   for_all_unknowns(s.layers, [&](const Unknown& u) { t.strength[u.n] = static_cast<float>(eq_take_solution(s, count)); });
 }
 
-// The mismatch r of one element's condition at the current solution.
-double mismatch(const ArelTables& t, const Unknown& u) {
+// The strengths, heads and leakages a mismatch compares are single
+// precision.
+double met_to_round_off(double r, double scale) {
+  return eq_mismatch_beyond_round_off(r, scale, std::numeric_limits<float>::epsilon());
+}
+
+// The mismatch r of one element's condition at the current solution (0
+// when the condition is met to round-off); `dry` names a layer of the
+// element whose head lies at or below its base at the control point.
+double mismatch(const ArelTables& t, const Unknown& u, int& dry) {
   const PointSp z = t.geo[u.n].zc;
   const PointDp zd = widen(z);
+  dry = 0;
   if (u.kind == kArelLeaky) {
     const int up = u.layer, down = u.layer + 1;
     double h_u = 0.0, h_d = 0.0, e_rho = 0.0;
@@ -262,10 +273,14 @@ double mismatch(const ArelTables& t, const Unknown& u) {
       h_d = vden_layer_on(down) ? field_head_at_elevation_dp(down, zd, top_d) : field_head_dp(down, zd);
       e_rho = (base_u - top_d) * (relative_density(up, zd, base_u) + relative_density(down, zd, top_d)) / 2.0;
     }
+    if (h_u <= zone_base(up, zd)) dry = up;
+    else if (h_d <= zone_base(down, zd)) dry = down;
     // The computed leakage through the boundary, seen from either layer,
     // against the condition with the mean of the two.
+    const double c = t.resistance[u.n];
     const double q_u = field_leakage_sp(up, down, z, 0.0f), q_d = field_leakage_sp(down, down, z, 0.0f);
-    return std::fabs((h_d - h_u - e_rho) / t.resistance[u.n] - 0.5 * (q_u + q_d));
+    return met_to_round_off(std::fabs((h_d - h_u - e_rho) / c - 0.5 * (q_u + q_d)),
+                            (std::fabs(h_d) + std::fabs(h_u) + std::fabs(e_rho)) / c + std::fabs(q_u) + std::fabs(q_d));
   }
   double h = 0.0, e_rho = 0.0;
   if (!vden_layer_on(u.layer)) {
@@ -277,13 +292,18 @@ double mismatch(const ArelTables& t, const Unknown& u) {
     h = field_head_at_elevation_dp(u.layer, zd, elevation);
     e_rho = 0.5 * t.thickness[u.n] * relative_density(u.layer, zd, elevation);
   }
+  if (h <= zone_base(u.layer, zd)) dry = u.layer;
   float c = 0.0f, h_star = 0.0f;
   resistance_in_force(t, u.n, u.kind, static_cast<float>(h), c, h_star);
   const double dh = u.side == 1 ? h - h_star : h_star - h;
   const double q = field_leakage_sp(u.layer, u.layer - 1 + u.side, z, 0.0f);
-  return std::fabs((dh - e_rho) / c - q);
+  return met_to_round_off(std::fabs((dh - e_rho) / c - q),
+                          (std::fabs(h) + std::fabs(h_star) + std::fabs(e_rho)) / c + std::fabs(q));
 }
 
+// The report of a pass: per kind the largest mismatch over the mean
+// strength, and a line for each element whose control point lies in a
+// dry part of one of its layers, where its condition cannot be met.
 void report(bool& ok, double accuracy) {
   ok = true;
   ArelTables& t = arel_tables_mut();
@@ -291,11 +311,16 @@ void report(bool& ok, double accuracy) {
   t.use_solved_head = true;
   double largest[3] = {}, sum[3] = {};
   int number[3] = {};
+  static const char* const kName[3] = {"RESISTANCE", "MULTI-RESISTANCE", "LEAKY"};
   for_all_unknowns(aquifer_layer_count(), [&](const Unknown& u) {
     const int k = u.kind - kArelResistance;
-    largest[k] = std::max(largest[k], mismatch(t, u));
+    int dry = 0;
+    largest[k] = std::max(largest[k], mismatch(t, u, dry));
     sum[k] += std::fabs(t.strength[u.n]);
     ++number[k];
+    if (dry != 0)
+      msg_text(kMsgOutput, "+++" + std::string(kName[k]) + " ELEMENT " + fmt_i(u.n, 5) + ": LAYER " + fmt_i(dry, 2) +
+                               " IS DRY AT ITS CONTROL POINT+++");
   });
   static const char* const kTitle[3] = {"RESISTANCE ELEMENTS WITH GIVEN HEAD:", "MULTI-RESISTANCE ELEMENTS WITH GIVEN HEAD:",
                                         "LEAKY ELEMENTS :"};

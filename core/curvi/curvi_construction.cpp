@@ -49,6 +49,16 @@ double elements_before(int s, int e) {
 
 }  // namespace
 
+namespace {
+
+void refuse_geometry(const char* what, const char* why) {
+  msg_put(1, what);
+  msg_put(2, why);
+  msg_write(kMsgError, 2);
+}
+
+}  // namespace
+
 // A left-discharge string prescribes the discharge through its left bank,
 // so its strength grows linearly with arc length from an open end.  A tip
 // element's strength is sqrt(chi) times its cubic, and with no free-end
@@ -57,14 +67,37 @@ double elements_before(int s, int e) {
 // (the string's discharge unknown would ride on the second tip); one tip
 // beside regular elements misses the left discharge at its own control
 // points by up to a quarter, where regular elements meet it within a few
-// thousandths.
+// thousandths.  A resistance or multi-resistance string prescribes its
+// inflow per unit area, the slope of its strength, which on such a tip
+// starts as chi^(1/2): next to the free end the inflow falls to zero
+// whatever the heads, and with more control points than unknowns the fit
+// misses the condition there by more than the mean inflow on every pass.
+//
+// The total discharge of a string (kinds 5 to 10) rides on its first
+// element, or on the second when the first is a tip: a point sink at the
+// element's start node with the element's start basis.  A tip has no such
+// basis, so a string whose first element is a tip needs a regular element
+// after it; on a tip the discharge would sit as a point sink in the
+// string's middle node.
 bool curvi_kind_fits_geometry(int g, int kind) {
-  if (kind != kCurviLeftDischarge || g < 1 || g > string_get_count()) return true;
-  for (int i = 1; i <= string_get_segment_count(g); ++i) {
-    if (!string_get_node_kind(string_get_node_first(g) + i - 1)) continue;
-    msg_put(1, "+++A LEFT DISCHARGE CANNOT BE SPECIFIED ALONG TIP ELEMENTS:");
-    msg_put(2, "THE LEFT DISCHARGE CANNOT BE MET NEXT TO A TIP; USE CU SEGMENTS+++");
-    msg_write(kMsgError, 2);
+  if (g < 1 || g > string_get_count()) return true;
+  const int first = string_get_node_first(g), segments = string_get_segment_count(g);
+  bool any_tip = false;
+  for (int i = 1; i <= segments; ++i) any_tip = any_tip || string_get_node_kind(first + i - 1);
+  if (kind == kCurviLeftDischarge && any_tip) {
+    refuse_geometry("+++A LEFT DISCHARGE CANNOT BE SPECIFIED ALONG TIP ELEMENTS:",
+                    "THE LEFT DISCHARGE CANNOT BE MET NEXT TO A TIP; USE CU SEGMENTS+++");
+    return false;
+  }
+  if ((kind == kCurviResistance || kind == kCurviMultiResistance) && any_tip) {
+    refuse_geometry("+++A RESISTANCE CANNOT BE SPECIFIED ALONG TIP ELEMENTS:",
+                    "THE INFLOW CANNOT BE MET NEXT TO A TIP; USE CU SEGMENTS+++");
+    return false;
+  }
+  const bool discharge_on_tip = string_get_node_kind(first) && (segments < 2 || string_get_node_kind(first + 1));
+  if (kind >= kCurviQDrain && discharge_on_tip) {
+    refuse_geometry("+++THE DISCHARGE OF THE STRING CANNOT BE CARRIED BY A TIP ELEMENT:",
+                    "A TIP AT THE START OF THE STRING MUST BE FOLLOWED BY A CU SEGMENT+++");
     return false;
   }
   return true;
@@ -364,15 +397,21 @@ void curvi_element_control_points(int k, int n, PointDp* positions, double* arcl
   }
 }
 
-void curvi_interpolate_cp(int s, int cp) {
+namespace {
+
+// The two data points between which arc position x of string s is
+// interpolated, and their weights: linear in arc length between
+// neighbouring data points; an open string keeps its first and last
+// values to its ends, a closed string interpolates across its start
+// between its last and its first data point.  False without data points.
+bool sd_weights(int s, double x, int& lo, int& hi, double& wlo, double& whi) {
   const int fs = curvi_get_string_first_sd(s);
   const int ls = fs + curvi_get_string_sd_count(s) - 1;
-  if (ls < fs) return;
-  const double x = curvi_get_cp_arclength(cp);
+  if (ls < fs) return false;
   const bool open = curvi_get_string_open_flag(s);
   auto arc = [](int i) { return curvi_get_sd_arclength(i); };
-  int lo = fs, hi = fs;
-  double wlo = 1.0, whi = 0.0;
+  lo = hi = fs;
+  wlo = 1.0, whi = 0.0;
   double L = 0.0;
   if (!open) L = elements_before(s, curvi_get_string_first_element(s) + curvi_get_string_element_count(s));
   if (ls == fs) {
@@ -396,6 +435,40 @@ void curvi_interpolate_cp(int s, int cp) {
     wlo = (arc(hi) - x) / (arc(hi) - arc(lo));
     whi = (x - arc(lo)) / (arc(hi) - arc(lo));
   }
+  return true;
+}
+
+// The given discharge per unit length at arc position x of string s.
+double sd_discharge_at(int s, double x) {
+  int lo = 0, hi = 0;
+  double wlo = 0.0, whi = 0.0;
+  if (!sd_weights(s, x, lo, hi, wlo, whi)) return 0.0;
+  return wlo * curvi_get_sd_discharge(lo) + whi * curvi_get_sd_discharge(hi);
+}
+
+// The given discharge that element e of string s takes: the integral of
+// the discharge per unit length over the element's arc.  The integrand is
+// linear between the data points, so the trapezoid rule over the pieces
+// between them is exact.
+double element_given_discharge(int s, int e) {
+  const double x0 = elements_before(s, e), x1 = x0 + curvi_get_element_arclength(e);
+  const int fs = curvi_get_string_first_sd(s);
+  double a = x0, sum = 0.0;
+  for (int i = fs; i < fs + curvi_get_string_sd_count(s); ++i) {
+    const double b = curvi_get_sd_arclength(i);
+    if (b <= a || b >= x1) continue;
+    sum += 0.5 * (b - a) * (sd_discharge_at(s, a) + sd_discharge_at(s, b));
+    a = b;
+  }
+  return sum + 0.5 * (x1 - a) * (sd_discharge_at(s, a) + sd_discharge_at(s, x1));
+}
+
+}  // namespace
+
+void curvi_interpolate_cp(int s, int cp) {
+  int lo = 0, hi = 0;
+  double wlo = 0.0, whi = 0.0;
+  if (!sd_weights(s, curvi_get_cp_arclength(cp), lo, hi, wlo, whi)) return;
   auto mix = [&](double (*get)(int)) { return wlo * get(lo) + whi * get(hi); };
   curvi_set_cp_resistance(cp, 1, wlo * curvi_get_sd_resistance(lo, 1) + whi * curvi_get_sd_resistance(hi, 1));
   curvi_set_cp_resistance(cp, 2, wlo * curvi_get_sd_resistance(lo, 2) + whi * curvi_get_sd_resistance(hi, 2));
@@ -534,52 +607,47 @@ bool curvi_given_strengths() {
     }
   }
 
-  // The sweep: at each control point the balance
-  //   B1(a) S1(a) + B2(a) S2(a) + B1(b) S1(b) + B2(b) S2(b) = -Q(cp)
-  // with B the basis slopes there is solved for one strength at a time.
+  // The sweep.  The second strength of a node is the strength's slope
+  // there, minus the given discharge per unit length at the node's
+  // control point.  The first strength of the next node follows from the
+  // element's balance: the strength falls over the element by what it
+  // takes, the integral of the given discharge over its arc.  (The slope
+  // met at one point of the element would not do: on an arc the strength
+  // is a cubic in the element coordinate, whose stretch along the arc
+  // varies, and the element would take the slope at that point times a
+  // length that grows with the arc's bulge; a tip's sqrt(chi) strength
+  // would take 90 % of its share.)
   auto S1 = [](int n) { return curvi_get_node_strength(1, n); };
-  auto S2 = [](int n) { return curvi_get_node_strength(2, n); };
   auto set1 = [](int n, double v) { curvi_set_node_strength(1, n, v); };
   auto set2 = [](int n, double v) { curvi_set_node_strength(2, n, v); };
   const int first_cp = curvi_get_string_first_cp(s);
   int cp = first_cp - 1;
   auto Q = [](int c) { return curvi_get_cp_discharge(c); };
-  auto B = [](int c, int n, int j) { return curvi_node_basis_slope(curvi_get_cp_z(c), curvi_get_cp_element(c), n, j); };
-  auto balance_s1b = [&](int c, int a, int b) {
-    set1(b, (-Q(c) - B(c, a, 1) * S1(a) - B(c, a, 2) * S2(a) - B(c, b, 2) * S2(b)) / B(c, b, 1));
-  };
+  auto taken = [&](int e) { return element_given_discharge(s, e); };
   double qs = 0.0;
   if (open) {
     for (int k = 1; k <= m; ++k) {
       const int a = f + k - 1, b = a + 1;
       const bool tip = curvi_get_element_tip(a);
       if (k == 1) {
-        int balance = 0;
+        set1(a, 0.0);
         if (tip) {
-          set1(a, 0.0);
           set2(a, 0.0);
-          balance = ++cp;
+          ++cp;
           if (m > 1) set2(b, -Q(++cp)); else set2(b, 0.0);
         } else {
-          set1(a, 0.0);
-          balance = ++cp;
-          set2(a, -Q(cp));
+          set2(a, -Q(++cp));
           if (m > 1) set2(b, -Q(++cp)); else set2(b, -Q(cp));
         }
-        balance_s1b(balance, a, b);
+        set1(b, S1(a) - taken(a));
       } else if (k < m) {
-        const int balance = ++cp;
+        ++cp;
         set2(b, -Q(++cp));
-        balance_s1b(balance, a, b);
-      } else if (tip) {
-        set1(b, 0.0);
-        set2(b, 0.0);
-        const int c = ++cp;
-        qs = (-Q(c) - B(c, a, 2) * S2(a)) / B(c, a, 1) - S1(a);
+        set1(b, S1(a) - taken(a));
       } else {
-        const int c = ++cp;
-        set2(b, -Q(c));
-        qs = -(-Q(c) - B(c, a, 1) * S1(a) - B(c, a, 2) * S2(a) - B(c, b, 2) * S2(b)) / B(c, b, 1);
+        ++cp;
+        set2(b, tip ? 0.0 : -Q(cp));
+        qs = taken(a) - S1(a);
         set1(b, 0.0);
       }
     }
@@ -588,24 +656,23 @@ bool curvi_given_strengths() {
       set1(f + 1, 0.0);
     }
   } else {
-    int balance = 0;
     for (int k = 1; k <= m; ++k) {
       const int a = f + k - 1, b = a + 1;
       if (k == 1) {
         set1(a, 0.0);
         set2(a, -Q(++cp));
-        balance = ++cp;
+        ++cp;
         set2(b, -Q(++cp));
-        balance_s1b(balance, a, b);
+        set1(b, S1(a) - taken(a));
       } else if (k < m) {
-        balance = ++cp;
+        ++cp;
         set2(b, -Q(++cp));
-        balance_s1b(balance, a, b);
+        set1(b, S1(a) - taken(a));
       } else {
-        set1(b, 0.0);
-        balance = ++cp;
+        ++cp;
         set2(b, -Q(first_cp));
-        qs = (-Q(balance) - B(balance, a, 2) * S2(a) - B(balance, b, 2) * S2(b)) / B(balance, a, 1) - S1(a);
+        qs = taken(a) - S1(a);
+        set1(b, 0.0);
       }
     }
   }

@@ -19,8 +19,11 @@
 // its nodes would not fit into the 2500 node places.
 bool curvi_new_string(int g, int kind, int layer, double discharge);
 // Asked by the string dialogue and the front end's entry before a string is
-// begun: false, with two lines that say why, for a left-discharge string
-// (kind 8) over a geometry string with a TIP segment; true otherwise.
+// begun: false, with two lines that say why, for a left-discharge,
+// resistance or multi-resistance string (kinds 8 to 10) over a geometry
+// string with a TIP segment, and for a string with a total discharge
+// (kinds 5 to 10) whose first segment is a TIP not followed by a CU
+// segment; true otherwise.
 bool curvi_kind_fits_geometry(int g, int kind);
 bool curvi_build_elements(int dof, double overspec);
 bool curvi_element_input(int k, int dof, double overspec);
@@ -28,8 +31,11 @@ bool curvi_string_setup();
 bool curvi_add_boundary_condition(PointDp& z, double r1, double r2, double width, double porosity,
                                   double transmissivity, double discharge, double head, double sep_head);
 bool curvi_place_control_points();
-// Completes a given string (kind 7): strengths from the discharges at its
-// control points; false when the string was refused and removed.
+// Completes a given string (kind 7): node slopes from the discharges at its
+// node control points, and over each element a fall of strength equal to
+// the integral of the given discharge (interpolated in arc length between
+// the data points) over the element's arc; false when the string was
+// refused and removed.
 bool curvi_given_strengths();
 void curvi_drop_last_string();
 

@@ -10,6 +10,7 @@
 // (drains).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
@@ -336,7 +337,11 @@ void report(bool& ok, double accuracy) {
       const double h = zone_head_of_potential(L, field_omega_dp_fn(L, z), z);
       const double r = type == kCurviMultiResistance && curvi_get_cp_separating_head(cp) < h
                            ? curvi_get_cp_resistance(cp, 2) : curvi_get_cp_resistance(cp, 1);
-      worst = std::max(worst, std::fabs(((h - curvi_get_cp_head(cp)) / r - inflow(cp)) / average));
+      const double h0 = curvi_get_cp_head(cp), q = inflow(cp);
+      const double misfit = eq_mismatch_beyond_round_off(std::fabs((h - h0) / r - q),
+                                                         (std::fabs(h) + std::fabs(h0)) / r + std::fabs(q),
+                                                         std::numeric_limits<double>::epsilon());
+      worst = std::max(worst, misfit / average);
     }
   }
   if (!any) return;

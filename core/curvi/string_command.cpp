@@ -63,8 +63,36 @@ int segment_word() {
   return 0;
 }
 
-// The segment loop of the string just created; false when the string was
-// removed again.
+// The lines of a string refused while a command file runs: none of them
+// may run as a command of this module or of another.  Its TIP and CU
+// lines, point lines and comments are passed over up to and with its
+// RETURN.  Another word ends the string's lines without a RETURN: that
+// line is held for the module (true).  A typing user sees the refusal at
+// once and goes on from the module's prompt: nothing is passed over.
+bool skip_refused_string() {
+  if (gui_is_one_shot()) return false;
+  while (!gui_quit_requested()) {
+    read_line();
+    if (cmd_flags().no_command || !cmd_token_exists(1)) continue;
+    const int word = segment_word();
+    cmd_clear_flags();
+    if (word == 3) return false;
+    if (word == 0 && !str_is_number_char(cmd_token(1).front())) return true;
+  }
+  return false;
+}
+
+// Ends the string being entered: the module's refusal, the string removed,
+// its lines passed over.  True when a line is held for the module.
+bool refuse_string(bool on_return) {
+  msg_text(kMsgError, kInputError);
+  string_drop_last();
+  cmd_clear_flags();
+  return on_return ? false : skip_refused_string();
+}
+
+// The segment loop of the string just created.  True when a line is held
+// for the module (a refused string's lines ended without their RETURN).
 bool segment_loop() {
   const int s = string_get_count();
   while (true) {
@@ -73,8 +101,7 @@ bool segment_loop() {
     if (cmd_flags().no_command && !gui_quit_requested()) continue;
     const int word = segment_word();
     if (word == 3) {
-      if (string_get_node_count(s) > 0) return true;
-      string_drop_last();
+      if (string_get_node_count(s) == 0) string_drop_last();
       return false;
     }
     const bool has_nodes = string_get_node_count(s) > 0;
@@ -83,25 +110,22 @@ bool segment_loop() {
     if (ok && !has_nodes) ok = read_point(start);
     if (ok && word == 2) ok = read_point(middle);
     if (ok) ok = read_point(end);
-    if (!ok) {
-      msg_text(kMsgError, kInputError);
-      string_drop_last();
-      cmd_clear_flags();
-      return false;
-    }
-    if (!string_add_segment(word == 1, start, end, middle)) {
-      string_drop_last();
-      cmd_clear_flags();
-      return false;
-    }
+    // A RETURN in place of a point ends the string's lines itself.
+    if (!ok) return refuse_string(segment_word() == 3);
+    if (!string_add_segment(word == 1, start, end, middle)) return refuse_string(false);
   }
 }
 
-void input() {
+// INPUT; true when a line is held for the module.
+bool input() {
   gui_refresh_curvi();
   string_set_changed(-1);
   cmd_get_filename(2);
-  if (cmd_flags().missing) return;
+  if (cmd_flags().missing) {
+    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN STRING+++");
+    cmd_clear_flags();
+    return skip_refused_string();
+  }
   std::string key(cmd_file_name().view());
   if (key.size() > static_cast<size_t>(kStringKeyLength)) {
     msg_text(kMsgError, "+++MAXIMUM LENGTH OF KEY IS " + fmt_i(kStringKeyLength, 5) + " CHARACTERS; ENTRY TRUNCATED" +
@@ -110,7 +134,7 @@ void input() {
   }
   if (!key.empty() && str_is_number_char(key[0])) {
     msg_text(kMsgError, "+++THE FIRST CHARACTER OF A KEY MUST NOT BE A NUMBER, PLEASE RE-ENTER+++");
-    return;
+    return skip_refused_string();
   }
   key.resize(kStringKeyLength, ' ');
   int found = 0;
@@ -118,12 +142,12 @@ void input() {
     msg_put(1, "+++THE KEY " + key + " IS A DUPLICATE; ");
     msg_put(2, "IT MATCHES WITH STRING NR " + fmt_i(found, 8) + "+++");
     msg_write(kMsgError, 2);
-    return;
+    return skip_refused_string();
   }
   int32_t codes[kStringKeyLength];
   for (int i = 0; i < kStringKeyLength; ++i) codes[i] = static_cast<unsigned char>(key[i]);
-  if (!string_create(codes, kStringKeyLength, string_open_setting())) return;
-  segment_loop();
+  if (!string_create(codes, kStringKeyLength, string_open_setting())) return skip_refused_string();
+  return segment_loop();
 }
 
 void stol() {
@@ -153,13 +177,17 @@ void string_input() {
   string_fix_tolerance();
   cmd_clear_flags();
   bool first_pass = true;
-  while (module_next_line("string#", "+++ILLEGAL OR MISSING PARAMETERS IN STRING+++", "+++ILLEGAL COMMAND IN STRING+++",
-                          banner, first_pass)) {
+  // A line held by a refused string's INPUT runs as the module's next
+  // command without another read.
+  bool held = false;
+  while (held || module_next_line("string#", "+++ILLEGAL OR MISSING PARAMETERS IN STRING+++",
+                                  "+++ILLEGAL COMMAND IN STRING+++", banner, first_pass)) {
+    held = false;
     int word = 0;
     cmd_match_keyword(kStringTable, 1, word);
     if (flag_set() || cmd_flags().no_command) continue;
     switch (word) {
-      case kInpu: input(); break;
+      case kInpu: held = input(); break;
       case kStol: stol(); break;
       case kComm: break;
       case kOpen: string_settings_set(true, string_draw_on()); break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "command/fortran_format.h"
 #include "command/messages.h"
 #include "curvi/curvi_geometry.h"
 #include "numeric/numeric.h"
@@ -149,7 +150,11 @@ void string_settings_reset() {
 bool string_create(const int32_t* key, int length, bool open) {
   StringTables& t = tables();
   const int s = t.count + 1;
-  if (!string_ok(s)) return refuse();
+  if (!string_ok(s)) {
+    refuse();
+    msg_text(kMsgError, "+++THE LIMIT OF " + fmt_i(kStringMaxStrings, 4) + " STRINGS IS REACHED; STRING NOT ENTERED+++");
+    return false;
+  }
   std::string k;
   for (int i = 0; i < std::min(length, kStringKeyLength); ++i) k.push_back(static_cast<char>(key[i] & 0xff));
   string_set_key(s, k);
@@ -173,6 +178,8 @@ bool string_add_segment(bool tip, PointDp& start, PointDp end, PointDp& middle) 
   const int n = t.node_first[s] + t.segment_count[s];
   if (!node_ok(n) || !node_ok(n + 1)) {
     refuse();
+    msg_text(kMsgError, "+++THE LIMIT OF " + fmt_i(kStringMaxNodes, 4) +
+                            " NODES OF ALL STRINGS IS REACHED; STRING NOT ENTERED+++");
     msg_text(kMsgError, "INPUT OF THIS STRING IS ABORTED");
     return false;
   }

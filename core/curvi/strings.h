@@ -67,13 +67,15 @@ double& string_reserved_value();
 
 // Entries for the rest of the system.
 // Starts a new string exactly as INPUT does after its key checks; false
-// (with the capacity message) when 250 strings exist.
+// when 250 strings exist, with the capacity message and a line that names
+// the limit and says that the string is not entered.
 bool string_create(const int32_t* key, int length, bool open);
 // Appends a segment to the last string.  start and middle are in/out: the
 // start becomes the last node when the string has nodes, the middle point
 // is moved onto the chord for a straight segment.  Refused (false, nothing
 // changed) for a node beyond 2500 ("ERROR DURING ALLOCATION OF MEMORY FOR
-// STRINGS" and "INPUT OF THIS STRING IS ABORTED"), and for degenerate
+// STRINGS", a line that names the limit and says that the string is not
+// entered, and "INPUT OF THIS STRING IS ABORTED"), and for degenerate
 // geometry: a segment of zero length, or a curved segment whose middle
 // point lies farther than half the chord from the chord's midpoint (no
 // arc turns by less than a half turn through it) ("+++ILLEGAL OR MISSING

@@ -75,6 +75,16 @@ void ref_point_set(int layer, PointSp point, float head) {
   g_ref.constant[layer] = 0.0f;
 }
 
+// The data of a layer for which none was entered are those of the reset:
+// the point (0,0) and the head 0.  The solution holds the layer's head
+// there all the same, since every layer in use has its reference row.
+void ref_report_missing(int layers) {
+  for (int layer = 1; layer <= layers && layer <= kLayers; ++layer) {
+    if (g_ref.z[layer] != PointSp() || g_ref.head[layer] != 0.0f) continue;
+    msg_text(kMsgMessage, "+++LAYER " + fmt_i(layer, 4) + " HAS NO REFERENCE POINT; ITS HEAD IS HELD AT 0 AT (0,0)+++");
+  }
+}
+
 void ref_point_get(int layer, PointSp& point, float& head) {
   point = ref_point(layer);
   head = ref_head_get(layer);

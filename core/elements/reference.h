@@ -31,3 +31,7 @@ void ref_constant_set(int layer, float constant);
 // next solution.  A layer outside 1..6 is ignored.
 void ref_point_set(int layer, PointSp point, float head);
 void ref_point_get(int layer, PointSp& point, float& head);
+// One message line for each of layers 1..`layers` whose reference point and
+// head are those of the reset (none entered): the solution holds that
+// layer's head at 0 at (0,0).  Written once by every solve command.
+void ref_report_missing(int layers);

@@ -91,3 +91,10 @@ double eq_take_solution(const EqSystem& s, int& count) {
   ++count;
   return (count >= 1 && count <= kEqMaxUnknowns) ? s.solution[count] : 0.0;
 }
+
+// A few dozen roundings separate the stored strengths from the mismatch
+// formed of them.
+double eq_mismatch_beyond_round_off(double r, double scale, double epsilon) {
+  constexpr double kRoundings = 64.0;
+  return r <= kRoundings * epsilon * scale ? 0.0 : r;
+}

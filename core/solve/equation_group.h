@@ -214,3 +214,9 @@ void eq_put_known(EqSystem& s, int& count, double value);
 void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag = false);
 // Phase D: the solved value of unknown count + 1; count grows by one.
 double eq_take_solution(const EqSystem& s, int& count);
+// Reports: the mismatch `r` of a condition, or 0 when it lies within
+// round-off of the terms it is formed from (`scale`, the sum of their
+// magnitudes, held to the relative precision `epsilon`).  An element that
+// carries no flow has a mismatch of round-off, and so has the mean flow
+// the reports divide by: met to round-off, its condition counts as met.
+double eq_mismatch_beyond_round_off(double r, double scale, double epsilon);

@@ -15,6 +15,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
+#include "elements/reference.h"
 #include "plot/plot.h"
 #include "solve/assembly.h"
 #include "solve/iteration.h"
@@ -194,6 +195,7 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     g_iter.limit = kFirstSolveLimit;
   else if (!read_iteration_parameters())
     return;
+  ref_report_missing(aquifer_layer_count());
 
   while (true) {
     if (solve_pass_count() == 0) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
@@ -182,9 +183,12 @@ void report(bool& ok, double accuracy) {
         const float h = zone_head_of_potential_sp(layer, field_omega_sp_fn(layer, zm), zm);
         const float c = kind == kLinesinkResistance || linesink_sep_head(n) >= h ? linesink_resistance(n)
                                                                                  : linesink_resistance2(n);
-        const float error = std::fabs(((h - linesink_head(n)) / c - linesink_strength(n) / linesink_width(n) -
-                                       given_leakage_at(layer, zm)) /
-                                      average);
+        const float inflow = linesink_strength(n) / linesink_width(n), given = given_leakage_at(layer, zm);
+        const double misfit = eq_mismatch_beyond_round_off(
+            std::fabs((h - linesink_head(n)) / c - inflow - given),
+            (std::fabs(h) + std::fabs(linesink_head(n))) / c + std::fabs(inflow) + std::fabs(given),
+            std::numeric_limits<float>::epsilon());
+        const float error = static_cast<float>(misfit / average);
         worst = std::max(worst, static_cast<double>(error));
       }
     }

@@ -22,6 +22,7 @@
 // with the constant.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -470,6 +471,11 @@ void store(const EqSystem& s, int& count) {
 // Report
 // ---------------------------------------------------------------------------
 
+// The heads and leakages a mismatch compares are double precision.
+double met_to_round_off(double r, double scale) {
+  return eq_mismatch_beyond_round_off(r, scale, std::numeric_limits<double>::epsilon());
+}
+
 void report(bool& ok, double accuracy) {
   ok = true;
   if (!active()) return;
@@ -492,15 +498,19 @@ void report(bool& ok, double accuracy) {
         const double h = field_head_dp(l, z);
         const double dh = row.b == 1 ? h - row.h0 : row.h0 - h;
         q = field_leakage_dp(l, M, z, 0.0);
-        r = std::fabs((dh - density_term(l, z, row.b == 1)) / row.c - q);
+        const double e_rho = density_term(l, z, row.b == 1);
+        r = met_to_round_off(std::fabs((dh - e_rho) / row.c - q),
+                             (std::fabs(h) + std::fabs(row.h0) + std::fabs(e_rho)) / row.c + std::fabs(q));
         k = row.list == List::resistance ? 0 : 1;
         break;
       }
       case List::leaky: {
         const int sb = row.b;
-        const double dh = field_head_dp(sb + 1, z) - field_head_dp(sb, z);
+        const double h_u = field_head_dp(sb, z), h_d = field_head_dp(sb + 1, z);
         q = 0.5 * (field_leakage_dp(sb, sb + 1, z, 0.0) + field_leakage_dp(sb + 1, sb + 1, z, 0.0));
-        r = std::fabs((dh - (density_term(sb + 1, z, true) - density_term(sb, z, false))) / row.c - q);
+        const double e_rho = density_term(sb + 1, z, true) - density_term(sb, z, false);
+        r = met_to_round_off(std::fabs((h_d - h_u - e_rho) / row.c - q),
+                             (std::fabs(h_d) + std::fabs(h_u) + std::fabs(e_rho)) / row.c + std::fabs(q));
         k = 2;
         break;
       }

@@ -167,6 +167,15 @@ struct WellLine {
 };
 
 // Closes the well's boundaries lowest .. highest and makes its warels.
+//
+// The top of the system is the first boundary f.  A resistance above zero
+// makes it leaky: the system's boundaries are f .. highest.  A closed top
+// typed as a resistance of zero (or less) is boundary f itself: the leaky
+// boundaries lie below it, f + 1 .. highest, with the resistances typed for
+// them, and the system's layers are f .. highest.  A closed top taken from
+// the aquitard zones (AUTO) is found above boundary f, whose own leaky
+// resistance the zones give as well: the leaky boundaries are f .. highest
+// (a closed top at boundary 1 would need a layer 0).
 void close_boundaries(const WellLine& w, int lowest, int highest) {
   WarelTables& t = warel_tables();
   if (highest < lowest) {
@@ -179,28 +188,38 @@ void close_boundaries(const WellLine& w, int lowest, int highest) {
     return;
   }
   const int f = lowest;
-  const double top = t.bound_auto[f] ? field_atar_a_dp(f, f, w.point, 0.0) : t.bound_entered[f];
+  const bool typed_top = !t.bound_auto[f];
+  const double top = typed_top ? t.bound_entered[f] : field_atar_a_dp(f, f, w.point, 0.0);
   const bool closed = top <= 0.0;
-  int rest = f;
+  int first = f;
   if (!closed) {
     t.bound_resistance[f] = top;
-    rest = f + 1;
+  } else if (typed_top) {
+    first = f + 1;
   } else if (nb > kWarelMaxLeakyUnderClosed) {
     msg_text(kMsgError,
              "+++THE MAXIMUM NUMBER OF LEAKY BOUNDARIES SUPPORTED IS " + fmt_i(kWarelMaxLeakyUnderClosed, 6) + " +++");
     return;
   }
+  const int rest = closed ? first : f + 1;
+  // A closed top needs a leaky boundary below it, and a layer above the
+  // first of them.
+  if (closed && (first > highest || first == 1)) {
+    msg_text(kMsgError, "+++THE RESISTIVITY MUST BE SPECIFIED PRIOR TO ENTERING WARELS+++");
+    return;
+  }
   for (int v = rest; v <= highest; ++v) {
     const double c = t.bound_auto[v] ? field_atar_b_dp(v, v, w.point, 0.0) : t.bound_entered[v];
     // A leaky boundary needs a positive resistance, typed or from the
-    // aquitard zones (a closed top at boundary 1 would need a layer 0).
-    if (c <= 0.0 || (closed && f == 1)) {
+    // aquitard zones.
+    if (c <= 0.0) {
       msg_text(kMsgError, "+++THE RESISTIVITY MUST BE SPECIFIED PRIOR TO ENTERING WARELS+++");
       return;
     }
     t.bound_resistance[v] = c;
   }
-  warel_build_system(g_ware.layer, f, nb, closed, w.point, w.q, w.radius, w.has_label ? w.label : nullptr);
+  warel_build_system(g_ware.layer, first, highest - first + 1, closed, w.point, w.q, w.radius,
+                     w.has_label ? w.label : nullptr);
 }
 
 void boundary_level(const WellLine& w) {

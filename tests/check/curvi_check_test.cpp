@@ -20,11 +20,13 @@ namespace {
 
 class CurviCheckTest : public CheckTest {
  protected:
-  // A resistance string "lake" (tips, an arc, straight elements) and a
-  // head string "river" with an arc, both in layer 1, solved.
+  // A resistance string "lake" (straight ends, an arc, a straight middle)
+  // and a head string "river" with tips and an arc, both in layer 1,
+  // solved.
   static std::string model() {
     return "REFE\n0 1500 25\nRETU\n"
-           "STRING\nINPUT lake\nTIP\n-300 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nTIP\n300 0\nRETURN\n"
+           "STRING\nINPUT lake\nCU\n-300 0\n-250 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nCU\n250 0\n300 0\n"
+           "RETURN\n"
            "INPUT river\nTIP\n-300 -500\n-100 -500\nCU\n0 -470\n100 -500\nTIP\n300 -500\nRETURN\nRETURN\n"
            "CURE\nSTRI lake\nDOF 3\nOVER 1\nRESI\nBOUNDARY\n-300 0 2 18 3\n300 0 4 19 3\nRETURN\n"
            "STRI river\nDOF 4\nHEAD\nBOUNDARY\n-300 -500 20 1\n300 -500 20 1\nRETURN\nRETURN\nSOLV\n";
@@ -173,12 +175,16 @@ struct KindCase {
 void PrintTo(const KindCase& c, std::ostream* os) { *os << c.word; }
 
 // An arc between two straight tips, every element of chord 200, in a
-// layer of conductivity 10 and thickness 20 with a uniform flow.  A
-// left-discharge string takes no tips: its ends are straight CU segments.
+// layer of conductivity 10 and thickness 20 with a uniform flow.  Left-
+// discharge, resistance and multi-resistance strings take no tips, and a
+// given string's tips take their share with a strength of sqrt(chi) form,
+// whose slope at the tip's middle is 11.5 % above the given discharge:
+// their ends are straight CU segments.
 std::string kind_model(const KindCase& c) {
-  const std::string ends = std::string(c.word) == "LDIS"
-                               ? "CU\n-300 0\n-200 0\n-100 0\nCU\n0 30\n100 0\nCU\n200 0\n300 0\n"
-                               : "TIP\n-300 0\n-100 0\nCU\n0 30\n100 0\nTIP\n300 0\n";
+  const std::string word = c.word;
+  const bool tips = word != "LDIS" && word != "RESI" && word != "MRES" && word != "GIVE";
+  const std::string ends = tips ? "TIP\n-300 0\n-100 0\nCU\n0 30\n100 0\nTIP\n300 0\n"
+                                : "CU\n-300 0\n-200 0\n-100 0\nCU\n0 30\n100 0\nCU\n200 0\n300 0\n";
   return std::string("REFE\n0 3000 25\nRETU\nAQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nGIVE\nUNIF 1 30\nRETU\n"
                      "STRING\nINPUT s1\n") +
          ends + "RETURN\nRETURN\nCURE\nDOF 3\nOVER 1\nSTRI s1\n" +

@@ -132,6 +132,43 @@ TEST_F(CurviTest, DegenerateSegmentsAreRefusedAndTheStringKeepsItsState) {
   EXPECT_EQ(string_get_node_count(1), 2);
 }
 
+// A string past the capacities (250 strings, 2500 nodes over all strings)
+// is refused with the limit it met, and none of its lines runs as a
+// command of the STRING module or of the main menu.
+TEST_F(CurviTest, AStringPastTheLimitsNamesTheLimitAndIsNotEntered) {
+  struct Case {
+    int strings, segments;  // already stored: strings of `segments` segments each
+    const char* limit;
+  };
+  const Case cases[] = {
+      {kStringMaxStrings, 1, "+++THE LIMIT OF  250 STRINGS IS REACHED; STRING NOT ENTERED+++\n"},
+      {1, kStringMaxNodes - 2, "+++THE LIMIT OF 2500 NODES OF ALL STRINGS IS REACHED; STRING NOT ENTERED+++\n"},
+  };
+  for (const Case& c : cases) {
+    reset_all();
+    for (int s = 1; s <= c.strings; ++s) {
+      const std::vector<int32_t> key{'k', static_cast<int32_t>('0' + s % 10), static_cast<int32_t>('a' + s / 10 % 26)};
+      ASSERT_TRUE(string_create(key.data(), 3, true));
+      PointDp start(0, 0), middle{};
+      for (int i = 1; i <= c.segments; ++i) {
+        PointDp a = start;
+        ASSERT_TRUE(string_add_segment(true, a, PointDp(i, 0), middle));
+        start = PointDp(i, 0);
+      }
+    }
+    core_output_take();
+    const std::string out =
+        core_run("STRING\nINPUT extra\nTIP\n0 0\n1 0\nCU\n1.5 0.5\n2 0\nRETURN\nRETURN\nGIVE\nRETURN\n");
+    EXPECT_NE(out.find("ERROR DURING ALLOCATION OF MEMORY FOR STRINGS\n" + std::string(c.limit)), std::string::npos)
+        << out;
+    EXPECT_EQ(string_get_count(), c.strings);
+    EXPECT_EQ(out.find("ILLEGAL COMMAND"), std::string::npos) << out;
+    // The STRING module's own RETURN, then GIVE from the main menu.
+    EXPECT_NE(out.find("RETURN\n\\\\\\ Main Menu"), std::string::npos) << out;
+    EXPECT_NE(out.find("Module=GIVEN"), std::string::npos) << out;
+  }
+}
+
 TEST_F(CurviTest, TheFrontEndReadsKeysAndTheTolerance) {
   const std::string key32(32, 'x');
   geometry(key32, {0, 0}, {{true, {1, 0}, {}}});
@@ -378,7 +415,7 @@ TEST_F(CurviTest, ResetEmptiesTheStringsAndRaisesTheChangedFlag) {
 // are as before the kind keyword.
 TEST_F(CurviTest, ARefusedDialogueLeavesTheTablesAsTheyWere) {
   core_run(
-      "STRING\nINPUT a\nTIP\n0 0\n10 0\nCU\n20 5\n30 0\nTIP\n40 0\nRETURN\nRETURN\n"
+      "STRING\nINPUT a\nCU\n0 0\n5 0\n10 0\nCU\n20 5\n30 0\nCU\n35 0\n40 0\nRETURN\nRETURN\n"
       "CURE\nSTRI a\nDOF 3\nHEAD\nBOUNDARY\n0 0 10 1\nRETURN\nRETURN\n");
   ASSERT_EQ(curvi_get_string_count(), 1);
   const int reals = curvi_get_real_param_total(), complexes = curvi_get_complex_param_total();

@@ -349,7 +349,8 @@ const SentString kSent[] = {
 class CurviSentString : public CurviFileTest, public ::testing::WithParamInterface<SentString> {
  protected:
   static constexpr const char* kGeometry =
-      "STRING\nINPUT river\nTIP\n-300 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nTIP\n300 0\nRETURN\nRETURN\n";
+      "STRING\nINPUT river\nCU\n-300 0\n-250 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nCU\n250 0\n300 0\n"
+      "RETURN\nRETURN\n";
   // The curvilinear section as the model has it.
   std::vector<char> section(const std::string& name) {
     constexpr int kUnit = 93;

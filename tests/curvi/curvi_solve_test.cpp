@@ -87,12 +87,14 @@ TEST_F(CurviTest, HeadStringAgreesWithAChainOfHeadLineSinks) {
 // A resistance string of width 3 and resistance 2 to 4, with as many
 // control points as unknowns: at every control point the inflow per unit
 // area (the jump of the normal discharge across the string over the width)
-// equals (head - given head) / resistance, on the tips, the arc and the
-// straight element alike; the solution's own residual is that inflow.
+// equals (head - given head) / resistance, on the straight ends, the arc
+// and the straight middle alike; the solution's own residual is that
+// inflow.
 TEST_F(CurviTest, ResistanceStringMeetsItsResistanceCondition) {
   const std::string out = core_run(
       "REFE\n0 1500 25\nRETU\n"
-      "STRING\nINPUT lake\nTIP\n-300 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nTIP\n300 0\nRETURN\nRETURN\n"
+      "STRING\nINPUT lake\nCU\n-300 0\n-250 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nCU\n250 0\n300 0\n"
+      "RETURN\nRETURN\n"
       "CURE\nSTRI lake\nDOF 3\nOVER 1\nRESI\nBOUNDARY\n-300 0 2 18 3\n300 0 4 19 3\nRETURN\nRETURN\nSOLV\n");
   ASSERT_EQ(curvi_get_string_count(), 1) << out;
   const int c0 = curvi_get_string_first_cp(1), nc = curvi_get_string_cp_count(1);
@@ -148,6 +150,106 @@ TEST_F(CurviTest, GivenStringCarriesItsTotalDischarge) {
   EXPECT_NEAR(printed, 300.0, 0.01) << out;
 }
 
+namespace {
+
+// The length of element e along its arc, summed over fine chords (the
+// construction walks it in 200 steps of the element coordinate).
+double arc_length_of(int e) {
+  if (curvi_get_element_straight(e) || curvi_get_element_tip(e))
+    return std::abs(curvi_get_node_z(e + 1) - curvi_get_node_z(e));
+  constexpr int kSteps = 20000;
+  double length = 0.0;
+  PointDp zeta(-1.0, 0.0);
+  PointDp previous = curvi_point_at_zeta(zeta, e);
+  for (int i = 1; i <= kSteps; ++i) {
+    zeta = PointDp(-1.0 + 2.0 * i / kSteps, 0.0);
+    const PointDp z = curvi_point_at_zeta(zeta, e);
+    length += std::abs(z - previous);
+    previous = z;
+  }
+  return length;
+}
+
+// The flux into the rectangle from `low` to `high`, counter-clockwise.
+double flux_into(PointSp low, PointSp high) {
+  const PointSp corners[] = {low, {high.real(), low.imag()}, high, {low.real(), high.imag()}};
+  double flux = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    float error = 0.0f;
+    flux += field_flux_across_line(1, corners[i], corners[(i + 1) % 4], 1e-5f, 1e-6f, error, 18);
+  }
+  return flux;
+}
+
+}  // namespace
+
+// Given-discharge strings take their given discharge times their arc
+// length, on arcs of every bulge (the arc point at 0.3 to 0.95 of the
+// half-chord from the chord's midpoint), on a meander of arcs that bulge
+// to alternate sides, along TIP ends and round a closed string, with the
+// discharge constant or varying along the string; a closed line round the
+// string sees the same water go in.
+TEST_F(CurviTest, GivenStringsTakeTheirDischargeTimesTheirArcLength) {
+  struct Case {
+    const char* name;
+    const char* segments;  // of the geometry string, from (0,0)
+    const char* conditions;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"bulge 0.3", "CU\n0 0\n50 15\n100 0\n", "0 0 1 1\n", false},
+      {"bulge 0.6", "CU\n0 0\n50 30\n100 0\n", "0 0 1 1\n", false},
+      {"bulge 0.8", "CU\n0 0\n50 40\n100 0\n", "0 0 1 1\n", false},
+      {"bulge 0.95", "CU\n0 0\n50 47.5\n100 0\n", "0 0 1 1\n100 0 1 1\n", false},
+      {"meander", "CU\n0 0\n50 40\n100 0\nCU\n150 -47.5\n200 0\nCU\n250 30\n300 0\nCU\n350 -15\n400 0\n",
+       "0 0 0.5 1\n400 0 1.5 1\n", false},
+      {"straight, tip ends", "TIP\n0 0\n250 0\nCU\n500 0\n750 0\nTIP\n1000 0\n", "0 0 1 1\n", false},
+      {"arc between tips", "TIP\n0 0\n100 0\nCU\n150 40\n200 0\nTIP\n300 0\n", "0 0 0.5 1\n300 0 1 1\n",
+       false},
+      {"closed", "CU\n0 0\n50 -40\n100 0\nCU\n100 50\n100 100\nCU\n50 140\n0 100\nCU\n-40 50\n0 0\n",
+       "0 0 1 1\n", true},
+  };
+  for (const Case& c : cases) {
+    reset_all();
+    core_run(std::string("REFE\n0 5000 25\nRETU\nSTRING\n") + (c.closed ? "CLOSED\n" : "") + "INPUT g\n" +
+             c.segments + "RETURN\nRETURN\nCURE\nSTRI g\nGIVE\nBOUNDARY\n" + c.conditions +
+             "RETURN\nRETURN\nSOLV\n");
+    ASSERT_EQ(curvi_get_string_count(), 1) << c.name;
+    // The given discharge along the string: linear in arc length between
+    // the first and the last data point (at the string's ends).
+    const int f = curvi_get_string_first_element(1), m = curvi_get_string_element_count(1);
+    const int sd = curvi_get_string_first_sd(1), nsd = curvi_get_string_sd_count(1);
+    const double q0 = curvi_get_sd_discharge(sd), q1 = curvi_get_sd_discharge(sd + nsd - 1);
+    double length = 0.0;
+    for (int e = f; e < f + m; ++e) length += arc_length_of(e);
+    const double expected = length * 0.5 * (q0 + q1);
+    EXPECT_NEAR(curvi_get_string_discharge(1), expected, 1e-3 * expected) << c.name;
+    // Every element takes water (none gives it back at its middle).
+    for (int e = f; e < f + m; ++e) {
+      PointDp middle(0.0, 0.0);
+      const PointDp z = curvi_get_element_tip(e) || curvi_get_element_straight(e)
+                            ? 0.5 * (curvi_get_node_z(e) + curvi_get_node_z(e + 1))
+                            : curvi_point_at_zeta(middle, e);
+      EXPECT_GT(normal_discharge(z, e, -1) - normal_discharge(z, e, 1), 0.1) << c.name << " element " << e;
+    }
+    // Round the string, some 20 to 40 units off it (uneven margins: on a
+    // symmetric box the first trapezoid passes could agree by chance).
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    for (int e = f; e < f + m; ++e)
+      for (int i = 0; i <= 40; ++i) {
+        const double x = -1.0 + 0.05 * i;
+        PointDp zeta(x, 0.0);
+        const PointDp z = curvi_get_element_tip(e) || curvi_get_element_straight(e)
+                              ? curvi_get_node_z(e) + 0.5 * (x + 1.0) * (curvi_get_node_z(e + 1) - curvi_get_node_z(e))
+                              : curvi_point_at_zeta(zeta, e);
+        x0 = std::min(x0, z.real()), x1 = std::max(x1, z.real());
+        y0 = std::min(y0, z.imag()), y1 = std::max(y1, z.imag());
+      }
+    const double flux = flux_into(PointSp(x0 - 23, y0 - 31), PointSp(x1 + 37, y1 + 29));
+    EXPECT_NEAR(flux, expected, 1e-3 * expected) << c.name;
+  }
+}
+
 // A left-discharge string along which 0.2 per unit length leaves on the
 // left, with as many control points as unknowns: the normal discharge on
 // the left bank is 0.2 at every control point, on the straight ends as on
@@ -178,35 +280,71 @@ TEST_F(CurviTest, LeftDischargeStringMeetsItsDischargeOnTheLeftBank) {
   EXPECT_LT(between, 0.08);
 }
 
-// A left-discharge string over a geometry string with a TIP segment is
-// refused before it is begun, by the string dialogue and by the front
-// end's entry, with the lines that say why: a tip's strength starts as
-// chi^(3/2) at the free end and cannot carry a left discharge there (two
-// tips make the system singular).  No table changes; the same geometry
-// takes other kinds, and CU ends take the left discharge.
-TEST_F(CurviTest, LeftDischargeStringsWithTipsAreRefused) {
-  const char* geometries[] = {"TIP\n0 0\n50 0\nTIP\n100 0\n", "TIP\n0 0\n50 0\nCU\n75 0\n100 0\n",
-                              "CU\n0 0\n25 0\n50 0\nTIP\n100 0\n"};
-  for (const char* geometry : geometries) {
+// Strings that a TIP segment would keep from their condition are refused
+// before they are begun, by the string dialogue and by the front end's
+// entry, with the lines that say why: left-discharge, resistance and
+// multi-resistance strings along any tip (a tip's strength starts as
+// chi^(3/2) at a free end without its own unknown: neither a left
+// discharge nor an inflow per unit area can be met there), and strings
+// with a total discharge whose first element is a tip not followed by a
+// regular element (the discharge would ride on a tip, a point sink in the
+// middle node).  No table changes; the same geometry takes the kinds it
+// fits, and CU ends take every kind.
+TEST_F(CurviTest, StringsThatTipsKeepFromTheirConditionAreRefused) {
+  const std::string left = "+++A LEFT DISCHARGE CANNOT BE SPECIFIED ALONG TIP ELEMENTS:\n"
+                           "THE LEFT DISCHARGE CANNOT BE MET NEXT TO A TIP; USE CU SEGMENTS+++\n";
+  const std::string inflow = "+++A RESISTANCE CANNOT BE SPECIFIED ALONG TIP ELEMENTS:\n"
+                             "THE INFLOW CANNOT BE MET NEXT TO A TIP; USE CU SEGMENTS+++\n";
+  const std::string on_tip = "+++THE DISCHARGE OF THE STRING CANNOT BE CARRIED BY A TIP ELEMENT:\n"
+                             "A TIP AT THE START OF THE STRING MUST BE FOLLOWED BY A CU SEGMENT+++\n";
+  const char* two_tips = "TIP\n0 0\n50 0\nTIP\n100 0\n";
+  const char* tip_cu = "TIP\n0 0\n50 0\nCU\n75 0\n100 0\n";
+  const char* cu_tip = "CU\n0 0\n25 0\n50 0\nTIP\n100 0\n";
+  const char* one_tip = "TIP\n0 0\n100 0\n";
+  struct Case {
+    const char* geometry;
+    int kind;
+    const char* word;        // the kind's keyword
+    const char* condition;   // one boundary condition of the kind
+    const std::string& why;  // the refusal, or empty: the string is taken
+  };
+  const std::string taken;
+  const Case cases[] = {
+      {two_tips, kCurviLeftDischarge, "LDIS", "0 0 0.2 1", left},
+      {tip_cu, kCurviLeftDischarge, "LDIS", "0 0 0.2 1", left},
+      {cu_tip, kCurviLeftDischarge, "LDIS", "0 0 0.2 1", left},
+      {tip_cu, kCurviResistance, "RESI", "0 0 2 18 3", inflow},
+      {cu_tip, kCurviResistance, "RESI", "0 0 2 18 3", inflow},
+      {cu_tip, kCurviMultiResistance, "MRES", "0 0 2 5 19 18 3", inflow},
+      {two_tips, kCurviGiven, "GIVE", "0 0 1 1", on_tip},
+      {one_tip, kCurviGiven, "GIVE", "0 0 1 1", on_tip},
+      {two_tips, kCurviHead, "HEAD", "0 0 20 1", on_tip},
+      {two_tips, kCurviQDrain, "QDRA 10", "0 0 1", on_tip},
+      {tip_cu, kCurviGiven, "GIVE", "0 0 1 1", taken},
+      {cu_tip, kCurviHead, "HEAD", "0 0 20 1", taken},
+      {two_tips, kCurviImpermeable, "IMPE", "0 0 1", taken},
+  };
+  for (const Case& c : cases) {
     reset_all();
-    core_run(std::string("REFE\n0 1000 25\nRETU\nSTRING\nINPUT tt\n") + geometry + "RETURN\nRETURN\n");
+    core_run(std::string("REFE\n0 1000 25\nRETU\nSTRING\nINPUT tt\n") + c.geometry + "RETURN\nRETURN\n");
     const int real_total = curvi_get_real_param_total(), complex_total = curvi_get_complex_param_total();
-    const std::string out = core_run("CURE\nSTRI tt\nDOF 2\nLDIS\nBOUNDARY\n0 0 0.2 1\nRETURN\nRETURN\n");
-    EXPECT_NE(out.find("LDIS\n+++A LEFT DISCHARGE CANNOT BE SPECIFIED ALONG TIP ELEMENTS:\n"
-                       "THE LEFT DISCHARGE CANNOT BE MET NEXT TO A TIP; USE CU SEGMENTS+++\n"),
-              std::string::npos)
-        << geometry << out;
-    EXPECT_EQ(curvi_get_string_count(), 0) << geometry;
-    EXPECT_EQ(curvi_get_layer_kind_count(1, kCurviLeftDischarge), 0) << geometry;
-    EXPECT_EQ(curvi_get_real_param_total(), real_total) << geometry;
-    EXPECT_EQ(curvi_get_complex_param_total(), complex_total) << geometry;
+    const std::string out = core_run(std::string("CURE\nSTRI tt\nDOF 2\n") + c.word + "\nBOUNDARY\n" + c.condition +
+                                     "\nRETURN\nRETURN\n");
+    const std::string trace = std::string(c.word) + " over " + c.geometry;
+    if (c.why.empty()) {
+      EXPECT_EQ(out.find("+++"), std::string::npos) << trace << out;
+      EXPECT_EQ(curvi_get_string_count(), 1) << trace;
+      continue;
+    }
+    EXPECT_NE(out.find(std::string(c.word) + "\n" + c.why), std::string::npos) << trace << out;
+    EXPECT_EQ(curvi_get_string_count(), 0) << trace;
+    EXPECT_EQ(curvi_get_layer_kind_count(1, c.kind), 0) << trace;
+    EXPECT_EQ(curvi_get_real_param_total(), real_total) << trace;
+    EXPECT_EQ(curvi_get_complex_param_total(), complex_total) << trace;
     // The front end's entry refuses it the same way.
-    EXPECT_EQ(core_curvi_element_begin(1, kCurviLeftDischarge, 1, 0.0), 0) << geometry;
-    EXPECT_NE(core_output_take().find("USE CU SEGMENTS+++"), std::string::npos) << geometry;
-    EXPECT_EQ(curvi_get_string_count(), 0) << geometry;
-    // A head-specified string over the same geometry is taken.
-    core_run("CURE\nSTRI tt\nHEAD\nBOUNDARY\n0 0 20 1\nRETURN\nRETURN\n");
-    EXPECT_EQ(curvi_get_string_count(), 1) << geometry;
+    EXPECT_EQ(core_curvi_element_begin(1, c.kind, 1, 0.0), 0) << trace;
+    EXPECT_NE(core_output_take().find(c.why), std::string::npos) << trace;
+    EXPECT_EQ(curvi_get_string_count(), 0) << trace;
   }
 }
 

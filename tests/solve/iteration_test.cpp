@@ -208,6 +208,8 @@ TEST_F(Iteration, TransientSaveNamesNeverCollide) {
   fs::create_directories(dir);
   const std::string base = (dir / "run").string();
   time_set_save_name(static_cast<int>(base.size()), base);
+  // A reference point: no layer is held at a head of its own choosing.
+  ref_point_set(1, PointSp(100.0f, 0.0f), 10.0f);
   const std::pair<int, const char*> cases[] = {{7, "run.__7"},     {12, "run._12"},   {999, "run.999"},
                                                {1000, "run.1000"}, {-5, "run._-5"},   {-100, "run.-100"}};
   for (const auto& [step, name] : cases) {
@@ -219,6 +221,7 @@ TEST_F(Iteration, TransientSaveNamesNeverCollide) {
   EXPECT_EQ(solve_output().find("+++"), std::string::npos);
   keep_transient_saves_in_temp();
   time_set_step(0);
+  ref_point_set(1, PointSp(), 0.0f);
   fs::remove_all(dir);
 }
 

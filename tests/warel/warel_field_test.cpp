@@ -1,9 +1,12 @@
 // The well-area elements against the two-aquifer closed form, and the
 // consistency of their discharge and leakage with their potential.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "aquifer/zones.h"
+#include "elements/field.h"
 #include "warel/bessel_functions.h"
 #include "warel_fixture.h"
 
@@ -109,6 +112,46 @@ TEST_F(WarelClosedForm, InsideTheWellRadiusThePotentialIsConstant) {
   EXPECT_EQ(warel_leakage(2, 2, PointDp(0.05, 0.0), 0.0), 0.0);
   // A layer the well does not reach gets nothing.
   EXPECT_EQ(warel_potential(3, PointDp(1.0, 0.0)), PointDp());
+}
+
+}  // namespace
+
+namespace {
+
+// The WARE command builds the same system from typed resistances: RESI 0
+// on the first boundary closes the top, RESI 1000 on the second makes the
+// leaky layer between aquifers 1 and 2.  With the well itself (WELL, the
+// part of the drawdown that does not decay) and reference points far out
+// in both layers, the heads of the solved model are those of the
+// two-aquifer closed form:
+//   h1 = H + Q/(2 pi (T1 + T2)) (ln(r/R) - T2/T1 K0(r/lambda)),
+//   h2 = H + Q/(2 pi (T1 + T2)) (ln(r/R) + K0(r/lambda)),
+// lambda^2 = c T1 T2/(T1 + T2): the sum T1 h1 + T2 h2 is the potential of
+// a well of discharge Q, the difference h1 - h2 decays as K0 with the
+// leakage factor, and layer 2 gives the well no water.
+TEST_F(WarelTest, WareMakesAClosedTopFromTypedResistancesAndMatchesTheClosedForm) {
+  constexpr double T1 = 5.0 * 20.0, T2 = 20.0 * 10.0, c = 1000.0, Q = 1000.0, H = 40.0, R = 5000.0;
+  const std::string out = core_run(
+      "AQUI\nLAYE 2\nPERM 20\nTHIC 10\nBASE -30\nLAYE 1\nPERM 5\nTHIC 20\nBASE 0\nRETU\n"
+      "POLY\nINPU big\n-20000 -20000\n20000 -20000\n20000 20000\n-20000 20000\nRETU\n"
+      "REFE\n5000 0 40\n5000 0 40\nRETU\nWELL\nLAYE 1\nGIVE\n0 0 1000 0.2\nRETU\n"
+      "WARE\nPOLY big\nLAYE 1\nR0 8\nWELL\n0 0 1000 0.2 [bw]\nRESI 0\nBOUN 1\nRESI 1000\nBOUN 2\nRETU\nRETU\nRETU\n"
+      "SOLV\n");
+  EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+  // One leaky boundary under the closed top: one mode, one warel.
+  ASSERT_EQ(warel_count(), 1) << out;
+  const double lambda = std::sqrt(c * T1 * T2 / (T1 + T2));
+  const double a = Q / (kTwoPi * (T1 + T2));
+  double worst = 0.0;
+  for (double r : {0.5, 2.0, 10.0, 50.0, 150.0, 258.0, 600.0, 1500.0, 3000.0}) {
+    const PointDp z = std::polar(r, 0.4);
+    const double k0 = std::cyl_bessel_k(0.0, r / lambda);
+    const double h1 = H + a * (std::log(r / R) - T2 / T1 * k0), h2 = H + a * (std::log(r / R) + k0);
+    EXPECT_NEAR(field_head_dp(1, z), h1, 1e-3) << r;
+    EXPECT_NEAR(field_head_dp(2, z), h2, 1e-3) << r;
+    worst = std::max({worst, std::fabs(field_head_dp(1, z) - h1), std::fabs(field_head_dp(2, z) - h2)});
+  }
+  std::printf("[ figure ] WARE closed top from typed resistances: worst head error %.2e m\n", worst);
 }
 
 }  // namespace
