@@ -42,7 +42,8 @@ void CRFILE(int unit, int type, int& status, int prefix_kind);
 // Creates the file named in the buffer on `unit`, replacing an existing one
 // without a question.
 void file_create_named(int unit, int type, int& status, int prefix_kind);
-// Deletes the file `name` (no prefix), using `unit` for the operation.
+// Deletes the regular file `name` (no prefix), using `unit` for the
+// operation; any other kind of entry of that name is refused (status 2).
 void file_delete(int type, int unit, std::string_view name, int& status);
 // Asks for the name of an existing file ("PLEASE ENTER FILENAME; <R> TO
 // ABORT") and opens it on `unit`; a missing file asks again.
