@@ -92,7 +92,9 @@ Next complete_on_file() {
     if (status == 0) unit_table_set_flag(kUtEchoInputOn, true);
     g_switch.auto_echo = true;
   }
-  if (file_unit_is_console(unit_table(kUtMessage))) unit_table_set_flag(kUtMessagesShown, false);
+  // Messages stay as they are: a command file runs with the front end not
+  // interactive, so its banners, prompts and warnings are shown and logged
+  // (a warning such as the iteration limit's must not vanish in a run).
   return g_switch.return_after ? Next::leave : Next::pass;
 }
 
@@ -104,7 +106,6 @@ Next complete_on_console() {
     g_switch.auto_echo = false;
     unit_table(kUtEchoInput) = g_switch.remembered_echo_unit;
   }
-  unit_table_set_flag(kUtMessagesShown, true);
   return g_switch.return_after ? Next::leave : Next::pass;
 }
 
