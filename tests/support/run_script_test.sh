@@ -34,11 +34,12 @@ if [ -f "$base.before" ]; then
 fi
 
 if [ -f "$base.fsize" ]; then
-  # A write past the limit fails with an error instead of ending the
-  # program.  The transcript passes through a pipe: the limit is the
-  # disk's, not the terminal's.
+  # The signal of a write past the limit keeps its default disposition
+  # (ending the process): the program ignores it itself, so that the write
+  # fails with an error that it reports.  The transcript passes through a
+  # pipe: the limit is the disk's, not the terminal's.
   fsize=$(cat "$base.fsize")
-  (cd "$work" && trap '' XFSZ && ulimit -f "$fsize" && "$bin" "${args[@]}" < "$input" 2> "$work/.stderr") |
+  (cd "$work" && trap - XFSZ && ulimit -f "$fsize" && "$bin" "${args[@]}" < "$input" 2> "$work/.stderr") |
     cat > "$work/.stdout"
   status=${PIPESTATUS[0]}
 else
