@@ -104,8 +104,7 @@ void file_write_chars(int unit, const char* text, int first, int count) {
 
 void file_report_failure(int unit) {
   if (!unit_take_failure(unit)) return;
-  const std::vector<std::string> lines =
-      file_name_report("+++ERROR IN WRITING FILE: ", unit_name(unit), 45, "+++", true);
+  const std::vector<std::string> lines = file_write_failure_report(unit_name(unit));
   file_write_report(kMsgError, lines);
   // An error channel whose own file fails cannot take the report.
   const int console = unit_table(kUtConsoleOutput);

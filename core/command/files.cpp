@@ -304,6 +304,10 @@ std::vector<std::string> file_name_report(std::string_view head, std::string_vie
   return lines;
 }
 
+std::vector<std::string> file_write_failure_report(std::string_view name) {
+  return file_name_report("+++ERROR IN WRITING FILE: ", name, 45, "+++", true);
+}
+
 void file_write_report(int kind, const std::vector<std::string>& lines) {
   int n = 0;
   for (const std::string& line : lines) {

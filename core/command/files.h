@@ -87,3 +87,7 @@ std::vector<std::string> file_name_report(std::string_view head, std::string_vie
                                           std::string_view tail, bool head_alone);
 // Writes report lines with one kind, eight at a time.
 void file_write_report(int kind, const std::vector<std::string>& lines);
+// The report of a file whose writing failed (a full disk, a file-size
+// limit): "+++ERROR IN WRITING FILE: " with the name in a field of 45
+// characters (or the long form) and "+++".
+std::vector<std::string> file_write_failure_report(std::string_view name);
