@@ -5,6 +5,7 @@
 // Initialises the core, runs "Initaem.dat" from the working directory when
 // it exists, runs each command file named on the command line, then reads
 // commands from standard input until its end or STOP.
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
@@ -26,6 +27,9 @@ void usage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with an error, which the writer
+  // reports, instead of ending the program with nothing saved.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> files;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {

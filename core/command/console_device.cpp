@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/gui.h"
+#include "command/files.h"
 #include "command/messages.h"
 #include "command/units.h"
 
@@ -76,7 +77,7 @@ void file_write_line(int kind, int unit, const char* text, int length) {
       const int32_t blank = ' ';
       gui_console_write_string(&blank, 1);
     } else {
-      unit_write_text(unit, " ");
+      write_record(unit, " ", 1);
     }
     return;
   }
@@ -95,10 +96,20 @@ void file_write_line(int kind, int unit, const char* text, int length) {
 
 void file_write_chars(int unit, const char* text, int first, int count) {
   if (count <= 0) {
-    unit_write_text(unit, " ");
+    write_record(unit, " ", 1);
     return;
   }
   write_record(unit, text + first - 1, count);
+}
+
+void file_report_failure(int unit) {
+  if (!unit_take_failure(unit)) return;
+  const std::vector<std::string> lines = file_write_failure_report(unit_name(unit));
+  file_write_report(kMsgError, lines);
+  // An error channel whose own file fails cannot take the report.
+  const int console = unit_table(kUtConsoleOutput);
+  if (unit_failed(unit_table(kUtError)) && file_unit_is_console(console))
+    for (const std::string& line : lines) file_write_line(kMsgError, console, line.data(), static_cast<int>(line.size()));
 }
 
 void msg_put_char(char c) { gui_console_put_char(static_cast<unsigned char>(c)); }

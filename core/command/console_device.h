@@ -34,6 +34,13 @@ void getconsolename(char* text, int length);
 void file_write_line(int kind, int unit, const char* text, int length);
 // `count` characters from `text + first - 1` as one record.
 void file_write_chars(int unit, const char* text, int first, int count);
+// A write or flush of a channel's file that failed (a full disk, a
+// file-size limit) is reported once per file by file_report_failure:
+// "+++ERROR IN WRITING FILE: " with the file's name, as an error, and on the
+// console as well when the error channel's own file fails.  Nothing is
+// reported when the unit has no failure or its failure was reported
+// already.
+void file_report_failure(int unit);
 
 // Characters onto the console's current line, for the progress display.
 void msg_put_char(char c);

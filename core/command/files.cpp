@@ -154,7 +154,10 @@ void file_delete(int type, int unit, std::string_view name, int& status) {
   status = 0;
   const std::string path(str_trimmed(name));
   if (!unit_file_exists(path)) return;
-  if (unit_of_file(path) >= 0 || unit_open(unit, path, form_of(type), UnitStatus::unknown) != 0) {
+  // Only a regular file is ever deleted: a link, a device, a FIFO or a
+  // folder of that name stays.
+  if (unit_path_kind(path) != UnitPathKind::file || unit_of_file(path) >= 0 ||
+      unit_open(unit, path, form_of(type), UnitStatus::unknown) != 0) {
     msg_text(kMsgError, "+++ERROR OCCURRED IN DELETING FILE; POSSIBLE ERROR IN PATH+++");
     status = 2;
     return;
@@ -299,6 +302,10 @@ std::vector<std::string> file_name_report(std::string_view head, std::string_vie
   lines.push_back(padded.substr(150, 80));
   lines.push_back(padded.substr(230, 26) + std::string(tail));
   return lines;
+}
+
+std::vector<std::string> file_write_failure_report(std::string_view name) {
+  return file_name_report("+++ERROR IN WRITING FILE: ", name, 45, "+++", true);
 }
 
 void file_write_report(int kind, const std::vector<std::string>& lines) {

@@ -42,7 +42,8 @@ void CRFILE(int unit, int type, int& status, int prefix_kind);
 // Creates the file named in the buffer on `unit`, replacing an existing one
 // without a question.
 void file_create_named(int unit, int type, int& status, int prefix_kind);
-// Deletes the file `name` (no prefix), using `unit` for the operation.
+// Deletes the regular file `name` (no prefix), using `unit` for the
+// operation; any other kind of entry of that name is refused (status 2).
 void file_delete(int type, int unit, std::string_view name, int& status);
 // Asks for the name of an existing file ("PLEASE ENTER FILENAME; <R> TO
 // ABORT") and opens it on `unit`; a missing file asks again.
@@ -86,3 +87,7 @@ std::vector<std::string> file_name_report(std::string_view head, std::string_vie
                                           std::string_view tail, bool head_alone);
 // Writes report lines with one kind, eight at a time.
 void file_write_report(int kind, const std::vector<std::string>& lines);
+// The report of a file whose writing failed (a full disk, a file-size
+// limit): "+++ERROR IN WRITING FILE: " with the name in a field of 45
+// characters (or the long form) and "+++".
+std::vector<std::string> file_write_failure_report(std::string_view name);

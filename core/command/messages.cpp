@@ -95,6 +95,23 @@ void log_lines(int kind, int n) {
   if (flag(kUtLogOn)) write_lines(kind, g_msg.unit_table[kUtLog], n);
 }
 
+constexpr int kChannelEntries[] = {kUtMessage,     kUtError,     kUtOutput,     kUtEchoInput,
+                                   kUtEchoMessage, kUtEchoError, kUtEchoOutput, kUtLog};
+
+// The channels' files whose last writes failed are reported, once each,
+// after the lines that met the failure.
+void report_channel_failures() {
+  for (int entry : kChannelEntries) file_report_failure(g_msg.unit_table[entry]);
+}
+
+// What the channels wrote goes to the disk before the next command line is
+// read: a file keeps up with the commands, and a failure shows with the
+// command whose lines met it, not only when a buffer fills or at the end.
+void flush_channels() {
+  for (int entry : kChannelEntries) unit_flush(g_msg.unit_table[entry]);
+  report_channel_failures();
+}
+
 void error_box(int n) {
   std::memset(g_msg.box, ' ', kBoxLength);
   for (int i = 0; i < n; ++i) msg_box_append(g_msg.box, lines()[i], kBoxLength, kMsgWidth);
@@ -102,6 +119,7 @@ void error_box(int n) {
 }
 
 void read_line() {
+  flush_channels();
   const int input = g_msg.unit_table[kUtInput];
   const bool console = file_unit_is_console(input);
   char* line = cmd_input_line();
@@ -196,9 +214,11 @@ void msg_write(int kind, int n) {
       break;
     default:
       read_line();
+      report_channel_failures();
       return;
   }
   msg_clear();
+  report_channel_failures();
 }
 
 void msg_write_output(int kind, int n) {
@@ -210,9 +230,13 @@ void msg_write_output(int kind, int n) {
   }
   log_lines(kind, n);
   msg_clear();
+  report_channel_failures();
 }
 
-void msg_read_line() { read_line(); }
+void msg_read_line() {
+  read_line();
+  report_channel_failures();
+}
 
 void msg_text(int kind, std::string_view text) {
   msg_put(1, text);

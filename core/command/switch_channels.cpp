@@ -18,20 +18,7 @@ namespace {
 // (PRN, LPT1) are ordinary file names on this host.
 bool is_device(std::string_view name) {
   const std::string_view t = str_trimmed(name);
-  if (t.empty()) return true;
-  if (t.size() >= 3 && str_to_upper(t[0]) == 'N' && str_to_upper(t[1]) == 'U' && str_to_upper(t[2]) == 'L' &&
-      (t.size() == 3 || t[3] == ' '))
-    return true;
-  return file_name_is_console(t);
-}
-
-// The two names agree when the shorter equals the end of the longer.
-bool tails_agree(std::string_view a, std::string_view b) {
-  a = str_trimmed(a);
-  b = str_trimmed(b);
-  if (a.empty() || b.empty()) return false;
-  if (a.size() > b.size()) std::swap(a, b);
-  return b.substr(b.size() - a.size()) == a;
+  return t.empty() || unit_name_is_null(t) || file_name_is_console(t);
 }
 
 std::string_view buffer_name() { return std::string_view(cmd_file_name().text, kFileNameLength); }
@@ -44,27 +31,6 @@ void report_close_32(std::string_view name) {
 
 void report_in_use(int unit) {
   msg_text(kMsgError, "+++CANNOT CLOSE UNIT " + fmt_i(unit, 3) + " WHICH IS IN USE. PLEASE SPECIFY ALTERNATIVE+++");
-}
-
-bool open_unit(int unit, bool as_existing, bool append) {
-  const std::string name(str_trimmed(buffer_name()));
-  const UnitStatus status = as_existing ? UnitStatus::old_file : UnitStatus::unknown;
-  if (unit_open(unit, name, UnitForm::formatted, status, append) != 0) {
-    file_write_report(kMsgError, file_name_report("+++ERROR IN OPENING FILE ", buffer_name(), 45, "+++", true));
-    return false;
-  }
-  return true;
-}
-
-// Releases `old_unit` unless another channel uses it; a unit on the
-// console stays connected.
-bool release_old(int code, int old_unit) {
-  if (!unit_is_open(old_unit) || switch_unit_in_use(code, old_unit)) {
-    report_close_32(unit_name(old_unit));
-    return false;
-  }
-  if (!file_unit_is_console(old_unit)) unit_close(old_unit);
-  return true;
 }
 
 }  // namespace
@@ -100,6 +66,9 @@ bool switch_unit_in_use(int code, int unit) {
   if (file_unit_is_console(unit))
     return code != kChanInput && (unit == unit_table(kUtInput) || unit == unit_table(kUtConsoleInput));
   if (unit == unit_table(kUtInput)) return true;
+  // The files that CALLed the current one wait, open, for their next lines.
+  for (int l = 1; l < unit_table(kUtLevel) && l <= kMaxNestingLevels; ++l)
+    if (unit == unit_table(kUtLevelUnit + l - 1)) return true;
   if (unit == unit_table(kUtMessage) && code != kChanMessage) return true;
   if (unit == unit_table(kUtError) && code != kChanError) return true;
   if (unit == unit_table(kUtOutput) && code != kChanOutput) return true;
@@ -120,21 +89,19 @@ bool switch_unit_in_use(int code, int unit) {
 bool switch_attach_file(bool append, int position, int code, int old_unit, int new_unit, int prefix_kind) {
   cmd_get_filename(position - 1);
   if (cmd_flags().missing) return false;
-  const std::string requested(buffer_name());
-
-  if (old_unit == new_unit && unit_is_open(new_unit) && tails_agree(unit_name(new_unit), requested)) return true;
-
-  const bool device = is_device(requested);
-  if (!device) file_add_prefix(prefix_kind);
+  if (!is_device(buffer_name())) file_add_prefix(prefix_kind);
   const std::string name(str_trimmed(buffer_name()));
-  const bool console = file_name_is_console(name);
-  const int holder = console ? -1 : unit_of_file(name);
-
-  if (console) return true;
-  if (holder >= 0 && !(device && holder != new_unit)) {
+  if (file_name_is_console(name)) return true;
+  const int holder = unit_of_file(name);
+  // The channel writes to this file already: the full names, prefixes
+  // included, are the same path.
+  if (old_unit == new_unit && holder == new_unit) return true;
+  const UnitPathKind kind = unit_path_kind(name);
+  // A device or a FIFO (the null device among them) may serve several units.
+  if (holder >= 0 && kind != UnitPathKind::device) {
     if (holder == new_unit) {
       if (switch_unit_in_use(code, old_unit) || !unit_is_open(old_unit)) return false;
-      if (!file_unit_is_console(old_unit)) unit_close(old_unit);
+      if (!file_unit_is_console(old_unit)) switch_close_channel_unit(old_unit);
       return true;
     }
     std::vector<std::string> lines = file_name_report("+++FILE ", buffer_name(), 65, "", false);
@@ -142,44 +109,62 @@ bool switch_attach_file(bool append, int position, int code, int old_unit, int n
     file_write_report(kMsgError, lines);
     return false;
   }
-  if (holder >= 0) {
-    // A device that is open elsewhere is connected to this unit as well.
-    if (switch_unit_in_use(code, new_unit)) {
-      report_in_use(new_unit);
-      return false;
-    }
-    if (switch_unit_in_use(code, old_unit) || !unit_is_open(old_unit)) return false;
-    if (!file_unit_is_console(old_unit)) unit_close(old_unit);
-    return open_unit(new_unit, true, false);
-  }
-
-  // Not connected anywhere.
   if (switch_unit_in_use(code, new_unit)) {
     report_in_use(new_unit);
     return false;
   }
-  bool as_existing = device;
-  if (!device && unit_file_exists(name)) {
-    if (append) {
-      as_existing = true;
-    } else if (!switch_get_overwrite()) {
-      msg_text(kMsgMessage, "FILE ALREADY EXISTS; DELETE ? PLEASE ANSWER YES OR NO");
-      if (!cmd_ask_yes()) return false;
-    }
-    if (!append) {
-      int status = 0;
-      file_delete(kFileFormatted, new_unit, name, status);
-      cmd_put_file_name(name);
-    }
+  // Only a regular file is ever replaced, and only after the question (or
+  // with overwriting on); a device is written to as it is.
+  if ((kind == UnitPathKind::file || kind == UnitPathKind::linked_file) && !append && !switch_get_overwrite()) {
+    msg_text(kMsgMessage, "FILE ALREADY EXISTS; DELETE ? PLEASE ANSWER YES OR NO");
+    if (!cmd_ask_yes()) return false;
   }
-  if (old_unit == new_unit) {
-    if (unit_is_open(new_unit) && !file_unit_is_console(new_unit)) unit_close(new_unit);
-  } else if (!file_unit_is_console(old_unit)) {
-    if (!release_old(code, old_unit)) return false;
+  // The old file is let go once the new one is open: a switch that fails
+  // leaves the channel where it was.
+  const bool leave_old = old_unit != new_unit && !file_unit_is_console(old_unit);
+  if (leave_old && (!unit_is_open(old_unit) || switch_unit_in_use(code, old_unit))) {
+    report_close_32(unit_name(old_unit));
+    return false;
   }
-  return open_unit(new_unit, as_existing, append);
+  if (!switch_open_channel_file(new_unit, name, append)) return false;
+  if (leave_old) switch_close_channel_unit(old_unit);
+  return true;
 }
 
 void switch_report_name(std::string_view head, std::string_view name) {
   file_write_report(kMsgError, file_name_report(head, name, 45, "+++", true));
+}
+
+void switch_report_open_failure(std::string_view head, std::string_view name) {
+  std::vector<std::string> lines = file_name_report(head, name, 45, "+++", true);
+  if (unit_path_kind(str_trimmed(name)) == UnitPathKind::folder) lines.push_back("+++THE NAME IS A FOLDER, NOT A FILE+++");
+  file_write_report(kMsgError, lines);
+}
+
+bool switch_open_channel_file(int unit, std::string_view name, bool append) {
+  const UnitPathKind kind = unit_path_kind(name);
+  // The file the unit leaves is on the disk, or reported, before it goes.
+  if (unit_is_open(unit) && unit_of_file(name) != unit) {
+    unit_flush(unit);
+    file_report_failure(unit);
+  }
+  int status = 0;
+  if (kind == UnitPathKind::device)
+    status = unit_open(unit, name, UnitForm::formatted, UnitStatus::old_file, false, UnitAccess::write);
+  else if (append)
+    status = unit_open(unit, name, UnitForm::formatted, UnitStatus::unknown, true);
+  else
+    status = unit_open(unit, name, UnitForm::formatted, UnitStatus::replace);
+  if (status == 0) return true;
+  switch_report_open_failure("+++ERROR IN OPENING FILE ", name);
+  return false;
+}
+
+void switch_close_channel_unit(int unit) {
+  if (!unit_is_open(unit)) return;
+  unit_flush(unit);
+  file_report_failure(unit);
+  const bool reported = unit_failed(unit);
+  const std::string name = unit_name(unit);
+  if (unit_close(unit) != 0 && !reported) switch_report_name("+++ERROR IN CLOSING FILE: ", name);
 }

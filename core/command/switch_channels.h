@@ -28,3 +28,17 @@ bool switch_attach_file(bool append, int position, int code, int old_unit, int n
 // Report of a failed open or close with the name in a 45-character field
 // (or the long form).
 void switch_report_name(std::string_view head, std::string_view name);
+// Report of a file that cannot be opened: `head` with the name, followed by
+// a line that says so when the name is a folder.
+void switch_report_open_failure(std::string_view head, std::string_view name);
+
+// Opens the channel file `name` on `unit`: a device, a FIFO or a link to
+// one as it is, for writing only (it is never replaced); a regular file
+// kept with `append`, otherwise started afresh (through a link, the file
+// it points to).  A folder is refused.  Failures are reported; true when
+// the unit is open on the file.  The file the unit had goes only once the
+// new one is open.
+bool switch_open_channel_file(int unit, std::string_view name, bool append);
+// Closes a channel's file, keeping it; a failed write or close of it that
+// has not been reported is reported now.
+void switch_close_channel_unit(int unit);

@@ -64,7 +64,13 @@ void console_name_into_buffer() {
   f.length = 7;
 }
 
-void report_open_error(std::string_view name) { switch_report_name("+++ERROR IN OPENING FILE:", name); }
+void report_open_error(std::string_view name) { switch_report_open_failure("+++ERROR IN OPENING FILE:", name); }
+
+// A command file is read only: a FIFO then ends when its writer does.
+int open_input(int unit) {
+  return unit_open(unit, str_trimmed(buffer_name()), UnitForm::formatted, UnitStatus::old_file, false,
+                   UnitAccess::read);
+}
 
 // The name of the input file: the token at `n`, or the front end's run path
 // when the line is the one by which the front end runs that file ("switch"
@@ -92,7 +98,9 @@ Next complete_on_file() {
     if (status == 0) unit_table_set_flag(kUtEchoInputOn, true);
     g_switch.auto_echo = true;
   }
-  if (file_unit_is_console(unit_table(kUtMessage))) unit_table_set_flag(kUtMessagesShown, false);
+  // Messages stay as they are: a command file runs with the front end not
+  // interactive, so its banners, prompts and warnings are shown and logged
+  // (a warning such as the iteration limit's must not vanish in a run).
   return g_switch.return_after ? Next::leave : Next::pass;
 }
 
@@ -104,7 +112,6 @@ Next complete_on_console() {
     g_switch.auto_echo = false;
     unit_table(kUtEchoInput) = g_switch.remembered_echo_unit;
   }
-  unit_table_set_flag(kUtMessagesShown, true);
   return g_switch.return_after ? Next::leave : Next::pass;
 }
 
@@ -132,7 +139,7 @@ Next call_branch(int old_unit) {
   // A CALL from level 0 goes to level 1.
   if (level() < 1) level() = 1;
   unit_table(kUtInput) = level_unit(level());
-  if (unit_open(unit_table(kUtInput), str_trimmed(buffer_name()), UnitForm::formatted, UnitStatus::old_file) != 0) {
+  if (open_input(unit_table(kUtInput)) != 0) {
     report_open_error(buffer_name());
     return unwind();
   }
@@ -182,8 +189,10 @@ Next input_switch(bool chosen, int new_unit, bool from_run_path) {
     }
     return complete_on_console();
   }
-  if (unit_open(input, str_trimmed(buffer_name()), UnitForm::formatted, UnitStatus::old_file) != 0) {
+  if (open_input(input) != 0) {
     report_open_error(buffer_name());
+    // The input stays where it was when that is still open (the console).
+    if (unit_is_open(old_unit)) unit_table(kUtInput) = old_unit;
     return Next::pass;
   }
   return complete_on_file();
@@ -244,7 +253,9 @@ Channel channel_of(int word) {
 void channel_command(const Channel& c, Request& r) {
   cmd_get_filename(2);
   const std::string_view name = cmd_file_name().view();
-  const bool nul = name.size() >= 3 && (name.substr(0, 3) == "NUL" || name.substr(0, 3) == "nul");
+  // Only the null device's own name switches the channel off: "nul.txt"
+  // is a file like any other.
+  const bool nul = unit_name_is_null(name);
   unit_table_set_flag(c.shown_entry, !nul);
   if (nul) return;
   int& entry = unit_table(c.unit_entry);
@@ -252,13 +263,16 @@ void channel_command(const Channel& c, Request& r) {
   switch_take_unit(r.chosen, r.old_unit, r.new_unit, entry);
   switch_console_unit(name, r.chosen, r.new_unit);
   switch_take_unit_default(r.chosen, c.code, r.old_unit, r.new_unit, entry);
-  if (!switch_attach_file(false, 3, c.code, r.old_unit, r.new_unit, kPrefixOutput)) entry = remembered;
+  // Until the new file is attached the channel writes where it did: the
+  // question and the reports of a failed attachment reach the user there.
+  entry = remembered;
+  if (switch_attach_file(false, 3, c.code, r.old_unit, r.new_unit, kPrefixOutput)) entry = r.new_unit;
 }
 
 // Releases an echo or log unit unless another channel uses it.
 void release_unit(int code, int unit) {
   if (switch_unit_in_use(code, unit)) return;
-  if (unit_is_open(unit) && !file_unit_is_console(unit)) unit_close(unit);
+  if (!file_unit_is_console(unit)) switch_close_channel_unit(unit);
 }
 
 void echo_command(int word, Request& r) {
@@ -302,12 +316,9 @@ void log_command(Request& r) {
       unit_table_set_flag(kUtLogOn, true);  // already logging: go on writing there
       return;
     }
-    int status = 0;
     // The log's own file is let go first, so that it can be started afresh.
     if (!append) release_unit(kChanLog, entry);
-    if (!append) file_delete(kFileFormatted, entry, "log.txt", status);
-    if (status == 0 && unit_open(entry, "log.txt", UnitForm::formatted, UnitStatus::unknown, append) == 0)
-      unit_table_set_flag(kUtLogOn, true);
+    if (switch_open_channel_file(entry, "log.txt", append)) unit_table_set_flag(kUtLogOn, true);
     return;
   }
   if (switch_attach_file(append, 4, kChanLog, r.old_unit, r.new_unit, kPrefixOutput))

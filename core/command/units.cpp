@@ -1,5 +1,6 @@
 #include "command/units.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@ struct Unit {
   std::string staged;
   std::string replaced;
   bool write_failed = false;
+  bool failure_taken = false;  // the failure has been asked for (reported)
 };
 
 // The unit table of the run.
@@ -37,11 +39,9 @@ struct UnitTable {
 bool valid(int unit) { return unit >= 0 && unit <= kUnitMax; }
 
 std::string system_path(std::string_view name) {
+  if (unit_name_is_null(name)) return "/dev/null";
   std::string s(name);
   while (!s.empty() && s.back() == ' ') s.pop_back();
-  if (s.size() == 3 && (s[0] == 'N' || s[0] == 'n') && (s[1] == 'U' || s[1] == 'u') &&
-      (s[2] == 'L' || s[2] == 'l'))
-    return "/dev/null";
   return s;
 }
 
@@ -65,6 +65,31 @@ bool begin_write(Unit& u) {
   return true;
 }
 
+// Opens the stream for a unit's access; `create` makes the file afresh
+// (empty), otherwise an existing file is opened as it is.
+std::FILE* open_stream(const std::string& path, bool create, UnitAccess access) {
+  switch (access) {
+    case UnitAccess::read:
+      return std::fopen(path.c_str(), "rb");
+    case UnitAccess::write: {
+      if (create) return std::fopen(path.c_str(), "wb");
+      // Write only, without truncating: "wb" would truncate, "ab" would
+      // append every write.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return nullptr;
+      std::FILE* f = fdopen(fd, "wb");
+      if (!f) ::close(fd);
+      return f;
+    }
+    case UnitAccess::read_write:
+      break;
+  }
+  if (create) return std::fopen(path.c_str(), "w+b");
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) f = std::fopen(path.c_str(), "rb");  // a read-only file can still be read
+  return f;
+}
+
 bool begin_read(Unit& u) {
   if (u.writing) {
     std::fflush(u.file);
@@ -76,7 +101,8 @@ bool begin_read(Unit& u) {
 
 }  // namespace
 
-int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status, bool append) {
+int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status, bool append,
+              UnitAccess access) {
   if (!valid(unit)) return kUnitErrBadUnit;
   std::string path;
   std::string canonical;
@@ -84,6 +110,8 @@ int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status,
     path = system_path(name);
     if (path.empty()) return kUnitErrOpenFailed;
     canonical = canonical_of(path);
+    const UnitPathKind kind = unit_path_kind(path);
+    if (kind == UnitPathKind::folder) return kUnitErrOpenFailed;
     int holder = unit_of_file(path);
     if (holder == unit) {
       Unit& u = g_units.units[unit];
@@ -91,9 +119,8 @@ int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status,
       if (append) std::fseek(u.file, 0, SEEK_END);
       return 0;
     }
-    if (holder >= 0 && canonical != "/dev/null") return kUnitErrAlreadyOpen;
+    if (holder >= 0 && kind != UnitPathKind::device) return kUnitErrAlreadyOpen;
   }
-  unit_close(unit);
 
   std::FILE* f = nullptr;
   if (status == UnitStatus::scratch) {
@@ -103,14 +130,11 @@ int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status,
     bool exists = std::filesystem::exists(path, ec);
     if (status == UnitStatus::old_file && !exists) return kUnitErrNotFound;
     if (status == UnitStatus::new_file && exists) return kUnitErrExists;
-    if (status == UnitStatus::replace || !exists) {
-      f = std::fopen(path.c_str(), "w+b");
-    } else {
-      f = std::fopen(path.c_str(), "r+b");
-      if (!f) f = std::fopen(path.c_str(), "rb");  // a read-only file can still be read
-    }
+    f = open_stream(path, status == UnitStatus::replace || !exists, access);
   }
   if (!f) return kUnitErrOpenFailed;
+  // The file the unit had goes only now that the new one is open.
+  unit_close(unit);
   Unit& u = g_units.units[unit];
   u.file = f;
   u.name = status == UnitStatus::scratch ? std::string() : std::string(name);
@@ -181,9 +205,11 @@ int unit_close(int unit, bool delete_file) {
     return status;
   }
   if (std::fclose(u.file) != 0 || u.write_failed) status = kUnitErrIo;
-  if (delete_file && !u.scratch && u.canonical != "/dev/null") {
+  struct stat info;
+  const std::string path = u.scratch ? std::string() : system_path(u.name);
+  if (delete_file && !path.empty() && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     std::error_code ec;
-    std::filesystem::remove(system_path(u.name), ec);
+    std::filesystem::remove(path, ec);
   }
   u = Unit{};
   return status;
@@ -210,6 +236,23 @@ int unit_of_file(std::string_view name) {
     if (u.file && !u.scratch && u.canonical == canonical) return i;
   }
   return -1;
+}
+
+bool unit_name_is_null(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name.size() == 3 && (name[0] == 'N' || name[0] == 'n') && (name[1] == 'U' || name[1] == 'u') &&
+         (name[2] == 'L' || name[2] == 'l');
+}
+
+UnitPathKind unit_path_kind(std::string_view name) {
+  const std::string path = system_path(name);
+  struct stat link, target;
+  // A link that leads nowhere names no file: opening it creates the file.
+  if (path.empty() || lstat(path.c_str(), &link) != 0 || stat(path.c_str(), &target) != 0)
+    return UnitPathKind::none;
+  if (S_ISDIR(target.st_mode)) return UnitPathKind::folder;
+  if (!S_ISREG(target.st_mode)) return UnitPathKind::device;
+  return S_ISLNK(link.st_mode) ? UnitPathKind::linked_file : UnitPathKind::file;
 }
 
 bool unit_file_exists(std::string_view name) {
@@ -314,4 +357,12 @@ int unit_flush(int unit) {
   if (std::fflush(u.file) == 0 && !u.write_failed) return 0;
   u.write_failed = true;
   return kUnitErrIo;
+}
+
+bool unit_failed(int unit) { return unit_is_open(unit) && g_units.units[unit].write_failed; }
+
+bool unit_take_failure(int unit) {
+  if (!unit_failed(unit) || g_units.units[unit].failure_taken) return false;
+  g_units.units[unit].failure_taken = true;
+  return true;
 }

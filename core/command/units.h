@@ -28,6 +28,12 @@ enum class UnitForm { formatted, unformatted };
 // file deleted at close.
 enum class UnitStatus { old_file, new_file, unknown, replace, scratch };
 
+// What the unit may do with its file: read and write (the default), only
+// read (a command file: a FIFO then ends when its writer does, as the unit
+// holds no write end of it itself), or only write (a device or a FIFO that
+// a channel writes to).
+enum class UnitAccess { read_write, read, write };
+
 enum UnitError : int {
   kUnitErrBadUnit = 1,        // unit number outside 0..kUnitMax
   kUnitErrAlreadyOpen = 2,    // the file is connected to another unit
@@ -40,12 +46,24 @@ enum UnitError : int {
   kUnitErrBadRecord = 9,      // unformatted record framing is broken
 };
 
-// Connects `unit` to the file `name`.  A unit that is already open is closed
-// first (as Fortran does when a unit is reopened on another file); opening
-// the file it already holds changes nothing.  `append` positions a
-// formatted unit at the end of the file.
+// Connects `unit` to the file `name`.  A unit that is already open on
+// another file is disconnected from it once the new file has opened (as
+// Fortran closes a unit that is reopened on another file); when the new
+// file cannot be opened, the unit keeps the file it had.  Opening the file
+// it already holds changes nothing.  `append` positions a formatted unit at
+// the end of the file.  A folder is never opened (kUnitErrOpenFailed).  A
+// device or FIFO may be connected to several units, as the null device.
 int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status,
-              bool append = false);
+              bool append = false, UnitAccess access = UnitAccess::read_write);
+
+// What a name stands for in the file system: nothing; a regular file,
+// itself or through a link; a folder (or a link to one); or a device (a
+// device node, a FIFO, a socket, or a link to one), which is written to as
+// it is and never deleted or replaced.  "NUL" is a device.
+enum class UnitPathKind { none, file, linked_file, folder, device };
+UnitPathKind unit_path_kind(std::string_view name);
+// The null device's name: "NUL" in any case, trailing blanks ignored.
+bool unit_name_is_null(std::string_view name);
 
 // Connects `unit` to a new file that is to replace the existing regular
 // file `name` (through a link, the file it points to): the unit writes a
@@ -57,11 +75,12 @@ int unit_open_replacing(int unit, std::string_view name, UnitForm form);
 // True while `unit` writes a file that replaces another at its close.
 bool unit_is_replacing(int unit);
 
-// Disconnects the unit; with `delete_file` the file is removed (a file
-// that was to replace another is dropped and the other stays).  Closing a
-// unit that is not open does nothing.  Returns 0, or kUnitErrIo when a
-// write or the close failed: the file is incomplete, or, for a file that
-// was to replace another, the other is left as it was.
+// Disconnects the unit; with `delete_file` the file is removed when it is
+// a regular file (a link, a device or a folder stays; a file that was to
+// replace another is dropped and the other stays).  Closing a unit that is
+// not open does nothing.  Returns 0, or kUnitErrIo when a write or the
+// close failed: the file is incomplete, or, for a file that was to replace
+// another, the other is left as it was.
 int unit_close(int unit, bool delete_file = false);
 void unit_close_all();
 
@@ -100,3 +119,9 @@ void unit_rewind(int unit);
 // Puts what was written to the unit on the disk: 0, or kUnitErrIo when
 // that fails (a full disk); a unit that is not open gives 0.
 int unit_flush(int unit);
+
+// A write or flush that failed marks the unit until it is closed.
+bool unit_failed(int unit);
+// True once after the unit was marked, the first time it is asked, so that
+// a failing file is reported once however often it is written to.
+bool unit_take_failure(int unit);

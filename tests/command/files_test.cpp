@@ -1,6 +1,7 @@
 // The file-name questions, file creation and the pool of temporary units.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -166,6 +167,27 @@ TEST_F(FileQuestions, TheEndOfTheInputAbortsAQuestion) {
   int status = 0;
   file_open_old(70, kFileFormatted, status, kPrefixNone);
   EXPECT_EQ(status, kStatusAborted);
+}
+
+// Only a regular file is deleted: a link (and the file it points to), a
+// FIFO and a folder of the name stay, and the deletion is reported failed.
+TEST_F(FileQuestions, OnlyARegularFileIsDeleted) {
+  std::ofstream("target.txt") << "kept\n";
+  fs::create_symlink("target.txt", "link.txt");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  fs::create_directory("empty");
+  for (const char* name : {"link.txt", "fifo", "empty"}) {
+    int status = 0;
+    file_delete(kFileFormatted, 70, name, status);
+    EXPECT_EQ(status, 2) << name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
+    EXPECT_EQ(core_output_take(), "+++ERROR OCCURRED IN DELETING FILE; POSSIBLE ERROR IN PATH+++\n") << name;
+  }
+  EXPECT_TRUE(fs::is_regular_file("target.txt"));
+  int status = -1;
+  file_delete(kFileFormatted, 70, "target.txt", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists("target.txt"));
 }
 
 TEST(TemporaryUnits, FiveAreHandedOutAndTheSixthIsRefused) {

@@ -1,6 +1,7 @@
 // Logical units: opening by name, statuses, records and inquiries.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -122,6 +123,76 @@ TEST_F(Units, ScratchFilesHaveNoName) {
   int back = 0;
   EXPECT_EQ(unit_read_record(82, &back, sizeof back), 0);
   EXPECT_EQ(back, 7);
+}
+
+// What a name stands for decides how a channel treats it: only a regular
+// file (itself or through a link) is ever replaced.
+TEST_F(Units, PathKindsTellFilesFromLinksFoldersAndDevices) {
+  std::ofstream(path("f.txt")) << "x\n";
+  fs::create_symlink(path("f.txt"), path("link.txt"));
+  fs::create_directory(path("dir"));
+  fs::create_directory_symlink(path("dir"), path("dirlink"));
+  fs::create_symlink(path("nothing.txt"), path("dangling"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  const struct {
+    std::string name;
+    UnitPathKind kind;
+  } cases[] = {
+      {path("absent.txt"), UnitPathKind::none},   {path("f.txt"), UnitPathKind::file},
+      {path("link.txt"), UnitPathKind::linked_file}, {path("dir"), UnitPathKind::folder},
+      {path("dirlink"), UnitPathKind::folder},     {path("fifo"), UnitPathKind::device},
+      {path("dangling"), UnitPathKind::none},      {"/dev/null", UnitPathKind::device},
+      {"nul", UnitPathKind::device},               {"nul.txt", UnitPathKind::none},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unit_path_kind(c.name), c.kind) << c.name;
+  EXPECT_TRUE(unit_name_is_null("Nul  "));
+  EXPECT_FALSE(unit_name_is_null("null"));
+}
+
+TEST_F(Units, AFolderIsNeverOpenedAndAFailedOpenKeepsTheUnitsFile) {
+  fs::create_directory(path("dir"));
+  for (UnitStatus status : {UnitStatus::old_file, UnitStatus::unknown, UnitStatus::replace})
+    EXPECT_EQ(unit_open(80, path("dir"), UnitForm::formatted, status), kUnitErrOpenFailed);
+  EXPECT_EQ(unit_open(80, path("dir"), UnitForm::formatted, UnitStatus::old_file, false, UnitAccess::read),
+            kUnitErrOpenFailed);
+  ASSERT_EQ(unit_open(80, path("a.txt"), UnitForm::formatted, UnitStatus::replace), 0);
+  EXPECT_NE(unit_open(80, path("no/b.txt"), UnitForm::formatted, UnitStatus::replace), 0);
+  EXPECT_NE(unit_open(80, path("dir"), UnitForm::formatted, UnitStatus::replace), 0);
+  EXPECT_EQ(unit_name(80), path("a.txt"));
+  EXPECT_EQ(unit_write_text(80, "kept"), 0);
+  unit_close(80);
+  std::ifstream in(path("a.txt"));
+  std::string line;
+  EXPECT_TRUE(std::getline(in, line) && line == "kept");
+}
+
+TEST_F(Units, DeletingOnCloseRemovesOnlyARegularFile) {
+  std::ofstream(path("f.txt")) << "x\n";
+  fs::create_symlink(path("f.txt"), path("link.txt"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(unit_open(80, path("link.txt"), UnitForm::formatted, UnitStatus::old_file), 0);
+  unit_close(80, true);
+  EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+  EXPECT_TRUE(fs::exists(path("f.txt")));
+  ASSERT_EQ(unit_open(80, path("fifo"), UnitForm::formatted, UnitStatus::old_file), 0);
+  unit_close(80, true);
+  EXPECT_TRUE(fs::is_fifo(path("fifo")));
+}
+
+TEST_F(Units, AFailedWriteIsTakenOnceUntilTheUnitIsOpenedAgain) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  ASSERT_EQ(unit_open(80, "/dev/full", UnitForm::formatted, UnitStatus::old_file, false, UnitAccess::write), 0);
+  EXPECT_FALSE(unit_take_failure(80));
+  unit_write_text(80, "lost");
+  EXPECT_EQ(unit_flush(80), kUnitErrIo);
+  EXPECT_TRUE(unit_failed(80));
+  EXPECT_TRUE(unit_take_failure(80));
+  EXPECT_FALSE(unit_take_failure(80));
+  unit_write_text(80, "lost again");
+  unit_flush(80);
+  EXPECT_FALSE(unit_take_failure(80));
+  ASSERT_EQ(unit_open(80, path("a.txt"), UnitForm::formatted, UnitStatus::replace), 0);
+  EXPECT_FALSE(unit_failed(80));
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #      file" is loaded on the first frame; status 0;
 #   3. settings.json that is not JSON: the parser's report; status 1;
 #   4. "hidden" without "play events file": its error; status 1;
-#   5. the example model (CONSOLE_PROGRAM and EXAMPLE given) as
+#   5. a file-size limit of 256 KiB with its signal at the default
+#      disposition: the grid file that "Initaem.dat" writes runs past it;
+#      the failed write is reported on the error channel (a file) and the
+#      file runs on to its stop: status 0;
+#   6. the example model (CONSOLE_PROGRAM and EXAMPLE given) as
 #      "Initaem.dat", followed by CHECK HEAD at three points and stop: the
 #      heads equal those of the console program run on the same file.
 set -u
@@ -51,6 +55,14 @@ run keys 0 "  ... initial app position: 11, 20" "  ... initial app size: 640, 48
   "  ... use ProggyClean : true" "  ... automatically grid after solve: false" "  ... basemap file: map.png"
 run broken 1 "Error reading 'settings.json' file, error below:" "parse error"
 run hidden 1 'Error: cannot specify "hidden" without also specifying "play events file" in '"'"'settings.json'"'"'.'
+mkdir -p "$scratch/limit"
+printf '%s\n' SWIT 'ERRO errors.txt' RETU GIVE 'UNIF 0.5 0' RETU REFE '-2000 0 25' RETU SOLV \
+  'WIND -100 -100 100 100' GRID HEAD 'GRID 200' GRID AWRI GRID heads.asc RETU RETU FOO stop > "$scratch/limit/Initaem.dat"
+(trap - XFSZ && ulimit -f 256 && run limit 0 && exit $failed) || failed=1
+if ! grep -q '^+++ERROR IN WRITING FILE: heads.asc  *+++$' "$scratch/limit/errors.txt" ||
+  ! grep -q '^+++ILLEGAL COMMAND IN MAIN+++$' "$scratch/limit/errors.txt"; then
+  echo "FAIL limit: errors.txt: $(cat "$scratch/limit/errors.txt" 2>&1)"; failed=1
+fi
 if [ -n "$console_program" ] && [ -n "$example" ]; then
   mkdir -p "$scratch"/{example,example_console}
   # The checks go to a file through the output channel: the desktop

@@ -12,8 +12,11 @@
 #                   blocks of 1024 bytes (a full disk): a write past it fails
 #   NAME.before     a bash script run in the working directory first, with
 #                   NAME.cmd as its argument (inputs too large to keep in the
-#                   tree); when it writes the file ".stdin" there, the run
-#                   reads that in place of NAME.cmd
+#                   tree, entries the tree cannot hold); when it writes the
+#                   file ".stdin" there, the run reads that in place of
+#                   NAME.cmd; when it exits with status 77 (what the test
+#                   needs cannot be made here, a device node without the
+#                   right to make one) the test is skipped
 set -u
 bin=$1
 script=$2
@@ -29,16 +32,20 @@ expected_status=0
 
 input=$script
 if [ -f "$base.before" ]; then
-  (cd "$work" && bash "$base.before" "$script") || { echo "before-script $base.before failed" >&2; exit 1; }
+  (cd "$work" && bash "$base.before" "$script")
+  before=$?
+  [ $before = 77 ] && { echo "skipped: $base.before cannot prepare the test here"; exit 77; }
+  [ $before = 0 ] || { echo "before-script $base.before failed" >&2; exit 1; }
   [ -f "$work/.stdin" ] && input=$work/.stdin
 fi
 
 if [ -f "$base.fsize" ]; then
-  # A write past the limit fails with an error instead of ending the
-  # program.  The transcript passes through a pipe: the limit is the
-  # disk's, not the terminal's.
+  # The signal of a write past the limit keeps its default disposition
+  # (ending the process): the program ignores it itself, so that the write
+  # fails with an error that it reports.  The transcript passes through a
+  # pipe: the limit is the disk's, not the terminal's.
   fsize=$(cat "$base.fsize")
-  (cd "$work" && trap '' XFSZ && ulimit -f "$fsize" && "$bin" "${args[@]}" < "$input" 2> "$work/.stderr") |
+  (cd "$work" && trap - XFSZ && ulimit -f "$fsize" && "$bin" "${args[@]}" < "$input" 2> "$work/.stderr") |
     cat > "$work/.stdout"
   status=${PIPESTATUS[0]}
 else

@@ -1,0 +1,5 @@
+* A folder named as a command file, on the command line and by SWIT, is
+* refused with the opening error; the input stays on the console.
+SWIT adir
+RETU
+TIME 8
