@@ -1,5 +1,9 @@
 #include "console/headless_console.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <iostream>
 #include <sstream>
@@ -30,6 +34,17 @@ bool read_input_line(std::istream& in, std::string& line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
   if (line.size() > kUnitTextMax) line.resize(kUnitTextMax);
   return true;
+}
+// Whether the core can open `path` as a command file: the name it gets
+// (the path's first 256 characters, trailing blanks off; "nul" is the null
+// device) names a readable file that is not a folder.  Nothing is opened
+// here, so that a FIFO's writer is met by the core alone.
+bool command_file_readable(std::string path) {
+  if (path.size() > kUnitTextMax) path.resize(kUnitTextMax);
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  if (strcasecmp(path.c_str(), "nul") == 0) return true;
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
 }
 }  // namespace
 
@@ -142,7 +157,7 @@ void HeadlessConsole::show_error(const std::string& text) {
 void HeadlessConsole::fatal_error(const std::string& text) {
   // A run without a window: the text goes to standard output only.
   write(text);
-  exit_code_ = 1;
+  exit_code_ = kExitFatal;
   request_quit();
 }
 
@@ -225,6 +240,7 @@ void HeadlessConsole::startup_run() {
 
 void HeadlessConsole::run_file(const std::string& path) {
   file_error_count_ = 0;
+  const bool readable = command_file_readable(path);
   std::string shown = path;
   if (shown.size() > 72) {
     const std::size_t slash = shown.find_last_of('/');
@@ -243,6 +259,12 @@ void HeadlessConsole::run_file(const std::string& path) {
                (slash == std::string::npos ? path : path.substr(slash + 1)) +
                "\n\nSee Command Console for details.");
   }
+  // The core has said why it could not open the file; nothing after it
+  // runs, on a model that lacks what the file would have built.
+  if (!readable) {
+    if (exit_code_ == 0) exit_code_ = kExitFileNotOpened;
+    request_quit();
+  }
 }
 
 void HeadlessConsole::run_input() {
@@ -253,7 +275,7 @@ void HeadlessConsole::run_input() {
 void HeadlessConsole::reset_session() {
   quit_requested_ = false;
   input_ended_ = false;
-  exit_code_ = 0;
+  exit_code_ = kExitNormal;
   pending_.clear();
   has_pick_ = false;
   set_line_source(kUser);

@@ -17,6 +17,13 @@
 #include <string>
 #include <vector>
 
+// Exit statuses of the console program: a normal end, a fatal stop, a bad
+// option, a command file named on the command line that cannot be opened.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitFatal = 1;
+inline constexpr int kExitBadOption = 2;
+inline constexpr int kExitFileNotOpened = 3;
+
 class HeadlessConsole {
  public:
   enum LineSource { kContext = 0, kUnwind = 1, kUser = 2 };
@@ -27,7 +34,9 @@ class HeadlessConsole {
   // Core entry points, as the desktop console runs them.
   void init_core();                          // mode 1
   void startup_run();                        // mode 2: "Initaem.dat", then the loop
-  void run_file(const std::string& path);    // "switch <path>" as a command file
+  // "switch <path>" as a command file.  A file that cannot be opened ends
+  // the run with kExitFileNotOpened once the core has reported it.
+  void run_file(const std::string& path);
   void run_input();                          // the input stream until its end or STOP
   // Clears the quit request (tests that run several sessions in one process).
   void reset_session();
@@ -88,7 +97,7 @@ class HeadlessConsole {
   bool input_ended_ = false;
   std::string run_file_path_;
   bool quit_requested_ = false;
-  int exit_code_ = 0;
+  int exit_code_ = kExitNormal;
   int error_count_ = 0;
   int file_error_count_ = 0;
   std::string open_line_;  // characters put on the current console line
