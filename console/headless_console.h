@@ -46,8 +46,17 @@ class HeadlessConsole {
   int errors_counted() const { return error_count_; }
   const std::string& context() const { return context_; }
 
+  // A line of the user's input: at most a line's worth of its text
+  // (kUnitTextMax characters), and the number of characters it had.
+  struct InputLine {
+    std::string text;
+    std::size_t length = 0;
+  };
+
   // Front-end entries (called through the bridge).
   std::string read_line_for_core();
+  // The length in the input of the line last given to the core.
+  std::size_t incoming_length() const { return incoming_length_; }
   void set_context(std::string text);
   void add_line(const std::string& text);
   void add_core_line(const std::string& text);
@@ -82,6 +91,7 @@ class HeadlessConsole {
   void update_line_source();
   void set_line_source(LineSource source);
   std::string next_piece(const std::string& text);
+  InputLine next_line_for_core();
   void run_core(bool initialise, bool startup);
   void write(const std::string& text);
 
@@ -90,7 +100,8 @@ class HeadlessConsole {
   LineSource line_source_ = kUser;
   std::size_t script_position_ = 0;
   std::string context_;
-  std::vector<std::string> pending_;  // lines waiting for the core
+  std::vector<InputLine> pending_;  // lines waiting for the core
+  std::size_t incoming_length_ = 0;
   bool core_running_ = false;
   bool startup_run_ = false;
   bool running_file_ = false;
