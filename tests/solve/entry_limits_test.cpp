@@ -230,4 +230,24 @@ INSTANTIATE_TEST_SUITE_P(EveryFamily, EntryLimits, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
+// Every real of a solution file is a finite number (READ refuses any
+// other as damage).  The rain's file holds the squares of its semi-axes:
+// axes whose squares pass the single-precision range are refused at entry,
+// and the largest the file can hold reads back.
+TEST_F(SectionsTest, RainAxesAreRefusedWhereTheFileCouldNotHoldTheirSquares) {
+  core_run("REFE\n-5000 0 20\nRETU\n");
+  std::string out = core_run("GIVE\nRAIN 0.001 0 0 1e20 1e20\nRETU\n");
+  EXPECT_NE(out.find("+++ILLEGAL OR MISSING PARAMETERS IN GIVEN+++"), std::string::npos) << out;
+  out = core_run("GIVE\nRAIN 0.001 0 0 1e18 1e18\nRETU\n");
+  EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+  save("rain.sol");
+  field_reset_all();
+  out = read("rain.sol");
+  EXPECT_NE(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+  double rate = 0, a = 0, b = 0, angle = 0;
+  PointDp centre;
+  given_rain_get(rate, centre, a, b, angle);
+  EXPECT_NEAR(a, 1e18, 1e12);
+}
+
 }  // namespace
