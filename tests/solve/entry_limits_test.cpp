@@ -34,12 +34,29 @@ std::string zone_with_polygon(int n, int vertices) {
          " 5\n";
 }
 
-// Without the zone-boundary doublets, which a model at these limits could
-// not all have.
 // Point n of a grid of points 0.01 apart inside polygon z0: "x y".
 std::string spot(int n) { return std::to_string(0.01 * (n % 100)) + " " + std::to_string(0.01 * (n / 100)); }
 
+// Without the zone-boundary doublets, which a model at these limits could
+// not all have.
 std::string aquifer(const std::string& body) { return "AQUI\nAUTO OFF\nPERM 10\nTHIC 10\nBASE 0\n" + body + "RETU\n"; }
+
+// `zones` zones of polygon z0 of `vertices` sides, with their entries in
+// the six layers in turn: an entry in another layer than the newest zone's
+// opens a zone, and zones of one polygon are nested at once.
+void zones_of_one_polygon(int vertices, int zones) {
+  std::string body = polygon(0, vertices) + "POLY z0\n";
+  for (int l = 6; l >= 1; --l) body += "LAYE " + std::to_string(l) + "\nBASE " + std::to_string(-20 * (l - 1)) + "\n";
+  for (int n = 0; n < zones; ++n) body += "LAYE " + std::to_string(1 + n % 6) + "\nPERM 0 0 5\n";
+  core_run(aquifer(body));
+}
+
+// One more zone of polygon 1, opened by the routine that opens a zone for
+// the command and for the front end alike: the output of its refusal.
+std::string one_more_zone() {
+  aquifer_add_zone(1, 1);
+  return core_output_take();
+}
 
 LinesinkEntry linesink(int n) {
   LinesinkEntry e;
@@ -73,35 +90,18 @@ struct LimitCase {
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.family; }
 
 const LimitCase kCases[] = {
-    // Fifty zones of one polygon of a hundred sides (entries in alternating
-    // layers open a zone each); the next zone is refused by the routine
-    // that opens a zone for the command and for the front end alike.
     {"aquifer zone sides", 5000,
      [] {
-       std::string body = polygon(0, 100);
-       for (int l = 6; l >= 1; --l) body += "LAYE " + std::to_string(l) + "\nBASE " + std::to_string(-20 * (l - 1)) + "\n";
-       for (int n = 0; n < 50; ++n) body += "LAYE " + std::to_string(1 + n % 6) + "\nPERM 0 0 5\n";
-       core_run(aquifer(body));
+       zones_of_one_polygon(100, 50);
        return zone_side_total();
      },
-     [] {
-       aquifer_add_zone(1, 1);
-       return core_output_take();
-     },
-     "+++THE MAXIMUM NUMBER OF SIDES, 5000 HAS BEEN EXCEEDED; THE ENTRY IS VOID+++", zone_side_total},
+     one_more_zone, "+++THE MAXIMUM NUMBER OF SIDES, 5000 HAS BEEN EXCEEDED; THE ENTRY IS VOID+++", zone_side_total},
     {"aquifer zones", 300,
      [] {
-       std::string body = polygon(0, 3) + "POLY z0\n";
-       for (int l = 6; l >= 1; --l) body += "LAYE " + std::to_string(l) + "\nBASE " + std::to_string(-20 * (l - 1)) + "\n";
-       for (int n = 0; n < 300; ++n) body += "LAYE " + std::to_string(1 + n % 6) + "\nPERM 0 0 5\n";
-       core_run(aquifer(body));
+       zones_of_one_polygon(3, 300);
        return zone_count();
      },
-     [] {
-       aquifer_add_zone(1, 1);
-       return core_output_take();
-     },
-     "+++MAXIMUM NUMBER OF CONTOURS  300 EXCEEDED+++", zone_count},
+     one_more_zone, "+++MAXIMUM NUMBER OF CONTOURS  300 EXCEEDED+++", zone_count},
     {"aquifer entries", 4000,
      [] {
        std::string body = zone_with_polygon(0, 3);
