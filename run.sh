@@ -8,9 +8,7 @@ cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(nproc)" --target tavro-core
 
-# A fresh folder each run: the example writes new files, and a grid file
-# left from an earlier run would make AWRI ask before it overwrites it.
-rm -rf examples/out
+# The example replaces the files of an earlier run in the same folder.
 mkdir -p examples/out
 cd examples/out
 ../../build/console/tavro-core ../river_valley.tav < /dev/null

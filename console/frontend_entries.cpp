@@ -37,9 +37,10 @@ void fe_read_line(int32_t* ints, int& n) {
   const int capacity = n;
   std::string line = console().read_line_for_core();
   if (static_cast<int>(line.size()) > capacity) {
+    // The incoming length: the line's own, of which a line's worth is kept.
     console().show_error("The line is longer than " + std::to_string(capacity) + " characters (" +
-                         std::to_string(line.size()) + ")\n\n" + line + "\n\nand was truncated to:\n\n" +
-                         line.substr(0, capacity));
+                         std::to_string(console().incoming_length()) + ")\n\n" + line +
+                         "\n\nand was truncated to:\n\n" + line.substr(0, capacity));
     line.resize(capacity);
   }
   n = static_cast<int>(line.size());

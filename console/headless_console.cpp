@@ -1,5 +1,9 @@
 #include "console/headless_console.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <iostream>
 #include <sstream>
@@ -13,23 +17,38 @@ constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
 
 // The next line of the input without its line end and trailing blanks, as
 // the core's own line reader reads a file: a line's worth is kept and the
-// rest passed over up to the line end, however long the line is (the
-// bridge reports a line longer than the core takes).
-bool read_input_line(std::istream& in, std::string& line) {
-  line.clear();
+// rest passed over up to the line end, however long the line is; the
+// line's length in the input is kept too (the bridge reports a line longer
+// than the core takes with it).
+bool read_input_line(std::istream& in, HeadlessConsole::InputLine& line) {
+  line.text.clear();
   std::size_t length = 0;
-  int c = 0;
+  int c = 0, last = 0;
   bool any = false;
   while ((c = in.get()) != std::char_traits<char>::eof()) {
     any = true;
     if (c == '\n') break;
-    if (length <= kUnitTextMax) line.push_back(static_cast<char>(c));
+    if (length <= kUnitTextMax) line.text.push_back(static_cast<char>(c));
     ++length;
+    last = c;
   }
   if (!any) return false;
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-  if (line.size() > kUnitTextMax) line.resize(kUnitTextMax);
+  std::string& text = line.text;
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  if (text.size() > kUnitTextMax) text.resize(kUnitTextMax);
+  line.length = std::max(text.size(), last == '\r' ? length - 1 : length);
   return true;
+}
+// Whether the core can open `path` as a command file: the name it gets
+// (the path's first 256 characters, trailing blanks off; "nul" is the null
+// device) names a readable file that is not a folder.  Nothing is opened
+// here, so that a FIFO's writer is met by the core alone.
+bool command_file_readable(std::string path) {
+  if (path.size() > kUnitTextMax) path.resize(kUnitTextMax);
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  if (strcasecmp(path.c_str(), "nul") == 0) return true;
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
 }
 }  // namespace
 
@@ -75,26 +94,32 @@ std::string HeadlessConsole::next_piece(const std::string& text) {
 }
 
 std::string HeadlessConsole::read_line_for_core() {
+  InputLine line = next_line_for_core();
+  incoming_length_ = std::max(line.text.size(), line.length);
+  return std::move(line.text);
+}
+
+HeadlessConsole::InputLine HeadlessConsole::next_line_for_core() {
   update_line_source();
   switch (line_source_) {
     case kContext:
-      return next_piece(context_);
+      return {next_piece(context_)};
     case kUnwind:
       // Unwinding answers every question with "ret"; a question that still
       // asks once those are spent would ask forever: the run ends as at the
       // end of input.
       if (script_position_ > kUnwindText.size()) quit_requested_ = true;
-      return next_piece(std::string(kUnwindText));
+      return {next_piece(std::string(kUnwindText))};
     case kUser:
       break;
   }
   if (!pending_.empty()) {
-    std::string line = pending_.front();
+    InputLine line = pending_.front();
     pending_.erase(pending_.begin());
     return line;
   }
   // The user's next line; a running command file never waits for one.
-  std::string line;
+  InputLine line;
   if (!running_file_ && input_ && !input_ended_ && read_input_line(*input_, line)) return line;
   if (!running_file_) {
     // The end of the input ends the run as STOP does.
@@ -142,7 +167,7 @@ void HeadlessConsole::show_error(const std::string& text) {
 void HeadlessConsole::fatal_error(const std::string& text) {
   // A run without a window: the text goes to standard output only.
   write(text);
-  exit_code_ = 1;
+  exit_code_ = kExitFatal;
   request_quit();
 }
 
@@ -175,7 +200,7 @@ bool HeadlessConsole::tool_has_point() {
   if (has_pick_) return true;
   update_line_source();
   if (line_source_ != kUser || running_file_) return false;
-  std::string line;
+  InputLine line;
   if (!pending_.empty()) {
     line = pending_.front();
     pending_.erase(pending_.begin());
@@ -183,7 +208,7 @@ bool HeadlessConsole::tool_has_point() {
   } else {
     return false;
   }
-  std::istringstream fields(line);
+  std::istringstream fields(line.text);
   double x = 0.0, y = 0.0;
   std::string rest;
   if (fields >> x >> y && !(fields >> rest)) {
@@ -225,12 +250,13 @@ void HeadlessConsole::startup_run() {
 
 void HeadlessConsole::run_file(const std::string& path) {
   file_error_count_ = 0;
+  const bool readable = command_file_readable(path);
   std::string shown = path;
   if (shown.size() > 72) {
     const std::size_t slash = shown.find_last_of('/');
     shown = "[long path placeholder] " + (slash == std::string::npos ? shown : shown.substr(slash + 1));
   }
-  pending_.push_back(("switch " + shown).substr(0, 80));
+  pending_.push_back({("switch " + shown).substr(0, 80)});
   set_line_source(kUser);
   run_file_path_ = path;
   running_file_ = true;
@@ -243,6 +269,12 @@ void HeadlessConsole::run_file(const std::string& path) {
                (slash == std::string::npos ? path : path.substr(slash + 1)) +
                "\n\nSee Command Console for details.");
   }
+  // The core has said why it could not open the file; nothing after it
+  // runs, on a model that lacks what the file would have built.
+  if (!readable) {
+    if (exit_code_ == 0) exit_code_ = kExitFileNotOpened;
+    request_quit();
+  }
 }
 
 void HeadlessConsole::run_input() {
@@ -253,7 +285,7 @@ void HeadlessConsole::run_input() {
 void HeadlessConsole::reset_session() {
   quit_requested_ = false;
   input_ended_ = false;
-  exit_code_ = 0;
+  exit_code_ = kExitNormal;
   pending_.clear();
   has_pick_ = false;
   set_line_source(kUser);

@@ -17,6 +17,13 @@
 #include <string>
 #include <vector>
 
+// Exit statuses of the console program: a normal end, a fatal stop, a bad
+// option, a command file named on the command line that cannot be opened.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitFatal = 1;
+inline constexpr int kExitBadOption = 2;
+inline constexpr int kExitFileNotOpened = 3;
+
 class HeadlessConsole {
  public:
   enum LineSource { kContext = 0, kUnwind = 1, kUser = 2 };
@@ -27,7 +34,9 @@ class HeadlessConsole {
   // Core entry points, as the desktop console runs them.
   void init_core();                          // mode 1
   void startup_run();                        // mode 2: "Initaem.dat", then the loop
-  void run_file(const std::string& path);    // "switch <path>" as a command file
+  // "switch <path>" as a command file.  A file that cannot be opened ends
+  // the run with kExitFileNotOpened once the core has reported it.
+  void run_file(const std::string& path);
   void run_input();                          // the input stream until its end or STOP
   // Clears the quit request (tests that run several sessions in one process).
   void reset_session();
@@ -37,8 +46,17 @@ class HeadlessConsole {
   int errors_counted() const { return error_count_; }
   const std::string& context() const { return context_; }
 
+  // A line of the user's input: at most a line's worth of its text
+  // (kUnitTextMax characters), and the number of characters it had.
+  struct InputLine {
+    std::string text;
+    std::size_t length = 0;
+  };
+
   // Front-end entries (called through the bridge).
   std::string read_line_for_core();
+  // The length in the input of the line last given to the core.
+  std::size_t incoming_length() const { return incoming_length_; }
   void set_context(std::string text);
   void add_line(const std::string& text);
   void add_core_line(const std::string& text);
@@ -73,6 +91,7 @@ class HeadlessConsole {
   void update_line_source();
   void set_line_source(LineSource source);
   std::string next_piece(const std::string& text);
+  InputLine next_line_for_core();
   void run_core(bool initialise, bool startup);
   void write(const std::string& text);
 
@@ -81,14 +100,15 @@ class HeadlessConsole {
   LineSource line_source_ = kUser;
   std::size_t script_position_ = 0;
   std::string context_;
-  std::vector<std::string> pending_;  // lines waiting for the core
+  std::vector<InputLine> pending_;  // lines waiting for the core
+  std::size_t incoming_length_ = 0;
   bool core_running_ = false;
   bool startup_run_ = false;
   bool running_file_ = false;
   bool input_ended_ = false;
   std::string run_file_path_;
   bool quit_requested_ = false;
-  int exit_code_ = 0;
+  int exit_code_ = kExitNormal;
   int error_count_ = 0;
   int file_error_count_ = 0;
   std::string open_line_;  // characters put on the current console line

@@ -21,7 +21,8 @@ void usage(std::ostream& out) {
          "from the working directory when it exists, runs each command file in turn,\n"
          "then reads commands from standard input until its end or STOP.\n"
          "\n"
-         "Exit status: 0 after a normal end, 1 after a fatal stop, 2 for a bad option.\n";
+         "Exit status: 0 after a normal end, 1 after a fatal stop, 2 for a bad option,\n"
+         "3 when a command file cannot be opened (nothing after it runs).\n";
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     } else if (!options_done && arg[0] == '-' && arg[1] != '\0') {
       std::cerr << "tavro-core: unknown option " << arg << "\n";
       usage(std::cerr);
-      return 2;
+      return kExitBadOption;
     } else {
       files.emplace_back(arg);
     }

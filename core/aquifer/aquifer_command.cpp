@@ -86,8 +86,7 @@ void select_polygon() {
     }
   }
   if (bn_vertex_count(polygon) > kAquiferMaxSides) {
-    msg_text(kMsgError, "+++THE MAXIMUM NUMBER OF SIDES, " + fmt_i(kAquiferMaxSides, 4) + " HAS BEEN EXCEEDED; THE " +
-                            "ENTRY IS VOID+++");
+    zone_refuse_sides();
     undo_selection();
     return;
   }

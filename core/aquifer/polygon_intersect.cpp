@@ -579,12 +579,16 @@ void bn_sidelist_write(int n, int g, int unit) {
   unit_write_text(unit, record(sides().side_ends[t]));
 }
 
-void bn_polygon_to_doublets(int p, int l, int a, int b) {
+bool bn_polygon_to_doublets(int p, int l, int a, int b) {
   const int n = bn_vertex_count(p);
   // The control points a x b in 64 bits, held to the int range: the doublet
   // table takes a count it cannot hold as its own clamped a x b.
   const int ab = static_cast<int>(std::clamp<int64_t>(int64_t{a} * b, INT32_MIN, INT32_MAX));
-  for (int i = 1; i <= n; ++i) doublet_add_element(vertex(i, p), vertex(i + 1, p), l, a, b, ab);
+  for (int i = 1; i <= n; ++i) {
+    if (doublet_count_get() >= doublet_max_elements()) return false;
+    doublet_add_element(vertex(i, p), vertex(i + 1, p), l, a, b, ab);
+  }
+  return true;
 }
 
 void bn_sidelist_file_get(BnFileState& f) { static_cast<BnSideListFileState&>(f) = sides(); }

@@ -256,8 +256,9 @@ int bn_sidelist_total();
 void bn_sidelist_draw(int n, int g);
 void bn_sidelist_write(int n, int g, int unit);
 // One doublet element per side of p in layer l (order a, overspecification
-// b).
-void bn_polygon_to_doublets(int p, int l, int a, int b);
+// b).  False, with nothing written, when the doublet table is full before
+// a side's turn: that side and the ones after it have no doublet.
+bool bn_polygon_to_doublets(int p, int l, int a, int b);
 
 // Zeroes the six side-group counts (bn_reset and bn_clear do).
 void bn_sidelist_clear_counts();

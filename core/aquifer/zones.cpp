@@ -191,6 +191,15 @@ void write_error2(const std::string& first, const std::string& second) {
   msg_write(kMsgError, 2);
 }
 
+// The sides of the zones' polygons, a polygon counted once for each zone
+// that it bounds: what the zone tables hold, and what a solution file
+// carries and its reader checks.
+int sides_in_zones(const AquiferStore& s) {
+  int total = 0;
+  for (int z = 1; z <= s.zone_count; ++z) total += bn_vertex_count(s.zone_polygon[z]);
+  return total;
+}
+
 void refuse_non_positive() {
   write_error("+++CONDUCTIVITY AND THICKNESS MUST BE GREATER THAN ZERO; THE ENTRY IS VOID+++");
 }
@@ -568,6 +577,11 @@ int zone_of_polygon(int p) {
   return 0;
 }
 
+void zone_refuse_sides() {
+  write_error("+++THE MAXIMUM NUMBER OF SIDES, " + fmt_i(kAquiferMaxSides, 4) + " HAS BEEN EXCEEDED; THE " +
+              "ENTRY IS VOID+++");
+}
+
 int aquifer_add_zone(int layer, int polygon) {
   AquiferStore& s = aq();
   if (s.zone_count >= kAquiferMaxZones) {
@@ -578,6 +592,10 @@ int aquifer_add_zone(int layer, int polygon) {
   // must name a layer of the tables and a stored polygon.
   if (layer < 1 || layer > kL || polygon < 1 || polygon > bn_polygon_count()) {
     write_error("+++ILLEGAL OR MISSING PARAMETERS IN AQUIFER+++");
+    return 0;
+  }
+  if (sides_in_zones(s) + bn_vertex_count(polygon) > kAquiferMaxSides) {
+    zone_refuse_sides();
     return 0;
   }
   const int z = ++s.zone_count;
@@ -704,11 +722,8 @@ void zone_rebuild_entry_lists() {
 
 void zone_build_hierarchy() {
   AquiferStore& s = aq();
-  s.zone_side_total = 0;
-  for (int z = 1; z <= s.zone_count; ++z) {
-    s.zone_side_total += bn_vertex_count(s.zone_polygon[z]);
-    s.zone_level[z] = 0;
-  }
+  s.zone_side_total = sides_in_zones(s);
+  for (int z = 1; z <= s.zone_count; ++z) s.zone_level[z] = 0;
   s.zone_max_level = 1;
   // Nesting: the parent of a zone is the smallest other zone of its layer
   // that contains it; its level counts the zones around it.
@@ -773,8 +788,21 @@ void zone_make_doublets(int order, int overspecification) {
   solve_invalidate();
   doublet_reset();
   for (int layer = 1; layer <= s.layers; ++layer)
-    for (int z = 1; z <= s.zone_count; ++z)
-      if (s.zone_layer[z] == layer) bn_polygon_to_doublets(s.zone_polygon[z], layer, order, overspecification);
+    for (int z = 1; z <= s.zone_count; ++z) {
+      if (s.zone_layer[z] != layer || bn_polygon_to_doublets(s.zone_polygon[z], layer, order, overspecification))
+        continue;
+      // The zone by its number and its polygon's key, once for all the
+      // sides left without a doublet.
+      char key[kBnKeyWidth];
+      const int length = bn_polygon_key(kBnKeyWidth, key, s.zone_polygon[z]);
+      msg_put(1, "+++MAXIMUM NUMBER OF DOUBLETS, " + fmt_i(doublet_max_elements(), 4) + ", REACHED ON AQUIFER ZONE" +
+                     fmt_i(z, 4) + ";");
+      msg_put(2, "THE OTHER SIDES OF ITS POLYGON " + std::string(key, length));
+      msg_put(3, "AND THE LATER ZONES HAVE NO DOUBLETS+++");
+      msg_write(kMsgError, 3);
+      doublet_count_by_layer();
+      return;
+    }
   doublet_count_by_layer();
 }
 

@@ -153,8 +153,12 @@ bool zone_contains_point(PointDp z, int zone);
 int zone_of_polygon(int p);
 
 // Appends a zone; its number, or 0 (with an error line) when 300 zones
-// exist, the layer is outside 1..6 or the polygon is not stored.
+// exist, the layer is outside 1..6, the polygon is not stored, or its
+// sides would bring the sides of all zones past 5000 (the sides a
+// solution file holds).
 int aquifer_add_zone(int layer, int polygon);
+// The error line of a zone whose sides pass that limit: the entry is void.
+void zone_refuse_sides();
 // Appends an entry and files it under its kind and layer; its number, or
 // 0 (with an error line) when 4000 entries exist, the zone does not exist,
 // the layer is outside 1..6 or a conductivity or thickness is not
@@ -199,7 +203,9 @@ int aquifer_points_changed_count();
 void zone_rebuild_entry_lists();
 // Zone sides, nesting (parent, level) and values with inheritance.
 void zone_build_hierarchy();
-// Doublets along every zone polygon of the layers in use.
+// Doublets along every zone polygon of the layers in use.  When the doublet
+// table fills up, one error line names the zone whose boundary it stopped
+// on; that zone's remaining sides and the later zones have no doublets.
 void zone_make_doublets(int order, int overspecification);
 // Properties on the two sides of the segment z1-z2 of a layer lying on
 // zone boundaries (side 1 left of z1 -> z2); c1 and dc the zone constants

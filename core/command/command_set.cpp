@@ -141,7 +141,7 @@ void step_count() {
   int count = 0;
   if (cmd_token_exists(2)) {
     cmd_get_int(count, 2);
-    if (cmd_flags().missing || cmd_flags().illegal) return;
+    if (cmd_flags().missing || cmd_flags().illegal || !varel_step_count_allowed(count)) return;
     time_set_step_count(count);
   } else {
     count = time_get_step_count();

@@ -271,11 +271,11 @@ void file_show_text(int help_flag) {
     return;
   }
   std::string record;
-  bool cut = false;
+  std::size_t cut_length = 0;
   int status = 0;
-  while ((status = unit_read_text(unit, record, &cut)) == 0) {
+  while ((status = unit_read_text(unit, record, &cut_length)) == 0) {
     msg_text(kMsgMessage, record.substr(0, kMsgWidth));
-    if (cut) msg_text(kMsgError, kMsgLineCut);
+    if (cut_length > 0) msg_text(kMsgError, msg_line_cut_text(cut_length));
   }
   if (status > 0) msg_text(kMsgMessage, "ERROR OCCURRED IN READING FILE");
   unit_close(unit, false);

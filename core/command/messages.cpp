@@ -128,11 +128,11 @@ void read_line() {
     READGUIALINE(line, kLineLength);
   } else {
     std::string record;
-    bool cut = false;
-    if (unit_read_text(input, record, &cut, true) != 0) {
+    std::size_t cut_length = 0;
+    if (unit_read_text(input, record, &cut_length, true) != 0) {
       end_of_file = true;
     } else {
-      if (cut) msg_text(kMsgError, kMsgLineCut);
+      if (cut_length > 0) msg_text(kMsgError, msg_line_cut_text(cut_length));
       cmd_set_input_line(record);
     }
   }
@@ -236,6 +236,11 @@ void msg_write_output(int kind, int n) {
 void msg_read_line() {
   read_line();
   report_channel_failures();
+}
+
+std::string msg_line_cut_text(std::size_t length) {
+  return "+++LINE LONGER THAN " + std::to_string(kUnitTextMax) + " CHARACTERS (" + std::to_string(length) +
+         "); THE REST OF IT IS IGNORED+++";
 }
 
 void msg_text(int kind, std::string_view text) {

@@ -11,6 +11,8 @@
 // 58); SWITCH changes it.  Logical entries hold -1 for true and 0 for false.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 inline constexpr int kMsgRead = 1;
@@ -22,9 +24,9 @@ inline constexpr int kMsgLineCount = 8;
 inline constexpr int kMsgWidth = 80;
 // Of each 80-character line the first 78 are written.
 inline constexpr int kMsgWritten = 78;
-// The note of a text line read from a file that was longer than a line's
-// worth (kUnitTextMax): its rest is passed over.
-inline constexpr const char* kMsgLineCut = "+++LINE LONGER THAN 256 CHARACTERS; THE REST OF IT IS IGNORED+++";
+// The note of a text line of `length` characters read from a file, longer
+// than a line's worth (kUnitTextMax): its rest is passed over.
+std::string msg_line_cut_text(std::size_t length);
 
 // Entries of the unit table.
 enum UnitTableEntry : int {

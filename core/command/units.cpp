@@ -274,9 +274,9 @@ int unit_write_text(int unit, std::string_view record) {
   return 0;
 }
 
-int unit_read_text(int unit, std::string& record, bool* cut, bool whole_lines) {
+int unit_read_text(int unit, std::string& record, std::size_t* cut_length, bool whole_lines) {
   record.clear();
-  if (cut) *cut = false;
+  if (cut_length) *cut_length = 0;
   if (!unit_is_open(unit)) return kUnitErrNotOpen;
   Unit& u = g_units.units[unit];
   if (u.form != UnitForm::formatted) return kUnitErrWrongForm;
@@ -284,9 +284,11 @@ int unit_read_text(int unit, std::string& record, bool* cut, bool whole_lines) {
   int c;
   bool any = false;
   std::size_t length = 0;
+  int last = 0;
   while ((c = std::fgetc(u.file)) != EOF) {
     any = true;
     if (c == '\n') break;
+    last = c;
     // Past the line's worth the characters are passed over; a "line" that
     // does not end within kUnitTextDiscard characters is no text at all
     // (a device without end, a binary file).
@@ -301,7 +303,7 @@ int unit_read_text(int unit, std::string& record, bool* cut, bool whole_lines) {
   if (!record.empty() && record.back() == '\r') record.pop_back();
   if (record.size() > kUnitTextMax) {
     record.resize(kUnitTextMax);
-    if (cut) *cut = true;
+    if (cut_length) *cut_length = last == '\r' ? length - 1 : length;
   }
   return 0;
 }

@@ -102,12 +102,13 @@ inline constexpr std::size_t kUnitTextDiscard = std::size_t{1} << 20;
 
 // Reads the next formatted record (line end and carriage return removed).
 // Of a longer record the first kUnitTextMax characters are kept, the rest
-// is passed over up to its line end, and `cut` (when given) is set; a
-// record that runs past kUnitTextDiscard characters without a line end
-// (no text file, or a device without end) is kUnitErrIo.  With
-// `whole_lines`, a record of a regular file (which has an end) is passed
-// over up to its line end however long it is.
-int unit_read_text(int unit, std::string& record, bool* cut = nullptr, bool whole_lines = false);
+// is passed over up to its line end, and `cut_length` (when given) receives
+// the record's whole length (0 for a record kept whole); a record that runs
+// past kUnitTextDiscard characters without a line end (no text file, or a
+// device without end) is kUnitErrIo.  With `whole_lines`, a record of a
+// regular file (which has an end) is passed over up to its line end however
+// long it is.
+int unit_read_text(int unit, std::string& record, std::size_t* cut_length = nullptr, bool whole_lines = false);
 
 // One unformatted record of `size` bytes.
 int unit_write_record(int unit, const void* data, std::size_t size);

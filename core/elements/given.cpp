@@ -127,8 +127,9 @@ bool given_uniform_flow_set(int layer, float q0, float angle_degrees) {
 
 bool given_rain_set(float rate, PointSp centre, float a, float b, float angle_degrees) {
   // Both semi-axes zero leave the paraboloid without a shape (a zero
-  // denominator).
-  if (!(a * a + b * b > 0.0f)) return false;
+  // denominator); axes whose squares pass the single-precision range give
+  // it none either (and no solution file holds such a square).
+  if (!(a * a + b * b > 0.0f) || !std::isfinite(a * a) || !std::isfinite(b * b)) return false;
   GivenTables& g = g_given;
   g.rain = rate;
   g.rain_centre = centre;

@@ -169,6 +169,13 @@ struct Advance {
   // Steps 5 and 6 for one element family: the search, the elevation
   // beyond the element and the band cut.  Returns true when the advance
   // ends here (a stop, or a point moved across the element).
+  //
+  // The search sees an element that the step crosses or whose band holds
+  // the end point.  A step that leaves a band without crossing its element
+  // ends outside every band, so the band holding the start point is looked
+  // up for it: the step is cut just past that band's edge, as a step that
+  // enters a band is cut just inside it, so that no step carries the band's
+  // porosity beyond the band.
   template <class Find, class Elevation, class Cut>
   bool elements(int code, Find find, Elevation elevation, Cut cut) {
     int element = 0;
@@ -195,7 +202,13 @@ struct Advance {
       found = find(false, x1, y1, z1, x2, y2, zc, element, stops);
       if (found) z2 = zc;
     }
-    if (!found) return false;
+    if (!found) {
+      if (l1 >= 1 && find(true, x1, y1, z1, x1, y1, z1, element, stops)) {
+        cut(element, x1, y1, z1, x2, y2, z2);
+        relayer();
+      }
+      return false;
+    }
     // The point counts as moved across the element (its step then adds no
     // time) only when the crossing rule changed its elevation: a rule that
     // leaves z2 as it was (equal zones on both sides) moves nothing, and

@@ -53,6 +53,11 @@ void varel_layer_set(int layer);
 int varel_layer_get();
 // The changed mark as the family-wide dispatch sets it (-1 or 0).
 void varel_changed_set(bool changed);
+// Whether the number of time steps may become `steps`: always without
+// storage elements; with them, 0 to 75 (what their series hold, and what a
+// solution file with storage elements may carry).  False with the error
+// lines otherwise.
+bool varel_step_count_allowed(int steps);
 bool varel_no_contours();
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,17 @@
 
 namespace {
 
+// The series of the storage elements hold time steps 0..75 (and 1000
+// records): a number of steps beyond them is refused with the error lines.
+bool steps_fit(int steps) {
+  if (steps <= kVarelStepCapacity) return true;
+  msg_put(1, "+++THE NUMBER OF TIMESTEPS (" + fmt_i(steps, 6) + ") EXCEEDS THE MAXIMUM OF " +
+                 fmt_i(kVarelStepCapacity, 6));
+  msg_put(2, "FOR STORAGE ELEMENTS; LAST ENTRY VOID+++");
+  msg_write(kMsgError, 2);
+  return false;
+}
+
 constexpr const char* kIllegal = "+++ILLEGAL OR MISSING PARAMETERS IN VAREL+++";
 
 void two_lines(const std::string& a, const std::string& b) {
@@ -185,14 +196,7 @@ bool add_varel(const VarelEntryContext& c, int q, PointDp z, const Values& v, do
       msg_text(kMsgError, "+++THE NUMBER OF TIMESTEPS NEEDS TO BE ENTERED FROM THE MAIN MENU FIRST+++");
       return false;
     }
-    // The series hold time steps 0..75 and 1000 records.
-    if (steps > kVarelStepCapacity) {
-      msg_put(1, "+++THE NUMBER OF TIMESTEPS (" + fmt_i(steps, 6) + ") EXCEEDS THE MAXIMUM OF " +
-                     fmt_i(kVarelStepCapacity, 6));
-      msg_put(2, "FOR STORAGE ELEMENTS; LAST ENTRY VOID+++");
-      msg_write(kMsgError, 2);
-      return false;
-    }
+    if (!steps_fit(steps)) return false;
     if (t.storage_records >= kVarelRecordCapacity) {
       msg_text(kMsgError, "+++NUMBER OF STORAGE ELEMENTS EXCEEDS MAX. (" + fmt_i(kVarelRecordCapacity, 6) +
                               "); LAST ENTRY VOID +++");
@@ -253,6 +257,15 @@ bool add_varel(const VarelEntryContext& c, int q, PointDp z, const Values& v, do
 }
 
 }  // namespace
+
+bool varel_step_count_allowed(int steps) {
+  if (vt().storage_records == 0) return true;
+  if (steps < 0) {
+    msg_text(kMsgError, "+++A NEGATIVE NUMBER OF TIMESTEPS IS VOID WHILE STORAGE ELEMENTS EXIST+++");
+    return false;
+  }
+  return steps_fit(steps);
+}
 
 void varel_input_element(const VarelEntryContext& c, bool& error) {
   if (cmd_flags().no_command) return;

@@ -1,11 +1,20 @@
 // The AQUIFER command run through the command loop, and the front end's
 // accessors of the aquifer.
+#include <cmath>
+#include <complex>
 #include <string>
+#include <vector>
 
 #include "aquifer/aquifer_fixture.h"
 #include "elements/elements.h"
 
 namespace {
+
+int occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
 
 class AquiferCommand : public AquiferTest {
  protected:
@@ -76,6 +85,55 @@ TEST_F(AquiferCommand, TheZoneLimitCountsExistingZonesAndAResetClearsIt) {
   EXPECT_EQ(out.find("CONTOURS"), std::string::npos);
   EXPECT_EQ(zone_count(), 1);
   EXPECT_EQ(zone_conductivity(3, {5, 5}), 4.0);
+}
+
+// A zone's polygon counts its sides once for every zone it bounds; the
+// sides of all zones are what a solution file holds, at most 5000.  The
+// zone that would pass them is refused when its entry opens it, and the
+// entry is void.
+TEST_F(AquiferCommand, TheZoneThatPassesTheSideLimitIsRefusedAtItsEntry) {
+  std::vector<PointDp> circle;
+  for (int i = 0; i < 100; ++i) circle.push_back(std::polar(20.0, 2.0 * M_PI * i / 100));
+  polygon(circle, "C");
+  std::string lines = "AQUI\nAUTO OFF\n";
+  for (int l = 6; l >= 1; --l) lines += "LAYE " + std::to_string(l) + "\nBASE " + std::to_string(-20 * (l - 1)) + "\n";
+  // Alternating layers open a zone with every entry: fifty of 100 sides.
+  lines += "POLY C\n";
+  for (int k = 0; k < 51; ++k) lines += "LAYE " + std::to_string(1 + k % 6) + "\nPERM 0 0 " + std::to_string(k + 1) + "\n";
+  const std::string out = core_run(lines + "RETU\n");
+  EXPECT_EQ(occurrences(out, "+++THE MAXIMUM NUMBER OF SIDES, 5000 HAS BEEN EXCEEDED; THE ENTRY IS VOID+++"), 1) << out;
+  EXPECT_EQ(zone_count(), 50);
+  EXPECT_EQ(zone_side_total(), 5000);
+  EXPECT_EQ(aquifer_entry_total(), 50);
+}
+
+// Zone boundaries with more sides than the doublet table holds: the
+// doublets stop where the table is full, said once for the zone whose
+// boundary they stop on (with its polygon), not once for every side left.
+TEST_F(AquiferCommand, DoubletsPastTheirTableAreReportedOnceNamingTheZone) {
+  // Thirty-one zones of 100 sides, one per polygon, over the six layers;
+  // the doublets go layer by layer: layers 1 to 5 take 2600, layer 6 the
+  // zones 6, 12, 18, 24 and, full after 400 more, zone 30.
+  std::string lines;
+  for (int n = 0; n < 31; ++n) {
+    std::vector<PointDp> circle;
+    for (int i = 0; i < 100; ++i) circle.push_back(PointDp(100.0 * n, 0.0) + std::polar(20.0, 2.0 * M_PI * i / 100));
+    polygon(circle, "z" + std::to_string(n));
+  }
+  lines = "AQUI\nAUTO ON\n";
+  for (int l = 6; l >= 1; --l) lines += "LAYE " + std::to_string(l) + "\nBASE " + std::to_string(-20 * (l - 1)) + "\n";
+  for (int n = 0; n < 31; ++n)
+    lines += "LAYE " + std::to_string(1 + n % 6) + "\nPOLY z" + std::to_string(n) + "\nPERM " + std::to_string(100 * n) +
+             " 0 5\n";
+  const std::string out = core_run(lines + "RETU\n");
+  EXPECT_EQ(doublet_count(), kDoubletCapacity);
+  // One message of three lines, framed once: nothing else.
+  EXPECT_EQ(occurrences(out, "+++"), 2) << out;
+  EXPECT_NE(out.find("+++MAXIMUM NUMBER OF DOUBLETS, 3000, REACHED ON AQUIFER ZONE  30;\n"
+                     "THE OTHER SIDES OF ITS POLYGON z29\n"
+                     "AND THE LATER ZONES HAVE NO DOUBLETS+++\n"),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(AquiferCommand, SystemBaseMovesTheStackEveryReturn) {

@@ -11,7 +11,8 @@
 #             console, which leaves the core waiting at its prompt; a frame
 #             captured while it waits; Exit;
 #   stop      the open session on the example as it ships: its STOP ends the
-#             program (status 0).
+#             program (status 0); played twice in one folder, the second
+#             run writes its solution again.
 # Usage: run_window_test.sh XVFB_RUN TAVRO FRAME_PIXELS SOURCE_DIR CASE
 set -u
 if [ "${1:-}" != "--inside" ]; then
@@ -138,21 +139,28 @@ switch_case() {
 
 # The same session on the example as it ships, ending with STOP: the core's
 # STOP ends the program while the file runs from Project > Open (status 0),
-# instead of holding it in a loop that no event reaches.
+# instead of holding it in a loop that no event reaches.  Played twice in
+# one folder: the second Open replaces the solution of the first without a
+# question about the files already there.
 stop_case() {
-  local status
+  local status run
   mkdir "$scratch/stop"
   cp "$source/examples/river_valley.tav" "$scratch/stop/0_river_valley.tav"
   cp "$data/open.events" "$scratch/stop/"
   printf '{"play events file": "open.events"}\n' > "$scratch/stop/settings.json"
-  (cd "$scratch/stop" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
-  status=$?
-  if [ $status = 0 ] && [ -s "$scratch/stop/valley.sol" ]; then
-    echo "ok stop: the program ended at the file's STOP"
-  else
-    fail "stop: status $status, solution $(test -s "$scratch/stop/valley.sol" && echo written || echo missing)"
-    tail -20 "$scratch/stop/out.txt"
-  fi
+  for run in first second; do
+    [ $run = second ] && cp "$scratch/stop/valley.sol" "$scratch/first.sol" && echo stale > "$scratch/stop/valley.sol"
+    (cd "$scratch/stop" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
+    status=$?
+    if [ $status = 0 ] && [ -s "$scratch/stop/valley.sol" ] && [ "$(head -c 5 "$scratch/stop/valley.sol")" != stale ]; then
+      echo "ok stop: the $run run ended at the file's STOP"
+    else
+      fail "stop: $run run: status $status, solution $(test -s "$scratch/stop/valley.sol" && echo written || echo missing)"
+      tail -20 "$scratch/stop/out.txt"
+      return
+    fi
+  done
+  cmp -s "$scratch/first.sol" "$scratch/stop/valley.sol" || fail "stop: the second run saved another solution"
 }
 
 case $case_name in

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the example model in a fresh directory and checks what it writes:
 # the ESRI grid of heads and the solution file, and the head held at the
-# head-specified well, and that the file ends the run cleanly.
+# head-specified well, and that the file ends the run cleanly.  Then runs
+# it again in the same directory, over the files of the first run: it
+# replaces them without a question and without an error line.
 set -eu
 bin=$1
 model=$2
@@ -9,6 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$bin" "$model" < /dev/null > transcript.txt
+if grep -n '+++' transcript.txt; then echo "error lines in the first run"; exit 1; fi
 grep -q '^ncols     41$' heads.asc
 grep -q '^nrows     41$' heads.asc
 [ "$(grep -c . heads.asc)" -gt 300 ]
@@ -16,10 +19,10 @@ grep -q '^nrows     41$' heads.asc
 # CHECK HEAD at the screen of the well held at 18 m
 grep -q '^  1  6.00000E+02 -1.99800E+02  1.80000E+01$' transcript.txt
 # the doublets of the clay lens converge within the iteration limit
-! grep -q 'MAXIMUM ITERATIONS REACHED' transcript.txt
+if grep -q 'MAXIMUM ITERATIONS REACHED' transcript.txt; then echo "the doublets did not converge"; exit 1; fi
 # the file ends the run itself: its last line is STOP, nothing is left unread
 [ "$(tail -1 transcript.txt)" = STOP ]
-! grep -q 'READ INCOMPLETELY' transcript.txt
+if grep -q 'READ INCOMPLETELY' transcript.txt; then echo "the file left lines unread"; exit 1; fi
 # The grid of heads is smooth away from the wells: no node differs by more
 # than 1 m from the median of its four neighbours (nodes on the sides and at
 # the corners of the clay lens have the head of the aquifer around them).
@@ -48,3 +51,15 @@ awk -v wells="400 0 500 100 600 -200" '
     }
     exit bad
   }' heads.asc
+
+# The second run in the same folder: both files are written again (the
+# stale ones are marked, and come back as the first run wrote them).
+cp heads.asc first-heads.asc
+cp valley.sol first-valley.sol
+echo stale > heads.asc
+echo stale > valley.sol
+"$bin" "$model" < /dev/null > second.txt
+if grep -n '+++' second.txt; then echo "error lines in the second run"; exit 1; fi
+[ "$(tail -1 second.txt)" = STOP ]
+cmp heads.asc first-heads.asc
+cmp valley.sol first-valley.sol

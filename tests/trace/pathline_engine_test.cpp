@@ -248,6 +248,43 @@ TEST_F(TraceTest, BandCutEndsJustInsideTheBandOfALineElement) {
   EXPECT_EQ(y2, 0.2f);
 }
 
+// A step that starts in the band of an element and ends beyond it without
+// crossing the element: the search sees no element at its end point, and
+// the step is still cut just past the band's edge, at (1 + eps) W, in every
+// family that has bands (line elements and curvilinear strings).
+TEST_F(TraceTest, StepLeavingABandWithoutCrossingItsElementEndsJustOutsideIt) {
+  struct Case {
+    const char* family;
+    const char* elements;  // along x = 20, with a band of half-width 3
+  };
+  const Case cases[] = {
+      {"line-sink", "LINESINK\nGIVE\n20 -50 20 50 0.01\nRETU\n"},
+      {"curvilinear string",
+       "STRING\nINPUT river\nTIP\n20 -100\n20 -50\nCU\n20 0\n20 50\nTIP\n20 100\nRETURN\nRETURN\n"
+       "CURE\nSTRI river\nDOF 4\nLEAK\nBOUNDARY\n20 -100 1 3 0.1\nRETURN\nRETURN\n"},
+  };
+  constexpr float kWidth = 3.0f, kMinStep = 4.0f, kEps = 0.01f * kMinStep;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    reset();
+    confined_layer(std::string("GIVE\nUNIF 1 0\nRETU\n") + c.elements, "-1000 0 50");
+    window(150.0f);
+    steps(5.0f, kMinStep);
+    trace_settings().neighbourhood = kWidth;  // the line-sink's band
+    ASSERT_EQ(TRFILL(), 0);
+    trace_caches_clear();
+    // From 1 beside the element to 4.5 beside it, rising by 1.
+    const float x1 = 21.0f, y1 = 10.0f, z1 = 5.0f;
+    float x2 = 24.5f, y2 = 10.0f, z2 = 6.0f;
+    const TraceAdvance r = trace_advance(false, x1, y1, z1, x2, y2, z2, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(r.stop);
+    const float edge = 20.0f + kWidth * (1.0f + kEps);
+    EXPECT_NEAR(x2, edge, 1e-4f);
+    EXPECT_EQ(y2, 10.0f);
+    EXPECT_NEAR(z2, z1 + (edge - x1) / (24.5f - x1), 1e-4f);
+  }
+}
+
 TEST_F(TraceTest, LeakyCrossingKeepsTheShareOfTheSaturatedThickness) {
   // A zone of base 2 and thickness 6 inside the square: crossing its side
   // keeps z - b at the same share of H.

@@ -230,4 +230,35 @@ TEST_F(VarelFileCapacityTest, InconsistentCountsAbortTheReadAndKeepTheModel) {
   expect_same(before, snapshot());
 }
 
+// A solution file with storage elements holds their series of time steps
+// 0..75, and READ refuses one that names more steps (or fewer than none).
+// The number of steps may change after the elements are entered; that
+// change is refused at once, so that SAVE never writes such a file.
+TEST_F(VarelFileCapacityTest, TheStepCountStaysWhatTheStorageElementsFileCanHold) {
+  core_run("AQUI\nPERM 10\nTHIC 10\nBASE 0\nRETU\nPOLY\nINPU SQ\n0 0\n10 0\n10 10\n0 10\nRETU\n"
+           "NSTE 2\nVARE\nPOLY SQ\nSTOR\n5 5 [s1]\n0.1 1.0\n0.2 2.0\n0.2 2.0\nRETU\nRETU\n");
+  ASSERT_EQ(vt().storage_records, 1);
+  std::string out = core_run("NSTE 76\nNSTE -1\n");
+  EXPECT_NE(out.find("+++THE NUMBER OF TIMESTEPS (    76) EXCEEDS THE MAXIMUM OF     75\n"
+                     "FOR STORAGE ELEMENTS; LAST ENTRY VOID+++"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("+++A NEGATIVE NUMBER OF TIMESTEPS IS VOID WHILE STORAGE ELEMENTS EXIST+++"), std::string::npos)
+      << out;
+  EXPECT_EQ(time_get_step_count(), 2);
+  out = core_run("NSTE 75\n");
+  EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+  ASSERT_EQ(time_get_step_count(), 75);
+  const std::string saved = save("steps.sol");
+  ASSERT_NE(saved.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << saved;
+  field_reset_all();
+  out = read("steps.sol");
+  EXPECT_NE(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+  EXPECT_EQ(vt().storage_records, 1);
+  EXPECT_EQ(time_get_step_count(), 75);
+  // Without storage elements any number of steps is the user's.
+  core_run("VARE\nRESE\nYES\nRETU\nNSTE 500\n");
+  EXPECT_EQ(time_get_step_count(), 500);
+}
+
 }  // namespace

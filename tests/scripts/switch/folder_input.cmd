@@ -1,4 +1,4 @@
-* A folder named as a command file, on the command line and by SWIT, is
+* A folder named as a command file by SWIT is
 * refused with the opening error; the input stays on the console.
 SWIT adir
 RETU
