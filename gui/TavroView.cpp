@@ -310,7 +310,9 @@ void TavroView::FrameUpdate(float) {
   // The elements that a command changed are read back also while the core
   // waits for the next line at its prompt (after a typed "switch", say):
   // its tables are complete then, and the canvas and the tools need them.
-  if ((coreIdle || console_.WaitingForLine()) && model_container->CoreChanged()) model_container->FromTavro();
+  // That read-back leaves the state of the module the core is in alone.
+  const bool atPrompt = !coreIdle && console_.WaitingForLine();
+  if ((coreIdle || atPrompt) && model_container->CoreChanged(atPrompt)) model_container->FromTavro(atPrompt);
   if (coreIdle && commandQueuePending_) {
     RunQueuedCommands();
     // The grid of the Solve and Grid dialogs is contoured by this frame's

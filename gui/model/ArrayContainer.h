@@ -179,8 +179,10 @@ class ArrayContainer_c {
   int DeleteElement(AEMObject_c* element);
   void RebuildLayerLists();
   // 1 when a core command changed a family since the last read-back.
-  int CoreChangedModel();
-  bool CoreChanged() { return CoreChangedModel() != 0; }
+  // `coreAtPrompt`: the core waits for a line inside a module; the AQUIFER
+  // module's layer, which is its change mark too, does not count then.
+  int CoreChangedModel(bool coreAtPrompt = false);
+  bool CoreChanged(bool coreAtPrompt = false) { return CoreChangedModel(coreAtPrompt) != 0; }
   int CheckMemberPolygonLimits();
   int PolygonHasMembersAt(const char* kind, WorldPoint p, int layer, int topFlag);
   void CountPolygonZones(const char* group, int& a, int& b, int& c);
@@ -212,7 +214,9 @@ class ArrayContainer_c {
   // Transfer to and from the core (Transfer.cpp)
 
   void ToTavro();
-  void FromTavro();
+  // `coreAtPrompt`: read back while the core waits for a line inside a
+  // module; the state that module keeps between its lines is left alone.
+  void FromTavro(bool coreAtPrompt = false);
 
   // -------------------------------------------------------------------------
   // The model file (ModelFile.cpp): a command script that rebuilds the
