@@ -290,6 +290,8 @@ void TavroView::FrameUpdate(float) {
   // under it, waits for the first frame after the command.
   const bool coreIdle = !console_.CoreRunning();
   if (coreIdle) HandleFileDialogResult();
+  if (coreIdle && !openPathAsked_.empty())
+    if (const int answer = TakeAnswer(kOpenModelQuestionTitle); answer != 2) OpenAnswered(answer);
   if (relayout_) {
     console_.ResetPlacement();
     shortcutsFirstTime_ = true;
@@ -738,12 +740,20 @@ void TavroView::NewModel() {
   for (int code = 2; code <= 10; ++code) values_.ClearModified(code);
   plotPending_ = false;
   graphics_window->ClearContourBatch(true);
-  graphics_window->ClearOverlayBatch();
-  graphics_window->ClearPathBatch();
+  ForgetResultsActivity();
   graphics_window->InitWindowFromCore();
   fitPending_ = true;
   aem::UpdateGridInfo();
   SetWindowTitle("");
+}
+
+void TavroView::ForgetResultsActivity() {
+  graphics_window->ClearOverlayBatch();
+  graphics_window->ClearPathBatch();
+  // The Trace and Cross tools draw their picked point in every frame.
+  for (Toolkit_c* kit : {inputToolkit_, resultToolkit_})
+    if (kit != nullptr)
+      for (Tool_c* tool : kit->Tools()) tool->SetCoordinatePicked(false);
 }
 
 void TavroView::FitCameraToCanvas() {

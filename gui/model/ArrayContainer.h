@@ -227,6 +227,14 @@ class ArrayContainer_c {
   bool WriteModelFile(const std::string& path, const std::string& shownName);
   bool WriteSelected(const std::string& path) { return WriteSelected(path, path); }
   bool WriteSelected(const std::string& path, const std::string& shownName);
+  // What the core holds that a model file cannot carry (well-area elements
+  // typed in the console, which belong to no well of the model, and Bessel
+  // wells), one line per family with its count; empty when the file
+  // carries the whole model.
+  std::string LeftOutOfModelFile() const;
+  // True when neither the model nor the core holds an element or a given
+  // flow: a model file opened then adds to nothing.
+  bool ModelIsEmpty() const;
   void WriteGivenBlock(FILE* out);
   // The shared block of the polygon-bound kinds: layer, position keyword
   // and per ordinary polygon its key, the kind keyword and member lines.
