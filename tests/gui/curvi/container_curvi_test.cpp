@@ -171,12 +171,17 @@ TEST_F(CurviContainer, AnElementForANewSdMustCarryTheSameTypeOrNone) {
   EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeLeakyCU, 1, 1), 1);
   EXPECT_EQ(e, s->First());
   AddData(s->First(), kTypeHeadCU, {20, 0});
-  EXPECT_EQ(Messages([&] { EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeLeakyCU, 1, 1), 0); }),
+  // Another kind under the pointer is named as such, whether the element
+  // is selected or not; only where no element lies is none found.
+  for (const bool selected : {false, true}) {
+    if (selected) s->First()->ToggleSelected();
+    EXPECT_EQ(
+        Messages([&] { EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeLeakyCU, 1, 1), 0); }),
+        "Error: The curvilinear element clicked on is not of the same type as the current tool.\n");
+    EXPECT_EQ(e, nullptr);
+  }
+  EXPECT_EQ(Messages([&] { EXPECT_EQ(Container().FindCurviElementForType(e, {50, 30}, 1.0, kTypeLeakyCU, 1, 1), 0); }),
             "Error: No curvilinear element was found.\n");
-  s->First()->ToggleSelected();
-  EXPECT_EQ(Messages([&] { EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeLeakyCU, 1, 1), 0); }),
-            "Error: The curvilinear element clicked on is not of the same type as the current tool.\n");
-  EXPECT_EQ(e, nullptr);
   EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeHeadCU, 1, 1), 1);
   EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeLeakyCU, 2, 1), 1);
 }
