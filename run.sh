@@ -13,6 +13,6 @@ cmake --build build -j "$(nproc)" --target tavro-core
 rm -rf examples/out
 mkdir -p examples/out
 cd examples/out
-../../build/console/tavro-core ../river_valley.tav < /dev/null
+../../build/console/tavro-core ../river_valley.dat < /dev/null
 echo
 echo "Written in examples/out: heads.asc (ESRI ASCII grid of heads), valley.sol (solution file)"

@@ -90,7 +90,7 @@ play() {
   local name=$1 events=$2 model=$3 status
   mkdir "$scratch/$name"
   # The example without its closing STOP, which would end the program.
-  grep -v -i -x 'stop' "$source/examples/river_valley.tav" > "$scratch/$name/$model"
+  grep -v -i -x 'stop' "$source/examples/river_valley.dat" > "$scratch/$name/$model"
   cp "$data/$events" "$scratch/$name/"
   printf '{"play events file": "%s"}\n' "$events" > "$scratch/$name/settings.json"
   # A session that goes astray may end at a question: killed after a while.
@@ -149,7 +149,7 @@ switch_case() {
 stop_case() {
   local status
   mkdir "$scratch/stop"
-  cp "$source/examples/river_valley.tav" "$scratch/stop/0_river_valley.tav"
+  cp "$source/examples/river_valley.dat" "$scratch/stop/0_river_valley.tav"
   cp "$data/open.events" "$scratch/stop/"
   printf '{"play events file": "open.events"}\n' > "$scratch/stop/settings.json"
   (cd "$scratch/stop" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
