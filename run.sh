@@ -11,6 +11,6 @@ cmake --build build -j "$(nproc)" --target tavro-core
 # The example replaces the files of an earlier run in the same folder.
 mkdir -p examples/out
 cd examples/out
-../../build/console/tavro-core ../river_valley.tav < /dev/null
+../../build/console/tavro-core ../river_valley.dat < /dev/null
 echo
 echo "Written in examples/out: heads.asc (ESRI ASCII grid of heads), valley.sol (solution file)"

@@ -279,6 +279,11 @@ int core_linesink_count();
 // The "linesink" block of the model file through the model-line output;
 // nothing without line-sinks.
 void core_linesink_write_model();
+// The double-root elements (cracks, canals, leaky and impermeable walls,
+// drains), which the front end holds no objects for: their count and their
+// "droot" block of the model file through the model-line output.
+int core_droot_count();
+void core_droot_write_model();
 // Ponds drawn when the layer is 1 or less.
 void core_given_draw(int layer);
 int core_given_pond_count();

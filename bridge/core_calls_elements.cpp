@@ -6,6 +6,7 @@
 #include "bridge/core_calls_adapt.h"
 #include "density/density.h"
 #include "elements/doublets.h"
+#include "elements/droot.h"
 #include "elements/given.h"
 #include "elements/linesinks.h"
 #include "elements/wells.h"
@@ -26,6 +27,8 @@ static_assert(kCoreWarelLimit == kWarelMaxBoundaries);
 
 int core_linesink_count() { return linesink_count_get(); }
 void core_linesink_write_model() { linesink_model_block(); }
+int core_droot_count() { return droot_count(); }
+void core_droot_write_model() { droot_model_block(); }
 void core_given_draw(int layer) { given_draw(layer); }
 int core_given_pond_count() { return given_pond_count(); }
 bool core_given_pond_get(int n, PointDp& centre, double& radius, double& rate) {

@@ -290,6 +290,8 @@ void TavroView::FrameUpdate(float) {
   // under it, waits for the first frame after the command.
   const bool coreIdle = !console_.CoreRunning();
   if (coreIdle) HandleFileDialogResult();
+  if (coreIdle && !openPathAsked_.empty())
+    if (const int answer = TakeAnswer(kOpenModelQuestionTitle); answer != 2) OpenAnswered(answer);
   if (relayout_) {
     console_.ResetPlacement();
     shortcutsFirstTime_ = true;
@@ -310,7 +312,9 @@ void TavroView::FrameUpdate(float) {
   // The elements that a command changed are read back also while the core
   // waits for the next line at its prompt (after a typed "switch", say):
   // its tables are complete then, and the canvas and the tools need them.
-  if ((coreIdle || console_.WaitingForLine()) && model_container->CoreChanged()) model_container->FromTavro();
+  // That read-back leaves the state of the module the core is in alone.
+  const bool atPrompt = !coreIdle && console_.WaitingForLine();
+  if ((coreIdle || atPrompt) && model_container->CoreChanged(atPrompt)) model_container->FromTavro(atPrompt);
   if (coreIdle && commandQueuePending_) {
     RunQueuedCommands();
     // The grid of the Solve and Grid dialogs is contoured by this frame's
@@ -736,12 +740,20 @@ void TavroView::NewModel() {
   for (int code = 2; code <= 10; ++code) values_.ClearModified(code);
   plotPending_ = false;
   graphics_window->ClearContourBatch(true);
-  graphics_window->ClearOverlayBatch();
-  graphics_window->ClearPathBatch();
+  ForgetResultsActivity();
   graphics_window->InitWindowFromCore();
   fitPending_ = true;
   aem::UpdateGridInfo();
   SetWindowTitle("");
+}
+
+void TavroView::ForgetResultsActivity() {
+  graphics_window->ClearOverlayBatch();
+  graphics_window->ClearPathBatch();
+  // The Trace and Cross tools draw their picked point in every frame.
+  for (Toolkit_c* kit : {inputToolkit_, resultToolkit_})
+    if (kit != nullptr)
+      for (Tool_c* tool : kit->Tools()) tool->SetCoordinatePicked(false);
 }
 
 void TavroView::FitCameraToCanvas() {

@@ -161,7 +161,14 @@ class TavroView {
   void SetWindowTitle(const std::string& path);
   const std::string& WindowTitle() const { return title_; }
   const std::string& ModelPath() const { return modelPath_; }
+  // Runs the model file through the core.  Over a model that is not empty
+  // it first asks "Open Model": Yes starts from an empty model, as New
+  // does; No adds the file's commands to the model.  The file runs once
+  // the question is answered (at once when it was answered in a nested
+  // wait, otherwise at a later frame).
   void OpenModelFile(const std::string& path);
+  // The question's title.
+  static constexpr const char* kOpenModelQuestionTitle = "Open Model";
   void SaveModelFile(const std::string& path, bool selectedOnly);
   // Writes the model (or the selected elements) over `path` without a
   // question: beside it first, then in its place; false (and an "Error"
@@ -183,6 +190,7 @@ class TavroView {
   int QueuedMessageCount() const { return static_cast<int>(messages_.size()); }
   int QueuedQuestionCount() const { return static_cast<int>(questions_.size()); }
   const std::string& FrontPopupTitle() const;
+  const std::string& FrontPopupText() const;
   // The last answer (0 Yes, 1 No, 2 none) and the title it belongs to.
   int LastAnswer() const { return lastAnswer_; }
   const std::string& AnsweredTitle() const { return answeredTitle_; }
@@ -242,6 +250,13 @@ class TavroView {
   // answer (0 Yes, 1 No) when the answered title is `title`, else 2;
   // the answer and its title are reset when taken.
   int TakeAnswer(const char* title);
+  // The model file of OpenModelFile once its question is answered (0 Yes,
+  // 1 No): run over an empty model or added to the one there is.
+  void OpenAnswered(int answer);
+  void RunModelFile(const std::string& path);
+  // The pathlines, marks and picked points of the model that was there:
+  // the overlay and path batches emptied, every tool's point forgotten.
+  void ForgetResultsActivity();
   void StartPopupWait();
   void ApplyBasemapTint();
 
@@ -315,6 +330,8 @@ class TavroView {
   bool viewContextMenuAllowed_ = true;
   bool plotPending_ = false;
   bool newModelPending_ = false;
+  // The file that waits for the answer to "Open Model"; empty when none.
+  std::string openPathAsked_;
   bool outsideQuestionPending_ = false;
   bool showErrorsWhenHidden_ = false;
   // The Shortcuts window's placement: first time, after the automatic

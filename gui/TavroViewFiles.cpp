@@ -85,6 +85,30 @@ void TavroView::SetWindowTitle(const std::string& path) {
 }
 
 void TavroView::OpenModelFile(const std::string& path) {
+  // A model file holds no reset: run over a model, its elements are
+  // entered a second time (a well opened twice doubles its drawdown).
+  if (model_container != nullptr && !model_container->ModelIsEmpty()) {
+    openPathAsked_ = path;
+    const int answer = AskYesNo("The current model is not empty. Replace it with the model in '" +
+                                    FileNamePart(path) +
+                                    "'?\n\nYes: start from an empty model, as Project > New does, then open the "
+                                    "file.\nNo: add the file's commands to the current model.",
+                                kOpenModelQuestionTitle);
+    if (answer != 2) OpenAnswered(answer);
+    return;
+  }
+  RunModelFile(path);
+}
+
+void TavroView::OpenAnswered(int answer) {
+  const std::string path = std::move(openPathAsked_);
+  openPathAsked_.clear();
+  if (answer == 0) NewModel();
+  RunModelFile(path);
+}
+
+void TavroView::RunModelFile(const std::string& path) {
+  ForgetResultsActivity();
   console_.RunLine(path);
   SetWindowTitle(path);
 }
@@ -99,6 +123,11 @@ void TavroView::SaveModelFile(const std::string& path, bool selectedOnly) {
       if (AskYesNo(text, "Overwrite File?") != 0) return;
     }
   }
+  // What the file cannot carry is named before it is written.
+  if (const std::string leftOut = selectedOnly ? std::string() : model_container->LeftOutOfModelFile(); !leftOut.empty())
+    ShowMessage("The model file cannot carry these elements of the model; '" + FileNamePart(path) +
+                    "' is written without them:\n\n" + leftOut,
+                "Warning", false, true, true, nullptr);
   if (WriteModel(path, selectedOnly)) SetWindowTitle(path);
 }
 
@@ -202,6 +231,13 @@ const std::string& TavroView::FrontPopupTitle() const {
   static const std::string none;
   if (!messages_.empty()) return messages_.front().title;
   if (!questions_.empty()) return questions_.front().title;
+  return none;
+}
+
+const std::string& TavroView::FrontPopupText() const {
+  static const std::string none;
+  if (!messages_.empty()) return messages_.front().text;
+  if (!questions_.empty()) return questions_.front().text;
   return none;
 }
 

@@ -1,5 +1,8 @@
 #include "command/str_utils.h"
 
+#include <charconv>
+#include <cstdio>
+
 bool str_is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool str_is_number_char(char c) {
@@ -66,4 +69,52 @@ void str_to_ints(const char* text, int32_t* ints, int n) {
 std::string_view str_trimmed(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+std::string str_exact_number(double value) {
+  if (value == 0.0) return "0";  // -0 too
+  char text[64];
+  const float single = static_cast<float>(value);
+  const bool fits_single = static_cast<double>(single) == value;
+  const std::to_chars_result r =
+      fits_single ? std::to_chars(text, text + sizeof text, single) : std::to_chars(text, text + sizeof text, value);
+  std::string shortest(text, r.ptr);
+  if (static_cast<int>(shortest.size()) <= kStrNumberField) return shortest;
+  for (int digits = 16; digits >= 1; --digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (static_cast<int>(std::string_view(text).size()) <= kStrNumberField) return text;
+  }
+  return text;
+}
+
+namespace {
+
+// The line with each number written exactly (digits 0) or with `digits`
+// significant digits.
+std::string joined_line(std::string_view head, std::span<const double> numbers, std::string_view tail, int digits) {
+  std::string line(head);
+  for (const double v : numbers) {
+    line += ' ';
+    if (digits == 0) {
+      line += str_exact_number(v);
+    } else {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.*g", digits, v);
+      line += text;
+    }
+  }
+  if (!tail.empty()) {
+    line += ' ';
+    line += tail;
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string str_model_line(std::string_view head, std::span<const double> numbers, std::string_view tail) {
+  std::string line = joined_line(head, numbers, tail, 0);
+  for (int digits = 9; static_cast<int>(line.size()) > kStrLineWidth && digits >= 1; --digits)
+    line = joined_line(head, numbers, tail, digits);
+  return line;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,3 +30,22 @@ void str_to_ints(const char* text, int32_t* ints, int n);
 
 // `text` without trailing blanks.
 std::string_view str_trimmed(std::string_view text);
+
+// The widest number field that a command line reads (characters).
+inline constexpr int kStrNumberField = 23;
+// The shortest text of `value` that a command line reads back as the same
+// value, for the model lines written for the core to read again.  A value
+// that a single holds exactly is written as the single's shortest text
+// ("0.35" for 0.35f, not "0.3499999940395355"): the core keeps such values
+// in single precision, and the text gives back that single.  At most
+// kStrNumberField characters; a value that needs more (a double beyond
+// 1e100 with 17 digits) keeps as many digits as fit.
+std::string str_exact_number(double value);
+// The columns of a command line that the core reads.
+inline constexpr int kStrLineWidth = 80;
+// A model line for the core to read again: `head` as it is, each number
+// (str_exact_number) after one blank, then `tail` (a label, say) after one
+// blank when it is not empty.  A line that would pass kStrLineWidth has its
+// numbers written with fewer digits (nine, which keep a single whole, then
+// less) until it fits.
+std::string str_model_line(std::string_view head, std::span<const double> numbers, std::string_view tail = {});

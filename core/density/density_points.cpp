@@ -8,6 +8,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/str_utils.h"
 #include "density/density.h"
 #include "density/density_table.h"
 #include "elements/core_state.h"
@@ -46,8 +47,6 @@ VdenTable* make_table() {
   clear_table(*t, true);
   return t;
 }
-
-std::string e13(double v) { return fmt_e(v, 13, 5, 1); }
 
 }  // namespace
 
@@ -124,13 +123,13 @@ void vden_changed_set(bool changed) { vden_set_layer(changed ? layer_get_current
 void vden_write_text() {
   const VdenTable& t = vden_table();
   gui_write_model_line("vdens");
-  gui_write_model_line("  dblepoint" + e13(t.tolerance));
+  gui_write_model_line("  dblepoint " + str_exact_number(t.tolerance));
   for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
     const int l = layer - 1;
     if (t.layer_count[l] == 0) continue;
     gui_write_model_line("  layer" + fmt_i(layer, 3));
-    gui_write_model_line("  hscale" + e13(t.hscale[l]));
-    gui_write_model_line("  delta" + e13(t.delta[l]));
+    gui_write_model_line("  hscale " + str_exact_number(t.hscale[l]));
+    gui_write_model_line("  delta " + str_exact_number(t.delta[l]));
   }
   gui_write_model_line("  return");
 }

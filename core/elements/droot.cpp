@@ -10,6 +10,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/str_utils.h"
 #include "solve/solve.h"
 
 namespace {
@@ -331,4 +332,48 @@ bool droot_file_state_set(const DrootFileState& s) {
   if (total != s.count) return false;
   static_cast<DrootFileState&>(tables()) = s;
   return true;
+}
+
+void droot_model_block() {
+  const DrootTables& t = tables();
+  if (t.count == 0) return;
+  constexpr const char* kKindWord[kDrootKinds + 1] = {"", "crack", "canal", "leak", "drain", "imperm"};
+  const double radius[1] = {t.radius}, tol[1] = {t.tol};
+  gui_write_model_line("droot");
+  gui_write_model_line(str_model_line("  rad", radius));
+  gui_write_model_line(str_model_line("  tol", tol));
+  // The elements without poles first: POLE cannot set the number of poles
+  // back to 0 without an error line, so the others follow, each with its
+  // POLE and the DELT that placed its poles at (1 - DELT) RAD.  The
+  // module's return sorts them by layer and kind again.
+  for (const bool poles : {false, true}) {
+    for (int n = 1; n <= t.count; ++n) {
+      const DrootElement& e = t.element[n];
+      if ((e.npole > 0) != poles) continue;
+      gui_write_model_line("  layer " + std::to_string(e.layer));
+      if (poles) {
+        gui_write_model_line("  pole " + std::to_string(e.npole) + " " + std::to_string(e.order));
+        const double delta[1] = {1.0 - static_cast<double>(e.pole_radius) / t.radius};
+        gui_write_model_line(str_model_line("  delt", delta));
+      }
+      gui_write_model_line(std::string("  ") + kKindWord[e.kind]);
+      double numbers[7] = {e.z1.real(), e.z1.imag(), e.z2.real(), e.z2.imag()};
+      std::size_t count = 4;
+      switch (e.kind) {
+        case kDrootCrack:
+        case kDrootLeakyWall:
+          numbers[count++] = e.kind == kDrootCrack ? e.transmissivity : e.resistance;
+          numbers[count++] = e.width;
+          numbers[count++] = e.porosity;
+          break;
+        case kDrootCanal: numbers[count++] = e.head; break;
+        default: break;
+      }
+      const std::string_view label = str_trimmed(std::string_view(e.label, sizeof e.label));
+      std::string tail = std::to_string(e.ncp);
+      if (!label.empty() && label.front() == '[') tail += " " + std::string(label);
+      gui_write_model_line(str_model_line("   ", std::span<const double>(numbers, count), tail));
+    }
+  }
+  gui_write_model_line("  return");
 }

@@ -6,6 +6,7 @@
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
+#include "command/str_utils.h"
 #include "elements/linesinks.h"
 #include "numeric/numeric.h"
 
@@ -15,10 +16,11 @@ constexpr int kKinds = 4;
 constexpr int kLayers = 6;
 constexpr const char* kKindLine[] = {"", "  given", "  head", "  resistance", "  mresistance"};
 
-// One blank, then each number as 1PE13.5.
+// Each number after a blank, with the digits the table keeps: an end at
+// y = 6,000,000 written with six digits would move by up to 5 m.
 std::string numbers(std::initializer_list<float> values) {
-  std::string line = " ";
-  for (float v : values) line += fmt_e(v, 13, 5, 1);
+  std::string line;
+  for (float v : values) line += " " + str_exact_number(v);
   return line;
 }
 

@@ -189,7 +189,9 @@ int ArrayContainer_c::FindCurviElementForType(CurviElement_c*& element, PointDp 
         element = e;
         return 1;
       }
-      mismatch = mismatch || e->IsSelected();
+      // An element under the pointer of another kind, selected or not: the
+      // message says so rather than that nothing was found.
+      mismatch = true;
     }
   element = nullptr;
   if (show != 0)

@@ -1,6 +1,7 @@
 // The curvilinear element: its data, its curve and its drawing, and its
 // string data points.  The editing rules are in CurviElementEditing.cpp.
 #include "gui/curvi/CurviElement.h"
+#include "gui/model/ModelLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,8 +59,8 @@ CurviElement_c::~CurviElement_c() {
 }
 
 void CurviElement_c::WriteInput(FILE* file) {
-  std::fprintf(file, "    %.10le %.10le\n", zm.real(), zm.imag());
-  std::fprintf(file, "    %.10le %.10le\n", z2.real(), z2.imag());
+  WriteModelLine(file, "   ", {zm.real(), zm.imag()});
+  WriteModelLine(file, "   ", {z2.real(), z2.imag()});
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // of its selected parts, its model-file blocks and its transfer to and from
 // the core.  Attaching, merging and cutting are in CurviStringAssembly.cpp.
 #include "gui/curvi/CurviString.h"
+#include "gui/model/ModelLine.h"
 
 #include <cmath>
 #include <new>
@@ -475,7 +476,7 @@ void CurviString_c::WriteInput(FILE* file) {
   std::fprintf(file, "  input %s\n", Key());
   for (int i = 0; i < elements.Used(); ++i) {
     std::fprintf(file, "  cu\n");
-    if (i == 0) std::fprintf(file, "    %.10le %.10le\n", elements[0]->z1.real(), elements[0]->z1.imag());
+    if (i == 0) WriteModelLine(file, "   ", {elements[0]->z1.real(), elements[0]->z1.imag()});
     elements[i]->WriteInput(file);
   }
   std::fprintf(file, "    return\n");
@@ -486,11 +487,12 @@ void CurviString_c::WriteCurel(FILE* file, int layer) {
   std::fprintf(file, "  layer %d\n", layer);
   std::fprintf(file, "  string %s\n", Key());
   if (type == kTypeQDrainCU)
-    std::fprintf(file, "  %s %.5le\n", StringTypeKeyword(type), LayerDischarge(layer));
+    WriteModelLine(file, std::string("  ") + StringTypeKeyword(type), {LayerDischarge(layer)});
   else
     std::fprintf(file, "  %s\n", StringTypeKeyword(type));
   for (int i = 0; i < elements.Used(); ++i)
-    std::fprintf(file, "  element %d %d %lf\n", i + 1, elements[i]->degreeOfFreedom, elements[i]->overspecification);
+    WriteModelLine(file, "  element " + std::to_string(i + 1) + " " + std::to_string(elements[i]->degreeOfFreedom),
+                   {elements[i]->overspecification});
   std::fprintf(file, "  boundary condition\n");
   for (int i = 0; i < elements.Used(); ++i) elements[i]->WriteDataPoints(file, layer);
   std::fprintf(file, "    return\n");

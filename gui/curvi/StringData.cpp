@@ -1,4 +1,5 @@
 #include "gui/curvi/StringData.h"
+#include "gui/model/ModelLine.h"
 
 #include <new>
 
@@ -206,18 +207,22 @@ void CU_c::ReadFromCore(int s, int k) {
 // ---------------------------------------------------------------------------
 // Model-file lines (each after the string's "  boundary condition")
 
-void CU_c::WriteLocation(FILE* file) const { std::fprintf(file, "    %.10le %.10le", x, y); }
+void CU_c::WriteLocation(FILE* file, std::initializer_list<double> values) const {
+  double numbers[6] = {x, y};
+  std::size_t n = 2;
+  for (const double v : values)
+    if (n < std::size(numbers)) numbers[n++] = v;
+  WriteModelLine(file, "   ", std::span<const double>(numbers, n));
+}
 
 void CU_c::WriteWallForm(FILE* file) const {
-  WriteLocation(file);
-  std::fprintf(file, " %lf %lf %lf\n", value[1], width, value[0]);
+  WriteLocation(file, {value[1], width, value[0]});
 }
 
 void CULeaky_c::WriteInput(FILE* file) { WriteWallForm(file); }
 
 void CU_c::WriteWidthOnly(FILE* file) const {
-  WriteLocation(file);
-  std::fprintf(file, " %lf\n", width);
+  WriteLocation(file, {width});
 }
 
 // Drains and impermeable walls carry nothing but their width; a crack
@@ -228,27 +233,23 @@ void CUDrain_c::WriteInput(FILE* file) { WriteWidthOnly(file); }
 void CUQDrain_c::WriteInput(FILE* file) { WriteWidthOnly(file); }
 
 void CUHead_c::WriteInput(FILE* file) {
-  WriteLocation(file);
-  std::fprintf(file, " %lf %lf\n", value[0], width);
+  WriteLocation(file, {value[0], width});
 }
 
 void CUGiven_c::WriteInput(FILE* file) {
-  WriteLocation(file);
-  std::fprintf(file, " %.5le %lf\n", value[0], width);
+  WriteLocation(file, {value[0], width});
 }
 
 void CULDis_c::WriteInput(FILE* file) {
-  WriteLocation(file);
-  std::fprintf(file, " %.5le %lf\n", value[0], width);
+  WriteLocation(file, {value[0], width});
 }
 
 void CURes_c::WriteInput(FILE* file) {
-  WriteLocation(file);
-  std::fprintf(file, " %lf %lf %lf\n", value[0], value[1], width);
+  WriteLocation(file, {value[0], value[1], width});
 }
 
 void CUMRes_c::WriteInput(FILE* file) {
-  std::fprintf(file, "%lf %lf %lf %lf %lf %lf %lf\n", x, y, value[0], value[1], value[2], value[3], width);
+  WriteModelLine(file, "", {x, y, value[0], value[1], value[2], value[3], width});
 }
 
 }  // namespace aem

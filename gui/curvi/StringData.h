@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "command/types.h"
@@ -151,8 +152,8 @@ class CU_c : public Element_c {
 
  protected:
   explicit CU_c(const CUKindInfo& info);
-  // "    x y" in "%.10le" form, as most kinds begin their line.
-  void WriteLocation(FILE* file) const;
+  // One model-file line: the point, then (at most four) values.
+  void WriteLocation(FILE* file, std::initializer_list<double> values) const;
   // The location and the width: the line of the kinds without values.
   void WriteWidthOnly(FILE* file) const;
   // The location, the second value, the width and the first value: the

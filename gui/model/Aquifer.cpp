@@ -1,4 +1,5 @@
 #include "gui/model/Aquifer.h"
+#include "gui/model/ModelLine.h"
 
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
@@ -50,14 +51,14 @@ InfAquifer_c::~InfAquifer_c() { Retire(); }
 
 void InfAquifer_c::WriteInput(FILE* file) {
   std::fprintf(file, "  global\n");
-  std::fprintf(file, "    base %lf\n", base);
-  std::fprintf(file, "    perm %.5le\n", permeability);
-  std::fprintf(file, "    thick %lf\n", thickness);
-  std::fprintf(file, "    por %lf\n", porosity);
+  WriteModelLine(file, "    base", {base});
+  WriteModelLine(file, "    perm", {permeability});
+  WriteModelLine(file, "    thick", {thickness});
+  WriteModelLine(file, "    por", {porosity});
   std::fprintf(file, "  ret\n");
   std::fprintf(file, "reference\n");
   std::fprintf(file, "  layer %d\n", GetLayer());
-  std::fprintf(file, "  %lf %lf %lf\n", x, y, referenceHead);
+  WriteModelLine(file, " ", {x, y, referenceHead});
 }
 
 void InfAquifer_c::SendToCore() {
@@ -87,10 +88,10 @@ PolyAquifer_c::~PolyAquifer_c() {
 }
 
 void PolyAquifer_c::WriteInput(FILE* file) {
-  if (baseOn != 0) std::fprintf(file, "    base %lf %lf %lf\n", x, y, base);
-  if (permeabilityOn != 0) std::fprintf(file, "    perm %lf %lf %.5le\n", x, y, permeability);
-  if (thicknessOn != 0) std::fprintf(file, "    thick %lf %lf %lf\n", x, y, thickness);
-  if (porosityOn != 0) std::fprintf(file, "    por %lf %lf %lf\n", x, y, porosity);
+  if (baseOn != 0) WriteModelLine(file, "    base", {x, y, base});
+  if (permeabilityOn != 0) WriteModelLine(file, "    perm", {x, y, permeability});
+  if (thicknessOn != 0) WriteModelLine(file, "    thick", {x, y, thickness});
+  if (porosityOn != 0) WriteModelLine(file, "    por", {x, y, porosity});
 }
 
 void PolyAquifer_c::UpdateOwner() {

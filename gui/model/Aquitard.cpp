@@ -1,4 +1,5 @@
 #include "gui/model/Aquitard.h"
+#include "gui/model/ModelLine.h"
 
 #include <algorithm>
 #include <vector>
@@ -117,14 +118,14 @@ void AT_c::ReadFromCore(int i) {
 }
 
 void ATSingle_c::WriteInput(FILE* file) {
-  std::fprintf(file, "  delta %lf\n", delta);
-  std::fprintf(file, "  %.10le %.10le %lf %s\n", x, y, value, BracketedLabel());
+  WriteModelLine(file, "  delta", {delta});
+  WriteModelLine(file, " ", {x, y, value}, BracketedLabel());
 }
 
 void ATMulti_c::WriteInput(FILE* file) {
-  std::fprintf(file, "  delta %lf\n", delta);
-  std::fprintf(file, "  %.15le %.15le %s\n", x, y, BracketedLabel());
-  for (int i = 0; i < valueCount; ++i) std::fprintf(file, "  %lf %lf \n", values.Get(i), separatingHeads.Get(i));
+  WriteModelLine(file, "  delta", {delta});
+  WriteModelLine(file, " ", {x, y}, BracketedLabel());
+  for (int i = 0; i < valueCount; ++i) WriteModelLine(file, " ", {values.Get(i), separatingHeads.Get(i)});
   std::fprintf(file, "  return\n");
 }
 

@@ -179,8 +179,10 @@ class ArrayContainer_c {
   int DeleteElement(AEMObject_c* element);
   void RebuildLayerLists();
   // 1 when a core command changed a family since the last read-back.
-  int CoreChangedModel();
-  bool CoreChanged() { return CoreChangedModel() != 0; }
+  // `coreAtPrompt`: the core waits for a line inside a module; the AQUIFER
+  // module's layer, which is its change mark too, does not count then.
+  int CoreChangedModel(bool coreAtPrompt = false);
+  bool CoreChanged(bool coreAtPrompt = false) { return CoreChangedModel(coreAtPrompt) != 0; }
   int CheckMemberPolygonLimits();
   int PolygonHasMembersAt(const char* kind, WorldPoint p, int layer, int topFlag);
   void CountPolygonZones(const char* group, int& a, int& b, int& c);
@@ -212,7 +214,9 @@ class ArrayContainer_c {
   // Transfer to and from the core (Transfer.cpp)
 
   void ToTavro();
-  void FromTavro();
+  // `coreAtPrompt`: read back while the core waits for a line inside a
+  // module; the state that module keeps between its lines is left alone.
+  void FromTavro(bool coreAtPrompt = false);
 
   // -------------------------------------------------------------------------
   // The model file (ModelFile.cpp): a command script that rebuilds the
@@ -223,6 +227,14 @@ class ArrayContainer_c {
   bool WriteModelFile(const std::string& path, const std::string& shownName);
   bool WriteSelected(const std::string& path) { return WriteSelected(path, path); }
   bool WriteSelected(const std::string& path, const std::string& shownName);
+  // What the core holds that a model file cannot carry (well-area elements
+  // typed in the console, which belong to no well of the model, and Bessel
+  // wells), one line per family with its count; empty when the file
+  // carries the whole model.
+  std::string LeftOutOfModelFile() const;
+  // True when neither the model nor the core holds an element or a given
+  // flow: a model file opened then adds to nothing.
+  bool ModelIsEmpty() const;
   void WriteGivenBlock(FILE* out);
   // The shared block of the polygon-bound kinds: layer, position keyword
   // and per ordinary polygon its key, the kind keyword and member lines.

@@ -1,6 +1,7 @@
 // The bounding polygon and the container's operations behind the core's
 // calls for it.
 #include "gui/model/BoundingPolygon.h"
+#include "gui/model/ModelLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +41,8 @@ void BoundingPolygon_c::WriteInput(FILE* file) {
   std::fprintf(file, "  input %s\n", key);
   for (int i = 0; i < nodeCount; ++i) {
     const WorldPoint z = NodePoint(i), w = CompanionPoint(z);
-    std::fprintf(file, "  %.15le %.15le\n", z.real(), z.imag());
-    std::fprintf(file, "  %.15le %.15le\n", w.real(), w.imag());
+    WriteModelLine(file, " ", {z.real(), z.imag()});
+    WriteModelLine(file, " ", {w.real(), w.imag()});
   }
   std::fprintf(file, "  return\n");
 }

@@ -19,5 +19,7 @@ inline constexpr int kCoreLabelCodes = 16;
 // The drawing of the Bessel wells of the layer, a family the front end
 // does not hold as elements.
 void core_bessel_draw(int layer);
+// The number of Bessel wells.
+int core_bessel_well_count();
 
 }  // namespace aem

@@ -1,5 +1,6 @@
 // Density points and the container's density list.
 #include "gui/model/Density.h"
+#include "gui/model/ModelLine.h"
 
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
@@ -15,7 +16,7 @@ namespace aem {
 
 Density_c::~Density_c() { Retire(); }
 
-void Density_c::WriteInput(FILE* file) { std::fprintf(file, "  %.10le %.10le %lf %lf\n", x, y, z, density); }
+void Density_c::WriteInput(FILE* file) { WriteModelLine(file, " ", {x, y, z, density}); }
 
 void Density_c::Draw() { DrawPlusMarker(x, y, 7); }
 

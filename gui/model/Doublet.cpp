@@ -1,5 +1,6 @@
 // Doublets and the container's doublet list.
 #include "gui/model/Doublet.h"
+#include "gui/model/ModelLine.h"
 
 #include <new>
 
@@ -32,8 +33,8 @@ void Doublet_c::WriteInput(FILE* file) {
   std::fprintf(file, "  order %d\n", order);
   std::fprintf(file, "  controlpoints %d\n", overspec * order);
   std::fprintf(file, "  element\n");
-  std::fprintf(file, "    %.15le %.15le\n", a.real(), a.imag());
-  std::fprintf(file, "    %.15le %.15le\n", b.real(), b.imag());
+  WriteModelLine(file, "   ", {a.real(), a.imag()});
+  WriteModelLine(file, "   ", {b.real(), b.imag()});
 }
 
 void Doublet_c::Draw() {

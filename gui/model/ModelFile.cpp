@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/core_calls_curvi.h"
+#include "command/str_utils.h"
 #include "gui/DialogHelpers.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
@@ -24,6 +26,7 @@
 #include "gui/model/CoreCalls.h"
 #include "gui/model/Density.h"
 #include "gui/model/Doublet.h"
+#include "gui/model/ModelLine.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Varel.h"
 
@@ -45,18 +48,12 @@ std::string Wrote(const char* format, int count, const std::string& name) {
   return text;
 }
 
-// A number of the given block: "%f" when that text keeps the value (at
-// the precision of "%.5le"), otherwise "%.6le", so that small rates do not
-// turn into zeros in the file.
-std::string GivenNumber(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", value);
-  if (SameValue5(std::strtod(text, nullptr), value)) return text;
-  std::snprintf(text, sizeof text, "%.6le", value);
-  return text;
-}
-
 }  // namespace
+
+void WriteModelLine(FILE* file, std::string_view head, std::span<const double> numbers, std::string_view tail) {
+  const std::string line = str_model_line(head, numbers, tail);
+  std::fprintf(file, "%s\n", line.c_str());
+}
 
 bool ArrayContainer_c::WriteModelFile(const std::string& path, const std::string& shownName) {
   return Write(path, shownName, false);
@@ -97,6 +94,7 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
   if (layers < 1) {
     writePolygons();
     if (!selectedOnly) core_linesink_write_model();
+    if (!selectedOnly) core_droot_write_model();
     WriteStrings(out, selectedOnly);
   } else {
     for (int layer = 1; layer <= layers; ++layer) WriteInfAquifer(out, layer);
@@ -112,6 +110,7 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
     for (int layer = 1; layer <= layers; ++layer) WriteVarels(out, layer, selectedOnly);
     for (int layer = 1; layer <= layers; ++layer) WriteArelBlocks(out, layer, selectedOnly);
     if (!selectedOnly) core_linesink_write_model();
+    if (!selectedOnly) core_droot_write_model();
     WriteStrings(out, selectedOnly);
     for (int layer = 1; layer <= layers; ++layer) WriteCurviElements(out, layer, selectedOnly);
     for (int layer = 1; layer <= layers; ++layer) {
@@ -129,6 +128,41 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
     for (int layer = 1; layer <= layers; ++layer) WriteWarels(out, layer, selectedOnly);
   }
   std::fprintf(out, "switch\n  end\n");
+}
+
+std::string ArrayContainer_c::LeftOutOfModelFile() const {
+  std::string text;
+  const int warelSystems = core_warel_count() - WarelSequenceCount();
+  if (warelSystems > 0)
+    text += "  " + std::to_string(warelSystems) + " well(s) with well-area elements entered in the WARE module\n";
+  if (const int bessel = core_bessel_well_count(); bessel > 0)
+    text += "  " + std::to_string(bessel) + " Bessel well(s)\n";
+  return text;
+}
+
+bool ArrayContainer_c::ModelIsEmpty() const {
+  // What the core holds: the element model is its image once read back.
+  int strings = 0;
+  core_string_count(strings);
+  const int elements = core_bn_polygon_count() + core_aquifer_points_count() + core_well_given_count() +
+                       core_well_head_count() + core_well_multi_count() + core_well_theiss_count() +
+                       core_aquitard_resistance_count() + core_aquitard_leaky_count() + core_aquitard_head_count() +
+                       core_aquitard_mres_count() + core_aquitard_mhead_count() + core_varel_resistance_count() +
+                       core_varel_leaky_count() + core_varel_given_count() + core_varel_mres_count() +
+                       core_varel_storage_count() + core_arel_resis_count() + core_arel_leaky_count() +
+                       core_arel_given_count() + core_arel_mres_count() + core_linesink_count() + core_droot_count() +
+                       core_doublet_count() + core_vden_point_count() + core_warel_count() +
+                       core_bessel_well_count() + core_given_pond_count() + strings;
+  double rate = 0.0, a = 0.0, b = 0.0, angle = 0.0;
+  PointDp centre(0.0, 0.0);
+  core_given_rain_get(rate, centre, a, b, angle);
+  bool flow = rate != 0.0;
+  for (int layer = 1; layer <= core_layer_count(); ++layer) {
+    double q0 = 0.0, q0Angle = 0.0;
+    core_given_uniflow_get(layer, q0, q0Angle);
+    flow = flow || q0 != 0.0;
+  }
+  return elements == 0 && !flow;
 }
 
 void ArrayContainer_c::WriteGivenBlock(FILE* out) {
@@ -153,19 +187,17 @@ void ArrayContainer_c::WriteGivenBlock(FILE* out) {
     double radius = 0.0, extraction = 0.0;
     if (!core_given_pond_get(n, pondCentre, radius, extraction)) continue;
     std::fprintf(out, "  layer %d\n  pond\n", 1);
-    std::fprintf(out, "    %f %f %f %s\n", pondCentre.real(), pondCentre.imag(), radius,
-                 GivenNumber(extraction).c_str());
+    WriteModelLine(out, "   ", {pondCentre.real(), pondCentre.imag(), radius, extraction});
   }
   if (rain) {
     std::fprintf(out, "  layer %d\n", 1);
-    std::fprintf(out, "  rain %s %f %f %f %f %f\n", GivenNumber(rate).c_str(), centre.real(), centre.imag(), a, b,
-                 angle);
+    WriteModelLine(out, "  rain", {rate, centre.real(), centre.imag(), a, b, angle});
   }
   for (int layer = 1; layer <= layers; ++layer) {
     const double q = q0[static_cast<std::size_t>(layer) - 1];
     if (SameValue5(q, 0.0)) continue;
     std::fprintf(out, "  layer %d\n", layer);
-    std::fprintf(out, "  uniflow %s %f\n", GivenNumber(q).c_str(), q0Angle[static_cast<std::size_t>(layer) - 1]);
+    WriteModelLine(out, "  uniflow", {q, q0Angle[static_cast<std::size_t>(layer) - 1]});
   }
   std::fprintf(out, " return\n");
 }
@@ -278,6 +310,7 @@ void ArrayContainer_c::Report(const std::string& name, bool selectedOnly) {
   line("Wrote %d Given arels to the file '%s'", all ? GivenArelCount() : SelectedGivenArelCount());
   line("Wrote %d Multi-Resistance arels to the file '%s'", all ? MResArelCount() : SelectedMResArelCount());
   if (all) line("Wrote %d linesinks to the file '%s'", core_linesink_count());
+  if (all) line("Wrote %d double-root elements to the file '%s'", core_droot_count());
   line("Wrote %d string geometries the file '%s'", all ? GetCurviStringCount() : SelectedStringCount());
   int curvilinear = 0;
   for (int layer = 1; layer <= ModelValues().LayerCount(); ++layer)

@@ -2,6 +2,7 @@
 // the core's polygon store.  The members and node storages are in
 // PolygonMembers.cpp, the editing rules in PolygonEditing.cpp.
 #include "gui/model/Polygon.h"
+#include "gui/model/ModelLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ void Line(WorldPoint a, WorldPoint b) { DrawLine(a.real(), a.imag(), b.real(), b
 
 void PolygonBase_c::WriteInput(FILE* file) {
   std::fprintf(file, "  input %s\n", key);
-  for (int i = 0; i < nodeCount; ++i) std::fprintf(file, "  %.15le %.15le\n", NodePoint(i).real(), NodePoint(i).imag());
+  for (int i = 0; i < nodeCount; ++i) WriteModelLine(file, " ", {NodePoint(i).real(), NodePoint(i).imag()});
 }
 
 void PolygonBase_c::DrawOutline() {

@@ -61,7 +61,7 @@ void ArrayContainer_c::ToTavro() {
   DensityToTavro();
 }
 
-void ArrayContainer_c::FromTavro() {
+void ArrayContainer_c::FromTavro(bool coreAtPrompt) {
   if (inTransfer) return;
   ++fromCount;
   TransferGuard guard(inTransfer);
@@ -99,9 +99,14 @@ void ArrayContainer_c::FromTavro() {
     core_doublet_set_layer(0);
     values.ClearModified(kCategoryDoublet);
   }
-  if (core_aquifer_data_layer() != 0 || core_polygon_geometry_layer() != 0 || core_aquifer_layer() != 0) {
+  // The AQUIFER module's layer is its change mark and also the layer its
+  // next lines work in: while the core waits inside a module it is left as
+  // it is (set to 0, the module's next PERM would go to layer 0), and the
+  // first read-back after the core returned clears it.
+  if (core_aquifer_data_layer() != 0 || core_polygon_geometry_layer() != 0 ||
+      (!coreAtPrompt && core_aquifer_layer() != 0)) {
     core_set_aquifer_data_layer(0);
-    core_set_aquifer_layer(0);
+    if (!coreAtPrompt) core_set_aquifer_layer(0);
     values.ClearModified(kCategoryAquifer);
   }
   if (core_polygon_geometry_layer() != 0) {
@@ -121,7 +126,7 @@ void ArrayContainer_c::FromTavro() {
     core_set_curvi_layer(0);
     values.ClearModified(kCategoryCurvi);
   }
-  if (core_aquifer_layer() != 0) {
+  if (!coreAtPrompt && core_aquifer_layer() != 0) {
     core_set_aquifer_layer(0);
     values.ClearModified(kCategoryAquiferModule);
   }
@@ -134,9 +139,10 @@ void ArrayContainer_c::FromTavro() {
   }
 }
 
-int ArrayContainer_c::CoreChangedModel() {
+int ArrayContainer_c::CoreChangedModel(bool coreAtPrompt) {
   return core_varel_layer() != 0 || core_atard_layer() != 0 || core_polygon_geometry_layer() != 0 ||
-                 core_aquifer_data_layer() != 0 || core_doublet_layer() != 0 || core_aquifer_layer() != 0 ||
+                 core_aquifer_data_layer() != 0 || core_doublet_layer() != 0 ||
+                 (!coreAtPrompt && core_aquifer_layer() != 0) ||
                  core_well_layer() != 0 || core_vden_layer() != 0 || core_warel_layer() != 0 ||
                  core_string_layer() != 0 || core_curvi_layer() != 0 || core_grid_changed() != 0
              ? 1

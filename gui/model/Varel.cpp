@@ -1,4 +1,5 @@
 #include "gui/model/Varel.h"
+#include "gui/model/ModelLine.h"
 
 #include <new>
 
@@ -189,7 +190,7 @@ bool ML_c::ReadArelOfKind(int kindCode, int number) {
 void ML_c::WriteCorners(FILE* file) const {
   for (int k = 0; k < 4; ++k) {
     const WorldPoint c = polygon->NodePoint(k);
-    std::fprintf(file, "  %.5le %.5le\n", c.real(), c.imag());
+    WriteModelLine(file, " ", {c.real(), c.imag()});
   }
 }
 
@@ -199,11 +200,11 @@ void ML_c::WriteCorners(FILE* file) const {
 void MLRes_c::WriteInput(FILE* file) {
   if (IsArel()) {
     WriteCorners(file);
-    std::fprintf(file, "  %lf %lf %lf %s\n", resistance, head, thickness, BracketedLabel());
+    WriteModelLine(file, " ", {resistance, head, thickness}, BracketedLabel());
   } else if (useAquitardData != 0) {
-    std::fprintf(file, "  %.10le %.10le %lf %s\n", x, y, thickness, BracketedLabel());
+    WriteModelLine(file, " ", {x, y, thickness}, BracketedLabel());
   } else {
-    std::fprintf(file, "  %.10le %.10le %lf %lf %lf %s\n", x, y, resistance, head, thickness, BracketedLabel());
+    WriteModelLine(file, " ", {x, y, resistance, head, thickness}, BracketedLabel());
   }
 }
 
@@ -264,11 +265,11 @@ bool MLLeaky_c::IsInLayer(int layerNumber, int topFlag) const {
 void MLLeaky_c::WriteInput(FILE* file) {
   if (IsArel()) {
     WriteCorners(file);
-    std::fprintf(file, "  %lf %lf %s\n", resistance, porosity, BracketedLabel());
+    WriteModelLine(file, " ", {resistance, porosity}, BracketedLabel());
   } else if (useAquitardData != 0) {
-    std::fprintf(file, "  %.10le %.10le %lf %s\n", x, y, porosity, BracketedLabel());
+    WriteModelLine(file, " ", {x, y, porosity}, BracketedLabel());
   } else {
-    std::fprintf(file, "  %.10le %.10le %lf %lf %s\n", x, y, resistance, porosity, BracketedLabel());
+    WriteModelLine(file, " ", {x, y, resistance, porosity}, BracketedLabel());
   }
 }
 
@@ -321,9 +322,9 @@ const char* MLGiven_c::Keyword() const { return IsConstant() ? "given const" : "
 void MLGiven_c::WriteInput(FILE* file) {
   if (IsArel()) {
     WriteCorners(file);
-    std::fprintf(file, "  %.5le %s\n", strength, BracketedLabel());
+    WriteModelLine(file, " ", {strength}, BracketedLabel());
   } else {
-    std::fprintf(file, "   %.10le %.10le %.5le %s\n", x, y, strength, BracketedLabel());
+    WriteModelLine(file, "  ", {x, y, strength}, BracketedLabel());
   }
 }
 
@@ -348,10 +349,9 @@ void MLGiven_c::TakeValuePlaces(const double* places) { strength = places[kStren
 void MLMRes_c::WriteInput(FILE* file) {
   if (IsArel()) {
     WriteCorners(file);
-    std::fprintf(file, "  %lf %lf %lf %lf %lf %s\n", values[0], values[1], values[2], values[3], values[4],
-                 BracketedLabel());
+    WriteModelLine(file, " ", {values[0], values[1], values[2], values[3], values[4]}, BracketedLabel());
   } else {
-    std::fprintf(file, "  %.15le %.15le %lf %s\n", x, y, thickness, BracketedLabel());
+    WriteModelLine(file, " ", {x, y, thickness}, BracketedLabel());
   }
 }
 
@@ -404,7 +404,7 @@ MLPhreaticStorage_c::~MLPhreaticStorage_c() {
 }
 
 void MLPhreaticStorage_c::WriteInput(FILE* file) {
-  std::fprintf(file, "   %.10le %.10le %.5le %s\n", x, y, strength, BracketedLabel());
+  WriteModelLine(file, "  ", {x, y, strength}, BracketedLabel());
 }
 
 PolyElementStorage_c* MLPhreaticStorage_c::Storage() {

@@ -1,4 +1,5 @@
 #include "gui/model/Well.h"
+#include "gui/model/ModelLine.h"
 
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
@@ -47,21 +48,21 @@ int HeadWell_c::SchemePen(int scheme) const { return scheme == 9 || scheme == 17
 // The kinds' lines, transfers and read-backs
 
 void GivenWell_c::WriteInput(FILE* file) {
-  std::fprintf(file, "  %.10le %.10le %.5le %lf %s\n", x, y, strength, radius, BracketedLabel());
+  WriteModelLine(file, " ", {x, y, strength, radius}, BracketedLabel());
 }
 
 void MWell_c::WriteInput(FILE* file) {
   std::fprintf(file, "  multi %d\n", layers);
-  std::fprintf(file, "  %.15le %.15le %.15le %.15le %s\n", x, y, strength, radius, BracketedLabel());
+  WriteModelLine(file, " ", {x, y, strength, radius}, BracketedLabel());
 }
 
 void HeadWell_c::WriteInput(FILE* file) {
-  std::fprintf(file, "  %.10le %.10le %lf %lf %s\n", x, y, head, radius, BracketedLabel());
+  WriteModelLine(file, " ", {x, y, head, radius}, BracketedLabel());
 }
 
 void TheissWell_c::WriteInput(FILE* file) {
-  std::fprintf(file, "  %.10le %.10le  %s\n %10le %10le %10le %10le\n", x, y, BracketedLabel(), discharge, radius,
-               startTime, specificYield);
+  WriteModelLine(file, " ", {x, y}, BracketedLabel());
+  WriteModelLine(file, "", {discharge, radius, startTime, specificYield});
 }
 
 void GivenWell_c::SendToCore() {

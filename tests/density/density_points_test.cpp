@@ -115,8 +115,8 @@ TEST_F(DensityPoints, ModelLinesListTheLayersWithPoints) {
   vden_table().hscale[0] = 2.5;
   vden_write_text();
   const std::vector<std::string> expected = {
-      "vdens",       "  dblepoint -1.00000E-04", "  layer  1",   "  hscale  2.50000E+00", "  delta -1.00000E+00",
-      "  layer  3",  "  hscale -1.00000E+00",    "  delta -1.00000E+00", "  return"};
+      "vdens",      "  dblepoint -1e-04", "  layer  1", "  hscale 2.5", "  delta -1",
+      "  layer  3", "  hscale -1",        "  delta -1", "  return"};
   EXPECT_EQ(console_model_lines(), expected);
 }
 

@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -88,6 +89,12 @@ TEST(FileBrowserListing, FoldersComeFirstThenTheFilesThatPassTheFiltersEachSorte
             (std::vector<std::string>{"/..", "/alpha", "/zeta", "a.DAT", "b.dat", "c.txt", "map.png", "noext"}));
   EXPECT_EQ(Names(aem::ListDirectory(dir / "missing", {".*"})), (std::vector<std::string>{"/.."}));
   fs::remove_all(dir);
+}
+
+TEST(FileBrowserListing, TheOpenBrowsersFirstFilterListsTheShippedExample) {
+  // Project > Open starts on its first filter, ".dat".
+  const std::vector<std::string> names = Names(aem::ListDirectory(TAVRO_EXAMPLES_DIR, {".dat"}));
+  EXPECT_NE(std::find(names.begin(), names.end(), "river_valley.dat"), names.end());
 }
 
 TEST(FileBrowserListing, FiltersCompareExtensionsExactly) {

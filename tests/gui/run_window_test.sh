@@ -12,16 +12,23 @@
 #             captured while it waits; Exit;
 #   stop      the open session on the example as it ships: its STOP ends the
 #             program (status 0); played twice in one folder, the second
-#             run writes its solution again.
+#             run writes its solution again;
+#   typed     the lines of typed.lines typed into the console one by one
+#             while the core waits at the prompt of each module (AQUIFER and
+#             its layers, POLYGON, ATAR, WELL and LINESINK layers, TRACE,
+#             CHECK): the checks and the session's log equal those of the
+#             console program given the same lines.
 # Usage: run_window_test.sh XVFB_RUN TAVRO FRAME_PIXELS SOURCE_DIR CASE
+#        [CONSOLE_PROGRAM]
 set -u
 if [ "${1:-}" != "--inside" ]; then
-  exec "$1" -a -s "-screen 0 1280x800x24" "$0" --inside "$2" "$3" "$4" "$5"
+  exec "$1" -a -s "-screen 0 1280x800x24" "$0" --inside "$2" "$3" "$4" "$5" "${6:-}"
 fi
 program=$2
 pixels=$3
 source=$4
 case_name=$5
+console_program=${6:-}
 data=$source/tests/gui/window
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -84,7 +91,7 @@ play() {
   local name=$1 events=$2 model=$3 status
   mkdir "$scratch/$name"
   # The example without its closing STOP, which would end the program.
-  grep -v -i -x 'stop' "$source/examples/river_valley.tav" > "$scratch/$name/$model"
+  grep -v -i -x 'stop' "$source/examples/river_valley.dat" > "$scratch/$name/$model"
   cp "$data/$events" "$scratch/$name/"
   printf '{"play events file": "%s"}\n' "$events" > "$scratch/$name/settings.json"
   # A session that goes astray may end at a question: killed after a while.
@@ -145,7 +152,7 @@ switch_case() {
 stop_case() {
   local status run
   mkdir "$scratch/stop"
-  cp "$source/examples/river_valley.tav" "$scratch/stop/0_river_valley.tav"
+  cp "$source/examples/river_valley.dat" "$scratch/stop/0_river_valley.tav"
   cp "$data/open.events" "$scratch/stop/"
   printf '{"play events file": "open.events"}\n' > "$scratch/stop/settings.json"
   for run in first second; do
@@ -163,7 +170,85 @@ stop_case() {
   cmp -s "$scratch/first.sol" "$scratch/stop/valley.sol" || fail "stop: the second run saved another solution"
 }
 
+# --- typed lines -------------------------------------------------------------
+# typed_events <lines file>: a session that clicks into the console's input
+# field (where the default layout puts it), types each line as one text
+# event followed by Enter, a few frames apart, and ends the program through
+# Project > Exit, Yes.  Every frame of the session has its line, events or
+# not: playback takes one line of frames per frame drawn.
+typed_events() {
+  local frame=0 line
+  emit() {  # emit <frame> <event>: the empty frames up to it, then the event
+    while [ $frame -lt "$1" ]; do echo "$frame #no event"; frame=$((frame + 1)); done
+    echo "$1 $2"
+  }
+  printf '# Typed lines\n0\n#\n'
+  emit 0 "1024 0 2 0 0 100 100 0 0 #motion (released)"
+  emit 7 "1024 3945 1 0 0 819 597 254 284 #motion (released)"
+  emit 14 "1024 4400 1 0 0 825 601 6 4 #motion (released)"
+  emit 21 "1025 4949 1 0 1 1 1 79 825 601 #button PRESSED"
+  emit 41 "1026 5747 1 0 1 0 1 60 825 601 #button RELEASED"
+  local at=48
+  while IFS= read -r line; do
+    emit $at "771 1 1 \"$line\" #text"
+    emit $((at + 1)) "768 1 1 1 0 0 0 40 13 0 #key pressed Enter"
+    emit $((at + 2)) "769 1 1 0 0 0 0 40 13 0 #key released Enter"
+    at=$((at + 6))
+  done < "$1"
+  at=$((at + 20))
+  emit $at "1024 25037 1 0 0 34 6 -791 -595 #motion (released)"
+  emit $((at + 7)) "1024 25441 1 0 0 40 10 6 4 #motion (released)"
+  emit $((at + 14)) "1025 25984 1 0 1 1 1 0 40 10 #button PRESSED"
+  emit $((at + 27)) "1026 26575 1 0 1 0 1 60 40 10 #button RELEASED"
+  emit $((at + 34)) "1024 27184 1 0 0 20 177 -20 167 #motion (released)"
+  emit $((at + 41)) "1024 27742 1 0 0 26 181 6 4 #motion (released)"
+  emit $((at + 48)) "1025 28313 1 0 1 1 1 0 26 181 #button PRESSED"
+  emit $((at + 55)) "1026 28682 1 0 1 0 1 60 26 181 #button RELEASED"
+  emit $((at + 85)) "1024 35487 1 0 0 465 327 439 146 #motion (released)"
+  emit $((at + 94)) "1024 36167 1 0 0 471 331 6 4 #motion (released)"
+  emit $((at + 104)) "1025 36804 1 0 1 1 1 0 471 331 #button PRESSED"
+  emit $((at + 108)) "1026 37247 1 0 1 0 1 60 471 331 #button RELEASED"
+  emit $((at + 130)) "#no event"
+}
+
+# The lines typed in the console reach the core as the console program
+# reads them: the same checks and the same log, banners included (each
+# module's banner shows the layer it works in).
+typed_case() {
+  local status
+  mkdir -p "$scratch/typed/console"
+  typed_events "$data/typed.lines" > "$scratch/typed/typed.events"
+  printf '{"play events file": "typed.events"}\n' > "$scratch/typed/settings.json"
+  (cd "$scratch/typed" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
+  status=$?
+  (cd "$scratch/typed/console" && { cat "$data/typed.lines"; echo stop; } | "$console_program" > transcript.txt)
+  if [ $status != 0 ]; then
+    fail "typed: status $status"
+    tail -20 "$scratch/typed/out.txt"
+    return
+  fi
+  # The typed values themselves, and everything else as the console
+  # program has it.
+  expect typed "layer 1 conductivity typed" "$(grep -c 'HYDR.COND.   0.00000E+00  0.00000E+00  1.00000E+01' "$scratch/typed/checks.txt")" -eq 1
+  expect typed "zone conductivity typed" "$(grep -c 'HYDR.COND.   2.00000E+02  5.50000E+02  2.00000E+00' "$scratch/typed/checks.txt")" -eq 1
+  expect typed "layer 2 thickness typed" "$(grep -c 'THICKNESS    0.00000E+00  0.00000E+00  8.00000E+00' "$scratch/typed/checks.txt")" -eq 1
+  if cmp -s "$scratch/typed/checks.txt" "$scratch/typed/console/checks.txt"; then
+    echo "ok typed: the checks equal the console program's"
+  else
+    fail "typed: the checks differ from the console program's"
+    diff "$scratch/typed/console/checks.txt" "$scratch/typed/checks.txt"
+  fi
+  # The console program's log ends with the closing "stop".
+  if diff <(grep -v -x stop "$scratch/typed/console/typed.log") "$scratch/typed/typed.log" > "$scratch/typed/log.diff"; then
+    echo "ok typed: the log equals the console program's"
+  else
+    fail "typed: the log differs from the console program's"
+    head -40 "$scratch/typed/log.diff"
+  fi
+}
+
 case $case_name in
+  typed) typed_case ;;
   stop) stop_case ;;
   start) start_case ;;
   open) open_case ;;

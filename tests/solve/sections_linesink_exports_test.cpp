@@ -26,19 +26,17 @@ std::string joined(const std::vector<std::string>& lines) {
 TEST_F(LinesinkExports, NoLineSinksNoBlock) { EXPECT_TRUE(model_block().empty()); }
 
 TEST_F(LinesinkExports, GivenLineSinkBlockAsTheModelFileHoldsIt) {
+  // Ends at map coordinates keep every digit the single-precision table
+  // holds (613200.4 reads back as the single 613200.375): six digits
+  // would move them by up to 5 m.
   LinesinkEntry e;
-  e.z1 = {0, 0};
-  e.z2 = {100, 0};
+  e.z1 = {613200.375f, 5999200.5f};
+  e.z2 = {613200.5f, 5999600.5f};
   e.rate = 5;
   ASSERT_TRUE(linesink_append(e));
   // The bridge drops the trailing blanks of the label line.
-  const std::vector<std::string> expected = {"linesink",
-                                             "  layer  1",
-                                             "  given",
-                                             "   0.00000E+00  0.00000E+00",
-                                             "   1.00000E+02  0.00000E+00",
-                                             "   5.00000E+00 ",
-                                             "  return"};
+  const std::vector<std::string> expected = {"linesink", "  layer  1",          "  given", " 613200.4 5999200.5",
+                                             " 613200.5 5999600.5", " 5 ", "  return"};
   EXPECT_EQ(model_block(), expected);
 }
 

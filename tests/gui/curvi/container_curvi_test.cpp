@@ -171,12 +171,17 @@ TEST_F(CurviContainer, AnElementForANewSdMustCarryTheSameTypeOrNone) {
   EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeLeakyCU, 1, 1), 1);
   EXPECT_EQ(e, s->First());
   AddData(s->First(), kTypeHeadCU, {20, 0});
-  EXPECT_EQ(Messages([&] { EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeLeakyCU, 1, 1), 0); }),
+  // Another kind under the pointer is named as such, whether the element
+  // is selected or not; only where no element lies is none found.
+  for (const bool selected : {false, true}) {
+    if (selected) s->First()->ToggleSelected();
+    EXPECT_EQ(
+        Messages([&] { EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeLeakyCU, 1, 1), 0); }),
+        "Error: The curvilinear element clicked on is not of the same type as the current tool.\n");
+    EXPECT_EQ(e, nullptr);
+  }
+  EXPECT_EQ(Messages([&] { EXPECT_EQ(Container().FindCurviElementForType(e, {50, 30}, 1.0, kTypeLeakyCU, 1, 1), 0); }),
             "Error: No curvilinear element was found.\n");
-  s->First()->ToggleSelected();
-  EXPECT_EQ(Messages([&] { EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeLeakyCU, 1, 1), 0); }),
-            "Error: The curvilinear element clicked on is not of the same type as the current tool.\n");
-  EXPECT_EQ(e, nullptr);
   EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeHeadCU, 1, 1), 1);
   EXPECT_EQ(Container().FindCurviElementForType(e, {50, 0.5}, 1.0, kTypeLeakyCU, 2, 1), 1);
 }
@@ -212,37 +217,37 @@ TEST_F(CurviContainer, TheStringAndCurelBlocksOfTheModelFile) {
             "  open\n"
             "  input RIVER\n"
             "  cu\n"
-            "    0.0000000000e+00 0.0000000000e+00\n"
-            "    5.0000000000e+01 2.0000000000e+01\n"
-            "    1.0000000000e+02 0.0000000000e+00\n"
+            "    0 0\n"
+            "    50 20\n"
+            "    100 0\n"
             "  cu\n"
-            "    1.5000000000e+02 0.0000000000e+00\n"
-            "    2.0000000000e+02 0.0000000000e+00\n"
+            "    150 0\n"
+            "    200 0\n"
             "    return\n"
             "  closed\n"
             "  input STRING_#2\n"
             "  cu\n"
-            "    0.0000000000e+00 1.0000000000e+02\n"
-            "    5.0000000000e+00 1.0000000000e+02\n"
-            "    1.0000000000e+01 1.0000000000e+02\n"
+            "    0 100\n"
+            "    5 100\n"
+            "    10 100\n"
             "  cu\n"
-            "    1.0000000000e+01 1.0500000000e+02\n"
-            "    1.0000000000e+01 1.1000000000e+02\n"
+            "    10 105\n"
+            "    10 110\n"
             "  cu\n"
-            "    5.0000000000e+00 1.0500000000e+02\n"
-            "    0.0000000000e+00 1.0000000000e+02\n"
+            "    5 105\n"
+            "    0 100\n"
             "    return\n"
             "  return\n");
   EXPECT_EQ(Written([](FILE* f) { Container().WriteCurviElements(f, 1, false); }),
             "curel\n"
             "  layer 1\n"
             "  string RIVER\n"
-            "  qdrain 1.00000e+01\n"
-            "  element 1 3 4.000000\n"
-            "  element 2 4 4.000000\n"
+            "  qdrain 10\n"
+            "  element 1 3 4\n"
+            "  element 2 4 4\n"
             "  boundary condition\n"
-            "    0.0000000000e+00 0.0000000000e+00 1.000000\n"
-            "    1.5000000000e+02 0.0000000000e+00 1.000000\n"
+            "    0 0 1\n"
+            "    150 0 1\n"
             "    return\n"
             "  return\n");
   EXPECT_EQ(Written([](FILE* f) { Container().WriteCurviElements(f, 2, false); }), "");

@@ -185,10 +185,11 @@ TEST_F(CurviTools, AddedDataPointsAreNumberedAndOpenTheirDialog) {
   CU_c* second = s->First()->DataPointAt(1);
   EXPECT_EQ(second->Label(), "#2");
   EXPECT_EQ(second->Point(), first->Point());
-  // Another kind on this string in this layer is refused.
+  // Another kind on this string in this layer is refused with the reason,
+  // on a string that is not selected too.
   tool.kind = kTypeLeakyCU;
   EXPECT_EQ(Messages([&] { EXPECT_TRUE(tool.Press({60, 0})); }),
-            "Error: No curvilinear element was found.\n");
+            "Error: The curvilinear element clicked on is not of the same type as the current tool.\n");
   s->First()->ToggleSelected();
   EXPECT_EQ(Messages([&] { EXPECT_TRUE(tool.Press({60, 0})); }),
             "Error: The curvilinear element clicked on is not of the same type as the current tool.\n");

@@ -90,7 +90,7 @@ TEST(CurviRoundTrip, StringsBuiltInTheFrontEndAreSavedReadByTheCoreAndSavedAgain
   View().SaveModelFile(first, false);
   const std::string saved = ReadCurviModel(first);
   ASSERT_NE(saved.find("  input RIVER\n"), std::string::npos) << saved;
-  ASSERT_NE(saved.find("  qdrain 1.25000e+01\n"), std::string::npos) << saved;
+  ASSERT_NE(saved.find("  qdrain 12.5\n"), std::string::npos) << saved;
 
   NewCurviModel();
   core_string_count(strings);

@@ -390,7 +390,7 @@ TEST(NewModel, AnsweringYesResetsTheCoreAndTheCanvasAndTitlesANewFile) {
   View().Console().RunLine(
       WriteFile("river_new.dat", "LINESINK\nHEAD\n1200 -800 1200 -400 15 [r1]\nRETU\nWIND -100 -900 1300 100\n"));
   ASSERT_GE(linesink_count_get(), 1);
-  View().OpenModelFile("river_new.dat");
+  OpenModel("river_new.dat", false);
   EXPECT_EQ(View().WindowTitle(), "TAVRO (Input Mode) -- river_new.dat");
   ASSERT_TRUE(View().MainMenuBarShown());
   EXPECT_EQ(View().AskYesNo("Start a new model?", "New Model"), 2);
@@ -408,3 +408,4 @@ TEST(NewModel, AnsweringYesResetsTheCoreAndTheCanvasAndTitlesANewFile) {
   EXPECT_LE(w.x1, cx1 + 1e-3f * (cx2 - cx1));
   EXPECT_GE(w.x2, cx2 - 1e-3f * (cx2 - cx1));
 }
+

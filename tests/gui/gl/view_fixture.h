@@ -57,6 +57,17 @@ inline void DismissMessages() {
   }
 }
 
+// Project > Open of a model file; over a model that is not empty the
+// "Open Model" question is answered: Yes replaces the model, No adds the
+// file to it.
+inline void OpenModel(const std::string& path, bool replace) {
+  View().OpenModelFile(path);
+  if (View().QueuedQuestionCount() == 0) return;
+  Frames(3);
+  ClickRectangle(View().questionButtons[replace ? 0 : 1]);
+  Frames(2);
+}
+
 // The next frame, captured, written as "<prefix><n>.png" and read back as
 // RGBA rows from the top; empty when no frame was captured.
 struct CapturedImage {

@@ -210,8 +210,8 @@ TEST_F(Aquifers, TheInhomogeneityBlockCarriesTheDoubletSettingsAndTheSwitchedOnP
             "  overspec 4\n"
             "  layer 1\n"
             "  polygon P\n"
-            "    base 1.000000 2.000000 -5.000000\n"
-            "    perm 1.000000 2.000000 1.00000e-04\n"
+            "    base 1 2 -5\n"
+            "    perm 1 2 1e-04\n"
             "  polygon E\n"
             "  return\n");
   SetAutoDoublets(false);
@@ -223,8 +223,8 @@ TEST_F(Aquifers, TheInhomogeneityBlockCarriesTheDoubletSettingsAndTheSwitchedOnP
             "aquifer\n"
             "  layer 1\n"
             "  polygon P\n"
-            "    base 1.000000 2.000000 -5.000000\n"
-            "    perm 1.000000 2.000000 1.00000e-04\n"
+            "    base 1 2 -5\n"
+            "    perm 1 2 1e-04\n"
             "  return\n");
 }
 
@@ -242,14 +242,14 @@ TEST_F(Aquifers, TheGlobalAquiferBlockIsTheDefaultsAndTheReference) {
             "aquifer\n"
             "  layer 1\n"
             "  global\n"
-            "    base -10.000000\n"
-            "    perm 1.25000e+01\n"
-            "    thick 30.000000\n"
-            "    por 0.300000\n"
+            "    base -10\n"
+            "    perm 12.5\n"
+            "    thick 30\n"
+            "    por 0.3\n"
             "  ret\n"
             "reference\n"
             "  layer 1\n"
-            "  100.000000 200.000000 7.000000\n"
+            "  100 200 7\n"
             "  return\n");
   EXPECT_EQ(Written([](FILE* f) { Container().WriteInfAquifer(f, 2); }), "");
 }

@@ -106,11 +106,11 @@ TEST_F(Aquitards, AMultiValuedPointKeepsItsPairs) {
             "  top\n"
             "  polygon P\n"
             "  mresistivity\n"
-            "  delta 0.000000\n"
-            "  5.000000000000000e+00 5.000000000000000e+00 [m1]\n"
-            "  10.000000 1.000000 \n"
-            "  20.000000 2.000000 \n"
-            "  30.000000 3.000000 \n"
+            "  delta 0\n"
+            "  5 5 [m1]\n"
+            "  10 1\n"
+            "  20 2\n"
+            "  30 3\n"
             "  return\n"
             "  return\n");
 }
@@ -130,8 +130,8 @@ TEST_F(Aquitards, ALeakyPointLiesOnItsBoundary) {
             "  lkup off\n"
             "  polygon P\n"
             "  lresistivity\n"
-            "  delta 0.000000\n"
-            "  4.0000000000e+01 4.0000000000e+01 50.000000 \n"
+            "  delta 0\n"
+            "  40 40 50\n"
             "  return\n");
   EXPECT_EQ(Written([](FILE* f) { Container().WriteAquitards(f, Container().leakyATs, 2, 0, true); }), "");
   // Sent: the core keeps it on boundary 2.

@@ -170,9 +170,9 @@ TEST_F(ContainerPolygons, ThePolygonBlockHoldsTheOrdinaryPolygons) {
   EXPECT_EQ(Written([](FILE* f) { Container().WritePolygons(f); }),
             "polygon\n"
             "  input TRI\n"
-            "  0.000000000000000e+00 0.000000000000000e+00\n"
-            "  1.500000000000000e+00 0.000000000000000e+00\n"
-            "  0.000000000000000e+00 2.000000000000000e+00\n"
+            "  0 0\n"
+            "  1.5 0\n"
+            "  0 2\n"
             "  return\n");
   EXPECT_EQ(Written([](FILE* f) { Container().WriteSelectedPolygons(f); }), "");
 }
@@ -189,7 +189,7 @@ TEST_F(BoundingPolygon, TheNodesAreTheEvenPointsAndTravelWithTheirCompanions) {
   EXPECT_EQ(b->NodePoint(2), WorldPoint(3, 2));
   EXPECT_STREQ(b->Key(), "OUT");
   const std::string block = Written([b](FILE* f) { b->WriteInput(f); });
-  EXPECT_EQ(block.rfind("polygon\n  input OUT\n  1.000000000000000e+00 0.000000000000000e+00\n", 0), 0u) << block;
+  EXPECT_EQ(block.rfind("polygon\n  input OUT\n  1 0\n", 0), 0u) << block;
   int lines = 0;
   for (char c : block) lines += c == '\n';
   EXPECT_EQ(lines, 2 + 8 + 1);

@@ -63,7 +63,7 @@ TEST_F(DensityPoints, TheBlockOfALayerListsXYElevationAndDensity) {
             "vdens\n"
             "  layer 1\n"
             "  input\n"
-            "  1.5000000000e+00 2.5000000000e+00 -10.000000 1025.000000\n"
+            "  1.5 2.5 -10 1025\n"
             "  return\n");
   EXPECT_EQ(Written([](FILE* f) { Container().WriteSelectedDensity(f, 1); }), "");
   EXPECT_EQ(Container().DensityInLayer(2), 1);
@@ -108,8 +108,8 @@ TEST_F(Doublets, TheLinesGiveTheOrderTheControlPointsAndTheEnds) {
             "  order 6\n"
             "  controlpoints 24\n"
             "  element\n"
-            "    1.000000000000000e+00 2.000000000000000e+00\n"
-            "    3.000000000000000e+00 4.000000000000000e+00\n");
+            "    1 2\n"
+            "    3 4\n");
   // While the core makes the doublets, none is written.
   EXPECT_EQ(Written([](FILE* f) { Container().WriteDoublets(f, 1); }), "");
   SetAutoDoublets(false);

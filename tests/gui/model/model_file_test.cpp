@@ -59,7 +59,7 @@ TEST_F(ModelFile, ThePreambleComesOnlyWithLayerOnesGlobalAquifer) {
   EXPECT_EQ(text.find("dblepoint"), std::string::npos) << text;
   Container().InitGlobalAquifer();
   text = Save();
-  EXPECT_EQ(text.rfind("  return\ngiven\n  layer 1\n  uniflow 2.500000 30.000000\n return\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("  return\ngiven\n  layer 1\n  uniflow 2.5 30\n return\n", 0), 0u) << text;
   // The core's density settings follow the given block.
   EXPECT_NE(text.find(" return\nvdens\n  dblepoint"), std::string::npos) << text;
 }
@@ -70,7 +70,7 @@ TEST_F(ModelFile, APondWithoutRainOrFlowIsTheWholeGivenBlock) {
             "given\n"
             "  layer 1\n"
             "  pond\n"
-            "    10.000000 20.000000 5.000000 0.250000\n"
+            "    10 20 5 0.25\n"
             " return\n");
 }
 
@@ -80,14 +80,14 @@ TEST_F(ModelFile, SmallRatesKeepTheirValueAndOppositeRatesDoNotCancel) {
   EXPECT_EQ(Written([](FILE* f) { Container().WriteGivenBlock(f); }),
             "given\n"
             "  layer 2\n"
-            "  uniflow 1.000000e-07 0.000000\n"
+            "  uniflow 1e-07 0\n"
             " return\n");
   ASSERT_TRUE(given_uniform_flow_set(2, -1.0f, 0.0f));
   ASSERT_TRUE(given_rain_set(1.0f, {0.0f, 0.0f}, 100.0f, 50.0f, 0.0f));
   const std::string text = Written([](FILE* f) { Container().WriteGivenBlock(f); });
-  EXPECT_NE(text.find("  rain 1.000000 0.000000 0.000000 100.000000 50.000000 0.000000\n"), std::string::npos)
+  EXPECT_NE(text.find("  rain 1 0 0 100 50 0\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("  uniflow -1.000000 0.000000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  uniflow -1 0\n"), std::string::npos) << text;
 }
 
 TEST_F(ModelFile, TheBlocksFollowInTheirOrderAndAreaElementPolygonsStayOut) {

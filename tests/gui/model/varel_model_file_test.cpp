@@ -110,7 +110,7 @@ TEST_F(VarelModelFile, VarelsAnAreaElementAndWarelsAreSavedReadByTheCoreAndSaved
   const std::string saved = Save(first);
   for (const char* block : {"varel\n  layer 1\n  top\n  polygon P\n  resistance\n", "varel\n  layer 1\n  bottom\n",
                             "  polygon Q\n  given const\n", "varel\n  layer 1\n  lkup off\n  polygon Q\n  leaky\n",
-                            "arel\n  layer 1\n  top\n  given\n  6.00000e+02 0.00000e+00\n",
+                            "arel\n  layer 1\n  top\n  given\n  600 0\n",
                             "warel\n  layer 1\n  polygon P\n  well\n"})
     EXPECT_NE(saved.find(block), std::string::npos) << block << "\n" << saved;
 

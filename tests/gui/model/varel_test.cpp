@@ -87,37 +87,39 @@ TEST_F(Varels, EachKindWritesItsLineAndAnAreaElementItsCorners) {
   r->thickness = 2;
   r->SetLabel("#12");
   EXPECT_EQ(Written([r](FILE* f) { r->WriteInput(f); }),
-            "  1.0000000000e+01 2.0000000000e+01 100.000000 5.000000 2.000000 [#12]\n");
+            "  10 20 100 5 2 [#12]\n");
   r->SetUseAquitardData(1);
-  EXPECT_EQ(Written([r](FILE* f) { r->WriteInput(f); }), "  1.0000000000e+01 2.0000000000e+01 2.000000 [#12]\n");
+  EXPECT_EQ(Written([r](FILE* f) { r->WriteInput(f); }), "  10 20 2 [#12]\n");
   auto* l = Add<MLLeaky_c>(Container().leakyVarels, p, 1, 2);
   l->resistance = 50;
   l->porosity = 0.25;
-  EXPECT_EQ(Written([l](FILE* f) { l->WriteInput(f); }), "  1.0000000000e+00 2.0000000000e+00 50.000000 0.250000 \n");
+  EXPECT_EQ(Written([l](FILE* f) { l->WriteInput(f); }), "  1 2 50 0.25\n");
   l->SetUseAquitardData(1);
-  EXPECT_EQ(Written([l](FILE* f) { l->WriteInput(f); }), "  1.0000000000e+00 2.0000000000e+00 0.250000 \n");
+  EXPECT_EQ(Written([l](FILE* f) { l->WriteInput(f); }), "  1 2 0.25\n");
   auto* g = Add<MLGiven_c>(Container().givenVarels, p, 3, 4);
   g->strength = 0.001;
-  EXPECT_EQ(Written([g](FILE* f) { g->WriteInput(f); }), "   3.0000000000e+00 4.0000000000e+00 1.00000e-03 \n");
+  EXPECT_EQ(Written([g](FILE* f) { g->WriteInput(f); }), "   3 4 0.001\n");
   auto* m = Add<MLMRes_c>(Container().mresVarels, p, 5, 6);
   m->thickness = 7;
   EXPECT_EQ(Written([m](FILE* f) { m->WriteInput(f); }),
-            "  5.000000000000000e+00 6.000000000000000e+00 7.000000 \n");
-  // On an area-element polygon: the corners with six significant digits.
+            "  5 6 7\n");
+  // On an area-element polygon: the corners with every digit (six digits
+  // would move 1234567 to 1234570).
   Polygon_c* arel = AddPolygon({{1234567.0, 10}, {1234667.0, 10}, {1234667.0, 110}, {1234567.0, 110}}, "AREL");
   auto* a = Add<MLRes_c>(Container().resVarels, arel, 1234617.0, 60);
   a->resistance = 10;
   a->head = 1;
   a->thickness = 3;
   EXPECT_EQ(Written([a](FILE* f) { a->WriteInput(f); }),
-            "  1.23457e+06 1.00000e+01\n"
-            "  1.23467e+06 1.00000e+01\n"
-            "  1.23467e+06 1.10000e+02\n"
-            "  1.23457e+06 1.10000e+02\n"
-            "  10.000000 1.000000 3.000000 \n");
+            "  1234567 10\n"
+            "  1234667 10\n"
+            "  1234667 110\n"
+            "  1234567 110\n"
+            "  10 1 3\n");
   auto* ga = Add<MLGiven_c>(Container().givenVarels, AddPolygon(Square(0, 200, 10), "AREL"), 5, 205);
   ga->strength = 2.5;
-  EXPECT_EQ(Written([ga](FILE* f) { ga->WriteInput(f); }).substr(4 * 26), "  2.50000e+00 \n");
+  const std::string given = Written([ga](FILE* f) { ga->WriteInput(f); });
+  EXPECT_EQ(given.substr(given.rfind('\n', given.size() - 2) + 1), "  2.5\n") << given;
 }
 
 TEST_F(Varels, TheBlocksOfALayerComeInTheirOrderAndNameEachPolygonsOwnGivenKeyword) {
@@ -136,23 +138,23 @@ TEST_F(Varels, TheBlocksOfALayerComeInTheirOrderAndNameEachPolygonsOwnGivenKeywo
   const std::string text = Written([](FILE* f) { Container().WriteVarels(f, 1, false); });
   EXPECT_EQ(text,
             "varel\n  layer 1\n  bottom\n  polygon P\n  resistance\n"
-            "  5.0000000000e+01 5.0000000000e+01 0.000000 0.000000 10.000000 \n  return\n"
+            "  50 50 0 0 10\n  return\n"
             "varel\n  layer 1\n  lkup off\n  polygon Q\n  leaky\n"
-            "  2.5000000000e+02 5.0000000000e+01 0.000000 0.000000 \n  return\n"
+            "  250 50 0 0\n  return\n"
             "varel\n  layer 1\n  top\n  polygon P\n  given const\n"
-            "   1.0000000000e+01 1.0000000000e+01 1.00000e+00 \n"
+            "   10 10 1\n"
             "  polygon Q\n  given\n"
-            "   2.1000000000e+02 1.0000000000e+01 2.00000e+00 \n"
-            "   2.2000000000e+02 2.0000000000e+01 3.00000e+00 \n  return\n"
+            "   210 10 2\n"
+            "   220 20 3\n  return\n"
             "varel\n  layer 1\n  top\n  polygon Q\n  mres\n"
-            "  2.600000000000000e+02 6.000000000000000e+01 0.000000 \n  return\n")
+            "  260 60 0\n  return\n")
       << text;
   // A selection writes the selected ones only.
   Container().givenVarels.all.items[2]->ToggleSelected();
   Container().givenVarels.selected.Append(Container().givenVarels.all.items[2]);
   EXPECT_EQ(Written([](FILE* f) { Container().WriteVarels(f, 1, true); }),
             "varel\n  layer 1\n  top\n  polygon Q\n  given\n"
-            "   2.2000000000e+02 2.0000000000e+01 3.00000e+00 \n  return\n");
+            "   220 20 3\n  return\n");
 }
 
 TEST_F(Varels, AModelOfVarelsAndAnAreaElementGoesToTheCoreIsSolvedAndComesBackTheSame) {

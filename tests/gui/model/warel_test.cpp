@@ -239,7 +239,7 @@ TEST_F(Warels, TheBlockOfALayerHoldsEachWellsSequence) {
       "  layer 1\n"
       "  polygon POLYGON_1\n"
       "  well\n"
-      "  1.0000000000e+02 2.0000000000e+02 5.00000e+02 0.300000 [P1]\n"
+      "  100 200 500 0.3 [P1]\n"
       "    polygon POLYGON_1\n"
       "    boundary 1\n"
       "    polygon POLYGON_2\n"

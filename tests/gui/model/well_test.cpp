@@ -36,7 +36,7 @@ TEST_F(Wells, EachKindWritesItsLineInItsBlock) {
             "well\n"
             "  layer 2\n"
             "  given\n"
-            "  1.0000000000e+02 2.0000000000e+02 5.00000e+02 0.300000 [P1]\n"
+            "  100 200 500 0.3 [P1]\n"
             "  return\n");
   EXPECT_EQ(Written([](FILE* f) { Container().WriteWells(f, 1, false); }), "");
   auto* theiss = AddWell<TheissWell_c>(Container().theissWells, 1, 2);
@@ -48,8 +48,8 @@ TEST_F(Wells, EachKindWritesItsLineInItsBlock) {
             "well\n"
             "  layer 1\n"
             "  twell\n"
-            "  1.0000000000e+00 2.0000000000e+00  \n"
-            " 1.000000e+02 2.000000e-01 5.000000e+00 2.500000e-01\n"
+            "  1 2\n"
+            " 100 0.2 5 0.25\n"
             "  return\n");
   // A selection writes no transient wells.
   theiss->ToggleSelected();
@@ -58,7 +58,7 @@ TEST_F(Wells, EachKindWritesItsLineInItsBlock) {
   auto* head = AddWell<HeadWell_c>(Container().headWells, 3, 4);
   head->head = 12.5;
   EXPECT_NE(Written([](FILE* f) { Container().WriteWells(f, 1, false); })
-                .find("well\n  layer 1\n  head\n  3.0000000000e+00 4.0000000000e+00 12.500000 0.010000 \n  return\n"),
+                .find("well\n  layer 1\n  head\n  3 4 12.5 0.01\n  return\n"),
             std::string::npos);
 }
 
@@ -77,7 +77,7 @@ TEST_F(Wells, AMultiAquiferWellIsInEveryLayerItSpansAndWrittenOnceInItsTopLayer)
             "well\n"
             "  layer 2\n"
             "  multi 3\n"
-            "  1.000000000000000e+01 2.000000000000000e+01 9.000000000000000e+01 1.000000000000000e-02 \n"
+            "  10 20 90 0.01\n"
             "  return\n");
   EXPECT_EQ(Written([](FILE* f) { Container().WriteWells(f, 3, false); }), "");
 }

@@ -1,0 +1,214 @@
+// Project > Save and Open through the program: a model of every family the
+// core holds, at map coordinates, saved, opened after New and solved again
+// gives its heads; what a file cannot carry is named before it is written;
+// a file opened over a model asks whether to replace it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bridge/core_calls.h"
+#include "elements/field.h"
+#include "elements/wells.h"
+#include "gl/view_fixture.h"
+#include "gui/BasicTools.h"
+#include "gui/HotKeys.h"
+#include "gui/Toolkit.h"
+
+namespace {
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+  std::ofstream(name) << text;
+  return (std::filesystem::current_path() / name).string();
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Two layers at map coordinates (y near 6,000,000) with ends and corners
+// that six digits would move: an inhomogeneity, an aquitard zone, uniform
+// flow, given, head-specified and multi-aquifer wells, head line-sinks, a
+// canal, an impermeable wall and a crack.
+constexpr const char* kMapModel =
+    "aquifer\nperm 10.123456\nthick 20\nbase 0\nlayer 2\nperm 5\nthick 8\nbase -25\nlayer 1\nreturn\n"
+    "polygon\ninput lens\n612000.5 6000400.25\n612000.5 6000700.75\n612400.5 6000700.75\n612400.5 6000400.25\n"
+    "return\n"
+    "aquifer\npoly lens\nperm 612200 6000550 2.5\nreturn\n"
+    "atar\nlayer 1\nbottom\npoly lens\nrres\n612200 6000550 100\nreturn\n"
+    "reference\n611000 6000000 25\nreturn\n"
+    "given\nunif 0.5 0\nreturn\n"
+    "well\ngiven\n612400.3 6000000.7 500 0.2 [supply1]\nhead\n612600.1 5999800.9 18 0.2 [headwell]\n"
+    "mult 2\n612700 6000800 60 0.35 [m1]\nreturn\n"
+    "linesink\nhead\n613200.37 5999200.61 613200.43 5999600.58 15 [river1]\n"
+    "613200.43 5999600.58 613200.21 6000000.33 15.2 [river2]\nreturn\n"
+    "droot\ncanal\n612800.5 5999300.25 612900.75 5999450.5 16.5 3 [canal1]\n"
+    "imperm\n611800.25 6000100.5 611900.75 6000300.25 3 [wall1]\n"
+    "crack\n612100.5 5999600.25 612200.25 5999700.75 50 0.5 0.3 3 [crack1]\nreturn\n";
+
+struct Probe {
+  int layer;
+  double x, y;
+};
+constexpr Probe kProbes[] = {{1, 612300, 6000100}, {1, 612900, 5999500}, {1, 612150, 5999650},
+                             {1, 613100, 5999400}, {2, 612650, 6000800}, {2, 612200, 6000550}};
+
+std::vector<double> Heads() {
+  std::vector<double> heads;
+  for (const Probe& p : kProbes) heads.push_back(field_head_dp(p.layer, {p.x, p.y}));
+  return heads;
+}
+
+void Solve() {
+  View().Console().Submit("solve");
+  Frames(2);
+}
+
+}  // namespace
+
+TEST(SaveAndOpen, AModelAtMapCoordinatesSavedAndOpenedAfterNewGivesItsHeads) {
+  View().NewModel();
+  Frames(2);
+  View().Console().RunLine(WriteFile("map_model.dat", kMapModel));
+  Frames(2);
+  ASSERT_EQ(core_droot_count(), 3);
+  Solve();
+  const std::vector<double> before = Heads();
+
+  const std::string path = (std::filesystem::current_path() / "map_saved.dat").string();
+  std::filesystem::remove(path);
+  View().SaveModelFile(path, false);
+  EXPECT_EQ(View().QueuedMessageCount(), 0) << View().FrontPopupText();
+  const std::vector<std::string> lines = Lines(path);
+  ASSERT_FALSE(lines.empty());
+  bool multiWell = false;
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 80u) << line;
+    if (line.find("[m1]") != std::string::npos) {
+      multiWell = true;
+      EXPECT_NE(line.find(" 0.35 "), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(multiWell);
+
+  View().NewModel();
+  Frames(2);
+  ASSERT_EQ(core_droot_count(), 0);
+  View().OpenModelFile(path);
+  Frames(2);
+  EXPECT_EQ(View().QueuedQuestionCount(), 0);
+  DismissMessages();
+  EXPECT_EQ(core_droot_count(), 3);
+  EXPECT_EQ(core_linesink_count(), 2);
+  Solve();
+  const std::vector<double> after = Heads();
+  for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-4) << "probe " << i;
+  View().NewModel();
+  Frames(2);
+}
+
+TEST(SaveAndOpen, ElementsTheFileCannotCarryAreNamedBeforeItIsWritten) {
+  View().NewModel();
+  Frames(2);
+  // A well-area element typed in the WARE module belongs to no well of the
+  // element model.
+  View().Console().RunLine(WriteFile(
+      "ware_model.dat",
+      "aquifer\nlayer 2\nbase -30\nlayer 1\nreturn\npolygon\ninput sq\n-1000 -1000\n1000 -1000\n1000 1000\n-1000 1000\n"
+      "return\nware\npoly sq\nwell\n0 0 100 0.2 [w1]\nresi 100\nboun 1\nretu\nretu\n"));
+  Frames(2);
+  ASSERT_GT(core_warel_count(), 0);
+  DismissMessages();
+  const std::string path = (std::filesystem::current_path() / "ware_saved.dat").string();
+  std::filesystem::remove(path);
+  View().SaveModelFile(path, false);
+  ASSERT_GE(View().QueuedMessageCount(), 1);
+  EXPECT_EQ(View().FrontPopupTitle(), "Warning");
+  EXPECT_NE(View().FrontPopupText().find("1 well(s) with well-area elements entered in the WARE module"),
+            std::string::npos)
+      << View().FrontPopupText();
+  EXPECT_NE(View().FrontPopupText().find("'ware_saved.dat' is written without them"), std::string::npos);
+  DismissMessages();
+  View().NewModel();
+  Frames(2);
+}
+
+TEST(SaveAndOpen, OpenOverAModelAsksAndYesReplacesItWhileNoAddsTheFile) {
+  View().NewModel();
+  Frames(2);
+  const std::string path =
+      WriteFile("one_well.dat",
+                "aquifer\nperm 10\nthick 10\nreturn\nreference\n-1000 0 20\nreturn\nwell\ngiven\n0 0 100 0.1 [w1]\n"
+                "return\n");
+  View().OpenModelFile(path);
+  Frames(2);
+  EXPECT_EQ(View().QueuedQuestionCount(), 0);  // nothing to replace
+  Solve();
+  const double single = field_head_dp(1, {10.0, 0.0});
+  // The Thiem head of one well of 100 m3/d, 1000 m downstream of the
+  // reference head of 20 m: 20 - Q / (2 pi k H) ln(1000 / 10) in a
+  // confined aquifer of T = 100 m2/d.
+  EXPECT_NEAR(single, 20.0 - 100.0 / (2.0 * M_PI * 100.0) * std::log(100.0), 0.02);
+
+  for (const bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "Yes" : "No");
+    View().OpenModelFile(path);
+    ASSERT_EQ(View().QueuedQuestionCount(), 1);
+    EXPECT_EQ(View().FrontPopupTitle(), aem::TavroView::kOpenModelQuestionTitle);
+    EXPECT_EQ(well_total_given(), 1);  // the file waits for the answer
+    Frames(3);
+    ClickRectangle(View().questionButtons[replace ? 0 : 1]);
+    Frames(2);
+    DismissMessages();
+    EXPECT_EQ(well_total_given(), replace ? 1 : 2);
+    Solve();
+    if (replace) EXPECT_NEAR(field_head_dp(1, {10.0, 0.0}), single, 1e-6);
+  }
+  View().NewModel();
+  Frames(2);
+}
+
+TEST(SaveAndOpen, ATraceStartMarkIsGoneAfterNewAndAfterOpen) {
+  const std::string path = WriteFile(
+      "traced.dat",
+      "aquifer\nperm 10\nthick 20\nbase 0\nreturn\nreference\n-2000 0 25\nreturn\nwell\ngiven\n400 0 500 0.2 [W1]\n"
+      "return\nwind -500 -1000 1500 1000\nsolve\n");
+  aem::Toolkit_c* kit = View().ResultToolkit();
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "Open" : "New");
+    View().NewModel();
+    Frames(2);
+    View().Console().RunLine(path);
+    Frames(2);
+    if (!View().InResultsMode()) View().PerformKeyAction(aem::KeyAction::results_tools);
+    ASSERT_TRUE(kit->SelectByName("TR"));
+    static_cast<aem::TraceTool_c*>(kit->CurrentTool())->elevation = 10.0f;
+    ASSERT_TRUE(kit->LeftPress(0.0f, 0.0f));
+    Frames(2);
+    ASSERT_TRUE(kit->CurrentTool()->HasCoordinate());
+    if (open) {
+      OpenModel(path, true);
+    } else {
+      View().NewModel();
+    }
+    Frames(2);
+    // Neither the mark kept in the overlay nor the one the tool draws in
+    // every frame is left at the start point.
+    EXPECT_FALSE(kit->CurrentTool()->HasCoordinate());
+    for (const aem::GraphicsWindow::Batch batch : {aem::GraphicsWindow::kOverlay, aem::GraphicsWindow::kMain}) {
+      const sre::MeshBatch& drawn = graphics_window->BatchOf(batch);
+      for (int i = 0; i < drawn.itemCount(); ++i)
+        for (const glm::vec3& v : drawn.itemVertices(i)) EXPECT_GT(std::hypot(v.x, v.y), 30.0) << "batch " << batch;
+    }
+    kit->DeactivateCurrent();
+  }
+  if (View().InResultsMode()) View().PerformKeyAction(aem::KeyAction::input_tools);
+  View().NewModel();
+  Frames(2);
+}
