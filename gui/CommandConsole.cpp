@@ -99,7 +99,7 @@ std::string CommandConsole::ReadLineForCore() {
   const bool viewWaits = main_view != nullptr && main_view->WaitingForPopups();
   if (!runningFile_ && !FrameBeingDrawn() && !waitingForLine_ && !viewWaits && main_view != nullptr) {
     waitingForLine_ = true;
-    main_view->Renderer().startEventSubLoop();
+    main_view->RunEventSubLoop();
     // The loop also ends when the main loop was never started; the wait
     // is over either way.
     waitingForLine_ = false;
@@ -215,12 +215,19 @@ void CommandConsole::StartupRun() {
   refocusInput_ = true;
 }
 
-void CommandConsole::Step() {
+bool CommandConsole::OwesFrames() const {
+  if (waitingForLine_) return !hasFocus_;
+  return !coreRunning_ && (lineSubmitted_ || hasDeferredTraceCommand_);
+}
+
+bool CommandConsole::Step() {
+  bool ran = false;
   if (!coreRunning_ && hasDeferredTraceCommand_) {
     hasDeferredTraceCommand_ = false;
     RunTraceCommand(deferredTraceCommand_);
+    ran = true;
   }
-  if (!lineSubmitted_ || coreRunning_) return;
+  if (!lineSubmitted_ || coreRunning_) return ran;
   coreRunning_ = true;
   lineSubmitted_ = false;
   if (main_view != nullptr && main_view->InInputMode() && model_container != nullptr) {
@@ -245,6 +252,7 @@ void CommandConsole::Step() {
   if (main_view != nullptr) main_view->UpdateGridInfo();
   coreRunning_ = false;
   AfterCore();
+  return true;
 }
 
 void CommandConsole::Submit(const std::string& line) {

@@ -289,6 +289,9 @@ void TavroView::FrameUpdate(float) {
   // come here too: what would run the core again, or change its tables
   // under it, waits for the first frame after the command.
   const bool coreIdle = !console_.CoreRunning();
+  // Whether this frame ran the core or acted on a file: its results (the
+  // console's new lines, boxes closing) settle in the frames that follow.
+  bool worked = coreIdle && pendingAction_ != kNoAction;
   if (coreIdle) HandleFileDialogResult();
   if (relayout_) {
     console_.ResetPlacement();
@@ -300,8 +303,11 @@ void TavroView::FrameUpdate(float) {
     if (resultToolkit_) resultToolkit_->ResetPlacement();
     relayout_ = false;
   }
-  if (newModelPending_ && coreIdle) NewModel();
-  console_.Step();
+  if (newModelPending_ && coreIdle) {
+    NewModel();
+    worked = true;
+  }
+  if (console_.Step()) worked = true;
   if (coreIdle && values_.AnyModified()) {
     graphics_window->ClearContourBatch(false);
     graphics_window->ClearOverlayBatch();
@@ -316,7 +322,9 @@ void TavroView::FrameUpdate(float) {
     // The grid of the Solve and Grid dialogs is contoured by this frame's
     // render, also when no element changed with it.
     NoteNewGrid();
+    worked = true;
   }
+  if (worked || FramesOwed()) RequestFrames();
 
   const glm::ivec2 size = renderer_.getWindowSizeInPixels();
   width_ = size.x;
@@ -493,6 +501,7 @@ void TavroView::FrameRender() {
     console_.AddLine("CAPTURED IMAGE #" + std::to_string(renderer_.numCapturedImages()) + "\n");
   }
   escapePressed_ = false;
+  if (FramesOwed()) RequestFrames();
   if (afterFrame) afterFrame();
 }
 
@@ -798,6 +807,7 @@ void TavroView::EndWait() {
   renderer_.setPausePlayingEvents(false);
   renderer_.setPauseRecordingEvents(false);
   renderer_.drawFrame();
+  RequestFrames();
 }
 
 void TavroView::BeginCalculating() {
@@ -813,6 +823,7 @@ void TavroView::EndCalculating() {
     renderer_.setPausePlayingEvents(false);
     renderer_.setPauseRecordingEvents(false);
     renderer_.drawFrame();
+    RequestFrames();
   }
   core::Bell();
 }
@@ -826,8 +837,34 @@ bool TavroView::CurrentToolHasCoordinate() const { return currentToolkit_ != nul
 void TavroView::StartModalSubLoop() {
   if (graphics_window->IsRendering() || modalSubLoop_ || console_.WaitingForLine()) return;
   modalSubLoop_ = true;
-  renderer_.startEventSubLoop();
+  RunEventSubLoop();
   modalSubLoop_ = false;
+}
+
+void TavroView::RunEventSubLoop() {
+  // The loop is entered from work that drew frames of its own (a solve's
+  // busy box, say): without a fresh start its passes would all be idle,
+  // and what ends the wait (the console's focus check, the box that is
+  // waited for) would never be drawn.
+  RequestFrames();
+  renderer_.startEventSubLoop();
+}
+
+bool TavroView::FramesOwed() const {
+  if (commandQueuePending_ || pendingAction_ != kNoAction || newModelPending_) return true;
+  if (plotPending_ && program_settings.autoPlotAfterGrid) return true;
+  if (exitRequested_ && !exitInProgress_) return true;
+  if (quitPending_ && messages_.empty() && questions_.empty()) return true;
+  // The box in front is to be opened, or to be taken down (the busy box
+  // once its work is done); the boxes behind it, and the messages while a
+  // question shows, wait for the user.
+  if (!messages_.empty() && !questionShowing_) {
+    const Message& front = messages_.front();
+    if (front.needsOpening || (front.keepOpen != nullptr && !*front.keepOpen)) return true;
+  } else if (messages_.empty() && !questions_.empty() && questions_.front().needsOpening) {
+    return true;
+  }
+  return console_.OwesFrames();
 }
 
 // ---------------------------------------------------------------------------

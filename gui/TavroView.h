@@ -110,6 +110,14 @@ class TavroView {
   Toolkit_c* CurrentToolkit() const { return currentToolkit_; }
   void RequestFrameCapture() { captureRequested_ = true; }
   void StartModalSubLoop();
+  // The window layer draws only while something happens (minimal
+  // rendering): the view asks for frames whenever it owes work that needs
+  // no input (queued lines, a chosen file, a box to open or to take down,
+  // a console wait to give up), so that it is done without a pointer move.
+  void RequestFrames() { renderer_.SetAppUpdated(true); }
+  // A nested event loop (a wait for a line or for the boxes) that draws
+  // its first frames whatever work came before it.
+  void RunEventSubLoop();
   bool InInputMode() const;
   bool InResultsMode() const;
   bool IsConsoleFocused() const { return console_.HasFocus(); }
@@ -183,6 +191,8 @@ class TavroView {
   int QueuedMessageCount() const { return static_cast<int>(messages_.size()); }
   int QueuedQuestionCount() const { return static_cast<int>(questions_.size()); }
   const std::string& FrontPopupTitle() const;
+  // The text of the message box in front of the queue (empty when none).
+  const std::string& FrontMessageText() const;
   // The last answer (0 Yes, 1 No, 2 none) and the title it belongs to.
   int LastAnswer() const { return lastAnswer_; }
   const std::string& AnsweredTitle() const { return answeredTitle_; }
@@ -243,6 +253,7 @@ class TavroView {
   // the answer and its title are reset when taken.
   int TakeAnswer(const char* title);
   void StartPopupWait();
+  bool FramesOwed() const;
   void ApplyBasemapTint();
 
   sre::SDLRenderer renderer_;

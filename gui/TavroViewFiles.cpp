@@ -205,11 +205,16 @@ const std::string& TavroView::FrontPopupTitle() const {
   return none;
 }
 
+const std::string& TavroView::FrontMessageText() const {
+  static const std::string none;
+  return messages_.empty() ? none : messages_.front().text;
+}
+
 void TavroView::StartPopupWait() {
   if ((graphics_window != nullptr && graphics_window->IsRendering()) || waitingForPopups_ || console_.WaitingForLine())
     return;
   waitingForPopups_ = true;
-  renderer_.startEventSubLoop();
+  RunEventSubLoop();
   waitingForPopups_ = false;
 }
 
@@ -289,6 +294,9 @@ void TavroView::ShowPendingPopups() {
     if (waitingForPopups_) renderer_.stopEventSubLoop();
     console_.SetRefocusInput();
   }
+  // A box taken down is still drawn in this frame: the next one shows what
+  // lies under it, or opens the next box.
+  if (closed) RequestFrames();
 }
 
 }  // namespace aem
