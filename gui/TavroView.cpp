@@ -728,7 +728,9 @@ void TavroView::UpdateGridInfo() { aem::UpdateGridInfo(); }
 void TavroView::NoteNewGrid() {
   if (!shell_core::GridChanged()) return;
   shell_core::SetPlotCleared(false);
-  plotPending_ = true;
+  // The mark comes also with no grid behind it (a grid file written
+  // without one): there is nothing to contour then.
+  if (!shell_core::GridIsMissing()) plotPending_ = true;
 }
 
 void TavroView::NewModel() {

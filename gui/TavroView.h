@@ -163,8 +163,15 @@ class TavroView {
   Toolkit_c* ResultToolkit() const { return resultToolkit_; }
 
   // Files, the command queue, message boxes and questions.
-  void QueueCommand(const std::string& line);
+  // A line for the next frame; `solves` marks the Solve dialog's line,
+  // whose failure drops what was queued after it (its grid).
+  void QueueCommand(const std::string& line, bool solves = false);
+  // Runs the queue.  The core's error boxes of its lines become one box at
+  // the end, which holds their texts: the core's reasons, and whether a
+  // failed solve left its grid and contours undone.
   void RunQueuedCommands();
+  // An error box of the core (its error lines while the queue runs).
+  void ShowCoreError(const std::string& text);
   bool BatchRunning() const { return runningQueue_ != 0; }
   void SetWindowTitle(const std::string& path);
   const std::string& WindowTitle() const { return title_; }
@@ -359,9 +366,15 @@ class TavroView {
   int lastAnswer_ = 2;
   std::string answeredTitle_;
   bool waitingForPopups_ = false;
-  std::vector<std::string> commandQueue_;
+  struct QueuedCommand {
+    std::string line;
+    bool solves;
+  };
+  std::vector<QueuedCommand> commandQueue_;
   bool commandQueuePending_ = false;
   int runningQueue_ = 0;
+  // The core's error texts while the queue runs, shown in one box after it.
+  std::vector<std::string> queueErrors_;
 
   // Owned objects.
   CommandConsole console_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -233,6 +234,66 @@ TEST(SolveGridPlot, AContourPlotIsRefusedInSectionModeAndWithoutAGrid) {
   EXPECT_EQ(View().Console().Lines().size(), lines);  // no report
   EXPECT_EQ(View().QueuedMessageCount(), before + 2);
   DismissMessages();
+}
+
+TEST(SolveGridPlot, AFailedSolveIsNotGriddedAndTheCoresReasonsShowInOneBox) {
+  // Two head line-sinks on one another: the solve is aborted.
+  View().Console().RunLine(WriteFile("twin_linesinks.dat",
+                                     "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nREFE\n-2000 0 25\nRETU\n"
+                                     "LINESINK\nHEAD\n0 -100 0 100 15\n0 -100 0 100 15\nRETU\n"
+                                     "WIND -500 -1000 1500 1000\n"));
+  DismissMessages();
+  aem::dialog_values = aem::DialogValues{};
+  aem::program_settings.autoGridAfterSolve = true;
+  grid_invalidate();
+  graphics_window->ClearContourBatch(true);
+  const std::size_t lines = View().Console().Lines().size();
+  std::ostringstream out;
+  std::streambuf* const standardOutput = std::cout.rdbuf(out.rdbuf());
+  aem::RunSolve();
+  Frames(2);
+  std::cout.rdbuf(standardOutput);
+  // No grid was asked for, and nothing was contoured.
+  EXPECT_TRUE(aem::shell_core::GridIsMissing());
+  EXPECT_EQ(graphics_window->BatchOf(GraphicsWindow::kContour).itemCount(), 0);
+  const std::vector<std::string>& history = View().Console().Lines();
+  for (std::size_t i = lines; i < history.size(); ++i) EXPECT_NE(history[i].rfind("grid ", 0), 0u) << history[i];
+  // One box with the core's own lines, not a flood collapsed into one
+  // line, and no developer's note on standard output.
+  ASSERT_EQ(View().QueuedMessageCount(), 1);
+  EXPECT_EQ(View().FrontPopupTitle(), "Error");
+  const std::string& text = View().FrontMessageText();
+  for (const char* expected :
+       {"The solve did not succeed: no grid was made and no contours were drawn.",
+        "CONFLICTING BOUNDARY CONDITIONS AT COINCIDING CONTROL POINTS; SOLUTION INVALID",
+        "+++ERROR OCCURRED IN ATTEMPTING TO OBTAIN A SOLUTION PROCESS ABORTED.+++", "See the Command Console"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
+  EXPECT_EQ(text.find("Multiple errors"), std::string::npos);
+  EXPECT_EQ(out.str().find("DEVELOPER ATTENTION"), std::string::npos) << out.str();
+  DismissMessages();
+  BackToInputMode();
+  View().NewModel();  // the line-sinks would spoil the solves that follow
+}
+
+TEST(SolveGridPlot, AFloodOfBoxesBecomesOneBoxThatKeepsTheirTextsFirstAndLast) {
+  // Up to fourteen texts are listed whole; of more, the first ten and the
+  // last four, where a run of errors draws its conclusion.
+  for (const int count : {7, 14, 20}) {
+    for (int i = 1; i <= count; ++i) aem::ShowError("  reason " + std::to_string(i) + ".  ");
+    Frames(1);
+    ASSERT_EQ(View().QueuedMessageCount(), 1);
+    const std::string& text = View().FrontMessageText();
+    EXPECT_EQ(text.rfind("Multiple errors occured.\n", 0), 0u) << text;
+    for (int i = 1; i <= count; ++i) {
+      const bool listed = count <= 14 || i <= 10 || i > count - 4;
+      EXPECT_EQ(text.find("\nreason " + std::to_string(i) + ".\n") != std::string::npos ||
+                    text.ends_with("\nreason " + std::to_string(i) + "."),
+                listed)
+          << i << " of " << count << ":\n" << text;
+    }
+    EXPECT_EQ(text.find("... 6 more ...") != std::string::npos, count == 20) << text;
+    DismissMessages();
+  }
 }
 
 TEST(Tools, TheCrossToolsPickedPointReachesTheCoreAndIsMarkedForGood) {
