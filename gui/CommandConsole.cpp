@@ -308,6 +308,13 @@ void CommandConsole::EnterTrace() {
   pendingLine_ = "start";
   hasPendingLine_ = true;
   SetLineSource(kUser);
+  // The activation opens its cursor phase (its recording file in the middle
+  // of a transfer), and the next lines belong to it.  The core marks the
+  // module active only after a command of the cursor phase, and the first
+  // prompt goes unanswered here: without the mark, the next typed line
+  // would reach the main level and start a second activation over the
+  // first one's open transfer.  The core clears the mark when it leaves.
+  traceActive_ = true;
   coreRunning_ = true;
   core::TraceStart();
   coreRunning_ = false;

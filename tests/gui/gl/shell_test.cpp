@@ -347,6 +347,48 @@ TEST(Tools, TheTraceToolStartsAPathlineAtItsPickedPoint) {
   BackToInputMode();
 }
 
+TEST(Tools, AGridWhileAPathlineWaitsLeavesTheNextTypedTraceCommandWorkingAndKeepsTheNewGrid) {
+  Frames(2);  // the start-up frame, with its start-up file, lies behind
+  View().Console().RunLine(
+      WriteFile("well_grid_traced.dat", std::string(kWellModel) + "SOLV\nGRID\nHEAD\nGRID 20\nRETU\n"));
+  DismissMessages();
+  Frames(2);
+  ASSERT_EQ(grid_nx(), 21);
+  View().PerformKeyAction(KeyAction::results_tools);
+  aem::Toolkit_c* kit = View().ResultToolkit();
+  ASSERT_TRUE(kit->SelectByName("TR"));
+  static_cast<aem::TraceTool_c*>(kit->CurrentTool())->elevation = 10.0f;
+  ASSERT_TRUE(kit->LeftPress(0.0f, 0.0f));
+  Frames(2);
+  ASSERT_TRUE(View().Console().TraceActive());
+  // Grid (the Shortcuts button or the Grid dialog) while TRACE waits for
+  // its next point: TRACE is left, the grid made, TRACE entered again.
+  aem::dialog_values.gridSize = 30;
+  aem::RunGrid();
+  Frames(2);
+  EXPECT_EQ(grid_nx(), 31);
+  EXPECT_TRUE(View().Console().TraceActive());
+  const std::size_t mark = View().Console().Lines().size();
+  View().Console().EnterLine("coor");
+  Frames(1);
+  View().Console().EnterLine("head");
+  Frames(1);
+  std::string answers;
+  const std::vector<std::string>& lines = View().Console().Lines();
+  for (std::size_t i = mark; i < lines.size(); ++i) answers += lines[i] + "\n";
+  EXPECT_NE(answers.find("CURSOR POSITION (X,Y):"), std::string::npos) << answers;
+  EXPECT_NE(answers.find("LAYER,X,Y,HEAD:"), std::string::npos) << answers;
+  for (const char* refused : {"BUFFERED IO", "ERROR IN SAVING", "ILLEGAL COMMAND IN TRACE"})
+    EXPECT_EQ(answers.find(refused), std::string::npos) << answers;
+  // Leaving TRACE hands the grid back from its scratch file: the one just
+  // computed.
+  View().Console().LeaveTrace();
+  EXPECT_FALSE(View().Console().TraceActive());
+  EXPECT_EQ(grid_nx(), 31);
+  kit->DeactivateCurrent();
+  BackToInputMode();
+}
+
 TEST(Tools, TheEditToolIsSelectedByItsNameAndAPressWithoutElementsChangesNothing) {
   ASSERT_TRUE(View().InInputMode());
   aem::Toolkit_c* kit = View().InputToolkit();
