@@ -24,6 +24,16 @@ constexpr int kRunFileNameLength = 256;
 
 bool FrameBeingDrawn() { return graphics_window != nullptr && graphics_window->IsRendering(); }
 
+// The core rings its bell with the character 7 (after every grid): a bell,
+// not text.  The window has no sound to give it, so the character is
+// dropped, and with it a line that held nothing else; true for such a line.
+constexpr char kBell = 7;
+bool DropBells(std::string& text) {
+  const bool any = !text.empty();
+  std::erase(text, kBell);
+  return any && text.empty();
+}
+
 }  // namespace
 
 std::string StringFromCoreInts(const int32_t* ints, int n) {
@@ -126,22 +136,25 @@ void CommandConsole::SetContext(std::string text) {
 // Output
 
 void CommandConsole::AddLine(std::string text) {
+  if (DropBells(text)) return;
   lines_.push_back(std::move(text));
   scrollToBottom_ = true;
 }
 
 void CommandConsole::AddCoreLine(std::string text) {
-  if (lineSource_ != kUser) return;
+  if (lineSource_ != kUser || DropBells(text)) return;
   AddLine(std::move(text));
   resumeMain_ = false;
 }
 
 void CommandConsole::AddErrorLine(std::string text) {
+  if (DropBells(text)) return;
   AddLine(std::move(text));
   resumeMain_ = true;
 }
 
 void CommandConsole::PutChar(int code) {
+  if ((code & 0xff) == kBell) return;
   // Code 13 ends a line as a line feed; the characters of the core's
   // output go onto the last entry of the history.
   if (code == 13) code = 10;
