@@ -48,6 +48,21 @@ constexpr uint32_t kWindowFlagsVisible = 0x2022;  // OpenGL | allow high DPI | r
 constexpr const char* kCalculatingText = "        Calculating...        ";
 constexpr float kZoomStep = 0.06f;
 
+// The desktop's extent in points from the origin (every display's bounds
+// together), or 0 x 0 when the video system cannot tell.  The video system
+// starts here as the window's creation would start it.
+void DesktopExtent(bool dpiScaling, int& width, int& height) {
+  width = height = 0;
+  if (dpiScaling) SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    width = std::max(width, bounds.x + bounds.w);
+    height = std::max(height, bounds.y + bounds.h);
+  }
+}
+
 }  // namespace
 
 TavroView::TavroView() = default;
@@ -85,6 +100,9 @@ TavroView::~TavroView() {
 
 int TavroView::Setup(const std::string& settingsPath) {
   if (LoadSettings(settingsPath, settings_, std::cout, std::cerr) != 0) return 1;
+  int desktopWidth = 0, desktopHeight = 0;
+  DesktopExtent(settings_.followSystemScale, desktopWidth, desktopHeight);
+  CheckWindowPlacement(settings_, desktopWidth, desktopHeight, std::cout);
   std::cout.flush();
   if (!settings_.basemapFile.empty()) {
     chosenPath_ = settings_.basemapFile;
@@ -177,6 +195,11 @@ int TavroView::Setup(const std::string& settingsPath) {
   showInputTools_ = true;
   showResultTools_ = false;
   ApplyDisplayScale(settings_.followSystemScale ? 1.0f : settings_.displayScale);
+  if (!settings_.notes.empty() && !settings_.hidden) {
+    std::string text = "Some values in 'settings.json' were not used:";
+    for (const std::string& note : settings_.notes) text += "\n\n" + note;
+    ShowUserMessage(text, "Settings", false, false, true, nullptr);
+  }
   setupComplete_ = true;
   return 0;
 }
@@ -184,7 +207,10 @@ int TavroView::Setup(const std::string& settingsPath) {
 void TavroView::StartEventLoop() { renderer_.startEventLoop(); }
 
 void TavroView::ApplyDisplayScale(float scale) {
+  // The system's scale too stays within the range in which the font can be
+  // built.
   if (!(scale > 0.0f)) scale = 1.0f;
+  scale = std::clamp(scale, kMinDisplayScale, kMaxDisplayScale);
   ImGuiIO& io = ImGui::GetIO();
   if (!settings_.useProggyClean && kEmbeddedFontSize > 0) {
     io.Fonts->Clear();
