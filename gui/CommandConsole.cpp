@@ -24,6 +24,16 @@ constexpr int kRunFileNameLength = 256;
 
 bool FrameBeingDrawn() { return graphics_window != nullptr && graphics_window->IsRendering(); }
 
+// The core rings its bell with the character 7 (after every grid): a bell,
+// not text.  The window has no sound to give it, so the character is
+// dropped, and with it a line that held nothing else; true for such a line.
+constexpr char kBell = 7;
+bool DropBells(std::string& text) {
+  const bool any = !text.empty();
+  std::erase(text, kBell);
+  return any && text.empty();
+}
+
 }  // namespace
 
 std::string StringFromCoreInts(const int32_t* ints, int n) {
@@ -99,7 +109,7 @@ std::string CommandConsole::ReadLineForCore() {
   const bool viewWaits = main_view != nullptr && main_view->WaitingForPopups();
   if (!runningFile_ && !FrameBeingDrawn() && !waitingForLine_ && !viewWaits && main_view != nullptr) {
     waitingForLine_ = true;
-    main_view->Renderer().startEventSubLoop();
+    main_view->RunEventSubLoop();
     // The loop also ends when the main loop was never started; the wait
     // is over either way.
     waitingForLine_ = false;
@@ -126,22 +136,25 @@ void CommandConsole::SetContext(std::string text) {
 // Output
 
 void CommandConsole::AddLine(std::string text) {
+  if (DropBells(text)) return;
   lines_.push_back(std::move(text));
   scrollToBottom_ = true;
 }
 
 void CommandConsole::AddCoreLine(std::string text) {
-  if (lineSource_ != kUser) return;
+  if (lineSource_ != kUser || DropBells(text)) return;
   AddLine(std::move(text));
   resumeMain_ = false;
 }
 
 void CommandConsole::AddErrorLine(std::string text) {
+  if (DropBells(text)) return;
   AddLine(std::move(text));
   resumeMain_ = true;
 }
 
 void CommandConsole::PutChar(int code) {
+  if ((code & 0xff) == kBell) return;
   // Code 13 ends a line as a line feed; the characters of the core's
   // output go onto the last entry of the history.
   if (code == 13) code = 10;
@@ -215,12 +228,19 @@ void CommandConsole::StartupRun() {
   refocusInput_ = true;
 }
 
-void CommandConsole::Step() {
+bool CommandConsole::OwesFrames() const {
+  if (waitingForLine_) return !hasFocus_;
+  return !coreRunning_ && (lineSubmitted_ || hasDeferredTraceCommand_);
+}
+
+bool CommandConsole::Step() {
+  bool ran = false;
   if (!coreRunning_ && hasDeferredTraceCommand_) {
     hasDeferredTraceCommand_ = false;
     RunTraceCommand(deferredTraceCommand_);
+    ran = true;
   }
-  if (!lineSubmitted_ || coreRunning_) return;
+  if (!lineSubmitted_ || coreRunning_) return ran;
   coreRunning_ = true;
   lineSubmitted_ = false;
   if (main_view != nullptr && main_view->InInputMode() && model_container != nullptr) {
@@ -245,6 +265,7 @@ void CommandConsole::Step() {
   if (main_view != nullptr) main_view->UpdateGridInfo();
   coreRunning_ = false;
   AfterCore();
+  return true;
 }
 
 void CommandConsole::Submit(const std::string& line) {
@@ -300,6 +321,13 @@ void CommandConsole::EnterTrace() {
   pendingLine_ = "start";
   hasPendingLine_ = true;
   SetLineSource(kUser);
+  // The activation opens its cursor phase (its recording file in the middle
+  // of a transfer), and the next lines belong to it.  The core marks the
+  // module active only after a command of the cursor phase, and the first
+  // prompt goes unanswered here: without the mark, the next typed line
+  // would reach the main level and start a second activation over the
+  // first one's open transfer.  The core clears the mark when it leaves.
+  traceActive_ = true;
   coreRunning_ = true;
   core::TraceStart();
   coreRunning_ = false;

@@ -35,7 +35,9 @@ class CommandConsole {
   // Core runs.
   void InitCore();     // mode 1, then the start-up grid
   void StartupRun();   // mode 2: "Initaem.dat", then the loop
-  void Step();         // once per frame: a submitted line through the core
+  // Once per frame: a submitted line (or a deferred TRACE command) through
+  // the core; true when the core ran.
+  bool Step();
   // One command line from a dialog; refused in section mode.
   void Submit(const std::string& line);
   // Runs a command file through the core's SWITCH command.
@@ -92,6 +94,10 @@ class CommandConsole {
   // Gives up a nested wait for a line: the core then reads an empty line
   // and unwinds.
   void GiveUpWait();
+  // A frame is needed without input: a line or a TRACE command waits for
+  // the next step, or a wait for a line is to be given up (the console has
+  // lost the keyboard).
+  bool OwesFrames() const;
 
  private:
   std::string NextPiece(std::string_view text, int32_t length);

@@ -53,7 +53,7 @@ void fe_console_clear() {
   if (Console()) Console()->ClearHistory();
 }
 void fe_show_error(const int32_t* ints, int n) {
-  if (ViewSetUp() && !View()->CurrentSettings().hidden) aem::ShowError(StringFromCoreInts(ints, n));
+  if (ViewSetUp()) View()->ShowCoreError(StringFromCoreInts(ints, n));
 }
 void fe_fatal_error(const int32_t* ints, int n) { aem::FatalError(StringFromCoreInts(ints, n)); }
 

@@ -45,6 +45,32 @@ bool ReadString(const Json& root, const char* key, std::string& value) {
   return true;
 }
 
+std::string Number(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+std::string Pair(int a, int b) { return std::to_string(a) + ", " + std::to_string(b); }
+
+// A value outside its range: "Note: " and the text on `out`, and the text
+// kept for the box of the first frame.
+void Note(Settings& s, std::ostream& out, const std::string& text) {
+  out << "Note: " << text << "\n";
+  s.notes.push_back(text);
+}
+
+// A file name is taken when it is not empty and not longer than the file
+// browser takes; otherwise a note says that `instead` holds.
+bool FileNameInRange(Settings& s, std::ostream& out, const char* key, const std::string& name, const char* instead) {
+  if (!name.empty() && name.size() <= kMaxSettingsPath) return true;
+  const std::string what = name.empty() ? std::string("is empty")
+                                        : "has " + std::to_string(name.size()) + " characters, more than " +
+                                              std::to_string(kMaxSettingsPath);
+  Note(s, out, std::string("\"") + key + "\" in '" + kSettingsFileName + "' " + what + "; " + instead + ".");
+  return false;
+}
+
 int ParseError(std::ostream& err, const std::string& message) {
   err << "Error reading 'settings.json' file, error below:" << "\n" << message << "\n";
   return 1;
@@ -72,11 +98,17 @@ int ParseSettings(const std::string& text, Settings& s, std::ostream& out, std::
   if (!root.is_object()) return ParseError(err, "the top-level value is not a JSON object");
 
   if (auto it = root.find("display scale"); it != root.end() && it->is_number()) {
-    s.displayScale = static_cast<float>(it->get<double>());
-    s.followSystemScale = false;
-    std::ostringstream number;
-    number << it->get<double>();
-    Echo(out, "display scale", number.str());
+    const double scale = it->get<double>();
+    Echo(out, "display scale", Number(scale));
+    if (scale >= kMinDisplayScale && scale <= kMaxDisplayScale) {
+      s.displayScale = static_cast<float>(scale);
+      s.followSystemScale = false;
+    } else {
+      Note(s, out,
+           "\"display scale\" " + Number(scale) + " in '" + kSettingsFileName + "' is outside " +
+               Number(kMinDisplayScale) + " to " + Number(kMaxDisplayScale) +
+               "; the system's display scale (1 unless the system says otherwise) is used instead.");
+    }
   }
   int a = 0, b = 0;
   if (ReadPair(root, "initial app position", "x", "y", a, b)) {
@@ -94,13 +126,17 @@ int ParseSettings(const std::string& text, Settings& s, std::ostream& out, std::
   std::string file;
   if (ReadString(root, "play events file", file)) {
     Echo(out, "play events file", file);
-    s.playingEvents = true;
-    s.eventsFile = file;
+    if (FileNameInRange(s, out, "play events file", file, "no events are played instead")) {
+      s.playingEvents = true;
+      s.eventsFile = file;
+    }
   }
   if (ReadString(root, "record events file", file)) {
     Echo(out, "record events file", file);
-    s.recordingEvents = true;
-    s.eventsFile = file;
+    if (FileNameInRange(s, out, "record events file", file, "no events are recorded instead")) {
+      s.recordingEvents = true;
+      s.eventsFile = file;
+    }
   }
   if (s.playingEvents && s.recordingEvents) {
     out << "Error: cannot specify both \"play events file\" and"
@@ -127,7 +163,10 @@ int ParseSettings(const std::string& text, Settings& s, std::ostream& out, std::
     Echo(out, "automatically grid after solve", YesNo(s.autoGridAfterSolve));
   if (ReadBool(root, "automatically plot after grid", s.autoPlotAfterGrid))
     Echo(out, "automatically plot after grid", YesNo(s.autoPlotAfterGrid));
-  if (ReadString(root, "basemap file", s.basemapFile)) Echo(out, "basemap file", s.basemapFile);
+  if (ReadString(root, "basemap file", file)) {
+    Echo(out, "basemap file", file);
+    if (FileNameInRange(s, out, "basemap file", file, "no basemap is loaded instead")) s.basemapFile = file;
+  }
 
   if (s.hidden && !s.playingEvents) {
     out << "Error: cannot specify \"hidden\" without also"
@@ -135,6 +174,30 @@ int ParseSettings(const std::string& text, Settings& s, std::ostream& out, std::
     return 1;
   }
   return 0;
+}
+
+void CheckWindowPlacement(Settings& s, int desktopWidth, int desktopHeight, std::ostream& out) {
+  const Settings defaults;
+  const bool known = desktopWidth > 0 && desktopHeight > 0;
+  const int maxWidth = known ? desktopWidth : s.width, maxHeight = known ? desktopHeight : s.height;
+  if (s.width < kMinWindowWidth || s.height < kMinWindowHeight || s.width > maxWidth || s.height > maxHeight) {
+    Note(s, out,
+         "\"initial app size\" " + Pair(s.width, s.height) + " in '" + kSettingsFileName + "' is " +
+             (known ? "outside " + Pair(kMinWindowWidth, kMinWindowHeight) + " to " +
+                          Pair(desktopWidth, desktopHeight) + " (the desktop)"
+                    : "below " + Pair(kMinWindowWidth, kMinWindowHeight)) +
+             "; " + Pair(defaults.width, defaults.height) + " is used instead.");
+    s.width = defaults.width;
+    s.height = defaults.height;
+  }
+  // Positions of 0 or less are not applied by rule, without a note.
+  if (s.hasPosition && known && (s.x >= desktopWidth || s.y >= desktopHeight)) {
+    Note(s, out,
+         "\"initial app position\" " + Pair(s.x, s.y) + " in '" + kSettingsFileName +
+             "' lies off the desktop (" + Pair(desktopWidth, desktopHeight) +
+             "); the system's placement of the window is used instead.");
+    s.hasPosition = false;
+  }
 }
 
 int LoadSettings(const std::string& path, Settings& settings, std::ostream& out, std::ostream& err) {

@@ -4,8 +4,10 @@
 // that is read is echoed on standard output as "  ... key: value".
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace aem {
 
@@ -32,16 +34,38 @@ struct Settings {
   bool autoPlotAfterGrid = true;
   // "basemap file": loaded as the basemap on the first frame.
   std::string basemapFile;
+  // A note for every value that lay outside its range, naming the key and
+  // the value used instead (shown in a box on the first frame).
+  std::vector<std::string> notes;
 };
 
 inline constexpr const char* kSettingsFileName = "settings.json";
 
+// The ranges that work.  Below the smallest scale the font has no pixels;
+// far above the largest its atlas outgrows what the graphics driver takes.
+inline constexpr float kMinDisplayScale = 0.5f;
+inline constexpr float kMaxDisplayScale = 4.0f;
+// The smallest window in which the menus and the console still fit; the
+// largest is the desktop.
+inline constexpr int kMinWindowWidth = 320;
+inline constexpr int kMinWindowHeight = 240;
+// File names are taken as the file browser takes them.
+inline constexpr std::size_t kMaxSettingsPath = 256;
+
 // Reads the settings from `text` (the file's contents) with the echo on
 // `out` and the errors on `out` or `err` as the start-up sequence writes
-// them.  Returns 0, or 1 when the program must end with status 1 (text
-// that is not JSON or not a JSON object, both events keys, "hidden"
-// without "play events file").
+// them.  A value outside its range ("display scale", an empty or too long
+// file name) is not taken: a note on `out`, kept in `notes`, names the key
+// and what is used instead.  Returns 0, or 1 when the program must end with
+// status 1 (text that is not JSON or not a JSON object, both events keys,
+// "hidden" without "play events file").
 int ParseSettings(const std::string& text, Settings& settings, std::ostream& out, std::ostream& err);
+
+// The window's size and position against the desktop (its extent in
+// points from the origin; 0 x 0 when unknown, then only the smallest size
+// is checked): a size outside kMinWindow.. to the desktop gives the default
+// size, a position off the desktop is not applied; each with its note.
+void CheckWindowPlacement(Settings& settings, int desktopWidth, int desktopHeight, std::ostream& out);
 
 // The start-up read: writes "Reading 'settings.json' file ...", then reads
 // the file at `path` with ParseSettings; a file that cannot be opened gives

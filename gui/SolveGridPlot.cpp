@@ -113,7 +113,8 @@ std::vector<std::string> ContourReport(double lowest, double highest, int count)
 
 bool RunSolve() {
   const DialogValues& v = dialog_values;
-  if (main_view != nullptr) main_view->QueueCommand(SolveCommandLine(v.resetMatrix, v.solutionAccuracy, v.maxIterations));
+  if (main_view != nullptr)
+    main_view->QueueCommand(SolveCommandLine(v.resetMatrix, v.solutionAccuracy, v.maxIterations), true);
   if (program_settings.autoGridAfterSolve) RunGrid();
   if (program_settings.autoToggleResultsMode && main_view != nullptr) main_view->ResultsModeAfterSolve();
   return true;

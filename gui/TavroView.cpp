@@ -48,6 +48,21 @@ constexpr uint32_t kWindowFlagsVisible = 0x2022;  // OpenGL | allow high DPI | r
 constexpr const char* kCalculatingText = "        Calculating...        ";
 constexpr float kZoomStep = 0.06f;
 
+// The desktop's extent in points from the origin (every display's bounds
+// together), or 0 x 0 when the video system cannot tell.  The video system
+// starts here as the window's creation would start it.
+void DesktopExtent(bool dpiScaling, int& width, int& height) {
+  width = height = 0;
+  if (dpiScaling) SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    width = std::max(width, bounds.x + bounds.w);
+    height = std::max(height, bounds.y + bounds.h);
+  }
+}
+
 }  // namespace
 
 TavroView::TavroView() = default;
@@ -85,6 +100,9 @@ TavroView::~TavroView() {
 
 int TavroView::Setup(const std::string& settingsPath) {
   if (LoadSettings(settingsPath, settings_, std::cout, std::cerr) != 0) return 1;
+  int desktopWidth = 0, desktopHeight = 0;
+  DesktopExtent(settings_.followSystemScale, desktopWidth, desktopHeight);
+  CheckWindowPlacement(settings_, desktopWidth, desktopHeight, std::cout);
   std::cout.flush();
   if (!settings_.basemapFile.empty()) {
     chosenPath_ = settings_.basemapFile;
@@ -177,6 +195,11 @@ int TavroView::Setup(const std::string& settingsPath) {
   showInputTools_ = true;
   showResultTools_ = false;
   ApplyDisplayScale(settings_.followSystemScale ? 1.0f : settings_.displayScale);
+  if (!settings_.notes.empty() && !settings_.hidden) {
+    std::string text = "Some values in 'settings.json' were not used:";
+    for (const std::string& note : settings_.notes) text += "\n\n" + note;
+    ShowUserMessage(text, "Settings", false, false, true, nullptr);
+  }
   setupComplete_ = true;
   return 0;
 }
@@ -184,7 +207,10 @@ int TavroView::Setup(const std::string& settingsPath) {
 void TavroView::StartEventLoop() { renderer_.startEventLoop(); }
 
 void TavroView::ApplyDisplayScale(float scale) {
+  // The system's scale too stays within the range in which the font can be
+  // built.
   if (!(scale > 0.0f)) scale = 1.0f;
+  scale = std::clamp(scale, kMinDisplayScale, kMaxDisplayScale);
   ImGuiIO& io = ImGui::GetIO();
   if (!settings_.useProggyClean && kEmbeddedFontSize > 0) {
     io.Fonts->Clear();
@@ -289,6 +315,9 @@ void TavroView::FrameUpdate(float) {
   // come here too: what would run the core again, or change its tables
   // under it, waits for the first frame after the command.
   const bool coreIdle = !console_.CoreRunning();
+  // Whether this frame ran the core or acted on a file: its results (the
+  // console's new lines, boxes closing) settle in the frames that follow.
+  bool worked = coreIdle && pendingAction_ != kNoAction;
   if (coreIdle) HandleFileDialogResult();
   if (coreIdle && !openPathAsked_.empty())
     if (const int answer = TakeAnswer(kOpenModelQuestionTitle); answer != 2) OpenAnswered(answer);
@@ -302,8 +331,11 @@ void TavroView::FrameUpdate(float) {
     if (resultToolkit_) resultToolkit_->ResetPlacement();
     relayout_ = false;
   }
-  if (newModelPending_ && coreIdle) NewModel();
-  console_.Step();
+  if (newModelPending_ && coreIdle) {
+    NewModel();
+    worked = true;
+  }
+  if (console_.Step()) worked = true;
   if (coreIdle && values_.AnyModified()) {
     graphics_window->ClearContourBatch(false);
     graphics_window->ClearOverlayBatch();
@@ -320,7 +352,9 @@ void TavroView::FrameUpdate(float) {
     // The grid of the Solve and Grid dialogs is contoured by this frame's
     // render, also when no element changed with it.
     NoteNewGrid();
+    worked = true;
   }
+  if (worked || FramesOwed()) RequestFrames();
 
   const glm::ivec2 size = renderer_.getWindowSizeInPixels();
   width_ = size.x;
@@ -497,6 +531,7 @@ void TavroView::FrameRender() {
     console_.AddLine("CAPTURED IMAGE #" + std::to_string(renderer_.numCapturedImages()) + "\n");
   }
   escapePressed_ = false;
+  if (FramesOwed()) RequestFrames();
   if (afterFrame) afterFrame();
 }
 
@@ -723,7 +758,9 @@ void TavroView::UpdateGridInfo() { aem::UpdateGridInfo(); }
 void TavroView::NoteNewGrid() {
   if (!shell_core::GridChanged()) return;
   shell_core::SetPlotCleared(false);
-  plotPending_ = true;
+  // The mark comes also with no grid behind it (a grid file written
+  // without one): there is nothing to contour then.
+  if (!shell_core::GridIsMissing()) plotPending_ = true;
 }
 
 void TavroView::NewModel() {
@@ -810,6 +847,7 @@ void TavroView::EndWait() {
   renderer_.setPausePlayingEvents(false);
   renderer_.setPauseRecordingEvents(false);
   renderer_.drawFrame();
+  RequestFrames();
 }
 
 void TavroView::BeginCalculating() {
@@ -825,6 +863,7 @@ void TavroView::EndCalculating() {
     renderer_.setPausePlayingEvents(false);
     renderer_.setPauseRecordingEvents(false);
     renderer_.drawFrame();
+    RequestFrames();
   }
   core::Bell();
 }
@@ -838,8 +877,34 @@ bool TavroView::CurrentToolHasCoordinate() const { return currentToolkit_ != nul
 void TavroView::StartModalSubLoop() {
   if (graphics_window->IsRendering() || modalSubLoop_ || console_.WaitingForLine()) return;
   modalSubLoop_ = true;
-  renderer_.startEventSubLoop();
+  RunEventSubLoop();
   modalSubLoop_ = false;
+}
+
+void TavroView::RunEventSubLoop() {
+  // The loop is entered from work that drew frames of its own (a solve's
+  // busy box, say): without a fresh start its passes would all be idle,
+  // and what ends the wait (the console's focus check, the box that is
+  // waited for) would never be drawn.
+  RequestFrames();
+  renderer_.startEventSubLoop();
+}
+
+bool TavroView::FramesOwed() const {
+  if (commandQueuePending_ || pendingAction_ != kNoAction || newModelPending_) return true;
+  if (plotPending_ && program_settings.autoPlotAfterGrid) return true;
+  if (exitRequested_ && !exitInProgress_) return true;
+  if (quitPending_ && messages_.empty() && questions_.empty()) return true;
+  // The box in front is to be opened, or to be taken down (the busy box
+  // once its work is done); the boxes behind it, and the messages while a
+  // question shows, wait for the user.
+  if (!messages_.empty() && !questionShowing_) {
+    const Message& front = messages_.front();
+    if (front.needsOpening || (front.keepOpen != nullptr && !*front.keepOpen)) return true;
+  } else if (messages_.empty() && !questions_.empty() && questions_.front().needsOpening) {
+    return true;
+  }
+  return console_.OwesFrames();
 }
 
 // ---------------------------------------------------------------------------

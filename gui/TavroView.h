@@ -110,6 +110,14 @@ class TavroView {
   Toolkit_c* CurrentToolkit() const { return currentToolkit_; }
   void RequestFrameCapture() { captureRequested_ = true; }
   void StartModalSubLoop();
+  // The window layer draws only while something happens (minimal
+  // rendering): the view asks for frames whenever it owes work that needs
+  // no input (queued lines, a chosen file, a box to open or to take down,
+  // a console wait to give up), so that it is done without a pointer move.
+  void RequestFrames() { renderer_.SetAppUpdated(true); }
+  // A nested event loop (a wait for a line or for the boxes) that draws
+  // its first frames whatever work came before it.
+  void RunEventSubLoop();
   bool InInputMode() const;
   bool InResultsMode() const;
   bool IsConsoleFocused() const { return console_.HasFocus(); }
@@ -155,8 +163,15 @@ class TavroView {
   Toolkit_c* ResultToolkit() const { return resultToolkit_; }
 
   // Files, the command queue, message boxes and questions.
-  void QueueCommand(const std::string& line);
+  // A line for the next frame; `solves` marks the Solve dialog's line,
+  // whose failure drops what was queued after it (its grid).
+  void QueueCommand(const std::string& line, bool solves = false);
+  // Runs the queue.  The core's error boxes of its lines become one box at
+  // the end, which holds their texts: the core's reasons, and whether a
+  // failed solve left its grid and contours undone.
   void RunQueuedCommands();
+  // An error box of the core (its error lines while the queue runs).
+  void ShowCoreError(const std::string& text);
   bool BatchRunning() const { return runningQueue_ != 0; }
   void SetWindowTitle(const std::string& path);
   const std::string& WindowTitle() const { return title_; }
@@ -190,6 +205,8 @@ class TavroView {
   int QueuedMessageCount() const { return static_cast<int>(messages_.size()); }
   int QueuedQuestionCount() const { return static_cast<int>(questions_.size()); }
   const std::string& FrontPopupTitle() const;
+  // The text of the box in front of the queues (a message before a
+  // question; empty when none).
   const std::string& FrontPopupText() const;
   // The last answer (0 Yes, 1 No, 2 none) and the title it belongs to.
   int LastAnswer() const { return lastAnswer_; }
@@ -258,6 +275,7 @@ class TavroView {
   // the overlay and path batches emptied, every tool's point forgotten.
   void ForgetResultsActivity();
   void StartPopupWait();
+  bool FramesOwed() const;
   void ApplyBasemapTint();
 
   sre::SDLRenderer renderer_;
@@ -365,9 +383,15 @@ class TavroView {
   int lastAnswer_ = 2;
   std::string answeredTitle_;
   bool waitingForPopups_ = false;
-  std::vector<std::string> commandQueue_;
+  struct QueuedCommand {
+    std::string line;
+    bool solves;
+  };
+  std::vector<QueuedCommand> commandQueue_;
   bool commandQueuePending_ = false;
   int runningQueue_ = 0;
+  // The core's error texts while the queue runs, shown in one box after it.
+  std::vector<std::string> queueErrors_;
 
   // Owned objects.
   CommandConsole console_;

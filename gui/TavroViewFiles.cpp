@@ -13,6 +13,7 @@
 #include "gui/TavroView.h"
 #include "gui/core_calls.h"
 #include "gui/model/ArrayContainer.h"
+#include "gui/shell_core.h"
 
 namespace aem {
 
@@ -20,6 +21,32 @@ namespace {
 
 constexpr std::size_t kMaxChosenPath = 256;
 constexpr int kMaxQueuedMessages = 5;
+// The most texts one box lists: the first ones and, as a run of errors
+// ends with its conclusion (the solve aborted, say), the last ones; the
+// console holds them all.
+constexpr std::size_t kListedFirstTexts = 10;
+constexpr std::size_t kListedLastTexts = 4;
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The texts of several messages, one a line, without the blanks around
+// each.
+std::string ListedTexts(const std::vector<std::string>& texts) {
+  const std::size_t n = texts.size();
+  const bool cut = n > kListedFirstTexts + kListedLastTexts;
+  std::string list;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (cut && i == kListedFirstTexts) {
+      list += "\n... " + std::to_string(n - kListedFirstTexts - kListedLastTexts) + " more ...";
+      i = n - kListedLastTexts;
+    }
+    list += "\n" + Trimmed(texts[i]);
+  }
+  return list;
+}
 
 std::string Formatted(const char* format, const std::string& path) {
   char buffer[400];
@@ -55,8 +82,8 @@ void FatalError(const std::string& text) {
 // ---------------------------------------------------------------------------
 // Commands and files
 
-void TavroView::QueueCommand(const std::string& line) {
-  commandQueue_.push_back(line);
+void TavroView::QueueCommand(const std::string& line, bool solves) {
+  commandQueue_.push_back({line, solves});
   commandQueuePending_ = true;
 }
 
@@ -65,13 +92,45 @@ void TavroView::RunQueuedCommands() {
   const bool busyBox = commandQueue_.size() >= 2;
   if (busyBox) BeginCalculating();
   runningQueue_ = 1;
+  queueErrors_.clear();
+  // A solve that was aborted, or that wrote error lines, stops the queue:
+  // what was queued behind it (its grid) would grid strengths that solve
+  // no model.
+  bool aborted = false, solveErrors = false, dropped = false;
+  // Lines queued while one runs are run too.
   while (!commandQueue_.empty()) {
-    const std::string line = commandQueue_.front();
-    console_.Submit(line);
+    const QueuedCommand command = commandQueue_.front();
     commandQueue_.erase(commandQueue_.begin());
+    if (aborted || solveErrors) {
+      dropped = true;
+      continue;
+    }
+    const std::size_t errors = queueErrors_.size();
+    console_.Submit(command.line);
+    if (!command.solves) continue;
+    aborted = shell_core::SolutionAborted();
+    solveErrors = queueErrors_.size() > errors;
   }
   runningQueue_ = 0;
   if (busyBox) EndCalculating();
+  if (queueErrors_.empty() && !aborted) return;
+  std::string text;
+  if (aborted || solveErrors) {
+    text = aborted ? "The solve did not succeed" : "The solve reported errors";
+    text += dropped ? ": no grid was made and no contours were drawn.\n\n" : ".\n\n";
+  }
+  if (!queueErrors_.empty()) text += "The core reported:\n" + ListedTexts(queueErrors_) + "\n\n";
+  text += "See the Command Console for details.";
+  queueErrors_.clear();
+  if (!settings_.hidden) ShowError(text);
+}
+
+void TavroView::ShowCoreError(const std::string& text) {
+  if (runningQueue_ != 0) {
+    queueErrors_.push_back(text);
+    return;
+  }
+  if (!settings_.hidden) ShowError(text);
 }
 
 void TavroView::SetWindowTitle(const std::string& path) {
@@ -245,18 +304,16 @@ void TavroView::StartPopupWait() {
   if ((graphics_window != nullptr && graphics_window->IsRendering()) || waitingForPopups_ || console_.WaitingForLine())
     return;
   waitingForPopups_ = true;
-  renderer_.startEventSubLoop();
+  RunEventSubLoop();
   waitingForPopups_ = false;
 }
 
 void TavroView::ShowUserMessage(const std::string& text, const std::string& title, bool atFront, bool wait,
                                 bool showOk, const bool* keepOpen) {
   if (quitPending_) return;
-  if (pleaseWaitShown_ && wait) {
-    std::cout << "+++ DEVELOPER ATTENTION: Show UserMessage without waiting "
-              << " for user (waitForUser set to false)" << "\n";
-    wait = false;
-  }
+  // Under the busy box nothing waits for the user: the box shows once the
+  // work is done.
+  if (pleaseWaitShown_) wait = false;
   Message m{text, UniqueBoxTitle(title), showOk, keepOpen, true};
   if (atFront)
     messages_.push_front(m);
@@ -286,10 +343,13 @@ void TavroView::ShowPendingPopups() {
   bool closed = false;
   if (!questionShowing_ && !messages_.empty()) {
     if (static_cast<int>(messages_.size()) > kMaxQueuedMessages) {
-      // A flood of boxes becomes one box; the program goes on, so that
-      // nothing unsaved is lost to it.
+      // A flood of boxes becomes one box that lists their texts; the
+      // program goes on, so that nothing unsaved is lost to it.
+      std::vector<std::string> texts;
+      for (const Message& m : messages_)
+        if (m.keepOpen == nullptr) texts.push_back(m.text);
       messages_.clear();
-      messages_.push_back({"Multiple errors occured.", "Error", true, nullptr, true});
+      messages_.push_back({"Multiple errors occured.\n" + ListedTexts(texts), "Error", true, nullptr, true});
     }
     Message& front = messages_.front();
     if (front.needsOpening) {
@@ -325,6 +385,9 @@ void TavroView::ShowPendingPopups() {
     if (waitingForPopups_) renderer_.stopEventSubLoop();
     console_.SetRefocusInput();
   }
+  // A box taken down is still drawn in this frame: the next one shows what
+  // lies under it, or opens the next box.
+  if (closed) RequestFrames();
 }
 
 }  // namespace aem

@@ -6,6 +6,7 @@
 #include "command/entries.h"
 #include "command/main_menu.h"
 #include "plot/plot.h"
+#include "solve/solve.h"
 #include "trace/trace_engine.h"
 
 namespace aem::shell_core {
@@ -50,6 +51,7 @@ bool PlotAutoClear() { return plot_autoclear_get(); }
 void SetPlotAutoClear(bool on) { plot_autoclear_set(on); }
 bool GridChanged() { return plot_cleared_get(); }
 void SetPlotCleared(bool cleared) { plot_cleared_set(cleared); }
+bool SolutionAborted() { return solve_solution_aborted(); }
 bool TraceCursorOn() { return trace_get_cursor_on(); }
 void ResetCore() { core_reset(); }
 

@@ -36,6 +36,9 @@ void SetPlotAutoClear(bool on);
 // and its reset (core_grid_changed, core_plot_cleared_set).
 bool GridChanged();
 void SetPlotCleared(bool cleared);
+// The last solve was aborted: the strengths solve no model
+// (core_solution_aborted).
+bool SolutionAborted();
 // The TRACE module's cursor switch is on (core_trace_flag).
 bool TraceCursorOn();
 // Every module of the core back to its state after initialisation: the

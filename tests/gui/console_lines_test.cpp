@@ -76,6 +76,35 @@ TEST(ConsoleLines, CoreLinesShowOnlyWhileTheUserFeedsTheCoreAndErrorLinesAlways)
   EXPECT_EQ(console.Lines(), std::vector<std::string>{"z"});
 }
 
+TEST(ConsoleLines, TheCoresBellIsNoTextAndALineOfBellsNoLine) {
+  struct Case {
+    const char* what;
+    void (CommandConsole::*add)(std::string);
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::string bell(1, '\a');
+  const Case cases[] = {
+      {"a core line of one bell", &CommandConsole::AddCoreLine, bell, {}},
+      {"a core line of two bells", &CommandConsole::AddCoreLine, bell + bell, {}},
+      {"a line of one bell", &CommandConsole::AddLine, bell, {}},
+      {"an error line of one bell", &CommandConsole::AddErrorLine, bell, {}},
+      {"a bell after text", &CommandConsole::AddCoreLine, "GRID" + bell, {"GRID"}},
+      {"a bell inside text", &CommandConsole::AddErrorLine, "+++A" + bell + "B+++", {"+++AB+++"}},
+      {"an empty line", &CommandConsole::AddCoreLine, "", {""}},
+  };
+  for (const Case& c : cases) {
+    CommandConsole console;
+    (console.*c.add)(c.text);
+    EXPECT_EQ(console.Lines(), c.lines) << c.what;
+  }
+  CommandConsole console;
+  console.AddLine("dots");
+  console.PutChar('\a');
+  console.PutChar('.');
+  EXPECT_EQ(console.Lines(), std::vector<std::string>{"dots."});
+}
+
 TEST(ConsolePaths, TheFileNamePartFollowsTheLastSeparatorOfEitherKind) {
   EXPECT_EQ(aem::FileNamePart("/a/b/model.dat"), "model.dat");
   EXPECT_EQ(aem::FileNamePart("C:\\x\\model.dat"), "model.dat");

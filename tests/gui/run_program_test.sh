@@ -5,11 +5,14 @@
 #      file" is loaded on the first frame; status 0;
 #   3. settings.json that is not JSON: the parser's report; status 1;
 #   4. "hidden" without "play events file": its error; status 1;
-#   5. a file-size limit of 256 KiB with its signal at the default
+#   5. values outside their ranges (a display scale of 0.01, a window of
+#      100000 x 100000; hidden, playing an idle session): a note for each,
+#      and the program runs on the defaults; status 0;
+#   6. a file-size limit of 256 KiB with its signal at the default
 #      disposition: the grid file that "Initaem.dat" writes runs past it;
 #      the failed write is reported on the error channel (a file) and the
 #      file runs on to its stop: status 0;
-#   6. the example model (CONSOLE_PROGRAM and EXAMPLE given) as
+#   7. the example model (CONSOLE_PROGRAM and EXAMPLE given) as
 #      "Initaem.dat", followed by CHECK HEAD at three points and stop: the
 #      heads equal those of the console program run on the same file.
 set -u
@@ -39,8 +42,8 @@ run() {  # run <case> <expected status> <expected text>...
   echo "ok $name"
 }
 
-mkdir -p "$scratch"/{defaults,keys,broken,hidden}
-for d in defaults keys broken hidden; do printf 'stop\n' > "$scratch/$d/Initaem.dat"; done
+mkdir -p "$scratch"/{defaults,keys,broken,hidden,ranges}
+for d in defaults keys broken hidden ranges; do printf 'stop\n' > "$scratch/$d/Initaem.dat"; done
 printf '{"initial app position": {"x": 10.5, "y": 20}, "initial app size": {"width": 640.4, "height": 480},\n "testing": true, "font": "ProggyClean", "automatically grid after solve": false,\n "basemap file": "map.png"}\n' \
   > "$scratch/keys/settings.json"
 # A PNG of 2 x 1 pixels (red, blue) with its world file.
@@ -49,12 +52,17 @@ printf '\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00
 printf '10\n0\n0\n-10\n5\n5\n' > "$scratch/keys/map.pgw"
 printf '{"testing": true,, }\n' > "$scratch/broken/settings.json"
 printf '{"hidden": true}\n' > "$scratch/hidden/settings.json"
+printf '{"display scale": 0.01, "initial app size": {"width": 100000, "height": 100000},\n "hidden": true, "play events file": "idle.events"}\n' \
+  > "$scratch/ranges/settings.json"
+printf '# Recorded SDL events:\n0\n#\n0 1024 0 2 0 0 100 100 0 0 #motion (released)\n' > "$scratch/ranges/idle.events"
 
 run defaults 0 "Reading 'settings.json' file ..." "File 'settings.json' not found, using default settings."
 run keys 0 "  ... initial app position: 11, 20" "  ... initial app size: 640, 480" "  ... testing: true" \
   "  ... use ProggyClean : true" "  ... automatically grid after solve: false" "  ... basemap file: map.png"
 run broken 1 "Error reading 'settings.json' file, error below:" "parse error"
 run hidden 1 'Error: cannot specify "hidden" without also specifying "play events file" in '"'"'settings.json'"'"'.'
+run ranges 0 'Note: "display scale" 0.01 in '"'"'settings.json'"'"' is outside 0.5 to 4' \
+  'Note: "initial app size" 100000, 100000 in '"'"'settings.json'"'"' is outside 320, 240 to 1280, 800 (the desktop); 1130, 625 is used instead.'
 mkdir -p "$scratch/limit"
 printf '%s\n' SWIT 'ERRO errors.txt' RETU GIVE 'UNIF 0.5 0' RETU REFE '-2000 0 25' RETU SOLV \
   'WIND -100 -100 100 100' GRID HEAD 'GRID 200' GRID AWRI GRID heads.asc RETU RETU FOO stop > "$scratch/limit/Initaem.dat"

@@ -127,6 +127,95 @@ TEST(Settings, DialogsAreNotInitialisedFromFileWhilePlayingEvents) {
       << p.out;
 }
 
+TEST(Settings, ADisplayScaleOutsideItsRangeIsNotTakenAndANoteNamesItAndTheScaleUsed) {
+  struct Case {
+    const char* json;
+    bool taken;
+  } cases[] = {
+      {R"({"display scale": 0.01})", false}, {R"({"display scale": 1e8})", false},
+      {R"({"display scale": 1e12})", false}, {R"({"display scale": 50})", false},
+      {R"({"display scale": -1})", false},   {R"({"display scale": 0.49})", false},
+      {R"({"display scale": 0.5})", true},   {R"({"display scale": 4})", true},
+      {R"({"display scale": 1.5})", true},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = Parse(c.json);
+    EXPECT_EQ(p.status, 0) << c.json;
+    EXPECT_EQ(p.settings.followSystemScale, !c.taken) << c.json;
+    if (c.taken) {
+      EXPECT_TRUE(p.settings.notes.empty()) << c.json;
+      continue;
+    }
+    EXPECT_EQ(p.settings.displayScale, 1.0f) << c.json;
+    ASSERT_EQ(p.settings.notes.size(), 1u) << c.json;
+    const std::string& note = p.settings.notes[0];
+    EXPECT_EQ(note.rfind("\"display scale\" ", 0), 0u) << note;
+    EXPECT_NE(note.find("is outside 0.5 to 4; the system's display scale"), std::string::npos) << note;
+    EXPECT_NE(p.out.find("Note: " + note + "\n"), std::string::npos) << p.out;
+  }
+}
+
+TEST(Settings, AnEmptyOrOverlongFileNameIsNotTakenWithANote) {
+  const std::string longest(256, 'a'), longer(257, 'a');
+  struct Case {
+    std::string key, name;
+    bool taken;
+  } cases[] = {
+      {"basemap file", "", false},          {"basemap file", longer, false},
+      {"basemap file", longest, true},      {"play events file", "", false},
+      {"record events file", longer, false}, {"record events file", "e.txt", true},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = Parse("{\"" + c.key + "\": \"" + c.name + "\"}");
+    const bool taken = c.key == "basemap file" ? !p.settings.basemapFile.empty()
+                                               : p.settings.playingEvents || p.settings.recordingEvents;
+    EXPECT_EQ(taken, c.taken) << c.key << " of " << c.name.size();
+    EXPECT_EQ(p.settings.notes.size(), c.taken ? 0u : 1u) << c.key << " of " << c.name.size();
+    if (!c.taken) EXPECT_EQ(p.settings.notes[0].rfind("\"" + c.key + "\" in 'settings.json' ", 0), 0u);
+  }
+}
+
+TEST(Settings, AWindowSizeOffTheDesktopOrTooSmallGivesTheDefaultAndAPositionOffItIsNotApplied) {
+  struct Case {
+    const char* json;
+    int desktopWidth, desktopHeight;
+    int width, height;
+    bool hasPosition;
+    std::size_t notes;
+  } cases[] = {
+      {R"({"initial app size": {"width": 100000, "height": 100000}})", 1280, 800, 1130, 625, false, 1},
+      {R"({"initial app size": {"width": 0, "height": 0}})", 1280, 800, 1130, 625, false, 1},
+      {R"({"initial app size": {"width": 319, "height": 240}})", 1280, 800, 1130, 625, false, 1},
+      {R"({"initial app size": {"width": 1281, "height": 800}})", 1280, 800, 1130, 625, false, 1},
+      {R"({"initial app size": {"width": 320, "height": 240}})", 1280, 800, 320, 240, false, 0},
+      {R"({"initial app size": {"width": 1280, "height": 800}})", 1280, 800, 1280, 800, false, 0},
+      // Without a desktop to measure, only the smallest size is checked.
+      {R"({"initial app size": {"width": 2000, "height": 900}})", 0, 0, 2000, 900, false, 0},
+      {R"({"initial app size": {"width": 10, "height": 900}})", 0, 0, 1130, 625, false, 1},
+      {R"({"initial app position": {"x": 5000, "y": 40}})", 1280, 800, 1130, 625, false, 1},
+      {R"({"initial app position": {"x": 40, "y": 800}})", 1280, 800, 1130, 625, false, 1},
+      {R"({"initial app position": {"x": 1279, "y": 799}})", 1280, 800, 1130, 625, true, 0},
+      {R"({"initial app position": {"x": -40, "y": 40}})", 1280, 800, 1130, 625, false, 0},
+  };
+  for (const Case& c : cases) {
+    Parsed p = Parse(c.json);
+    std::ostringstream out;
+    aem::CheckWindowPlacement(p.settings, c.desktopWidth, c.desktopHeight, out);
+    EXPECT_EQ(p.settings.width, c.width) << c.json;
+    EXPECT_EQ(p.settings.height, c.height) << c.json;
+    EXPECT_EQ(p.settings.hasPosition, c.hasPosition) << c.json;
+    ASSERT_EQ(p.settings.notes.size(), c.notes) << c.json;
+    if (c.notes == 0) continue;
+    const std::string& note = p.settings.notes[0];
+    EXPECT_EQ(out.str(), "Note: " + note + "\n");
+    EXPECT_TRUE(note.rfind("\"initial app size\"", 0) == 0 || note.rfind("\"initial app position\"", 0) == 0)
+        << note;
+    EXPECT_TRUE(note.find("1130, 625 is used instead") != std::string::npos ||
+                note.find("the system's placement of the window is used instead") != std::string::npos)
+        << note;
+  }
+}
+
 TEST(Settings, AMissingFileGivesTheDefaultsAndItsLine) {
   Settings s;
   std::ostringstream out, err;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,6 +236,66 @@ TEST(SolveGridPlot, AContourPlotIsRefusedInSectionModeAndWithoutAGrid) {
   DismissMessages();
 }
 
+TEST(SolveGridPlot, AFailedSolveIsNotGriddedAndTheCoresReasonsShowInOneBox) {
+  // Two head line-sinks on one another: the solve is aborted.
+  View().Console().RunLine(WriteFile("twin_linesinks.dat",
+                                     "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nREFE\n-2000 0 25\nRETU\n"
+                                     "LINESINK\nHEAD\n0 -100 0 100 15\n0 -100 0 100 15\nRETU\n"
+                                     "WIND -500 -1000 1500 1000\n"));
+  DismissMessages();
+  aem::dialog_values = aem::DialogValues{};
+  aem::program_settings.autoGridAfterSolve = true;
+  grid_invalidate();
+  graphics_window->ClearContourBatch(true);
+  const std::size_t lines = View().Console().Lines().size();
+  std::ostringstream out;
+  std::streambuf* const standardOutput = std::cout.rdbuf(out.rdbuf());
+  aem::RunSolve();
+  Frames(2);
+  std::cout.rdbuf(standardOutput);
+  // No grid was asked for, and nothing was contoured.
+  EXPECT_TRUE(aem::shell_core::GridIsMissing());
+  EXPECT_EQ(graphics_window->BatchOf(GraphicsWindow::kContour).itemCount(), 0);
+  const std::vector<std::string>& history = View().Console().Lines();
+  for (std::size_t i = lines; i < history.size(); ++i) EXPECT_NE(history[i].rfind("grid ", 0), 0u) << history[i];
+  // One box with the core's own lines, not a flood collapsed into one
+  // line, and no developer's note on standard output.
+  ASSERT_EQ(View().QueuedMessageCount(), 1);
+  EXPECT_EQ(View().FrontPopupTitle(), "Error");
+  const std::string& text = View().FrontPopupText();
+  for (const char* expected :
+       {"The solve did not succeed: no grid was made and no contours were drawn.",
+        "CONFLICTING BOUNDARY CONDITIONS AT COINCIDING CONTROL POINTS; SOLUTION INVALID",
+        "+++ERROR OCCURRED IN ATTEMPTING TO OBTAIN A SOLUTION PROCESS ABORTED.+++", "See the Command Console"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
+  EXPECT_EQ(text.find("Multiple errors"), std::string::npos);
+  EXPECT_EQ(out.str().find("DEVELOPER ATTENTION"), std::string::npos) << out.str();
+  DismissMessages();
+  BackToInputMode();
+  View().NewModel();  // the line-sinks would spoil the solves that follow
+}
+
+TEST(SolveGridPlot, AFloodOfBoxesBecomesOneBoxThatKeepsTheirTextsFirstAndLast) {
+  // Up to fourteen texts are listed whole; of more, the first ten and the
+  // last four, where a run of errors draws its conclusion.
+  for (const int count : {7, 14, 20}) {
+    for (int i = 1; i <= count; ++i) aem::ShowError("  reason " + std::to_string(i) + ".  ");
+    Frames(1);
+    ASSERT_EQ(View().QueuedMessageCount(), 1);
+    const std::string& text = View().FrontPopupText();
+    EXPECT_EQ(text.rfind("Multiple errors occured.\n", 0), 0u) << text;
+    for (int i = 1; i <= count; ++i) {
+      const bool listed = count <= 14 || i <= 10 || i > count - 4;
+      EXPECT_EQ(text.find("\nreason " + std::to_string(i) + ".\n") != std::string::npos ||
+                    text.ends_with("\nreason " + std::to_string(i) + "."),
+                listed)
+          << i << " of " << count << ":\n" << text;
+    }
+    EXPECT_EQ(text.find("... 6 more ...") != std::string::npos, count == 20) << text;
+    DismissMessages();
+  }
+}
+
 TEST(Tools, TheCrossToolsPickedPointReachesTheCoreAndIsMarkedForGood) {
   View().PerformKeyAction(KeyAction::results_tools);
   ASSERT_TRUE(View().InResultsMode());
@@ -282,6 +343,48 @@ TEST(Tools, TheTraceToolStartsAPathlineAtItsPickedPoint) {
   for (int i = 0; i < paths.itemCount(); ++i)
     for (const glm::vec3& v : paths.itemVertices(i)) nearest = std::min(nearest, std::hypot(v.x - 400.0, v.y));
   EXPECT_LT(nearest, 50.0);
+  kit->DeactivateCurrent();
+  BackToInputMode();
+}
+
+TEST(Tools, AGridWhileAPathlineWaitsLeavesTheNextTypedTraceCommandWorkingAndKeepsTheNewGrid) {
+  Frames(2);  // the start-up frame, with its start-up file, lies behind
+  View().Console().RunLine(
+      WriteFile("well_grid_traced.dat", std::string(kWellModel) + "SOLV\nGRID\nHEAD\nGRID 20\nRETU\n"));
+  DismissMessages();
+  Frames(2);
+  ASSERT_EQ(grid_nx(), 21);
+  View().PerformKeyAction(KeyAction::results_tools);
+  aem::Toolkit_c* kit = View().ResultToolkit();
+  ASSERT_TRUE(kit->SelectByName("TR"));
+  static_cast<aem::TraceTool_c*>(kit->CurrentTool())->elevation = 10.0f;
+  ASSERT_TRUE(kit->LeftPress(0.0f, 0.0f));
+  Frames(2);
+  ASSERT_TRUE(View().Console().TraceActive());
+  // Grid (the Shortcuts button or the Grid dialog) while TRACE waits for
+  // its next point: TRACE is left, the grid made, TRACE entered again.
+  aem::dialog_values.gridSize = 30;
+  aem::RunGrid();
+  Frames(2);
+  EXPECT_EQ(grid_nx(), 31);
+  EXPECT_TRUE(View().Console().TraceActive());
+  const std::size_t mark = View().Console().Lines().size();
+  View().Console().EnterLine("coor");
+  Frames(1);
+  View().Console().EnterLine("head");
+  Frames(1);
+  std::string answers;
+  const std::vector<std::string>& lines = View().Console().Lines();
+  for (std::size_t i = mark; i < lines.size(); ++i) answers += lines[i] + "\n";
+  EXPECT_NE(answers.find("CURSOR POSITION (X,Y):"), std::string::npos) << answers;
+  EXPECT_NE(answers.find("LAYER,X,Y,HEAD:"), std::string::npos) << answers;
+  for (const char* refused : {"BUFFERED IO", "ERROR IN SAVING", "ILLEGAL COMMAND IN TRACE"})
+    EXPECT_EQ(answers.find(refused), std::string::npos) << answers;
+  // Leaving TRACE hands the grid back from its scratch file: the one just
+  // computed.
+  View().Console().LeaveTrace();
+  EXPECT_FALSE(View().Console().TraceActive());
+  EXPECT_EQ(grid_nx(), 31);
   kit->DeactivateCurrent();
   BackToInputMode();
 }
