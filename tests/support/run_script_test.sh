@@ -12,12 +12,16 @@
 #                   blocks of 1024 bytes (a full disk): a write past it fails
 #   NAME.before     a bash script run in the working directory first, with
 #                   NAME.cmd as its argument (inputs too large to keep in the
-#                   tree); when it writes the file ".stdin" there, the run
-#                   reads that in place of NAME.cmd
+#                   tree, or an earlier run of the program whose files the
+#                   test's run reads as a fresh process); when it writes the
+#                   file ".stdin" there, the run reads that in place of
+#                   NAME.cmd
+# NAME.before and NAME.after find the program in $TAVRO_CORE.
 set -u
 bin=$1
 script=$2
 base=${script%.cmd}
+export TAVRO_CORE=$bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
