@@ -53,7 +53,7 @@ void core_end_run();
 // The fits overwrite the work storage: read the grid back after them.
 void core_aquitard_fit(int start);
 // Reads the grid back from the default grid file "tvdflt.ra" (nothing when
-// the file does not exist yet).
+// the file does not hold the present grid's values as this run wrote them).
 void core_load_defaults();
 // The contours of the current grid into the contour batch.  `automatic`:
 // `levels` levels over the grid's range, the increment rounded to a power

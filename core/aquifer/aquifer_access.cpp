@@ -41,7 +41,7 @@ void aquifer_check_boundaries(bool sysbase_on, double elevation, bool& error) {
   }
   zone_rebuild_entry_lists();
   zone_build_hierarchy();
-  if (gui_get_aquifer_auto()) zone_make_doublets(gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
   aquifer_points_set_layer(-1);
 }
 

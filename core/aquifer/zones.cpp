@@ -34,11 +34,21 @@ constexpr float kDryThickness = 1.0e-25f * 1.0e15f;
 
 // The store is the file's image of the tables plus the module's working
 // state, so that the solution file moves it as one piece.
+// What the zone doublets were last made from: a fingerprint of the zones
+// and of the settings of the making, and the size of the doublet table
+// just after.
+struct ZoneDoubletMark {
+  bool valid = false;
+  uint64_t fingerprint = 0;
+  long table_clears = 0;
+};
+
 struct AquiferStore : AquiferFileState {
   int current_polygon = 0;
   int selection_count = 0;
   int points_layer = -1;
   int points_changed_count = 0;
+  ZoneDoubletMark doublet_mark;
 
   AquiferStore() {
     set_layer_defaults(true);
@@ -804,6 +814,73 @@ void zone_make_doublets(int order, int overspecification) {
       return;
     }
   doublet_count_by_layer();
+}
+
+namespace {
+
+// FNV-1a over the bytes of the values that the zone doublets and their
+// equations are made from.
+class Fingerprint {
+ public:
+  template <typename T>
+  void add(const T& value) {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 1099511628211ull;
+  }
+  uint64_t value() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 14695981039346656037ull;
+};
+
+uint64_t zone_fingerprint(bool automatic, int order, int overspecification) {
+  const AquiferStore& s = aq();
+  Fingerprint f;
+  f.add(automatic);
+  f.add(order);
+  f.add(overspecification);
+  f.add(s.layers);
+  for (int kind = 1; kind <= 4; ++kind)
+    for (int l = 1; l <= kL; ++l) f.add(s.global[kind][l]);
+  f.add(s.entry_count);
+  for (int e = 1; e <= s.entry_count; ++e) {
+    f.add(s.entry_kind[e]);
+    f.add(s.entry_layer[e]);
+    f.add(s.entry_zone[e]);
+    f.add(s.entry_value[e]);
+    f.add(s.entry_point[e]);
+  }
+  f.add(s.zone_count);
+  for (int z = 1; z <= s.zone_count; ++z) {
+    f.add(s.zone_layer[z]);
+    const int p = s.zone_polygon[z];
+    const int n = bn_vertex_count(p);
+    f.add(n);
+    for (int v = 1; v <= n; ++v) f.add(bn_vertex(v, p));
+  }
+  return f.value();
+}
+
+}  // namespace
+
+void zone_doublets_update(bool automatic, int order, int overspecification) {
+  ZoneDoubletMark& mark = aq().doublet_mark;
+  const uint64_t fingerprint = zone_fingerprint(automatic, order, overspecification);
+  if (mark.valid && mark.fingerprint == fingerprint && mark.table_clears == doublet_table_clears()) return;
+  // The constants belong to the zones as they were solved.
+  zone_constants_clear();
+  if (automatic) {
+    const int before = doublet_count();
+    zone_make_doublets(order, overspecification);
+    if (before > 0 || doublet_count() > 0) solve_mark_zones_unsolved();
+  }
+  mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears()};
+}
+
+void zone_doublets_taken_as_made(bool automatic, int order, int overspecification) {
+  aq().doublet_mark =
+      ZoneDoubletMark{true, zone_fingerprint(automatic, order, overspecification), doublet_table_clears()};
 }
 
 void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_boundary, double& k1, double& h1,

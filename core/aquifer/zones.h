@@ -207,6 +207,18 @@ void zone_build_hierarchy();
 // table fills up, one error line names the zone whose boundary it stopped
 // on; that zone's remaining sides and the later zones have no doublets.
 void zone_make_doublets(int order, int overspecification);
+// The zone doublets after the AQUIFER input (RETU and the front end's
+// finish): made anew only when the zones, their values, the layers, the
+// AUTO switch, the order or the overspecification changed since they were
+// last made, or the doublet table was emptied since (doublets added by
+// hand stay).  So leaving the module without a change keeps the solution.  Doublets made
+// anew start from zero strengths: when any doublet was lost or made, the
+// solution is marked as not solved for the zones (solve.h) until the next
+// solve.  With AUTO off nothing is made.
+void zone_doublets_update(bool automatic, int order, int overspecification);
+// The zone doublets in the doublet table count as made from the present
+// zones (a solution file read back brings both).
+void zone_doublets_taken_as_made(bool automatic, int order, int overspecification);
 // Properties on the two sides of the segment z1-z2 of a layer lying on
 // zone boundaries (side 1 left of z1 -> z2); c1 and dc the zone constants
 // there when measured-head solving is on.

@@ -353,10 +353,7 @@ bool uses_solution(int command) {
 }
 
 void run(int command) {
-  if (uses_solution(command) && solve_solution_aborted()) {
-    msg_text(kMsgError, "+++THE MODEL HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++");
-    return;
-  }
+  if (uses_solution(command) && solve_results_refused()) return;
   switch (command) {
     case kSumm: check_summary_sweep(); break;
     case kCont: check_control_sweep(); break;

@@ -18,11 +18,13 @@ namespace {
 constexpr const char* kDefaultGridFile = "tvdflt.ra";
 constexpr int kQuantityDefault = 5;
 
-void default_grid_transfer(int mode) {
+// True when the transfer succeeded.
+bool default_grid_transfer(int mode) {
   CoreWork& w = core_work();
   cmd_put_file_name(kDefaultGridFile);
   int error = 0;
   io_transfer_file(grid_values_transfer, w.swork, cmd_grid_capacity(), mode, error, kPrefixSave);
+  return error == 0;
 }
 
 }  // namespace
@@ -55,18 +57,21 @@ void entry_varel_restart(int mode, int unit, int& error) {
                          w.iwork + 2 * quarter, w.iwork + 3 * quarter);
 }
 
-// Before any grid has been written there is nothing to read back.
+// Only values that this run saved for the present grid are read back: a
+// file of an earlier run, or of a grid since replaced, holds other values.
 void grid_default_read() {
+  if (!grid_values_saved()) return;
   cmd_put_file_name(kDefaultGridFile);
   file_add_prefix(kPrefixSave);
   if (!unit_file_exists(cmd_file_name().view())) return;
-  default_grid_transfer(kIoRead);
+  // Values cut short by a failing read do not make a grid.
+  if (!default_grid_transfer(kIoRead)) grid_invalidate();
 }
 
 void grid_default_write() {
   DRAWIN();
   plot_defaults_reset();
-  default_grid_transfer(kIoWrite);
+  grid_values_saved_set(default_grid_transfer(kIoWrite));
   plot_cleared_set(true);
 }
 
@@ -77,7 +82,7 @@ void grid_default_write_computed() {
   }
   plot_window_apply();
   grid_compute(core_work().swork, kQuantityDefault, cmd_grid_capacity());
-  default_grid_transfer(kIoWrite);
+  grid_values_saved_set(default_grid_transfer(kIoWrite));
   plot_cleared_set(true);
 }
 

@@ -141,6 +141,11 @@ void CRFILE(int unit, int type, int& status, int prefix_kind) {
   }
 }
 
+bool file_ask_create_name() {
+  cmd_clear_flags();
+  return ask_file_name(true);
+}
+
 void file_create_named(int unit, int type, int& status, int prefix_kind) {
   status = 0;
   create_named(unit, type, status, prefix_kind);

@@ -39,6 +39,11 @@ inline constexpr int kStatusAborted = -10;
 // `unit`.  An existing file is replaced only after YES, or at once with the
 // overwrite switch on; any other answer asks for a new name.
 void CRFILE(int unit, int type, int& status, int prefix_kind);
+// The file-name question of CRFILE alone: the name goes to the buffer and
+// nothing is created or opened; false when the user aborted.  A command
+// that has nothing to write still takes the name its caller gives, so that
+// the lines of a command file stay in step.
+bool file_ask_create_name();
 // Creates the file named in the buffer on `unit`, replacing an existing one
 // without a question.
 void file_create_named(int unit, int type, int& status, int prefix_kind);

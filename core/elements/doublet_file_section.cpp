@@ -7,6 +7,7 @@
 #include "solve/doublet_equations.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -83,7 +84,9 @@ void doublet_restart_io(int mode, int unit, int& error) {
   doublet_group_rows(group_first, group_last);
   s.i4(group_first);
   s.i4(group_last);
-  double spare = doublet_spare_setting();
+  // The section's spare value also carries the state of the solution saved
+  // with the model (solve.h).
+  double spare = solve_state_file_word(doublet_spare_setting());
   s.r8(spare);
   if (s.reading()) doublet_restore_begin();
 
@@ -119,7 +122,7 @@ void doublet_restart_io(int mode, int unit, int& error) {
   }
   if (!s.reading() || !s.ok()) return;
   doublet_group_rows_set(group_first, group_last);
-  doublet_spare_setting_set(spare);
+  if (!solve_state_from_file_word(spare)) doublet_spare_setting_set(spare);
   doublet_count_by_layer();
   for (int n = 1; n <= count; ++n) doublet_tables_for(n);
 }

@@ -40,6 +40,8 @@ struct DoubletTable {
 
   int changed = 0;
   int changed_count = 0;
+  // Times the table was emptied: doublets leave it only that way.
+  long clears = 0;
 
   // The last out-of-range (order, overspecification) request reported by
   // doublet_add_element: a zone rebuild asks with the same pair for every
@@ -78,6 +80,7 @@ void clear_slot(int n) {
 }
 
 void clear_table() {
+  ++g_db.clears;
   g_db.count = 0;
   std::fill(g_db.count_by_layer, g_db.count_by_layer + kDoubletLayers + 1, 0);
   for (int n = 1; n <= kCap; ++n) clear_slot(n);
@@ -199,6 +202,7 @@ bool doublet_fe_get(int n, int& layer, PointDp& start, PointDp& end, int& order,
 }
 
 int doublet_count_get() { return g_db.count; }
+long doublet_table_clears() { return g_db.clears; }
 int doublet_count() { return g_db.count; }
 
 int doublet_changed_get() { return g_db.changed; }

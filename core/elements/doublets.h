@@ -119,6 +119,10 @@ void doublet_reset();
 void doublet_module_reset();
 // Empties the table; settings and changed word stay (the front end's sync).
 void doublet_clear();
+// How often the table was emptied so far (by any reset, clear or read):
+// doublets leave the table only so, and one that is still the same number
+// holds every doublet made since.
+long doublet_table_clears();
 // Rebuilds the doublet count of each layer in use.
 void doublet_count_by_layer();
 int doublet_count_in_layer(int layer);

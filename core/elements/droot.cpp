@@ -23,6 +23,9 @@ struct DrootTables : DrootFileState {
   float tol = 0.001f;
   float radius = 2.0f;
   bool pole_draw = false;
+  // Sorted and indexed since the last element was added: leaving the
+  // module again keeps the solved coefficients.
+  bool indexed = true;
 };
 
 DrootTables& tables() {
@@ -154,12 +157,15 @@ bool droot_append(const DrootEntry& e) {
     default: break;
   }
   if (e.has_label) std::memcpy(el.label, e.label, sizeof el.label);
+  t.indexed = false;
   solve_mark_changed();
   return true;
 }
 
 void droot_sort_and_index() {
   DrootTables& t = tables();
+  if (t.indexed) return;
+  t.indexed = true;
   if (t.count == 0) {
     solve_mark_changed();
     return;
@@ -206,6 +212,7 @@ void droot_reset() {
   t.poly_total = 0;
   t.pole_total = 0;
   t.pole_draw = false;
+  t.indexed = false;
   for (auto& row : t.group_count)
     for (int& c : row) c = 0;
   for (int n = 1; n <= kN; ++n) {
@@ -331,6 +338,7 @@ bool droot_file_state_set(const DrootFileState& s) {
   }
   if (total != s.count) return false;
   static_cast<DrootFileState&>(tables()) = s;
+  tables().indexed = true;
   return true;
 }
 

@@ -86,10 +86,12 @@ struct DrootEntry {
 // the module's error lines, when it is refused.  Marks the solution as
 // changed when stored.
 bool droot_append(const DrootEntry& entry);
-// The step taken whenever the command module returns: sorts the elements
+// The step taken whenever the command module returns: when an element was
+// added or the tables were emptied since the last time, sorts the elements
 // by layer, then kind (keeping the order of entry within a group), rebuilds
 // the group and coefficient indices, zeroes the coefficients and marks the
-// solution as changed.
+// solution as changed.  Tables left as they were keep their solved
+// coefficients.
 void droot_sort_and_index();
 // Empties the tables: no elements, TOL 0.001, RAD 2.0, poles not drawn,
 // transmissivities, heads, resistances and reserved values 0, widths 1.0,

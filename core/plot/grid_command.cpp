@@ -15,6 +15,7 @@
 #include "plot/grid_text_files.h"
 #include "plot/plot.h"
 #include "plot/plot_blocks.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ bool grid_subcommand(GridModule& m) {
     f.missing = true;
     return false;
   }
+  // GRID ends the module also when it is refused, as a computed grid does.
+  if (solve_results_refused()) return true;
   grid_compute_increments(m.values, m.leading, m.max_dimension, n, m.functions);
   return true;
 }
@@ -170,10 +173,32 @@ void elevation_input() {
   field_set_grid_elevation(elevation, false, false);
 }
 
+// What a text file is written of: the layout (always there), any grid, or
+// an ESRI grid, which needs more than one column for its cell size.
+enum class GridFile { layout, grid, esri };
+
+// Why a file of `kind` cannot be written now; nullptr when it can.
+const char* grid_file_refusal(GridFile kind) {
+  if (kind == GridFile::layout) return nullptr;
+  if (grid_is_missing()) return "+++NO GRID TO WRITE; THE FILE HAS NOT BEEN WRITTEN+++";
+  if (kind == GridFile::esri && grid_nx() == 1) return "+++ERROR - ONLY ONE GRID COLUMN+++";
+  return nullptr;
+}
+
 // Creates a text file on a temporary unit and hands the unit to `write`.
+// With nothing to write the file name is still taken (the lines of a
+// command file stay in step), the user is told and no file is made.
 // Returns false when no temporary unit is free.
 template <typename Write>
-bool write_text_file(Write write) {
+bool write_text_file(GridFile kind, Write write) {
+  if (const char* refusal = grid_file_refusal(kind)) {
+    if (file_ask_create_name()) {
+      // After an aborted solve the refusal says why there is no grid.
+      if (grid_is_missing() && solve_solution_aborted()) solve_results_refused();
+      msg_text(kMsgError, refusal);
+    }
+    return true;
+  }
   int status = 0;
   const int unit = file_temp_unit_get(status);
   if (status != 0) return false;
@@ -217,9 +242,9 @@ void file_level(GridModule& m, bool surfer) {
     }
     bool unit_free = true;
     if (word == kFileLayo && surfer) {
-      unit_free = write_text_file([&](int unit) { grid_layout_lines(layer, unit); });
+      unit_free = write_text_file(GridFile::layout, [&](int unit) { grid_layout_lines(layer, unit); });
     } else if (word == kFileGrid) {
-      unit_free = write_text_file([&](int unit) {
+      unit_free = write_text_file(surfer ? GridFile::grid : GridFile::esri, [&](int unit) {
         if (surfer)
           grid_surfer_write(m.values, m.leading, unit);
         else
@@ -267,7 +292,8 @@ Next perform(GridModule& m, int keyword) {
       break;
     case kWrit: {
       cmd_sync_with_front_end();
-      const bool unit_free = write_text_file([&](int unit) { grid_text_write(m.values, m.leading, unit); });
+      const bool unit_free =
+          write_text_file(GridFile::grid, [&](int unit) { grid_text_write(m.values, m.leading, unit); });
       if (!unit_free) return Next::leave;
       break;
     }

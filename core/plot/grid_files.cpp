@@ -162,6 +162,10 @@ void grid_header_transfer(int mode, int unit, int& status) {
   }
   grid_block_set_words(h.block);
   plot_block_set_words(h.plot);
+  // The header names a grid whose values the file does not carry: the
+  // settings are taken, and there is no grid until the next computation
+  // (NX stays, as the columns that the front end's next grid starts from).
+  grid_size_set(grid_nx(), 0);
 }
 
 void grid_values_transfer(float* values, int max_dimension, int mode, int unit, int& status) {

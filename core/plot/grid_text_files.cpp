@@ -56,7 +56,7 @@ void grid_esri_write(const float* values, int leading, int unit) {
     return;
   }
   float x1, y1, x2, y2;
-  plot_window_get(x1, y1, x2, y2);
+  grid_window_get(x1, y1, x2, y2);
   // Cells are declared square with the spacing in x.
   const float c = std::fabs(x1 - x2) / static_cast<float>(nx - 1);
   unit_write_text(unit, "ncols " + fmt_i(nx, 6));
@@ -79,7 +79,7 @@ void grid_surfer_write(const float* values, int leading, int unit) {
   }
   grid_value_range_set(minimum, maximum);
   float x1, y1, x2, y2;
-  plot_window_get(x1, y1, x2, y2);
+  grid_window_get(x1, y1, x2, y2);
   unit_write_text(unit, "DSAA");
   unit_write_text(unit, grid_int_field(nx, 3) + " " + grid_int_field(ny, 3));
   unit_write_text(unit, grid_real_field(x1) + grid_real_field(x2));

@@ -1,8 +1,9 @@
 // Text files of the current grid for other programs, and the layout list
-// of a layer's elements.  The writers take the grid's NX, NY, coordinates,
-// window and range from the grid block and the values from `values` with
-// leading dimension `leading`; each writes formatted records on an open
-// text unit.
+// of a layer's elements.  The writers take the grid's NX, NY, coordinates
+// and range from the grid block, its window from the plot block (the window
+// it was computed on, whatever the plot window is now) and the values from
+// `values` with leading dimension `leading`; each writes formatted records
+// on an open text unit.
 //
 // Real fields are 13 columns of scientific notation with one digit before
 // the point and five after (two blanks and 2.00000E+02 for 200); value

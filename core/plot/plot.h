@@ -26,6 +26,15 @@ void grid_title_print();
 void grid_invalidate();
 // True when NX <= 0 or NY <= 0.
 bool grid_is_missing();
+// Whether the default grid file holds the values of the current grid, as
+// this run wrote them there: set or cleared by every write of the default
+// file (a new computation, a grid read from a file, DIFGRID), cleared when
+// the grid's size changes (a grid header read without values, the grid
+// invalidated).  The default file is read back only while it is set, so
+// that no grid takes the values of another grid or of a file that another
+// run left behind.
+bool grid_values_saved();
+void grid_values_saved_set(bool saved);
 void grid_value_range_get(float& minimum, float& maximum);
 
 void plot_window_get(float& x1, float& y1, float& x2, float& y2);
@@ -164,7 +173,9 @@ void grid_file_read(float* values, int max_dimension, int mode, int unit, int& s
 // grid_file_read without the kind line: the core's own snapshots of the
 // model, which the user never sees as a file being read.
 void grid_snapshot_transfer(float* values, int max_dimension, int mode, int unit, int& status);
-// The grid block and the plot block alone.
+// The grid block and the plot block alone.  A header read back brings the
+// settings (title, window, quantity, grid window) of a grid whose values
+// the file does not hold: the grid is missing afterwards.
 void grid_header_transfer(int mode, int unit, int& status);
 // The grid values alone (the default grid file).
 void grid_values_transfer(float* values, int max_dimension, int mode, int unit, int& status);

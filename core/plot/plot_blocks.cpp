@@ -27,6 +27,7 @@ struct PlotBlocks {
   float grid_y[kGridAxisCapacity];
   int32_t plot[kPlotBlockWords];
   float saved_window[4];
+  bool values_saved;  // the default grid file holds the grid's values
 };
 
 PlotBlocks g_blocks;
@@ -49,6 +50,7 @@ int slot(int word) { return (word >= 1 && word <= kPlotBlockWords) ? word - 1 : 
 
 void start_values() {
   GridBlock& g = g_blocks.grid;
+  g_blocks.values_saved = false;
   // Each title word holds a blank and three zero bytes.
   for (int32_t& w : g.title) w = 32;
   g.window[0] = -200.0f, g.window[1] = -200.0f, g.window[2] = 200.0f, g.window[3] = 200.0f;
@@ -120,9 +122,17 @@ void plot_window_restore() { std::copy_n(g_blocks.saved_window, 4, g_blocks.grid
 float plot_world_scale() { return g_blocks.grid.scale; }
 void plot_world_scale_set(float scale) { g_blocks.grid.scale = scale; }
 
+void grid_window_get(float& x1, float& y1, float& x2, float& y2) {
+  x1 = plot_word_real(kPwGridX1);
+  y1 = plot_word_real(kPwGridY1);
+  x2 = plot_word_real(kPwGridX2);
+  y2 = plot_word_real(kPwGridY2);
+}
+
 int grid_nx() { return g_blocks.grid.nx; }
 int grid_ny() { return g_blocks.grid.ny; }
 void grid_size_set(int nx, int ny) {
+  if (nx != g_blocks.grid.nx || ny != g_blocks.grid.ny) g_blocks.values_saved = false;
   g_blocks.grid.nx = nx;
   g_blocks.grid.ny = ny;
 }
@@ -142,6 +152,8 @@ float* grid_y_table() { return g_blocks.grid_y; }
 
 bool grid_is_missing() { return g_blocks.grid.nx <= 0 || g_blocks.grid.ny <= 0; }
 void grid_invalidate() { grid_size_set(0, 0); }
+bool grid_values_saved() { return g_blocks.values_saved; }
+void grid_values_saved_set(bool saved) { g_blocks.values_saved = saved && !grid_is_missing(); }
 
 void grid_title_set(std::string_view text) {
   char field[16];

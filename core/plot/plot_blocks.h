@@ -64,6 +64,11 @@ void plot_window_restore();
 float plot_world_scale();
 void plot_world_scale_set(float scale);
 
+// The window the current grid was computed on (plot block words 25 to
+// 28), which the plot window leaves once WIND changes it: whatever writes
+// or draws the grid places its nodes with this one.
+void grid_window_get(float& x1, float& y1, float& x2, float& y2);
+
 int grid_nx();
 int grid_ny();
 void grid_size_set(int nx, int ny);

@@ -140,6 +140,7 @@ void io_command(float* grid, int capacity, int mode) {
       case Choice::solution:
       case Choice::both: {
         const bool whole_grid = choice == Choice::both;
+        const bool values_saved = grid_values_saved();
         bool snapshot = false;
         if (reading) {
           gui_clear_contour_batch();
@@ -150,7 +151,12 @@ void io_command(float* grid, int capacity, int mode) {
         error = stream_transfer(false, whole_grid, grid, capacity, mode, unit, !snapshot);
         if (reading) zone_caches_clear();
         if (snapshot) {
-          if (error != 0) restore_snapshot(grid, capacity);
+          if (error != 0) {
+            // The grid put back is the one whose values the default file
+            // holds, if it did.
+            restore_snapshot(grid, capacity);
+            grid_values_saved_set(values_saved);
+          }
           unit_close(kSnapshotUnit);
         }
         changed_model = error == 0;

@@ -1,8 +1,11 @@
 #include "solve/solution_file.h"
 
+#include "aquifer/zones.h"
+#include "bridge/gui.h"
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "solve/record_layer.h"
+#include "solve/superblock.h"
 
 void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure) {
   time_header_transfer(mode, unit, error);
@@ -10,7 +13,14 @@ void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure)
     if (error != 0) break;
     if (f->restart_io) f->restart_io(mode, unit, error);
   }
-  if (error != 0 && mode == kIoRead && reset_on_failure) field_reset_all();
+  if (mode != kIoRead) return;
+  if (error != 0) {
+    if (reset_on_failure) field_reset_all();
+    return;
+  }
+  // The file's expansions and zone doublets belong to the model it holds.
+  sblock_expansions_read();
+  zone_doublets_taken_as_made(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
 }
 
 void io_layout_transfer(int mode, int unit, int& error) {

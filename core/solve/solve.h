@@ -33,13 +33,18 @@ void solve_iterate(CoreWork& work, bool first_solve);
 // ---------------------------------------------------------------------------
 
 // Element data changed: the next pass checks coinciding control points.
-// Every element input or edit calls it.
+// Every element input or edit calls it.  The superblock expansions no
+// longer hold the model (here and in the two resets below).
 void solve_mark_changed();
 // Full reset: the next solve command fixes the layer constants first,
 // numbers its passes from 1 and checks coinciding control points; the check
-// distance is computed again from the window.  The zone constants are
-// cleared.
+// distance is computed again from the window.  The zone constants stay
+// until that solve computes them anew (the strengths were solved with
+// them).
 void solve_reset();
+// The reset of a new model (the model reset, a failed READ): solve_reset,
+// and no refusal or warning of an earlier model's solve is left.
+void solve_model_reset();
 // Every solution setting back to its start value: COIN's check switch,
 // distance and factor, the iteration settings (the core-wide reset).
 void solve_settings_reset();
@@ -54,9 +59,33 @@ int solve_pass_count();
 // REIT sets -1, ZSOL 0.
 void solve_pass_counter_set(int value);
 // True from a solve that was aborted (a singular system, a solution that is
-// not a number) until a pass completes or the solution is reset: the
-// strengths are no solution of the model.
+// not a number, conflicting boundary conditions) until a pass completes, a
+// solution file whose solution is valid is read or a new model begins: the
+// strengths are no solution of the model.  Element changes and module
+// resets keep it.
 bool solve_solution_aborted();
+// True when the zone doublets were made anew (with zero strengths) since
+// the last solve, until a pass completes or a new model begins.
+bool solve_zones_unsolved();
+void solve_mark_zones_unsolved();
+// Both marks as a solution file read back carries them.
+void solve_solution_state_set(bool aborted, bool zones_unsolved);
+// The state of the solution in a solution file: one double that a
+// section of the file keeps spare (the doublets' spare setting).  A valid
+// solution leaves the spare value as it is (files of earlier versions hold
+// the setting there, 1.0e-5); an aborted solve writes -1, zone doublets
+// not solved -2, both -3.  Reading takes the state from the word: true when
+// it was one of these marks (the section's own setting then stays as it
+// is), false for a spare value (a valid solution: both marks cleared).
+double solve_state_file_word(double spare);
+bool solve_state_from_file_word(double word);
+// What every result of the solution (CHECK's values, GRID, the grid files,
+// TRACE) asks first.  While the solution is aborted: writes "+++THE MODEL
+// HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++" and answers true
+// (the result is refused).  While the zones are unsolved: writes the
+// two-line warning that the results are those of a model that was not
+// solved, and answers false.
+bool solve_results_refused();
 // The running iteration number since the last fresh solution.
 int solve_iteration_count();
 // Accuracy 0.05, iteration number 0, no iteration limit.

@@ -10,7 +10,7 @@ const Family kSolutionFamily = {
     .name = "solution",
     .reset =
         [] {
-          solve_reset();
+          solve_model_reset();
           solve_coincidence_clear();
         },
     .reset_settings = solve_settings_reset,

@@ -2,13 +2,19 @@
 #include "solve/solve_state.h"
 
 #include "aquifer/aquifer.h"
+#include "command/messages.h"
 #include "solve/solve.h"
+#include "solve/superblock.h"
 
 namespace {
 
 // A check distance of this value is computed from the window when needed.
 constexpr double kDistanceFromWindow = -1.0;
 constexpr double kDefaultCheckFactor = 1.0e-8;
+// The marks of the solution file's state word; the spare value that it
+// otherwise holds is the doublets' setting, 1.0e-5 since every reset.
+constexpr double kFileAborted = -1.0;
+constexpr double kFileZonesUnsolved = -2.0;
 
 struct SolveState {
   bool layer_constants_pending = true;
@@ -18,7 +24,14 @@ struct SolveState {
   double check_distance = kDistanceFromWindow;
   double check_factor = kDefaultCheckFactor;
   int pass_counter = 0;
-  bool aborted = false;  // the last solve was aborted: no valid solution
+  // The strengths are no solution of the model: the last solve was aborted.
+  // Only a completed pass, a solution read from a file or a new model
+  // lift it; element changes and module resets do not solve anything.
+  bool aborted = false;
+  // The zone doublets were made anew since the last solve: their strengths
+  // start from zero, and results until the next solve are those of a model
+  // that was not solved.
+  bool zones_unsolved = false;
 } g_state;
 
 // What solve_reset and solve_invalidate share.
@@ -28,16 +41,23 @@ void restart_solution() {
   s.conflict = false;
   s.changed = true;
   s.pass_counter = 0;
-  s.aborted = false;
+  sblock_expansions_outdated();
   solve_iteration_reset();
-  zone_constants_clear();
+  // The zone constants stay: the strengths were solved with them, and the
+  // solve that fixes the layer constants after a full reset computes them
+  // anew.  Cleared here, every head inside a zone would be off by the
+  // zone's constant until the next solve, and after a partial reset for
+  // good.  They go with the zones (zone_reset, a change of the zones).
   // Saturated thicknesses and point look-ups depend on the heads.
   zone_caches_clear();
 }
 
 }  // namespace
 
-void solve_mark_changed() { g_state.changed = true; }
+void solve_mark_changed() {
+  g_state.changed = true;
+  sblock_expansions_outdated();
+}
 
 void solve_reset() {
   g_state.check_distance = kDistanceFromWindow;
@@ -47,11 +67,18 @@ void solve_reset() {
 
 void solve_invalidate() { restart_solution(); }
 
+void solve_model_reset() {
+  solve_reset();
+  g_state.aborted = false;
+  g_state.zones_unsolved = false;
+}
+
 int solve_pass_count() { return g_state.pass_counter; }
 void solve_pass_counter_set(int value) { g_state.pass_counter = value; }
 void solve_pass_completed() {
   g_state.pass_counter = g_state.pass_counter == -1 ? 1 : g_state.pass_counter + 1;
   g_state.aborted = false;
+  g_state.zones_unsolved = false;
 }
 void solve_pass_refused() {
   g_state.pass_counter = 0;
@@ -59,6 +86,40 @@ void solve_pass_refused() {
 }
 int solve_pass_limit(int limit) { return limit > 0 ? limit : kPassesWithoutLimit; }
 bool solve_solution_aborted() { return g_state.aborted; }
+bool solve_zones_unsolved() { return g_state.zones_unsolved; }
+void solve_mark_zones_unsolved() { g_state.zones_unsolved = true; }
+
+void solve_solution_state_set(bool aborted, bool zones_unsolved) {
+  g_state.aborted = aborted;
+  g_state.zones_unsolved = zones_unsolved;
+}
+
+double solve_state_file_word(double spare) {
+  const double word = (g_state.aborted ? kFileAborted : 0.0) + (g_state.zones_unsolved ? kFileZonesUnsolved : 0.0);
+  return word == 0.0 ? spare : word;
+}
+
+bool solve_state_from_file_word(double word) {
+  const bool both = word == kFileAborted + kFileZonesUnsolved;
+  const bool aborted = both || word == kFileAborted;
+  const bool zones_unsolved = both || word == kFileZonesUnsolved;
+  solve_solution_state_set(aborted, zones_unsolved);
+  return aborted || zones_unsolved;
+}
+
+bool solve_results_refused() {
+  if (g_state.aborted) {
+    msg_text(kMsgError, "+++THE MODEL HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++");
+    return true;
+  }
+  if (g_state.zones_unsolved) {
+    msg_put(1, "+++WARNING: THE AQUIFER ZONES CHANGED SINCE THE LAST SOLVE; THE RESULTS ARE");
+    msg_put(2, "   THOSE OF A MODEL THAT WAS NOT SOLVED: SOLVE AGAIN+++");
+    msg_write(kMsgError, 2);
+  }
+  return false;
+}
+
 int solve_pass_counter_exchange(int value) {
   const int old = g_state.pass_counter;
   g_state.pass_counter = value;

@@ -287,6 +287,10 @@ PointSp sblock_discharge_far(int box, int layer, PointSp z) {
   return narrow(-(c[0] / dz + d / big_r));
 }
 
+void sblock_expansions_outdated() { g_sb.built = false; }
+
+void sblock_expansions_read() { g_sb.built = g_sb.on && g_sb.grid_valid; }
+
 void sblock_init() {
   for (const Family* f : family_box_expand_order()) f->box_expand();
   g_sb.built = false;

@@ -95,6 +95,17 @@ PointSp sblock_discharge_far(int box, int layer, PointSp z);
 // line per layer.  A family's list overflow stops it; the expansions then
 // count as incomplete and the field functions sum directly.
 void sblock_init();
+// The model's elements changed (added, deleted, moved, or their strengths
+// or parameters edited): the expansions hold elements that are gone or
+// miss new ones, so they count as not built and the field functions sum
+// every element directly until the next build (a solve, BOXS, the
+// SUPERBLOCK command's SOLVE).  Superblocks on and off then give the same
+// answer for one model state.
+void sblock_expansions_outdated();
+// After a solution file was read whole: the expansions it restored hold
+// its elements again (the families' sections read after the superblock's
+// mark them outdated as they replace their tables).
+void sblock_expansions_read();
 // Builds the box grid from the window and the requested columns; on success
 // `error` = 0, the window's upper right corner is moved to whole boxes (and
 // reported) and the switch is on.  A grid laid out anew leaves the

@@ -18,6 +18,7 @@
 #include "command/units.h"
 #include "elements/elements.h"
 #include "plot/plot.h"
+#include "solve/solve.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"
 #include "trace/trace_store.h"
@@ -43,6 +44,18 @@ bool needs_no_point(int word) {
     case kCont: case kMenu: case kTol: case kComm: case kLaye: case kMark: case kLkup: case kLkup2: case kCurs:
     case kHelp: case kClea: case kRetu: return true;
     default: return false;
+  }
+}
+
+// The commands whose answers come from the solution: refused, as CHECK's,
+// while the model has no valid solution.
+bool uses_solution(int word) {
+  switch (word) {
+    case kSurf: case kTrac: case kPote: case kWgen: case kHead: case kDisc: case kLeak: case kNdis: case kEndd:
+    case kErle: case kErhe: case kRres: case kLres: case kMres:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -455,6 +468,7 @@ Next run_command(int word) {
   TraceModule& m = trace_module();
   const int layer = m.layer;
   const PointDp z = point_dp();
+  if (uses_solution(word) && solve_results_refused()) return Next::go_on;
   switch (word) {
     case kBase:
     case kBase2:

@@ -85,6 +85,40 @@ TEST_F(BridgeEntriesTest, StartupGridIsWrittenToTheDefaultGridFileAndReadBack) {
   std::fill_n(core_work().swork, written.size(), 99.0f);
   core_load_defaults();
   EXPECT_EQ(core_work().swork[0], 99.0f);
+
+  // Nor from a file that this run did not write for the present grid: one
+  // that an earlier run left in the folder (a run starts without the mark
+  // of a saved grid), or one of another size.
+  core_startup_grid();
+  ASSERT_TRUE(std::filesystem::exists("tvdflt.ra"));
+  grid_values_saved_set(false);
+  std::fill_n(core_work().swork, written.size(), 99.0f);
+  core_load_defaults();
+  EXPECT_EQ(core_work().swork[0], 99.0f);
+  core_startup_grid();
+  grid_size_set(grid_nx() - 1, grid_ny());
+  std::fill_n(core_work().swork, written.size(), 99.0f);
+  core_load_defaults();
+  EXPECT_EQ(core_work().swork[0], 99.0f);
+}
+
+// The grid that the front end asks for after a solve that was aborted
+// (two head line-sinks in one place with different heads) is refused as
+// CHECK refuses: there is no grid, and no contours are drawn of it.
+TEST_F(BridgeEntriesTest, AGridAfterAnAbortedSolveIsRefused) {
+  const std::string solve = core_run(
+      "REFE\n-1000 0 25\nRETU\nWIND -100 -100 100 100\nLINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\n");
+  ASSERT_NE(solve.find("PROCESS ABORTED"), std::string::npos) << solve;
+  const std::string out = core_run("grid 10\n");
+  EXPECT_NE(out.find("+++THE MODEL HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++"), std::string::npos) << out;
+  EXPECT_EQ(core_grid_is_missing(), 1);
+  console_canvas().batches[0].clear();
+  int levels = 10;
+  double first = 0.0, increment = 0.0, last = 0.0;
+  bool error = false;
+  core_plot_contours(true, levels, first, increment, last, error, 0);
+  EXPECT_TRUE(error);
+  EXPECT_TRUE(console_canvas().batches[0].empty());
 }
 
 // The contour dialog's entry: levels from the values given (mode 3) or

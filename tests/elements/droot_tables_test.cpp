@@ -84,6 +84,10 @@ TEST_F(DrootTest, ReturnSortsByLayerThenKindAndIndexesTheGroups) {
   EXPECT_EQ(droot_control_count(), 10);
 }
 
+// RETU after elements were added sorts them and zeroes every coefficient
+// (the new elements contribute nothing until the next solution); RETU with
+// nothing added keeps the coefficients, so that leaving the module keeps
+// the solution.
 TEST_F(DrootTest, ReturnKeepsEntryOrderWithinAGroupAndZeroesTheCoefficients) {
   droot("POLE 2 1\nCONT 3\nDRAI\n0 0 1 0\n0 1 1 1\nCRAC\n0 2 1 2 1 1 0.3\n");
   ASSERT_EQ(droot_count(), 3);
@@ -96,6 +100,10 @@ TEST_F(DrootTest, ReturnKeepsEntryOrderWithinAGroupAndZeroesTheCoefficients) {
   for (int i = 1; i <= droot_poly_total(); ++i) droot_poly_coef_set(i, 1.0f);
   for (int i = 1; i <= droot_pole_total(); ++i) droot_pole_coef_set(i, PointSp(1.0f, 0.0f));
   droot("");
+  EXPECT_EQ(droot_poly_coefs(1)[0], 1.0f);
+  EXPECT_EQ(droot_pole_coefs(3, 2)[0], PointSp(1.0f, 0.0f));
+  droot("DRAI\n0 5 1 5\n");
+  ASSERT_EQ(droot_count(), 4);
   EXPECT_EQ(droot_poly_coefs(1)[0], 0.0f);
   EXPECT_EQ(droot_poly_coefs(3)[0], 0.0f);
   EXPECT_EQ(droot_pole_coefs(3, 2)[0], PointSp());

@@ -82,6 +82,10 @@ TEST_F(GridFiles, AWholeGridFileRoundTripsBitForBit) {
   EXPECT_EQ(core_output_take(), "GRID OF HEADS; SIZE  40\n");
 }
 
+// A grid section and then a header alone in one stream: the header read
+// last brings back the settings it carries, but not values, so that the
+// grid it names is missing afterwards (no values of another grid are
+// written or drawn under it).
 TEST_F(GridFiles, AGridSectionTravelsInsideAStreamAndTheHeaderAlone) {
   float* v = grid_storage().data();
   compute_head_grid(20, hill);
@@ -110,7 +114,13 @@ TEST_F(GridFiles, AGridSectionTravelsInsideAStreamAndTheHeaderAlone) {
   unit_close(kUnit);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(marker, 4711);
-  EXPECT_TRUE(Snapshot(v) == before);
+  EXPECT_TRUE(grid_is_missing());
+  EXPECT_EQ(grid_nx(), 21);
+  const Snapshot after(v);
+  std::vector<int32_t> block = before.block;
+  block[11] = 0;  // NY: no rows of values
+  EXPECT_EQ(after.block, block);
+  EXPECT_EQ(after.plot, before.plot);
 }
 
 TEST_F(GridFiles, QuantitiesWithoutAKindTextReportNoKind) {

@@ -12,15 +12,19 @@
 #                   blocks of 1024 bytes (a full disk): a write past it fails
 #   NAME.before     a bash script run in the working directory first, with
 #                   NAME.cmd as its argument (inputs too large to keep in the
-#                   tree, entries the tree cannot hold); when it writes the
-#                   file ".stdin" there, the run reads that in place of
-#                   NAME.cmd; when it exits with status 77 (what the test
-#                   needs cannot be made here, a device node without the
-#                   right to make one) the test is skipped
+#                   tree, entries the tree cannot hold, or an earlier run of
+#                   the program whose files the test's run reads as a fresh
+#                   process); when it writes the file ".stdin" there, the run
+#                   reads that in place of NAME.cmd; when it exits with
+#                   status 77 (what the test needs cannot be made here, a
+#                   device node without the right to make one) the test is
+#                   skipped
+# NAME.before and NAME.after find the program in $TAVRO_CORE.
 set -u
 bin=$1
 script=$2
 base=${script%.cmd}
+export TAVRO_CORE=$bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

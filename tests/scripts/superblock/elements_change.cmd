@@ -1,0 +1,128 @@
+* Superblocks over the window, solved; then, each time after BOXS, an
+* element is added, changed or deleted, and the heads and a pathline with
+* the superblocks on must equal those with them off, without a new build.
+AQUI
+PERM 10
+THIC 20
+BASE 0
+PORO 0.25
+RETU
+GIVE
+UNIF 0.5 0
+RETU
+REFE
+-2000 0 25
+RETU
+WIND -1000 -1000 1000 1000
+SUPE
+XBOX 4
+RETU
+WELL
+GIVE
+600 600 100
+RETU
+LINE
+HEAD
+600 -200 600 200 22
+RETU
+SOLV
+* a given well of 1000 added
+WELL
+GIVE
+-250 -250 1000
+RETU
+CHECK
+HEAD -200 -200
+HEAD 500 0
+RETU
+SUPE
+OFF
+RETU
+CHECK
+HEAD -200 -200
+HEAD 500 0
+RETU
+SUPE
+ON
+RETU
+BOXS
+* a given area element added
+AREL
+GIVE
+-400 -400 -300 -400 -300 -300 -400 -300 -0.001
+RETU
+CHECK
+HEAD -200 -200
+HEAD 500 0
+RETU
+SUPE
+OFF
+RETU
+CHECK
+HEAD -200 -200
+HEAD 500 0
+RETU
+SUPE
+ON
+RETU
+BOXS
+* the line-sink moved
+LINE
+FCHA 1
+500 -200 500 200 22
+RETU
+CHECK
+HEAD -200 -200
+HEAD 500 0
+RETU
+SUPE
+OFF
+RETU
+CHECK
+HEAD -200 -200
+HEAD 500 0
+RETU
+SUPE
+ON
+RETU
+BOXS
+* the wells deleted
+WELL
+RESE
+YES
+RETU
+CHECK
+HEAD -200 -200
+HEAD 500 0
+RETU
+SUPE
+OFF
+RETU
+CHECK
+HEAD -200 -200
+HEAD 500 0
+RETU
+SUPE
+ON
+RETU
+BOXS
+* a given well of 500 added on the pathline
+WELL
+GIVE
+-100 20 500
+RETU
+TRAC
+CURS OFF
+STAR
+-400 0 TRAC 10
+CONT
+RETU
+SUPE
+OFF
+RETU
+TRAC
+CURS OFF
+STAR
+-400 0 TRAC 10
+CONT
+RETU

@@ -1,0 +1,293 @@
+// Results after the model changed: every result of a solved model (a head,
+// the grid and its file, the contours, a pathline, the superblock sums),
+// after each kind of change (an element added, moved, edited or deleted;
+// aquifer data; the reference point; the window; READ; a module reset; an
+// aborted solve), is what a fresh evaluation of the model as it now stands
+// gives, or is refused or warned about with a message: none comes from an
+// expansion, a grid, a window or a file that belongs to another state.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "command/main_menu.h"
+#include "console/canvas.h"
+#include "console/headless_console.h"
+#include "elements/field.h"
+#include "solve/superblock.h"
+#include "support/core_session.h"
+#include "support/scratch_files.h"
+
+namespace {
+
+// A solved model with a zone, given and head-specified elements, uniform
+// flow and superblocks over the window, and a head grid of 10 increments.
+constexpr const char* kModel =
+    "AQUI\nPERM 10\nTHIC 10\nBASE 0\nPOLY\nINPU LENS\n0 400\n0 700\n400 700\n400 400\nRETURN\n"
+    "PERM 200 550 2\nRETU\n"
+    "GIVE\nUNIF 0.5 0\nRETU\n"
+    "REFE\n-2000 0 25\nRETU\n"
+    "WELL\nGIVE\n300 -300 200 0.3\nHEAD\n-300 300 24 0.3\nRETU\n"
+    "LINE\nHEAD\n600 -200 600 200 22\nRETU\n"
+    "WIND -1000 -1000 1000 1000\nSUPE\nXBOX 4\nRETU\n"
+    "SOLV\nGRID\nHEAD\nGRID 10\n";
+
+constexpr const char* kHeads = "CHECK\nHEAD -200 -200\nHEAD 200 550\nHEAD 500 10\nHEAD -100 25\nRETU\n";
+constexpr const char* kPathline = "TRAC\nCURS OFF\nSTAR\n-400 0 TRAC 10\nCONT\nRETU\n";
+constexpr const char* kContours = "PLOT\nD 5\n";
+constexpr const char* kRefusal = "+++THE MODEL HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++";
+constexpr const char* kWarning = "+++WARNING: THE AQUIFER ZONES CHANGED SINCE THE LAST SOLVE";
+constexpr const char* kNoGrid = "+++NO GRID TO WRITE; THE FILE HAS NOT BEEN WRITTEN+++";
+constexpr const char* kNoContours = "+++ MISSING GRID PARAMETERS +++";
+
+enum Result { kHead, kGridFile, kContour, kPath, kSums, kResults };
+const char* const kResultNames[kResults] = {"head", "grid file", "contours", "pathline", "superblock sums"};
+
+// What a result must be after a change.
+enum class Expect {
+  fresh,      // what the model as it now stands gives: the direct sums
+  unchanged,  // the result before the change (which is also the fresh one)
+  warned,     // fresh, with the warning that the zones were not solved
+  refused,    // the refusal of a model without a valid solution
+  missing,    // no grid: the user is told, no file, no contours
+};
+
+struct Change {
+  const char* name;
+  const char* commands;
+  Expect expect[kResults];
+  // The superblock expansions still hold the model (else the field
+  // functions sum directly until the next build).
+  bool expansions_kept;
+};
+
+using E = Expect;
+const Change kChanges[] = {
+    {"nothing", "", {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh}, true},
+    {"a given well added",
+     "WELL\nGIVE\n-100 20 500\nRETU\n",
+     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
+     false},
+    {"a line-sink moved",
+     "LINE\nFCHA 1\n500 -200 500 200 22\nRETU\n",
+     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
+     false},
+    {"a line-sink's head edited",
+     "LINE\nFCHA 1\n600 -200 600 200 21\nRETU\n",
+     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
+     false},
+    {"the wells deleted", "WELL\nRESE\nYES\nRETU\n", {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh}, false},
+    {"AQUIFER left unchanged",
+     "AQUI\nRETU\n",
+     {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh},
+     true},
+    {"a zone's conductivity",
+     "AQUI\nPOLY LENS\nPERM 200 550 3\nRETU\n",
+     {E::warned, E::unchanged, E::unchanged, E::warned, E::fresh},
+     false},
+    {"the reference point",
+     "REFE\n-2000 0 30\nRETU\n",
+     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
+     false},
+    {"the window",
+     "WIND -1500 -1500 1500 1500\n",
+     {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh},
+     true},
+    {"READ of the saved solution",
+     "SAVE\nS\nstale_results.sol\nREAD\nS\nstale_results.sol\n",
+     {E::unchanged, E::missing, E::missing, E::fresh, E::fresh},
+     true},
+    {"a module reset",
+     "ATAR\nRESE\nYES\nRETU\n",
+     {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh},
+     false},
+    {"an aborted solve",
+     "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\n",
+     {E::refused, E::refused, E::missing, E::refused, E::fresh},
+     true},
+    {"an aborted solve, then a module reset",
+     "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\nDROO\nRESE\nYES\nRETU\n",
+     {E::refused, E::refused, E::missing, E::refused, E::fresh},
+     false},
+};
+
+bool contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+// The values of CHECK's value lines (layer, x, y, value).
+std::vector<double> check_values(const std::string& out) {
+  static const std::regex line(R"(\n +\d+ +(\S+) +(\S+) +(\S+)(?=\n))");
+  std::vector<double> v;
+  for (auto m = std::sregex_iterator(out.begin(), out.end(), line); m != std::sregex_iterator(); ++m)
+    v.push_back(std::stod((*m)[3].str()));
+  return v;
+}
+
+// The end point of the pathline (x, y), empty when none was traced.
+std::vector<double> pathline_end(const std::string& out) {
+  static const std::regex line(R"(ENDPOINT OF PATHLINE[^\n]*\n X,Y,Z +: +(\S+) +(\S+))");
+  std::smatch m;
+  if (!std::regex_search(out, m, line)) return {};
+  return {std::stod(m[1].str()), std::stod(m[2].str())};
+}
+
+std::string file_bytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool file_exists(const std::string& name) { return std::ifstream(name).good(); }
+
+std::string write_esri(const std::string& name) {
+  std::remove(name.c_str());
+  return core_run("GRID\nAWRI\nGRID\n" + name + "\nRETU\nRETU\n");
+}
+
+std::vector<CanvasLine> draw_contours(std::string& out) {
+  console_canvas().batches[0].clear();
+  out = core_run(kContours);
+  return console_canvas().batches[0];
+}
+
+bool same_lines(const std::vector<CanvasLine>& a, const std::vector<CanvasLine>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].x1 != b[i].x1 || a[i].y1 != b[i].y1 || a[i].x2 != b[i].x2 || a[i].y2 != b[i].y2) return false;
+  return true;
+}
+
+// `run` once with the superblocks on and once with them off (the direct
+// sums), without building anything in between.
+template <typename Run>
+void on_and_off(Run run, std::string& on, std::string& off) {
+  on = run();
+  sblock_set_on(false);
+  off = run();
+  sblock_set_on(true);
+}
+
+void expect_close(const std::vector<double>& a, const std::vector<double>& b, double tolerance,
+                  const std::string& what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  ASSERT_FALSE(a.empty()) << what;
+  for (size_t i = 0; i < a.size(); ++i)
+    EXPECT_NEAR(a[i], b[i], tolerance * std::max(1.0, std::fabs(b[i]))) << what << ", value " << i;
+}
+
+class StaleResults : public ::testing::TestWithParam<Change> {
+ protected:
+  // The files of a run (the grid files, the solution file, "tvdflt.ra")
+  // go to a scratch folder of the test's own.
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(files_.path("")));
+    core_reset();
+    core_output_take();
+    core_run(kModel);
+    before_heads_ = check_values(core_run(kHeads));
+    before_path_ = pathline_end(core_run(kPathline));
+    write_esri(kReference);
+    std::string out;
+    before_contours_ = draw_contours(out);
+    ASSERT_EQ(before_heads_.size(), 4u);
+    ASSERT_EQ(before_path_.size(), 2u);
+    ASSERT_TRUE(file_exists(kReference));
+    ASSERT_FALSE(before_contours_.empty());
+    ASSERT_TRUE(sblock_in_use());
+  }
+  void TearDown() override {
+    core_reset();
+    headless_console().reset_session();
+    core_output_take();
+    std::filesystem::current_path(previous_);
+  }
+
+  static constexpr const char* kReference = "stale_results_before.asc";
+  static constexpr const char* kAfter = "stale_results_after.asc";
+  std::vector<double> before_heads_, before_path_;
+  std::vector<CanvasLine> before_contours_;
+  ScratchFiles files_{"tavro_stale_results_"};
+  std::filesystem::path previous_;
+};
+
+TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
+  const Change& c = GetParam();
+  core_run(c.commands);
+  EXPECT_EQ(sblock_in_use(), c.expansions_kept);
+  for (int r = 0; r < kResults; ++r) {
+    const Expect e = c.expect[r];
+    const std::string what = std::string(c.name) + ": " + kResultNames[r];
+    switch (r) {
+      case kHead:
+      case kPath: {
+        std::string on, off;
+        on_and_off([&] { return core_run(r == kHead ? kHeads : kPathline); }, on, off);
+        const auto values = [&](const std::string& out) { return r == kHead ? check_values(out) : pathline_end(out); };
+        if (e == E::refused) {
+          EXPECT_TRUE(contains(on, kRefusal)) << what << "\n" << on;
+          EXPECT_TRUE(values(on).empty()) << what;
+          break;
+        }
+        EXPECT_EQ(contains(on, kWarning), e == E::warned) << what << "\n" << on;
+        EXPECT_FALSE(contains(on, kRefusal)) << what;
+        // Superblock expansions sum the far elements to about 1e-5; a path
+        // integrates them over its length.
+        const double tolerance = r == kHead ? 1.0e-4 : 2.0e-3;
+        expect_close(values(on), values(off), tolerance, what + " (superblocks on and off)");
+        if (e == E::unchanged) expect_close(values(on), r == kHead ? before_heads_ : before_path_, tolerance, what);
+        break;
+      }
+      case kGridFile: {
+        const std::string out = write_esri(kAfter);
+        if (e == E::unchanged) {
+          EXPECT_EQ(file_bytes(kAfter), file_bytes(kReference)) << what;
+          break;
+        }
+        EXPECT_FALSE(file_exists(kAfter)) << what;
+        EXPECT_TRUE(contains(out, kNoGrid)) << what << "\n" << out;
+        EXPECT_EQ(contains(out, kRefusal), e == E::refused) << what << "\n" << out;
+        break;
+      }
+      case kContour: {
+        std::string out;
+        const std::vector<CanvasLine> lines = draw_contours(out);
+        if (e == E::unchanged) {
+          EXPECT_TRUE(same_lines(lines, before_contours_)) << what;
+        } else {
+          EXPECT_TRUE(lines.empty()) << what;
+          EXPECT_TRUE(contains(out, kNoContours)) << what << "\n" << out;
+        }
+        break;
+      }
+      case kSums: {
+        // The field functions themselves, superblocks on and off, at points
+        // inside boxes and outside the box window.
+        std::vector<double> on, off;
+        for (PointDp z : {PointDp(-200, -200), PointDp(-90, 30), PointDp(520, 10), PointDp(1500, -900)}) {
+          on.push_back(field_omega_dp(1, z).real());
+          sblock_set_on(false);
+          off.push_back(field_omega_dp(1, z).real());
+          sblock_set_on(true);
+        }
+        expect_close(on, off, 1.0e-5, what);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StaleResults, ::testing::ValuesIn(kChanges), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  return name;
+});
+
+}  // namespace
