@@ -21,6 +21,7 @@
 #include "density/density.h"
 #include "elements/doublets.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
@@ -219,39 +220,26 @@ bool any_side(int layer, F f) {
   return false;
 }
 
-// A pond's stream function outside it, rate R^2/2 Im ln((z - zc)/R), jumps
-// by its total infiltration across the ray from its centre along -x.  As
-// for wells (well_psi_cut_unit), with the offsets as given_omega forms them;
-// 0 for a pond that covers an end of the segment.
-double pond_psi_cut(int layer, PointSp za, PointSp zb) {
-  if (layer != 1) return 0.0;
-  constexpr float kPiSp = 3.14159265f;
+}  // namespace
+
+namespace {
+
+double psi_cut_of(int layer, PointDp za, PointDp zb, StrengthGroup group) {
   double sum = 0.0;
-  for (int i = 1; i <= given_pond_count(); ++i) {
-    PointDp centre;
-    double radius = 0.0, rate = 0.0;
-    if (!given_pond_get(i, centre, radius, rate)) continue;
-    const PointSp zc(static_cast<float>(centre.real()), static_cast<float>(centre.imag()));
-    const PointSp a = za - zc, b = zb - zc;
-    if (std::abs(PointDp(a.real(), a.imag())) < radius || std::abs(PointDp(b.real(), b.imag())) < radius) continue;
-    double x = 0.0;
-    const int crossing = num_bank_change(PointDp(a.real(), a.imag()), PointDp(b.real(), b.imag()), x);
-    if (crossing == 0 || !(x < 0.0)) continue;
-    const float r = static_cast<float>(radius);
-    sum -= crossing * 2.0 * static_cast<double>(static_cast<float>(rate) * (r * r * 0.5f) * kPiSp);
-  }
+  // Every family (the reset visits them all).
+  for (const Family* f : family_reset_order())
+    if (f->psi_cut) sum += f->psi_cut(layer, za, zb, group);
   return sum;
 }
 
 }  // namespace
 
-double field_psi_cut_given(int layer, PointSp za, PointSp zb) {
-  return pond_psi_cut(layer, za, zb) + well_psi_cut_given(layer, za, zb) + linesink_psi_cut_given(layer, za, zb);
+double field_psi_cut_given(int layer, PointDp za, PointDp zb) {
+  return psi_cut_of(layer, za, zb, StrengthGroup::given);
 }
 
-double field_psi_cut(int layer, PointSp za, PointSp zb) {
-  return field_psi_cut_given(layer, za, zb) + well_psi_cut_solved(layer, za, zb) +
-         linesink_psi_cut_solved(layer, za, zb);
+double field_psi_cut(int layer, PointDp za, PointDp zb) {
+  return field_psi_cut_given(layer, za, zb) + psi_cut_of(layer, za, zb, StrengthGroup::solved);
 }
 
 PointDp field_off_side_point(int layer, PointDp z) {

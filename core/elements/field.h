@@ -67,14 +67,16 @@ double field_head_dp(int layer, PointDp z);
 // The head at an elevation (variable density; the plain conversion where
 // density is off).
 double field_head_at_elevation_dp(int layer, PointDp z, double elevation);
-// The stream function of wells and line-sinks jumps across the branch cuts
-// of their logarithms; the discharge is single-valued.  The amount that
-// makes the difference Psi(zb) - Psi(za) of the total (of the given-strength
-// group) the flow across the straight segment za-zb, whatever cuts the
-// segment crosses: a condition or a check that compares the stream function
-// at two points adds it.
-double field_psi_cut(int layer, PointSp za, PointSp zb);
-double field_psi_cut_given(int layer, PointSp za, PointSp zb);
+// The stream function jumps across the branch cuts of the elements'
+// logarithms (wells, line-sinks, ponds, area elements, varels, the
+// discharge terms of curvilinear strings, canals); the discharge is
+// single-valued.  The amount that makes the difference Psi(zb) - Psi(za) of
+// the total (of the given-strength group) the flow across the straight
+// segment za-zb, whatever cuts the segment crosses: the sum of every
+// family's share (Family::psi_cut).  A condition or a check that compares
+// the stream function at two points adds it.
+double field_psi_cut(int layer, PointDp za, PointDp zb);
+double field_psi_cut_given(int layer, PointDp za, PointDp zb);
 
 // A point on (or within a few tolerances of) a side of a zone or a doublet
 // of the layer: a point a few tolerances away that is off every side, where

@@ -395,10 +395,16 @@ void known(EqSystem& s, int& count) {
 // ---------------------------------------------------------------------------
 
 // The row's quantity of the unit field of unknown u at z in layer l.
-double unit_quantity(const Unknown& u, int kind, PointDp z, int l, PointDp direction) {
+// The sign with which unknown u acts in layer l (0: not at all).
+double sign_in(const Unknown& u, int l) {
   double sign = 0.0;
   if (l == u.sign_layer_top) sign = 1.0;
   if (l == u.sign_layer_bottom) sign = -1.0;
+  return sign;
+}
+
+double unit_quantity(const Unknown& u, int kind, PointDp z, int l, PointDp direction) {
+  const double sign = sign_in(u, l);
   if (sign == 0.0) return 0.0;
   switch (kind) {
     case 1:
@@ -434,6 +440,12 @@ void row(EqSystem& s, int i, int& count, double&) {
     } else {
       inf1 = unit_quantity(u, kind, s.z1[i], s.l1[i], s.z2[i]);
       if (s.kind[i] < 0) inf2 = unit_quantity(u, kind, s.z2[i], s.l2[i], s.z2[i]);
+      if (eq_row_is_flow_across(s, i)) {
+        const double sign = sign_in(u, s.l1[i]);
+        if (sign != 0.0)
+          inf1 += sign * (u.varel ? varel_unit_psi_cut(s.z2[i], s.z1[i], u.varel)
+                                  : varel_unit_contour_psi_cut(s.z2[i], s.z1[i], u.contour));
+      }
       if (mine && !mine->extra && mine->type != RowType::estimation) {
         const bool same_boundary = mine->type == RowType::storage
                                        ? (u.list == List::storage && u.layer == s.l1[i])
