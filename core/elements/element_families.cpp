@@ -98,6 +98,7 @@ const Family kDoubletFamily = {
     .box_assign = doublet_box_assign,
     .box_expand = doublet_box_expand,
     .zero_strengths = doublet_zero_strengths,
+    .duplicate = doublet_is_duplicate,
     .check = check_doublet,
     .check_control = check_doublet_control,
     .check_summary = check_doublet_summary,

@@ -102,6 +102,12 @@ struct Family {
   // points (eq_row_is_flow_across); a null routine says the family's
   // stream function has no such cut.
   double (*psi_cut)(int layer, PointDp za, PointDp zb, StrengthGroup group) = nullptr;
+  // Whether an element of the family in the layer from z1 to z2 (a point
+  // element: z1 = z2) repeats a stored one, so that the family skips it.
+  // Two elements are duplicates only in one layer: the same place in
+  // another layer is another element.  Null: the family keeps whatever is
+  // entered (coinciding control points are the equations' check).
+  bool (*duplicate)(int layer, PointDp z1, PointDp z2) = nullptr;
 
   // CHECK: the family's level-2 module, its control-point check (the
   // sweep's mode, 0: every element) and its summary.
