@@ -527,10 +527,14 @@ void report(bool& ok, double accuracy) {
         const double dt = time_get_step_length();
         const double mean = row.c;
         const double N = well_transient_rate(l, z, time_get_current() - 0.5 * dt);
-        q = flux;
-        r = std::fabs((h - t.storage_head[step - 1][rec]) * 2.0 * mean / dt -
-                      (flux + t.storage_flux[step - 1][rec] - t.storage_rate[step][rec] - t.storage_rate[step - 1][rec] +
-                       2.0 * N));
+        // The storage term takes the place of the leakage, as the rows take
+        // it: over a short step the water comes from storage and the
+        // contour's own sum C(F) is small, and the balance's rounding,
+        // which grows as 2 S/dt, would be measured against it.
+        const double storage = (h - t.storage_head[step - 1][rec]) * 2.0 * mean / dt;
+        q = storage;
+        r = std::fabs(storage - (flux + t.storage_flux[step - 1][rec] - t.storage_rate[step][rec] -
+                                 t.storage_rate[step - 1][rec] + 2.0 * N));
         k = 3;
         break;
       }
