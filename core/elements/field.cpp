@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
@@ -240,6 +242,65 @@ double field_psi_cut_given(int layer, PointDp za, PointDp zb) {
 
 double field_psi_cut(int layer, PointDp za, PointDp zb) {
   return field_psi_cut_given(layer, za, zb) + psi_cut_of(layer, za, zb, StrengthGroup::solved);
+}
+
+void PsiCutPlaces::add_ray(PointDp origin, PointDp direction, double band, bool line) {
+  const PointDp d = zb - za;
+  // za + t d = origin + s direction: the cross products give t and s.
+  const double denominator = (std::conj(direction) * d).imag();
+  if (denominator == 0.0 || !std::isfinite(denominator)) return;
+  const double tc = (std::conj(direction) * (origin - za)).imag() / denominator;
+  const double sc = (std::conj(d) * (origin - za)).imag() / denominator;
+  const double along = band / std::fabs(denominator) * std::abs(direction);  // the band along the segment, in t
+  if (!(tc >= -along && tc <= 1.0 + along) || (!line && sc < -band / std::abs(direction))) return;
+  t.push_back(tc);
+  reach.push_back(along);
+}
+
+void PsiCutPlaces::add_circle(PointDp centre, double r, double band) {
+  const PointDp d = zb - za, f = za - centre;
+  // |f + t d|^2 = r^2.
+  const double a = std::norm(d), b = 2.0 * (std::conj(d) * f).real(), c = std::norm(f) - r * r;
+  const double discriminant = b * b - 4.0 * a * c;
+  if (!(a > 0.0) || discriminant < 0.0) return;
+  const double root = std::sqrt(discriminant);
+  for (const double tc : {(-b - root) / (2.0 * a), (-b + root) / (2.0 * a)}) {
+    // The band along the segment: the distance across the circle over the
+    // sine of the angle the segment makes with it.
+    const double radial = std::fabs((std::conj(f + tc * d) * d).real()) / (r * std::sqrt(a));
+    const double along = band / (std::sqrt(a) * std::fmax(radial, 1e-6));
+    if (tc >= -along && tc <= 1.0 + along) {
+      t.push_back(tc);
+      reach.push_back(along);
+    }
+  }
+}
+
+double field_psi_jumps_at(int layer, const PsiCutPlaces& places, PointDp (*omega)(int layer, PointDp z),
+                          PointDp (*w)(int layer, PointDp z)) {
+  // The places in order along the segment, with their reach.
+  std::vector<std::pair<double, double>> order;
+  for (std::size_t i = 0; i < places.t.size(); ++i) order.emplace_back(places.t[i], places.reach[i]);
+  std::sort(order.begin(), order.end());
+  // Just beyond a band: a thousandth of the segment's rounding more.
+  constexpr double kBeyond = 1.0e-12;
+  const PointDp d = places.zb - places.za;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < order.size();) {
+    double lo = order[i].first - order[i].second, hi = order[i].first + order[i].second;
+    std::size_t j = i + 1;
+    for (; j < order.size() && order[j].first - order[j].second <= hi; ++j)
+      hi = std::fmax(hi, order[j].first + order[j].second);
+    i = j;
+    lo = std::fmax(lo - kBeyond, 0.0);
+    hi = std::fmin(hi + kBeyond, 1.0);
+    if (!(hi > lo)) continue;
+    const PointDp a = places.za + lo * d, b = places.za + hi * d;
+    // dPsi = -Im(W dz) where Psi is continuous.
+    const PointDp flow = (b - a) / 6.0 * (w(layer, a) + 4.0 * w(layer, 0.5 * (a + b)) + w(layer, b));
+    sum -= omega(layer, b).imag() - omega(layer, a).imag() + flow.imag();
+  }
+  return sum;
 }
 
 PointDp field_off_side_point(int layer, PointDp z) {

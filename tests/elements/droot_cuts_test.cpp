@@ -78,7 +78,9 @@ const WallCase kWalls[] = {
 // above at (-750, 200) and runs along the crack below.  The polygon P is
 // the square (0, 200)-(100, 300), its first vertex on the cut; the area
 // elements' square (0, 150)-(100, 250) has its corner average on it, where
-// the cut of the form that far points take starts.
+// the cut of the form that far points take starts.  The Bessel well and the
+// well-area elements (a well at (50, 200) in the boundary (0, 150)-(100,
+// 250)) have cuts from the well and from their boundary elements' ends.
 const char* const kPolygonP = "POLY\nINPU P\n0 200\n100 200\n100 300\n0 300\nRETU\n";
 const char* const kStringR = "STRING\nINPUT r\nCU\n0 200\n5 250\n0 300\nRETURN\nRETURN\n";
 
@@ -113,6 +115,11 @@ const FamilyCase kFamilyCuts[] = {
     {"head string", string_of("HEAD", "0 200 50 1\n0 300 50 1\n")},
     {"given string", string_of("GIVE", "0 200 0.5 1\n0 300 1.0 1\n")},
     {"left-discharge string", string_of("LDIS", "0 200 0.2 1\n")},
+    {"Bessel well", "WARE\nMANU\nLAMB 100\nBOUN\n0 150\n100 150\n100 250\n0 250\nGIVE\n50 200 100 0.2\nRETU\nRETU\n"},
+    {"well-area elements",
+     "AQUI\nLAYE 2\nPERM 8\nTHIC 12\nBASE -20\nLAYE 3\nPERM 8\nTHIC 12\nBASE -50\nLAYE 1\nRETU\n"
+     "POLY\nINPU Z\n0 150\n100 150\n100 250\n0 250\nRETURN\nWARE\nPOLY Z\nWELL\n50 200 100 0.3\nRESI 100\nBOUN 1\n"
+     "RETU\nRETU\n"},
     {"canal, first end facing the wall", "DROO\nCANA\n0 200 100 200 50 5\nRETU\n"},
     {"canal entered the other way", "DROO\nCANA\n100 200 0 200 50 5\nRETU\n", false},
 };
