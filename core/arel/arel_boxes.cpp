@@ -112,9 +112,9 @@ SidePolynomial side_of(const ArelTables& t, int i, int j) {
 }
 
 // A side's eight-term series in 1/Z stands for its closed form where |Z|
-// exceeds twice the far factor, but no nearer than |Z| = 4: its error is
-// about |Z|^-9 of the side's strength, 2e-3 at |Z| = 2 and 4e-6 at 4.
-constexpr double kSideSeriesReach = 4.0;
+// exceeds twice the far factor, but no nearer than |Z| = 3: its error is
+// about |Z|^-9 of the side's strength, 2e-3 at |Z| = 2 and 5e-5 at 3.
+constexpr double kSideSeriesReach = 3.0;
 
 bool side_series_holds(const ArelTables& t, PointSp Z) {
   return std::abs(widen(Z)) > std::max(2.0 * t.sbfar, kSideSeriesReach);
