@@ -70,8 +70,8 @@ double field_head_dp(int layer, PointDp z);
 double field_head_at_elevation_dp(int layer, PointDp z, double elevation);
 // The stream function jumps across the branch cuts of the elements'
 // logarithms (wells, line-sinks, ponds, area elements, varels, the
-// discharge terms of curvilinear strings, canals); the discharge is
-// single-valued.  The amount that makes the difference Psi(zb) - Psi(za) of
+// discharge terms of curvilinear strings, canals, Bessel wells and
+// well-area elements); the discharge is single-valued.  The amount that makes the difference Psi(zb) - Psi(za) of
 // the total (of the given-strength group) the flow across the straight
 // segment za-zb, whatever cuts the segment crosses: the sum of every
 // family's share (Family::psi_cut).  A condition or a check that compares
