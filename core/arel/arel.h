@@ -25,6 +25,9 @@ PointSp arel_discharge_given(int layer, PointSp z);
 PointSp arel_discharge_solved(int layer, PointSp z);
 PointSp arel_omega_box(int box, int layer, PointSp z);
 PointSp arel_discharge_box(int box, int layer, PointSp z);
+// The jumps of the stream function of the layer's given (or solved) area
+// elements across the straight segment za-zb (Family::psi_cut).
+double arel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 // The superblock's box routine of the area elements (the contract of
 // SblockBoxRoutine, solve/superblock.h) and the preparation of their
 // expansions, called once before the builder's layer loop.

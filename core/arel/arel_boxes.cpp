@@ -20,6 +20,7 @@
 // the element's signed strength, to the box's coefficients; an element
 // with a near part is listed with the box and its near parts are summed
 // exactly at points in the box.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -110,11 +111,20 @@ SidePolynomial side_of(const ArelTables& t, int i, int j) {
   return SidePolynomial{c[0], c[1], c[2], c[3], c[4]};
 }
 
+// A side's eight-term series in 1/Z stands for its closed form where |Z|
+// exceeds twice the far factor, but no nearer than |Z| = 3: its error is
+// about |Z|^-9 of the side's strength, 2e-3 at |Z| = 2 and 5e-5 at 3.
+constexpr double kSideSeriesReach = 3.0;
+
+bool side_series_holds(const ArelTables& t, PointSp Z) {
+  return std::abs(widen(Z)) > std::max(2.0 * t.sbfar, kSideSeriesReach);
+}
+
 PointSp side_potential(const ArelTables& t, int i, int j, PointSp z, bool& corner) {
   const PointSp za = t.corner[j][i], zb = t.corner[(j + 1) % 4][i], zn = t.corner[(j + 2) % 4][i];
   const PointSp Z = num_line_local_c8(z, za, zb);
   const SidePolynomial p = side_of(t, i, j);
-  if (std::abs(widen(Z)) > 2.0 * t.sbfar) {
+  if (side_series_holds(t, Z)) {
     const PointSp w = quotient(PointSp(1.0f, 0.0f), Z);
     return kC0 * num_horner_c8(kArelFarTerms, t.side_series[i][j], w);
   }
@@ -141,7 +151,7 @@ PointSp side_discharge(const ArelTables& t, int i, int j, PointSp z) {
   const PointSp za = t.corner[j][i], zb = t.corner[(j + 1) % 4][i];
   const PointSp factor = quotient(PointSp(0.0f, kInversePi), zb - za);
   PointSp Z = num_line_local_c8(z, za, zb);
-  if (std::abs(widen(Z)) > 2.0 * t.sbfar) {
+  if (side_series_holds(t, Z)) {
     const PointSp w = quotient(PointSp(1.0f, 0.0f), Z);
     return factor * num_horner_c8_recip_dz(kArelFarTerms, &t.side_series[i][j][1], w);
   }
@@ -258,6 +268,27 @@ void arel_part_expansion(int i, int part, int box, PointSp centre, float local_s
 
 namespace {
 
+// The largest ratio of the distance of a point of a box from its centre to
+// the distance of a part's nearest point for which the box's series of the
+// part is taken: its terms fall as that ratio's powers, 0.7^20 ~ 1e-3.
+constexpr double kSeriesRatio = 0.7;
+
+// Whether the local series of part `part` of element i about the box
+// centre converges fast enough at every point of the box (of radius R).
+bool converges_in_box(const ArelTables& t, int i, int part, PointSp centre, double radius) {
+  const PointDp c = widen(centre);
+  double nearest = 0.0;
+  if (part == 5) {
+    nearest = std::abs(widen(t.corner[0][i]) - c);
+  } else {
+    const PointDp a = widen(t.corner[part - 1][i]), b = widen(t.corner[part % 4][i]);
+    const PointDp d = b - a;
+    const double s = std::clamp(((c - a) * std::conj(d)).real() / std::norm(d), 0.0, 1.0);
+    nearest = std::abs(a + s * d - c);
+  }
+  return radius < kSeriesRatio * nearest;
+}
+
 void overflow(int box, int capacity) {
   msg_text(kMsgError, "+++THE NR. OF AREA-SINKS IN BOX NR " + fmt_i(box, 4) + ",EXCEEDS THE MAXIMUM" + "OF " +
                           fmt_i(capacity, 4) + "+++");
@@ -281,13 +312,25 @@ void arel_box_assign(int layer, int box, PointSp centre, float local_scale, floa
     t.box_sign[i] = sign;
     t.box_listed[i] = false;
     const double sigma = sign * static_cast<double>(t.strength[i]);
+    bool far[kArelParts + 1];
+    bool any_near = false;
+    for (int part = 1; part <= kArelParts; ++part) {
+      far[part] = part <= 4 ? sblock_segment_is_far(box, t.corner[part - 1][i], t.corner[part % 4][i], f,
+                                                    t.side_length[i][part - 1])
+                            : sblock_point_is_far(box, t.corner[0][i], f, t.side_length[i][0]);
+      any_near = any_near || !far[part];
+    }
+    // An element with a part near the box is summed at the box's points
+    // anyway: its other parts join the exact sum too where the box's
+    // series would converge slowly at the points of the box nearest to
+    // them (a small element at a corner of the box).
+    if (any_near && !infinity)
+      for (int part = 1; part <= kArelParts; ++part)
+        if (far[part] && !converges_in_box(t, i, part, centre, local_scale)) far[part] = false;
     int near[kArelParts];
     int near_count = 0;
     for (int part = 1; part <= kArelParts; ++part) {
-      const bool far = part <= 4 ? sblock_segment_is_far(box, t.corner[part - 1][i], t.corner[part % 4][i], f,
-                                                         t.side_length[i][part - 1])
-                                 : sblock_point_is_far(box, t.corner[0][i], f, t.side_length[i][0]);
-      if (!far) {
+      if (!far[part]) {
         near[near_count++] = part;
         continue;
       }

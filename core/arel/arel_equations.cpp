@@ -230,6 +230,8 @@ void row(EqSystem& s, int i, int& count, double& d) {
         const double s2 = sign_in(u, s.l2[i]);
         if (s2 != 0.0) inf2 = s2 * row_value(kind, u.n, s.z2[i], s.z2[i]);
       }
+      if (s1 != 0.0 && eq_row_is_flow_across(s, i))
+        inf1 += s1 * arel_psi_cut_unit(narrow(s.z2[i]), narrow(s.z1[i]), u.n);
     }
     eq_put_column(s, count, inf1, inf2);
     if (mine && mine->n == u.n) {

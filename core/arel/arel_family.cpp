@@ -17,6 +17,7 @@ const Family kArelFamily = {
     .box_assign = arel_box_assign,
     .box_expand = arel_box_expand,
     .boundary_porosity = arel_boundary_porosity,
+    .psi_cut = arel_psi_cut,
     .check = check_arel,
     // The sweep passes the two further cells of the area elements' check,
     // both 0.

@@ -186,10 +186,10 @@ PointSp discharge_list(const ArelTables& t, const int32_t* list, int len, PointS
 // top before bottom; for the solved group the leaky elements above the
 // layer (+) and below it (-).
 template <typename ListSum>
-PointSp layer_sum(int layer, PointSp z, bool solved, ListSum list_sum) {
-  if (layer < 1 || layer > kArelLayers) return {};
+auto layer_sum(int layer, PointSp z, bool solved, ListSum list_sum) {
   const ArelTables& t = arel_tables();
-  PointSp sum{};
+  decltype(list_sum(t, t.list[kArelGiven][1][1], 0, z, 1.0f)) sum{};
+  if (layer < 1 || layer > kArelLayers) return sum;
   const int first = solved ? kArelResistance : kArelGiven;
   const int last = solved ? kArelMultiResistance : kArelGiven;
   for (int kind = first; kind <= last; ++kind) {
@@ -205,7 +205,58 @@ PointSp layer_sum(int layer, PointSp z, bool solved, ListSum list_sum) {
   return sum;
 }
 
+// The phase of element n's logarithm of the net extraction at z, as
+// omega_of takes it, in the circle of its principal log Z: near the
+// element s T log Z (its cut the ray from corner 1 away from corner 2),
+// far from it s T log(Z - C) (its cut the ray from C the same way), which
+// differs from the near form by T (log(Z - C) - log Z + log(Z/(Z - C))),
+// the principal logarithm of Z/(Z - C) being what the far series sums.
+// Z receives the local coordinate; false within the tolerance of corner 1,
+// where log Z is not taken.
+bool net_phase(const ArelTables& t, PointSp z, int n, PointSp& Z, double& phase) {
+  const ArelGeometry& g = t.geo[n];
+  Z = quotient(z - t.corner[0][n], t.corner[1][n] - t.corner[0][n]);
+  const PointDp Zd(Z.real(), Z.imag());
+  const PointSp dzc = Z - g.loc_zc;
+  const PointDp dzcd(dzc.real(), dzc.imag());
+  if (std::abs(dzcd) >= static_cast<double>(t.far_factor)) {
+    phase = std::arg(dzcd) + std::arg(Zd / dzcd);
+    return true;
+  }
+  phase = std::arg(Zd);
+  return corner_of(t, z, n) != 0;
+}
+
+// The jump of element n's unit stream function along za-zb: its phase's
+// change less the continuous one (the angle the segment subtends at
+// corner 1), a whole number of turns, times s T.
+double psi_cut_unit(const ArelTables& t, PointSp za, PointSp zb, int n) {
+  constexpr double kTwoPi = 6.283185307179586;
+  PointSp Za, Zb;
+  double phase_a = 0.0, phase_b = 0.0;
+  if (!net_phase(t, za, n, Za, phase_a) || !net_phase(t, zb, n, Zb, phase_b)) return 0.0;
+  const double turn = phase_b - phase_a - std::arg(PointDp(Zb.real(), Zb.imag()) / PointDp(Za.real(), Za.imag()));
+  const double turns = std::round(turn / kTwoPi);
+  if (turns == 0.0) return 0.0;
+  const ArelGeometry& g = t.geo[n];
+  return -turns * kTwoPi * static_cast<double>(g.area_scale) * static_cast<double>(g.trap_a + g.trap_b);
+}
+
 }  // namespace
+
+double arel_psi_cut_unit(PointSp za, PointSp zb, int n) { return psi_cut_unit(arel_tables(), za, zb, n); }
+
+double arel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  if (arel_tables().count == 0) return 0.0;
+  const PointSp b = point_sp(zb);
+  auto list_cut = [b](const ArelTables& t, const int32_t* list, int len, PointSp a, float sign) {
+    double sum = 0.0;
+    for (int i = 1; i <= len; ++i)
+      sum += static_cast<double>(sign * t.strength[list[i]]) * psi_cut_unit(t, a, b, list[i]);
+    return sum;
+  };
+  return layer_sum(layer, point_sp(za), group == StrengthGroup::solved, list_cut);
+}
 
 PointSp arel_omega_unit(PointSp z, int n) { return omega_of(arel_tables(), z, n); }
 

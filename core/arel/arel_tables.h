@@ -182,6 +182,13 @@ bool arel_file_state_set(const ArelFileState& state);
 // Unit-strength complex potential and W = Qx - iQy of element n at z.
 PointSp arel_omega_unit(PointSp z, int n);
 PointSp arel_discharge_unit(PointSp z, int n);
+// The amount that makes Psi(zb) - Psi(za) of element n with unit strength
+// the flow across the straight segment za-zb: the jump of its logarithm of
+// the net extraction, whose cut leaves corner 1 away from corner 2 (near
+// the element) or the corner average the same way (far from it), for every
+// time the segment crosses it; 0 for an end within the tolerance of
+// corner 1.  The cuts of the sides' logarithms lie on the element itself.
+double arel_psi_cut_unit(PointSp za, PointSp zb, int n);
 // z lies in element n (a point on a side counts as inside).
 bool arel_point_in_element(PointSp z, int n);
 

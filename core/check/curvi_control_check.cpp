@@ -106,7 +106,9 @@ void string_rows(int s, int K, int L) {
         check_error_note(kCheckCurvis, -qn, 0.0, qs);
         break;
       case kCurviCrack: {
-        const double dpsi = field_omega_dp(L, zp).imag() - field_omega_dp(L, zm).imag();
+        // The flow between the two points: a branch cut that passes
+        // between them adds no jump of its own.
+        const double dpsi = field_omega_dp(L, zp).imag() - field_omega_dp(L, zm).imag() + field_psi_cut(L, zm, zp);
         const double rhs = -(curvi_get_cp_transmissivity(c) / zone_conductivity(L, z)) * qs;
         msg_text(kMsgOutput, head + e13(dpsi) + e13(rhs));
         check_error_note(kCheckCurvis, dpsi, rhs);

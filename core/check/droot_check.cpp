@@ -263,9 +263,10 @@ void control_element(int layer, int kind, int n) {
     const PointSp zc = zs + static_cast<float>(t) * step;
     PointSp jump = omega(layer, zc + i_delta) - omega(layer, zc - i_delta);
     // The stream function's difference across the element is the flow
-    // between the two points: a branch cut of a well or line-sink that
-    // passes between them (along the element) adds no jump of its own.
-    jump += PointSp(0.0f, static_cast<float>(field_psi_cut(layer, zc - i_delta, zc + i_delta)));
+    // between the two points: a branch cut of any element that passes
+    // between them (along the element) adds no jump of its own.
+    const PointDp below(zc - i_delta), above(zc + i_delta);
+    jump += PointSp(0.0f, static_cast<float>(field_psi_cut(layer, below, above)));
     float qs = 0.0f, qn = 0.0f, magnitude = 0.0f;
     if (offset) {
       const PointSp w = field_discharge_sp(layer, zc);

@@ -29,6 +29,10 @@ PointDp curvi_potential_sum_c(int box, int layer, PointDp z);
 PointDp curvi_discharge_sum(int layer, PointDp z);
 PointDp curvi_discharge_sum_b(int layer, PointDp z);
 PointDp curvi_discharge_sum_c(int box, int layer, PointDp z);
+// The jumps of the stream function of the layer's given (or solved)
+// strings across the straight segment za-zb (Family::psi_cut): those of
+// the point sinks of their discharge terms.
+double curvi_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 // The superblock's box routine of the curvilinear elements: they are always
 // summed directly, so it lists nothing and expands nothing.
 void curvi_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,

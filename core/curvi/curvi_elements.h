@@ -71,6 +71,10 @@ PointDp curvi_eq_order_discharge_rows(PointDp z, int e, int o);
 // (IMU 1) of e; r = 1e-4 (Le + Lp), or 1e-4 Le without an element p before.
 PointDp curvi_q_term_potential(PointDp z, int e);
 PointDp curvi_q_term_discharge(PointDp z, int e);
+// The amount that makes Psi(zb) - Psi(za) of the discharge term with unit
+// discharge the flow across the straight segment za-zb: the point sink's
+// stream function jumps by 1 across its cut; 0 for an end within r.
+double curvi_q_term_psi_cut(PointDp za, PointDp zb, int e);
 // r of the discharge term of element e.
 double curvi_q_radius(int e);
 

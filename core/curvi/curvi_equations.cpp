@@ -266,6 +266,8 @@ void row(EqSystem& s, int i, int& count, double&) {
         const PointDp w = unknown_potential(u, a, b, s.z2[i]);
         inf2 = kind == -1 ? w.real() : w.imag();
       }
+      if (u == Unknown::discharge && layer == s.l1[i] && eq_row_is_flow_across(s, i))
+        inf1 += curvi_q_term_psi_cut(s.z2[i], s.z1[i], a);
       // Self terms: a control point of this string on an element next to
       // the unknown (its node; the start node of the discharge element; the
       // start node of the order's element).

@@ -22,6 +22,7 @@ const Family kCurviFamily = {
     .eq_group = curvi_eq_group,
     .box_assign = curvi_box_assign,
     .zero_strengths = curvi_zero_strengths,
+    .psi_cut = curvi_psi_cut,
     .check = check_curvi,
     .check_control = check_curvi_control,
     .check_summary = check_curvi_summary,

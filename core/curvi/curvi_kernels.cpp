@@ -301,26 +301,46 @@ double curvi_q_radius(int e) {
   return kCurviNodeTolerance * (p != 0 ? L + curvi_get_chord_length(p) : L);
 }
 
+namespace {
+
+// The point sink's logarithm ln(d/r) at d = z - ze beyond the radius r.
+PointDp q_term_log(PointDp d, double r, int e) {
+  PointDp t = std::log(d / r);
+  const int s = curvi_get_element_string(e);
+  const int p = curvi_get_element_prev(e);
+  // The cut of the point sink points back along the element before the
+  // discharge element: the argument is kept within pi of its direction.
+  if (curvi_get_string_open_flag(s) && p != 0) {
+    const double theta = curvi_get_slope(p), phi = t.imag();
+    if (theta > kCurviPi + phi)
+      t += PointDp(0.0, kCurviTwoPi);
+    else if (theta < phi - kCurviPi)
+      t -= PointDp(0.0, kCurviTwoPi);
+  }
+  return t;
+}
+
+bool beyond_q_radius(PointDp d, double r) { return !(std::abs(static_cast<std::complex<long double>>(d)) <= r); }
+
+}  // namespace
+
 PointDp curvi_q_term_potential(PointDp z, int e) {
   const double r = curvi_q_radius(e);
   const PointDp ze = curvi_get_node_z(e);
   const PointDp d = z - ze;
-  if (!(std::abs(static_cast<std::complex<long double>>(d)) <= r)) {
-    PointDp t = std::log(d / r);
-    const int s = curvi_get_element_string(e);
-    const int p = curvi_get_element_prev(e);
-    // The cut of the point sink points back along the element before the
-    // discharge element: the argument is kept within pi of its direction.
-    if (curvi_get_string_open_flag(s) && p != 0) {
-      const double theta = curvi_get_slope(p), phi = t.imag();
-      if (theta > kCurviPi + phi)
-        t += PointDp(0.0, kCurviTwoPi);
-      else if (theta < phi - kCurviPi)
-        t -= PointDp(0.0, kCurviTwoPi);
-    }
-    return t * kInvTwoPi + PFCUBF(z, e, 1);
-  }
+  if (beyond_q_radius(d, r)) return q_term_log(d, r, e) * kInvTwoPi + PFCUBF(z, e, 1);
   return PFCUBF(ze + r, e, 1);
+}
+
+double curvi_q_term_psi_cut(PointDp za, PointDp zb, int e) {
+  const double r = curvi_q_radius(e);
+  const PointDp ze = curvi_get_node_z(e);
+  const PointDp da = za - ze, db = zb - ze;
+  if (!beyond_q_radius(da, r) || !beyond_q_radius(db, r)) return 0.0;
+  // The logarithm's change less the angle the segment subtends at ze:
+  // whole turns of 2 pi, each a jump of 1 in ln/(2 pi).
+  const double turn = q_term_log(db, r, e).imag() - q_term_log(da, r, e).imag() - std::arg(db / da);
+  return -std::round(turn / kCurviTwoPi);
 }
 
 PointDp curvi_q_term_discharge(PointDp z, int e) {

@@ -67,6 +67,18 @@ PointDp all_sum(int layer, PointDp z, bool discharge) {
 
 }  // namespace
 
+double curvi_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  // The elements' own logarithms have their cuts on the elements (the arc,
+  // and the chord inside it); the discharge terms' point sinks have theirs
+  // outside.
+  const Group g = group == StrengthGroup::given ? Group::given : Group::solved;
+  double sum = 0.0;
+  for (int s = 1; s <= curvi_get_string_count(); ++s)
+    if (curvi_get_string_layer(s) == layer && q_term_in(g, curvi_get_string_sink_type(s)))
+      sum += curvi_get_string_discharge(s) * curvi_q_term_psi_cut(za, zb, curvi_get_string_q_element(s));
+  return sum;
+}
+
 PointDp curvi_potential_sum(int layer, PointDp z) { return group_sum(Group::given, layer, z, false); }
 PointDp curvi_potential_sum_b(int layer, PointDp z) { return group_sum(Group::solved, layer, z, false); }
 PointDp curvi_potential_sum_c(int, int layer, PointDp z) { return all_sum(layer, z, false); }

@@ -170,7 +170,7 @@ bool clamp_request(int a, int b, int& order, int& overspec) {
 
 bool doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, int ab) {
   if (!entry_acceptable(start, end, layer)) return false;
-  if (doublet_is_duplicate(start, end)) return false;
+  if (doublet_is_duplicate(layer, start, end)) return false;
   int order = 0, overspec = 0;
   const bool in_range = clamp_request(a, b, order, overspec);
   // The control points follow the clamped values; a count the storage
@@ -212,8 +212,11 @@ void doublet_changed_set(bool changed) {
 }
 int doublet_changed_count() { return g_db.changed_count; }
 
-bool doublet_is_duplicate(PointDp p, PointDp q) {
+bool doublet_is_duplicate(int layer, PointDp p, PointDp q) {
   for (int n = 1; n <= g_db.count; ++n) {
+    // A zone of one polygon in two layers has a doublet on each side in
+    // each layer.
+    if (g_db.rec[n].layer != layer) continue;
     if (same_point(p, g_db.rec[n].z1) && same_point(q, g_db.rec[n].z2)) return true;
     if (same_point(p, g_db.rec[n].z2) && same_point(q, g_db.rec[n].z1)) return true;
   }

@@ -87,8 +87,8 @@ void doublet_reconcile_controls(DoubletElementSettings& settings, int control);
 
 // Appends one doublet from `start` to `end` in `layer` with order a,
 // overspecification b and ab control points (the zone rebuild and the ELEM
-// step).  A duplicate of a stored doublet (same end points, in either order)
-// is skipped without a message.  Refused with an error line: a full table
+// step).  A duplicate of a stored doublet (same layer, same end points in
+// either order) is skipped without a message.  Refused with an error line: a full table
 // ("+++max.number of elements,   3000 exceeded+++"), coinciding or
 // non-finite end points, a layer outside 1..6.  An order outside 1..6 or
 // an overspecification outside 1..4 is clamped, with one error line per
@@ -129,9 +129,10 @@ int doublet_count_in_layer(int layer);
 // Coefficients and series of doublet n / of every doublet set to zero.
 void doublet_zero_element(int n);
 void doublet_zero_strengths();
-// True when a stored doublet has the end points p and q, in either order
-// (equal as printed to 16 digits).
-bool doublet_is_duplicate(PointDp p, PointDp q);
+// True when a stored doublet of the layer has the end points p and q, in
+// either order (equal as printed to 16 digits): a doublet in another layer
+// on the same side is no duplicate (Family::duplicate).
+bool doublet_is_duplicate(int layer, PointDp p, PointDp q);
 
 // Moves and draws along the doublets of the layer.
 void doublet_draw(int layer);

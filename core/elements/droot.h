@@ -174,6 +174,17 @@ PointSp droot_circle_point(int n, PointSp z);
 PointSp droot_circle_derivative(int n, PointSp Z);
 // The physical point whose circle-plane image under element n is Z.
 PointSp droot_circle_to_plane(int n, PointSp Z);
+// A canal's term a_N log(Z)/(2 pi) has its branch cut where Z is negative
+// real: the line of the canal beyond z1 (w < -1).  Its stream function
+// jumps by a_N there.  The amount that makes Psi(zb) - Psi(za) of canal n's
+// log term with a_N = 1 the flow across the straight segment za-zb: -1
+// where the segment crosses the cut from the right bank of z1 -> z2 to the
+// left one, +1 the other way, 0 otherwise and for any other element.  The
+// banks of the end points are those the logarithm takes (the sign of Im Z).
+double droot_canal_psi_cut_unit(int n, PointSp za, PointSp zb);
+// The same times a_N over the canals of the layer (Family::psi_cut; the
+// solved group only: every coefficient is an unknown).
+double droot_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 // Pole p (1..NPOLE) of element n in the circle plane, rho exp(i (p - 1) pi
 // / (NPOLE - 1)).  A pole number above NPOLE or an element of one pole is
 // an internal fault (gui_fatal_error); the result is then 0.

@@ -179,6 +179,33 @@ PointSp droot_circle_to_plane(int n, PointSp Z) {
   return 0.5f * (el.z1 + el.z2 + w * (el.z2 - el.z1));
 }
 
+double droot_canal_psi_cut_unit(int n, PointSp za, PointSp zb) {
+  const DrootElement& el = droot_element(n);
+  if (el.kind != kDrootCanal) return 0.0;
+  // The local coordinates as the mapping forms them; the cut is w < -1.
+  const PointSp wa = quotient(2.0f * za - el.z1 - el.z2, el.z2 - el.z1);
+  const PointSp wb = quotient(2.0f * zb - el.z1 - el.z2, el.z2 - el.z1);
+  double x = 0.0;
+  if (num_bank_change(widen(wa), widen(wb), x) == 0 || !(x < -1.0)) return 0.0;
+  const float rad = droot_radius();
+  const bool upper_a = num_upper_bank(map_to_circle(za, el.z1, el.z2, rad).imag());
+  const bool upper_b = num_upper_bank(map_to_circle(zb, el.z1, el.z2, rad).imag());
+  if (upper_a == upper_b) return 0.0;
+  return upper_b ? -1.0 : 1.0;
+}
+
+double droot_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  if (group != StrengthGroup::solved || layer < 1 || layer > kDrootLayers) return 0.0;
+  const PointSp a = point_sp(za), b = point_sp(zb);
+  double sum = 0.0;
+  const int first = droot_group_first(kDrootCanal, layer);
+  for (int n = first; n < first + droot_group_count(kDrootCanal, layer); ++n) {
+    const float log_coefficient = droot_poly_coefs(n)[droot_element(n).npoly - 1];
+    sum += static_cast<double>(log_coefficient) * droot_canal_psi_cut_unit(n, a, b);
+  }
+  return sum;
+}
+
 PointSp droot_pole_position(int n, int p) {
   const DrootElement& el = droot_element(n);
   if (p < 1 || p > el.npole) {

@@ -87,6 +87,28 @@ struct Family {
   // 0 where it does not.
   float (*boundary_porosity)(int n, PointSp z) = nullptr;
 
+  // The branch cuts of the family's stream function.  Where a logarithm of
+  // an element has its cut, Psi jumps while the discharge does not, so a
+  // difference Psi(zb) - Psi(za) is the flow across the straight segment
+  // za-zb only when no cut lies between the two points.  The amount that,
+  // added to that difference of the layer's elements of the group, makes it
+  // the flow their discharge carries across the segment (from its right to
+  // its left looking from za to zb); 0 where the segment crosses no cut.
+  // The points are those the field functions are given: a family that
+  // evaluates in single precision rounds them as its terms do.  Every family
+  // whose stream function has a cut outside its elements gives this (the
+  // field sums it, field_psi_cut), and a family with unknowns adds the same
+  // jump, per unknown, to the rows that compare the stream function at two
+  // points (eq_row_is_flow_across); a null routine says the family's
+  // stream function has no such cut.
+  double (*psi_cut)(int layer, PointDp za, PointDp zb, StrengthGroup group) = nullptr;
+  // Whether an element of the family in the layer from z1 to z2 (a point
+  // element: z1 = z2) repeats a stored one, so that the family skips it.
+  // Two elements are duplicates only in one layer: the same place in
+  // another layer is another element.  Null: the family keeps whatever is
+  // entered (coinciding control points are the equations' check).
+  bool (*duplicate)(int layer, PointDp z1, PointDp z2) = nullptr;
+
   // CHECK: the family's level-2 module, its control-point check (the
   // sweep's mode, 0: every element) and its summary.
   void (*check)() = nullptr;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
@@ -21,6 +23,7 @@
 #include "density/density.h"
 #include "elements/doublets.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
@@ -219,39 +222,85 @@ bool any_side(int layer, F f) {
   return false;
 }
 
-// A pond's stream function outside it, rate R^2/2 Im ln((z - zc)/R), jumps
-// by its total infiltration across the ray from its centre along -x.  As
-// for wells (well_psi_cut_unit), with the offsets as given_omega forms them;
-// 0 for a pond that covers an end of the segment.
-double pond_psi_cut(int layer, PointSp za, PointSp zb) {
-  if (layer != 1) return 0.0;
-  constexpr float kPiSp = 3.14159265f;
+}  // namespace
+
+namespace {
+
+double psi_cut_of(int layer, PointDp za, PointDp zb, StrengthGroup group) {
   double sum = 0.0;
-  for (int i = 1; i <= given_pond_count(); ++i) {
-    PointDp centre;
-    double radius = 0.0, rate = 0.0;
-    if (!given_pond_get(i, centre, radius, rate)) continue;
-    const PointSp zc(static_cast<float>(centre.real()), static_cast<float>(centre.imag()));
-    const PointSp a = za - zc, b = zb - zc;
-    if (std::abs(PointDp(a.real(), a.imag())) < radius || std::abs(PointDp(b.real(), b.imag())) < radius) continue;
-    double x = 0.0;
-    const int crossing = num_bank_change(PointDp(a.real(), a.imag()), PointDp(b.real(), b.imag()), x);
-    if (crossing == 0 || !(x < 0.0)) continue;
-    const float r = static_cast<float>(radius);
-    sum -= crossing * 2.0 * static_cast<double>(static_cast<float>(rate) * (r * r * 0.5f) * kPiSp);
-  }
+  // Every family (the reset visits them all).
+  for (const Family* f : family_reset_order())
+    if (f->psi_cut) sum += f->psi_cut(layer, za, zb, group);
   return sum;
 }
 
 }  // namespace
 
-double field_psi_cut_given(int layer, PointSp za, PointSp zb) {
-  return pond_psi_cut(layer, za, zb) + well_psi_cut_given(layer, za, zb) + linesink_psi_cut_given(layer, za, zb);
+double field_psi_cut_given(int layer, PointDp za, PointDp zb) {
+  return psi_cut_of(layer, za, zb, StrengthGroup::given);
 }
 
-double field_psi_cut(int layer, PointSp za, PointSp zb) {
-  return field_psi_cut_given(layer, za, zb) + well_psi_cut_solved(layer, za, zb) +
-         linesink_psi_cut_solved(layer, za, zb);
+double field_psi_cut(int layer, PointDp za, PointDp zb) {
+  return field_psi_cut_given(layer, za, zb) + psi_cut_of(layer, za, zb, StrengthGroup::solved);
+}
+
+void PsiCutPlaces::add_ray(PointDp origin, PointDp direction, double band, bool line) {
+  const PointDp d = zb - za;
+  // za + t d = origin + s direction: the cross products give t and s.
+  const double denominator = (std::conj(direction) * d).imag();
+  if (denominator == 0.0 || !std::isfinite(denominator)) return;
+  const double tc = (std::conj(direction) * (origin - za)).imag() / denominator;
+  const double sc = (std::conj(d) * (origin - za)).imag() / denominator;
+  const double along = band / std::fabs(denominator) * std::abs(direction);  // the band along the segment, in t
+  if (!(tc >= -along && tc <= 1.0 + along) || (!line && sc < -band / std::abs(direction))) return;
+  t.push_back(tc);
+  reach.push_back(along);
+}
+
+void PsiCutPlaces::add_circle(PointDp centre, double r, double band) {
+  const PointDp d = zb - za, f = za - centre;
+  // |f + t d|^2 = r^2.
+  const double a = std::norm(d), b = 2.0 * (std::conj(d) * f).real(), c = std::norm(f) - r * r;
+  const double discriminant = b * b - 4.0 * a * c;
+  if (!(a > 0.0) || discriminant < 0.0) return;
+  const double root = std::sqrt(discriminant);
+  for (const double tc : {(-b - root) / (2.0 * a), (-b + root) / (2.0 * a)}) {
+    // The band along the segment: the distance across the circle over the
+    // sine of the angle the segment makes with it.
+    const double radial = std::fabs((std::conj(f + tc * d) * d).real()) / (r * std::sqrt(a));
+    const double along = band / (std::sqrt(a) * std::fmax(radial, 1e-6));
+    if (tc >= -along && tc <= 1.0 + along) {
+      t.push_back(tc);
+      reach.push_back(along);
+    }
+  }
+}
+
+double field_psi_jumps_at(int layer, const PsiCutPlaces& places, PointDp (*omega)(int layer, PointDp z),
+                          PointDp (*w)(int layer, PointDp z)) {
+  // The places in order along the segment, with their reach.
+  std::vector<std::pair<double, double>> order;
+  for (std::size_t i = 0; i < places.t.size(); ++i) order.emplace_back(places.t[i], places.reach[i]);
+  std::sort(order.begin(), order.end());
+  // Just beyond a band: a thousandth of the segment's rounding more.
+  constexpr double kBeyond = 1.0e-12;
+  const PointDp d = places.zb - places.za;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < order.size();) {
+    double lo = order[i].first - order[i].second, hi = order[i].first + order[i].second;
+    std::size_t j = i + 1;
+    for (; j < order.size() && order[j].first - order[j].second <= hi; ++j)
+      hi = std::fmax(hi, order[j].first + order[j].second);
+    i = j;
+    lo = std::fmax(lo - kBeyond, 0.0);
+    hi = std::fmin(hi + kBeyond, 1.0);
+    if (!(hi > lo)) continue;
+    const PointDp a = places.za + lo * d, b = places.za + hi * d;
+    // dPsi = -Im(W dz) where Psi is continuous.
+    const PointDp flow = (b - a) / 6.0 * (w(layer, a) + 4.0 * w(layer, 0.5 * (a + b)) + w(layer, b));
+    sum -= omega(layer, b).imag() - omega(layer, a).imag() + flow.imag();
+  }
+  return sum;
 }
 
 PointDp field_off_side_point(int layer, PointDp z) {

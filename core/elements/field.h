@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "command/types.h"
 
@@ -67,14 +68,38 @@ double field_head_dp(int layer, PointDp z);
 // The head at an elevation (variable density; the plain conversion where
 // density is off).
 double field_head_at_elevation_dp(int layer, PointDp z, double elevation);
-// The stream function of wells and line-sinks jumps across the branch cuts
-// of their logarithms; the discharge is single-valued.  The amount that
-// makes the difference Psi(zb) - Psi(za) of the total (of the given-strength
-// group) the flow across the straight segment za-zb, whatever cuts the
-// segment crosses: a condition or a check that compares the stream function
-// at two points adds it.
-double field_psi_cut(int layer, PointSp za, PointSp zb);
-double field_psi_cut_given(int layer, PointSp za, PointSp zb);
+// The stream function jumps across the branch cuts of the elements'
+// logarithms (wells, line-sinks, ponds, area elements, varels, the
+// discharge terms of curvilinear strings, canals, Bessel wells and
+// well-area elements); the discharge is single-valued.  The amount that makes the difference Psi(zb) - Psi(za) of
+// the total (of the given-strength group) the flow across the straight
+// segment za-zb, whatever cuts the segment crosses: the sum of every
+// family's share (Family::psi_cut).  A condition or a check that compares
+// the stream function at two points adds it.
+double field_psi_cut(int layer, PointDp za, PointDp zb);
+double field_psi_cut_given(int layer, PointDp za, PointDp zb);
+
+// For a family whose cuts are easier placed than measured (logarithms
+// inside series and kernels whose branches depend on the point): the places
+// where the segment za-zb may cross a cut, as parameters t of za + t (zb -
+// za), each with the distance from the cut's line or circle within which a
+// kernel may still take a point as on it.  A place where the stream
+// function does not jump costs an evaluation and adds nothing.
+struct PsiCutPlaces {
+  PointDp za, zb;
+  std::vector<double> t, reach;  // reach as a fraction of the segment
+  // The ray origin + s direction, s >= 0; the whole line when `line`.
+  void add_ray(PointDp origin, PointDp direction, double band, bool line = false);
+  // The circle of radius r about the centre.
+  void add_circle(PointDp centre, double r, double band);
+};
+// The amount that makes Psi(zb) - Psi(za) of the family the flow across
+// the segment: minus the jumps of Im omega(layer, z) across the places,
+// each found from the values just beyond the reach on either side (the
+// places within reach of each other taken as one) less the flow that the
+// family's discharge w(layer, z) carries between them (Simpson's rule).
+double field_psi_jumps_at(int layer, const PsiCutPlaces& places, PointDp (*omega)(int layer, PointDp z),
+                          PointDp (*w)(int layer, PointDp z));
 
 // A point on (or within a few tolerances of) a side of a zone or a doublet
 // of the layer: a point a few tolerances away that is off every side, where

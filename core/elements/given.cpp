@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "numeric/numeric.h"
 #include "plot/plot.h"
 
 namespace {
@@ -98,6 +99,25 @@ PointSp given_discharge(int layer, PointSp z) {
     w += PointSp(qx, -qy);
   }
   return w;
+}
+
+double given_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  if (layer != 1 || group != StrengthGroup::given) return 0.0;
+  constexpr float kPiSp = 3.14159265f;
+  const GivenTables& g = g_given;
+  const PointSp a0 = point_sp(za), b0 = point_sp(zb);
+  double sum = 0.0;
+  for (int i = 1; i <= g.pond_count; ++i) {
+    // R^2/2 Im ln((z - zc)/R): the offsets as given_omega forms them.
+    const float radius = g.pond_radius[i];
+    const PointSp a = a0 - g.pond_z[i], b = b0 - g.pond_z[i];
+    if (distance(a) < radius || distance(b) < radius) continue;
+    double x = 0.0;
+    const int crossing = num_bank_change(PointDp(a.real(), a.imag()), PointDp(b.real(), b.imag()), x);
+    if (crossing == 0 || !(x < 0.0)) continue;
+    sum -= crossing * 2.0 * static_cast<double>(g.pond_rate[i] * (radius * radius * 0.5f) * kPiSp);
+  }
+  return sum;
 }
 
 float given_leakage(int layer, int boundary, PointSp z) {

@@ -20,6 +20,12 @@ void given_input();
 // the layer.
 PointSp given_omega(int layer, PointSp z);
 PointSp given_discharge(int layer, PointSp z);
+// A pond's stream function outside it jumps by the pond's total
+// extraction across the ray from its centre along -x: the amount that
+// makes Psi(zb) - Psi(za) of the ponds the flow across the segment za-zb
+// (Family::psi_cut; the given group only, 0 for the solved one and for a
+// pond that covers an end of the segment).
+double given_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 // The areal extraction through the top of layer 1 (positive upward): -N
 // plus the rate of every pond that covers the point; 0 for any other layer
 // or boundary.

@@ -157,24 +157,20 @@ double linesink_psi_cut_of(PointSp za, PointSp zb, const LinesinkShape& s) {
   return -crossing * jump;
 }
 
-double linesink_psi_cut_given(int layer, PointSp za, PointSp zb) {
-  const int count = linesink_count_of(kLinesinkGiven, layer);
-  const int* list = linesink_list(kLinesinkGiven, layer);
+double linesink_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  const PointSp a = point_sp(za), b = point_sp(zb);
   double sum = 0.0;
-  for (int i = 1; i <= count; ++i)
-    sum += static_cast<double>(linesink_strengths()[list[i]]) * linesink_psi_cut_of(za, zb, linesink_shapes()[list[i]]);
-  return sum;
-}
-
-double linesink_psi_cut_solved(int layer, PointSp za, PointSp zb) {
-  double sum = 0.0;
-  for (int kind : kSolvedKinds) {
+  auto add_kind = [&](int kind) {
     const int count = linesink_count_of(kind, layer);
     const int* list = linesink_list(kind, layer);
     for (int i = 1; i <= count; ++i)
-      sum += static_cast<double>(linesink_strengths()[list[i]]) *
-             linesink_psi_cut_of(za, zb, linesink_shapes()[list[i]]);
+      sum += static_cast<double>(linesink_strengths()[list[i]]) * linesink_psi_cut_of(a, b, linesink_shapes()[list[i]]);
+  };
+  if (group == StrengthGroup::given) {
+    add_kind(kLinesinkGiven);
+    return sum;
   }
+  for (int kind : kSolvedKinds) add_kind(kind);
   return sum;
 }
 

@@ -155,10 +155,11 @@ PointSp linesink_discharge_of(PointSp z, const LinesinkShape& shape);
 // it the other way.  A point on the line itself belongs to the bank that
 // the sign of its rounded local coordinate gives the logarithms.
 double linesink_psi_cut_of(PointSp za, PointSp zb, const LinesinkShape& shape);
-// The same, times the strengths, over the layer's given line-sinks and over
-// its head, resistance and multi-resistance line-sinks.
-double linesink_psi_cut_given(int layer, PointSp za, PointSp zb);
-double linesink_psi_cut_solved(int layer, PointSp za, PointSp zb);
+// The same, times the strengths, over the layer's given line-sinks (the
+// given group) or over its head, resistance and multi-resistance line-sinks
+// (the solved group), the points rounded as the line-sinks' terms round
+// them (Family::psi_cut).
+double linesink_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 // Sums over the layer's given line-sinks and over its head, resistance and
 // multi-resistance line-sinks (in that order) with their strengths.
 PointSp linesink_omega_given(int layer, PointSp z);

@@ -94,25 +94,16 @@ double well_psi_cut_unit(PointSp za, PointSp zb, int i) {
   return -crossing * jump;
 }
 
-double well_psi_cut_given(int layer, PointSp za, PointSp zb) {
+double well_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  const PointSp a = point_sp(za), b = point_sp(zb);
   double sum = 0.0;
-  for (int i = 1; i <= well_count_given(layer); ++i) {
-    const int k = well_list_given(i, layer);
-    sum += static_cast<double>(well_discharge(k)) * well_psi_cut_unit(za, zb, k);
+  auto add = [&](int k) { sum += static_cast<double>(well_discharge(k)) * well_psi_cut_unit(a, b, k); };
+  if (group == StrengthGroup::given) {
+    for (int i = 1; i <= well_count_given(layer); ++i) add(well_list_given(i, layer));
+    return sum;
   }
-  return sum;
-}
-
-double well_psi_cut_solved(int layer, PointSp za, PointSp zb) {
-  double sum = 0.0;
-  for (int i = 1; i <= well_count_head(layer); ++i) {
-    const int k = well_list_head(i, layer);
-    sum += static_cast<double>(well_discharge(k)) * well_psi_cut_unit(za, zb, k);
-  }
-  for (int i = 1; i <= well_count_maq_layer(layer); ++i) {
-    const int k = well_list_maq_layer(i, layer);
-    sum += static_cast<double>(well_discharge(k)) * well_psi_cut_unit(za, zb, k);
-  }
+  for (int i = 1; i <= well_count_head(layer); ++i) add(well_list_head(i, layer));
+  for (int i = 1; i <= well_count_maq_layer(layer); ++i) add(well_list_maq_layer(i, layer));
   return sum;
 }
 

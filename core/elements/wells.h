@@ -202,10 +202,11 @@ PointSp well_omega_unit(PointSp z, int i);
 // to the bank that the sign of its rounded offset from the well gives the
 // logarithm, so that the sum matches the values the function takes.
 double well_psi_cut_unit(PointSp za, PointSp zb, int i);
-// The same, times the discharges, over the layer's given wells and over its
-// head-specified wells and multi-aquifer entries.
-double well_psi_cut_given(int layer, PointSp za, PointSp zb);
-double well_psi_cut_solved(int layer, PointSp za, PointSp zb);
+// The same, times the discharges, over the layer's given wells (the given
+// group) or over its head-specified wells and multi-aquifer entries (the
+// solved group), the points rounded as the wells' terms round them
+// (Family::psi_cut).
+double well_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 // Discharge function of a unit well at zw: -1/(2 pi (z - zw)), 0 strictly
 // inside the radius.
 PointSp well_discharge_unit(PointSp z, PointSp zw, float rw);

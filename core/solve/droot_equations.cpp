@@ -13,9 +13,10 @@
 //   impermeable  Psi(point) - Psi(z1) = 0                        (kind -2)
 //
 // The stream-function difference of a wall is the flow across it between
-// z1 and the point: where the segment crosses the branch cut of a well or
-// a line-sink, the jump of that element's stream function is taken out
-// (field_psi_cut_given here, the families' own rows for their unknowns).
+// z1 and the point: where the segment crosses the branch cut of any
+// element, the jump of that element's stream function is taken out
+// (field_psi_cut_given here, each family's own rows for its unknowns; a
+// canal's log term, whose cut is the canal's line beyond z1, below).
 //
 // with e the unit vector along the element (carried in z2 of the row), W
 // the total discharge function, T the transmissivity of a crack, c the
@@ -151,7 +152,7 @@ void droot_eq_rhs(EqSystem& s, int& count) {
             // function's difference with the jumps of the cuts it crosses.
             given = field_omega_given_dp(layer, zc);
             at_z1 = field_omega_given_dp(layer, z2);
-            known = at_z1.imag() - given.imag() - field_psi_cut_given(layer, narrow(z2), narrow(zc));
+            known = at_z1.imag() - given.imag() - field_psi_cut_given(layer, z2, zc);
             break;
         }
       }
@@ -212,6 +213,7 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
         if (at_first) {
           const PointSp v = sigma * CFDRDL(0, n, j, z1, el.z1, el.z2, Z1, 1);
           inf1 = condition == 1 ? v.real() : v.imag();
+          if (j == el.npoly && eq_row_is_flow_across(s, i)) inf1 += droot_canal_psi_cut_unit(n, z2, z1);
         }
       } else if ((condition == 3 || condition == 4) && at_first) {
         const PointSp g = sigma * CFDRDL(kDrootDischargeMode, n, j, z1, el.z1, el.z2, Z1, 1) * z2;

@@ -73,6 +73,10 @@ void eq_put_known(EqSystem& s, int& count, double value) {
   if (count >= 1 && count <= kEqMaxRows) s.rhs[count] = value;
 }
 
+bool eq_row_is_flow_across(const EqSystem& s, int i) {
+  return s.kind[i] == -2 && s.l1[i] == s.l2[i] && s.f1[i] == s.f2[i];
+}
+
 EqRowColumns& eq_row_columns() {
   static thread_local std::unique_ptr<EqRowColumns> columns = std::make_unique<EqRowColumns>();
   return *columns;

@@ -35,7 +35,11 @@
 //   5  a family's sum or closure condition (never examined for coinciding
 //      control points)
 // A negative kind is a difference condition: the quantity at (z1, l1)
-// minus the same at (z2, l2).  The row the solver receives is
+// minus the same at (z2, l2).  A difference of the stream function in one
+// layer with one factor (eq_row_is_flow_across) stands for the flow across
+// the segment z2-z1: every family with unknowns adds to the first
+// influence of each unknown the jump of its branch cuts between the two
+// points (Family::psi_cut, for the unknown's unit strength, from z2 to z1).  The row the solver receives is
 //   a(j) = f1[i] inf1[j]   (inf1[j] alone when rowflag[i] and colflag[j])
 //        - f2[i] inf2[j]   (for a difference condition)
 //        + d               (on the diagonal of row i's block),
@@ -209,6 +213,9 @@ void eq_close_block(EqSystem& s, int count, int unknowns);
 void eq_close_square_block(EqSystem& s, int count);
 // Phase B: the known value of row count + 1; count grows by one.
 void eq_put_known(EqSystem& s, int& count, double value);
+// Whether row i is a difference of the stream function in one layer with
+// one factor: the flow across the segment from z2 to z1.
+bool eq_row_is_flow_across(const EqSystem& s, int i);
 // Phase C: the influences of unknown count + 1 at the first and the second
 // point of the row and its column flag; count grows by one.
 void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag = false);

@@ -114,7 +114,7 @@ void influences(const EqSystem& s, int i, int layer, int n, double& inf1, double
     if (s.kind[i] < 0 && layer == s.l2[i]) inf2 = part(linesink_omega_of(narrow(s.z2[i]), shape));
     // A difference of the stream function in one layer is the flow across
     // the segment z2-z1: without the jump of the line-sink's cut.
-    if (kind == 2 && s.kind[i] < 0 && layer == s.l1[i] && layer == s.l2[i] && s.f1[i] == s.f2[i])
+    if (layer == s.l1[i] && eq_row_is_flow_across(s, i))
       inf1 += linesink_psi_cut_of(narrow(s.z2[i]), narrow(s.z1[i]), shape);
   } else if ((kind == 3 || kind == 4) && layer == s.l1[i]) {
     // 3 the imaginary part (the flow across, negated), 4 the real part

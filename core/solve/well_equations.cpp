@@ -152,7 +152,7 @@ void well_row(EqSystem& s, int i, int& count, double&) {
         if (at_second) inf2 = well_omega_unit(z2, k).imag();
         // A difference of the stream function in one layer is the flow
         // across the segment z2-z1: without the jump of the well's cut.
-        if (at_first && at_second && s.f1[i] == s.f2[i]) inf1 += well_psi_cut_unit(z2, z1, k);
+        if (at_first && eq_row_is_flow_across(s, i)) inf1 += well_psi_cut_unit(z2, z1, k);
         break;
       case 3:
       case 4:

@@ -88,6 +88,14 @@ PointDp varel_unit_potential(PointDp z, int v);
 PointDp varel_unit_contour_potential(PointDp z, int c);
 PointDp varel_unit_discharge(PointDp z, int v);
 PointDp varel_unit_contour_discharge(PointDp z, int c);
+// The stream function's jumps across the cut of the contours' vertex
+// logarithms (the ray from the polygon's first vertex along -x): the
+// amount that makes Psi(zb) - Psi(za) the flow across the straight segment
+// za-zb, of the layer's given (or solved) varels (Family::psi_cut), of
+// varel v's cone part and of contour c's constant part at unit strength.
+double varel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
+double varel_unit_psi_cut(PointDp za, PointDp zb, int v);
+double varel_unit_contour_psi_cut(PointDp za, PointDp zb, int c);
 
 // Porosity of the leaky varel of separating boundary -n (n <= 0) whose
 // polygon contains the point; 0 when there is none or n >= 0.

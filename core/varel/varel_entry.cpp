@@ -256,6 +256,17 @@ bool add_varel(const VarelEntryContext& c, int q, PointDp z, const Values& v, do
   return true;
 }
 
+// Whether contour q already holds an entry (a varel or a constant entry)
+// whose kind, layer or boundary differ from the entry's.
+bool holds_another_place(int q, const VarelEntryContext& c) {
+  const VarelTables& t = vt();
+  bool holds = t.jmladconstcont[q] != 0;
+  for (int j = 1; j <= t.count && !holds; ++j) holds = t.jmlcont[j] == q;
+  if (!holds) return false;
+  const int boundary = c.kind == kVarelLeaky ? c.leaky_boundary : c.boundary;
+  return t.contour_kind[q] != std::abs(c.kind) || t.jmlcontlay[q] != c.layer || t.contour_boundary[q] != boundary;
+}
+
 }  // namespace
 
 bool varel_step_count_allowed(int steps) {
@@ -305,6 +316,19 @@ void varel_input_element(const VarelEntryContext& c, bool& error) {
       t.last_polygon = polygon;
       opened = true;
     }
+  }
+  // A contour carries varels of one kind on one boundary of one layer (its
+  // list, and every sum, rely on that): an entry of another kind or place
+  // on the current contour's polygon opens a contour of its own there, as
+  // POLY would, instead of turning the current one into its kind.
+  if (!opened && t.contour_total >= 1 && holds_another_place(t.contour_total, c)) {
+    if (t.contour_total >= kVarelContourCapacity) {
+      msg_text(kMsgError, "+++MAXIMUM NUMBER OF CONTOURS " + fmt_i(kVarelContourCapacity, 4) + " EXCEEDED+++");
+      error = true;
+      return;
+    }
+    varel_open_contour(c.layer, t.jmlbnptrcont[t.contour_total]);
+    opened = true;
   }
   const int q = t.contour_total;
   auto refuse = [&]() {

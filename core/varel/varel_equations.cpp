@@ -396,10 +396,16 @@ void known(EqSystem& s, int& count) {
 // ---------------------------------------------------------------------------
 
 // The row's quantity of the unit field of unknown u at z in layer l.
-double unit_quantity(const Unknown& u, int kind, PointDp z, int l, PointDp direction) {
+// The sign with which unknown u acts in layer l (0: not at all).
+double sign_in(const Unknown& u, int l) {
   double sign = 0.0;
   if (l == u.sign_layer_top) sign = 1.0;
   if (l == u.sign_layer_bottom) sign = -1.0;
+  return sign;
+}
+
+double unit_quantity(const Unknown& u, int kind, PointDp z, int l, PointDp direction) {
+  const double sign = sign_in(u, l);
   if (sign == 0.0) return 0.0;
   switch (kind) {
     case 1:
@@ -435,6 +441,12 @@ void row(EqSystem& s, int i, int& count, double&) {
     } else {
       inf1 = unit_quantity(u, kind, s.z1[i], s.l1[i], s.z2[i]);
       if (s.kind[i] < 0) inf2 = unit_quantity(u, kind, s.z2[i], s.l2[i], s.z2[i]);
+      if (eq_row_is_flow_across(s, i)) {
+        const double sign = sign_in(u, s.l1[i]);
+        if (sign != 0.0)
+          inf1 += sign * (u.varel ? varel_unit_psi_cut(s.z2[i], s.z1[i], u.varel)
+                                  : varel_unit_contour_psi_cut(s.z2[i], s.z1[i], u.contour));
+      }
       if (mine && !mine->extra && mine->type != RowType::estimation) {
         const bool same_boundary = mine->type == RowType::storage
                                        ? (u.list == List::storage && u.layer == s.l1[i])
@@ -525,10 +537,14 @@ void report(bool& ok, double accuracy) {
         const double dt = time_get_step_length();
         const double mean = row.c;
         const double N = well_transient_rate(l, z, time_get_current() - 0.5 * dt);
-        q = flux;
-        r = std::fabs((h - t.storage_head[step - 1][rec]) * 2.0 * mean / dt -
-                      (flux + t.storage_flux[step - 1][rec] - t.storage_rate[step][rec] - t.storage_rate[step - 1][rec] +
-                       2.0 * N));
+        // The storage term takes the place of the leakage, as the rows take
+        // it: over a short step the water comes from storage and the
+        // contour's own sum C(F) is small, and the balance's rounding,
+        // which grows as 2 S/dt, would be measured against it.
+        const double storage = (h - t.storage_head[step - 1][rec]) * 2.0 * mean / dt;
+        q = storage;
+        r = std::fabs(storage - (flux + t.storage_flux[step - 1][rec] - t.storage_rate[step][rec] -
+                                 t.storage_rate[step - 1][rec] + 2.0 * N));
         k = 3;
         break;
       }

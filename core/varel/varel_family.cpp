@@ -19,6 +19,7 @@ const Family kVarelFamily = {
     .eq_group = varel_eq_group,
     .zero_strengths = varel_zero_strengths,
     .boundary_porosity = varel_boundary_porosity_sp,
+    .psi_cut = varel_psi_cut,
     .check = check_varel,
     .check_control = check_varel_control_sweep,
     .check_summary = check_varel_summary,

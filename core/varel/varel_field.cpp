@@ -29,17 +29,11 @@ const PointDp kI(0.0, 1.0);
 
 double perimeter_of(int c) { return bn_perimeter(vt().jmlbnptrcont[c]); }
 
-// The two kinds of sum share the walk over the lists.
-struct Unit {
-  PointDp (*contour)(VarelEval&, int);
-  PointDp (*single)(VarelEval&, int);
-};
-constexpr Unit kPotential{varel_potential_contour, varel_potential_single};
-constexpr Unit kDischarge{varel_discharge_contour, varel_discharge_single};
-
 // A contour-grouped list with one sign: the contour part once per run of
 // varels of one contour (once per varel for single-point contours), then
-// each varel's cone part.
+// each varel's cone part.  The unit (PotentialUnit and the like below)
+// gives the parts.
+template <class Unit>
 PointDp walk_list(VarelEval& e, const Unit& u, const int* list, int n, double sign, bool skip_off) {
   const VarelTables& t = vt();
   PointDp sum;
@@ -61,6 +55,7 @@ PointDp walk_list(VarelEval& e, const Unit& u, const int* list, int n, double si
   return sum;
 }
 
+template <class Unit>
 PointDp constant_entries(VarelEval& e, const Unit& u, int layer) {
   const VarelTables& t = vt();
   PointDp sum;
@@ -113,67 +108,93 @@ PointDp contour_particular(PointDp z, int c, bool potential) {
 }
 
 // Approximate-mode sum over the contours selected by `select(c)` (the role
-// 1 or 2, 0 to skip): potential or dOmega/dz plus the particular W-part.
-template <class Select>
-PointDp approx_sum(VarelEval& e, Select select, bool potential) {
+// 1 or 2, 0 to skip): the unit's summed part of each.
+template <class Unit, class Select>
+PointDp approx_sum(VarelEval& e, const Unit& u, Select select) {
   const VarelTables& t = vt();
   PointDp sum;
   for (int r = 1; r <= 2; ++r) {
     const double sign = r == 1 ? 1.0 : -1.0;
-    for (int c = 1; c <= t.contour_total; ++c) {
-      if (select(c) != r || !summed(c)) continue;
-      if (potential) {
-        sum += sign * varel_contour_potential_approx(e, c);
-        if (e.in(c)) sum += sign * contour_particular(e.at(c), c, true);
-        continue;
-      }
-      // The discharge of a point on the boundary is taken just inside it.
-      const PointDp z = varel_discharge_point(e.z, c);
-      if (z == e.z) {
-        sum += sign * varel_contour_discharge_approx(e, c);
-        if (e.interior(c)) sum += sign * contour_particular(z, c, false);
-      } else {
-        VarelEval moved(z);
-        sum += sign * (varel_contour_discharge_approx(moved, c) + contour_particular(z, c, false));
-      }
-    }
+    for (int c = 1; c <= t.contour_total; ++c)
+      if (select(c) == r && summed(c)) u.add_summed(e, c, sign, sum);
   }
   return sum;
 }
 
+// The units of the sums: the potential, the discharge W, and the jump of
+// the stream function across the cut of the vertex logarithm.
+
+struct PotentialUnit {
+  PointDp contour(VarelEval& e, int c) const { return varel_potential_contour(e, c); }
+  PointDp single(VarelEval& e, int v) const { return varel_potential_single(e, v); }
+  // The summed series, then the particular terms inside.
+  void add_summed(VarelEval& e, int c, double sign, PointDp& sum) const {
+    sum += sign * varel_contour_potential_approx(e, c);
+    if (e.in(c)) sum += sign * contour_particular(e.at(c), c, true);
+  }
+};
+
+struct DischargeUnit {
+  PointDp contour(VarelEval& e, int c) const { return varel_discharge_contour(e, c); }
+  PointDp single(VarelEval& e, int v) const { return varel_discharge_single(e, v); }
+  // W = -(dOmega/dz plus the particular W-part); the discharge of a point
+  // on the boundary is taken just inside it.
+  void add_summed(VarelEval& e, int c, double sign, PointDp& sum) const {
+    const PointDp z = varel_discharge_point(e.z, c);
+    if (z == e.z) {
+      sum += sign * -varel_contour_discharge_approx(e, c);
+      if (e.interior(c)) sum += sign * -contour_particular(z, c, false);
+    } else {
+      VarelEval moved(z);
+      sum += sign * -(varel_contour_discharge_approx(moved, c) + contour_particular(z, c, false));
+    }
+  }
+};
+
+// The stream function's jump from e's point to the end's: the vertex
+// logarithm's coefficient (K/(2 pi)) times minus its whole turns, 2 pi
+// each; both points placed as the potential places them.
+struct CutUnit {
+  VarelEval* end;
+  double turns(VarelEval& e, int c) const { return varel_vertex_turns(e.at(c), end->at(c), c); }
+  PointDp contour(VarelEval& e, int c) const { return -varel_contour_area_get(c) * turns(e, c); }
+  PointDp single(VarelEval& e, int v) const {
+    const VarelTables& t = vt();
+    const int c = t.jmlcont[v];
+    return -varel_point_r_integral_get(varel_point_index(t.jmlzmptrptr[v], c)) * turns(e, c);
+  }
+  void add_summed(VarelEval& e, int c, double sign, PointDp& sum) const {
+    sum += sign * -vt().contour_strength_integral[c] * turns(e, c);
+  }
+};
+
 bool usable(int layer) { return vstate().derived_valid && layer >= 1 && layer <= kVarelLayers; }
 
-PointDp given_sum(int layer, PointDp z, const Unit& u, bool potential) {
+template <class Unit>
+PointDp given_sum(int layer, VarelEval& e, const Unit& u) {
   const VarelTables& t = vt();
   if (!usable(layer)) return {};
-  VarelEval e(z);
   PointDp sum = constant_entries(e, u, layer);
   if (t.given_total == 0) return sum;
   if (vset().approx_mode) {
-    const PointDp part = approx_sum(
-        e,
-        [&](int c) {
-          return t.jmlcontlay[c] == layer && t.contour_kind[c] == kVarelGiven && t.given_count[layer][t.contour_boundary[c]] > 0
-                     ? t.contour_boundary[c]
-                     : 0;
-        },
-        potential);
-    return potential ? sum + part : sum - part;
+    return sum + approx_sum(e, u, [&](int c) {
+             return t.jmlcontlay[c] == layer && t.contour_kind[c] == kVarelGiven &&
+                            t.given_count[layer][t.contour_boundary[c]] > 0
+                        ? t.contour_boundary[c]
+                        : 0;
+           });
   }
   for (int b = 1; b <= 2; ++b)
     sum += walk_list(e, u, t.jmlptrs[layer][b], t.given_count[layer][b], b == 1 ? 1.0 : -1.0, false);
   return sum;
 }
 
-PointDp resist_sum(int layer, PointDp z, const Unit& u, bool potential) {
+template <class Unit>
+PointDp resist_sum(int layer, VarelEval& e, const Unit& u) {
   const VarelTables& t = vt();
   if (!usable(layer) || t.resist_total == 0) return {};
-  VarelEval e(z);
-  if (vset().approx_mode) {
-    const PointDp part = approx_sum(
-        e, [&](int c) { return t.contour_kind[c] == kVarelGiven ? 0 : role_in_layer(c, layer); }, potential);
-    return potential ? part : -part;
-  }
+  if (vset().approx_mode)
+    return approx_sum(e, u, [&](int c) { return t.contour_kind[c] == kVarelGiven ? 0 : role_in_layer(c, layer); });
   PointDp sum;
   for (int b = 1; b <= 2; ++b)
     sum += walk_list(e, u, t.jmlptrr[layer][b], t.resist_count[layer][b], b == 1 ? 1.0 : -1.0, true);
@@ -185,6 +206,18 @@ PointDp resist_sum(int layer, PointDp z, const Unit& u, bool potential) {
   if (vstate().storage_started)
     sum += walk_list(e, u, t.storage_list[layer], t.storage_count[layer], 1.0, true);
   return sum;
+}
+
+template <class Unit>
+PointDp given_sum(int layer, PointDp z, const Unit& u) {
+  VarelEval e(z);
+  return given_sum(layer, e, u);
+}
+
+template <class Unit>
+PointDp resist_sum(int layer, PointDp z, const Unit& u) {
+  VarelEval e(z);
+  return resist_sum(layer, e, u);
 }
 
 PointSp narrow(PointDp v) { return PointSp(static_cast<float>(v.real()), static_cast<float>(v.imag())); }
@@ -315,10 +348,16 @@ PointDp varel_contour_discharge_approx(VarelEval& e, int c) {
 // The sums of the field functions
 // ---------------------------------------------------------------------------
 
-PointDp varel_potential_given(int layer, PointDp z) { return given_sum(layer, z, kPotential, true); }
-PointDp varel_potential_resist(int layer, PointDp z) { return resist_sum(layer, z, kPotential, true); }
-PointDp varel_discharge_given(int layer, PointDp z) { return given_sum(layer, z, kDischarge, false); }
-PointDp varel_discharge_resist(int layer, PointDp z) { return resist_sum(layer, z, kDischarge, false); }
+PointDp varel_potential_given(int layer, PointDp z) { return given_sum(layer, z, PotentialUnit{}); }
+PointDp varel_potential_resist(int layer, PointDp z) { return resist_sum(layer, z, PotentialUnit{}); }
+PointDp varel_discharge_given(int layer, PointDp z) { return given_sum(layer, z, DischargeUnit{}); }
+PointDp varel_discharge_resist(int layer, PointDp z) { return resist_sum(layer, z, DischargeUnit{}); }
+
+double varel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  VarelEval a(za), b(zb);
+  const CutUnit u{&b};
+  return (group == StrengthGroup::given ? given_sum(layer, a, u) : resist_sum(layer, a, u)).real();
+}
 
 PointSp varel_potential_given_r4(int layer, PointSp z) { return narrow(varel_potential_given(layer, widen(z))); }
 PointSp varel_potential_resist_r4(int layer, PointSp z) { return narrow(varel_potential_resist(layer, widen(z))); }
@@ -343,4 +382,14 @@ PointDp varel_unit_discharge(PointDp z, int v) {
 PointDp varel_unit_contour_discharge(PointDp z, int c) {
   VarelEval e(z);
   return varel_discharge_contour(e, c);
+}
+
+double varel_unit_psi_cut(PointDp za, PointDp zb, int v) {
+  VarelEval a(za), b(zb);
+  return CutUnit{&b}.single(a, v).real();
+}
+
+double varel_unit_contour_psi_cut(PointDp za, PointDp zb, int c) {
+  VarelEval a(za), b(zb);
+  return CutUnit{&b}.contour(a, c).real();
 }

@@ -87,6 +87,11 @@ PointDp varel_discharge_point(PointDp z, int c);
 // their finite parts at z1; 1/(z - z1) (0 at z1 itself).
 PointDp varel_vertex_log(PointDp z, int c);
 PointDp varel_vertex_reciprocal(PointDp z, int c);
+// The whole turns by which the vertex logarithm's imaginary part changes
+// from za to zb beyond the angle the segment subtends at z1: +1 where the
+// segment crosses its cut (the ray from z1 along -x) upwards, -1
+// downwards; 0 where the logarithm is left out at an end.
+double varel_vertex_turns(PointDp za, PointDp zb, int c);
 
 // Potentials of side I (unit strength): of contour c's constant part, and
 // of varel v's cone part (approximate mode from the point's blocks `g`).

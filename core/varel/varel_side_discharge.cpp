@@ -13,8 +13,9 @@ namespace {
 const PointDp kI(0.0, 1.0);
 
 // The Taylor reconstruction of the exact side discharge about the two
-// zeros of its root (see varel_side_discharge): within kRootRadius |y0| of
-// one, from kRootSamples values on a circle of twice that radius.
+// zeros of its root and about the foot of the node's perpendicular on the
+// side (see varel_side_discharge): within kRootRadius |y0| of one, from
+// kRootSamples values on a circle of about twice that radius.
 constexpr double kRootRadius = 0.05;
 constexpr int kRootSamples = 16;
 constexpr double kTwoPi = 6.283185307179586;
@@ -22,6 +23,23 @@ constexpr double kTwoPi = 6.283185307179586;
 // The closed form of the exact side discharge near its node (dOmega/dz of
 // side I of node k, global side m, contour c, at local Z).
 PointDp exact_near(PointDp Z, int k, int m, int I, int c);
+
+// The side discharge at Z from its Taylor series about `centre`, whose
+// coefficients come from the closed form at kRootSamples points of the
+// circle of `radius` around it: the mean over the circle of f(s) times
+// sum_k (w/(s - centre))^k, w = Z - centre, k = 0 .. kRootSamples - 1.
+PointDp taylor_about(PointDp Z, PointDp centre, double radius, int k, int m, int I, int c) {
+  const PointDp w = Z - centre;
+  PointDp sum;
+  for (int j = 0; j < kRootSamples; ++j) {
+    const PointDp unit = std::polar(1.0, kTwoPi * (j + 0.5) / kRootSamples);
+    const PointDp u = w / (radius * unit);
+    PointDp powers;
+    for (int i = 0; i < kRootSamples; ++i) powers = powers * u + 1.0;
+    sum += exact_near(centre + radius * unit, k, m, I, c) * powers;
+  }
+  return sum / static_cast<double>(kRootSamples);
+}
 
 // d/dZ of F = B(Z) + A(Z) log((Zs - 1)/(Zs + 1)) from m + 1 coefficients of
 // A and m of B; the logarithm moves 4 tol above an end when Z lies on the
@@ -111,20 +129,21 @@ PointDp varel_side_discharge(PointDp Z, int v, int I, int c, const VarelGather& 
   const PointDp node = varel_node_local_get(k);
   const double x0 = node.real(), y0 = node.imag();
   const double a = std::fabs(y0);
-  for (const PointDp centre : {PointDp(x0, y0), PointDp(x0, -y0)}) {
-    const PointDp w = Z - centre;
-    if (!(std::abs(w) < kRootRadius * a)) continue;
-    const double radius = 2.0 * kRootRadius * a;
-    PointDp sum;
-    for (int j = 0; j < kRootSamples; ++j) {
-      const PointDp unit = std::polar(1.0, kTwoPi * (j + 0.5) / kRootSamples);
-      // Sum of (w / (radius unit))^k over k = 0 .. n - 1.
-      const PointDp u = w / (radius * unit);
-      PointDp power(1.0, 0.0);
-      for (int i = 0; i < kRootSamples; ++i) power *= u;
-      sum += exact_near(centre + radius * unit, k, m, I, c) * (1.0 - power) / (1.0 - u);
-    }
-    return sum / static_cast<double>(kRootSamples);
+  const double reach = kRootRadius * a;
+  for (const PointDp centre : {PointDp(x0, y0), PointDp(x0, -y0)})
+    if (std::abs(Z - centre) < reach) return taylor_about(Z, centre, 2.0 * reach, k, m, I, c);
+  // The node of a split side is the foot of the varel's perpendicular on
+  // the side, Zd = 0: there the closed form is 0/0 too (its logarithms of
+  // z1 - a and z2 + a and its 1/Zd cancel), and within some 1e-8 of it the
+  // cancellation leaves nothing.  The side function jumps across the side,
+  // but on each bank it continues analytically to the other: within reach
+  // of the foot it is summed from its Taylor series about a centre twice
+  // the reach off the side on the point's bank, whose circle of samples
+  // stays on that bank (the foot lies 1.05 radii from the centre, any point
+  // within reach of it at most 1.18).
+  if (t.jmlsplit[k] == 1 && std::abs(Z - x0) < reach && std::fabs(std::fabs(x0) - 1.0) > 4.0 * reach) {
+    const double bank = std::signbit(Z.imag()) ? -1.0 : 1.0;
+    return taylor_about(Z, PointDp(x0, 2.0 * bank * reach), 1.9 * reach, k, m, I, c);
   }
   return exact_near(Z, k, m, I, c);
 }

@@ -156,13 +156,29 @@ PointDp varel_side_log(const VarelPlacement& p, int I, int c) {
   return std::log((p.Z - 1.0) / (p.Z + 1.0));
 }
 
+namespace {
+
+// The vertex logarithm is left out exactly where the sides take their
+// vertex finite parts, so that the logarithms of the vanishing distance
+// cancel.
+bool vertex_log_dropped(PointDp z, int polygon) {
+  return bn_vertex_cache_match(z, 1, polygon) || at_vertex(z, 1, polygon, vset().node_tolerance);
+}
+
+}  // namespace
+
 PointDp varel_vertex_log(PointDp z, int c) {
   const int polygon = vt().jmlbnptrcont[c];
+  return vertex_log_dropped(z, polygon) ? PointDp() : std::log(z - bn_vertex(1, polygon));
+}
+
+double varel_vertex_turns(PointDp za, PointDp zb, int c) {
+  constexpr double kTwoPi = 6.283185307179586;
+  const int polygon = vt().jmlbnptrcont[c];
+  if (vertex_log_dropped(za, polygon) || vertex_log_dropped(zb, polygon)) return 0.0;
   const PointDp z1 = bn_vertex(1, polygon);
-  // Left out exactly where the sides take their vertex finite parts, so
-  // that the logarithms of the vanishing distance cancel.
-  const bool dropped = bn_vertex_cache_match(z, 1, polygon) || at_vertex(z, 1, polygon, vset().node_tolerance);
-  return dropped ? PointDp() : std::log(z - z1);
+  const double turn = std::arg(zb - z1) - std::arg(za - z1) - std::arg((zb - z1) / (za - z1));
+  return std::round(turn / kTwoPi);
 }
 
 PointDp varel_vertex_reciprocal(PointDp z, int c) {

@@ -406,6 +406,34 @@ PointDp bessel_potential(int layer, PointDp z) {
   return sum;
 }
 
+double bessel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  const BesselTablesState& b = bessel_tables_view();
+  if (group != StrengthGroup::given || layer < 1 || layer > kBesselLayers || b.count == 0) return 0.0;
+  PsiCutPlaces places{za, zb, {}, {}};
+  const PointDp west(-1.0, 0.0);
+  // A point within this of a cut's line may be taken as on it (the general
+  // form's test of a point on an element's line, with room).
+  const double rounding = 1.0e-9 * (std::abs(za) + std::abs(zb));
+  const double band = 2.0 * static_cast<double>(plot_window_scaled(1.0e-5f)) + rounding;
+  for (int t = 1; t <= b.count; ++t) {
+    const BesselWell& w = b.well[t];
+    if (!w.in_layer[layer]) continue;
+    if (w.center_inside) places.add_ray(w.position, west, rounding);
+    for (int i = 0; i < w.corners; ++i) {
+      const BesselElement& el = b.element[w.first_element + i];
+      if (!el.active) continue;
+      const double half = 0.5 * el.length;
+      places.add_ray(el.start, el.end - el.start, band, true);
+      places.add_ray(el.start, west, rounding);
+      places.add_ray(el.end, west, rounding);
+      places.add_circle(0.5 * (el.start + el.end), b.far_radius * half, rounding);
+      places.add_circle(el.start, b.singular_radius * half, rounding);
+      places.add_circle(el.end, b.singular_radius * half, rounding);
+    }
+  }
+  return field_psi_jumps_at(layer, places, bessel_potential, bessel_discharge);
+}
+
 PointSp bessel_potential_r4(int layer, PointSp z) {
   const PointDp v = bessel_potential(layer, PointDp(z.real(), z.imag()));
   return PointSp(static_cast<float>(v.real()), static_cast<float>(v.imag()));

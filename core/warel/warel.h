@@ -24,6 +24,14 @@ PointSp bessel_potential_r4(int layer, PointSp z);
 PointDp bessel_discharge(int layer, PointDp z);
 PointSp bessel_discharge_r4(int layer, PointSp z);
 PointDp warel_potential(int layer, PointDp z);
+// The jumps of the stream function of the layer's Bessel wells (of its
+// well-area elements) across the straight segment za-zb, found at the
+// places where their logarithms may have cuts: the rays from the wells
+// along -x and the lines of their boundary elements, the rays from those
+// elements' ends along -x (Bessel wells), and the circles where their
+// series take over (Family::psi_cut; both families are of given strength).
+double bessel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
+double warel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 PointDp warel_discharge(int layer, PointDp z);
 void bessel_reset();
 void warel_reset();

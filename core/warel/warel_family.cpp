@@ -14,6 +14,7 @@ const Family kBesselFamily = {
     .draw = bessel_draw,
     .restart_io = bessel_restart_io,
     .layout_io = bessel_layout_io,
+    .psi_cut = bessel_psi_cut,
     .check_summary = check_bessel_summary,
 };
 
@@ -27,5 +28,6 @@ const Family kWarelFamily = {
     .restart_io = warel_restart_io,
     .grid_listing = warel_list_lines,
     .boundary_porosity = warel_boundary_porosity,
+    .psi_cut = warel_psi_cut,
     .check = check_warel,
 };

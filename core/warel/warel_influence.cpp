@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "aquifer/polygons.h"
+#include "elements/field.h"
 #include "numeric/numeric.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
@@ -104,6 +105,26 @@ PointDp warel_potential(int layer, PointDp z) {
     sum += sigma * t.strength[j] * (well + bessel);
   }
   return sum;
+}
+
+double warel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  const WarelTables& t = warel_tables_view();
+  if (group != StrengthGroup::given || layer < 1 || layer > kWarelLayers || !warel_store_allocated()) return 0.0;
+  PsiCutPlaces places{za, zb, {}, {}};
+  const double scale = 1.0e-9 * (std::abs(za) + std::abs(zb));
+  for (int i = 1; i <= t.side_count[layer]; ++i) {
+    const int g = t.side_list[layer][i];
+    const PointDp z1 = t.side_start[g], z2 = t.side_end[g];
+    const double half = 0.5 * std::abs(z2 - z1);
+    // The ends' logarithms take a point within the tolerance (local units)
+    // of an end 4 tolerances above the line.
+    const double band = 8.0 * t.tolerance * half + scale;
+    places.add_ray(z1, z2 - z1, band, true);
+    places.add_circle(0.5 * (z1 + z2), t.far_radius * half, scale);
+  }
+  for (int j = 1; j <= t.len; ++j)
+    if (layer_sign(t, j, layer) != 0.0 && t.well_inside[j]) places.add_ray(t.center[j], PointDp(-1.0, 0.0), scale);
+  return field_psi_jumps_at(layer, places, warel_potential, warel_discharge);
 }
 
 PointDp warel_discharge(int layer, PointDp z) {

@@ -74,11 +74,12 @@ TEST_F(ArelBoxes, FivePartsAndTheInteriorTermAreTheClosedForm) {
   EXPECT_LT(worst_w, 5e-5);
 }
 
-TEST_F(ArelBoxes, SideSeriesHoldBeyondTwiceTheFarFactor) {
+TEST_F(ArelBoxes, SideSeriesHoldWhereTheyAreAccurate) {
   ASSERT_TRUE(add(kArelGiven, {PointDp(0, 0), PointDp(10, 0), PointDp(10, 10), PointDp(0, 10)}, 1.0));
   arel_box_expand();
   // Side 1 from (0, 0) to (10, 0): local |Z| = 2.2 and 6 on the far side of
-  // the series switch (twice the far factor 1); eight terms leave 2.2^-9.
+  // twice the far factor 1.  Eight terms would leave 2.2^-9, so the side
+  // keeps its closed form there; at 6 the series leaves 6^-9.
   for (double distance : {11.0, 30.0}) {
     const PointSp z = sp(5, -distance);
     bool corner = false;
@@ -88,7 +89,7 @@ TEST_F(ArelBoxes, SideSeriesHoldBeyondTwiceTheFarFactor) {
     const PointSp w_exact = arel_part_discharge(1, z, 1);
     arel_sbfar_set(1.0f);
     const PointSp w_series = arel_part_discharge(1, z, 1);
-    const double bound = distance < 20 ? 2e-3 : 2e-5;
+    const double bound = distance < 20 ? 1e-6 : 2e-5;
     EXPECT_NEAR(std::abs(series - exact), 0.0, bound * std::abs(exact) + 1e-6) << distance;
     EXPECT_NEAR(std::abs(w_series - w_exact), 0.0, 5 * bound * std::abs(w_exact) + 1e-7) << distance;
   }
@@ -241,6 +242,49 @@ TEST_F(ArelBoxes, DischargeNextToCornersIsTheDirectSum) {
         }
         EXPECT_LT(worst, 1e-4) << "element " << n + 1 << " corner " << c + 1 << " distance " << d;
       }
+    }
+  }
+}
+
+// An element with a corner on a corner of four boxes: the boxes on the
+// other side of that corner list it for its near sides, and its other
+// parts, which would be expanded about their centres, lie just beyond the
+// box's corner, where the series hardly converges.  A table of elements of
+// 5 and 20 with each of their corners in turn on a box corner, and points
+// at 0.1 to 5 from it in sixteen directions: superblocks on and off agree.
+TEST_F(ArelBoxes, AnElementWithACornerOnABoxCorner) {
+  struct Case {
+    const char* name;
+    std::array<PointDp, 4> corners;
+    PointDp on;  // the corner on the box corner
+  };
+  const Case cases[] = {
+      {"5 by 5, corner 1", {PointDp(400, 400), PointDp(405, 400), PointDp(405, 405), PointDp(400, 405)}, {400, 400}},
+      {"5 by 5, corner 2", {PointDp(395, 400), PointDp(400, 400), PointDp(400, 405), PointDp(395, 405)}, {400, 400}},
+      {"5 by 5, corner 3", {PointDp(395, 395), PointDp(400, 395), PointDp(400, 400), PointDp(395, 400)}, {400, 400}},
+      {"5 by 5, corner 4", {PointDp(400, 395), PointDp(405, 395), PointDp(405, 400), PointDp(400, 400)}, {400, 400}},
+      {"20 by 14, skewed", {PointDp(300, 300), PointDp(320, 303), PointDp(317, 314), PointDp(298, 311)}, {300, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_all();
+    build_grid(0, 0, 800, 800, 8);
+    ASSERT_TRUE(add(kArelGiven, c.corners, -0.01));
+    sblock_init();
+    core_output_take();
+    ASSERT_TRUE(sblock_in_use());
+    for (double d : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0}) {
+      double worst = 0.0;
+      for (int a = 0; a < 16; ++a) {
+        const double angle = 0.39269908 * a + 0.1;
+        const PointDp z = c.on + d * PointDp(std::cos(angle), std::sin(angle));
+        sblock_set_on(true);
+        const PointDp on = field_discharge_dp(1, z);
+        sblock_set_on(false);
+        const PointDp off = field_discharge_dp(1, z);
+        worst = std::max(worst, std::abs(on - off) / std::abs(off));
+      }
+      EXPECT_LT(worst, 1e-4) << "distance " << d;
     }
   }
 }

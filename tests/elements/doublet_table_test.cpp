@@ -24,8 +24,12 @@ TEST_F(DoubletTable, ADoubletEnteredTwiceOrReversedIsStoredOnce) {
   EXPECT_TRUE(doublet_add_element({0, 0}, {10.000000000001, 0}, 1, 6, 4, 24));
   EXPECT_EQ(doublet_count(), 4);
   EXPECT_EQ(core_output_take(), "");
-  EXPECT_TRUE(doublet_is_duplicate({10, 0}, {0, 0}));
-  EXPECT_FALSE(doublet_is_duplicate({10, 0}, {0, 1}));
+  EXPECT_TRUE(doublet_is_duplicate(1, {10, 0}, {0, 0}));
+  EXPECT_FALSE(doublet_is_duplicate(1, {10, 0}, {0, 1}));
+  // The same side in another layer is another doublet.
+  EXPECT_FALSE(doublet_is_duplicate(2, {10, 0}, {0, 0}));
+  EXPECT_TRUE(doublet_add_element({10, 0}, {0, 0}, 2, 6, 4, 24));
+  EXPECT_EQ(doublet_count(), 5);
 }
 
 TEST_F(DoubletTable, DegenerateEntriesAreRefusedAndTheTableKept) {

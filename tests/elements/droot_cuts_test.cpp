@@ -1,11 +1,14 @@
-// Double-root conditions where the branch cut of a well or a line-sink
-// crosses the element.  The stream function of a well jumps by its
-// discharge across the ray from the well along -x, that of a line-sink by
-// its discharge across the ray that leaves its first end away from the
-// second; the discharge is single-valued.  An impermeable wall's condition
-// (no flow across it, a stream-function difference in the equations) and a
-// crack's check (a stream-function difference across it) hold whatever cuts
-// cross them.
+// Double-root conditions where the branch cut of another element crosses
+// the element.  The stream function of a well jumps by its discharge across
+// the ray from the well along -x, that of a line-sink by its discharge
+// across the ray that leaves its first end away from the second, that of a
+// pond, an area element, a varel contour, the discharge term of a
+// curvilinear string and a canal across the cut of the logarithm of its net
+// extraction; the discharge is single-valued.  An impermeable wall's
+// condition (no flow across it, a stream-function difference in the
+// equations) and a crack's check (a stream-function difference across it)
+// hold whatever cuts cross them.
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -70,18 +73,106 @@ const WallCase kWalls[] = {
      "-800 0 -700 400 5"},
 };
 
+// One element of every family whose stream function has a cut, each with
+// that cut along y = 200 westward from about x = 0: it crosses the wall
+// above at (-750, 200) and runs along the crack below.  The polygon P is
+// the square (0, 200)-(100, 300), its first vertex on the cut; the area
+// elements' square (0, 150)-(100, 250) has its corner average on it, where
+// the cut of the form that far points take starts.  The Bessel well and the
+// well-area elements (a well at (50, 200) in the boundary (0, 150)-(100,
+// 250)) have cuts from the well and from their boundary elements' ends.
+const char* const kPolygonP = "POLY\nINPU P\n0 200\n100 200\n100 300\n0 300\nRETU\n";
+const char* const kStringR = "STRING\nINPUT r\nCU\n0 200\n5 250\n0 300\nRETURN\nRETURN\n";
+
+std::string varels(const char* mode, const char* kind, const char* points) {
+  return std::string(kPolygonP) + "VARE\n" + mode + "\nPOLY P\n" + kind + "\n" + points + "RETU\n";
+}
+std::string string_of(const char* kind, const char* values) {
+  return std::string(kStringR) + "CURE\nSTRI r\n" + kind + "\nBOUNDARY\n" + values + "RETURN\nRETURN\n";
+}
+
+struct FamilyCase {
+  const char* name;
+  std::string elements;
+  bool crosses = true;  // the cut crosses the wall (not so for a canal pointing east)
+};
+
+const FamilyCase kFamilyCuts[] = {
+    {"given well", "WELL\nGIVE\n300 200 1544 0.2\nRETU\n"},
+    {"head well", "WELL\nHEAD\n300 200 50 0.2\nRETU\n"},
+    {"given line-sink", "LINESINK\nGIVE\n0 200 200 200 2\nRETU\n"},
+    {"head line-sink", "LINESINK\nHEAD\n0 200 200 200 50\nRETU\n"},
+    {"resistance line-sink", "LINESINK\nRESI\n0 200 200 200 2 50 1\nRETU\n"},
+    {"multi-resistance line-sink", "LINESINK\nMRES\n0 200 200 200 2 4 51 50 1\nRETU\n"},
+    {"pond", "GIVE\nPOND\n300 200 60 -0.05\nRETU\n"},
+    {"given area element", "AREL\nGIVE\n0 150 100 150 100 250 0 250 0.001\nRETU\n"},
+    {"resistance area element", "AREL\nRESI\n0 150 100 150 100 250 0 250 10 50\nRETU\n"},
+    {"constant varel", varels("EXAC", "GIVE CONS", "50 250 0.001\n")},
+    {"given varels, exact", varels("EXAC", "GIVE", "20 220 0.001\n70 230 0.002\n40 280 0.0015\n")},
+    {"given varels, approximate", varels("APPR", "GIVE", "20 220 0.001\n70 230 0.002\n40 280 0.0015\n")},
+    {"resistance varels, exact", varels("EXAC", "RESI", "20 220 100 50\n70 230 100 50\n40 280 100 50\n")},
+    {"resistance varels, approximate", varels("APPR", "RESI", "20 220 100 50\n70 230 100 50\n40 280 100 50\n")},
+    {"head string", string_of("HEAD", "0 200 50 1\n0 300 50 1\n")},
+    {"given string", string_of("GIVE", "0 200 0.5 1\n0 300 1.0 1\n")},
+    {"left-discharge string", string_of("LDIS", "0 200 0.2 1\n")},
+    {"Bessel well", "WARE\nMANU\nLAMB 100\nBOUN\n0 150\n100 150\n100 250\n0 250\nGIVE\n50 200 100 0.2\nRETU\nRETU\n"},
+    {"well-area elements",
+     "AQUI\nLAYE 2\nPERM 8\nTHIC 12\nBASE -20\nLAYE 3\nPERM 8\nTHIC 12\nBASE -50\nLAYE 1\nRETU\n"
+     "POLY\nINPU Z\n0 150\n100 150\n100 250\n0 250\nRETURN\nWARE\nPOLY Z\nWELL\n50 200 100 0.3\nRESI 100\nBOUN 1\n"
+     "RETU\nRETU\n"},
+    {"canal, first end facing the wall", "DROO\nCANA\n0 200 100 200 50 5\nRETU\n"},
+    {"canal entered the other way", "DROO\nCANA\n100 200 0 200 50 5\nRETU\n", false},
+};
+
+// The largest |QN| of the wall's check, against the ambient discharge of
+// 0.5: the check's points next to the ends see the wall's end singularity
+// to about 1e-4, the others ~1e-6; an uncorrected cut gives 1e-2 to 1e3.
+double worst_normal_flow(const std::string& out) {
+  const auto qn = check_values(out, "QN ");
+  EXPECT_FALSE(qn.empty()) << out;
+  double worst = 0.0;
+  for (const auto& row : qn) {
+    EXPECT_EQ(row.size(), 1u);
+    if (!row.empty()) worst = std::max(worst, std::abs(row[0]));
+  }
+  return worst;
+}
+
 TEST_F(DrootCuts, ImpermeableWallHasNoFlowAcrossItWhateverCutsCrossIt) {
   for (const WallCase& c : kWalls) {
     SCOPED_TRACE(c.name);
     reset_all();
-    const std::string out = run_case(c.elements, "IMPE", c.wall);
-    const auto qn = check_values(out, "QN ");
-    ASSERT_FALSE(qn.empty()) << out;
-    // Against the ambient discharge of 0.5: the check's points next to the
-    // ends see the wall's end singularity to a few 1e-4, the others ~1e-6.
-    for (const auto& row : qn) {
-      ASSERT_EQ(row.size(), 1u);
-      EXPECT_LT(std::abs(row[0]), 1e-3);
+    EXPECT_LT(worst_normal_flow(run_case(c.elements, "IMPE", c.wall)), 5e-4);
+  }
+}
+
+TEST_F(DrootCuts, WallCrossedByTheCutOfEveryFamily) {
+  for (const FamilyCase& c : kFamilyCuts) {
+    SCOPED_TRACE(c.name);
+    reset_all();
+    EXPECT_LT(worst_normal_flow(run_case(c.elements, "IMPE", "-800 0 -700 400 5")), 5e-4);
+    // The element is there and its cut crosses the wall.
+    const double jump = field_psi_cut(1, PointDp(-750.0, 150.0), PointDp(-750.0, 250.0));
+    if (c.crosses)
+      EXPECT_GT(std::abs(jump), 0.1);
+    else
+      EXPECT_EQ(jump, 0.0);
+  }
+}
+
+// A crack along the cut: the check's DPSI (the stream function's
+// difference across the crack) is the flow the crack carries, not the
+// jump of the cut.
+TEST_F(DrootCuts, CrackAlongTheCutOfEveryFamily) {
+  for (const FamilyCase& c : kFamilyCuts) {
+    SCOPED_TRACE(c.name);
+    reset_all();
+    const std::string out = run_case(c.elements, "CRAC", "-800 200 -600 200 20 0.1 0.3 5");
+    const auto rows = check_values(out, "DPSI,FAC*QS ");
+    ASSERT_EQ(rows.size(), 5u) << out;
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), 2u);
+      EXPECT_NEAR(row[0], row[1], 0.01 + 0.005 * std::abs(row[1]));
     }
   }
 }
@@ -102,32 +193,12 @@ TEST_F(DrootCuts, WallBanksCarryNoNormalFlowBetweenTheControlPoints) {
   }
 }
 
-// A crack along y = 200 from (-800, 200) to (-600, 200), on the cut of a
-// well at (300, 200): the check's DPSI (the stream function's difference
-// across the crack) is the flow the crack carries, not the well's
-// discharge.
-TEST_F(DrootCuts, CrackCheckComparesTheFlowAlongItAlsoOnACut) {
-  const char* const wells[] = {"WELL\nGIVE\n300 200 1544 0.2\nRETU\n", "WELL\nHEAD\n300 200 50 0.2\nRETU\n",
-                               "LINESINK\nHEAD\n-500 200 -400 200 50\nRETU\n"};
-  for (const char* elements : wells) {
-    SCOPED_TRACE(elements);
-    reset_all();
-    const std::string out = run_case(elements, "CRAC", "-800 200 -600 200 20 0.1 0.3 5");
-    const auto rows = check_values(out, "DPSI,FAC*QS ");
-    ASSERT_EQ(rows.size(), 5u) << out;
-    for (const auto& row : rows) {
-      ASSERT_EQ(row.size(), 2u);
-      EXPECT_NEAR(row[0], row[1], 0.01 + 0.005 * std::abs(row[1]));
-    }
-  }
-}
-
 // The amounts themselves: a cut crossed upwards (from the right bank of its
 // ray to the left one) takes the element's discharge off the difference,
 // downwards adds it; a segment that does not cross the line, or crosses it
 // beyond the ray, takes nothing.
 TEST_F(DrootCuts, CutAmountsOfAWellAndALineSink) {
-  auto cut = [](PointSp a, PointSp b) { return field_psi_cut_given(1, a, b); };
+  auto cut = [](PointSp a, PointSp b) { return field_psi_cut_given(1, PointDp(a), PointDp(b)); };
   core_run("WELL\nGIVE\n0 0 100 0.5\nRETU\n");
   EXPECT_NEAR(cut(PointSp(-5, -1), PointSp(-5, 1)), -100.0, 1e-3);
   EXPECT_NEAR(cut(PointSp(-5, 1), PointSp(-5, -1)), 100.0, 1e-3);

@@ -68,6 +68,38 @@ TEST_F(VarelCommandTest, OnePointGiveUndoesOnlyWhatItsLoopAdded) {
   EXPECT_EQ(varel_potential_given(1, {5, 3}), phi);
 }
 
+// Entries of another kind, layer or boundary after those of the current
+// contour, on its polygon: they open a contour of their own there (a
+// contour's varels are of one kind on one boundary of one layer), and the
+// first keeps its kind.
+TEST_F(VarelCommandTest, AnotherKindOnThePolygonOpensAContourOfItsOwn) {
+  struct Case {
+    const char* name;
+    const char* entries;
+    int second_kind;
+  };
+  const Case cases[] = {
+      {"storage after given", "GIVE\n2 2 1\n8 8 2\nSTOR\n5 5\n0.3 0\n0.3 0.001\n", kVarelStorage},
+      {"resistance after given", "GIVE\n2 2 1\n8 8 2\nRESI\n5 5 100 5\n", kVarelResistance},
+      {"given at the bottom after given at the top", "GIVE\n2 2 1\n8 8 2\nBOTT\nGIVE\n5 5 1\n3 7 1\n", kVarelGiven},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_all();
+    core_run(std::string(kTwoSquares) + "NSTE 1\n");
+    core_run(std::string("VARE\nPOLY A\n") + c.entries + "RETU\n");
+    const VarelTables& t = vt();
+    ASSERT_GE(t.count, 3);
+    ASSERT_EQ(t.contour_total, 2);
+    EXPECT_EQ(t.contour_kind[1], kVarelGiven);
+    EXPECT_EQ(t.contour_kind[2], c.second_kind);
+    EXPECT_EQ(t.jmlbnptrcont[2], t.jmlbnptrcont[1]);
+    EXPECT_EQ(t.jmlcont[1], 1);
+    EXPECT_EQ(t.jmlcont[2], 1);
+    EXPECT_EQ(t.jmlcont[3], 2);
+  }
+}
+
 TEST_F(VarelCommandTest, SettingsAndWhenReturnSetsTheVarelsUp) {
   core_run(kTwoSquares);
   core_run("VARE\nPOLY A\nGIVE\n2 2 1\n8 8 2\nRETU\n");

@@ -122,8 +122,43 @@ TEST_P(VarelEquationsTest, StorageVarelsConvergeInATransientSolve) {
     // The last step's head is the head of the model.
     EXPECT_NEAR(t.storage_head[3][r], field_head_dp(1, varel_point_get(t.storage_list[1][i])), 1e-6);
   }
-  EXPECT_LT(worst, 1e-5);
+  // Within the accuracy asked of TSOL: the residual is measured against
+  // the storage term.
+  EXPECT_LT(worst, 1e-4);
   RecordProperty("storage_balance_error", varel_figure(worst));
+}
+
+// Four given varels and a storage varel on one contour (Sy 0.3, extraction
+// 1e-3 at steps 1 to 3), steps of 0.01 down to 1e-4: each step of TSOL
+// converges within its pass limit, and the balance holds.  Over so short a
+// step the water comes from storage, 2 S (h(F) - h(F-1))/dt ~ -G(F), while
+// the contour's own sum C(F) is some 1e-4 of it; the residual, the rounding
+// of the heads times 2 S/dt, is measured against the storage term as the
+// rows take it, not against C(F), which left a floor of 1.6e-4 at steps of
+// 1e-3 and 2e-3 at 1e-4.
+TEST_P(VarelEquationsTest, StorageVarelsConvergeAtShortTimeSteps) {
+  for (const char* step : {"0.01", "0.001", "0.0001"}) {
+    SCOPED_TRACE(step);
+    reset_all();
+    const std::string out = core_run(std::string("AQUI\nPERM 10\nTHIC 30\nBASE 0\nRETU\nREFE\n1000 0 20\nRETU\n"
+                                                 "POLY\nINPU SQ\n0 0\n100 0\n100 100\n0 100\nRETU\nNSTE 3\nTSTE ") +
+                                     step + "\nVARE\n" + (GetParam() ? "APPR\n" : "EXAC\n") +
+                                     "POLY SQ\nGIVE\n20 20 0.001\n80 20 0.001\n80 80 0.001\n20 80 0.001\n"
+                                     "STOR\n50 50\n0.3 0\n0.3 0.001\n0.3 0.001\n0.3 0.001\nRETU\n"
+                                     "SOLV\nTSOL 0.0001 20\n");
+    const std::string transient = out.substr(out.find("TSOL"));
+    EXPECT_EQ(transient.find("+++MAXIMUM ITERATIONS REACHED"), std::string::npos) << transient;
+    const VarelTables& t = vt();
+    ASSERT_EQ(t.storage_count[1], 1);
+    const int r = t.storage_record[1][1];
+    const double dt = std::stod(step);
+    for (int F = 1; F <= 3; ++F) {
+      const double storage = 2.0 * 0.3 * (t.storage_head[F][r] - t.storage_head[F - 1][r]) / dt;
+      const double balance =
+          t.storage_flux[F][r] + t.storage_flux[F - 1][r] - t.storage_rate[F][r] - t.storage_rate[F - 1][r];
+      EXPECT_NEAR(storage, balance, 1e-6 * std::fabs(balance)) << F;
+    }
+  }
 }
 
 // The area elements are not on main yet: the GIVE CONS square is compared

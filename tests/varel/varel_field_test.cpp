@@ -1,5 +1,6 @@
 // The varel field: potential and discharge of whole contours in both modes,
 // against closed forms, finite differences and each other.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -466,3 +467,70 @@ TEST_F(VarelTest, BoundariesGiveTheSigns) {
 }
 
 }  // namespace
+
+// The exact mode's side discharge at the foot of a varel's perpendicular on
+// a side: its closed form is 0/0 there (and loses every digit within some
+// 1e-8 of it, where a point on the side is taken 10 node tolerances inside:
+// 1e-9 with the program's start value 1e-10).  The exact mode against the
+// approximate one, whose fitted series have no such point: at every foot
+// (on the side, just inside and just outside it), at every varel's point
+// and at its mirror image in every side, and on a grid of 5 m whose nodes
+// fall on many feet.  Two models: the polygon T of 100 by 100 with three
+// varels, and a skewed quadrilateral with a varel 10 m from a side (the
+// grid's tolerance is the approximate mode's accuracy, a few 1e-4).
+TEST_F(VarelTest, ExactDischargeAtTheFeetOfThePerpendiculars) {
+  struct Model {
+    const char* name;
+    const char* polygon;
+    std::vector<PointDp> vertices, varels;
+    const char* strengths;
+  };
+  const Model models[] = {
+      {"T", "200 0\n300 0\n300 100\n200 100\n", {{200, 0}, {300, 0}, {300, 100}, {200, 100}},
+       {{220, 20}, {270, 30}, {240, 80}}, "220 20 0.001\n270 30 0.002\n240 80 0.0015\n"},
+      {"skewed", "200 0\n310 10\n290 100\n205 90\n", {{200, 0}, {310, 10}, {290, 100}, {205, 90}},
+       {{240, 40}, {280, 85}, {250, 15}}, "240 40 0.001\n280 85 -0.002\n250 15 0.0015\n"},
+  };
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.name);
+    std::vector<PointDp> feet, points;
+    for (size_t s = 0; s < m.vertices.size(); ++s) {
+      const PointDp a = m.vertices[s], b = m.vertices[(s + 1) % m.vertices.size()];
+      const PointDp inward = PointDp(0, 1) * (b - a) / std::abs(b - a);
+      for (PointDp zv : m.varels) {
+        const PointDp Z = num_line_local(zv, a, b);
+        const PointDp foot = num_line_global(PointDp(Z.real(), 0.0), a, b);
+        for (double d : {0.0, 1e-9, -1e-9, 1e-6}) feet.push_back(foot + d * inward);
+        points.push_back(num_line_global(std::conj(Z), a, b));  // the mirror image
+      }
+    }
+    for (PointDp zv : m.varels) points.push_back(zv);
+    // The grid leaves out the vertices, where each mode takes its own limit.
+    for (int i = 0; i <= 28; ++i)
+      for (int j = 0; j <= 28; ++j) {
+        const PointDp z(180 + 5 * i, -20 + 5 * j);
+        if (std::none_of(m.vertices.begin(), m.vertices.end(), [z](PointDp v) { return std::abs(z - v) < 1.0; }))
+          points.push_back(z);
+      }
+    std::vector<PointDp> w[2];
+    for (int approximate = 0; approximate < 2; ++approximate) {
+      reset_all();
+      core_run(std::string("AQUI\nPERM 10\nTHIC 10\nBASE 0\nRETU\nREFE\n1000 0 20\nRETU\nPOLY\nINPU T\n") + m.polygon +
+               "RETU\nVARE\nNODE 1E-10\n" + (approximate ? "APPR" : "EXAC") + "\nPOLY T\nGIVE\n" + m.strengths +
+               "RETU\nSOLV\n");
+      for (const PointDp& z : feet) w[approximate].push_back(field_discharge_dp(1, z));
+      for (const PointDp& z : points) w[approximate].push_back(field_discharge_dp(1, z));
+    }
+    double largest = 0.0;
+    for (const PointDp& v : w[1]) largest = std::max(largest, std::abs(v));
+    for (size_t i = 0; i < w[0].size(); ++i) {
+      const PointDp z = i < feet.size() ? feet[i] : points[i - feet.size()];
+      const double error = std::abs(w[0][i] - w[1][i]);
+      ASSERT_TRUE(std::isfinite(error)) << z;
+      if (i < feet.size() + 4 * m.varels.size() + m.varels.size())
+        EXPECT_LT(error, 1e-3 * std::abs(w[1][i])) << z;  // feet, mirror images, points
+      else
+        EXPECT_LT(error, 1e-3 * largest) << z;  // the grid: no spike
+    }
+  }
+}
