@@ -194,15 +194,7 @@ void io_command(float* grid, int capacity, int mode) {
     }
     if (!reading) {
       // The file written is complete only once it is closed.
-      const bool replacing = unit_is_replacing(unit);
-      int status = 0;
-      file_temp_unit_release(unit, 1, status);
-      if (error == 0 && status > 0) error = status;
-      if (error != 0) {
-        msg_text(kMsgError, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++");
-        if (replacing) msg_text(kMsgError, "+++THE EXISTING FILE OF THAT NAME HAS BEEN LEFT AS IT WAS+++");
-        continue;
-      }
+      if (!file_temp_unit_release_written(unit, error != 0, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++")) continue;
     } else if (error != 0) {
       msg_text(kMsgError, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++");
       release(unit);
