@@ -193,8 +193,14 @@ void io_command(float* grid, int capacity, int mode) {
         break;
     }
     if (!reading) {
-      // The file written is complete only once it is closed.
-      if (!file_temp_unit_release_written(unit, error != 0, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++")) continue;
+      // The file written is complete only once it is closed.  A failed
+      // write is asked about again; in a command file the next lines are
+      // commands, which no failure of the disk was foreseen to answer: the
+      // command ends with the report.
+      if (!file_temp_unit_release_written(unit, error != 0, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++")) {
+        if (cmd_lines_from_file()) return;
+        continue;
+      }
     } else if (error != 0) {
       msg_text(kMsgError, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++");
       release(unit);
