@@ -11,7 +11,9 @@
 //   crack           Psi(z+) - Psi(z-) = -(T / k) Qs
 //   drains          Phi = Phi at the string's first control point
 //   head sink       h = H
-//   given sink      Qn(z-) - Qn(z+) = q;  left discharge: Qn(z+) = q
+//   given sink      what its element takes over its arc = the integral of
+//                   q over that arc (both per unit arc length)
+//   left discharge  Qn(z+) = q
 //   resistance      (h - H) / R = the leakage into the string
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "curvi/curvi.h"
+#include "curvi/curvi_construction.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
@@ -127,15 +130,24 @@ void string_rows(int s, int K, int L) {
         check_error_note(kCheckCurvis, h, H);
         break;
       }
-      case kCurviGiven:
+      case kCurviGiven: {
+        // A given string has no unknowns: its strengths make each element
+        // take the integral of the given discharge over its arc.  The
+        // discharge met at one point is not that condition: on an arc, or
+        // next to a tip, it differs from the element's mean.
+        const double arc = curvi_get_element_arclength(e);
+        const double given = curvi_element_given_discharge(s, e) / arc;
+        const double taken = curvi_element_taken_discharge(s, e) / arc;
+        msg_text(kMsgOutput, head + e13(given) + e13(taken));
+        check_error_note(kCheckCurvis, taken, given);
+        break;
+      }
       case kCurviLeftDischarge: {
-        double s_plus = 0.0, n_plus = 0.0, s_minus = 0.0, n_minus = 0.0;
+        double s_plus = 0.0, n_plus = 0.0;
         components(L, zp, t, s_plus, n_plus);
-        components(L, zm, t, s_minus, n_minus);
         const double q = curvi_get_cp_discharge(c);
-        const double computed = K == kCurviGiven ? n_minus - n_plus : n_plus;
-        msg_text(kMsgOutput, head + e13(q) + e13(computed));
-        check_error_note(kCheckCurvis, computed, q);
+        msg_text(kMsgOutput, head + e13(q) + e13(n_plus));
+        check_error_note(kCheckCurvis, n_plus, q);
         break;
       }
       default: {

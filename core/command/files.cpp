@@ -251,6 +251,24 @@ void file_temp_unit_release(int unit, int mode, int& status) {
   if (mode == 2) unit_close(unit, true);
 }
 
+bool file_temp_unit_release_written(int unit, bool failed, std::string_view message) {
+  const std::string name = unit_name(unit);
+  const bool replacing = unit_is_replacing(unit);
+  const bool named_before = unit_failed(unit) && !unit_take_failure(unit);
+  int status = 0;
+  file_temp_unit_release(unit, 1, status);
+  if (status == kUnitErrIo) failed = true;
+  if (!failed) return true;
+  if (!named_before) {
+    if (message.empty())
+      file_write_report(kMsgError, file_write_failure_report(name));
+    else
+      msg_text(kMsgError, std::string(message));
+  }
+  if (replacing) msg_text(kMsgError, "+++THE EXISTING FILE OF THAT NAME HAS BEEN LEFT AS IT WAS+++");
+  return false;
+}
+
 void file_show_text(int help_flag) {
   if (help_flag != 0) file_add_prefix(kPrefixHelp);
   const std::string_view name = buffer_name();

@@ -61,6 +61,15 @@ int file_temp_unit_get(int& status);
 // (kUnitErrIo) when a write or the close failed: the file is incomplete,
 // or a file it was to replace is left as it was.
 void file_temp_unit_release(int unit, int mode, int& status);
+// Ends the writing of a file on temporary unit `unit`: returns the unit to
+// the pool keeping the file, and reports a write, flush or close of it
+// that failed (`failed`: the caller's transfer met one already) once: the
+// module's `message` as one error line, or, when it is empty, "+++ERROR
+// IN WRITING FILE: " with the file's name; a failure an earlier report
+// named (file_report_failure) is not named again.  When the file was to
+// replace one of the same name, that the existing file was left as it was
+// follows.  True when the file was written whole.
+bool file_temp_unit_release_written(int unit, bool failed, std::string_view message = {});
 
 // Lists the text file named in the buffer as message lines; help_flag 1
 // puts the help prefix before the name first.  A missing file gives

@@ -5,6 +5,7 @@
 
 #include "bridge/gui.h"
 #include "command/command_line.h"
+#include "command/console_device.h"
 #include "command/messages.h"
 #include "command/str_utils.h"
 
@@ -303,6 +304,10 @@ bool cmd_ask_return(bool& blank) {
   const bool yes = cmd_ask_letter('R', blank);
   if (!blank && !yes) msg_text(kMsgError, "+++ILLEGAL COMMAND+++");
   return yes;
+}
+
+bool cmd_lines_from_file() {
+  return !gui_is_one_shot() || !file_unit_is_console(unit_table(kUtInput));
 }
 
 bool cmd_confirm() {

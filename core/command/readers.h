@@ -72,6 +72,14 @@ bool cmd_ask_return(bool& blank);
 // "ARE YOU SURE? PLEASE ANSWER YES OR NO" until Y or N; then "ACTION
 // TAKEN" or "NO ACTION TAKEN".  At the end of the input the answer is no.
 bool cmd_confirm();
+// True while the core's next lines come from a command file rather than
+// from a user answering at the console: its input is a file (SWITCH,
+// CALL, a file named to the console program), or the front end is not
+// interactive (gui_is_one_shot() is 0: a command file, or the console
+// program's input).  A question asked then is answered by the next line of
+// the file, which was written as a command unless the file could foresee
+// the question.
+bool cmd_lines_from_file();
 
 // Labels held elsewhere.
 void label_from_text(const char* text16, bool& found, char* label, int32_t* packed);

@@ -446,11 +446,11 @@ double sd_discharge_at(int s, double x) {
   return wlo * curvi_get_sd_discharge(lo) + whi * curvi_get_sd_discharge(hi);
 }
 
-// The given discharge that element e of string s takes: the integral of
-// the discharge per unit length over the element's arc.  The integrand is
-// linear between the data points, so the trapezoid rule over the pieces
-// between them is exact.
-double element_given_discharge(int s, int e) {
+}  // namespace
+
+// The integrand is linear between the data points, so the trapezoid rule
+// over the pieces between them is exact.
+double curvi_element_given_discharge(int s, int e) {
   const double x0 = elements_before(s, e), x1 = x0 + curvi_get_element_arclength(e);
   const int fs = curvi_get_string_first_sd(s);
   double a = x0, sum = 0.0;
@@ -463,7 +463,15 @@ double element_given_discharge(int s, int e) {
   return sum + 0.5 * (x1 - a) * (sd_discharge_at(s, a) + sd_discharge_at(s, x1));
 }
 
-}  // namespace
+// The strength is the jump of the stream function across the string: an
+// element takes what the strength falls by from its start node to its end
+// node, and the element at whose start node the string's discharge sits
+// as a point sink takes that too.
+double curvi_element_taken_discharge(int s, int e) {
+  double taken = curvi_get_node_strength(1, e) - curvi_get_node_strength(1, e + 1);
+  if (e == curvi_get_string_q_element(s)) taken += curvi_get_string_discharge(s);
+  return taken;
+}
 
 void curvi_interpolate_cp(int s, int cp) {
   int lo = 0, hi = 0;
@@ -623,7 +631,7 @@ bool curvi_given_strengths() {
   const int first_cp = curvi_get_string_first_cp(s);
   int cp = first_cp - 1;
   auto Q = [](int c) { return curvi_get_cp_discharge(c); };
-  auto taken = [&](int e) { return element_given_discharge(s, e); };
+  auto taken = [&](int e) { return curvi_element_given_discharge(s, e); };
   double qs = 0.0;
   if (open) {
     for (int k = 1; k <= m; ++k) {

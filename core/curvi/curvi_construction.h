@@ -37,6 +37,12 @@ bool curvi_place_control_points();
 // the data points) over the element's arc; false when the string was
 // refused and removed.
 bool curvi_given_strengths();
+// Element e of given string s: the discharge it is given, the integral of
+// the given discharge per unit length over its arc; and the discharge it
+// takes, from its node strengths (with the string's discharge on the
+// element that carries it).  The sweep makes the two equal.
+double curvi_element_given_discharge(int s, int e);
+double curvi_element_taken_discharge(int s, int e);
 void curvi_drop_last_string();
 
 // The position moved onto string s, its element and arc length from the

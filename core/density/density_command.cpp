@@ -8,6 +8,7 @@
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
+#include "command/console_device.h"
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -213,18 +214,20 @@ Next data_file(bool save) {
   io_rec_begin(mode, unit, error);
   vden_restart_io(mode, unit, error);
   io_rec_end(mode, unit, error);
-  if (error != 0)
-    msg_text(kMsgError, save ? "+++ ERROR IN WRITING FILE OF DENSITY DATA +++"
-                             : "+++ ERROR IN READING FILE OF DENSITY DATA +++");
+  if (save) {
+    // A write that fails may show only when the file is closed.
+    file_temp_unit_release_written(unit, error != 0, "+++ ERROR IN WRITING FILE OF DENSITY DATA +++");
+    return Next::stay;
+  }
+  if (error != 0) msg_text(kMsgError, "+++ ERROR IN READING FILE OF DENSITY DATA +++");
   file_temp_unit_release(unit, 1, release);
-  if (!save) vden_set_layer(-1);
-  return save ? Next::stay : Next::leave;
+  vden_set_layer(-1);
+  return Next::leave;
 }
 
 void close_listing() {
   if (g_vden.listing_unit == 0) return;
-  int release = 0;
-  file_temp_unit_release(g_vden.listing_unit, 1, release);
+  file_temp_unit_release_written(g_vden.listing_unit, false);
   g_vden.listing_unit = 0;
 }
 
@@ -270,6 +273,8 @@ void convection() {
   gui_refresh_density();
   vden_set_layer(-1);
   vden_path_listing(g_vden.layer, now, end, g_vden.listing_unit);
+  // The listing's lines that could not be written, reported once.
+  if (g_vden.listing_unit != 0) file_report_failure(g_vden.listing_unit);
 }
 
 // SOLV n: the test concerns the module layer; n names the layer fitted.

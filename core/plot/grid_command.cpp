@@ -204,16 +204,9 @@ bool write_text_file(GridFile kind, Write write) {
   if (status != 0) return false;
   CRFILE(unit, kFileFormatted, status, kPrefixOutput);
   if (status == 0) write(unit);
-  const std::string name = unit_name(unit);
-  const bool replacing = unit_is_replacing(unit);
-  int release = 0;
-  file_temp_unit_release(unit, 1, release);
   // A write that failed (a full disk) leaves the file cut short, or the
   // file it was to replace as it was.
-  if (release == kUnitErrIo) {
-    file_write_report(kMsgError, file_write_failure_report(name));
-    if (replacing) msg_text(kMsgError, "+++THE EXISTING FILE OF THAT NAME HAS BEEN LEFT AS IT WAS+++");
-  }
+  file_temp_unit_release_written(unit, false);
   return true;
 }
 

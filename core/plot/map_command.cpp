@@ -78,14 +78,19 @@ void map_file(bool save) {
     CRFILE(unit, kFileUnformatted, status, kPrefixSave);
   else
     file_open_old(unit, kFileUnformatted, status, kPrefixRead);
+  int error = 0;
   if (status == 0) {
     const int mode = save ? kIoWrite : kIoRead;
-    int error = 0;
     io_rec_begin(mode, unit, error);
     map_file_transfer(mode, unit, error);
     io_rec_end(mode, unit, error);
-    if (error != 0) msg_text(kMsgError, save ? "+++I/O ERROR IN SAVING MAP+++" : "+++I/O ERROR IN READING MAP+++");
   }
+  if (save) {
+    // A write that fails may show only when the file is closed.
+    file_temp_unit_release_written(unit, error != 0, "+++I/O ERROR IN SAVING MAP+++");
+    return;
+  }
+  if (error != 0) msg_text(kMsgError, "+++I/O ERROR IN READING MAP+++");
   int release = 0;
   file_temp_unit_release(unit, 1, release);
 }

@@ -193,14 +193,12 @@ void io_command(float* grid, int capacity, int mode) {
         break;
     }
     if (!reading) {
-      // The file written is complete only once it is closed.
-      const bool replacing = unit_is_replacing(unit);
-      int status = 0;
-      file_temp_unit_release(unit, 1, status);
-      if (error == 0 && status > 0) error = status;
-      if (error != 0) {
-        msg_text(kMsgError, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++");
-        if (replacing) msg_text(kMsgError, "+++THE EXISTING FILE OF THAT NAME HAS BEEN LEFT AS IT WAS+++");
+      // The file written is complete only once it is closed.  A failed
+      // write is asked about again; in a command file the next lines are
+      // commands, which no failure of the disk was foreseen to answer: the
+      // command ends with the report.
+      if (!file_temp_unit_release_written(unit, error != 0, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++")) {
+        if (cmd_lines_from_file()) return;
         continue;
       }
     } else if (error != 0) {

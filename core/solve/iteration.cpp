@@ -134,7 +134,9 @@ std::string step_suffix(int step) {
   return text;
 }
 
-void report_save_failure() { msg_text(kMsgError, "+++ERROR ENCOUNTERED IN SAVING TRANSIENT SOLUTIONS+++"); }
+constexpr const char* kSaveFailure = "+++ERROR ENCOUNTERED IN SAVING TRANSIENT SOLUTIONS+++";
+
+void report_save_failure() { msg_text(kMsgError, kSaveFailure); }
 
 // The solution of a converged time step to "<name>.<step>".  A file that
 // cannot be had ends this save with the message; the solution stays.
@@ -164,8 +166,7 @@ void save_transient_solution() {
     if (error == 0) grid_header_transfer(kIoWrite, unit, error);
   }
   io_rec_end(kIoWrite, unit, error);
-  file_temp_unit_release(unit, 1, status);
-  if (error != 0 || status != 0) report_save_failure();
+  file_temp_unit_release_written(unit, error != 0, kSaveFailure);
 }
 
 }  // namespace

@@ -361,8 +361,16 @@ void trace_file_release(TraceFile& f) {
   if (f.open) {
     TraceModule& m = trace_module();
     if (trace_recording_on() && trace_recording_unit() == f.unit) trace_recording_detach();
-    int status = 0;
-    file_temp_unit_release(f.unit, 1, status);
+    // A recording or section file whose writing failed, at a write or at
+    // its close, is reported once.
+    const bool written = (m.recording.open && m.recording.unit == f.unit) ||
+                         (m.section_save.open && m.section_save.unit == f.unit);
+    if (written) {
+      file_temp_unit_release_written(f.unit, false, "+++ERROR DETECTED IN WRITING FLOW PATH+++");
+    } else {
+      int status = 0;
+      file_temp_unit_release(f.unit, 1, status);
+    }
     // The section streamline file goes on as the recording: one unit under
     // two names, both let go of it.
     const int unit = f.unit;

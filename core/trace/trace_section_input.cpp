@@ -13,6 +13,7 @@
 #include "command/messages.h"
 #include "command/module_loop.h"
 #include "command/readers.h"
+#include "command/units.h"
 #include "elements/elements.h"
 #include "plot/plot.h"
 #include "plot/plot_blocks.h"
@@ -235,6 +236,7 @@ CursorEnd trace_enter_section() {
       trace_recording_attach(m.recording.unit);
     } else {
       msg_text(kMsgError, "+++ I/O ERROR IN SAVING STREAMLINES IN SECTION +++");
+      unit_take_failure(m.section_save.unit);  // reported: its release does not name it again
       int end_status = 0;
       io_rec_end(kIoWrite, m.section_save.unit, end_status);
       trace_file_release(m.section_save);

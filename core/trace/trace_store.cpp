@@ -8,6 +8,7 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/units.h"
 #include "plot/plot.h"
 #include "solve/record_layer.h"
 #include "trace/trace.h"
@@ -20,6 +21,7 @@ struct Recording {
   int unit = 0;
   int status = 0;
   bool used = false;
+  bool failure_reported = false;  // the failed write of this recording
 };
 
 struct PlanArrays {
@@ -44,6 +46,7 @@ void trace_recording_attach(int unit) {
   r.on = true;
   r.unit = unit;
   r.status = 0;
+  r.failure_reported = false;
 }
 
 void trace_recording_detach() {
@@ -80,7 +83,14 @@ void trace_record_code(int code) {
     io_rec_xfer4b(word, r.unit, kIoWrite, r.status);
     if (code == -1000) io_rec_end(kIoWrite, r.unit, r.status);
   }
-  if (r.status != 0) msg_text(kMsgError, "+++ERROR DETECTED IN WRITING FLOW PATH+++");
+  // Once per recording: every later record of it is lost the same way.  The
+  // unit's failure counts as reported, so that its release does not name
+  // it again.
+  if (r.status != 0 && !r.failure_reported) {
+    msg_text(kMsgError, "+++ERROR DETECTED IN WRITING FLOW PATH+++");
+    unit_take_failure(r.unit);
+    r.failure_reported = true;
+  }
 }
 
 float* trace_plan_x() { return plan().x; }

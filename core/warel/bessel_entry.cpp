@@ -41,6 +41,39 @@ double winding(const PointDp* corners, int n, PointDp z) {
   return sum;
 }
 
+// A boundary the Bessel terms can be cut off along: none at all (the well
+// has no boundary), or three corners or more that enclose an area.  One
+// or two corners, or corners on one line, enclose nothing: the element of
+// each side is met again by the side run back along it, and a well on
+// that line sits on an element.
+bool encloses_area(const PointDp* corners, int n) {
+  if (n == 0) return true;
+  if (n < 3) return false;
+  double twice_area = 0.0, extent = 0.0;
+  for (int k = 0; k < n; ++k) {
+    const PointDp a = corners[k], b = corners[(k + 1) % n];
+    twice_area += a.real() * b.imag() - b.real() * a.imag();
+    for (int j = k + 1; j < n; ++j) extent = std::max(extent, std::abs(corners[j] - a));
+  }
+  // Measured against the boundary's own size, so that the test does not
+  // depend on where the boundary lies.
+  return std::fabs(twice_area) > 1.0e-10 * extent * extent;
+}
+
+// A corner inside the well's disc: the end of an element lies in the
+// well, where the element's end logarithms log(-1 - e) and log(1 - e)
+// are log 0 and every series of the element is not a number.
+bool corner_in_well(const PointDp* corners, int n, PointDp position, double radius) {
+  for (int k = 0; k < n; ++k)
+    if (std::abs(corners[k] - position) <= radius) return true;
+  return false;
+}
+
+int buffer_corners(const BesselTablesState& b, PointDp* corners) {
+  for (int k = 0; k < b.buffer_count; ++k) corners[k] = PointDp(b.buffer[k].real(), b.buffer[k].imag());
+  return b.buffer_count;
+}
+
 }  // namespace
 
 BesselTablesState& bessel_tables() { return g_bessel; }
@@ -89,8 +122,13 @@ void bessel_well_add(int layer, int side) {
     if (cmd_token_exists(p)) cmd_get_label(found, text, packed);
     if (radius_failed && !found) cmd_flags().missing = cmd_flags().illegal = true;
   }
-  // A radius not above zero has no disc to carry the well's discharge.
-  if (module_flag_set() || !(radius > 0.0f) || layer < 1 || layer > kBesselLayers || side < 1 || side > 2) {
+  // A radius not above zero has no disc to carry the well's discharge; a
+  // boundary that encloses nothing, or has a corner in the well, has
+  // elements whose series are not a number.
+  PointDp corners[kBesselMaxCorners + 1];
+  const int n = buffer_corners(b, corners);
+  if (module_flag_set() || !(radius > 0.0f) || layer < 1 || layer > kBesselLayers || side < 1 || side > 2 ||
+      !encloses_area(corners, n) || corner_in_well(corners, n, PointDp(z.real(), z.imag()), radius)) {
     msg_text(kMsgError, kParameters);
     return;
   }
@@ -158,6 +196,21 @@ bool bessel_wells_from_modes(bool closed_top, PointDp position, int first, int n
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF CORNERS " + fmt_i(kBesselMaxCorners, 4) + " EXCEEDED+++");
     return false;
   }
+  // Every side's polygon a boundary the wells can act in, none with a
+  // corner in the well.
+  for (int L = F; L <= E; ++L) {
+    for (int s = 1; s <= 2; ++s) {
+      if (!has_wells(L, s)) continue;
+      const int p = side_polygon(L, s);
+      const int corners = corners_of(p);
+      PointDp c[kBesselMaxCorners + 1];
+      for (int k = 0; k < corners; ++k) c[k] = bn_vertex(k + 1, p);
+      if (!encloses_area(c, corners) || corner_in_well(c, corners, position, radius)) {
+        msg_text(kMsgError, kParameters);
+        return false;
+      }
+    }
+  }
   for (int L = F; L <= E; ++L) {
     for (int s = 1; s <= 2; ++s) {
       if (!has_wells(L, s)) continue;
@@ -179,6 +232,20 @@ bool bessel_wells_from_modes(bool closed_top, PointDp position, int first, int n
       }
     }
   }
+  return true;
+}
+
+bool bessel_boundary_finish() {
+  BesselTablesState& b = g_bessel;
+  PointDp corners[kBesselMaxCorners + 1];
+  if (!encloses_area(corners, buffer_corners(b, corners))) {
+    msg_text(kMsgError, kParameters);
+    b.buffer_count = 0;
+    b.boundary_given = false;
+    return false;
+  }
+  bessel_boundary_orient();
+  b.next_index = b.count + 1;
   return true;
 }
 

@@ -106,6 +106,13 @@ void bessel_boundary_store(int i);
 // Closes and orients the corner buffer (corners 2..n reversed when the
 // boundary runs clockwise).
 void bessel_boundary_orient();
+// Ends the boundary input: a boundary of one or two corners, or of corners
+// on one line, encloses nothing and is refused ("+++ILLEGAL OR MISSING
+// PARAMETERS IN BESSELWELL+++"), leaving no boundary given; otherwise the
+// buffer is closed and oriented, and the next well entered starts a new
+// boundary.  A well entered on the boundary is refused in the same way
+// when a corner lies in its disc.
+bool bessel_boundary_finish();
 
 // Removes the wells made from the front end's systems (the `sent` ones),
 // keeping the others in their order, and sets up what remains.

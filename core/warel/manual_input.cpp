@@ -87,8 +87,7 @@ bool boundary_input() {
     cmd_tokenize();
     if (module_input_ended()) return false;
     if (letter_first()) {
-      bessel_boundary_orient();
-      b.next_index = b.count + 1;
+      bessel_boundary_finish();
       b.boundary_lines = 0;
       return true;
     }

@@ -176,13 +176,11 @@ void PrintTo(const KindCase& c, std::ostream* os) { *os << c.word; }
 
 // An arc between two straight tips, every element of chord 200, in a
 // layer of conductivity 10 and thickness 20 with a uniform flow.  Left-
-// discharge, resistance and multi-resistance strings take no tips, and a
-// given string's tips take their share with a strength of sqrt(chi) form,
-// whose slope at the tip's middle is 11.5 % above the given discharge:
-// their ends are straight CU segments.
+// discharge, resistance and multi-resistance strings take no tips: their
+// ends are straight CU segments.
 std::string kind_model(const KindCase& c) {
   const std::string word = c.word;
-  const bool tips = word != "LDIS" && word != "RESI" && word != "MRES" && word != "GIVE";
+  const bool tips = word != "LDIS" && word != "RESI" && word != "MRES";
   const std::string ends = tips ? "TIP\n-300 0\n-100 0\nCU\n0 30\n100 0\nTIP\n300 0\n"
                                 : "CU\n-300 0\n-200 0\n-100 0\nCU\n0 30\n100 0\nCU\n200 0\n300 0\n";
   return std::string("REFE\n0 3000 25\nRETU\nAQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nGIVE\nUNIF 1 30\nRETU\n"
@@ -225,7 +223,17 @@ TEST_P(CurviKindTest, EachRowMeetsTheConditionOfItsKind) {
       ASSERT_EQ(v.size(), 5u) << lines[i];
       EXPECT_NEAR(v[3], factor * v[4], 2e-4 * scale) << lines[i];
     }
-  } else if (word == "GIVE" || word == "LDIS") {
+  } else if (word == "GIVE") {
+    // What each element takes over its arc against what it is given, 0.1
+    // per unit length: on the tips (whose sqrt(chi) strength takes 11.5 %
+    // more than that at their middles) as on the arc.
+    for (size_t i = 3; i < lines.size(); ++i) {
+      const std::vector<double> v = numbers(lines[i]);
+      ASSERT_EQ(v.size(), 5u) << lines[i];
+      EXPECT_NEAR(v[3], 0.1, 1e-12) << lines[i];
+      EXPECT_NEAR(v[4], 0.1, 1e-12) << lines[i];
+    }
+  } else if (word == "LDIS") {
     // The normal discharge is taken d off the element too; beside the
     // junctions of the arc with its neighbours it differs from its value on
     // the element by a few per cent.

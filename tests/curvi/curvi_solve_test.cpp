@@ -1,5 +1,7 @@
 // Curvilinear strings in a solved model: the head conditions are met at
 // and between the control points.
+#include <sstream>
+
 #include "aquifer/zones.h"
 #include "bridge/core_calls_curvi.h"
 #include "curvi_fixture.h"
@@ -170,6 +172,28 @@ double arc_length_of(int e) {
   return length;
 }
 
+// A row of CHECK's control listing of a given string: its element (within
+// the string) and the specified and computed discharges.
+struct CheckRow {
+  int element;
+  double specified, computed;
+};
+
+std::vector<CheckRow> given_check_rows(const std::string& out) {
+  std::vector<CheckRow> rows;
+  std::istringstream lines(out);
+  bool in = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("CONTROL: ", 0) == 0) in = line == "CONTROL: CURVILINEAR GIVEN DISCHARGE SINK";
+    if (!in || line.empty() || line[0] != ' ') continue;
+    std::istringstream fields(line);
+    CheckRow row{};
+    double x = 0.0, y = 0.0;
+    if (fields >> row.element >> x >> y >> row.specified >> row.computed) rows.push_back(row);
+  }
+  return rows;
+}
+
 // The flux into the rectangle from `low` to `high`, counter-clockwise.
 double flux_into(PointSp low, PointSp high) {
   const PointSp corners[] = {low, {high.real(), low.imag()}, high, {low.real(), high.imag()}};
@@ -247,6 +271,41 @@ TEST_F(CurviTest, GivenStringsTakeTheirDischargeTimesTheirArcLength) {
       }
     const double flux = flux_into(PointSp(x0 - 23, y0 - 31), PointSp(x1 + 37, y1 + 29));
     EXPECT_NEAR(flux, expected, 1e-3 * expected) << c.name;
+    // CHECK compares, at each control point, what the point's element
+    // takes with what it is given, both per unit of its arc: the mean of
+    // the given discharge over the element's arc.  A condition met reads
+    // as met, on the arcs and along the tips alike.
+    const std::vector<CheckRow> rows = given_check_rows(core_run("CHECK\nCONT\nRETU\n"));
+    EXPECT_EQ(static_cast<int>(rows.size()), curvi_get_string_cp_count(1)) << c.name;
+    for (const CheckRow& row : rows) {
+      const int e = f + row.element - 1;
+      double before = 0.0;
+      for (int i = f; i < e; ++i) before += arc_length_of(i);
+      const double mean = q0 + (q1 - q0) * (before + 0.5 * arc_length_of(e)) / length;
+      EXPECT_NEAR(row.specified, mean, 1e-3 * mean) << c.name << " element " << row.element;
+      EXPECT_NEAR(row.computed, row.specified, 1e-9 * mean) << c.name << " element " << row.element;
+    }
+  }
+}
+
+// The computed column is read from the model: a node strength raised by
+// hand (STRE ENTE of the curvilinear check) shows in the two elements
+// that meet at the node, the one before it taking the rise less and the
+// one after it taking it more, over each one's arc, and in no other.
+TEST_F(CurviTest, GivenStringCheckReadsWhatTheElementsTake) {
+  core_run("REFE\n0 5000 25\nRETU\nSTRING\nINPUT g\nTIP\n0 0\n100 0\nCU\n150 40\n200 0\nTIP\n300 0\n"
+           "RETURN\nRETURN\nCURE\nSTRI g\nGIVE\nBOUNDARY\n0 0 0.5 1\n300 0 1 1\nRETURN\nRETURN\nSOLV\n");
+  ASSERT_EQ(curvi_get_string_count(), 1);
+  const int f = curvi_get_string_first_element(1);
+  const double node3 = curvi_get_node_strength(1, f + 2), change = 7.0;
+  core_run("CHECK\nCURE\nRANG GIVE 1\nSTRE ENTE 3 " + std::to_string(node3 + change) + "\nRETU\nRETU\n");
+  ASSERT_NEAR(curvi_get_node_strength(1, f + 2), node3 + change, 1e-4);
+  const std::vector<CheckRow> rows = given_check_rows(core_run("CHECK\nCONT\nRETU\n"));
+  ASSERT_EQ(rows.size(), 5u);
+  for (const CheckRow& row : rows) {
+    const double arc = curvi_get_element_arclength(f + row.element - 1);
+    const double off = row.element == 2 ? -change / arc : row.element == 3 ? change / arc : 0.0;
+    EXPECT_NEAR(row.computed - row.specified, off, 1e-5) << "element " << row.element;
   }
 }
 

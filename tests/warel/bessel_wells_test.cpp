@@ -236,3 +236,82 @@ TEST_F(BesselWellTest, DilogarithmOfAPointThatIsNotANumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every value the solution file holds of the Bessel wells' elements.
+bool element_series_finite() {
+  const BesselTablesState& b = bessel_tables_view();
+  auto finite = [](const PointDp* v, int n) {
+    for (int k = 0; k < n; ++k)
+      if (!std::isfinite(v[k].real()) || !std::isfinite(v[k].imag())) return false;
+    return true;
+  };
+  for (int i = 0; i < b.element_total; ++i) {
+    const BesselElement& el = b.element[i];
+    if (!finite(el.series_u, kBesselSeries) || !finite(el.series_v, kBesselSeries) ||
+        !finite(el.series_d, kBesselSeries - 1) || !finite(el.far, kBesselSeries) ||
+        !finite(el.corner_a, kBesselSeries) || !finite(el.corner_b, kBesselSeries))
+      return false;
+  }
+  return true;
+}
+
+// Boundaries a Bessel well cannot act in are refused at entry, by hand
+// (WARE/MANU: the boundary when it is finished, the well when a corner
+// lies in its disc) and from the modes of a stack (WARE in exact mode,
+// the boundary the polygon of a layer): one or two corners, corners on one
+// line, the well on a corner or with a corner inside its radius.  Such
+// wells had elements whose series were not a number, which SAVE wrote and
+// READ refused.  The table keeps its wells; a boundary that holds the well,
+// also with the well on a side, is taken and its series are numbers.
+TEST_F(BesselWellTest, BoundariesThatEncloseNothingOrHoldTheWellAreRefused) {
+  struct Case {
+    const char* name;
+    std::vector<PointDp> corners;
+    PointDp well;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"two corners", {{0, 0}, {0, 100}}, {0, 0}, false},
+      {"two corners, well off them", {{0, 0}, {0, 100}}, {50, 50}, false},
+      {"corners on one line", {{0, 0}, {50, 0}, {100, 0}}, {50, 0}, false},
+      {"well on a corner", {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {0, 0}, false},
+      {"corner inside the radius", {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {0.1, 0.1}, false},
+      {"well inside", {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {50, 50}, true},
+      {"well on a side", {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {50, 0}, true},
+      {"clockwise triangle", {{0, 0}, {0, 100}, {100, 0}}, {20, 20}, true},
+  };
+  auto xy = [](PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()); };
+  for (const Case& c : cases) {
+    // By hand: lambda 100, the well's radius 0.5.
+    reset_all();
+    std::string lines = "WARE\nMANU\nLAMB 100\nBOUN\n";
+    for (PointDp z : c.corners) lines += xy(z) + "\n";
+    lines += "GIVE\n" + xy(c.well) + " 30 0.5\nRETU\nRETU\n";
+    std::string out = core_run(lines);
+    EXPECT_EQ(bessel_well_count(), c.taken ? 1 : 0) << c.name << " by hand";
+    EXPECT_EQ(out.find("+++ILLEGAL OR MISSING PARAMETERS IN BESSELWELL+++") == std::string::npos, c.taken)
+        << c.name << " by hand\n" << out;
+    EXPECT_TRUE(element_series_finite()) << c.name << " by hand";
+
+    // From the modes of a stack: the polygon bounds the top of layer 2.
+    reset_all();
+    two_layers();
+    warel_tables().exact = true;
+    const int p = bn_store_polygon(c.corners.data(), nullptr, static_cast<int>(c.corners.size()), "BW");
+    ASSERT_GT(p, 0) << c.name;
+    warel_boundary_set(1, 2, p, this->c);
+    int32_t closed = 1;
+    int32_t label[16];
+    for (int& ch : label) ch = ' ';
+    EXPECT_EQ(warel_add_well(1, 2, closed, c.well, Q, 0.5, label), c.taken) << c.name << " from modes";
+    out = core_output_take();
+    EXPECT_EQ(bessel_well_count(), c.taken ? 2 : 0) << c.name << " from modes";
+    EXPECT_EQ(out.find("+++ILLEGAL OR MISSING PARAMETERS IN BESSELWELL+++") == std::string::npos, c.taken)
+        << c.name << " from modes\n" << out;
+    EXPECT_TRUE(element_series_finite()) << c.name << " from modes";
+  }
+}
+
+}  // namespace

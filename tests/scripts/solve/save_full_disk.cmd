@@ -6,7 +6,6 @@ SAVE
 s
 model.sol
 yes
-r
 READ
 s
 model.sol
