@@ -237,10 +237,14 @@ bool image_consistent(const VarelFileState& f, int layers) {
     return false;
   for (int v = 1; v <= f.nv; ++v)
     if (!in(f.jmlcont[v], 1, f.nc) || !in(f.jmltype[v], 1, 5)) return false;
+  // The running side counts and the side sums are made by the set-up of
+  // the varels; contours that hold no varel yet were never set up and carry
+  // neither.
+  const auto never_set_up = [&](long long derived) { return f.nv == 0 && derived == 0; };
   long long running = 0;
   for (int q = 1; q <= f.nc; ++q) {
     running += f.contour_sides[q];
-    if (f.jmlsumofsides[q] != running || !in(f.jmlbnptrcont[q], 1, bn_polygon_count()) ||
+    if ((f.jmlsumofsides[q] != running && !never_set_up(f.jmlsumofsides[q])) || !in(f.jmlbnptrcont[q], 1, bn_polygon_count()) ||
         bn_vertex_count(f.jmlbnptrcont[q]) != f.contour_sides[q] || !in(f.jmlcontlay[q], 1, kVarelLayers) ||
         !in(f.jmladconstcont[q], 0, f.nk) || !in(f.contour_pa_count[q], 0, f.np))
       return false;
@@ -257,8 +261,8 @@ bool image_consistent(const VarelFileState& f, int layers) {
   if (f.approx_mode) {
     if (!in(f.approx_degree, kVarelApproxDegreeMin, kVarelApproxDegreeMax)) return false;
     const long long sides = running;
-    if (f.totals[0] != (f.approx_degree + 1) * sides || f.totals[1] != f.approx_degree * sides ||
-        f.totals[2] != f.far_terms * sides)
+    if (!never_set_up(f.totals[0] | f.totals[1] | f.totals[2]) && (f.totals[0] != (f.approx_degree + 1) * sides || f.totals[1] != f.approx_degree * sides ||
+                          f.totals[2] != f.far_terms * sides))
       return false;
     for (int q = 1; q <= f.nc; ++q)
       if (!in(f.contour_kind[q], -1, 5) || !in(f.contour_boundary[q], 0, kVarelSeparations)) return false;
