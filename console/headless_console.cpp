@@ -288,5 +288,8 @@ void HeadlessConsole::reset_session() {
   exit_code_ = kExitNormal;
   pending_.clear();
   has_pick_ = false;
+  auto_doublets = true;
+  doublet_order = 6;
+  doublet_overspec = 4;
   set_line_source(kUser);
 }

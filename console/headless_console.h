@@ -38,7 +38,8 @@ class HeadlessConsole {
   // the run with kExitFileNotOpened once the core has reported it.
   void run_file(const std::string& path);
   void run_input();                          // the input stream until its end or STOP
-  // Clears the quit request (tests that run several sessions in one process).
+  // Starts a new session: clears the quit request and restores the front
+  // end's doublet settings (tests that run several sessions in one process).
   void reset_session();
 
   int exit_code() const { return exit_code_; }

@@ -33,6 +33,9 @@ struct CmdFlags {
   bool missing = false;
   bool illegal = false;
   bool no_command = false;
+  // the last yes/no question was met by a command of a command file
+  // (see cmd_question_unanswered)
+  bool unanswered = false;
 };
 
 // The shared file-name buffer (blank-filled) and the number of characters

@@ -134,6 +134,14 @@ void CRFILE(int unit, int type, int& status, int prefix_kind) {
       create_named(unit, type, status, kPrefixNone);
       return;
     }
+    // A command file that did not foresee the question would give its
+    // next lines as file names: the file is left as it is and the write is
+    // given up.
+    if (cmd_question_unanswered()) {
+      msg_text(kMsgError, "+++FILE NOT REPLACED; SWITCH OVER ON LETS A COMMAND FILE REPLACE IT+++");
+      status = kStatusAborted;
+      return;
+    }
     if (gui_quit_requested()) {
       status = kStatusAborted;
       return;

@@ -194,6 +194,7 @@ void core_reset() {
   core_state_reset();
   check_reset();
   msg_progress_reset();
+  msg_forget_put_back();
   cmd_command_set_init();
   cmd_set_usa_flag(true);
   switch_set_overwrite(0);

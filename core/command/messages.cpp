@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/gui.h"
@@ -30,6 +31,11 @@ struct MessageState {
   char assembled[kAssemblerLength];
   int assembled_count = 0;
   char box[kBoxLength];
+  // a line read and put back: the next read from the same unit takes it
+  // again
+  bool line_put_back = false;
+  int put_back_unit = 0;
+  std::string put_back;
 } g_msg;
 
 void init_unit_table(int* t) {
@@ -120,6 +126,13 @@ void error_box(int n) {
 
 void read_line() {
   flush_channels();
+  if (std::exchange(g_msg.line_put_back, false) && g_msg.put_back_unit == g_msg.unit_table[kUtInput]) {
+    // Read and echoed once already: it only runs now.
+    cmd_set_input_line(g_msg.put_back);
+    std::memcpy(lines()[0], cmd_input_line(), kMsgWidth);
+    msg_clear();
+    return;
+  }
   const int input = g_msg.unit_table[kUtInput];
   const bool console = file_unit_is_console(input);
   char* line = cmd_input_line();
@@ -180,6 +193,14 @@ void msg_put(int i, std::string_view text) {
   std::memset(line, ' ', kMsgWidth);
   std::memcpy(line, text.data(), std::min<size_t>(text.size(), kMsgWidth));
 }
+
+void msg_unread_line() {
+  g_msg.put_back.assign(cmd_input_line(), kLineLength);
+  g_msg.put_back_unit = g_msg.unit_table[kUtInput];
+  g_msg.line_put_back = true;
+}
+
+void msg_forget_put_back() { g_msg.line_put_back = false; }
 
 void msg_clear() { std::memset(lines(), ' ', sizeof(Lines::text)); }
 

@@ -72,6 +72,11 @@ void msg_write(int kind, int n);
 // Writes lines 1..n on the output path, whatever the kind.
 void msg_write_output(int kind, int n);
 void msg_read_line();
+// Puts the command line last read back: the next read takes it again
+// (without echoing it a second time).
+void msg_unread_line();
+// Forgets a line put back (a reset of the core).
+void msg_forget_put_back();
 // One line of one kind: msg_put(1, text) and msg_write(kind, 1).
 void msg_text(int kind, std::string_view text);
 

@@ -290,10 +290,39 @@ bool cmd_ask_letter(char letter, bool& blank) {
   return str_to_upper(c) == str_to_upper(letter);
 }
 
-bool cmd_ask_yes() {
-  bool blank = false;
-  return cmd_ask_letter('Y', blank);
+namespace {
+
+// Reads the answer to a yes/no question: 'Y' or 'N' (the first letter of
+// the line's first word), ' ' for a blank line, another letter for any
+// other line at the console; '?' for a line of a command file that is no
+// answer, which is put back to run as the command it is.
+char read_answer() {
+  CmdFlags& flags = cmd_flags();
+  flags.unanswered = false;
+  const bool from_file = cmd_lines_from_file();
+  const int input = unit_table(kUtInput);
+  msg_write(kMsgRead, 1);
+  cmd_tokenize();
+  if (str_trim_len(kLineLength, cmd_input_line()) == 0) return ' ';
+  char c = ' ';
+  cmd_get_letter(c, 1);
+  c = str_to_upper(c);
+  if (c == 'Y' || c == 'N') return c;
+  // The end of the file (the input went back to the console) or of the
+  // session answers no, as it always did.
+  if (!from_file || unit_table(kUtInput) != input || gui_quit_requested()) return c;
+  msg_unread_line();
+  msg_text(kMsgError, "+++NO ANSWER IN THE COMMAND FILE; TAKEN AS NO+++");
+  cmd_clear_flags();
+  flags.unanswered = true;
+  return '?';
 }
+
+}  // namespace
+
+bool cmd_ask_yes() { return read_answer() == 'Y'; }
+
+bool cmd_question_unanswered() { return cmd_flags().unanswered; }
 
 bool cmd_ask_no() {
   bool blank = false;
@@ -314,11 +343,9 @@ bool cmd_confirm() {
   while (true) {
     cmd_clear_flags();
     msg_text(kMsgMessage, "ARE YOU SURE? PLEASE ANSWER YES OR NO");
-    read_and_tokenize();
-    char c = ' ';
-    cmd_get_letter(c, 1);
-    if (c == 'Y' || c == 'y' || c == 'N' || c == 'n') {
-      const bool yes = c == 'Y' || c == 'y';
+    const char c = read_answer();
+    if (c == 'Y' || c == 'N' || c == '?') {
+      const bool yes = c == 'Y';
       msg_text(kMsgMessage, yes ? "ACTION TAKEN" : "NO ACTION TAKEN");
       return yes;
     }

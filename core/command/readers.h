@@ -80,6 +80,13 @@ bool cmd_confirm();
 // the file, which was written as a command unless the file could foresee
 // the question.
 bool cmd_lines_from_file();
+// A yes/no question put while the lines come from a command file whose
+// next line is no answer at all (neither blank nor a word beginning with
+// Y or N, but "RETU" or "CHECK"): the file did not foresee the question.
+// The line is put back to run as the command it is, the question counts as
+// answered no, and "+++NO ANSWER IN THE COMMAND FILE; TAKEN AS NO+++" says
+// so.  True when the last question was left unanswered so.
+bool cmd_question_unanswered();
 
 // Labels held elsewhere.
 void label_from_text(const char* text16, bool& found, char* label, int32_t* packed);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command/command_line.h"
+#include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "console/headless_console.h"
@@ -171,14 +172,31 @@ TEST_F(Answers, YesNoAndConfirm) {
     answer(r.reply);
     EXPECT_EQ(cmd_ask_yes(), r.yes) << r.reply;
   }
+  // The comment line was no answer: it is the next line read.
+  msg_write(kMsgRead, 1);
+  EXPECT_EQ(std::string(cmd_input_line(), 3), "* c");
   core_output_take();
+  // A blank line asks again; a line that is no answer, read from a command
+  // file (the console program's input is one), is put back to run as the
+  // command it is, and the question counts as answered no.
   answer("\nmaybe\nn\n");
   EXPECT_FALSE(cmd_confirm());
-  const std::string out = core_output_take();
-  EXPECT_EQ(out,
+  EXPECT_TRUE(cmd_question_unanswered());
+  EXPECT_EQ(core_output_take(),
             "ARE YOU SURE? PLEASE ANSWER YES OR NO\n \n"
             "ARE YOU SURE? PLEASE ANSWER YES OR NO\nmaybe\n"
-            "ARE YOU SURE? PLEASE ANSWER YES OR NO\nn\nNO ACTION TAKEN\n");
+            "+++NO ANSWER IN THE COMMAND FILE; TAKEN AS NO+++\nNO ACTION TAKEN\n");
+  msg_write(kMsgRead, 1);
+  EXPECT_EQ(std::string(cmd_input_line(), 5), "maybe");
+  EXPECT_EQ(core_output_take(), "");  // not echoed a second time
+  EXPECT_FALSE(cmd_confirm());
+  EXPECT_FALSE(cmd_question_unanswered());
+  EXPECT_EQ(core_output_take(), "ARE YOU SURE? PLEASE ANSWER YES OR NO\nn\nNO ACTION TAKEN\n");
+  answer("RETU\n");
+  EXPECT_FALSE(cmd_ask_yes());
+  EXPECT_TRUE(cmd_question_unanswered());
+  msg_write(kMsgRead, 1);
+  EXPECT_EQ(std::string(cmd_input_line(), 4), "RETU");
   answer("Y\n");
   EXPECT_TRUE(cmd_confirm());
   answer("");

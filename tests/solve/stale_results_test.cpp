@@ -186,6 +186,7 @@ class StaleResults : public ::testing::TestWithParam<Change> {
   void SetUp() override {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(files_.path("")));
+    headless_console().reset_session();
     core_reset();
     core_output_take();
     core_run(kModel);
@@ -217,8 +218,8 @@ class StaleResults : public ::testing::TestWithParam<Change> {
 
 TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
   const Change& c = GetParam();
-  core_run(c.commands);
-  EXPECT_EQ(sblock_in_use(), c.expansions_kept);
+  const std::string changed_out = core_run(c.commands);
+  EXPECT_EQ(sblock_in_use(), c.expansions_kept) << changed_out;
   for (int r = 0; r < kResults; ++r) {
     const Expect e = c.expect[r];
     const std::string what = std::string(c.name) + ": " + kResultNames[r];

@@ -34,7 +34,6 @@ USA ON
 NSTE 3,4
 NSTE
 RESE
-maybe
 NO
 RESE
 YES
