@@ -43,6 +43,9 @@ constexpr const char* kPathline = "TRAC\nCURS OFF\nSTAR\n-400 0 TRAC 10\nCONT\nR
 constexpr const char* kContours = "PLOT\nD 5\n";
 constexpr const char* kRefusal = "+++THE MODEL HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++";
 constexpr const char* kWarning = "+++WARNING: THE AQUIFER ZONES CHANGED SINCE THE LAST SOLVE";
+constexpr const char* kGridWarning =
+    "+++WARNING: THE MODEL CHANGED AFTER THIS GRID WAS MADE; THE GRID IS THAT OF\n"
+    "   THE MODEL BEFORE THE CHANGE: GRID AGAIN+++";
 constexpr const char* kNoGrid = "+++NO GRID TO WRITE; THE FILE HAS NOT BEEN WRITTEN+++";
 constexpr const char* kNoContours = "+++ MISSING GRID PARAMETERS +++";
 
@@ -54,47 +57,51 @@ enum class Expect {
   fresh,      // what the model as it now stands gives: the direct sums
   unchanged,  // the result before the change (which is also the fresh one)
   warned,     // fresh, with the warning that the zones were not solved
+  outdated,   // the grid as it was made, with the warning that the model
+              // changed since (once per command)
   refused,    // the refusal of a model without a valid solution
   missing,    // no grid: the user is told, no file, no contours
 };
 
 struct Change {
   const char* name;
-  const char* commands;
+  std::string commands;
   Expect expect[kResults];
   // The superblock expansions still hold the model (else the field
   // functions sum directly until the next build).
   bool expansions_kept;
 };
 
+// Failures name the change.
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
 using E = Expect;
+// Leaving a module without a change: every result as it was.
+constexpr Expect kKept[kResults] = {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh};
+// A change of the model after its solve: heads and pathlines of the model
+// as it stands, the grid of the model before.
+constexpr Expect kChanged[kResults] = {E::fresh, E::outdated, E::outdated, E::fresh, E::fresh};
+
+Change kept(const char* name, const std::string& commands) {
+  return {name, commands, {kKept[0], kKept[1], kKept[2], kKept[3], kKept[4]}, true};
+}
+Change changed(const char* name, const std::string& commands, bool expansions_kept = false) {
+  return {name, commands, {kChanged[0], kChanged[1], kChanged[2], kChanged[3], kChanged[4]}, expansions_kept};
+}
+
 const Change kChanges[] = {
-    {"nothing", "", {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh}, true},
-    {"a given well added",
-     "WELL\nGIVE\n-100 20 500\nRETU\n",
-     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
-     false},
-    {"a line-sink moved",
-     "LINE\nFCHA 1\n500 -200 500 200 22\nRETU\n",
-     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
-     false},
-    {"a line-sink's head edited",
-     "LINE\nFCHA 1\n600 -200 600 200 21\nRETU\n",
-     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
-     false},
-    {"the wells deleted", "WELL\nRESE\nYES\nRETU\n", {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh}, false},
-    {"AQUIFER left unchanged",
-     "AQUI\nRETU\n",
-     {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh},
-     true},
+    kept("nothing", ""),
+    kept("AQUIFER left unchanged", "AQUI\nRETU\n"),
+    // Real changes.
+    changed("a given well added", "WELL\nGIVE\n-100 20 500\nRETU\n"),
+    changed("a line-sink moved", "LINE\nFCHA 1\n500 -200 500 200 22\nRETU\n"),
+    changed("a line-sink's head edited", "LINE\nFCHA 1\n600 -200 600 200 21\nRETU\n"),
+    changed("the wells deleted", "WELL\nRESE\nYES\nRETU\n"),
     {"a zone's conductivity",
      "AQUI\nPOLY LENS\nPERM 200 550 3\nRETU\n",
-     {E::warned, E::unchanged, E::unchanged, E::warned, E::fresh},
+     {E::warned, E::outdated, E::outdated, E::warned, E::fresh},
      false},
-    {"the reference point",
-     "REFE\n-2000 0 30\nRETU\n",
-     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
-     false},
+    changed("the reference point", "REFE\n-2000 0 30\nRETU\n"),
     {"the window",
      "WIND -1500 -1500 1500 1500\n",
      {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh},
@@ -103,9 +110,11 @@ const Change kChanges[] = {
      "SAVE\nS\nstale_results.sol\nREAD\nS\nstale_results.sol\n",
      {E::unchanged, E::missing, E::missing, E::fresh, E::fresh},
      true},
+    // The model and the grid are put back as they were.
+    kept("READ of a file that is refused", "READ\nS\nstale_results_refused.sol\n"),
     {"a module reset",
      "ATAR\nRESE\nYES\nRETU\n",
-     {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh},
+     {E::unchanged, E::outdated, E::outdated, E::fresh, E::fresh},
      false},
     {"an aborted solve",
      "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\n",
@@ -118,6 +127,12 @@ const Change kChanges[] = {
 };
 
 bool contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
 
 // The values of CHECK's value lines (layer, x, y, value).
 std::vector<double> check_values(const std::string& out) {
@@ -186,6 +201,8 @@ class StaleResults : public ::testing::TestWithParam<Change> {
   void SetUp() override {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(files_.path("")));
+    // A file that no solution file starts as, for the READ that is refused.
+    std::ofstream(kRefusedFile) << "not a solution file\n";
     core_reset();
     core_output_take();
     core_run(kModel);
@@ -207,6 +224,7 @@ class StaleResults : public ::testing::TestWithParam<Change> {
     std::filesystem::current_path(previous_);
   }
 
+  static constexpr const char* kRefusedFile = "stale_results_refused.sol";
   static constexpr const char* kReference = "stale_results_before.asc";
   static constexpr const char* kAfter = "stale_results_after.asc";
   std::vector<double> before_heads_, before_path_;
@@ -218,6 +236,8 @@ class StaleResults : public ::testing::TestWithParam<Change> {
 TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
   const Change& c = GetParam();
   core_run(c.commands);
+  // A change recorded shows in the grid's warning (outdated) and in the
+  // expansions given up.
   EXPECT_EQ(sblock_in_use(), c.expansions_kept);
   for (int r = 0; r < kResults; ++r) {
     const Expect e = c.expect[r];
@@ -244,8 +264,9 @@ TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
       }
       case kGridFile: {
         const std::string out = write_esri(kAfter);
-        if (e == E::unchanged) {
+        if (e == E::unchanged || e == E::outdated) {
           EXPECT_EQ(file_bytes(kAfter), file_bytes(kReference)) << what;
+          EXPECT_EQ(count(out, kGridWarning), e == E::outdated ? 1 : 0) << what << "\n" << out;
           break;
         }
         EXPECT_FALSE(file_exists(kAfter)) << what;
@@ -256,8 +277,9 @@ TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
       case kContour: {
         std::string out;
         const std::vector<CanvasLine> lines = draw_contours(out);
-        if (e == E::unchanged) {
+        if (e == E::unchanged || e == E::outdated) {
           EXPECT_TRUE(same_lines(lines, before_contours_)) << what;
+          EXPECT_EQ(count(out, kGridWarning), e == E::outdated ? 1 : 0) << what << "\n" << out;
         } else {
           EXPECT_TRUE(lines.empty()) << what;
           EXPECT_TRUE(contains(out, kNoContours)) << what << "\n" << out;
