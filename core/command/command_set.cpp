@@ -182,7 +182,9 @@ void coincide_command() {
   int word = 0;
   cmd_match_keyword("CHEC $", 3, word);
   if (cmd_flags().missing || cmd_flags().illegal || cmd_flags().no_command) return;
-  solve_mark_changed();
+  // The check runs now whatever changed and records its own outcome (the
+  // next solve checks again only after a change): the model itself does
+  // not change, so the solution, a grid and the superblock expansions stay.
   solve_check_coincidence();
 }
 

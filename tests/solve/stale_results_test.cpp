@@ -5,6 +5,9 @@
 // aborted solve), is what a fresh evaluation of the model as it now stands
 // gives, or is refused or warned about with a message: none comes from an
 // expansion, a grid, a window or a file that belongs to another state.
+// Every command module entered and left without a change leaves every
+// result as it was, the superblock expansions built and no change of the
+// model recorded.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,14 +92,48 @@ Change changed(const char* name, const std::string& commands, bool expansions_ke
   return {name, commands, {kChanged[0], kChanged[1], kChanged[2], kChanged[3], kChanged[4]}, expansions_kept};
 }
 
+// A geometry string for the curvilinear rows.
+const std::string kRiverString = "STRI\nINPU riv\nCU\n-600 -700\n-500 -650\n-400 -700\nRETURN\nRETU\n";
+
 const Change kChanges[] = {
     kept("nothing", ""),
+    // Each command module entered and left, with settings that apply to
+    // later entries only or values as they were.
+    kept("WELL left unchanged", "WELL\nFACT 2\nSBFA 3\nSYIE 0.1\nRETU\n"),
+    kept("LINE left unchanged", "LINE\nSBFA 3\nRETU\n"),
+    kept("GIVEN left unchanged", "GIVE\nUNIF 0.5 0\nRETU\n"),
+    kept("AREL left unchanged", "AREL\nTHIC 5\nRETU\n"),
+    kept("DOUBLET left unchanged", "DOUB\nTOLE\nRETU\n"),
+    kept("DROOT left unchanged", "DROO\nRETU\n"),
+    kept("STRING left unchanged", "STRI\nSTOL 0.1\nRETU\n"),
+    kept("a geometry string added", kRiverString),
+    kept("CURE left unchanged", "CURE\nDOF 4\nSBFA 3\nRETU\n"),
+    kept("POLYGON left unchanged", "POLY\nRETU\n"),
+    kept("ATAR left unchanged", "ATAR\nRETU\n"),
+    kept("VAREL left unchanged", "VARE\nRETU\n"),
+    kept("REFERENCE left unchanged", "REFE\nRETU\n"),
+    kept("SUPERBLOCK left unchanged", "SUPE\nRETU\n"),
+    kept("VDEN left unchanged", "VDEN\nRETU\n"),
+    kept("CHECK left", "CHEC\nRETU\n"),
+    kept("TRACE left", "TRAC\nRETU\n"),
+    kept("MAP left", "MAP\nRETU\n"),
+    kept("the coincidence check", "COIN 0.001 CHEC\n"),
     kept("AQUIFER left unchanged", "AQUI\nRETU\n"),
     // Real changes.
     changed("a given well added", "WELL\nGIVE\n-100 20 500\nRETU\n"),
     changed("a line-sink moved", "LINE\nFCHA 1\n500 -200 500 200 22\nRETU\n"),
     changed("a line-sink's head edited", "LINE\nFCHA 1\n600 -200 600 200 21\nRETU\n"),
     changed("the wells deleted", "WELL\nRESE\nYES\nRETU\n"),
+    changed("the uniform flow", "GIVE\nUNIF 0.6 0\nRETU\n", true),
+    changed("an area element added", "AREL\nGIVE\n-900 -900 -800 -900 -800 -800 -900 -800 0.001\nRETU\n"),
+    changed("a double-root element added", "DROO\nIMPE\n-700 700 -600 800\nRETU\n"),
+    changed("a curvilinear string added",
+            kRiverString + "CURE\nSTRI riv\nHEAD\nBOUNDARY\n-600 -700 24 1\n-400 -700 24 1\nRETURN\nRETU\n"),
+    changed("the geometry strings reset", kRiverString + "STRI\nRESE\nYES\nRETU\n"),
+    changed("a doublet setting", "DOUB\nTOLE 0.002\nRETU\n"),
+    // Fits of data between their points: values of the model's grids.
+    changed("an aquitard fitted", "ATAR\nPOLY LENS\nRRES\n100 500 50\n300 600 60\nRETU\n", true),
+    changed("a density fitted", "VDEN\nINPUT\n0 0 5 1010\n100 0 5 1020\n0 100 5 1015\nRETURN\n", true),
     {"a zone's conductivity",
      "AQUI\nPOLY LENS\nPERM 200 550 3\nRETU\n",
      {E::warned, E::outdated, E::outdated, E::warned, E::fresh},
