@@ -262,6 +262,9 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     case kWind: plot_window_input(); break;
     case kGrid: grid_input(work.swork, g_set.grid_cell, cap, field_grid_functions()); break;
     case kPlot:
+      // The values of the grid, as the grid's files take them: a fit or a
+      // set-up since GRID may have used the work storage that holds them.
+      cmd_sync_with_front_end();
       plot_contour_input(work.swork, work.iwork);
       DRAWIN();
       plot_contours_draw(work.swork, work.iwork);

@@ -52,8 +52,10 @@ constexpr const char* kGridWarning =
 constexpr const char* kNoGrid = "+++NO GRID TO WRITE; THE FILE HAS NOT BEEN WRITTEN+++";
 constexpr const char* kNoContours = "+++ MISSING GRID PARAMETERS +++";
 
-enum Result { kHead, kGridFile, kContour, kPath, kSums, kResults };
-const char* const kResultNames[kResults] = {"head", "grid file", "contours", "pathline", "superblock sums"};
+// Looked at in this order: the contours come before the grid file, whose
+// writer reads the grid's values back from the default grid file first.
+enum Result { kHead, kContour, kGridFile, kPath, kSums, kResults };
+const char* const kResultNames[kResults] = {"head", "contours", "grid file", "pathline", "superblock sums"};
 
 // What a result must be after a change.
 enum class Expect {
@@ -155,11 +157,11 @@ const Change kChanges[] = {
      false},
     {"an aborted solve",
      "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\n",
-     {E::refused, E::refused, E::missing, E::refused, E::fresh},
+     {E::refused, E::missing, E::refused, E::refused, E::fresh},
      true},
     {"an aborted solve, then a module reset",
      "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\nDROO\nRESE\nYES\nRETU\n",
-     {E::refused, E::refused, E::missing, E::refused, E::fresh},
+     {E::refused, E::missing, E::refused, E::refused, E::fresh},
      false},
 };
 
