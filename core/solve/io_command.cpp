@@ -134,6 +134,9 @@ void io_command(float* grid, int capacity, int mode) {
     bool changed_model = false;
     const bool grid_written = !reading && (choice == Choice::grid || choice == Choice::both ||
                                            choice == Choice::layout_grid);
+    // The grid's values as they were made: a fit or a set-up since may have
+    // used the work storage that holds them.
+    if (grid_written || choice == Choice::difgrid) grid_default_read();
     if (grid_written) grid_model_changed_warning();
     switch (choice) {
       case Choice::grid:
