@@ -10,6 +10,7 @@
 #include "command/main_menu.h"
 #include "command/messages.h"
 #include "elements/elements.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ void fit_list(int kind, int layer, int side, FitValue value_of, const char* text
       continue;
     }
     for (int j = 0; j < q; ++j) aquitard_set_fit(numbers[j], coefficients[j], constant);
+    // The aquitard's values between the points are new.
+    solve_model_changed();
   }
 }
 

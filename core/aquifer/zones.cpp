@@ -868,7 +868,9 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
   ZoneDoubletMark& mark = aq().doublet_mark;
   const uint64_t fingerprint = zone_fingerprint(automatic, order, overspecification);
   if (mark.valid && mark.fingerprint == fingerprint && mark.table_clears == doublet_table_clears()) return;
-  // The constants belong to the zones as they were solved.
+  // Other zones or layer values: other heads, with doublets made anew or
+  // without any.  The constants belong to the zones as they were solved.
+  solve_model_changed();
   zone_constants_clear();
   if (automatic) {
     const int before = doublet_count();

@@ -245,8 +245,9 @@ bool arel_store(const ArelEntry& e) {
   else
     std::memset(t.label[n], ' ', 16);
   if (!given) solve_mark_changed();
-  // A given element marks no change of the solution, but the expansions
-  // miss it all the same.
+  // A given element marks no change of the solution, but the model's
+  // results change and the expansions miss it all the same.
+  solve_model_changed();
   sblock_expansions_outdated();
   return true;
 }

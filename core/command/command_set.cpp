@@ -182,7 +182,9 @@ void coincide_command() {
   int word = 0;
   cmd_match_keyword("CHEC $", 3, word);
   if (cmd_flags().missing || cmd_flags().illegal || cmd_flags().no_command) return;
-  solve_mark_changed();
+  // The check runs now whatever changed and records its own outcome (the
+  // next solve checks again only after a change): the model itself does
+  // not change, so the solution, a grid and the superblock expansions stay.
   solve_check_coincidence();
 }
 
@@ -260,6 +262,9 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     case kWind: plot_window_input(); break;
     case kGrid: grid_input(work.swork, g_set.grid_cell, cap, field_grid_functions()); break;
     case kPlot:
+      // The values of the grid, as the grid's files take them: a fit or a
+      // set-up since GRID may have used the work storage that holds them.
+      cmd_sync_with_front_end();
       plot_contour_input(work.swork, work.iwork);
       DRAWIN();
       plot_contours_draw(work.swork, work.iwork);

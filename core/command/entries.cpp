@@ -68,10 +68,12 @@ void grid_default_read() {
   if (!default_grid_transfer(kIoRead)) grid_invalidate();
 }
 
+void grid_default_save() { grid_values_saved_set(default_grid_transfer(kIoWrite)); }
+
 void grid_default_write() {
   DRAWIN();
   plot_defaults_reset();
-  grid_values_saved_set(default_grid_transfer(kIoWrite));
+  grid_default_save();
   plot_cleared_set(true);
 }
 
@@ -82,7 +84,7 @@ void grid_default_write_computed() {
   }
   plot_window_apply();
   grid_compute(core_work().swork, kQuantityDefault, cmd_grid_capacity());
-  grid_values_saved_set(default_grid_transfer(kIoWrite));
+  grid_default_save();
   plot_cleared_set(true);
 }
 

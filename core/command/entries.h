@@ -16,6 +16,10 @@ void entry_varel_restart(int mode, int unit, int& error);
 // this run wrote them (grid_values_saved); a read that fails leaves no
 // grid.  The write marks the file as holding them when it succeeds.
 void grid_default_read();
+// The values alone to the default file, and whether it holds them now.
+void grid_default_save();
+// grid_default_save after the plot device's restart and the pen defaults;
+// the contour plot is marked as cleared.
 void grid_default_write();
 void grid_default_write_computed();
 void entry_idle();

@@ -222,11 +222,13 @@ void curvi_string_input(int g, int kind, int layer, double discharge, int dof, d
     return;
   }
   if (!bc_lines(kind)) return;
-  if (kind == kCurviGiven) {
-    curvi_given_strengths();
+  // A string discarded on the way leaves the model as it was.
+  const bool completed = kind == kCurviGiven ? curvi_given_strengths() : curvi_place_control_points();
+  if (!completed) {
+    if (kind != kCurviGiven) discard();
     return;
   }
-  if (!curvi_place_control_points()) discard();
+  solve_mark_changed();
 }
 
 namespace {
@@ -308,7 +310,8 @@ void curvi_input() {
         file_show_text(1);
         break;
       case kComm: break;
-      case kRetu: solve_mark_changed(); return;
+      // Every string completed or reset marked its change itself.
+      case kRetu: return;
       case kStri: select_string(); break;
       case kDof: set_dof(); break;
       case kOver: set_overspec(); break;

@@ -11,7 +11,6 @@
 #include "command/str_utils.h"
 #include "curvi/curvi.h"
 #include "curvi/strings.h"
-#include "solve/solve.h"
 
 void string_settings_set(bool open_setting, bool draw);
 
@@ -204,7 +203,9 @@ void string_input() {
         cmd_put_file_name("TvStIn.hlp");
         file_show_text(1);
         break;
-      case kRetu: solve_mark_changed(); return;
+      // A geometry string alone is no element of the model; RESET, which
+      // takes the curvilinear strings with it, marks its change itself.
+      case kRetu: return;
       default: break;
     }
   }

@@ -14,6 +14,7 @@
 #include "density/density.h"
 #include "density/density_table.h"
 #include "numeric/numeric.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -100,7 +101,11 @@ void vden_solve(int& status, int max_equations) {
       t.delta_sq[l] = 1.0;
       defaulted = true;
     }
-    if (t.needs_fit[l] && !t.suspend) fit_system(layer, max_equations, status);
+    if (t.needs_fit[l] && !t.suspend) {
+      fit_system(layer, max_equations, status);
+      // The layer's density between the points is new.
+      solve_model_changed();
+    }
   }
   gui_busy_end();
   if (!defaulted) return;

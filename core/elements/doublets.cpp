@@ -328,12 +328,22 @@ void doublet_side_props_set(int n, const DoubletSideProps& props) { g_db.rec[n].
 // Settings
 // ---------------------------------------------------------------------------
 
+namespace {
+// The settings below shape every doublet's functions: a value other than
+// the one held changes the model.
+template <typename T>
+void change_setting(T& setting, T value) {
+  if (setting != value) solve_mark_changed();
+  setting = value;
+}
+}  // namespace
+
 double doublet_tolerance() { return g_db.tolerance; }
 bool doublet_tolerance_set(double tolerance) {
   // The end-point guard moves the logarithm off an end point by 4 TOLE; at
   // zero or below the logarithm of zero would be taken there.
   if (!(tolerance > 0.0)) return false;
-  g_db.tolerance = tolerance;
+  change_setting(g_db.tolerance, tolerance);
   return true;
 }
 
@@ -341,7 +351,7 @@ double doublet_far_distance() { return g_db.far_distance; }
 bool doublet_far_distance_set(double distance) {
   // The far-field series in 1/Z converges only outside the unit circle.
   if (!(distance > 1.0)) return false;
-  g_db.far_distance = distance;
+  change_setting(g_db.far_distance, distance);
   return true;
 }
 
@@ -352,7 +362,7 @@ bool set_terms(int& setting, int terms, const char* what) {
     msg_text(kMsgError, std::string("+++") + what + " LIMITED TO " + fmt_i(kDoubletFarTerms, 4) + "+++");
     terms = kDoubletFarTerms;
   }
-  setting = terms;
+  change_setting(setting, terms);
   return true;
 }
 }  // namespace

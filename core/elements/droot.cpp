@@ -212,7 +212,8 @@ void droot_reset() {
   t.poly_total = 0;
   t.pole_total = 0;
   t.pole_draw = false;
-  t.indexed = false;
+  // No element: nothing to sort, and the reset marks its change itself.
+  t.indexed = true;
   for (auto& row : t.group_count)
     for (int& c : row) c = 0;
   for (int n = 1; n <= kN; ++n) {

@@ -15,6 +15,7 @@
 
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -134,11 +135,17 @@ void given_draw(int layer) {
   for (int i = 1; i <= g_given.pond_count; ++i) plot_dot(g_given.pond_z[i], g_given.pond_radius[i]);
 }
 
-void given_reset() { g_given = fresh(); }
+// Given elements take part in no equation: a change is no change of the
+// solution (it acts at once), but one of the model's results all the same.
+void given_reset() {
+  g_given = fresh();
+  solve_model_changed();
+}
 
 bool given_uniform_flow_set(int layer, float q0, float angle_degrees) {
   if (!valid(layer)) return false;
   GivenTables& g = g_given;
+  if (g.uniflow[layer] != q0 || g.uniflow_angle[layer] != angle_degrees) solve_model_changed();
   g.uniflow[layer] = q0;
   g.uniflow_angle[layer] = angle_degrees;
   g.uniflow_dir[layer] = std::exp(PointSp(0.0f, -angle_degrees * kDegree));
@@ -151,6 +158,9 @@ bool given_rain_set(float rate, PointSp centre, float a, float b, float angle_de
   // it none either (and no solution file holds such a square).
   if (!(a * a + b * b > 0.0f) || !std::isfinite(a * a) || !std::isfinite(b * b)) return false;
   GivenTables& g = g_given;
+  if (g.rain != rate || g.rain_centre != centre || g.rain_a2 != a * a || g.rain_b2 != b * b ||
+      g.rain_angle != angle_degrees * kDegree)
+    solve_model_changed();
   g.rain = rate;
   g.rain_centre = centre;
   g.rain_a2 = a * a;
@@ -166,6 +176,7 @@ bool given_pond_add(PointSp centre, float radius, float rate) {
   g.pond_z[n] = centre;
   g.pond_radius[n] = radius;
   g.pond_rate[n] = rate;
+  solve_model_changed();
   return true;
 }
 

@@ -41,7 +41,8 @@ void given_module_reset();
 // what would make the potential meaningless or overrun the table: a rain
 // ellipse with both semi-axes 0 or an axis whose square passes the
 // single-precision range, a pond of no radius, a 21st pond, a layer outside
-// 1..6.
+// 1..6.  The reset, a pond and a value that differs from the one held
+// change the model (solve_model_changed).
 bool given_uniform_flow_set(int layer, float q0, float angle_degrees);
 bool given_rain_set(float rate, PointSp centre, float a, float b, float angle_degrees);
 bool given_pond_add(PointSp centre, float radius, float rate);

@@ -12,7 +12,6 @@
 #include "elements/core_state.h"
 #include "elements/module_loop.h"
 #include "elements/wells.h"
-#include "solve/solve.h"
 
 namespace {
 
@@ -188,9 +187,9 @@ void well_input() {
       case kFact: read_setting(set_factor); break;
       case kLaye: module_set_layer(g_well.layer); break;
       case kComm: break;
-      case kRetu:
-        solve_mark_changed();
-        return;
+      // Every well entered or deleted marked its change itself: leaving
+      // the module changes nothing.
+      case kRetu: return;
       case kSbfa: read_setting(well_sbfar_set); break;
       case kRese:
         if (cmd_confirm()) well_reset();

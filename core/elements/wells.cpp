@@ -189,8 +189,9 @@ bool well_append(const WellEntry& e) {
       break;
   }
   if (e.has_label) std::memcpy(t.label[k], e.label, kLabelLength);
-  // A given well marks no change of the solution, but the expansions miss
-  // it all the same.
+  // A given well marks no change of the solution, but the model's results
+  // change and the expansions miss it all the same.
+  solve_model_changed();
   sblock_expansions_outdated();
   return true;
 }

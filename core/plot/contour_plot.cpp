@@ -165,6 +165,7 @@ Answer dialogue() {
     msg_text(kMsgError, "+++ MISSING WINDOW PARAMETERS IN CONTOUR PLOT +++");
     return Answer::aborted;
   }
+  grid_model_changed_warning();
   bool prompt = true;
   while (true) {
     if (prompt) {
@@ -310,6 +311,7 @@ void plot_contour_auto(float* values, int32_t*, bool automatic, int& count, floa
     g_contour.aborted = true;
     return;
   }
+  grid_model_changed_warning();
   error = 0;
   g_contour.aborted = false;
   float lo, hi;

@@ -172,6 +172,7 @@ GridSizing grid_size_window(long long increments, long long max_nodes, bool chan
 void grid_prepare(float* values, int& leading, const GridSizing& s) {
   leading = s.nx;
   grid_size_set(s.nx, s.ny);
+  grid_note_model();
   std::fill_n(values, static_cast<long long>(s.nx) * s.ny, 0.0f);
   float x1, y1, x2, y2;
   plot_window_get(x1, y1, x2, y2);

@@ -187,8 +187,9 @@ const char* grid_file_refusal(GridFile kind) {
 
 // Creates a text file on a temporary unit and hands the unit to `write`.
 // With nothing to write the file name is still taken (the lines of a
-// command file stay in step), the user is told and no file is made.
-// Returns false when no temporary unit is free.
+// command file stay in step), the user is told and no file is made.  A grid
+// of the model before a change is written as it was made, with the
+// warning that it is.  Returns false when no temporary unit is free.
 template <typename Write>
 bool write_text_file(GridFile kind, Write write) {
   if (const char* refusal = grid_file_refusal(kind)) {
@@ -203,7 +204,10 @@ bool write_text_file(GridFile kind, Write write) {
   const int unit = file_temp_unit_get(status);
   if (status != 0) return false;
   CRFILE(unit, kFileFormatted, status, kPrefixOutput);
-  if (status == 0) write(unit);
+  if (status == 0) {
+    if (kind != GridFile::layout) grid_model_changed_warning();
+    write(unit);
+  }
   // A write that failed (a full disk) leaves the file cut short, or the
   // file it was to replace as it was.
   file_temp_unit_release_written(unit, false);

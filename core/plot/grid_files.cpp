@@ -67,8 +67,13 @@ void grid_section(float* values, int max_dimension, int mode, int unit, int& sta
     if (kind != 0 && !quiet) grid_kind_print();
     if (whole_file) gui_clear_contour_batch();
     io_rec_xfer4c(values, static_cast<int>(nx * ny), unit, mode, status);
-    // Values cut short by a failing file do not make a grid.
-    if (status != 0) grid_invalidate();
+    // Values cut short by a failing file do not make a grid.  A grid read
+    // whole is taken as one of the model as it stands (a snapshot's reader
+    // gives back what it kept, grid_kept_restore).
+    if (status != 0)
+      grid_invalidate();
+    else
+      grid_note_model();
     return;
   }
   int32_t block[kGridBlockWords], plot[kPlotBlockWords];

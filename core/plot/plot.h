@@ -36,6 +36,35 @@ bool grid_is_missing();
 bool grid_values_saved();
 void grid_values_saved_set(bool saved);
 void grid_value_range_get(float& minimum, float& maximum);
+// A grid is a snapshot of the model it was made of.  A computation and a
+// grid read from a file note the model as it stands (its revision,
+// solve_model_revision); every change of the model after that (an element
+// added, moved, edited or deleted, aquifer data, a reset, a new solve, a
+// solution read) leaves the grid as it was, of the model before the change.
+void grid_note_model();
+// True when there is a grid and the model changed since it was made.
+bool grid_model_changed();
+// Whatever writes or contours the grid calls it once per command: while
+// the model changed since the grid was made it writes the two-line
+// warning "+++WARNING: THE MODEL CHANGED AFTER THIS GRID WAS MADE; THE GRID
+// IS THAT OF" / "   THE MODEL BEFORE THE CHANGE: GRID AGAIN+++".
+void grid_model_changed_warning();
+// What a snapshot of the grid in a scratch file (its blocks and values)
+// leaves out: whether the default grid file holds its values and the model
+// it was made of.  Taken before the snapshot is written and given back
+// after it was read: the default file holds the values again only when
+// nothing wrote it in between; the grid is of the model as it stands when
+// it was so when taken and the model is the same again (nothing changed
+// it in between, or `model_restored`: the caller put back the model of
+// that time).
+struct GridKept {
+  bool values_saved = false;
+  unsigned long saves = 0;
+  unsigned long grid_revision = 0;
+  unsigned long model_revision = 0;
+};
+GridKept grid_kept();
+void grid_kept_restore(const GridKept& kept, bool model_restored);
 
 void plot_window_get(float& x1, float& y1, float& x2, float& y2);
 // Keep and restore the window (no check, no canvas call).
@@ -146,7 +175,10 @@ void grid_compute(float* values, int quantity, int max_dimension);
 // Contours
 // ---------------------------------------------------------------------------
 
-// PLOT: the contour dialogue; then the contours of the current grid.
+// PLOT: the contour dialogue; then the contours of the current grid.  Of
+// a grid made before a change of the model, the contours are drawn with
+// the warning that it is (grid_model_changed_warning), here and in
+// plot_contour_auto.
 void plot_contour_input(float* values, int32_t* marks);
 void plot_contours_draw(float* values, int32_t* marks);
 // Contours for the front end's contour dialog (see contour_plot.h).

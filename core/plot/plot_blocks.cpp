@@ -8,6 +8,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "plot/plot.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ struct PlotBlocks {
   int32_t plot[kPlotBlockWords];
   float saved_window[4];
   bool values_saved;  // the default grid file holds the grid's values
+  // Writes of the default grid file so far (grid_values_saved_set).
+  unsigned long saves;
+  // The model revision that the grid was made of (grid_note_model).
+  unsigned long model_revision;
 };
 
 PlotBlocks g_blocks;
@@ -153,7 +158,31 @@ float* grid_y_table() { return g_blocks.grid_y; }
 bool grid_is_missing() { return g_blocks.grid.nx <= 0 || g_blocks.grid.ny <= 0; }
 void grid_invalidate() { grid_size_set(0, 0); }
 bool grid_values_saved() { return g_blocks.values_saved; }
-void grid_values_saved_set(bool saved) { g_blocks.values_saved = saved && !grid_is_missing(); }
+void grid_values_saved_set(bool saved) {
+  ++g_blocks.saves;
+  g_blocks.values_saved = saved && !grid_is_missing();
+}
+
+void grid_note_model() { g_blocks.model_revision = solve_model_revision(); }
+bool grid_model_changed() { return !grid_is_missing() && g_blocks.model_revision != solve_model_revision(); }
+
+void grid_model_changed_warning() {
+  if (!grid_model_changed()) return;
+  msg_put(1, "+++WARNING: THE MODEL CHANGED AFTER THIS GRID WAS MADE; THE GRID IS THAT OF");
+  msg_put(2, "   THE MODEL BEFORE THE CHANGE: GRID AGAIN+++");
+  msg_write(kMsgError, 2);
+}
+
+GridKept grid_kept() {
+  return GridKept{g_blocks.values_saved, g_blocks.saves, g_blocks.model_revision, solve_model_revision()};
+}
+
+void grid_kept_restore(const GridKept& kept, bool model_restored) {
+  g_blocks.values_saved = kept.values_saved && kept.saves == g_blocks.saves && !grid_is_missing();
+  const bool current = kept.grid_revision == kept.model_revision &&
+                       (model_restored || kept.model_revision == solve_model_revision());
+  g_blocks.model_revision = current ? solve_model_revision() : kept.grid_revision;
+}
 
 void grid_title_set(std::string_view text) {
   char field[16];

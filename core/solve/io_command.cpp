@@ -132,6 +132,12 @@ void io_command(float* grid, int capacity, int mode) {
     int error = 0;
     const char* done = nullptr;
     bool changed_model = false;
+    const bool grid_written = !reading && (choice == Choice::grid || choice == Choice::both ||
+                                           choice == Choice::layout_grid);
+    // The grid's values as they were made: a fit or a set-up since may have
+    // used the work storage that holds them.
+    if (grid_written || choice == Choice::difgrid) grid_default_read();
+    if (grid_written) grid_model_changed_warning();
     switch (choice) {
       case Choice::grid:
         grid_file_write(grid, capacity, mode, unit, error);
@@ -140,7 +146,7 @@ void io_command(float* grid, int capacity, int mode) {
       case Choice::solution:
       case Choice::both: {
         const bool whole_grid = choice == Choice::both;
-        const bool values_saved = grid_values_saved();
+        const GridKept kept = grid_kept();
         bool snapshot = false;
         if (reading) {
           gui_clear_contour_batch();
@@ -153,9 +159,9 @@ void io_command(float* grid, int capacity, int mode) {
         if (snapshot) {
           if (error != 0) {
             // The grid put back is the one whose values the default file
-            // holds, if it did.
+            // holds, if it did, and of the model put back with it.
             restore_snapshot(grid, capacity);
-            grid_values_saved_set(values_saved);
+            grid_kept_restore(kept, true);
           }
           unit_close(kSnapshotUnit);
         }

@@ -5,6 +5,7 @@
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "solve/record_layer.h"
+#include "solve/solve.h"
 #include "solve/superblock.h"
 
 void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure) {
@@ -18,7 +19,8 @@ void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure)
     if (reset_on_failure) field_reset_all();
     return;
   }
-  // The file's expansions and zone doublets belong to the model it holds.
+  // A new model, whose expansions and zone doublets are those of the file.
+  solve_model_changed();
   sblock_expansions_read();
   zone_doublets_taken_as_made(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
 }

@@ -34,8 +34,21 @@ void solve_iterate(CoreWork& work, bool first_solve);
 
 // Element data changed: the next pass checks coinciding control points.
 // Every element input or edit calls it.  The superblock expansions no
-// longer hold the model (here and in the two resets below).
+// longer hold the model (here and in the two resets below), and the model
+// counts as changed (solve_model_changed).
 void solve_mark_changed();
+// The model changed in what its results depend on: an element added,
+// deleted, moved or edited (given ones too), aquifer or aquitard data, a
+// fit, a reset, new strengths (a pass, aborted or not) or a solution file
+// read.  The marks and resets of this section call it themselves; a
+// change that calls none of them (a given element, a fit of data) calls it
+// itself.  Nothing else follows from it: the superblock expansions are
+// the caller's concern.
+void solve_model_changed();
+// How many times the model changed since the program began.  A result
+// kept beside the model (a grid) notes the count it was made at, and is of
+// the model as it stands while the count is the same.
+unsigned long solve_model_revision();
 // Full reset: the next solve command fixes the layer constants first,
 // numbers its passes from 1 and checks coinciding control points; the check
 // distance is computed again from the window.  The zone constants stay

@@ -34,6 +34,11 @@ struct SolveState {
   bool zones_unsolved = false;
 } g_state;
 
+// The count of model changes (solve_model_revision) lives outside the
+// state that the core-wide reset starts afresh: it never goes back, so that
+// a grid made before a reset cannot match the count of a model after it.
+unsigned long g_model_revision = 0;
+
 // What solve_reset and solve_invalidate share.
 void restart_solution() {
   SolveState& s = g_state;
@@ -41,6 +46,7 @@ void restart_solution() {
   s.conflict = false;
   s.changed = true;
   s.pass_counter = 0;
+  solve_model_changed();
   sblock_expansions_outdated();
   solve_iteration_reset();
   // The zone constants stay: the strengths were solved with them, and the
@@ -56,8 +62,12 @@ void restart_solution() {
 
 void solve_mark_changed() {
   g_state.changed = true;
+  solve_model_changed();
   sblock_expansions_outdated();
 }
+
+void solve_model_changed() { ++g_model_revision; }
+unsigned long solve_model_revision() { return g_model_revision; }
 
 void solve_reset() {
   g_state.check_distance = kDistanceFromWindow;
@@ -75,12 +85,16 @@ void solve_model_reset() {
 
 int solve_pass_count() { return g_state.pass_counter; }
 void solve_pass_counter_set(int value) { g_state.pass_counter = value; }
+// A pass, completed or refused, leaves other strengths than the results
+// made before it were made of.
 void solve_pass_completed() {
+  solve_model_changed();
   g_state.pass_counter = g_state.pass_counter == -1 ? 1 : g_state.pass_counter + 1;
   g_state.aborted = false;
   g_state.zones_unsolved = false;
 }
 void solve_pass_refused() {
+  solve_model_changed();
   g_state.pass_counter = 0;
   g_state.aborted = true;
 }

@@ -4,12 +4,14 @@
 //
 // The pathline store borrows the grid array, so an activation writes the
 // grid to "TVDFLT.GRD" when it starts and reads it back whenever it hands
-// the array back.
+// the array back (only what the activation wrote there itself: a file of
+// that name is any run's).
 #include <string>
 
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
+#include "command/entries.h"
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -346,9 +348,25 @@ void trace_derive_tolerance() {
 
 void trace_grid_scratch(int mode) {
   TraceModule& m = trace_module();
+  const bool reading = mode == kIoRead;
+  if (reading && !m.grid_scratch_written) {
+    grid_invalidate();
+    return;
+  }
+  if (!reading) m.grid_scratch_kept = grid_kept();
   cmd_put_file_name("TVDFLT.GRD");
   int error = 0;
   io_transfer_file(grid_snapshot_transfer, m.grid, m.n, mode, error, kPrefixSave);
+  if (!reading) {
+    m.grid_scratch_written = error == 0;
+    return;
+  }
+  if (error != 0) {
+    grid_invalidate();
+    return;
+  }
+  grid_kept_restore(m.grid_scratch_kept, false);
+  if (!grid_values_saved() && !grid_is_missing()) grid_default_save();
 }
 
 int trace_unit_take() {

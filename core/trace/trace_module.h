@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "command/types.h"
+#include "plot/plot.h"
 
 inline constexpr const char* kTraceMissing = "+++ ILLEGAL OR MISSING PARAMETERS IN TRACE +++";
 inline constexpr const char* kTraceIllegal = "+++ ILLEGAL COMMAND IN TRACE +++";
@@ -62,6 +63,10 @@ struct TraceModule {
   int streamline_count = 0;
   int section_first = 1, section_last = 1;
   bool section_reversed = false;
+  // The grid in "TVDFLT.GRD": whether this activation wrote it there whole,
+  // and what the file does not hold (grid_kept).
+  bool grid_scratch_written = false;
+  GridKept grid_scratch_kept;
 };
 
 TraceModule& trace_module();
@@ -74,6 +79,12 @@ bool trace_interactive();
 // The window's X2 - X1 and the tolerance derived from it.
 void trace_derive_tolerance();
 // Writes the current grid to "TVDFLT.GRD" (mode 41) or reads it back (73).
+// Only a file that this activation wrote whole is read back: after a write
+// that failed, the file there is another run's or an earlier grid's, and
+// the grid array may hold pathlines, so there is no grid afterwards (as
+// after a read that fails).  A grid read back is of the model it was made
+// of, and the default grid file is written again when TRACE's own grid
+// took its place there.
 void trace_grid_scratch(int mode);
 // After a parameter read: true when it failed (missing or unreadable),
 // marked as a missing parameter so that the next prompt reports it as one.

@@ -5,6 +5,9 @@
 // aborted solve), is what a fresh evaluation of the model as it now stands
 // gives, or is refused or warned about with a message: none comes from an
 // expansion, a grid, a window or a file that belongs to another state.
+// Every command module entered and left without a change leaves every
+// result as it was, the superblock expansions built and no change of the
+// model recorded.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,58 +46,101 @@ constexpr const char* kPathline = "TRAC\nCURS OFF\nSTAR\n-400 0 TRAC 10\nCONT\nR
 constexpr const char* kContours = "PLOT\nD 5\n";
 constexpr const char* kRefusal = "+++THE MODEL HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++";
 constexpr const char* kWarning = "+++WARNING: THE AQUIFER ZONES CHANGED SINCE THE LAST SOLVE";
+constexpr const char* kGridWarning =
+    "+++WARNING: THE MODEL CHANGED AFTER THIS GRID WAS MADE; THE GRID IS THAT OF\n"
+    "   THE MODEL BEFORE THE CHANGE: GRID AGAIN+++";
 constexpr const char* kNoGrid = "+++NO GRID TO WRITE; THE FILE HAS NOT BEEN WRITTEN+++";
 constexpr const char* kNoContours = "+++ MISSING GRID PARAMETERS +++";
 
-enum Result { kHead, kGridFile, kContour, kPath, kSums, kResults };
-const char* const kResultNames[kResults] = {"head", "grid file", "contours", "pathline", "superblock sums"};
+// Looked at in this order: the contours come before the grid file, whose
+// writer reads the grid's values back from the default grid file first.
+enum Result { kHead, kContour, kGridFile, kPath, kSums, kResults };
+const char* const kResultNames[kResults] = {"head", "contours", "grid file", "pathline", "superblock sums"};
 
 // What a result must be after a change.
 enum class Expect {
   fresh,      // what the model as it now stands gives: the direct sums
   unchanged,  // the result before the change (which is also the fresh one)
   warned,     // fresh, with the warning that the zones were not solved
+  outdated,   // the grid as it was made, with the warning that the model
+              // changed since (once per command)
   refused,    // the refusal of a model without a valid solution
   missing,    // no grid: the user is told, no file, no contours
 };
 
 struct Change {
   const char* name;
-  const char* commands;
+  std::string commands;
   Expect expect[kResults];
   // The superblock expansions still hold the model (else the field
   // functions sum directly until the next build).
   bool expansions_kept;
 };
 
+// Failures name the change.
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
 using E = Expect;
+// Leaving a module without a change: every result as it was.
+constexpr Expect kKept[kResults] = {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh};
+// A change of the model after its solve: heads and pathlines of the model
+// as it stands, the grid of the model before.
+constexpr Expect kChanged[kResults] = {E::fresh, E::outdated, E::outdated, E::fresh, E::fresh};
+
+Change kept(const char* name, const std::string& commands) {
+  return {name, commands, {kKept[0], kKept[1], kKept[2], kKept[3], kKept[4]}, true};
+}
+Change changed(const char* name, const std::string& commands, bool expansions_kept = false) {
+  return {name, commands, {kChanged[0], kChanged[1], kChanged[2], kChanged[3], kChanged[4]}, expansions_kept};
+}
+
+// A geometry string for the curvilinear rows.
+const std::string kRiverString = "STRI\nINPU riv\nCU\n-600 -700\n-500 -650\n-400 -700\nRETURN\nRETU\n";
+
 const Change kChanges[] = {
-    {"nothing", "", {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh}, true},
-    {"a given well added",
-     "WELL\nGIVE\n-100 20 500\nRETU\n",
-     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
-     false},
-    {"a line-sink moved",
-     "LINE\nFCHA 1\n500 -200 500 200 22\nRETU\n",
-     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
-     false},
-    {"a line-sink's head edited",
-     "LINE\nFCHA 1\n600 -200 600 200 21\nRETU\n",
-     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
-     false},
-    {"the wells deleted", "WELL\nRESE\nYES\nRETU\n", {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh}, false},
-    {"AQUIFER left unchanged",
-     "AQUI\nRETU\n",
-     {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh},
-     true},
+    kept("nothing", ""),
+    // Each command module entered and left, with settings that apply to
+    // later entries only or values as they were.
+    kept("WELL left unchanged", "WELL\nFACT 2\nSBFA 3\nSYIE 0.1\nRETU\n"),
+    kept("LINE left unchanged", "LINE\nSBFA 3\nRETU\n"),
+    kept("GIVEN left unchanged", "GIVE\nUNIF 0.5 0\nRETU\n"),
+    kept("AREL left unchanged", "AREL\nTHIC 5\nRETU\n"),
+    kept("DOUBLET left unchanged", "DOUB\nTOLE\nRETU\n"),
+    kept("DROOT left unchanged", "DROO\nRETU\n"),
+    kept("STRING left unchanged", "STRI\nSTOL 0.1\nRETU\n"),
+    kept("a geometry string added", kRiverString),
+    kept("CURE left unchanged", "CURE\nDOF 4\nSBFA 3\nRETU\n"),
+    kept("POLYGON left unchanged", "POLY\nRETU\n"),
+    kept("ATAR left unchanged", "ATAR\nRETU\n"),
+    kept("VAREL left unchanged", "VARE\nRETU\n"),
+    kept("REFERENCE left unchanged", "REFE\nRETU\n"),
+    kept("SUPERBLOCK left unchanged", "SUPE\nRETU\n"),
+    kept("VDEN left unchanged", "VDEN\nRETU\n"),
+    kept("CHECK left", "CHEC\nRETU\n"),
+    kept("TRACE left", "TRAC\nRETU\n"),
+    kept("MAP left", "MAP\nRETU\n"),
+    kept("the coincidence check", "COIN 0.001 CHEC\n"),
+    kept("AQUIFER left unchanged", "AQUI\nRETU\n"),
+    // Real changes.
+    changed("a given well added", "WELL\nGIVE\n-100 20 500\nRETU\n"),
+    changed("a line-sink moved", "LINE\nFCHA 1\n500 -200 500 200 22\nRETU\n"),
+    changed("a line-sink's head edited", "LINE\nFCHA 1\n600 -200 600 200 21\nRETU\n"),
+    changed("the wells deleted", "WELL\nRESE\nYES\nRETU\n"),
+    changed("the uniform flow", "GIVE\nUNIF 0.6 0\nRETU\n", true),
+    changed("an area element added", "AREL\nGIVE\n-900 -900 -800 -900 -800 -800 -900 -800 0.001\nRETU\n"),
+    changed("a double-root element added", "DROO\nIMPE\n-700 700 -600 800\nRETU\n"),
+    changed("a curvilinear string added",
+            kRiverString + "CURE\nSTRI riv\nHEAD\nBOUNDARY\n-600 -700 24 1\n-400 -700 24 1\nRETURN\nRETU\n"),
+    changed("the geometry strings reset", kRiverString + "STRI\nRESE\nYES\nRETU\n"),
+    changed("a doublet setting", "DOUB\nTOLE 0.002\nRETU\n"),
+    // Fits of data between their points: values of the model's grids.
+    changed("an aquitard fitted", "ATAR\nPOLY LENS\nRRES\n100 500 50\n300 600 60\nRETU\n", true),
+    changed("a density fitted", "VDEN\nINPUT\n0 0 5 1010\n100 0 5 1020\n0 100 5 1015\nRETURN\n", true),
     {"a zone's conductivity",
      "AQUI\nPOLY LENS\nPERM 200 550 3\nRETU\n",
-     {E::warned, E::unchanged, E::unchanged, E::warned, E::fresh},
+     {E::warned, E::outdated, E::outdated, E::warned, E::fresh},
      false},
-    {"the reference point",
-     "REFE\n-2000 0 30\nRETU\n",
-     {E::fresh, E::unchanged, E::unchanged, E::fresh, E::fresh},
-     false},
+    changed("the reference point", "REFE\n-2000 0 30\nRETU\n"),
     {"the window",
      "WIND -1500 -1500 1500 1500\n",
      {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh},
@@ -103,21 +149,29 @@ const Change kChanges[] = {
      "SAVE\nS\nstale_results.sol\nREAD\nS\nstale_results.sol\n",
      {E::unchanged, E::missing, E::missing, E::fresh, E::fresh},
      true},
+    // The model and the grid are put back as they were.
+    kept("READ of a file that is refused", "READ\nS\nstale_results_refused.sol\n"),
     {"a module reset",
      "ATAR\nRESE\nYES\nRETU\n",
-     {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh},
+     {E::unchanged, E::outdated, E::outdated, E::fresh, E::fresh},
      false},
     {"an aborted solve",
      "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\n",
-     {E::refused, E::refused, E::missing, E::refused, E::fresh},
+     {E::refused, E::missing, E::refused, E::refused, E::fresh},
      true},
     {"an aborted solve, then a module reset",
      "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\nDROO\nRESE\nYES\nRETU\n",
-     {E::refused, E::refused, E::missing, E::refused, E::fresh},
+     {E::refused, E::missing, E::refused, E::refused, E::fresh},
      false},
 };
 
 bool contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
 
 // The values of CHECK's value lines (layer, x, y, value).
 std::vector<double> check_values(const std::string& out) {
@@ -187,6 +241,8 @@ class StaleResults : public ::testing::TestWithParam<Change> {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(files_.path("")));
     headless_console().reset_session();
+    // A file that no solution file starts as, for the READ that is refused.
+    std::ofstream(kRefusedFile) << "not a solution file\n";
     core_reset();
     core_output_take();
     core_run(kModel);
@@ -208,6 +264,7 @@ class StaleResults : public ::testing::TestWithParam<Change> {
     std::filesystem::current_path(previous_);
   }
 
+  static constexpr const char* kRefusedFile = "stale_results_refused.sol";
   static constexpr const char* kReference = "stale_results_before.asc";
   static constexpr const char* kAfter = "stale_results_after.asc";
   std::vector<double> before_heads_, before_path_;
@@ -219,6 +276,8 @@ class StaleResults : public ::testing::TestWithParam<Change> {
 TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
   const Change& c = GetParam();
   const std::string changed_out = core_run(c.commands);
+  // A change recorded shows in the grid's warning (outdated) and in the
+  // expansions given up.
   EXPECT_EQ(sblock_in_use(), c.expansions_kept) << changed_out;
   for (int r = 0; r < kResults; ++r) {
     const Expect e = c.expect[r];
@@ -245,8 +304,9 @@ TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
       }
       case kGridFile: {
         const std::string out = write_esri(kAfter);
-        if (e == E::unchanged) {
+        if (e == E::unchanged || e == E::outdated) {
           EXPECT_EQ(file_bytes(kAfter), file_bytes(kReference)) << what;
+          EXPECT_EQ(count(out, kGridWarning), e == E::outdated ? 1 : 0) << what << "\n" << out;
           break;
         }
         EXPECT_FALSE(file_exists(kAfter)) << what;
@@ -257,8 +317,9 @@ TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
       case kContour: {
         std::string out;
         const std::vector<CanvasLine> lines = draw_contours(out);
-        if (e == E::unchanged) {
+        if (e == E::unchanged || e == E::outdated) {
           EXPECT_TRUE(same_lines(lines, before_contours_)) << what;
+          EXPECT_EQ(count(out, kGridWarning), e == E::outdated ? 1 : 0) << what << "\n" << out;
         } else {
           EXPECT_TRUE(lines.empty()) << what;
           EXPECT_TRUE(contains(out, kNoContours)) << what << "\n" << out;
