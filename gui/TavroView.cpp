@@ -354,6 +354,7 @@ void TavroView::FrameUpdate(float) {
     NoteNewGrid();
     worked = true;
   }
+  if (coreIdle || atPrompt) ForgetContoursOfFailedSolve();
   if (worked || FramesOwed()) RequestFrames();
 
   const glm::ivec2 size = renderer_.getWindowSizeInPixels();
@@ -761,6 +762,21 @@ void TavroView::NoteNewGrid() {
   // The mark comes also with no grid behind it (a grid file written
   // without one): there is nothing to contour then.
   if (!shell_core::GridIsMissing()) plotPending_ = true;
+}
+
+void TavroView::NoteContoursDrawn() {
+  shell_core::SetPlotCleared(false);
+  plotPending_ = false;
+}
+
+void TavroView::ForgetContoursOfFailedSolve() {
+  const bool aborted = shell_core::SolutionAborted();
+  if (aborted && !solveAbortSeen_) {
+    graphics_window->ClearContourBatch(true);
+    plotPending_ = false;
+    RequestFrames();
+  }
+  solveAbortSeen_ = aborted;
 }
 
 void TavroView::NewModel() {

@@ -131,6 +131,17 @@ class TavroView {
   // read-back calls it, and the frame update after the lines that the
   // dialogs queued.
   void NoteNewGrid();
+  // Contours of the present grid are being drawn (the core's PLOT, or the
+  // view's own plot): the grid counts as contoured, so the automatic plot
+  // is not owed for it and does not draw its default levels over the
+  // plot that was asked for; a grid computed afterwards raises the core's
+  // mark again.  The canvas's contour entry calls it.
+  void NoteContoursDrawn();
+  // A solve that failed leaves strengths that solve no model: the
+  // contours of the grid made before it go from the canvas when the
+  // failure is first seen, and no contours are drawn until a solve
+  // succeeds (the core makes no grid meanwhile).
+  void ForgetContoursOfFailedSolve();
   void SetPlotPending(bool pending) { plotPending_ = pending; }
   bool PlotPending() const { return plotPending_; }
   // The "new model": the core-wide reset, the element model emptied, the
@@ -347,6 +358,8 @@ class TavroView {
   bool showToolTips_ = true;
   bool viewContextMenuAllowed_ = true;
   bool plotPending_ = false;
+  // The core's mark of an aborted solve as the last frame saw it.
+  bool solveAbortSeen_ = false;
   bool newModelPending_ = false;
   // The file that waits for the answer to "Open Model"; empty when none.
   std::string openPathAsked_;

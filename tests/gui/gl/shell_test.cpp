@@ -54,6 +54,14 @@ constexpr const char* kWellModel =
     "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nREFE\n-2000 0 25\nRETU\n"
     "WELL\nGIVE\n400 0 500 0.2 [W1]\nRETU\nWIND -500 -1000 1500 1000\n";
 
+// What the contour batch holds, counted in vertices.
+std::size_t ContourVertices() {
+  const sre::MeshBatch& contours = graphics_window->BatchOf(GraphicsWindow::kContour);
+  std::size_t n = 0;
+  for (int i = 0; i < contours.itemCount(); ++i) n += contours.itemVertices(i).size();
+  return n;
+}
+
 void BackToInputMode() {
   if (View().InResultsMode()) View().PerformKeyAction(KeyAction::input_tools);
   if (!View().InputToolsShown()) View().PerformKeyAction(KeyAction::input_tools);
@@ -273,6 +281,86 @@ TEST(SolveGridPlot, AFailedSolveIsNotGriddedAndTheCoresReasonsShowInOneBox) {
   DismissMessages();
   BackToInputMode();
   View().NewModel();  // the line-sinks would spoil the solves that follow
+}
+
+TEST(SolveGridPlot, TheAutomaticPlotContoursOnlyAGridThatTheCoreDidNotContourSinceItWasMade) {
+  struct Case {
+    const char* what;
+    const char* lines;
+    bool automatic;
+  };
+  const Case cases[] = {
+      {"a grid the file contours itself", "GRID\nGRID 20\nRETU\nPLOT\nD 2\n", false},
+      {"a grid without a plot", "GRID\nGRID 20\nRETU\n", true},
+      {"a grid made after the file's plot", "GRID\nGRID 20\nRETU\nPLOT\nD 2\nGRID\nGRID 30\nRETU\n", true},
+  };
+  aem::program_settings.autoPlotAfterGrid = true;
+  ASSERT_TRUE(aem::shell_core::PlotAutoClear());  // a plot replaces the one before it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    View().NewModel();
+    Frames(2);
+    View().Console().RunLine(WriteFile("plotted.dat", std::string(kWellModel) + "SOLV\n" + c.lines));
+    const std::size_t drawnByTheFile = ContourVertices();
+    Frames(2);
+    const std::size_t shown = ContourVertices();
+    // The automatic plot: the default levels of the present grid.
+    graphics_window->ClearContourBatch(true);
+    ASSERT_TRUE(aem::DrawContoursQuiet());
+    const std::size_t defaultLevels = ContourVertices();
+    ASSERT_GT(defaultLevels, 0u);
+    if (c.automatic) {
+      EXPECT_EQ(shown, defaultLevels);
+    } else {
+      EXPECT_EQ(shown, drawnByTheFile);
+      EXPECT_NE(shown, defaultLevels);  // two levels, not the default ones
+    }
+  }
+  View().NewModel();
+  Frames(2);
+}
+
+TEST(SolveGridPlot, ASolveThatFailsTakesTheContoursOfTheModelBeforeItFromTheCanvas) {
+  // A solved and contoured model gets a second head line-sink over its
+  // first, typed or from a file: the canvas keeps its contours until the
+  // solve, which fails, whether typed, from the Solve dialog or in a file.
+  const std::string twins = "LINESINK\nHEAD\n0 -100 0 100 15\n0 -100 0 100 15\nRETU\n";
+  enum class Way { typed, dialog, file };
+  for (const Way way : {Way::typed, Way::dialog, Way::file}) {
+    SCOPED_TRACE(way == Way::typed ? "typed" : way == Way::dialog ? "Solve dialog" : "file");
+    View().NewModel();
+    Frames(2);
+    View().Console().RunLine(
+        WriteFile("solved.dat", std::string(kWellModel) + "SOLV\nGRID\nHEAD\nGRID 20\nRETU\nPLOT\nD 5\n"));
+    Frames(2);
+    ASSERT_GT(ContourVertices(), 0u);
+    if (way == Way::file) {
+      View().Console().RunLine(WriteFile("twins.dat", twins + "SOLV\n"));
+    } else {
+      View().Console().RunLine(WriteFile("twins.dat", twins));
+      Frames(2);
+      ASSERT_GT(ContourVertices(), 0u);
+      if (way == Way::typed) {
+        View().Console().EnterLine("solve");
+      } else {
+        aem::program_settings.autoGridAfterSolve = true;
+        aem::RunSolve();
+      }
+    }
+    Frames(2);
+    ASSERT_TRUE(aem::shell_core::SolutionAborted());
+    EXPECT_EQ(ContourVertices(), 0u);
+    DismissMessages();
+    // Nor does the Plot dialog contour the grid of the model before.
+    EXPECT_FALSE(aem::DrawContours());
+    EXPECT_EQ(ContourVertices(), 0u);
+    ASSERT_EQ(View().QueuedMessageCount(), 1);
+    EXPECT_NE(View().FrontPopupText().find("is not contoured"), std::string::npos) << View().FrontPopupText();
+    DismissMessages();
+    BackToInputMode();
+  }
+  View().NewModel();
+  Frames(2);
 }
 
 TEST(SolveGridPlot, AFloodOfBoxesBecomesOneBoxThatKeepsTheirTextsFirstAndLast) {
