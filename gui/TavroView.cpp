@@ -787,8 +787,10 @@ void TavroView::NewModel() {
   console_.SetContext("");
   console_.SetSectionInput(false);
   console_.SetSectionMode(false);
-  shell_core::ResetCore();
-  core::StartupDefaults();
+  console_.RunSetUp([] {
+    shell_core::ResetCore();
+    core::StartupDefaults();
+  });
   element_model::Clear();
   for (int code = 2; code <= 10; ++code) values_.ClearModified(code);
   plotPending_ = false;
