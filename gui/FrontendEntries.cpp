@@ -214,7 +214,7 @@ void fe_begin_batch(CanvasBatch batch, int penLevel) {
   switch (batch) {
     case CanvasBatch::contour:
       graphics_window->BeginContourBatch(penLevel);
-      if (View() != nullptr) View()->NoteContoursDrawn();
+      if (View() != nullptr) View()->NoteContourPlot();
       break;
     case CanvasBatch::overlay: graphics_window->BeginOverlayBatch(penLevel); break;
     case CanvasBatch::path: graphics_window->BeginPathBatch(penLevel); break;
@@ -233,7 +233,10 @@ void fe_end_batch(CanvasBatch batch) {
 void fe_clear_batch(CanvasBatch batch) {
   if (graphics_window == nullptr) return;
   switch (batch) {
-    case CanvasBatch::contour: graphics_window->ClearContourBatch(false); break;
+    case CanvasBatch::contour:
+      graphics_window->ClearContourBatch(false);
+      if (View() != nullptr) View()->NoteContourPlot();
+      break;
     case CanvasBatch::overlay: graphics_window->ClearOverlayBatch(); break;
     case CanvasBatch::path: graphics_window->ClearPathBatch(); break;
   }

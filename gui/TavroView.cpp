@@ -761,11 +761,11 @@ void TavroView::NoteNewGrid() {
   shell_core::SetPlotCleared(false);
   // The mark comes also with no grid behind it (a grid file written
   // without one): there is nothing to contour then.
-  if (!shell_core::GridIsMissing()) plotPending_ = true;
+  if (!shell_core::GridIsMissing() && shell_core::GridSerial() != plottedGrid_) plotPending_ = true;
 }
 
-void TavroView::NoteContoursDrawn() {
-  shell_core::SetPlotCleared(false);
+void TavroView::NoteContourPlot() {
+  plottedGrid_ = shell_core::GridSerial();
   plotPending_ = false;
 }
 

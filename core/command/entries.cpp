@@ -72,6 +72,7 @@ void grid_default_write() {
   DRAWIN();
   plot_defaults_reset();
   grid_values_saved_set(default_grid_transfer(kIoWrite));
+  grid_serial_advance();
   plot_cleared_set(true);
 }
 
@@ -83,6 +84,7 @@ void grid_default_write_computed() {
   plot_window_apply();
   grid_compute(core_work().swork, kQuantityDefault, cmd_grid_capacity());
   grid_values_saved_set(default_grid_transfer(kIoWrite));
+  grid_serial_advance();
   plot_cleared_set(true);
 }
 

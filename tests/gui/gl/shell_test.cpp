@@ -194,7 +194,8 @@ TEST(SolveGridPlot, TheGridKindIsSelectedInTheCoreAtOnce) {
 TEST(SolveGridPlot, ANewGridIsContouredByTheNextFrameAndAPlotReportsItsLevels) {
   ASSERT_FALSE(aem::shell_core::GridIsMissing());
   graphics_window->ClearContourBatch(true);
-  aem::shell_core::SetPlotCleared(true);  // as the GRID command leaves it
+  grid_serial_advance();  // as the GRID command leaves them
+  aem::shell_core::SetPlotCleared(true);
   View().NoteNewGrid();
   EXPECT_TRUE(View().PlotPending());
   EXPECT_FALSE(aem::shell_core::GridChanged());
@@ -291,8 +292,11 @@ TEST(SolveGridPlot, TheAutomaticPlotContoursOnlyAGridThatTheCoreDidNotContourSin
   };
   const Case cases[] = {
       {"a grid the file contours itself", "GRID\nGRID 20\nRETU\nPLOT\nD 2\n", false},
+      {"a grid whose contours the file clears", "GRID\nGRID 20\nRETU\nPLOT\nD 2\nPLOT\nC\n", false},
       {"a grid without a plot", "GRID\nGRID 20\nRETU\n", true},
       {"a grid made after the file's plot", "GRID\nGRID 20\nRETU\nPLOT\nD 2\nGRID\nGRID 30\nRETU\n", true},
+      {"a grid read after the file's plot",
+       "SWITCH\nOVER ON\nRETU\nGRID\nGRID 20\nRETU\nSAVE\nG\nplotted.grd\nPLOT\nD 2\nREAD\nG\nplotted.grd\n", true},
   };
   aem::program_settings.autoPlotAfterGrid = true;
   ASSERT_TRUE(aem::shell_core::PlotAutoClear());  // a plot replaces the one before it
