@@ -1,6 +1,7 @@
 #include "gui/CommandConsole.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -292,7 +293,7 @@ void CommandConsole::Submit(const std::string& line) {
     ShowMessage("Cannot run command '" + line + "' while in section mode.", "Error", false, true, true, nullptr);
     return;
   }
-  const bool wasTracing = LeaveTrace();
+  const bool wasTracing = LeaveTraceForALine();
   pendingLine_ = line;
   hasPendingLine_ = true;
   SetLineSource(kUser);
@@ -311,7 +312,7 @@ void CommandConsole::RunLine(const std::string& path) {
                 "Error", false, true, true, nullptr);
     return;
   }
-  const bool wasTracing = LeaveTrace();
+  const bool wasTracing = LeaveTraceForALine();
   fileErrorCount_ = 0;
   const std::string shown =
       path.size() > kShownPathLength ? "[long path placeholder] " + FileNamePart(path) : path;
@@ -364,6 +365,14 @@ bool CommandConsole::LeaveTrace() {
   coreRunning_ = false;
   resumeMain_ = true;
   AfterCore();
+  return true;
+}
+
+bool CommandConsole::LeaveTraceForALine() {
+  if (!traceActive_ || graphics_window == nullptr) return LeaveTrace();
+  sre::MeshBatch results = graphics_window->TakeOverlayBatch();
+  LeaveTrace();
+  graphics_window->PutOverlayBatch(std::move(results));
   return true;
 }
 

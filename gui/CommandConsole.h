@@ -106,6 +106,11 @@ class CommandConsole {
 
  private:
   std::string NextPiece(std::string_view text, int32_t length);
+  // Leaves an active TRACE module for the length of one line of a dialog
+  // or of a file, after which it is entered again; true when it was
+  // active.  The module empties the results activity when it is left, but
+  // its pathlines stay drawn, as they would had the line not come.
+  bool LeaveTraceForALine();
   void RunCore(bool initialise, bool startup);
 
   std::string input_;

@@ -453,13 +453,19 @@ TEST(Tools, AGridWhileAPathlineWaitsLeavesTheNextTypedTraceCommandWorkingAndKeep
   ASSERT_TRUE(kit->LeftPress(0.0f, 0.0f));
   Frames(2);
   ASSERT_TRUE(View().Console().TraceActive());
+  const sre::MeshBatch& results = graphics_window->BatchOf(GraphicsWindow::kOverlay);
+  const std::vector<glm::vec3> pathline = results.itemCount() > 0 ? results.itemVertices(0) : std::vector<glm::vec3>();
+  ASSERT_GT(pathline.size(), 2u);
   // Grid (the Shortcuts button or the Grid dialog) while TRACE waits for
-  // its next point: TRACE is left, the grid made, TRACE entered again.
+  // its next point: TRACE is left, the grid made, TRACE entered again; the
+  // pathline stays drawn.
   aem::dialog_values.gridSize = 30;
   aem::RunGrid();
   Frames(2);
   EXPECT_EQ(grid_nx(), 31);
   EXPECT_TRUE(View().Console().TraceActive());
+  ASSERT_GT(results.itemCount(), 0);
+  EXPECT_EQ(results.itemVertices(0), pathline);
   const std::size_t mark = View().Console().Lines().size();
   View().Console().EnterLine("coor");
   Frames(1);
