@@ -1,6 +1,7 @@
 #include "gui/CommandConsole.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -33,6 +34,9 @@ bool DropBells(std::string& text) {
   std::erase(text, kBell);
   return any && text.empty();
 }
+
+// A module's prompt banner ("\\\ Main Menu; ...", "\\\  Module=WELL; ...").
+bool IsPromptBanner(const std::string& text) { return text.starts_with("\\\\\\"); }
 
 }  // namespace
 
@@ -142,7 +146,17 @@ void CommandConsole::AddLine(std::string text) {
 }
 
 void CommandConsole::AddCoreLine(std::string text) {
-  if (lineSource_ != kUser || DropBells(text)) return;
+  if (quiet_ || lineSource_ != kUser || DropBells(text)) return;
+  // The core prompts again without reading a line when a command file
+  // ends: it takes "RET" for the missing line, which on the main level
+  // only repeats the banner.  The console program shows its end-of-file
+  // notice between the two; here the end of the file is the normal end of
+  // Open, so the banner standing last is not repeated.  A line read in
+  // between is echoed, so a banner that follows one always shows.
+  if (IsPromptBanner(text) && !lines_.empty() && lines_.back() == text) {
+    resumeMain_ = false;
+    return;
+  }
   AddLine(std::move(text));
   resumeMain_ = false;
 }
@@ -154,7 +168,7 @@ void CommandConsole::AddErrorLine(std::string text) {
 }
 
 void CommandConsole::PutChar(int code) {
-  if ((code & 0xff) == kBell) return;
+  if (quiet_ || (code & 0xff) == kBell) return;
   // Code 13 ends a line as a line feed; the characters of the core's
   // output go onto the last entry of the history.
   if (code == 13) code = 10;
@@ -215,8 +229,14 @@ void CommandConsole::InitCore() {
   if (model_container != nullptr) model_container->InitGlobalAquifer();
   SetLineSource(kUser);
   RunCore(true, false);
-  core::StartupDefaults();
+  RunSetUp(core::StartupDefaults);
   AfterCore();
+}
+
+void CommandConsole::RunSetUp(const std::function<void()>& setUp) {
+  quiet_ = true;
+  setUp();
+  quiet_ = false;
 }
 
 void CommandConsole::StartupRun() {
@@ -273,7 +293,7 @@ void CommandConsole::Submit(const std::string& line) {
     ShowMessage("Cannot run command '" + line + "' while in section mode.", "Error", false, true, true, nullptr);
     return;
   }
-  const bool wasTracing = LeaveTrace();
+  const bool wasTracing = LeaveTraceForALine();
   pendingLine_ = line;
   hasPendingLine_ = true;
   SetLineSource(kUser);
@@ -292,7 +312,7 @@ void CommandConsole::RunLine(const std::string& path) {
                 "Error", false, true, true, nullptr);
     return;
   }
-  const bool wasTracing = LeaveTrace();
+  const bool wasTracing = LeaveTraceForALine();
   fileErrorCount_ = 0;
   const std::string shown =
       path.size() > kShownPathLength ? "[long path placeholder] " + FileNamePart(path) : path;
@@ -345,6 +365,14 @@ bool CommandConsole::LeaveTrace() {
   coreRunning_ = false;
   resumeMain_ = true;
   AfterCore();
+  return true;
+}
+
+bool CommandConsole::LeaveTraceForALine() {
+  if (!traceActive_ || graphics_window == nullptr) return LeaveTrace();
+  sre::MeshBatch results = graphics_window->TakeOverlayBatch();
+  LeaveTrace();
+  graphics_window->PutOverlayBatch(std::move(results));
   return true;
 }
 

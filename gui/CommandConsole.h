@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ class CommandConsole {
 
   // Core runs.
   void InitCore();     // mode 1, then the start-up grid
+  // Runs the core's set-up (at start, the default grid of the empty model;
+  // for a new model, the reset too): work the user did not ask for line by
+  // line, so its progress and messages are not shown (its errors are).
+  void RunSetUp(const std::function<void()>& setUp);
   void StartupRun();   // mode 2: "Initaem.dat", then the loop
   // Once per frame: a submitted line (or a deferred TRACE command) through
   // the core; true when the core ran.
@@ -101,6 +106,11 @@ class CommandConsole {
 
  private:
   std::string NextPiece(std::string_view text, int32_t length);
+  // Leaves an active TRACE module for the length of one line of a dialog
+  // or of a file, after which it is entered again; true when it was
+  // active.  The module empties the results activity when it is left, but
+  // its pathlines stay drawn, as they would had the line not come.
+  bool LeaveTraceForALine();
   void RunCore(bool initialise, bool startup);
 
   std::string input_;
@@ -137,6 +147,9 @@ class CommandConsole {
   std::string runFilePath_;
   int32_t fileErrorCount_ = 0;
   bool placeWindow_ = true;
+  // The core's progress and message lines are not shown (its error lines
+  // are): set while the core's set-up runs.
+  bool quiet_ = false;
 };
 
 // Bridge text: n characters, each the low byte of one integer (n <= 0:

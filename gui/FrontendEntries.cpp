@@ -212,7 +212,10 @@ bool fe_in_results_mode() { return View() != nullptr && View()->InResultsMode();
 void fe_begin_batch(CanvasBatch batch, int penLevel) {
   if (graphics_window == nullptr) return;
   switch (batch) {
-    case CanvasBatch::contour: graphics_window->BeginContourBatch(penLevel); break;
+    case CanvasBatch::contour:
+      graphics_window->BeginContourBatch(penLevel);
+      if (View() != nullptr) View()->NoteContourPlot();
+      break;
     case CanvasBatch::overlay: graphics_window->BeginOverlayBatch(penLevel); break;
     case CanvasBatch::path: graphics_window->BeginPathBatch(penLevel); break;
   }
@@ -230,7 +233,10 @@ void fe_end_batch(CanvasBatch batch) {
 void fe_clear_batch(CanvasBatch batch) {
   if (graphics_window == nullptr) return;
   switch (batch) {
-    case CanvasBatch::contour: graphics_window->ClearContourBatch(false); break;
+    case CanvasBatch::contour:
+      graphics_window->ClearContourBatch(false);
+      if (View() != nullptr) View()->NoteContourPlot();
+      break;
     case CanvasBatch::overlay: graphics_window->ClearOverlayBatch(); break;
     case CanvasBatch::path: graphics_window->ClearPathBatch(); break;
   }

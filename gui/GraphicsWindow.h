@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdio>
+#include <utility>
 
 #include "sre/Color.hpp"
 #include "sre/MeshBatch.hpp"
@@ -139,6 +140,9 @@ class GraphicsWindow {
   // Empties the contour batch when forced or when no calculation runs.
   void ClearContourBatch(bool force);
   void ClearOverlayBatch() { overlay_.clear(); }
+  // The overlay batch handed out, and back (it is empty meanwhile).
+  sre::MeshBatch TakeOverlayBatch() { return std::exchange(overlay_, sre::MeshBatch()); }
+  void PutOverlayBatch(sre::MeshBatch batch) { overlay_ = std::move(batch); }
   void ClearPathBatch() { path_.clear(); }
   void ShowContourBatch(bool show) { showContour_ = show; }
   bool ContourBatchShown() const { return showContour_; }

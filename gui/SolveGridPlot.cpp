@@ -57,6 +57,13 @@ bool PlotContours(bool report) {
     ShowError("The number of contours may not be less than 1.");
     return false;
   }
+  // The core makes no grid after a solve that failed: the grid it keeps
+  // is of the model before that solve, and its contours would show a
+  // model that no longer solves as if it were the current one.
+  if (shell_core::SolutionAborted()) {
+    if (report) ShowError("The last solve did not succeed: the grid is of an earlier model and is not contoured.");
+    return false;
+  }
   bool error = false;
   core::Drawin();
   shell_core::PlotContours(automatic, count, start, increment, end, error, given);

@@ -354,6 +354,7 @@ void TavroView::FrameUpdate(float) {
     NoteNewGrid();
     worked = true;
   }
+  if (coreIdle || atPrompt) ForgetContoursOfFailedSolve();
   if (worked || FramesOwed()) RequestFrames();
 
   const glm::ivec2 size = renderer_.getWindowSizeInPixels();
@@ -760,7 +761,22 @@ void TavroView::NoteNewGrid() {
   shell_core::SetPlotCleared(false);
   // The mark comes also with no grid behind it (a grid file written
   // without one): there is nothing to contour then.
-  if (!shell_core::GridIsMissing()) plotPending_ = true;
+  if (!shell_core::GridIsMissing() && shell_core::GridSerial() != plottedGrid_) plotPending_ = true;
+}
+
+void TavroView::NoteContourPlot() {
+  plottedGrid_ = shell_core::GridSerial();
+  plotPending_ = false;
+}
+
+void TavroView::ForgetContoursOfFailedSolve() {
+  const bool aborted = shell_core::SolutionAborted();
+  if (aborted && !solveAbortSeen_) {
+    graphics_window->ClearContourBatch(true);
+    plotPending_ = false;
+    RequestFrames();
+  }
+  solveAbortSeen_ = aborted;
 }
 
 void TavroView::NewModel() {
@@ -771,8 +787,10 @@ void TavroView::NewModel() {
   console_.SetContext("");
   console_.SetSectionInput(false);
   console_.SetSectionMode(false);
-  shell_core::ResetCore();
-  core::StartupDefaults();
+  console_.RunSetUp([] {
+    shell_core::ResetCore();
+    core::StartupDefaults();
+  });
   element_model::Clear();
   for (int code = 2; code <= 10; ++code) values_.ClearModified(code);
   plotPending_ = false;

@@ -127,10 +127,23 @@ class TavroView {
   bool FirstFrameDone() const { return firstFrameDone_; }
   // After core commands: a new grid written by the core (its plot mark)
   // makes the frame's render draw the contours when "automatically plot
-  // after grid" is on; the mark is cleared.  The model container's
-  // read-back calls it, and the frame update after the lines that the
-  // dialogs queued.
+  // after grid" is on, unless the core's own plot has since drawn or
+  // cleared the contours of that grid; the mark is cleared.  The model
+  // container's read-back calls it, and the frame update after the lines
+  // that the dialogs queued.
   void NoteNewGrid();
+  // The contours of the present grid are being drawn or cleared (the
+  // core's PLOT, its reads, or the view's own plot): the automatic plot
+  // is not owed for that grid, and does not draw its default levels over
+  // the plot that a command file or a typed PLOT asked for, or bring back
+  // the contours that PLOT C cleared.  The canvas's contour entries call
+  // it.
+  void NoteContourPlot();
+  // A solve that failed leaves strengths that solve no model: the
+  // contours of the grid made before it go from the canvas when the
+  // failure is first seen, and no contours are drawn until a solve
+  // succeeds (the core makes no grid meanwhile).
+  void ForgetContoursOfFailedSolve();
   void SetPlotPending(bool pending) { plotPending_ = pending; }
   bool PlotPending() const { return plotPending_; }
   // The "new model": the core-wide reset, the element model emptied, the
@@ -347,6 +360,10 @@ class TavroView {
   bool showToolTips_ = true;
   bool viewContextMenuAllowed_ = true;
   bool plotPending_ = false;
+  // The grid (its serial) whose contours were last drawn or cleared.
+  long long plottedGrid_ = -1;
+  // The core's mark of an aborted solve as the last frame saw it.
+  bool solveAbortSeen_ = false;
   bool newModelPending_ = false;
   // The file that waits for the answer to "Open Model"; empty when none.
   std::string openPathAsked_;

@@ -51,6 +51,7 @@ bool PlotAutoClear() { return plot_autoclear_get(); }
 void SetPlotAutoClear(bool on) { plot_autoclear_set(on); }
 bool GridChanged() { return plot_cleared_get(); }
 void SetPlotCleared(bool cleared) { plot_cleared_set(cleared); }
+long long GridSerial() { return grid_serial_get(); }
 bool SolutionAborted() { return solve_solution_aborted(); }
 bool TraceCursorOn() { return trace_get_cursor_on(); }
 void ResetCore() { core_reset(); }

@@ -36,6 +36,9 @@ void SetPlotAutoClear(bool on);
 // and its reset (core_grid_changed, core_plot_cleared_set).
 bool GridChanged();
 void SetPlotCleared(bool cleared);
+// The count of grids made so far, which names the present grid
+// (core_grid_serial).
+long long GridSerial();
 // The last solve was aborted: the strengths solve no model
 // (core_solution_aborted).
 bool SolutionAborted();

@@ -74,6 +74,7 @@ void grid_default_write() {
   DRAWIN();
   plot_defaults_reset();
   grid_default_save();
+  grid_serial_advance();
   plot_cleared_set(true);
 }
 
@@ -85,6 +86,7 @@ void grid_default_write_computed() {
   plot_window_apply();
   grid_compute(core_work().swork, kQuantityDefault, cmd_grid_capacity());
   grid_default_save();
+  grid_serial_advance();
   plot_cleared_set(true);
 }
 

@@ -54,6 +54,9 @@ struct GridState {
   bool cleared = false;
 } g_grid;
 
+// Outside the grid state, which a model reset starts afresh.
+long long g_grid_serial = 0;
+
 constexpr int kMaxAxis = kGridAxisCapacity;
 
 long long clamp_axis(long long n) { return std::clamp<long long>(n, 2, kMaxAxis); }
@@ -302,6 +305,8 @@ void grid_fit_window_set(bool on) {
 }
 
 bool grid_window_synced_get() { return g_grid.window_synced; }
+long long grid_serial_get() { return g_grid_serial; }
+void grid_serial_advance() { ++g_grid_serial; }
 bool plot_cleared_get() { return g_grid.cleared; }
 void plot_cleared_set(bool cleared) { g_grid.cleared = cleared; }
 

@@ -165,6 +165,12 @@ void grid_fit_window_set(bool on);
 bool grid_window_synced_get();
 bool plot_cleared_get();
 void plot_cleared_set(bool cleared);
+// Counts the grids that became the present grid (computed, read from a
+// file, subtracted), at every write of the default grid file; a reset of
+// the model does not restart it.  The front end tells by it whether the
+// grid is another than the one whose contours it last saw drawn or cleared.
+long long grid_serial_get();
+void grid_serial_advance();
 // Sizes a grid over the window with NX from the grid block (brought into
 // 2..10000) and fills coordinates and geometry, values 0, no evaluation.
 void grid_prepare_empty(float* values, int& leading, int max_dimension);

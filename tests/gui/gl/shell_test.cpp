@@ -54,6 +54,14 @@ constexpr const char* kWellModel =
     "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nREFE\n-2000 0 25\nRETU\n"
     "WELL\nGIVE\n400 0 500 0.2 [W1]\nRETU\nWIND -500 -1000 1500 1000\n";
 
+// What the contour batch holds, counted in vertices.
+std::size_t ContourVertices() {
+  const sre::MeshBatch& contours = graphics_window->BatchOf(GraphicsWindow::kContour);
+  std::size_t n = 0;
+  for (int i = 0; i < contours.itemCount(); ++i) n += contours.itemVertices(i).size();
+  return n;
+}
+
 void BackToInputMode() {
   if (View().InResultsMode()) View().PerformKeyAction(KeyAction::input_tools);
   if (!View().InputToolsShown()) View().PerformKeyAction(KeyAction::input_tools);
@@ -186,7 +194,8 @@ TEST(SolveGridPlot, TheGridKindIsSelectedInTheCoreAtOnce) {
 TEST(SolveGridPlot, ANewGridIsContouredByTheNextFrameAndAPlotReportsItsLevels) {
   ASSERT_FALSE(aem::shell_core::GridIsMissing());
   graphics_window->ClearContourBatch(true);
-  aem::shell_core::SetPlotCleared(true);  // as the GRID command leaves it
+  grid_serial_advance();  // as the GRID command leaves them
+  aem::shell_core::SetPlotCleared(true);
   View().NoteNewGrid();
   EXPECT_TRUE(View().PlotPending());
   EXPECT_FALSE(aem::shell_core::GridChanged());
@@ -275,6 +284,89 @@ TEST(SolveGridPlot, AFailedSolveIsNotGriddedAndTheCoresReasonsShowInOneBox) {
   View().NewModel();  // the line-sinks would spoil the solves that follow
 }
 
+TEST(SolveGridPlot, TheAutomaticPlotContoursOnlyAGridThatTheCoreDidNotContourSinceItWasMade) {
+  struct Case {
+    const char* what;
+    const char* lines;
+    bool automatic;
+  };
+  const Case cases[] = {
+      {"a grid the file contours itself", "GRID\nGRID 20\nRETU\nPLOT\nD 2\n", false},
+      {"a grid whose contours the file clears", "GRID\nGRID 20\nRETU\nPLOT\nD 2\nPLOT\nC\n", false},
+      {"a grid without a plot", "GRID\nGRID 20\nRETU\n", true},
+      {"a grid made after the file's plot", "GRID\nGRID 20\nRETU\nPLOT\nD 2\nGRID\nGRID 30\nRETU\n", true},
+      {"a grid read after the file's plot",
+       "SWITCH\nOVER ON\nRETU\nGRID\nGRID 20\nRETU\nSAVE\nG\nplotted.grd\nPLOT\nD 2\nREAD\nG\nplotted.grd\n", true},
+  };
+  aem::program_settings.autoPlotAfterGrid = true;
+  ASSERT_TRUE(aem::shell_core::PlotAutoClear());  // a plot replaces the one before it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    View().NewModel();
+    Frames(2);
+    View().Console().RunLine(WriteFile("plotted.dat", std::string(kWellModel) + "SOLV\n" + c.lines));
+    const std::size_t drawnByTheFile = ContourVertices();
+    Frames(2);
+    const std::size_t shown = ContourVertices();
+    // The automatic plot: the default levels of the present grid.
+    graphics_window->ClearContourBatch(true);
+    ASSERT_TRUE(aem::DrawContoursQuiet());
+    const std::size_t defaultLevels = ContourVertices();
+    ASSERT_GT(defaultLevels, 0u);
+    if (c.automatic) {
+      EXPECT_EQ(shown, defaultLevels);
+    } else {
+      EXPECT_EQ(shown, drawnByTheFile);
+      EXPECT_NE(shown, defaultLevels);  // two levels, not the default ones
+    }
+  }
+  View().NewModel();
+  Frames(2);
+}
+
+TEST(SolveGridPlot, ASolveThatFailsTakesTheContoursOfTheModelBeforeItFromTheCanvas) {
+  // A solved and contoured model gets a second head line-sink over its
+  // first, typed or from a file: the canvas keeps its contours until the
+  // solve, which fails, whether typed, from the Solve dialog or in a file.
+  const std::string twins = "LINESINK\nHEAD\n0 -100 0 100 15\n0 -100 0 100 15\nRETU\n";
+  enum class Way { typed, dialog, file };
+  for (const Way way : {Way::typed, Way::dialog, Way::file}) {
+    SCOPED_TRACE(way == Way::typed ? "typed" : way == Way::dialog ? "Solve dialog" : "file");
+    View().NewModel();
+    Frames(2);
+    View().Console().RunLine(
+        WriteFile("solved.dat", std::string(kWellModel) + "SOLV\nGRID\nHEAD\nGRID 20\nRETU\nPLOT\nD 5\n"));
+    Frames(2);
+    ASSERT_GT(ContourVertices(), 0u);
+    if (way == Way::file) {
+      View().Console().RunLine(WriteFile("twins.dat", twins + "SOLV\n"));
+    } else {
+      View().Console().RunLine(WriteFile("twins.dat", twins));
+      Frames(2);
+      ASSERT_GT(ContourVertices(), 0u);
+      if (way == Way::typed) {
+        View().Console().EnterLine("solve");
+      } else {
+        aem::program_settings.autoGridAfterSolve = true;
+        aem::RunSolve();
+      }
+    }
+    Frames(2);
+    ASSERT_TRUE(aem::shell_core::SolutionAborted());
+    EXPECT_EQ(ContourVertices(), 0u);
+    DismissMessages();
+    // Nor does the Plot dialog contour the grid of the model before.
+    EXPECT_FALSE(aem::DrawContours());
+    EXPECT_EQ(ContourVertices(), 0u);
+    ASSERT_EQ(View().QueuedMessageCount(), 1);
+    EXPECT_NE(View().FrontPopupText().find("is not contoured"), std::string::npos) << View().FrontPopupText();
+    DismissMessages();
+    BackToInputMode();
+  }
+  View().NewModel();
+  Frames(2);
+}
+
 TEST(SolveGridPlot, AFloodOfBoxesBecomesOneBoxThatKeepsTheirTextsFirstAndLast) {
   // Up to fourteen texts are listed whole; of more, the first ten and the
   // last four, where a run of errors draws its conclusion.
@@ -361,13 +453,19 @@ TEST(Tools, AGridWhileAPathlineWaitsLeavesTheNextTypedTraceCommandWorkingAndKeep
   ASSERT_TRUE(kit->LeftPress(0.0f, 0.0f));
   Frames(2);
   ASSERT_TRUE(View().Console().TraceActive());
+  const sre::MeshBatch& results = graphics_window->BatchOf(GraphicsWindow::kOverlay);
+  const std::vector<glm::vec3> pathline = results.itemCount() > 0 ? results.itemVertices(0) : std::vector<glm::vec3>();
+  ASSERT_GT(pathline.size(), 2u);
   // Grid (the Shortcuts button or the Grid dialog) while TRACE waits for
-  // its next point: TRACE is left, the grid made, TRACE entered again.
+  // its next point: TRACE is left, the grid made, TRACE entered again; the
+  // pathline stays drawn.
   aem::dialog_values.gridSize = 30;
   aem::RunGrid();
   Frames(2);
   EXPECT_EQ(grid_nx(), 31);
   EXPECT_TRUE(View().Console().TraceActive());
+  ASSERT_GT(results.itemCount(), 0);
+  EXPECT_EQ(results.itemVertices(0), pathline);
   const std::size_t mark = View().Console().Lines().size();
   View().Console().EnterLine("coor");
   Frames(1);

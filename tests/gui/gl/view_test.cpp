@@ -61,6 +61,43 @@ TEST(ProgramStart, TheStartUpFileRanAndTheCameraShowsTheCoresWholeWindow) {
   // World units per pixel: the visible height over the drawable height.
   const glm::ivec2 size = View().Renderer().getWindowSizeInPixels();
   EXPECT_NEAR(graphics_window->PixelSize(), (y2 - y1) / size.y, 1e-4 * (y2 - y1) / size.y);
+  // The default grid of the empty model, computed at start, is set-up:
+  // its columns' progress dots do not show.
+  EXPECT_EQ(History().find("...."), std::string::npos) << History();
+}
+
+TEST(Console, ANewModelShowsNothingOfTheCoresResetAndItsDefaultGrid) {
+  const std::string before = History();
+  View().NewModel();
+  Frames(2);
+  EXPECT_EQ(History(), before);
+}
+
+TEST(Console, TheMainMenuBannerShowsOnceAtTheEndOfACommandFile) {
+  // The file ends on the main level, after a comment, as the example does:
+  // the core takes "RET" for the missing line and prompts again.
+  const std::string path = WriteFile("short_run.dat", "AQUI\nPERM 10\nRETU\n* The run ends here.\n");
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "typed switch" : "Project > Open");
+    const std::size_t mark = View().Console().Lines().size();
+    if (typed) {
+      View().Console().EnterLine("switch " + path);
+    } else {
+      OpenModel(path, true);
+    }
+    Frames(2);
+    const std::vector<std::string>& lines = View().Console().Lines();
+    ASSERT_GT(lines.size(), mark + 2);
+    EXPECT_EQ(lines.back().rfind("\\\\\\ Main Menu;", 0), 0u) << lines.back();
+    EXPECT_EQ(lines[lines.size() - 2], "* The run ends here.");
+    for (std::size_t i = mark + 1; i < lines.size(); ++i) {
+      if (lines[i].starts_with("\\\\\\")) {
+        EXPECT_NE(lines[i], lines[i - 1]) << "line " << i - mark;
+      }
+    }
+  }
+  View().NewModel();
+  Frames(2);
 }
 
 TEST(Console, ATypedCommandReachesTheCoreAndItsAnswerShows) {
