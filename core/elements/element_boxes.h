@@ -66,6 +66,12 @@ void well_box_assign(int layer, int box, PointSp centre, float local_scale, floa
 // every transient well of the layer.
 PointSp well_omega_box(int box, int layer, PointSp z);
 PointSp well_discharge_box(int box, int layer, PointSp z);
+// The wells' fringe routine (see SblockFringeRoutine) and the unit
+// potential and discharge of well k (`parts` unused).
+void well_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                     PointDp* work);
+PointSp well_fringe_omega(int k, int parts, PointSp z);
+PointSp well_fringe_discharge(int k, int parts, PointSp z);
 // The solution file's copy of the wells' box tables.  The setter checks
 // them against the grid and the wells in force (near_box_tables_valid);
 // false, with an error line, leaves the tables as they were.
@@ -85,6 +91,12 @@ void linesink_box_assign(int layer, int box, PointSp centre, float local_scale, 
                          PointDp* work, PointDp* coefficients, int& error);
 PointSp linesink_omega_box(int box, int layer, PointSp z);
 PointSp linesink_discharge_box(int box, int layer, PointSp z);
+// The line-sinks' fringe routine and the unit potential and discharge of
+// line-sink n (`parts` unused).
+void linesink_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                         PointDp* work);
+PointSp linesink_fringe_omega(int n, int parts, PointSp z);
+PointSp linesink_fringe_discharge(int n, int parts, PointSp z);
 // The unit series of line-sink n about `centre` (ordinary box: Taylor
 // coefficients in powers of (z - centre)/scale; infinity box: the far form
 // with scale R), `terms` of them into `w`.
