@@ -16,6 +16,8 @@
 // the build.
 #pragma once
 
+#include <vector>
+
 #include "command/types.h"
 
 inline constexpr int kBoxNearCapacity = 10;
@@ -38,6 +40,9 @@ struct NearBoxTables {
 // box's list (or the infinity list).  0 when the tables do not hold the
 // range, so that a sum never reads past a list.
 int near_box_range(const NearBoxTables& t, int box, int layer, bool infinity, const int*& first);
+// Marks, for entries 1 to `count`, whether (box, layer) lists the entry
+// near: `listed` gets count + 1 flags.
+void near_box_marks(const NearBoxTables& t, int box, int layer, int count, std::vector<bool>& listed);
 // Starts the lists of (box, layer): at layer 1 every count of the box is
 // cleared, later only the layer's.
 void near_box_start(NearBoxTables& t, int box, int layer);

@@ -117,11 +117,8 @@ void linesink_box_fringe(int layer, int box, PointSp centre, float local_scale, 
   if (count == 0 || terms <= 0) return;
   const bool infinity = box > sblock_box_count();
   const double scale = infinity ? far_scale : local_scale;
-  std::vector<bool> listed(static_cast<size_t>(count) + 1, false);
-  const int* first = nullptr;
-  const int near = near_box_range(g_boxes.near, box, layer, infinity, first);
-  for (int i = 0; i < near; ++i)
-    if (first[i] >= 1 && first[i] <= count) listed[static_cast<size_t>(first[i])] = true;
+  std::vector<bool> listed;
+  near_box_marks(g_boxes.near, box, layer, count, listed);
   const PointDp zc = widen(centre);
   for (int n = 1; n <= count; ++n) {
     if (linesink_layer(n) != layer || listed[static_cast<size_t>(n)]) continue;

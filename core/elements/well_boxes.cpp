@@ -97,12 +97,12 @@ void well_box_fringe(int layer, int box, PointSp centre, float local_scale, floa
   const double scale = infinity ? far_scale : local_scale;
   // The wells the series does not hold: those listed near the box and the
   // transient ones.
-  std::vector<bool> exact(static_cast<size_t>(count) + 1, false);
-  const int* first = nullptr;
-  const int listed = near_box_range(g_boxes.near, box, layer, infinity, first);
-  for (int i = 0; i < listed; ++i)
-    if (first[i] >= 1 && first[i] <= count) exact[static_cast<size_t>(first[i])] = true;
-  for (int i = 1; i <= well_count_transient(layer); ++i) exact[static_cast<size_t>(well_list_transient(i, layer))] = true;
+  std::vector<bool> exact;
+  near_box_marks(g_boxes.near, box, layer, count, exact);
+  for (int i = 1; i <= well_count_transient(layer); ++i) {
+    const int k = well_list_transient(i, layer);
+    if (k >= 1 && k <= count) exact[static_cast<size_t>(k)] = true;
+  }
   // Upper bank minus lower bank of the unit stream function: 2 pi s.
   const double jump = 2.0 * static_cast<double>(kWellStrengthScale) * kPi;
   for (int k = 1; k <= count; ++k) {
