@@ -282,13 +282,13 @@ constexpr double kSeriesRatio = 0.7;
 // point of part `part` of element i (a side, or the net sink's corner 1).
 double part_nearest(const ArelTables& t, int i, int part, PointDp c) {
   const PointDp a = widen(t.corner[part == 5 ? 0 : part - 1][i]);
-  if (part == 5) return std::abs(a - c);
+  if (part == 5) return std::sqrt(std::norm(a - c));
   return num_segment_distance(c, a, widen(t.corner[part % 4][i]));
 }
 
 double part_farthest(const ArelTables& t, int i, int part, PointDp c) {
-  const double a = std::abs(widen(t.corner[part == 5 ? 0 : part - 1][i]) - c);
-  return part == 5 ? a : std::max(a, std::abs(widen(t.corner[part % 4][i]) - c));
+  const double a = std::norm(widen(t.corner[part == 5 ? 0 : part - 1][i]) - c);
+  return std::sqrt(part == 5 ? a : std::max(a, std::norm(widen(t.corner[part % 4][i]) - c)));
 }
 
 // Whether the local series of part `part` of element i about the box

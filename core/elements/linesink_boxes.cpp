@@ -124,7 +124,7 @@ void linesink_box_fringe(int layer, int box, PointSp centre, float local_scale, 
     if (linesink_layer(n) != layer || listed[static_cast<size_t>(n)]) continue;
     const PointDp z1 = widen(linesink_z1(n)), z2 = widen(linesink_z2(n));
     const double nearest = num_segment_distance(zc, z1, z2);
-    const double farthest = std::max(std::abs(z1 - zc), std::abs(z2 - zc));
+    const double farthest = std::sqrt(std::max(std::norm(z1 - zc), std::norm(z2 - zc)));
     if (!sblock_fringe_wants(box, nearest, farthest)) continue;
     linesink_unit_coefficients(n, infinity, centre, scale, terms, work);
     // Beyond its ends the unit stream function jumps by 2 pi s L, twice

@@ -108,7 +108,7 @@ void well_box_fringe(int layer, int box, PointSp centre, float local_scale, floa
   for (int k = 1; k <= count; ++k) {
     if (well_layer(k) != layer || exact[static_cast<size_t>(k)]) continue;
     const PointSp zw = well_z(k);
-    const double d = std::abs(PointDp(zw.real(), zw.imag()) - PointDp(centre.real(), centre.imag()));
+    const double d = std::sqrt(std::norm(PointDp(zw.real(), zw.imag()) - PointDp(centre.real(), centre.imag())));
     if (!sblock_fringe_wants(box, d, d)) continue;
     unit_series(k, infinity, centre, scale, terms, work);
     sblock_fringe_add(kWellFamily, k, 0, well_discharge(k), jump, d, d, work);

@@ -210,7 +210,8 @@ double num_segment_distance(PointDp z, PointDp z1, PointDp z2) {
   const PointDp d = z2 - z1;
   const double length2 = std::norm(d);
   const double s = length2 > 0.0 ? std::clamp(((z - z1) * std::conj(d)).real() / length2, 0.0, 1.0) : 0.0;
-  return std::abs(z1 + s * d - z);
+  // No hypot: the builders call this for every element and box.
+  return std::sqrt(std::norm(z1 + s * d - z));
 }
 
 PointDp num_cexp_z(PointDp z) { return std::exp(z); }

@@ -66,9 +66,12 @@ struct FringeTables {
   int pool_used = 0;
   // The ratios t of the build's number of terms from which the series fail.
   double ratio[2] = {};
-  // The layer and box being built (0: none).
+  // The layer and box being built (0: none), and the nearest distance
+  // below which (ordinary box) or the farthest beyond which (infinity box)
+  // an element's series fails somewhere in the box.
   int layer = 0;
   int box = 0;
+  double wanted = 0.0;
 };
 
 // The grid and settings as the solution file keeps them, and what the
@@ -436,6 +439,9 @@ void fringe_build(int layer, int box) {
   FringeTables& f = g_sb.fringe;
   f.layer = layer;
   f.box = box;
+  // fringe_reach2 with the smaller ratio, which fails at more points.
+  const double t = std::min(f.ratio[kFringePotential], f.ratio[kFringeDischarge]);
+  f.wanted = is_infinity_box(box) ? t * inscribed_radius() : 1.4142135623730951 * box_reach() / t;
   FringeRange& g = f.range[layer][box];
   const double start = is_infinity_box(box) ? 0.0 : HUGE_VAL;
   g = FringeRange{f.entries, 0, {start, start}};
@@ -458,9 +464,7 @@ void fringe_build_all() {
 bool sblock_fringe_wants(int box, double nearest, double farthest) {
   const FringeTables& f = g_sb.fringe;
   if (f.box != box || f.layer < 1) return false;
-  // The smaller ratio fails at more points.
-  const double t = std::min(f.ratio[kFringePotential], f.ratio[kFringeDischarge]);
-  return fringe_reach2(box, t, nearest, farthest) >= 0.0;
+  return is_infinity_box(box) ? farthest > f.wanted : nearest < f.wanted;
 }
 
 bool sblock_fringe_add(const Family& family, int element, int parts, double strength, double jump, double nearest,
