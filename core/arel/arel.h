@@ -34,6 +34,14 @@ double arel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 void arel_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
                      PointDp* work, PointDp* coefficients, int& error);
 void arel_box_expand();
+// The area elements' fringe routine (SblockFringeRoutine): an element
+// enters with the mask of its parts that the box's series holds (bit p - 1
+// for part p: sides 1 to 4, net sink 5), and the sum of those parts at a
+// point is its unit potential and discharge there.
+void arel_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                     PointDp* work);
+PointSp arel_fringe_omega(int i, int parts, PointSp z);
+PointSp arel_fringe_discharge(int i, int parts, PointSp z);
 // Empties the tables and restores the defaults (tolerance 0.001, far
 // factor 1.5, TOP on, LKUP off); the solution is out of date and the
 // changed mark of the vertical-area-element family is raised.  The drawing

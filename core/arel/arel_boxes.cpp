@@ -24,12 +24,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
 #include "arel/arel_tables.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "elements/family.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -117,7 +119,10 @@ SidePolynomial side_of(const ArelTables& t, int i, int j) {
 constexpr double kSideSeriesReach = 3.0;
 
 bool side_series_holds(const ArelTables& t, PointSp Z) {
-  return std::abs(widen(Z)) > std::max(2.0 * t.sbfar, kSideSeriesReach);
+  // Squares, exact in double from single-precision parts: no square root
+  // on the path of every near side.
+  const double reach = std::max(2.0 * t.sbfar, kSideSeriesReach);
+  return std::norm(widen(Z)) > reach * reach;
 }
 
 PointSp side_potential(const ArelTables& t, int i, int j, PointSp z, bool& corner) {
@@ -273,20 +278,50 @@ namespace {
 // part is taken: its terms fall as that ratio's powers, 0.7^20 ~ 1e-3.
 constexpr double kSeriesRatio = 0.7;
 
+// The distances from the box centre c to the nearest and the farthest
+// point of part `part` of element i (a side, or the net sink's corner 1).
+double part_nearest(const ArelTables& t, int i, int part, PointDp c) {
+  const PointDp a = widen(t.corner[part == 5 ? 0 : part - 1][i]);
+  if (part == 5) return std::sqrt(std::norm(a - c));
+  return num_segment_distance(c, a, widen(t.corner[part % 4][i]));
+}
+
+double part_farthest(const ArelTables& t, int i, int part, PointDp c) {
+  const double a = std::norm(widen(t.corner[part == 5 ? 0 : part - 1][i]) - c);
+  return std::sqrt(part == 5 ? a : std::max(a, std::norm(widen(t.corner[part % 4][i]) - c)));
+}
+
 // Whether the local series of part `part` of element i about the box
 // centre converges fast enough at every point of the box (of radius R).
 bool converges_in_box(const ArelTables& t, int i, int part, PointSp centre, double radius) {
-  const PointDp c = widen(centre);
-  double nearest = 0.0;
-  if (part == 5) {
-    nearest = std::abs(widen(t.corner[0][i]) - c);
-  } else {
-    const PointDp a = widen(t.corner[part - 1][i]), b = widen(t.corner[part % 4][i]);
-    const PointDp d = b - a;
-    const double s = std::clamp(((c - a) * std::conj(d)).real() / std::norm(d), 0.0, 1.0);
-    nearest = std::abs(a + s * d - c);
-  }
-  return radius < kSeriesRatio * nearest;
+  return radius < kSeriesRatio * part_nearest(t, i, part, widen(centre));
+}
+
+// The layer's records of the box: count and first record, or 0 when the
+// tables do not hold them.
+int records_of(const ArelBoxTables& bt, int box, int layer, const ArelNearRecord*& first) {
+  if (box < 1 || box > kArelBoxes || layer < 1 || layer > kArelLayers) return 0;
+  const int count = bt.count[box][layer];
+  if (count < 1) return 0;
+  int before = 0;
+  for (int l = 1; l < layer; ++l) before += bt.count[box][l];
+  const bool infinity = box > sblock_box_count();
+  const int capacity = infinity ? kArelCapacity : kArelBoxNear;
+  if (before < 0 || before + count > capacity) return 0;
+  first = infinity ? &bt.infinity[before + 1] : &bt.near[box][before + 1];
+  return count;
+}
+
+// Parts as bits of a mask: part p (1 to 5) is bit p - 1.
+constexpr int kAllParts = (1 << kArelParts) - 1;
+constexpr int part_bit(int part) { return 1 << (part - 1); }
+
+// The near parts of a record as a mask.
+int mask_of(const ArelNearRecord& r) {
+  int mask = 0;
+  for (int m = 0; m < r.part_count && m < kArelParts; ++m)
+    if (r.parts[m] >= 1 && r.parts[m] <= kArelParts) mask |= part_bit(r.parts[m]);
+  return mask;
 }
 
 void overflow(int box, int capacity) {
@@ -370,26 +405,53 @@ void arel_box_assign(int layer, int box, PointSp centre, float local_scale, floa
   }
 }
 
+void arel_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                     PointDp* work) {
+  const ArelTables& t = arel_tables();
+  if (box < 1 || box > kArelBoxes || layer < 1 || layer > kArelLayers || t.count == 0 || terms <= 0) return;
+  // The parts of each element that the box lists near, from its records.
+  std::vector<unsigned char> near(static_cast<size_t>(t.count) + 1, 0);
+  const ArelNearRecord* records = nullptr;
+  const int listed = records_of(t.boxes, box, layer, records);
+  for (int k = 0; k < listed; ++k) {
+    const int i = std::abs(records[k].signed_element);
+    if (i < 1 || i > t.count) continue;
+    near[static_cast<size_t>(i)] |= static_cast<unsigned char>(mask_of(records[k]));
+  }
+  const int layers = aquifer_layer_count();
+  const PointDp c = widen(centre);
+  PointDp part_work[kSblockMaxTerms + 1];
+  for (int i = 1; i <= t.count; ++i) {
+    const int sign = sign_in_layer(t, i, layer, layers);
+    if (sign == 0) continue;
+    const int far = kAllParts & ~near[static_cast<size_t>(i)];
+    if (far == 0) continue;
+    double nearest = HUGE_VAL, farthest = 0.0;
+    for (int part = 1; part <= kArelParts; ++part) {
+      if ((far & part_bit(part)) == 0) continue;
+      nearest = std::min(nearest, part_nearest(t, i, part, c));
+      farthest = std::max(farthest, part_farthest(t, i, part, c));
+    }
+    if (!sblock_fringe_wants(box, nearest, farthest)) continue;
+    for (int k = 0; k < terms; ++k) work[k] = PointDp();
+    for (int part = 1; part <= kArelParts; ++part) {
+      if ((far & part_bit(part)) == 0) continue;
+      arel_part_expansion(i, part, box, centre, local_scale, far_scale, part_work, terms);
+      for (int k = 0; k < terms; ++k) work[k] += part_work[k];
+    }
+    // Of the parts only the net sink has a cut off its own line: the
+    // stream function jumps there by 2 pi Q.
+    const double jump = (far & part_bit(5)) != 0 ? 2.0 * kPi * static_cast<double>(net_sink(t, i)) : 0.0;
+    sblock_fringe_add(kArelFamily, i, far, sign * static_cast<double>(t.strength[i]), jump, nearest, farthest, work);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Near evaluation
 // ---------------------------------------------------------------------------
 
 namespace {
 
-// The layer's records of the box: count and first record, or 0 when the
-// tables do not hold them.
-int records_of(const ArelBoxTables& bt, int box, int layer, const ArelNearRecord*& first) {
-  if (box < 1 || box > kArelBoxes || layer < 1 || layer > kArelLayers) return 0;
-  const int count = bt.count[box][layer];
-  if (count < 1) return 0;
-  int before = 0;
-  for (int l = 1; l < layer; ++l) before += bt.count[box][l];
-  const bool infinity = box > sblock_box_count();
-  const int capacity = infinity ? kArelCapacity : kArelBoxNear;
-  if (before < 0 || before + count > capacity) return 0;
-  first = infinity ? &bt.infinity[before + 1] : &bt.near[box][before + 1];
-  return count;
-}
 
 // Next to a corner the two sides that meet there have poles of opposite
 // residue, lambda(1)/(Z - 1) of the one and lambda(-1)/(Z + 1) of the
@@ -412,16 +474,15 @@ bool near_a_corner(const ArelTables& t, int i, PointSp z) {
   return false;
 }
 
-// The near parts and the interior term of element i at z: the closed form
-// of the whole element less the parts that the box's expansion already
-// carries (those are far from the box, so clear of z).
-PointSp near_parts_from_closed_form(const ArelNearRecord& r, int i, PointSp z) {
+// The discharge of the parts `mask` of element i at z, and of its interior
+// term when `interior`: the closed form of the whole element less the other
+// parts (those are far from the box, so clear of z) and less the interior
+// term where z lies inside and it is not wanted.
+PointSp parts_from_closed_form(int i, int mask, PointSp z, bool interior) {
   PointSp w = arel_discharge_unit(z, i);
-  bool listed[kArelParts + 1] = {};
-  for (int m = 0; m < r.part_count; ++m)
-    if (r.parts[m] >= 1 && r.parts[m] <= kArelParts) listed[r.parts[m]] = true;
   for (int part = 1; part <= kArelParts; ++part)
-    if (!listed[part]) w -= arel_part_discharge(part, z, i);
+    if ((mask & part_bit(part)) == 0) w -= arel_part_discharge(part, z, i);
+  if (!interior && arel_point_in_element(z, i)) w -= arel_interior_discharge(z, i);
   return w;
 }
 
@@ -456,12 +517,32 @@ PointSp arel_discharge_box(int box, int layer, PointSp z) {
     if (i < 1 || i > t.count) continue;
     const float sigma = (r.signed_element > 0 ? 1.0f : -1.0f) * t.strength[i];
     if (near_a_corner(t, i, z)) {
-      sum += sigma * near_parts_from_closed_form(r, i, z);
+      sum += sigma * parts_from_closed_form(i, mask_of(r), z, true);
       continue;
     }
     for (int m = 0; m < r.part_count; ++m) sum += sigma * arel_part_discharge(r.parts[m], z, i);
     const bool inside = r.box_inside || (r.overlap && arel_point_in_element(z, i));
     if (inside) sum += sigma * arel_interior_discharge(z, i);
   }
+  return sum;
+}
+
+PointSp arel_fringe_omega(int i, int parts, PointSp z) {
+  const ArelTables& t = arel_tables();
+  if (i < 1 || i > t.count) return {};
+  bool corner = false;
+  PointSp sum{};
+  for (int part = 1; part <= kArelParts; ++part)
+    if ((parts & part_bit(part)) != 0) sum += arel_part_potential(part, z, i, corner);
+  return sum;
+}
+
+PointSp arel_fringe_discharge(int i, int parts, PointSp z) {
+  const ArelTables& t = arel_tables();
+  if (i < 1 || i > t.count) return {};
+  if (near_a_corner(t, i, z)) return parts_from_closed_form(i, parts, z, false);
+  PointSp sum{};
+  for (int part = 1; part <= kArelParts; ++part)
+    if ((parts & part_bit(part)) != 0) sum += arel_part_discharge(part, z, i);
   return sum;
 }

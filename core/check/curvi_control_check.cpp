@@ -97,7 +97,8 @@ void string_rows(int s, int K, int L) {
     const std::string head = head_of_row(N, z, K < kCurviResistance);
     switch (K) {
       case kCurviLeaky: {
-        const double dphi = field_omega_dp(L, zp).real() - field_omega_dp(L, zm).real();
+        // Differences across the element from the direct sums (field.h).
+        const double dphi = field_omega_direct_dp(L, zp).real() - field_omega_direct_dp(L, zm).real();
         const double rhs = -zone_conductivity(L, z) * curvi_get_cp_resistance(c, 1) * qn;
         msg_text(kMsgOutput, head + e13(dphi) + e13(rhs));
         check_error_note(kCheckCurvis, dphi, rhs);
@@ -111,7 +112,8 @@ void string_rows(int s, int K, int L) {
       case kCurviCrack: {
         // The flow between the two points: a branch cut that passes
         // between them adds no jump of its own.
-        const double dpsi = field_omega_dp(L, zp).imag() - field_omega_dp(L, zm).imag() + field_psi_cut(L, zm, zp);
+        const double dpsi =
+            field_omega_direct_dp(L, zp).imag() - field_omega_direct_dp(L, zm).imag() + field_psi_cut(L, zm, zp);
         const double rhs = -(curvi_get_cp_transmissivity(c) / zone_conductivity(L, z)) * qs;
         msg_text(kMsgOutput, head + e13(dpsi) + e13(rhs));
         check_error_note(kCheckCurvis, dpsi, rhs);

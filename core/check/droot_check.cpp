@@ -224,7 +224,16 @@ void listing(int word) {
 
 namespace {
 
-PointSp omega(int layer, PointSp z) { return field_omega_sp(layer, z); }
+// The jumps across a crack or a wall and the discharge on it from the
+// direct sums, the field on which the solve imposed the conditions: the
+// box series of two boxes that meet at the element differ by their
+// truncation errors and by the branches they give the far elements'
+// logarithms (field.h), which the points a hair apart across the element
+// would take for a jump of the element's own.
+PointSp narrow(PointDp v) { return PointSp(static_cast<float>(v.real()), static_cast<float>(v.imag())); }
+PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
+PointSp omega(int layer, PointSp z) { return narrow(field_omega_direct_dp(layer, widen(z))); }
+PointSp discharge(int layer, PointSp z) { return narrow(field_discharge_direct_dp(layer, widen(z))); }
 
 // The condition of element n (kind `kind`, layer L) at its control points,
 // placed as the equations place them: from z1 + e d to z2 - e d (e = TOL
@@ -269,7 +278,7 @@ void control_element(int layer, int kind, int n) {
     jump += PointSp(0.0f, static_cast<float>(field_psi_cut(layer, below, above)));
     float qs = 0.0f, qn = 0.0f, magnitude = 0.0f;
     if (offset) {
-      const PointSp w = field_discharge_sp(layer, zc);
+      const PointSp w = discharge(layer, zc);
       const float qx = w.real(), qy = -w.imag();
       qs = u.real() * qx + u.imag() * qy;
       qn = u.real() * qy - u.imag() * qx;

@@ -34,6 +34,14 @@ int near_box_range(const NearBoxTables& t, int box, int layer, bool infinity, co
   return n;
 }
 
+void near_box_marks(const NearBoxTables& t, int box, int layer, int count, std::vector<bool>& listed) {
+  listed.assign(static_cast<size_t>(count) + 1, false);
+  const int* first = nullptr;
+  const int n = near_box_range(t, box, layer, box > sblock_box_count(), first);
+  for (int i = 0; i < n; ++i)
+    if (first[i] >= 1 && first[i] <= count) listed[static_cast<size_t>(first[i])] = true;
+}
+
 void near_box_start(NearBoxTables& t, int box, int layer) {
   if (box < 1 || box > kBoxCountBoxes) return;
   if (layer == 1)

@@ -16,6 +16,8 @@
 // the build.
 #pragma once
 
+#include <vector>
+
 #include "command/types.h"
 
 inline constexpr int kBoxNearCapacity = 10;
@@ -38,6 +40,9 @@ struct NearBoxTables {
 // box's list (or the infinity list).  0 when the tables do not hold the
 // range, so that a sum never reads past a list.
 int near_box_range(const NearBoxTables& t, int box, int layer, bool infinity, const int*& first);
+// Marks, for entries 1 to `count`, whether (box, layer) lists the entry
+// near: `listed` gets count + 1 flags.
+void near_box_marks(const NearBoxTables& t, int box, int layer, int count, std::vector<bool>& listed);
 // Starts the lists of (box, layer): at layer 1 every count of the box is
 // cleared, later only the layer's.
 void near_box_start(NearBoxTables& t, int box, int layer);
@@ -66,6 +71,12 @@ void well_box_assign(int layer, int box, PointSp centre, float local_scale, floa
 // every transient well of the layer.
 PointSp well_omega_box(int box, int layer, PointSp z);
 PointSp well_discharge_box(int box, int layer, PointSp z);
+// The wells' fringe routine (see SblockFringeRoutine) and the unit
+// potential and discharge of well k (`parts` unused).
+void well_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                     PointDp* work);
+PointSp well_fringe_omega(int k, int parts, PointSp z);
+PointSp well_fringe_discharge(int k, int parts, PointSp z);
 // The solution file's copy of the wells' box tables.  The setter checks
 // them against the grid and the wells in force (near_box_tables_valid);
 // false, with an error line, leaves the tables as they were.
@@ -85,6 +96,12 @@ void linesink_box_assign(int layer, int box, PointSp centre, float local_scale, 
                          PointDp* work, PointDp* coefficients, int& error);
 PointSp linesink_omega_box(int box, int layer, PointSp z);
 PointSp linesink_discharge_box(int box, int layer, PointSp z);
+// The line-sinks' fringe routine and the unit potential and discharge of
+// line-sink n (`parts` unused).
+void linesink_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                         PointDp* work);
+PointSp linesink_fringe_omega(int n, int parts, PointSp z);
+PointSp linesink_fringe_discharge(int n, int parts, PointSp z);
 // The unit series of line-sink n about `centre` (ordinary box: Taylor
 // coefficients in powers of (z - centre)/scale; infinity box: the far form
 // with scale R), `terms` of them into `w`.

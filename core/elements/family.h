@@ -81,6 +81,12 @@ struct Family {
   // expansions before the builder's layer loop.
   SblockBoxRoutine box_assign = nullptr;
   void (*box_expand)() = nullptr;
+  // The box's fringe (solve/superblock.h): the routine that offers the
+  // family's far elements of a box, and the potential and discharge of unit
+  // strength of one of them at a point (`parts` as the routine entered it).
+  SblockFringeRoutine box_fringe = nullptr;
+  PointSp (*fringe_omega)(int element, int parts, PointSp z) = nullptr;
+  PointSp (*fringe_discharge)(int element, int parts, PointSp z) = nullptr;
   // The strengths back to zero before ZSOL solves afresh.
   void (*zero_strengths)() = nullptr;
   // Porosity of separating boundary -n (n <= 0) where the family holds it;

@@ -161,9 +161,10 @@ PointDp sum_of(const Term (&terms)[N], int layer, const Point& p) {
 std::atomic<uint32_t> g_eval_count{0};
 thread_local uint32_t t_eval_number = 0;
 
-PointDp omega_total(int layer, Point p) {
+// The totals; `boxes` false sums every element directly.
+PointDp omega_total(int layer, Point p, bool boxes = true) {
   t_eval_number = g_eval_count.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (!sblock_in_use()) {
+  if (!boxes || !sblock_in_use()) {
     const PointDp given = sum_of(kOmegaGiven, layer, p);
     return sum_of(kOmegaSolved, layer, p) + given;
   }
@@ -173,8 +174,8 @@ PointDp omega_total(int layer, Point p) {
   return total;
 }
 
-PointDp discharge_total(int layer, Point p) {
-  if (!sblock_in_use()) {
+PointDp discharge_total(int layer, Point p, bool boxes = true) {
+  if (!boxes || !sblock_in_use()) {
     const PointDp given = sum_of(kDischargeGiven, layer, p);
     return sum_of(kDischargeSolved, layer, p) + given;
   }
@@ -347,6 +348,9 @@ float field_omega_sp_a(int layer, PointSp z) { return static_cast<float>(omega_t
 
 PointSp field_discharge_sp(int layer, PointSp z) { return round(discharge_total(layer, from_sp(z))); }
 PointDp field_discharge_dp(int layer, PointDp z) { return discharge_total(layer, from_dp(z)); }
+
+PointDp field_omega_direct_dp(int layer, PointDp z) { return omega_total(layer, from_dp(z), false); }
+PointDp field_discharge_direct_dp(int layer, PointDp z) { return discharge_total(layer, from_dp(z), false); }
 
 PointSp field_omega_given_sp(int layer, PointSp z) { return round(sum_of(kOmegaGiven, layer, from_sp(z))); }
 PointDp field_omega_given_dp(int layer, PointDp z) { return sum_of(kOmegaGiven, layer, from_dp(z)); }

@@ -55,6 +55,18 @@ float field_omega_sp_a(int layer, PointSp z);
 PointSp field_discharge_sp(int layer, PointSp z);
 PointDp field_discharge_dp(int layer, PointDp z);
 
+// The totals of every element summed directly, whatever the superblock
+// switch: the field that a solve's rows take (a solve runs with superblocks
+// off).  A check of a condition that compares the field at two points
+// across an element a hair apart, or adds field_psi_cut to a difference of
+// Psi, takes these: the series of two boxes meet with the truncation errors
+// of both, and the far elements' logarithms take the branches of the boxes
+// (a far element's cut runs along box borders, the infinity box's
+// logarithm has its cut from the window's centre), of which field_psi_cut
+// knows nothing.  Each call raises the evaluation counter by one.
+PointDp field_omega_direct_dp(int layer, PointDp z);
+PointDp field_discharge_direct_dp(int layer, PointDp z);
+
 // The elements of given strength alone (zone constants included), whatever
 // the superblock switch; they leave the evaluation counter alone.
 PointSp field_omega_given_sp(int layer, PointSp z);

@@ -11,13 +11,17 @@
 //
 // The principal logarithm of the ratio in w_1 is the angle the element
 // subtends at z0, always below pi for an element that misses z0.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/element_boxes.h"
+#include "elements/family.h"
 #include "elements/linesinks.h"
+#include "numeric/numeric.h"
 #include "solve/superblock.h"
 
 namespace {
@@ -27,6 +31,8 @@ struct LinesinkBoxTables {
 };
 
 LinesinkBoxTables g_boxes;
+
+constexpr double kPi = 3.14159265358979323846;
 
 PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 
@@ -104,6 +110,33 @@ void linesink_box_assign(int layer, int box, PointSp centre, float local_scale, 
     }
   }
 }
+
+void linesink_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                         PointDp* work) {
+  const int count = linesink_count_get();
+  if (count == 0 || terms <= 0) return;
+  const bool infinity = box > sblock_box_count();
+  const double scale = infinity ? far_scale : local_scale;
+  std::vector<bool> listed;
+  near_box_marks(g_boxes.near, box, layer, count, listed);
+  const PointDp zc = widen(centre);
+  for (int n = 1; n <= count; ++n) {
+    if (linesink_layer(n) != layer || listed[static_cast<size_t>(n)]) continue;
+    const PointDp z1 = widen(linesink_z1(n)), z2 = widen(linesink_z2(n));
+    const double nearest = num_segment_distance(zc, z1, z2);
+    const double farthest = std::sqrt(std::max(std::norm(z1 - zc), std::norm(z2 - zc)));
+    if (!sblock_fringe_wants(box, nearest, farthest)) continue;
+    linesink_unit_coefficients(n, infinity, centre, scale, terms, work);
+    // Beyond its ends the unit stream function jumps by 2 pi s L, twice
+    // the factor of the closed form times 2 pi.
+    const double jump = 4.0 * kPi * static_cast<double>(linesink_shapes()[n].omega_factor);
+    sblock_fringe_add(kLinesinkFamily, n, 0, linesink_strength(n), jump, nearest, farthest, work);
+  }
+}
+
+PointSp linesink_fringe_omega(int n, int, PointSp z) { return linesink_omega_of(z, linesink_shapes()[n]); }
+
+PointSp linesink_fringe_discharge(int n, int, PointSp z) { return linesink_discharge_of(z, linesink_shapes()[n]); }
 
 namespace {
 

@@ -5,17 +5,20 @@
 // -s ln(rw).  A far well adds Q times that sink's series to the box.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "arel/arel.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/element_boxes.h"
+#include "elements/family.h"
 #include "elements/wells.h"
 #include "solve/superblock.h"
 
 namespace {
 
 constexpr double kInverseTwoPi = 0.15915494309189535;
+constexpr double kPi = 3.14159265358979323846;
 
 struct WellBoxTables {
   NearBoxTables near;
@@ -34,8 +37,8 @@ void overflow(int box) {
                           fmt_i(kBoxNearCapacity, 4) + "+++");
 }
 
-// Adds the far well k, times its discharge, to the box's series.
-void add_far_well(int k, bool infinity, PointSp centre, double scale, int terms, PointDp* work, PointDp* c) {
+// The series of well k of unit discharge about the box centre.
+void unit_series(int k, bool infinity, PointSp centre, double scale, int terms, PointDp* work) {
   const PointDp s(kInverseTwoPi, 0.0);
   const PointDp constant = -s * std::log(PointDp(well_radius(k), 0.0));
   const PointSp zw = well_z(k);
@@ -44,6 +47,11 @@ void add_far_well(int k, bool infinity, PointSp centre, double scale, int terms,
     sblock_far_expansion_point(terms, s, constant, zc, zs, work, scale);
   else
     sblock_local_expansion_point(terms, s, constant, zc, zs, work, scale);
+}
+
+// Adds the far well k, times its discharge, to the box's series.
+void add_far_well(int k, bool infinity, PointSp centre, double scale, int terms, PointDp* work, PointDp* c) {
+  unit_series(k, infinity, centre, scale, terms, work);
   const double q = well_discharge(k);
   for (int j = 0; j < terms; ++j) c[j] += work[j] * q;
 }
@@ -80,6 +88,36 @@ void well_box_assign(int layer, int box, PointSp centre, float local_scale, floa
   }
   mark_transient(layer, false);
 }
+
+void well_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                     PointDp* work) {
+  const int count = well_count();
+  if (count == 0 || terms <= 0) return;
+  const bool infinity = box > sblock_box_count();
+  const double scale = infinity ? far_scale : local_scale;
+  // The wells the series does not hold: those listed near the box and the
+  // transient ones.
+  std::vector<bool> exact;
+  near_box_marks(g_boxes.near, box, layer, count, exact);
+  for (int i = 1; i <= well_count_transient(layer); ++i) {
+    const int k = well_list_transient(i, layer);
+    if (k >= 1 && k <= count) exact[static_cast<size_t>(k)] = true;
+  }
+  // Upper bank minus lower bank of the unit stream function: 2 pi s.
+  const double jump = 2.0 * static_cast<double>(kWellStrengthScale) * kPi;
+  for (int k = 1; k <= count; ++k) {
+    if (well_layer(k) != layer || exact[static_cast<size_t>(k)]) continue;
+    const PointSp zw = well_z(k);
+    const double d = std::sqrt(std::norm(PointDp(zw.real(), zw.imag()) - PointDp(centre.real(), centre.imag())));
+    if (!sblock_fringe_wants(box, d, d)) continue;
+    unit_series(k, infinity, centre, scale, terms, work);
+    sblock_fringe_add(kWellFamily, k, 0, well_discharge(k), jump, d, d, work);
+  }
+}
+
+PointSp well_fringe_omega(int k, int, PointSp z) { return well_omega_unit(z, k); }
+
+PointSp well_fringe_discharge(int k, int, PointSp z) { return well_discharge_unit(z, well_z(k), well_radius(k)); }
 
 PointSp well_omega_box(int box, int layer, PointSp z) {
   return near_sum(box, layer, [z](int k) { return well_omega_unit(z, k); }) + well_omega_transient(layer, z);

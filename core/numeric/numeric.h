@@ -84,6 +84,9 @@ PointSp num_line_local_c8(PointSp z, PointSp z1, PointSp z2);
 PointDp num_line_local_dz(PointDp z1, PointDp z2);
 // The inverse: z = ((z2 - z1) Z + z1 + z2)/2.
 PointDp num_line_global(PointDp Z, PointDp z1, PointDp z2);
+// The distance from z to the nearest point of the segment z1-z2 (z1 = z2:
+// the distance to that point).
+double num_segment_distance(PointDp z, PointDp z1, PointDp z2);
 
 // The bank of the real axis on which the principal logarithm puts a point:
 // the upper bank for Im > 0 and for a positive zero, the lower one for

@@ -3,6 +3,7 @@
 // Complex products are written out in real arithmetic: the evaluators run
 // thousands of times per field evaluation, and the library's special-value
 // handling of complex multiplication buys nothing here.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -203,6 +204,14 @@ PointDp num_line_local_dz(PointDp z1, PointDp z2) {
 PointDp num_line_global(PointDp Z, PointDp z1, PointDp z2) {
   const PointDp prod = mul(z2 - z1, Z);
   return 0.5 * (prod + z1 + z2);
+}
+
+double num_segment_distance(PointDp z, PointDp z1, PointDp z2) {
+  const PointDp d = z2 - z1;
+  const double length2 = std::norm(d);
+  const double s = length2 > 0.0 ? std::clamp(((z - z1) * std::conj(d)).real() / length2, 0.0, 1.0) : 0.0;
+  // No hypot: the builders call this for every element and box.
+  return std::sqrt(std::norm(z1 + s * d - z));
 }
 
 PointDp num_cexp_z(PointDp z) { return std::exp(z); }

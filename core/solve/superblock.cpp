@@ -24,6 +24,56 @@ constexpr int kDotsPerLine = 10;
 // The infinity box of the largest grid, and one row of coefficients more.
 constexpr int kAllBoxes = kSblockMaxBoxes + 1;
 
+// The fringe of the boxes (superblock.h).  The entries of one (layer, box)
+// follow one another; each one's N coefficients of the box's series (its
+// strength times its unit series) lie in the pool.
+constexpr int kFringeEntries = 8192;
+constexpr int kFringePool = kFringeEntries * 20;
+// The accuracy of an element's share, and the smallest ratio t that counts.
+constexpr double kFringeAccuracy = 2.0e-4;
+constexpr double kFringeRatioFloor = 0.5;
+
+// What a fringe element is summed exactly for: the potential, the
+// discharge.
+enum FringeUse { kFringePotential = 0, kFringeDischarge = 1 };
+
+struct FringeEntry {
+  const Family* family = nullptr;
+  int element = 0;
+  int parts = 0;
+  double strength = 0.0;
+  // For each use, |z - zc|^2 beyond which (ordinary box) or within which
+  // (infinity box) the series of the element fails.
+  double reach2[2] = {};
+  // Strength times the jump of the unit stream function; 0: no cut.
+  double jump = 0.0;
+  int share = 0;  // first of its coefficients in the pool
+};
+
+struct FringeRange {
+  int first = 0;
+  int count = 0;
+  // For each use, the smallest reach2 of the range (ordinary box) or the
+  // largest (infinity box): a point on the inner side of it needs no entry.
+  double limit2[2] = {};
+};
+
+struct FringeTables {
+  FringeEntry entry[kFringeEntries];
+  PointDp pool[kFringePool];
+  FringeRange range[kSblockLayers + 1][kAllBoxes + 1];
+  int entries = 0;
+  int pool_used = 0;
+  // The ratios t of the build's number of terms from which the series fail.
+  double ratio[2] = {};
+  // The layer and box being built (0: none), and the nearest distance
+  // below which (ordinary box) or the farthest beyond which (infinity box)
+  // an element's series fails somewhere in the box.
+  int layer = 0;
+  int box = 0;
+  double wanted = 0.0;
+};
+
 // The grid and settings as the solution file keeps them, and what the
 // module keeps beside them.
 struct SuperblockState : SblockGrid {
@@ -43,6 +93,7 @@ struct SuperblockState : SblockGrid {
   PointDp coef[kSblockLayers + 1][kAllBoxes + 1][kSblockMaxTerms] = {};
   // One element's coefficients; the far form writes one term more.
   PointDp work[kSblockMaxTerms + 1] = {};
+  FringeTables fringe;
 };
 
 SuperblockState g_sb;
@@ -261,35 +312,197 @@ bool sblock_polygon_vs_box(int box, int n, const PointSp* vertices, PointSp refe
   return false;
 }
 
-PointSp sblock_omega_far(int box, int layer, PointSp z) {
-  const PointDp dz = widen(z) - widen(g_sb.centre[box]);
-  const PointDp* c = g_sb.coef[layer][box];
+namespace {
+
+// The series of box `box` with the coefficients c at dz = z - zc: the
+// potential and W = -dOmega/dz.
+PointDp series_omega(int box, const PointDp* c, PointDp dz) {
   const int n = g_sb.nterms;
-  if (!is_infinity_box(box)) return narrow(num_horner_z(n, c, dz / static_cast<double>(g_sb.box_radius)));
+  if (!is_infinity_box(box)) return num_horner_z(n, c, dz / static_cast<double>(g_sb.box_radius));
   // The logarithm and the inverse powers have no value at the centre; a
   // point there lies inside the window, where this series is never used.
   if (dz == PointDp(0.0, 0.0) || n < 1) return {};
   const PointDp s = num_horner_z(n - 1, c + 1, static_cast<double>(g_sb.far_radius) / dz);
-  return narrow(s + c[0] * std::log(dz));
+  return s + c[0] * std::log(dz);
 }
 
-PointSp sblock_discharge_far(int box, int layer, PointSp z) {
-  const PointDp dz = widen(z) - widen(g_sb.centre[box]);
-  const PointDp* c = g_sb.coef[layer][box];
+PointDp series_discharge(int box, const PointDp* c, PointDp dz) {
   const int n = g_sb.nterms;
   if (!is_infinity_box(box)) {
     const double r = g_sb.box_radius;
-    return narrow(-num_horner_z_dz(n, c, dz / r) / r);
+    return -num_horner_z_dz(n, c, dz / r) / r;
   }
   if (dz == PointDp(0.0, 0.0) || n < 1) return {};
   const double big_r = g_sb.far_radius;
   const PointDp d = num_horner_z_recip_dz(n - 2, c + 2, dz / big_r);
-  return narrow(-(c[0] / dz + d / big_r));
+  return -(c[0] / dz + d / big_r);
+}
+
+// Calls `take`(entry) for every fringe element of (box, layer) whose
+// series fails at dz for `use`.
+template <typename Take>
+void for_failing_fringe(int box, int layer, PointDp dz, FringeUse use, Take take) {
+  const FringeTables& f = g_sb.fringe;
+  const FringeRange& g = f.range[layer][box];
+  if (g.count == 0) return;
+  const double d2 = std::norm(dz);
+  const bool infinity = is_infinity_box(box);
+  if (infinity ? d2 >= g.limit2[use] : d2 <= g.limit2[use]) return;
+  for (int k = g.first; k < g.first + g.count; ++k) {
+    const FringeEntry& e = f.entry[k];
+    if (infinity ? d2 < e.reach2[use] : d2 > e.reach2[use]) take(e);
+  }
+}
+
+}  // namespace
+
+PointSp sblock_omega_far(int box, int layer, PointSp z) {
+  const PointDp dz = widen(z) - widen(g_sb.centre[box]);
+  PointDp sum = series_omega(box, g_sb.coef[layer][box], dz);
+  for_failing_fringe(box, layer, dz, kFringePotential, [&](const FringeEntry& e) {
+    const PointDp exact = e.strength * widen(e.family->fringe_omega(e.element, e.parts, z));
+    PointDp d = exact - series_omega(box, g_sb.fringe.pool + e.share, dz);
+    // The two differ by the small rest of the series and by whole jumps
+    // where the element's cuts and the series' branch part: the rest
+    // alone keeps the series' branch.
+    if (e.jump > 0.0) d.imag(d.imag() - e.jump * std::round(d.imag() / e.jump));
+    sum += d;
+  });
+  return narrow(sum);
+}
+
+PointSp sblock_discharge_far(int box, int layer, PointSp z) {
+  const PointDp dz = widen(z) - widen(g_sb.centre[box]);
+  PointDp sum = series_discharge(box, g_sb.coef[layer][box], dz);
+  for_failing_fringe(box, layer, dz, kFringeDischarge, [&](const FringeEntry& e) {
+    sum += e.strength * widen(e.family->fringe_discharge(e.element, e.parts, z)) -
+           series_discharge(box, g_sb.fringe.pool + e.share, dz);
+  });
+  return narrow(sum);
+}
+
+namespace {
+
+// The ratios t from which a fringe element's series of N terms fails.
+// With m = N - 1 (the infinity box keeps one inverse power less than an
+// ordinary box keeps powers), a point sink's share of the discharge is off
+// by t^m of itself, its share of the potential by the rest of the
+// logarithm's series, at most t^m/(m (1 - t)) of its strength (the
+// strength over 2 pi is the potential's change over a factor e of
+// distance).  Each ratio makes its error kFringeAccuracy, no smaller than
+// the floor.
+void fringe_ratios(double ratio[2]) {
+  const int m = g_sb.nterms - 1;
+  ratio[kFringeDischarge] = ratio[kFringePotential] = kFringeRatioFloor;
+  if (m < 1) return;
+  ratio[kFringeDischarge] = std::max(kFringeRatioFloor, std::pow(kFringeAccuracy, 1.0 / m));
+  // t^m/(m (1 - t)) grows with t: bisection between the floor and 1.
+  double lo = kFringeRatioFloor, hi = 1.0;
+  if (std::pow(lo, m) / (m * (1.0 - lo)) >= kFringeAccuracy) return;
+  for (int k = 0; k < 60; ++k) {
+    const double t = 0.5 * (lo + hi);
+    (std::pow(t, m) / (m * (1.0 - t)) < kFringeAccuracy ? lo : hi) = t;
+  }
+  ratio[kFringePotential] = lo;
+}
+
+// The reach2 of an element of `box` with singular points from `nearest` to
+// `farthest` from its centre, for a ratio t; -1 when no point of the box
+// fails.
+double fringe_reach2(int box, double t, double nearest, double farthest) {
+  if (!is_infinity_box(box)) {
+    // The farthest point of the box from its centre.
+    const double extent = 1.4142135623730951 * static_cast<double>(box_reach());
+    const double reach = t * nearest;
+    return reach < extent ? reach * reach : -1.0;
+  }
+  // A point outside the window lies at least half its shorter side from
+  // the centre.
+  const double reach = farthest / t;
+  return reach > inscribed_radius() ? reach * reach : -1.0;
+}
+
+void fringe_clear() {
+  FringeTables& f = g_sb.fringe;
+  fringe_ratios(f.ratio);
+  f.entries = 0;
+  f.pool_used = 0;
+  f.layer = 0;
+  f.box = 0;
+  for (auto& row : f.range)
+    for (FringeRange& g : row) g = FringeRange{};
+}
+
+// The fringe of (layer, box), after the near lists and the series of the
+// box were built or read.
+void fringe_build(int layer, int box) {
+  FringeTables& f = g_sb.fringe;
+  f.layer = layer;
+  f.box = box;
+  // fringe_reach2 with the smaller ratio, which fails at more points.
+  const double t = std::min(f.ratio[kFringePotential], f.ratio[kFringeDischarge]);
+  f.wanted = is_infinity_box(box) ? t * inscribed_radius() : 1.4142135623730951 * box_reach() / t;
+  FringeRange& g = f.range[layer][box];
+  const double start = is_infinity_box(box) ? 0.0 : HUGE_VAL;
+  g = FringeRange{f.entries, 0, {start, start}};
+  for (const Family* family : family_box_order())
+    if (family->box_fringe)
+      family->box_fringe(layer, box, g_sb.centre[box], g_sb.box_radius, g_sb.far_radius, g_sb.nterms, g_sb.work);
+  f.layer = 0;
+  f.box = 0;
+}
+
+void fringe_build_all() {
+  fringe_clear();
+  const int layers = std::min(aquifer_layer_count(), kSblockLayers);
+  for (int layer = 1; layer <= layers; ++layer)
+    for (int box = 1; box <= g_sb.nbox + 1; ++box) fringe_build(layer, box);
+}
+
+}  // namespace
+
+bool sblock_fringe_wants(int box, double nearest, double farthest) {
+  const FringeTables& f = g_sb.fringe;
+  if (f.box != box || f.layer < 1) return false;
+  return is_infinity_box(box) ? farthest > f.wanted : nearest < f.wanted;
+}
+
+bool sblock_fringe_add(const Family& family, int element, int parts, double strength, double jump, double nearest,
+                       double farthest, const PointDp* unit) {
+  FringeTables& f = g_sb.fringe;
+  const int n = g_sb.nterms;
+  if (!sblock_fringe_wants(f.box, nearest, farthest) || f.entries >= kFringeEntries || f.pool_used + n > kFringePool ||
+      !family.fringe_omega || !family.fringe_discharge)
+    return false;
+  const bool infinity = is_infinity_box(f.box);
+  FringeEntry& e = f.entry[f.entries++];
+  e = FringeEntry{&family, element, parts, strength, {}, std::fabs(strength * jump), f.pool_used};
+  FringeRange& g = f.range[f.layer][f.box];
+  for (const FringeUse use : {kFringePotential, kFringeDischarge}) {
+    // A ratio whose reach holds no point of the box: the limit of the
+    // infinity box (0) or beyond the box's corners.
+    double r2 = fringe_reach2(f.box, f.ratio[use], nearest, farthest);
+    if (r2 < 0.0) r2 = infinity ? 0.0 : HUGE_VAL;
+    e.reach2[use] = r2;
+    g.limit2[use] = infinity ? std::max(g.limit2[use], r2) : std::min(g.limit2[use], r2);
+  }
+  for (int k = 0; k < n; ++k) f.pool[f.pool_used + k] = strength * unit[k];
+  f.pool_used += n;
+  ++g.count;
+  return true;
+}
+
+int sblock_fringe_count(int box, int layer) {
+  if (box < 1 || box > kAllBoxes || layer < 1 || layer > kSblockLayers) return 0;
+  return g_sb.fringe.range[layer][box].count;
 }
 
 void sblock_expansions_outdated() { g_sb.built = false; }
 
-void sblock_expansions_read() { g_sb.built = g_sb.on && g_sb.grid_valid; }
+void sblock_expansions_read() {
+  g_sb.built = g_sb.on && g_sb.grid_valid;
+  if (g_sb.built) fringe_build_all();
+}
 
 void sblock_init() {
   for (const Family* f : family_box_expand_order()) f->box_expand();
@@ -300,6 +513,7 @@ void sblock_init() {
   msg_text(kMsgMessage, "--INITIALIZING SUPERBLOCK DATA--");
   const int boxes = g_sb.nbox + 1;
   const int layers = std::min(aquifer_layer_count(), kSblockLayers);
+  fringe_clear();
   for (int layer = 1; layer <= layers; ++layer) {
     msg_text(kMsgMessage, "  LAYER " + fmt_i(layer, 4) + " FOR " + fmt_i(boxes, 4) + " BOXES");
     for (int box = 1; box <= boxes; ++box) {
@@ -312,6 +526,7 @@ void sblock_init() {
                       error);
         if (error != 0) return;
       }
+      fringe_build(layer, box);
     }
     msg_progress_begin(stop);
   }

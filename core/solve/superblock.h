@@ -25,6 +25,8 @@
 
 #include "command/types.h"
 
+struct Family;
+
 inline constexpr int kSblockMaxColumns = 10;
 inline constexpr int kSblockMaxRows = 10;
 inline constexpr int kSblockMaxBoxes = 100;
@@ -41,6 +43,42 @@ inline constexpr int kSblockLayers = 6;
 // error line and sets `error` nonzero; the build then stops.
 using SblockBoxRoutine = void (*)(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
                                   PointDp* work, PointDp* coefficients, int& error);
+
+// The fringe of a box.
+//
+// A box's series of a far element converges as the powers of a ratio t: at
+// a point z of an ordinary box, |z - zc| over the distance from the centre
+// to the element's nearest point; at a point of the infinity box, the
+// distance from its centre to the element's farthest point over |z - zc|.
+// N terms give the element's discharge with a relative error of t^(N-1)
+// (a point sink exactly so), its potential somewhat better.  The near and
+// far tests measure the distance in the element's own size, so a small
+// element just beyond the circle of a box, or just inside the circle of the
+// window, is expanded although t comes close to 1 at the box's corners (or
+// just outside the window): an element of 5 a few metres beyond the corner
+// of a box of 100 is off by 5 to 10 % there.  Listing such elements near
+// the box would make every point of the box pay for them.
+//
+// The far elements whose t^(N-1) passes 2e-4 at some point of the box form
+// its fringe: the builder keeps each one's share of the box's series, and a
+// far field evaluated where t^(N-1) of a fringe element passes 2e-4 takes
+// that share out and adds the element exactly instead, on the branches of
+// its logarithms that the series takes (the stream function is the
+// series' inside the box, without the element's own cut).  Points nearer
+// the centre (or, in the infinity box, farther out) pay nothing.  The ratio
+// is taken no smaller than 1/2, so that few terms do not draw every element
+// into the fringe.  The fringe is derived from the near lists, the
+// strengths and the geometry: it is built with the expansions and again
+// after a solution file gave them.  Its tables hold some 8000 elements; the
+// elements beyond them keep their series alone.
+//
+// A family's fringe routine, called by the builder for every layer and box
+// after the box routines: every element of the layer that the box's series
+// holds (not listed near it) whose nearest and farthest singular points
+// the box wants (sblock_fringe_wants) is entered with its unit series
+// (sblock_fringe_add).
+using SblockFringeRoutine = void (*)(int layer, int box, PointSp centre, float local_scale, float far_scale,
+                                     int terms, PointDp* work);
 
 // ---------------------------------------------------------------------------
 // Switch and boxes
@@ -86,9 +124,25 @@ bool sblock_polygon_vs_box(int box, int n, const PointSp* vertices, PointSp refe
                            float outer_radius, bool& inside, bool& cover);
 
 // The far field of box `box` in `layer` at z: potential and W = -dOmega/dz
-// (W = Qx - iQy), summed in double precision and rounded.
+// (W = Qx - iQy), summed in double precision and rounded; the fringe
+// elements whose series fails at z exactly.
 PointSp sblock_omega_far(int box, int layer, PointSp z);
 PointSp sblock_discharge_far(int box, int layer, PointSp z);
+
+// For the families' fringe routines, during a build: whether a far element
+// of `box` whose singular points lie from `nearest` to `farthest` from the
+// box centre belongs to the fringe of the box.
+bool sblock_fringe_wants(int box, double nearest, double farthest);
+// Enters such an element in the fringe of the layer and box being built:
+// `family` evaluates it (Family::fringe_omega, fringe_discharge, given
+// `element` and `parts`), `strength` is its signed strength, `jump` the jump
+// of its unit stream function across the cuts of its logarithms (0: none),
+// `unit` its N series coefficients of unit strength, as its box routine
+// added them.  False when the box does not want it or the tables are full.
+bool sblock_fringe_add(const Family& family, int element, int parts, double strength, double jump, double nearest,
+                       double farthest, const PointDp* unit);
+// The number of fringe elements of (box, layer) in the present build.
+int sblock_fringe_count(int box, int layer);
 
 // Builds the near lists and expansions of every family for every layer in
 // use and every box, with "--INITIALIZING SUPERBLOCK DATA--" and a progress

@@ -40,10 +40,13 @@ std::vector<std::vector<double>> check_values(const std::string& out, const std:
 // Aquifer base 10, 20 thick, k 10; uniform flow 0.5 along x; the reference
 // head 60 far upstream; then the case's elements, a double-root element,
 // the solution and the double-root check of the element's kind.
+const char* const kAquifer =
+    "AQUI\nPERM 10\nTHIC 20\nBASE 10\nPORO 0.3\nRETU\nGIVE\nUNIF 0.5 0\nRETU\nREFE\n-3000 0 60\nRETU\n";
+
+std::string droot_check(const std::string& kind) { return "CHECK\nDROO\nRANG " + kind + " 1\nCONT\nRETU\nRETU\n"; }
+
 std::string run_case(const std::string& elements, const std::string& kind, const std::string& element) {
-  return core_run("AQUI\nPERM 10\nTHIC 20\nBASE 10\nPORO 0.3\nRETU\nGIVE\nUNIF 0.5 0\nRETU\nREFE\n-3000 0 60\nRETU\n" +
-                  elements + "DROO\n" + kind + "\n" + element + "\nRETU\nSOLV\nCHECK\nDROO\nRANG " + kind +
-                  " 1\nCONT\nRETU\nRETU\n");
+  return core_run(kAquifer + elements + "DROO\n" + kind + "\n" + element + "\nRETU\nSOLV\n" + droot_check(kind));
 }
 
 struct WallCase {
@@ -173,6 +176,66 @@ TEST_F(DrootCuts, CrackAlongTheCutOfEveryFamily) {
     for (const auto& row : rows) {
       ASSERT_EQ(row.size(), 2u);
       EXPECT_NEAR(row[0], row[1], 0.01 + 0.005 * std::abs(row[1]));
+    }
+  }
+}
+
+// The same checks with superblocks on (boxes of 100 over -400..400): the
+// walls' QN and the cracks' DPSI at the control points equal those with
+// superblocks off.  The wall ends 3 m from the corner (-300, 100) of its
+// box, with small elements just beyond it, held by the box's series where
+// that series converges slowly; the cracks, of the double-root and of the
+// curvilinear family, lie on a box border and along the cut of a well that
+// crosses the borders, which the series do not carry.
+struct OnOffCase {
+  const char* name;
+  std::string elements;  // the model after the aquifer, up to SOLV
+  std::string check;
+  const char* heading;  // the check's rows follow it,
+  const char* word;     // each beginning with this
+};
+
+const char* const kWall = "DROO\nIMPE\n-312 70 -303 98 5\nRETU\n";
+const char* const kCutWell = "WELL\nGIVE\n250 130 300 0.2\nRETU\n";
+
+const OnOffCase kOnOff[] = {
+    {"wall, area element beyond the box corner",
+     std::string("AREL\nGIVE\n-296 104 -291 104 -291 109 -296 109 -0.5\nRETU\n") + kWall, droot_check("IMPE"),
+     "CONTROL: DROOT", "QN "},
+    {"wall, line-sinks beyond the box", std::string("LINE\nGIVE\n-297 112 -292 112 2\n-297 96 -292 96 2\nRETU\n") + kWall,
+     droot_check("IMPE"), "CONTROL: DROOT", "QN "},
+    {"crack on a box border", std::string(kCutWell) + "DROO\nCRAC\n-90 100 -10 100 500 0.1 0.3 3\nRETU\n",
+     droot_check("CRAC"), "CONTROL: DROOT", "DPSI,FAC*QS "},
+    {"crack on a well's cut", std::string(kCutWell) + "DROO\nCRAC\n-90 130 -10 130 500 0.1 0.3 3\nRETU\n",
+     droot_check("CRAC"), "CONTROL: DROOT", "DPSI,FAC*QS "},
+    {"curvilinear crack on a well's cut",
+     std::string(kCutWell) +
+         "STRING\nINPUT c1\nTIP\n-90 130\n-50 130\nCU\n-30 131\n-10 130\nTIP\n10 130\nRETURN\nRETURN\n"
+         "CURE\nSTRI c1\nCRAC\nBOUNDARY\n-90 130 500 2 0.3\nRETURN\nRETURN\n",
+     "CHECK\nCURE\nRANG CRAC 1\nCONT\nRETU\nRETU\n", "DELTA PSI", "   "},
+};
+
+std::vector<std::vector<double>> rows_of(const std::string& out, const OnOffCase& c) {
+  // From the heading to the next prompt of the menus.
+  const size_t at = out.find(c.heading);
+  if (at == std::string::npos) return {};
+  return check_values(out.substr(at, out.find("\\\\\\", at) - at), c.word);
+}
+
+TEST_F(DrootCuts, ChecksWithSuperblocksEqualThoseWithout) {
+  for (const OnOffCase& c : kOnOff) {
+    SCOPED_TRACE(c.name);
+    reset_all();
+    const auto off = rows_of(core_run(kAquifer + c.elements + "SOLV\n" + c.check), c);
+    const auto on = rows_of(core_run("SUPE\nON\nBWIN -400 -400 400 400\nXBOX 8\nRETU\nBOXS\n" + c.check), c);
+    ASSERT_GE(off.size(), 3u);
+    ASSERT_EQ(on.size(), off.size());
+    for (size_t k = 0; k < off.size(); ++k) {
+      ASSERT_EQ(on[k].size(), off[k].size());
+      ASSERT_FALSE(off[k].empty());
+      // 1e-3 of the ambient discharge 0.5 for QN; of the value for DPSI.
+      for (size_t j = 0; j < off[k].size(); ++j)
+        EXPECT_NEAR(on[k][j], off[k][j], std::max(5e-4, 1e-3 * std::abs(off[k][j]))) << k;
     }
   }
 }

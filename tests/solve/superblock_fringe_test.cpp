@@ -1,0 +1,112 @@
+// Superblocks on against off next to a small element just beyond a box.
+//
+// The near tests measure an element's distance in its own size, so a well
+// of radius 0.01, a line-sink or an area element of 5 a few metres beyond
+// the corner of a box of 100 is held by that box's series, whose ratio t
+// comes close to 1 at the corner: twenty terms alone are 5 to 10 % off
+// there.  The same holds for an element just inside the window seen from
+// just outside it (the infinity box).  The box's fringe sums such elements
+// exactly where their series fails; on and off then agree to 1e-3 at
+// every point of the window, the points a metre from the element included.
+//
+// The measures: the potential's difference against its range over the
+// points; the discharge's against its size at the point, no smaller than a
+// tenth of its largest size (no relative error at a stagnation point).
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "solve/superblock_fixture.h"
+
+namespace {
+
+using SuperblockFringe = SuperblockTest;
+
+struct FringeCase {
+  const char* name;
+  const char* elements;
+  // The box whose series holds the element, and the points of the fine
+  // lattice: from (x0, y0), 31 by 31 at 0.5 apart.
+  int box;
+  double x0, y0;
+};
+
+// Window 0..400 cut into boxes of 100: box 1 is (0, 0)-(100, 100), the
+// infinity box (17) everything beyond x = 400.  The fine lattice lies
+// across the corner (100, 100) of box 1 or across the window's edge, next
+// to the element.
+const FringeCase kCases[] = {
+    {"given well", "WELL\nGIVE\n106 106 30 0.01\nRETU\n", 1, 90.13, 90.21},
+    {"given line-sink", "LINESINK\nGIVE\n104 108 109 108 2\nRETU\n", 1, 90.13, 90.21},
+    {"head line-sink", "LINESINK\nHEAD\n104 108 109 108 15\nRETU\n", 1, 90.13, 90.21},
+    {"given area element", "AREL\nGIVE\n104 104 109 104 109 109 104 109 -0.01\nRETU\n", 1, 90.13, 90.21},
+    {"given well, seen from outside the window", "WELL\nGIVE\n394 200 30 0.01\nRETU\n", 17, 396.13, 192.21},
+    {"given line-sink, seen from outside the window", "LINESINK\nGIVE\n378 198 378 203 2\nRETU\n", 17, 396.13,
+     192.21},
+};
+
+struct Sample {
+  PointDp z;
+  PointDp omega;
+  PointDp w;
+};
+
+// The fine lattice of the case and a coarse one over the window and a
+// margin of 40 around it, in the state of the switch.
+std::vector<Sample> samples(const FringeCase& c) {
+  std::vector<PointDp> points;
+  for (int i = 0; i <= 30; ++i)
+    for (int j = 0; j <= 30; ++j) points.emplace_back(c.x0 + 0.5 * i, c.y0 + 0.5 * j);
+  for (int i = 0; i <= 48; ++i)
+    for (int j = 0; j <= 48; ++j) points.emplace_back(-40.0 + 10.0 * i + 0.37, -40.0 + 10.0 * j + 0.61);
+  std::vector<Sample> out;
+  for (const PointDp& z : points) out.push_back({z, field_omega_dp(1, z), field_discharge_dp(1, z)});
+  return out;
+}
+
+struct Differences {
+  double phi = 0.0;
+  double w = 0.0;
+  int fine_in_box = 0;  // fine-lattice points in the case's box
+};
+
+Differences compare(const FringeCase& c, const std::vector<Sample>& off, const std::vector<Sample>& on) {
+  double phi_min = HUGE_VAL, phi_max = -HUGE_VAL, w_max = 0.0;
+  for (const Sample& s : off) {
+    phi_min = std::min(phi_min, s.omega.real());
+    phi_max = std::max(phi_max, s.omega.real());
+    w_max = std::max(w_max, std::abs(s.w));
+  }
+  Differences d;
+  for (size_t k = 0; k < off.size(); ++k) {
+    const PointSp z(static_cast<float>(off[k].z.real()), static_cast<float>(off[k].z.imag()));
+    if (k < 31 * 31 && sblock_box_of_point(z) == c.box) ++d.fine_in_box;
+    d.phi = std::max(d.phi, std::fabs(on[k].omega.real() - off[k].omega.real()) / (phi_max - phi_min));
+    d.w = std::max(d.w, std::abs(on[k].w - off[k].w) / std::max(std::abs(off[k].w), 0.1 * w_max));
+  }
+  return d;
+}
+
+TEST_F(SuperblockFringe, SmallElementsJustBeyondABoxAgreeWithTheDirectSums) {
+  for (const FringeCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    reset_all();
+    core_run(std::string("AQUI\nPERM 10\nTHIC 10\nBASE 0\nRETU\nREFE\n2000 0 30\nRETU\n") + c.elements + "SOLV\n");
+    const std::vector<Sample> off = samples(c);
+    build_grid(0, 0, 400, 400, 4);
+    sblock_init();
+    core_output_take();
+    ASSERT_TRUE(sblock_in_use());
+    ASSERT_EQ(sblock_box_count_all(), 17);
+    // The element is held by the series of the case's box, not listed near
+    // it, and its series fails at points of the box.
+    EXPECT_EQ(sblock_fringe_count(c.box, 1), 1);
+    const Differences d = compare(c, off, samples(c));
+    EXPECT_GT(d.fine_in_box, 100);
+    EXPECT_LT(d.phi, 1e-3);
+    EXPECT_LT(d.w, 1e-3);
+  }
+}
+
+}  // namespace
