@@ -49,7 +49,9 @@ TEST_F(ModelAssumptions, ALayerWithoutAReferencePointIsNamedAtEverySolve) {
     core_run(c.model);
     const std::string out = core_run("SOLV\nITER 0.05 2\n");
     EXPECT_EQ(count_of(out, "HAS NO REFERENCE POINT"), c.missing == 0 ? 0 : 2) << c.name << out;
-    if (c.missing != 0) EXPECT_EQ(count_of(out, no_reference(c.missing)), 2) << c.name << out;
+    if (c.missing != 0) {
+      EXPECT_EQ(count_of(out, no_reference(c.missing)), 2) << c.name << out;
+    }
   }
 }
 

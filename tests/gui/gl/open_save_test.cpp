@@ -168,7 +168,9 @@ TEST(SaveAndOpen, OpenOverAModelAsksAndYesReplacesItWhileNoAddsTheFile) {
     DismissMessages();
     EXPECT_EQ(well_total_given(), replace ? 1 : 2);
     Solve();
-    if (replace) EXPECT_NEAR(field_head_dp(1, {10.0, 0.0}), single, 1e-6);
+    if (replace) {
+      EXPECT_NEAR(field_head_dp(1, {10.0, 0.0}), single, 1e-6);
+    }
   }
   View().NewModel();
   Frames(2);
