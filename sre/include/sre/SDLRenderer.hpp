@@ -6,6 +6,7 @@
 // rules, the mouse cursor brackets and frame capture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -240,6 +241,9 @@ class SDLRenderer {
   PressOwner pressOwner[6] = {};
   glm::ivec2 lastPointerPosition{0, 0};  // pixels, from the last motion or button event
   bool imguiDrewLastFrame = false;       // the last drawn frame had a user-interface pass
+  // Live events kept for the next frame: those from the release of a key
+  // that was pressed in the same frame on (see getAndProcessEvents).
+  std::vector<SDL_Event> heldEvents;
 
   bool motionLogged = false;
   int motionCount = 0;
@@ -259,6 +263,9 @@ namespace detail {
 // seconds: (timePerFrame - delta) × 1000, plus 1 with minimal rendering,
 // truncated toward zero.
 int frameWaitMilliseconds(float timePerFrame, float delta, bool minimalRendering);
+// The position of the first key release in `events` whose key was pressed
+// earlier in the same list (by scancode); the list's size when there is none.
+std::size_t firstReleaseOfKeyPressedBefore(const std::vector<SDL_Event>& events);
 }  // namespace detail
 
 }  // namespace sre

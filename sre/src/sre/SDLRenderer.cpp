@@ -71,6 +71,15 @@ namespace detail {
 int frameWaitMilliseconds(float timePerFrame, float delta, bool minimalRendering) {
   return static_cast<int>((timePerFrame - delta) * 1000.0f + (minimalRendering ? 1.0f : 0.0f));
 }
+
+std::size_t firstReleaseOfKeyPressedBefore(const std::vector<SDL_Event>& events) {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i].type != SDL_KEYUP) continue;
+    for (std::size_t j = 0; j < i; ++j)
+      if (events[j].type == SDL_KEYDOWN && events[j].key.keysym.scancode == events[i].key.keysym.scancode) return i;
+  }
+  return events.size();
+}
 }  // namespace detail
 
 // ---------------------------------------------------------------------------
@@ -253,10 +262,20 @@ void SDLRenderer::getAndProcessEvents() {
   std::vector<SDL_Event> events;
   SDL_Event event;
   if (!m_playingBackEvents) {
+    events.swap(heldEvents);
     while (SDL_PollEvent(&event)) events.push_back(event);
+    // The user interface sees a key as held or not once a frame: a key
+    // pressed and released between two frames (a short tap, or a tap
+    // while a long frame was drawn) would never be seen down, and Enter
+    // or Backspace in a text field would be lost.  Its release, and what
+    // came after it, waits for the next frame.
+    const std::size_t cut = detail::firstReleaseOfKeyPressedBefore(events);
+    heldEvents.assign(events.begin() + static_cast<std::ptrdiff_t>(cut), events.end());
+    events.resize(cut);
     processEvents(events);
     return;
   }
+  heldEvents.clear();
   if (m_pausePlayingEvents) {
     processEvents(events);
   } else {

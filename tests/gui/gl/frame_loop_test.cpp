@@ -2,6 +2,7 @@
 // what the view has queued is carried out, and the boxes it owes are shown
 // and taken down, without a pointer move.  The only event of a run is a
 // timer's, which ends a run that went idle with its work unfinished.
+// And the events of one frame: keys tapped between two frames still act.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -9,10 +10,13 @@
 #include <imgui_internal.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl/view_fixture.h"
@@ -120,4 +124,85 @@ TEST(FrameLoop, TheBoxOwedAfterABasemapThatFailsShowsWithoutInputAndTheLoadingBo
   EXPECT_EQ(View().QueuedMessageCount(), 1);
   EXPECT_NE(View().FrontPopupText().find("lonely.pgw"), std::string::npos) << View().FrontPopupText();
   DismissMessages();
+}
+
+namespace {
+
+void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.windowID = SDL_GetWindowID(View().Renderer().getSDLWindow());
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = key;
+  SDL_PushEvent(&event);
+}
+
+void PushText(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = SDL_GetWindowID(View().Renderer().getSDLWindow());
+  std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+  SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+// Keys pressed and released between two frames (a short tap, or one made
+// while a long frame was drawn) still act in the console's input field:
+// Backspace takes the last character, and Enter sends the line.
+TEST(FrameLoop, KeysTappedBetweenTwoFramesActInTheConsole) {
+  aem::CommandConsole& console = View().Console();
+  SDL_Window* window = View().Renderer().getSDLWindow();
+  SDL_RaiseWindow(window);
+  SDL_SetWindowInputFocus(window);
+  DismissMessages();
+  if (!View().ConsoleShown()) {  // F5 shows it
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_F5, SDLK_F5);
+    Frames(1);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_F5, SDLK_F5);
+    Frames(2);
+  }
+  ImGui::SetWindowFocus("Command Console");  // as a click into the console gives it
+  Frames(3);
+  ASSERT_TRUE(console.HasFocus());
+  PushText("* a tap of Enterx");
+  Frames(2);
+  for (const auto& [scancode, key] : {std::pair{SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE}, std::pair{SDL_SCANCODE_RETURN, SDLK_RETURN}}) {
+    PushKey(SDL_KEYDOWN, scancode, key);
+    PushKey(SDL_KEYUP, scancode, key);
+    Frames(4);
+  }
+  const std::vector<std::string>& lines = console.Lines();
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.find("* a tap of Enter") == 0 && line.find("Enterx") == std::string::npos; }),
+            lines.end());
+}
+
+// Which events of a frame wait for the next one: from the release of a key
+// pressed in the same frame on; a release alone, or a press alone, waits
+// for nothing.
+TEST(FrameLoop, TheReleaseOfAKeyPressedInTheSameFrameWaits) {
+  auto key = [](Uint32 type, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = scancode;
+    return event;
+  };
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  const SDL_Event aDown = key(SDL_KEYDOWN, SDL_SCANCODE_A), aUp = key(SDL_KEYUP, SDL_SCANCODE_A),
+                  bDown = key(SDL_KEYDOWN, SDL_SCANCODE_B), bUp = key(SDL_KEYUP, SDL_SCANCODE_B);
+  const struct {
+    std::vector<SDL_Event> events;
+    std::size_t cut;
+  } cases[] = {
+      {{}, 0},
+      {{aDown, text}, 2},
+      {{aUp, bDown, text}, 3},
+      {{aDown, text, aUp, bDown}, 2},
+      {{aDown, bDown, bUp, aUp}, 2},
+      {{bUp, aDown, text, bDown, aUp}, 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sre::detail::firstReleaseOfKeyPressedBefore(c.events), c.cut);
 }

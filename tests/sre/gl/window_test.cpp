@@ -160,7 +160,9 @@ TEST(EventRecording, PlayingARecordingBackReplaysTheSameCallbacksFrameByFrame) {
   EXPECT_FALSE(window.recordingEvents());
   ASSERT_TRUE(std::filesystem::exists(file));
   Frames recorded = seen;
-  ASSERT_EQ(recorded.size(), 3u);
+  // The key's press, its release (a tap between two frames is released in
+  // the frame after its press), the motion, the click and its text.
+  ASSERT_EQ(recorded.size(), 4u);
 
   seen.clear();
   pass = 0;
