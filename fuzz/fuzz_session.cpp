@@ -72,13 +72,13 @@ bool outside_scratch(std::string_view name) { return name.find('/') != std::stri
 }  // namespace
 
 extern "C" {
-int __real__Z9unit_openiSt17basic_string_viewIcSt11char_traitsIcEE8UnitForm10UnitStatusb(
-    int unit, std::string_view name, UnitForm form, UnitStatus status, bool append);
-int __wrap__Z9unit_openiSt17basic_string_viewIcSt11char_traitsIcEE8UnitForm10UnitStatusb(
-    int unit, std::string_view name, UnitForm form, UnitStatus status, bool append) {
+int __real__Z9unit_openiSt17basic_string_viewIcSt11char_traitsIcEE8UnitForm10UnitStatusb10UnitAccess(
+    int unit, std::string_view name, UnitForm form, UnitStatus status, bool append, UnitAccess access);
+int __wrap__Z9unit_openiSt17basic_string_viewIcSt11char_traitsIcEE8UnitForm10UnitStatusb10UnitAccess(
+    int unit, std::string_view name, UnitForm form, UnitStatus status, bool append, UnitAccess access) {
   if (status != UnitStatus::scratch && outside_scratch(name)) return kUnitErrOpenFailed;
-  return __real__Z9unit_openiSt17basic_string_viewIcSt11char_traitsIcEE8UnitForm10UnitStatusb(unit, name, form,
-                                                                                              status, append);
+  return __real__Z9unit_openiSt17basic_string_viewIcSt11char_traitsIcEE8UnitForm10UnitStatusb10UnitAccess(
+      unit, name, form, status, append, access);
 }
 int __real__Z19unit_open_replacingiSt17basic_string_viewIcSt11char_traitsIcEE8UnitForm(int unit,
                                                                                         std::string_view name,

@@ -22,7 +22,7 @@ seed_one() {
   work=$(mktemp -d)
   [ -d "$base.files" ] && cp -r "$base.files/." "$work/"
   [ -f "$base.args" ] && read -r -a args < "$base.args"
-  [[ $script == *.tav ]] && args=("$(realpath "$script")")
+  [[ $script == examples/* ]] && args=("$(realpath "$script")")
   (cd "$work" && { grep -iv '^stop *$' "$OLDPWD/$script" 2> /dev/null; printf '\nRETU\nRETU\nRETU\nRETU\nSAVE\ns\nzzseed.sol\nr\n'; } |
     TAVRO_THREADS=1 timeout 60 "$SEED_BIN" "${args[@]}" > /dev/null 2>&1) || true
   for sol in "$work"/*.sol "$work"/*.SOL; do
@@ -31,7 +31,7 @@ seed_one() {
   rm -rf "$work"
 }
 export -f seed_one
-ls tests/scripts/*/*.cmd examples/*.tav | xargs -P "${JOBS:-2}" -I{} bash -c 'seed_one "$1"' _ {}
+ls tests/scripts/*/*.cmd examples/*.dat | xargs -P "${JOBS:-2}" -I{} bash -c 'seed_one "$1"' _ {}
 
 grep -rhoE '"([A-Z][A-Z0-9]{1,7} ){3,}[^"]*"' core | tr -d '"$' | tr ' ' '\n' | grep -E '^[A-Z][A-Z0-9]+$' |
   sort -u | sed 's/.*/"&"/' > "$SEED_OUT/commands.dict"
