@@ -9,8 +9,9 @@ packages+=(clang-14 libclang-rt-14-dev)
 # The rendering and window layer, and a virtual display with Mesa's software
 # renderer for its tests.
 packages+=(pkg-config libsdl2-dev libglew-dev libglm-dev libstb-dev libimgui-dev libgl1-mesa-dri xvfb xauth)
-# The window tests read what the program's window shows from the X server.
-packages+=(x11-apps)
+# The window tests read what the program's window shows from the X server,
+# and move its pointer and press its keys as a user does.
+packages+=(x11-apps xdotool)
 # The desktop program: its settings file and the font compiled into it.
 packages+=(fonts-hack)
 

@@ -17,7 +17,13 @@
 #             while the core waits at the prompt of each module (AQUIFER and
 #             its layers, POLYGON, ATAR, WELL and LINESINK layers, TRACE,
 #             CHECK): the checks and the session's log equal those of the
-#             console program given the same lines.
+#             console program given the same lines;
+#   pointer   the pointer and keys of the X server, as a user moves them:
+#             Project > Open, the name typed and Enter; once the model has
+#             run, the pointer moved in steps onto the canvas: no tool
+#             button shows as hovered (the button under the click on Open
+#             did, because the pointer read by the user interface stayed
+#             there); then the pointer on that button does show it.
 # Usage: run_window_test.sh XVFB_RUN TAVRO FRAME_PIXELS SOURCE_DIR CASE
 #        [CONSOLE_PROGRAM]
 set -u
@@ -247,7 +253,65 @@ typed_case() {
   fi
 }
 
+# --- pointer: real pointer motion after Open confirmed with Enter -----------
+pointer_case() {
+  local dir=$scratch/pointer hovered=139,202,253 window n
+  mkdir "$dir"
+  grep -v -i -x 'stop' "$source/examples/river_valley.dat" > "$dir/valley copy.dat"
+  (cd "$dir" && exec "$program" > out.txt 2>&1) &
+  local pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  if [ -z "$window" ]; then
+    fail "pointer: no window"
+    kill -9 "$pid" 2> /dev/null
+    return
+  fi
+  sleep 1
+  # move_to x y: in four steps from below right, as a hand moves it.
+  move_to() {
+    for i in 3 2 1 0; do
+      xdotool mousemove --window "$window" $(($1 + i * 15)) $(($2 + i * 8))
+      sleep 0.05
+    done
+  }
+  click_at() {
+    move_to "$1" "$2"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.5
+  }
+  click_at 38 10   # Project
+  click_at 30 54   # Open, over the Input toolkit's first button
+  sleep 0.5
+  xdotool type --delay 50 "valley copy.dat"
+  xdotool key Return
+  for _ in $(seq 1 60); do
+    [ -f "$dir/valley.sol" ] && break
+    sleep 0.5
+  done
+  sleep 1
+  for x in 60 120 200 300 400 450; do
+    xdotool mousemove --window "$window" $x 200
+    sleep 0.2
+  done
+  sleep 1.5
+  xwd -silent -id "$window" -out "$dir/away.xwd"
+  move_to 22 54
+  sleep 1.5
+  xwd -silent -id "$window" -out "$dir/over.xwd"
+  kill -9 "$pid" 2> /dev/null
+  wait "$pid" 2> /dev/null
+  [ -f "$dir/valley.sol" ] || fail "pointer: the model did not run (no valley.sol)"
+  n=$("$pixels" "$dir/away.xwd" "count:$hovered:4,44,40,64")
+  expect pointer "hovered pixels of the first tool with the pointer on the canvas" "$n" -eq 0
+  n=$("$pixels" "$dir/over.xwd" "count:$hovered:4,44,40,64")
+  expect pointer "hovered pixels of the first tool with the pointer on it" "$n" -gt 300
+}
+
 case $case_name in
+  pointer) pointer_case ;;
   typed) typed_case ;;
   stop) stop_case ;;
   start) start_case ;;
