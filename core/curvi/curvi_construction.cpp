@@ -108,9 +108,13 @@ bool curvi_new_string(int g, int kind, int layer, double discharge) {
   if (g < 1 || g > string_get_count() || string_get_segment_count(g) < 1) return aborted();
   const int first = n == 1 ? 1 : curvi_get_string_first_element(n - 1) + curvi_get_string_node_count(n - 1);
   // Every node of the string must have its place: refused before any table
-  // changes.
+  // changes, with the limit it met.
   if (n > kCurviMaxStrings || first + string_get_segment_count(g) > kCurviMaxNodes) {
     msg_text(kMsgError, kCurviAllocMessage);
+    msg_text(kMsgError, n > kCurviMaxStrings
+                            ? "+++THE LIMIT OF " + fmt_i(kCurviMaxStrings, 4) + " CURVILINEAR STRINGS IS REACHED+++"
+                            : "+++THE LIMIT OF " + fmt_i(kCurviMaxNodes, 4) +
+                                  " NODES OF ALL CURVILINEAR STRINGS IS REACHED+++");
     return aborted();
   }
   if (kind < 1 || kind > kCurviKinds || layer < 1 || layer > kCurviLayers) return aborted();
