@@ -338,8 +338,8 @@ Case generate(uint64_t seed) {
       op.type = Op::superblock;
       const int which = rng.pick(3);
       if (which == 0) op.lines = {"SUPE", "XBOX " + std::to_string(c.sb_boxes), "ON", "RETU", "BOXS"};
-      if (which == 1) op.lines = {"SUPE", "OFF", "RETU"};
-      if (which == 2) op.lines = {"SUPE", "TERM " + std::to_string(5 + rng.pick(20)), "RETU"};
+      if (which == 1) op.lines = {"SUPE", "XBOX " + std::to_string(c.sb_boxes), "OFF", "RETU"};
+      if (which == 2) op.lines = {"SUPE", "XBOX " + std::to_string(c.sb_boxes), "TERM " + std::to_string(5 + rng.pick(20)), "RETU"};
     } else {
       op.type = Op::window;
       op.lines = {"WIND " + xy(m, Pt{-m.extent, -m.extent}) + " " + xy(m, Pt{m.extent, m.extent})};

@@ -33,6 +33,9 @@ void reset_and_enter(Model& m, Kind kind, std::vector<std::string>& out) {
   out.push_back("YES");
   out.push_back("RETU");
   if (word == "GIVE") given_lines(m, out);
+  // The aquifer's reset empties the zones and sets every layer's data to
+  // its start values.
+  if (word == "AQUI") aquifer_lines(m, out);
   renew_keys(m, kinds);
   for (Kind k : kinds) family_lines(m, k, out);
   out.push_back("LAYE 1");

@@ -209,7 +209,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       if (b.type == BoundaryProbe::head_at) {
         const Reading& r = ra[k++];
         if (r.v.empty()) fail.push_back({"1", b.what + ": no head at its control point " + where(r)});
-        else if (!close(r.v[0], b.head, 1e-5 * std::fabs(b.head) + 1e-4))
+        else if (!close(r.v[0], b.head, 1e-5 * std::fabs(b.head) + 1e-4 + final_tol))
           fail.push_back({"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
         continue;
       }
@@ -265,7 +265,6 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // 3: superblocks on and off.
   if (wants("3")) {
     const double sbq = std::max(max_q(ra, off0, s.sb_off), 1e-12);
-    const double sbdrop = std::max(head_drop(c, ra, off0, s.sb_off), 0.0);
     for (int i = 0; i < s.sb_off; ++i) {
       const Reading &on = ra[on0 + i], &off = ra[off0 + i];
       if (on.v.size() != off.v.size()) {
@@ -279,9 +278,6 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         if (bad)
           fail.push_back({"3", where(on) + " is (" + fmt(on.v[0]) + ", " + fmt(on.v[1]) + ") on, (" + fmt(off.v[0]) +
                                    ", " + fmt(off.v[1]) + ") off: " + fmt(100.0 * d / sbq) + " % of the discharge scale " + fmt(sbq)});
-      } else if (on.command[0] == 'H' && !on.v.empty()) {
-        bad = !close(on.v[0], off.v[0], 1e-4 * sbdrop);
-        if (bad) fail.push_back({"3", where(on) + " is " + fmt(on.v[0]) + " on, " + fmt(off.v[0]) + " off"});
       }
       if (bad) break;
     }

@@ -190,6 +190,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string cmd = args[0];
+  // The runs change into their own folders.
+  if (!o.core.empty()) {
+    char* real = realpath(o.core.c_str(), nullptr);
+    if (real) {
+      o.core = real;
+      std::free(real);
+    }
+  }
   if (cmd == "emit" || cmd == "emit-once") {
     if (args.size() < 2) return 2;
     const Case c = generate(std::strtoull(args[1].c_str(), nullptr, 10));

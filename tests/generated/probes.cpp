@@ -34,6 +34,9 @@ bool countable(const Element& e, double& q) {
     case Kind::zone:
       q = 0.0;
       return true;
+    case Kind::pond:
+      q = e.values[1] * 3.14159265358979323846 * e.values[0] * e.values[0];
+      return true;
     default:
       return false;
   }
@@ -75,7 +78,13 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
       if (e.layer == f.layer && d < 1.0) return false;
       continue;
     }
-    if (e.kind == Kind::pond) d = std::min(d, std::fabs(dist(e.pts[0], f.corners[0]) - e.values[0]));
+    if (e.kind == Kind::pond) {
+      // The pond's circle clear of the sides, inside or outside.
+      double ds = 1e300;
+      for (size_t i = 0; i < nc; ++i) ds = std::min(ds, dist_segment(e.pts[0], f.corners[i], f.corners[(i + 1) % nc]));
+      if (ds < e.values[0] + 5.0) return false;
+      d = 1e300;
+    }
     if (crosses || d < 5.0) return false;
     if (!inside_polygon(e.pts[0], f.corners)) continue;
     // Elements of other layers count for nothing, unless they leak into it.
