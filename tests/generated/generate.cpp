@@ -106,11 +106,11 @@ struct Gen {
       switch (e.kind) {
         case Kind::well_given:
           e.pts = {p};
-          e.values = {round_cm(rng.range(-0.3, 1.0) * T), rng.range(0.1, 0.5)};
+          e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
           break;
         case Kind::well_head:
           e.pts = {p};
-          e.values = {head_near(m, e.layer), rng.range(0.1, 0.5)};
+          e.values = {head_near(m, e.layer), round_cm(rng.range(0.1, 0.5))};
           break;
         case Kind::ls_given:
         case Kind::ls_head:
@@ -158,7 +158,7 @@ struct Gen {
             Pt c{0, 0};
             for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
             e.pts.push_back(cm(c));
-            e.values = {round_cm(rng.range(-0.3, 1.0) * T), rng.range(0.1, 0.5)};
+            e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
           }
           break;
         }

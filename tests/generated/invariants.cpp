@@ -29,9 +29,12 @@
 //   estimates, plus the print of each flux, plus the single-precision
 //   rounding of the integrand (1e-6 of the largest flux) bounds the
 //   difference from the extraction inside.
-// - 3 (superblocks on and off).  The bound: 1e-4 of the discharge
-//   scale, the largest |q| of the probes with superblocks off, plus the
-//   print.
+// - 3 (superblocks on and off).  1e-4 of the discharge scale, the largest
+//   |q| of the probes with superblocks off, plus the print.  N terms of a
+//   box's series leave an element beyond the box's fringe off by t^(N-1) of
+//   its share, and the fringe takes in only elements with t of 1/2 or more
+//   (superblock.h), so with N below 15 the method reaches 0.5^(N-1) of
+//   the scale, not 1e-4: that is the tolerance then.
 // - 4 and 7: the same bytes.
 // - 5 (SAVE, READ in a fresh process): the solution file holds every
 //   strength and setting in binary, so the heads are equal to the print.
@@ -60,6 +63,12 @@ constexpr double kZoneJump = 1e-2;
 constexpr double kZoneFlux = 2e-2;
 constexpr double kWallFlux = 2e-2;
 constexpr double kIterHead = 5e-3;
+// The elements' terms are summed in single precision, in the order of the
+// tables: the same model entered in another order (the history's against
+// the final model's) rounds otherwise, by some 1e-7 of the largest term,
+// which near a well is many times the total; 1e-5 of the head drop and of
+// the discharge scale bounds it.
+constexpr double kOrder = 1e-5;
 
 std::string fmt(double v) {
   char b[64];
@@ -265,6 +274,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // 3: superblocks on and off.
   if (wants("3")) {
     const double sbq = std::max(max_q(ra, off0, s.sb_off), 1e-12);
+    const int terms = c.sb_terms > 0 ? c.sb_terms : 20;
+    const double rel = std::max(1e-4, std::pow(0.5, terms - 1));
     for (int i = 0; i < s.sb_off; ++i) {
       const Reading &on = ra[on0 + i], &off = ra[off0 + i];
       if (on.v.size() != off.v.size()) {
@@ -274,7 +285,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       bool bad = false;
       if (on.command[0] == 'D' && on.v.size() == 2) {
         const double d = std::hypot(on.v[0] - off.v[0], on.v[1] - off.v[1]);
-        bad = d > 1e-4 * sbq + kPrint * std::hypot(off.v[0], off.v[1]) * 2;
+        bad = d > rel * sbq + kPrint * std::hypot(off.v[0], off.v[1]) * 2;
         if (bad)
           fail.push_back({"3", where(on) + " is (" + fmt(on.v[0]) + ", " + fmt(on.v[1]) + ") on, (" + fmt(off.v[0]) +
                                    ", " + fmt(off.v[1]) + ") off: " + fmt(100.0 * d / sbq) + " % of the discharge scale " + fmt(sbq)});
@@ -336,8 +347,10 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     const RunResult r6 = run_core(o.core, d6, "once.cmd", once_file(c), 0, o.seconds);
     if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
     else
-      compare(readings(r6.out), 0, ra, p0, s.probes, final_tol, c.nonlinear ? kIterHead * qscale * 10 : 0.0, "6",
+      compare(readings(r6.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
+              (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "6",
               "the final model entered once", fail);
+
     remove_tree(d6);
   }
   // 6b: results before a solve are current, warned or refused.

@@ -4,9 +4,11 @@
 //   tavro-modelgen emit SEED                 the main command file of a case
 //   tavro-modelgen emit-once SEED            the final model entered once
 //   tavro-modelgen check --core P SEED...    check cases (exit 1 on a failure)
-//   tavro-modelgen ci --core P FILE          the seeds of FILE; a seed marked
-//                                            as a known fault passes when it
-//                                            fails that invariant only
+//   tavro-modelgen ci --core P [--part K/N] FILE
+//                                            the seeds of FILE (every Nth from
+//                                            the Kth); a seed marked as a known
+//                                            fault passes when it fails that
+//                                            invariant only
 //   tavro-modelgen run --core P [--first S] [--count N] [--seconds T] [--shrink]
 //                                            the longer run: each failing seed,
 //                                            its invariant and, with --shrink,
@@ -171,6 +173,7 @@ int main(int argc, char** argv) {
   long count = 100;
   double seconds = 0;
   bool do_shrink = false;
+  int part = 1, parts = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -183,6 +186,7 @@ int main(int argc, char** argv) {
     else if (a == "--count") count = std::atol(next().c_str());
     else if (a == "--seconds") seconds = std::atof(next().c_str());
     else if (a == "--shrink") do_shrink = true;
+    else if (a == "--part") std::sscanf(next().c_str(), "%d/%d", &part, &parts);
     else args.push_back(a);
   }
   if (args.empty()) {
@@ -222,7 +226,10 @@ int main(int argc, char** argv) {
   if (cmd == "ci") {
     if (args.size() < 2) return 2;
     int bad = 0, known = 0, passed = 0;
-    for (const CiSeed& s : read_ci(args[1])) {
+    const std::vector<CiSeed> all = read_ci(args[1]);
+    for (size_t k = 0; k < all.size(); ++k) {
+      if (parts > 1 && static_cast<int>(k % parts) != part - 1) continue;
+      const CiSeed& s = all[k];
       const std::vector<Failure> f = check_case(generate(s.seed), o);
       bool unexpected = false;
       std::set<std::string> seen;

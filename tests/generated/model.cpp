@@ -11,6 +11,13 @@
 
 namespace modelgen {
 
+Rng::Rng(uint64_t seed) : state_(0) {
+  uint64_t z = seed + 0x2545F4914F6CDD1DULL;
+  z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDULL;
+  z = (z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53ULL;
+  state_ = z ^ (z >> 33);
+}
+
 uint64_t Rng::next() {
   uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;

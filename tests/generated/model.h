@@ -15,7 +15,9 @@ namespace modelgen {
 // whose sequence may differ between standard libraries.
 class Rng {
  public:
-  explicit Rng(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {}
+  // The seed is mixed first: seeds one apart must not give sequences one
+  // draw apart.
+  explicit Rng(uint64_t seed);
   uint64_t next();
   double uniform();                     // [0, 1)
   double range(double lo, double hi);   // [lo, hi)

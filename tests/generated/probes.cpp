@@ -284,21 +284,21 @@ std::vector<std::string> probe_lines(const Case& c, const std::vector<Probe>& pr
 std::vector<std::string> boundary_lines(const Case& c) {
   const Model& m = c.final_model;
   std::vector<std::string> out = {"CHEC"};
+  // Coordinates with more digits than centimetres: the points straddle
+  // a side, or lie on a well's radius.
+  auto fine = [&](Pt p) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.4f %.4f", m.origin.x + p.x, m.origin.y + p.y);
+    return std::string(buf);
+  };
   for (const BoundaryProbe& b : c.bprobes) {
     out.push_back("LAYE " + std::to_string(b.layer));
     if (b.type == BoundaryProbe::head_at) {
-      out.push_back("HEAD " + xy(m, b.p));
+      out.push_back("HEAD " + fine(b.p));
       continue;
     }
     const Pt p1{b.p.x + b.offset * b.normal.x, b.p.y + b.offset * b.normal.y};
     const Pt p2{b.p.x - b.offset * b.normal.x, b.p.y - b.offset * b.normal.y};
-    // Coordinates with more digits than centimetres: the points straddle
-    // the side.
-    auto fine = [&](Pt p) {
-      char buf[128];
-      std::snprintf(buf, sizeof buf, "%.4f %.4f", m.origin.x + p.x, m.origin.y + p.y);
-      return std::string(buf);
-    };
     out.push_back("HEAD " + fine(p1));
     out.push_back("HEAD " + fine(p2));
     out.push_back("DISC " + fine(p1));
@@ -327,7 +327,8 @@ std::vector<std::string> superblock_lines(const Case& c) {
   std::vector<std::string> out = {"SUPE", "BWIN " + xy(m, Pt{c.sb_window[0], c.sb_window[1]}) + " " +
                                               xy(m, Pt{c.sb_window[2], c.sb_window[3]}),
                                   "XBOX " + std::to_string(c.sb_boxes)};
-  if (c.sb_terms > 0) out.push_back("TERM " + std::to_string(c.sb_terms));
+  // The terms of the series always set: the history may have set others.
+  out.push_back("TERM " + std::to_string(c.sb_terms > 0 ? c.sb_terms : 20));
   out.push_back("ON");
   out.push_back("RETU");
   out.push_back("BOXS");
