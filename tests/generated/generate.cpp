@@ -225,8 +225,10 @@ Case generate(uint64_t seed) {
   Rng& rng = g.rng;
   Model& m = c.initial;
   if (rng.chance(0.04)) return dense_case(seed, rng);
-  if (rng.chance(0.5)) m.origin = Pt{round_cm(500000.0 + rng.range(-3000, 3000)), round_cm(6000000.0 + rng.range(-3000, 3000))};
-  else if (rng.chance(0.5)) m.origin = Pt{round_cm(rng.range(-100, 100)), round_cm(rng.range(-100, 100))};
+  // Whole metres: an area element's line of eight map coordinates must fit
+  // the 80 columns a line is read in.
+  if (rng.chance(0.5)) m.origin = Pt{std::round(500000.0 + rng.range(-3000, 3000)), std::round(6000000.0 + rng.range(-3000, 3000))};
+  else if (rng.chance(0.5)) m.origin = Pt{std::round(rng.range(-100, 100)), std::round(rng.range(-100, 100))};
   g.aquifer(m);
   // The superblock grid of the end of the run: window and boxes known now,
   // so that elements are put near the box borders and corners.
@@ -259,7 +261,9 @@ Case generate(uint64_t seed) {
       Element& e = cur.elements[rng.pick(static_cast<int>(cur.elements.size()))];
       op.type = Op::move;
       op.id = e.id;
-      const double dx = round_cm(rng.range(-30, 30)), dy = round_cm(rng.range(-30, 30));
+      // Whole metres for polygons (see quad).
+      double dx = round_cm(rng.range(-30, 30)), dy = round_cm(rng.range(-30, 30));
+      if (is_polygon_kind(e.kind)) dx = std::round(dx), dy = std::round(dy);
       Element moved = e;
       for (Pt& p : moved.pts) p = Pt{p.x + dx, p.y + dy};
       Model without = cur;
@@ -293,7 +297,7 @@ Case generate(uint64_t seed) {
       if (which == 0) op.lines = {"WELL", "DRAW OFF", "RETU"};
       if (which == 1) op.lines = {"TITL", "generated " + std::to_string(seed)};
       if (which == 2) op.lines = {"POLY", "DRAW ON", "RETU"};
-      if (which == 3) op.lines = {"LINE", "DRAW ON", "RETU"};
+      if (which == 3) op.lines = {"AREL", "DRAW ON", "RETU"};
     } else if (r < 65) {
       op.type = Op::reference;
       op.a = round_cm(cur.ref_head[0] + rng.range(-2, 2));

@@ -105,15 +105,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
           out.push_back(xy(m, e->pts[0]) + " " + xy(m, e->pts[1]) + " " + fmt_num(e->values[0]));
           out.push_back("RETU");
           out.push_back("LAYE 1");
-        } else if (e->kind == Kind::zone && op.type == Op::edit) {
-          Pt c{0, 0};
-          for (const Pt& p : e->pts) c = Pt{c.x + p.x / e->pts.size(), c.y + p.y / e->pts.size()};
-          out.push_back("AQUI");
-          out.push_back("LAYE " + std::to_string(e->layer));
-          out.push_back("PERM " + xy(m, c) + " " + fmt_num(e->values[0]));
-          out.push_back("LAYE 1");
-          out.push_back("RETU");
         } else {
+          // A zone's PERM (X,Y,K) adds an entry to the newest zone, not to
+          // the zone at (X,Y): a zone is edited by the aquifer's reset and
+          // its zones entered again, as every other family.
           reset_and_enter(m, e->kind, out);
         }
         break;

@@ -28,7 +28,11 @@
 //   estimate, printed as a relative error in %: the sum of the four sides'
 //   estimates, plus the print of each flux, plus the single-precision
 //   rounding of the integrand (1e-6 of the largest flux) bounds the
-//   difference from the extraction inside.
+//   difference from the extraction inside.  Area elements and varels are
+//   summed by far-field series beyond a few of their sizes, to the area
+//   module's tolerance (1e-3 after a reset): where a side of the polygon
+//   crosses from the exact sum to the series the flux picks up that part
+//   of the element's strength (kFarField).
 // - 3 (superblocks on and off).  1e-4 of the discharge scale, the largest
 //   |q| of the probes with superblocks off, plus the print.  N terms of a
 //   box's series leave an element beyond the box's fringe off by t^(N-1) of
@@ -63,6 +67,7 @@ constexpr double kZoneJump = 1e-2;
 constexpr double kZoneFlux = 2e-2;
 constexpr double kWallFlux = 2e-2;
 constexpr double kIterHead = 5e-3;
+constexpr double kFarField = 1e-3;
 // The elements' terms are summed in single precision, in the order of the
 // tables: the same model entered in another order (the history's against
 // the final model's) rounds otherwise, by some 1e-7 of the largest term,
@@ -196,6 +201,17 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     if (!o.keep) remove_tree(dir);
     return fail;
   }
+  // A generated file is valid: no line of it is refused as illegal or too
+  // long.  (A refusal of a valid line is a fault too; either way the
+  // models the other runs compare with would differ.)
+  for (const std::string& line : refusals(a.out))
+    if (line.find("ILLEGAL") != std::string::npos || line.find("MISSING PARAM") != std::string::npos ||
+        line.find("HAS BEEN IGNORED") != std::string::npos) {
+      fail.push_back({"0", "the main run refused a line: " + line});
+      break;
+    }
+  if (a.out.find("Error: The line is longer than 80") != std::string::npos)
+    fail.push_back({"0", "the main run has a line longer than 80 columns"});
   const std::vector<Reading> ra = readings(a.out);
   const Slices s = slice_counts(c);
   const int p0 = s.history, b0 = p0 + s.probes, f0 = b0 + s.boundary, on0 = f0 + s.flux, off0 = on0 + s.sb_on;
@@ -262,7 +278,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer)});
         continue;
       }
-      const double tol = err + 1e-6 * mag + 1e-9;
+      const double tol = err + 1e-6 * mag + 1e-9 + kFarField * far_field_strength(c.final_model, p, drop);
       double extraction = 0.0;
       if (!polygon_extraction(c.final_model, p, extraction)) continue;
       if (std::fabs(sum - extraction) > tol)

@@ -118,6 +118,10 @@ struct FluxPolygon {
 // element inside or near its sides has an extraction the generator does
 // not know.
 bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction);
+// The total strength of the elements summed by far-field series near the
+// polygon's layer (a leaky element's bounded by the head drop over its
+// resistance).
+double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop);
 
 struct Op {
   enum Type {

@@ -57,6 +57,24 @@ void find_polygons(Case& c, Rng& rng) {
 
 }  // namespace
 
+double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop) {
+  // Area elements and varels of the layer (and leaky ones into it) are
+  // summed by far-field series beyond a few sizes; the flux through a side
+  // where the series takes over is off by the series' tolerance times the
+  // element's total strength.
+  double s = 0.0;
+  for (const Element& e : m.elements) {
+    const bool touches = e.layer == f.layer || (e.kind == Kind::arel_leaky && e.layer + 1 == f.layer);
+    if (!touches) continue;
+    const double area = std::fabs(polygon_area(corners_of(e)));
+    if (e.kind == Kind::arel_given) s += std::fabs(e.values[0]) * area;
+    if (e.kind == Kind::arel_leaky) s += head_drop / e.values[0] * area;
+    if (e.kind == Kind::varel_given)
+      for (double v : e.values) s += std::fabs(v) * area;
+  }
+  return s;
+}
+
 bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction) {
   extraction = 0.0;
   const size_t nc = f.corners.size();
@@ -104,8 +122,35 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
 
 namespace {
 
+// What a wall or zone meets, for the report: the elements whose lines or
+// sides cross it or come within 5 m, and rain.
+std::string meets(const Model& m, const Element& e) {
+  std::string s;
+  const std::vector<Pt> p = e.kind == Kind::wall ? e.pts : corners_of(e);
+  const size_t n = e.kind == Kind::wall ? 1 : p.size();
+  for (const Element& o : m.elements) {
+    if (o.id == e.id || o.layer != e.layer) continue;
+    bool near = false;
+    const std::vector<Pt> q = is_line_kind(o.kind) ? o.pts : is_polygon_kind(o.kind) ? corners_of(o) : o.pts;
+    const size_t nq = is_polygon_kind(o.kind) ? q.size() : (is_line_kind(o.kind) ? 1 : 0);
+    for (size_t i = 0; i < n && !near; ++i) {
+      const Pt a = p[i], b = p[(i + 1) % p.size()];
+      for (size_t j = 0; j < nq && !near; ++j) near = segments_cross(a, b, q[j], q[(j + 1) % q.size()]);
+      for (const Pt& v : q) near = near || dist_segment(v, a, b) < 5.0;
+      near = near || element_distance(o, a) < 5.0 || element_distance(o, b) < 5.0;
+    }
+    if (near) s += " e" + std::to_string(o.id);
+  }
+  if (!s.empty()) s = " (crossed by or near" + s + ")";
+  if (m.rain && e.kind == Kind::wall) s += " (with rain)";
+  return s;
+}
+
 void boundary_probes(Case& c, Rng& rng) {
   const Model& m = c.final_model;
+  // Map coordinates: the positions the core keeps in single precision are
+  // decimetres apart there.
+  const std::string map = std::fabs(m.origin.x) > 1e5 ? " (at map coordinates)" : "";
   for (const Element& e : m.elements) {
     if (c.bprobes.size() > 40) break;
     BoundaryProbe b;
@@ -114,14 +159,14 @@ void boundary_probes(Case& c, Rng& rng) {
       b.type = BoundaryProbe::head_at;
       b.p = Pt{e.pts[0].x + e.values[1], e.pts[0].y};
       b.head = e.values[0];
-      b.what = "head-specified well e" + std::to_string(e.id);
+      b.what = "head-specified well e" + std::to_string(e.id) + map;
       b.element = e.id;
       c.bprobes.push_back(b);
     } else if (e.kind == Kind::ls_head) {
       b.type = BoundaryProbe::head_at;
       b.p = Pt{0.5 * (e.pts[0].x + e.pts[1].x), 0.5 * (e.pts[0].y + e.pts[1].y)};
       b.head = e.values[0];
-      b.what = "head-specified line-sink e" + std::to_string(e.id);
+      b.what = "head-specified line-sink e" + std::to_string(e.id) + map;
       b.element = e.id;
       c.bprobes.push_back(b);
     } else if (e.kind == Kind::zone || e.kind == Kind::wall) {
@@ -143,7 +188,7 @@ void boundary_probes(Case& c, Rng& rng) {
         b.type = e.kind == Kind::zone ? BoundaryProbe::zone_side : BoundaryProbe::wall_normal;
         b.element = e.id;
         b.what = (e.kind == Kind::zone ? "zone side of e" : "wall e") + std::to_string(e.id) + " at " +
-                 std::to_string(t).substr(0, 4);
+                 std::to_string(t).substr(0, 4) + meets(m, e) + map;
         c.bprobes.push_back(b);
       }
     }
@@ -203,7 +248,7 @@ Case dense_case(uint64_t seed, Rng& rng) {
   c.dense = true;
   Model& m = c.initial;
   m.extent = 500.0;
-  if (rng.chance(0.5)) m.origin = Pt{round_cm(500000.0 + rng.range(-3000, 3000)), round_cm(6000000.0 + rng.range(-3000, 3000))};
+  if (rng.chance(0.5)) m.origin = Pt{std::round(500000.0 + rng.range(-3000, 3000)), std::round(6000000.0 + rng.range(-3000, 3000))};
   m.layers = 1;
   m.layer[0] = Layer{10.0, 20.0, 0.0};
   m.unif_q = 0.0;
