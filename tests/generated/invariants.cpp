@@ -26,9 +26,14 @@
 //   kWallFlux of the larger |q| of the two sides.
 // - 2 (flux through a closed polygon).  NDIS integrates with its own error
 //   estimate, printed as a relative error in %: the sum of the four sides'
-//   estimates, plus the print of each flux, plus the single-precision
-//   rounding of the integrand (1e-6 of the largest flux) bounds the
-//   difference from the extraction inside.  Area elements and varels are
+//   estimates, plus the print of each flux, plus the rounding of the
+//   integrand bounds the difference from the extraction inside.  The
+//   integrand is rounded to single precision, and so are the terms of the
+//   families that Part 4.101 sums in single precision (double-root
+//   elements, line-sinks, area elements): their own cancellations cost a
+//   few of float's seven digits, measured at 2e-5 of the sides' fluxes
+//   for a lone head-specified canal 200 m off; kSingle = 5e-5 of the sum
+//   of the sides' |flux|.  Area elements and varels are
 //   summed by far-field series beyond a few of their sizes, to the area
 //   module's tolerance (1e-3 after a reset): where a side of the polygon
 //   crosses from the exact sum to the series the flux picks up that part
@@ -68,6 +73,7 @@ constexpr double kZoneFlux = 2e-2;
 constexpr double kWallFlux = 2e-2;
 constexpr double kIterHead = 5e-3;
 constexpr double kFarField = 1e-3;
+constexpr double kSingle = 5e-5;
 // The elements' terms are summed in single precision, in the order of the
 // tables: the same model entered in another order (the history's against
 // the final model's) rounds otherwise, by some 1e-7 of the largest term,
@@ -262,7 +268,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   if (wants("2")) {
     int k = f0;
     for (const FluxPolygon& p : c.polygons) {
-      double sum = 0.0, err = 0.0, mag = 0.0;
+      double sum = 0.0, err = 0.0, total = 0.0;
       bool missing = false;
       for (size_t i = 0; i < p.corners.size(); ++i) {
         const Reading& r = ra[k++];
@@ -271,14 +277,14 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
           continue;
         }
         sum += r.v[0];
-        mag = std::max(mag, std::fabs(r.v[0]));
+        total += std::fabs(r.v[0]);
         err += std::fabs(r.v[0]) * std::fabs(r.v[1]) / 100.0 + kPrint * std::fabs(r.v[0]);
       }
       if (missing) {
         fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer)});
         continue;
       }
-      const double tol = err + 1e-6 * mag + 1e-9 + kFarField * far_field_strength(c.final_model, p, drop);
+      const double tol = err + kSingle * total + 1e-9 + kFarField * far_field_strength(c.final_model, p, drop);
       double extraction = 0.0;
       if (!polygon_extraction(c.final_model, p, extraction)) continue;
       if (std::fabs(sum - extraction) > tol)
