@@ -21,6 +21,9 @@ struct History {
 };
 
 History replay(const Model& initial, const std::vector<Op>& ops);
+// The boundary probes of the case's final model chosen afresh (after the
+// shrinker changed the model).
+void remake_boundary_probes(Case& c);
 
 // Geometry shared by the generator and the probes.
 double dist(Pt a, Pt b);

@@ -22,8 +22,10 @@
 //   largest the potential jump can be in head terms) bounds it.  The
 //   normal discharge is continuous likewise, to kZoneFlux of the local
 //   discharge.  Walls: a double-root wall with its control points leaves a
-//   normal discharge between them of a small part of the flow past it;
-//   kWallFlux of the larger |q| of the two sides.
+//   normal discharge between them of a small part of the flow past it: a
+//   lone wall of 4 control points in uniform flow passes 4e-4 of |q|, one
+//   of 2 control points 2 to 3 % near its ends; kWallFlux = 5e-2 of the
+//   larger |q| of the two sides.
 // - 2 (flux through a closed polygon).  NDIS integrates with its own error
 //   estimate, printed as a relative error in %: the sum of the four sides'
 //   estimates, plus the print of each flux, plus the rounding of the
@@ -70,7 +72,7 @@ namespace {
 constexpr double kPrint = 6e-6;
 constexpr double kZoneJump = 1e-2;
 constexpr double kZoneFlux = 2e-2;
-constexpr double kWallFlux = 2e-2;
+constexpr double kWallFlux = 5e-2;
 constexpr double kIterHead = 5e-3;
 constexpr double kFarField = 1e-3;
 constexpr double kSingle = 5e-5;

@@ -29,5 +29,6 @@ done
 for p in "${pids[@]}"; do wait "$p"; done
 cat "$work"/worker*.log > "$out"
 grep '^FAIL' "$out" | sort -t' ' -k3,3n
-grep 'models run' "$out" | awk '{m += $1; f += $4} END {print m " models run, " f " failing"}'
+grep -c '^ran seed' "$out" | awk '{print $1 " models run"}'
+grep -c '^ran seed .*failing' "$out" | awk '{print $1 " failing"}'
 grep '^FAIL' "$out" | awk '{sub(":", "", $5); print $3 " " $5}' | sort -u | awk '{print $2}' | sort | uniq -c | awk '{print "invariant " $2 ": " $1 " seeds"}'

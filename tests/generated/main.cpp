@@ -55,15 +55,9 @@ Case rebuilt(const Case& base, const std::vector<Op>& ops, const std::vector<Ele
   c.final_model = h.final_model;
   c.probe_models = h.probe_models;
   c.probe_points = h.probe_points;
-  // Boundary probes of elements that are gone go with them.
-  std::vector<BoundaryProbe> kept;
-  for (const BoundaryProbe& b : c.bprobes)
-    for (const Element& e : c.final_model.elements)
-      if (e.id == b.element) {
-        kept.push_back(b);
-        break;
-      }
-  c.bprobes = kept;
+  // The elements may lie elsewhere now: their boundary probes are chosen
+  // again (the shrinker then cuts them down to the failing ones).
+  if (!c.bprobes.empty()) remake_boundary_probes(c);
   return c;
 }
 
@@ -272,6 +266,7 @@ int main(int argc, char** argv) {
         if (do_shrink) print_minimal(shrink(c, o, inv), inv);
       }
       failing += !f.empty();
+      std::printf("ran seed %llu: %s\n", static_cast<unsigned long long>(seed), f.empty() ? "ok" : "failing");
       std::fflush(stdout);
     }
     std::printf("%ld models run, %ld failing", runs, failing);

@@ -197,6 +197,12 @@ void boundary_probes(Case& c, Rng& rng) {
 
 }  // namespace
 
+void remake_boundary_probes(Case& c) {
+  Rng rng(c.seed ^ 0x5bd1e995ULL);
+  c.bprobes.clear();
+  boundary_probes(c, rng);
+}
+
 void finish(Case& c, Rng& rng) {
   History h = replay(c.initial, c.ops);
   c.history = h.steps;
