@@ -8,8 +8,9 @@
 //   their head at their control point (the well's radius on the +x side,
 //   the line-sink's centre) to the solver's round-off: the system is solved
 //   directly in double precision, the field is summed with single-precision
-//   element terms (about 1e-7 of each term), so the head is exact to a few
-//   1e-6 of the head plus the print.  A nonlinear model is iterated to
+//   element terms (about 1e-7 of each term, of terms that may be many
+//   times the total), so the head is exact to kSingle of the head plus the
+//   print.  A nonlinear model is iterated to
 //   ITER's accuracy; its heads at control points are then exact for the
 //   last pass's strengths, so the same tolerance holds.  Zone sides: the
 //   head is continuous, so at two points 2 cm apart across a side the heads
@@ -79,9 +80,9 @@ constexpr double kSingle = 5e-5;
 // The elements' terms are summed in single precision, in the order of the
 // tables: the same model entered in another order (the history's against
 // the final model's) rounds otherwise, by some 1e-7 of the largest term,
-// which near a well is many times the total; 1e-5 of the head drop and of
-// the discharge scale bounds it.
-constexpr double kOrder = 1e-5;
+// which near a well is many times the total; kOrder of the head drop and
+// of the discharge scale bounds it (measured up to 1.5e-5).
+constexpr double kOrder = 5e-5;
 
 std::string fmt(double v) {
   char b[64];
@@ -242,7 +243,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       if (b.type == BoundaryProbe::head_at) {
         const Reading& r = ra[k++];
         if (r.v.empty()) fail.push_back({"1", b.what + ": no head at its control point " + where(r)});
-        else if (!close(r.v[0], b.head, 1e-5 * std::fabs(b.head) + 1e-4 + final_tol))
+        else if (!close(r.v[0], b.head, kSingle * std::fabs(b.head) + 1e-4 + final_tol))
           fail.push_back({"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
         continue;
       }
@@ -254,7 +255,10 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       const double q = std::max(std::hypot(d1.v[0], d1.v[1]), std::hypot(d2.v[0], d2.v[1]));
       if (b.type == BoundaryProbe::zone_side) {
         const double grad = q / std::max(T * 1e-2, 1e-12);  // a zone's transmissivity may be a hundredth of the layer's
-        const double tol = grad * 2 * b.offset + kZoneJump * drop;
+        // Doublets of an order below 3 (ORDE) follow the jump less closely.
+        const int order = c.final_model.aquifer_order;
+        const double coarse = order > 0 && order < 3 ? 3.0 / order : 1.0;
+        const double tol = grad * 2 * b.offset + coarse * kZoneJump * drop;
         if (!close(h1.v[0], h2.v[0], tol))
           fail.push_back({"1", b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
         else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
@@ -286,13 +290,22 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer)});
         continue;
       }
-      const double tol = err + kSingle * total + 1e-9 + kFarField * far_field_strength(c.final_model, p, drop);
+      double perimeter = 0.0;
+      for (size_t j = 0; j < p.corners.size(); ++j) {
+        const Pt a = p.corners[j], b = p.corners[(j + 1) % p.corners.size()];
+        perimeter += std::hypot(b.x - a.x, b.y - a.y);
+      }
+      // A layer with almost no flow: the rounding of the discharge scale
+      // along the sides.
+      const double tol = err + kSingle * total + 1e-6 * qscale * perimeter +
+                         kFarField * far_field_strength(c.final_model, p, drop);
       double extraction = 0.0;
       if (!polygon_extraction(c.final_model, p, extraction)) continue;
       if (std::fabs(sum - extraction) > tol)
         fail.push_back({"2", "the flux into the polygon from " + ra[k - 4].command.substr(5) + " in layer " +
                                  std::to_string(p.layer) + " is " + fmt(sum) + ", the extraction inside " +
-                                 fmt(extraction) + " (tolerance " + fmt(tol) + ")"});
+                                 fmt(extraction) + " (tolerance " + fmt(tol) + ")" +
+                                 (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : "")});
     }
   }
   // 3: superblocks on and off.

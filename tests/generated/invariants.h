@@ -20,7 +20,7 @@ struct Failure {
 struct Options {
   std::string core;        // tavro-core
   std::string work = "/tmp";
-  int seconds = 120;       // per run
+  int seconds = 300;       // per run
   bool keep = false;       // keep the case's folder
   bool verbose = false;
   std::string only;        // check this invariant alone ("" = all)

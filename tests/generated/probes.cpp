@@ -123,7 +123,11 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
 namespace {
 
 // What a wall or zone meets, for the report: the elements whose lines or
-// sides cross it or come within 5 m, and rain.
+// sides cross it or come within 5 m, and rain.  A wall's condition holds at
+// its control points; a well or line-end within a quarter of the spacing
+// of its control points makes the flow between them vary faster than the
+// element can follow (a well 12 m off a wall of 3 control points and 250 m
+// passes a third of the flow there): such walls are named near too.
 std::string meets(const Model& m, const Element& e) {
   std::string s;
   const std::vector<Pt> p = e.kind == Kind::wall ? e.pts : corners_of(e);
@@ -138,6 +142,10 @@ std::string meets(const Model& m, const Element& e) {
       for (size_t j = 0; j < nq && !near; ++j) near = segments_cross(a, b, q[j], q[(j + 1) % q.size()]);
       for (const Pt& v : q) near = near || dist_segment(v, a, b) < 5.0;
       near = near || element_distance(o, a) < 5.0 || element_distance(o, b) < 5.0;
+      if (e.kind == Kind::wall) {
+        const double spacing = dist(a, b) / std::max(1.0, e.values[0]);
+        for (const Pt& v : o.pts) near = near || dist_segment(v, a, b) < std::max(5.0, 0.25 * spacing);
+      }
     }
     if (near) s += " e" + std::to_string(o.id);
   }
