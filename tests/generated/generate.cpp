@@ -163,6 +163,8 @@ struct Gen {
           break;
         }
         case Kind::pond:
+          // Ponds are entered in the GIVEN module's layer 1.
+          e.layer = 1;
           e.pts = {p};
           e.values = {rng.range(10, 100), rng.range(-0.005, 0.005)};
           break;
