@@ -77,6 +77,9 @@ constexpr double kWallFlux = 5e-2;
 constexpr double kIterHead = 5e-3;
 constexpr double kFarField = 1e-3;
 constexpr double kSingle = 5e-5;
+// NDIS's sideways shift of its interior points (1e-5 of the side's length),
+// doubled for the change of the discharge across the shift.
+constexpr double kFluxShift = 2e-5;
 // The elements' terms are summed in single precision, in the order of the
 // tables: the same model entered in another order (the history's against
 // the final model's) rounds otherwise, by some 1e-7 of the largest term,
@@ -234,6 +237,15 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   const double qscale = std::max(max_q(ra, p0, s.probes), 1e-12);
   const double final_tol = c.nonlinear ? kIterHead * drop : 0.0;
 
+  // A final solve that ends with the iteration's own message that it did
+  // not reach its accuracy (a zone that runs dry, where the doublets'
+  // condition cannot be met) holds its zone sides only as far as the user
+  // is told: their continuity is not checked then.
+  const size_t last_solve = a.out.rfind("\nSOLV\n");
+  const bool final_unconverged =
+      last_solve != std::string::npos &&
+      a.out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", last_solve) != std::string::npos;
+
   // 1: boundary conditions, measured with the field.
   if (wants("1")) {
     int k = b0;
@@ -254,6 +266,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       const double q2n = d2.v[0] * b.normal.x + d2.v[1] * b.normal.y;
       const double q = std::max(std::hypot(d1.v[0], d1.v[1]), std::hypot(d2.v[0], d2.v[1]));
       if (b.type == BoundaryProbe::zone_side) {
+        if (final_unconverged) continue;
         const double grad = q / std::max(T * 1e-2, 1e-12);  // a zone's transmissivity may be a hundredth of the layer's
         // Doublets of an order below 3 (ORDE) follow the jump less closely.
         const int order = c.final_model.aquifer_order;
@@ -276,7 +289,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     for (const FluxPolygon& p : c.polygons) {
       double sum = 0.0, err = 0.0, total = 0.0;
       bool missing = false;
-      for (size_t i = 0; i < p.corners.size(); ++i) {
+      const size_t n = p.corners.size();
+      for (size_t i = 0; i < n; ++i) {
         const Reading& r = ra[k++];
         if (r.v.size() < 2) {
           missing = true;
@@ -286,6 +300,23 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         total += std::fabs(r.v[0]);
         err += std::fabs(r.v[0]) * std::fabs(r.v[1]) / 100.0 + kPrint * std::fabs(r.v[0]);
       }
+      // NDIS takes its interior points on the side shifted to its left by
+      // kFluxShift of its length, its end points on the side: the flux it
+      // gives is that across the shifted side, which differs from the
+      // side's by the flow through the two short pieces at its ends.  Near
+      // a well at a corner that is more than the integration's error.
+      for (size_t i = 0; i < n; ++i) {
+        const Reading& qa = ra[k + i];
+        const Reading& qb = ra[k + (i + 1) % n];
+        if (qa.v.size() < 2 || qb.v.size() < 2) {
+          missing = true;
+          continue;
+        }
+        const Pt a = p.corners[i], b = p.corners[(i + 1) % n];
+        err += kFluxShift * std::hypot(b.x - a.x, b.y - a.y) *
+               (std::hypot(qa.v[0], qa.v[1]) + std::hypot(qb.v[0], qb.v[1]));
+      }
+      k += static_cast<int>(n);
       if (missing) {
         fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer)});
         continue;

@@ -375,6 +375,9 @@ std::vector<std::string> flux_lines(const Case& c) {
     out.push_back("LAYE " + std::to_string(f.layer));
     for (size_t i = 0; i < f.corners.size(); ++i)
       out.push_back("NDIS " + xy(m, f.corners[i]) + " " + xy(m, f.corners[(i + 1) % f.corners.size()]) + " 1e-6 14");
+    // The discharge at the corners bounds what NDIS's sideways shift of
+    // its interior points adds.
+    for (const Pt& p : f.corners) out.push_back("DISC " + xy(m, p));
   }
   out.push_back("LAYE 1");
   out.push_back("RETU");
