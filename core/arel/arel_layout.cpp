@@ -8,6 +8,7 @@
 #include "arel/arel_tables.h"
 #include "command/fortran_format.h"
 #include "command/units.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
@@ -40,7 +41,11 @@ void for_drawn(int layer, int first_boundary, int last_boundary, F f) {
   }
 }
 
-std::string point_record(PointSp z) { return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1); }
+// The point at map coordinates.
+std::string point_record(PointSp z) {
+  const PointDp m = position_out(z);
+  return fmt_e(m.real(), 13, 5, 1) + fmt_e(m.imag(), 13, 5, 1);
+}
 
 }  // namespace
 

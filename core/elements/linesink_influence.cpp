@@ -19,6 +19,7 @@
 #include "command/units.h"
 #include "elements/field.h"
 #include "elements/linesinks.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -97,7 +98,11 @@ PointSp sum_solved(int layer, PointSp z, Unit unit) {
   return sum;
 }
 
-std::string point_record(PointSp z) { return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1); }
+// The point at map coordinates.
+std::string point_record(PointSp z) {
+  const PointDp m = position_out(z);
+  return fmt_e(m.real(), 13, 5, 1) + fmt_e(m.imag(), 13, 5, 1);
+}
 
 // The resistance that applies at head h: RES1 for kind 3, and for kind 4
 // while the separating head is not below h; RES2 above it.

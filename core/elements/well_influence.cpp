@@ -19,6 +19,7 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "elements/core_state.h"
+#include "elements/model_origin.h"
 #include "elements/wells.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
@@ -74,7 +75,11 @@ PointSp transient_w(int k, PointSp z, double t) {
   return PointSp(static_cast<float>(f * dz.real()), static_cast<float>(-f * dz.imag()));
 }
 
-std::string point_record(PointSp z) { return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1); }
+// The point at map coordinates.
+std::string point_record(PointSp z) {
+  const PointDp m = position_out(z);
+  return fmt_e(m.real(), 13, 5, 1) + fmt_e(m.imag(), 13, 5, 1);
+}
 
 }  // namespace
 

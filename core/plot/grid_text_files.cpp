@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -39,10 +40,13 @@ std::string grid_real_field(float value) { return fmt_e(value, 13, 5, 1); }
 void grid_text_write(const float* values, int leading, int unit) {
   const float* gx = grid_x_table();
   const float* gy = grid_y_table();
-  for (int i = 0; i < grid_nx(); ++i)
-    for (int k = 0; k < grid_ny(); ++k)
-      unit_write_text(unit, grid_real_field(gx[i]) + grid_real_field(gy[k]) +
+  for (int i = 0; i < grid_nx(); ++i) {
+    for (int k = 0; k < grid_ny(); ++k) {
+      const PointDp z = position_out(PointSp(gx[i], gy[k]));
+      unit_write_text(unit, grid_real_field(static_cast<float>(z.real())) + grid_real_field(static_cast<float>(z.imag())) +
                                 grid_real_field(value_at(values, leading, i, k)));
+    }
+  }
 }
 
 void grid_esri_write(const float* values, int leading, int unit) {
@@ -61,8 +65,8 @@ void grid_esri_write(const float* values, int leading, int unit) {
   const float c = std::fabs(x1 - x2) / static_cast<float>(nx - 1);
   unit_write_text(unit, "ncols " + fmt_i(nx, 6));
   unit_write_text(unit, "nrows " + fmt_i(ny, 6));
-  unit_write_text(unit, "xllcorner " + grid_real_field(x1 - c / 2.0f));
-  unit_write_text(unit, "yllcorner " + grid_real_field(y1 - c / 2.0f));
+  unit_write_text(unit, "xllcorner " + grid_real_field(static_cast<float>(map_x(x1 - c / 2.0f))));
+  unit_write_text(unit, "yllcorner " + grid_real_field(static_cast<float>(map_y(y1 - c / 2.0f))));
   unit_write_text(unit, "cellsize " + grid_real_field(c));
   unit_write_text(unit, "nodata_value " + fmt_i(-9999, 6));
   for (int k = ny - 1; k >= 0; --k) write_row(values, leading, k, unit);
@@ -80,10 +84,11 @@ void grid_surfer_write(const float* values, int leading, int unit) {
   grid_value_range_set(minimum, maximum);
   float x1, y1, x2, y2;
   grid_window_get(x1, y1, x2, y2);
+  const PointDp low = position_out(PointSp(x1, y1)), high = position_out(PointSp(x2, y2));
   unit_write_text(unit, "DSAA");
   unit_write_text(unit, grid_int_field(nx, 3) + " " + grid_int_field(ny, 3));
-  unit_write_text(unit, grid_real_field(x1) + grid_real_field(x2));
-  unit_write_text(unit, grid_real_field(y1) + grid_real_field(y2));
+  unit_write_text(unit, grid_real_field(static_cast<float>(low.real())) + grid_real_field(static_cast<float>(high.real())));
+  unit_write_text(unit, grid_real_field(static_cast<float>(low.imag())) + grid_real_field(static_cast<float>(high.imag())));
   unit_write_text(unit, grid_real_field(minimum) + grid_real_field(maximum));
   for (int k = 0; k < ny; ++k) write_row(values, leading, k, unit);
 }
