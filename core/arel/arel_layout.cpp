@@ -41,10 +41,11 @@ void for_drawn(int layer, int first_boundary, int last_boundary, F f) {
   }
 }
 
-// The point at map coordinates.
+// The point at map coordinates with the digits it has: six digits of an
+// exponent form would move a point at y = 6,000,000 by up to 5 m.
 std::string point_record(PointSp z) {
   const PointDp m = position_out(z);
-  return fmt_e(m.real(), 13, 5, 1) + fmt_e(m.imag(), 13, 5, 1);
+  return fmt_d(m.real(), 23, 15, 1) + fmt_d(m.imag(), 23, 15, 1);
 }
 
 }  // namespace

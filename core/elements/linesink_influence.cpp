@@ -98,10 +98,11 @@ PointSp sum_solved(int layer, PointSp z, Unit unit) {
   return sum;
 }
 
-// The point at map coordinates.
+// The point at map coordinates with the digits it has: six digits of an
+// exponent form would move a point at y = 6,000,000 by up to 5 m.
 std::string point_record(PointSp z) {
   const PointDp m = position_out(z);
-  return fmt_e(m.real(), 13, 5, 1) + fmt_e(m.imag(), 13, 5, 1);
+  return fmt_d(m.real(), 23, 15, 1) + fmt_d(m.imag(), 23, 15, 1);
 }
 
 // The resistance that applies at head h: RES1 for kind 3, and for kind 4

@@ -75,10 +75,11 @@ PointSp transient_w(int k, PointSp z, double t) {
   return PointSp(static_cast<float>(f * dz.real()), static_cast<float>(-f * dz.imag()));
 }
 
-// The point at map coordinates.
+// The point at map coordinates with the digits it has: six digits of an
+// exponent form would move a point at y = 6,000,000 by up to 5 m.
 std::string point_record(PointSp z) {
   const PointDp m = position_out(z);
-  return fmt_e(m.real(), 13, 5, 1) + fmt_e(m.imag(), 13, 5, 1);
+  return fmt_d(m.real(), 23, 15, 1) + fmt_d(m.imag(), 23, 15, 1);
 }
 
 }  // namespace
