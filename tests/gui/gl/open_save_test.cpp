@@ -133,6 +133,34 @@ TEST(SaveAndOpen, AModelAtMapCoordinatesSavedAndOpenedAfterNewGivesItsHeads) {
   Frames(2);
 }
 
+// A line of a command file run in the desktop is cut at 80 characters,
+// here inside its label: the label is what the line holds up to the cut,
+// closed, and Save writes it so, with no tail of other text.
+TEST(SaveAndOpen, ALabelCutWithItsLineIsSavedAsTheLineHoldsIt) {
+  View().NewModel();
+  Frames(2);
+  // Four blanks between the numbers: tokenizing moves the tokens four
+  // places to the front and leaves "cdef" of the label behind them.
+  const std::string cut = "10.000000000000000 20.000000000000000 100.00000000000000 0.2000000000000 [abcdefghijklmnop";
+  View().Console().RunLine(WriteFile("cut_label.dat", "well\ngive\n" + cut + "\nreturn\n"));
+  Frames(2);
+  DismissMessages();
+  ASSERT_EQ(well_total_given(), 1);
+  const std::string path = (std::filesystem::current_path() / "label_saved.dat").string();
+  std::filesystem::remove(path);
+  View().SaveModelFile(path, false);
+  DismissMessages();
+  bool found = false;
+  for (const std::string& line : Lines(path)) {
+    if (line.find('[') == std::string::npos) continue;
+    found = true;
+    EXPECT_EQ(line.substr(line.find('[')), "[abcdef]") << line;
+  }
+  EXPECT_TRUE(found);
+  View().NewModel();
+  Frames(2);
+}
+
 TEST(SaveAndOpen, ElementsTheFileCannotCarryAreNamedBeforeItIsWritten) {
   View().NewModel();
   Frames(2);
