@@ -12,6 +12,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "plot/plot.h"
+#include "plot/plot_blocks.h"
 #include "solve/record_layer.h"
 
 namespace {
@@ -45,10 +46,11 @@ void fix_from(PointDp map) {
   g_origin.origin = PointDp(grain_of(map.real()), grain_of(map.imag()));
   g_origin.fixed = true;
   g_origin.warned_step = 0.0;
-  // The plot window (and a grid) set before any position of the model,
-  // counted from (0, 0), now count from the origin: they keep their place
-  // on the map.
-  if (g_origin.origin != PointDp()) grid_positions_from(PointDp(0.0, 0.0));
+  // A plot window placed (and a grid made) before any position of the
+  // model counted from (0, 0); now they count from the origin and keep
+  // their place on the map.  The default window stays around the origin,
+  // where the model is.
+  if (g_origin.origin != PointDp()) grid_positions_from(PointDp(0.0, 0.0), plot_window_placed());
 }
 
 // The decimals of the shortest text of `value`, at most

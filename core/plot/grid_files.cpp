@@ -138,19 +138,19 @@ void grid_file_write(float* values, int max_dimension, int mode, int unit, int& 
   // The origin the grid's positions count from follows it.
   PointDp origin = model_origin();
   if (status == 0) model_origin_transfer(origin, mode, unit, status);
-  if (mode == kIoRead && status == 0 && !model_origin_adopt(origin)) grid_positions_from(origin);
+  if (mode == kIoRead && status == 0 && !model_origin_adopt(origin)) grid_positions_from(origin, true);
   // The stream is ended on every path, a refused size included, so that
   // the record layer is free for the next file.
   io_rec_end(mode, unit, status);
   if (mode == kIoRead && status == 0) plot_window_apply();
 }
 
-void grid_positions_from(PointDp saved) {
+void grid_positions_from(PointDp saved, bool window) {
   float w[4];
   plot_window_get(w[0], w[1], w[2], w[3]);
   const PointSp low = position_from(PointSp(w[0], w[1]), saved), high = position_from(PointSp(w[2], w[3]), saved);
   // A section's window holds no positions of the plan.
-  if (!plot_window_is_section()) plot_window_store(low.real(), low.imag(), high.real(), high.imag());
+  if (window && !plot_window_is_section()) plot_window_store(low.real(), low.imag(), high.real(), high.imag());
   for (int k = 0; k < 2; ++k) {
     const int x = k == 0 ? kPwGridX1 : kPwGridX2, y = k == 0 ? kPwGridY1 : kPwGridY2;
     const PointSp z = position_from(PointSp(plot_word_real(x), plot_word_real(y)), saved);

@@ -218,10 +218,10 @@ void plot_marker_type_set(int marker);
 // positions count from after it (elements/model_origin.h); read back, the
 // grid is brought to the origin in force.
 void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
-// The grid's positions (plot window, grid window, coordinate tables), read
-// from a file whose positions count from `saved`, counted from the origin
-// in force.
-void grid_positions_from(PointDp saved);
+// The grid's positions (grid window, coordinate tables, and with `window`
+// the plot window), read from a file or set while their positions counted
+// from `saved`, counted from the origin in force.
+void grid_positions_from(PointDp saved, bool window);
 // The grid section inside a stream the caller began and ends.
 void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status);
 // grid_file_read without the kind line: the core's own snapshots of the

@@ -63,6 +63,10 @@ void plot_window_store(float x1, float y1, float x2, float y2);
 // and elevations, which the canvas shows as they are.
 void plot_section_window_store(float x1, float y1, float x2, float y2);
 bool plot_window_is_section();
+// Whether the window was set since the start or the model reset (which
+// leave the default window around the model origin), and its clearing.
+bool plot_window_placed();
+void plot_window_placed_clear();
 // Marks the window in force as a section's (a grid header read from a
 // section file) or a plan.
 void plot_window_section_set(bool section);
