@@ -182,7 +182,7 @@ void trace_section_file_write(const float* area, int count, int first, int last,
   trace_window_restore_b();
   float window[4];
   plot_window_get(window[0], window[1], window[2], window[3]);
-  plot_window_store(x1, y1, x2, y2);
+  plot_section_window_store(x1, y1, x2, y2);
   io_rec_xfer4c(window, 4, unit, kIoWrite, status);
   trace_origin_write(unit, status);
   for (int k = 1; k <= count && status == 0; ++k) {
