@@ -328,9 +328,18 @@ bool model_origin_adopt(PointDp saved) {
 }
 
 PointSp position_from(PointSp model, PointDp saved) {
-  bool held = false;
-  const PointSp z = position_in(saved + PointDp(model), held);
-  return held ? z : model;
+  // The map point the file's single stands for: its shortest text with the
+  // file's origin added (the digits it was entered with, at most those the
+  // single holds), not the binary sum, whose trailing digits nobody typed.
+  const PointDp map(clean_value(model.real(), saved.real()), clean_value(model.imag(), saved.imag()));
+  const PointDp z = map - g_origin.origin;
+  const PointSp single(static_cast<float>(z.real()), static_cast<float>(z.imag()));
+  if (!std::isfinite(single.real()) || !std::isfinite(single.imag())) return model;
+  double step = 0.0;
+  if (!holds_typed_digits(map.real(), z.real(), single.real())) step = single_step(single.real());
+  if (!holds_typed_digits(map.imag(), z.imag(), single.imag())) step = std::fmax(step, single_step(single.imag()));
+  if (step > 0.0) warn_step(step, std::abs(z));
+  return single;
 }
 
 void model_origin_transfer(PointDp& origin, int mode, int unit, int& error) {

@@ -123,5 +123,10 @@ void model_origin_transfer(PointDp& origin, int mode, int unit, int& error);
 // none is fixed; true when the file's positions then count from the origin
 // in force, false when each is to be brought over with position_from.
 bool model_origin_adopt(PointDp saved);
-// A single model point of such a file, counted from the origin in force.
+// A single model point of such a file, counted from the origin in force;
+// it chooses no origin.  The digits it is checked against are those of the
+// map point it stands for (its shortest text), so that a point the origin
+// in force holds as it was entered says nothing, and one it cannot hold
+// gets the warning that names the step.  One beyond single precision there
+// stays as it was.
 PointSp position_from(PointSp model, PointDp saved);

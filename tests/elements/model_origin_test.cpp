@@ -3,6 +3,7 @@
 // precision cannot hold what was typed, and the origin in files.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "command/units.h"
 #include "elements/model_origin.h"
@@ -110,6 +111,36 @@ TEST_F(ModelOrigin, AModelMovedByWholeGrainsHasTheSameModelCoordinates) {
     for (std::size_t i = 0; i < std::size(points); ++i) EXPECT_EQ(position_in(points[i] + shift), near[i]) << shift;
     EXPECT_EQ(model_origin(), shift);
   }
+}
+
+// A point of a map or grid file saved at one origin and read where another
+// holds is checked against the digits it was entered with, not those of the
+// binary sum of the file's single and its origin: moved 20 km it is held as
+// entered and says nothing; moved three thousand kilometres the step is
+// named.  It chooses no origin.
+TEST_F(ModelOrigin, AFilePointCountedFromAnotherOriginIsWarnedAboutOnlyWhenItsDigitsAreLost) {
+  const PointDp saved(500000, 6000000);
+  const PointDp entered[] = {{500000.38, 6000001.14}, {500002.28, 5999999.5}, {499990.75, 6000100.1}};
+  std::vector<PointSp> file;
+  model_origin_set(saved);
+  for (const PointDp& p : entered) file.push_back(position_in(p));
+  EXPECT_EQ(core_output_take(), "");
+
+  model_origin_set(PointDp(520000, 6010000));
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    const PointSp z = position_from(file[i], saved);
+    EXPECT_EQ(position_out(z), entered[i]) << entered[i];
+  }
+  EXPECT_EQ(core_output_take(), "");
+
+  model_origin_set(PointDp(-3000000, 6000000));
+  const PointSp far = position_from(file[0], saved);
+  EXPECT_EQ(core_output_take(), "+++POSITIONS  3.500E+06 FROM THE ORIGIN ARE HELD IN STEPS OF 2.500E-01+++\n");
+  EXPECT_NEAR(position_out(far).real(), 500000.38, 0.25 / 2);
+
+  model_origin_clear();
+  position_from(file[1], saved);
+  EXPECT_FALSE(model_origin_fixed());
 }
 
 TEST_F(ModelOrigin, AFileHoldsItsOriginAndOneWithoutItCountsFromZero) {
