@@ -20,14 +20,22 @@ int core_string_begin(const int32_t* key, int key_length, bool open) {
   return bridge_0_1(string_create(key, key_length, open));
 }
 int core_string_input(bool tip, PointDp& start, PointDp end, PointDp& middle) {
-  return bridge_0_1(string_add_segment(tip, start, end, middle));
+  PointDp s = bridge_in_dp(start), e = bridge_in_dp(end), m = bridge_in_dp(middle);
+  const int added = bridge_0_1(string_add_segment(tip, s, e, m));
+  start = position_out(s);
+  middle = position_out(m);
+  return added;
 }
 int core_string_count(int& count) { return string_report_count(count); }
 void core_string_data(int s, int32_t* key, int& key_length, bool& open, double& tolerance, int& segments) {
   string_report_string(s, key, key_length, open, tolerance, segments);
 }
 void core_string_node(int s, int i, bool& tip, PointDp& start, PointDp& end, PointDp& middle) {
+  int strings = 0;
+  string_report_count(strings);
+  if (s < 1 || s > strings || i < 1 || i > string_get_segment_count(s)) return;
   string_report_segment(s, i, tip, start, end, middle);
+  for (PointDp* z : {&start, &end, &middle}) bridge_out_dp(*z);
 }
 int core_string_layer() { return bridge_0_1(string_get_changed()); }
 void core_set_string_layer(int value) { string_set_changed(value); }
@@ -46,8 +54,11 @@ int core_curvi_check_element_number(int k, int dof, double overspec) {
 int core_curvi_element_end() { return bridge_0_1(curvi_string_setup()); }
 int core_curvi_set_boundary_condition(PointDp& z, double r1, double r2, double width, double porosity,
                                       double transmissivity, double discharge, double head, double sep_head) {
-  return bridge_0_1(
-      curvi_add_boundary_condition(z, r1, r2, width, porosity, transmissivity, discharge, head, sep_head));
+  PointDp model = bridge_in_dp(z);
+  const int added = bridge_0_1(
+      curvi_add_boundary_condition(model, r1, r2, width, porosity, transmissivity, discharge, head, sep_head));
+  z = position_out(model);
+  return added;
 }
 int core_curvi_element_finish() { return bridge_0_1(curvi_place_control_points()); }
 bool core_curvi_element_finish_given() { return curvi_given_strengths(); }
@@ -67,7 +78,9 @@ void core_curvi_string_get(int s, int& g, int& kind, int& layer, double& dischar
 void core_curvi_element_dof(int s, int k, int& dof, double& overspec) { curvi_send_element(s, k, dof, overspec); }
 void core_curvi_read_data_point(int s, int k, PointDp& z, double& r1, double& r2, double& width, double& porosity,
                                 double& transmissivity, double& discharge, double& head, double& sep_head) {
+  if (s < 1 || s > curvi_get_string_count() || k < 1 || k > curvi_get_string_sd_count(s)) return;
   curvi_send_boundary_condition(s, k, z, r1, r2, width, porosity, transmissivity, discharge, head, sep_head);
+  bridge_out_dp(z);
 }
 bool core_curvi_string_open_type(int s) { return curvi_get_string_open_flag(s); }
 

@@ -32,20 +32,26 @@ void core_droot_write_model() { droot_model_block(); }
 void core_given_draw(int layer) { given_draw(layer); }
 int core_given_pond_count() { return given_pond_count(); }
 bool core_given_pond_get(int n, PointDp& centre, double& radius, double& rate) {
-  return given_pond_get(n, centre, radius, rate);
+  if (!given_pond_get(n, centre, radius, rate)) return false;
+  bridge_out_sp(centre);
+  return true;
 }
 void core_given_rain_get(double& rate, PointDp& centre, double& a, double& b, double& angle) {
   given_rain_get(rate, centre, a, b, angle);
+  bridge_out_sp(centre);
 }
 void core_given_uniflow_get(int layer, double& q0, double& angle) { given_uniform_flow_get(layer, q0, angle); }
 
 bool core_doublet_add(int layer, PointDp start, PointDp end, int order, int overspec) {
-  return doublet_fe_add(layer, start, end, order, overspec);
+  return doublet_fe_add(layer, bridge_in_dp(start), bridge_in_dp(end), order, overspec);
 }
 int core_doublet_count() { return doublet_count_get(); }
 void core_doublet_count_by_layer() { doublet_count_by_layer(); }
 bool core_doublet_get(int n, int& layer, PointDp& start, PointDp& end, int& order, int& overspec) {
-  return doublet_fe_get(n, layer, start, end, order, overspec);
+  if (!doublet_fe_get(n, layer, start, end, order, overspec)) return false;
+  bridge_out_dp(start);
+  bridge_out_dp(end);
+  return true;
 }
 int core_doublet_layer() { return bridge_0_1(doublet_changed_get()); }
 void core_doublet_reset() { doublet_clear(); }
@@ -53,19 +59,27 @@ void core_doublet_set_layer(int layer) { doublet_changed_set(layer != 0); }
 
 bool core_well_get_given(int& layer, int& n, PointDp& point, double& radius, double& discharge, int32_t* label,
                          int& length) {
-  return well_get_given(layer, n, point, radius, discharge, label, length);
+  if (!well_get_given(layer, n, point, radius, discharge, label, length)) return false;
+  bridge_out_sp(point);
+  return true;
 }
 bool core_well_get_head(int& layer, int& n, PointDp& point, double& radius, double& head, int32_t* label,
                         int& length) {
-  return well_get_head(layer, n, point, radius, head, label, length);
+  if (!well_get_head(layer, n, point, radius, head, label, length)) return false;
+  bridge_out_sp(point);
+  return true;
 }
 bool core_well_get_multi(int& layer, int& layers, int& n, PointDp& point, double& radius, double& discharge,
                          int32_t* label, int& length) {
-  return well_get_maq(layer, layers, n, point, radius, discharge, label, length);
+  if (!well_get_maq(layer, layers, n, point, radius, discharge, label, length)) return false;
+  bridge_out_sp(point);
+  return true;
 }
 bool core_well_get_theiss(int& layer, int& n, PointDp& point, double& radius, double& discharge, double& start,
                           double& storativity, int32_t* label, int& length) {
-  return well_get_transient(layer, n, point, radius, discharge, start, storativity, label, length);
+  if (!well_get_transient(layer, n, point, radius, discharge, start, storativity, label, length)) return false;
+  bridge_out_sp(point);
+  return true;
 }
 int core_well_given_count() { return well_total_given(); }
 int core_well_head_count() { return well_total_head(); }
@@ -74,11 +88,11 @@ int core_well_max() { return well_capacity(); }
 int core_well_multi_count() { return well_total_maq(); }
 bool core_well_put(int layer, int layers, int kind, PointDp point, double radius, double value,
                    const int32_t* label) {
-  return well_put(layer, layers, kind, point, radius, value, label);
+  return well_put(layer, layers, kind, bridge_in_sp(point), radius, value, label);
 }
 bool core_well_put_theiss(int layer, PointDp point, double radius, double discharge, double start,
                           double storativity, const int32_t* label) {
-  return well_put_transient(layer, point, radius, discharge, start, storativity, label);
+  return well_put_transient(layer, bridge_in_sp(point), radius, discharge, start, storativity, label);
 }
 void core_well_reset() { well_reset_tables(); }
 void core_well_set_layer(int layer) { well_changed_set(layer != 0); }
@@ -88,8 +102,9 @@ bool core_arel_add_element(int kind, int layer, int side, int boundary, PointDp 
                            PointDp c3, PointDp c4, double porosity, double thickness, double resistance,
                            double resistance2, double sep_head, double head, double head2, double strength,
                            const int32_t* label) {
-  return arel_add_element(kind, layer, side, boundary, control, c1, c2, c3, c4, porosity, thickness, resistance,
-                          resistance2, sep_head, head, head2, strength, label);
+  return arel_add_element(kind, layer, side, boundary, bridge_in_sp(control), bridge_in_sp(c1), bridge_in_sp(c2),
+                          bridge_in_sp(c3), bridge_in_sp(c4), porosity, thickness, resistance, resistance2, sep_head,
+                          head, head2, strength, label);
 }
 void core_arel_clear() { arel_clear(); }
 int core_arel_given_count() { return arel_given_count(); }
@@ -103,8 +118,11 @@ bool core_arel_read_element(int kind, int& layer, int& top, int& boundary, int& 
                             PointDp& c2, PointDp& c3, PointDp& c4, double& porosity, double& thickness,
                             double& resistance, double& resistance2, double& sep_head, double& head, double& head2,
                             double& strength, int32_t* label, int& length) {
-  return arel_get_element(kind, layer, top, boundary, n, control, c1, c2, c3, c4, porosity, thickness, resistance,
-                          resistance2, sep_head, head, head2, strength, label, length);
+  if (!arel_get_element(kind, layer, top, boundary, n, control, c1, c2, c3, c4, porosity, thickness, resistance,
+                        resistance2, sep_head, head, head2, strength, label, length))
+    return false;
+  for (PointDp* z : {&control, &c1, &c2, &c3, &c4}) bridge_out_sp(*z);
+  return true;
 }
 int core_arel_resis_count() { return arel_resis_count(); }
 int core_max_arels() { return arel_max_elements(); }
@@ -118,13 +136,24 @@ int core_varel_add_contour(int layer, int polygon, int boundary, int kind) {
 bool core_varel_add_element(int kind, int layer, int boundary, int separating, bool at_data, int q, PointDp point,
                             bool off, double porosity, double thickness, double& resistance, double head,
                             double strength, const int32_t* label) {
-  return varel_add_element(kind, layer, boundary, separating, at_data, q, point, off, porosity, thickness, resistance,
-                           head, strength, label);
+  return varel_add_element(kind, layer, boundary, separating, at_data, q, bridge_in_dp(point), off, porosity,
+                           thickness, resistance, head, strength, label);
 }
-bool core_varel_get_given(int i, VarelElementView& out) { return varel_get_given_element(i, out); }
-bool core_varel_get_leaky(int i, VarelElementView& out) { return varel_get_leaky_element(i, out); }
-bool core_varel_get_mres(int i, VarelElementView& out) { return varel_get_mresist_element(i, out); }
-bool core_varel_get_resistance(int i, VarelElementView& out) { return varel_get_resist_element(i, out); }
+namespace {
+
+bool varel_view_out(bool got, VarelElementView& out) {
+  if (got) bridge_out_dp(out.point);
+  return got;
+}
+
+}  // namespace
+
+bool core_varel_get_given(int i, VarelElementView& out) { return varel_view_out(varel_get_given_element(i, out), out); }
+bool core_varel_get_leaky(int i, VarelElementView& out) { return varel_view_out(varel_get_leaky_element(i, out), out); }
+bool core_varel_get_mres(int i, VarelElementView& out) { return varel_view_out(varel_get_mresist_element(i, out), out); }
+bool core_varel_get_resistance(int i, VarelElementView& out) {
+  return varel_view_out(varel_get_resist_element(i, out), out);
+}
 int core_varel_given_count() { return varel_given_element_count(); }
 int core_varel_layer() { return bridge_0_1(varel_layer_get()); }
 void core_varel_layer_set(int layer) { varel_layer_set(layer); }
@@ -141,11 +170,13 @@ int core_varel_storage_count() { return varel_const_element_count(); }
 
 bool core_warel_add_system(int layer, int f, int32_t& closed_top, PointDp point, double discharge, double radius,
                            const int32_t* label) {
-  return warel_add_well(layer, f, closed_top, point, discharge, radius, label);
+  return warel_add_well(layer, f, closed_top, bridge_in_dp(point), discharge, radius, label);
 }
 int core_warel_check(int n, int m, int& boundary, int& layer, PointDp& point, double& discharge, double& radius,
                      int& polygon) {
-  return bridge_0_1(warel_get_boundary(n, m, boundary, layer, point, discharge, radius, polygon));
+  if (!warel_get_boundary(n, m, boundary, layer, point, discharge, radius, polygon)) return 0;
+  bridge_out_dp(point);
+  return 1;
 }
 int core_warel_count() { return warel_well_count(); }
 int core_warel_layer() { return bridge_0_1(warel_layer_get()); }
@@ -157,11 +188,13 @@ void core_warel_put(bool first, int boundary, int polygon, double resistance) {
 void core_warel_reset() { warel_clear(); }
 
 bool core_vden_add_point(int layer, PointDp point, double density, double elevation, bool off) {
-  return vden_add_point(layer, point, density, elevation, off);
+  return vden_add_point(layer, bridge_in_dp(point), density, elevation, off);
 }
 void core_vden_clear() { vden_clear(); }
 bool core_vden_get_point(int n, int& layer, PointDp& point, double& density, double& elevation, bool& off) {
-  return vden_get_point(n, layer, point, density, elevation, off);
+  if (!vden_get_point(n, layer, point, density, elevation, off)) return false;
+  bridge_out_dp(point);
+  return true;
 }
 int core_vden_layer() { return bridge_0_1(vden_get_layer()); }
 int core_vden_point_count() { return vden_point_count(); }

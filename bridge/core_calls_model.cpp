@@ -35,9 +35,9 @@ bool core_plot_auto_clear_get() { return plot_autoclear_get(); }
 void core_plot_auto_clear_set(bool on) { plot_autoclear_set(on); }
 void core_plot_init() { plot_defaults_reset(); }
 void core_plot_line_type(int type) { plot_drv_line_type_set_fe(type); }
-void core_plot_move_draw(PointDp point, int pen) { plot_move_draw(bridge_single(point), pen); }
-void core_plot_window_get(float& x1, float& y1, float& x2, float& y2) { plot_window_get(x1, y1, x2, y2); }
-void core_set_window(float x1, float y1, float x2, float y2) { plot_window_set(x1, y1, x2, y2); }
+void core_plot_move_draw(PointDp point, int pen) { plot_move_draw(plot_point_of_canvas(point.real(), point.imag()), pen); }
+void core_plot_window_get(float& x1, float& y1, float& x2, float& y2) { plot_window_canvas_get(x1, y1, x2, y2); }
+void core_set_window(float x1, float y1, float x2, float y2) { plot_window_canvas_set(x1, y1, x2, y2); }
 
 int core_grid_changed() { return bridge_0_1(plot_cleared_get()); }
 int core_grid_is_missing() { return bridge_0_1(grid_is_missing()); }

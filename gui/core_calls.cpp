@@ -19,8 +19,8 @@ void TraceStart() { entry_trace_start(); }
 void SectionEntry() { entry_trace_section(); }
 void SetInputLine(const int32_t* text, int n) { core_set_file_name(text, n); }
 
-void GetWindow(float& x1, float& y1, float& x2, float& y2) { plot_window_get(x1, y1, x2, y2); }
-void SetWindow(float x1, float y1, float x2, float y2) { plot_window_set(x1, y1, x2, y2); }
+void GetWindow(float& x1, float& y1, float& x2, float& y2) { plot_window_canvas_get(x1, y1, x2, y2); }
+void SetWindow(float x1, float y1, float x2, float y2) { plot_window_canvas_set(x1, y1, x2, y2); }
 void Drawin() { DRAWIN(); }
 void PlotInit() { plot_defaults_reset(); }
 bool GridWindowSynced() { return grid_window_synced_get(); }

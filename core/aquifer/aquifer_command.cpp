@@ -14,6 +14,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void property_entry(int kind) {
     return;
   }
   PointDp point;
-  cmd_get_xy_keep(point, 2);
+  cmd_get_position_keep(point, 2);
   const double value = cmd_token_double(4);
   if (any_flag()) return;
   aquifer_add_entry(kind, layer, zone_current_polygon(), value, point);
@@ -122,7 +123,7 @@ int setting(int& last) {
 bool store_point(int g, double delta) {
   int p = 1;
   PointDp z;
-  cmd_next_xy(z, p);
+  cmd_next_position_dp(z, p);
   const double head = cmd_next_double(p);
   if (cmd_flags().missing || cmd_flags().illegal) {
     msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN AQUIFER+++");

@@ -8,6 +8,7 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "trace/trace.h"
 
@@ -44,7 +45,10 @@ std::string header(const char* name) {
   return "\"" + padded + "\" \"\" 1";
 }
 
-std::string point_record(PointDp z) { return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1); }
+std::string point_record(PointDp point) {
+  const PointDp z = position_out(point);
+  return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1);
+}
 
 const char* entry_name(int kind) {
   switch (kind) {

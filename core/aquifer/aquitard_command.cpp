@@ -15,6 +15,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ void aquitard_point_input(int kind, int layer, int side, int boundary, double de
   }
   int p = 1;
   PointDp position;
-  cmd_next_xy(position, p);
+  cmd_next_position_dp(position, p);
   double value = 0.0;
   if (kind != kMres && kind != kMfhe) value = cmd_next_double(p);
   if (cmd_flags().missing || cmd_flags().illegal) {

@@ -17,6 +17,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/units.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
 
@@ -307,7 +308,7 @@ void aquitard_write_layout(int layer, int unit) {
   walk_layout(
       layer, [unit](int g) { bn_write_polygon(aquitard_zone_polygon(g), unit); },
       [unit](int i, int kind) {
-        const PointDp z = at().point_pos[i];
+        const PointDp z = position_out(at().point_pos[i]);
         unit_write_text(unit, std::string("\"aquitard point\" \"") + kind_word(kind) + "\" 1");
         unit_write_text(unit, fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1));
       });

@@ -12,6 +12,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
+#include "elements/model_origin.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ bool input_polygon(int max_sides, bool& abandoned, PolyCall& call) {
       break;
     }
     PointDp z;
-    cmd_get_xy(z, 1);
+    cmd_get_position_dp(z, 1);
     if (cmd_flags().missing || cmd_flags().illegal) continue;
     if (n >= limit) {
       write_lines(kMsgError, "+++THE NUMBER OF SIDES SPECIFIED EXCEEDS THE MAXIMUM OF " + fmt_i(limit, 4),
@@ -132,7 +133,8 @@ bool input_polygon(int max_sides, bool& abandoned, PolyCall& call) {
     if (n >= 2 && (z == nodes[n - 1] || z == nodes[n - 2])) {
       const int same = z == nodes[n - 1] ? n : n - 1;
       write_lines(kMsgError,
-                  "+++LAST NODE ENTERED, AT " + fmt_d(z.real(), 13, 5, 1) + fmt_d(z.imag(), 13, 5, 1) + " COINCIDES ",
+                  "+++LAST NODE ENTERED, AT " + fmt_d(map_x(z.real()), 13, 5, 1) + fmt_d(map_y(z.imag()), 13, 5, 1) +
+                      " COINCIDES ",
                   "   WITH NODE NUMBER " + fmt_i(same, 6) + "; PLEASE RE-ENTER+++");
       continue;
     }
@@ -214,8 +216,8 @@ void write_average() {
   const PointDp c = bn_vertex_average(p);
   const bool inside = bn_point_inside(c, p, bn_tolerance());
   msg_text(kMsgOutput, std::string(inside ? "POINT INSIDE POLYGON NR " : "POINT OUTSIDE POLYGON NR ") + fmt_i(p, 4) +
-                           " X Y AVERAGE " + fmt_e(static_cast<float>(c.real()), 13, 5, 1) +
-                           fmt_e(static_cast<float>(c.imag()), 13, 5, 1));
+                           " X Y AVERAGE " + fmt_e(static_cast<float>(map_x(c.real())), 13, 5, 1) +
+                           fmt_e(static_cast<float>(map_y(c.imag())), 13, 5, 1));
 }
 
 // TOL, TSID, TNOD: a value at token 2 sets the tolerance, none reports it.

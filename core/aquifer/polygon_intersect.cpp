@@ -17,6 +17,7 @@
 #include "command/messages.h"
 #include "command/units.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 
@@ -574,7 +575,10 @@ void bn_sidelist_draw(int n, int g) {
 void bn_sidelist_write(int n, int g, int unit) {
   const int t = side_position(n, g);
   if (t == 0) return;
-  auto record = [](PointDp z) { return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1); };
+  auto record = [](PointDp point) {
+    const PointDp z = position_out(point);
+    return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1);
+  };
   unit_write_text(unit, "\"side\" \"\" " + fmt_i(2, 8));
   unit_write_text(unit, record(sides().side_starts[t]));
   unit_write_text(unit, record(sides().side_ends[t]));

@@ -16,6 +16,7 @@
 #include "command/messages.h"
 #include "command/str_utils.h"
 #include "command/units.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -142,7 +143,10 @@ void write_capacity_error(std::string_view first, std::string_view second) {
 }
 
 // The vertex record of the layout list: x and y as 1PD23.15.
-std::string vertex_record(PointDp z) { return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1); }
+std::string vertex_record(PointDp point) {
+  const PointDp z = position_out(point);
+  return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1);
+}
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "elements/core_state.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 #include "varel/varel.h"
 
@@ -128,16 +129,16 @@ void input_element(const ArelModule& m, int side, int b, int kind) {
   int p = 1;
   float first = 0.0f;
   if (cmd_token_count() == 2) {
-    cmd_next_xy_real(e.corner[0], p);
+    cmd_next_position(e.corner[0], p);
     for (int k = 1; k < 4; ++k) {
       int counter = 0;
-      cmd_read_xy_real(e.corner[k], counter);
+      cmd_read_position(e.corner[k], counter);
     }
     int counter = 0;
     first = cmd_read_real(counter);
     p = 2;
   } else {
-    for (PointSp& corner : e.corner) cmd_next_xy_real(corner, p);
+    for (PointSp& corner : e.corner) cmd_next_position(corner, p);
     first = cmd_next_real(p);
   }
   bool word = false;

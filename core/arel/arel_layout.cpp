@@ -8,6 +8,7 @@
 #include "arel/arel_tables.h"
 #include "command/fortran_format.h"
 #include "command/units.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
@@ -40,7 +41,12 @@ void for_drawn(int layer, int first_boundary, int last_boundary, F f) {
   }
 }
 
-std::string point_record(PointSp z) { return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1); }
+// The point at map coordinates with the digits it has: six digits of an
+// exponent form would move a point at y = 6,000,000 by up to 5 m.
+std::string point_record(PointSp z) {
+  const PointDp m = position_out(z);
+  return fmt_d(m.real(), 23, 15, 1) + fmt_d(m.imag(), 23, 15, 1);
+}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 
 namespace {
@@ -111,7 +112,7 @@ void strengths() {
   for (int j = first; j <= last; ++j) {
     const int p = place_point(kind, c.layer, j);
     const PointDp z = aquitard_point_position(p);
-    msg_text(kMsgOutput, fmt_i(j, 4) + e13(single(z.real())) + e13(single(z.imag())) +
+    msg_text(kMsgOutput, fmt_i(j, 4) + e13(single(map_x(z.real()))) + e13(single(map_y(z.imag()))) +
                              e13(single(aquitard_point_coefficient(p))) + e13(single(aquitard_point_delta(p))) +
                              check_label(aquitard_point_label(p)));
   }
@@ -142,7 +143,7 @@ void polygons() {
                              e13(single(aquitard_point_constant(p))));
     for (int v = 1; v <= n; ++v) {
       const PointDp z = bn_vertex(v, polygon);
-      msg_text(kMsgOutput, "NODE NR " + fmt_i(v, 5) + " X " + e13(single(z.real())) + " Y " + e13(single(z.imag())) +
+      msg_text(kMsgOutput, "NODE NR " + fmt_i(v, 5) + " X " + e13(single(map_x(z.real()))) + " Y " + e13(single(map_y(z.imag()))) +
                                "  " + check_label(bn_vertex_label(v, polygon)));
     }
   }
@@ -205,7 +206,7 @@ void control_row(int kind, int layer, int place, int boundary, int p) {
       break;
   }
   if (outside) computed = own_zone_surface(kind, layer, place, p, z);
-  msg_text(kMsgOutput, e13(single(z.real())) + e13(single(z.imag())) + e13(given) + e13(computed) +
+  msg_text(kMsgOutput, e13(single(map_x(z.real()))) + e13(single(map_y(z.imag()))) + e13(given) + e13(computed) +
                            check_label(aquitard_point_label(p)));
   check_error_note(kCheckAquitards, computed, given);
 }

@@ -16,6 +16,7 @@
 #include "command/readers.h"
 #include "density/density.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "solve/superblock.h"
 
@@ -120,7 +121,7 @@ void boundary_values(int kind, int i, const ArelEntry& v) {
 }
 
 void corners(int i, const ArelEntry& v) {
-  auto corner = [&v](int k) { return e14z(v.corner[k].real()) + e14z(v.corner[k].imag()); };
+  auto corner = [&v](int k) { return e14z(map_x(v.corner[k].real())) + e14z(map_y(v.corner[k].imag())); };
   msg_put(1, "NR " + fmt_i(i, 4) + "  " + label(v));
   msg_put(2, " Z1,Z2  " + corner(0) + "  " + corner(1));
   msg_put(3, " Z3,Z4  " + corner(2) + "  " + corner(3));
@@ -200,7 +201,7 @@ void control_heading(const std::string& title, int number, const char* boundary,
 // term, against the resistance times the leakage through it.
 void control_row(const ArelEntry& v, double fidif, float resistance, float leak) {
   const float resisted = resistance * leak;
-  msg_text(kMsgOutput, e12(v.control.real()) + e12(v.control.imag()) + e13(fidif) + e13(resisted) + e13(leak) + " " +
+  msg_text(kMsgOutput, e12(map_x(v.control.real())) + e12(map_y(v.control.imag())) + e13(fidif) + e13(resisted) + e13(leak) + " " +
                            label(v));
   check_error_note(kCheckArels, fidif, resisted);
 }

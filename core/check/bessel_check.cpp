@@ -21,6 +21,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "warel/bessel_table.h"
@@ -53,6 +54,10 @@ struct BesselCheck {
 
 std::string e13(double v) { return fmt_e(static_cast<float>(v), 13, 5, 1); }
 std::string e13pair(PointDp z) { return e13(z.real()) + e13(z.imag()); }
+// A position as the user sees it.
+std::string e13map(PointDp z) { return e13pair(position_out(z)); }
+std::string e13x() { return e13(map_x(g_bessel.x)); }
+std::string e13y() { return e13(map_y(g_bessel.y)); }
 const char* side_text() { return g_bessel.side == 1 ? "Top" : "Bot"; }
 
 std::string label_of(int t) {
@@ -149,7 +154,7 @@ void wells() {
     const BesselWell& w = bessel_tables_view().well[t];
     msg_put(1, "LAYER NR= " + fmt_i(g_bessel.layer, 4) + " ELEMENT AT " + fmt_a(side_text(), 6) + " ELEMENT NR. " +
                    fmt_i(t, 4) + " " + label_of(t));
-    msg_put(2, "XWELL,YWELL,Q,RADIUS " + e13(w.position.real()) + e13(w.position.imag()) + e13(w.q) + e13(w.radius));
+    msg_put(2, "XWELL,YWELL,Q,RADIUS " + e13map(w.position) + e13(w.q) + e13(w.radius));
     msg_write(kMsgOutput, 2);
   });
 }
@@ -165,10 +170,10 @@ void boundaries() {
     msg_text(kMsgOutput, "ELEMENT NUMBER " + fmt_i(t, 4) + "  " + label_of(t));
     for (int n = 1; n <= w.corners; ++n) {
       const BesselElement& el = element_of(t, n);
-      msg_text(kMsgOutput, "NODE NR. " + fmt_i(n, 4) + " X= " + e13(w.corner[n - 1].real()) + " Y= " +
-                               e13(w.corner[n - 1].imag()));
-      msg_put(1, "XS,xs,ys " + e13(el.from) + e13pair(el.start));
-      msg_put(2, "XE,xe,ye " + e13(el.to) + e13pair(el.end));
+      msg_text(kMsgOutput, "NODE NR. " + fmt_i(n, 4) + " X= " + e13(map_x(w.corner[n - 1].real())) + " Y= " +
+                               e13(map_y(w.corner[n - 1].imag())));
+      msg_put(1, "XS,xs,ys " + e13(el.from) + e13map(el.start));
+      msg_put(2, "XE,xe,ye " + e13(el.to) + e13map(el.end));
       msg_write(kMsgOutput, 2);
     }
   });
@@ -194,10 +199,11 @@ void expansions(bool far) {
 // X and Y of a point command; false (nothing evaluated) when a number
 // failed.
 bool read_point() {
-  const float x = cmd_token_real(2), y = cmd_token_real(3);
+  PointSp z;
+  cmd_get_query_point(z, 2);
   if (check_read_failed()) return false;
-  g_bessel.x = x;
-  g_bessel.y = y;
+  g_bessel.x = z.real();
+  g_bessel.y = z.imag();
   return true;
 }
 
@@ -209,12 +215,12 @@ void phii(bool second_only) {
   if (e == 0) return;
   const double d = bessel_d2phi(point(), e);
   if (second_only) {
-    msg_text(kMsgOutput, "EL. NR.= " + fmt_i(e, 4) + " X= " + e13(g_bessel.x) + " Y= " + e13(g_bessel.y) +
+    msg_text(kMsgOutput, "EL. NR.= " + fmt_i(e, 4) + " X= " + e13x() + " Y= " + e13y() +
                              " D2PHII= " + e13(d));
     return;
   }
   const double omega = bessel_tables_view().well[e].omega;
-  msg_text(kMsgOutput, "NR " + fmt_i(e, 4) + " X " + e13(g_bessel.x) + " Y " + e13(g_bessel.y) + " PHII " +
+  msg_text(kMsgOutput, "NR " + fmt_i(e, 4) + " X " + e13x() + " Y " + e13y() + " PHII " +
                            e13(bessel_phi(point(), e)) + " LEAK " + e13(d / (omega * omega)));
 }
 
@@ -230,8 +236,8 @@ void density() {
     return;
   }
   const PointDp d = bessel_side_density(point(), n, e);
-  msg_put(1, "EL NR = " + fmt_i(e, 4) + " SIDE NR= " + fmt_i(n, 4) + " X= " + e13(g_bessel.x) + " Y= " +
-                 e13(g_bessel.y));
+  msg_put(1, "EL NR = " + fmt_i(e, 4) + " SIDE NR= " + fmt_i(n, 4) + " X= " + e13x() + " Y= " +
+                 e13y());
   msg_put(2, "LAMBDA= " + e13(d.real()) + " MU= " + e13(d.imag()));
   msg_write(kMsgOutput, 2);
 }
@@ -239,7 +245,7 @@ void density() {
 void dilog() {
   if (!read_point()) return;
   const PointDp s = bessel_dilog(point());
-  msg_put(1, "X,Y,N  " + e13(g_bessel.x) + e13(g_bessel.y) + fmt_i(bessel_tables_view().term_factor, 4));
+  msg_put(1, "X,Y,N  " + e13x() + e13y() + fmt_i(bessel_tables_view().term_factor, 4));
   msg_put(2, "LI2  S " + e13pair(s));
   msg_write(kMsgOutput, 2);
 }

@@ -18,6 +18,7 @@
 #include "density/density.h"
 #include "elements/elements.h"
 #include "elements/family.h"
+#include "elements/model_origin.h"
 #include "plot/plot_blocks.h"
 #include "solve/solve.h"
 
@@ -69,6 +70,15 @@ int boundary() { return g_check.layer + g_check.side - 1; }
 
 std::string e13(double v) { return fmt_e(v, 13, 5, 1); }
 std::string d13(double v) { return fmt_d(v, 13, 5, 1); }
+// A point as the user sees it: its map coordinates.
+std::string xy_e13(PointSp z) {
+  const PointDp m = position_out(z);
+  return e13(m.real()) + e13(m.imag());
+}
+std::string xy_d13(PointDp z) {
+  const PointDp m = position_out(z);
+  return d13(m.real()) + d13(m.imag());
+}
 
 void output(const std::string& line) { msg_text(kMsgOutput, line); }
 
@@ -144,12 +154,12 @@ bool optional_double(double& value, int n) {
 
 void check_head() {
   PointSp z;
-  cmd_get_xy_real(z, 2);
+  cmd_get_query_point(z, 2);
   float measured = 0.0f;
   const bool has_measured = optional_real(measured, 4);
   if (check_read_failed()) return;
   const float h = field_head_sp(g_check.layer, z);
-  std::string line = fmt_i(g_check.layer, 3) + e13(z.real()) + e13(z.imag()) + e13(h);
+  std::string line = fmt_i(g_check.layer, 3) + xy_e13(z) + e13(h);
   if (has_measured) {
     heading(kHead, "LAYER      X             Y            HEAD      MEAS.HEAD      DIFF.");
     line += e13(measured) + e13(h - measured);
@@ -161,19 +171,19 @@ void check_head() {
 
 void check_omega() {
   PointSp z;
-  cmd_get_xy_real(z, 2);
+  cmd_get_query_point(z, 2);
   if (check_read_failed()) return;
   PointSp omega;
   omega = field_omega_sp(g_check.layer, z);
   heading(kOmeg, "LAYER        X            Y           POT          PSI");
-  output(fmt_i(g_check.layer, 4) + e13(z.real()) + e13(z.imag()) + e13(omega.real()) + e13(omega.imag()));
+  output(fmt_i(g_check.layer, 4) + xy_e13(z) + e13(omega.real()) + e13(omega.imag()));
 }
 
 // DISC (X,Y)[DELTA]: the discharge vector, and once a DELTA was given the
 // central differences of the potential over DELTA beside it.
 void check_discharge() {
   PointSp z;
-  cmd_get_xy_real(z, 2);
+  cmd_get_query_point(z, 2);
   float delta = 0.0f;
   const bool has_delta = optional_real(delta, 4);
   if (check_read_failed()) return;
@@ -188,7 +198,7 @@ void check_discharge() {
   const int layer = g_check.layer;
   PointSp w;
   w = field_discharge_sp(layer, z);
-  output("LAYER, X , Y      " + fmt_i(layer, 3) + e13(z.real()) + e13(z.imag()));
+  output("LAYER, X , Y      " + fmt_i(layer, 3) + xy_e13(z));
   output("QX       , QY        " + e13(w.real()) + e13(-w.imag()));
   if (!g_check.derivative) return;
   const float d = g_check.delta;
@@ -208,7 +218,7 @@ void check_discharge() {
 // layer, with an optional measured or specified value beside it.
 void check_boundary_value(int command, float value, bool has_measured, float measured, PointSp z) {
   const std::string head = "LAYER " + fmt_a(side_text(), 3);
-  std::string line = fmt_i(g_check.layer, 3) + "      " + e13(z.real()) + e13(z.imag()) + e13(value);
+  std::string line = fmt_i(g_check.layer, 3) + "      " + xy_e13(z) + e13(value);
   if (command == kLeak) {
     heading(command, head + "       X           Y         LEAKAGE" +
                          (has_measured ? "      SPEC.LEK.    DIFFERENCE" : ""));
@@ -223,7 +233,7 @@ void check_boundary_value(int command, float value, bool has_measured, float mea
 
 void check_leakage_or_resistance(int command) {
   PointSp z;
-  cmd_get_xy_real(z, 2);
+  cmd_get_query_point(z, 2);
   float measured = 0.0f;
   const bool has_measured = optional_real(measured, 4);
   if (check_read_failed()) return;
@@ -238,21 +248,20 @@ void check_leakage_or_resistance(int command) {
 
 void check_mresistance() {
   PointDp z;
-  cmd_get_xy_keep(z, 2);
+  cmd_get_query_point_dp(z, 2);
   if (check_read_failed()) return;
   const double r = aquitard_mresistance(g_check.layer, boundary(), z);
-  output2("LAYER,BOUNDARY,X,Y " + fmt_i(g_check.layer, 6) + fmt_i(boundary(), 6) + "  " + d13(z.real()) +
-              d13(z.imag()),
+  output2("LAYER,BOUNDARY,X,Y " + fmt_i(g_check.layer, 6) + fmt_i(boundary(), 6) + "  " + xy_d13(z),
           "MULTI-RESISTANCE   " + std::string(14, ' ') + d13(r));
 }
 
 // LOWE, PERM, BASE and THIC: an aquifer property of the module layer.
 void check_property(int command) {
   PointSp z;
-  cmd_get_xy_real(z, 2);
+  cmd_get_query_point(z, 2);
   if (check_read_failed()) return;
   const int layer = g_check.layer;
-  const std::string xy = e13(z.real()) + e13(z.imag());
+  const std::string xy = xy_e13(z);
   switch (command) {
     case kLowe: output(fmt_i(layer, 3) + xy + e13(zone_base_sp2(layer, z))); break;
     case kPerm: output("X,Y,HYDR.COND. " + xy + e13(zone_conductivity_sp(layer, z))); break;
@@ -263,7 +272,7 @@ void check_property(int command) {
 
 // FWHE, DENS and SDIS read X, Y and Z in double precision.
 bool read_xyz(PointDp& z, double& elevation) {
-  cmd_get_xy_keep(z, 2);
+  cmd_get_query_point_dp(z, 2);
   cmd_get_double(elevation, 4);
   // The model is evaluated in single precision: a point beyond its range
   // has no head.
@@ -281,7 +290,7 @@ void check_freshwater_head() {
   const bool has_measured = optional_double(measured, 5);
   if (check_read_failed()) return;
   const double h = field_head_at_elevation_dp(g_check.layer, z, elevation);
-  output2("layer,x,y,z " + fmt_i(g_check.layer, 6) + d13(z.real()) + d13(z.imag()) + d13(elevation),
+  output2("layer,x,y,z " + fmt_i(g_check.layer, 6) + xy_d13(z) + d13(elevation),
           has_measured ? "head,meas.head,diff " + d13(h) + d13(measured) + d13(measured - h) : "head " + d13(h));
 }
 
@@ -290,7 +299,7 @@ void check_density() {
   double elevation = 0.0;
   if (!read_xyz(z, elevation)) return;
   const double d = vden_density_at(g_check.layer, z.real(), z.imag(), elevation);
-  output2("density at (x,y,z)  " + d13(z.real()) + d13(z.imag()) + d13(elevation),
+  output2("density at (x,y,z)  " + xy_d13(z) + d13(elevation),
           "is                  " + d13(d));
 }
 
@@ -300,7 +309,7 @@ void check_specific_discharge() {
   if (!read_xyz(z, elevation)) return;
   double qx = 0.0, qy = 0.0, qz = 0.0;
   vden_discharge_3d(g_check.layer, z.real(), z.imag(), elevation, qx, qy, qz);
-  output2("LAYER, X ,Y ,Z      : " + fmt_i(g_check.layer, 4) + "  " + d13(z.real()) + d13(z.imag()) +
+  output2("LAYER, X ,Y ,Z      : " + fmt_i(g_check.layer, 4) + "  " + xy_d13(z) +
               d13(elevation),
           "       qx,qy,qz     : " + std::string(6, ' ') + d13(qx) + d13(qy) + d13(qz));
 }
@@ -309,8 +318,8 @@ void check_specific_discharge() {
 // right to its left, integrated with halved intervals.
 void check_flux() {
   PointSp z1, z2;
-  cmd_get_xy_real(z1, 2);
-  cmd_get_xy_real(z2, 4);
+  cmd_get_query_point(z1, 2);
+  cmd_get_query_point(z2, 4);
   float eps = 0.01f;
   int passes = 4;
   optional_real(eps, 6);
@@ -327,7 +336,7 @@ void check_flux() {
   // The integration reports its last change as a fraction; the line labels
   // it in per cent.
   output2("FLUX= " + e13(flux) + " RELATIVE ERROR (IN %) = " + e13(100.0 * relative),
-          "LINE FROM " + e13(z1.real()) + e13(z1.imag()) + " TO " + e13(z2.real()) + e13(z2.imag()));
+          "LINE FROM " + xy_e13(z1) + " TO " + xy_e13(z2));
 }
 
 // ---------------------------------------------------------------------------

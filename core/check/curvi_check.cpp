@@ -25,6 +25,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 
@@ -134,15 +135,15 @@ void nodes() {
     msg_text(kMsgOutput, "                            X               Y");
     for (int i = 1; i <= n; ++i) {
       const int e = e0 + i - 1;
-      const PointDp z = curvi_get_node_z(e);
+      const PointDp z = position_out(curvi_get_node_z(e));
       msg_text(kMsgOutput, i == 1 ? "START  NODE  " + std::string(7, ' ') + e16(z.real()) + e16(z.imag())
                                   : "NODE         " + fmt_i(i, 4) + "   " + e16(z.real()) + e16(z.imag()));
       if (!curvi_get_element_tip(e)) {
-        const PointDp a = curvi_get_arc_point(e);
+        const PointDp a = position_out(curvi_get_arc_point(e));
         msg_text(kMsgOutput, "ANCHOR POINT " + fmt_i(i, 4) + "   " + e16(a.real()) + e16(a.imag()));
       }
     }
-    const PointDp end = curvi_get_node_z(e0 + n);
+    const PointDp end = position_out(curvi_get_node_z(e0 + n));
     msg_text(kMsgOutput, "END    NODE  " + std::string(7, ' ') + e16(end.real()) + e16(end.imag()));
   });
 }
@@ -210,7 +211,8 @@ void point_block(int K, bool sd, int s) {
     const int e = sd ? curvi_get_sd_element(p) : curvi_get_cp_element(p);
     const PointDp z = sd ? curvi_get_sd_z(p) : curvi_get_cp_z(p);
     const PointValues values = point_values(K, sd, p);
-    const std::string row = fmt_i(e - e0 + 1, 4) + " " + e12(z.real()) + e12(z.imag()) + " " + values.first;
+    const PointDp m = position_out(z);
+    const std::string row = fmt_i(e - e0 + 1, 4) + " " + e12(m.real()) + e12(m.imag()) + " " + values.first;
     if (K == kCurviMultiResistance) {
       msg_put(1, row);
       msg_put(2, values.second);
@@ -317,9 +319,9 @@ void kernel_lines(const char* const* heads, PointDp (*const* kernels)(PointDp, i
 }
 
 void functions() {
-  const double x = cmd_token_double(2), y = cmd_token_double(3);
+  PointDp z;
+  cmd_get_query_point_dp(z, 2);
   if (check_read_failed()) return;
-  const PointDp z(x, y);
   for_each_string([&](int j, int s) {
     const int e0 = curvi_get_string_first_element(s), n = curvi_get_string_element_count(s);
     for (int i = 1; i <= n; ++i) {
@@ -328,7 +330,7 @@ void functions() {
       msg_put(1, "COMPUTED VALUES FOR STRING # " + fmt_i(j, 4) + " ELEMENT # " + fmt_i(i, 4));
       if (curvi_get_element_tip(e)) {
         const PointDp chi = curvi_chi(z, e);
-        msg_put(2, "CHI:  " + z13(chi) + " AT Z = " + z13(z));
+        msg_put(2, "CHI:  " + z13(chi) + " AT Z = " + z13(position_out(z)));
         msg_put(3, "CHI^.5                     = " + z13(curvi_chi_root(chi)));
         msg_put(4, "LN(CHI^.5-1)/(CHI^.5+1)    = " + z13(curvi_chi_log(chi, e, f1, f2)));
         msg_put(5, "DERIVATIVE OF LN           = " + z13(curvi_chi_log_deriv(chi, e, f1, f2)));

@@ -32,6 +32,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ void components(int layer, PointDp z, PointDp t, double& qs, double& qn) {
   qn = -qx * t.imag() + qy * t.real();
 }
 
-std::string head_of_row(int element, PointDp z, bool wide) {
+std::string head_of_row(int element, PointDp point, bool wide) {
+  const PointDp z = position_out(point);
   return fmt_i(element, 4) + (wide ? "  " + e13(z.real()) + e13(z.imag()) + "  " : "  " + e12(z.real()) + e12(z.imag()) + " ");
 }
 

@@ -13,6 +13,7 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "solve/doublet_equations.h"
 
 namespace {
@@ -81,8 +82,8 @@ void listing(int word) {
       msg_text(kMsgOutput, "aq-jump : " + d13(s.dc));
     } else {
       const PointDp z1 = doublet_z1(n), z2 = doublet_z2(n);
-      msg_text(kMsgOutput, "start node:" + d13(z1.real()) + d13(z1.imag()) + " end node:" + d13(z2.real()) +
-                               d13(z2.imag()));
+      msg_text(kMsgOutput, "start node:" + d13(map_x(z1.real())) + d13(map_y(z1.imag())) + " end node:" + d13(map_x(z2.real())) +
+                               d13(map_y(z2.imag())));
     }
   }
 }
@@ -132,17 +133,17 @@ void control_point(int layer, int n, PointDp z) {
   constexpr double kDryPotential = 0.0001;
   if (h_plus > s.b_plus + kWet && h_minus > s.b_minus + kWet && h_plus > s.b_minus + kWet &&
       h_minus > s.b_plus + kWet) {
-    msg_text(kMsgOutput, "X,Y,HEAD+,HEAD-   " + d13(x) + d13(y) + d13(h_plus) + d13(h_minus));
+    msg_text(kMsgOutput, "X,Y,HEAD+,HEAD-   " + d13(map_x(x)) + d13(map_y(y)) + d13(h_plus) + d13(h_minus));
     check_error_note(kCheckDoublets, h_plus, h_minus);
   } else if (phi_plus < kDryPotential) {
     // Evaluated for its messages about a zero thickness or conductivity.
     aquifer_head_of_potential(std::abs(phi_plus), s.k_plus, s.h_plus, s.b_plus);
-    msg_put(1, "DRY:X,Y,HEAD+,BASE+" + d13(x) + d13(y) + d13(h_plus) + d13(s.b_plus));
+    msg_put(1, "DRY:X,Y,HEAD+,BASE+" + d13(map_x(x)) + d13(map_y(y)) + d13(h_plus) + d13(s.b_plus));
     msg_put(2, "        POT+ ,HEAD-" + d13(phi_plus) + d13(h_minus));
     msg_write(kMsgOutput, 2);
   } else if (phi_minus < kDryPotential) {
     aquifer_head_of_potential(std::abs(phi_minus), s.k_minus, s.h_minus, s.b_minus);
-    msg_put(1, "DRY:X,Y,HEAD-,BASE-" + d13(x) + d13(y) + d13(h_minus) + d13(s.b_minus));
+    msg_put(1, "DRY:X,Y,HEAD-,BASE-" + d13(map_x(x)) + d13(map_y(y)) + d13(h_minus) + d13(s.b_minus));
     msg_put(2, "        POT- ,HEAD+" + d13(phi_minus) + d13(h_plus));
     msg_write(kMsgOutput, 2);
   }

@@ -15,6 +15,7 @@
 #include "command/messages.h"
 #include "elements/elements.h"
 #include "elements/field.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 
 namespace {
@@ -85,8 +86,8 @@ void range_command() {
 void ends(int n) {
   const DrootElement& el = droot_element(n);
   msg_put(1, label(n) + "  EL NR=" + fmt_i(n, 4) + ":");
-  msg_put(2, "XSTART=" + e13(el.z1.real()) + "  YSTART=" + e13(el.z1.imag()));
-  msg_put(3, "XEND=  " + e13(el.z2.real()) + "  YEND  =" + e13(el.z2.imag()));
+  msg_put(2, "XSTART=" + e13(map_x(el.z1.real())) + "  YSTART=" + e13(map_y(el.z1.imag())));
+  msg_put(3, "XEND=  " + e13(map_x(el.z2.real())) + "  YEND  =" + e13(map_y(el.z2.imag())));
   msg_write(kMsgOutput, 3);
 }
 
@@ -133,7 +134,7 @@ bool poles(int n) {
   for (int j = 1; j <= el.npole; ++j) {
     const PointSp delta = droot_pole_position(n, j);
     const PointSp z = droot_circle_to_plane(n, delta);
-    msg_put(1, "POLE NR " + fmt_i(j, 4) + "  CZPOLE=" + e13(z.real()) + e13(z.imag()));
+    msg_put(1, "POLE NR " + fmt_i(j, 4) + "  CZPOLE=" + e13(map_x(z.real())) + e13(map_y(z.imag())));
     msg_put(2, blanks(14) + "CDELTA=" + e13(delta.real()) + e13(delta.imag()));
     msg_write(kMsgOutput, 2);
   }
@@ -284,7 +285,7 @@ void control_element(int layer, int kind, int n) {
       qn = u.real() * qy - u.imag() * qx;
       magnitude = std::abs(w);
     }
-    msg_put(1, "X,Y " + e13(zc.real()) + e13(zc.imag()) + "  " + label(n));
+    msg_put(1, "X,Y " + e13(map_x(zc.real())) + e13(map_y(zc.imag())) + "  " + label(n));
     switch (kind) {
       case kDrootCrack: {
         const float fac = el.transmissivity / zone_conductivity_sp(layer, zc);

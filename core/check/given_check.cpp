@@ -8,6 +8,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void rain() {
   double rate = 0.0, a = 0.0, b = 0.0, angle = 0.0;
   PointDp centre;
   given_rain_get(rate, centre, a, b, angle);
-  msg_put(1, "INFILTRATION" + e13(rate) + "    XC,YC" + e13(centre.real()) + e13(centre.imag()));
+  msg_put(1, "INFILTRATION" + e13(rate) + "    XC,YC" + e13(map_x(centre.real())) + e13(map_y(centre.imag())));
   msg_put(2, " A,B,ANG" + e13(a) + e13(b) + e13(angle));
   msg_write(kMsgOutput, 2);
 }
@@ -57,7 +58,7 @@ void ponds() {
     PointDp centre;
     double radius = 0.0, rate = 0.0;
     given_pond_get(i, centre, radius, rate);
-    msg_text(kMsgOutput, fmt_i(i, 3) + e13(centre.real()) + e13(centre.imag()) + e13(radius) + e13(rate));
+    msg_text(kMsgOutput, fmt_i(i, 3) + e13(map_x(centre.real())) + e13(map_y(centre.imag())) + e13(radius) + e13(rate));
   }
 }
 

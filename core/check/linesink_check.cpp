@@ -11,6 +11,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 
 namespace {
@@ -75,8 +76,8 @@ void boundary_values(int i, int n) {
 
 void end_points(int i, int n) {
   const PointSp z1 = linesink_z1(n), z2 = linesink_z2(n);
-  msg_text(kMsgOutput, " " + fmt_i(g_linesink_check.layer, 3) + "    " + fmt_i(i, 3) + " " + e13(z1.real()) +
-                           e13(z1.imag()) + e13(z2.real()) + e13(z2.imag()) + label(n));
+  msg_text(kMsgOutput, " " + fmt_i(g_linesink_check.layer, 3) + "    " + fmt_i(i, 3) + " " + e13(map_x(z1.real())) +
+                           e13(map_y(z1.imag())) + e13(map_x(z2.real())) + e13(map_y(z2.imag())) + label(n));
 }
 
 void discharge(int, int n) {
@@ -118,7 +119,7 @@ void listing(int word) {
 namespace {
 
 void control_row(int n, PointSp zc, float v1, float v2, float v3) {
-  msg_text(kMsgOutput, fmt_i(n, 3) + e12(zc.real()) + e12(zc.imag()) + e12(v1) + e12(v2) + e12(v3) + " " + label(n));
+  msg_text(kMsgOutput, fmt_i(n, 3) + e12(map_x(zc.real())) + e12(map_y(zc.imag())) + e12(v1) + e12(v2) + e12(v3) + " " + label(n));
 }
 
 // The resistance condition at the control point of line-sink n:

@@ -12,6 +12,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "solve/superblock.h"
 
 namespace {
@@ -46,7 +47,7 @@ void list_polygon(int p) {
   msg_text(kMsgOutput, "POLYGON NUMBER: " + fmt_i(p, 6) + " WITH " + fmt_i(n, 6) + " NODES, KEY " +
                            std::string(key, kBnKeyWidth));
   for (int i = 1; i <= n; ++i) {
-    const PointSp z = bn_vertex_sp(i, p);
+    const PointDp z = position_out(bn_vertex_sp(i, p));
     msg_text(kMsgOutput, "NODE " + fmt_i(i, 6) + " X= " + e13(z.real()) + " Y= " + e13(z.imag()) + "  " +
                              check_label(bn_vertex_label(i, p)));
     const float angle = static_cast<float>(bn_vertex_angle(i, p));
@@ -166,17 +167,18 @@ void centres() {
   }
   if (r.end > count) box_range_line("+++END ADDRESS OUT OF RANGE, THERE ARE ", count);
   for (int b = r.start; b <= std::min(r.end, count); ++b) {
-    const PointSp c = sblock_box_centre(b);
+    const PointDp c = position_out(sblock_box_centre(b));
     msg_text(kMsgOutput, "BOX NUMBER: " + fmt_i(b, 4) + " CENTER COORDINATES: " + e13(c.real()) + e13(c.imag()));
   }
 }
 
 void box_of_point() {
-  float xy[2] = {0.0f, 0.0f};
-  cmd_get_xy_real4(xy, 2);
+  PointSp z;
+  cmd_get_query_point(z, 2);
   if (check_read_failed()) return;
-  const int box = sblock_box_of_point(PointSp(xy[0], xy[1]));
-  msg_text(kMsgOutput, "X= " + e13(xy[0]) + " Y= " + e13(xy[1]) + " BOX NUMBER= " + fmt_i(box, 6));
+  const int box = sblock_box_of_point(z);
+  const PointDp m = position_out(z);
+  msg_text(kMsgOutput, "X= " + e13(m.real()) + " Y= " + e13(m.imag()) + " BOX NUMBER= " + fmt_i(box, 6));
 }
 
 bool superblock_run(int word) {
@@ -199,9 +201,9 @@ void check_superblock_summary() {
   float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
   sblock_window_get(x1, y1, x2, y2);
   msg_put(1, "BOX COORDINATES; LOWER LEFT CORNER : ");
-  msg_put(2, "X= " + e13(x1) + " Y= " + e13(y1));
+  msg_put(2, "X= " + e13(map_x(x1)) + " Y= " + e13(map_y(y1)));
   msg_put(3, "UPPER RIGHT CORNER :");
-  msg_put(4, "X= " + e13(x2) + " Y= " + e13(y2));
+  msg_put(4, "X= " + e13(map_x(x2)) + " Y= " + e13(map_y(y2)));
   msg_put(5, "NUMBER OF BOXES IN X-DIRECTION                = " + fmt_i(sblock_columns(), 8));
   msg_put(6, "NUMBER OF BOXES IN Y-DIRECTION                = " + fmt_i(sblock_rows(), 8));
   msg_put(7, "TOTAL NUMBER OF BOXES (INCLUDING INFINITY BOX)= " + fmt_i(sblock_box_count_all(), 8));

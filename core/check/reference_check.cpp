@@ -9,6 +9,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void check_reference_control() {
     float head = 0.0f;
     ref_point_get(layer, z, head);
     const float computed = field_head_sp(layer, z);
-    msg_text(kMsgOutput, fmt_i(layer, 4) + "  " + fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1) +
+    msg_text(kMsgOutput, fmt_i(layer, 4) + "  " + fmt_e(map_x(z.real()), 13, 5, 1) + fmt_e(map_y(z.imag()), 13, 5, 1) +
                              fmt_e(computed, 13, 5, 1) + fmt_e(head, 13, 5, 1));
   }
 }

@@ -15,6 +15,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "curvi/strings.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 
 namespace {
@@ -30,7 +31,11 @@ struct StringCheck {
 
 std::string e16(double v) { return fmt_e(v, 16, 8, 1); }
 std::string e14(double v) { return fmt_e(v, 14, 6, 1); }
-std::string xy16(PointDp z) { return e16(z.real()) + e16(z.imag()); }
+// A position as the user sees it.
+std::string xy16(PointDp point) {
+  const PointDp z = position_out(point);
+  return e16(z.real()) + e16(z.imag());
+}
 
 int first() { return string_range_word(1); }
 int last() { return string_range_word(2); }

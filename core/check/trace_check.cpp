@@ -12,6 +12,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "trace/trace.h"
 
 namespace {
@@ -41,10 +42,13 @@ void banner() {
 // X, Y, Z at tokens 2 to 4; false when a read failed.
 bool read_point() {
   TraceCheck& t = g_trace_check;
-  cmd_get_real(t.x, 2);
-  cmd_get_real(t.y, 3);
+  PointSp point(t.x, t.y);
+  cmd_get_query_point(point, 2);
   cmd_get_real(t.z, 4);
-  return !check_read_failed();
+  if (check_read_failed()) return false;
+  t.x = point.real();
+  t.y = point.imag();
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -104,7 +108,7 @@ void searches(float x, float y, float z) {
 void functions() {
   if (!read_point()) return;
   const float x = g_trace_check.x, y = g_trace_check.y, z = g_trace_check.z;
-  output("TRACING FUNCTIONS AT (X,Y,Z) = " + e13(x) + e13(y) + e13(z));
+  output("TRACING FUNCTIONS AT (X,Y,Z) = " + e13(map_x(x)) + e13(map_y(y)) + e13(z));
   const int layer = aquifer_layer_of_elevation(x, y, z);
   output("LAYER NUMBER:               " + fmt_i(layer, 4));
   float qx = 0.0f, qy = 0.0f, qz = 0.0f;
@@ -141,7 +145,7 @@ std::string pair(PointSp w) { return e13(w.real()) + e13(w.imag()); }
 void curvilinear() {
   if (!read_point()) return;
   const float x = g_trace_check.x, y = g_trace_check.y, z = g_trace_check.z;
-  output("TRACING CU FUNCTIONS AT (X,Y,Z) = " + e13(x) + e13(y) + e13(z));
+  output("TRACING CU FUNCTIONS AT (X,Y,Z) = " + e13(map_x(x)) + e13(map_y(y)) + e13(z));
   int c = 0;
   bool stop = false;
   if (trace_find_crossed_curvi(true, x, y, z, 0.0f, 0.0f, 0.0f, c, stop)) {
@@ -188,7 +192,7 @@ void point_buffer() {
   for (int i = 1; i <= trace_point_count(); ++i) {
     const TracePointElement e = trace_point_element(i);
     const std::string head = "POINT #" + fmt_i(i, 4);
-    output(head + " X,Y,Z:       " + e13(e.x) + e13(e.y) + e13(e.top));
+    output(head + " X,Y,Z:       " + e13(map_x(e.x)) + e13(map_y(e.y)) + e13(e.top));
     output(head + " TYP,LAY,RAD: " + blanks(9) + fmt_i(e.kind, 4) + blanks(9) + fmt_i(e.layer, 4) + e13(e.radius));
   }
 }
@@ -201,8 +205,8 @@ void line_buffer() {
   for (int i = 1; i <= trace_line_count(); ++i) {
     const TraceLineElement e = trace_line_element(i);
     const std::string head = "LINE #" + fmt_i(i, 4);
-    output(head + " X1,Y1,Z:     " + e13(e.x1) + e13(e.y1) + e13(e.top));
-    output(head + " X2,Y2,Z:     " + e13(e.x2) + e13(e.y2) + e13(e.top));
+    output(head + " X1,Y1,Z:     " + e13(map_x(e.x1)) + e13(map_y(e.y1)) + e13(e.top));
+    output(head + " X2,Y2,Z:     " + e13(map_x(e.x2)) + e13(map_y(e.y2)) + e13(e.top));
     output(head + " TYP,LAY:     " + blanks(9) + fmt_i(e.kind, 4) + blanks(9) + fmt_i(e.layer, 4));
     output(head + " LEN,ARG:     " + e13(e.length) + e13(e.angle));
     output(head + " WIDTH,PORO:  " + e13(e.width) + e13(e.porosity));
@@ -217,8 +221,8 @@ void curvi_buffer() {
   for (int i = 1; i <= trace_curvi_buffer_count(); ++i) {
     const TraceCurviElement e = trace_curvi_element(i);
     const std::string head = "LINE #" + fmt_i(i, 4);
-    output(head + " X1,Y1:       " + e13(e.x1) + e13(e.y1));
-    output(head + " X2,Y2:       " + e13(e.x2) + e13(e.y2));
+    output(head + " X1,Y1:       " + e13(map_x(e.x1)) + e13(map_y(e.y1)));
+    output(head + " X2,Y2:       " + e13(map_x(e.x2)) + e13(map_y(e.y2)));
     output(head + " TYP,LAY,ETYP " + blanks(9) + fmt_i(e.kind, 4) + blanks(9) + fmt_i(e.layer, 4) + blanks(9) +
            fmt_i(e.shape, 4));
     output(head + " CBIGG,MAXY:  " + e13(e.gamma.real()) + e13(e.gamma.imag()) + e13(e.arc));

@@ -20,6 +20,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "varel/varel.h"
@@ -222,7 +223,7 @@ void basis() {
   kind_title();
   for_each_position([](int p, int v) {
     const PointDp z = varel_point_get(v);
-    msg_text(kMsgOutput, "NR " + fmt_i(p, 4) + " X,Y " + e13(sp(z.real())) + e13(sp(z.imag())) + " " +
+    msg_text(kMsgOutput, "NR " + fmt_i(p, 4) + " X,Y " + e13(sp(map_x(z.real()))) + e13(sp(map_y(z.imag()))) + " " +
                              label_of(g_module.range.type, v));
     return true;
   });
@@ -325,7 +326,7 @@ void strengths() {
     const PointDp z = varel_point_get(v);
     const int K = vt().jmlcont[v];
     const double strength = vt().constant_flag[v] ? varel_contour_strength_get(K) : varel_strength_get(v);
-    msg_put(1, "PT NR    " + fmt_i(p, 4) + " X,Y " + e13(sp(z.real())) + e13(sp(z.imag())));
+    msg_put(1, "PT NR    " + fmt_i(p, 4) + " X,Y " + e13(sp(map_x(z.real()))) + e13(sp(map_y(z.imag()))));
     msg_put(2, "STRENGTH " + e13(strength) + label_of(g_module.range.type, v));
     msg_write(kMsgOutput, 2);
     return true;
@@ -359,7 +360,7 @@ void polygons() {
                                    " STRENGTH " + e13(strength));
     for (int k = 1; k <= sides; ++k) {
       const PointSp z = bn_vertex_sp(k, n);
-      msg_text(kMsgOutput, "NODE NR " + fmt_i(k, 5) + " X " + e13(z.real()) + " Y " + e13(z.imag()) + "  " +
+      msg_text(kMsgOutput, "NODE NR " + fmt_i(k, 5) + " X " + e13(map_x(z.real())) + " Y " + e13(map_y(z.imag())) + "  " +
                                std::string(bn_vertex_label(k, n)));
     }
     return true;
@@ -383,7 +384,7 @@ int node_of(int p, int s, int q) {
 void densities() {
   const int kind = g_module.range.type;
   PointDp P = g_module.point;
-  cmd_get_xy_keep(P, 2);
+  cmd_get_query_point_dp(P, 2);
   g_module.point = P;
   if (kind == kConstant) {
     discharges();
@@ -415,7 +416,7 @@ double r3_term(PointDp p, PointDp q, int K) {
 
 void capg() {
   PointDp P = g_module.point;
-  cmd_get_xy_keep(P, 2);
+  cmd_get_query_point_dp(P, 2);
   g_module.point = P;
   const int kind = g_module.range.type;
   if (kind == kConstant) {
@@ -425,7 +426,7 @@ void capg() {
   for_each_position([&](int, int v) {
     const int K = contour_of(kind, v);
     if (!contour_known(K)) return false;
-    msg_put(1, "COLL.PT.NR: " + fmt_i(v, 6) + " X,Y: " + d13(P.real()) + d13(P.imag()));
+    msg_put(1, "COLL.PT.NR: " + fmt_i(v, 6) + " X,Y: " + d13(map_x(P.real())) + d13(map_y(P.imag())));
     msg_put(2, "G: " + e13(r3_term(P, varel_point_get(v), K)));
     msg_write(kMsgOutput, 2);
     return true;

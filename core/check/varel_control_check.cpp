@@ -25,6 +25,7 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "varel/varel.h"
 #include "varel/varel_tables.h"
 
@@ -63,7 +64,7 @@ void estimation_points(int c, bool leaky) {
     const int layer = t.pa_layer[e];
     const double computed = layer >= 1 && layer <= kVarelLayers ? field_head_dp(layer, z) : 0.0;
     msg_put(1, std::string(leaky ? "LEAKAGE PARAMETER ESTIMATION POINT AT " : "RESISTIVITY PARAMETER ESTIMATION POINT AT ") +
-                   d13(z.real()) + d13(z.imag()));
+                   d13(map_x(z.real())) + d13(map_y(z.imag())));
     msg_put(2, "IN LAYER " + fmt_i(layer, 4));
     msg_put(3, "EXPECTED HEAD= " + d13(t.pa_value[e]) + " COMPUTED HEAD= " + d13(computed));
     msg_write(kMsgOutput, 3);
@@ -89,7 +90,7 @@ void heading(const std::string& first, bool density) {
 }
 
 void resistance_row(float x, float y, float fidif, float resist_leak, float leak, int v) {
-  msg_text(kMsgOutput, e12(x) + e12(y) + e13(fidif) + e13(resist_leak) + e13(leak) + " " + label_of(v));
+  msg_text(kMsgOutput, e12(map_x(x)) + e12(map_y(y)) + e13(fidif) + e13(resist_leak) + e13(leak) + " " + label_of(v));
   compare(fidif, resist_leak);
 }
 
@@ -130,7 +131,7 @@ void given_part(int layers) {
         const PointDp z = varel_point_get(v);
         const float given = static_cast<float>(varel_given_strength_get(v));
         const float computed = static_cast<float>(varel_leakage_given(L, L + B - 1, z, 0.0));
-        msg_text(kMsgOutput, e13(static_cast<float>(z.real())) + e13(static_cast<float>(z.imag())) + e13(given) +
+        msg_text(kMsgOutput, e13(static_cast<float>(map_x(z.real()))) + e13(static_cast<float>(map_y(z.imag()))) + e13(given) +
                                  e13(computed));
         compare(given, computed);
       }
@@ -272,10 +273,10 @@ void transient_part(int layers) {
                                       t.storage_rate[W - 1][X] + P + P) *
                                      0.5) /
                                     ((t.storage_yield[W - 1][X] + t.storage_yield[W][X]) * 0.5);
-          row = e13(z.real()) + e13(z.imag()) + e13(dfidt) + e13(extraction) + " " + label_of(v);
+          row = e13(map_x(z.real())) + e13(map_y(z.imag())) + e13(dfidt) + e13(extraction) + " " + label_of(v);
           compare(dfidt, extraction);
         } else if (pass == 2 && in_tables) {
-          row = e13(z.real()) + e13(z.imag()) + e13(t.storage_rate[W][X]) + e13(t.storage_yield[W][X]) + " " +
+          row = e13(map_x(z.real())) + e13(map_y(z.imag())) + e13(t.storage_rate[W][X]) + e13(t.storage_yield[W][X]) + " " +
                 label_of(v);
         }
         msg_text(kMsgOutput, row);

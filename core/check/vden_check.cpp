@@ -17,6 +17,7 @@
 #include "density/density.h"
 #include "density/density_table.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ void control() {
     g_vden.x = t.x[i];
     g_vden.y = t.y[i];
     g_vden.z = t.z[i];
-    msg_text(kMsgOutput, d13(t.x[i]) + d13(t.y[i]) + d13(t.z[i]) + d13(vden_density_at(L, t.x[i], t.y[i], t.z[i])) +
+    msg_text(kMsgOutput, d13(map_x(t.x[i])) + d13(map_y(t.y[i])) + d13(t.z[i]) + d13(vden_density_at(L, t.x[i], t.y[i], t.z[i])) +
                              d13(t.density[i]));
   }
 }
@@ -131,8 +132,12 @@ void control() {
 // boundary), where nothing is evaluated: the missing-parameter line
 // reports it.
 int point_layer(double* value) {
-  cmd_get_double(g_vden.x, 2);
-  cmd_get_double(g_vden.y, 3);
+  double x = map_x(g_vden.x), y = map_y(g_vden.y);
+  cmd_get_double(x, 2);
+  cmd_get_double(y, 3);
+  const PointDp point = position_query(PointDp(x, y));
+  g_vden.x = point.real();
+  g_vden.y = point.imag();
   cmd_get_double(g_vden.z, 4);
   if (value != nullptr) cmd_get_double(*value, 5);
   const int layer = aquifer_layer_of_elevation(static_cast<float>(g_vden.x), static_cast<float>(g_vden.y),
@@ -151,7 +156,7 @@ void zone(int layer, double& k, double& thickness, double& base) {
 
 std::string layer_line(const char* head, int layer, bool double_xy) {
   const auto sp = [](double v) { return static_cast<double>(static_cast<float>(v)); };
-  const double x = double_xy ? g_vden.x : sp(g_vden.x), y = double_xy ? g_vden.y : sp(g_vden.y);
+  const double x = map_x(double_xy ? g_vden.x : sp(g_vden.x)), y = map_y(double_xy ? g_vden.y : sp(g_vden.y));
   return head + fmt_i(layer, 4) + "  " + d13(x) + d13(y) + d13(sp(g_vden.z));
 }
 
@@ -177,7 +182,7 @@ void specific_discharge() {
   if (layer == 0) return;
   double qx = 0.0, qy = 0.0, qz = 0.0;
   vden_discharge_3d(layer, g_vden.x, g_vden.y, g_vden.z, qx, qy, qz);
-  msg_put(1, "LAYER, X ,Y ,Z      : " + fmt_i(layer, 4) + "  " + d13(g_vden.x) + d13(g_vden.y) + d13(g_vden.z));
+  msg_put(1, "LAYER, X ,Y ,Z      : " + fmt_i(layer, 4) + "  " + d13(map_x(g_vden.x)) + d13(map_y(g_vden.y)) + d13(g_vden.z));
   msg_put(2, "       QX,QY,QZ     : " + std::string(4, ' ') + d13(qx) + d13(qy) + d13(qz));
   msg_write(kMsgOutput, 2);
 }
@@ -186,7 +191,8 @@ void streamline_jump() {
   float v[10];
   for (int i = 0; i < 10; ++i) v[i] = cmd_token_real(i + 2);
   if (check_read_failed()) return;
-  const float x = v[0], y = v[1], zin = v[2], angle = v[3];
+  const PointDp point = position_query(PointDp(cmd_token_double(2), cmd_token_double(3)));
+  const float x = static_cast<float>(point.real()), y = static_cast<float>(point.imag()), zin = v[2], angle = v[3];
   const float kin = v[4], bin = v[5], tin = v[6], kout = v[7], bout = v[8], tout = v[9];
   const float a = angle * 3.1415927f / 180.0f;
   float zout = 0.0f;
@@ -195,7 +201,7 @@ void streamline_jump() {
                           tout - bout, kin, kout, turn_back, no_root);
   if (turn_back) msg_text(kMsgOutput, " STREAMLINE TURNS BACK ON ITSELF ");
   if (no_root) msg_text(kMsgOutput, " COULD NOT FIND A ROOT; STREAMLINE TERMINATES ");
-  msg_put(1, "X,Y,ZIN,ZOUT           : " + e13(x) + e13(y) + e13(zin) + e13(zout));
+  msg_put(1, "X,Y,ZIN,ZOUT           : " + e13(map_x(x)) + e13(map_y(y)) + e13(zin) + e13(zout));
   msg_put(2, "KAPPAIN ,BASEIN ,TOPIN : " + e13(kin) + e13(bin) + e13(tin));
   msg_put(3, "KAPPAOUT,BASEOUT,TOPOUT: " + e13(kout) + e13(bout) + e13(tout));
   msg_write(kMsgOutput, 3);

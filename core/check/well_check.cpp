@@ -11,6 +11,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 
 namespace {
@@ -94,15 +95,15 @@ void input_line(int kind, int i, int k) {
   const float factor = well_factor();
   switch (kind) {
     case kKindGive:
-      msg_text(kMsgOutput, fmt_i(i, 4) + e13(z.real()) + e13(z.imag()) + e13(well_discharge(k) / factor) +
+      msg_text(kMsgOutput, fmt_i(i, 4) + e13(map_x(z.real())) + e13(map_y(z.imag())) + e13(well_discharge(k) / factor) +
                                e13(well_radius(k)) + " " + label(k));
       break;
     case kKindHead:
-      msg_text(kMsgOutput, fmt_i(i, 4) + e13(z.real()) + e13(z.imag()) + e13(well_value(k)) + e13(well_radius(k)) +
+      msg_text(kMsgOutput, fmt_i(i, 4) + e13(map_x(z.real())) + e13(map_y(z.imag())) + e13(well_value(k)) + e13(well_radius(k)) +
                                " " + label(k));
       break;
     case kKindTime:
-      msg_text(kMsgOutput, fmt_i(i, 4) + fmt_e(z.real(), 12, 4, 1) + fmt_e(z.imag(), 12, 4, 1) +
+      msg_text(kMsgOutput, fmt_i(i, 4) + fmt_e(map_x(z.real()), 12, 4, 1) + fmt_e(map_y(z.imag()), 12, 4, 1) +
                                fmt_e(well_discharge(k) / factor, 12, 4, 1) +
                                fmt_e(well_value(k) / time_get_aux_sp(), 11, 4, 1) + fmt_e(well_radius(k), 11, 4, 1) +
                                " " + label(k));
@@ -110,7 +111,7 @@ void input_line(int kind, int i, int k) {
     default:
       msg_put(1, "MULTI-AQUIFER WELL IN LAYERS " + fmt_i(layer, 4) + " THROUGH " +
                      fmt_i(layer + well_maq_layers(k) - 1, 4));
-      msg_put(2, "AT " + e13(z.real()) + e13(z.imag()) + " OF RADIUS " + e13(well_radius(k)));
+      msg_put(2, "AT " + e13(map_x(z.real())) + e13(map_y(z.imag())) + " OF RADIUS " + e13(well_radius(k)));
       msg_put(3, "AND WITH LABEL " + fmt_a(label(k), 30));
       msg_write(kMsgOutput, 3);
       break;
@@ -171,7 +172,7 @@ void control_head_wells(int layer, bool restricted) {
     const PointSp c = control_point(n);
     const float h = field_head_sp(layer, c);
     const float specified = well_value(n);
-    msg_put(1, "WELL NR, CONTROL POINT,LABEL     " + fmt_i(n, 3) + e13(c.real()) + e13(c.imag()) + "  " + label(n));
+    msg_put(1, "WELL NR, CONTROL POINT,LABEL     " + fmt_i(n, 3) + e13(map_x(c.real())) + e13(map_y(c.imag())) + "  " + label(n));
     msg_put(2, "COMPUTED HEAD,SPECIFIED HEAD,|ER|" + e13(h) + e13(specified) + e13(std::fabs(h - specified)));
     msg_write(kMsgOutput, 2);
     check_error_note(kCheckWells, h, specified);
@@ -190,7 +191,7 @@ void control_maq_wells(int layer, bool restricted) {
     const float bottom_head = field_head_sp(layer + count - 1, c);
     for (int l = 0; l < count; ++l) {
       const int j = layer + l;
-      msg_put(1, "LAYER,WELL NR,COORDINATES(X,Y) " + fmt_i(j, 3) + fmt_i(n + l, 5) + e13(c.real()) + e13(c.imag()));
+      msg_put(1, "LAYER,WELL NR,COORDINATES(X,Y) " + fmt_i(j, 3) + fmt_i(n + l, 5) + e13(map_x(c.real())) + e13(map_y(c.imag())));
       msg_put(2, "LABEL                          " + label(n));
       msg_write(kMsgOutput, 2);
       const float h = field_head_sp(j, c);

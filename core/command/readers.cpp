@@ -160,7 +160,11 @@ bool cmd_get_onoff(int& word, int n) {
 }
 
 void cmd_get_label(bool& found, char* label, int32_t* packed) {
-  scan_label(cmd_input_line(), kLineLength, found, label, packed);
+  // Tokenizing compacts the tokens to the front of the line and leaves the
+  // rest of the typed text behind them: a label without its "]" ends with
+  // the last token, not in that rest.
+  const int end = cmd_token_start(cmd_token_count() + 1) - 1;
+  scan_label(cmd_input_line(), std::clamp(end, 0, kLineLength), found, label, packed);
 }
 
 void cmd_find_keyword(const char* table, int& position, int& word, int& count) {
@@ -357,7 +361,9 @@ bool cmd_confirm() {
 }
 
 void label_from_text(const char* text16, bool& found, char* label, int32_t* packed) {
-  scan_label(text16, kLabelLength, found, label, packed);
+  // The blanks that pad a text are not part of a label left open.
+  scan_label(text16, static_cast<int>(str_trimmed(std::string_view(text16, kLabelLength)).size()), found, label,
+             packed);
 }
 
 void label_to_text(int n, char* label, const int32_t* array) { label_unpack(label, array + 4 * (n - 1)); }

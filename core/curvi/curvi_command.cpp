@@ -17,6 +17,7 @@
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
 #include "elements/core_state.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 #include "solve/solve.h"
 
@@ -242,7 +243,7 @@ bool bc_lines(int kind) {
       msg_text(kMsgError, "+++ILLEGAL OR MISSING BOUNDARY CONDITIONS IN CURVILINEAR ELEMENT+++");
       return discard_lines();
     }
-    PointDp z(x, y);
+    PointDp z = position_in_dp(PointDp(x, y));
     if (!curvi_add_boundary_condition(z, v.r1, v.r2, v.width, v.porosity, v.transmissivity, v.discharge, v.head,
                                       v.sep_head))
       return discard_lines();

@@ -9,6 +9,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -26,7 +27,10 @@ struct CurviSettings {
 
 PointSp narrow(PointDp z) { return PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())); }
 
-std::string point_line(PointDp z) { return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1); }
+std::string point_line(PointDp point) {
+  const PointDp z = position_out(point);
+  return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1);
+}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "command/str_utils.h"
 #include "curvi/curvi.h"
 #include "curvi/strings.h"
+#include "elements/model_origin.h"
 
 void string_settings_set(bool open_setting, bool draw);
 
@@ -45,7 +46,7 @@ bool read_point(PointDp& z) {
     cmd_clear_flags();
     const double x = cmd_token_double(1), y = cmd_token_double(2);
     if (flag_set() || !cmd_token_exists(1)) return false;
-    z = {x, y};
+    z = position_in_dp({x, y});
     return true;
   }
 }

@@ -17,6 +17,7 @@
 #include "density/density.h"
 #include "density/density_table.h"
 #include "elements/core_state.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 #include "solve/file_sections.h"
 #include "solve/record_layer.h"
@@ -131,11 +132,12 @@ void data_point() {
     cmd_clear_flags();
     return;
   }
-  if (vden_is_duplicate(g_vden.layer, v[0], v[1], v[2])) {
+  const PointDp z = position_in_dp(PointDp(v[0], v[1]));
+  if (vden_is_duplicate(g_vden.layer, z.real(), z.imag(), v[2])) {
     msg_text(kMsgError, "+++ ERROR IN READING POINT - DUPLICATE POINT +++");
     return;
   }
-  vden_add_point(g_vden.layer, PointDp(v[0], v[1]), v[3], v[2], false);
+  vden_add_point(g_vden.layer, z, v[3], v[2], false);
 }
 
 // INPU: data lines until a line begins with a letter, which is left for the
@@ -172,6 +174,9 @@ void manual_function(bool change) {
   double v[5];
   for (int i = 0; i < 5; ++i) v[i] = cmd_token_double(i + 2);
   if (module_parameter_failed()) return;
+  const PointDp z = position_in_dp(PointDp(v[1], v[2]));
+  v[1] = z.real();
+  v[2] = z.imag();
   VdenTable& t = vden_table();
   const int l = g_vden.layer - 1;
   int i = 0;
@@ -213,7 +218,18 @@ Next data_file(bool save) {
   int error = 0;
   io_rec_begin(mode, unit, error);
   vden_restart_io(mode, unit, error);
+  // The points count from the model origin that follows them.
+  PointDp origin = model_origin();
+  if (error == 0) model_origin_transfer(origin, mode, unit, error);
   io_rec_end(mode, unit, error);
+  if (!save && error == 0 && !model_origin_adopt(origin)) {
+    VdenTable& t = vden_table();
+    for (int i = 0; i < t.count; ++i) {
+      const PointDp z = position_in_dp(origin + PointDp(t.x[i], t.y[i]));
+      t.x[i] = z.real();
+      t.y[i] = z.imag();
+    }
+  }
   if (save) {
     // A write that fails may show only when the file is closed.
     file_temp_unit_release_written(unit, error != 0, "+++ ERROR IN WRITING FILE OF DENSITY DATA +++");

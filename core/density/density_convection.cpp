@@ -11,6 +11,7 @@
 #include "density/density.h"
 #include "density/density_table.h"
 #include "elements/core_state.h"
+#include "elements/model_origin.h"
 #include "elements/wells.h"
 #include "trace/trace.h"
 
@@ -85,8 +86,8 @@ void write_listing(int unit, int layer, const double* end_time) {
   const VdenTable& t = vden_table();
   unit_write_text(unit, "      TIME          X            Y            Z           DENS");
   vden_for_active(layer, [&](int i) {
-    unit_write_text(unit, e13(static_cast<float>(end_time[i])) + e13(static_cast<float>(t.x[i])) +
-                              e13(static_cast<float>(t.y[i])) + e13(static_cast<float>(t.z[i])) +
+    unit_write_text(unit, e13(static_cast<float>(end_time[i])) + e13(static_cast<float>(map_x(t.x[i]))) +
+                              e13(static_cast<float>(map_y(t.y[i]))) + e13(static_cast<float>(t.z[i])) +
                               e13(static_cast<float>(t.density[i])));
   });
   unit_write_text(unit, " ");

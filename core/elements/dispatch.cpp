@@ -6,6 +6,7 @@
 #include "command/entries.h"
 #include "elements/elements.h"
 #include "elements/family.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 
 void field_draw_layout(int layer) {
@@ -38,6 +39,7 @@ void field_draw_section_zones(int lowest, int first, float x1, float y1, float x
 void field_reset_all() {
   layer_set_current(1);
   layer_set_leakage_boundary(true);
+  model_origin_clear();
   for (const Family* f : family_reset_order())
     if (f->reset) f->reset();
 }

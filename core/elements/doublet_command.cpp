@@ -11,6 +11,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/doublets.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 
 namespace {
@@ -249,13 +250,13 @@ void dbinput(int layer, int order, int overspec, int control_points) {
     return;
   }
   PointDp start;
-  cmd_get_xy(start, 1);
+  cmd_get_position_dp(start, 1);
   if (module_flag_set()) return dbinput_failed();
   element_prompt("(x2,y2)");
   msg_write(kMsgRead, 1);
   cmd_tokenize();
   PointDp end;
-  cmd_get_xy(end, 1);
+  cmd_get_position_dp(end, 1);
   if (module_flag_set()) return dbinput_failed();
   // Coinciding end points leave no element to take a local coordinate on.
   if (gui_points_equal16(start.real(), start.imag(), end.real(), end.imag())) return dbinput_failed();

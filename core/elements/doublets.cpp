@@ -11,6 +11,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/units.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -383,7 +384,10 @@ double doublet_spare_setting() { return g_db.spare; }
 
 namespace {
 PointSp to_sp(PointDp z) { return PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())); }
-std::string point_record(PointDp z) { return fmt_e(z.real(), 23, 15, 1) + fmt_e(z.imag(), 23, 15, 1); }
+std::string point_record(PointDp point) {
+  const PointDp z = position_out(point);
+  return fmt_e(z.real(), 23, 15, 1) + fmt_e(z.imag(), 23, 15, 1);
+}
 }  // namespace
 
 void doublet_draw(int layer) {

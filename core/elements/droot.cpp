@@ -11,6 +11,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/str_utils.h"
+#include "elements/model_origin.h"
 #include "solve/solve.h"
 
 namespace {
@@ -366,7 +367,9 @@ void droot_model_block() {
         gui_write_model_line(str_model_line("  delt", delta));
       }
       gui_write_model_line(std::string("  ") + kKindWord[e.kind]);
-      double numbers[7] = {e.z1.real(), e.z1.imag(), e.z2.real(), e.z2.imag()};
+      // The ends at map coordinates, with the digits the table keeps.
+      const PointDp z1 = position_out(e.z1), z2 = position_out(e.z2);
+      double numbers[7] = {z1.real(), z1.imag(), z2.real(), z2.imag()};
       std::size_t count = 4;
       switch (e.kind) {
         case kDrootCrack:

@@ -13,6 +13,7 @@
 #include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/droot.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 
 namespace {
@@ -188,8 +189,8 @@ void droot_input_element(int layer, int kind, int default_ncp, int& npole, int o
   e.layer = layer;
   e.kind = kind;
   int p = 1;
-  cmd_next_xy_real(e.z1, p);
-  cmd_next_xy_real(e.z2, p);
+  cmd_next_position(e.z1, p);
+  cmd_next_position(e.z2, p);
   read_values(e, p);
   // An optional count of control points, then an optional label; a word
   // that is no count is taken as the start of a label.

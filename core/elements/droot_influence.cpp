@@ -35,6 +35,7 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "elements/droot.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 
@@ -159,7 +160,12 @@ PointSp layer_sum(int layer, PointSp z, PointSp (*term)(int, PointSp)) {
   return total;
 }
 
-std::string point_record(PointSp z) { return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1); }
+// The point at map coordinates with the digits it has: six digits of an
+// exponent form would move a point at y = 6,000,000 by up to 5 m.
+std::string point_record(PointSp z) {
+  const PointDp m = position_out(z);
+  return fmt_d(m.real(), 23, 15, 1) + fmt_d(m.imag(), 23, 15, 1);
+}
 
 }  // namespace
 

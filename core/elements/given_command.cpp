@@ -11,6 +11,7 @@
 #include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/given.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 
 namespace {
@@ -42,7 +43,7 @@ void uniform_flow() {
 void rain() {
   const float rate = cmd_token_real(2);
   PointSp centre;
-  cmd_get_xy_real(centre, 3);
+  cmd_get_position(centre, 3);
   const float a = cmd_token_real(5);
   const float b = cmd_token_real(6);
   const float angle = angle_at(7);
@@ -61,7 +62,7 @@ bool ponds() {
     const DataLine line = module_data_line(first);
     if (line != DataLine::data) return line == DataLine::command;
     PointSp centre;
-    cmd_get_xy_real(centre, 1);
+    cmd_get_position(centre, 1);
     const float radius = cmd_token_real(3);
     const float rate = cmd_token_real(4);
     if (module_flag_set()) {

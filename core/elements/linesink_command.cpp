@@ -8,6 +8,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/linesinks.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 
 namespace {
@@ -92,9 +93,9 @@ bool read_lines(LinesinkEntry& e, int& label_position) {
     return true;
   };
   int p = 1;
-  cmd_next_xy_real(e.z1, p);
+  cmd_next_position(e.z1, p);
   if (!next_line(p)) return false;
-  cmd_next_xy_real(e.z2, p);
+  cmd_next_position(e.z2, p);
   if (!next_line(p)) return false;
   switch (e.kind) {
     case kLinesinkGiven: e.rate = cmd_next_real(p); break;
@@ -136,8 +137,8 @@ bool change_head() {
   if (str_is_letter(first)) return true;
   int p = 1;
   PointSp z1, z2;
-  cmd_next_xy_real(z1, p);
-  cmd_next_xy_real(z2, p);
+  cmd_next_position(z1, p);
+  cmd_next_position(z2, p);
   const float head = cmd_next_real(p);
   if (module_parameter_failed()) return false;
   if (!linesink_change_head(n, z1, z2, head)) cmd_clear_flags();
@@ -164,8 +165,8 @@ void linesink_input_element(int layer, int kind) {
   bool read = false;
   if (cmd_token_exists(3)) {
     int p = 1;
-    cmd_next_xy_real(e.z1, p);
-    cmd_next_xy_real(e.z2, p);
+    cmd_next_position(e.z1, p);
+    cmd_next_position(e.z2, p);
     read_values(e, p);
     label_position = p;
     read = !module_flag_set();

@@ -8,6 +8,7 @@
 #include "command/fortran_format.h"
 #include "command/str_utils.h"
 #include "elements/linesinks.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -26,6 +27,9 @@ std::string numbers(std::initializer_list<float> values) {
 
 std::string with_label(float value, int n) { return numbers({value}) + " " + std::string(linesink_label(n)); }
 
+// An end at map coordinates, with the digits the table keeps.
+std::string end_point(PointSp z) { return " " + position_text(z.real(), true) + " " + position_text(z.imag(), false); }
+
 template <class Line>
 void model_lines(Line line) {
   if (linesink_count_get() == 0) return;
@@ -38,8 +42,8 @@ void model_lines(Line line) {
       for (int i = 1; i <= count; ++i) {
         const int n = linesink_list_of(kind, i, layer);
         line(std::string(kKindLine[kind]));
-        line(numbers({linesink_z1(n).real(), linesink_z1(n).imag()}));
-        line(numbers({linesink_z2(n).real(), linesink_z2(n).imag()}));
+        line(end_point(linesink_z1(n)));
+        line(end_point(linesink_z2(n)));
         switch (kind) {
           case kLinesinkGiven: line(with_label(linesink_strength(n), n)); break;
           case kLinesinkHead: line(with_label(linesink_head(n), n)); break;

@@ -19,6 +19,7 @@
 #include "command/units.h"
 #include "elements/field.h"
 #include "elements/linesinks.h"
+#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -97,7 +98,12 @@ PointSp sum_solved(int layer, PointSp z, Unit unit) {
   return sum;
 }
 
-std::string point_record(PointSp z) { return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1); }
+// The point at map coordinates with the digits it has: six digits of an
+// exponent form would move a point at y = 6,000,000 by up to 5 m.
+std::string point_record(PointSp z) {
+  const PointDp m = position_out(z);
+  return fmt_d(m.real(), 23, 15, 1) + fmt_d(m.imag(), 23, 15, 1);
+}
 
 // The resistance that applies at head h: RES1 for kind 3, and for kind 4
 // while the separating head is not below h; RES2 above it.

@@ -1,6 +1,7 @@
 // Reference-point tables and the REFERENCE command module.
 #include "elements/reference.h"
 
+#include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
@@ -39,10 +40,17 @@ void banner() {
 // layer becomes the module layer, so that consecutive lines fill
 // consecutive layers.
 void enter_point() {
-  PointSp z;
-  cmd_get_xy_real(z, 1);
+  PointDp map;
+  cmd_get_xy(map, 1);
   const float head = cmd_token_real(3);
   if (module_parameter_failed()) return;
+  bool held = false;
+  const PointSp z = ref_point_from_map(map, head, held);
+  if (!held) {
+    cmd_flags().illegal = true;
+    module_parameter_failed();
+    return;
+  }
   if (g_module.layer > aquifer_layer_count()) g_module.layer = aquifer_check_layer(g_module.layer);
   ref_point_set(g_module.layer, z, head);
   aquifer_changed_set(true);
@@ -81,8 +89,26 @@ void ref_point_set(int layer, PointSp point, float head) {
 void ref_report_missing(int layers) {
   for (int layer = 1; layer <= layers && layer <= kLayers; ++layer) {
     if (g_ref.z[layer] != PointSp() || g_ref.head[layer] != 0.0f) continue;
-    msg_text(kMsgMessage, "+++LAYER " + fmt_i(layer, 4) + " HAS NO REFERENCE POINT; ITS HEAD IS HELD AT 0 AT (0,0)+++");
+    const PointDp origin = model_origin();
+    if (origin == PointDp()) {
+      msg_text(kMsgMessage, "+++LAYER " + fmt_i(layer, 4) + " HAS NO REFERENCE POINT; ITS HEAD IS HELD AT 0 AT (0,0)+++");
+      continue;
+    }
+    msg_put(1, "+++LAYER " + fmt_i(layer, 4) + " HAS NO REFERENCE POINT; ITS HEAD IS HELD AT 0 AT");
+    msg_put(2, "THE MODEL ORIGIN (" + fmt_e(origin.real(), 13, 5, 1) + "," + fmt_e(origin.imag(), 13, 5, 1) + ")+++");
+    msg_write(kMsgMessage, 2);
   }
+}
+
+PointSp ref_point_from_map(PointDp map, float head, bool& held) {
+  held = true;
+  if (map == PointDp() && head == 0.0f) return PointSp();
+  return position_in(map, held);
+}
+
+PointDp ref_point_to_map(PointSp point, float head) {
+  if (point == PointSp() && head == 0.0f) return PointDp();
+  return position_out(point);
 }
 
 void ref_point_get(int layer, PointSp& point, float& head) {

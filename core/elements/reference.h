@@ -31,7 +31,16 @@ void ref_constant_set(int layer, float constant);
 // next solution.  A layer outside 1..6 is ignored.
 void ref_point_set(int layer, PointSp point, float head);
 void ref_point_get(int layer, PointSp& point, float& head);
+// A reference point at map coordinates as the table holds it.  The point
+// (0, 0) with the head 0 is the one of a layer without a reference point,
+// as model files write it ("0 0 0"): it stays (0, 0) and chooses no model
+// origin.  `held` is false when single precision cannot hold the point.
+PointSp ref_point_from_map(PointDp map, float head, bool& held);
+// And back: the map point of a layer's reference point, (0, 0) for a layer
+// without one.
+PointDp ref_point_to_map(PointSp point, float head);
 // One message line for each of layers 1..`layers` whose reference point and
 // head are those of the reset (none entered): the solution holds that
-// layer's head at 0 at (0,0).  Written once by every solve command.
+// layer's head at 0 at (0,0), the model origin (named by a second line when
+// it is not the origin of the map).  Written once by every solve command.
 void ref_report_missing(int layers);

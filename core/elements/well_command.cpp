@@ -10,6 +10,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/core_state.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 #include "elements/wells.h"
 
@@ -115,7 +116,7 @@ void well_input_element(int layer, int layers, int kind, int position) {
   e.layers = layers;
   e.kind = kind;
   int p = position;
-  if (kind != kWellTransientNext) cmd_next_xy_real(e.z, p);
+  if (kind != kWellTransientNext) cmd_next_position(e.z, p);
   int32_t packed[4];
   bool failed = false;
   switch (kind) {

@@ -19,6 +19,7 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "elements/core_state.h"
+#include "elements/model_origin.h"
 #include "elements/wells.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
@@ -74,7 +75,12 @@ PointSp transient_w(int k, PointSp z, double t) {
   return PointSp(static_cast<float>(f * dz.real()), static_cast<float>(-f * dz.imag()));
 }
 
-std::string point_record(PointSp z) { return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1); }
+// The point at map coordinates with the digits it has: six digits of an
+// exponent form would move a point at y = 6,000,000 by up to 5 m.
+std::string point_record(PointSp z) {
+  const PointDp m = position_out(z);
+  return fmt_d(m.real(), 23, 15, 1) + fmt_d(m.imag(), 23, 15, 1);
+}
 
 }  // namespace
 

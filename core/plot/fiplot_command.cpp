@@ -3,6 +3,7 @@
 // extents) and switches recording on; the device layer and the window then
 // append their state codes; RECO OFF, or the program's stop, writes the end
 // code and closes the file.
+#include <cstring>
 #include <string>
 
 #include "bridge/gui.h"
@@ -24,6 +25,10 @@ static_assert(cmd_keyword_count(kTable) == kRetu, "the keyword table and its wor
 // words).
 void header_words(int32_t* header) {
   grid_block_get_words(header);
+  // The window as the canvas shows it: a plan's at map coordinates.
+  float window[4];
+  plot_window_canvas_get(window[0], window[1], window[2], window[3]);
+  std::memcpy(header + 4, window, sizeof window);
   int32_t block[kPlotBlockWords];
   plot_block_get_words(block);
   for (int w = 0; w < 5; ++w) header[13 + w] = block[w];

@@ -276,6 +276,7 @@ void grid_quantity_name(int32_t* text, int& length) {
 void plot_window_reset() {
   grid_title_set("                ");
   plot_window_store(-200.0f, -200.0f, 200.0f, 200.0f);
+  plot_window_placed_clear();
   plot_world_scale_set(0.0f);
   plot_word_set_real(kPwViewSize, 1.0f);
   grid_size_set(20, 0);

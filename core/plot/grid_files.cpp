@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/model_origin.h"
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -134,10 +135,33 @@ void grid_file_write(float* values, int max_dimension, int mode, int unit, int& 
   status = 0;
   io_rec_begin(mode, unit, status);
   grid_section(values, max_dimension, mode, unit, status, true);
+  // The origin the grid's positions count from follows it.
+  PointDp origin = model_origin();
+  if (status == 0) model_origin_transfer(origin, mode, unit, status);
+  if (mode == kIoRead && status == 0 && !model_origin_adopt(origin)) grid_positions_from(origin, true);
   // The stream is ended on every path, a refused size included, so that
   // the record layer is free for the next file.
   io_rec_end(mode, unit, status);
   if (mode == kIoRead && status == 0) plot_window_apply();
+}
+
+void grid_positions_from(PointDp saved, bool window) {
+  float w[4];
+  plot_window_get(w[0], w[1], w[2], w[3]);
+  const PointSp low = position_from(PointSp(w[0], w[1]), saved), high = position_from(PointSp(w[2], w[3]), saved);
+  // A section's window holds no positions of the plan.
+  if (window && !plot_window_is_section()) plot_window_store(low.real(), low.imag(), high.real(), high.imag());
+  for (int k = 0; k < 2; ++k) {
+    const int x = k == 0 ? kPwGridX1 : kPwGridX2, y = k == 0 ? kPwGridY1 : kPwGridY2;
+    const PointSp z = position_from(PointSp(plot_word_real(x), plot_word_real(y)), saved);
+    plot_word_set_real(x, z.real());
+    plot_word_set_real(y, z.imag());
+  }
+  float* gx = grid_x_table();
+  float* gy = grid_y_table();
+  const int nx = std::clamp(grid_nx(), 0, kGridAxisCapacity), ny = std::clamp(grid_ny(), 0, kGridAxisCapacity);
+  for (int i = 0; i < nx; ++i) gx[i] = position_from(PointSp(gx[i], low.imag()), saved).real();
+  for (int i = 0; i < ny; ++i) gy[i] = position_from(PointSp(low.real(), gy[i]), saved).imag();
 }
 
 void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status) {
@@ -209,11 +233,29 @@ void difgrid(float* values, int max_dimension, int unit, int& status) {
   io_rec_xfer4(h.plot, kPlotBlockWords, unit, mode, status);
   if (status != 0) return;
 
+  const long long max_nodes = grid_max_nodes(max_dimension);
+  if (!sizes_fit(nx, ny, max_nodes)) {
+    too_large("PROGRAM", nx * ny, max_nodes);
+    status = -2;
+    return;
+  }
+  // The stored grid is read whole before the subtraction, so that a file
+  // cut short leaves the current values as they were; the origin its
+  // window counts from follows it.
+  std::vector<float> read(static_cast<size_t>(nx * ny));
+  io_rec_xfer4c(read.data(), static_cast<int>(nx * ny), unit, mode, status);
+  PointDp saved;
+  model_origin_transfer(saved, mode, unit, status);
+  if (status != 0) return;
+
+  // The windows compared as the user sees them, at map coordinates.
   float stored[4], current[4];
   bool same = nx == grid_nx() && ny == grid_ny();
   for (int i = 0; i < 4; ++i) {
-    stored[i] = word_real(h.plot[kPwGridX1 - 1 + i]);
-    current[i] = plot_word_real(kPwGridX1 + i);
+    const double part = i % 2 == 0 ? saved.real() : saved.imag();
+    stored[i] = static_cast<float>(part + word_real(h.plot[kPwGridX1 - 1 + i]));
+    const float model = plot_word_real(kPwGridX1 + i);
+    current[i] = static_cast<float>(i % 2 == 0 ? map_x(model) : map_y(model));
     same = same && gui_reals_equal5(stored[i], current[i]);
   }
   if (!same) {
@@ -231,17 +273,6 @@ void difgrid(float* values, int max_dimension, int unit, int& status) {
     grid_difgrid_warn(kind);
     grid_kind_print();
   }
-  const long long max_nodes = grid_max_nodes(max_dimension);
-  if (!sizes_fit(nx, ny, max_nodes)) {
-    too_large("PROGRAM", nx * ny, max_nodes);
-    status = -2;
-    return;
-  }
-  // The stored grid is read whole before the subtraction, so that a file
-  // cut short leaves the current values as they were.
-  std::vector<float> read(static_cast<size_t>(nx * ny));
-  io_rec_xfer4c(read.data(), static_cast<int>(nx * ny), unit, mode, status);
-  if (status != 0) return;
   for (long long n = 0; n < nx * ny; ++n) values[n] -= read[n];
   grid_value_range_update(values, static_cast<int>(nx));
 }

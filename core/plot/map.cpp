@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "elements/model_origin.h"
 #include "command/messages.h"
 #include "plot/plot.h"
 #include "plot/plot_blocks.h"
@@ -81,10 +82,24 @@ void map_file_transfer(int mode, int unit, int& status) {
   if (mode == kIoRead && status == 0 && !counts_fit(m)) status = -2;
   io_rec_xfer4c(m.values, m.values_used, unit, mode, status);
   io_rec_xfer4(m.points, m.items, unit, mode, status);
+  PointDp origin = model_origin();
+  model_origin_transfer(origin, mode, unit, status);
   if (mode != kIoRead || status != 0) return;
   if (!pairs_fit(m)) {
     status = -2;
     return;
+  }
+  if (!model_origin_adopt(origin)) {
+    for (int i = 0; i + 1 < m.values_used; i += 2) {
+      const PointSp z = position_from(PointSp(m.values[i], m.values[i + 1]), origin);
+      m.values[i] = z.real();
+      m.values[i + 1] = z.imag();
+    }
+    for (int i = 0; i < 4; i += 2) {
+      const PointSp z = position_from(PointSp(m.window[i], m.window[i + 1]), origin);
+      m.window[i] = z.real();
+      m.window[i + 1] = z.imag();
+    }
   }
   const bool plot = live.plot;
   live = m;

@@ -8,6 +8,7 @@
 #include "command/messages.h"
 #include "command/module_loop.h"
 #include "command/switch_command.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 #include "plot/map.h"
 #include "plot/plot.h"
@@ -44,14 +45,14 @@ Input point_input(bool curve) {
     const DataLine line = module_data_line(first);
     if (line == DataLine::ended) return Input::ended;
     if (line == DataLine::command) return Input::command;
-    const float x = cmd_token_real(1);
-    const float y = cmd_token_real(2);
+    PointSp z;
+    cmd_get_position(z, 1);
     if (module_flag_set() || cmd_flags().no_command) {
       msg_text(kMsgError, kIllegal);
       cmd_clear_flags();
       continue;
     }
-    if (!map_pair_append(curve, x, y)) {
+    if (!map_pair_append(curve, z.real(), z.imag())) {
       msg_put(1, "+++MAXIMUM NUMBER OF COORDINATE PAIRS EXCEEDED, THE MAXIMUM IS");
       msg_put(2, fmt_i(kMapCoordinates / 2, 6) + "+++");
       msg_write(kMsgError, 2);
@@ -106,7 +107,8 @@ void map_window_print() {
   float w[4];
   map_window_get(w[0], w[1], w[2], w[3]);
   std::string line = "X1,Y1,X2,Y2=";
-  for (float v : w) line += fmt_e(v, 14, 6, 0);
+  const PointDp low = position_out(PointSp(w[0], w[1])), high = position_out(PointSp(w[2], w[3]));
+  for (double v : {low.real(), low.imag(), high.real(), high.imag()}) line += fmt_e(v, 14, 6, 0);
   msg_text(kMsgMessage, line);
 }
 

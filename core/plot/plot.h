@@ -78,9 +78,15 @@ void plot_window_restore();
 // WIND: without values prints the window and applies it; with X1 Y1 X2 Y2
 // stores and applies them (a zero base or height asks for a new line).
 void plot_window_input();
+// The same in a section view: distances and elevations, as typed.
+void plot_section_window_input();
 // VIEW [size [fx fy]]: the view size factor and the figure offsets as
 // fractions of the device extent.
 void plot_view_input();
+// A point of the plot window as the canvas takes it: the map point of a
+// plan's model point, a section's point as it is; and back.
+PointDp plot_canvas_point(PointSp point);
+PointSp plot_point_of_canvas(double x, double y);
 // Hands the stored window to the canvas and sets the scale to 1 when its
 // base and height are positive; otherwise writes the window errors and
 // changes nothing else.
@@ -89,8 +95,12 @@ void plot_window_apply();
 // writes the window errors (zero or negative base or height) and answers
 // false.
 bool plot_window_check();
-// Stores the four values, then applies them (the front end's entry).
+// Stores the four values, then applies them.
 void plot_window_set(float x1, float y1, float x2, float y2);
+// The window as the front end's canvas has it (a plan's at map
+// coordinates), and the front end's entry that sets it so.
+void plot_window_canvas_get(float& x1, float& y1, float& x2, float& y2);
+void plot_window_canvas_set(double x1, double y1, double x2, double y2);
 // "WINDOW X1 Y1 X2 Y2 =" and the four values as a message.
 void plot_window_print();
 float plot_window_diagonal();
@@ -204,8 +214,14 @@ void plot_marker_type_set(int marker);
 // Each routine moves its part of a grid through the record layer in `mode`
 // (41 writes, 73 reads) on `unit`; `max_dimension` is M of the value
 // storage (grids of at most M * M nodes).
-// A whole grid file, with its own record stream.
+// A whole grid file, with its own record stream, and the model origin its
+// positions count from after it (elements/model_origin.h); read back, the
+// grid is brought to the origin in force.
 void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
+// The grid's positions (grid window, coordinate tables, and with `window`
+// the plot window), read from a file or set while their positions counted
+// from `saved`, counted from the origin in force.
+void grid_positions_from(PointDp saved, bool window);
 // The grid section inside a stream the caller began and ends.
 void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status);
 // grid_file_read without the kind line: the core's own snapshots of the

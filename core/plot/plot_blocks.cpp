@@ -28,6 +28,13 @@ struct PlotBlocks {
   float grid_y[kGridAxisCapacity];
   int32_t plot[kPlotBlockWords];
   float saved_window[4];
+  // The window is a section's (distances and elevations), not a plan of
+  // the model (model coordinates, drawn at the model origin).
+  bool section_window;
+  bool saved_section_window;
+  // The window was set (WIND, the front end, a file) since the start or the
+  // model reset, which give the default window around the model origin.
+  bool window_placed;
   bool values_saved;  // the default grid file holds the grid's values
   // Writes of the default grid file so far (grid_values_saved_set).
   unsigned long saves;
@@ -56,6 +63,8 @@ int slot(int word) { return (word >= 1 && word <= kPlotBlockWords) ? word - 1 : 
 void start_values() {
   GridBlock& g = g_blocks.grid;
   g_blocks.values_saved = false;
+  g_blocks.section_window = false;
+  g_blocks.window_placed = false;
   // Each title word holds a blank and three zero bytes.
   for (int32_t& w : g.title) w = 32;
   g.window[0] = -200.0f, g.window[1] = -200.0f, g.window[2] = 200.0f, g.window[3] = 200.0f;
@@ -119,10 +128,29 @@ void plot_window_get(float& x1, float& y1, float& x2, float& y2) {
 void plot_window_store(float x1, float y1, float x2, float y2) {
   float* w = g_blocks.grid.window;
   w[0] = x1, w[1] = y1, w[2] = x2, w[3] = y2;
+  g_blocks.section_window = false;
+  g_blocks.window_placed = true;
 }
 
-void plot_window_save() { std::copy_n(g_blocks.grid.window, 4, g_blocks.saved_window); }
-void plot_window_restore() { std::copy_n(g_blocks.saved_window, 4, g_blocks.grid.window); }
+bool plot_window_placed() { return g_blocks.window_placed; }
+void plot_window_placed_clear() { g_blocks.window_placed = false; }
+
+void plot_section_window_store(float x1, float y1, float x2, float y2) {
+  plot_window_store(x1, y1, x2, y2);
+  g_blocks.section_window = true;
+}
+
+bool plot_window_is_section() { return g_blocks.section_window; }
+void plot_window_section_set(bool section) { g_blocks.section_window = section; }
+
+void plot_window_save() {
+  std::copy_n(g_blocks.grid.window, 4, g_blocks.saved_window);
+  g_blocks.saved_section_window = g_blocks.section_window;
+}
+void plot_window_restore() {
+  std::copy_n(g_blocks.saved_window, 4, g_blocks.grid.window);
+  g_blocks.section_window = g_blocks.saved_section_window;
+}
 
 float plot_world_scale() { return g_blocks.grid.scale; }
 void plot_world_scale_set(float scale) { g_blocks.grid.scale = scale; }

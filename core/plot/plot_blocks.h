@@ -55,8 +55,21 @@ void plot_blocks_start_values();
 
 // The plot window (world units).
 void plot_window_get(float& x1, float& y1, float& x2, float& y2);
-// Stores the window without checking it or telling the canvas.
+// Stores the window without checking it or telling the canvas: a plan of
+// the model, in model coordinates (elements/model_origin.h), which the
+// canvas shows at the model origin.
 void plot_window_store(float x1, float y1, float x2, float y2);
+// The same for the window of a section view: distances along the section
+// and elevations, which the canvas shows as they are.
+void plot_section_window_store(float x1, float y1, float x2, float y2);
+bool plot_window_is_section();
+// Whether the window was set since the start or the model reset (which
+// leave the default window around the model origin), and its clearing.
+bool plot_window_placed();
+void plot_window_placed_clear();
+// Marks the window in force as a section's (a grid header read from a
+// section file) or a plan.
+void plot_window_section_set(bool section);
 // The window put aside by plot_window_save (no check, no canvas call).
 void plot_window_save();
 void plot_window_restore();

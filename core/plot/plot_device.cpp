@@ -258,7 +258,8 @@ void plot_marker_size_set(int index) {
 
 void plot_move_draw(PointSp point, int pen) {
   g_dev.current = point;
-  const double x = point.real(), y = point.imag();
+  const PointDp c = plot_canvas_point(point);
+  const double x = c.real(), y = c.imag();
   switch (pen) {
     case 0: plot_drv_move(x, y); break;
     case 1: plot_drv_draw(x, y); break;
@@ -270,7 +271,8 @@ void plot_move_draw(PointSp point, int pen) {
 void plot_move_draw_xy(int pen, float x, float y) { plot_move_draw(PointSp(x, y), pen); }
 
 void plot_dot(PointSp point, float size) {
-  gui_draw_point(point.real(), point.imag(), size);
+  const PointDp c = plot_canvas_point(point);
+  gui_draw_point(static_cast<float>(c.real()), static_cast<float>(c.imag()), size);
   g_dev.current = point;
 }
 

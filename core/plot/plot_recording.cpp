@@ -171,7 +171,7 @@ int fiplot_play(int unit, int32_t* header, void (*observer)(int32_t code)) {
   for (int w = 0; w < 5; ++w) plot_word_set_int(kPwOffsetX + w, header[13 + w]);
   plot_word_set_int(kPwExtentX, header[18]);
   plot_word_set_int(kPwExtentY, header[19]);
-  plot_window_set(window[0], window[1], window[2], window[3]);
+  plot_window_canvas_set(window[0], window[1], window[2], window[3]);
   int played = 0;
   while (true) {
     int32_t code = 0;

@@ -11,6 +11,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "plot/plot_blocks.h"
 #include "plot/plot_recording.h"
@@ -30,15 +31,48 @@ std::string window_values() {
   float w[4];
   plot_window_get(w[0], w[1], w[2], w[3]);
   std::string s;
-  for (float v : w) s += fmt_e(v, 13, 5, 1);
+  // A plan's window at map coordinates, a section's as it is.
+  const PointDp low = plot_canvas_point(PointSp(w[0], w[1])), high = plot_canvas_point(PointSp(w[2], w[3]));
+  for (double v : {low.real(), low.imag(), high.real(), high.imag()}) s += fmt_e(v, 13, 5, 1);
   return s;
 }
 
 bool flags_set() { return cmd_flags().missing || cmd_flags().illegal; }
 
-// Reads X1, Y1, X2, Y2 from words 2 to 5.
-void read_window(float* v) {
+// Reads X1, Y1, X2, Y2 from words 2 to 5: the corners of a plan as
+// positions, a section's as they are.
+void read_window(float* v, bool section) {
+  if (!section) {
+    cmd_get_window(v, 2, false);
+    return;
+  }
   for (int i = 0; i < 4; ++i) cmd_get_real(v[i], i + 2);
+}
+
+void window_input(bool section) {
+  if (!cmd_token_exists(2)) {
+    plot_window_print();
+    plot_window_apply();
+    return;
+  }
+  float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  read_window(v, section);
+  // A zero base or height asks for a new line as often as needed; a value
+  // that is missing or unreadable ends the command, so that no line of
+  // the re-entry loop can repeat it forever.
+  while (!flags_set() && (v[2] == v[0] || v[3] == v[1]) && !gui_quit_requested()) {
+    if (v[2] == v[0]) msg_text(kMsgError, kZeroBase);
+    if (v[3] == v[1]) msg_text(kMsgError, kZeroHeight);
+    msg_write(kMsgRead, 1);
+    cmd_tokenize();
+    read_window(v, section);
+  }
+  if (flags_set() || v[2] == v[0] || v[3] == v[1]) return;
+  if (section)
+    plot_section_window_store(v[0], v[1], v[2], v[3]);
+  else
+    plot_window_store(v[0], v[1], v[2], v[3]);
+  plot_window_apply();
 }
 
 }  // namespace
@@ -54,28 +88,8 @@ int plot_nint(float value) {
 
 void plot_window_print() { msg_text(kMsgMessage, "WINDOW X1 Y1 X2 Y2 =" + window_values()); }
 
-void plot_window_input() {
-  if (!cmd_token_exists(2)) {
-    plot_window_print();
-    plot_window_apply();
-    return;
-  }
-  float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  read_window(v);
-  // A zero base or height asks for a new line as often as needed; a value
-  // that is missing or unreadable ends the command, so that no line of
-  // the re-entry loop can repeat it forever.
-  while (!flags_set() && (v[2] == v[0] || v[3] == v[1]) && !gui_quit_requested()) {
-    if (v[2] == v[0]) msg_text(kMsgError, kZeroBase);
-    if (v[3] == v[1]) msg_text(kMsgError, kZeroHeight);
-    msg_write(kMsgRead, 1);
-    cmd_tokenize();
-    read_window(v);
-  }
-  if (flags_set() || v[2] == v[0] || v[3] == v[1]) return;
-  plot_window_store(v[0], v[1], v[2], v[3]);
-  plot_window_apply();
-}
+void plot_window_input() { window_input(false); }
+void plot_section_window_input() { window_input(true); }
 
 void plot_view_input() {
   float size = plot_word_real(kPwViewSize);
@@ -105,17 +119,49 @@ bool plot_window_check() {
   return false;
 }
 
+PointDp plot_canvas_point(PointSp point) {
+  return plot_window_is_section() ? PointDp(point) : PointDp(map_x(point.real()), map_y(point.imag()));
+}
+
+PointSp plot_point_of_canvas(double x, double y) {
+  const PointDp p = plot_window_is_section() ? PointDp(x, y) : position_query(PointDp(x, y));
+  return PointSp(static_cast<float>(p.real()), static_cast<float>(p.imag()));
+}
+
 void plot_window_apply() {
   if (!plot_window_check()) return;
   float x1, y1, x2, y2;
   plot_window_get(x1, y1, x2, y2);
-  gui_set_canvas_window(x1, y1, x2, y2);
+  const PointDp low = plot_canvas_point(PointSp(x1, y1)), high = plot_canvas_point(PointSp(x2, y2));
+  // The canvas takes singles: a window narrower than their step at map
+  // coordinates is shown one step wide.
+  constexpr float kUp = std::numeric_limits<float>::infinity();
+  const float cx1 = static_cast<float>(low.real()), cy1 = static_cast<float>(low.imag());
+  const float cx2 = std::max(static_cast<float>(high.real()), std::nextafter(cx1, kUp));
+  const float cy2 = std::max(static_cast<float>(high.imag()), std::nextafter(cy1, kUp));
+  gui_set_canvas_window(cx1, cy1, cx2, cy2);
   plot_world_scale_set(1.0f);
   fiplot_record_window(kCodeWindow);
 }
 
 void plot_window_set(float x1, float y1, float x2, float y2) {
   plot_window_store(x1, y1, x2, y2);
+  plot_window_apply();
+}
+
+void plot_window_canvas_get(float& x1, float& y1, float& x2, float& y2) {
+  float w[4];
+  plot_window_get(w[0], w[1], w[2], w[3]);
+  const PointDp low = plot_canvas_point(PointSp(w[0], w[1])), high = plot_canvas_point(PointSp(w[2], w[3]));
+  x1 = static_cast<float>(low.real()), y1 = static_cast<float>(low.imag());
+  x2 = static_cast<float>(high.real()), y2 = static_cast<float>(high.imag());
+}
+
+void plot_window_canvas_set(double x1, double y1, double x2, double y2) {
+  const bool section = plot_window_is_section();
+  const PointSp low = plot_point_of_canvas(x1, y1), high = plot_point_of_canvas(x2, y2);
+  plot_window_store(low.real(), low.imag(), high.real(), high.imag());
+  plot_window_section_set(section);
   plot_window_apply();
 }
 

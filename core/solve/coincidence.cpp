@@ -12,6 +12,7 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "solve/assembly.h"
 #include "solve/solve.h"
@@ -70,7 +71,10 @@ bool conflict(const EqSystem& s, EqFamily fi, EqFamily fj, int i, int j) {
   }
 }
 
-std::string position_text(PointDp z) { return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1); }
+std::string position_text(PointDp point) {
+  const PointDp z = position_out(point);
+  return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1);
+}
 
 // The description line of list position p.
 std::string describe(const EqSystem& s, const LayerList& list, int p) {

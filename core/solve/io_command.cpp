@@ -12,6 +12,7 @@
 #include "command/units.h"
 #include "aquifer/zones.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "solve/record_layer.h"
 #include "solve/solution_file.h"
@@ -52,7 +53,10 @@ bool snapshot_transfer(int mode, float* grid, int capacity) {
   io_rec_begin(mode, kSnapshotUnit, error);
   io_solution_transfer(mode, kSnapshotUnit, error);
   if (error == 0) grid_snapshot_transfer(grid, capacity, mode, kSnapshotUnit, error);
+  PointDp origin = model_origin();
+  model_origin_transfer(origin, mode, kSnapshotUnit, error);
   io_rec_end(mode, kSnapshotUnit, error);
+  if (mode == kIoRead && error == 0) model_origin_set(origin);
   return error == 0;
 }
 
@@ -89,7 +93,12 @@ int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, int
     else
       grid_header_transfer(mode, unit, error);
   }
+  // The positions of the whole stream count from the model origin, which
+  // follows them (a file without it counts from (0, 0)).
+  PointDp origin = model_origin();
+  model_origin_transfer(origin, mode, unit, error);
   io_rec_end(mode, unit, error);
+  if (mode == kIoRead && error == 0) model_origin_set(origin);
   return error;
 }
 

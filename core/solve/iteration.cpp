@@ -15,6 +15,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "elements/reference.h"
 #include "plot/plot.h"
 #include "solve/assembly.h"
@@ -164,6 +165,8 @@ void save_transient_solution() {
   if (error == 0) {
     io_solution_transfer(kIoWrite, unit, error);
     if (error == 0) grid_header_transfer(kIoWrite, unit, error);
+    PointDp origin = model_origin();
+    model_origin_transfer(origin, kIoWrite, unit, error);
   }
   io_rec_end(kIoWrite, unit, error);
   file_temp_unit_release_written(unit, error != 0, kSaveFailure);

@@ -8,6 +8,7 @@
 #include <complex>
 #include <string>
 
+#include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
 #include "command/fortran_format.h"
@@ -606,7 +607,7 @@ void sblock_build_grid(int& error) {
   const bool same_grid = s.grid_valid && s.layout_current && s.requested_nx == s.nx;
   if (!same_grid && !lay_out_grid()) return;
   msg_put(1, "THE COORDINATES OF THE UPPER RIGHT CORNER OF THE BOX WINDOW ");
-  msg_put(2, "ARE " + fmt_f(s.window[2], 13, 5) + fmt_f(s.window[3], 13, 5));
+  msg_put(2, "ARE " + fmt_f(map_x(s.window[2]), 13, 5) + fmt_f(map_y(s.window[3]), 13, 5));
   msg_write(kMsgOutput, 2);
   error = 0;
   s.on = true;

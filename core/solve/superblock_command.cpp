@@ -10,6 +10,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "solve/superblock.h"
 
@@ -53,7 +54,10 @@ bool parameter_failed() {
   return true;
 }
 
-std::string pair(float x, float y) { return fmt_f(x, 13, 5) + fmt_f(y, 13, 5); }
+std::string pair(float x, float y) {
+  const PointDp z = position_out(PointSp(x, y));
+  return fmt_f(z.real(), 13, 5) + fmt_f(z.imag(), 13, 5);
+}
 
 void list_window() {
   float x1, y1, x2, y2;
@@ -84,12 +88,9 @@ void box_window() {
     if (!parameter_failed()) plot_window_as_box_window();
     return;
   }
-  float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
-  cmd_get_real(x1, 2);
-  cmd_get_real(y1, 3);
-  cmd_get_real(x2, 4);
-  cmd_get_real(y2, 5);
-  if (!parameter_failed()) sblock_window_set(x1, y1, x2, y2);
+  float w[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  cmd_get_window(w, 2);
+  if (!parameter_failed()) sblock_window_set(w[0], w[1], w[2], w[3]);
 }
 
 void columns() {

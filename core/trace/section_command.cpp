@@ -17,6 +17,7 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "plot/plot_blocks.h"
 #include "trace/trace.h"
@@ -112,7 +113,7 @@ void compute(float& lo, float& hi) {
   SectionState& s = section_state();
   line_geometry();
   const float w = setting(kSectionLength);
-  plot_window_store(0.0f, 0.0f, w, w);
+  plot_section_window_store(0.0f, 0.0f, w, w);
   const int n = std::min(section_point_count(), kSectionMaxPoints);
   set_counts(n);
   for (int i = 1; i <= n; ++i) {
@@ -138,7 +139,7 @@ void compute(float& lo, float& hi) {
     }
   }
   const float vfac = section_vfac();
-  plot_window_store(0.0f, lo * vfac, s.points[0][n - 1], hi * vfac);
+  plot_section_window_store(0.0f, lo * vfac, s.points[0][n - 1], hi * vfac);
 }
 
 void compute_command() {
@@ -180,12 +181,13 @@ void plot_command() {
 
 void section_line() {
   if (!cmd_token_exists(2)) {
-    msg_text(kMsgMessage, "RX1S,RY1S,RX2S,RY2S=" + fmt_e(setting(kSectionX1), 14, 6, 1) +
-                              fmt_e(setting(kSectionY1), 14, 6, 1) + fmt_e(setting(kSectionX2), 14, 6, 1) +
-                              fmt_e(setting(kSectionY2), 14, 6, 1));
+    msg_text(kMsgMessage, "RX1S,RY1S,RX2S,RY2S=" + fmt_e(map_x(setting(kSectionX1)), 14, 6, 1) +
+                              fmt_e(map_y(setting(kSectionY1)), 14, 6, 1) + fmt_e(map_x(setting(kSectionX2)), 14, 6, 1) +
+                              fmt_e(map_y(setting(kSectionY2)), 14, 6, 1));
   } else {
+    // The line's ends are positions in the plan.
     float v[4];
-    for (int k = 0; k < 4; ++k) v[k] = cmd_token_real(2 + k);
+    cmd_get_window(v, 2);
     if (trace_parameter_failed()) return;
     if (v[0] == v[2] && v[1] == v[3]) {
       // A line of no length has no direction to compute a section along.
@@ -205,7 +207,7 @@ void section_line() {
   }
   line_geometry();
   const float w = setting(kSectionLength);
-  plot_window_store(0.0f, 0.0f, w, w);
+  plot_section_window_store(0.0f, 0.0f, w, w);
 }
 
 bool switch_word(bool& target) {
@@ -271,7 +273,7 @@ void section_input() {
     cmd_match_keyword(kSectionTable, 1, word);
     if (f.illegal || f.missing || f.no_command) continue;
     switch (word) {
-      case kWind: plot_window_input(); break;
+      case kWind: plot_section_window_input(); break;
       case kVfac: trace_vfac_command(m.vfac_window, false, false); break;
       case kPlot: plot_command(); break;
       case kComp: compute_command(); break;

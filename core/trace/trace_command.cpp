@@ -25,6 +25,7 @@
 #include "solve/record_layer.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
+#include "trace/trace_files.h"
 #include "trace/trace_module.h"
 #include "trace/trace_store.h"
 
@@ -97,6 +98,7 @@ bool begin_recording() {
   int status = 0;
   io_rec_begin(kIoWrite, m.recording.unit, status);
   if (status == 0) grid_header_transfer(kIoWrite, m.recording.unit, status);
+  if (status == 0) trace_origin_write(m.recording.unit, status);
   if (status != 0) {
     int end_status = 0;
     io_rec_end(kIoWrite, m.recording.unit, end_status);

@@ -17,6 +17,7 @@
 #include "command/readers.h"
 #include "command/units.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
@@ -62,6 +63,18 @@ bool uses_solution(int word) {
 std::string e14(float v) { return fmt_e(v, 14, 6, 1); }
 std::string e13(float v) { return fmt_e(v, 13, 5, 1); }
 std::string d13(double v) { return fmt_d(v, 13, 5, 1); }
+// The cursor point as the canvas shows it: at map coordinates in a plan,
+// as it is in a section.
+PointDp shown(PointSp point) { return plot_canvas_point(point); }
+
+// Two numbers typed before the keyword as the cursor point (the flags tell
+// whether they read; one beyond single precision is illegal).
+PointSp typed_point() {
+  const double x = cmd_token_double(1), y = cmd_token_double(2);
+  const PointSp point = plot_point_of_canvas(x, y);
+  if (!std::isfinite(point.real()) || !std::isfinite(point.imag())) cmd_flags().illegal = true;
+  return point;
+}
 
 void banner() {
   const TraceModule& m = trace_module();
@@ -120,7 +133,7 @@ int find_command() {
     }
     float x = 0, y = 0;
     gui_request_coordinate(x, y);
-    m.point = PointSp(x, y);
+    m.point = plot_point_of_canvas(x, y);
     if (!plot_point_in_window(m.point)) {
       msg_put(1, "+++ THE POINT MUST BE INSIDE THE WINDOW. PLEASE USE");
       msg_put(2, "A RESULTS TOOL TO SELECT A NEW POINT +++");
@@ -140,8 +153,7 @@ int find_command() {
   if (position == 0) {
     if (count == 2) {
       cmd_clear_flags();
-      PointSp point;
-      cmd_get_xy_real(point, 1);
+      const PointSp point = typed_point();
       if (!f.missing && !f.illegal) m.point = point;
     }
     return 0;
@@ -149,10 +161,9 @@ int find_command() {
   cmd_clear_flags();
   if (position == 1) return word;
   if (position == 3) {
-    float pair[2] = {m.point.real(), m.point.imag()};
-    cmd_get_xy_real4(pair, 1);
+    const PointSp point = typed_point();
     if (f.illegal || f.missing) return 0;
-    m.point = PointSp(pair[0], pair[1]);
+    m.point = point;
     m.param = 4;
     return word;
   }
@@ -171,7 +182,7 @@ int boundary_layer() {
 
 void point_value(const char* label, double value) {
   const TraceModule& m = trace_module();
-  msg_text(kMsgOutput, std::string(label) + fmt_i(m.layer, 4) + "  " + d13(m.point.real()) + d13(m.point.imag()) +
+  msg_text(kMsgOutput, std::string(label) + fmt_i(m.layer, 4) + "  " + d13(shown(m.point).real()) + d13(shown(m.point).imag()) +
                            d13(value));
 }
 
@@ -180,9 +191,9 @@ void surface() {
   const float top = zone_top_sp(m.layer, m.point);
   const float head = field_head_sp(m.layer, m.point);
   if (head >= top)
-    msg_text(kMsgOutput, "CONFINED:   X,Y, TOP ELEVATION   " + e14(m.point.real()) + e14(m.point.imag()) + e14(top));
+    msg_text(kMsgOutput, "CONFINED:   X,Y, TOP ELEVATION   " + e14(shown(m.point).real()) + e14(shown(m.point).imag()) + e14(top));
   else
-    msg_text(kMsgOutput, "UNCONFINED: X,Y, PHREATIC SURFACE" + e14(m.point.real()) + e14(m.point.imag()) + e14(head));
+    msg_text(kMsgOutput, "UNCONFINED: X,Y, PHREATIC SURFACE" + e14(shown(m.point).real()) + e14(shown(m.point).imag()) + e14(head));
 }
 
 // The start elevation at the parameter position, brought between the base
@@ -199,7 +210,7 @@ float clamped_elevation(float z) {
 void start_lines(const TracePathState& p) {
   msg_text(kMsgOutput, trace_forward_get() ? "STARTING POINT OF PATHLINE:"
                                            : "STARTING POINT OF PATHLINE (TRACING BACKWARD IN TIME):");
-  msg_text(kMsgOutput, " X,Y,Z               :" + e14(p.x) + e14(p.y) + e14(p.z));
+  msg_text(kMsgOutput, " X,Y,Z               :" + e14(map_x(p.x)) + e14(map_y(p.y)) + e14(p.z));
   msg_text(kMsgOutput, " S0,S0(3D),TIME,CONC.:" + e14(p.s) + e14(p.distance) + e14(time_identity_sp(p.time)) +
                            e14(p.concentration));
 }
@@ -255,7 +266,7 @@ void trace_command() {
     gui_end_overlay_batch();
   if (p.distance != 0.0f) {
     msg_text(kMsgOutput, "ENDPOINT OF PATHLINE (TIME=TIME ELAPSED, LENGTH=LENGTH ALONG PATH):");
-    msg_text(kMsgOutput, " X,Y,Z               :" + e14(p.x) + e14(p.y) + e14(p.z));
+    msg_text(kMsgOutput, " X,Y,Z               :" + e14(map_x(p.x)) + e14(map_y(p.y)) + e14(p.z));
     msg_text(kMsgOutput, " LENGTH,S3D,TIME,CONC:" + e14(p.s - s0) + e14(p.distance) +
                              e14(time_identity_sp(p.time - m.start_time)) + e14(p.concentration));
   }
@@ -324,8 +335,8 @@ void discharge_segment() {
   plot_move_draw(m.line_first, 0);
   plot_move_draw(m.line_second, 1);
   gui_end_overlay_batch();
-  msg_text(kMsgOutput, "DISCHARGE COMPUTED BETWEEN (X1,Y1)= " + e13(m.line_first.real()) + e13(m.line_first.imag()));
-  msg_text(kMsgOutput, "AND                        (X2,Y2)= " + e13(m.line_second.real()) + e13(m.line_second.imag()));
+  msg_text(kMsgOutput, "DISCHARGE COMPUTED BETWEEN (X1,Y1)= " + e13(map_x(m.line_first.real())) + e13(map_y(m.line_first.imag())));
+  msg_text(kMsgOutput, "AND                        (X2,Y2)= " + e13(map_x(m.line_second.real())) + e13(map_y(m.line_second.imag())));
   msg_text(kMsgOutput, "DISCHARGE= " + e13(q) + " ACCURACY= " + e13(error));
   msg_text(kMsgOutput, "CUMULATIVE DISCHARGE = " + e13(m.line_sum));
   m.line_first = m.line_second;
@@ -348,7 +359,7 @@ void normal_discharge(bool end) {
     m.line_sum = 0.0f;
     if (cmd_token_exists(m.param)) cmd_get_real(m.line_accuracy, m.param);
     if (cmd_token_exists(m.param + 1)) cmd_get_int(m.line_max_points, m.param + 1);
-    msg_text(kMsgOutput, "INITIAL POINT (X1,Y1): " + e14(m.point.real()) + e14(m.point.imag()) + " SET FOR NDISCHARGE");
+    msg_text(kMsgOutput, "INITIAL POINT (X1,Y1): " + e14(shown(m.point).real()) + e14(shown(m.point).imag()) + " SET FOR NDISCHARGE");
     return;
   }
   m.line_second = m.point;
@@ -448,8 +459,8 @@ void leakage_line() {
   const TraceModule& m = trace_module();
   const double q = field_leakage_dp(m.layer, boundary_layer(), point_dp(), 0.0);
   msg_text(kMsgOutput, "LAYER,X,Y,LEAKAGE    :" + fmt_i(m.layer, 4) +
-                           (layer_get_leakage_boundary() ? "(TOP)   " : "(BOTTOM)") + "  " + d13(m.point.real()) +
-                           d13(m.point.imag()) + d13(q));
+                           (layer_get_leakage_boundary() ? "(TOP)   " : "(BOTTOM)") + "  " + d13(shown(m.point).real()) +
+                           d13(shown(m.point).imag()) + d13(q));
 }
 
 void leakage_error() {
@@ -458,7 +469,7 @@ void leakage_error() {
   const double e = field_leakage_error_dp(m.layer, boundary_layer(), point_dp(), 0.0);
   msg_text(kMsgOutput, "  LAYER           X           Y           LEAK     TRUE-EXP LEAK:");
   msg_text(kMsgOutput, fmt_i(m.layer, 2) + (layer_get_leakage_boundary() ? "(TOP)   " : "(BOTTOM)") + " " +
-                           d13(m.point.real()) + d13(m.point.imag()) + d13(q) + d13(e));
+                           d13(shown(m.point).real()) + d13(shown(m.point).imag()) + d13(q) + d13(e));
 }
 
 // One command of the cursor mode; how the cursor mode goes on after it.
@@ -472,10 +483,10 @@ Next run_command(int word) {
   switch (word) {
     case kBase:
     case kBase2:
-      msg_text(kMsgOutput, "X, Y, BASE    " + e14(m.point.real()) + e14(m.point.imag()) + e14(zone_base_sp(layer, m.point)));
+      msg_text(kMsgOutput, "X, Y, BASE    " + e14(shown(m.point).real()) + e14(shown(m.point).imag()) + e14(zone_base_sp(layer, m.point)));
       break;
     case kSurf: surface(); break;
-    case kCoor: msg_text(kMsgOutput, "CURSOR POSITION (X,Y): " + e14(m.point.real()) + e14(m.point.imag())); break;
+    case kCoor: msg_text(kMsgOutput, "CURSOR POSITION (X,Y): " + e14(shown(m.point).real()) + e14(shown(m.point).imag())); break;
     case kTrac: trace_command(); break;
     case kCont:
     case kMenu: return Next::end_phase;
@@ -491,7 +502,7 @@ Next run_command(int word) {
     case kComm: m.show_banner = true; break;
     case kPote: {
       const PointSp w = field_omega_sp(layer, m.point);
-      msg_text(kMsgOutput, "X, Y, PHI,PSI " + e14(m.point.real()) + e14(m.point.imag()) + e14(w.real()) + e14(w.imag()));
+      msg_text(kMsgOutput, "X, Y, PHI,PSI " + e14(shown(m.point).real()) + e14(shown(m.point).imag()) + e14(w.real()) + e14(w.imag()));
       break;
     }
     case kLaye: layer_command(); break;
@@ -502,7 +513,7 @@ Next run_command(int word) {
     case kHead: point_value("LAYER,X,Y,HEAD:      :", field_head_dp(layer, z)); break;
     case kDisc: {
       const PointDp w = field_discharge_dp(layer, z);
-      msg_text(kMsgOutput, "LAYER,X,Y,QX,QY:" + fmt_i(layer, 4) + "  " + d13(z.real()) + d13(z.imag()) + d13(w.real()) +
+      msg_text(kMsgOutput, "LAYER,X,Y,QX,QY:" + fmt_i(layer, 4) + "  " + d13(map_x(z.real())) + d13(map_y(z.imag())) + d13(w.real()) +
                                d13(-w.imag()));
       msg_text(kMsgOutput, "");
       break;

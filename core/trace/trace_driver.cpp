@@ -15,6 +15,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "trace/trace.h"
 #include "trace/trace_store.h"
@@ -126,7 +127,7 @@ void trace_take_step(bool new_path, TracePathState& p, bool& stop, int& code) {
         continue;
       }
       if (reverses) {
-        msg_text(kMsgOutput, "VELOCITY CHANGED DIRECTIONS AT X,Y,Z: " + fmt_e(p0.x, 13, 5, 1) + fmt_e(p0.y, 13, 5, 1) +
+        msg_text(kMsgOutput, "VELOCITY CHANGED DIRECTIONS AT X,Y,Z: " + fmt_e(map_x(p0.x), 13, 5, 1) + fmt_e(map_y(p0.y), 13, 5, 1) +
                                  fmt_e(p0.z, 13, 5, 1));
         msg_text(kMsgOutput, "PATHLINE TERMINATED");
         x = p0.x, y = p0.y, z = p0.z;

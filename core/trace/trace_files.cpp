@@ -7,6 +7,7 @@
 #include <complex>
 #include <cstdint>
 
+#include "elements/model_origin.h"
 #include "command/messages.h"
 #include "plot/grid_files.h"
 #include "plot/plot.h"
@@ -15,11 +16,55 @@
 #include "trace/trace.h"
 #include "trace/trace_store.h"
 
+namespace {
+
+constexpr int32_t kOriginCode = -200;
+
+// The origin the positions of the stream being read count from.
+struct ReadOrigin {
+  bool known = false;
+  bool differs = false;  // from the origin in force: each position is brought over
+  PointDp saved;
+} g_read_origin;
+
+void origin_known(PointDp saved) {
+  ReadOrigin& o = g_read_origin;
+  o.known = true;
+  o.saved = saved;
+  o.differs = !model_origin_adopt(saved);
+  if (!o.differs) return;
+  float w[4];
+  plot_window_get(w[0], w[1], w[2], w[3]);
+  if (plot_window_is_section()) return;
+  const PointSp low = position_from(PointSp(w[0], w[1]), saved), high = position_from(PointSp(w[2], w[3]), saved);
+  plot_window_store(low.real(), low.imag(), high.real(), high.imag());
+  plot_window_apply();
+}
+
+}  // namespace
+
+void trace_read_origin_reset() { g_read_origin = ReadOrigin{}; }
+
+void trace_origin_write(int unit, int& status) {
+  int32_t code = kOriginCode;
+  double parts[2] = {model_origin().real(), model_origin().imag()};
+  io_rec_xfer4b(code, unit, kIoWrite, status);
+  io_rec_xfer8(parts, 2, unit, kIoWrite, status);
+}
+
 TraceReadResult trace_read_record(int unit, TracePathRecord& r) {
   int status = 0;
   int32_t code = 0;
   io_rec_xfer4b(code, unit, kIoRead, status);
   if (status != 0) return TraceReadResult::failed;
+  if (code == kOriginCode) {
+    double parts[2] = {0.0, 0.0};
+    io_rec_xfer8(parts, 2, unit, kIoRead, status);
+    if (status != 0) return TraceReadResult::failed;
+    origin_known(PointDp(parts[0], parts[1]));
+    io_rec_xfer4b(code, unit, kIoRead, status);
+    if (status != 0) return TraceReadResult::failed;
+  }
   if (code == -100) return TraceReadResult::end_of_path;
   if (code == -1000) return TraceReadResult::end_of_file;
   std::complex<float> position;
@@ -29,6 +74,8 @@ TraceReadResult trace_read_record(int unit, TracePathRecord& r) {
   io_rec_xfer4c(values, 4, unit, kIoRead, status);
   io_rec_xfer4b(layer, unit, kIoRead, status);
   if (status != 0) return TraceReadResult::failed;
+  if (!g_read_origin.known) origin_known(PointDp(0.0, 0.0));
+  if (g_read_origin.differs) position = position_from(position, g_read_origin.saved);
   r.code = code;
   r.x = position.real();
   r.y = position.imag();
@@ -68,6 +115,7 @@ void trace_draw_record(TraceDrawPen& pen, const TracePathRecord& r) {
 }
 
 bool trace_read_header(int unit) {
+  trace_read_origin_reset();
   int status = 0;
   io_rec_begin(kIoRead, unit, status);
   if (status == 0) grid_header_transfer(kIoRead, unit, status);
@@ -134,8 +182,9 @@ void trace_section_file_write(const float* area, int count, int first, int last,
   trace_window_restore_b();
   float window[4];
   plot_window_get(window[0], window[1], window[2], window[3]);
-  plot_window_store(x1, y1, x2, y2);
+  plot_section_window_store(x1, y1, x2, y2);
   io_rec_xfer4c(window, 4, unit, kIoWrite, status);
+  trace_origin_write(unit, status);
   for (int k = 1; k <= count && status == 0; ++k) {
     const float* w = area + static_cast<long long>(k - 1) * kTracePointWords;
     int32_t code = plot_nint(w[0]);
@@ -182,6 +231,7 @@ TracePathRecord in_section(TracePathRecord r, bool reversed) {
 
 void trace_section_file_read(float* work, int n, int unit, int& status, float vfac) {
   status = 0;
+  trace_read_origin_reset();
   plot_colour_set(2);
   plot_line_type_set(2);
   SectionRead f{unit};
@@ -237,6 +287,8 @@ void trace_section_file_read(float* work, int n, int unit, int& status, float vf
       in_section_part = true;
       int s = 0;
       grid_header_transfer(kIoRead, unit, s);
+      // The header holds the section's window.
+      plot_window_section_set(true);
       if (s == 0) section_points_transfer(kIoRead, unit, s);
       if (s != 0) {
         f.fail("+++ERROR IN READING POINTS ON PATHLINES+++");
@@ -248,7 +300,7 @@ void trace_section_file_read(float* work, int n, int unit, int& status, float vf
         float x1, y1, x2, y2;
         plot_window_get(x1, y1, x2, y2);
         const float stored = st.settings[kSectionVfac];
-        if (stored != 0.0f) plot_window_store(x1, y1 * vfac / stored, x2, y2 * vfac / stored);
+        if (stored != 0.0f) plot_section_window_store(x1, y1 * vfac / stored, x2, y2 * vfac / stored);
         st.settings[kSectionVfac] = vfac;
       }
       plot_window_apply();

@@ -10,8 +10,17 @@ struct TracePathRecord {
 
 enum class TraceReadResult { record, end_of_path, end_of_file, failed };
 // The next item of a pathline stream in a read transfer: a point record,
-// or the end of a pathline (-100) or of the file (-1000).
+// or the end of a pathline (-100) or of the file (-1000).  The record's
+// position counts from the model origin in force: a stream names the
+// origin its positions count from (-200 and the origin, written by
+// trace_origin_write) before its first point, and one without it (a file
+// written before files named it) counts from (0, 0).  The plan window
+// read before it is brought to the origin in force too.
 TraceReadResult trace_read_record(int unit, TracePathRecord& r);
+// A new stream is read: its origin is not known yet.
+void trace_read_origin_reset();
+// -200 and the model origin, in a write transfer.
+void trace_origin_write(int unit, int& status);
 
 // Begins a read transfer on `unit` and reads the grid header of a
 // pathline file into the current one; false, with the error written and

@@ -4,6 +4,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
+#include "elements/model_origin.h"
 #include "trace/trace.h"
 
 namespace {
@@ -42,7 +43,7 @@ void trace_list_point(bool first, int layer, float x, float y, float z, float s,
   }
   if (distance < l.next) return;
   const float listed_time = time_identity_sp(time);
-  msg_text(kMsgOutput, fmt_i(layer, 3) + "  " + e13(x) + e13(y) + e13(z) +
+  msg_text(kMsgOutput, fmt_i(layer, 3) + "  " + e13(map_x(x)) + e13(map_y(y)) + e13(z) +
                            (t.decay_on ? e13(concentration) + e13(listed_time) : e13(s) + e13(listed_time)));
   // The next threshold lies beyond the point; a long step skips the
   // thresholds it passed.  An interval that cannot advance the threshold

@@ -73,7 +73,7 @@ void build() {
   const float vfac = section_vfac();
   const float d = 0.01f * (hi - lo);
   const float x1 = n > 0 ? s.points[2][0] : 0.0f, x2 = n > 0 ? s.points[2][n - 1] : 0.0f;
-  plot_window_store(x1, (lo - d) * vfac, x2, (hi + d) * vfac);
+  plot_section_window_store(x1, (lo - d) * vfac, x2, (hi + d) * vfac);
   msg_text(kMsgMessage, "MIN VAL AND MAX VAL : " + fmt_f(lo, 14, 6) + fmt_f(hi, 14, 6));
   banner();
   st.recompute = false;
@@ -144,7 +144,7 @@ void trace_section_input(int first, int last, bool reversed, bool& plotted, bool
     cmd_match_keyword(kSectionInputTable, 1, word);
     if (f.missing || f.illegal || f.no_command) continue;
     switch (word) {
-      case kWind: plot_window_input(); break;
+      case kWind: plot_section_window_input(); break;
       case kVfac: trace_vfac_command(st.vfac_window, true, true); break;
       case kPlot: plot_section(plotted); return;
       case kHelp:
@@ -193,7 +193,7 @@ void trace_vfac_command(TraceVfacWindow& kept, bool by_default, bool keep_x) {
     kept.saved = true;
   }
   if (!keep_x) x1 = kept.window[0], x2 = kept.window[2];
-  plot_window_store(x1, kept.window[1] * factor, x2, kept.window[3] * factor);
+  plot_section_window_store(x1, kept.window[1] * factor, x2, kept.window[3] * factor);
 }
 
 void trace_section_canvas() {

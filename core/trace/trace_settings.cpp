@@ -104,7 +104,10 @@ void trace_set_direction(bool forward, bool& previous) {
 float trace_min_step_hundredth() { return 0.01f * trace_settings().min_step; }
 
 void trace_window_save_a() { save_window(state().section_window); }
-void trace_window_restore_a() { restore_window(state().section_window); }
+void trace_window_restore_a() {
+  restore_window(state().section_window);
+  plot_window_section_set(true);
+}
 void trace_window_save_b() { save_window(state().plan_window); }
 void trace_window_restore_b() { restore_window(state().plan_window); }
 

@@ -8,6 +8,7 @@
 #include "density/density.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
+#include "elements/model_origin.h"
 #include "elements/reference.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -80,7 +81,7 @@ void varel_list_lines(int layer, int unit) {
   visit_blocks(layer, [unit](const Block& block) {
     walk(block, [unit](int polygon) { bn_write_polygon(polygon, unit); },
          [unit, &block](int v) {
-           const PointDp z = varel_point_get(v);
+           const PointDp z = position_out(varel_point_get(v));
            unit_write_text(unit, std::string("\"varel point\" \"") + block.word + "\" 1");
            unit_write_text(unit, fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1));
          });

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
@@ -171,7 +172,7 @@ bool storage_series(int record, int steps, PointDp z) {
     }
     if (!ok) {
       msg_put(1, "+++INSUFFICIENT DATA ENTERED FOR STORAGE ELEMENT AT ");
-      msg_put(2, fmt_d(z.real(), 13, 5, 1) + fmt_d(z.imag(), 13, 5, 1) + "; ENTRIES FOR " + fmt_i(steps - i + 1, 6) +
+      msg_put(2, fmt_d(map_x(z.real()), 13, 5, 1) + fmt_d(map_y(z.imag()), 13, 5, 1) + "; ENTRIES FOR " + fmt_i(steps - i + 1, 6) +
                      " TIMESTEPS ARE MISSING");
       msg_put(3, "ELEMENT DISCARDED+++");
       msg_write(kMsgError, 3);
@@ -353,7 +354,7 @@ void varel_input_element(const VarelEntryContext& c, bool& error) {
     return refuse();
   }
   PointDp z;
-  cmd_next_xy(z, p);
+  cmd_next_position_dp(z, p);
   if (module_flag_set()) {
     msg_text(kMsgError, kIllegal);
     cmd_clear_flags();

@@ -10,6 +10,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
@@ -82,9 +83,8 @@ const BesselTablesState& bessel_tables_view() { return g_bessel; }
 void bessel_corner_add() {
   if (cmd_flags().no_command) return;
   BesselTablesState& b = g_bessel;
-  float x = 0.0f, y = 0.0f;
-  cmd_get_real(x, 1);
-  cmd_get_real(y, 2);
+  PointSp z;
+  cmd_get_position(z, 1);
   if (module_flag_set()) {
     msg_text(kMsgError, kParameters);
     return;
@@ -93,7 +93,7 @@ void bessel_corner_add() {
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF CORNERS " + fmt_i(kBesselMaxCorners, 4) + " EXCEEDED+++");
     return;
   }
-  b.buffer[b.buffer_count++] = PointSp(x, y);
+  b.buffer[b.buffer_count++] = z;
 }
 
 void bessel_well_add(int layer, int side) {
@@ -102,7 +102,7 @@ void bessel_well_add(int layer, int side) {
   bool found = false;
   int p = 1;
   PointSp z;
-  cmd_next_xy_real(z, p);
+  cmd_next_position(z, p);
   const float q = cmd_next_real(p);
   float radius = plot_window_scaled(0.001f);
   char text[kLabelLength];

@@ -18,6 +18,7 @@
 #include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
+#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 #include "warel/manual_input.h"
 #include "warel/warel.h"
@@ -289,7 +290,7 @@ void boundary_level(const WellLine& w) {
 bool read_well(WellLine& w) {
   int p = 1;
   PointDp z;
-  cmd_next_xy(z, p);
+  cmd_next_position_dp(z, p);
   w.point = z;
   w.q = cmd_next_double(p);
   if (module_flag_set()) return false;

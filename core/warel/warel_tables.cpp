@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
@@ -48,7 +49,10 @@ int layout_boundary(int layer) {
   return b >= 1 && b <= kWarelLayers ? b : 0;
 }
 
-std::string point_record(PointDp z) { return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1); }
+std::string point_record(PointDp point) {
+  const PointDp z = position_out(point);
+  return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1);
+}
 
 }  // namespace
 

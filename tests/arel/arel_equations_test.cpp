@@ -120,7 +120,7 @@ TEST_F(ArelTest, LayoutRecordsOfALayer) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(lines[0], "\"arel given\" \"\" 5");
-  EXPECT_EQ(lines[1], " -1.25000E+01  3.00000E+02");
+  EXPECT_EQ(lines[1], " -1.250000000000000D+01  3.000000000000000D+02");
   EXPECT_EQ(lines[5], lines[1]);
   EXPECT_EQ(lines[12], "\"arel resis\" \"\" 5");
 }

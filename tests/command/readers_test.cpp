@@ -58,6 +58,34 @@ TEST(Labels, BracketedTextWithBlanksAndLimits) {
   EXPECT_EQ(std::string(label, 16), "[X 1]           ");
 }
 
+// A label whose "]" is missing ends with the line's last token: the typed
+// text that tokenizing leaves behind the compacted tokens is no part of it.
+TEST(Labels, ALabelWithoutItsBracketEndsWithTheLine) {
+  struct Row {
+    const char* line;
+    const char* label;
+  } rows[] = {
+      {"0 0 10 0.2 [abc", "[abc]           "},
+      {"0 0 10 0.2 [ab_c", "[ab c]          "},
+      {"1 1 10 0.2 [lab1]", "[lab1]          "},
+      {"2 2 10 0.2 [de", "[de]            "},
+      {"2 2 10 0.2 [de * a comment [xyz", "[de]            "},
+  };
+  for (const Row& r : rows) EXPECT_EQ(label_of(r.line), r.label) << r.line;
+  // A line cut at 80 characters inside its label.
+  const std::string cut = "2      2      10      0.2" + std::string(43, ' ') + "[abcdefghijklmnop";
+  EXPECT_EQ(label_of(cut.substr(0, 80)), "[abcdefghijk]   ");
+  // A label of the front end padded with blanks.
+  char text[16];
+  std::memcpy(text, "[abc            ", 16);
+  bool found = false;
+  char label[16];
+  int32_t packed[4];
+  label_from_text(text, found, label, packed);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(std::string(label, 16), "[abc]           ");
+}
+
 TEST(Labels, PackingIsTheInverseOfUnpacking) {
   const char four[4] = {'A', 'z', '_', '9'};
   char back[4];

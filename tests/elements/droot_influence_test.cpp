@@ -273,8 +273,8 @@ TEST_F(DrootRecords, ThreeRecordsPerElementAndFourPerPoleWhenDrawn) {
   std::vector<std::string> lines = records(1);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "\"double-root element\" \"\" -2");
-  EXPECT_EQ(lines[1], "  0.00000E+00  0.00000E+00");
-  EXPECT_EQ(lines[2], "  1.00000E+01  0.00000E+00");
+  EXPECT_EQ(lines[1], "  0.000000000000000D+00  0.000000000000000D+00");
+  EXPECT_EQ(lines[2], "  1.000000000000000D+01  0.000000000000000D+00");
 
   droot("PDRAW\n");
   lines = records(1);
@@ -283,7 +283,7 @@ TEST_F(DrootRecords, ThreeRecordsPerElementAndFourPerPoleWhenDrawn) {
   EXPECT_EQ(lines[5], "\"double-root image pole\" \"\" 1");
   // The first pole: on the line beyond z2, at 5 (1 + w) with w = (1/2 +
   // 2/1)/2 for rho = 1, RAD = 2.
-  EXPECT_EQ(lines[4], "  1.12500E+01  0.00000E+00");
+  EXPECT_EQ(lines[4], "  1.125000000000000D+01  0.000000000000000D+00");
 }
 
 TEST_F(DrootRecords, DrawingPutsMarkersAtThePolesWhenAsked) {

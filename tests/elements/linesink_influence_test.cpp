@@ -168,10 +168,10 @@ TEST_F(LinesinkInfluence, DrawingAndLayoutRecordsFollowTheKinds) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::remove(path.c_str());
   EXPECT_EQ(text,
-            "\"lin-sink given\" \"\" -2\n -2.50000E+00  1.00000E+00\n  3.00000E+00  1.00000E+04\n"
-            "\"line-sink head\" \"\" -2\n  1.00000E+02  0.00000E+00\n  1.00000E+02  5.00000E+01\n"
-            "\"line-sink resistance\" \"\" -2\n  5.00000E+00  5.00000E+00\n  6.00000E+00  6.00000E+00\n"
-            "\"line-sink multi-resis\"  \"\" -2\n  0.00000E+00  0.00000E+00\n  1.00000E+00  1.00000E+00\n");
+            "\"lin-sink given\" \"\" -2\n -2.500000000000000D+00  1.000000000000000D+00\n  3.000000000000000D+00  1.000000000000000D+04\n"
+            "\"line-sink head\" \"\" -2\n  1.000000000000000D+02  0.000000000000000D+00\n  1.000000000000000D+02  5.000000000000000D+01\n"
+            "\"line-sink resistance\" \"\" -2\n  5.000000000000000D+00  5.000000000000000D+00\n  6.000000000000000D+00  6.000000000000000D+00\n"
+            "\"line-sink multi-resis\"  \"\" -2\n  0.000000000000000D+00  0.000000000000000D+00\n  1.000000000000000D+00  1.000000000000000D+00\n");
 }
 
 TEST_F(LinesinkInfluence, ConductanceFactorInTheLinearAndTheIterativeForm) {

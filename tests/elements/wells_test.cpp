@@ -255,10 +255,10 @@ TEST_F(Wells, MarksAndLayoutRecordsFollowTheDrawSwitch) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::remove(path.c_str());
   EXPECT_EQ(text,
-            "\"disch.spec.well\" \"\" 1\n  1.00000E+02 -2.00000E+01\n"
-            "\"head  spec.well\" \"\" 1\n  2.50000E+00  3.00000E+00\n"
-            "\"multi-aquifer well\" \"\" 1\n -7.00000E+00  0.00000E+00\n"
-            "\"transient well\" \"\" 1\n  1.25000E-01  1.00000E+04\n");
+            "\"disch.spec.well\" \"\" 1\n  1.000000000000000D+02 -2.000000000000000D+01\n"
+            "\"head  spec.well\" \"\" 1\n  2.500000000000000D+00  3.000000000000000D+00\n"
+            "\"multi-aquifer well\" \"\" 1\n -7.000000000000000D+00  0.000000000000000D+00\n"
+            "\"transient well\" \"\" 1\n  1.250000000000000D-01  1.000000000000000D+04\n");
   canvas.markers.clear();
   well_draw(1);
   EXPECT_TRUE(canvas.markers.empty());

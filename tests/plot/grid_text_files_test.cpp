@@ -27,6 +27,8 @@ std::vector<std::string> lines_of(const std::string& name) {
 }
 
 std::string field(float v) { return grid_real_field(v); }
+// A position's field: every digit, right-aligned in 23 columns.
+std::string position(double v) { return grid_position_field(v); }
 
 // Writes with one of the writers on a unit of its own.
 template <typename Writer>
@@ -62,9 +64,10 @@ TEST_F(GridTextFiles, EsriGridHasItsHeaderAndRowsFromTheTop) {
   ASSERT_EQ(lines.size(), 6u + 41u * 9u);
   EXPECT_EQ(lines[0], "ncols     41");
   EXPECT_EQ(lines[1], "nrows     41");
-  EXPECT_EQ(lines[2], "xllcorner  -2.05000E+02");
-  EXPECT_EQ(lines[3], "yllcorner  -2.05000E+02");
-  EXPECT_EQ(lines[4], "cellsize   1.00000E+01");
+  // The corner and the cell size with every digit they have.
+  EXPECT_EQ(lines[2], "xllcorner -205");
+  EXPECT_EQ(lines[3], "yllcorner -205");
+  EXPECT_EQ(lines[4], "cellsize 10");
   EXPECT_EQ(lines[5], "nodata_value  -9999");
   // Row 41 first: values 40000, 40001, ...; eight lines of five, one of one.
   EXPECT_EQ(lines[6], field(40000) + field(40001) + field(40002) + field(40003) + field(40004));
@@ -80,8 +83,8 @@ TEST_F(GridTextFiles, SurferGridHasItsHeaderAndRowsFromTheBottom) {
   ASSERT_EQ(lines.size(), 5u + 41u * 9u);
   EXPECT_EQ(lines[0], "DSAA");
   EXPECT_EQ(lines[1], " 41  41");
-  EXPECT_EQ(lines[2], field(-200) + field(200));
-  EXPECT_EQ(lines[3], field(-200) + field(200));
+  EXPECT_EQ(lines[2], std::string(19, ' ') + "-200" + std::string(20, ' ') + "200");
+  EXPECT_EQ(lines[3], position(-200) + position(200));
   EXPECT_EQ(lines[4], field(0) + field(40040));
   EXPECT_EQ(lines[5], field(0) + field(1) + field(2) + field(3) + field(4));
   EXPECT_EQ(lines.back(), field(40040));
@@ -107,11 +110,11 @@ TEST_F(GridTextFiles, PointListRunsColumnByColumn) {
   const std::vector<std::string> lines = write_with(grid_text_write, leading);
   const float* v = grid_storage().data();
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[0], field(0) + field(0) + field(v[0]));
-  EXPECT_EQ(lines[1], field(0) + field(10) + field(v[2]));
-  EXPECT_EQ(lines[2], field(0) + field(20) + field(v[4]));
-  EXPECT_EQ(lines[3], field(10) + field(0) + field(v[1]));
-  EXPECT_EQ(lines[5], field(10) + field(20) + field(v[5]));
+  EXPECT_EQ(lines[0], position(0) + position(0) + field(v[0]));
+  EXPECT_EQ(lines[1], position(0) + position(10) + field(v[2]));
+  EXPECT_EQ(lines[2], position(0) + position(20) + field(v[4]));
+  EXPECT_EQ(lines[3], position(10) + position(0) + field(v[1]));
+  EXPECT_EQ(lines[5], std::string(21, ' ') + "10" + std::string(21, ' ') + "20" + field(v[5]));
 }
 
 TEST_F(GridTextFiles, EsriRefusesGridsWithoutACellSize) {

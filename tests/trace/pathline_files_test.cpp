@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command/units.h"
+#include "elements/model_origin.h"
 #include "solve/record_layer.h"
 #include "trace/trace_files.h"
 #include "trace/trace_fixture.h"
@@ -113,6 +114,38 @@ TEST_F(PathFileTest, RecordedPointsReadBackIdentically) {
     EXPECT_EQ(back[i].t, written[i].t);
     EXPECT_EQ(back[i].c, written[i].c);
     EXPECT_EQ(back[i].layer, written[i].layer);
+  }
+}
+
+// A recording names the model origin its points count from; read where
+// another origin is in force, each point keeps its place on the map.  A
+// recording without it (written before recordings named it) counts from
+// the origin of the map.
+TEST_F(PathFileTest, PointsOfARecordingKeepTheirPlaceOnTheMap) {
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "origin named" : "no origin named");
+    model_origin_set(PointDp(500000, 6000000));
+    open_recording();
+    if (named) {
+      int status = 0;
+      trace_origin_write(kUnit, status);
+      ASSERT_EQ(status, 0);
+    }
+    trace_record_point(0, 700.25f, -300.5f, 1, 5.0f, 0.0f, 0.0f, 1.0f);
+    trace_record_point(1, 710.25f, -290.5f, 1, 5.0f, 14.1f, 2.0f, 1.0f);
+    close_recording();
+    model_origin_set(PointDp(510000, 5990000));
+    trace_read_origin_reset();
+    bool failed = false;
+    const std::vector<TracePathRecord> back = read_back(failed);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(back.size(), 2u);
+    // At (500700.25, 5999699.5) on the map, or at (700.25, -300.5) when
+    // the file named no origin.
+    const PointDp map = named ? PointDp(500700.25, 5999699.5) : PointDp(700.25, -300.5);
+    EXPECT_EQ(position_out(PointSp(back[0].x, back[0].y)), map);
+    EXPECT_EQ(back[1].x - back[0].x, 10.0f);
+    EXPECT_EQ(back[1].s, 14.1f);
   }
 }
 

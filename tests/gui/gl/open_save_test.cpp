@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "bridge/core_calls.h"
 #include "elements/field.h"
+#include "elements/model_origin.h"
 #include "elements/wells.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
@@ -44,7 +46,8 @@ constexpr const char* kMapModel =
     "atar\nlayer 1\nbottom\npoly lens\nrres\n612200 6000550 100\nreturn\n"
     "reference\n611000 6000000 25\nreturn\n"
     "given\nunif 0.5 0\nreturn\n"
-    "well\ngiven\n612400.3 6000000.7 500 0.2 [supply1]\nhead\n612600.1 5999800.9 18 0.2 [headwell]\n"
+    "well\ngiven\n612400.3 6000000.7 500 0.2 [supply1]\n612500.1234567 6000900.7654321 50 0.2 [supply2]\n"
+    "head\n612600.1 5999800.9 18 0.2 [headwell]\n"
     "mult 2\n612700 6000800 60 0.35 [m1]\nreturn\n"
     "linesink\nhead\n613200.37 5999200.61 613200.43 5999600.58 15 [river1]\n"
     "613200.43 5999600.58 613200.21 6000000.33 15.2 [river2]\nreturn\n"
@@ -61,7 +64,8 @@ constexpr Probe kProbes[] = {{1, 612300, 6000100}, {1, 612900, 5999500}, {1, 612
 
 std::vector<double> Heads() {
   std::vector<double> heads;
-  for (const Probe& p : kProbes) heads.push_back(field_head_dp(p.layer, {p.x, p.y}));
+  // The core counts its positions from its model origin.
+  for (const Probe& p : kProbes) heads.push_back(field_head_dp(p.layer, position_query({p.x, p.y})));
   return heads;
 }
 
@@ -87,15 +91,31 @@ TEST(SaveAndOpen, AModelAtMapCoordinatesSavedAndOpenedAfterNewGivesItsHeads) {
   EXPECT_EQ(View().QueuedMessageCount(), 0) << View().FrontPopupText();
   const std::vector<std::string> lines = Lines(path);
   ASSERT_FALSE(lines.empty());
-  bool multiWell = false;
+  bool multiWell = false, supply1 = false, supply2 = false;
   for (const std::string& line : lines) {
     EXPECT_LE(line.size(), 80u) << line;
     if (line.find("[m1]") != std::string::npos) {
       multiWell = true;
       EXPECT_NE(line.find(" 0.35 "), std::string::npos) << line;
     }
+    // Positions keep every digit the core keeps: as typed where the core
+    // holds them so, else to the step of its singles 2.5 km from its
+    // origin (2.4e-4 m), not to the half metre of a single at 6,000,000.
+    if (line.find("[supply1]") != std::string::npos) {
+      supply1 = true;
+      EXPECT_EQ(line.rfind("  612400.3 6000000.7 500 0.2 ", 0), 0u) << line;
+    }
+    if (line.find("[supply2]") != std::string::npos) {
+      supply2 = true;
+      double x = 0.0, y = 0.0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf", &x, &y), 2) << line;
+      EXPECT_NEAR(x, 612500.1234567, 1.3e-4) << line;
+      EXPECT_NEAR(y, 6000900.7654321, 3.1e-5) << line;
+    }
   }
   EXPECT_TRUE(multiWell);
+  EXPECT_TRUE(supply1);
+  EXPECT_TRUE(supply2);
 
   View().NewModel();
   Frames(2);
@@ -109,6 +129,34 @@ TEST(SaveAndOpen, AModelAtMapCoordinatesSavedAndOpenedAfterNewGivesItsHeads) {
   Solve();
   const std::vector<double> after = Heads();
   for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-4) << "probe " << i;
+  View().NewModel();
+  Frames(2);
+}
+
+// A line of a command file run in the desktop is cut at 80 characters,
+// here inside its label: the label is what the line holds up to the cut,
+// closed, and Save writes it so, with no tail of other text.
+TEST(SaveAndOpen, ALabelCutWithItsLineIsSavedAsTheLineHoldsIt) {
+  View().NewModel();
+  Frames(2);
+  // Four blanks between the numbers: tokenizing moves the tokens four
+  // places to the front and leaves "cdef" of the label behind them.
+  const std::string cut = "10.000000000000000 20.000000000000000 100.00000000000000 0.2000000000000 [abcdefghijklmnop";
+  View().Console().RunLine(WriteFile("cut_label.dat", "well\ngive\n" + cut + "\nreturn\n"));
+  Frames(2);
+  DismissMessages();
+  ASSERT_EQ(well_total_given(), 1);
+  const std::string path = (std::filesystem::current_path() / "label_saved.dat").string();
+  std::filesystem::remove(path);
+  View().SaveModelFile(path, false);
+  DismissMessages();
+  bool found = false;
+  for (const std::string& line : Lines(path)) {
+    if (line.find('[') == std::string::npos) continue;
+    found = true;
+    EXPECT_EQ(line.substr(line.find('[')), "[abcdef]") << line;
+  }
+  EXPECT_TRUE(found);
   View().NewModel();
   Frames(2);
 }
