@@ -3,9 +3,9 @@
 // in the cursor mode, trace_section_entry in the section view.
 //
 // The pathline store borrows the grid array, so an activation writes the
-// grid to "TVDFLT.GRD" when it starts and reads it back whenever it hands
-// the array back (only what the activation wrote there itself: a file of
-// that name is any run's).
+// grid to "TVDFLT.GRD", a scratch file of the run, when it starts and reads
+// it back whenever it hands the array back (only what the activation wrote
+// there itself).
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -356,7 +356,7 @@ void trace_grid_scratch(int mode) {
   if (!reading) m.grid_scratch_kept = grid_kept();
   cmd_put_file_name("TVDFLT.GRD");
   int error = 0;
-  io_transfer_file(grid_snapshot_transfer, m.grid, m.n, mode, error, kPrefixSave);
+  io_transfer_file(grid_snapshot_transfer, m.grid, m.n, mode, error);
   if (!reading) {
     m.grid_scratch_written = error == 0;
     return;
