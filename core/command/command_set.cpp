@@ -246,6 +246,7 @@ void cmd_command_set_init() { g_set = CommandSetState{}; }
 
 void cmd_end_run() {
   fiplot_close();
+  trace_end_run();
   file_console_close();
   // The channels' files (also one a channel left for the console, which
   // stays on its unit) are whole at the end of the run: they take their

@@ -415,6 +415,16 @@ void trace_end_phase() {
   m.default_recording = true;
 }
 
+void trace_end_run() {
+  TraceModule& m = trace_module();
+  if (m.recording_running && (!gui_get_section_mode() || m.section_save.open)) trace_record_code(-1000);
+  trace_file_release(m.reading);
+  trace_file_release(m.recording);
+  trace_file_release(m.section_save);
+  trace_file_release(m.section_read);
+  m.default_recording = true;
+}
+
 void trace_leave(bool from_cursor) {
   TraceModule& m = trace_module();
   const bool close = !trace_interactive() || gui_get_trace_flag2();
