@@ -26,7 +26,7 @@ int core_run_mode(bool initialise, bool startup);
 
 // The start-up grid, run once after mode 1: with no grid, the default grid
 // over the core's window; with one, the plot device restarted.  The grid
-// goes to the default grid file "tvdflt.ra" (with the save prefix) and the
+// goes to the default grid file "tvdflt.ra" (a scratch file of the run) and the
 // contour plot is marked cleared.
 void core_startup_grid();
 
@@ -41,7 +41,9 @@ void core_entry_noop();
 void core_trace_start();
 
 // Ends the run as the STOP command does: ends a plot recording and closes
-// and deletes the console's scratch files.
+// and deletes the console's scratch files; then closes every file of the
+// run (the channels' files take their names, a file still being written
+// does not) and removes the run's scratch files and their folder.
 void core_end_run();
 
 // ---------------------------------------------------------------------------

@@ -56,6 +56,11 @@ void gui_fatal_error(std::string_view text);
 void gui_write_model_line(std::string_view text);
 // The text as one line on standard output.
 void gui_print_line(std::string_view text);
+// A file that the core makes could not be written (made, written, put on
+// the disk or closed): its name and the system's reason for it.  The front
+// end tells its user outside the core's own lines (the console program on
+// standard error) and remembers that a write of the run failed.
+void gui_write_failed(std::string_view name, std::string_view reason);
 void gui_discard_text(std::string_view text);
 
 // Reads one double from the start of the text (at most 80 characters) the

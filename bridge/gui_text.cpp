@@ -116,6 +116,17 @@ void gui_print_line(std::string_view text) {
 
 void gui_discard_text(std::string_view text) { (void)convert(text); }
 
+void gui_write_failed(std::string_view name, std::string_view reason) {
+  // A name of up to a file name's worth and a reason of one line.
+  int32_t name_ints[kMessageCapacity];
+  int32_t reason_ints[kMessageCapacity];
+  const int n = static_cast<int>(std::min<std::size_t>(name.size(), kMessageCapacity));
+  const int m = static_cast<int>(std::min<std::size_t>(reason.size(), kMessageCapacity));
+  chars_to_ints(name.data(), name_ints, n);
+  chars_to_ints(reason.data(), reason_ints, m);
+  fe_write_failed(name_ints, n, reason_ints, m);
+}
+
 bool gui_parse_real(std::string_view text, double& value) {
   int32_t ints[80];
   int n = static_cast<int>(std::min<std::size_t>(text.size(), 80));

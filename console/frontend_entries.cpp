@@ -37,11 +37,12 @@ void fe_read_line(int32_t* ints, int& n) {
   const int capacity = n;
   std::string line = console().read_line_for_core();
   if (static_cast<int>(line.size()) > capacity) {
-    // The incoming length: the line's own, of which a line's worth is kept.
+    // The incoming length: the line's own, of which a line's worth is
+    // shown.  A line cut short is never run: the core gets an empty line.
     console().show_error("The line is longer than " + std::to_string(capacity) + " characters (" +
                          std::to_string(console().incoming_length()) + ")\n\n" + line +
-                         "\n\nand was truncated to:\n\n" + line.substr(0, capacity));
-    line.resize(capacity);
+                         "\n\nand was not run.");
+    line.clear();
   }
   n = static_cast<int>(line.size());
   for (int i = 0; i < n; ++i) ints[i] = static_cast<signed char>(line[i]);
@@ -62,6 +63,9 @@ std::vector<std::string>& console_model_lines() {
 
 void fe_write_model_line(const int32_t* ints, int n) { console_model_lines().push_back(text_of(ints, n)); }
 void fe_print_line(const int32_t* ints, int n) { console().print_line(text_of(ints, n)); }
+void fe_write_failed(const int32_t* name, int n, const int32_t* reason, int m) {
+  console().report_write_failure(text_of(name, n), text_of(reason, m));
+}
 
 bool fe_parse_real(const int32_t* ints, int n, double& value) {
   std::istringstream in(text_of(ints, n));

@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
@@ -65,6 +69,25 @@ void HeadlessConsole::write(const std::string& text) {
   }
   out << text << '\n';
   out.flush();
+  if (out) return;
+  const int error = errno;
+  out.clear();
+  note_output_failure(error);
+}
+
+void HeadlessConsole::note_output_failure(int error) {
+  // Standard output cannot take the run's lines (a full disk or device):
+  // said once, and the run goes on to write its files.
+  if (output_failed_) return;
+  output_failed_ = true;
+  report_write_failure("standard output", std::strerror(error != 0 ? error : EIO));
+}
+
+void HeadlessConsole::report_write_failure(const std::string& name, const std::string& reason) {
+  write_failed_ = true;
+  std::ostream& errors = errors_ ? *errors_ : std::cerr;
+  errors << "tavro-core: cannot write " << name << ": " << reason << '\n';
+  errors.flush();
 }
 
 void HeadlessConsole::set_line_source(LineSource source) {
@@ -120,7 +143,7 @@ HeadlessConsole::InputLine HeadlessConsole::next_line_for_core() {
   }
   // The user's next line; a running command file never waits for one.
   InputLine line;
-  if (!running_file_ && input_ && !input_ended_ && read_input_line(*input_, line)) return line;
+  if (!running_file_ && input_ && !input_ended_ && read_user_line(line)) return line;
   if (!running_file_) {
     // The end of the input ends the run as STOP does.
     input_ended_ = true;
@@ -128,6 +151,17 @@ HeadlessConsole::InputLine HeadlessConsole::next_line_for_core() {
   }
   set_line_source(kUnwind);
   return {};
+}
+
+bool HeadlessConsole::read_user_line(InputLine& line) {
+  if (!read_input_line(*input_, line)) return false;
+  // A byte-order mark that an editor put before the first line is no text.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (!std::exchange(input_started_, true) && line.text.starts_with(kByteOrderMark)) {
+    line.text.erase(0, kByteOrderMark.size());
+    line.length -= kByteOrderMark.size();
+  }
+  return true;
 }
 
 void HeadlessConsole::set_context(std::string text) { context_ = std::move(text); }
@@ -204,7 +238,7 @@ bool HeadlessConsole::tool_has_point() {
   if (!pending_.empty()) {
     line = pending_.front();
     pending_.erase(pending_.begin());
-  } else if (input_ && !input_ended_ && read_input_line(*input_, line)) {
+  } else if (input_ && !input_ended_ && read_user_line(line)) {
   } else {
     return false;
   }
@@ -250,6 +284,17 @@ void HeadlessConsole::startup_run() {
 
 void HeadlessConsole::run_file(const std::string& path) {
   file_error_count_ = 0;
+  // A path longer than a file name cannot be opened as it is: a file named
+  // by its first characters would run in its place.
+  if (path.size() > kUnitTextMax) {
+    std::ostream& errors = errors_ ? *errors_ : std::cerr;
+    errors << "tavro-core: the path of a command file is longer than " << kUnitTextMax << " characters ("
+           << path.size() << "): " << path << '\n';
+    errors.flush();
+    if (exit_code_ == 0) exit_code_ = kExitFileNotOpened;
+    request_quit();
+    return;
+  }
   const bool readable = command_file_readable(path);
   std::string shown = path;
   if (shown.size() > 72) {
@@ -286,6 +331,8 @@ void HeadlessConsole::reset_session() {
   quit_requested_ = false;
   input_ended_ = false;
   exit_code_ = kExitNormal;
+  write_failed_ = false;
+  output_failed_ = false;
   pending_.clear();
   has_pick_ = false;
   auto_doublets = true;

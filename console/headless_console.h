@@ -18,18 +18,28 @@
 #include <vector>
 
 // Exit statuses of the console program: a normal end, a fatal stop, a bad
-// option, a command file named on the command line that cannot be opened.
+// option, a command file named on the command line that cannot be opened
+// (or whose path is longer than a file name), a run in which a write
+// failed (a file the core makes, or standard output).
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFatal = 1;
 inline constexpr int kExitBadOption = 2;
 inline constexpr int kExitFileNotOpened = 3;
+inline constexpr int kExitWriteFailed = 4;
 
 class HeadlessConsole {
  public:
   enum LineSource { kContext = 0, kUnwind = 1, kUser = 2 };
 
-  void set_input(std::istream* in) { input_ = in; }
+  // The user's lines; a UTF-8 byte-order mark before its first line is
+  // passed over.
+  void set_input(std::istream* in) {
+    input_ = in;
+    input_started_ = false;
+  }
   void set_output(std::ostream* out) { output_ = out; }
+  // Where the console tells of writes that failed (standard error).
+  void set_error_output(std::ostream* errors) { errors_ = errors; }
 
   // Core entry points, as the desktop console runs them.
   void init_core();                          // mode 1
@@ -42,7 +52,12 @@ class HeadlessConsole {
   // end's doublet settings (tests that run several sessions in one process).
   void reset_session();
 
-  int exit_code() const { return exit_code_; }
+  // The run's exit status: a fatal stop or a command file not opened
+  // first, then a failed write.
+  int exit_code() const {
+    if (exit_code_ != kExitNormal) return exit_code_;
+    return write_failed_ ? kExitWriteFailed : kExitNormal;
+  }
   bool quit_requested() const { return quit_requested_; }
   int errors_counted() const { return error_count_; }
   const std::string& context() const { return context_; }
@@ -66,6 +81,11 @@ class HeadlessConsole {
   void show_error(const std::string& text);
   void fatal_error(const std::string& text);
   void print_line(const std::string& text);
+  // A file that the core makes could not be written: said on the error
+  // stream ("tavro-core: cannot write NAME: REASON") and remembered.
+  void report_write_failure(const std::string& name, const std::string& reason);
+  // The output stream failed with the system's `error`: said once.
+  void note_output_failure(int error);
   void request_quit();
   void count_error() { ++error_count_; ++file_error_count_; }
   void send_run_file_name();
@@ -89,6 +109,9 @@ class HeadlessConsole {
   int doublet_overspec = 4;
 
  private:
+  // The next line of the input stream (without a byte-order mark before
+  // its first line); false at its end.
+  bool read_user_line(InputLine& line);
   void update_line_source();
   void set_line_source(LineSource source);
   std::string next_piece(const std::string& text);
@@ -97,7 +120,11 @@ class HeadlessConsole {
   void write(const std::string& text);
 
   std::istream* input_ = nullptr;
+  bool input_started_ = false;
   std::ostream* output_ = nullptr;
+  std::ostream* errors_ = nullptr;
+  bool write_failed_ = false;
+  bool output_failed_ = false;  // standard output's failure was said
   LineSource line_source_ = kUser;
   std::size_t script_position_ = 0;
   std::string context_;

@@ -5,14 +5,52 @@
 // Initialises the core, runs "Initaem.dat" from the working directory when
 // it exists, runs each command file named on the command line, then reads
 // commands from standard input until its end or STOP.
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "bridge/core_entry.h"
+#include "command/units.h"
 #include "console/headless_console.h"
 
 namespace {
+
+// A signal that ends the run (SIGTERM, SIGINT, SIGHUP, a closed pipe):
+// the run's scratch files and the files staged to take a name go, then the
+// signal ends the program as it would have.
+void end_by_signal(int signal) {
+  unit_remove_run_files();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// A signal that the caller ignores (nohup, a background job) stays so.
+void catch_ending_signals() {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
+    struct sigaction action{};
+    if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+    action.sa_handler = end_by_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+// A working folder where files cannot be made: the run goes on (its
+// scratch files live elsewhere), and a command that writes there says it
+// cannot.
+void note_working_folder() {
+  if (::access(".", W_OK) == 0) return;
+  const int error = errno;
+  std::error_code ec;
+  const std::string folder = std::filesystem::current_path(ec).string();
+  std::cerr << "tavro-core: files cannot be made in the working folder " << (ec ? "." : folder) << ": "
+            << std::strerror(error) << '\n';
+}
 
 void usage(std::ostream& out) {
   out << "usage: tavro-core [--help] [command-file ...]\n"
@@ -22,7 +60,8 @@ void usage(std::ostream& out) {
          "then reads commands from standard input until its end or STOP.\n"
          "\n"
          "Exit status: 0 after a normal end, 1 after a fatal stop, 2 for a bad option,\n"
-         "3 when a command file cannot be opened (nothing after it runs).\n";
+         "3 when a command file cannot be opened (nothing after it runs), 4 when a\n"
+         "write failed (said on standard error; the file is not left under its name).\n";
 }
 
 }  // namespace
@@ -49,9 +88,12 @@ int main(int argc, char** argv) {
     }
   }
 
+  catch_ending_signals();
+  note_working_folder();
   HeadlessConsole& console = headless_console();
   console.set_input(&std::cin);
   console.set_output(&std::cout);
+  console.set_error_output(&std::cerr);
   console.init_core();
   if (!console.quit_requested()) console.startup_run();
   for (const std::string& file : files)
@@ -59,5 +101,6 @@ int main(int argc, char** argv) {
   if (!console.quit_requested()) console.run_input();
   core_end_run();
   std::cout.flush();
+  if (!std::cout) console.note_output_failure(errno);
   return console.exit_code();
 }

@@ -115,7 +115,9 @@ void fuzz_session_run(const std::string& commands) {
   console.run_input();
   console.set_input(nullptr);
   count_output_lines(commands, g_output.str());
-  if (console.exit_code() != 0 && g_output.str().find("Testing Dump Model from Fortran") == std::string::npos) {
+  // A fatal stop; a write that failed is the disk's, not the input's.
+  if (console.exit_code() == kExitFatal &&
+      g_output.str().find("Testing Dump Model from Fortran") == std::string::npos) {
     std::fputs(g_output.str().c_str(), stderr);
     std::fputs("tavro fuzz: fatal stop on ordinary input\n", stderr);
     std::abort();

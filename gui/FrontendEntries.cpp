@@ -66,6 +66,12 @@ void fe_write_model_line(const int32_t* ints, int n) {
 }
 
 void fe_print_line(const int32_t* ints, int n) { std::printf("%s\n", StringFromCoreInts(ints, n).c_str()); }
+// The core's console says what the failure means for the command; the
+// file and the system's reason go to standard error.
+void fe_write_failed(const int32_t* name, int n, const int32_t* reason, int m) {
+  std::fprintf(stderr, "tavro: cannot write %s: %s\n", StringFromCoreInts(name, n).c_str(),
+               StringFromCoreInts(reason, m).c_str());
+}
 
 bool fe_parse_real(const int32_t* ints, int n, double& value) {
   std::istringstream in(StringFromCoreInts(ints, n));

@@ -937,6 +937,7 @@ int AppMain(int, char**) {
   }
   main_view->StartEventLoop();
   const int error = main_view->ErrorFlag();
+  core::EndRun();
   delete main_view;
   main_view = nullptr;
   return error != 0 ? 1 : 0;

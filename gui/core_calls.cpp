@@ -13,6 +13,7 @@
 namespace aem::core {
 
 void RunMain(bool initialise, bool startup) { core_run_main(initialise, startup); }
+void EndRun() { core_end_run(); }
 void StartupDefaults() { core_startup_grid(); }
 void TraceEntry() { entry_trace_resume(); }
 void TraceStart() { entry_trace_start(); }

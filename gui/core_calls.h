@@ -17,6 +17,9 @@ namespace aem::core {
 void RunMain(bool initialise, bool startup);
 // The start-up grid and default grid file, run once after initialisation.
 void StartupDefaults();
+// The end of the run, once the window has closed: the channels' files take
+// their names, the run's scratch files and their folder go.
+void EndRun();
 // Continues the TRACE module with the next line / starts it / continues the
 // section input.
 void TraceEntry();

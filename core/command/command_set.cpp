@@ -18,7 +18,9 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
+#include "command/switch_channels.h"
 #include "command/switch_command.h"
+#include "command/units.h"
 #include "curvi/curvi.h"
 #include "density/density.h"
 #include "elements/elements.h"
@@ -244,7 +246,19 @@ void cmd_command_set_init() { g_set = CommandSetState{}; }
 
 void cmd_end_run() {
   fiplot_close();
+  trace_end_run();
   file_console_close();
+  // The channels' files (also one a channel left for the console, which
+  // stays on its unit) are whole at the end of the run: they take their
+  // names, and a write of one that failed is reported.  A module's file
+  // still being written on a temporary unit is not whole (unit_end_run).
+  for (int unit = 0; unit <= kUnitMax; ++unit) {
+    bool temporary = false;
+    for (int i = 0; i < kTempUnitCount; ++i)
+      temporary = temporary || (unit == unit_table(kUtTemp + i) && unit_table_flag(kUtTempInUse + i));
+    if (unit_is_open(unit) && !temporary && !file_unit_is_console(unit)) switch_close_channel_unit(unit);
+  }
+  unit_end_run();
 }
 
 bool cmd_perform(int index, CoreWork& work, bool& again) {

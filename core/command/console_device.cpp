@@ -37,8 +37,10 @@ bool file_unit_is_device(int) { return false; }
 
 void file_console_open(int unit, int& status) {
   if (unit_is_open(unit)) return;
+  // The console's files are scratch files of the run; without a folder
+  // for them nothing is lost, as nothing is stored in them.
   for (int k = 1; k <= 9; ++k) {
-    status = unit_open(unit, "CONtmp" + std::to_string(k), UnitForm::formatted, UnitStatus::unknown);
+    status = unit_open_scratch(unit, "CONtmp" + std::to_string(k), UnitForm::formatted, UnitStatus::unknown, true);
     if (status == 0) return;
   }
 }

@@ -1,10 +1,11 @@
 // The console device: the units that stand for the front end's console.
 //
 // A unit is connected to the console by opening one of the scratch files
-// "CONtmp1" .. "CONtmp9" in the working directory.  A line written to a unit
-// whose file carries such a name goes to the front end's command console
-// instead of the file; a read from such a unit takes the console's next
-// line.  The scratch files are deleted when the console units are closed.
+// "CONtmp1" .. "CONtmp9" of the run (in its own folder, see
+// unit_open_scratch).  A line written to a unit whose file carries such a
+// name goes to the front end's command console instead of the file; a read
+// from such a unit takes the console's next line.  The scratch files are
+// deleted when the console units are closed.
 #pragma once
 
 #include <string_view>

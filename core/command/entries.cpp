@@ -23,7 +23,7 @@ bool default_grid_transfer(int mode) {
   CoreWork& w = core_work();
   cmd_put_file_name(kDefaultGridFile);
   int error = 0;
-  io_transfer_file(grid_values_transfer, w.swork, cmd_grid_capacity(), mode, error, kPrefixSave);
+  io_transfer_file(grid_values_transfer, w.swork, cmd_grid_capacity(), mode, error);
   return error == 0;
 }
 
@@ -61,9 +61,7 @@ void entry_varel_restart(int mode, int unit, int& error) {
 // file of an earlier run, or of a grid since replaced, holds other values.
 void grid_default_read() {
   if (!grid_values_saved()) return;
-  cmd_put_file_name(kDefaultGridFile);
-  file_add_prefix(kPrefixSave);
-  if (!unit_file_exists(cmd_file_name().view())) return;
+  if (!unit_file_exists(unit_scratch_path(kDefaultGridFile))) return;
   // Values cut short by a failing read do not make a grid.
   if (!default_grid_transfer(kIoRead)) grid_invalidate();
 }

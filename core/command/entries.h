@@ -11,7 +11,8 @@ void entry_trace_section();
 void entry_contour_auto(bool automatic, int& count, float& first, float& increment, float& last, int& error,
                         int mode);
 void entry_varel_restart(int mode, int unit, int& error);
-// The default grid file "tvdflt.ra": the grid values alone.  The read
+// The default grid file "tvdflt.ra", a scratch file of the run (in its own
+// folder, see unit_open_scratch): the grid values alone.  The read
 // takes them back only while the file holds the present grid's values as
 // this run wrote them (grid_values_saved); a read that fails leaves no
 // grid.  The write marks the file as holding them when it succeeds.

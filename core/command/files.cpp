@@ -95,8 +95,9 @@ void create_named(int unit, int type, int& status, int prefix_kind) {
   }
   const std::string name = trimmed_name();
   // The old file is not deleted first: the new one is written beside it
-  // and takes its place only when it is whole (see unit_close).
-  if (unit_of_file(name) >= 0) {
+  // and takes its place only when it is whole (see unit_close).  A file
+  // that a unit holds, or that the commands come from, is never replaced.
+  if (unit_of_file(name) >= 0 || unit_is_standard_input(name)) {
     msg_text(kMsgError, "+++ERROR OCCURRED IN DELETING FILE; POSSIBLE ERROR IN PATH+++");
     status = 2;
   }
@@ -124,7 +125,8 @@ void CRFILE(int unit, int type, int& status, int prefix_kind) {
         status = 3;
         return;
       }
-      if (unit_open(unit, name, form_of(type), UnitStatus::new_file) != 0) {
+      // A new file too takes its name only when it is whole.
+      if (unit_open_replacing(unit, name, form_of(type)) != 0) {
         msg_text(kMsgError, "+++ ERROR DETECTED WHILE ALLOCATING FILE. PLEASE REMEDY +++");
         status = 1;
       }
@@ -139,6 +141,13 @@ void CRFILE(int unit, int type, int& status, int prefix_kind) {
     // given up.
     if (cmd_question_unanswered()) {
       msg_text(kMsgError, "+++FILE NOT REPLACED; SWITCH OVER ON LETS A COMMAND FILE REPLACE IT+++");
+      status = kStatusAborted;
+      return;
+    }
+    // A command file that answers no means that the file is not written:
+    // its next line is a command, not another name.
+    if (cmd_lines_from_file()) {
+      msg_text(kMsgMessage, "FILE NOT REPLACED; NOTHING IS WRITTEN");
       status = kStatusAborted;
       return;
     }

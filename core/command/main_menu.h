@@ -83,7 +83,8 @@ int cfg_work_matrix_size();
 bool cmd_perform(int index, CoreWork& work, bool& again);
 
 // Ends the run as STOP does: ends a plot recording and closes and deletes
-// the console's scratch files.
+// the console's scratch files; then the channels' files are closed (they
+// take their names) and every other file of the run (unit_end_run).
 void cmd_end_run();
 
 // Initialisation of the command set's own state (MATR toggle and the like).

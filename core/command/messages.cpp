@@ -137,6 +137,7 @@ void read_line() {
   const bool console = file_unit_is_console(input);
   char* line = cmd_input_line();
   bool end_of_file = false;
+  std::size_t refused_length = 0;
   if (gui_is_present() && console) {
     READGUIALINE(line, kLineLength);
   } else {
@@ -145,7 +146,10 @@ void read_line() {
     if (unit_read_text(input, record, &cut_length, true) != 0) {
       end_of_file = true;
     } else {
-      if (cut_length > 0) msg_text(kMsgError, msg_line_cut_text(cut_length));
+      // A line longer than a command line is never acted on cut short: it
+      // is shown, refused, and read as an empty line.
+      refused_length = cut_length > 0 ? cut_length : record.size();
+      if (refused_length <= static_cast<std::size_t>(kLineLength)) refused_length = 0;
       cmd_set_input_line(record);
     }
   }
@@ -168,6 +172,10 @@ void read_line() {
     if (flag(kUtLogOn)) file_write_line(kMsgRead, g_msg.unit_table[kUtLog], lines()[0], kMsgWritten);
   }
   msg_clear();
+  if (refused_length > 0) {
+    msg_text(kMsgError, msg_line_refused_text(refused_length));
+    cmd_set_input_line("");
+  }
 }
 
 }  // namespace
@@ -262,6 +270,11 @@ void msg_read_line() {
 std::string msg_line_cut_text(std::size_t length) {
   return "+++LINE LONGER THAN " + std::to_string(kUnitTextMax) + " CHARACTERS (" + std::to_string(length) +
          "); THE REST OF IT IS IGNORED+++";
+}
+
+std::string msg_line_refused_text(std::size_t length) {
+  return "+++LINE LONGER THAN " + std::to_string(kLineLength) + " CHARACTERS (" + std::to_string(length) +
+         "); IT IS IGNORED+++";
 }
 
 void msg_text(int kind, std::string_view text) {

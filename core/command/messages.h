@@ -27,6 +27,9 @@ inline constexpr int kMsgWritten = 78;
 // The note of a text line of `length` characters read from a file, longer
 // than a line's worth (kUnitTextMax): its rest is passed over.
 std::string msg_line_cut_text(std::size_t length);
+// The refusal of a command line of `length` characters read from a file,
+// longer than a command line (80): it is not acted on.
+std::string msg_line_refused_text(std::size_t length);
 
 // Entries of the unit table.
 enum UnitTableEntry : int {

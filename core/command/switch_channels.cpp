@@ -92,7 +92,8 @@ bool switch_attach_file(bool append, int position, int code, int old_unit, int n
   if (!is_device(buffer_name())) file_add_prefix(prefix_kind);
   const std::string name(str_trimmed(buffer_name()));
   if (file_name_is_console(name)) return true;
-  const int holder = unit_of_file(name);
+  // The file the commands come from on standard input is the console's.
+  const int holder = unit_is_standard_input(name) ? unit_table(kUtConsoleInput) : unit_of_file(name);
   // The channel writes to this file already: the full names, prefixes
   // included, are the same path.
   if (old_unit == new_unit && holder == new_unit) return true;
@@ -154,7 +155,9 @@ bool switch_open_channel_file(int unit, std::string_view name, bool append) {
   else if (append)
     status = unit_open(unit, name, UnitForm::formatted, UnitStatus::unknown, true);
   else
-    status = unit_open(unit, name, UnitForm::formatted, UnitStatus::replace);
+    // The channel's file takes its name once it is whole: when the channel
+    // leaves it or the run ends.
+    status = unit_open_replacing(unit, name, UnitForm::formatted);
   if (status == 0) return true;
   switch_report_open_failure("+++ERROR IN OPENING FILE ", name);
   return false;

@@ -35,7 +35,8 @@ void switch_report_open_failure(std::string_view head, std::string_view name);
 // Opens the channel file `name` on `unit`: a device, a FIFO or a link to
 // one as it is, for writing only (it is never replaced); a regular file
 // kept with `append`, otherwise started afresh (through a link, the file
-// it points to).  A folder is refused.  Failures are reported; true when
+// it points to): the new file takes the name when the channel leaves it or
+// the run ends, whole (unit_open_replacing).  A folder is refused.  Failures are reported; true when
 // the unit is open on the file.  The file the unit had goes only once the
 // new one is open.
 bool switch_open_channel_file(int unit, std::string_view name, bool append);

@@ -129,6 +129,37 @@ Next unwind() {
   return complete_on_console();
 }
 
+// True when `unit` stands in the unit table for a channel, a reserved or
+// temporary unit, the console or a nesting level other than `level`:
+// opening a command file on it would take it from its holder.
+bool unit_has_role(int unit, int level) {
+  for (int entry = 1; entry <= kUtTemp + kTempUnitCount - 1; ++entry)
+    if (unit_table(entry) == unit) return true;
+  for (int entry = kUtChannel; entry < kUtChannel + 9; ++entry)
+    if (unit_table(entry) == unit) return true;
+  for (int l = 1; l <= kMaxNestingLevels; ++l)
+    if (l != level && level_unit(l) == unit) return true;
+  return unit == unit_table(kUtConsoleInput) || unit == unit_table(kUtConsoleOutput);
+}
+
+// The first unit from `first` on that nothing holds: neither open nor
+// standing for something (unit_has_role, the nesting level `level` aside).
+int free_unit_from(int first, int level) {
+  for (int k = 0; k <= kUnitMax; ++k) {
+    const int unit = (first + k) % (kUnitMax + 1);
+    if (unit != 0 && !unit_is_open(unit) && !unit_has_role(unit, level)) return unit;
+  }
+  return first;
+}
+
+// The unit on which the file of nesting level `level` is read: the level's
+// own unit, or, when a channel or another file holds it (OUTP to unit 33,
+// the unit of level 3), the first unit from it on that nothing holds.
+int free_level_unit(int level) {
+  const int own = level_unit(level);
+  return unit_is_open(own) || unit_has_role(own, level) ? free_unit_from(own, level) : own;
+}
+
 Next call_branch(int old_unit) {
   if (level() == 1) level_unit(1) = old_unit;
   level() += 1;
@@ -138,6 +169,7 @@ Next call_branch(int old_unit) {
   }
   // A CALL from level 0 goes to level 1.
   if (level() < 1) level() = 1;
+  level_unit(level()) = free_level_unit(level());
   unit_table(kUtInput) = level_unit(level());
   if (open_input(unit_table(kUtInput)) != 0) {
     report_open_error(buffer_name());
@@ -163,6 +195,9 @@ Next input_switch(bool chosen, int new_unit, bool from_run_path) {
     if (exists && !chosen && unit_table(kUtInput) == unit_table(kUtConsoleInput)) {
       chosen = true;
       new_unit = unit_table(kUtChannel);  // the input channel's default unit
+      // A channel may hold it (OUTP to unit 1): the file is read on a unit
+      // that nothing holds.
+      if (unit_is_open(new_unit)) new_unit = free_unit_from(new_unit, 0);
     }
   }
   if (!exists) {
@@ -173,6 +208,13 @@ Next input_switch(bool chosen, int new_unit, bool from_run_path) {
       lines.push_back("DOES NOT EXIST; PLEASE ISSUE INPUT COMMAND WITH NEW FILENAME");
       file_write_report(kMsgMessage, lines);
     }
+    return Next::pass;
+  }
+  // A unit that a channel or another file holds is not taken from it (a
+  // CALL takes no unit number).
+  if (chosen && !console && !g_switch.call && new_unit != unit_table(kUtInput) && unit_is_open(new_unit) &&
+      switch_unit_in_use(kChanInput, new_unit)) {
+    msg_text(kMsgError, "+++CANNOT CLOSE UNIT " + fmt_i(new_unit, 3) + " WHICH IS IN USE. PLEASE SPECIFY ALTERNATIVE+++");
     return Next::pass;
   }
   int old_unit = 0;

@@ -6,35 +6,93 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
+
+#include "bridge/gui.h"
 
 namespace {
 
 struct Unit {
   std::FILE* file = nullptr;
   std::string name;       // as opened
+  std::string path;       // where the file is (a scratch file's in the run folder)
   std::string canonical;  // absolute path, for inquire by name
+  // The file itself (device and inode), for inquire by name: a hard link
+  // or another path to it reaches the same file.
+  bool has_identity = false;
+  dev_t device = 0;
+  ino_t inode = 0;
   UnitForm form = UnitForm::formatted;
-  bool scratch = false;
+  bool scratch = false;      // a nameless file, gone at its close
+  bool run_scratch = false;  // a scratch file of the run, in its folder
   bool writing = false;   // the last transfer was a write
-  // A file being replaced: the unit writes `file` under the name `staged`
-  // beside `replaced`, and the close renames it over `replaced` once every
-  // write has succeeded.
+  bool at_start = true;   // no record read or written yet
+  // A file staged to take a name: the unit writes `file` under the name
+  // `staged` beside `replaced`, and the close renames it over `replaced`
+  // once every write has succeeded; `replacing` when a file of that name
+  // existed.
   std::string staged;
   std::string replaced;
+  bool replacing = false;
+  int staged_slot = -1;  // its place in the removal at a signal
   bool write_failed = false;
   bool failure_taken = false;  // the failure has been asked for (reported)
+  bool failure_told = false;   // the front end has been told of it
 };
 
 // The unit table of the run.
 struct UnitTable {
   std::array<Unit, kUnitMax + 1> units;
 } g_units;
+
+// The run's own folder for its scratch files, and what a signal that ends
+// the program removes.  The signal's handler reads only these: C strings
+// that stay in place while they are published.
+constexpr std::size_t kPathMax = 4096;
+constexpr int kScratchNameMax = 16;
+constexpr std::size_t kScratchNameLength = 64;
+struct RunFiles {
+  bool tried = false;  // a folder was asked for (made or not)
+  std::string folder;  // empty: none
+  int folder_fd = -1;
+  char folder_path[kPathMax] = {};
+  std::atomic<bool> folder_made{false};
+  // The scratch names made in the folder.
+  char names[kScratchNameMax][kScratchNameLength] = {};
+  std::atomic<int> name_count{0};
+  // The staged files, while they stand beside their names: C strings of
+  // the registry's own (a unit's file and the one that is to follow it on
+  // the unit may stand at once).
+  std::array<std::atomic<char*>, 2 * (kUnitMax + 1)> staged{};
+} g_run;
+
+// Publishes a staged file's path for the removal at a signal; the slot, or
+// -1 when none is free.
+int stage_note(const std::string& path) {
+  char* copy = strdup(path.c_str());
+  if (!copy) return -1;
+  for (std::size_t i = 0; i < g_run.staged.size(); ++i) {
+    char* expected = nullptr;
+    if (g_run.staged[i].compare_exchange_strong(expected, copy)) return static_cast<int>(i);
+  }
+  std::free(copy);
+  return -1;
+}
+
+void stage_forget(int slot) {
+  if (slot < 0) return;
+  // Taken out before it is freed: a signal's removal meets either the
+  // path or nothing.
+  std::free(g_run.staged[slot].exchange(nullptr));
+}
 
 bool valid(int unit) { return unit >= 0 && unit <= kUnitMax; }
 
@@ -51,6 +109,41 @@ std::string canonical_of(const std::string& path) {
   return ec ? path : p.string();
 }
 
+// The file a regular-file stream of the program is, when it is one.
+bool stream_file(int fd, struct stat& info) { return fstat(fd, &info) == 0 && S_ISREG(info.st_mode); }
+
+// 0, 1 or 2 when `path` reaches the regular file that the program's
+// standard input, output or error is; -1 otherwise.
+int own_stream_of(const std::string& path) {
+  struct stat info, stream;
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  for (int fd = 0; fd <= 2; ++fd)
+    if (stream_file(fd, stream) && stream.st_dev == info.st_dev && stream.st_ino == info.st_ino) return fd;
+  return -1;
+}
+
+void take_identity(Unit& u) {
+  struct stat info;
+  u.has_identity = u.file && fstat(fileno(u.file), &info) == 0;
+  if (u.has_identity) {
+    u.device = info.st_dev;
+    u.inode = info.st_ino;
+  }
+}
+
+// The front end hears of a failed write once per file: a scratch file by
+// its path, which tells where the disk is full.
+void tell_failure(std::string_view name, int error) {
+  gui_write_failed(name, std::strerror(error != 0 ? error : EIO));
+}
+
+void mark_failed(Unit& u, int error) {
+  u.write_failed = true;
+  if (u.failure_told) return;
+  u.failure_told = true;
+  tell_failure(u.run_scratch ? u.path : u.scratch ? "a nameless scratch file" : u.name, error);
+}
+
 // A write truncates what follows the current position, as sequential files do.
 bool begin_write(Unit& u) {
   if (!u.writing) {
@@ -62,6 +155,7 @@ bool begin_write(Unit& u) {
     std::fseek(u.file, pos < 0 ? 0 : pos, SEEK_SET);
     u.writing = true;
   }
+  u.at_start = false;
   return true;
 }
 
@@ -99,91 +193,248 @@ bool begin_read(Unit& u) {
   return true;
 }
 
+// Connects a unit to the open stream `f`.
+Unit& connect(int unit, std::FILE* f, std::string_view name, std::string path, std::string canonical,
+              UnitForm form, bool append) {
+  // The file the unit had goes only now that the new one is open.
+  unit_close(unit);
+  Unit& u = g_units.units[unit];
+  u.file = f;
+  u.name = std::string(name);
+  while (!u.name.empty() && u.name.back() == ' ') u.name.pop_back();
+  u.path = std::move(path);
+  u.canonical = std::move(canonical);
+  u.form = form;
+  if (append) {
+    std::fseek(f, 0, SEEK_END);
+    u.writing = true;  // nothing after the end to truncate
+    u.at_start = false;
+  }
+  take_identity(u);
+  return u;
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// The run's folder, made on the first call; false when none can be made.
+bool run_folder() {
+  if (g_run.tried) return !g_run.folder.empty();
+  g_run.tried = true;
+  std::vector<std::string> places;
+  if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) places.emplace_back(tmp);
+  places.emplace_back("/tmp");
+  places.emplace_back(".");
+  for (const std::string& place : places) {
+    std::string pattern = place + "/tavro-run-XXXXXX";
+    if (pattern.size() >= kPathMax || !mkdtemp(pattern.data())) continue;
+    std::error_code ec;
+    const std::string folder = std::filesystem::absolute(pattern, ec).string();
+    if (ec || folder.size() >= kPathMax) {
+      rmdir(pattern.c_str());
+      continue;
+    }
+    g_run.folder = folder;
+    std::memcpy(g_run.folder_path, folder.c_str(), folder.size() + 1);
+    g_run.folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    g_run.folder_made.store(true);
+    static const bool at_exit = std::atexit(unit_end_run) == 0;
+    (void)at_exit;
+    return true;
+  }
+  return false;
+}
+
+// Notes a scratch name made in the folder, for the removal at a signal.
+void note_scratch_name(std::string_view name) {
+  const int n = g_run.name_count.load();
+  for (int i = 0; i < n; ++i)
+    if (name == g_run.names[i]) return;
+  if (n >= kScratchNameMax || name.size() >= kScratchNameLength) return;
+  std::memcpy(g_run.names[n], name.data(), name.size());
+  g_run.names[n][name.size()] = '\0';
+  g_run.name_count.store(n + 1);
+}
+
 }  // namespace
 
 int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status, bool append,
               UnitAccess access) {
   if (!valid(unit)) return kUnitErrBadUnit;
-  std::string path;
-  std::string canonical;
-  if (status != UnitStatus::scratch) {
-    path = system_path(name);
-    if (path.empty()) return kUnitErrOpenFailed;
-    canonical = canonical_of(path);
-    const UnitPathKind kind = unit_path_kind(path);
-    if (kind == UnitPathKind::folder) return kUnitErrOpenFailed;
-    int holder = unit_of_file(path);
-    if (holder == unit) {
-      Unit& u = g_units.units[unit];
-      if (u.form != form) return kUnitErrWrongForm;
-      if (append) std::fseek(u.file, 0, SEEK_END);
-      return 0;
-    }
-    if (holder >= 0 && kind != UnitPathKind::device) return kUnitErrAlreadyOpen;
-  }
-
-  std::FILE* f = nullptr;
   if (status == UnitStatus::scratch) {
-    f = std::tmpfile();
-  } else {
-    std::error_code ec;
-    bool exists = std::filesystem::exists(path, ec);
-    if (status == UnitStatus::old_file && !exists) return kUnitErrNotFound;
-    if (status == UnitStatus::new_file && exists) return kUnitErrExists;
-    f = open_stream(path, status == UnitStatus::replace || !exists, access);
+    std::FILE* f = std::tmpfile();
+    if (!f) {
+      tell_failure("a nameless scratch file", errno);
+      return kUnitErrOpenFailed;
+    }
+    Unit& u = connect(unit, f, "", std::string(), std::string(), form, false);
+    u.scratch = true;
+    return 0;
   }
-  if (!f) return kUnitErrOpenFailed;
-  // The file the unit had goes only now that the new one is open.
-  unit_close(unit);
-  Unit& u = g_units.units[unit];
-  u.file = f;
-  u.name = status == UnitStatus::scratch ? std::string() : std::string(name);
-  while (!u.name.empty() && u.name.back() == ' ') u.name.pop_back();
-  u.canonical = canonical;
-  u.form = form;
-  u.scratch = status == UnitStatus::scratch;
-  u.writing = false;
-  if (append) {
-    std::fseek(f, 0, SEEK_END);
-    u.writing = true;  // nothing after the end to truncate
+  const std::string path = system_path(name);
+  if (path.empty()) return kUnitErrOpenFailed;
+  std::string canonical = canonical_of(path);
+  const UnitPathKind kind = unit_path_kind(path);
+  if (kind == UnitPathKind::folder) return kUnitErrOpenFailed;
+  int holder = unit_of_file(path);
+  if (holder == unit) {
+    Unit& u = g_units.units[unit];
+    if (u.form != form) return kUnitErrWrongForm;
+    if (append) std::fseek(u.file, 0, SEEK_END);
+    return 0;
   }
+  if (holder >= 0 && kind != UnitPathKind::device) return kUnitErrAlreadyOpen;
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  if (status == UnitStatus::old_file && !exists) return kUnitErrNotFound;
+  if (status == UnitStatus::new_file && exists) return kUnitErrExists;
+  const bool create = status == UnitStatus::replace || !exists;
+  const bool writes = create || append || access == UnitAccess::write || status != UnitStatus::old_file;
+  // The file the commands come from on standard input is never written;
+  // the program's own standard output or error is written as the program
+  // writes it, through the same opening (its position shared), line by
+  // line, never made afresh.
+  const int own = own_stream_of(path);
+  if (own == 0 && writes && access != UnitAccess::read) return kUnitErrAlreadyOpen;
+  if (own > 0 && access != UnitAccess::read) {
+    const int fd = dup(own);
+    std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!f) {
+      const int error = errno;
+      if (fd >= 0) ::close(fd);
+      tell_failure(name, error);
+      return kUnitErrOpenFailed;
+    }
+    setvbuf(f, nullptr, _IONBF, 0);
+    connect(unit, f, name, path, std::move(canonical), form, true);
+    return 0;
+  }
+  std::FILE* f = open_stream(path, create, access);
+  if (!f) {
+    if (create || append || access == UnitAccess::write) tell_failure(name, errno);
+    return kUnitErrOpenFailed;
+  }
+  connect(unit, f, name, path, std::move(canonical), form, append);
   return 0;
+}
+
+int unit_open_scratch(int unit, std::string_view name, UnitForm form, UnitStatus status,
+                      bool null_without_folder) {
+  if (!valid(unit)) return kUnitErrBadUnit;
+  std::string trimmed(name);
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  for (int i = 0; i <= kUnitMax; ++i) {
+    const Unit& u = g_units.units[i];
+    if (u.file && u.run_scratch && u.name == trimmed) {
+      if (i != unit) return kUnitErrAlreadyOpen;
+      return u.form == form ? 0 : kUnitErrWrongForm;
+    }
+  }
+  if (trimmed.empty() || trimmed.find('/') != std::string::npos) return kUnitErrOpenFailed;
+  std::string path;
+  if (run_folder()) {
+    path = g_run.folder + "/" + trimmed;
+  } else if (null_without_folder) {
+    path = "/dev/null";
+  } else {
+    return kUnitErrOpenFailed;
+  }
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  if (status == UnitStatus::old_file && !exists) return kUnitErrNotFound;
+  if (status == UnitStatus::new_file && exists) return kUnitErrExists;
+  if (path != "/dev/null") note_scratch_name(trimmed);
+  std::FILE* f = open_stream(path, status == UnitStatus::replace || !exists, UnitAccess::read_write);
+  if (!f) {
+    tell_failure(path, errno);
+    return kUnitErrOpenFailed;
+  }
+  Unit& u = connect(unit, f, trimmed, path, path, form, false);
+  u.run_scratch = true;
+  return 0;
+}
+
+std::string unit_scratch_path(std::string_view name) {
+  if (!run_folder()) return {};
+  std::string trimmed(name);
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  return g_run.folder + "/" + trimmed;
 }
 
 int unit_open_replacing(int unit, std::string_view name, UnitForm form) {
   if (!valid(unit)) return kUnitErrBadUnit;
   const std::string path = system_path(name);
+  if (path.empty()) return kUnitErrOpenFailed;
+  const UnitPathKind kind = unit_path_kind(path);
+  if (kind == UnitPathKind::folder) return kUnitErrOpenFailed;
+  if (kind == UnitPathKind::device) return unit_open(unit, name, form, UnitStatus::old_file, false, UnitAccess::write);
+  if (unit_is_standard_input(path)) return kUnitErrAlreadyOpen;
   std::error_code ec;
-  // Through a link, the file it points to is replaced.
-  const std::filesystem::path target = std::filesystem::canonical(path, ec);
-  if (ec || !std::filesystem::is_regular_file(target, ec))
-    return unit_open(unit, name, form, UnitStatus::replace);
+  std::filesystem::path target;
+  bool replacing = false;
+  if (kind == UnitPathKind::none) {
+    // A link that leads nowhere: the file it names is made.
+    struct stat link;
+    if (lstat(path.c_str(), &link) == 0) return unit_open(unit, name, form, UnitStatus::replace);
+    target = std::filesystem::absolute(path, ec).lexically_normal();
+    if (ec) return kUnitErrOpenFailed;
+  } else {
+    // Through a link, the file it points to is replaced.
+    target = std::filesystem::canonical(path, ec);
+    if (ec) return kUnitErrOpenFailed;
+    replacing = true;
+  }
   if (unit_of_file(path) >= 0) return kUnitErrAlreadyOpen;
-  unit_close(unit);
+  // The unit keeps the file it had until the new one is open.
   std::string staged = target.string() + ".XXXXXX";
-  const int fd = mkstemp(staged.data());
-  if (fd < 0) return kUnitErrOpenFailed;
-  // The new file gets the permissions of the one it replaces.
-  const auto permissions = std::filesystem::status(target, ec).permissions();
-  if (!ec) std::filesystem::permissions(staged, permissions, ec);
-  std::FILE* f = fdopen(fd, "w+b");
-  if (!f) {
-    ::close(fd);
-    std::filesystem::remove(staged, ec);
+  // Published before the file exists, so that no moment leaves it unknown
+  // to a signal's removal: mkstemp makes the name in the published copy.
+  const int staged_slot = stage_note(staged);
+  char* name_made = staged_slot >= 0 ? g_run.staged[staged_slot].load() : staged.data();
+  const int fd = mkstemp(name_made);
+  if (fd < 0) {
+    const int error = errno;
+    stage_forget(staged_slot);
+    tell_failure(name, error);
     return kUnitErrOpenFailed;
   }
-  Unit& u = g_units.units[unit];
-  u.file = f;
-  u.name = std::string(name);
-  while (!u.name.empty() && u.name.back() == ' ') u.name.pop_back();
-  u.canonical = target.string();
-  u.form = form;
-  u.staged = staged;
+  staged = name_made;
+  // The new file gets the permissions of the one it replaces, or those of
+  // a file made afresh.
+  if (replacing) {
+    const auto permissions = std::filesystem::status(target, ec).permissions();
+    if (!ec) std::filesystem::permissions(staged, permissions, ec);
+  } else {
+    fchmod(fd, new_file_mode());
+  }
+  std::FILE* f = fdopen(fd, "w+b");
+  if (!f) {
+    const int error = errno;
+    ::close(fd);
+    std::filesystem::remove(staged, ec);
+    stage_forget(staged_slot);
+    tell_failure(name, error);
+    return kUnitErrOpenFailed;
+  }
+  Unit& u = connect(unit, f, name, staged, target.string(), form, false);
+  u.staged = std::move(staged);
+  u.staged_slot = staged_slot;
   u.replaced = target.string();
+  u.replacing = replacing;
+  // The file it replaces is the file the unit stands for.
+  struct stat info;
+  u.has_identity = replacing && stat(u.replaced.c_str(), &info) == 0;
+  if (u.has_identity) {
+    u.device = info.st_dev;
+    u.inode = info.st_ino;
+  }
   return 0;
 }
 
-bool unit_is_replacing(int unit) { return unit_is_open(unit) && !g_units.units[unit].staged.empty(); }
+bool unit_is_replacing(int unit) { return unit_is_open(unit) && g_units.units[unit].replacing; }
 
 int unit_close(int unit, bool delete_file) {
   if (!valid(unit)) return 0;
@@ -191,22 +442,37 @@ int unit_close(int unit, bool delete_file) {
   if (!u.file) return 0;
   int status = 0;
   if (!u.staged.empty()) {
-    // The staged file takes the place of the old one only when all of it
-    // is on the disk; otherwise it goes and the old file stays.
+    // The staged file takes its name only when all of it is on the disk;
+    // otherwise it goes, and a file of that name stays as it was.
+    errno = 0;
     bool whole = !delete_file && !u.write_failed && std::fflush(u.file) == 0 && fsync(fileno(u.file)) == 0;
-    whole = std::fclose(u.file) == 0 && whole;
+    int error = errno;
+    if (std::fclose(u.file) != 0) {
+      if (whole) error = errno;
+      whole = false;
+    }
     std::error_code ec;
     if (whole) std::filesystem::rename(u.staged, u.replaced, ec);
+    if (whole && ec) error = ec.value();
     if (!whole || ec) {
       std::filesystem::remove(u.staged, ec);
-      if (!delete_file) status = kUnitErrIo;
+      if (!delete_file) {
+        status = kUnitErrIo;
+        mark_failed(u, error);
+      }
     }
+    stage_forget(u.staged_slot);
     u = Unit{};
     return status;
   }
-  if (std::fclose(u.file) != 0 || u.write_failed) status = kUnitErrIo;
+  errno = 0;
+  const bool closed = std::fclose(u.file) == 0;
+  if (!closed || u.write_failed) {
+    status = kUnitErrIo;
+    if (!closed) mark_failed(u, errno);
+  }
   struct stat info;
-  const std::string path = u.scratch ? std::string() : system_path(u.name);
+  const std::string path = u.scratch ? std::string() : u.path;
   if (delete_file && !path.empty() && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
@@ -217,6 +483,31 @@ int unit_close(int unit, bool delete_file) {
 
 void unit_close_all() {
   for (int i = 0; i <= kUnitMax; ++i) unit_close(i);
+}
+
+void unit_end_run() {
+  // A file still being written when the run ends is not whole: it does not
+  // take its name.  The others are closed as they are.
+  for (int i = 0; i <= kUnitMax; ++i) unit_close(i, !g_units.units[i].staged.empty());
+  if (!g_run.folder_made.load()) return;
+  g_run.folder_made.store(false);
+  if (g_run.folder_fd >= 0) ::close(g_run.folder_fd);
+  g_run.folder_fd = -1;
+  std::error_code ec;
+  std::filesystem::remove_all(g_run.folder, ec);
+  g_run.folder.clear();
+  g_run.name_count.store(0);
+  // A later scratch file makes a folder again (a test's next session).
+  g_run.tried = false;
+}
+
+void unit_remove_run_files() {
+  for (auto& staged : g_run.staged)
+    if (const char* path = staged.load()) unlink(path);
+  if (!g_run.folder_made.load()) return;
+  const int n = g_run.name_count.load();
+  for (int i = 0; i < n; ++i) unlinkat(g_run.folder_fd, g_run.names[i], 0);
+  rmdir(g_run.folder_path);
 }
 
 bool unit_is_open(int unit) { return valid(unit) && g_units.units[unit].file != nullptr; }
@@ -231,9 +522,13 @@ int unit_of_file(std::string_view name) {
   std::string path = system_path(name);
   if (path.empty()) return -1;
   std::string canonical = canonical_of(path);
+  struct stat info;
+  const bool exists = stat(path.c_str(), &info) == 0;
   for (int i = 0; i <= kUnitMax; ++i) {
     const Unit& u = g_units.units[i];
-    if (u.file && !u.scratch && u.canonical == canonical) return i;
+    if (!u.file || u.scratch || u.run_scratch) continue;
+    if (exists && u.has_identity && u.device == info.st_dev && u.inode == info.st_ino) return i;
+    if (u.canonical == canonical) return i;
   }
   return -1;
 }
@@ -251,9 +546,11 @@ UnitPathKind unit_path_kind(std::string_view name) {
   if (path.empty() || lstat(path.c_str(), &link) != 0 || stat(path.c_str(), &target) != 0)
     return UnitPathKind::none;
   if (S_ISDIR(target.st_mode)) return UnitPathKind::folder;
-  if (!S_ISREG(target.st_mode)) return UnitPathKind::device;
+  if (!S_ISREG(target.st_mode) || own_stream_of(path) > 0) return UnitPathKind::device;
   return S_ISLNK(link.st_mode) ? UnitPathKind::linked_file : UnitPathKind::file;
 }
+
+bool unit_is_standard_input(std::string_view name) { return own_stream_of(system_path(name)) == 0; }
 
 bool unit_file_exists(std::string_view name) {
   std::string path = system_path(name);
@@ -268,7 +565,7 @@ int unit_write_text(int unit, std::string_view record) {
   if (u.form != UnitForm::formatted) return kUnitErrWrongForm;
   if (!begin_write(u) || std::fwrite(record.data(), 1, record.size(), u.file) != record.size() ||
       std::fputc('\n', u.file) == EOF) {
-    u.write_failed = true;
+    mark_failed(u, errno);
     return kUnitErrIo;
   }
   return 0;
@@ -281,18 +578,19 @@ int unit_read_text(int unit, std::string& record, std::size_t* cut_length, bool 
   Unit& u = g_units.units[unit];
   if (u.form != UnitForm::formatted) return kUnitErrWrongForm;
   begin_read(u);
+  const bool first = std::exchange(u.at_start, false);
   int c;
   bool any = false;
   std::size_t length = 0;
-  int last = 0;
+  std::size_t text_length = 0;  // up to the last character that is no blank
   while ((c = std::fgetc(u.file)) != EOF) {
     any = true;
     if (c == '\n') break;
-    last = c;
     // Past the line's worth the characters are passed over; a "line" that
     // does not end within kUnitTextDiscard characters is no text at all
     // (a device without end, a binary file).
-    if (++length <= kUnitTextMax + 1) record.push_back(static_cast<char>(c));
+    if (++length <= kUnitTextMax + 3) record.push_back(static_cast<char>(c));
+    if (c != ' ' && c != '\r') text_length = length;
     if (length == kUnitTextDiscard + 1) {
       struct stat info;
       const bool regular = whole_lines && fstat(fileno(u.file), &info) == 0 && S_ISREG(info.st_mode);
@@ -300,10 +598,17 @@ int unit_read_text(int unit, std::string& record, std::size_t* cut_length, bool 
     }
   }
   if (!any) return std::ferror(u.file) ? kUnitErrIo : -1;
-  if (!record.empty() && record.back() == '\r') record.pop_back();
-  if (record.size() > kUnitTextMax) {
+  // A byte-order mark that a text editor put before the file's first line
+  // is no text of it.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (first && std::string_view(record).substr(0, 3) == kByteOrderMark) {
+    record.erase(0, kByteOrderMark.size());
+    text_length = text_length > 3 ? text_length - 3 : 0;
+  }
+  if (record.size() > text_length) record.resize(text_length);
+  if (text_length > kUnitTextMax) {
     record.resize(kUnitTextMax);
-    if (cut_length) *cut_length = last == '\r' ? length - 1 : length;
+    if (cut_length) *cut_length = text_length;
   }
   return 0;
 }
@@ -318,7 +623,7 @@ int unit_write_record(int unit, const void* data, std::size_t size) {
   for (int i = 0; i < 4; ++i) mark[i] = static_cast<unsigned char>(n >> (8 * i));
   if (!begin_write(u) || std::fwrite(mark, 1, 4, u.file) != 4 || (size && std::fwrite(data, 1, size, u.file) != size) ||
       std::fwrite(mark, 1, 4, u.file) != 4) {
-    u.write_failed = true;
+    mark_failed(u, errno);
     return kUnitErrIo;
   }
   return 0;
@@ -351,13 +656,15 @@ void unit_rewind(int unit) {
   std::fflush(u.file);
   std::rewind(u.file);
   u.writing = false;
+  u.at_start = true;
 }
 
 int unit_flush(int unit) {
   if (!unit_is_open(unit)) return 0;
   Unit& u = g_units.units[unit];
+  errno = 0;
   if (std::fflush(u.file) == 0 && !u.write_failed) return 0;
-  u.write_failed = true;
+  mark_failed(u, errno);
   return kUnitErrIo;
 }
 

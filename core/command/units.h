@@ -59,20 +59,31 @@ int unit_open(int unit, std::string_view name, UnitForm form, UnitStatus status,
 // What a name stands for in the file system: nothing; a regular file,
 // itself or through a link; a folder (or a link to one); or a device (a
 // device node, a FIFO, a socket, or a link to one), which is written to as
-// it is and never deleted or replaced.  "NUL" is a device.
+// it is and never deleted or replaced.  "NUL" is a device, and so is the
+// file the program's standard output or error goes to (compared by the
+// file the name reaches, not by its text): it is written after what the
+// program wrote there, never truncated.
 enum class UnitPathKind { none, file, linked_file, folder, device };
 UnitPathKind unit_path_kind(std::string_view name);
+// True when `name` reaches the regular file the program reads its standard
+// input from: a command file being read, which nothing writes.
+bool unit_is_standard_input(std::string_view name);
 // The null device's name: "NUL" in any case, trailing blanks ignored.
 bool unit_name_is_null(std::string_view name);
 
-// Connects `unit` to a new file that is to replace the existing regular
-// file `name` (through a link, the file it points to): the unit writes a
-// file of its own beside it, which unit_close renames into its place only
-// when every write and the close have succeeded, so that a write that
-// fails part way (a full disk) leaves the old file whole.  A name that is
-// not an existing regular file is opened as UnitStatus::replace.
+// Connects `unit` to a new file that is to take the name `name`: the unit
+// writes a file of its own beside it ("name.XXXXXX"), which unit_close
+// renames into its place only when every write and the close have
+// succeeded, so that a write that fails part way (a full disk) leaves no
+// file under the name, or the file it was to replace (through a link, the
+// file the link points to) whole.  A device (also the program's own
+// standard output or error when they are files, see unit_path_kind) is
+// written to as it is, after what it holds; a link that leads nowhere is
+// opened as UnitStatus::replace.  The file the program reads its standard
+// input from is never written (kUnitErrAlreadyOpen).
 int unit_open_replacing(int unit, std::string_view name, UnitForm form);
-// True while `unit` writes a file that replaces another at its close.
+// True while `unit` writes a file that replaces an existing one at its
+// close (a new file staged so is not counted).
 bool unit_is_replacing(int unit);
 
 // Disconnects the unit; with `delete_file` the file is removed when it is
@@ -88,9 +99,46 @@ bool unit_is_open(int unit);
 // The name the unit was opened with; empty when not open or scratch.
 std::string unit_name(int unit);
 UnitForm unit_form(int unit);
-// The unit connected to the file `name`, or -1 when none is.
+// The unit connected to the file `name`, or -1 when none is.  Files are
+// compared by what they are (device and inode: a hard link reaches the
+// file it links), and a name not yet on the disk by its full path.
 int unit_of_file(std::string_view name);
 bool unit_file_exists(std::string_view name);
+
+// The run's scratch files ("tvdflt.ra", "TVDFLT.GRD", the console files
+// "CONtmp1".."CONtmp9"): the run keeps them under their names in a folder
+// of its own, made on the first use in the system's folder for temporary
+// files ($TMPDIR, else /tmp; the working folder when neither can take
+// it), so that two runs in one folder never meet each other's.  The
+// folder and everything in it go when the program ends (unit_end_run, or
+// at its exit).
+//
+// Connects `unit` to the scratch file `name` of the run; the unit keeps
+// `name` as its name.  Without a folder of the run (none could be made)
+// the open fails (kUnitErrOpenFailed), except with `null_without_folder`,
+// when the unit is connected to the null device under that name.  A
+// scratch name that another unit holds is kUnitErrAlreadyOpen.
+int unit_open_scratch(int unit, std::string_view name, UnitForm form, UnitStatus status,
+                      bool null_without_folder = false);
+// The path of the scratch file `name` in the run's folder (empty when
+// there is none).
+std::string unit_scratch_path(std::string_view name);
+
+// A write, a flush, a close or the creation of a file that failed is told
+// to the front end once for each file (gui_write_failed: the file's name,
+// or a scratch file's path, and the system's reason), besides the status
+// the routines return.
+
+// Ends the run's files: every unit still open is closed, a file still
+// being written that was staged to take its name is dropped (it is not
+// whole), and the run's folder is removed.  Also done at the program's
+// exit.
+void unit_end_run();
+// Removes the files that must not outlive the run (the run's scratch
+// files and folder, files staged to take a name at their close) without
+// closing anything: for a signal that ends the program, so it makes only
+// calls that are safe in a signal handler.
+void unit_remove_run_files();
 
 // One formatted record: the text without a line end.
 int unit_write_text(int unit, std::string_view record);
@@ -100,11 +148,13 @@ inline constexpr std::size_t kUnitTextMax = 256;
 // Characters of a record beyond which it is not read further.
 inline constexpr std::size_t kUnitTextDiscard = std::size_t{1} << 20;
 
-// Reads the next formatted record (line end and carriage return removed).
-// Of a longer record the first kUnitTextMax characters are kept, the rest
-// is passed over up to its line end, and `cut_length` (when given) receives
-// the record's whole length (0 for a record kept whole); a record that runs
-// past kUnitTextDiscard characters without a line end (no text file, or a
+// Reads the next formatted record (line end and carriage return removed;
+// a UTF-8 byte-order mark that begins the file's first record too).  Of a
+// record whose text (trailing blanks aside) is longer than kUnitTextMax,
+// the first kUnitTextMax characters are kept, the rest is passed over up
+// to its line end, and `cut_length` (when given) receives the length of
+// its text (0 for a record kept whole); a record that runs past
+// kUnitTextDiscard characters without a line end (no text file, or a
 // device without end) is kUnitErrIo.  With `whole_lines`, a record of a
 // regular file (which has an end) is passed over up to its line end however
 // long it is.

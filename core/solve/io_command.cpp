@@ -230,8 +230,7 @@ void io_command(float* grid, int capacity, int mode) {
   }
 }
 
-void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error, int prefix_kind) {
-  file_add_prefix(prefix_kind);
+void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error) {
   int status = 0;
   const int unit = file_temp_unit_get(status);
   if (status != 0) {
@@ -239,7 +238,8 @@ void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode
     return;
   }
   const std::string name(str_trimmed(std::string_view(cmd_file_name().text, kFileNameLength)));
-  const int open_status = unit_open(unit, name, UnitForm::unformatted, UnitStatus::unknown);
+  // A scratch file of the run: no other run meets it.
+  const int open_status = unit_open_scratch(unit, name, UnitForm::unformatted, UnitStatus::unknown);
   if (open_status != 0) {
     report_file_status(open_status, " IN OPENING FILE ");
     error = open_status;

@@ -70,6 +70,11 @@ float& section_curve_base(int i, int layer);
 
 // Back to the TRACE settings after reset (the model reset).
 void trace_reset();
+// The end of the run: a pathline recording still open (a command file, or
+// the desktop's console, that ended the run within an activation) is
+// finished as at the end of a cursor phase, so that it takes its name
+// whole, and every file of the activation is released.
+void trace_end_run();
 // What the model reset keeps, back to its start (the core-wide reset
 // only): the four step lengths 0 and the cursor switch on, the window
 // slots and the streamline section, the element buffers empty, the TRACE,

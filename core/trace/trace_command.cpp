@@ -3,9 +3,9 @@
 // in the cursor mode, trace_section_entry in the section view.
 //
 // The pathline store borrows the grid array, so an activation writes the
-// grid to "TVDFLT.GRD" when it starts and reads it back whenever it hands
-// the array back (only what the activation wrote there itself: a file of
-// that name is any run's).
+// grid to "TVDFLT.GRD", a scratch file of the run, when it starts and reads
+// it back whenever it hands the array back (only what the activation wrote
+// there itself).
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -358,7 +358,7 @@ void trace_grid_scratch(int mode) {
   if (!reading) m.grid_scratch_kept = grid_kept();
   cmd_put_file_name("TVDFLT.GRD");
   int error = 0;
-  io_transfer_file(grid_snapshot_transfer, m.grid, m.n, mode, error, kPrefixSave);
+  io_transfer_file(grid_snapshot_transfer, m.grid, m.n, mode, error);
   if (!reading) {
     m.grid_scratch_written = error == 0;
     return;
@@ -414,6 +414,16 @@ void trace_end_phase() {
   trace_file_release(m.reading);
   trace_file_release(m.recording);
   trace_file_release(m.section_save);
+  m.default_recording = true;
+}
+
+void trace_end_run() {
+  TraceModule& m = trace_module();
+  if (m.recording_running && (!gui_get_section_mode() || m.section_save.open)) trace_record_code(-1000);
+  trace_file_release(m.reading);
+  trace_file_release(m.recording);
+  trace_file_release(m.section_save);
+  trace_file_release(m.section_read);
   m.default_recording = true;
 }
 

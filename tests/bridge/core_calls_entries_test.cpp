@@ -12,6 +12,7 @@
 #include "command/files.h"
 #include "command/main_menu.h"
 #include "console/canvas.h"
+#include "command/units.h"
 #include "plot/plot.h"
 #include "plot/plot_blocks.h"
 #include "support/scratch_files.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-// The tests below write files of a run ("tvdflt.ra", the pathline
-// recording): they run in a scratch folder of their own.
+// The tests below write files of a run (the pathline recording): they run
+// in a scratch folder of their own.
 class BridgeEntriesTest : public BridgeTest {
  protected:
   void SetUp() override {
@@ -68,7 +69,10 @@ TEST_F(BridgeEntriesTest, StartupGridIsWrittenToTheDefaultGridFileAndReadBack) {
   core_grid_range(lo, hi);
   EXPECT_EQ(lo, -20.0);
   EXPECT_EQ(hi, -7.0);
-  ASSERT_TRUE(std::filesystem::exists("tvdflt.ra"));
+  // A scratch file of the run, in the run's own folder, not the working one.
+  const std::string default_file = unit_scratch_path("tvdflt.ra");
+  ASSERT_TRUE(std::filesystem::exists(default_file));
+  EXPECT_FALSE(std::filesystem::exists("tvdflt.ra"));
   const std::vector<float> written = grid_values();
   ASSERT_GT(written.size(), 100u);
 
@@ -81,16 +85,15 @@ TEST_F(BridgeEntriesTest, StartupGridIsWrittenToTheDefaultGridFileAndReadBack) {
   EXPECT_EQ(core_grid_changed(), 0);
 
   // Without the file nothing is read.
-  std::filesystem::remove("tvdflt.ra");
+  std::filesystem::remove(default_file);
   std::fill_n(core_work().swork, written.size(), 99.0f);
   core_load_defaults();
   EXPECT_EQ(core_work().swork[0], 99.0f);
 
   // Nor from a file that this run did not write for the present grid: one
-  // that an earlier run left in the folder (a run starts without the mark
-  // of a saved grid), or one of another size.
+  // that the run holds no mark of a saved grid for, or one of another size.
   core_startup_grid();
-  ASSERT_TRUE(std::filesystem::exists("tvdflt.ra"));
+  ASSERT_TRUE(std::filesystem::exists(default_file));
   grid_values_saved_set(false);
   std::fill_n(core_work().swork, written.size(), 99.0f);
   core_load_defaults();

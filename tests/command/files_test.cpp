@@ -54,6 +54,9 @@ TEST_F(FileQuestions, CreateAcceptsANameWithAUnitNumberAndRefusesAWord) {
   CRFILE(70, kFileFormatted, status, kPrefixNone);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(unit_name(70), "out.dat");
+  // A new file takes its name when it is closed whole.
+  EXPECT_FALSE(fs::exists("out.dat"));
+  EXPECT_EQ(unit_close(70), 0);
   EXPECT_TRUE(fs::exists("out.dat"));
   EXPECT_EQ(core_output_take(),
             "<FILENAME><R>{to abort}\n"
@@ -78,26 +81,35 @@ TEST_F(FileQuestions, AbortWordsEndTheQuestionButReturnIsAName) {
   int status = 0;
   CRFILE(70, kFileUnformatted, status, kPrefixNone);
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(fs::exists("RETURN"));
   EXPECT_EQ(unit_form(70), UnitForm::unformatted);
+  EXPECT_EQ(unit_close(70), 0);
+  EXPECT_TRUE(fs::exists("RETURN"));
 }
 
 TEST_F(FileQuestions, AnExistingFileIsReplacedOnlyAfterYes) {
   std::ofstream("keep.dat") << "precious\n";
-  answer("keep.dat\n\nnew.dat\n");
-  int status = 0;
-  CRFILE(70, kFileFormatted, status, kPrefixNone);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(unit_name(70), "new.dat");
-  unit_close(70);
+  // The console program's input is a command file: an answer of no (an
+  // empty line or NO) means that the file is not written, and the line
+  // after it is no other name.
+  for (const char* no : {"", "NO", "n"}) {
+    answer("keep.dat\n" + std::string(no) + "\nnew.dat\n");
+    int status = 0;
+    CRFILE(70, kFileFormatted, status, kPrefixNone);
+    EXPECT_EQ(status, kStatusAborted) << no;
+    EXPECT_FALSE(unit_is_open(70)) << no;
+    const std::string out = core_output_take();
+    EXPECT_NE(out.find("FILE keep.dat\nALREADY EXISTS; DELETE? PLEASE ANSWER YES OR PRESS ENTER FOR NO\n" +
+                       std::string(no) + (*no ? "\n" : " \n") + "FILE NOT REPLACED; NOTHING IS WRITTEN\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("new.dat"), std::string::npos) << out;
+  }
+  EXPECT_FALSE(fs::exists("new.dat"));
   std::ifstream in("keep.dat");
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "precious");
-  const std::string out = core_output_take();
-  EXPECT_NE(out.find("FILE keep.dat\nALREADY EXISTS; DELETE? PLEASE ANSWER YES OR PRESS ENTER FOR NO\n"),
-            std::string::npos)
-      << out;
+  int status = 0;
 
   // The new file takes the old one's place when it is closed whole.
   answer("keep.dat\nyes\n");

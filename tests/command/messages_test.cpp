@@ -178,21 +178,29 @@ TEST(ConsoleName, GetConsoleNameNeedsSevenCharacters) {
 }
 
 TEST_F(MessageWriter, ConsoleOpenSkipsScratchNamesHeldByOtherUnits) {
+  // The session's console units hold the first two scratch names; unit 60
+  // takes the third.  None of them is in the working folder: they are the
+  // run's, in its own folder.
   const fs::path cwd = fs::current_path();
   fs::current_path(dir_);
-  ASSERT_EQ(unit_open(60, "CONtmp1", UnitForm::formatted, UnitStatus::unknown), 0);
+  ASSERT_EQ(unit_name(45), "CONtmp1");
+  ASSERT_EQ(unit_name(46), "CONtmp2");
+  EXPECT_EQ(unit_open_scratch(60, "CONtmp1", UnitForm::formatted, UnitStatus::unknown), kUnitErrAlreadyOpen);
+  ASSERT_EQ(unit_open_scratch(60, "CONtmp3", UnitForm::formatted, UnitStatus::unknown), 0);
   int status = -99;
   file_console_open(70, status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(unit_name(70), "CONtmp2");
+  EXPECT_EQ(unit_name(70), "CONtmp4");
   EXPECT_TRUE(file_unit_is_console(70));
+  EXPECT_TRUE(fs::exists(unit_scratch_path("CONtmp4")));
+  EXPECT_TRUE(fs::is_empty(dir_));
   // An open unit is left alone with the status untouched.
   status = 42;
   file_console_open(70, status);
   EXPECT_EQ(status, 42);
   unit_close(70, true);
   unit_close(60, true);
-  EXPECT_FALSE(fs::exists("CONtmp2"));
+  EXPECT_FALSE(fs::exists(unit_scratch_path("CONtmp4")));
   fs::current_path(cwd);
 }
 

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "command/messages.h"
 #include "command/units.h"
+#include "console/headless_console.h"
 
 namespace {
 
@@ -195,4 +197,150 @@ TEST_F(Units, AFailedWriteIsTakenOnceUntilTheUnitIsOpenedAgain) {
   EXPECT_FALSE(unit_failed(80));
 }
 
+// A file that a unit writes takes its name only once it is closed whole:
+// until then it stands beside the name under a name of its own, and a file
+// dropped at its close never takes the name.
+TEST_F(Units, ANewFileTakesItsNameWhenItIsClosedWhole) {
+  ASSERT_EQ(unit_open_replacing(80, path("new.txt"), UnitForm::formatted), 0);
+  EXPECT_FALSE(unit_is_replacing(80));
+  EXPECT_EQ(unit_name(80), path("new.txt"));
+  EXPECT_EQ(unit_of_file(path("new.txt")), 80);
+  EXPECT_EQ(unit_write_text(80, "whole"), 0);
+  EXPECT_FALSE(fs::exists(path("new.txt")));
+  int beside = 0;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    beside += entry.path().filename().string().rfind("new.txt.", 0) == 0;
+  EXPECT_EQ(beside, 1);
+  EXPECT_EQ(unit_close(80), 0);
+  std::ifstream in(path("new.txt"));
+  std::string line;
+  EXPECT_TRUE(std::getline(in, line) && line == "whole");
+
+  ASSERT_EQ(unit_open_replacing(81, path("dropped.txt"), UnitForm::formatted), 0);
+  unit_write_text(81, "never whole");
+  EXPECT_EQ(unit_close(81, true), 0);
+  EXPECT_FALSE(fs::exists(path("dropped.txt")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A hard link reaches the file it links: the unit that holds the file
+// holds it under the link's name too, and the file is neither opened again
+// nor replaced through the link.
+TEST_F(Units, FilesAreToldApartByWhatTheyAreNotByTheirNames) {
+  std::ofstream(path("run.dat")) << "TIME 1\n";
+  fs::create_hard_link(path("run.dat"), path("hl.dat"));
+  ASSERT_EQ(unit_open(80, path("run.dat"), UnitForm::formatted, UnitStatus::old_file, false, UnitAccess::read), 0);
+  EXPECT_EQ(unit_of_file(path("hl.dat")), 80);
+  EXPECT_EQ(unit_open(81, path("hl.dat"), UnitForm::formatted, UnitStatus::replace), kUnitErrAlreadyOpen);
+  EXPECT_EQ(unit_open_replacing(81, path("hl.dat"), UnitForm::formatted), kUnitErrAlreadyOpen);
+  EXPECT_FALSE(unit_is_open(81));
+  std::string record;
+  EXPECT_EQ(unit_read_text(80, record), 0);
+  EXPECT_EQ(record, "TIME 1");
+  // The names of two other files are two files.
+  std::ofstream(path("other.dat")) << "x\n";
+  EXPECT_EQ(unit_of_file(path("other.dat")), -1);
+}
+
+// A text record's length is that of its text: blanks after it do not make
+// it long, and a byte-order mark before the file's first record is no text.
+TEST_F(Units, TextRecordsLoseAByteOrderMarkAndTrailingBlanks) {
+  {
+    std::ofstream out(path("t.txt"), std::ios::binary);
+    out << "\xEF\xBB\xBFTIME 1\n"
+        << "\xEF\xBB\xBFsecond\n"
+        << std::string(300, 'a') << std::string(100, ' ') << "\n"
+        << std::string(200, 'b') << std::string(300, ' ') << "\r\n";
+  }
+  ASSERT_EQ(unit_open(80, path("t.txt"), UnitForm::formatted, UnitStatus::old_file, false, UnitAccess::read), 0);
+  std::string record;
+  std::size_t cut = 99;
+  EXPECT_EQ(unit_read_text(80, record, &cut), 0);
+  EXPECT_EQ(record, "TIME 1");
+  EXPECT_EQ(cut, 0u);
+  EXPECT_EQ(unit_read_text(80, record, &cut), 0);
+  EXPECT_EQ(record, "\xEF\xBB\xBFsecond");
+  EXPECT_EQ(unit_read_text(80, record, &cut), 0);
+  EXPECT_EQ(record, std::string(kUnitTextMax, 'a'));
+  EXPECT_EQ(cut, 300u);
+  EXPECT_EQ(unit_read_text(80, record, &cut), 0);
+  EXPECT_EQ(record, std::string(200, 'b'));
+  EXPECT_EQ(cut, 0u);
+  unit_rewind(80);
+  EXPECT_EQ(unit_read_text(80, record), 0);
+  EXPECT_EQ(record, "TIME 1");
+}
+
+// The run's scratch files live in a folder of the run's own, under their
+// names; a scratch name is held by one unit at a time.
+TEST_F(Units, ScratchFilesLiveInAFolderOfTheRun) {
+  const std::string scratch = unit_scratch_path("tvdflt.ra");
+  ASSERT_FALSE(scratch.empty());
+  EXPECT_EQ(fs::path(scratch).filename(), "tvdflt.ra");
+  EXPECT_NE(fs::path(scratch).parent_path(), fs::current_path());
+  EXPECT_EQ(fs::path(scratch).parent_path().filename().string().rfind("tavro-run-", 0), 0u);
+  ASSERT_EQ(unit_open_scratch(80, "tvdflt.ra", UnitForm::unformatted, UnitStatus::replace), 0);
+  EXPECT_EQ(unit_name(80), "tvdflt.ra");
+  EXPECT_EQ(unit_open_scratch(81, "tvdflt.ra", UnitForm::unformatted, UnitStatus::unknown), kUnitErrAlreadyOpen);
+  EXPECT_EQ(unit_open_scratch(81, "../x", UnitForm::unformatted, UnitStatus::unknown), kUnitErrOpenFailed);
+  const int v = 5;
+  EXPECT_EQ(unit_write_record(80, &v, sizeof v), 0);
+  EXPECT_EQ(unit_close(80), 0);
+  EXPECT_EQ(fs::file_size(scratch), 4 + sizeof v + 4);
+  // A file of that name in the working folder is another file.
+  std::ofstream(path("tvdflt.ra")) << "not the run's\n";
+  EXPECT_EQ(unit_open(81, path("tvdflt.ra"), UnitForm::formatted, UnitStatus::old_file), 0);
+  EXPECT_EQ(unit_close(81), 0);
+  fs::remove(scratch);
+}
+
 }  // namespace
+
+// What must not outlive the run goes at a signal (without closing
+// anything) and at the run's end (closing everything): the files staged to
+// take a name, which do not take it, and the scratch files with their
+// folder.  The session's console units are connected again afterwards.
+class RunFiles : public Units {
+ protected:
+  void TearDown() override {
+    Units::TearDown();
+    unit_end_run();
+    unit_table_reset();
+    headless_console().init_core();
+  }
+};
+
+TEST_F(RunFiles, ASignalRemovesStagedAndScratchFiles) {
+  std::ofstream(path("old.txt")) << "old\n";
+  ASSERT_EQ(unit_open_replacing(80, path("old.txt"), UnitForm::formatted), 0);
+  ASSERT_EQ(unit_open_replacing(81, path("new.txt"), UnitForm::formatted), 0);
+  ASSERT_EQ(unit_open_scratch(82, "TVDFLT.GRD", UnitForm::unformatted, UnitStatus::replace), 0);
+  const fs::path folder = fs::path(unit_scratch_path("TVDFLT.GRD")).parent_path();
+  ASSERT_TRUE(fs::exists(folder / "TVDFLT.GRD"));
+  ASSERT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+  unit_remove_run_files();
+  EXPECT_FALSE(fs::exists(folder));
+  // Only the file that was there before stays, as it was.
+  ASSERT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  std::ifstream in(path("old.txt"));
+  std::string line;
+  EXPECT_TRUE(std::getline(in, line) && line == "old");
+}
+
+TEST_F(RunFiles, TheEndOfTheRunDropsAFileStillBeingWritten) {
+  ASSERT_EQ(unit_open_replacing(80, path("TVDFLT.PTH"), UnitForm::unformatted), 0);
+  const int v = 1;
+  EXPECT_EQ(unit_write_record(80, &v, sizeof v), 0);
+  ASSERT_EQ(unit_open(81, path("kept.txt"), UnitForm::formatted, UnitStatus::replace), 0);
+  EXPECT_EQ(unit_write_text(81, "kept"), 0);
+  const fs::path folder = fs::path(unit_scratch_path("tvdflt.ra")).parent_path();
+  ASSERT_TRUE(fs::exists(folder));
+  unit_end_run();
+  EXPECT_FALSE(unit_is_open(80));
+  EXPECT_FALSE(unit_is_open(81));
+  EXPECT_FALSE(fs::exists(folder));
+  ASSERT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::exists(path("kept.txt")));
+  // A later scratch file makes a folder afresh.
+  EXPECT_TRUE(fs::exists(fs::path(unit_scratch_path("tvdflt.ra")).parent_path()));
+}

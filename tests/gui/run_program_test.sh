@@ -13,8 +13,11 @@
 #      the failed write is reported on the error channel (a file) and the
 #      file runs on to its stop: status 0;
 #   7. the example model (CONSOLE_PROGRAM and EXAMPLE given) as
-#      "Initaem.dat", followed by CHECK HEAD at three points and stop: the
-#      heads equal those of the console program run on the same file.
+#      "Initaem.dat", followed by a pathline, CHECK HEAD at three points and
+#      stop: the heads equal those of the console program run on the same
+#      file, and the run leaves none of its scratch files (the default grid
+#      file, TRACE's grid, the console's files), neither in its folder nor
+#      in $TMPDIR.
 set -u
 xvfb=$1
 program=$2
@@ -76,6 +79,7 @@ if [ -n "$console_program" ] && [ -n "$example" ]; then
   # The checks go to a file through the output channel: the desktop
   # program shows its console in the window only.
   { grep -v -i -x 'stop' "$example"
+    printf 'TRAC\nCURS OFF\nSTAR\n100 -300 TRAC 5\nCONT\nRETU\n'
     printf 'SWIT\nOUTP checks.txt\nRETU\nCHECK\nHEAD 100 -300\nHEAD 800 -300\nHEAD -400 600\nRETU\nstop\n'
   } > "$scratch/example/Initaem.dat"
   cp "$scratch/example/Initaem.dat" "$scratch/example_console/"
@@ -84,12 +88,19 @@ if [ -n "$console_program" ] && [ -n "$example" ]; then
   if [ "$(wc -l <<< "$heads")" != 3 ] || grep -q ' 0.00000E+00$' <<< "$heads"; then
     echo "FAIL example: the console program's heads: $heads"; failed=1
   else
-    run example 0
+    mkdir "$scratch/example_tmp"
+    (export TMPDIR=$scratch/example_tmp && run example 0 && exit $failed) || failed=1
     got=$(grep -E '^  1 ' "$scratch/example/checks.txt" 2>/dev/null)
     if [ "$got" != "$heads" ]; then
       echo "FAIL example: heads $got, expected $heads"; failed=1
     else
       echo "ok example heads"
+    fi
+    left=$(cd "$scratch/example" && ls -A | grep -e '^tvdflt\.ra' -e '^TVDFLT\.GRD' -e '^CONtmp' -e '\.......$')
+    if [ -n "$left" ] || [ -n "$(ls -A "$scratch/example_tmp")" ]; then
+      echo "FAIL example: scratch files left: $left $(ls -A "$scratch/example_tmp")"; failed=1
+    else
+      echo "ok example scratch files"
     fi
   fi
 fi

@@ -38,6 +38,8 @@ console_program=${6:-}
 data=$source/tests/gui/window
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The runs' scratch folders too go with it, also of a run that is killed.
+export TMPDIR=$scratch
 export SDL_AUDIODRIVER=dummy
 failed=0
 

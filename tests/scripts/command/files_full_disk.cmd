@@ -3,7 +3,7 @@
 * the disk but for its last bytes, which fail when the file is closed.  A
 * map, a pathline recording, density data and the solutions of the steps
 * of a transient run: each file whose close fails is reported once, with
-* its module's message, and the session goes on.
+* its module's message, none is left cut short, and the session goes on.
 AQUI
 PERM 10
 THIC 10

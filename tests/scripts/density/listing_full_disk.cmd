@@ -1,6 +1,6 @@
 * The convection listing of WRIT ON on a disk that takes 1 KiB a file (the
 * limit's signal at its default disposition): the listing, cut short, is
-* reported once with its name, and the module goes on.
+* reported once with its name and not left under it, and the module goes on.
 AQUI
 PERM 10
 THIC 10

@@ -1,7 +1,7 @@
 * Grid files written on a disk that takes 1 KiB a file (the limit's signal
-* at its default disposition): a new file is cut short and an existing one
-* it was to replace is left as it was; each is reported, as the default
-* grid file is, and the session goes on.
+* at its default disposition): a new file cut short is not left under its
+* name and an existing one it was to replace is left as it was; each is
+* reported, as the default grid file is, and the session goes on.
 GIVE
 UNIF 0.5 0
 RETU

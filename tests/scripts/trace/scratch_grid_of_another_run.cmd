@@ -1,5 +1,6 @@
-* TRACE cannot keep this run's grid in its scratch file: at the end of the
-* cursor phase the grid is gone, not taken from the file another run left.
+* TRACE keeps this run's grid in a scratch file of the run's own: at the end
+* of the cursor phase the grid is back, not taken from the file "TVDFLT.GRD"
+* another program left in the folder, which is not written either.
 AQUI
 PERM 10
 THIC 10
@@ -28,7 +29,6 @@ GRID
 leftover.asc
 RETU
 RETU
-PLOT
 GRID
 GRID 2
 GRID
