@@ -48,8 +48,9 @@ bool aquifer_check_stack();
 void aquifer_fit_call(double* dwork, int nmax);
 
 // Front-end accessors.  Layer values: the layer goes through
-// aquifer_check_layer; a conductivity or thickness of zero or less refuses
-// the call (false, with an error line).
+// aquifer_check_layer; a conductivity or thickness of zero or less or
+// outside its bounds (zones.h) refuses the call (false, with an error
+// line) and changes nothing.
 bool aquifer_put_layer_values(int layer, double base, double k, double thickness, double porosity);
 void aquifer_get_layer_values(int layer, double& base, double& k, double& thickness, double& porosity);
 // The layer of the AQUIFER module (taken from the core-wide layer whenever

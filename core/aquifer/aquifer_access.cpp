@@ -65,10 +65,9 @@ void aquifer_fit_call(double* dwork, int nmax) {
 }
 
 bool aquifer_put_layer_values(int layer, double base, double k, double thickness, double porosity) {
-  if (!(k > 0.0) || !(thickness > 0.0)) {
-    msg_text(kMsgError, "+++CONDUCTIVITY AND THICKNESS MUST BE GREATER THAN ZERO; THE ENTRY IS VOID+++");
-    return false;
-  }
+  // Both are tested before anything is stored: a refused call changes no
+  // value of the layer.
+  if (!aquifer_value_acceptable(kConductivity, k) || !aquifer_value_acceptable(kThickness, thickness)) return false;
   layer = aquifer_check_layer(layer);
   aquifer_set_layer_default(kBase, layer, base);
   aquifer_set_layer_default(kConductivity, layer, k);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -210,9 +211,24 @@ int sides_in_zones(const AquiferStore& s) {
   return total;
 }
 
-void refuse_non_positive() {
-  write_error("+++CONDUCTIVITY AND THICKNESS MUST BE GREATER THAN ZERO; THE ENTRY IS VOID+++");
+}  // namespace
+
+bool aquifer_value_acceptable(int kind, double value) {
+  if (!positive_kind(kind)) return true;
+  if (!(value > 0.0)) {
+    write_error("+++CONDUCTIVITY AND THICKNESS MUST BE GREATER THAN ZERO; THE ENTRY IS VOID+++");
+    return false;
+  }
+  const bool k = kind == kConductivity;
+  const double low = k ? kAquiferMinConductivity : kAquiferMinThickness;
+  const double high = k ? kAquiferMaxConductivity : kAquiferMaxThickness;
+  if (value >= low && value <= high) return true;
+  write_error(std::string(k ? "+++CONDUCTIVITY" : "+++THICKNESS") + " MUST LIE BETWEEN" + fmt_e(low, 8, 1, 1) + " AND" +
+              fmt_e(high, 8, 1, 1) + "; THE ENTRY IS VOID+++");
+  return false;
 }
+
+namespace {
 
 void clear_entries_and_zones(AquiferStore& s) {
   s.entry_count = 0;
@@ -328,10 +344,7 @@ double aquifer_layer_default(int kind, int layer) {
 
 bool aquifer_set_layer_default(int kind, int layer, double value) {
   if (kind < 1 || kind > 4 || layer < 1 || layer > kL) return false;
-  if (positive_kind(kind) && !(value > 0.0)) {
-    refuse_non_positive();
-    return false;
-  }
+  if (!aquifer_value_acceptable(kind, value)) return false;
   aq().global[kind][layer] = value;
   store_changed();
   return true;
@@ -532,6 +545,16 @@ T transmissivity_formula(T head, T k, T thickness, T base) {
 
 }  // namespace
 
+bool aquifer_pair_is_sound(double k, double thickness) {
+  // NaN fails every comparison; an infinite value makes a product infinite.
+  if (!(k > 0.0 && thickness > 0.0)) return false;
+  const float smallest = std::numeric_limits<float>::min(), largest = std::numeric_limits<float>::max();
+  const double critical = 0.5 * k * thickness * thickness, transmissivity = k * thickness;
+  return critical >= smallest && critical <= largest && transmissivity >= smallest && transmissivity <= largest &&
+         static_cast<float>(k) >= smallest && static_cast<float>(thickness) >= smallest &&
+         static_cast<float>(k) <= largest && static_cast<float>(thickness) <= largest;
+}
+
 double aquifer_potential_of_head(double head, double k, double thickness, double base) {
   return potential_formula(head, k, thickness, base);
 }
@@ -633,10 +656,7 @@ int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point
     write_error("+++ILLEGAL OR MISSING PARAMETERS IN AQUIFER+++");
     return 0;
   }
-  if (positive_kind(kind) && !(value > 0.0)) {
-    refuse_non_positive();
-    return 0;
-  }
+  if (!aquifer_value_acceptable(kind, value)) return 0;
   const int e = ++s.entry_count;
   s.entry_kind[e] = kind;
   s.entry_layer[e] = layer;
@@ -657,10 +677,7 @@ int aquifer_add_entry(int kind, int layer, int polygon, double value, PointDp po
     write_error("+++MAXIMUM NUMBER OF AQUIFER ENTRIES (" + fmt_i(kAquiferMaxEntries, 4) + "); LAST ENTRY VOID +++");
     return 0;
   }
-  if (positive_kind(kind) && !(value > 0.0)) {
-    refuse_non_positive();
-    return 0;
-  }
+  if (!aquifer_value_acceptable(kind, value)) return 0;
   // A new zone whenever the layer or the polygon differs from the newest
   // zone's, so that no entry moves an existing zone to another layer.
   int z = s.zone_count;
@@ -985,16 +1002,33 @@ bool state_is_sound(const AquiferFileState& s) {
       s.zone_count < 0 || s.zone_count > kAquiferMaxZones || s.zone_side_total < 0 ||
       s.zone_side_total > kAquiferMaxSides)
     return false;
-  // Heads follow from potentials through k H^2 / 2, which must not vanish
-  // (values a command can give never make it vanish; a file's could).
-  auto sound_pair = [](double k, double h) { return k > 0.0 && h > 0.0 && 0.5 * k * h * h > 0.0; };
-  for (int l = 1; l <= kL; ++l)
-    if (!sound_pair(s.global[kConductivity][l], s.global[kThickness][l])) return false;
-  for (int e = 1; e <= s.entry_count; ++e) {
-    if (s.entry_layer[e] < 1 || s.entry_layer[e] > kL || s.entry_zone[e] < 1 || s.entry_zone[e] > s.zone_count)
-      return false;
-    if (positive_kind(s.entry_kind[e]) && !(s.entry_value[e] > 0.0)) return false;
+  // Heads follow from potentials through k H^2 / 2 and k H, which must not
+  // vanish or overflow (values a command can give never make them; a
+  // file's could).  Values outside the bounds of an entry, which files of
+  // earlier versions may hold, are read as long as the arithmetic can take
+  // them.  The entry rule pairs any conductivity of a layer (its default or
+  // an entry) with any thickness of it: the smallest and the largest of
+  // each bound every pair.
+  double k_low[kL + 1], k_high[kL + 1], h_low[kL + 1], h_high[kL + 1];
+  for (int l = 1; l <= kL; ++l) {
+    k_low[l] = k_high[l] = s.global[kConductivity][l];
+    h_low[l] = h_high[l] = s.global[kThickness][l];
   }
+  for (int e = 1; e <= s.entry_count; ++e) {
+    const int l = s.entry_layer[e];
+    if (l < 1 || l > kL || s.entry_zone[e] < 1 || s.entry_zone[e] > s.zone_count) return false;
+    const double v = s.entry_value[e];
+    if (s.entry_kind[e] == kConductivity) {
+      k_low[l] = std::min(k_low[l], v);
+      k_high[l] = std::max(k_high[l], v);
+    } else if (s.entry_kind[e] == kThickness) {
+      h_low[l] = std::min(h_low[l], v);
+      h_high[l] = std::max(h_high[l], v);
+    }
+    if (positive_kind(s.entry_kind[e]) && !(v > 0.0)) return false;
+  }
+  for (int l = 1; l <= kL; ++l)
+    if (!aquifer_pair_is_sound(k_low[l], h_low[l]) || !aquifer_pair_is_sound(k_high[l], h_high[l])) return false;
   for (int kind = 1; kind <= 4; ++kind) {
     int total = 0;
     for (int l = 1; l <= kL; ++l) {
@@ -1015,7 +1049,7 @@ bool state_is_sound(const AquiferFileState& s) {
   for (int z = 1; z <= s.zone_count; ++z) {
     // A zone's values come from its entries, its parent or the layer: its
     // conductivity and thickness are as sound as theirs.
-    if (!sound_pair(s.zone_value[z][kConductivity], s.zone_value[z][kThickness])) return false;
+    if (!aquifer_pair_is_sound(s.zone_value[z][kConductivity], s.zone_value[z][kThickness])) return false;
     const int first = s.zone_entry_first[z], n = s.zone_entry_count[z];
     // Parent -1 marks a zone whose boundary crosses another's.
     if (s.zone_layer[z] < 1 || s.zone_layer[z] > kL || s.zone_polygon[z] < 0 || s.zone_polygon[z] > kBnMaxPolygons ||

@@ -19,7 +19,8 @@
 // point.
 //
 // Conductivity and thickness are always positive: entries and defaults of
-// zero or less are refused where they are made.
+// zero or less are refused where they are made, and so are values outside
+// the bounds below.
 #pragma once
 
 #include "command/types.h"
@@ -30,6 +31,25 @@ inline constexpr int kAquiferMaxZones = 300;
 inline constexpr int kAquiferMaxSides = 5000;
 
 enum AquiferKind : int { kConductivity = 1, kThickness = 2, kBase = 3, kPorosity = 4 };
+
+// The conductivities and thicknesses an entry may have.  Heads are taken
+// from potentials in single precision too, through the critical potential
+// k H^2 / 2 and the transmissivity k H; within these bounds both stay far
+// inside the normal single-precision range for any pair, with room for
+// heads and discharges of their size (a positive thickness of 1e-45 made
+// k H^2 / 2 zero there).
+inline constexpr double kAquiferMinConductivity = 1.0e-15;
+inline constexpr double kAquiferMaxConductivity = 1.0e15;
+inline constexpr double kAquiferMinThickness = 1.0e-6;
+inline constexpr double kAquiferMaxThickness = 1.0e6;
+// Whether a conductivity and a thickness can stand together in the tables:
+// both positive and k H^2 / 2 and k H normal single-precision numbers.  A
+// solution file's pairs must pass it.
+bool aquifer_pair_is_sound(double k, double thickness);
+// Whether a value of kind 1..4 can be entered: a conductivity or thickness
+// positive and within its bounds (else false, with the error line that
+// says why); the other kinds always.
+bool aquifer_value_acceptable(int kind, double value);
 
 // ---------------------------------------------------------------------------
 // Layers
@@ -63,7 +83,8 @@ double aquifer_boundary_porosity_default();
 double aquifer_boundary_thickness(int boundary);
 
 // Layer defaults of one kind, double precision.  Setting refuses (false)
-// a layer outside 1..6 and a conductivity or thickness of zero or less.
+// a layer outside 1..6 and a conductivity or thickness of zero or less or
+// outside its bounds (with an error line).
 double aquifer_layer_default(int kind, int layer);
 bool aquifer_set_layer_default(int kind, int layer, double value);
 // Adds `shift` to the base of every layer in use.
@@ -116,8 +137,10 @@ float zone_water_table_sp(int layer, PointSp z);
 //   head       b for a potential <= 0; b + sqrt(2 Phi / k) up to the
 //              critical potential; b + (Phi + 0.5 k H^2)/(k H) above.
 // The double-precision head conversion stops the program (fatal-error
-// call) when k or H is zero; conductivity and thickness being refused at
-// entry, only a corrupted table reaches it.
+// call) when k H^2 / 2 is zero: no table reaches it, conductivity and
+// thickness being held to their bounds at entry, to sound pairs in a
+// solution file, and the doublets' side properties being taken from the
+// zones when a doublet is made.
 // ---------------------------------------------------------------------------
 
 double aquifer_potential_of_head(double head, double k, double thickness, double base);
@@ -162,12 +185,14 @@ void zone_refuse_sides();
 // Appends an entry and files it under its kind and layer; its number, or
 // 0 (with an error line) when 4000 entries exist, the zone does not exist,
 // the layer is outside 1..6 or a conductivity or thickness is not
-// positive.  Kinds other than 1..4 are stored without being filed.
+// positive or not within its bounds.  Kinds other than 1..4 are stored
+// without being filed.
 int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point);
 // An entry of the AQUIFER command: into the newest zone when it has this
 // layer and polygon, else into a new zone.  Its number, or 0 (with an error
 // line) when the entry or a needed zone does not fit or a conductivity or
-// thickness is not positive; nothing changes then.
+// thickness is not positive or not within its bounds; nothing changes
+// then.
 int aquifer_add_entry(int kind, int layer, int polygon, double value, PointDp point);
 int aquifer_entry_total();
 void aquifer_get_entry(int& kind, int& layer, int& polygon, int i, double& value, PointDp& point);

@@ -313,11 +313,15 @@ void report(bool& ok, double accuracy) {
   t.use_solved_head = true;
   double largest[3] = {}, sum[3] = {};
   int number[3] = {};
+  bool finite = true;
   static const char* const kName[3] = {"RESISTANCE", "MULTI-RESISTANCE", "LEAKY"};
   for_all_unknowns(aquifer_layer_count(), [&](const Unknown& u) {
     const int k = u.kind - kArelResistance;
     int dry = 0;
-    largest[k] = std::max(largest[k], mismatch(t, u, dry));
+    const double m = mismatch(t, u, dry);
+    // max() would pass over a mismatch that is not a number.
+    if (!std::isfinite(m)) finite = false;
+    largest[k] = std::max(largest[k], m);
     sum[k] += std::fabs(t.strength[u.n]);
     ++number[k];
     if (dry != 0)
@@ -338,6 +342,10 @@ void report(bool& ok, double accuracy) {
     worst = std::max(worst, t.report_ratio[k]);
   }
   if (accuracy < worst) ok = false;
+  if (!finite) {
+    ok = false;
+    eq_report_not_a_number("AN AREA ELEMENT");
+  }
 }
 
 }  // namespace

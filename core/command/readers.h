@@ -22,6 +22,17 @@
 
 inline constexpr int kLabelLength = 16;
 
+// A parameter that must be greater than zero (a radius, a width, a
+// resistance, a transmissivity, a length scale) must also lie within
+// 1e-15 .. 1e15: the functions take it in single precision, where neither
+// it nor its square nor its reciprocal may be a denormal or infinite, with
+// room for the products they form with it.  A value that passed "> 0"
+// alone (1e-45, 1e300) gave heads that are not numbers.  The modules
+// refuse a value outside as they refuse one of zero or less.
+inline constexpr double kPositiveParameterMin = 1.0e-15;
+inline constexpr double kPositiveParameterMax = 1.0e15;
+inline bool cmd_positive_parameter(double v) { return v >= kPositiveParameterMin && v <= kPositiveParameterMax; }
+
 // Readers on the current line.
 int cmd_get_int(int& var, int n);
 void cmd_get_real(float& var, int n);

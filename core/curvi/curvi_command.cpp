@@ -238,7 +238,8 @@ bool bc_lines(int kind) {
     BcValues v;
     read_bc(kind, v);
     // A resistance sink of no width has no inflow per unit area.
-    const bool no_width = (kind == kCurviResistance || kind == kCurviMultiResistance) && !(v.width > 0.0);
+    const bool no_width =
+        (kind == kCurviResistance || kind == kCurviMultiResistance) && !cmd_positive_parameter(v.width);
     if (flag_set() || no_width) {
       msg_text(kMsgError, "+++ILLEGAL OR MISSING BOUNDARY CONDITIONS IN CURVILINEAR ELEMENT+++");
       return discard_lines();

@@ -317,6 +317,7 @@ void report(bool& ok, double accuracy) {
   ok = true;
   if (curvi_get_string_count() == 0) return;
   bool any = false;
+  bool finite = true;
   double worst = 0.0;
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
     const int type = curvi_get_string_sink_type(string);
@@ -343,13 +344,17 @@ void report(bool& ok, double accuracy) {
       const double misfit = eq_mismatch_beyond_round_off(std::fabs((h - h0) / r - q),
                                                          (std::fabs(h) + std::fabs(h0)) / r + std::fabs(q),
                                                          std::numeric_limits<double>::epsilon());
+      // max() would pass over a misfit that is not a number.
+      if (!std::isfinite(misfit)) finite = false;
       worst = std::max(worst, misfit / average);
     }
   }
   if (!any) return;
+  if (!finite) worst = std::numeric_limits<double>::quiet_NaN();
   ok = worst <= accuracy;
   msg_text(kMsgMessage, "CU REQUIRED ACCURACY,(DISCH-COMP.DISCH)/AVG.DISCH" + fmt_e(accuracy, 13, 5, 1) +
                             fmt_e(worst, 13, 5, 1));
+  if (!finite) eq_report_not_a_number("A CURVILINEAR ELEMENT");
 }
 
 }  // namespace

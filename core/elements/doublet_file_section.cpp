@@ -124,7 +124,14 @@ void doublet_restart_io(int mode, int unit, int& error) {
   doublet_group_rows_set(group_first, group_last);
   if (!solve_state_from_file_word(spare)) doublet_spare_setting_set(spare);
   doublet_count_by_layer();
-  for (int n = 1; n <= count; ++n) doublet_tables_for(n);
+  for (int n = 1; n <= count; ++n) {
+    doublet_tables_for(n);
+    // Side properties that have no head (a doublet saved before it was
+    // ever prepared holds zeros) are taken from the aquifer just read.
+    const DoubletSideProps& p = doublet_side_props(n);
+    if (!aquifer_pair_is_sound(p.k_plus, p.h_plus) || !aquifer_pair_is_sound(p.k_minus, p.h_minus))
+      doublet_take_side_props(n);
+  }
 }
 
 void doublet_layout_io(int, int, int&, int) {}

@@ -14,6 +14,7 @@
 #include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "solve/doublet_equations.h"
 #include "solve/solve.h"
 
 namespace {
@@ -116,7 +117,9 @@ int append(PointDp start, PointDp end, int layer, int order, int overspec, int n
   g_db.rec[n].order = order;
   g_db.rec[n].overspec = overspec;
   g_db.rec[n].ncp = ncp;
-  doublet_tables_for(n);
+  // Its control points and side properties at once: a check before the
+  // next solve reads them (zero properties have no head).
+  doublet_prepare_one(n);
   return n;
 }
 

@@ -10,6 +10,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/model_origin.h"
 #include "solve/solve.h"
@@ -71,7 +72,7 @@ bool entry_is_sound(const DrootEntry& e) {
   if (e.z1 == e.z2) return false;
   if (e.npole < 0 || e.npole == 1 || (e.npole >= 2 && e.order < 1)) return false;
   if (!(e.delta > 0.0f && e.delta < 1.0f)) return false;
-  if ((e.kind == kDrootCrack || e.kind == kDrootLeakyWall) && !(e.value > 0.0f)) return false;
+  if ((e.kind == kDrootCrack || e.kind == kDrootLeakyWall) && !cmd_positive_parameter(e.value)) return false;
   return true;
 }
 
@@ -234,7 +235,7 @@ void droot_reset() {
 float droot_radius() { return tables().radius; }
 
 bool droot_radius_set(float radius) {
-  if (!(radius > 0.0f)) return false;
+  if (!cmd_positive_parameter(radius)) return false;
   tables().radius = radius;
   return true;
 }

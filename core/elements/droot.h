@@ -106,7 +106,9 @@ void droot_module_reset();
 void droot_model_block();
 
 // Settings of the table block.  The setters refuse (false) values that make
-// the mapping degenerate: RAD must be above 0, TOL within (0, 0.5).
+// the mapping degenerate: RAD must be a positive parameter
+// (cmd_positive_parameter, readers.h), TOL within (0, 0.5).  Both travel
+// in the solution file's settings block (solution_file.h).
 float droot_radius();
 bool droot_radius_set(float radius);
 float droot_tol();

@@ -180,6 +180,20 @@ void droot_restart_io(int mode, int unit, int& error) {
   if (!droot_file_state_set(d)) section_inconsistent(s, "DROOT");
 }
 
+void droot_settings_io(int mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  float radius = droot_radius(), tol = droot_tol();
+  s.r4(radius);
+  s.r4(tol);
+  if (!s.reading() || !s.ok()) return;
+  // Both or neither: the values in force passed the setters before.
+  const float radius_before = droot_radius(), tol_before = droot_tol();
+  if (droot_radius_set(radius) && droot_tol_set(tol)) return;
+  droot_radius_set(radius_before);
+  droot_tol_set(tol_before);
+  section_inconsistent(s, "DROOT");
+}
+
 void droot_layout_io(int mode, int unit, int& error, int) {
   SectionStream s{mode, unit, error};
   for (int n = 1; n <= droot_count(); ++n) {

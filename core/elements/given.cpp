@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "command/readers.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -171,7 +172,7 @@ bool given_rain_set(float rate, PointSp centre, float a, float b, float angle_de
 
 bool given_pond_add(PointSp centre, float radius, float rate) {
   GivenTables& g = g_given;
-  if (!(radius > 0.0f) || g.pond_count >= kGivenMaxPonds) return false;
+  if (!cmd_positive_parameter(radius) || g.pond_count >= kGivenMaxPonds) return false;
   const int n = ++g.pond_count;
   g.pond_z[n] = centre;
   g.pond_radius[n] = radius;

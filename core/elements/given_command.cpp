@@ -71,7 +71,7 @@ bool ponds() {
       if (cmd_flags().illegal) return false;
       continue;
     }
-    if (!(radius > 0.0f)) {
+    if (!cmd_positive_parameter(radius)) {
       // A pond of no radius has no area to spread its rate over.
       msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN POND+++");
       continue;

@@ -7,6 +7,7 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/readers.h"
 #include "elements/element_boxes.h"
 #include "solve/solve.h"
 
@@ -70,8 +71,8 @@ bool linesink_append(const LinesinkEntry& e) {
   // divide by: each would make every later evaluation meaningless.
   const bool resists = e.kind == kLinesinkResistance || e.kind == kLinesinkMultiResistance;
   const bool sound_resistance =
-      !resists || (e.width > 0.0f && e.resistance > 0.0f &&
-                   (e.kind != kLinesinkMultiResistance || e.resistance2 > 0.0f));
+      !resists || (cmd_positive_parameter(e.width) && cmd_positive_parameter(e.resistance) &&
+                   (e.kind != kLinesinkMultiResistance || cmd_positive_parameter(e.resistance2)));
   if (!valid_kind(e.kind) || !valid_layer(e.layer) || span(e.z1, e.z2) == 0.0 || !sound_resistance) {
     parameters_error();
     return false;

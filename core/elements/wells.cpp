@@ -123,13 +123,14 @@ bool well_append(const WellEntry& e) {
   const int layers = e.kind == kWellMultiAquifer ? e.layers : 1;
   if (!layers_in_range(e.layer, layers)) return false;
   const bool continues = e.kind != kWellTransientNext || (t.last_transient > 0 && t.last_transient == t.count);
-  // A well of no radius has no potential (its logarithm is infinite).
+  // A well of no radius has no potential (its logarithm is infinite); nor
+  // has one whose radius squared is no single-precision number.
   const float radius = e.kind == kWellTransientNext ? 1.0f : e.radius;
   // A negative storage coefficient would make the Theis u negative and its
   // logarithm undefined.
   const bool transient = e.kind == kWellTransient || e.kind == kWellTransientNext;
   const bool storage_ok = !transient || e.storage >= 0.0;
-  if (!continues || !(radius > 0.0f) || !storage_ok) {
+  if (!continues || !cmd_positive_parameter(radius) || !storage_ok) {
     parameters_error();
     return false;
   }

@@ -334,13 +334,21 @@ void eq_report(bool& ok, double accuracy) {
   ok = finite && accuracy >= mean;
   msg_text(kMsgOutput, "DOUBLET ITER:MAX ER,AV ER,ACC " + fmt_e(largest, 13, 5, 1) + fmt_e(mean, 13, 5, 1) +
                            fmt_e(accuracy, 13, 5, 1));
-  if (!finite) msg_text(kMsgError, "+++THE ERROR AT A DOUBLET CONTROL POINT IS NOT A NUMBER+++");
+  if (!finite) eq_report_not_a_number("A DOUBLET CONTROL POINT");
 }
 
 }  // namespace
 
 void doublet_prepare() {
   for (int n = 1; n <= doublet_count(); ++n) prepare_doublet(n);
+}
+
+void doublet_prepare_one(int n) {
+  if (n >= 1 && n <= doublet_count()) prepare_doublet(n);
+}
+
+void doublet_take_side_props(int n) {
+  if (n >= 1 && n <= doublet_count()) doublet_side_props_set(n, side_properties(n));
 }
 
 int doublet_unknown_count() {

@@ -26,6 +26,12 @@ inline constexpr int kDoubletGroupPoints = 72000;
 // it visits, so that doublets or zones changed since are never solved with
 // stale data.
 void doublet_prepare();
+// The same for doublet n alone; a doublet is prepared when it is made, so
+// that its control points and side properties are those of the aquifer
+// before any solve.
+void doublet_prepare_one(int n);
+// Only the side properties of doublet n, from the aquifer as it stands.
+void doublet_take_side_props(int n);
 // The number of unknowns: the sum of the orders of all doublets.
 int doublet_unknown_count();
 

@@ -5,8 +5,11 @@
 #include "solve/equation_group.h"
 
 #include <memory>
+#include <string>
 
+#include "command/messages.h"
 #include "elements/family.h"
+#include "solve/assembly.h"
 
 EqGroupTable eq_groups() {
   EqGroupTable table{};
@@ -23,6 +26,7 @@ void eq_start_list(EqSystem& s) {
   s.unknowns_requested = 0;
   s.block_overflow = false;
   s.setup_refused = false;
+  s.report_not_a_number = false;
 }
 
 void eq_add_control_point(EqSystem& s, int& count, const EqControlPoint& p) {
@@ -98,6 +102,12 @@ double eq_take_solution(const EqSystem& s, int& count) {
 
 // A few dozen roundings separate the stored strengths from the mismatch
 // formed of them.
+void eq_report_not_a_number(const char* where) {
+  msg_text(kMsgError, std::string("+++THE ERROR AT ") + where + " IS NOT A NUMBER+++");
+  solve_system().report_not_a_number = true;
+}
+bool eq_reports_not_a_number() { return solve_system().report_not_a_number; }
+
 double eq_mismatch_beyond_round_off(double r, double scale, double epsilon) {
   constexpr double kRoundings = 64.0;
   return r <= kRoundings * epsilon * scale ? 0.0 : r;

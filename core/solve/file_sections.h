@@ -23,6 +23,12 @@ void string_restart_io(int mode, int unit, int& error);
 void warel_restart_io(int mode, int unit, int& error);
 void vden_restart_io(int mode, int unit, int& error);
 
+// Settings of the solution that no section carries, moved in the block
+// after the grid (io_solution_settings_transfer, solution_file.h): the
+// double-root elements' RAD and TOL, read back through their setters (a
+// value they refuse is the module's inconsistency message).
+void droot_settings_io(int mode, int unit, int& error);
+
 // Layout-file sections: the drawing records of one layer.
 void given_layout_io(int mode, int unit, int& error, int layer);
 void well_layout_io(int mode, int unit, int& error, int layer);

@@ -40,6 +40,12 @@ struct IterationState {
   double tolerance = kDefaultAccuracy;
 } g_iter;
 
+void report_aborted() {
+  msg_put(1, "+++ERROR OCCURRED IN ATTEMPTING TO OBTAIN A SOLUTION");
+  msg_put(2, "PROCESS ABORTED.+++");
+  msg_write(kMsgError, 2);
+}
+
 void report_illegal_parameters() {
   msg_text(kMsgError, "+++MISSING OR ILLEGAL PARAMETERS IN ITERATE+++");
   cmd_clear_flags();
@@ -165,6 +171,7 @@ void save_transient_solution() {
   if (error == 0) {
     io_solution_transfer(kIoWrite, unit, error);
     if (error == 0) grid_header_transfer(kIoWrite, unit, error);
+    io_solution_settings_transfer(kIoWrite, unit, error);
     PointDp origin = model_origin();
     model_origin_transfer(origin, kIoWrite, unit, error);
   }
@@ -213,15 +220,21 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     const SolveStatus status = solve_assemble(groups, work.dwork, kDoubleWorkLength);
     if (status == kSolveFailed) return;
     if (status == kSolveRefused) {
-      msg_put(1, "+++ERROR OCCURRED IN ATTEMPTING TO OBTAIN A SOLUTION");
-      msg_put(2, "PROCESS ABORTED.+++");
-      msg_write(kMsgError, 2);
+      report_aborted();
       solve_pass_refused();
       return;
     }
     solve_pass_completed();
     refit_aquitards(work.dwork);
     const bool satisfied = reports_satisfied(groups);
+    // An error that is not a number leaves no usable solution: the command
+    // ends as after a solution that is not a number, and further passes
+    // would only repeat it.
+    if (eq_reports_not_a_number()) {
+      report_aborted();
+      solve_pass_refused();
+      return;
+    }
     if (g_iter.number - g_iter.base >= solve_pass_limit(g_iter.limit)) {
       if (!satisfied) {
         msg_text(kMsgMessage, "+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++");

@@ -161,6 +161,7 @@ void report(bool& ok, double accuracy) {
   ok = true;
   double worst = 0.0;
   bool any = false;
+  bool finite = true;
   for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
     float sum = 0.0f;
     int number = 0;
@@ -189,14 +190,18 @@ void report(bool& ok, double accuracy) {
             (std::fabs(h) + std::fabs(linesink_head(n))) / c + std::fabs(inflow) + std::fabs(given),
             std::numeric_limits<float>::epsilon());
         const float error = static_cast<float>(misfit / average);
+        // max() would pass over an error that is not a number.
+        if (!std::isfinite(error)) finite = false;
         worst = std::max(worst, static_cast<double>(error));
       }
     }
   }
-  if (worst > accuracy) ok = false;
+  if (!finite) worst = std::numeric_limits<double>::quiet_NaN();
+  if (!(worst <= accuracy)) ok = false;
   if (any)
     msg_text(kMsgOutput,
              "LS REQUIRED ACCURACY,(DISCH-COMP.DISCH)/AVG.DISCH" + fmt_e(accuracy, 13, 5, 1) + fmt_e(worst, 13, 5, 1));
+  if (!finite) eq_report_not_a_number("A LINE-SINK");
 }
 
 }  // namespace

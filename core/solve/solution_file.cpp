@@ -1,9 +1,12 @@
 #include "solve/solution_file.h"
 
+#include <cstdint>
+
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "elements/elements.h"
 #include "elements/family.h"
+#include "solve/file_sections.h"
 #include "solve/record_layer.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
@@ -23,6 +26,25 @@ void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure)
   solve_model_changed();
   sblock_expansions_read();
   zone_doublets_taken_as_made(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+}
+
+namespace {
+// The mark of the settings block, "TVS1" in the order of the file's bytes.
+constexpr int32_t kSettingsMark = 0x31535654;
+}  // namespace
+
+void io_solution_settings_transfer(int mode, int unit, int& error) {
+  if (error != 0) return;
+  int32_t mark = kSettingsMark;
+  if (mode == kIoRead) {
+    // Padding or the end of the file: a file without the block.
+    int status = 0;
+    io_rec_xfer4b(mark, unit, mode, status);
+    if (status != 0 || mark != kSettingsMark) return;
+  } else {
+    io_rec_xfer4b(mark, unit, mode, error);
+  }
+  droot_settings_io(mode, unit, error);
 }
 
 void io_layout_transfer(int mode, int unit, int& error) {

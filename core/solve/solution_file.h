@@ -11,5 +11,13 @@
 // session (current layer, leakage boundary, window, map, trace settings)
 // back to its start.
 void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure = true);
+// The block of settings that the sections do not carry (the double-root
+// elements' RAD and TOL), behind a mark word, after everything else the
+// stream holds: the sections and the grid block (or the complete grid).
+// A file written before the block existed ends there, with the zero
+// padding of its last record or with its end: reading it leaves those
+// settings as they stand, and a reader that does not know the block stops
+// before it.  Nothing is moved when `error` is set.
+void io_solution_settings_transfer(int mode, int unit, int& error);
 // Writes the drawing records of the current layer's elements.
 void io_layout_transfer(int mode, int unit, int& error);

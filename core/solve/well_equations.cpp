@@ -242,7 +242,7 @@ void well_eq_report(bool& ok, double accuracy) {
   msg_put(2, "MAX ERR, RQRD ACC, AV ERR " + fmt_e(largest, 13, 5, 1) + fmt_e(accuracy, 13, 5, 1) +
                  fmt_e(sum / wells, 13, 5, 1));
   msg_write(kMsgOutput, 2);
-  if (!finite) msg_text(kMsgError, "+++THE ERROR AT A MULTI-AQUIFER WELL IS NOT A NUMBER+++");
+  if (!finite) eq_report_not_a_number("A MULTI-AQUIFER WELL");
 }
 
 void well_eq_rows_get(int& first, int& last) {

@@ -28,8 +28,12 @@ namespace {
 constexpr int kMaxRestarts = 50;
 // Steps of one path; a path that has not ended by then is stopped.
 constexpr int kMaxPathSteps = 200000;
-// Markers put on one step; more are not drawn.
-constexpr int kMaxMarkersPerStep = 10000;
+// Markers put on one path; more are not drawn or recorded.  A marker
+// interval far below the time of a step would otherwise put millions on
+// every step, each into the recording file and onto the canvas, without
+// end; with the steps of a path bounded (kMaxPathSteps), so is all a path
+// writes.
+constexpr int kMaxMarkersPerPath = 10000;
 
 struct StepState {
   float distance0 = 0.0f, time0 = 0.0f, concentration0 = 0.0f;
@@ -208,6 +212,7 @@ struct PathDraw {
   PointSp previous_plotted;
   PointSp direction{1.0f, 0.0f};
   float next_time_marker = 0.0f, next_conc_marker = 0.0f;
+  int markers = 0;  // put on the path so far
   int current_layer = 0;
   int loop_layer = 0;
   float loop_x = 0, loop_y = 0, loop_z = 0;
@@ -232,19 +237,20 @@ void put_markers(PathDraw& d, const TracePathState& now) {
   const TraceSettings& t = trace_settings();
   if (!(t.marker_interval > 0.0f)) return;
   const bool forward = t.forward;
-  for (int n = 0;; ++n) {
+  while (d.markers <= kMaxMarkersPerPath) {
     const bool time_due = t.marker_time_on && (forward ? now.time >= d.next_time_marker : now.time <= d.next_time_marker);
     const bool conc_due = !time_due && t.marker_conc_on &&
                           (forward ? now.concentration <= d.next_conc_marker : now.concentration >= d.next_conc_marker);
     if (!time_due && !conc_due) return;
-    if (n == kMaxMarkersPerStep) {
-      msg_text(kMsgError, "+++TOO MANY MARKERS ON ONE STEP (" + fmt_i(kMaxMarkersPerStep, 6) +
-                              "); THE REST OF THEM ARE NOT DRAWN+++");
-      // Skip past the step so that no later step repeats the report.
-      if (time_due) d.next_time_marker = now.time + (forward ? t.marker_interval : -t.marker_interval);
-      if (conc_due) d.next_conc_marker = now.concentration + (forward ? -t.marker_interval : t.marker_interval);
-      continue;
+    if (d.markers == kMaxMarkersPerPath) {
+      // Once per path: the count passes the limit and no marker is due
+      // any more on this path.
+      msg_text(kMsgError, "+++TOO MANY MARKERS ON ONE PATHLINE (" + fmt_i(kMaxMarkersPerPath, 6) +
+                              "); THE REST ARE NOT DRAWN+++");
+      ++d.markers;
+      return;
     }
+    ++d.markers;
     const float marker = time_due ? d.next_time_marker : d.next_conc_marker;
     const float from = time_due ? d.previous.time : d.previous.concentration;
     const float to = time_due ? now.time : now.concentration;

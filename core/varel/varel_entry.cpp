@@ -112,6 +112,9 @@ bool parse(int kind, int p, const VarelEntryContext& c, double t0, double p0, Va
         v.u1 = cmd_next_double(p);
         const double second = cmd_next_double(p);
         if (module_flag_set()) return false;
+        // A resistance of zero is the aquitard's to give (add_varel asks
+        // for it); any other must be a usable positive value.
+        if (v.u1 != 0.0 && !cmd_positive_parameter(v.u1)) return false;
         if (kind == kVarelResistance)
           v.u2 = second;
         else

@@ -497,6 +497,7 @@ void report(bool& ok, double accuracy) {
     double largest = 0.0, sum = 0.0;
     int n = 0;
   } measure[4];
+  bool finite = true;
   for (const Row& row : g_group.rows) {
     if (row.type != RowType::varel && row.type != RowType::storage) continue;
     const int v = row.varel;
@@ -550,6 +551,8 @@ void report(bool& ok, double accuracy) {
       }
     }
     Measure& m = measure[k];
+    // max() would pass over a mismatch that is not a number.
+    if (!std::isfinite(r)) finite = false;
     m.largest = std::max(m.largest, r);
     m.sum += std::fabs(q);
     ++m.n;
@@ -572,6 +575,10 @@ void report(bool& ok, double accuracy) {
     msg_write(kMsgOutput, 2);
   }
   if (worst > accuracy) ok = false;
+  if (!finite) {
+    ok = false;
+    eq_report_not_a_number("A VAREL");
+  }
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ void bessel_well_add(int layer, int side) {
   // elements whose series are not a number.
   PointDp corners[kBesselMaxCorners + 1];
   const int n = buffer_corners(b, corners);
-  if (module_flag_set() || !(radius > 0.0f) || layer < 1 || layer > kBesselLayers || side < 1 || side > 2 ||
+  if (module_flag_set() || !cmd_positive_parameter(radius) || layer < 1 || layer > kBesselLayers || side < 1 || side > 2 ||
       !encloses_area(corners, n) || corner_in_well(corners, n, PointDp(z.real(), z.imag()), radius)) {
     msg_text(kMsgError, kParameters);
     return;

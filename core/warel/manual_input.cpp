@@ -226,7 +226,7 @@ void warel_manual_input(double* dwork, int equations, int32_t* iwork, int half) 
         cmd_get_real(lambda, 2);
         if (module_flag_set()) break;
         // omega = 1/lambda; a lambda of zero has no omega.
-        if (!(lambda > 0.0f)) {
+        if (!cmd_positive_parameter(lambda)) {
           cmd_flags().missing = true;
           break;
         }

@@ -40,8 +40,10 @@ struct FakeFamily {
   bool colflag = false;
   double d = 0.0;
   int control_count = -1;  // -1: the number of rows
-  // Reports: satisfied from this pass on (0: always).
+  // Reports: satisfied from this pass on (0: always); an error that is not
+  // a number from this pass on (0: never).
   int satisfied_from_pass = 0;
+  int not_a_number_from_pass = 0;
   // Miscounts to inject.
   int extra_known = 0;
   int extra_columns = 0;
@@ -131,6 +133,10 @@ struct FakeRoutines {
     fake().report_log.push_back(F);
     f.accuracies.push_back(accuracy);
     ok = f.satisfied_from_pass == 0 || f.reports >= f.satisfied_from_pass;
+    if (f.not_a_number_from_pass > 0 && f.reports >= f.not_a_number_from_pass) {
+      ok = false;
+      eq_report_not_a_number("A FAKE ELEMENT");
+    }
   }
   static const EqGroup& group() {
     static const EqGroup g = [] {

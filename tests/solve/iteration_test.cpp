@@ -152,6 +152,36 @@ TEST_F(Iteration, RefusedPassRestartsTheNumbering) {
   EXPECT_NEAR(wells().stored[0], 1.5, 1e-15);
 }
 
+// A report whose error is not a number (a head the arithmetic could not
+// form) ends the command after that pass, as a solution that is not a
+// number does, whatever the limit; the model then has no valid solution,
+// and the next command starts afresh.
+TEST_F(Iteration, AnErrorThatIsNotANumberEndsTheCommand) {
+  wells().satisfied_from_pass = 1000;
+  wells().not_a_number_from_pass = 2;
+  const std::pair<const char*, bool> cases[] = {{"ITER 0.01 500", false}, {"ITER 0.01", false}, {"SOLV", true}};
+  for (const auto& [line, first_solve] : cases) {
+    wells().reports = 0;
+    solve_reset();
+    EXPECT_EQ(passes_of(line, first_solve), 2) << line;
+    const std::string out = solve_output();
+    EXPECT_NE(out.find("+++THE ERROR AT A FAKE ELEMENT IS NOT A NUMBER+++\n"
+                       "+++ERROR OCCURRED IN ATTEMPTING TO OBTAIN A SOLUTION\n"
+                       "PROCESS ABORTED.+++\n"),
+              std::string::npos)
+        << line << out;
+    EXPECT_EQ(out.find("MAXIMUM ITERATIONS"), std::string::npos) << line;
+    EXPECT_TRUE(solve_solution_aborted()) << line;
+    EXPECT_EQ(solve_pass_count(), 0) << line;
+  }
+  // A pass whose errors are numbers again solves as before.
+  wells().not_a_number_from_pass = 0;
+  wells().satisfied_from_pass = 0;
+  EXPECT_EQ(passes_of("ITER 0.01"), 1);
+  EXPECT_FALSE(solve_solution_aborted());
+  EXPECT_NEAR(wells().stored[0], 3.0, 1e-15);
+}
+
 TEST_F(Iteration, FailedPassLeavesTheCounters) {
   iterate("ITER 0.01");
   wells().unknowns = 2;  // one row for two unknowns
