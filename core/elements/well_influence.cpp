@@ -19,6 +19,7 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "elements/core_state.h"
+#include "elements/flow_places.h"
 #include "elements/wells.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
@@ -155,6 +156,28 @@ PointSp well_omega_given(int layer, PointSp z) {
     sum += well_discharge(k) * well_omega_unit(z, k);
   }
   return sum + well_omega_transient(layer, z);
+}
+
+PointDp well_group_omega(int layer, PointDp z, StrengthGroup group) {
+  const PointSp v = group == StrengthGroup::given ? well_omega_given(layer, point_sp(z)) : well_omega_solved(layer, point_sp(z));
+  return PointDp(v.real(), v.imag());
+}
+
+PointDp well_group_discharge(int layer, PointDp z, StrengthGroup group) {
+  const PointSp v =
+      group == StrengthGroup::given ? well_discharge_given(layer, point_sp(z)) : well_discharge_solved(layer, point_sp(z));
+  return PointDp(v.real(), v.imag());
+}
+
+void well_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
+  if (group != StrengthGroup::given) return;
+  const double t = time_get_current();
+  for (int i = 1; i <= well_count_transient(layer); ++i) {
+    if (t > well_value(well_list_transient(i, layer))) {
+      places.add_whole();
+      return;
+    }
+  }
 }
 
 PointSp well_omega_transient(int layer, PointSp z) {

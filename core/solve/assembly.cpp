@@ -23,6 +23,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
+#include "elements/family.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -128,6 +129,7 @@ void take_stop_request(bool stop) {
 // depends on its number alone, so the rows, and the solution, are those of
 // one thread.
 constexpr int kRowsPerThread = 8;
+static_assert(kRowsPerThread * kParMaxThreads <= kEqProbeRows, "each row of a batch has a probe row of its own");
 
 struct RowBatch {
   int first = 0;  // the batch's first row
@@ -159,8 +161,9 @@ void start_batch(const EqGroupTable& groups, EqSystem& s, const std::vector<int>
     // A group that sets no flag leaves the row as an ordinary one.
     s.rowflag[i] = false;
     bn_mark_near_point(s.z1[i]);
-    for (const EqGroup* g : groups.group)
-      if (g->row) g->row(s, i, count, d);
+    const FamilyList families = family_equation_order();
+    for (int f = 0; f < kEqFamilyCount; ++f)
+      if (groups.group[f]->row) eq_group_row(*groups.group[f], *families[f], s, i, count, d);
     bn_clear_near_marks();
     batch.columns[static_cast<std::size_t>(k)] = count;
     if (count != n) return;

@@ -152,7 +152,8 @@ void droot_eq_rhs(EqSystem& s, int& count) {
             // function's difference with the jumps of the cuts it crosses.
             given = field_omega_given_dp(layer, zc);
             at_z1 = field_omega_given_dp(layer, z2);
-            known = at_z1.imag() - given.imag() - field_psi_cut_given(layer, z2, zc);
+            known = at_z1.imag() - given.imag() - field_psi_cut_given(layer, z2, zc) -
+                    field_flow_correction(layer, z2, zc, StrengthGroup::given);
             break;
         }
       }

@@ -4,7 +4,9 @@
 // and the assembly refuses the pass with its capacity message.
 #include "solve/equation_group.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "elements/family.h"
 
@@ -101,4 +103,81 @@ double eq_take_solution(const EqSystem& s, int& count) {
 double eq_mismatch_beyond_round_off(double r, double scale, double epsilon) {
   constexpr double kRoundings = 64.0;
   return r <= kRoundings * epsilon * scale ? 0.0 : r;
+}
+
+namespace {
+
+// The evaluations of the discharge across a place that one row's
+// correction of one group may take.
+constexpr int kProbeEvaluations = 600;
+
+// Fills probe row p with a condition `kind` at z1 (with z2) in the layer,
+// runs the group's row routine on it and copies the first and second
+// influences of its m unknowns (from column first + 1 on).
+void probe(const EqGroup& group, EqSystem& s, int p, int layer, int kind, PointDp z1, PointDp z2, int first, int m,
+           double* inf1, double* inf2) {
+  s.z1[p] = z1;
+  s.z2[p] = z2;
+  s.l1[p] = s.l2[p] = layer;
+  s.f1[p] = s.f2[p] = 1.0;
+  s.v1[p] = s.v2[p] = 0.0;
+  s.c1[p] = 0;
+  s.kind[p] = kind;
+  s.rowflag[p] = false;
+  int count = first;
+  double d = 0.0;
+  group.row(s, p, count, d);
+  const EqRowColumns& c = eq_row_columns();
+  for (int j = 0; j < m && first + 1 + j <= kEqMaxUnknowns; ++j) {
+    inf1[j] = c.inf1[first + 1 + j];
+    if (inf2) inf2[j] = c.inf2[first + 1 + j];
+  }
+}
+
+}  // namespace
+
+void eq_group_row(const EqGroup& group, const Family& family, EqSystem& s, int i, int& count, double& d) {
+  const int first = count;
+  std::vector<double> correction;
+  if (family.flow.places && eq_row_is_flow_across(s, i)) {
+    // The row is the flow across the segment from z2 to z1.
+    const int layer = s.l1[i];
+    FlowPlaces places(s.z2[i], s.z1[i]);
+    family.flow.places(layer, StrengthGroup::solved, places);
+    const double length = std::abs(places.zb - places.za);
+    if (!places.empty() && length > 0.0) {
+      const int p = kEqMaxRows + 1 + i % kEqProbeRows;
+      // The number of the group's unknowns: a row of no condition.
+      int m = first;
+      double none = 0.0;
+      s.kind[p] = 0;
+      s.l1[p] = s.l2[p] = layer;
+      s.z1[p] = s.z2[p] = PointDp();
+      s.rowflag[p] = false;
+      group.row(s, p, m, none);
+      m -= first;
+      if (m > 0) {
+        correction.assign(static_cast<std::size_t>(m), 0.0);
+        const PointDp e = (places.zb - places.za) / length;
+        std::vector<double> second(static_cast<std::size_t>(m));
+        flow_correction(
+            places, m,
+            [&](PointDp a, PointDp b, double* out) {
+              probe(group, s, p, layer, -2, b, a, first, m, out, second.data());
+              for (int j = 0; j < m; ++j) out[j] -= second[j];
+            },
+            [&](PointDp z, double* out) {
+              // Kind 3: the imaginary part of W e, minus the flow across.
+              probe(group, s, p, layer, 3, z, e, first, m, out, nullptr);
+              for (int j = 0; j < m; ++j) out[j] = -out[j];
+            },
+            correction.data(), kProbeEvaluations);
+      }
+    }
+  }
+  group.row(s, i, count, d);
+  if (correction.empty()) return;
+  EqRowColumns& c = eq_row_columns();
+  for (std::size_t j = 0; j < correction.size() && first + 1 + static_cast<int>(j) <= count; ++j)
+    if (first + 1 + static_cast<int>(j) <= kEqMaxUnknowns) c.inf1[first + 1 + j] += correction[j];
 }

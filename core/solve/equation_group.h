@@ -60,12 +60,21 @@
 #include <cstdint>
 
 #include "command/main_menu.h"
+#include "command/parallel.h"
 #include "command/types.h"
 
 // Capacities of the system.
 inline constexpr int kEqMaxUnknowns = kMaxEquations;     // 2500 columns
 inline constexpr int kEqMaxRows = kSolveCapacity;        // 10000 control points
 inline constexpr int kEqMaxBlockRows = kSolveCapacity2;  // 5000 rows of one overspecified block
+// Probe rows: the per-row arrays have this many places after row
+// kEqMaxRows, rows of no family, in which the assembly asks a group for the
+// influences of its unknowns on a condition at a point of its choosing
+// (eq_group_row).  Rows formed at the same time (at most this many, one
+// batch of the assembly) each have their own: row i probes in place
+// kEqMaxRows + 1 + (i mod kEqProbeRows).
+inline constexpr int kEqProbeRows = 8 * kParMaxThreads;
+inline constexpr int kEqRowSlots = kEqMaxRows + 1 + kEqProbeRows;
 
 // The families in the order in which every phase visits them.
 enum EqFamily : int {
@@ -84,19 +93,20 @@ enum EqFamily : int {
 struct EqSystem {
   int layers = 0;  // the number of layers of the current pass
 
-  // Per control point, rows 1..kEqMaxRows (phase A fills them).
-  PointDp z1[kEqMaxRows + 1] = {};
-  int32_t l1[kEqMaxRows + 1] = {};
-  double f1[kEqMaxRows + 1] = {};
-  double v1[kEqMaxRows + 1] = {};  // a value of the varel group at the first point
-  int32_t c1[kEqMaxRows + 1] = {};  // the curvilinear element of the control point
-  PointDp z2[kEqMaxRows + 1] = {};
-  int32_t l2[kEqMaxRows + 1] = {};
-  double f2[kEqMaxRows + 1] = {};
-  double v2[kEqMaxRows + 1] = {};
-  int32_t kind[kEqMaxRows + 1] = {};
-  double rhs[kEqMaxRows + 1] = {};    // phase B
-  bool rowflag[kEqMaxRows + 1] = {};  // phase C
+  // Per control point, rows 1..kEqMaxRows (phase A fills them), then the
+  // probe rows.
+  PointDp z1[kEqRowSlots] = {};
+  int32_t l1[kEqRowSlots] = {};
+  double f1[kEqRowSlots] = {};
+  double v1[kEqRowSlots] = {};  // a value of the varel group at the first point
+  int32_t c1[kEqRowSlots] = {};  // the curvilinear element of the control point
+  PointDp z2[kEqRowSlots] = {};
+  int32_t l2[kEqRowSlots] = {};
+  double f2[kEqRowSlots] = {};
+  double v2[kEqRowSlots] = {};
+  int32_t kind[kEqRowSlots] = {};
+  double rhs[kEqRowSlots] = {};    // phase B
+  bool rowflag[kEqRowSlots] = {};  // phase C
   // Rows asked for by phase A; may exceed kEqMaxRows, in which case the
   // rows beyond it were not stored and the assembly refuses the pass.
   int rows_requested = 0;
@@ -216,6 +226,18 @@ void eq_put_known(EqSystem& s, int& count, double value);
 // Whether row i is a difference of the stream function in one layer with
 // one factor: the flow across the segment from z2 to z1.
 bool eq_row_is_flow_across(const EqSystem& s, int i);
+// Phase C of one group for row i, through its `row` routine.  For a row
+// that stands for the flow across a segment the stream function's
+// difference counts the flow of the group's unknowns only where it is
+// their stream function; at the places that the group's family states
+// (Family::flow) the influences are corrected: the flow of each unknown
+// across the place is taken from its discharge across the segment, and
+// what its stream function counts there is taken out, both asked of the
+// group's own `row` routine in a probe row (a condition of kind 3 at a
+// point, and a difference of the stream function between two points).
+// So no family's rows need to know the places of another.
+struct Family;
+void eq_group_row(const EqGroup& group, const Family& family, EqSystem& s, int i, int& count, double& d);
 // Phase C: the influences of unknown count + 1 at the first and the second
 // point of the row and its column flag; count grows by one.
 void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag = false);
