@@ -31,6 +31,7 @@
 #include "command/messages.h"
 #include "elements/elements.h"
 #include "elements/field.h"
+#include "elements/wall_zones.h"
 #include "solve/equation_group.h"
 
 namespace {
@@ -227,6 +228,20 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
   });
 }
 
+// Before the passes: the walls that a zone side crosses (wall_zones.h).
+void droot_report_before() {
+  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) {
+    for (const int kind : {kDrootLeakyWall, kDrootImpermeable}) {
+      const int first = droot_group_first(kind, layer);
+      for (int n = first; n < first + droot_group_count(kind, layer); ++n) {
+        PointDp at;
+        if (wall_zone_crossing(layer, widen(droot_element(n).z1), widen(droot_element(n).z2), at))
+          wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at);
+      }
+    }
+  }
+}
+
 // Phase D: the polynomial coefficients, then the real parts of pole 1,
 // the complex coefficients of the inner poles and the real parts of the
 // last pole.
@@ -258,6 +273,7 @@ const EqGroup& droot_eq_group() {
     g.known = droot_eq_rhs;
     g.row = droot_eq_rows;
     g.store = droot_eq_store;
+    g.report_before = droot_report_before;
     return g;
   }();
   return group;

@@ -179,6 +179,9 @@ struct EqGroup {
   void (*report)(bool& ok, double accuracy) = nullptr;
   // Once after the layer constants were fixed following a full reset.
   void (*after_layer_constants)() = nullptr;
+  // Once per solve command, before its passes: what the family's conditions
+  // cannot meet in the model as it stands, said with a message.
+  void (*report_before)() = nullptr;
 };
 
 // Phase C's columns of one row: per unknown, columns 1..kEqMaxUnknowns,

@@ -289,3 +289,66 @@ TEST_F(WallCrossings, EveryFieldWithoutAStreamFunctionOverEveryWallInLayersOneAn
 }
 
 }  // namespace
+
+namespace {
+
+// A wall across the side of a zone where the conductivity changes
+// fivefold: the potential jump across the wall would have to change in the
+// same ratio at the side, and the zone side's doublet strength across the
+// wall, which neither element can do; the solve names the wall and the
+// point.  A side across it, a zone vertex on it, a zone corner on it; no
+// message for a zone of the same conductivity or a wall inside the zone.
+struct ZoneCase {
+  const char* name;
+  const char* polygon;
+  PointDp z1, z2;
+  const char* conductivity;  // null: the layer's own
+  const char* point;  // the X,Y line of the message; empty: no message
+};
+
+const ZoneCase kZoneCases[] = {
+    {"side across", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, "2", "   X,Y   0.00000E+00  2.00000E+02"},
+    {"vertex on it", "0 0\n400 0\n400 400\n0 400\n0 200\n", {-100, 200}, {100, 200}, "2",
+     "   X,Y   0.00000E+00  2.00000E+02"},
+    {"corner on it", "0 0\n400 0\n400 400\n0 400\n", {-50, -50}, {50, 50}, "2", "   X,Y   0.00000E+00  0.00000E+00"},
+    {"same conductivity", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, nullptr, ""},
+    {"inside", "0 0\n400 0\n400 400\n0 400\n", {100, 200}, {300, 200}, "2", ""},
+};
+
+std::string xy(PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()); }
+
+TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
+  for (const int layer : {1, 2}) {
+    for (const Wall w : kWalls) {
+      for (const ZoneCase& c : kZoneCases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + wall_name(w) + " in layer " + std::to_string(layer));
+        reset_all();
+        std::string wall;
+        if (w == Wall::curvilinear) {
+          std::vector<PointDp> p;
+          for (const double t : {0.0, 0.125, 0.375, 0.625, 0.875, 1.0}) p.push_back(c.z1 + t * (c.z2 - c.z1));
+          wall = string_of("w", p) + cure("w", "IMPE", xy(c.z1) + " 3", layer);
+        } else {
+          wall = "DROO\n" + layer_word(layer) + (w == Wall::impermeable ? "IMPE\n" : "LEAK\n") + xy(c.z1) + " " +
+                 xy(c.z2) + (w == Wall::impermeable ? " 9" : " 1e9 1 0.3 9") + "\nRETU\n";
+        }
+        const std::string out =
+            core_run(aquifer(layer) + "POLY\nINPU Z\n" + c.polygon + "RETU\nAQUI\n" + layer_word(layer) +
+                     "POLY Z\nPERM 200 200 " + (c.conductivity ? c.conductivity : layer == 1 ? "10" : "8") +
+                     "\nLAYE 1\nRETU\n" + wall + "SOLV\n");
+        const std::string named = std::string("+++") + (w == Wall::curvilinear ? "CURVILINEAR" : "DOUBLE-ROOT") +
+                                  " WALL   1 IN LAYER   " + std::to_string(layer) + " CROSSES A ZONE SIDE AT\n";
+        if (*c.point == '\0') {
+          EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+        } else {
+          EXPECT_EQ(occurrences(out, named + c.point + "\n   ITS POTENTIAL JUMP CANNOT CHANGE THERE: WATER PASSES THE "
+                                                        "WALL NEAR IT+++\n"),
+                    1)
+              << out;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
