@@ -287,6 +287,7 @@ PointDp arel_group_discharge(int layer, PointDp z, StrengthGroup group) {
 void arel_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
   if (arel_tables().count == 0) return;
   const double band = flow_band_sp(places.za, places.zb);
+  places.single_precision();
   auto list_places = [&](const ArelTables& t, const int32_t* list, int len, PointSp, float) {
     for (int i = 1; i <= len; ++i) {
       PointDp corners[4];

@@ -218,6 +218,7 @@ PointDp droot_group_discharge(int layer, PointDp z, StrengthGroup group) {
 void droot_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
   if (group != StrengthGroup::solved || layer < 1 || layer > kDrootLayers) return;
   const double band = flow_band_sp(places.za, places.zb);
+  places.single_precision();
   for (const int kind : {kDrootCrack, kDrootCanal, kDrootDrain}) {
     const int first = droot_group_first(kind, layer);
     for (int n = first; n < first + droot_group_count(kind, layer); ++n)

@@ -39,9 +39,6 @@ constexpr double kKronrodWeight[8] = {0.022935322010529224963732008058970, 0.063
 constexpr double kGaussWeight[4] = {0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
                                     0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
 
-// The relative accuracy the stretches are integrated to, against the
-// largest discharge across the segment met on the piece.
-constexpr double kRelativeAccuracy = 1.0e-10;
 constexpr int kMaxDepth = 24;
 
 struct Integrator {
@@ -50,6 +47,10 @@ struct Integrator {
   int m;
   const FlowAcross& across;
   int budget;
+  // The relative accuracy the stretches are integrated to, against the
+  // largest discharge across the segment met on the piece (of any of the
+  // quantities).
+  double accuracy;
   std::vector<double> value;
 
   // Adds to `sum` the integral over t0..t1 of the discharge across
@@ -74,9 +75,13 @@ struct Integrator {
       add(i, -kKronrodNode[i]);
       add(i, kKronrodNode[i]);
     }
+    // The quantities are held to the accuracy of the largest of them: a
+    // quantity whose discharge is small here adds little to any sum.
+    double largest = 0.0;
+    for (int j = 0; j < m; ++j) largest = std::fmax(largest, scale[j]);
     bool good = true;
     for (int j = 0; j < m && good; ++j)
-      good = std::fabs(kronrod[j] - gauss[j]) * half <= kRelativeAccuracy * scale[j] * (t1 - t0) + 1.0e-300;
+      good = std::fabs(kronrod[j] - gauss[j]) * half <= accuracy * largest * (t1 - t0) + 1.0e-300;
     if (good || depth >= kMaxDepth || budget < 30) {
       for (int j = 0; j < m; ++j) sum[j] += kronrod[j] * half * length;
       return;
@@ -165,9 +170,9 @@ double flow_band_dp(PointDp za, PointDp zb) {
   return 1.0e-11 * std::fmax(std::abs(za), std::abs(zb)) + 1.0e-8 * std::abs(zb - za);
 }
 
-void flow_correction(const FlowPlaces& places, int m, const FlowPsi& psi, const FlowAcross& across, double* out,
-                     int evaluations) {
-  if (places.empty() || m <= 0) return;
+void flow_corrections(const FlowPlaces& places, int m, const FlowPsi& psi, const FlowAcross& across,
+                      const std::vector<double>& ends, double* out, int evaluations) {
+  if (places.empty() || m <= 0 || ends.empty()) return;
   const PointDp d = places.zb - places.za;
   const double length = std::abs(d);
   if (!(length > 0.0)) return;
@@ -183,7 +188,7 @@ void flow_correction(const FlowPlaces& places, int m, const FlowPsi& psi, const 
   for (const auto& c : places.crossings)
     pieces.push_back({std::fmax(c.t - c.reach, 0.0), std::fmin(c.t + c.reach, 1.0), false});
   std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.lo < b.lo; });
-  Integrator integrator{places.za, d, length, m, across, evaluations, std::vector<double>(m, 0.0)};
+  Integrator integrator{places.za, d, length, m, across, evaluations, places.accuracy, std::vector<double>(m, 0.0)};
   std::vector<double> flow(m), counted(m), scale(m);
   for (std::size_t i = 0; i < pieces.size();) {
     double lo = pieces[i].lo, hi = pieces[i].hi;
@@ -194,22 +199,47 @@ void flow_correction(const FlowPlaces& places, int m, const FlowPsi& psi, const 
       stretch = stretch || pieces[j].stretch;
     }
     i = j;
+    hi = std::fmin(hi, ends.back());
     if (!(hi > lo)) continue;
-    std::vector<double> cuts{lo, hi};
-    for (const auto& c : places.crossings)
-      if (c.t > lo && c.t < hi) cuts.push_back(c.t);
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    std::fill(flow.begin(), flow.end(), 0.0);
+    // The piece's parts between the segments' ends, each split at the
+    // crossings inside it.
+    std::vector<double> parts{lo, hi};
+    for (const double e : ends)
+      if (e > lo && e < hi) parts.push_back(e);
+    std::sort(parts.begin(), parts.end());
+    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
     std::fill(scale.begin(), scale.end(), 0.0);
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-      if (stretch)
-        integrator.adaptive(cuts[k], cuts[k + 1], 0, scale, flow.data());
-      else
-        integrator.two_point(cuts[k], cuts[k + 1], flow.data());
+    for (std::size_t p = 0; p + 1 < parts.size(); ++p) {
+      const double a = parts[p], b = parts[p + 1];
+      std::vector<double> cuts{a, b};
+      for (const auto& c : places.crossings)
+        if (c.t > a && c.t < b) cuts.push_back(c.t);
+      std::sort(cuts.begin(), cuts.end());
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      std::fill(flow.begin(), flow.end(), 0.0);
+      for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        // A crossing's band (a few roundings wide) takes the two points
+        // either side of the line, also inside a stretch.
+        bool band = !stretch;
+        for (const auto& c : places.crossings)
+          band = band || ((c.t == cuts[k] || c.t == cuts[k + 1]) && cuts[k + 1] - cuts[k] <= 1.0001 * c.reach);
+        if (band)
+          integrator.two_point(cuts[k], cuts[k + 1], flow.data());
+        else
+          integrator.adaptive(cuts[k], cuts[k + 1], 0, scale, flow.data());
+      }
+      std::fill(counted.begin(), counted.end(), 0.0);
+      psi(places.za + a * d, places.za + b * d, counted.data());
+      // The part counts for every segment that reaches past it.
+      for (std::size_t e = 0; e < ends.size(); ++e) {
+        if (ends[e] < b) continue;
+        for (int k = 0; k < m; ++k) out[e * static_cast<std::size_t>(m) + k] += flow[k] - counted[k];
+      }
     }
-    std::fill(counted.begin(), counted.end(), 0.0);
-    psi(places.za + lo * d, places.za + hi * d, counted.data());
-    for (int k = 0; k < m; ++k) out[k] += flow[k] - counted[k];
   }
+}
+
+void flow_correction(const FlowPlaces& places, int m, const FlowPsi& psi, const FlowAcross& across, double* out,
+                     int evaluations) {
+  flow_corrections(places, m, psi, across, std::vector<double>{1.0}, out, evaluations);
 }

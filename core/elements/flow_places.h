@@ -41,6 +41,11 @@ struct FlowPlaces {
   PointDp za, zb;
   std::vector<Crossing> crossings;
   std::vector<std::pair<double, double>> stretches;
+  // The relative accuracy to which the family's discharge can be
+  // integrated: its evaluations' own (single_precision() for a family that
+  // evaluates in single precision).
+  double accuracy = 1.0e-10;
+  void single_precision() { accuracy = 1.0e-6; }
 
   FlowPlaces(PointDp a, PointDp b) : za(a), zb(b) {}
   bool empty() const { return crossings.empty() && stretches.empty(); }
@@ -90,3 +95,10 @@ using FlowAcross = std::function<void(PointDp z, double* out)>;
 // limit of `evaluations` calls of `across`.
 void flow_correction(const FlowPlaces& places, int m, const FlowPsi& psi, const FlowAcross& across, double* out,
                      int evaluations = 4000);
+// The same at once for the segments from za along za-zb that end at the
+// parameters `ends` (ascending, each in (0, 1]; the places are those of
+// the longest): out[k m .. k m + m - 1] receives the amounts of the
+// segment from za to za + ends[k] (zb - za).  What the segments share is
+// integrated once.
+void flow_corrections(const FlowPlaces& places, int m, const FlowPsi& psi, const FlowAcross& across,
+                      const std::vector<double>& ends, double* out, int evaluations = 4000);

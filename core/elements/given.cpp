@@ -139,6 +139,7 @@ void given_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
   const GivenTables& g = g_given;
   if (g.rain != 0.0f) places.add_whole();
   const double band = flow_band_sp(places.za, places.zb);
+  places.single_precision();
   for (int i = 1; i <= g.pond_count; ++i)
     places.add_disc(PointDp(g.pond_z[i].real(), g.pond_z[i].imag()), g.pond_radius[i], band);
 }

@@ -171,6 +171,7 @@ PointDp well_group_discharge(int layer, PointDp z, StrengthGroup group) {
 
 void well_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
   if (group != StrengthGroup::given) return;
+  places.single_precision();
   const double t = time_get_current();
   for (int i = 1; i <= well_count_transient(layer); ++i) {
     if (t > well_value(well_list_transient(i, layer))) {

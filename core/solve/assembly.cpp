@@ -23,7 +23,6 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
-#include "elements/family.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -129,7 +128,6 @@ void take_stop_request(bool stop) {
 // depends on its number alone, so the rows, and the solution, are those of
 // one thread.
 constexpr int kRowsPerThread = 8;
-static_assert(kRowsPerThread * kParMaxThreads <= kEqProbeRows, "each row of a batch has a probe row of its own");
 
 struct RowBatch {
   int first = 0;  // the batch's first row
@@ -161,9 +159,9 @@ void start_batch(const EqGroupTable& groups, EqSystem& s, const std::vector<int>
     // A group that sets no flag leaves the row as an ordinary one.
     s.rowflag[i] = false;
     bn_mark_near_point(s.z1[i]);
-    const FamilyList families = family_equation_order();
-    for (int f = 0; f < kEqFamilyCount; ++f)
-      if (groups.group[f]->row) eq_group_row(*groups.group[f], *families[f], s, i, count, d);
+    for (const EqGroup* g : groups.group)
+      if (g->row) g->row(s, i, count, d);
+    eq_add_flow_correction(s, i, count);
     bn_clear_near_marks();
     batch.columns[static_cast<std::size_t>(k)] = count;
     if (count != n) return;
@@ -182,6 +180,7 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
   if (dots) msg_progress_begin(stop);
   for (const EqGroup* g : groups.group)
     if (g->before_rows) g->before_rows(s);
+  eq_flow_corrections(groups, s, rows, n);
   const std::vector<int> block = blocks_of_rows(s, rows, closed_blocks);
   const std::size_t width = static_cast<std::size_t>(n) + 1;
   // Two batches: the solver takes the rows of one while the workers form

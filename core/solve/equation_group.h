@@ -58,9 +58,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "command/main_menu.h"
-#include "command/parallel.h"
 #include "command/types.h"
 
 // Capacities of the system.
@@ -68,12 +68,10 @@ inline constexpr int kEqMaxUnknowns = kMaxEquations;     // 2500 columns
 inline constexpr int kEqMaxRows = kSolveCapacity;        // 10000 control points
 inline constexpr int kEqMaxBlockRows = kSolveCapacity2;  // 5000 rows of one overspecified block
 // Probe rows: the per-row arrays have this many places after row
-// kEqMaxRows, rows of no family, in which the assembly asks a group for the
-// influences of its unknowns on a condition at a point of its choosing
-// (eq_group_row).  Rows formed at the same time (at most this many, one
-// batch of the assembly) each have their own: row i probes in place
-// kEqMaxRows + 1 + (i mod kEqProbeRows).
-inline constexpr int kEqProbeRows = 8 * kParMaxThreads;
+// kEqMaxRows, rows of no family, in which eq_flow_corrections asks a group
+// for the influences of its unknowns on a condition at a point of its
+// choosing; the tasks that run at the same time each have their own.
+inline constexpr int kEqProbeRows = 64;
 inline constexpr int kEqRowSlots = kEqMaxRows + 1 + kEqProbeRows;
 
 // The families in the order in which every phase visits them.
@@ -122,6 +120,13 @@ struct EqSystem {
   // A group could not form its rows from the model as it stands (it wrote
   // why): the pass is abandoned.
   bool setup_refused = false;
+
+  // The corrections of the rows that stand for the flow across a segment
+  // (eq_flow_corrections): per row its place in flow_value or -1, and per
+  // place the amounts of columns 1..flow_columns.
+  std::vector<int32_t> flow_row;
+  std::vector<double> flow_value;
+  int flow_columns = 0;
 
   // The solution of the pass, unknowns 1..n (phase D).
   double solution[kEqMaxUnknowns + 2] = {};
@@ -229,18 +234,22 @@ void eq_put_known(EqSystem& s, int& count, double value);
 // Whether row i is a difference of the stream function in one layer with
 // one factor: the flow across the segment from z2 to z1.
 bool eq_row_is_flow_across(const EqSystem& s, int i);
-// Phase C of one group for row i, through its `row` routine.  For a row
-// that stands for the flow across a segment the stream function's
-// difference counts the flow of the group's unknowns only where it is
-// their stream function; at the places that the group's family states
-// (Family::flow) the influences are corrected: the flow of each unknown
-// across the place is taken from its discharge across the segment, and
-// what its stream function counts there is taken out, both asked of the
-// group's own `row` routine in a probe row (a condition of kind 3 at a
-// point, and a difference of the stream function between two points).
-// So no family's rows need to know the places of another.
-struct Family;
-void eq_group_row(const EqGroup& group, const Family& family, EqSystem& s, int i, int& count, double& d);
+// The rows that stand for the flow across a segment (a wall's rows: from
+// the wall's first end to each control point).  The stream function's
+// difference counts the flow of a family's unknowns only where it is their
+// stream function; at the places that the family states (Family::flow) the
+// flow of each unknown across the place is taken from its discharge across
+// the segment and what its stream function counts there is taken out, both
+// asked of the group's own `row` routine in a probe row (a condition of kind
+// 3 at a point, a difference of the stream function between two points).
+// So no family's rows need to know the places of another.  The rows of one
+// wall share their start and their line: each place is integrated once for
+// all of them.  eq_flow_corrections finds the amounts per row and column
+// before the rows are formed (phase C; the walls and families on several
+// threads, each in a probe row of its own); eq_add_flow_correction adds row
+// i's to the first influences of the calling thread's columns 1..count.
+void eq_flow_corrections(const EqGroupTable& groups, EqSystem& s, int rows, int n);
+void eq_add_flow_correction(const EqSystem& s, int i, int count);
 // Phase C: the influences of unknown count + 1 at the first and the second
 // point of the row and its column flag; count grows by one.
 void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag = false);
