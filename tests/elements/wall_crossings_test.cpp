@@ -352,3 +352,55 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flow across the wall's line without the wall, from the field: the
+// difference of the stream function with the cuts' jumps and, at every
+// family's places, the discharge integrated (field_flow_across), against the
+// discharge across the line integrated on 1000 panels of 8 Gauss points.
+// Without the places the stream function misses what the crossing lines take
+// in and what the areas take from the layer.
+double integrated_flow(int layer, PointDp a, PointDp b) {
+  static const double kNode[4] = {0.183434642495649805, 0.525532409916328986, 0.796666477413626740,
+                                  0.960289856497536232};
+  static const double kWeight[4] = {0.362683783378361983, 0.313706645877887287, 0.222381034453374471,
+                                    0.101228536290376259};
+  constexpr int kPanels = 1000;
+  const PointDp d = b - a, unit = d / std::abs(d);
+  double sum = 0.0;
+  for (int p = 0; p < kPanels; ++p) {
+    const double mid = (p + 0.5) / kPanels, half = 0.5 / kPanels;
+    for (int k = 0; k < 4; ++k) {
+      for (const double sign : {-1.0, 1.0}) {
+        const PointDp w = field_discharge_direct_dp(layer, a + (mid + sign * half * kNode[k]) * d);
+        sum += kWeight[k] * half * -(w * unit).imag();
+      }
+    }
+  }
+  return sum * std::abs(d);
+}
+
+TEST_F(WallCrossings, TheFieldCountsTheFlowAcrossEveryFamilysLinesAndAreas) {
+  std::vector<const Family*> families;
+  for (const Family& f : kCrossing) families.push_back(&f);
+  for (const Family& f : kCovering) families.push_back(&f);
+  for (const Family* f : families) {
+    SCOPED_TRACE(f->name);
+    reset_all();
+    const std::string out = core_run(aquifer(f->layers == 3 ? 3 : 1) + f->elements(1) + f->solve);
+    const double flow = field_flow_across(1, kW1, kW2);
+    const double reference = integrated_flow(1, kW1, kW2);
+    const double stream = field_omega_direct_dp(1, kW2).imag() - field_omega_direct_dp(1, kW1).imag() +
+                          field_psi_cut(1, kW1, kW2);
+    const double tolerance = 1.0e-4 * ambient(1) * std::abs(kW2 - kW1);
+    EXPECT_NEAR(flow, reference, tolerance) << out;
+    // The line-sinks' stream function counts their flow with their cuts;
+    // every other family's misses some of it here.
+    if (std::string(f->name).find("line-sink") == std::string::npos) {
+      EXPECT_GT(std::abs(stream - reference), 10.0 * tolerance);
+    }
+  }
+}
+
+}  // namespace
