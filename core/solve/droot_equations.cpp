@@ -16,7 +16,11 @@
 // z1 and the point: where the segment crosses the branch cut of any
 // element, the jump of that element's stream function is taken out
 // (field_psi_cut_given here, each family's own rows for its unknowns; a
-// canal's log term, whose cut is the canal's line beyond z1, below).
+// canal's log term, whose cut is the canal's line beyond z1, below); where
+// it crosses the line of an element that takes in water, or an area where
+// the field has no stream function, the flow there is the discharge
+// integrated (field_flow_correction here, eq_flow_corrections for the
+// rows).
 //
 // with e the unit vector along the element (carried in z2 of the row), W
 // the total discharge function, T the transmissivity of a crack, c the

@@ -39,7 +39,10 @@
 // layer with one factor (eq_row_is_flow_across) stands for the flow across
 // the segment z2-z1: every family with unknowns adds to the first
 // influence of each unknown the jump of its branch cuts between the two
-// points (Family::psi_cut, for the unknown's unit strength, from z2 to z1).  The row the solver receives is
+// points (Family::psi_cut, for the unknown's unit strength, from z2 to z1),
+// and the assembly adds the flow across the places where a family's stream
+// function does not count it at all (eq_flow_corrections).  The row the
+// solver receives is
 //   a(j) = f1[i] inf1[j]   (inf1[j] alone when rowflag[i] and colflag[j])
 //        - f2[i] inf2[j]   (for a difference condition)
 //        + d               (on the diagonal of row i's block),
@@ -54,7 +57,9 @@
 // points at the accessor, and eq_groups() takes the groups from the
 // entries in the order of EqFamily.  No other family's code changes.
 // Until then the stand-in returns an empty group, which has no control
-// points, no unknowns and no report.
+// points, no unknowns and no report.  Its `row` routine answers a probe row
+// (an index above kEqMaxRows, any condition code, the point and direction
+// in z1 and z2) as any row of another family: no own terms.
 #pragma once
 
 #include <cstdint>
