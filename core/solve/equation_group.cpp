@@ -221,7 +221,8 @@ void eq_flow_corrections(const EqGroupTable& groups, EqSystem& s, int rows, int 
   for (std::size_t chunk = 0; chunk < tasks.size(); chunk += kEqProbeRows) {
     const std::size_t size = std::min<std::size_t>(kEqProbeRows, tasks.size() - chunk);
     par_for(static_cast<int64_t>(size), [&](int64_t k) {
-      const auto [w, f] = tasks[chunk + static_cast<std::size_t>(k)];
+      const int w = tasks[chunk + static_cast<std::size_t>(k)].first;
+      const int f = tasks[chunk + static_cast<std::size_t>(k)].second;
       const WallRows& wall = walls[static_cast<std::size_t>(w)];
       const EqGroup& group = *groups.group[f];
       const int m = columns[f], p = kEqMaxRows + 1 + static_cast<int>(k);
