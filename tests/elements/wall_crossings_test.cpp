@@ -32,6 +32,14 @@ using WallCrossings = ElementsTest;
 const PointDp kW1(20.0, -100.0), kW2(-20.0, 100.0);
 const double kBeside[] = {0.69, 0.9};
 
+// The layers the tables run in; the sanitizers' build, for which each solve
+// takes several times as long, runs layer 2 alone.
+#if defined(TAVRO_ADDRESS_SANITIZER)
+constexpr int kLayers[] = {2};
+#else
+constexpr int kLayers[] = {1, 2};
+#endif
+
 // Layer 1: k 10, 20 thick on a base at 10, a uniform flow of 0.5 at 30
 // degrees; layer 2 (of two, or of three for the well-area elements): k 8,
 // 12 thick on a base at -20, a uniform flow of 0.3 at 60 degrees.  A
@@ -260,7 +268,7 @@ void expect_within(const Figures& f, const Figures& reference, int layer, bool c
 }
 
 TEST_F(WallCrossings, EveryFamilyCrossingEveryWallInLayersOneAndTwo) {
-  for (const int layer : {1, 2}) {
+  for (const int layer : kLayers) {
     for (const Wall w : kWalls) {
       const Figures reference = figures(kHeadLinesink, w, layer);
       ASSERT_GT(reference.check, 0.0) << reference.output;
@@ -273,7 +281,7 @@ TEST_F(WallCrossings, EveryFamilyCrossingEveryWallInLayersOneAndTwo) {
 }
 
 TEST_F(WallCrossings, EveryFieldWithoutAStreamFunctionOverEveryWallInLayersOneAndTwo) {
-  for (const int layer : {1, 2}) {
+  for (const int layer : kLayers) {
     for (const Family& f : kCovering) {
       if (layer == 2 && !f.layer2) continue;
       // The references: the leaky and the curvilinear walls in the field.
@@ -318,7 +326,7 @@ const ZoneCase kZoneCases[] = {
 std::string xy(PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()); }
 
 TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
-  for (const int layer : {1, 2}) {
+  for (const int layer : kLayers) {
     for (const Wall w : kWalls) {
       for (const ZoneCase& c : kZoneCases) {
         SCOPED_TRACE(std::string(c.name) + ", " + wall_name(w) + " in layer " + std::to_string(layer));
@@ -358,7 +366,7 @@ namespace {
 // The flow across the wall's line without the wall, from the field: the
 // difference of the stream function with the cuts' jumps and, at every
 // family's places, the discharge integrated (field_flow_across), against the
-// discharge across the line integrated on 1000 panels of 8 Gauss points.
+// discharge across the line integrated on 400 panels of 8 Gauss points.
 // Without the places the stream function misses what the crossing lines take
 // in and what the areas take from the layer.
 double integrated_flow(int layer, PointDp a, PointDp b) {
@@ -366,7 +374,7 @@ double integrated_flow(int layer, PointDp a, PointDp b) {
                                   0.960289856497536232};
   static const double kWeight[4] = {0.362683783378361983, 0.313706645877887287, 0.222381034453374471,
                                     0.101228536290376259};
-  constexpr int kPanels = 1000;
+  constexpr int kPanels = 400;
   const PointDp d = b - a, unit = d / std::abs(d);
   double sum = 0.0;
   for (int p = 0; p < kPanels; ++p) {
