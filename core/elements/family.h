@@ -51,9 +51,13 @@ enum LayoutGroup : int {
 // What a family states about the flow across a segment (Family::flow).
 class FamilyFlow {
  public:
-  // The family's terms of the group in the layer at a point, as the field
-  // sums take them: the complex potential and the discharge function.
+  // The family's terms of the group in the layer at a point (those of them
+  // that the places concern, or all): the complex potential and the
+  // discharge function.
   using Field = PointDp (*)(int layer, PointDp z, StrengthGroup group);
+  // The jumps of those terms' cuts along a segment, as Family::psi_cut
+  // gives them for all the family's terms.
+  using Cut = double (*)(int layer, PointDp za, PointDp zb, StrengthGroup group);
   // Adds to `places` the places of the layer along places.za-places.zb where
   // the stream function of the group's terms does not count their flow.
   using Places = void (*)(int layer, StrengthGroup group, FlowPlaces& places);
@@ -63,12 +67,15 @@ class FamilyFlow {
   static constexpr FamilyFlow stream_function() { return FamilyFlow(nullptr, nullptr, nullptr); }
   // A part of the model that adds nothing to the field.
   static constexpr FamilyFlow no_field() { return FamilyFlow(nullptr, nullptr, nullptr); }
-  constexpr FamilyFlow(Field omega_of, Field discharge_of, Places places_of)
-      : omega(omega_of), discharge(discharge_of), places(places_of) {}
+  // The terms and the places; `cut_of` for terms that are not all the
+  // family's (null: they are, and Family::psi_cut gives their cuts).
+  constexpr FamilyFlow(Field omega_of, Field discharge_of, Places places_of, Cut cut_of = nullptr)
+      : omega(omega_of), discharge(discharge_of), places(places_of), cut(cut_of) {}
 
   Field omega;
   Field discharge;
   Places places;
+  Cut cut;
 };
 
 struct Family {

@@ -260,8 +260,9 @@ double flow_correction_of(const Family& f, int layer, PointDp za, PointDp zb, St
   flow_correction(
       places, 1,
       [&](PointDp a, PointDp b, double* out) {
+        const auto cut = flow.cut ? flow.cut : f.psi_cut;
         out[0] = flow.omega(layer, b, group).imag() - flow.omega(layer, a, group).imag() +
-                 (f.psi_cut ? f.psi_cut(layer, a, b, group) : 0.0);
+                 (cut ? cut(layer, a, b, group) : 0.0);
       },
       [&](PointDp z, double* out) { out[0] = -(flow.discharge(layer, z, group) * e).imag(); }, &sum);
   return sum;

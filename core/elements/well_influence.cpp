@@ -158,16 +158,19 @@ PointSp well_omega_given(int layer, PointSp z) {
   return sum + well_omega_transient(layer, z);
 }
 
-PointDp well_group_omega(int layer, PointDp z, StrengthGroup group) {
-  const PointSp v = group == StrengthGroup::given ? well_omega_given(layer, point_sp(z)) : well_omega_solved(layer, point_sp(z));
+PointDp well_transient_omega(int layer, PointDp z, StrengthGroup group) {
+  if (group != StrengthGroup::given) return {};
+  const PointSp v = well_omega_transient(layer, point_sp(z));
   return PointDp(v.real(), v.imag());
 }
 
-PointDp well_group_discharge(int layer, PointDp z, StrengthGroup group) {
-  const PointSp v =
-      group == StrengthGroup::given ? well_discharge_given(layer, point_sp(z)) : well_discharge_solved(layer, point_sp(z));
+PointDp well_transient_discharge(int layer, PointDp z, StrengthGroup group) {
+  if (group != StrengthGroup::given) return {};
+  const PointSp v = well_discharge_transient(layer, point_sp(z));
   return PointDp(v.real(), v.imag());
 }
+
+double well_transient_cut(int, PointDp, PointDp, StrengthGroup) { return 0.0; }
 
 void well_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
   if (group != StrengthGroup::given) return;

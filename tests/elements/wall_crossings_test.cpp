@@ -160,6 +160,11 @@ const std::vector<Family> kCovering = {
     {"pond", [](int) { return std::string("GIVE\nPOND\n-60 0 250 0.001\nRETU\n"); }, 2, false},
     {"transient well",
      [](int l) { return "WELL\n" + layer_word(l) + "TWEL\n60 0\n100 0.2 0 0.1\nRETU\nTIME 10\n"; }},
+    // A given well whose cut crosses the wall beside it.
+    {"transient and given wells",
+     [](int l) {
+       return "WELL\n" + layer_word(l) + "GIVE\n30 60 50 0.2\nTWEL\n60 0\n100 0.2 0 0.1\nRETU\nTIME 10\n";
+     }},
     {"Bessel well",
      [](int l) {
        return "WARE\nMANU\n" + layer_word(l) + "LAMB 100\nBOUN\n-150 -150\n150 -150\n150 150\n-150 150\nGIVE\n"
