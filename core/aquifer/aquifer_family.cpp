@@ -20,6 +20,7 @@ const Family kZoneFamily = {
     .trace_lines = trace_zone_count,
     .restart_io = aquifer_restart_io,
     .grid_listing = zone_write_layout,
+    .flow = FamilyFlow::stream_function(),
     .check = check_aquifer,
 };
 
@@ -32,6 +33,7 @@ const Family kAquitardFamily = {
     .changed_set = aquitard_changed_set,
     .restart_io = aquitard_restart_io,
     .grid_listing = aquitard_write_layout,
+    .flow = FamilyFlow::no_field(),
     .check = check_aquitard,
     .check_control = check_aquitard_control,
     .check_summary = check_aquitard_summary,
@@ -45,5 +47,6 @@ const Family kPolygonFamily = {
     .draw = [](int) { bn_draw_all(); },
     .changed_set = bn_changed_set,
     .restart_io = poly_restart_io,
+    .flow = FamilyFlow::no_field(),
     .check = [] { check_polygon(2); },
 };

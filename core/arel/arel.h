@@ -19,6 +19,14 @@ float arel_boundary_porosity(int n, PointSp z);
 // solved strength, and of the elements near superblock box `box`.  Within
 // a tenth of its longest side of a corner of an element, the box discharge
 // takes that element's closed form (less its parts expanded in the box).
+// Family::flow: the area elements' terms of the group, and the places where
+// their stream function does not count their flow: the part of a segment
+// over each element that acts in the layer (it takes water from the layer
+// or gives it over its area: no stream function there) and its sides.
+struct FlowPlaces;
+PointDp arel_group_omega(int layer, PointDp z, StrengthGroup group);
+PointDp arel_group_discharge(int layer, PointDp z, StrengthGroup group);
+void arel_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 PointSp arel_omega_given(int layer, PointSp z);
 PointSp arel_omega_solved(int layer, PointSp z);
 PointSp arel_discharge_given(int layer, PointSp z);

@@ -21,6 +21,7 @@ const Family kArelFamily = {
     .fringe_discharge = arel_fringe_discharge,
     .boundary_porosity = arel_boundary_porosity,
     .psi_cut = arel_psi_cut,
+    .flow = FamilyFlow(arel_group_omega, arel_group_discharge, arel_flow_places),
     .check = check_arel,
     // The sweep passes the two further cells of the area elements' check,
     // both 0.

@@ -27,6 +27,7 @@
 
 #include "aquifer/zones.h"
 #include "arel/arel_tables.h"
+#include "elements/flow_places.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -270,6 +271,32 @@ PointSp arel_omega_given(int layer, PointSp z) {
 PointSp arel_omega_solved(int layer, PointSp z) {
   if (arel_tables().count == 0) return {};
   return layer_sum(layer, z, true, omega_list);
+}
+
+PointDp arel_group_omega(int layer, PointDp z, StrengthGroup group) {
+  const PointSp v = group == StrengthGroup::given ? arel_omega_given(layer, point_sp(z)) : arel_omega_solved(layer, point_sp(z));
+  return PointDp(v.real(), v.imag());
+}
+
+PointDp arel_group_discharge(int layer, PointDp z, StrengthGroup group) {
+  const PointSp v =
+      group == StrengthGroup::given ? arel_discharge_given(layer, point_sp(z)) : arel_discharge_solved(layer, point_sp(z));
+  return PointDp(v.real(), v.imag());
+}
+
+void arel_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
+  if (arel_tables().count == 0) return;
+  const double band = flow_band_sp(places.za, places.zb);
+  places.single_precision();
+  auto list_places = [&](const ArelTables& t, const int32_t* list, int len, PointSp, float) {
+    for (int i = 1; i <= len; ++i) {
+      PointDp corners[4];
+      for (int k = 0; k < 4; ++k) corners[k] = PointDp(t.corner[k][list[i]].real(), t.corner[k][list[i]].imag());
+      places.add_polygon(corners, 4, band);
+    }
+    return 0.0;
+  };
+  layer_sum(layer, PointSp(), group == StrengthGroup::solved, list_places);
 }
 
 PointSp arel_discharge_given(int layer, PointSp z) { return layer_sum(layer, z, false, discharge_list); }

@@ -33,6 +33,15 @@ PointDp curvi_discharge_sum_c(int box, int layer, PointDp z);
 // strings across the straight segment za-zb (Family::psi_cut): those of
 // the point sinks of their discharge terms.
 double curvi_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
+// Family::flow: the curvilinear elements' terms of the group (the
+// potential and discharge sums above), and the places where their stream
+// function does not count their flow: where a segment crosses an element of
+// a string of the layer (a string takes in, gives off or passes on water
+// along its line).
+struct FlowPlaces;
+PointDp curvi_group_omega(int layer, PointDp z, StrengthGroup group);
+PointDp curvi_group_discharge(int layer, PointDp z, StrengthGroup group);
+void curvi_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 // The superblock's box routine of the curvilinear elements: they are always
 // summed directly, so it lists nothing and expands nothing.
 void curvi_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 
+#include "aquifer/aquifer.h"
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -21,6 +22,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
 #include "elements/field.h"
+#include "elements/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/equation_group.h"
 #include "solve/solve.h"
@@ -293,6 +295,24 @@ void row(EqSystem& s, int i, int& count, double&) {
   }
 }
 
+// Before the passes: the leaky and impermeable strings that a zone side
+// crosses (wall_zones.h), each named once by its first crossing.
+void report_before() {
+  for (int string = 1; string <= curvi_get_string_count(); ++string) {
+    const int type = curvi_get_string_sink_type(string);
+    const int layer = curvi_get_string_layer(string);
+    if ((type != kCurviLeaky && type != kCurviImpermeable) || layer > aquifer_layer_count()) continue;
+    const int f = curvi_get_string_first_element(string);
+    for (int e = f; e < f + curvi_get_string_element_count(string); ++e) {
+      PointDp at;
+      if (wall_zone_crossing(layer, curvi_get_node_z(e), curvi_get_node_z(e + 1), at)) {
+        wall_zone_crossing_report("CURVILINEAR WALL", string, layer, at);
+        break;
+      }
+    }
+  }
+}
+
 void store(const EqSystem& s, int& count) {
   if (curvi_get_string_count() == 0) return;
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
@@ -368,6 +388,7 @@ const EqGroup& curvi_eq_group() {
     g.row = row;
     g.store = store;
     g.report = report;
+    g.report_before = report_before;
     return g;
   }();
   return group;

@@ -23,6 +23,7 @@ const Family kCurviFamily = {
     .box_assign = curvi_box_assign,
     .zero_strengths = curvi_zero_strengths,
     .psi_cut = curvi_psi_cut,
+    .flow = FamilyFlow(curvi_group_omega, curvi_group_discharge, curvi_flow_places),
     .check = check_curvi,
     .check_control = check_curvi_control,
     .check_summary = check_curvi_summary,
@@ -36,5 +37,6 @@ const Family kStringFamily = {
     .draw = [](int) { string_draw(); },
     .changed_set = string_changed_set,
     .restart_io = string_restart_io,
+    .flow = FamilyFlow::no_field(),
     .check = check_string,
 };

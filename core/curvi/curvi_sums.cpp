@@ -1,9 +1,14 @@
 // The curvilinear terms of the field functions: potential and discharge of
 // the strings of one layer, in three groupings (given strengths, solved
 // strengths, all at once for the superblock mode).
+#include <cmath>
+
 #include "curvi/curvi.h"
 #include "curvi/curvi_elements.h"
+#include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
+#include "elements/flow_places.h"
+#include "numeric/numeric.h"
 
 namespace {
 
@@ -77,6 +82,64 @@ double curvi_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
     if (curvi_get_string_layer(s) == layer && q_term_in(g, curvi_get_string_sink_type(s)))
       sum += curvi_get_string_discharge(s) * curvi_q_term_psi_cut(za, zb, curvi_get_string_q_element(s));
   return sum;
+}
+
+PointDp curvi_group_omega(int layer, PointDp z, StrengthGroup group) {
+  return group_sum(group == StrengthGroup::given ? Group::given : Group::solved, layer, z, false);
+}
+
+PointDp curvi_group_discharge(int layer, PointDp z, StrengthGroup group) {
+  return group_sum(group == StrengthGroup::given ? Group::given : Group::solved, layer, z, true);
+}
+
+void curvi_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
+  const Group g = group == StrengthGroup::given ? Group::given : Group::solved;
+  const PointDp za = places.za, zb = places.zb;
+  for (int s = 1; s <= curvi_get_string_count(); ++s) {
+    if (curvi_get_string_layer(s) != layer || !elements_in(g, curvi_get_string_sink_type(s))) continue;
+    const int f = curvi_get_string_first_element(s);
+    for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
+      const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+      const double L = std::abs(z2 - z1);
+      // The kernels take a point within their tolerances (1e-4 of the
+      // element in its own coordinates) as on the element: the band is
+      // wider than that.
+      const double band = 4.0 * kCurviNodeTolerance * L + flow_band_dp(za, zb);
+      const PointDp gamma = curvi_get_gamma(e);
+      if (curvi_get_element_tip(e) || curvi_get_element_straight(e) || gamma == PointDp()) {
+        places.add_line(z1, z2, band);
+        continue;
+      }
+      // The element is the curve where zeta = Z + gamma (Z^2 - 1) is real
+      // in [-1, 1] (Z the chord coordinate); along the segment Z = A + t B,
+      // and Im zeta is a quadratic c0 + c1 t + c2 t^2.
+      const PointDp A = num_line_local(za, z1, z2), B = num_line_local(zb, z1, z2) - A;
+      const double c0 = (A + gamma * (A * A - 1.0)).imag();
+      const double c1 = (B + 2.0 * gamma * A * B).imag();
+      const double c2 = (gamma * B * B).imag();
+      double roots[2];
+      int n = 0;
+      if (std::fabs(c2) <= 1.0e-14 * (std::fabs(c1) + std::fabs(c0))) {
+        if (c1 != 0.0) roots[n++] = -c0 / c1;
+      } else {
+        const double disc = c1 * c1 - 4.0 * c2 * c0;
+        if (disc >= 0.0) {
+          const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
+          roots[n++] = q / c2;
+          if (q != 0.0) roots[n++] = c0 / q;
+        }
+      }
+      for (int k = 0; k < n; ++k) {
+        const double t = roots[k];
+        const PointDp Z = A + t * B;
+        const PointDp zeta = Z + gamma * (Z * Z - 1.0);
+        if (std::fabs(zeta.real()) > 1.0 + 4.0 * kCurviNodeTolerance) continue;
+        const double slope = std::fabs(c1 + 2.0 * c2 * t);
+        if (!(slope > 0.0)) continue;
+        places.add_crossing(t, band * 2.0 / L * std::abs(1.0 + 2.0 * gamma * Z) / slope);
+      }
+    }
+  }
 }
 
 PointDp curvi_potential_sum(int layer, PointDp z) { return group_sum(Group::given, layer, z, false); }

@@ -10,5 +10,6 @@ const Family kDensityFamily = {
     .reset_settings = vden_module_reset,
     .changed_set = vden_changed_set,
     .restart_io = vden_restart_io,
+    .flow = FamilyFlow::no_field(),
     .check = check_vden,
 };

@@ -187,6 +187,15 @@ double droot_canal_psi_cut_unit(int n, PointSp za, PointSp zb);
 // The same times a_N over the canals of the layer (Family::psi_cut; the
 // solved group only: every coefficient is an unknown).
 double droot_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
+// Family::flow: the elements' terms of the group (all are solved: the
+// given group has none), and the places where their stream function does
+// not count their flow: the lines of the cracks, canals and drains of the
+// layer, across which it jumps by the water they carry or take in (the
+// walls' stream function is continuous across them).
+struct FlowPlaces;
+PointDp droot_group_omega(int layer, PointDp z, StrengthGroup group);
+PointDp droot_group_discharge(int layer, PointDp z, StrengthGroup group);
+void droot_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 // Pole p (1..NPOLE) of element n in the circle plane, rho exp(i (p - 1) pi
 // / (NPOLE - 1)).  A pole number above NPOLE or an element of one pole is
 // an internal fault (gui_fatal_error); the result is then 0.

@@ -36,6 +36,7 @@
 #include "command/units.h"
 #include "elements/droot.h"
 #include "elements/model_origin.h"
+#include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 
@@ -210,6 +211,25 @@ double droot_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
     sum += static_cast<double>(log_coefficient) * droot_canal_psi_cut_unit(n, a, b);
   }
   return sum;
+}
+
+PointDp droot_group_omega(int layer, PointDp z, StrengthGroup group) {
+  return group == StrengthGroup::solved ? widen(droot_omega(layer, point_sp(z))) : PointDp();
+}
+
+PointDp droot_group_discharge(int layer, PointDp z, StrengthGroup group) {
+  return group == StrengthGroup::solved ? widen(droot_discharge(layer, point_sp(z))) : PointDp();
+}
+
+void droot_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
+  if (group != StrengthGroup::solved || layer < 1 || layer > kDrootLayers) return;
+  const double band = flow_band_sp(places.za, places.zb);
+  places.single_precision();
+  for (const int kind : {kDrootCrack, kDrootCanal, kDrootDrain}) {
+    const int first = droot_group_first(kind, layer);
+    for (int n = first; n < first + droot_group_count(kind, layer); ++n)
+      places.add_line(widen(droot_element(n).z1), widen(droot_element(n).z2), band);
+  }
 }
 
 PointSp droot_pole_position(int n, int p) {

@@ -22,6 +22,7 @@
 #include <span>
 
 #include "command/types.h"
+#include "elements/flow_places.h"
 #include "solve/equation_group.h"
 #include "solve/superblock.h"
 
@@ -45,6 +46,36 @@ enum LayoutGroup : int {
   kLayoutCoinciding = 17,
   kLayoutSuperblock = 18,
   kLayoutFrame = 19,
+};
+
+// What a family states about the flow across a segment (Family::flow).
+class FamilyFlow {
+ public:
+  // The family's terms of the group in the layer at a point (those of them
+  // that the places concern, or all): the complex potential and the
+  // discharge function.
+  using Field = PointDp (*)(int layer, PointDp z, StrengthGroup group);
+  // The jumps of those terms' cuts along a segment, as Family::psi_cut
+  // gives them for all the family's terms.
+  using Cut = double (*)(int layer, PointDp za, PointDp zb, StrengthGroup group);
+  // Adds to `places` the places of the layer along places.za-places.zb where
+  // the stream function of the group's terms does not count their flow.
+  using Places = void (*)(int layer, StrengthGroup group, FlowPlaces& places);
+
+  // A family whose terms have a stream function wherever they act, but on
+  // the cuts that psi_cut gives.
+  static constexpr FamilyFlow stream_function() { return FamilyFlow(nullptr, nullptr, nullptr); }
+  // A part of the model that adds nothing to the field.
+  static constexpr FamilyFlow no_field() { return FamilyFlow(nullptr, nullptr, nullptr); }
+  // The terms and the places; `cut_of` for terms that are not all the
+  // family's (null: they are, and Family::psi_cut gives their cuts).
+  constexpr FamilyFlow(Field omega_of, Field discharge_of, Places places_of, Cut cut_of = nullptr)
+      : omega(omega_of), discharge(discharge_of), places(places_of), cut(cut_of) {}
+
+  Field omega;
+  Field discharge;
+  Places places;
+  Cut cut;
 };
 
 struct Family {
@@ -108,6 +139,16 @@ struct Family {
   // points (eq_row_is_flow_across); a null routine says the family's
   // stream function has no such cut.
   double (*psi_cut)(int layer, PointDp za, PointDp zb, StrengthGroup group) = nullptr;
+  // Where else the family's stream function does not count the flow its
+  // discharge carries across a segment: the lines of its elements that take
+  // in or give off water, the areas over which it takes water from the layer
+  // or gives it (elements/flow_places.h).  The flow across a segment that
+  // the known vector, the rows and the field take (field_flow_across) is the
+  // difference of the stream function with the cuts' jumps and, over these
+  // places, the discharge across the segment integrated.  Every entry states
+  // it (FamilyFlow has no default), so that a family cannot be added without
+  // saying where its stream function holds.
+  FamilyFlow flow;
   // Whether an element of the family in the layer from z1 to z2 (a point
   // element: z1 = z2) repeats a stored one, so that the family skips it.
   // Two elements are duplicates only in one layer: the same place in

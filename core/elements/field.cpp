@@ -251,6 +251,48 @@ double field_psi_cut(int layer, PointDp za, PointDp zb) {
   return field_psi_cut_given(layer, za, zb) + psi_cut_of(layer, za, zb, StrengthGroup::solved);
 }
 
+namespace {
+
+// One family's share of field_flow_correction.
+double flow_correction_of(const Family& f, int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  const FamilyFlow& flow = f.flow;
+  if (!flow.places || !flow.omega || !flow.discharge) return 0.0;
+  FlowPlaces places(za, zb);
+  flow.places(layer, group, places);
+  const double length = std::abs(zb - za);
+  if (places.empty() || !(length > 0.0)) return 0.0;
+  const PointDp e = (zb - za) / length;
+  double sum = 0.0;
+  flow_correction(
+      places, 1,
+      [&](PointDp a, PointDp b, double* out) {
+        const auto cut = flow.cut ? flow.cut : f.psi_cut;
+        out[0] = flow.omega(layer, b, group).imag() - flow.omega(layer, a, group).imag() +
+                 (cut ? cut(layer, a, b, group) : 0.0);
+      },
+      [&](PointDp z, double* out) { out[0] = -(flow.discharge(layer, z, group) * e).imag(); }, &sum);
+  return sum;
+}
+
+}  // namespace
+
+double field_flow_correction(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  double sum = 0.0;
+  for (const Family* f : family_reset_order()) sum += flow_correction_of(*f, layer, za, zb, group);
+  return sum;
+}
+
+double field_flow_across_given(int layer, PointDp za, PointDp zb) {
+  return field_omega_given_dp(layer, zb).imag() - field_omega_given_dp(layer, za).imag() +
+         field_psi_cut_given(layer, za, zb) + field_flow_correction(layer, za, zb, StrengthGroup::given);
+}
+
+double field_flow_across(int layer, PointDp za, PointDp zb) {
+  return field_omega_direct_dp(layer, zb).imag() - field_omega_direct_dp(layer, za).imag() +
+         field_psi_cut(layer, za, zb) + field_flow_correction(layer, za, zb, StrengthGroup::given) +
+         field_flow_correction(layer, za, zb, StrengthGroup::solved);
+}
+
 void PsiCutPlaces::add_ray(PointDp origin, PointDp direction, double band, bool line) {
   const PointDp d = zb - za;
   // za + t d = origin + s direction: the cross products give t and s.

@@ -90,6 +90,19 @@ double field_head_at_elevation_dp(int layer, PointDp z, double elevation);
 // the stream function at two points adds it.
 double field_psi_cut(int layer, PointDp za, PointDp zb);
 double field_psi_cut_given(int layer, PointDp za, PointDp zb);
+// The rest of what the stream function does not count: at the places that
+// each family states (Family::flow: the lines of its elements that take in
+// or give off water, the areas where it takes water from the layer or gives
+// it), the flow that its terms of the group carry across the segment less
+// the difference of their stream function with their cuts' jumps.
+double field_flow_correction(int layer, PointDp za, PointDp zb, StrengthGroup group);
+// The flow that the field carries across the straight segment za-zb, from
+// its right to its left looking from za to zb: Psi(zb) - Psi(za) of the
+// direct sums with field_psi_cut and both groups' field_flow_correction;
+// _given of the elements of given strength alone (the known part of a
+// condition of no flow across a wall).
+double field_flow_across(int layer, PointDp za, PointDp zb);
+double field_flow_across_given(int layer, PointDp za, PointDp zb);
 
 // For a family whose cuts are easier placed than measured (logarithms
 // inside series and kernels whose branches depend on the point): the places

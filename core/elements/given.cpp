@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "command/readers.h"
+#include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -120,6 +121,28 @@ double given_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
     sum -= crossing * 2.0 * static_cast<double>(g.pond_rate[i] * (radius * radius * 0.5f) * kPiSp);
   }
   return sum;
+}
+
+PointDp given_group_omega(int layer, PointDp z, StrengthGroup group) {
+  if (group != StrengthGroup::given) return {};
+  const PointSp v = given_omega(layer, point_sp(z));
+  return PointDp(v.real(), v.imag());
+}
+
+PointDp given_group_discharge(int layer, PointDp z, StrengthGroup group) {
+  if (group != StrengthGroup::given) return {};
+  const PointSp v = given_discharge(layer, point_sp(z));
+  return PointDp(v.real(), v.imag());
+}
+
+void given_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
+  if (layer != 1 || group != StrengthGroup::given) return;
+  const GivenTables& g = g_given;
+  if (g.rain != 0.0f) places.add_whole();
+  const double band = flow_band_sp(places.za, places.zb);
+  places.single_precision();
+  for (int i = 1; i <= g.pond_count; ++i)
+    places.add_disc(PointDp(g.pond_z[i].real(), g.pond_z[i].imag()), g.pond_radius[i], band);
 }
 
 float given_leakage(int layer, int boundary, PointSp z) {

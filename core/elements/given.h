@@ -26,6 +26,15 @@ PointSp given_discharge(int layer, PointSp z);
 // (Family::psi_cut; the given group only, 0 for the solved one and for a
 // pond that covers an end of the segment).
 double given_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
+// Family::flow: the given flow's terms of the group (all given: the solved
+// group has none), and the places where its stream function does not count
+// its flow: the whole of a segment in layer 1 under rain, and the part of
+// it over each pond (the potential of the rain and of a pond's inside is
+// real: that flow has no stream function).
+struct FlowPlaces;
+PointDp given_group_omega(int layer, PointDp z, StrengthGroup group);
+PointDp given_group_discharge(int layer, PointDp z, StrengthGroup group);
+void given_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 // The areal extraction through the top of layer 1 (positive upward): -N
 // plus the rate of every pond that covers the point; 0 for any other layer
 // or boundary.

@@ -20,6 +20,7 @@
 #include "command/units.h"
 #include "elements/core_state.h"
 #include "elements/model_origin.h"
+#include "elements/flow_places.h"
 #include "elements/wells.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
@@ -161,6 +162,32 @@ PointSp well_omega_given(int layer, PointSp z) {
     sum += well_discharge(k) * well_omega_unit(z, k);
   }
   return sum + well_omega_transient(layer, z);
+}
+
+PointDp well_transient_omega(int layer, PointDp z, StrengthGroup group) {
+  if (group != StrengthGroup::given) return {};
+  const PointSp v = well_omega_transient(layer, point_sp(z));
+  return PointDp(v.real(), v.imag());
+}
+
+PointDp well_transient_discharge(int layer, PointDp z, StrengthGroup group) {
+  if (group != StrengthGroup::given) return {};
+  const PointSp v = well_discharge_transient(layer, point_sp(z));
+  return PointDp(v.real(), v.imag());
+}
+
+double well_transient_cut(int, PointDp, PointDp, StrengthGroup) { return 0.0; }
+
+void well_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
+  if (group != StrengthGroup::given) return;
+  places.single_precision();
+  const double t = time_get_current();
+  for (int i = 1; i <= well_count_transient(layer); ++i) {
+    if (t > well_value(well_list_transient(i, layer))) {
+      places.add_whole();
+      return;
+    }
+  }
 }
 
 PointSp well_omega_transient(int layer, PointSp z) {

@@ -213,6 +213,16 @@ PointSp well_discharge_unit(PointSp z, PointSp zw, float rw);
 // Sums over the layer's given and transient wells (given) and over its
 // head-specified wells and multi-aquifer entries with their current
 // discharges (solved).
+// Family::flow: the transient wells' terms (of the given group: the
+// solved one has none), with no cuts, and the places where their stream
+// function does not count their flow: the whole of a segment in a layer
+// with a transient well that has started (its potential is real: the water
+// it draws from storage has no stream function).
+struct FlowPlaces;
+PointDp well_transient_omega(int layer, PointDp z, StrengthGroup group);
+PointDp well_transient_discharge(int layer, PointDp z, StrengthGroup group);
+double well_transient_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
+void well_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 PointSp well_omega_given(int layer, PointSp z);
 PointSp well_omega_solved(int layer, PointSp z);
 PointSp well_discharge_given(int layer, PointSp z);

@@ -6,9 +6,11 @@ const Family kPlotFamily = {
     .name = "plot",
     .reset = plot_window_reset,
     .reset_settings = plot_settings_reset,
+    .flow = FamilyFlow::no_field(),
 };
 
 const Family kMapFamily = {
     .name = "map",
     .reset = map_reset,
+    .flow = FamilyFlow::no_field(),
 };

@@ -161,6 +161,7 @@ void start_batch(const EqGroupTable& groups, EqSystem& s, const std::vector<int>
     bn_mark_near_point(s.z1[i]);
     for (const EqGroup* g : groups.group)
       if (g->row) g->row(s, i, count, d);
+    eq_add_flow_correction(s, i, count);
     bn_clear_near_marks();
     batch.columns[static_cast<std::size_t>(k)] = count;
     if (count != n) return;
@@ -179,6 +180,7 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
   if (dots) msg_progress_begin(stop);
   for (const EqGroup* g : groups.group)
     if (g->before_rows) g->before_rows(s);
+  eq_flow_corrections(groups, s, rows, n);
   const std::vector<int> block = blocks_of_rows(s, rows, closed_blocks);
   const std::size_t width = static_cast<std::size_t>(n) + 1;
   // Two batches: the solver takes the rows of one while the workers form

@@ -16,7 +16,11 @@
 // z1 and the point: where the segment crosses the branch cut of any
 // element, the jump of that element's stream function is taken out
 // (field_psi_cut_given here, each family's own rows for its unknowns; a
-// canal's log term, whose cut is the canal's line beyond z1, below).
+// canal's log term, whose cut is the canal's line beyond z1, below); where
+// it crosses the line of an element that takes in water, or an area where
+// the field has no stream function, the flow there is the discharge
+// integrated (field_flow_correction here, eq_flow_corrections for the
+// rows).
 //
 // with e the unit vector along the element (carried in z2 of the row), W
 // the total discharge function, T the transmissivity of a crack, c the
@@ -31,6 +35,7 @@
 #include "command/messages.h"
 #include "elements/elements.h"
 #include "elements/field.h"
+#include "elements/wall_zones.h"
 #include "solve/equation_group.h"
 
 namespace {
@@ -152,7 +157,8 @@ void droot_eq_rhs(EqSystem& s, int& count) {
             // function's difference with the jumps of the cuts it crosses.
             given = field_omega_given_dp(layer, zc);
             at_z1 = field_omega_given_dp(layer, z2);
-            known = at_z1.imag() - given.imag() - field_psi_cut_given(layer, z2, zc);
+            known = at_z1.imag() - given.imag() - field_psi_cut_given(layer, z2, zc) -
+                    field_flow_correction(layer, z2, zc, StrengthGroup::given);
             break;
         }
       }
@@ -226,6 +232,20 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
   });
 }
 
+// Before the passes: the walls that a zone side crosses (wall_zones.h).
+void droot_report_before() {
+  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) {
+    for (const int kind : {kDrootLeakyWall, kDrootImpermeable}) {
+      const int first = droot_group_first(kind, layer);
+      for (int n = first; n < first + droot_group_count(kind, layer); ++n) {
+        PointDp at;
+        if (wall_zone_crossing(layer, widen(droot_element(n).z1), widen(droot_element(n).z2), at))
+          wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at);
+      }
+    }
+  }
+}
+
 // Phase D: the polynomial coefficients, then the real parts of pole 1,
 // the complex coefficients of the inner poles and the real parts of the
 // last pole.
@@ -257,6 +277,7 @@ const EqGroup& droot_eq_group() {
     g.known = droot_eq_rhs;
     g.row = droot_eq_rows;
     g.store = droot_eq_store;
+    g.report_before = droot_report_before;
     return g;
   }();
   return group;

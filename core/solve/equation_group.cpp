@@ -4,10 +4,15 @@
 // and the assembly refuses the pass with its capacity message.
 #include "solve/equation_group.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "elements/family.h"
 #include "solve/assembly.h"
 
@@ -111,4 +116,154 @@ bool eq_reports_not_a_number() { return solve_system().report_not_a_number; }
 double eq_mismatch_beyond_round_off(double r, double scale, double epsilon) {
   constexpr double kRoundings = 64.0;
   return r <= kRoundings * epsilon * scale ? 0.0 : r;
+}
+
+namespace {
+
+// The evaluations of the discharge across the places of one wall that one
+// family's unknowns may take.
+constexpr int kProbeEvaluations = 4000;
+
+// Fills probe row p with a condition `kind` at z1 (with z2) in the layer,
+// runs the group's row routine on it and copies the first and second
+// influences of its m unknowns (from column first + 1 on).
+void probe(const EqGroup& group, EqSystem& s, int p, int layer, int kind, PointDp z1, PointDp z2, int first, int m,
+           double* inf1, double* inf2) {
+  s.z1[p] = z1;
+  s.z2[p] = z2;
+  s.l1[p] = s.l2[p] = layer;
+  s.f1[p] = s.f2[p] = 1.0;
+  s.v1[p] = s.v2[p] = 0.0;
+  s.c1[p] = 0;
+  s.kind[p] = kind;
+  s.rowflag[p] = false;
+  int count = first;
+  double d = 0.0;
+  group.row(s, p, count, d);
+  const EqRowColumns& c = eq_row_columns();
+  for (int j = 0; j < m && first + 1 + j <= kEqMaxUnknowns; ++j) {
+    inf1[j] = c.inf1[first + 1 + j];
+    if (inf2) inf2[j] = c.inf2[first + 1 + j];
+  }
+}
+
+// The rows of one wall: those that start at one point of one layer and end
+// along one line, farthest first.
+struct WallRows {
+  int layer = 0;
+  PointDp start, end;          // end: the farthest row's point
+  std::vector<int> rows;       // in the order of their ends
+  std::vector<double> ends;    // their ends as fractions of start-end
+};
+
+std::vector<WallRows> walls_of(const EqSystem& s, int rows) {
+  std::vector<WallRows> walls;
+  for (int i = 1; i <= rows && i <= kEqMaxRows; ++i) {
+    if (!eq_row_is_flow_across(s, i) || s.z1[i] == s.z2[i]) continue;
+    WallRows* w = nullptr;
+    for (WallRows& candidate : walls) {
+      const PointDp along = candidate.end - candidate.start, here = s.z1[i] - candidate.start;
+      const double cross = along.real() * here.imag() - along.imag() * here.real();
+      if (candidate.layer == s.l1[i] && candidate.start == s.z2[i] && (here * std::conj(along)).real() > 0.0 &&
+          std::fabs(cross) <= 1.0e-5 * std::abs(along) * std::abs(here)) {
+        w = &candidate;
+        break;
+      }
+    }
+    if (!w) {
+      walls.push_back(WallRows{s.l1[i], s.z2[i], s.z1[i], {}, {}});
+      w = &walls.back();
+    }
+    w->rows.push_back(i);
+    if (std::abs(s.z1[i] - w->start) > std::abs(w->end - w->start)) w->end = s.z1[i];
+  }
+  for (WallRows& w : walls) {
+    const double length = std::abs(w.end - w.start);
+    std::vector<std::pair<double, int>> order;
+    for (const int i : w.rows) order.emplace_back(std::abs(s.z1[i] - w.start) / length, i);
+    std::sort(order.begin(), order.end());
+    w.rows.clear();
+    for (const auto& [t, i] : order) {
+      w.rows.push_back(i);
+      w.ends.push_back(t);
+    }
+    w.ends.back() = 1.0;
+  }
+  return walls;
+}
+
+}  // namespace
+
+void eq_flow_corrections(const EqGroupTable& groups, EqSystem& s, int rows, int n) {
+  s.flow_row.assign(static_cast<std::size_t>(rows) + 1, -1);
+  s.flow_value.clear();
+  s.flow_columns = n;
+  const std::vector<WallRows> walls = walls_of(s, rows);
+  if (walls.empty() || n < 1) return;
+  int slots = 0;
+  for (const WallRows& w : walls)
+    for (const int i : w.rows) s.flow_row[static_cast<std::size_t>(i)] = slots++;
+  s.flow_value.assign(static_cast<std::size_t>(slots) * (static_cast<std::size_t>(n) + 1), 0.0);
+  // The columns of each family: a row of no condition in a probe row.
+  const FamilyList families = family_equation_order();
+  int first[kEqFamilyCount] = {}, columns[kEqFamilyCount] = {};
+  int count = 0;
+  for (int f = 0; f < kEqFamilyCount; ++f) {
+    first[f] = count;
+    const EqGroup& g = *groups.group[f];
+    if (g.row) {
+      const int p = kEqMaxRows + 1;
+      s.kind[p] = 0;
+      s.l1[p] = s.l2[p] = 1;
+      s.z1[p] = s.z2[p] = PointDp();
+      s.rowflag[p] = false;
+      double none = 0.0;
+      g.row(s, p, count, none);
+    }
+    columns[f] = count - first[f];
+  }
+  // One task per wall and family with places, each in a probe row of its
+  // own (at most kEqProbeRows at a time).
+  std::vector<std::pair<int, int>> tasks;
+  for (int w = 0; w < static_cast<int>(walls.size()); ++w)
+    for (int f = 0; f < kEqFamilyCount; ++f)
+      if (families[f]->flow.places && groups.group[f]->row && columns[f] > 0) tasks.emplace_back(w, f);
+  for (std::size_t chunk = 0; chunk < tasks.size(); chunk += kEqProbeRows) {
+    const std::size_t size = std::min<std::size_t>(kEqProbeRows, tasks.size() - chunk);
+    par_for(static_cast<int64_t>(size), [&](int64_t k) {
+      const int w = tasks[chunk + static_cast<std::size_t>(k)].first;
+      const int f = tasks[chunk + static_cast<std::size_t>(k)].second;
+      const WallRows& wall = walls[static_cast<std::size_t>(w)];
+      const EqGroup& group = *groups.group[f];
+      const int m = columns[f], p = kEqMaxRows + 1 + static_cast<int>(k);
+      FlowPlaces places(wall.start, wall.end);
+      families[f]->flow.places(wall.layer, StrengthGroup::solved, places);
+      if (places.empty()) return;
+      const PointDp e = (wall.end - wall.start) / std::abs(wall.end - wall.start);
+      std::vector<double> second(static_cast<std::size_t>(m)), out(wall.ends.size() * static_cast<std::size_t>(m));
+      flow_corrections(
+          places, m,
+          [&](PointDp a, PointDp b, double* v) {
+            probe(group, s, p, wall.layer, -2, b, a, first[f], m, v, second.data());
+            for (int j = 0; j < m; ++j) v[j] -= second[j];
+          },
+          [&](PointDp z, double* v) {
+            // Kind 3: the imaginary part of W e, minus the flow across.
+            probe(group, s, p, wall.layer, 3, z, e, first[f], m, v, nullptr);
+            for (int j = 0; j < m; ++j) v[j] = -v[j];
+          },
+          wall.ends, out.data(), kProbeEvaluations);
+      for (std::size_t r = 0; r < wall.rows.size(); ++r) {
+        double* value = s.flow_value.data() + static_cast<std::size_t>(s.flow_row[wall.rows[r]]) * (n + 1);
+        for (int j = 0; j < m && first[f] + 1 + j <= n; ++j) value[first[f] + 1 + j] = out[r * m + j];
+      }
+    });
+  }
+}
+
+void eq_add_flow_correction(const EqSystem& s, int i, int count) {
+  if (i < 1 || static_cast<std::size_t>(i) >= s.flow_row.size() || s.flow_row[static_cast<std::size_t>(i)] < 0) return;
+  const double* value = s.flow_value.data() + static_cast<std::size_t>(s.flow_row[i]) * (s.flow_columns + 1);
+  EqRowColumns& c = eq_row_columns();
+  for (int j = 1; j <= count && j <= s.flow_columns && j <= kEqMaxUnknowns; ++j) c.inf1[j] += value[j];
 }

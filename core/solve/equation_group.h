@@ -39,7 +39,10 @@
 // layer with one factor (eq_row_is_flow_across) stands for the flow across
 // the segment z2-z1: every family with unknowns adds to the first
 // influence of each unknown the jump of its branch cuts between the two
-// points (Family::psi_cut, for the unknown's unit strength, from z2 to z1).  The row the solver receives is
+// points (Family::psi_cut, for the unknown's unit strength, from z2 to z1),
+// and the assembly adds the flow across the places where a family's stream
+// function does not count it at all (eq_flow_corrections).  The row the
+// solver receives is
 //   a(j) = f1[i] inf1[j]   (inf1[j] alone when rowflag[i] and colflag[j])
 //        - f2[i] inf2[j]   (for a difference condition)
 //        + d               (on the diagonal of row i's block),
@@ -54,10 +57,13 @@
 // points at the accessor, and eq_groups() takes the groups from the
 // entries in the order of EqFamily.  No other family's code changes.
 // Until then the stand-in returns an empty group, which has no control
-// points, no unknowns and no report.
+// points, no unknowns and no report.  Its `row` routine answers a probe row
+// (an index above kEqMaxRows, any condition code, the point and direction
+// in z1 and z2) as any row of another family: no own terms.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "command/main_menu.h"
 #include "command/types.h"
@@ -66,6 +72,12 @@
 inline constexpr int kEqMaxUnknowns = kMaxEquations;     // 2500 columns
 inline constexpr int kEqMaxRows = kSolveCapacity;        // 10000 control points
 inline constexpr int kEqMaxBlockRows = kSolveCapacity2;  // 5000 rows of one overspecified block
+// Probe rows: the per-row arrays have this many places after row
+// kEqMaxRows, rows of no family, in which eq_flow_corrections asks a group
+// for the influences of its unknowns on a condition at a point of its
+// choosing; the tasks that run at the same time each have their own.
+inline constexpr int kEqProbeRows = 64;
+inline constexpr int kEqRowSlots = kEqMaxRows + 1 + kEqProbeRows;
 
 // The families in the order in which every phase visits them.
 enum EqFamily : int {
@@ -84,19 +96,20 @@ enum EqFamily : int {
 struct EqSystem {
   int layers = 0;  // the number of layers of the current pass
 
-  // Per control point, rows 1..kEqMaxRows (phase A fills them).
-  PointDp z1[kEqMaxRows + 1] = {};
-  int32_t l1[kEqMaxRows + 1] = {};
-  double f1[kEqMaxRows + 1] = {};
-  double v1[kEqMaxRows + 1] = {};  // a value of the varel group at the first point
-  int32_t c1[kEqMaxRows + 1] = {};  // the curvilinear element of the control point
-  PointDp z2[kEqMaxRows + 1] = {};
-  int32_t l2[kEqMaxRows + 1] = {};
-  double f2[kEqMaxRows + 1] = {};
-  double v2[kEqMaxRows + 1] = {};
-  int32_t kind[kEqMaxRows + 1] = {};
-  double rhs[kEqMaxRows + 1] = {};    // phase B
-  bool rowflag[kEqMaxRows + 1] = {};  // phase C
+  // Per control point, rows 1..kEqMaxRows (phase A fills them), then the
+  // probe rows.
+  PointDp z1[kEqRowSlots] = {};
+  int32_t l1[kEqRowSlots] = {};
+  double f1[kEqRowSlots] = {};
+  double v1[kEqRowSlots] = {};  // a value of the varel group at the first point
+  int32_t c1[kEqRowSlots] = {};  // the curvilinear element of the control point
+  PointDp z2[kEqRowSlots] = {};
+  int32_t l2[kEqRowSlots] = {};
+  double f2[kEqRowSlots] = {};
+  double v2[kEqRowSlots] = {};
+  int32_t kind[kEqRowSlots] = {};
+  double rhs[kEqRowSlots] = {};    // phase B
+  bool rowflag[kEqRowSlots] = {};  // phase C
   // Rows asked for by phase A; may exceed kEqMaxRows, in which case the
   // rows beyond it were not stored and the assembly refuses the pass.
   int rows_requested = 0;
@@ -115,6 +128,13 @@ struct EqSystem {
   // A report of the pass met an error that is not a number
   // (eq_report_not_a_number).
   bool report_not_a_number = false;
+
+  // The corrections of the rows that stand for the flow across a segment
+  // (eq_flow_corrections): per row its place in flow_value or -1, and per
+  // place the amounts of columns 1..flow_columns.
+  std::vector<int32_t> flow_row;
+  std::vector<double> flow_value;
+  int flow_columns = 0;
 
   // The solution of the pass, unknowns 1..n (phase D).
   double solution[kEqMaxUnknowns + 2] = {};
@@ -172,6 +192,9 @@ struct EqGroup {
   void (*report)(bool& ok, double accuracy) = nullptr;
   // Once after the layer constants were fixed following a full reset.
   void (*after_layer_constants)() = nullptr;
+  // Once per solve command, before its passes: what the family's conditions
+  // cannot meet in the model as it stands, said with a message.
+  void (*report_before)() = nullptr;
 };
 
 // Phase C's columns of one row: per unknown, columns 1..kEqMaxUnknowns,
@@ -219,6 +242,22 @@ void eq_put_known(EqSystem& s, int& count, double value);
 // Whether row i is a difference of the stream function in one layer with
 // one factor: the flow across the segment from z2 to z1.
 bool eq_row_is_flow_across(const EqSystem& s, int i);
+// The rows that stand for the flow across a segment (a wall's rows: from
+// the wall's first end to each control point).  The stream function's
+// difference counts the flow of a family's unknowns only where it is their
+// stream function; at the places that the family states (Family::flow) the
+// flow of each unknown across the place is taken from its discharge across
+// the segment and what its stream function counts there is taken out, both
+// asked of the group's own `row` routine in a probe row (a condition of kind
+// 3 at a point, a difference of the stream function between two points).
+// So no family's rows need to know the places of another.  The rows of one
+// wall share their start and their line: each place is integrated once for
+// all of them.  eq_flow_corrections finds the amounts per row and column
+// before the rows are formed (phase C; the walls and families on several
+// threads, each in a probe row of its own); eq_add_flow_correction adds row
+// i's to the first influences of the calling thread's columns 1..count.
+void eq_flow_corrections(const EqGroupTable& groups, EqSystem& s, int rows, int n);
+void eq_add_flow_correction(const EqSystem& s, int i, int count);
 // Phase C: the influences of unknown count + 1 at the first and the second
 // point of the row and its column flag; count grows by one.
 void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag = false);

@@ -207,6 +207,8 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
   else if (!read_iteration_parameters())
     return;
   ref_report_missing(aquifer_layer_count());
+  for (const EqGroup* g : groups.group)
+    if (g->report_before) g->report_before();
 
   while (true) {
     if (solve_pass_count() == 0) {

@@ -16,6 +16,7 @@ const Family kSolutionFamily = {
     .reset_settings = solve_settings_reset,
     .layout_group = kLayoutCoinciding,
     .draw = solve_draw_coinciding,
+    .flow = FamilyFlow::no_field(),
 };
 
 const Family kSuperblockFamily = {
@@ -25,5 +26,6 @@ const Family kSuperblockFamily = {
     .layout_group = kLayoutSuperblock,
     .draw = [](int) { sblock_draw(); },
     .restart_io = sblock_restart_io,
+    .flow = FamilyFlow::no_field(),
     .check = check_superblock,
 };

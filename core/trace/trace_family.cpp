@@ -7,5 +7,6 @@ const Family kTraceFamily = {
     .name = "trace",
     .reset = trace_reset,
     .reset_settings = trace_module_reset,
+    .flow = FamilyFlow::no_field(),
     .check = check_trace,
 };

@@ -94,6 +94,14 @@ PointDp varel_unit_contour_discharge(PointDp z, int c);
 // za-zb, of the layer's given (or solved) varels (Family::psi_cut), of
 // varel v's cone part and of contour c's constant part at unit strength.
 double varel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
+// Family::flow: the varels' terms of the group (given strengths, or the
+// solved ones), and the places where their stream function does not count
+// their flow: the part of a segment inside each contour that acts in the
+// layer (water enters or leaves the layer through it) and its sides.
+struct FlowPlaces;
+PointDp varel_group_omega(int layer, PointDp z, StrengthGroup group);
+PointDp varel_group_discharge(int layer, PointDp z, StrengthGroup group);
+void varel_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 double varel_unit_psi_cut(PointDp za, PointDp zb, int v);
 double varel_unit_contour_psi_cut(PointDp za, PointDp zb, int c);
 

@@ -20,6 +20,7 @@ const Family kVarelFamily = {
     .zero_strengths = varel_zero_strengths,
     .boundary_porosity = varel_boundary_porosity_sp,
     .psi_cut = varel_psi_cut,
+    .flow = FamilyFlow(varel_group_omega, varel_group_discharge, varel_flow_places),
     .check = check_varel,
     .check_control = check_varel_control_sweep,
     .check_summary = check_varel_summary,

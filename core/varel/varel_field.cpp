@@ -17,8 +17,10 @@
 // (vstate().derived_valid); storage varels once their strengths have been
 // solved at a time step above 0.
 #include <cmath>
+#include <vector>
 
 #include "aquifer/aquifer.h"
+#include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "varel/varel.h"
 #include "varel/varel_kernels.h"
@@ -357,6 +359,38 @@ double varel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
   VarelEval a(za), b(zb);
   const CutUnit u{&b};
   return (group == StrengthGroup::given ? given_sum(layer, a, u) : resist_sum(layer, a, u)).real();
+}
+
+PointDp varel_group_omega(int layer, PointDp z, StrengthGroup group) {
+  return group == StrengthGroup::given ? varel_potential_given(layer, z) : varel_potential_resist(layer, z);
+}
+
+PointDp varel_group_discharge(int layer, PointDp z, StrengthGroup group) {
+  return group == StrengthGroup::given ? varel_discharge_given(layer, z) : varel_discharge_resist(layer, z);
+}
+
+void varel_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
+  const VarelTables& t = vt();
+  if (!usable(layer)) return;
+  // The side functions take a point within their tolerance (local units)
+  // of a side's line as on it.
+  const double band_dp = flow_band_dp(places.za, places.zb);
+  std::vector<PointDp> vertices;
+  for (int c = 1; c <= t.contour_total; ++c) {
+    const int role = role_in_layer(c, layer);
+    if (role != 1 && role != 2) continue;
+    if ((t.contour_kind[c] == kVarelGiven) != (group == StrengthGroup::given)) continue;
+    const int polygon = t.jmlbnptrcont[c];
+    const int n = bn_vertex_count(polygon);
+    vertices.clear();
+    double longest = 0.0;
+    for (int I = 1; I <= n; ++I) {
+      vertices.push_back(bn_vertex(I, polygon));
+      longest = std::fmax(longest, std::abs(bn_vertex(I + 1, polygon) - bn_vertex(I, polygon)));
+    }
+    const double band = 8.0 * vset().tolerance * longest + band_dp;
+    places.add_polygon(vertices.data(), n, band);
+  }
 }
 
 PointSp varel_potential_given_r4(int layer, PointSp z) { return narrow(varel_potential_given(layer, widen(z))); }

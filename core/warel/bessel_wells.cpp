@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "elements/field.h"
+#include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "warel/bessel_table.h"
@@ -432,6 +433,31 @@ double bessel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
     }
   }
   return field_psi_jumps_at(layer, places, bessel_potential, bessel_discharge);
+}
+
+PointDp bessel_group_omega(int layer, PointDp z, StrengthGroup group) {
+  return group == StrengthGroup::given ? bessel_potential(layer, z) : PointDp();
+}
+
+PointDp bessel_group_discharge(int layer, PointDp z, StrengthGroup group) {
+  return group == StrengthGroup::given ? bessel_discharge(layer, z) : PointDp();
+}
+
+void bessel_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
+  const BesselTablesState& b = bessel_tables_view();
+  if (group != StrengthGroup::given || layer < 1 || layer > kBesselLayers || b.count == 0) return;
+  const double band = 2.0 * static_cast<double>(plot_window_scaled(1.0e-5f)) + flow_band_dp(places.za, places.zb);
+  bool any = false;
+  for (int t = 1; t <= b.count; ++t) {
+    const BesselWell& w = b.well[t];
+    if (!w.in_layer[layer]) continue;
+    any = true;
+    for (int i = 0; i < w.corners; ++i) {
+      const BesselElement& el = b.element[w.first_element + i];
+      if (el.active) places.add_line(el.start, el.end, band);
+    }
+  }
+  if (any) places.add_whole();
 }
 
 PointSp bessel_potential_r4(int layer, PointSp z) {

@@ -33,6 +33,18 @@ PointDp warel_potential(int layer, PointDp z);
 double bessel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 double warel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 PointDp warel_discharge(int layer, PointDp z);
+// Family::flow: the Bessel wells' and the well-area elements' terms (both
+// of given strength), and the places where their stream function does not
+// count their flow: the whole of a segment in a layer where they act (the
+// leakage of their Bessel terms reaches everywhere within their cut-off),
+// split at the lines of their boundary elements.
+struct FlowPlaces;
+PointDp bessel_group_omega(int layer, PointDp z, StrengthGroup group);
+PointDp bessel_group_discharge(int layer, PointDp z, StrengthGroup group);
+void bessel_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
+PointDp warel_group_omega(int layer, PointDp z, StrengthGroup group);
+PointDp warel_group_discharge(int layer, PointDp z, StrengthGroup group);
+void warel_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 void bessel_reset();
 void warel_reset();
 // The settings and module state that the resets keep back to their start

@@ -15,6 +15,7 @@ const Family kBesselFamily = {
     .restart_io = bessel_restart_io,
     .layout_io = bessel_layout_io,
     .psi_cut = bessel_psi_cut,
+    .flow = FamilyFlow(bessel_group_omega, bessel_group_discharge, bessel_flow_places),
     .check_summary = check_bessel_summary,
 };
 
@@ -29,5 +30,6 @@ const Family kWarelFamily = {
     .grid_listing = warel_list_lines,
     .boundary_porosity = warel_boundary_porosity,
     .psi_cut = warel_psi_cut,
+    .flow = FamilyFlow(warel_group_omega, warel_group_discharge, warel_flow_places),
     .check = check_warel,
 };

@@ -6,6 +6,7 @@
 
 #include "aquifer/polygons.h"
 #include "elements/field.h"
+#include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
@@ -125,6 +126,27 @@ double warel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
   for (int j = 1; j <= t.len; ++j)
     if (layer_sign(t, j, layer) != 0.0 && t.well_inside[j]) places.add_ray(t.center[j], PointDp(-1.0, 0.0), scale);
   return field_psi_jumps_at(layer, places, warel_potential, warel_discharge);
+}
+
+PointDp warel_group_omega(int layer, PointDp z, StrengthGroup group) {
+  return group == StrengthGroup::given ? warel_potential(layer, z) : PointDp();
+}
+
+PointDp warel_group_discharge(int layer, PointDp z, StrengthGroup group) {
+  return group == StrengthGroup::given ? warel_discharge(layer, z) : PointDp();
+}
+
+void warel_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
+  const WarelTables& t = warel_tables_view();
+  if (group != StrengthGroup::given || layer < 1 || layer > kWarelLayers || !warel_store_allocated()) return;
+  bool any = t.side_count[layer] > 0;
+  for (int i = 1; i <= t.side_count[layer]; ++i) {
+    const int g = t.side_list[layer][i];
+    const PointDp z1 = t.side_start[g], z2 = t.side_end[g];
+    places.add_line(z1, z2, 8.0 * t.tolerance * 0.5 * std::abs(z2 - z1) + flow_band_dp(places.za, places.zb));
+  }
+  for (int j = 1; j <= t.len; ++j) any = any || layer_sign(t, j, layer) != 0.0;
+  if (any) places.add_whole();
 }
 
 PointDp warel_discharge(int layer, PointDp z) {

@@ -92,4 +92,32 @@ TEST_F(ThreadsIdentity, OneThreadAndSeveralGiveTheSameBits) {
   }
 }
 
+// A wall whose rows probe the fields of the elements that cross it (a
+// canal, an area element, a curvilinear string): each row takes its probes
+// in a place of its own, so the strengths are those of one thread.
+TEST_F(ThreadsIdentity, WallRowsThatProbeTheCrossingElementsGiveTheSameBits) {
+  auto solve = [](int threads) {
+    reset_all();
+    par_thread_count_set(threads);
+    const std::string out = core_run(
+        "AQUI\nPERM 10\nTHIC 20\nBASE 10\nRETU\nGIVE\nUNIF 0.5 30\nRETU\nREFE\n-3000 0 60\nRETU\n"
+        "DROO\nCANA\n-200 30 200 50 55 5\nIMPE\n20 -100 -20 100 9\n-40 -100 -80 100 9\nRETU\n"
+        "AREL\nRESI\n-120 -80 60 -80 60 -40 -120 -40 10 55\nRETU\n"
+        "STRING\nINPUT s\nTIP\n-200 -20\n-100 -10\nCU\n0 0\n100 10\nTIP\n200 20\nRETURN\nRETURN\n"
+        "CURE\nSTRI s\nHEAD\nBOUNDARY\n-200 -20 55 1\n200 20 55 1\nRETURN\nRETURN\nSOLV\n");
+    std::vector<float> values;
+    for (int n = 1; n <= droot_count(); ++n) {
+      const DrootElement& el = droot_element(n);
+      for (int j = 0; j < el.npoly; ++j) values.push_back(droot_poly_coefs(n)[j]);
+    }
+    for (const double z : {-90.0, -60.0, -30.0, 0.0, 30.0})
+      values.push_back(static_cast<float>(field_head_dp(1, PointDp(z, 0.5 * z))));
+    EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+    return values;
+  };
+  const std::vector<float> one = solve(1);
+  ASSERT_EQ(one.size(), 5u + 5u + 9u + 9u);
+  for (int threads : {3, 8}) EXPECT_TRUE(same_bits(solve(threads), one)) << threads << " threads";
+}
+
 }  // namespace

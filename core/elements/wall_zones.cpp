@@ -1,0 +1,62 @@
+// Walls across the sides of aquifer zones (wall_zones.h).
+#include "elements/wall_zones.h"
+
+#include <cmath>
+
+#include "aquifer/polygons.h"
+#include "aquifer/zones.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+
+namespace {
+
+double cross(PointDp u, PointDp v) { return u.real() * v.imag() - u.imag() * v.real(); }
+
+// Whether the aquifer's properties differ at the two points.
+bool properties_differ(int layer, PointDp p, PointDp q) {
+  auto differ = [](double x, double y) { return std::fabs(x - y) > 1.0e-9 * (std::fabs(x) + std::fabs(y)); };
+  return differ(zone_conductivity(layer, p), zone_conductivity(layer, q)) ||
+         differ(zone_thickness(layer, p), zone_thickness(layer, q)) || differ(zone_base(layer, p), zone_base(layer, q));
+}
+
+}  // namespace
+
+bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at) {
+  const PointDp d = b - a;
+  const double length = std::abs(d);
+  if (!(length > 0.0)) return false;
+  // A crossing this close to an end of the wall (as a fraction of it)
+  // counts as at the end, where the wall's jump vanishes anyway.
+  constexpr double kEnd = 1.0e-6;
+  double nearest = 2.0;
+  for (int zone = 1; zone <= zone_count(); ++zone) {
+    if (zone_layer(zone) != layer) continue;
+    const int polygon = zone_polygon(zone);
+    const int n = bn_vertex_count(polygon);
+    for (int i = 1; i <= n; ++i) {
+      const PointDp v1 = bn_vertex(i, polygon), v2 = bn_vertex(i + 1, polygon), e = v2 - v1;
+      const double side = std::abs(e), denominator = cross(d, e);
+      if (!(side > 0.0) || std::fabs(denominator) <= 1.0e-12 * length * side) continue;
+      const double t = cross(v1 - a, e) / denominator, s = cross(v1 - a, d) / denominator;
+      if (t <= kEnd || t >= 1.0 - kEnd || s < -kEnd || s > 1.0 + kEnd || t >= nearest) continue;
+      // The properties along the wall, on either bank a little off it, just
+      // before and just after the crossing.
+      const PointDp x = a + t * d, unit = d / length;
+      const double step = 1.0e-4 * std::fmin(length, side);
+      const PointDp bank = PointDp(0.0, 0.1 * step) * unit;
+      if (!properties_differ(layer, x - step * unit + bank, x + step * unit + bank) &&
+          !properties_differ(layer, x - step * unit - bank, x + step * unit - bank))
+        continue;
+      nearest = t;
+      at = x;
+    }
+  }
+  return nearest <= 1.0;
+}
+
+void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at) {
+  msg_put(1, "+++" + std::string(wall) + fmt_i(number, 4) + " IN LAYER" + fmt_i(layer, 4) + " CROSSES A ZONE SIDE AT");
+  msg_put(2, "   X,Y " + fmt_e(at.real(), 13, 5, 1) + fmt_e(at.imag(), 13, 5, 1));
+  msg_put(3, "   ITS POTENTIAL JUMP CANNOT CHANGE THERE: WATER PASSES THE WALL NEAR IT+++");
+  msg_write(kMsgMessage, 3);
+}

@@ -1,0 +1,25 @@
+// Walls across the sides of aquifer zones.
+//
+// A wall (an impermeable or a leaky double-root element, a curvilinear
+// impermeable or leaky string) carries a jump of the discharge potential
+// across its line.  Where a zone side crosses it and the aquifer's
+// conductivity, thickness or base change across that side, the jump must
+// change along the wall in the ratio of the transmissivities on the two
+// sides, and the zone side's doublet strength must change across the wall
+// in step with it.  Neither the wall's strength nor the doublet's is made
+// to take such a step: near the crossing water passes the wall (a tenth of
+// the flow against it where the conductivity changes fivefold).  The solve
+// says so for each such wall.
+#pragma once
+
+#include "command/types.h"
+
+// The first point (from a) at which the straight segment a-b of the layer
+// meets the side of an aquifer zone across which the properties change:
+// a crossing, or a vertex on it; its ends themselves do not count.  False
+// when it meets none.
+bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at);
+// The message of the solve that wall `number` of the kind `wall` (as the
+// message names it: "DOUBLE-ROOT WALL", "CURVILINEAR WALL") meets a zone
+// side there.
+void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at);

@@ -1,0 +1,419 @@
+// Walls that other elements cross or cover.  An impermeable double-root
+// wall holds by the flow across it (the difference of the stream function
+// between its first end and each control point); a leaky wall (resistance
+// 1e9, all but impermeable) and a curvilinear impermeable wall hold by the
+// discharge across them at their control points.  Every family whose
+// element lines can cross a wall crosses each kind of wall in layer 1 and in
+// layer 2 of a two-layer aquifer, and every family whose field has no
+// stream function covers each kind.  The references are those of the issue:
+// a head line-sink crossing the same wall (for the crossing families) and
+// the leaky and the curvilinear walls (for the covering ones): the normal
+// discharge at the wall's check points and just beside the wall (0.05 either
+// side, near the crossing and towards the wall's end) is no larger than
+// twice the reference's at the same place, with a floor of 1e-3 of the
+// ambient flow for the discharge beside it.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "elements/field.h"
+#include "elements_fixture.h"
+
+namespace {
+
+using WallCrossings = ElementsTest;
+
+// The wall from (20, -100) to (-20, 100); the crossing lines cross it near
+// y = 40, where it is at 70 % of its length.
+const PointDp kW1(20.0, -100.0), kW2(-20.0, 100.0);
+const double kBeside[] = {0.69, 0.9};
+
+// The layers the tables run in; the sanitizers' build, for which each solve
+// takes several times as long, runs layer 2 alone.
+#if defined(TAVRO_ADDRESS_SANITIZER)
+constexpr int kLayers[] = {2};
+#else
+constexpr int kLayers[] = {1, 2};
+#endif
+
+// Layer 1: k 10, 20 thick on a base at 10, a uniform flow of 0.5 at 30
+// degrees; layer 2 (of two, or of three for the well-area elements): k 8,
+// 12 thick on a base at -20, a uniform flow of 0.3 at 60 degrees.  A
+// reference head in every layer far upstream.
+// The heads given to the crossing elements lie a few metres off the
+// ambient head where they cross the wall (about 53.5 in layer 1, 55 in
+// layer 2).
+double ambient(int layer) { return layer == 1 ? 0.5 : 0.3; }
+std::string head(int layer) { return layer == 1 ? "55" : "52"; }
+
+std::string aquifer(int layers) {
+  std::string s = "AQUI\nPERM 10\nTHIC 20\nBASE 10\nPORO 0.3\n";
+  if (layers >= 2) s += "LAYE 2\nPERM 8\nTHIC 12\nBASE -20\nPORO 0.3\n";
+  if (layers >= 3) s += "LAYE 3\nPERM 8\nTHIC 12\nBASE -50\nPORO 0.3\n";
+  s += "LAYE 1\nRETU\nGIVE\nUNIF 0.5 30\n";
+  for (int l = 2; l <= layers; ++l) s += "LAYE " + std::to_string(l) + "\nUNIF 0.3 60\n";
+  s += "LAYE 1\nRETU\nREFE\n";
+  for (int l = 1; l <= layers; ++l) s += "LAYE " + std::to_string(l) + "\n-3000 0 60\n";
+  return s + "LAYE 1\nRETU\n";
+}
+
+std::string layer_word(int layer) { return "LAYE " + std::to_string(layer) + "\n"; }
+
+// A string through the points: straight TIP segments at its ends and CU
+// segments between (`tips` false: CU segments only).
+std::string string_of(const std::string& key, const std::vector<PointDp>& p, bool tips = true) {
+  auto xy = [](PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()) + "\n"; };
+  std::string s = "STRING\nINPUT " + key + "\n";
+  const size_t n = p.size();
+  size_t first = 0;
+  if (tips) {
+    s += "TIP\n" + xy(p[0]) + xy(p[1]);
+    first = 1;
+  } else {
+    s += "CU\n" + xy(p[0]) + xy(0.5 * (p[0] + p[1])) + xy(p[1]);
+    first = 1;
+  }
+  const size_t last = tips ? n - 2 : n - 1;
+  for (size_t i = first; i < last; ++i) s += "CU\n" + xy(0.5 * (p[i] + p[i + 1])) + xy(p[i + 1]);
+  if (tips) s += "TIP\n" + xy(p[n - 1]);
+  return s + "RETURN\nRETURN\n";
+}
+
+std::string cure(const std::string& key, const std::string& kind, const std::string& boundary, int layer) {
+  return "CURE\n" + layer_word(layer) + "STRI " + key + "\nDOF 3\n" + kind + "\nBOUNDARY\n" + boundary +
+         "\nRETURN\nRETURN\n";
+}
+
+// The crossing line from (-200, 30) to (200, 50) as a string.
+const std::vector<PointDp> kLine = {{-200, 30}, {-150, 32.5}, {-50, 37.5}, {50, 42.5}, {150, 47.5}, {200, 50}};
+std::string line_string(const std::string& kind, const std::string& boundary, int layer) {
+  const bool tips = kind != "RESI" && kind != "LDIS";
+  return string_of("s", kLine, tips) + cure("s", kind, boundary, layer);
+}
+
+const char* const kSquare = "POLY\nINPU P\n-60 20\n60 20\n60 70\n-60 70\nRETU\n";  // across the wall
+const char* const kBig = "POLY\nINPU B\n-150 -150\n150 -150\n150 150\n-150 150\nRETU\n";  // around it
+
+std::string varels(int layer, const char* polygon, const char* kind, const char* points) {
+  return "VARE\n" + layer_word(layer) + "EXAC\nPOLY " + polygon + "\n" + kind + "\n" + points + "RETU\n";
+}
+
+std::string warels(int layer, const char* polygon_points, const char* well) {
+  return std::string("POLY\nINPU Z\n") + polygon_points + "RETURN\nWARE\n" + layer_word(layer) + "POLY Z\nWELL\n" +
+         well + "\nRESI 100\nBOUN " + std::to_string(layer) + "\nRETU\nRETU\n";
+}
+
+struct Family {
+  const char* name;
+  std::function<std::string(int layer)> elements;
+  int layers = 2;  // the aquifer's layers when the case is in layer 2
+  bool layer2 = true;
+  const char* solve = "SOLV\n";
+};
+
+const Family kHeadLinesink = {"head line-sink",
+                              [](int l) { return "LINE\n" + layer_word(l) + "HEAD\n-200 30 200 50 " + head(l) + "\nRETU\n"; }};
+
+// Every family whose element lines can cross a wall.
+const std::vector<Family> kCrossing = {
+    {"given line-sink", [](int l) { return "LINE\n" + layer_word(l) + "GIVE\n-200 30 200 50 0.05\nRETU\n"; }},
+    {"resistance line-sink",
+     [](int l) { return "LINE\n" + layer_word(l) + "RESI\n-200 30 200 50 2 " + head(l) + " 1\nRETU\n"; }},
+    {"canal", [](int l) { return "DROO\n" + layer_word(l) + "CANA\n-200 30 200 50 " + head(l) + " 5\nRETU\n"; }},
+    {"canal entered back", [](int l) { return "DROO\n" + layer_word(l) + "CANA\n200 50 -200 30 " + head(l) + " 5\nRETU\n"; }},
+    {"drain", [](int l) { return "DROO\n" + layer_word(l) + "DRAI\n-200 30 200 50 5\nRETU\n"; }},
+    {"crack", [](int l) { return "DROO\n" + layer_word(l) + "CRAC\n-200 30 200 50 5000 0.1 0.3 5\nRETU\n"; }},
+    {"head string", [](int l) { return line_string("HEAD", "-200 30 " + head(l) + " 1\n200 50 " + head(l) + " 1", l); }},
+    {"given string", [](int l) { return line_string("GIVE", "-200 30 0.05 1\n200 50 0.05 1", l); }},
+    {"resistance string", [](int l) { return line_string("RESI", "-200 30 2 " + head(l) + " 1", l); }},
+    {"left-discharge string", [](int l) { return line_string("LDIS", "-200 30 0.05 1", l); }},
+    {"drain string", [](int l) { return line_string("DRAI", "-200 30 1", l); }},
+    {"crack string", [](int l) { return line_string("CRAC", "-200 30 5000 1 0.3", l); }},
+    {"given area element",
+     [](int l) { return "AREL\n" + layer_word(l) + "GIVE\n-60 20 60 20 60 70 -60 70 0.001\nRETU\n"; }},
+    {"resistance area element",
+     [](int l) { return "AREL\n" + layer_word(l) + "RESI\n-60 20 60 20 60 70 -60 70 10 " + head(l) + "\nRETU\n"; }},
+    {"given varels", [](int l) { return kSquare + varels(l, "P", "GIVE", "-30 30 0.001\n30 40 0.002\n0 60 0.0015\n"); }},
+    {"resistance varels",
+     [](int l) {
+       const std::string h = head(l);
+       return kSquare + varels(l, "P", "RESI", ("-30 30 100 " + h + "\n30 40 100 " + h + "\n0 60 100 " + h + "\n").c_str());
+     }},
+    {"storage varels",
+     [](int l) {
+       return kSquare + std::string("NSTE 3\nTSTE 0.1\n") +
+              varels(l, "P", "STOR",
+                     "-30 30\n0.1 0\n0.1 5e-4\n0.1 5e-4\n0.1 5e-4\n30 50\n0.1 0\n0.1 5e-4\n0.1 5e-4\n0.1 5e-4\n");
+     },
+     2, true, "SOLV\nTSOL 0.0001 20\n"},
+    {"well-area elements",
+     [](int l) { return warels(l, "-60 20\n60 20\n60 70\n-60 70\n", "30 45 100 0.3"); }, 3},
+};
+
+// Every family whose field has no stream function, over the wall.
+const std::vector<Family> kCovering = {
+    {"rain", [](int) { return std::string("GIVE\nRAIN 0.001 -100 0 1 1\nRETU\n"); }, 2, false},
+    {"pond", [](int) { return std::string("GIVE\nPOND\n-60 0 250 0.001\nRETU\n"); }, 2, false},
+    {"transient well",
+     [](int l) { return "WELL\n" + layer_word(l) + "TWEL\n60 0\n100 0.2 0 0.1\nRETU\nTIME 10\n"; }},
+    // A given well whose cut crosses the wall beside it.
+    {"transient and given wells",
+     [](int l) {
+       return "WELL\n" + layer_word(l) + "GIVE\n30 60 50 0.2\nTWEL\n60 0\n100 0.2 0 0.1\nRETU\nTIME 10\n";
+     }},
+    {"Bessel well",
+     [](int l) {
+       return "WARE\nMANU\n" + layer_word(l) + "LAMB 100\nBOUN\n-150 -150\n150 -150\n150 150\n-150 150\nGIVE\n"
+              "60 0 100 0.2\nRETU\nRETU\n";
+     }},
+    {"area element",
+     [](int l) { return "AREL\n" + layer_word(l) + "GIVE\n-150 -150 150 -150 150 150 -150 150 0.001\nRETU\n"; }},
+    {"given varels", [](int l) { return kBig + varels(l, "B", "GIVE", "-60 -60 0.001\n60 -60 0.002\n0 80 0.0015\n"); }},
+    {"resistance varels",
+     [](int l) {
+       const std::string h = head(l);
+       return kBig + varels(l, "B", "RESI", ("-60 -60 100 " + h + "\n60 -60 100 " + h + "\n0 80 100 " + h + "\n").c_str());
+     }},
+    {"well-area elements",
+     [](int l) { return warels(l, "-150 -150\n150 -150\n150 150\n-150 150\n", "60 0 100 0.3"); }, 3},
+};
+
+enum class Wall { impermeable, leaky, curvilinear };
+const Wall kWalls[] = {Wall::impermeable, Wall::leaky, Wall::curvilinear};
+const char* wall_name(Wall w) {
+  return w == Wall::impermeable ? "impermeable wall" : w == Wall::leaky ? "leaky wall" : "curvilinear wall";
+}
+
+std::string wall_of(Wall w, int layer) {
+  switch (w) {
+    case Wall::impermeable: return "DROO\n" + layer_word(layer) + "IMPE\n20 -100 -20 100 9\nRETU\n";
+    case Wall::leaky: return "DROO\n" + layer_word(layer) + "LEAK\n20 -100 -20 100 1e9 1 0.3 9\nRETU\n";
+    default:
+      return string_of("w", {{20, -100}, {15, -75}, {5, -25}, {-5, 25}, {-15, 75}, {-20, 100}}) +
+             cure("w", "IMPE", "20 -100 3", layer);
+  }
+}
+
+// The numbers on the lines after `heading` up to the next prompt.
+std::vector<std::vector<double>> rows_after(const std::string& out, const std::string& heading) {
+  std::vector<std::vector<double>> rows;
+  const size_t at = out.find(heading);
+  if (at == std::string::npos) return rows;
+  const std::string part = out.substr(at, out.find("\\\\\\", at) - at);
+  const std::regex number(R"([-+]?\d\.\d+E[-+]\d\d)");
+  size_t p = part.find('\n');
+  while (p != std::string::npos && p + 1 < part.size()) {
+    const size_t e = part.find('\n', p + 1);
+    const std::string line = part.substr(p + 1, e == std::string::npos ? std::string::npos : e - p - 1);
+    std::vector<double> values;
+    for (std::sregex_iterator it(line.begin(), line.end(), number), end; it != end; ++it)
+      values.push_back(std::stod(it->str()));
+    if (!values.empty()) rows.push_back(values);
+    p = e;
+  }
+  return rows;
+}
+
+struct Figures {
+  double check = 0.0;          // the largest |QN| at the wall's check points
+  std::vector<double> beside;  // QN 0.05 either side at each place of kBeside
+  std::string output;
+};
+
+// The discharge across the wall (towards its left) at z in the layer.
+double across(int layer, PointDp z) {
+  const PointDp u = (kW2 - kW1) / std::abs(kW2 - kW1);
+  const PointDp w = field_discharge_dp(layer, z);
+  return u.real() * -w.imag() - u.imag() * w.real();
+}
+
+Figures figures(const Family& f, Wall w, int layer) {
+  core_reset();
+  core_output_take();
+  const int layers = layer == 1 ? 1 : f.layers;
+  std::string check;
+  if (w == Wall::curvilinear)
+    check = "CHECK\n" + layer_word(layer) + "CURE\n" + layer_word(layer) + "RANG IMPE 1\nCONT\nRETU\nRETU\n";
+  else
+    check = "CHECK\n" + layer_word(layer) + "DROO\n" + layer_word(layer) + "RANG " +
+            (w == Wall::impermeable ? "IMPE" : "LEAK") + " 1\nCONT\nRETU\nRETU\n";
+  Figures r;
+  r.output = core_run(aquifer(layers) + f.elements(layer) + wall_of(w, layer) + f.solve + check);
+  if (w == Wall::impermeable) {
+    for (const auto& row : rows_after(r.output, "CONTROL: DROOT FOR IMPERMEABLE WALL"))
+      if (row.size() == 1) r.check = std::max(r.check, std::abs(row[0]));
+  } else if (w == Wall::curvilinear) {
+    for (const auto& row : rows_after(r.output, "CONTROL: CURVILINEAR IMPERMEABLE WALL"))
+      if (row.size() == 3) r.check = std::max(r.check, std::abs(row[2]));
+  } else {
+    // The leaky wall's check compares potentials: its points, placed as
+    // the double-root check places them.
+    for (int j = 0; j < 9; ++j) r.check = std::max(r.check, std::abs(across(layer, kW1 + (0.001 + 0.998 * j / 8.0) * (kW2 - kW1))));
+  }
+  const PointDp left = (kW2 - kW1) / std::abs(kW2 - kW1) * PointDp(0.0, 1.0);
+  for (const double t : kBeside) {
+    for (const double side : {0.05, -0.05}) r.beside.push_back(across(layer, kW1 + t * (kW2 - kW1) + side * left));
+  }
+  return r;
+}
+
+// Whether `f` stays within twice the reference's figures.
+void expect_within(const Figures& f, const Figures& reference, int layer, bool check_points) {
+  const double floor = 1.0e-3 * ambient(layer);
+  if (check_points) {
+    EXPECT_LE(f.check, 2.0 * reference.check + 1.0e-5 * ambient(layer));
+  }
+  ASSERT_EQ(f.beside.size(), reference.beside.size());
+  for (size_t k = 0; k < f.beside.size(); ++k)
+    EXPECT_LE(std::abs(f.beside[k]), 2.0 * std::abs(reference.beside[k]) + floor) << "beside " << k;
+}
+
+TEST_F(WallCrossings, EveryFamilyCrossingEveryWallInLayersOneAndTwo) {
+  for (const int layer : kLayers) {
+    for (const Wall w : kWalls) {
+      const Figures reference = figures(kHeadLinesink, w, layer);
+      ASSERT_GT(reference.check, 0.0) << reference.output;
+      for (const Family& f : kCrossing) {
+        SCOPED_TRACE(std::string(f.name) + " across a " + wall_name(w) + " in layer " + std::to_string(layer));
+        expect_within(figures(f, w, layer), reference, layer, true);
+      }
+    }
+  }
+}
+
+TEST_F(WallCrossings, EveryFieldWithoutAStreamFunctionOverEveryWallInLayersOneAndTwo) {
+  for (const int layer : kLayers) {
+    for (const Family& f : kCovering) {
+      if (layer == 2 && !f.layer2) continue;
+      // The references: the leaky and the curvilinear walls in the field.
+      const Figures leaky = figures(f, Wall::leaky, layer), curvi = figures(f, Wall::curvilinear, layer);
+      Figures reference = leaky;
+      for (size_t k = 0; k < reference.beside.size(); ++k)
+        reference.beside[k] = std::max(std::abs(leaky.beside[k]), std::abs(curvi.beside[k]));
+      SCOPED_TRACE(std::string(f.name) + " over an impermeable wall in layer " + std::to_string(layer));
+      const Figures wall = figures(f, Wall::impermeable, layer);
+      expect_within(wall, reference, layer, false);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A wall across the side of a zone where the conductivity changes
+// fivefold: the potential jump across the wall would have to change in the
+// same ratio at the side, and the zone side's doublet strength across the
+// wall, which neither element can do; the solve names the wall and the
+// point.  A side across it, a zone vertex on it, a zone corner on it; no
+// message for a zone of the same conductivity or a wall inside the zone.
+struct ZoneCase {
+  const char* name;
+  const char* polygon;
+  PointDp z1, z2;
+  const char* conductivity;  // null: the layer's own
+  const char* point;  // the X,Y line of the message; empty: no message
+};
+
+const ZoneCase kZoneCases[] = {
+    {"side across", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, "2", "   X,Y   0.00000E+00  2.00000E+02"},
+    {"vertex on it", "0 0\n400 0\n400 400\n0 400\n0 200\n", {-100, 200}, {100, 200}, "2",
+     "   X,Y   0.00000E+00  2.00000E+02"},
+    {"corner on it", "0 0\n400 0\n400 400\n0 400\n", {-50, -50}, {50, 50}, "2", "   X,Y   0.00000E+00  0.00000E+00"},
+    {"same conductivity", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, nullptr, ""},
+    {"inside", "0 0\n400 0\n400 400\n0 400\n", {100, 200}, {300, 200}, "2", ""},
+};
+
+std::string xy(PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()); }
+
+TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
+  for (const int layer : kLayers) {
+    for (const Wall w : kWalls) {
+      for (const ZoneCase& c : kZoneCases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + wall_name(w) + " in layer " + std::to_string(layer));
+        reset_all();
+        std::string wall;
+        if (w == Wall::curvilinear) {
+          std::vector<PointDp> p;
+          for (const double t : {0.0, 0.125, 0.375, 0.625, 0.875, 1.0}) p.push_back(c.z1 + t * (c.z2 - c.z1));
+          wall = string_of("w", p) + cure("w", "IMPE", xy(c.z1) + " 3", layer);
+        } else {
+          wall = "DROO\n" + layer_word(layer) + (w == Wall::impermeable ? "IMPE\n" : "LEAK\n") + xy(c.z1) + " " +
+                 xy(c.z2) + (w == Wall::impermeable ? " 9" : " 1e9 1 0.3 9") + "\nRETU\n";
+        }
+        const std::string out =
+            core_run(aquifer(layer) + "POLY\nINPU Z\n" + c.polygon + "RETU\nAQUI\n" + layer_word(layer) +
+                     "POLY Z\nPERM 200 200 " + (c.conductivity ? c.conductivity : layer == 1 ? "10" : "8") +
+                     "\nLAYE 1\nRETU\n" + wall + "SOLV\n");
+        const std::string named = std::string("+++") + (w == Wall::curvilinear ? "CURVILINEAR" : "DOUBLE-ROOT") +
+                                  " WALL   1 IN LAYER   " + std::to_string(layer) + " CROSSES A ZONE SIDE AT\n";
+        if (*c.point == '\0') {
+          EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+        } else {
+          EXPECT_EQ(occurrences(out, named + c.point + "\n   ITS POTENTIAL JUMP CANNOT CHANGE THERE: WATER PASSES THE "
+                                                        "WALL NEAR IT+++\n"),
+                    1)
+              << out;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The flow across the wall's line without the wall, from the field: the
+// difference of the stream function with the cuts' jumps and, at every
+// family's places, the discharge integrated (field_flow_across), against the
+// discharge across the line integrated on 400 panels of 8 Gauss points.
+// Without the places the stream function misses what the crossing lines take
+// in and what the areas take from the layer.
+double integrated_flow(int layer, PointDp a, PointDp b) {
+  static const double kNode[4] = {0.183434642495649805, 0.525532409916328986, 0.796666477413626740,
+                                  0.960289856497536232};
+  static const double kWeight[4] = {0.362683783378361983, 0.313706645877887287, 0.222381034453374471,
+                                    0.101228536290376259};
+  constexpr int kPanels = 400;
+  const PointDp d = b - a, unit = d / std::abs(d);
+  double sum = 0.0;
+  for (int p = 0; p < kPanels; ++p) {
+    const double mid = (p + 0.5) / kPanels, half = 0.5 / kPanels;
+    for (int k = 0; k < 4; ++k) {
+      for (const double sign : {-1.0, 1.0}) {
+        const PointDp w = field_discharge_direct_dp(layer, a + (mid + sign * half * kNode[k]) * d);
+        sum += kWeight[k] * half * -(w * unit).imag();
+      }
+    }
+  }
+  return sum * std::abs(d);
+}
+
+TEST_F(WallCrossings, TheFieldCountsTheFlowAcrossEveryFamilysLinesAndAreas) {
+  std::vector<const Family*> families;
+  for (const Family& f : kCrossing) families.push_back(&f);
+  for (const Family& f : kCovering) families.push_back(&f);
+  for (const Family* f : families) {
+    SCOPED_TRACE(f->name);
+    reset_all();
+    const std::string out = core_run(aquifer(f->layers == 3 ? 3 : 1) + f->elements(1) + f->solve);
+    const double flow = field_flow_across(1, kW1, kW2);
+    const double reference = integrated_flow(1, kW1, kW2);
+    const double stream = field_omega_direct_dp(1, kW2).imag() - field_omega_direct_dp(1, kW1).imag() +
+                          field_psi_cut(1, kW1, kW2);
+    const double tolerance = 1.0e-4 * ambient(1) * std::abs(kW2 - kW1);
+    EXPECT_NEAR(flow, reference, tolerance) << out;
+    // The line-sinks' stream function counts their flow with their cuts;
+    // every other family's misses some of it here.
+    if (std::string(f->name).find("line-sink") == std::string::npos) {
+      EXPECT_GT(std::abs(stream - reference), 10.0 * tolerance);
+    }
+  }
+}
+
+}  // namespace
