@@ -11,6 +11,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include "bridge/frontend.h"
+#include "gui/Basemap.h"
 #include "gui/BasicTools.h"
 #include "gui/DialogHelpers.h"
 #include "gui/EditTool.h"
@@ -105,7 +106,7 @@ int TavroView::Setup(const std::string& settingsPath) {
   CheckWindowPlacement(settings_, desktopWidth, desktopHeight, std::cout);
   std::cout.flush();
   if (!settings_.basemapFile.empty()) {
-    chosenPath_ = settings_.basemapFile;
+    chosenPath_ = PathFromWorkingFolder(settings_.basemapFile);
     pendingAction_ = kLoadBasemap;
   }
   const uint32_t flags = settings_.hidden ? kWindowFlagsHidden : kWindowFlagsVisible;
