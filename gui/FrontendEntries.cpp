@@ -82,6 +82,7 @@ void fe_send_run_file_name() {
   if (Console()) Console()->SendRunFileName();
 }
 int fe_is_one_shot() { return Console() != nullptr && Console()->LineSource() != aem::CommandConsole::kUser ? 1 : 0; }
+bool fe_lines_typed() { return Console() != nullptr && Console()->ReadsTypedLines(); }
 bool fe_is_running_file() { return Console() != nullptr && Console()->RunningFile(); }
 bool fe_quit_requested() { return View() != nullptr && (View()->IsQuitPending() || View()->ExitRequested()); }
 int fe_batch_running() { return View() != nullptr && View()->BatchRunning() ? 1 : 0; }

@@ -122,6 +122,8 @@ int TavroView::Setup(const std::string& settingsPath) {
   if (settings_.hidden && !settings_.testing) confirmExit_ = false;
 
   renderer_.updateCallback = [this](float elapsed) { FrameUpdate(elapsed); };
+  // Keys typed ahead while the core works go to the console's line.
+  renderer_.eventFilter = [this](const SDL_Event& event) { return console_.TakeTypedEvent(event); };
   renderer_.renderCallback = [this] { FrameRender(); };
   renderer_.maximizedCallback = [this] { HandleWindowChange(); };
   renderer_.restoredCallback = [this] { HandleWindowChange(); };
@@ -300,6 +302,15 @@ void TavroView::FrameUpdate(float) {
     else
       renderer_.startPlayingEvents();
     eventsStarted_ = true;
+  }
+  // The core that waits for a typed line at its prompt goes on waiting
+  // while the user looks or clicks elsewhere; work that needs it at its
+  // main level (an exit, a file, a new model, elements to send, a dialog's
+  // command) backs it out first, and is done in the frames after it.
+  if (console_.WaitingForLine() && (exitRequested_ || NeedsIdleCore())) {
+    console_.GiveUpWait();
+    RequestFrames();
+    return;
   }
   struct DepthGuard {
     int& depth;
@@ -907,6 +918,11 @@ void TavroView::RunEventSubLoop() {
   // waited for) would never be drawn.
   RequestFrames();
   renderer_.startEventSubLoop();
+}
+
+bool TavroView::NeedsIdleCore() const {
+  return pendingAction_ != kNoAction || !openPathAsked_.empty() || newModelPending_ || commandQueuePending_ ||
+         values_.AnyModified();
 }
 
 bool TavroView::FramesOwed() const {

@@ -214,6 +214,8 @@ class ArrayContainer_c {
   // Transfer to and from the core (Transfer.cpp)
 
   void ToTavro();
+  // A transfer to or from the core runs.
+  bool InTransfer() const { return inTransfer; }
   // `coreAtPrompt`: read back while the core waits for a line inside a
   // module; the state that module keeps between its lines is left alone.
   void FromTavro(bool coreAtPrompt = false);

@@ -310,7 +310,112 @@ pointer_case() {
   expect pointer "hovered pixels of the first tool with the pointer on it" "$n" -gt 300
 }
 
+# --- typing: lines typed as a user types them --------------------------------
+# Waits for what it needs (the window, its pixels, a file's line), each up
+# to a generous limit, and says what it waited for when it does not come.
+# wait_for <what> <seconds> <command...>
+wait_for() {
+  local what=$1 limit=$2
+  shift 2
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    if [ $SECONDS -ge "$end" ]; then
+      fail "$case_name: waited $limit s for $what"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+# window_shows <window> <dump> <query> <op> <limit>: a dump of the window
+# whose pixels answer the query within the limit.
+window_shows() {
+  local n
+  xwd -silent -id "$1" -out "$2" 2> /dev/null || return 1
+  n=$("$pixels" "$2" "$3") || return 1
+  [ "${n:-0}" "$4" "$5" ]
+}
+
+file_has_line() { [ -f "$1" ] && grep -q -x -F -- "$2" "$1"; }
+
+# The lines of typing.lines typed into the console with pauses between
+# them; "#click" clicks on the canvas and back into the console (the user
+# looks elsewhere), "#ahead" types the lines up to "#end" while the grid
+# before it computes (once its busy box shows), without waiting.  The
+# core gets each line once: its log equals the console program's for the
+# same lines, without a blank line or an error.  Then a question typed
+# into: an answer that is neither yes nor no asks again, and the lines
+# after it are not taken as the command file's.
+typing_case() {
+  local dir=$scratch/typing pid window line ahead=0 dump input=98,121,147 dimmed=160,160,160,2
+  mkdir -p "$dir/console"
+  (cd "$dir" && exec "$program" > out.txt 2>&1) &
+  pid=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  if [ -z "$window" ]; then
+    fail "typing: no window within 60 s"
+    kill -9 "$pid" 2> /dev/null
+    return
+  fi
+  dump=$dir/window.xwd
+  # The console's input field, which has the keyboard after the start.
+  wait_for "the console's input field" 90 window_shows "$window" "$dump" "count:$input:580,590,1120,612" -gt 2000 ||
+    { kill -9 "$pid"; return; }
+  xdotool mousemove --window "$window" 825 601 click 1
+  type_line() {
+    xdotool type --delay 30 -- "$1"
+    xdotool key Return
+  }
+  while IFS= read -r line; do
+    case $line in
+      '#click')
+        xdotool mousemove --window "$window" 300 300 click 1
+        sleep 0.6
+        xdotool mousemove --window "$window" 825 601 click 1
+        sleep 0.3
+        ;;
+      '#ahead')
+        # The canvas dims behind the busy box of the grid.
+        wait_for "the busy box of the grid" 90 window_shows "$window" "$dump" "count:$dimmed:0,200,560,-1" -gt 10000 ||
+          break
+        ahead=1
+        ;;
+      '#end')
+        window_shows "$window" "$dump" "count:$dimmed:0,200,560,-1" -gt 10000 ||
+          fail "typing: the grid was done before the lines after it were typed (no type-ahead)"
+        ahead=0
+        ;;
+      *)
+        type_line "$line"
+        [ $ahead = 1 ] || sleep 0.4
+        ;;
+    esac
+  done < "$data/typing.lines"
+  wait_for "the end of the session's log" 120 file_has_line "$dir/typed.log" "log off"
+  # The question: "maybe" is no answer, the question is asked again.
+  for line in switch "log on question.log" retu well rese maybe no ret switch "log off" retu; do
+    type_line "$line"
+    sleep 0.4
+  done
+  wait_for "the end of the question's log" 60 file_has_line "$dir/question.log" "log off"
+  kill -9 "$pid" 2> /dev/null
+  wait "$pid" 2> /dev/null
+  (cd "$dir/console" && grep -v '^#' "$data/typing.lines" | "$console_program" > transcript.txt)
+  if cmp -s "$dir/console/typed.log" "$dir/typed.log"; then
+    echo "ok typing: the log equals the console program's ($(grep -c . "$dir/typed.log") lines)"
+  else
+    fail "typing: the log differs from the console program's"
+    diff "$dir/console/typed.log" "$dir/typed.log" | head -40
+  fi
+  expect typing "error lines in the log" "$(grep -c '+++' "$dir/typed.log")" -eq 0
+  expect typing "the typed title" "$(grep -c -x 'Project: Typed title' "$dir/typed.log")" -eq 1
+  expect typing "questions asked" "$(grep -c 'ARE YOU SURE? PLEASE ANSWER YES OR NO' "$dir/question.log")" -eq 2
+  expect typing "answers taken as the command file's" "$(grep -c 'NO ANSWER IN THE COMMAND FILE' "$dir/question.log")" -eq 0
+  expect typing "no action taken" "$(grep -c 'NO ACTION TAKEN' "$dir/question.log")" -eq 1
+}
+
 case $case_name in
+  typing) typing_case ;;
   pointer) pointer_case ;;
   typed) typed_case ;;
   stop) stop_case ;;
