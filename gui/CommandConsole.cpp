@@ -45,20 +45,6 @@ bool IsSyntaxLine(const std::string& text) { return text.starts_with('<') || tex
 // The core's yes/no questions end in this text.
 bool IsQuestion(const std::string& text) { return text.find("PLEASE ANSWER YES OR NO") != std::string::npos; }
 
-// Appends the character as UTF-8.
-void AppendCharacter(std::string& text, unsigned int c) {
-  if (c < 0x80) {
-    text.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    text.push_back(static_cast<char>(0xc0 | (c >> 6)));
-    text.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  } else {
-    text.push_back(static_cast<char>(0xe0 | (c >> 12)));
-    text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-    text.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  }
-}
-
 // Takes the last character (all its UTF-8 bytes) off the text.
 void RemoveLastCharacter(std::string& text) {
   while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xc0) == 0x80) text.pop_back();

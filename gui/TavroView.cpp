@@ -353,6 +353,9 @@ void TavroView::FrameUpdate(float) {
     graphics_window->ClearOverlayBatch();
     model_container->ToTavro();
   }
+  // A refusal met by a transfer outside ToTavro (the aquifers sent again
+  // before a solve, say).
+  if (coreIdle && model_container->PendingRefusals() > 0) model_container->SettleRefusals();
   // The elements that a command changed are read back also while the core
   // waits for the next line at its prompt (after a typed "switch", say):
   // its tables are complete then, and the canvas and the tools need them.
