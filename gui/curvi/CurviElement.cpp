@@ -376,7 +376,7 @@ std::vector<CU_c*> CurviElement_c::SelectedDataPointsAt(PointDp p, double tol) c
 
 void CurviElement_c::SendDataPoints(int typeCode, int layer) {
   for (int i = 0; i < dataPoints.Used(); ++i)
-    if (dataPoints[i]->TypeCode() == typeCode && dataPoints[i]->GetLayer() == layer) dataPoints[i]->Send();
+    if (dataPoints[i]->TypeCode() == typeCode && dataPoints[i]->GetLayer() == layer) dataPoints[i]->SendToCore();
 }
 
 void CurviElement_c::UnselectDataPoints() {

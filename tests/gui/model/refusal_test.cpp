@@ -9,6 +9,7 @@
 
 #include "gui/model/Aquifer.h"
 #include "gui/model/CoreCalls.h"
+#include "gui/model/Polygon.h"
 #include "gui/model/Well.h"
 #include "model_fixture.h"
 
@@ -94,6 +95,35 @@ TEST_F(Refusals, ALayersAquiferDataTheCoreRefusesTakeBackTheCoresValues) {
   EXPECT_EQ(nowPermeability, permeability);
   EXPECT_NE(box.find("layer 1"), std::string::npos) << box;
   EXPECT_NE(box.find("+++"), std::string::npos) << box;
+}
+
+TEST_F(Refusals, AnInhomogeneityWithANegativeConductivityIsNotKeptAndTheCoreHoldsNoneOfIt) {
+  Container().InitGlobalAquifer();
+  Polygon_c* p = AddPolygon(Square(500000, 6000000, 100), "P");
+  Polygon_c* q = AddPolygon(Square(500200, 6000000, 100), "Q");
+  PolyAquifer_c* bad = Container().NewPolyAquifer();
+  bad->SetPolygon(p);
+  bad->SetPoint(500050, 6000050);
+  bad->SetBase(-20.0);
+  bad->SetBaseOn(1);
+  bad->SetPermeability(-5.0);
+  bad->SetPermeabilityOn(1);
+  PolyAquifer_c* good = Container().NewPolyAquifer();
+  good->SetPolygon(q);
+  good->SetPoint(500250, 6000050);
+  good->SetPermeability(30.0);
+  good->SetPermeabilityOn(1);
+  ModelValues().SetModified(kCategoryPolygon);
+  ModelValues().SetModified(kCategoryAquifer);
+  const std::string box = Messages([] { Output([] { Container().ToTavro(); }); });
+  EXPECT_NE(box.find("is not kept"), std::string::npos) << box;
+  ASSERT_EQ(Container().PolyAquiferCount(), 1);
+  EXPECT_EQ(Container().PolyAquiferAt(0), good);
+  // The deletion sends the aquifers again: the base the core took of the
+  // refused one goes with it.
+  EXPECT_TRUE(ModelValues().IsModified(kCategoryAquifer));
+  EXPECT_EQ(Messages([] { Output([] { Container().ToTavro(); }); }), "");
+  EXPECT_EQ(core_aquifer_points_count(), 1);
 }
 
 TEST_F(Refusals, ADeletedElementLeavesNoNoteBehind) {
