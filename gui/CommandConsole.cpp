@@ -285,6 +285,7 @@ void CommandConsole::InitCore() {
   ownRun_ = true;
   RunCore(true, false);
   RunSetUp(core::StartupDefaults);
+  if (model_container != nullptr) model_container->NoteStartupModel();
   ownRun_ = false;
   AfterCore();
 }
@@ -537,9 +538,24 @@ void CommandConsole::ShowWindow(const char* title, bool& open) {
   }
   bool place = placeWindow_;
   const ImVec2 screen = io.DisplaySize;
+  // A display that changed size (the program's window shrunk, or grown
+  // again) leaves the console, collapsed or not, inside its edges.
+  const bool resized = screen.x != lastScreenWidth_ || screen.y != lastScreenHeight_;
+  if (!place && resized && lastWidth_ > 0.0f) {
+    const float x = std::max(0.0f, std::min(lastX_, screen.x - lastWidth_));
+    const float y = std::max(0.0f, std::min(lastY_, screen.y - lastHeight_));
+    if (x != lastX_ || y != lastY_) ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
+  }
+  lastScreenWidth_ = screen.x;
+  lastScreenHeight_ = screen.y;
   PlaceNextWindow(screen, EmSize(83.1f, 25.32f), place, ImVec2(1.0f, 1.0f));
   placeWindow_ = place;
-  if (!ImGui::Begin(title, &open)) {
+  const bool shown = ImGui::Begin(title, &open);
+  lastX_ = ImGui::GetWindowPos().x;
+  lastY_ = ImGui::GetWindowPos().y;
+  lastWidth_ = ImGui::GetWindowSize().x;
+  lastHeight_ = ImGui::GetWindowSize().y;
+  if (!shown) {
     // Collapsed: typing into it has ended, the core may go on waiting.
     if (ImGui::IsWindowCollapsed()) typingAhead_ = false;
     ImGui::End();

@@ -201,6 +201,10 @@ class CommandConsole {
   std::string runFilePath_;
   int32_t fileErrorCount_ = 0;
   bool placeWindow_ = true;
+  // The display's size and the window's place and size at the last draw: a
+  // display that changed size takes the window back inside its edges.
+  float lastScreenWidth_ = 0.0f, lastScreenHeight_ = 0.0f;
+  float lastX_ = 0.0f, lastY_ = 0.0f, lastWidth_ = 0.0f, lastHeight_ = 0.0f;
   // The core's progress and message lines are not shown (its error lines
   // are): set while the core's set-up runs.
   bool quiet_ = false;

@@ -806,6 +806,7 @@ void TavroView::NewModel() {
     shell_core::ResetCore();
     core::StartupDefaults();
   });
+  model_container->NoteStartupModel();
   element_model::Clear();
   for (int code = 2; code <= 10; ++code) values_.ClearModified(code);
   plotPending_ = false;

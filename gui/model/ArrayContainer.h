@@ -247,8 +247,13 @@ class ArrayContainer_c {
   // carries the whole model.
   std::string LeftOutOfModelFile() const;
   // True when neither the model nor the core holds an element or a given
-  // flow: a model file opened then adds to nothing.
+  // flow, and the core's aquifer (its layers, their data and reference) is
+  // the start-up model's (once noted): a model file opened then adds to
+  // nothing.
   bool ModelIsEmpty() const;
+  // Notes the core's aquifer as the start-up model's (at the start and
+  // after Project > New).
+  void NoteStartupModel();
   void WriteGivenBlock(FILE* out);
   // The shared block of the polygon-bound kinds: layer, position keyword
   // and per ordinary polygon its key, the kind keyword and member lines.
@@ -622,6 +627,9 @@ class ArrayContainer_c {
   bool inTransfer = false;
   int32_t toCount = 0, fromCount = 0;
   InfArray<AEMObject_c*> editList{10};
+  // The core's aquifer of the start-up model: the layers in use, then per
+  // layer the four defaults, the reference head and point.
+  std::vector<double> startupAquifer;
   // The elements the core refused in the transfer that runs, each with
   // the core's error lines.
   std::vector<std::pair<Element_c*, std::string>> refusals;
