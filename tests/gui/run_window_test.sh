@@ -46,6 +46,39 @@ fail() {
   failed=1
 }
 
+# Every case waits for what it needs (the window, its pixels, a file or a
+# file's line), each up to a generous limit (the sanitizer build on a
+# loaded machine is many times slower than a release build on an idle
+# one), and says what it waited for when it does not come.
+# wait_for <what> <seconds> <command...>
+wait_for() {
+  local what=$1 limit=$2
+  shift 2
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    if [ $SECONDS -ge "$end" ]; then
+      fail "$case_name: waited $limit s for $what"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+# window_shows <window> <dump> <query> <op> <limit>: a dump of the window
+# whose pixels answer the query within the limit.
+window_shows() {
+  local n
+  xwd -silent -id "$1" -out "$2" 2> /dev/null || return 1
+  n=$("$pixels" "$2" "$3") || return 1
+  [ "${n:-0}" "$4" "$5" ]
+}
+
+file_has_line() { [ -f "$1" ] && grep -q -x -F -- "$2" "$1"; }
+file_written() { [ -s "$1" ]; }
+
+# How long a whole played session may take before it is stopped.
+session_limit=300
+
 # Colours of the default look (sRGB bytes as the window shows them).
 menu_bar=105,105,105      # the main menu bar
 canvas=150,150,150        # the canvas background in Input Mode
@@ -62,21 +95,22 @@ start_case() {
   pid=$!
   title="TAVRO (Input Mode) -- New File"
   ok=0
-  for _ in $(seq 1 60); do
-    sleep 0.5
-    kill -0 "$pid" 2> /dev/null || break
-    xwd -silent -name "$title" -out "$scratch/start/window.xwd" 2> /dev/null || continue
+  # The bar spans the top (every column but its titles), the titles are
+  # drawn in it, and the canvas fills most of what the windows leave free.
+  start_shows() {
+    kill -0 "$pid" 2> /dev/null || return 0
+    xwd -silent -name "$title" -out "$scratch/start/window.xwd" 2> /dev/null || return 1
     read -r width height < <("$pixels" "$scratch/start/window.xwd" size)
     mapfile -t n < <("$pixels" "$scratch/start/window.xwd" "count:$menu_bar:0,0,-1,18" "count:$text:0,0,-1,18" \
       "count:$canvas:0,30,-1,-1")
-    # The bar spans the top (every column but its titles), the titles are
-    # drawn in it, and the canvas fills most of what the windows leave free.
     if [ "${n[0]:-0}" -gt $((width * 12)) ] && [ "${n[1]:-0}" -gt 100 ] &&
       [ "${n[2]:-0}" -gt $((width * (height - 30) / 3)) ]; then
       ok=1
-      break
+      return 0
     fi
-  done
+    return 1
+  }
+  wait_for "the menu bar and the canvas in the window" 240 start_shows
   kill -9 "$pid" 2> /dev/null
   wait "$pid" 2> /dev/null
   if [ $ok = 1 ]; then
@@ -101,7 +135,7 @@ play() {
   cp "$data/$events" "$scratch/$name/"
   printf '{"play events file": "%s"}\n' "$events" > "$scratch/$name/settings.json"
   # A session that goes astray may end at a question: killed after a while.
-  (cd "$scratch/$name" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
+  (cd "$scratch/$name" && exec timeout -k 5 "$session_limit" "$program" > out.txt 2>&1)
   status=$?
   if [ $status != 0 ] || [ ! -f "$scratch/$name/capture1.png" ]; then
     fail "$name: status $status, capture1.png $(test -f "$scratch/$name/capture1.png" && echo written || echo missing)"
@@ -163,7 +197,7 @@ stop_case() {
   printf '{"play events file": "open.events"}\n' > "$scratch/stop/settings.json"
   for run in first second; do
     [ $run = second ] && cp "$scratch/stop/valley.sol" "$scratch/first.sol" && echo stale > "$scratch/stop/valley.sol"
-    (cd "$scratch/stop" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
+    (cd "$scratch/stop" && exec timeout -k 5 "$session_limit" "$program" > out.txt 2>&1)
     status=$?
     if [ $status = 0 ] && [ -s "$scratch/stop/valley.sol" ] && [ "$(head -c 5 "$scratch/stop/valley.sol")" != stale ]; then
       echo "ok stop: the $run run ended at the file's STOP"
@@ -225,7 +259,7 @@ typed_case() {
   mkdir -p "$scratch/typed/console"
   typed_events "$data/typed.lines" > "$scratch/typed/typed.events"
   printf '{"play events file": "typed.events"}\n' > "$scratch/typed/settings.json"
-  (cd "$scratch/typed" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
+  (cd "$scratch/typed" && exec timeout -k 5 "$session_limit" "$program" > out.txt 2>&1)
   status=$?
   (cd "$scratch/typed/console" && { cat "$data/typed.lines"; echo stop; } | "$console_program" > transcript.txt)
   if [ $status != 0 ]; then
@@ -255,18 +289,22 @@ typed_case() {
 
 # --- pointer: real pointer motion after Open confirmed with Enter -----------
 pointer_case() {
-  local dir=$scratch/pointer hovered=139,202,253 window n
+  local dir=$scratch/pointer hovered=139,202,253 window n dump region=300,200,700,500 before
   mkdir "$dir"
   grep -v -i -x 'stop' "$source/examples/river_valley.dat" > "$dir/valley copy.dat"
   (cd "$dir" && exec "$program" > out.txt 2>&1) &
   local pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
   if [ -z "$window" ]; then
-    fail "pointer: no window"
+    fail "pointer: no window within 120 s"
     kill -9 "$pid" 2> /dev/null
     return
   fi
-  sleep 1
+  dump=$dir/window.xwd
+  stop_pointer() {
+    kill -9 "$pid" 2> /dev/null
+    wait "$pid" 2> /dev/null
+  }
   # move_to x y: in four steps from below right, as a hand moves it.
   move_to() {
     for i in 3 2 1 0; do
@@ -280,64 +318,41 @@ pointer_case() {
     xdotool mousedown 1
     sleep 0.1
     xdotool mouseup 1
-    sleep 0.5
   }
+  # The canvas drawn, then each step once the window shows what it opened:
+  # the Project menu over the top left corner, the file browser over the
+  # middle of the canvas.
+  wait_for "the grey canvas" 240 window_shows "$window" "$dump" "count:$canvas:$region" -gt 100000 ||
+    { stop_pointer; return; }
+  before=$("$pixels" "$dump" "count:$canvas:0,20,200,120")
   click_at 38 10   # Project
+  wait_for "the Project menu" 120 window_shows "$window" "$dump" "count:$canvas:0,20,200,120" -lt $((before - 1000)) ||
+    { stop_pointer; return; }
   click_at 30 54   # Open, over the Input toolkit's first button
-  sleep 0.5
+  wait_for "the file browser" 120 window_shows "$window" "$dump" "count:$canvas:$region" -lt 60000 ||
+    { stop_pointer; return; }
   xdotool type --delay 50 "valley copy.dat"
   xdotool key Return
-  for _ in $(seq 1 60); do
-    [ -f "$dir/valley.sol" ] && break
-    sleep 0.5
-  done
-  sleep 1
+  wait_for "the model's run (valley.sol)" 300 file_written "$dir/valley.sol" || { stop_pointer; return; }
   for x in 60 120 200 300 400 450; do
     xdotool mousemove --window "$window" $x 200
     sleep 0.2
   done
-  sleep 1.5
-  xwd -silent -id "$window" -out "$dir/away.xwd"
-  move_to 22 54
-  sleep 1.5
-  xwd -silent -id "$window" -out "$dir/over.xwd"
-  kill -9 "$pid" 2> /dev/null
-  wait "$pid" 2> /dev/null
-  [ -f "$dir/valley.sol" ] || fail "pointer: the model did not run (no valley.sol)"
-  n=$("$pixels" "$dir/away.xwd" "count:$hovered:4,44,40,64")
+  # The button under the click on Open is hovered until the user interface
+  # takes the pointer where it is now.
+  wait_for "the first tool shown not hovered with the pointer on the canvas" 60 \
+    window_shows "$window" "$dump" "count:$hovered:4,44,40,64" -eq 0
+  n=$("$pixels" "$dump" "count:$hovered:4,44,40,64")
   expect pointer "hovered pixels of the first tool with the pointer on the canvas" "$n" -eq 0
-  n=$("$pixels" "$dir/over.xwd" "count:$hovered:4,44,40,64")
+  move_to 22 54
+  wait_for "the first tool shown hovered with the pointer on it" 60 \
+    window_shows "$window" "$dump" "count:$hovered:4,44,40,64" -gt 300
+  n=$("$pixels" "$dump" "count:$hovered:4,44,40,64")
   expect pointer "hovered pixels of the first tool with the pointer on it" "$n" -gt 300
+  stop_pointer
 }
 
 # --- typing: lines typed as a user types them --------------------------------
-# Waits for what it needs (the window, its pixels, a file's line), each up
-# to a generous limit, and says what it waited for when it does not come.
-# wait_for <what> <seconds> <command...>
-wait_for() {
-  local what=$1 limit=$2
-  shift 2
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    if [ $SECONDS -ge "$end" ]; then
-      fail "$case_name: waited $limit s for $what"
-      return 1
-    fi
-    sleep 0.2
-  done
-}
-
-# window_shows <window> <dump> <query> <op> <limit>: a dump of the window
-# whose pixels answer the query within the limit.
-window_shows() {
-  local n
-  xwd -silent -id "$1" -out "$2" 2> /dev/null || return 1
-  n=$("$pixels" "$2" "$3") || return 1
-  [ "${n:-0}" "$4" "$5" ]
-}
-
-file_has_line() { [ -f "$1" ] && grep -q -x -F -- "$2" "$1"; }
-
 # The lines of typing.lines typed into the console with pauses between
 # them; "#click" clicks on the canvas and back into the console (the user
 # looks elsewhere), "#ahead" types the lines up to "#end" while the grid
