@@ -548,7 +548,13 @@ void CommandConsole::ShowWindow(const char* title, bool& open) {
   }
   lastScreenWidth_ = screen.x;
   lastScreenHeight_ = screen.y;
-  PlaceNextWindow(screen, EmSize(83.1f, 25.32f), place, ImVec2(1.0f, 1.0f));
+  // Placed in the bottom right corner, no larger than the display: a small
+  // window shows the console's title bar, collapsed or not.
+  ImVec2 size = EmSize(83.1f, 25.32f);
+  const ImVec2 work = ImGui::GetMainViewport()->WorkSize;  // below the menu bar
+  size.x = std::min(size.x, work.x);
+  size.y = std::min(size.y, work.y);
+  PlaceNextWindow(screen, size, place, ImVec2(1.0f, 1.0f));
   placeWindow_ = place;
   const bool shown = ImGui::Begin(title, &open);
   lastX_ = ImGui::GetWindowPos().x;

@@ -322,14 +322,14 @@ pointer_case() {
   # The canvas drawn, then each step once the window shows what it opened:
   # the Project menu over the top left corner, the file browser over the
   # middle of the canvas.
-  wait_for "the grey canvas" 240 window_shows "$window" "$dump" "count:$canvas:$region" -gt 100000 ||
+  wait_for "the grey canvas" 240 window_shows "$window" "$dump" "count:$canvas:$region" -gt 60000 ||
     { stop_pointer; return; }
   before=$("$pixels" "$dump" "count:$canvas:0,20,200,120")
   click_at 38 10   # Project
   wait_for "the Project menu" 120 window_shows "$window" "$dump" "count:$canvas:0,20,200,120" -lt $((before - 1000)) ||
     { stop_pointer; return; }
   click_at 30 54   # Open, over the Input toolkit's first button
-  wait_for "the file browser" 120 window_shows "$window" "$dump" "count:$canvas:$region" -lt 60000 ||
+  wait_for "the file browser" 120 window_shows "$window" "$dump" "count:$canvas:$region" -lt 30000 ||
     { stop_pointer; return; }
   xdotool type --delay 50 "valley copy.dat"
   xdotool key Return

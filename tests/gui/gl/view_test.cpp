@@ -269,8 +269,10 @@ TEST(Console, ACollapsedConsoleStaysInsideAWindowShrunkAndGrown) {
   const auto inside = [](int w, int h) {
     const ImGuiWindow* console = ImGui::FindWindowByName("Command Console");
     if (console == nullptr) return testing::AssertionFailure() << "no console";
-    if (console->Pos.x < 0 || console->Pos.y < 0 || console->Pos.x + console->Size.x > w + 0.5f ||
-        console->Pos.y + console->Size.y > h + 0.5f)
+    if (!console->Collapsed) return testing::AssertionFailure() << "the console is not collapsed";
+    // What shows of a collapsed window: its title bar.
+    if (console->Pos.x < 0 || console->Pos.y < 0 || console->Pos.x >= w ||
+        console->Pos.y + console->TitleBarHeight() > h + 0.5f)
       return testing::AssertionFailure() << "console at " << console->Pos.x << "," << console->Pos.y << " size "
                                          << console->Size.x << "x" << console->Size.y << " in " << w << "x" << h;
     return testing::AssertionSuccess();
