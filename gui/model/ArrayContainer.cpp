@@ -285,11 +285,14 @@ void ArrayContainer_c::ForgetRefusal(const AEMObject_c* object) {
 
 int ArrayContainer_c::SettleRefusals() {
   if (refusals.empty()) return 0;
-  // Deleting an element forgets its note: the list is taken first.
-  std::vector<std::pair<Element_c*, std::string>> settled;
-  settled.swap(refusals);
+  // One at a time from the list: deleting an element forgets its note, and
+  // the note of any other element its deletion takes with it.
   std::string kept, dropped, reasons;
-  for (auto& [element, reason] : settled) {
+  int settled = 0;
+  while (!refusals.empty()) {
+    auto [element, reason] = refusals.front();
+    refusals.erase(refusals.begin());
+    ++settled;
     if (SameKind(element->TypeName(), kind::kGlobalAQ)) {
       auto* aquifer = static_cast<InfAquifer_c*>(element);
       aquifer->ReadFromCore(aquifer->GetLayer());
@@ -311,7 +314,7 @@ int ArrayContainer_c::SettleRefusals() {
   }
   ShowError("The core refused what was sent to it:\n" + dropped + kept +
             (reasons.empty() ? std::string() : "\nThe core's reason:\n" + reasons));
-  return static_cast<int>(settled.size());
+  return settled;
 }
 
 // ---------------------------------------------------------------------------
