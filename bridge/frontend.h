@@ -34,6 +34,7 @@ void fe_write_failed(const int32_t* name, int n, const int32_t* reason, int m);
 bool fe_parse_real(const int32_t* ints, int n, double& value);
 void fe_send_run_file_name();
 int fe_is_one_shot();
+bool fe_lines_typed();
 bool fe_is_running_file();
 bool fe_quit_requested();
 int fe_batch_running();

@@ -75,6 +75,10 @@ void gui_send_run_file_name();
 // then returns to the front end after each command), 0 while it feeds the
 // user's lines.
 int gui_is_one_shot();
+// True while the core reads the lines a user types at the console, line by
+// line (not a command file, a pipe, nor a dialog's command): a question is
+// then answered by the user, who may be asked again.
+bool gui_lines_typed();
 bool gui_is_running_file();
 bool gui_is_present();
 bool gui_quit_requested();

@@ -140,6 +140,7 @@ bool gui_parse_real(std::string_view text, double& value) {
 
 void gui_send_run_file_name() { fe_send_run_file_name(); }
 int gui_is_one_shot() { return fe_is_one_shot(); }
+bool gui_lines_typed() { return fe_lines_typed(); }
 bool gui_is_running_file() { return fe_is_running_file(); }
 bool gui_is_present() { return true; }
 bool gui_quit_requested() { return fe_quit_requested(); }

@@ -80,6 +80,8 @@ bool fe_parse_real(const int32_t* ints, int n, double& value) {
 
 void fe_send_run_file_name() { console().send_run_file_name(); }
 int fe_is_one_shot() { return console().one_shot(); }
+// The console program's input runs as a command file runs.
+bool fe_lines_typed() { return false; }
 bool fe_is_running_file() { return console().running_file(); }
 bool fe_quit_requested() { return console().quit_requested(); }
 int fe_batch_running() { return 0; }

@@ -19,7 +19,7 @@ namespace {
 // "The file 'NAME' could not be opened from\n\nFOLDER\n".
 std::string CouldNotOpen(const std::string& path) {
   const std::filesystem::path p(path);
-  return "The file '" + p.filename().string() + "' could not be opened from\n\n" + p.parent_path().string() + "\n";
+  return "The file '" + p.filename().string() + "' could not be opened from\n\n" + FolderOf(path) + "\n";
 }
 
 }  // namespace
@@ -66,6 +66,23 @@ bool ReadWorldFile(const std::string& path, WorldFile& file, std::string& error)
     return false;
   }
   return ParseWorldFile(in, file, error);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (!folder.empty()) return folder;
+  std::error_code error;
+  const std::filesystem::path working = std::filesystem::current_path(error);
+  return error ? std::string(".") : working.string();
+}
+
+std::string PathFromWorkingFolder(const std::string& name) {
+  if (name.empty() || name.front() == '~') return name;
+  const std::filesystem::path p(name);
+  if (p.is_absolute()) return name;
+  std::error_code error;
+  const std::filesystem::path working = std::filesystem::current_path(error);
+  return error ? name : (working / p).lexically_normal().string();
 }
 
 std::string WorldFilePath(const std::string& imagePath) {

@@ -34,6 +34,13 @@ bool ParseWorldFile(std::istream& in, WorldFile& file, std::string& error);
 bool ReadWorldFile(const std::string& path, WorldFile& file, std::string& error);
 // The image path with its extension replaced by "pgw".
 std::string WorldFilePath(const std::string& imagePath);
+// The folder a path names its file in: the working folder for a bare file
+// name.
+std::string FolderOf(const std::string& path);
+// A file name as the working folder reaches it: a relative name joined to
+// the working folder; an absolute one, and one that begins with '~' (which
+// the image-open error explains), as it is.
+std::string PathFromWorkingFolder(const std::string& name);
 // The text for an image file that cannot be opened, with the note on "~"
 // when its folder path begins with that character.
 std::string ImageOpenError(const std::string& imagePath);

@@ -38,6 +38,19 @@ bool DropBells(std::string& text) {
 // A module's prompt banner ("\\\ Main Menu; ...", "\\\  Module=WELL; ...").
 bool IsPromptBanner(const std::string& text) { return text.starts_with("\\\\\\"); }
 
+// The syntax lines that follow a banner ("<HELP><LAYER>(I)...",
+// "(XW,YW,Q),[RADIUS][[LABEL]]<COMMAND>").
+bool IsSyntaxLine(const std::string& text) { return text.starts_with('<') || text.starts_with('('); }
+
+// The core's yes/no questions end in this text.
+bool IsQuestion(const std::string& text) { return text.find("PLEASE ANSWER YES OR NO") != std::string::npos; }
+
+// Takes the last character (all its UTF-8 bytes) off the text.
+void RemoveLastCharacter(std::string& text) {
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xc0) == 0x80) text.pop_back();
+  if (!text.empty()) text.pop_back();
+}
+
 }  // namespace
 
 std::string StringFromCoreInts(const int32_t* ints, int n) {
@@ -93,25 +106,45 @@ std::string CommandConsole::NextPiece(std::string_view text, int32_t length) {
 }
 
 bool CommandConsole::TakePendingLine(std::string& out) {
-  if (!hasPendingLine_) {
-    out.clear();
-    return false;
+  if (hasPendingLine_) {
+    out = std::move(pendingLine_);
+    pendingLine_.clear();
+    hasPendingLine_ = false;
+    return true;
   }
-  out = std::move(pendingLine_);
-  pendingLine_.clear();
-  hasPendingLine_ = false;
-  return true;
+  // The typed lines wait while a dialog's line, a file or the TRACE tools
+  // run the core: they run afterwards, in their order.
+  if (!ownRun_ && !runningFile_ && !typed_.empty()) {
+    out = std::move(typed_.front());
+    typed_.pop_front();
+    return true;
+  }
+  out.clear();
+  return false;
 }
 
 std::string CommandConsole::ReadLineForCore() {
+  std::string line = NextLineForCore();
+  // What the core writes from now on belongs to its next prompt.
+  newPrompt_ = true;
+  return line;
+}
+
+std::string CommandConsole::NextLineForCore() {
   UpdateLineSource();
-  if (lineSource_ == kContextPath) return NextPiece(contextPath_, contextLength_);
+  if (lineSource_ == kContextPath) {
+    std::string piece = NextPiece(contextPath_, contextLength_);
+    // Re-entered to show the prompt of the module the user is in: the
+    // prompt that follows the last piece is shown.
+    if (resuming_ && scriptPosition_ >= contextLength_) SetLineSource(kUser);
+    return piece;
+  }
   if (lineSource_ == kUnwind) return NextPiece(kUnwindText, kUnwindLength);
   scrollToBottom_ = true;
   std::string line;
   if (TakePendingLine(line)) return line;
   const bool viewWaits = main_view != nullptr && main_view->WaitingForPopups();
-  if (!runningFile_ && !FrameBeingDrawn() && !waitingForLine_ && !viewWaits && main_view != nullptr) {
+  if (!ownRun_ && !runningFile_ && !FrameBeingDrawn() && !waitingForLine_ && !viewWaits && main_view != nullptr) {
     waitingForLine_ = true;
     main_view->RunEventSubLoop();
     // The loop also ends when the main loop was never started; the wait
@@ -119,12 +152,30 @@ std::string CommandConsole::ReadLineForCore() {
     waitingForLine_ = false;
   }
   if (TakePendingLine(line)) return line;
+  return BeginUnwind();
+}
+
+std::string CommandConsole::BeginUnwind() {
   SetLineSource(kUnwind);
+  if (promptKind_ == kModulePrompt) return NextPiece(kUnwindText, kUnwindLength);
+  if (promptKind_ == kQuestionPrompt) return "no";
   return {};
 }
 
+void CommandConsole::NotePromptLine(const std::string& text) {
+  if (newPrompt_) {
+    promptKind_ = kTextPrompt;
+    newPrompt_ = false;
+  }
+  if (IsPromptBanner(text))
+    promptKind_ = kModulePrompt;
+  else if (IsQuestion(text))
+    promptKind_ = kQuestionPrompt;
+  else if (promptKind_ == kModulePrompt && !IsSyntaxLine(text))
+    promptKind_ = kTextPrompt;
+}
+
 void CommandConsole::GiveUpWait() {
-  lineSubmitted_ = false;
   if (waitingForLine_) {
     if (main_view != nullptr) main_view->Renderer().stopEventSubLoop();
     waitingForLine_ = false;
@@ -146,6 +197,7 @@ void CommandConsole::AddLine(std::string text) {
 }
 
 void CommandConsole::AddCoreLine(std::string text) {
+  NotePromptLine(text);
   if (quiet_ || lineSource_ != kUser || DropBells(text)) return;
   // The core prompts again without reading a line when a command file
   // ends: it takes "RET" for the missing line, which on the main level
@@ -162,6 +214,7 @@ void CommandConsole::AddCoreLine(std::string text) {
 }
 
 void CommandConsole::AddErrorLine(std::string text) {
+  NotePromptLine(text);
   if (DropBells(text)) return;
   AddLine(std::move(text));
   resumeMain_ = true;
@@ -203,15 +256,16 @@ void CommandConsole::RunCore(bool initialise, bool startup) {
 
 void CommandConsole::AfterCore() {
   if (resumeMain_) {
-    if (!waitingForLine_ && !coreRunning_) {
-      pendingLine_.clear();
-      hasPendingLine_ = true;
-      if (!sectionInputPending_ && !traceActive_) {
-        SetLineSource(kContextPath);
-        resuming_ = true;
-        RunCore(false, false);
-        resuming_ = false;
-      }
+    // The core's last lines were errors: it is re-entered along the
+    // context path, without a line, so that the prompt of the module the
+    // user is in shows again, and backed out.
+    if (!waitingForLine_ && !coreRunning_ && !sectionInputPending_ && !traceActive_) {
+      SetLineSource(contextLength_ > 0 ? kContextPath : kUser);
+      resuming_ = true;
+      ownRun_ = true;
+      RunCore(false, false);
+      ownRun_ = false;
+      resuming_ = false;
     }
     resumeMain_ = false;
   }
@@ -228,8 +282,11 @@ void CommandConsole::AfterCore() {
 void CommandConsole::InitCore() {
   if (model_container != nullptr) model_container->InitGlobalAquifer();
   SetLineSource(kUser);
+  ownRun_ = true;
   RunCore(true, false);
   RunSetUp(core::StartupDefaults);
+  if (model_container != nullptr) model_container->NoteStartupModel();
+  ownRun_ = false;
   AfterCore();
 }
 
@@ -249,8 +306,7 @@ void CommandConsole::StartupRun() {
 }
 
 bool CommandConsole::OwesFrames() const {
-  if (waitingForLine_) return !hasFocus_;
-  return !coreRunning_ && (lineSubmitted_ || hasDeferredTraceCommand_);
+  return !coreRunning_ && ((!typed_.empty() && !runningFile_) || hasDeferredTraceCommand_);
 }
 
 bool CommandConsole::Step() {
@@ -260,9 +316,8 @@ bool CommandConsole::Step() {
     RunTraceCommand(deferredTraceCommand_);
     ran = true;
   }
-  if (!lineSubmitted_ || coreRunning_) return ran;
+  if (typed_.empty() || coreRunning_ || runningFile_ || moduleInput_) return ran;
   coreRunning_ = true;
-  lineSubmitted_ = false;
   if (main_view != nullptr && main_view->InInputMode() && model_container != nullptr) {
     model_container->PolygonsToTavro();
     model_container->ConsistencyPasses();
@@ -274,8 +329,6 @@ bool CommandConsole::Step() {
     else
       core::TraceEntry();
     if (!sectionInputPending_ && !traceActive_) resumeMain_ = true;
-  } else if (moduleInput_) {
-    // The module-9 input reads its lines itself; nothing to enter.
   } else {
     SetLineSource(kContextPath);
     core::RunMain(false, false);
@@ -297,7 +350,9 @@ void CommandConsole::Submit(const std::string& line) {
   pendingLine_ = line;
   hasPendingLine_ = true;
   SetLineSource(kUser);
+  ownRun_ = true;
   RunCore(false, false);
+  ownRun_ = false;
   AfterCore();
   if (main_view != nullptr) main_view->UpdateGridInfo();
   if (wasTracing) EnterTrace();
@@ -336,7 +391,6 @@ void CommandConsole::RunLine(const std::string& path) {
 
 void CommandConsole::EnterTrace() {
   if (traceActive_) return;
-  lineSubmitted_ = false;
   AddLine("trace");
   pendingLine_ = "start";
   hasPendingLine_ = true;
@@ -349,19 +403,22 @@ void CommandConsole::EnterTrace() {
   // first one's open transfer.  The core clears the mark when it leaves.
   traceActive_ = true;
   coreRunning_ = true;
+  ownRun_ = true;
   core::TraceStart();
+  ownRun_ = false;
   coreRunning_ = false;
   AfterCore();
 }
 
 bool CommandConsole::LeaveTrace() {
   if (!traceActive_) return false;
-  lineSubmitted_ = false;
   pendingLine_ = "return";
   hasPendingLine_ = true;
   SetLineSource(kUser);
   coreRunning_ = true;
+  ownRun_ = true;
   core::TraceEntry();
+  ownRun_ = false;
   coreRunning_ = false;
   resumeMain_ = true;
   AfterCore();
@@ -378,7 +435,6 @@ bool CommandConsole::LeaveTraceForALine() {
 
 void CommandConsole::RunTraceCommand(const std::string& line) {
   if (coreRunning_) {
-    lineSubmitted_ = false;
     GiveUpWait();
     deferredTraceCommand_ = line;
     hasDeferredTraceCommand_ = true;
@@ -389,7 +445,9 @@ void CommandConsole::RunTraceCommand(const std::string& line) {
   hasPendingLine_ = true;
   SetLineSource(kUser);
   coreRunning_ = true;
+  ownRun_ = true;
   core::TraceEntry();
+  ownRun_ = false;
   coreRunning_ = false;
   AfterCore();
 }
@@ -410,8 +468,6 @@ void CommandConsole::RepeatTrace() {
 
 void CommandConsole::EnterLine(std::string text) {
   TrimTrailingBlanks(text);
-  pendingLine_ = text;
-  hasPendingLine_ = true;
   if (traceActive_) {
     lastTraceCommand_ = text;
     hasLastTraceCommand_ = true;
@@ -419,17 +475,59 @@ void CommandConsole::EnterLine(std::string text) {
     lastTraceCommand_.clear();
     hasLastTraceCommand_ = false;
   }
+  typed_.push_back(std::move(text));
   input_.clear();
-  if (coreRunning_)
-    GiveUpWait();
-  else
-    lineSubmitted_ = true;
+  typingAhead_ = true;
+  // A core that waits for the line takes it at once; an idle one takes it
+  // in the next step, a busy one when it reads again.
+  GiveUpWait();
   refocusInput_ = true;
+}
+
+bool CommandConsole::TakeTypedEvent(const SDL_Event& event) {
+  const bool busy = coreRunning_ && !waitingForLine_;
+  if (!typingAhead_ || (fieldHasKeys_ && !busy)) return false;
+  if (event.type == SDL_TEXTINPUT) {
+    for (const char* c = event.text.text; *c != '\0'; ++c)
+      if (static_cast<unsigned char>(*c) >= 32 && *c != 127) input_.push_back(*c);
+    syncField_ = true;
+    return true;
+  }
+  if (event.type != SDL_KEYDOWN) return false;
+  switch (event.key.keysym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      EnterLine(input_);
+      syncField_ = true;
+      return true;
+    case SDLK_BACKSPACE:
+      RemoveLastCharacter(input_);
+      syncField_ = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+int CommandConsole::InputCallback(ImGuiInputTextCallbackData* data) {
+  auto* console = static_cast<CommandConsole*>(data->UserData);
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways || !console->syncField_) return 0;
+  // The field's own copy of the text takes what was typed while it lacked
+  // the keyboard, with the cursor at its end.
+  const std::string text = console->input_;
+  data->DeleteChars(0, data->BufTextLen);
+  data->InsertChars(0, text.c_str());
+  data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+  console->syncField_ = false;
+  return 0;
 }
 
 void CommandConsole::ShowWindow(const char* title, bool& open) {
   ImGuiIO& io = ImGui::GetIO();
   if (!open) {
+    // Closed, the console takes no more lines: a core that waits for one
+    // is backed out.
+    typingAhead_ = false;
     if (coreRunning_)
       GiveUpWait();
     else {
@@ -440,11 +538,33 @@ void CommandConsole::ShowWindow(const char* title, bool& open) {
   }
   bool place = placeWindow_;
   const ImVec2 screen = io.DisplaySize;
-  PlaceNextWindow(screen, EmSize(83.1f, 25.32f), place, ImVec2(1.0f, 1.0f));
+  // A display that changed size (the program's window shrunk, or grown
+  // again) leaves the console, collapsed or not, inside its edges.
+  const bool resized = screen.x != lastScreenWidth_ || screen.y != lastScreenHeight_;
+  if (!place && resized && lastWidth_ > 0.0f) {
+    const float x = std::max(0.0f, std::min(lastX_, screen.x - lastWidth_));
+    const float y = std::max(0.0f, std::min(lastY_, screen.y - lastHeight_));
+    if (x != lastX_ || y != lastY_) ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
+  }
+  lastScreenWidth_ = screen.x;
+  lastScreenHeight_ = screen.y;
+  // Placed in the bottom right corner, no larger than the display: a small
+  // window shows the console's title bar, collapsed or not.
+  ImVec2 size = EmSize(83.1f, 25.32f);
+  const ImVec2 work = ImGui::GetMainViewport()->WorkSize;  // below the menu bar
+  size.x = std::min(size.x, work.x);
+  size.y = std::min(size.y, work.y);
+  PlaceNextWindow(screen, size, place, ImVec2(1.0f, 1.0f));
   placeWindow_ = place;
-  if (!ImGui::Begin(title, &open)) {
+  const bool shown = ImGui::Begin(title, &open);
+  lastX_ = ImGui::GetWindowPos().x;
+  lastY_ = ImGui::GetWindowPos().y;
+  lastWidth_ = ImGui::GetWindowSize().x;
+  lastHeight_ = ImGui::GetWindowSize().y;
+  if (!shown) {
+    // Collapsed: typing into it has ended, the core may go on waiting.
+    if (ImGui::IsWindowCollapsed()) typingAhead_ = false;
     ImGui::End();
-    if (coreRunning_) GiveUpWait();
     return;
   }
   const float footer = ImGui::GetStyle().ItemSpacing.y + ImGui::GetFrameHeightWithSpacing();
@@ -459,8 +579,22 @@ void CommandConsole::ShowWindow(const char* title, bool& open) {
 
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-  if (ImGui::InputText("##input", &input_, ImGuiInputTextFlags_EnterReturnsTrue)) EnterLine(input_);
+  // The field's text is the console's as it is edited (a box that takes
+  // the keyboard away keeps what was typed); Enter leaves the field and
+  // enters the line.
+  ImGui::InputText("##input", &input_, ImGuiInputTextFlags_CallbackAlways, &CommandConsole::InputCallback, this);
+  const bool entered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                                                      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
+  if (entered) EnterLine(input_);
+  const bool fieldActive = entered || ImGui::IsItemActive();
+  fieldHasKeys_ = ImGui::IsItemActive();
   ImGui::PopStyleVar();
+  // A click that lands elsewhere while the core is not at work ends the
+  // typing: keys then belong to what was clicked.
+  const bool busy = coreRunning_ && !waitingForLine_;
+  if (!busy && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+      !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows))
+    typingAhead_ = false;
 
   const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
   const bool mouseDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
@@ -479,11 +613,16 @@ void CommandConsole::ShowWindow(const char* title, bool& open) {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   }
   hasFocus_ = focused;
-  if (refocusInput_ || startupRun_) {
-    if (hasFocus_ || startupRun_) ImGui::SetKeyboardFocusHere(-1);
+  // The input field takes the keyboard again once a box that held it
+  // during the user's typing is gone.
+  const bool typingBack = typingAhead_ && !fieldActive && !busy && !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
+  if (refocusInput_ || startupRun_ || typingBack) {
+    if (hasFocus_ || startupRun_ || typingBack) {
+      ImGui::SetKeyboardFocusHere(-1);
+      syncField_ = true;
+    }
     refocusInput_ = false;
   }
-  if (!hasFocus_ && coreRunning_) GiveUpWait();
   CloseOnEscape(open);
   ImGui::End();
 }

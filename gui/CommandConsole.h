@@ -13,17 +13,29 @@
 //   2 user          the pending line; if none, a nested event loop waits
 //                   for one while the console window has the focus
 //
-// So while the console has the keyboard the core sits in its prompt inside
-// a nested loop that keeps drawing frames; when the user turns elsewhere
-// the core is backed out with "ret" lines, and the next typed line first
-// replays the context path so that it runs where the user left off.
+// So while the user types, the core sits in its prompt inside a nested
+// loop that keeps drawing frames, also while the user looks or clicks
+// elsewhere: each line the user enters reaches the core once, where the
+// user left off.  Only work that needs the core at its main level (a
+// dialog's command, an element sent to the core, a file opened, the exit)
+// backs it out, and the next typed line first replays the context path so
+// that it runs in the module again.
+//
+// Lines entered while the core computes (type-ahead) wait in a queue and
+// reach the core in their order once it reads again; keys typed while a
+// busy box holds the keyboard still go to the input field.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <SDL_events.h>
+
+struct ImGuiInputTextCallbackData;
 
 namespace aem {
 
@@ -54,8 +66,18 @@ class CommandConsole {
 
   // The window "Command Console"; `open` is the view's flag.
   void ShowWindow(const char* title, bool& open);
-  // What pressing Enter in the input field does with `text`.
+  // What pressing Enter in the input field does with `text`: the line
+  // joins the queue of typed lines.
   void EnterLine(std::string text);
+  // An event of the window, before anything else sees it: while the user
+  // types into the console and the core works (or the input field lacks
+  // the keyboard, under a busy box), typed text, Backspace and Enter edit
+  // and enter the console's line; true for an event taken.
+  bool TakeTypedEvent(const SDL_Event& event);
+  // The typed lines that wait for the core, the first first.
+  const std::deque<std::string>& TypedLines() const { return typed_; }
+  // The text of the input field.
+  const std::string& Input() const { return input_; }
 
   // The core's requests.
   std::string ReadLineForCore();
@@ -72,6 +94,8 @@ class CommandConsole {
 
   void SetLineSource(int32_t source);
   int32_t LineSource() const { return lineSource_; }
+  // The next line for the core: a line of a dialog, a file or the TRACE
+  // tools first, then (unless such a line runs) the first typed line.
   bool TakePendingLine(std::string& out);
   void UpdateLineSource();
   void AfterCore();
@@ -81,6 +105,8 @@ class CommandConsole {
   bool WaitingForLine() const { return waitingForLine_; }
   bool HasFocus() const { return hasFocus_; }
   bool RunningFile() const { return runningFile_; }
+  // The core reads the lines the user types, one by one.
+  bool ReadsTypedLines() const { return coreRunning_ && lineSource_ == kUser && !ownRun_ && !runningFile_; }
   bool TraceActive() const { return traceActive_; }
   void SetTraceActive(bool on) { traceActive_ = on; }
   bool TraceFlag2() const { return traceFlag2_; }
@@ -96,12 +122,12 @@ class CommandConsole {
   // Places the window again at its next draw (a new display scale).
   void ResetPlacement() { placeWindow_ = true; }
 
-  // Gives up a nested wait for a line: the core then reads an empty line
-  // and unwinds.
+  // Gives up a nested wait for a line: the core then unwinds to its main
+  // level (a module's prompt with "ret" lines; a prompt for a text, such as
+  // a title, a file name or an answer, with an empty line first).
   void GiveUpWait();
-  // A frame is needed without input: a line or a TRACE command waits for
-  // the next step, or a wait for a line is to be given up (the console has
-  // lost the keyboard).
+  // A frame is needed without input: a typed line or a TRACE command waits
+  // for the next step.
   bool OwesFrames() const;
 
  private:
@@ -112,11 +138,40 @@ class CommandConsole {
   // its pathlines stay drawn, as they would had the line not come.
   bool LeaveTraceForALine();
   void RunCore(bool initialise, bool startup);
+  // The input field's callback: takes the console's text into the field.
+  static int InputCallback(ImGuiInputTextCallbackData* data);
+  // The first piece of the unwinding: at a module's prompt "ret" at once;
+  // at a prompt for a text an empty line (so that no title or file name
+  // becomes "ret").
+  std::string BeginUnwind();
+  std::string NextLineForCore();
+  // Notes a line the core writes: what kind of prompt it is at.
+  void NotePromptLine(const std::string& text);
 
   std::string input_;
   std::vector<std::string> lines_;
+  // A line of a dialog, a file run or the TRACE tools.
   std::string pendingLine_;
   bool hasPendingLine_ = false;
+  // The lines the user entered that the core has not read yet.
+  std::deque<std::string> typed_;
+  // A dialog's line, a file or the TRACE tools run the core: it takes no
+  // typed line and waits for none (they run afterwards).
+  bool ownRun_ = false;
+  // The user was typing into the console when the core went to work: keys
+  // typed while the input field lacks the keyboard still reach it.
+  bool typingAhead_ = false;
+  // The input field had the keyboard in the last frame.
+  bool fieldHasKeys_ = false;
+  // The field is to take the console's text (changed while it lacked the
+  // keyboard) and put its cursor at the end.
+  bool syncField_ = false;
+  // The core's lines since it last read a line: a module's prompt (a
+  // banner, then only its syntax lines), a yes/no question, or the prompt
+  // for a text (a title, a file name).
+  enum PromptKind { kTextPrompt, kModulePrompt, kQuestionPrompt };
+  PromptKind promptKind_ = kTextPrompt;
+  bool newPrompt_ = true;
   std::string lastTraceCommand_;
   bool hasLastTraceCommand_ = false;
   bool autoScroll_ = true;
@@ -125,7 +180,6 @@ class CommandConsole {
   bool refocusInput_ = false;
   bool mouseWasDown_ = false;
   bool coreRunning_ = false;
-  bool lineSubmitted_ = false;
   bool startupRun_ = false;
   bool waitingForLine_ = false;
   bool hasDeferredTraceCommand_ = false;
@@ -147,6 +201,10 @@ class CommandConsole {
   std::string runFilePath_;
   int32_t fileErrorCount_ = 0;
   bool placeWindow_ = true;
+  // The display's size and the window's place and size at the last draw: a
+  // display that changed size takes the window back inside its edges.
+  float lastScreenWidth_ = 0.0f, lastScreenHeight_ = 0.0f;
+  float lastX_ = 0.0f, lastY_ = 0.0f, lastWidth_ = 0.0f, lastHeight_ = 0.0f;
   // The core's progress and message lines are not shown (its error lines
   // are): set while the core's set-up runs.
   bool quiet_ = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "bridge/frontend.h"
 #include "bridge/gui.h"
@@ -11,6 +12,7 @@
 #include "gui/GraphicsWindow.h"
 #include "gui/SolveGridPlot.h"
 #include "gui/TavroView.h"
+#include "gui/model/CoreCalls.h"
 #include "gui/model/ArrayContainer.h"
 
 using aem::StringFromCoreInts;
@@ -44,7 +46,9 @@ void fe_console_add_line(const int32_t* ints, int n) {
   if (Console()) Console()->AddLine(StringFromCoreInts(ints, n));
 }
 void fe_console_write_error(const int32_t* ints, int n) {
-  if (Console()) Console()->AddErrorLine(StringFromCoreInts(ints, n));
+  std::string text = StringFromCoreInts(ints, n);
+  aem::NoteCoreErrorLine(text);
+  if (Console()) Console()->AddErrorLine(std::move(text));
 }
 void fe_console_put_char(int code) {
   if (Console()) Console()->PutChar(code == 13 ? 10 : code);
@@ -88,6 +92,7 @@ void fe_send_run_file_name() {
   if (Console()) Console()->SendRunFileName();
 }
 int fe_is_one_shot() { return Console() != nullptr && Console()->LineSource() != aem::CommandConsole::kUser ? 1 : 0; }
+bool fe_lines_typed() { return Console() != nullptr && Console()->ReadsTypedLines(); }
 bool fe_is_running_file() { return Console() != nullptr && Console()->RunningFile(); }
 bool fe_quit_requested() { return View() != nullptr && (View()->IsQuitPending() || View()->ExitRequested()); }
 int fe_batch_running() { return View() != nullptr && View()->BatchRunning() ? 1 : 0; }

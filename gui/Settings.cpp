@@ -1,10 +1,15 @@
 #include "gui/Settings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -20,12 +25,69 @@ void Echo(std::ostream& out, const std::string& key, const std::string& value) {
   out << "  ... " << key << ": " << value << "\n";
 }
 
-// A position or size object with its two number keys, or nothing.
-bool ReadPair(const Json& root, const char* key, const char* a, const char* b, int& first, int& second) {
+// A number the parser cannot hold (beyond the range of a double, such as
+// 1e400) would end the parse of the whole file.  Before parsing, each such
+// number is replaced by a string that holds this mark and the number's
+// text: the key then reads as a number that did not parse.
+constexpr char kUnreadableNumber[] = "\\u0001number beyond range:";
+constexpr std::string_view kUnreadableMark = "\x01number beyond range:";
+
+// The JSON text with every number whose value has no finite double made a
+// marked string; strings (with their escapes) are left as they are.
+std::string MarkUnreadableNumbers(const std::string& text) {
+  std::string marked;
+  marked.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"') {
+      const std::size_t start = i++;
+      while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+      i = std::min(i + 1, text.size());
+      marked.append(text, start, i - start);
+      continue;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      const std::size_t start = i;
+      while (i < text.size() && text[i] != '\0' && std::strchr("+-.eE0123456789", text[i]) != nullptr) ++i;
+      const std::string number = text.substr(start, i - start);
+      const double value = std::strtod(number.c_str(), nullptr);
+      if (std::isfinite(value))
+        marked += number;
+      else
+        marked += std::string("\"") + kUnreadableNumber + number + "\"";
+      continue;
+    }
+    marked += c;
+    ++i;
+  }
+  return marked;
+}
+
+// The text of a number that did not parse, or nothing.
+std::optional<std::string> UnreadableNumber(const Json& value) {
+  if (!value.is_string()) return std::nullopt;
+  const std::string& text = value.get_ref<const std::string&>();
+  if (!text.starts_with(kUnreadableMark)) return std::nullopt;
+  return text.substr(kUnreadableMark.size());
+}
+
+// A position or size object with its two number keys, or nothing.  A
+// number of the object that did not parse: false and its text in
+// `unreadable`.
+bool ReadPair(const Json& root, const char* key, const char* a, const char* b, int& first, int& second,
+              std::string& unreadable) {
+  unreadable.clear();
   auto it = root.find(key);
   if (it == root.end() || !it->is_object()) return false;
   auto ia = it->find(a), ib = it->find(b);
-  if (ia == it->end() || ib == it->end() || !ia->is_number() || !ib->is_number()) return false;
+  if (ia == it->end() || ib == it->end()) return false;
+  for (auto value : {ia, ib})
+    if (const auto text = UnreadableNumber(*value)) {
+      unreadable = std::string(value == ia ? a : b) + " " + *text;
+      return false;
+    }
+  if (!ia->is_number() || !ib->is_number()) return false;
   first = RoundHalfAway(ia->get<double>());
   second = RoundHalfAway(ib->get<double>());
   return true;
@@ -89,14 +151,23 @@ int RoundHalfAway(double value) {
 int ParseSettings(const std::string& text, Settings& s, std::ostream& out, std::ostream& err) {
   Json root;
   try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+    root = Json::parse(MarkUnreadableNumbers(text));
+  } catch (const Json::exception& e) {
     return ParseError(err, e.what());
   }
   // The settings are an object; any other top-level value is refused like
   // text that is not JSON.
   if (!root.is_object()) return ParseError(err, "the top-level value is not a JSON object");
 
+  const auto unreadable = [&](const std::string& key, const std::string& number, const std::string& instead) {
+    Note(s, out,
+         "\"" + key + "\" " + number + " in '" + kSettingsFileName +
+             "' is not a number the program can hold; " + instead + " is used instead.");
+  };
+  if (auto it = root.find("display scale"); it != root.end()) {
+    if (const auto number = UnreadableNumber(*it))
+      unreadable("display scale", *number, "the system's display scale (1 unless the system says otherwise)");
+  }
   if (auto it = root.find("display scale"); it != root.end() && it->is_number()) {
     const double scale = it->get<double>();
     Echo(out, "display scale", Number(scale));
@@ -111,16 +182,21 @@ int ParseSettings(const std::string& text, Settings& s, std::ostream& out, std::
     }
   }
   int a = 0, b = 0;
-  if (ReadPair(root, "initial app position", "x", "y", a, b)) {
+  std::string number;
+  if (ReadPair(root, "initial app position", "x", "y", a, b, number)) {
     Echo(out, "initial app position", std::to_string(a) + ", " + std::to_string(b));
     s.hasPosition = a > 0 && b > 0;
     s.x = a;
     s.y = b;
+  } else if (!number.empty()) {
+    unreadable("initial app position", number, "the system's placement of the window");
   }
-  if (ReadPair(root, "initial app size", "width", "height", a, b)) {
+  if (ReadPair(root, "initial app size", "width", "height", a, b, number)) {
     Echo(out, "initial app size", std::to_string(a) + ", " + std::to_string(b));
     s.width = a;
     s.height = b;
+  } else if (!number.empty()) {
+    unreadable("initial app size", number, Pair(s.width, s.height));
   }
   if (ReadBool(root, "testing", s.testing)) Echo(out, "testing", YesNo(s.testing));
   std::string file;
@@ -197,6 +273,24 @@ void CheckWindowPlacement(Settings& s, int desktopWidth, int desktopHeight, std:
              "' lies off the desktop (" + Pair(desktopWidth, desktopHeight) +
              "); the system's placement of the window is used instead.");
     s.hasPosition = false;
+  }
+  // A window of which less than half lies on the desktop can hardly be
+  // reached: it is moved, as little as it takes, to lie wholly on it.
+  if (s.hasPosition && known) {
+    const auto onDesktop = [](int start, int length, int extent) {
+      return std::max(0LL, std::min<long long>(static_cast<long long>(start) + length, extent) - std::max(start, 0));
+    };
+    const long long shown = onDesktop(s.x, s.width, desktopWidth) * onDesktop(s.y, s.height, desktopHeight);
+    if (2 * shown < static_cast<long long>(s.width) * s.height) {
+      const int x = std::max(1, std::min(s.x, desktopWidth - s.width));
+      const int y = std::max(1, std::min(s.y, desktopHeight - s.height));
+      Note(s, out,
+           "\"initial app position\" " + Pair(s.x, s.y) + " in '" + kSettingsFileName + "' leaves most of the " +
+               Pair(s.width, s.height) + " window off the desktop (" + Pair(desktopWidth, desktopHeight) + "); " +
+               Pair(x, y) + " is used instead.");
+      s.x = x;
+      s.y = y;
+    }
   }
 }
 

@@ -55,8 +55,9 @@ inline constexpr std::size_t kMaxSettingsPath = 256;
 // Reads the settings from `text` (the file's contents) with the echo on
 // `out` and the errors on `out` or `err` as the start-up sequence writes
 // them.  A value outside its range ("display scale", an empty or too long
-// file name) is not taken: a note on `out`, kept in `notes`, names the key
-// and what is used instead.  Returns 0, or 1 when the program must end with
+// file name) or a number beyond what a double holds (1e400, in any key) is
+// not taken: a note on `out`, kept in `notes`, names the key and what is
+// used instead.  Returns 0, or 1 when the program must end with
 // status 1 (text that is not JSON or not a JSON object, both events keys,
 // "hidden" without "play events file").
 int ParseSettings(const std::string& text, Settings& settings, std::ostream& out, std::ostream& err);
@@ -64,7 +65,9 @@ int ParseSettings(const std::string& text, Settings& settings, std::ostream& out
 // The window's size and position against the desktop (its extent in
 // points from the origin; 0 x 0 when unknown, then only the smallest size
 // is checked): a size outside kMinWindow.. to the desktop gives the default
-// size, a position off the desktop is not applied; each with its note.
+// size, a position off the desktop is not applied, and one that leaves
+// more than half of the window off it is moved so that the window lies on
+// the desktop; each with its note.
 void CheckWindowPlacement(Settings& settings, int desktopWidth, int desktopHeight, std::ostream& out);
 
 // The start-up read: writes "Reading 'settings.json' file ...", then reads

@@ -11,6 +11,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include "bridge/frontend.h"
+#include "gui/Basemap.h"
 #include "gui/BasicTools.h"
 #include "gui/DialogHelpers.h"
 #include "gui/EditTool.h"
@@ -105,7 +106,7 @@ int TavroView::Setup(const std::string& settingsPath) {
   CheckWindowPlacement(settings_, desktopWidth, desktopHeight, std::cout);
   std::cout.flush();
   if (!settings_.basemapFile.empty()) {
-    chosenPath_ = settings_.basemapFile;
+    chosenPath_ = PathFromWorkingFolder(settings_.basemapFile);
     pendingAction_ = kLoadBasemap;
   }
   const uint32_t flags = settings_.hidden ? kWindowFlagsHidden : kWindowFlagsVisible;
@@ -121,6 +122,8 @@ int TavroView::Setup(const std::string& settingsPath) {
   if (settings_.hidden && !settings_.testing) confirmExit_ = false;
 
   renderer_.updateCallback = [this](float elapsed) { FrameUpdate(elapsed); };
+  // Keys typed ahead while the core works go to the console's line.
+  renderer_.eventFilter = [this](const SDL_Event& event) { return console_.TakeTypedEvent(event); };
   renderer_.renderCallback = [this] { FrameRender(); };
   renderer_.maximizedCallback = [this] { HandleWindowChange(); };
   renderer_.restoredCallback = [this] { HandleWindowChange(); };
@@ -300,6 +303,15 @@ void TavroView::FrameUpdate(float) {
       renderer_.startPlayingEvents();
     eventsStarted_ = true;
   }
+  // The core that waits for a typed line at its prompt goes on waiting
+  // while the user looks or clicks elsewhere; work that needs it at its
+  // main level (an exit, a file, a new model, elements to send, a dialog's
+  // command) backs it out first, and is done in the frames after it.
+  if (console_.WaitingForLine() && (exitRequested_ || NeedsIdleCore())) {
+    console_.GiveUpWait();
+    RequestFrames();
+    return;
+  }
   struct DepthGuard {
     int& depth;
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -341,6 +353,9 @@ void TavroView::FrameUpdate(float) {
     graphics_window->ClearOverlayBatch();
     model_container->ToTavro();
   }
+  // A refusal met by a transfer outside ToTavro (the aquifers sent again
+  // before a solve, say).
+  if (coreIdle && model_container->PendingRefusals() > 0) model_container->SettleRefusals();
   // The elements that a command changed are read back also while the core
   // waits for the next line at its prompt (after a typed "switch", say):
   // its tables are complete then, and the canvas and the tools need them.
@@ -791,6 +806,7 @@ void TavroView::NewModel() {
     shell_core::ResetCore();
     core::StartupDefaults();
   });
+  model_container->NoteStartupModel();
   element_model::Clear();
   for (int code = 2; code <= 10; ++code) values_.ClearModified(code);
   plotPending_ = false;
@@ -906,6 +922,11 @@ void TavroView::RunEventSubLoop() {
   // waited for) would never be drawn.
   RequestFrames();
   renderer_.startEventSubLoop();
+}
+
+bool TavroView::NeedsIdleCore() const {
+  return pendingAction_ != kNoAction || !openPathAsked_.empty() || newModelPending_ || commandQueuePending_ ||
+         values_.AnyModified();
 }
 
 bool TavroView::FramesOwed() const {

@@ -288,6 +288,10 @@ class TavroView {
   // the overlay and path batches emptied, every tool's point forgotten.
   void ForgetResultsActivity();
   void StartPopupWait();
+  // Work is waiting that needs the core at its main level: a file action,
+  // the answer to the Open question, a new model, a dialog's command, or
+  // elements to send.
+  bool NeedsIdleCore() const;
   bool FramesOwed() const;
   void ApplyBasemapTint();
 

@@ -3,6 +3,7 @@
 #include "gui/CommandConsole.h"
 #include "gui/TavroView.h"
 #include "gui/core_calls.h"
+#include "gui/model/ArrayContainer.h"
 
 namespace aem {
 
@@ -22,7 +23,12 @@ constexpr FanOut kFanOut[11] = {
 
 void Values_c::SetModified(int code) {
   if (code < 2 || code > 10) return;
-  if (main_view != nullptr && main_view->Console().CoreRunning()) return;
+  // While the core waits for a typed line, a change is the user's (made
+  // with a tool or a dialog), unless it is the read-back of what a command
+  // changed.
+  if (main_view != nullptr && main_view->Console().CoreRunning() &&
+      !(main_view->Console().WaitingForLine() && (model_container == nullptr || !model_container->InTransfer())))
+    return;
   const FanOut& f = kFanOut[code];
   for (int i = 0; i < f.count; ++i) changed[f.codes[i]] = 1;
 }

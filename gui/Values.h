@@ -20,7 +20,8 @@ class Values_c {
   // re-sends every family bound to polygons, an aquitard the varels and
   // well-area elements, an aquifer the doublets).  Nothing for code 0,
   // codes outside 2-10, or while the console runs the core (elements that
-  // the core's own commands change are not sent back to it).
+  // the core's own commands change are not sent back to it); while the
+  // core only waits for a typed line, the user's changes are marked.
   void SetModified(int code);
   // Clears the flag of category 2-10; any other code does nothing.
   void ClearModified(int code);

@@ -340,7 +340,7 @@ bool cmd_ask_return(bool& blank) {
 }
 
 bool cmd_lines_from_file() {
-  return !gui_is_one_shot() || !file_unit_is_console(unit_table(kUtInput));
+  return !file_unit_is_console(unit_table(kUtInput)) || (!gui_is_one_shot() && !gui_lines_typed());
 }
 
 bool cmd_confirm() {

@@ -85,9 +85,10 @@ bool cmd_ask_return(bool& blank);
 bool cmd_confirm();
 // True while the core's next lines come from a command file rather than
 // from a user answering at the console: its input is a file (SWITCH,
-// CALL, a file named to the console program), or the front end is not
-// interactive (gui_is_one_shot() is 0: a command file, or the console
-// program's input).  A question asked then is answered by the next line of
+// CALL, a file named to the console program), or the front end feeds it
+// lines that no user types one by one (gui_is_one_shot() is 0 and
+// gui_lines_typed() false: a command file run by the desktop, a dialog's
+// command, or the console program's input).  A question asked then is answered by the next line of
 // the file, which was written as a command unless the file could foresee
 // the question.
 bool cmd_lines_from_file();

@@ -178,18 +178,20 @@ void CU_c::SetRelativePosition(double fraction) {
 // ---------------------------------------------------------------------------
 // The core
 
-void CU_c::SendToCore() {
+bool CU_c::SendToCore() {
   double entries[kSdEntries] = {};
   entries[kSdWidth] = width;
   for (int i = 0; i < info_.valueCount; ++i)
     if (info_.coreEntry[i] >= 0) entries[info_.coreEntry[i]] = value[i];
   PointDp z(x, y);
-  core_curvi_set_boundary_condition(z, entries[kSdResistance1], entries[kSdResistance2], entries[kSdWidth],
-                                    entries[kSdPorosity], entries[kSdTransmissivity], entries[kSdDischarge],
-                                    entries[kSdHead], entries[kSdSeparatingHead]);
+  const int taken =
+      core_curvi_set_boundary_condition(z, entries[kSdResistance1], entries[kSdResistance2], entries[kSdWidth],
+                                        entries[kSdPorosity], entries[kSdTransmissivity], entries[kSdDischarge],
+                                        entries[kSdHead], entries[kSdSeparatingHead]);
   x = z.real();
   y = z.imag();
   SetChanged(0);
+  return taken != 0;
 }
 
 void CU_c::ReadFromCore(int s, int k) {

@@ -120,7 +120,7 @@ class CU_c : public Element_c {
   // Adds the SD to the core's current string: the core moves the location
   // onto the string and the SD takes the point; `changed` is cleared
   // whatever the core answered.
-  void SendToCore() override;
+  bool SendToCore() override;
   bool HitTest(double px, double py, double tolerance) override;
   int BoundaryKind() const override { return 0; }
 

@@ -61,10 +61,11 @@ void InfAquifer_c::WriteInput(FILE* file) {
   WriteModelLine(file, " ", {x, y, referenceHead});
 }
 
-void InfAquifer_c::SendToCore() {
-  core_aquifer_defaults_set(GetLayer(), base, permeability, thickness, porosity);
+bool InfAquifer_c::SendToCore() {
+  const bool taken = core_aquifer_defaults_set(GetLayer(), base, permeability, thickness, porosity);
   core_aquifer_reference_set(GetLayer(), referenceHead, {x, y});
   SetChanged(0);
+  return taken;
 }
 
 void InfAquifer_c::ReadFromCore(int layerNumber) {
@@ -118,13 +119,18 @@ int PolyAquifer_c::CoreValue(int layerNumber, int polygonNumber, int, int) {
   return core_aquifer_zone_add(layerNumber, polygonNumber + 1);
 }
 
-void PolyAquifer_c::SendToCore() {
+bool PolyAquifer_c::SendToCore() {
   const PointDp point(x, y);
-  if (baseOn != 0) core_aquifer_add_data_point(kKindBase, GetLayer(), Sequence(), base, point);
-  if (permeabilityOn != 0) core_aquifer_add_data_point(kKindPermeability, GetLayer(), Sequence(), permeability, point);
-  if (thicknessOn != 0) core_aquifer_add_data_point(kKindThickness, GetLayer(), Sequence(), thickness, point);
-  if (porosityOn != 0) core_aquifer_add_data_point(kKindPorosity, GetLayer(), Sequence(), porosity, point);
+  bool taken = true;
+  const auto put = [&](int on, int kind, double value) {
+    if (on != 0 && core_aquifer_add_data_point(kind, GetLayer(), Sequence(), value, point) == 0) taken = false;
+  };
+  put(baseOn, kKindBase, base);
+  put(permeabilityOn, kKindPermeability, permeability);
+  put(thicknessOn, kKindThickness, thickness);
+  put(porosityOn, kKindPorosity, porosity);
   SetChanged(0);
+  return taken;
 }
 
 void PolyAquifer_c::ReadEntry(int n) {

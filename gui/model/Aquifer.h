@@ -54,7 +54,7 @@ class InfAquifer_c : public Aquifer_c {
   void SetPolygon(Polygon_c*) override {}
   int CoreValue(int, int, int, int) override { return 0; }
   // The layer's defaults and reference to the core.
-  void SendToCore() override;
+  bool SendToCore() override;
 
   // The core's layer into the element.
   void ReadFromCore(int layer);
@@ -82,7 +82,7 @@ class PolyAquifer_c : public Aquifer_c {
   int CoreValue(int layer, int polygonNumber, int topFlag, int subtype) override;
   // One core entry per switched-on property (base, conductivity,
   // thickness, porosity).
-  void SendToCore() override;
+  bool SendToCore() override;
   // The "Aquifer Inhomogeneity" dialog (AquiferDialogs.cpp).
   void ShowPropertyWindow() override;
 

@@ -62,7 +62,7 @@ int AT_c::CoreValue(int layerNumber, int polygonNumber, int, int) {
   return core_aquitard_zone_add(layerNumber, polygonNumber + 1);
 }
 
-void AT_c::SendToCore() {
+bool AT_c::SendToCore() {
   const bool leaky = CoreKind() == kCoreAquitardLeaky;
   if (leaky) layer = topFlag;
   const int boundary = leaky ? topFlag : 0;
@@ -78,8 +78,8 @@ void AT_c::SendToCore() {
       h.push_back(heads->Get(i));
     }
   }
-  core_atard_add_element(CoreKind(), layer, side, boundary, Sequence(), {x, y}, delta, SingleValue(),
-                         v.empty() ? nullptr : v.data(), h.empty() ? nullptr : h.data(), valueCount, labelInts);
+  return core_atard_add_element(CoreKind(), layer, side, boundary, Sequence(), {x, y}, delta, SingleValue(),
+                                v.empty() ? nullptr : v.data(), h.empty() ? nullptr : h.data(), valueCount, labelInts);
 }
 
 void AT_c::ReadFromCore(int i) {

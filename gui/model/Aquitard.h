@@ -47,7 +47,7 @@ class AT_c : public PolyElement_c {
   // Registers a core zone of the layer on the polygon (number among the
   // ordinary polygons, from 0) and answers its number.
   int CoreValue(int layer, int polygonNumber, int topFlag, int subtype) override;
-  void SendToCore() override;
+  bool SendToCore() override;
   // The core's kind code.
   virtual int CoreKind() const = 0;
   // The pen code of the kind for the colour scheme; -1 leaves the pen.

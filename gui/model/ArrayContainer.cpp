@@ -266,6 +266,58 @@ int ArrayContainer_c::DeleteElement(AEMObject_c* element) {
 }
 
 // ---------------------------------------------------------------------------
+// Elements the core refused
+
+void ArrayContainer_c::NoteRefusal(Element_c* element, const std::string& reason) {
+  if (element == nullptr) return;
+  for (auto& refusal : refusals)
+    if (refusal.first == element) {
+      refusal.second = reason;
+      return;
+    }
+  refusals.emplace_back(element, reason);
+}
+
+void ArrayContainer_c::ForgetRefusal(const AEMObject_c* object) {
+  for (std::size_t i = refusals.size(); i-- > 0;)
+    if (refusals[i].first == object) refusals.erase(refusals.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+int ArrayContainer_c::SettleRefusals() {
+  if (refusals.empty()) return 0;
+  // One at a time from the list: deleting an element forgets its note, and
+  // the note of any other element its deletion takes with it.
+  std::string kept, dropped, reasons;
+  int settled = 0;
+  while (!refusals.empty()) {
+    auto [element, reason] = refusals.front();
+    refusals.erase(refusals.begin());
+    ++settled;
+    if (SameKind(element->TypeName(), kind::kGlobalAQ)) {
+      auto* aquifer = static_cast<InfAquifer_c*>(element);
+      aquifer->ReadFromCore(aquifer->GetLayer());
+      kept += "the aquifer data of layer " + std::to_string(aquifer->GetLayer()) + " are back to what the core holds\n";
+    } else {
+      dropped += std::string("a ") + element->TypeName() + " element in layer " + std::to_string(element->GetLayer()) +
+                 " is not kept\n";
+      DeleteElement(element);
+    }
+    // Each of the core's reasons once.
+    std::size_t start = 0;
+    while (start < reason.size()) {
+      std::size_t end = reason.find('\n', start);
+      if (end == std::string::npos) end = reason.size();
+      const std::string line = reason.substr(start, end - start);
+      if (!line.empty() && reasons.find(line + "\n") == std::string::npos) reasons += line + "\n";
+      start = end + 1;
+    }
+  }
+  ShowError("The core refused what was sent to it:\n" + dropped + kept +
+            (reasons.empty() ? std::string() : "\nThe core's reason:\n" + reasons));
+  return settled;
+}
+
+// ---------------------------------------------------------------------------
 // Objects under edit
 
 void ArrayContainer_c::BeginEdit(AEMObject_c* object) {

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/types.h"
@@ -214,6 +215,19 @@ class ArrayContainer_c {
   // Transfer to and from the core (Transfer.cpp)
 
   void ToTavro();
+  // A refusal of the core met while an element was sent (Element_c::Send),
+  // with the core's error lines; ForgetRefusal drops the note of an
+  // element that goes.
+  void NoteRefusal(Element_c* element, const std::string& reason);
+  void ForgetRefusal(const AEMObject_c* object);
+  // The refused elements settled, after a transfer: an element the core
+  // did not take is not kept (a layer's aquifer data takes back what the
+  // core holds), and the user sees the core's reason in an "Error" box.
+  // The number of elements settled.
+  int SettleRefusals();
+  int PendingRefusals() const { return static_cast<int>(refusals.size()); }
+  // A transfer to or from the core runs.
+  bool InTransfer() const { return inTransfer; }
   // `coreAtPrompt`: read back while the core waits for a line inside a
   // module; the state that module keeps between its lines is left alone.
   void FromTavro(bool coreAtPrompt = false);
@@ -233,8 +247,13 @@ class ArrayContainer_c {
   // carries the whole model.
   std::string LeftOutOfModelFile() const;
   // True when neither the model nor the core holds an element or a given
-  // flow: a model file opened then adds to nothing.
+  // flow, and the core's aquifer (its layers, their data and reference) is
+  // the start-up model's (once noted): a model file opened then adds to
+  // nothing.
   bool ModelIsEmpty() const;
+  // Notes the core's aquifer as the start-up model's (at the start and
+  // after Project > New).
+  void NoteStartupModel();
   void WriteGivenBlock(FILE* out);
   // The shared block of the polygon-bound kinds: layer, position keyword
   // and per ordinary polygon its key, the kind keyword and member lines.
@@ -608,6 +627,12 @@ class ArrayContainer_c {
   bool inTransfer = false;
   int32_t toCount = 0, fromCount = 0;
   InfArray<AEMObject_c*> editList{10};
+  // The core's aquifer of the start-up model: the layers in use, then per
+  // layer the four defaults, the reference head and point.
+  std::vector<double> startupAquifer;
+  // The elements the core refused in the transfer that runs, each with
+  // the core's error lines.
+  std::vector<std::pair<Element_c*, std::string>> refusals;
   MemberContainer_c* memberRoot = nullptr;
   FixedList<Polygon_c, kPolygonListSize> polygons;
   int32_t polygonCounter = 0;

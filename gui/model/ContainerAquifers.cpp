@@ -130,7 +130,7 @@ void ArrayContainer_c::InfAquifersToTavro() {
   if (!ModelValues().IsModified(kCategoryAquifer)) return;
   core_invalidate_solution();
   core_aquifer_points_reset();
-  for (int i = infAquifers.Used() - 1; i >= 0; --i) infAquifers[i]->SendToCore();
+  for (int i = infAquifers.Used() - 1; i >= 0; --i) infAquifers[i]->Send();
 }
 
 namespace {

@@ -75,7 +75,7 @@ void ArrayContainer_c::ArelsToTavro() {
   for (VarelLists* lists : {&resVarels, &leakyVarels, &givenVarels, &mresVarels})
     for (int i = 0; i < lists->all.count; ++i)
       if (lists->all.items[i]->IsArel()) {
-        lists->all.items[i]->SendToCore();
+        lists->all.items[i]->Send();
         any = true;
       }
   if (any) core_arel_prepare(1);

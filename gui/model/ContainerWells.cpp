@@ -60,7 +60,7 @@ void ArrayContainer_c::WellsToTavro() {
   core_well_reset();
   for (WellLists* lists : {&givenWells, &headWells, &theissWells, &multiWells})
     for (int i = 0; i < lists->all.count; ++i)
-      if (ElementIsEditing(lists->all.items[i]) == 0) lists->all.items[i]->SendToCore();
+      if (ElementIsEditing(lists->all.items[i]) == 0) lists->all.items[i]->Send();
   core_well_set_layer(0);
   values.ClearModified(kCategoryWell);
 }

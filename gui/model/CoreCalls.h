@@ -8,6 +8,9 @@
 // namespace aem and in the same form: one routine of the core each.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 
@@ -21,5 +24,13 @@ inline constexpr int kCoreLabelCodes = 16;
 void core_bessel_draw(int layer);
 // The number of Bessel wells.
 int core_bessel_well_count();
+
+// The core's error lines as the front end received them: a mark (the
+// number of lines so far) and the lines since a mark, one per line (the
+// last 200 lines are held).  NoteCoreErrorLine takes each line; any thread
+// may call these.
+void NoteCoreErrorLine(const std::string& text);
+std::size_t CoreErrorMark();
+std::string CoreErrorsSince(std::size_t mark);
 
 }  // namespace aem

@@ -25,7 +25,7 @@ void Density_c::DrawInStateColor() {
   Draw();
 }
 
-void Density_c::SendToCore() { core_vden_add_point(GetLayer(), {x, y}, density, z, switchedOff != 0); }
+bool Density_c::SendToCore() { return core_vden_add_point(GetLayer(), {x, y}, density, z, switchedOff != 0); }
 
 void Density_c::ReadFromCore(int n) {
   int pointLayer = layer;

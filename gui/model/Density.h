@@ -35,7 +35,7 @@ class Density_c : public Point_c {
   int BoundaryKind() const override { return 0; }
   bool IsInLayer(int layerNumber, int) const override { return GetLayer() == layerNumber; }
   // The point to the core's density store; `changed` is left as it is.
-  void SendToCore() override;
+  bool SendToCore() override;
 
   // The core's point n (counted over all layers) into the element.
   void ReadFromCore(int n);

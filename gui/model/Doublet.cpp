@@ -61,7 +61,7 @@ bool Doublet_c::HitTest(double px, double py, double tolerance) {
   return segment != nullptr && segment->HitTest({px, py}, distance, tolerance);
 }
 
-void Doublet_c::SendToCore() { core_doublet_add(GetLayer(), End1(), End2(), order, overspec); }
+bool Doublet_c::SendToCore() { return core_doublet_add(GetLayer(), End1(), End2(), order, overspec); }
 
 void Doublet_c::ReadFromCore(int n) {
   int doubletLayer = layer, doubletOrder = order, doubletOverspec = overspec;

@@ -43,7 +43,7 @@ class Doublet_c : public Element_c {
   bool IsWhollyInside(PolygonBase_c* polygon) override;
   bool HitTest(double x, double y, double tolerance) override;
   // The doublet to the core; `changed` is left as it is.
-  void SendToCore() override;
+  bool SendToCore() override;
 
   // The core's doublet n into the element.
   void ReadFromCore(int n);

@@ -87,12 +87,22 @@ void AEMObject_c::EndEdit() {
 void AEMObject_c::Retire() {
   MarkChanged();
   LeaveOwner();
-  if (model_container != nullptr) model_container->EndEdit(this);
+  if (model_container != nullptr) {
+    model_container->EndEdit(this);
+    model_container->ForgetRefusal(this);
+  }
   ForgetPropertyWindow(this);
 }
 
 // ---------------------------------------------------------------------------
 // Element_c
+
+bool Element_c::Send() {
+  const std::size_t mark = CoreErrorMark();
+  if (SendToCore()) return true;
+  if (model_container != nullptr) model_container->NoteRefusal(this, CoreErrorsSince(mark));
+  return false;
+}
 
 void Element_c::SetLayer(int n) {
   if (n == layer) return;

@@ -206,7 +206,14 @@ class Element_c : public AEMObject_c {
     return selected;
   }
 
-  virtual void SendToCore() = 0;
+  // Sends the element to the core's tables; true when the core took all of
+  // it (a refusal is written as the core's error lines).
+  virtual bool SendToCore() = 0;
+  // SendToCore, and a refusal noted with the model with the core's error
+  // lines (ArrayContainer_c::NoteRefusal; SettleRefusals then removes the
+  // element, or takes back the core's values of a layer's aquifer data).
+  // The family steps send through it.
+  bool Send();
   virtual void Reset() {}
   virtual bool HitTest(double x, double y, double tolerance) = 0;
   virtual int GetLayer() const { return layer; }

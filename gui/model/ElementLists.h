@@ -76,7 +76,7 @@ void DrawSelectedIn(InfArray<T*>& list) {
 template <class T>
 void SendFrom(InfArray<T*>& list) {
   for (int i = list.Used() - 1; i >= 0; --i)
-    if (ElementIsEditing(list[i]) == 0) list[i]->SendToCore();
+    if (ElementIsEditing(list[i]) == 0) list[i]->Send();
 }
 
 // The core's n elements into the list: element i reads the core's number

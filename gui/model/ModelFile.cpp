@@ -12,10 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/core_calls_curvi.h"
 #include "command/str_utils.h"
+#include "plot/plot.h"
+#include "plot/plot_blocks.h"
 #include "gui/DialogHelpers.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
@@ -83,6 +86,14 @@ bool ArrayContainer_c::Write(const std::string& path, const std::string& shownNa
 
 void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
   std::fprintf(out, "  return\n");
+  // The model's title, when it has one, comes back through TITL.
+  if (!selectedOnly) {
+    char title[16];
+    grid_title_get(title);
+    std::string_view text(title, sizeof title);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text != "UNNAMED") std::fprintf(out, "titl\n%.*s\n", static_cast<int>(text.size()), text.data());
+  }
   if (boundingPolygon != nullptr && (!selectedOnly || boundingPolygon->IsSelected())) boundingPolygon->WriteInput(out);
   const int layers = ModelValues().LayerCount();
   const auto writePolygons = [this, out, selectedOnly] {
@@ -140,6 +151,26 @@ std::string ArrayContainer_c::LeftOutOfModelFile() const {
   return text;
 }
 
+namespace {
+
+// The core's aquifer: the layers in use, then per layer its four defaults,
+// reference head and point.
+std::vector<double> CoreAquifer() {
+  std::vector<double> values{static_cast<double>(core_layer_count())};
+  for (int layer = 1; layer <= kCoreMaxLayers; ++layer) {
+    double base = 0.0, permeability = 0.0, thickness = 0.0, porosity = 0.0, head = 0.0;
+    PointDp point(0.0, 0.0);
+    core_aquifer_defaults_get(layer, base, permeability, thickness, porosity);
+    core_aquifer_reference_get(layer, head, point);
+    values.insert(values.end(), {base, permeability, thickness, porosity, head, point.real(), point.imag()});
+  }
+  return values;
+}
+
+}  // namespace
+
+void ArrayContainer_c::NoteStartupModel() { startupAquifer = CoreAquifer(); }
+
 bool ArrayContainer_c::ModelIsEmpty() const {
   // What the core holds: the element model is its image once read back.
   int strings = 0;
@@ -162,7 +193,9 @@ bool ArrayContainer_c::ModelIsEmpty() const {
     core_given_uniflow_get(layer, q0, q0Angle);
     flow = flow || q0 != 0.0;
   }
-  return elements == 0 && !flow;
+  // Aquifer data typed into the AQUIFER module make a model too: a file's
+  // AQUI lines would run in the layers they left.
+  return elements == 0 && !flow && (startupAquifer.empty() || CoreAquifer() == startupAquifer);
 }
 
 void ArrayContainer_c::WriteGivenBlock(FILE* out) {

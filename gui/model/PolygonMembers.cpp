@@ -170,7 +170,7 @@ bool Polygon_c::SendMembers(const char* kind) {
   for (int i = 0; i < members.Used(); ++i) {
     PolyElement_c* m = members[i];
     if (!OfKind(m, kind) || ElementIsEditing(m)) continue;
-    m->SendToCore();
+    m->Send();
     any = true;
   }
   return any;

@@ -59,6 +59,7 @@ void ArrayContainer_c::ToTavro() {
   CheckManualDoublets(1);
   DoubletsToTavro();
   DensityToTavro();
+  SettleRefusals();
 }
 
 void ArrayContainer_c::FromTavro(bool coreAtPrompt) {

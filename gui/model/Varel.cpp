@@ -108,7 +108,7 @@ int ML_c::CoreValue(int layerNumber, int polygonNumber, int topFlag, int kindCod
   return core_varel_add_contour(layerNumber, polygonNumber + 1, topFlag != 0 ? 1 : 2, kindCode);
 }
 
-void ML_c::SendToCore() {
+bool ML_c::SendToCore() {
   const int kindCode = SubtypeCode();
   // The leaky kind has no position: its boundary is a scratch value that
   // the core's checks accept.
@@ -118,8 +118,9 @@ void ML_c::SendToCore() {
   double places[kPlaces] = {};
   ValuePlaces(places);
   const PointDp point(x, y);
+  bool taken = true;
   if (IsArel()) {
-    core_arel_add_element(kindCode, layer, boundary, bed, point, polygon->NodePoint(0), polygon->NodePoint(1),
+    taken = core_arel_add_element(kindCode, layer, boundary, bed, point, polygon->NodePoint(0), polygon->NodePoint(1),
                           polygon->NodePoint(2), polygon->NodePoint(3), places[kPorosity], places[kThickness],
                           places[kResistance], places[kValue2], places[kValue3], places[kHead], places[kValue5],
                           places[kStrength], labelInts);
@@ -131,8 +132,10 @@ void ML_c::SendToCore() {
                                                resistance, places[kHead], places[kStrength], labelInts);
     // With the aquitard switch the core took the resistance from its data.
     if (stored && UsesAquitardData() != 0) TakeResistance(resistance);
+    taken = stored;
   }
   changed = 0;
+  return taken;
 }
 
 void ML_c::SetSwitchedOff(int value) { StoreFlag(switchedOff, value); }

@@ -59,7 +59,7 @@ class ML_c : public PolyElement_c {
   // among the core's polygons from 0, the position and the kind code; the
   // contour's number.
   int CoreValue(int layerNumber, int polygonNumber, int topFlag, int kindCode) override;
-  void SendToCore() override;
+  bool SendToCore() override;
 
   // The varel's polygon is an area-element polygon.
   bool IsArel() const;
@@ -236,7 +236,7 @@ class MLPhreaticStorage_c : public ML_c {
   bool IsInLayer(int layerNumber, int) const override { return GetLayer() == layerNumber; }
   PolyElementStorage_c* Storage() override;
   // Nothing of this kind goes to the core or comes from it.
-  void SendToCore() override {}
+  bool SendToCore() override { return true; }
   bool ReadFromCore(int) override { return false; }
   bool ReadArel(int) override { return false; }
   void ValuePlaces(double* places) const override;

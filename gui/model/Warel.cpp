@@ -378,9 +378,9 @@ void Warel_c::SetPolygon(Polygon_c* p) {
   MarkChanged();
 }
 
-void Warel_c::SendToCore() {
+bool Warel_c::SendToCore() {
   GivenWell_c* w = WellOf();
-  if (w == nullptr) return;
+  if (w == nullptr) return true;
   const int number = model_container != nullptr ? model_container->OrdinaryPolygonNumber(polygon) : 0;
   const bool first = previous == nullptr;
   const int b = BoundaryIndex();
@@ -394,6 +394,7 @@ void Warel_c::SendToCore() {
     next->SendToCore();
   else
     w->SendWarelWell();
+  return true;
 }
 
 void Warel_c::WriteInput(FILE* file) {
@@ -566,7 +567,7 @@ int GivenWell_c::CountMissingAquitards() const { return warel != nullptr ? warel
 int GivenWell_c::CountGaps() const { return warel != nullptr ? warel->CountGaps() : 0; }
 
 void GivenWell_c::SendWarels() {
-  if (warel != nullptr && ElementIsEditing(warel) == 0) warel->SendToCore();
+  if (warel != nullptr && ElementIsEditing(warel) == 0) warel->Send();
 }
 
 void GivenWell_c::SendWarelWell() {

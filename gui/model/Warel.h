@@ -54,7 +54,7 @@ class Warel_c : public PolyElement_c {
   bool IsInside(PolygonBase_c* other) override;
   bool IsWhollyInside(PolygonBase_c* other) override;
   bool IsInLayer(int layerNumber, int top) const override;
-  void SendToCore() override;
+  bool SendToCore() override;
   void Reset() override { DrawInStateColorBracketed(); }
   int BoundaryKind() const override { return 0; }
   const char* Keyword() const override { return "warel"; }

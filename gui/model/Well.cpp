@@ -65,24 +65,29 @@ void TheissWell_c::WriteInput(FILE* file) {
   WriteModelLine(file, "", {discharge, radius, startTime, specificYield});
 }
 
-void GivenWell_c::SendToCore() {
-  core_well_put(GetLayer(), 1, kCoreWellGiven, {x, y}, radius, strength, labelInts);
+bool GivenWell_c::SendToCore() {
+  const bool taken = core_well_put(GetLayer(), 1, kCoreWellGiven, {x, y}, radius, strength, labelInts);
   SetChanged(0);
+  return taken;
 }
 
-void MWell_c::SendToCore() {
-  core_well_put(GetLayer(), layers, kCoreWellMulti, {x, y}, radius, strength, labelInts);
+bool MWell_c::SendToCore() {
+  const bool taken = core_well_put(GetLayer(), layers, kCoreWellMulti, {x, y}, radius, strength, labelInts);
   SetChanged(0);
+  return taken;
 }
 
-void HeadWell_c::SendToCore() {
-  core_well_put(GetLayer(), 1, kCoreWellHead, {x, y}, radius, head, labelInts);
+bool HeadWell_c::SendToCore() {
+  const bool taken = core_well_put(GetLayer(), 1, kCoreWellHead, {x, y}, radius, head, labelInts);
   SetChanged(0);
+  return taken;
 }
 
-void TheissWell_c::SendToCore() {
-  core_well_put_theiss(GetLayer(), {x, y}, radius, discharge, startTime, specificYield, labelInts);
+bool TheissWell_c::SendToCore() {
+  const bool taken =
+      core_well_put_theiss(GetLayer(), {x, y}, radius, discharge, startTime, specificYield, labelInts);
   SetChanged(0);
+  return taken;
 }
 
 void GivenWell_c::ResetForRead() {

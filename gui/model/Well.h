@@ -76,7 +76,7 @@ class GivenWell_c : public Well_c {
   int TypeCode() const override { return kTypeGivenWell; }
   const char* Keyword() const override { return "given"; }
   int SchemePen(int) const override { return 10; }
-  void SendToCore() override;
+  bool SendToCore() override;
   // The "Given-Strength Well" dialog (WellDialogs.cpp).
   void ShowPropertyWindow() override;
   void ResetForRead() override;
@@ -147,7 +147,7 @@ class MWell_c : public GivenWell_c {
   int SchemePen(int) const override { return -1; }
   // A multi-aquifer well is in every layer it is screened in.
   bool IsInLayer(int layerNumber, int) const override { return SpansLayer(layerNumber) != 0; }
-  void SendToCore() override;
+  bool SendToCore() override;
   void ResetForRead() override;
   void ReadFromCore(int index) override;
 
@@ -166,7 +166,7 @@ class HeadWell_c : public Well_c {
   int TypeCode() const override { return kTypeHeadWell; }
   const char* Keyword() const override { return "head"; }
   int SchemePen(int scheme) const override;
-  void SendToCore() override;
+  bool SendToCore() override;
   // The "Head-Specified Well" dialog (WellDialogs.cpp).
   void ShowPropertyWindow() override;
   void ResetForRead() override;
@@ -187,7 +187,7 @@ class TheissWell_c : public Well_c {
   int TypeCode() const override { return kTypeTheissWell; }
   const char* Keyword() const override { return "Theiss"; }
   int SchemePen(int) const override { return -1; }
-  void SendToCore() override;
+  bool SendToCore() override;
   void ResetForRead() override;
   void ReadFromCore(int index) override;
 

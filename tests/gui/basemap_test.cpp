@@ -86,6 +86,17 @@ TEST(Basemap, AnImageThatCannotBeOpenedIsReportedWithTheNoteOnTilde) {
             "the path.\n");
 }
 
+TEST(Basemap, ARelativeImageNameIsLookedUpInTheWorkingFolder) {
+  const std::string working = std::filesystem::current_path().string();
+  EXPECT_EQ(ImageOpenError("area.png"), "The file 'area.png' could not be opened from\n\n" + working + "\n");
+  EXPECT_EQ(PathFromWorkingFolder("area.png"), working + "/area.png");
+  EXPECT_EQ(PathFromWorkingFolder("maps/../area map.png"), working + "/area map.png");
+  EXPECT_EQ(PathFromWorkingFolder("/data/area.png"), "/data/area.png");
+  EXPECT_EQ(PathFromWorkingFolder("~/area.png"), "~/area.png");
+  EXPECT_EQ(ImageOpenError(PathFromWorkingFolder("maps/area.png")),
+            "The file 'area.png' could not be opened from\n\n" + working + "/maps\n");
+}
+
 TEST(Basemap, TheImageCoversThePixelsAroundTheirCentres) {
   // 1000 x 500 pixels of 2 x 2, the upper-left pixel centred at (1001,
   // 2999): the image spans x 1000..3000 and y 2000..3000.

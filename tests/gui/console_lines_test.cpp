@@ -61,6 +61,50 @@ TEST(ConsoleLines, AnEmptyPendingLineCountsAsALine) {
   EXPECT_FALSE(console.TakePendingLine(out));
 }
 
+TEST(ConsoleLines, LinesEnteredBeforeTheCoreReadsReachItOnceEachInTheirOrder) {
+  CommandConsole console;
+  for (const char* line : {"well", "give", "100 5 10 0.2", "ret"}) console.EnterLine(line);
+  EXPECT_EQ(console.TypedLines().size(), 4u);
+  for (const char* line : {"well", "give", "100 5 10 0.2", "ret"}) EXPECT_EQ(console.ReadLineForCore(), line);
+  EXPECT_TRUE(console.TypedLines().empty());
+  EXPECT_EQ(console.LineSource(), CommandConsole::kUser);
+}
+
+// No line comes and the console cannot wait (here: no window): the core is
+// backed out without a line that a prompt would take for data.  At a
+// module's prompt "ret" comes at once (an empty line was an error in a
+// data routine such as WELL GIVEN); at a prompt for a text (a title, a file
+// name) an empty line, which leaves it as it was ("ret" would be the
+// title); a yes/no question is answered no (the unwinding "ret" and empty
+// lines answer nothing, and the question was asked for ever).
+TEST(ConsoleLines, TheCoreIsBackedOutByWhatThePromptItIsAtTakesAsNoLine) {
+  struct Case {
+    std::vector<std::string> prompt;
+    std::string first;
+  } cases[] = {
+      {{"\\\\\\  Module=WELL; Layer=     1  Level=1    Routine=WELL GIVEN        ///",
+        "(XW,YW,Q),[RADIUS][[LABEL]]<COMMAND>"},
+       "ret"},
+      {{"+++ILLEGAL OR MISSING PARAMETERS IN WELL+++",
+        "\\\\\\  Module=WELL; Layer=     1  Level=1    Routine=INPUT             ///",
+        "<HELP><LAYER>(I)<GIVEN><HEAD><MULTI>(nlayers)<TWELL><SYIELD>(SY)"},
+       "ret"},
+      {{"ENTER TITLE OF LESS THAN 17 CHARACTERS, INCLUDING BLANKS", "PRESS ENTER FOR DISPLAY OF CURRENT TITLE"}, ""},
+      {{"\\\\\\  Module=GRID         Level=2  Routine=ARCINFO INPUT              ///", "<GRID><RETURN>", "GRID",
+        "<FILENAME><R>{to abort}"},
+       ""},
+      {{"ARE YOU SURE? PLEASE ANSWER YES OR NO"}, "no"},
+  };
+  for (const Case& c : cases) {
+    CommandConsole console;
+    console.EnterLine("rese");
+    EXPECT_EQ(console.ReadLineForCore(), "rese");
+    for (const std::string& line : c.prompt) console.AddCoreLine(line);
+    EXPECT_EQ(console.ReadLineForCore(), c.first) << c.prompt.back();
+    EXPECT_EQ(console.LineSource(), CommandConsole::kUnwind);
+  }
+}
+
 TEST(ConsoleLines, CoreLinesShowOnlyWhileTheUserFeedsTheCoreAndErrorLinesAlways) {
   CommandConsole console;
   console.AddCoreLine("shown");

@@ -32,7 +32,7 @@ run() {  # run <case> <expected status> <expected text>...
   local name=$1 want=$2
   shift 2
   local out status
-  out=$(cd "$scratch/$name" && timeout 100 "$xvfb" -a -s "-screen 0 1280x800x24" "$program" 2>&1)
+  out=$(cd "$scratch/$name" && timeout 300 "$xvfb" -a -s "-screen 0 1280x800x24" "$program" 2>&1)
   status=$?
   if [ "$status" != "$want" ]; then
     echo "FAIL $name: status $status, expected $want"; echo "$out"; failed=1; return

@@ -48,6 +48,39 @@ fail() {
   failed=1
 }
 
+# Every case waits for what it needs (the window, its pixels, a file or a
+# file's line), each up to a generous limit (the sanitizer build on a
+# loaded machine is many times slower than a release build on an idle
+# one), and says what it waited for when it does not come.
+# wait_for <what> <seconds> <command...>
+wait_for() {
+  local what=$1 limit=$2
+  shift 2
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    if [ $SECONDS -ge "$end" ]; then
+      fail "$case_name: waited $limit s for $what"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+# window_shows <window> <dump> <query> <op> <limit>: a dump of the window
+# whose pixels answer the query within the limit.
+window_shows() {
+  local n
+  xwd -silent -id "$1" -out "$2" 2> /dev/null || return 1
+  n=$("$pixels" "$2" "$3") || return 1
+  [ "${n:-0}" "$4" "$5" ]
+}
+
+file_has_line() { [ -f "$1" ] && grep -q -x -F -- "$2" "$1"; }
+file_written() { [ -s "$1" ]; }
+
+# How long a whole played session may take before it is stopped.
+session_limit=300
+
 # Colours of the default look (sRGB bytes as the window shows them).
 menu_bar=105,105,105      # the main menu bar
 canvas=150,150,150        # the canvas background in Input Mode
@@ -64,21 +97,22 @@ start_case() {
   pid=$!
   title="TAVRO (Input Mode) -- New File"
   ok=0
-  for _ in $(seq 1 60); do
-    sleep 0.5
-    kill -0 "$pid" 2> /dev/null || break
-    xwd -silent -name "$title" -out "$scratch/start/window.xwd" 2> /dev/null || continue
+  # The bar spans the top (every column but its titles), the titles are
+  # drawn in it, and the canvas fills most of what the windows leave free.
+  start_shows() {
+    kill -0 "$pid" 2> /dev/null || return 0
+    xwd -silent -name "$title" -out "$scratch/start/window.xwd" 2> /dev/null || return 1
     read -r width height < <("$pixels" "$scratch/start/window.xwd" size)
     mapfile -t n < <("$pixels" "$scratch/start/window.xwd" "count:$menu_bar:0,0,-1,18" "count:$text:0,0,-1,18" \
       "count:$canvas:0,30,-1,-1")
-    # The bar spans the top (every column but its titles), the titles are
-    # drawn in it, and the canvas fills most of what the windows leave free.
     if [ "${n[0]:-0}" -gt $((width * 12)) ] && [ "${n[1]:-0}" -gt 100 ] &&
       [ "${n[2]:-0}" -gt $((width * (height - 30) / 3)) ]; then
       ok=1
-      break
+      return 0
     fi
-  done
+    return 1
+  }
+  wait_for "the menu bar and the canvas in the window" 240 start_shows
   kill -9 "$pid" 2> /dev/null
   wait "$pid" 2> /dev/null
   if [ $ok = 1 ]; then
@@ -103,7 +137,7 @@ play() {
   cp "$data/$events" "$scratch/$name/"
   printf '{"play events file": "%s"}\n' "$events" > "$scratch/$name/settings.json"
   # A session that goes astray may end at a question: killed after a while.
-  (cd "$scratch/$name" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
+  (cd "$scratch/$name" && exec timeout -k 5 "$session_limit" "$program" > out.txt 2>&1)
   status=$?
   if [ $status != 0 ] || [ ! -f "$scratch/$name/capture1.png" ]; then
     fail "$name: status $status, capture1.png $(test -f "$scratch/$name/capture1.png" && echo written || echo missing)"
@@ -165,7 +199,7 @@ stop_case() {
   printf '{"play events file": "open.events"}\n' > "$scratch/stop/settings.json"
   for run in first second; do
     [ $run = second ] && cp "$scratch/stop/valley.sol" "$scratch/first.sol" && echo stale > "$scratch/stop/valley.sol"
-    (cd "$scratch/stop" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
+    (cd "$scratch/stop" && exec timeout -k 5 "$session_limit" "$program" > out.txt 2>&1)
     status=$?
     if [ $status = 0 ] && [ -s "$scratch/stop/valley.sol" ] && [ "$(head -c 5 "$scratch/stop/valley.sol")" != stale ]; then
       echo "ok stop: the $run run ended at the file's STOP"
@@ -227,7 +261,7 @@ typed_case() {
   mkdir -p "$scratch/typed/console"
   typed_events "$data/typed.lines" > "$scratch/typed/typed.events"
   printf '{"play events file": "typed.events"}\n' > "$scratch/typed/settings.json"
-  (cd "$scratch/typed" && exec timeout -k 5 90 "$program" > out.txt 2>&1)
+  (cd "$scratch/typed" && exec timeout -k 5 "$session_limit" "$program" > out.txt 2>&1)
   status=$?
   (cd "$scratch/typed/console" && { cat "$data/typed.lines"; echo stop; } | "$console_program" > transcript.txt)
   if [ $status != 0 ]; then
@@ -257,18 +291,22 @@ typed_case() {
 
 # --- pointer: real pointer motion after Open confirmed with Enter -----------
 pointer_case() {
-  local dir=$scratch/pointer hovered=139,202,253 window n
+  local dir=$scratch/pointer hovered=139,202,253 window n dump region=300,200,700,500 before
   mkdir "$dir"
   grep -v -i -x 'stop' "$source/examples/river_valley.dat" > "$dir/valley copy.dat"
   (cd "$dir" && exec "$program" > out.txt 2>&1) &
   local pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
   if [ -z "$window" ]; then
-    fail "pointer: no window"
+    fail "pointer: no window within 120 s"
     kill -9 "$pid" 2> /dev/null
     return
   fi
-  sleep 1
+  dump=$dir/window.xwd
+  stop_pointer() {
+    kill -9 "$pid" 2> /dev/null
+    wait "$pid" 2> /dev/null
+  }
   # move_to x y: in four steps from below right, as a hand moves it.
   move_to() {
     for i in 3 2 1 0; do
@@ -282,37 +320,119 @@ pointer_case() {
     xdotool mousedown 1
     sleep 0.1
     xdotool mouseup 1
-    sleep 0.5
   }
+  # The canvas drawn, then each step once the window shows what it opened:
+  # the Project menu over the top left corner, the file browser over the
+  # middle of the canvas.
+  wait_for "the grey canvas" 240 window_shows "$window" "$dump" "count:$canvas:$region" -gt 60000 ||
+    { stop_pointer; return; }
+  before=$("$pixels" "$dump" "count:$canvas:0,20,200,120")
   click_at 38 10   # Project
+  wait_for "the Project menu" 120 window_shows "$window" "$dump" "count:$canvas:0,20,200,120" -lt $((before - 1000)) ||
+    { stop_pointer; return; }
   click_at 30 54   # Open, over the Input toolkit's first button
-  sleep 0.5
+  wait_for "the file browser" 120 window_shows "$window" "$dump" "count:$canvas:$region" -lt 30000 ||
+    { stop_pointer; return; }
   xdotool type --delay 50 "valley copy.dat"
   xdotool key Return
-  for _ in $(seq 1 60); do
-    [ -f "$dir/valley.sol" ] && break
-    sleep 0.5
-  done
-  sleep 1
+  wait_for "the model's run (valley.sol)" 300 file_written "$dir/valley.sol" || { stop_pointer; return; }
   for x in 60 120 200 300 400 450; do
     xdotool mousemove --window "$window" $x 200
     sleep 0.2
   done
-  sleep 1.5
-  xwd -silent -id "$window" -out "$dir/away.xwd"
+  # The button under the click on Open is hovered until the user interface
+  # takes the pointer where it is now.
+  wait_for "the first tool shown not hovered with the pointer on the canvas" 60 \
+    window_shows "$window" "$dump" "count:$hovered:4,44,40,64" -eq 0
+  n=$("$pixels" "$dump" "count:$hovered:4,44,40,64")
+  expect pointer "hovered pixels of the first tool with the pointer on the canvas" "$n" -eq 0
   move_to 22 54
-  sleep 1.5
-  xwd -silent -id "$window" -out "$dir/over.xwd"
+  wait_for "the first tool shown hovered with the pointer on it" 60 \
+    window_shows "$window" "$dump" "count:$hovered:4,44,40,64" -gt 300
+  n=$("$pixels" "$dump" "count:$hovered:4,44,40,64")
+  expect pointer "hovered pixels of the first tool with the pointer on it" "$n" -gt 300
+  stop_pointer
+}
+
+# --- typing: lines typed as a user types them --------------------------------
+# The lines of typing.lines typed into the console with pauses between
+# them; "#click" clicks on the canvas and back into the console (the user
+# looks elsewhere), "#ahead" types the lines up to "#end" while the grid
+# before it computes (once its busy box shows), without waiting.  The
+# core gets each line once: its log equals the console program's for the
+# same lines, without a blank line or an error.  Then a question typed
+# into: an answer that is neither yes nor no asks again, and the lines
+# after it are not taken as the command file's.
+typing_case() {
+  local dir=$scratch/typing pid window line ahead=0 dump input=98,121,147 dimmed=160,160,160,2
+  mkdir -p "$dir/console"
+  (cd "$dir" && exec "$program" > out.txt 2>&1) &
+  pid=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  if [ -z "$window" ]; then
+    fail "typing: no window within 60 s"
+    kill -9 "$pid" 2> /dev/null
+    return
+  fi
+  dump=$dir/window.xwd
+  # The console's input field, which has the keyboard after the start.
+  wait_for "the console's input field" 90 window_shows "$window" "$dump" "count:$input:580,590,1120,612" -gt 2000 ||
+    { kill -9 "$pid"; return; }
+  xdotool mousemove --window "$window" 825 601 click 1
+  type_line() {
+    xdotool type --delay 30 -- "$1"
+    xdotool key Return
+  }
+  while IFS= read -r line; do
+    case $line in
+      '#click')
+        xdotool mousemove --window "$window" 300 300 click 1
+        sleep 0.6
+        xdotool mousemove --window "$window" 825 601 click 1
+        sleep 0.3
+        ;;
+      '#ahead')
+        # The canvas dims behind the busy box of the grid.
+        wait_for "the busy box of the grid" 90 window_shows "$window" "$dump" "count:$dimmed:0,200,560,-1" -gt 10000 ||
+          break
+        ahead=1
+        ;;
+      '#end')
+        window_shows "$window" "$dump" "count:$dimmed:0,200,560,-1" -gt 10000 ||
+          fail "typing: the grid was done before the lines after it were typed (no type-ahead)"
+        ahead=0
+        ;;
+      *)
+        type_line "$line"
+        [ $ahead = 1 ] || sleep 0.4
+        ;;
+    esac
+  done < "$data/typing.lines"
+  wait_for "the end of the session's log" 120 file_has_line "$dir/typed.log" "log off"
+  # The question: "maybe" is no answer, the question is asked again.
+  for line in switch "log on question.log" retu well rese maybe no ret switch "log off" retu; do
+    type_line "$line"
+    sleep 0.4
+  done
+  wait_for "the end of the question's log" 60 file_has_line "$dir/question.log" "log off"
   kill -9 "$pid" 2> /dev/null
   wait "$pid" 2> /dev/null
-  [ -f "$dir/valley.sol" ] || fail "pointer: the model did not run (no valley.sol)"
-  n=$("$pixels" "$dir/away.xwd" "count:$hovered:4,44,40,64")
-  expect pointer "hovered pixels of the first tool with the pointer on the canvas" "$n" -eq 0
-  n=$("$pixels" "$dir/over.xwd" "count:$hovered:4,44,40,64")
-  expect pointer "hovered pixels of the first tool with the pointer on it" "$n" -gt 300
+  (cd "$dir/console" && grep -v '^#' "$data/typing.lines" | "$console_program" > transcript.txt)
+  if cmp -s "$dir/console/typed.log" "$dir/typed.log"; then
+    echo "ok typing: the log equals the console program's ($(grep -c . "$dir/typed.log") lines)"
+  else
+    fail "typing: the log differs from the console program's"
+    diff "$dir/console/typed.log" "$dir/typed.log" | head -40
+  fi
+  expect typing "error lines in the log" "$(grep -c '+++' "$dir/typed.log")" -eq 0
+  expect typing "the typed title" "$(grep -c -x 'Project: Typed title' "$dir/typed.log")" -eq 1
+  expect typing "questions asked" "$(grep -c 'ARE YOU SURE? PLEASE ANSWER YES OR NO' "$dir/question.log")" -eq 2
+  expect typing "answers taken as the command file's" "$(grep -c 'NO ANSWER IN THE COMMAND FILE' "$dir/question.log")" -eq 0
+  expect typing "no action taken" "$(grep -c 'NO ACTION TAKEN' "$dir/question.log")" -eq 1
 }
 
 case $case_name in
+  typing) typing_case ;;
   pointer) pointer_case ;;
   typed) typed_case ;;
   stop) stop_case ;;

@@ -194,7 +194,8 @@ TEST(Settings, AWindowSizeOffTheDesktopOrTooSmallGivesTheDefaultAndAPositionOffI
       {R"({"initial app size": {"width": 10, "height": 900}})", 0, 0, 1130, 625, false, 1},
       {R"({"initial app position": {"x": 5000, "y": 40}})", 1280, 800, 1130, 625, false, 1},
       {R"({"initial app position": {"x": 40, "y": 800}})", 1280, 800, 1130, 625, false, 1},
-      {R"({"initial app position": {"x": 1279, "y": 799}})", 1280, 800, 1130, 625, true, 0},
+      {R"({"initial app position": {"x": 150, "y": 175}})", 1280, 800, 1130, 625, true, 0},
+      {R"({"initial app position": {"x": 1279, "y": 799}})", 1280, 800, 1130, 625, true, 1},
       {R"({"initial app position": {"x": -40, "y": 40}})", 1280, 800, 1130, 625, false, 0},
   };
   for (const Case& c : cases) {
@@ -211,9 +212,80 @@ TEST(Settings, AWindowSizeOffTheDesktopOrTooSmallGivesTheDefaultAndAPositionOffI
     EXPECT_TRUE(note.rfind("\"initial app size\"", 0) == 0 || note.rfind("\"initial app position\"", 0) == 0)
         << note;
     EXPECT_TRUE(note.find("1130, 625 is used instead") != std::string::npos ||
-                note.find("the system's placement of the window is used instead") != std::string::npos)
+                note.find("the system's placement of the window is used instead") != std::string::npos ||
+                note.find("150, 175 is used instead") != std::string::npos)
         << note;
   }
+}
+
+TEST(Settings, APositionThatLeavesMostOfTheWindowOffTheDesktopMovesItOntoTheDesktopWithANote) {
+  struct Case {
+    int x, y, width, height;
+    bool moved;
+    int movedX, movedY;
+  } cases[] = {
+      // 100 x 100 pixels of the window on a 1600 x 1000 desktop.
+      {1500, 900, 1130, 625, true, 470, 375},
+      // Half of it on the desktop: left where it is.
+      {1035, 100, 1130, 625, false, 0, 0},
+      {1036, 100, 1130, 625, true, 470, 100},
+      {100, 701, 1130, 600, true, 100, 400},
+      {470, 375, 1130, 625, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Parsed p = Parse(R"({"initial app position": {"x": )" + std::to_string(c.x) + R"(, "y": )" +
+                     std::to_string(c.y) + R"(}, "initial app size": {"width": )" + std::to_string(c.width) +
+                     R"(, "height": )" + std::to_string(c.height) + "}}");
+    std::ostringstream out;
+    aem::CheckWindowPlacement(p.settings, 1600, 1000, out);
+    const std::string at = std::to_string(c.x) + ", " + std::to_string(c.y);
+    EXPECT_TRUE(p.settings.hasPosition) << at;
+    EXPECT_EQ(p.settings.x, c.moved ? c.movedX : c.x) << at;
+    EXPECT_EQ(p.settings.y, c.moved ? c.movedY : c.y) << at;
+    ASSERT_EQ(p.settings.notes.size(), c.moved ? 1u : 0u) << at;
+    if (!c.moved) continue;
+    EXPECT_EQ(p.settings.notes[0], "\"initial app position\" " + at + " in 'settings.json' leaves most of the " +
+                                       std::to_string(c.width) + ", " + std::to_string(c.height) +
+                                       " window off the desktop (1600, 1000); " + std::to_string(c.movedX) + ", " +
+                                       std::to_string(c.movedY) + " is used instead.");
+  }
+}
+
+TEST(Settings, ANumberBeyondWhatADoubleHoldsGetsItsNoteAndTheDefaultAndTheOtherKeysAreRead) {
+  struct Case {
+    const char* json;
+    const char* note;
+  } cases[] = {
+      {R"({"display scale": 1e400, "testing": true})",
+       "\"display scale\" 1e400 in 'settings.json' is not a number the program can hold; the system's display "
+       "scale (1 unless the system says otherwise) is used instead."},
+      {R"({"display scale": -1E+999, "testing": true})",
+       "\"display scale\" -1E+999 in 'settings.json' is not a number the program can hold; the system's display "
+       "scale (1 unless the system says otherwise) is used instead."},
+      {R"({"initial app position": {"x": 100, "y": 1e400}, "testing": true})",
+       "\"initial app position\" y 1e400 in 'settings.json' is not a number the program can hold; the system's "
+       "placement of the window is used instead."},
+      {R"({"testing": true, "initial app size": {"width": 2e308, "height": 600}})",
+       "\"initial app size\" width 2e308 in 'settings.json' is not a number the program can hold; 1130, 625 is "
+       "used instead."},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = Parse(c.json);
+    EXPECT_EQ(p.status, 0) << c.json;
+    EXPECT_TRUE(p.settings.testing) << c.json;
+    EXPECT_TRUE(p.settings.followSystemScale) << c.json;
+    EXPECT_FALSE(p.settings.hasPosition) << c.json;
+    EXPECT_EQ(p.settings.width, 1130) << c.json;
+    ASSERT_EQ(p.settings.notes.size(), 1u) << c.json;
+    EXPECT_EQ(p.settings.notes[0], c.note);
+    EXPECT_NE(p.out.find(std::string("Note: ") + c.note + "\n"), std::string::npos) << p.out;
+  }
+  // Strings that look like such numbers are strings; a number the double
+  // holds (and one that rounds to 0) is read as before.
+  const Parsed text = Parse(R"({"basemap file": "1e400 \"1e400\".png", "display scale": 1e-400})");
+  EXPECT_EQ(text.settings.basemapFile, "1e400 \"1e400\".png");
+  ASSERT_EQ(text.settings.notes.size(), 1u);
+  EXPECT_NE(text.settings.notes[0].find("is outside 0.5 to 4"), std::string::npos);
 }
 
 TEST(Settings, AMissingFileGivesTheDefaultsAndItsLine) {

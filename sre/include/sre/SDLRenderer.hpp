@@ -86,6 +86,10 @@ class SDLRenderer {
   std::function<void(SDL_Event&)> joystickCallback = [](SDL_Event&) {};
   std::function<void(SDL_Event&)> touchCallback = [](SDL_Event&) {};
   std::function<void(SDL_Event&)> otherEventCallback = [](SDL_Event&) {};
+  // Sees every event first (after it is recorded and the keys held are
+  // noted); an event it takes (true) goes nowhere else, Dear ImGui
+  // included.
+  std::function<bool(const SDL_Event&)> eventFilter = [](const SDL_Event&) { return false; };
   // Whether a modal dialog popup is open; the settling frames after an
   // event are longer then.  The application replaces it with its own
   // popup stack; the default asks Dear ImGui for a top-most modal window.

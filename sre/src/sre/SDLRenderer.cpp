@@ -291,6 +291,7 @@ void SDLRenderer::processEvents(std::vector<SDL_Event>& events) {
     lastActiveFrame = frameNumber;
     if (m_recordingEvents && !m_pauseRecordingEvents) recordEvent(e);
     registerEvent(e);
+    if (eventFilter(e)) continue;
     updateKeyboardNavigation();
     transformEventCoordinatesFromPointsToPixels(e);
     if (renderer != nullptr) ImGui_ImplSDL2_ProcessEvent(&e);

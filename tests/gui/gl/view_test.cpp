@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 
 #include "bridge/frontend.h"
@@ -253,4 +256,35 @@ TEST(Questions, MessageBoxTitlesAreMadeUniqueInTheQueue) {
   EXPECT_EQ(View().UniqueBoxTitle("Error #2 free"), "Error #2 free");
   DismissMessages();
   EXPECT_EQ(View().QueuedMessageCount(), 0);
+}
+
+// The program's window shrunk and grown again: the collapsed console is
+// inside the window's edges, where the user can click its title bar.
+TEST(Console, ACollapsedConsoleStaysInsideAWindowShrunkAndGrown) {
+  SDL_Window* window = View().Renderer().getSDLWindow();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  ImGui::SetWindowCollapsed("Command Console", true);
+  Frames(3);
+  const auto inside = [](int w, int h) {
+    const ImGuiWindow* console = ImGui::FindWindowByName("Command Console");
+    if (console == nullptr) return testing::AssertionFailure() << "no console";
+    if (!console->Collapsed) return testing::AssertionFailure() << "the console is not collapsed";
+    // What shows of a collapsed window: its title bar.
+    if (console->Pos.x < 0 || console->Pos.y < 0 || console->Pos.x >= w ||
+        console->Pos.y + console->TitleBarHeight() > h + 0.5f)
+      return testing::AssertionFailure() << "console at " << console->Pos.x << "," << console->Pos.y << " size "
+                                         << console->Size.x << "x" << console->Size.y << " in " << w << "x" << h;
+    return testing::AssertionSuccess();
+  };
+  ASSERT_TRUE(inside(width, height));
+  for (const auto& [w, h] : {std::pair{width / 2, height / 2}, std::pair{width, height}}) {
+    SDL_SetWindowSize(window, w, h);
+    Frames(4);
+    int shown = 0, shownHeight = 0;
+    SDL_GetWindowSize(window, &shown, &shownHeight);
+    EXPECT_TRUE(inside(shown, shownHeight));
+  }
+  ImGui::SetWindowCollapsed("Command Console", false);
+  Frames(2);
 }

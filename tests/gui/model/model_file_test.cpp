@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "command/main_menu.h"
 #include "elements/given.h"
+#include "plot/plot.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/CoreCalls.h"
 #include "gui/model/Density.h"
@@ -147,4 +149,46 @@ TEST_F(ModelFile, AFileThatCannotBeOpenedIsReportedAndNotWritten) {
   EXPECT_FALSE(written);
   EXPECT_NE(messages.find("Could not open the file " + missing + " \n"), std::string::npos) << messages;
   EXPECT_TRUE(report.empty());
+}
+
+// Open asks before it runs a file over a model that is not the start-up
+// model: aquifer data typed into the AQUIFER module (a second layer, a
+// base, a reference) make a model though no element exists.
+TEST_F(ModelFile, TypedAquiferDataMakeAModelThatIsNotEmpty) {
+  Container().NoteStartupModel();
+  EXPECT_TRUE(Container().ModelIsEmpty());
+  struct Case {
+    const char* what;
+    void (*change)();
+  };
+  const Case cases[] = {
+      {"a second layer with its base", [] { ASSERT_TRUE(core_aquifer_defaults_set(2, -30.0, 10.0, 10.0, 0.2)); }},
+      {"layer 1's base", [] {
+         double base = 0, k = 0, h = 0, n = 0;
+         core_aquifer_defaults_get(1, base, k, h, n);
+         ASSERT_TRUE(core_aquifer_defaults_set(1, base - 30.0, k, h, n));
+       }},
+      {"the reference", [] { core_aquifer_reference_set(1, 12.0, {500100.0, 6000200.0}); }},
+  };
+  for (const Case& c : cases) {
+    core_reset();
+    Container().NoteStartupModel();
+    ASSERT_TRUE(Container().ModelIsEmpty()) << c.what;
+    c.change();
+    EXPECT_FALSE(Container().ModelIsEmpty()) << c.what;
+    // Project > New notes the reset core as the start-up model again.
+    core_reset();
+    Container().NoteStartupModel();
+    EXPECT_TRUE(Container().ModelIsEmpty()) << c.what;
+  }
+}
+
+// The title the model was given through TITL comes back through TITL; the
+// title of a model that has none writes nothing.
+TEST_F(ModelFile, TheModelsTitleIsWrittenThroughTitl) {
+  EXPECT_EQ(Save(), "  return\nswitch\n  end\n");
+  grid_title_set("River valley 2");
+  EXPECT_EQ(Save(), "  return\ntitl\nRiver valley 2\nswitch\n  end\n");
+  // A selection is no model of its own.
+  EXPECT_EQ(Save(true).find("titl"), std::string::npos);
 }

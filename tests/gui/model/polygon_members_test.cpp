@@ -36,7 +36,7 @@ class StoredElement : public PolyElement_c {
   const char* GroupName() const override { return "ML"; }
   int Category() const override { return kCategoryVarel; }
   const char* ClassName() const override { return "ML_c"; }
-  void SendToCore() override {}
+  bool SendToCore() override { return true; }
   int BoundaryKind() const override { return 2; }
   const char* Keyword() const override { return "pstore"; }
   bool IsInLayer(int l, int) const override { return l == layer; }
