@@ -74,6 +74,7 @@ void solve_bracket(Solve solve) {
   gui_noop_trace();
   cmd_sync_with_front_end();
   if (!layer_stack_solvable()) return;
+  field_retake_entry_data();
   gui_busy_begin();
   const bool superblocks = sblock_get_on();
   solve();

@@ -46,6 +46,7 @@ const Family kWellFamily = {
     .box_fringe = well_box_fringe,
     .fringe_omega = well_fringe_omega,
     .fringe_discharge = well_fringe_discharge,
+    .retake_entry_data = well_retake_entry_data,
     .psi_cut = well_psi_cut,
     .check = check_well,
     .check_control = check_well_control,
