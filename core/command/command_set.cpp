@@ -371,7 +371,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
       cmd_set_usa_flag(cmd_get_onoff(word, 2));
       break;
     }
-    case kTime: time_value("CURRENT TIME IS ", time_set_current, time_get_current); break;
+    case kTime: time_value("CURRENT TIME IS ", time_set_model, time_get_current); break;
     case kTste: time_value("CURRENT TIMESTEP IS ", time_set_step_length, time_get_step_length); break;
     case kNste: step_count(); break;
     case kTsol: transient_solve(work); break;

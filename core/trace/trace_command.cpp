@@ -177,7 +177,7 @@ void time_command() {
   }
   const float t = cmd_token_real(2);
   if (trace_parameter_failed()) return;
-  time_set_current_sp_sub(t);
+  time_set_model_sp(t);
   trace_module().start_time = time_get_current_sp();
 }
 
