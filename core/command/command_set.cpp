@@ -58,12 +58,14 @@ void help_file(const char* name) {
 // A layer stack whose layers overlap (a layer put in use by REFERENCE or an
 // element module's LAYE keeps its start geometry, which the AQUIFER module
 // never checked) is refused with the AQUIFER module's message before
-// anything of the solution changes.
+// anything of the solution changes; the model has no valid solution.
 bool layer_stack_solvable() {
   if (aquifer_check_stack()) return true;
   msg_put(1, "+++ERROR OCCURRED IN ATTEMPTING TO OBTAIN A SOLUTION");
   msg_put(2, "PROCESS ABORTED.+++");
   msg_write(kMsgError, 2);
+  // The strengths are those of the model before its layers changed.
+  solve_mark_aborted();
   return false;
 }
 

@@ -208,7 +208,13 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     if (solve_pass_count() == -1) reiterate_doublets(groups);
 
     const SolveStatus status = solve_assemble(groups, work.dwork, kDoubleWorkLength);
-    if (status == kSolveFailed) return;
+    // A system that could not be formed (beyond a capacity, not fully
+    // specified, a row that cannot be written) leaves no solution of the
+    // model: the strengths are those of another model.
+    if (status == kSolveFailed) {
+      solve_mark_aborted();
+      return;
+    }
     if (status == kSolveRefused) {
       msg_put(1, "+++ERROR OCCURRED IN ATTEMPTING TO OBTAIN A SOLUTION");
       msg_put(2, "PROCESS ABORTED.+++");

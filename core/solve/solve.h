@@ -90,6 +90,11 @@ void solve_pass_counter_set(int value);
 // the strengths are no solution of the model.  Element changes and module
 // resets keep it.
 bool solve_solution_aborted();
+// A solve refused before its pass could run (a layer stack that cannot be
+// solved, a system beyond a capacity or not fully specified): the model
+// has no valid solution, as after an aborted pass; the pass counter and
+// the iteration numbering stay as they were.
+void solve_mark_aborted();
 // Solved values that a reset of the Parts dropped since the last solve:
 // the results until the next solve are those of a model that was not
 // solved, and say so.  Each cause is a bit.

@@ -159,6 +159,10 @@ void solve_pass_refused() {
   g_state.pass_counter = 0;
   g_state.aborted = true;
 }
+void solve_mark_aborted() {
+  model_change(kReachCount);
+  g_state.aborted = true;
+}
 int solve_pass_limit(int limit) { return limit > 0 ? limit : kPassesWithoutLimit; }
 bool solve_solution_aborted() { return g_state.aborted; }
 
