@@ -133,6 +133,10 @@ void io_command(float* grid, int capacity, int mode) {
       }
       return;
     }
+    // A solution written holds the elements with the data that the entry
+    // fixes from other modules taken again, as a solve takes them, so that
+    // the file is the model as its other data give it.
+    if (!reading && (choice == Choice::solution || choice == Choice::both)) field_retake_entry_data();
     int status = 0;
     const int unit = file_temp_unit_get(status);
     if (status != 0) return;
