@@ -216,3 +216,22 @@ TEST_F(ChangeHistories, EveryHistoryGivesTheHeadsOfTheModelEnteredOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model saved after its layer data changed, read into a fresh model and
+// solved: the well-area element and the transient well hold the data of
+// the file (the SAVE took them again), not those of their entry.
+TEST_F(ChangeHistories, ASolutionSavedHoldsTheDataTakenAgain) {
+  std::string once;
+  for (const Block& b : kModel) once += b.commands;
+  const std::vector<double> expected = solved(once + kFinalSolve);
+  std::string entered_first;
+  for (int b = 0; b < kBlocks; ++b)
+    if (b != kAquifer) entered_first += kModel[b].commands;
+  solved(entered_first + kModel[kAquifer].commands + "SAVE\nS\nsaved.sol\n");
+  const std::vector<double> got = solved(std::string("READ\nS\nsaved.sol\n") + kFinalSolve);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1.0e-5) << "probe " << i;
+}
+
+}  // namespace
