@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "aquifer/polygons.h"
 #include "command/fortran_format.h"
@@ -577,6 +578,98 @@ void bn_sidelist_write(int n, int g, int unit) {
   unit_write_text(unit, "\"side\" \"\" " + fmt_i(2, 8));
   unit_write_text(unit, record(sides().side_starts[t]));
   unit_write_text(unit, record(sides().side_ends[t]));
+}
+
+namespace {
+
+// Vertex r of another polygon lies on the side s0-s1 when its distance from
+// the side's line is within the tolerance, taken in units of the longer of
+// the side and the other polygon's sides at r: the crossing rule counts a
+// crossing within the tolerance of either segment's end as none, and such a
+// vertex must then split the side itself.
+bool vertex_on_side(PointDp r, PointDp before, PointDp after, PointDp s0, PointDp s1, double& place) {
+  const double e = eps();
+  const PointDp z = num_line_local(r, s0, s1);
+  const double length = std::abs(s1 - s0);
+  const double reach = std::max({length, std::abs(r - before), std::abs(after - r)});
+  place = z.real();
+  return std::abs(z.imag()) * length <= e * reach && z.real() > -1.0 + e && z.real() < 1.0 - e;
+}
+
+}  // namespace
+
+int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int count, int capacity) {
+  const int n = bn_vertex_count(p), m = bn_vertex_count(other);
+  if (other == p || n < 1 || m < 1) return count;
+  const PointDp s0 = vertex(i, p), s1 = vertex(i + 1, p);
+  if (s0 == s1) return count;
+  // The other polygon's extents, widened by the tolerance, against the side.
+  double box[4];
+  bn_extents(other, box);
+  const double margin = eps() * std::max(std::abs(s1 - s0), std::max(box[2] - box[0], box[3] - box[1]));
+  if (std::max(s0.real(), s1.real()) < box[0] - margin || std::min(s0.real(), s1.real()) > box[2] + margin ||
+      std::max(s0.imag(), s1.imag()) < box[1] - margin || std::min(s0.imag(), s1.imag()) > box[3] + margin)
+    return count;
+  auto add = [&](double u, PointDp x) {
+    if (count < capacity) {
+      place[count] = u;
+      point[count] = x;
+      ++count;
+    }
+  };
+  for (int j = 1; j <= m && count < capacity; ++j) {
+    const PointDp r = vertex(j, other), r1 = vertex(j + 1, other);
+    double u = 0.0;
+    if (vertex_on_side(r, vertex(j - 1, other), r1, s0, s1, u)) {
+      add(u, r);
+      continue;
+    }
+    // A crossing is worked out from the side of the polygon with the
+    // smaller number, so that both polygons' sides are cut at the very same
+    // point.
+    PointDp x;
+    const bool crossing = p < other ? bn_segments_cross(r, r1, s0, s1, x) : bn_segments_cross(s0, s1, r, r1, x);
+    if (crossing) add(num_line_local(x, s0, s1).real(), x);
+  }
+  return count;
+}
+
+bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others) {
+  const int n = bn_vertex_count(p);
+  const int ab = static_cast<int>(std::clamp<int64_t>(int64_t{a} * b, INT32_MIN, INT32_MAX));
+  // Every vertex of the other polygons, and a crossing with each of their
+  // sides, can meet one side.
+  int capacity = 0;
+  for (int k = 0; k < n_others; ++k) capacity += 2 * bn_vertex_count(others[k]);
+  std::vector<double> place(static_cast<size_t>(capacity) + 2);
+  std::vector<PointDp> point(static_cast<size_t>(capacity) + 2);
+  std::vector<int> order(static_cast<size_t>(capacity) + 2);
+  const double e = eps();
+  for (int i = 1; i <= n; ++i) {
+    const PointDp s0 = vertex(i, p), s1 = vertex(i + 1, p);
+    place[0] = -1.0;
+    point[0] = s0;
+    int count = 1;
+    for (int k = 0; k < n_others; ++k)
+      count = bn_side_meetings(i, p, others[k], place.data(), point.data(), count, capacity + 1);
+    place[count] = 1.0;
+    point[count++] = s1;
+    for (int k = 0; k < count; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.begin() + count, [&](int x, int y) { return place[x] < place[y]; });
+    // The pieces between the meeting points; points closer than the
+    // tolerance to the one before are one point, and the side's own ends
+    // are kept exactly.
+    int from = order[0];
+    for (int k = 1; k < count; ++k) {
+      const int to = order[k];
+      const bool last = k == count - 1;
+      if (!last && (place[to] - place[from] <= e || 1.0 - place[to] <= e)) continue;
+      if (doublet_count_get() >= doublet_max_elements()) return false;
+      doublet_add_element(point[from], last ? s1 : point[to], l, a, b, ab);
+      from = to;
+    }
+  }
+  return true;
 }
 
 bool bn_polygon_to_doublets(int p, int l, int a, int b) {

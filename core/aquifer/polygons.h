@@ -259,6 +259,20 @@ void bn_sidelist_write(int n, int g, int unit);
 // b).  False, with nothing written, when the doublet table is full before
 // a side's turn: that side and the ones after it have no doublet.
 bool bn_polygon_to_doublets(int p, int l, int a, int b);
+// The places where polygon `other` meets side i of polygon p away from the
+// side's ends: the vertices of `other` that lie on the side (within the
+// tolerance), and the points where its sides cross it.  Each place is its
+// local coordinate along the side (-1 at the start, +1 at the end) with its
+// point: the vertex itself, or a crossing point that is the same whichever
+// of the two polygons asks.  Appended to place and point from `count` on,
+// at most up to `capacity`; the new count.
+int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int count, int capacity);
+// As bn_polygon_to_doublets, each side of p cut into pieces where the
+// polygons others[0 .. n_others - 1] meet it (bn_side_meetings), one
+// doublet per piece; a piece that another polygon's side already carries
+// is not made twice (the doublet table's duplicate test).  False when the
+// table is full before a piece's turn.
+bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others);
 
 // Zeroes the six side-group counts (bn_reset and bn_clear do).
 void bn_sidelist_clear_counts();

@@ -797,9 +797,18 @@ void zone_make_doublets(int order, int overspecification) {
   const AquiferStore& s = aq();
   solve_invalidate();
   doublet_reset();
-  for (int layer = 1; layer <= s.layers; ++layer)
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    // Where a zone's side meets another zone of the layer away from its
+    // vertices (a T-junction, zones that overlap or cross), the side is cut
+    // there: each piece then has one zone, or none, on either side, and a
+    // piece two zones share is made once.
+    int others[kAquiferMaxZones];
+    int n_others = 0;
+    for (int w = 1; w <= s.zone_count; ++w)
+      if (s.zone_layer[w] == layer) others[n_others++] = s.zone_polygon[w];
     for (int z = 1; z <= s.zone_count; ++z) {
-      if (s.zone_layer[z] != layer || bn_polygon_to_doublets(s.zone_polygon[z], layer, order, overspecification))
+      if (s.zone_layer[z] != layer ||
+          bn_polygon_to_met_doublets(s.zone_polygon[z], layer, order, overspecification, others, n_others))
         continue;
       // The zone by its number and its polygon's key, once for all the
       // sides left without a doublet.
@@ -813,6 +822,7 @@ void zone_make_doublets(int order, int overspecification) {
       doublet_count_by_layer();
       return;
     }
+  }
   doublet_count_by_layer();
 }
 
@@ -917,6 +927,13 @@ void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_bo
   const PointDp p1 = num_line_global(PointDp(0.0, shift), z1, z2);
   const PointDp p2 = num_line_global(PointDp(0.0, -shift), z1, z2);
   auto side_values = [&](int z, PointDp p, double& k, double& h, double& b) {
+    // Where zones overlap, a smaller zone than the one whose side this is
+    // can hold the side point: the look-ups of the field take that one
+    // there, and so does the condition.
+    if (z != 0) {
+      const int inner = smallest_zone(layer, p);
+      if (inner != 0 && bn_area(s.zone_polygon[inner]) < bn_area(s.zone_polygon[z])) z = inner;
+    }
     if (z != 0) {
       k = s.zone_value[z][kConductivity];
       h = s.zone_value[z][kThickness];

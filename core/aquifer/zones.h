@@ -203,9 +203,12 @@ int aquifer_points_changed_count();
 void zone_rebuild_entry_lists();
 // Zone sides, nesting (parent, level) and values with inheritance.
 void zone_build_hierarchy();
-// Doublets along every zone polygon of the layers in use.  When the doublet
-// table fills up, one error line names the zone whose boundary it stopped
-// on; that zone's remaining sides and the later zones have no doublets.
+// Doublets along every zone polygon of the layers in use, one per piece of
+// a side: a side is cut where another zone of its layer meets it away from
+// its ends (a vertex on it, a side across it), and a piece two zones share
+// has one doublet.  When the doublet table fills up, one error line names
+// the zone whose boundary it stopped on; that zone's remaining sides and
+// the later zones have no doublets.
 void zone_make_doublets(int order, int overspecification);
 // The zone doublets after the AQUIFER input (RETU and the front end's
 // finish): made anew only when the zones, their values, the layers, the
@@ -220,8 +223,10 @@ void zone_doublets_update(bool automatic, int order, int overspecification);
 // zones (a solution file read back brings both).
 void zone_doublets_taken_as_made(bool automatic, int order, int overspecification);
 // Properties on the two sides of the segment z1-z2 of a layer lying on
-// zone boundaries (side 1 left of z1 -> z2); c1 and dc the zone constants
-// there when measured-head solving is on.
+// zone boundaries (side 1 left of z1 -> z2): of the zone whose side it
+// lies along, or of a smaller zone that overlaps it there (the zone the
+// look-ups take); c1 and dc the zone constants there when measured-head
+// solving is on.
 void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_boundary, double& k1,
                               double& h1, double& b1, double& k2, double& h2, double& b2, double& c1,
                               double& dc);

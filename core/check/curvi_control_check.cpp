@@ -12,7 +12,8 @@
 //   drains          Phi = Phi at the string's first control point
 //   head sink       h = H
 //   given sink      what its element takes over its arc = the integral of
-//                   q over that arc (both per unit arc length)
+//                   q over that arc (both per unit arc length); beside
+//                   them the jump Qn(z-) - Qn(z+) at the point
 //   left discharge  Qn(z+) = q
 //   resistance      (h - H) / R = the leakage into the string
 #include <algorithm>
@@ -56,7 +57,8 @@ constexpr KindHeading kHeadings[kCurviKinds + 1] = {
     {"CONTROL: CURVILINEAR DISCHARGE SPECIFIED DRAIN",
      "EL.NR.   XCONTROL     YCONTROL     CONTROL HEAD  COMPUTED HEAD"},
     {"CONTROL: CURVILINEAR HEAD SPECIFIED SINK", "EL.NR.   XCONTROL     YCONTROL   SPECIFIED HEAD  COMPUTED HEAD"},
-    {"CONTROL: CURVILINEAR GIVEN DISCHARGE SINK", "EL.NR.   XCONTROL     YCONTROL    SPECIFIED,COMPUTED DISCHARGE"},
+    {"CONTROL: CURVILINEAR GIVEN DISCHARGE SINK",
+     "EL.NR.   XCONTROL     YCONTROL    SPECIFIED,COMPUTED DISCHARGE JUMP AT CP"},
     {"CONTROL: CURVILINEAR LEFT DISCHARGE SPECIFIED SINK",
      "EL.NR.   XCONTROL     YCONTROL    SPECIFIED,COMPUTED DISCHARGE"},
     {"CONTROL: CURVILINEAR RESISTANCE SPECIFIED SINK",
@@ -136,11 +138,17 @@ void string_rows(int s, int K, int L) {
         // A given string has no unknowns: its strengths make each element
         // take the integral of the given discharge over its arc.  The
         // discharge met at one point is not that condition: on an arc, or
-        // next to a tip, it differs from the element's mean.
+        // next to a tip, it differs from the element's mean.  It is shown
+        // beside it, the jump of the normal discharge across the string at
+        // the point, for the reader to see how the element spreads what it
+        // takes.
         const double arc = curvi_get_element_arclength(e);
         const double given = curvi_element_given_discharge(s, e) / arc;
         const double taken = curvi_element_taken_discharge(s, e) / arc;
-        msg_text(kMsgOutput, head + e13(given) + e13(taken));
+        double s_plus = 0.0, n_plus = 0.0, s_minus = 0.0, n_minus = 0.0;
+        components(L, zp, t, s_plus, n_plus);
+        components(L, zm, t, s_minus, n_minus);
+        msg_text(kMsgOutput, head + e13(given) + e13(taken) + e13(n_minus - n_plus));
         check_error_note(kCheckCurvis, taken, given);
         break;
       }

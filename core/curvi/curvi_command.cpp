@@ -9,6 +9,7 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "curvi/curvi.h"
@@ -37,6 +38,9 @@ struct CurviModule {
   double overspec = 2.0;
   int selected = 0;
   bool has_selection = false;
+  // A refused string's lines ended on a line of another command: it runs
+  // as the module's next command.
+  bool held = false;
 } g_module;
 
 void banner() {
@@ -127,13 +131,55 @@ bool discard() {
   return false;
 }
 
+// The lines of a string refused while a command file runs, before its own
+// RETURN: none of them may run as a command of this module or of another
+// (its RETURN would leave the module, and the next string's lines would
+// open other modules).  Its ELEMENT and BOUNDARY lines, boundary
+// conditions and comments are passed over up to and with its RETURN.
+// Another word ends the string's lines without a RETURN: that line is held
+// for the module.  A typing user sees the refusal at once and goes on from
+// the module's prompt: nothing is passed over.
+void skip_refused_string() {
+  if (gui_is_one_shot()) return;
+  while (!gui_quit_requested()) {
+    read_line();
+    if (cmd_flags().no_command || !cmd_token_exists(1)) continue;
+    char first = ' ';
+    cmd_get_letter(first, 1);
+    cmd_clear_flags();
+    if (!str_is_letter(first)) continue;
+    int word = 0;
+    cmd_match_keyword("RETURN$", 1, word);
+    const bool end = !flag_set();
+    cmd_clear_flags();
+    if (end) return;
+    cmd_match_keyword("ELEMENT$", 1, word);
+    const bool element = !flag_set();
+    cmd_clear_flags();
+    cmd_match_keyword("BOUNDARY$", 1, word);
+    const bool boundary = !flag_set();
+    cmd_clear_flags();
+    if (element || boundary) continue;
+    g_module.held = true;
+    return;
+  }
+}
+
+// The string is discarded before its RETURN was read: its remaining lines
+// are passed over.
+bool discard_lines() {
+  discard();
+  skip_refused_string();
+  return false;
+}
+
 // The element lines up to BOUNDARY; false when the string was discarded.
 bool element_lines() {
   bool error = false;
   while (true) {
     if (error) {
       msg_text(kMsgError, kFileError);
-      return discard();
+      return discard_lines();
     }
     msg_text(kMsgMessage, "<ELEMENT>(ELEMENT NUMBER,DOF,OVERSPECIFICATION FACTOR)<BOUNDARY CONDITIONS>");
     cmd_clear_flags();
@@ -151,7 +197,13 @@ bool element_lines() {
     cmd_match_keyword("ELEMENT$", 1, word);
     if (flag_set()) {
       msg_text(kMsgError, kFileError);
-      return discard();
+      // A RETURN in place of the element lines ends the string's lines
+      // itself.
+      cmd_clear_flags();
+      cmd_match_keyword("RETURN$", 1, word);
+      const bool ended = !flag_set();
+      cmd_clear_flags();
+      return ended ? discard() : discard_lines();
     }
     const int k = cmd_token_int(2);
     int dof = cmd_token_int(3);
@@ -162,7 +214,7 @@ bool element_lines() {
     }
     dof = std::max(dof, 0);
     factor = std::max(factor, 1.0);
-    if (!curvi_element_input(k, dof, factor)) return discard();
+    if (!curvi_element_input(k, dof, factor)) return discard_lines();
   }
 }
 
@@ -188,12 +240,12 @@ bool bc_lines(int kind) {
     const bool no_width = (kind == kCurviResistance || kind == kCurviMultiResistance) && !(v.width > 0.0);
     if (flag_set() || no_width) {
       msg_text(kMsgError, "+++ILLEGAL OR MISSING BOUNDARY CONDITIONS IN CURVILINEAR ELEMENT+++");
-      return discard();
+      return discard_lines();
     }
     PointDp z(x, y);
     if (!curvi_add_boundary_condition(z, v.r1, v.r2, v.width, v.porosity, v.transmissivity, v.discharge, v.head,
                                       v.sep_head))
-      return discard();
+      return discard_lines();
   }
   cmd_clear_flags();
   int word = 0;
@@ -214,11 +266,14 @@ bool bc_lines(int kind) {
 
 void curvi_string_input(int g, int kind, int layer, double discharge, int dof, double overspec) {
   cmd_clear_flags();
-  if (!curvi_new_string(g, kind, layer, discharge)) return;
+  if (!curvi_new_string(g, kind, layer, discharge)) {
+    skip_refused_string();
+    return;
+  }
   curvi_build_elements(dof, overspec);
   if (!element_lines()) return;
   if (!curvi_string_setup()) {
-    discard();
+    discard_lines();
     return;
   }
   if (!bc_lines(kind)) return;
@@ -233,12 +288,21 @@ void curvi_string_input(int g, int kind, int layer, double discharge, int dof, d
 
 namespace {
 
+// A string refused at its kind keyword: its lines follow all the same.
+// The reader's flags of the keyword line are reported at once, before the
+// lines are passed over.
+void refuse_at_keyword() {
+  if (!gui_is_one_shot())
+    module_report_flags("+++ILLEGAL OR MISSING PARAMETERS IN SD/CUREL+++", "+++ILLEGAL COMMAND IN SD/CUREL+++");
+  skip_refused_string();
+}
+
 void start_string(int kind) {
   gui_refresh_curvi();
   curvi_set_changed(-1);
   if (!g_module.has_selection) {
     msg_text(kMsgError, "+++A STRING MUST BE SPECIFIED PRIOR TO THIS COMMAND+++");
-    return;
+    return refuse_at_keyword();
   }
   double discharge = 0.0;
   if (kind == kCurviQDrain) {
@@ -246,14 +310,14 @@ void start_string(int kind) {
     // The reader's flags stay: the loop reports them as well.
     if (cmd_flags().illegal) {
       msg_text(kMsgError, "+++THE TOTAL DISCHARGE FOR A QDRAIN MUST BE SPECIFIED+++");
-      return;
+      return refuse_at_keyword();
     }
   }
   if (kind == kCurviLeftDischarge && !string_get_open(g_module.selected)) {
     msg_text(kMsgError, "+++CLOSED LEFT DISCHARGE SPECIFIED ELEMENTS ARE NOT IMPLEMENTED+++");
-    return;
+    return refuse_at_keyword();
   }
-  if (!curvi_kind_fits_geometry(g_module.selected, kind)) return;
+  if (!curvi_kind_fits_geometry(g_module.selected, kind)) return refuse_at_keyword();
   curvi_string_input(g_module.selected, kind, g_module.layer, discharge, g_module.dof, g_module.overspec);
   cmd_clear_flags();
 }
@@ -331,6 +395,10 @@ void curvi_input() {
       default:
         if (pass.word >= kFirstKind) start_string(pass.word - kFirstKind + 1);
         break;
+    }
+    if (g_module.held) {
+      g_module.held = false;
+      pass.pending = true;
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -51,7 +52,7 @@ double elements_before(int s, int e) {
 
 namespace {
 
-void refuse_geometry(const char* what, const char* why) {
+void refuse_geometry(const std::string& what, const std::string& why) {
   msg_put(1, what);
   msg_put(2, why);
   msg_write(kMsgError, 2);
@@ -79,9 +80,24 @@ void refuse_geometry(const char* what, const char* why) {
 // basis, so a string whose first element is a tip needs a regular element
 // after it; on a tip the discharge would sit as a point sink in the
 // string's middle node.
+//
+// A tip element's strength vanishes at its free end as the square root of
+// the distance from it: the string's start node when no element ends
+// there, else the tip's end node.  Only at an open end of the string is
+// that node free.  Elsewhere it joins another element whose strength there
+// the tip does not take up: the strength breaks off at the node, a point
+// sink that no condition holds (a head string given 35 m met 10 to 65 m at
+// its control points, a closed one 27 to 43 m).
 bool curvi_kind_fits_geometry(int g, int kind) {
   if (g < 1 || g > string_get_count()) return true;
   const int first = string_get_node_first(g), segments = string_get_segment_count(g);
+  const bool open = string_get_open(g);
+  for (int i = 1; i <= segments; ++i) {
+    if (!string_get_node_kind(first + i - 1) || (open && (i == 1 || i == segments))) continue;
+    refuse_geometry("+++A TIP MUST LIE AT AN OPEN END OF ITS STRING, WHERE ITS STRENGTH VANISHES:",
+                    "SEGMENT" + fmt_i(i, 4) + " IS JOINED TO THE STRING AT BOTH ENDS; USE A CU SEGMENT+++");
+    return false;
+  }
   bool any_tip = false;
   for (int i = 1; i <= segments; ++i) any_tip = any_tip || string_get_node_kind(first + i - 1);
   if (kind == kCurviLeftDischarge && any_tip) {
@@ -108,9 +124,13 @@ bool curvi_new_string(int g, int kind, int layer, double discharge) {
   if (g < 1 || g > string_get_count() || string_get_segment_count(g) < 1) return aborted();
   const int first = n == 1 ? 1 : curvi_get_string_first_element(n - 1) + curvi_get_string_node_count(n - 1);
   // Every node of the string must have its place: refused before any table
-  // changes.
+  // changes, with the limit it met.
   if (n > kCurviMaxStrings || first + string_get_segment_count(g) > kCurviMaxNodes) {
     msg_text(kMsgError, kCurviAllocMessage);
+    msg_text(kMsgError, n > kCurviMaxStrings
+                            ? "+++THE LIMIT OF " + fmt_i(kCurviMaxStrings, 4) + " CURVILINEAR STRINGS IS REACHED+++"
+                            : "+++THE LIMIT OF " + fmt_i(kCurviMaxNodes, 4) +
+                                  " NODES OF ALL CURVILINEAR STRINGS IS REACHED+++");
     return aborted();
   }
   if (kind < 1 || kind > kCurviKinds || layer < 1 || layer > kCurviLayers) return aborted();

@@ -19,7 +19,9 @@
 // its nodes would not fit into the 2500 node places.
 bool curvi_new_string(int g, int kind, int layer, double discharge);
 // Asked by the string dialogue and the front end's entry before a string is
-// begun: false, with two lines that say why, for a left-discharge,
+// begun: false, with two lines that say why, for a string of any kind
+// whose geometry string has a TIP segment that is not at an open end (a
+// TIP between two segments, a TIP in a closed string), for a left-discharge,
 // resistance or multi-resistance string (kinds 8 to 10) over a geometry
 // string with a TIP segment, and for a string with a total discharge
 // (kinds 5 to 10) whose first segment is a TIP not followed by a CU

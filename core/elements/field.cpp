@@ -161,25 +161,31 @@ PointDp sum_of(const Term (&terms)[N], int layer, const Point& p) {
 std::atomic<uint32_t> g_eval_count{0};
 thread_local uint32_t t_eval_number = 0;
 
+// Whether the point's sums take the superblock boxes: they are in use and
+// the point's box (set in `p`) kept its whole fringe.
+bool uses_boxes(int layer, Point& p) {
+  if (!sblock_in_use()) return false;
+  p.box = sblock_box_of_point(p.sp);
+  return !sblock_box_summed_directly(p.box, layer);
+}
+
 // The totals; `boxes` false sums every element directly.
 PointDp omega_total(int layer, Point p, bool boxes = true) {
   t_eval_number = g_eval_count.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (!boxes || !sblock_in_use()) {
+  if (!boxes || !uses_boxes(layer, p)) {
     const PointDp given = sum_of(kOmegaGiven, layer, p);
     return sum_of(kOmegaSolved, layer, p) + given;
   }
-  p.box = sblock_box_of_point(p.sp);
   PointDp total = sum_of(kOmegaDirect, layer, p);
   add_terms(total, kOmegaBox, layer, p);
   return total;
 }
 
 PointDp discharge_total(int layer, Point p, bool boxes = true) {
-  if (!boxes || !sblock_in_use()) {
+  if (!boxes || !uses_boxes(layer, p)) {
     const PointDp given = sum_of(kDischargeGiven, layer, p);
     return sum_of(kDischargeSolved, layer, p) + given;
   }
-  p.box = sblock_box_of_point(p.sp);
   const PointDp direct = sum_of(kDischargeDirect, layer, p);
   return direct + sum_of(kDischargeBox, layer, p);
 }

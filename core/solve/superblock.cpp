@@ -62,6 +62,10 @@ struct FringeTables {
   FringeEntry entry[kFringeEntries];
   PointDp pool[kFringePool];
   FringeRange range[kSblockLayers + 1][kAllBoxes + 1];
+  // The (layer, box) pairs whose fringe the tables could not hold: their
+  // points are summed directly (sblock_box_summed_directly).
+  bool full[kSblockLayers + 1][kAllBoxes + 1] = {};
+  int full_boxes = 0;
   int entries = 0;
   int pool_used = 0;
   // The ratios t of the build's number of terms from which the series fail.
@@ -431,6 +435,17 @@ void fringe_clear() {
   f.box = 0;
   for (auto& row : f.range)
     for (FringeRange& g : row) g = FringeRange{};
+  for (auto& row : f.full)
+    for (bool& b : row) b = false;
+  f.full_boxes = 0;
+}
+
+// The warning after a build whose fringe did not fit the tables.
+void fringe_full_warning() {
+  const int n = g_sb.fringe.full_boxes;
+  if (n == 0) return;
+  msg_text(kMsgError, "+++WARNING: THE SUPERBLOCK FRINGE TABLE IS FULL; " + std::to_string(n) +
+                          (n == 1 ? " BOX IS" : " BOXES ARE") + " SUMMED DIRECTLY+++");
 }
 
 // The fringe of (layer, box), after the near lists and the series of the
@@ -457,6 +472,7 @@ void fringe_build_all() {
   const int layers = std::min(aquifer_layer_count(), kSblockLayers);
   for (int layer = 1; layer <= layers; ++layer)
     for (int box = 1; box <= g_sb.nbox + 1; ++box) fringe_build(layer, box);
+  fringe_full_warning();
 }
 
 }  // namespace
@@ -471,9 +487,15 @@ bool sblock_fringe_add(const Family& family, int element, int parts, double stre
                        double farthest, const PointDp* unit) {
   FringeTables& f = g_sb.fringe;
   const int n = g_sb.nterms;
-  if (!sblock_fringe_wants(f.box, nearest, farthest) || f.entries >= kFringeEntries || f.pool_used + n > kFringePool ||
-      !family.fringe_omega || !family.fringe_discharge)
+  if (!sblock_fringe_wants(f.box, nearest, farthest) || !family.fringe_omega || !family.fringe_discharge) return false;
+  if (f.entries >= kFringeEntries || f.pool_used + n > kFringePool) {
+    // The box keeps no series it cannot correct: its points are summed
+    // directly.
+    bool& full = f.full[f.layer][f.box];
+    if (!full) ++f.full_boxes;
+    full = true;
     return false;
+  }
   const bool infinity = is_infinity_box(f.box);
   FringeEntry& e = f.entry[f.entries++];
   e = FringeEntry{&family, element, parts, strength, {}, std::fabs(strength * jump), f.pool_used};
@@ -490,6 +512,11 @@ bool sblock_fringe_add(const Family& family, int element, int parts, double stre
   f.pool_used += n;
   ++g.count;
   return true;
+}
+
+bool sblock_box_summed_directly(int box, int layer) {
+  if (box < 1 || box > kAllBoxes || layer < 1 || layer > kSblockLayers) return false;
+  return g_sb.fringe.full[layer][box];
 }
 
 int sblock_fringe_count(int box, int layer) {
@@ -530,6 +557,7 @@ void sblock_init() {
     }
     msg_progress_begin(stop);
   }
+  fringe_full_warning();
   g_sb.built = true;
 }
 

@@ -69,8 +69,8 @@ using SblockBoxRoutine = void (*)(int layer, int box, PointSp centre, float loca
 // is taken no smaller than 1/2, so that few terms do not draw every element
 // into the fringe.  The fringe is derived from the near lists, the
 // strengths and the geometry: it is built with the expansions and again
-// after a solution file gave them.  Its tables hold some 8000 elements; the
-// elements beyond them keep their series alone.
+// after a solution file gave them.  Its tables hold some 8000 elements; a
+// box whose fringe does not fit in them is summed directly.
 //
 // A family's fringe routine, called by the builder for every layer and box
 // after the box routines: every element of the layer that the box's series
@@ -143,6 +143,12 @@ bool sblock_fringe_add(const Family& family, int element, int parts, double stre
                        double farthest, const PointDp* unit);
 // The number of fringe elements of (box, layer) in the present build.
 int sblock_fringe_count(int box, int layer);
+// Whether the fringe of (box, layer) did not fit the tables in the present
+// build: the field functions then sum every element directly at its
+// points, as with superblocks off, and the build ends with the warning
+// "+++WARNING: THE SUPERBLOCK FRINGE TABLE IS FULL; n BOXES ARE SUMMED
+// DIRECTLY+++".
+bool sblock_box_summed_directly(int box, int layer);
 
 // Builds the near lists and expansions of every family for every layer in
 // use and every box, with "--INITIALIZING SUPERBLOCK DATA--" and a progress

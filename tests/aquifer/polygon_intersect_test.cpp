@@ -1,5 +1,6 @@
 // Intersection pieces, the within test, crossings, sides along a segment
 // and side lists.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -193,6 +194,71 @@ TEST_F(PolygonPairs, SideListsKeepGroupsApartAndCheckTheirCapacity) {
   // bn_reset empties the groups.
   bn_reset();
   EXPECT_EQ(bn_sidelist_count(1), 0);
+}
+
+// Where another polygon meets a side away from its ends: its vertices on
+// the side and the crossings of its sides, as places along the side (-1 at
+// the start, +1 at the end).  Square A of side 10 has side 2 from (10, 0)
+// to (10, 10) and side 3 from (10, 10) to (0, 10).
+struct MeetingCase {
+  const char* what;
+  std::vector<PointDp> other;
+  int side;
+  std::vector<double> places;
+};
+
+std::vector<double> meeting_places(int side, int p, int other, std::vector<PointDp>* points = nullptr) {
+  double place[16];
+  PointDp point[16];
+  const int n = bn_side_meetings(side, p, other, place, point, 0, 16);
+  if (points) points->assign(point, point + n);
+  return std::vector<double>(place, place + n);
+}
+
+TEST_F(PolygonPairs, TheSidesOfAnotherPolygonMeetASideAtItsVerticesAndCrossings) {
+  const MeetingCase cases[] = {
+      {"T-junction: two vertices on the side", {{10, 2}, {20, 2}, {20, 6}, {10, 6}}, 2, {-0.6, 0.2}},
+      {"crossing: a side crosses at its middle", {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, 2, {0.0}},
+      {"crossing of the next side", {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, 3, {0.0}},
+      {"sides along each other: the vertex inside the side", {{10, 5}, {20, 5}, {20, 15}, {10, 15}}, 2, {0.0}},
+      {"corners that touch", {{10, 10}, {15, 10}, {15, 15}, {10, 15}}, 2, {}},
+      {"a vertex within the tolerance of the side", {{10 + 2e-8, 2}, {20, 2}, {20, 6}}, 2, {-0.6}},
+      {"a vertex clearly off the side", {{10 + 1e-6, 2}, {20, 2}, {20, 6}}, 2, {}},
+      {"a polygon far away", {{30, 2}, {40, 2}, {40, 6}}, 2, {}},
+  };
+  for (const MeetingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_all();
+    const int a = square(0, 0, 10, "A");
+    const int b = polygon(c.other, "B");
+    const std::vector<double> places = meeting_places(c.side, a, b);
+    ASSERT_EQ(places.size(), c.places.size());
+    for (size_t k = 0; k < places.size(); ++k) EXPECT_NEAR(places[k], c.places[k], 1e-12);
+    // A polygon does not meet itself.
+    EXPECT_TRUE(meeting_places(c.side, a, a).empty());
+  }
+}
+
+TEST_F(PolygonPairs, BothPolygonsCutTheirSidesAtTheSamePoints) {
+  // Map coordinates: a square zone and a strip across its corner.
+  const PointDp o(512345.25, 6012345.75);
+  const int a = polygon({o, o + PointDp(400, 0), o + PointDp(400, 400), o + PointDp(0, 400)}, "A");
+  const int b =
+      polygon({o + PointDp(300, 100), o + PointDp(700, 130), o + PointDp(690, 530), o + PointDp(310, 470)}, "B");
+  std::vector<PointDp> on_a, on_b, x;
+  for (int side = 1; side <= 4; ++side) {
+    meeting_places(side, a, b, &x);
+    on_a.insert(on_a.end(), x.begin(), x.end());
+    meeting_places(side, b, a, &x);
+    on_b.insert(on_b.end(), x.begin(), x.end());
+  }
+  // B's bottom side crosses A's right side, and A's top side crosses B's
+  // left side: two points, each the same bits from either polygon.
+  ASSERT_EQ(on_a.size(), 2u);
+  ASSERT_EQ(on_b.size(), 2u);
+  for (const PointDp& p : on_a) EXPECT_NE(std::find(on_b.begin(), on_b.end(), p), on_b.end());
+  EXPECT_NEAR(on_a[0].real(), o.real() + 400, 1e-6);
+  EXPECT_NEAR(on_a[0].imag(), o.imag() + 100 + 30 * 100.0 / 400, 1e-6);
 }
 
 }  // namespace

@@ -225,13 +225,17 @@ TEST_P(CurviKindTest, EachRowMeetsTheConditionOfItsKind) {
     }
   } else if (word == "GIVE") {
     // What each element takes over its arc against what it is given, 0.1
-    // per unit length: on the tips (whose sqrt(chi) strength takes 11.5 %
-    // more than that at their middles) as on the arc.
+    // per unit length: on the tips as on the arc.  Beside them the jump of
+    // the normal discharge at the point: 11.5 % more than that at the
+    // tips' middles (their strength goes as sqrt(chi)), within a few per
+    // cent of it on the arc and at its nodes.
     for (size_t i = 3; i < lines.size(); ++i) {
       const std::vector<double> v = numbers(lines[i]);
-      ASSERT_EQ(v.size(), 5u) << lines[i];
+      ASSERT_EQ(v.size(), 6u) << lines[i];
       EXPECT_NEAR(v[3], 0.1, 1e-12) << lines[i];
       EXPECT_NEAR(v[4], 0.1, 1e-12) << lines[i];
+      const bool tip_middle = std::fabs(std::fabs(v[1]) - 200.0) < 1e-6;
+      EXPECT_NEAR(v[5], tip_middle ? 0.1115 : 0.1, tip_middle ? 5e-4 : 3e-3) << lines[i];
     }
   } else if (word == "LDIS") {
     // The normal discharge is taken d off the element too; beside the
@@ -265,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"HEAD", "22 1", "CONTROL: CURVILINEAR HEAD SPECIFIED SINK",
                  "EL.NR.   XCONTROL     YCONTROL   SPECIFIED HEAD  COMPUTED HEAD"},
         KindCase{"GIVE", "0.1 1", "CONTROL: CURVILINEAR GIVEN DISCHARGE SINK",
-                 "EL.NR.   XCONTROL     YCONTROL    SPECIFIED,COMPUTED DISCHARGE"},
+                 "EL.NR.   XCONTROL     YCONTROL    SPECIFIED,COMPUTED DISCHARGE JUMP AT CP"},
         KindCase{"LDIS", "0.05 1", "CONTROL: CURVILINEAR LEFT DISCHARGE SPECIFIED SINK",
                  "EL.NR.   XCONTROL     YCONTROL    SPECIFIED,COMPUTED DISCHARGE"},
         KindCase{"RESI", "2 21 3", "CONTROL: CURVILINEAR RESISTANCE SPECIFIED SINK",

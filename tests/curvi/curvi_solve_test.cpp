@@ -407,6 +407,67 @@ TEST_F(CurviTest, StringsThatTipsKeepFromTheirConditionAreRefused) {
   }
 }
 
+// A TIP segment that is not at an open end of its string (between two
+// segments, or anywhere in a closed string) is refused for every kind,
+// before the kind's own tests, naming the segment; the string's lines are
+// passed over to its RETURN.  Tips at the open ends are taken.
+TEST_F(CurviTest, TipsThatAreNotAtAnOpenEndAreRefusedForEveryKind) {
+  struct Case {
+    const char* geometry;  // STRING lines up to the string's RETURN
+    int segment;           // the tip refused, 0: taken
+  };
+  const Case cases[] = {
+      {"OPEN\nINPUT tt\nCU\n0 0\n25 0\n50 0\nTIP\n75 0\nCU\n87.5 0\n100 0\n", 2},
+      {"OPEN\nINPUT tt\nCU\n0 0\n10 0\n20 0\nCU\n30 0\n40 0\nTIP\n70 0\nCU\n85 0\n100 0\n", 3},
+      {"CLOSED\nINPUT tt\nTIP\n0 0\n100 0\nCU\n100 50\n100 100\nCU\n50 50\n0 0\n", 1},
+      {"CLOSED\nINPUT tt\nCU\n0 0\n50 0\n100 0\nCU\n100 50\n100 100\nTIP\n0 0\n", 3},
+      {"OPEN\nINPUT tt\nTIP\n0 0\n50 0\nCU\n62.5 0\n75 0\nTIP\n100 0\n", 0},
+  };
+  struct Kind {
+    int kind;
+    const char* word;
+    const char* condition;
+  };
+  const Kind kinds[] = {
+      {kCurviLeaky, "LEAK", "0 0 1 1 0.3"},         {kCurviImpermeable, "IMPE", "0 0 1"},
+      {kCurviCrack, "CRAC", "0 0 100 1 0.3"},       {kCurviDrain, "DRAI", "0 0 1"},
+      {kCurviQDrain, "QDRA 10", "0 0 1"},           {kCurviHead, "HEAD", "0 0 20 1"},
+      {kCurviGiven, "GIVE", "0 0 1 1"},             {kCurviLeftDischarge, "LDIS", "0 0 0.2 1"},
+      {kCurviResistance, "RESI", "0 0 2 18 3"},     {kCurviMultiResistance, "MRES", "0 0 2 5 19 18 3"},
+  };
+  for (const Case& c : cases) {
+    for (const Kind& k : kinds) {
+      const std::string trace = std::string(k.word) + " over " + c.geometry;
+      reset_all();
+      core_run(std::string("REFE\n0 1000 25\nRETU\nSTRING\n") + c.geometry + "RETURN\nRETURN\n");
+      ASSERT_EQ(string_get_count(), 1) << trace;
+      const std::string out = core_run(std::string("CURE\nSTRI tt\nDOF 2\n") + k.word + "\nBOUNDARY\n" +
+                                       k.condition + "\nRETURN\nRETURN\nWELL\nRETURN\n");
+      // The module's own RETURN ends it, and the next command runs from the
+      // main menu.
+      EXPECT_EQ(out.find("ILLEGAL COMMAND"), std::string::npos) << trace << out;
+      EXPECT_NE(out.find("Module=WELL"), std::string::npos) << trace << out;
+      if (c.segment == 0) {
+        // Taken, or refused by the kind's own tip tests.
+        EXPECT_EQ(out.find("+++A TIP MUST LIE"), std::string::npos) << trace << out;
+        continue;
+      }
+      const std::string why = "+++A TIP MUST LIE AT AN OPEN END OF ITS STRING, WHERE ITS STRENGTH VANISHES:\n"
+                              "SEGMENT" + std::string(c.segment < 10 ? "   " : "  ") + std::to_string(c.segment) +
+                              " IS JOINED TO THE STRING AT BOTH ENDS; USE A CU SEGMENT+++\n";
+      EXPECT_EQ(curvi_get_string_count(), 0) << trace;
+      // A closed left-discharge string is refused before its geometry is
+      // looked at.
+      if (k.kind == kCurviLeftDischarge && c.geometry[0] == 'C') continue;
+      EXPECT_NE(out.find(std::string(k.word) + "\n" + why), std::string::npos) << trace << out;
+      // The front end's entry refuses it the same way.
+      EXPECT_EQ(core_curvi_element_begin(1, k.kind, 1, 0.0), 0) << trace;
+      EXPECT_NE(core_output_take().find(why), std::string::npos) << trace;
+      EXPECT_EQ(curvi_get_string_count(), 0) << trace;
+    }
+  }
+}
+
 // The resistance factor at a control point and the head it records:
 // before any solve the given head, whatever the store switch; once the
 // strings are solved the head of the solution, recorded by switch 2 only;

@@ -109,4 +109,56 @@ TEST_F(SuperblockFringe, SmallElementsJustBeyondABoxAgreeWithTheDirectSums) {
   }
 }
 
+// A model whose fringes outgrow the table: 10 by 10 boxes of 100, each
+// holding 10 wells, 10 line-sinks of a metre and 10 area elements of a
+// metre square near its centre, so that every box lists only its own
+// elements as near and holds those of the boxes around it in its series
+// and, with ten terms, in its fringe: some 170 a box, where the table
+// holds 8192 in all, and the boxes built after the 55th got none (the
+// discharge beyond their corners was 1.7 % of its scale off).
+// The boxes the table cannot hold are summed directly, with a warning:
+// on and off agree to 1e-4 of the largest discharge a few metres beyond
+// every box corner, the boxes built last included.
+TEST_F(SuperblockFringe, BoxesBeyondAFullFringeTableAreSummedDirectly) {
+  reset_all();
+  std::string wells = "WELL\nGIVE\n", sinks = "LINESINK\nGIVE\n", arels = "AREL\nGIVE\n";
+  int n = 0;
+  for (int bx = 0; bx < 10; ++bx)
+    for (int by = 0; by < 10; ++by)
+      for (int k = 0; k < 10; ++k, ++n) {
+        auto at = [&](int salt) { return 27.0 + 23.0 * (1.0 + jitter(n, salt)); };
+        const int x = static_cast<int>(100 * bx + at(1)), y = static_cast<int>(100 * by + at(2));
+        wells += std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(10 + n % 7) + " 0.01\n";
+        const int sx = static_cast<int>(100 * bx + at(3)), sy = static_cast<int>(100 * by + at(4));
+        sinks += std::to_string(sx) + " " + std::to_string(sy) + " " + std::to_string(sx) + " " +
+                 std::to_string(sy + 1) + " 0.5\n";
+        const int ax = static_cast<int>(100 * bx + at(5)), ay = static_cast<int>(100 * by + at(6));
+        const std::string x1 = std::to_string(ax), x2 = std::to_string(ax + 1), y1 = std::to_string(ay),
+                          y2 = std::to_string(ay + 1);
+        arels += x1 + " " + y1 + " " + x2 + " " + y1 + " " + x2 + " " + y2 + " " + x1 + " " + y2 + " -0.01\n";
+      }
+  core_run("AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nREFE\n-1500 0 40\nRETU\n" + wells + "RETU\n" + sinks +
+           "RETU\n" + arels + "RETU\nSOLV\n");
+  std::vector<PointDp> points;
+  for (int i = 1; i < 10; ++i)
+    for (int j = 1; j < 10; ++j)
+      for (const double dx : {-3.0, 3.0})
+        for (const double dy : {-3.0, 3.0}) points.emplace_back(100.0 * i + dx, 100.0 * j + dy);
+  std::vector<PointDp> off;
+  for (const PointDp& z : points) off.push_back(field_discharge_dp(1, z));
+  // Ten terms: the fringe reaches farther (its ratio is the floor, 1/2).
+  ASSERT_TRUE(sblock_nterms_set(10));
+  build_grid(0, 0, 1000, 1000, 10);
+  sblock_init();
+  const std::string out = core_output_take();
+  ASSERT_TRUE(sblock_in_use());
+  EXPECT_NE(out.find("+++WARNING: THE SUPERBLOCK FRINGE TABLE IS FULL;"), std::string::npos) << out;
+  double scale = 0.0, worst = 0.0;
+  for (const PointDp& w : off) scale = std::max(scale, std::abs(w));
+  for (size_t k = 0; k < points.size(); ++k) worst = std::max(worst, std::abs(field_discharge_dp(1, points[k]) - off[k]));
+  int pairs = 0;
+  for (int box = 1; box <= sblock_box_count_all(); ++box) pairs += sblock_fringe_count(box, 1);
+  EXPECT_LT(worst, 1e-4 * scale) << pairs << " fringe entries";
+}
+
 }  // namespace

@@ -1,0 +1,364 @@
+// The random case of a seed: aquifer, elements placed across and near one
+// another and near the superblock boxes, a history, and the probes.
+#include <algorithm>
+#include <cmath>
+
+#include "history.h"
+
+namespace modelgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Pt cm(Pt p) { return Pt{round_cm(p.x), round_cm(p.y)}; }
+
+struct Gen {
+  Rng rng;
+  Case c;
+  explicit Gen(uint64_t seed) : rng(seed) { c.seed = seed; }
+
+  double E() const { return c.initial.extent; }
+
+  // A point where a new element goes: anywhere, across or near a wall or
+  // a zone side, or near a superblock box border or corner.
+  Pt place(const Model& m) {
+    const int how = rng.pick(10);
+    std::vector<const Element*> sides;
+    for (const Element& e : m.elements)
+      if (e.kind == Kind::zone || e.kind == Kind::wall || e.kind == Kind::arel_given) sides.push_back(&e);
+    if (how < 3 && !sides.empty()) {
+      const Element& e = *sides[rng.pick(static_cast<int>(sides.size()))];
+      const std::vector<Pt> pts = e.kind == Kind::wall ? e.pts : corners_of(e);
+      const size_t n = pts.size();
+      const size_t i = static_cast<size_t>(rng.pick(static_cast<int>(e.kind == Kind::wall ? 1 : n)));
+      const Pt a = pts[i], b = pts[(i + 1) % n];
+      // On the side, at a vertex, or a little off.
+      const double t = rng.chance(0.2) ? 0.0 : rng.uniform();
+      const double len = dist(a, b);
+      const double off = rng.chance(0.3) ? 0.0 : rng.range(-20.0, 20.0);
+      return cm(Pt{a.x + t * (b.x - a.x) - off * (b.y - a.y) / len, a.y + t * (b.y - a.y) + off * (b.x - a.x) / len});
+    }
+    if (how < 5 && !c.sb_window.empty()) {
+      const double side = (c.sb_window[2] - c.sb_window[0]) / c.sb_boxes;
+      const int i = rng.pick(c.sb_boxes + 1), j = rng.pick(c.sb_boxes + 1);
+      Pt p{c.sb_window[0] + i * side, c.sb_window[1] + j * side};
+      if (rng.chance(0.5)) {
+        p.x += rng.range(-5.0, 5.0);
+        p.y += rng.range(-5.0, 5.0);
+      } else {
+        p.x += rng.range(-3.0, 3.0);
+        p.y += rng.range(0.0, side);
+      }
+      return cm(p);
+    }
+    return cm(Pt{rng.range(-0.8 * E(), 0.8 * E()), rng.range(-0.8 * E(), 0.8 * E())});
+  }
+
+  std::vector<Pt> quad(Pt centre, double size) {
+    const double a = rng.range(0.0, 2 * kPi);
+    std::vector<Pt> q;
+    for (int k = 0; k < 4; ++k) {
+      const double ang = a + k * kPi / 2 + rng.range(-0.25, 0.25);
+      const double r = size * rng.range(0.6, 1.0);
+      // Whole metres: an area element's line of eight map coordinates
+      // stays within the 80 columns a line is read in.
+      q.push_back(Pt{std::round(centre.x + r * std::cos(ang)), std::round(centre.y + r * std::sin(ang))});
+    }
+    return q;
+  }
+
+  // A polygon of the same layer must not overlap another of the kinds the
+  // Parts keep apart (zones, area elements, varels, well-area elements).
+  bool overlaps(const Model& m, const std::vector<Pt>& q, int layer, Kind kind) {
+    for (const Element& e : m.elements) {
+      if (!is_polygon_kind(e.kind) || e.layer != layer) continue;
+      const bool same_table = (e.kind == kind) || (is_area(e.kind) && is_area(kind));
+      if (!same_table && !(e.kind == Kind::zone || kind == Kind::zone)) continue;
+      const std::vector<Pt> p = corners_of(e);
+      for (size_t i = 0; i < q.size(); ++i) {
+        if (inside_polygon(q[i], p)) return true;
+        for (size_t j = 0; j < p.size(); ++j) {
+          if (segments_cross(q[i], q[(i + 1) % q.size()], p[j], p[(j + 1) % p.size()])) return true;
+          if (dist_segment(p[j], q[i], q[(i + 1) % q.size()]) < 2.0) return true;
+        }
+      }
+      for (const Pt& v : p)
+        if (inside_polygon(v, q)) return true;
+    }
+    return false;
+  }
+  static bool is_area(Kind k) { return k == Kind::arel_given || k == Kind::arel_leaky || k == Kind::varel_given || k == Kind::warel; }
+
+  double head_near(const Model& m, int layer) { return m.ref_head[layer - 1] + rng.range(-3.0, 3.0); }
+
+  // A new element of a random family, valid in the model, or false.
+  bool element(Model& m, Element& e) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      e = Element{};
+      e.id = m.next_id;
+      e.layer = 1 + rng.pick(m.layers);
+      e.kind = static_cast<Kind>(rng.pick(static_cast<int>(Kind::kind_count)));
+      // Well-area elements need boundaries between layers: not generated.
+      if (e.kind == Kind::warel) continue;
+      const Pt p = place(m);
+      const double T = m.layer[e.layer - 1].k * m.layer[e.layer - 1].thickness;
+      switch (e.kind) {
+        case Kind::well_given:
+          e.pts = {p};
+          e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
+          break;
+        case Kind::well_head:
+          e.pts = {p};
+          e.values = {head_near(m, e.layer), round_cm(rng.range(0.1, 0.5))};
+          break;
+        case Kind::ls_given:
+        case Kind::ls_head:
+        case Kind::ls_resistance:
+        case Kind::wall:
+        case Kind::drain: {
+          const double len = e.kind == Kind::wall ? rng.range(30, 300) : rng.range(10, 200);
+          const double a = rng.range(0, kPi);
+          const double t = rng.uniform();
+          e.pts = {cm(Pt{p.x - t * len * std::cos(a), p.y - t * len * std::sin(a)}),
+                   cm(Pt{p.x + (1 - t) * len * std::cos(a), p.y + (1 - t) * len * std::sin(a)})};
+          if (dist(e.pts[0], e.pts[1]) < 1.0) continue;
+          if (e.kind == Kind::ls_given) e.values = {rng.range(-0.5, 1.0) * T / 100.0};
+          if (e.kind == Kind::ls_head) e.values = {head_near(m, e.layer)};
+          if (e.kind == Kind::ls_resistance) e.values = {rng.range(0.1, 10.0), head_near(m, e.layer), rng.range(1, 5)};
+          if (e.kind == Kind::wall) e.values = {static_cast<double>(2 + rng.pick(5))};
+          if (e.kind == Kind::drain) e.values = {head_near(m, e.layer), static_cast<double>(2 + rng.pick(4))};
+          break;
+        }
+        case Kind::arel_given:
+        case Kind::arel_leaky:
+        case Kind::zone:
+        case Kind::varel_given:
+        case Kind::warel: {
+          if (e.kind == Kind::arel_leaky && e.layer == m.layers) continue;
+          if (e.kind == Kind::warel && (m.layers > 1)) continue;
+          const double size = e.kind == Kind::zone ? rng.range(40, 300) : rng.range(15, 150);
+          e.pts = quad(p, size);
+          if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+          if (overlaps(m, e.pts, e.layer, e.kind)) continue;
+          e.key = "K";
+          if (e.kind == Kind::arel_given) e.values = {rng.range(-0.002, 0.002)};
+          if (e.kind == Kind::arel_leaky) e.values = {rng.range(10.0, 1000.0)};
+          if (e.kind == Kind::zone) e.values = {m.layer[e.layer - 1].k * std::exp(rng.range(-2.0, 2.0))};
+          if (e.kind == Kind::varel_given) {
+            const int n = 2 + rng.pick(3);
+            Pt c{0, 0};
+            for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+            for (int k = 0; k < n; ++k) {
+              e.pts.push_back(cm(Pt{c.x + rng.range(-0.2, 0.2) * size, c.y + rng.range(-0.2, 0.2) * size}));
+              e.values.push_back(rng.range(-0.002, 0.002));
+            }
+          }
+          if (e.kind == Kind::warel) {
+            Pt c{0, 0};
+            for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+            e.pts.push_back(cm(c));
+            e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
+          }
+          break;
+        }
+        case Kind::pond:
+          // Ponds are entered in the GIVEN module's layer 1.
+          e.layer = 1;
+          e.pts = {p};
+          e.values = {rng.range(10, 100), rng.range(-0.005, 0.005)};
+          break;
+        default:
+          continue;
+      }
+      for (double& v : e.values) v = std::stod(fmt_num(v));
+      // Points of wells apart from every other element's points.
+      bool clash = false;
+      for (const Element& o : m.elements) {
+        if (o.layer != e.layer) continue;
+        for (const Pt& a : o.pts)
+          for (const Pt& b : e.pts)
+            if (dist(a, b) < 1.0) clash = true;
+      }
+      if (clash) continue;
+      ++m.next_id;
+      return true;
+    }
+    return false;
+  }
+
+  void aquifer(Model& m) {
+    m.layers = rng.chance(0.5) ? 1 : rng.chance(0.6) ? 2 : 3;
+    double base = round_cm(rng.range(-10.0, 20.0));
+    for (int l = 0; l < m.layers; ++l) {
+      Layer& L = m.layer[l];
+      L.k = std::stod(fmt_num(std::exp(rng.range(std::log(1.0), std::log(50.0)))));
+      L.thickness = round_cm(rng.range(5.0, 40.0));
+      if (l > 0) base = round_cm(base - rng.range(2.0, 10.0) - L.thickness);
+      L.base = base;
+    }
+    m.unif_q = std::stod(fmt_num(rng.range(0.0, 2.0)));
+    m.unif_angle = std::stod(fmt_num(rng.range(0.0, 360.0)));
+    if (rng.chance(0.2)) {
+      m.rain = true;
+      m.rain_n = std::stod(fmt_num(rng.range(1e-4, 1e-3)));
+      m.rain_centre = cm(Pt{rng.range(-500, 500), rng.range(-500, 500)});
+      m.rain_a = round_cm(rng.range(100, 600));
+      m.rain_b = round_cm(rng.range(100, 600));
+      m.rain_angle = std::stod(fmt_num(rng.range(0, 180)));
+    }
+    m.ref_point = cm(Pt{-2.5 * m.extent, rng.range(-m.extent, m.extent)});
+    for (int l = 0; l < m.layers; ++l) {
+      const double top = m.layer[l].base + m.layer[l].thickness;
+      // Confined, or partly unconfined (a head below the top somewhere).
+      m.ref_head[l] = round_cm(top + (rng.chance(0.7) ? rng.range(2.0, 15.0) : rng.range(-0.4, 0.0) * m.layer[l].thickness));
+    }
+  }
+};
+
+}  // namespace
+
+void finish(Case& c, Rng& rng);
+Case dense_case(uint64_t seed, Rng& rng);
+
+Case generate(uint64_t seed) {
+  Gen g(seed);
+  Case& c = g.c;
+  Rng& rng = g.rng;
+  Model& m = c.initial;
+  if (rng.chance(0.04)) return dense_case(seed, rng);
+  // Whole metres: an area element's line of eight map coordinates must fit
+  // the 80 columns a line is read in.
+  if (rng.chance(0.5)) m.origin = Pt{std::round(500000.0 + rng.range(-3000, 3000)), std::round(6000000.0 + rng.range(-3000, 3000))};
+  else if (rng.chance(0.5)) m.origin = Pt{std::round(rng.range(-100, 100)), std::round(rng.range(-100, 100))};
+  g.aquifer(m);
+  // The superblock grid of the end of the run: window and boxes known now,
+  // so that elements are put near the box borders and corners.
+  c.sb_boxes = 2 + rng.pick(9);
+  c.sb_window = {-m.extent, -m.extent, m.extent, m.extent};
+  if (rng.chance(0.3)) c.sb_terms = 5 + rng.pick(20);
+
+  // The first model, entered at once, and the history.
+  const int first = rng.pick(8);
+  for (int k = 0; k < first; ++k) {
+    Element e;
+    if (g.element(m, e)) {
+      e.key = e.key.empty() ? "" : "K" + std::to_string(e.id) + "V" + std::to_string(++m.polygon_version);
+      m.elements.push_back(e);
+    }
+  }
+  Model cur = m;  // the generator's own view, to pick ops that apply
+  const int steps = 5 + rng.pick(25);
+  int saves = 0;
+  for (int k = 0; k < steps; ++k) {
+    Op op;
+    const int r = rng.pick(100);
+    if (r < 30) {
+      Element e;
+      if (!g.element(cur, e)) continue;
+      op.type = Op::add;
+      op.element = e;
+      cur.elements.push_back(e);
+    } else if (r < 38 && !cur.elements.empty()) {
+      Element& e = cur.elements[rng.pick(static_cast<int>(cur.elements.size()))];
+      op.type = Op::move;
+      op.id = e.id;
+      // Whole metres for polygons (see quad).
+      double dx = round_cm(rng.range(-30, 30)), dy = round_cm(rng.range(-30, 30));
+      if (is_polygon_kind(e.kind)) dx = std::round(dx), dy = std::round(dy);
+      Element moved = e;
+      for (Pt& p : moved.pts) p = Pt{p.x + dx, p.y + dy};
+      Model without = cur;
+      without.elements.erase(without.elements.begin() + (&e - cur.elements.data()));
+      if (is_polygon_kind(e.kind) && g.overlaps(without, corners_of(moved), e.layer, e.kind)) continue;
+      e.pts = moved.pts;
+      op.element = moved;
+    } else if (r < 45 && !cur.elements.empty()) {
+      const int i = rng.pick(static_cast<int>(cur.elements.size()));
+      op.type = Op::remove;
+      op.id = cur.elements[i].id;
+      cur.elements.erase(cur.elements.begin() + i);
+    } else if (r < 52 && !cur.elements.empty()) {
+      Element& e = cur.elements[rng.pick(static_cast<int>(cur.elements.size()))];
+      op.type = Op::edit;
+      op.id = e.id;
+      Element edited = e;
+      if (!edited.values.empty()) edited.values[0] = std::stod(fmt_num(edited.values[0] * rng.range(0.5, 1.5)));
+      e.values = edited.values;
+      op.element = edited;
+    } else if (r < 56) {
+      op.type = Op::reset_no;
+      op.kind = static_cast<Kind>(rng.pick(static_cast<int>(Kind::kind_count)));
+    } else if (r < 59) {
+      op.type = Op::aquifer_setting;
+      op.number = rng.pick(2);
+      op.a = op.number == 0 ? 1 + rng.pick(4) : 1 + rng.pick(3);
+    } else if (r < 62) {
+      op.type = Op::harmless_setting;
+      const int which = rng.pick(4);
+      if (which == 0) op.lines = {"WELL", "DRAW OFF", "RETU"};
+      if (which == 1) op.lines = {"TITL", "generated " + std::to_string(seed)};
+      if (which == 2) op.lines = {"POLY", "DRAW ON", "RETU"};
+      if (which == 3) op.lines = {"AREL", "DRAW ON", "RETU"};
+    } else if (r < 65) {
+      op.type = Op::reference;
+      op.a = round_cm(cur.ref_head[0] + rng.range(-2, 2));
+      op.b = round_cm(cur.ref_head[1] + rng.range(-2, 2));
+      op.c = round_cm(cur.ref_head[2] + rng.range(-2, 2));
+      cur.ref_head[0] = op.a, cur.ref_head[1] = op.b, cur.ref_head[2] = op.c;
+    } else if (r < 67) {
+      op.type = Op::uniform;
+      op.a = std::stod(fmt_num(rng.range(0.0, 2.0)));
+      op.b = std::stod(fmt_num(rng.range(0.0, 360.0)));
+    } else if (r < 70) {
+      op.type = Op::save;
+      op.number = ++saves;
+    } else if (r < 73 && saves > 0) {
+      op.type = Op::read;
+      op.number = 1 + rng.pick(saves);
+      // The generator's view follows the replay afterwards.
+    } else if (r < 76) {
+      op.type = Op::enter_leave;
+      op.kind = static_cast<Kind>(rng.pick(static_cast<int>(Kind::kind_count)));
+    } else if (r < 84) {
+      op.type = Op::solve;
+    } else if (r < 87) {
+      op.type = Op::grid;
+      const double x = rng.range(-m.extent, 0), y = rng.range(-m.extent, 0);
+      op.lines = {"WIND " + xy(m, Pt{round_cm(x), round_cm(y)}) + " " +
+                      xy(m, Pt{round_cm(x + m.extent), round_cm(y + m.extent)}),
+                  "GRID", "HEAD", "GRID " + std::to_string(5 + rng.pick(10)), "GRID", "RETU"};
+    } else if (r < 89) {
+      op.type = Op::trace;
+      const Pt p = cm(Pt{rng.range(-0.8 * m.extent, 0.8 * m.extent), rng.range(-0.8 * m.extent, 0.8 * m.extent)});
+      op.lines = {"TRAC", "CURS OFF", "SET", "TERM TIME " + fmt_num(rng.range(10, 1000)), "RETU",
+                  "STAR", xy(m, p) + " TRAC " + std::to_string(1 + rng.pick(cur.layers)), "RETU", "RETU"};
+    } else if (r < 94) {
+      op.type = Op::check;
+      for (int n = 0; n < 3; ++n)
+        op.probes.push_back(Probe{1 + rng.pick(cur.layers), cm(Pt{rng.range(-m.extent, m.extent), rng.range(-m.extent, m.extent)})});
+    } else if (r < 96) {
+      op.type = Op::current_layer;
+      op.lines = {"LAYE " + std::to_string(1 + rng.pick(cur.layers)), "LAYE 1"};
+    } else if (r < 98) {
+      op.type = Op::superblock;
+      const int which = rng.pick(3);
+      if (which == 0) op.lines = {"SUPE", "XBOX " + std::to_string(c.sb_boxes), "ON", "RETU", "BOXS"};
+      if (which == 1) op.lines = {"SUPE", "XBOX " + std::to_string(c.sb_boxes), "OFF", "RETU"};
+      if (which == 2) op.lines = {"SUPE", "XBOX " + std::to_string(c.sb_boxes), "TERM " + std::to_string(5 + rng.pick(20)), "RETU"};
+    } else {
+      op.type = Op::window;
+      op.lines = {"WIND " + xy(m, Pt{-m.extent, -m.extent}) + " " + xy(m, Pt{m.extent, m.extent})};
+    }
+    c.ops.push_back(op);
+    if (op.type == Op::read) {
+      const int next_id = cur.next_id;
+      cur = replay(c.initial, c.ops).final_model;
+      cur.next_id = std::max(next_id, cur.next_id);
+    }
+  }
+  finish(c, rng);
+  return c;
+}
+
+}  // namespace modelgen

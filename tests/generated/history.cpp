@@ -1,0 +1,206 @@
+// The history's operations, the random model and history of a seed, and
+// the probes of the invariants.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "history.h"
+
+namespace modelgen {
+
+namespace {
+
+Element* find(Model& m, int id) {
+  for (Element& e : m.elements)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+// New polygon keys for the elements of the families that a module reset
+// empties: the store keeps the polygons of the earlier keys.
+void renew_keys(Model& m, const std::vector<Kind>& kinds) {
+  for (Element& e : m.elements)
+    if (std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end() && !e.key.empty())
+      e.key = "K" + std::to_string(e.id) + "V" + std::to_string(++m.polygon_version);
+}
+
+// The module's reset answered yes and its families entered again.
+void reset_and_enter(Model& m, Kind kind, std::vector<std::string>& out) {
+  const std::vector<Kind> kinds = module_families(kind);
+  const std::string word = module_word(kind);
+  out.push_back(word);
+  out.push_back("RESE");
+  out.push_back("YES");
+  out.push_back("RETU");
+  if (word == "GIVE") given_lines(m, out);
+  // The aquifer's reset empties the zones and sets every layer's data to
+  // its start values.
+  if (word == "AQUI") aquifer_lines(m, out);
+  renew_keys(m, kinds);
+  for (Kind k : kinds) family_lines(m, k, out);
+  out.push_back("LAYE 1");
+}
+
+// The position of a head-specified line-sink in its layer's list.
+int head_position(const Model& m, int id, int layer) {
+  int n = 0;
+  for (const Element& e : m.elements)
+    if (e.kind == Kind::ls_head && e.layer == layer) {
+      ++n;
+      if (e.id == id) return n;
+    }
+  return 0;
+}
+
+void probe_block(const Model& m, const std::vector<Probe>& probes, std::vector<std::string>& out) {
+  out.push_back("CHEC");
+  for (const Probe& p : probes) {
+    out.push_back("LAYE " + std::to_string(p.layer));
+    out.push_back("HEAD " + xy(m, p.p));
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+}
+
+}  // namespace
+
+History replay(const Model& initial, const std::vector<Op>& ops) {
+  History h;
+  Model m = initial;
+  {
+    Step s;
+    s.what = "the first model";
+    s.lines = model_lines(m);
+    h.steps.push_back(s);
+  }
+  std::map<int, Model> saved;
+  for (const Op& op : ops) {
+    Step s;
+    std::vector<std::string>& out = s.lines;
+    switch (op.type) {
+      case Op::add: {
+        s.what = "add e" + std::to_string(op.element.id);
+        Model one = m;
+        one.elements = {op.element};
+        Element& e = one.elements[0];
+        if (!e.key.empty()) e.key = "K" + std::to_string(e.id) + "V" + std::to_string(++m.polygon_version);
+        family_lines(one, e.kind, out);
+        out.push_back("LAYE 1");
+        m.elements.push_back(e);
+        break;
+      }
+      case Op::move:
+      case Op::edit: {
+        Element* e = find(m, op.id);
+        if (!e) break;
+        s.what = (op.type == Op::move ? "move e" : "edit e") + std::to_string(op.id);
+        if (op.type == Op::move)
+          e->pts = op.element.pts;
+        else
+          e->values = op.element.values;
+        if (e->kind == Kind::ls_head) {
+          out.push_back("LINE");
+          out.push_back("LAYE " + std::to_string(e->layer));
+          out.push_back("FCHA " + std::to_string(head_position(m, e->id, e->layer)));
+          out.push_back(xy(m, e->pts[0]) + " " + xy(m, e->pts[1]) + " " + fmt_num(e->values[0]));
+          out.push_back("RETU");
+          out.push_back("LAYE 1");
+        } else {
+          // A zone's PERM (X,Y,K) adds an entry to the newest zone, not to
+          // the zone at (X,Y): a zone is edited by the aquifer's reset and
+          // its zones entered again, as every other family.
+          reset_and_enter(m, e->kind, out);
+        }
+        break;
+      }
+      case Op::remove: {
+        Element* e = find(m, op.id);
+        if (!e) break;
+        s.what = "delete e" + std::to_string(op.id);
+        const Kind kind = e->kind;
+        m.elements.erase(m.elements.begin() + (e - m.elements.data()));
+        reset_and_enter(m, kind, out);
+        break;
+      }
+      case Op::reset_no:
+        s.what = "reset answered no";
+        out = {module_word(op.kind), "RESE", "NO", "RETU"};
+        break;
+      case Op::aquifer_setting:
+        s.what = "aquifer setting";
+        if (op.number == 0) m.aquifer_order = static_cast<int>(op.a);
+        else m.aquifer_overspec = static_cast<int>(op.a);
+        out = {"AQUI", (op.number == 0 ? "ORDE " : "OVER ") + std::to_string(static_cast<int>(op.a)), "RETU"};
+        break;
+      case Op::harmless_setting:
+      case Op::superblock:
+      case Op::window:
+      case Op::time:
+      case Op::current_layer:
+        s.what = "setting";
+        out = op.lines;
+        break;
+      case Op::reference:
+        s.what = "reference";
+        for (int l = 0; l < 3; ++l) m.ref_head[l] = (l == 0 ? op.a : l == 1 ? op.b : op.c);
+        reference_lines(m, out);
+        out.push_back("LAYE 1");
+        break;
+      case Op::uniform:
+        s.what = "uniform flow";
+        m.unif_q = op.a;
+        m.unif_angle = op.b;
+        out = {"GIVE", "LAYE 1", "UNIF " + fmt_num(op.a) + " " + fmt_num(op.b), "RETU"};
+        break;
+      case Op::save:
+        s.what = "save";
+        saved[op.number] = m;
+        out = {"SAVE", "S", "h" + std::to_string(op.number) + ".sol"};
+        break;
+      case Op::read: {
+        auto it = saved.find(op.number);
+        if (it == saved.end()) break;
+        s.what = "read";
+        const int version = m.polygon_version;
+        m = it->second;
+        m.polygon_version = std::max(version, m.polygon_version);
+        out = {"READ", "S", "h" + std::to_string(op.number) + ".sol"};
+        break;
+      }
+      case Op::enter_leave:
+        s.what = "module entered and left";
+        out = {module_word(op.kind), "RETU"};
+        break;
+      case Op::solve:
+        s.what = "solve";
+        out = {"SOLV"};
+        break;
+      case Op::grid:
+        s.what = "grid";
+        out = op.lines;
+        break;
+      case Op::trace:
+        s.what = "trace";
+        out = op.lines;
+        break;
+      case Op::check: {
+        s.what = "results before a solve";
+        std::vector<Probe> ok;
+        for (const Probe& p : op.probes)
+          if (p.layer <= m.layers) ok.push_back(p);
+        if (ok.empty()) break;
+        probe_block(m, ok, out);
+        s.probe = true;
+        s.probe_index = static_cast<int>(h.probe_models.size());
+        h.probe_models.push_back(m);
+        h.probe_points.push_back(ok);
+        break;
+      }
+    }
+    if (!out.empty()) h.steps.push_back(s);
+  }
+  h.final_model = m;
+  return h;
+}
+
+}  // namespace modelgen

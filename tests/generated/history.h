@@ -1,0 +1,47 @@
+// The history of a case as a list of operations on the model.  Each one
+// writes its lines and changes the model; an operation whose element is
+// gone (after the shrinker removed the one that entered it) writes
+// nothing.  Replaying a shortened list gives the history and the final
+// model of the shorter case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model.h"
+
+namespace modelgen {
+
+struct History {
+  std::vector<Step> steps;
+  Model final_model;
+  // For each probe step: the model at that point.
+  std::vector<Model> probe_models;
+  std::vector<std::vector<Probe>> probe_points;
+};
+
+History replay(const Model& initial, const std::vector<Op>& ops);
+// The boundary probes of the case's final model chosen afresh (after the
+// shrinker changed the model).
+void remake_boundary_probes(Case& c);
+
+// Geometry shared by the generator and the probes.
+double dist(Pt a, Pt b);
+double dist_segment(Pt p, Pt a, Pt b);
+bool inside_polygon(Pt p, const std::vector<Pt>& poly);
+double polygon_area(const std::vector<Pt>& poly);
+bool segments_cross(Pt a, Pt b, Pt c, Pt d);
+double element_distance(const Element& e, Pt p);
+std::vector<Pt> corners_of(const Element& e);
+bool is_polygon_kind(Kind k);
+bool is_line_kind(Kind k);
+double round_cm(double v);
+std::string xy(const Model& m, Pt p);
+void family_lines(const Model& m, Kind kind, std::vector<std::string>& out);
+std::vector<Kind> module_families(Kind kind);
+std::string module_word(Kind kind);
+void aquifer_lines(const Model& m, std::vector<std::string>& out);
+void given_lines(const Model& m, std::vector<std::string>& out);
+void reference_lines(const Model& m, std::vector<std::string>& out);
+
+}  // namespace modelgen

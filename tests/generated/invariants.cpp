@@ -1,0 +1,438 @@
+// The invariants.  Every number is compared as tavro-core prints it: six
+// significant digits (CHECK writes E12.5-like fields), so that two equal
+// doubles may print one unit of the sixth digit apart only when they differ
+// by rounding; kPrint is that half unit, relative.
+//
+// Tolerances:
+// - 1 (boundary conditions).  Head-specified wells and line-sinks hold
+//   their head at their control point (the well's radius on the +x side,
+//   the line-sink's centre) to the solver's round-off: the system is solved
+//   directly in double precision, the field is summed with single-precision
+//   element terms (about 1e-7 of each term, of terms that may be many
+//   times the total), so the head is exact to kSingle of the head plus the
+//   print.  A nonlinear model is iterated to
+//   ITER's accuracy; its heads at control points are then exact for the
+//   last pass's strengths, so the same tolerance holds.  Zone sides: the
+//   head is continuous, so at two points 2 cm apart across a side the heads
+//   differ by at most the gradient times 4 cm (the gradient is the larger
+//   |q|/T of the two sides) plus the doublets' approximation between their
+//   control points: order N doublets with overspecification match the jump
+//   in a least-squares sense, and the residual between control points is
+//   measured in the method's own report as a few 1e-3 of the jump in
+//   potential; kZoneJump = 1e-2 of the head drop across the model (the
+//   largest the potential jump can be in head terms) bounds it.  The
+//   normal discharge is continuous likewise, to kZoneFlux of the local
+//   discharge.  Walls: a double-root wall with its control points leaves a
+//   normal discharge between them of a small part of the flow past it: a
+//   lone wall of 4 control points in uniform flow passes 4e-4 of |q|, one
+//   of 2 control points 2 to 3 % near its ends; kWallFlux = 5e-2 of the
+//   larger |q| of the two sides.
+// - 2 (flux through a closed polygon).  NDIS integrates with its own error
+//   estimate, printed as a relative error in %: the sum of the four sides'
+//   estimates, plus the print of each flux, plus the rounding of the
+//   integrand bounds the difference from the extraction inside.  The
+//   integrand is rounded to single precision, and so are the terms of the
+//   families that Part 4.101 sums in single precision (double-root
+//   elements, line-sinks, area elements): their own cancellations cost a
+//   few of float's seven digits, measured at 2e-5 of the sides' fluxes
+//   for a lone head-specified canal 200 m off; kSingle = 5e-5 of the sum
+//   of the sides' |flux|.  Area elements and varels are
+//   summed by far-field series beyond a few of their sizes, to the area
+//   module's tolerance (1e-3 after a reset): where a side of the polygon
+//   crosses from the exact sum to the series the flux picks up that part
+//   of the element's strength (kFarField).
+// - 3 (superblocks on and off).  1e-4 of the discharge scale, the largest
+//   |q| of the probes with superblocks off, plus the print.  N terms of a
+//   box's series leave an element beyond the box's fringe off by t^(N-1) of
+//   its share, and the fringe takes in only elements with t of 1/2 or more
+//   (superblock.h), so with N below 15 the method reaches 0.5^(N-1) of
+//   the scale, not 1e-4: that is the tolerance then.
+// - 4 and 7: the same bytes.
+// - 5 (SAVE, READ in a fresh process): the solution file holds every
+//   strength and setting in binary, so the heads are equal to the print.
+// - 6 (the final model entered once): a linear model solved twice gives
+//   the same strengths to round-off (the print).  A nonlinear model is
+//   iterated to ITER's accuracy from whatever strengths the history left;
+//   two such iterations meet within the accuracy ITER stops at, which is
+//   kIterHead of the head drop across the model (its discharge criterion,
+//   5e-2 of the elements' discharges at most, moves the head by a part of
+//   the drop the elements cause).
+#include "invariants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "history.h"
+
+namespace modelgen {
+
+namespace {
+
+constexpr double kPrint = 6e-6;
+constexpr double kZoneJump = 1e-2;
+constexpr double kZoneFlux = 2e-2;
+constexpr double kWallFlux = 5e-2;
+constexpr double kIterHead = 5e-3;
+constexpr double kFarField = 1e-3;
+constexpr double kSingle = 5e-5;
+// The elements' terms are summed in single precision, in the order of the
+// tables: the same model entered in another order (the history's against
+// the final model's) rounds otherwise, by some 1e-7 of the largest term,
+// which near a well is many times the total; kOrder of the head drop and
+// of the discharge scale bounds it (measured up to 1.5e-5).
+constexpr double kOrder = 5e-5;
+
+std::string fmt(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.6g", v);
+  return b;
+}
+
+bool close(double a, double b, double abs_tol) { return std::fabs(a - b) <= abs_tol + kPrint * std::max(std::fabs(a), std::fabs(b)); }
+
+void append(std::vector<std::string>& a, const std::vector<std::string>& b) { a.insert(a.end(), b.begin(), b.end()); }
+
+struct Slices {
+  int history = 0, probes = 0, boundary = 0, flux = 0, sb_on = 0, sb_off = 0;
+};
+
+Slices slice_counts(const Case& c) {
+  Slices s;
+  for (const Step& st : c.history) s.history += reading_count(st.lines);
+  s.probes = reading_count(probe_lines(c, c.probes));
+  s.boundary = reading_count(boundary_lines(c));
+  s.flux = reading_count(flux_lines(c));
+  s.sb_on = s.sb_off = reading_count(probe_lines(c, c.sb_probes));
+  return s;
+}
+
+double head_drop(const Case& c, const std::vector<Reading>& r, int first, int count) {
+  double lo = 1e300, hi = -1e300;
+  for (int i = first; i < first + count && i < static_cast<int>(r.size()); ++i)
+    if (r[i].command[0] == 'H' && !r[i].v.empty()) {
+      lo = std::min(lo, r[i].v[0]);
+      hi = std::max(hi, r[i].v[0]);
+    }
+  double drop = hi > lo ? hi - lo : 0.0;
+  for (int l = 0; l < c.final_model.layers; ++l)
+    for (const Element& e : c.final_model.elements)
+      if (e.kind == Kind::well_head || e.kind == Kind::ls_head)
+        drop = std::max(drop, std::fabs(e.values[0] - c.final_model.ref_head[l]));
+  return std::max(drop, 0.1);
+}
+
+std::string where(const Reading& r) { return "'" + r.command + "'"; }
+
+// Readings of two runs of the same lines agree within `tol` (heads) and
+// `qtol` (discharges, absolute).
+void compare(const std::vector<Reading>& a, int fa, const std::vector<Reading>& b, int fb, int n, double tol,
+             double qtol, const std::string& inv, const std::string& what, std::vector<Failure>& out) {
+  for (int i = 0; i < n; ++i) {
+    if (fa + i >= static_cast<int>(a.size()) || fb + i >= static_cast<int>(b.size())) {
+      out.push_back({inv, what + ": a result is missing"});
+      return;
+    }
+    const Reading &x = a[fa + i], &y = b[fb + i];
+    if (x.v.size() != y.v.size()) {
+      out.push_back({inv, what + ": " + where(x) + " gives a result in one run only"});
+      return;
+    }
+    for (size_t k = 0; k < x.v.size(); ++k) {
+      const double t = x.command[0] == 'H' ? tol : qtol;
+      if (!close(x.v[k], y.v[k], t)) {
+        out.push_back({inv, what + ": " + where(x) + " " + fmt(x.v[k]) + " against " + fmt(y.v[k])});
+        return;
+      }
+    }
+  }
+}
+
+double max_q(const std::vector<Reading>& r, int first, int n) {
+  double q = 0.0;
+  for (int i = first; i < first + n && i < static_cast<int>(r.size()); ++i)
+    if (r[i].command[0] == 'D' && r[i].v.size() == 2) q = std::max(q, std::hypot(r[i].v[0], r[i].v[1]));
+  return q;
+}
+
+std::string run_problem(const RunResult& r) {
+  if (r.timed_out) return "did not end in time";
+  if (r.status != 0) {
+    std::string last;
+    for (const std::string& l : refusals(r.out)) last = l;
+    return "ended with status " + std::to_string(r.status) + (last.empty() ? "" : " after " + last);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> main_file(const Case& c) {
+  std::vector<std::string> f = prelude();
+  for (const Step& s : c.history) append(f, s.lines);
+  append(f, solve_lines(c));
+  append(f, probe_lines(c, c.probes));
+  append(f, boundary_lines(c));
+  append(f, flux_lines(c));
+  append(f, {"SAVE", "S", "final.sol"});
+  append(f, superblock_lines(c));
+  f.push_back("STOP");
+  return f;
+}
+
+std::vector<std::string> once_file(const Case& c) {
+  std::vector<std::string> f = prelude();
+  append(f, model_lines(c.final_model));
+  append(f, solve_lines(c));
+  append(f, probe_lines(c, c.probes));
+  f.push_back("STOP");
+  return f;
+}
+
+std::vector<std::string> read_file_lines(const Case& c) {
+  std::vector<std::string> f = prelude();
+  append(f, {"READ", "S", "final.sol"});
+  append(f, probe_lines(c, c.probes));
+  f.push_back("STOP");
+  return f;
+}
+
+std::vector<Failure> check_case(const Case& c, const Options& o) {
+  std::vector<Failure> fail;
+  auto wants = [&](const std::string& inv) { return o.only.empty() || o.only == inv || (o.only == "6" && inv == "6b"); };
+  const std::string dir = make_temp_dir(o.work);
+  if (dir.empty()) return {{"0", "no scratch folder in " + o.work}};
+  const std::vector<std::string> fa = main_file(c);
+  const RunResult a = run_core(o.core, dir + "", "case.cmd", fa, 0, o.seconds);
+  if (const std::string p = run_problem(a); !p.empty()) {
+    fail.push_back({"0", "the main run " + p});
+    if (!o.keep) remove_tree(dir);
+    return fail;
+  }
+  // A generated file is valid: no line of it is refused as illegal or too
+  // long.  (A refusal of a valid line is a fault too; either way the
+  // models the other runs compare with would differ.)
+  for (const std::string& line : refusals(a.out))
+    if (line.find("ILLEGAL") != std::string::npos || line.find("MISSING PARAM") != std::string::npos ||
+        line.find("HAS BEEN IGNORED") != std::string::npos) {
+      fail.push_back({"0", "the main run refused a line: " + line});
+      break;
+    }
+  if (a.out.find("Error: The line is longer than 80") != std::string::npos)
+    fail.push_back({"0", "the main run has a line longer than 80 columns"});
+  const std::vector<Reading> ra = readings(a.out);
+  const Slices s = slice_counts(c);
+  const int p0 = s.history, b0 = p0 + s.probes, f0 = b0 + s.boundary, on0 = f0 + s.flux, off0 = on0 + s.sb_on;
+  if (static_cast<int>(ra.size()) != off0 + s.sb_off) {
+    fail.push_back({"0", "the main run gave " + std::to_string(ra.size()) + " results for " +
+                             std::to_string(off0 + s.sb_off) + " lines that ask for one"});
+    if (!o.keep) remove_tree(dir);
+    return fail;
+  }
+  const double drop = head_drop(c, ra, p0, s.probes);
+  const double qscale = std::max(max_q(ra, p0, s.probes), 1e-12);
+  const double final_tol = c.nonlinear ? kIterHead * drop : 0.0;
+
+  // 1: boundary conditions, measured with the field.
+  if (wants("1")) {
+    int k = b0;
+    for (const BoundaryProbe& b : c.bprobes) {
+      const int layer_t = b.layer - 1;
+      const double T = c.final_model.layer[layer_t].k * c.final_model.layer[layer_t].thickness;
+      if (b.type == BoundaryProbe::head_at) {
+        const Reading& r = ra[k++];
+        if (r.v.empty()) fail.push_back({"1", b.what + ": no head at its control point " + where(r)});
+        else if (!close(r.v[0], b.head, kSingle * std::fabs(b.head) + 1e-4 + final_tol))
+          fail.push_back({"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
+        continue;
+      }
+      const Reading &h1 = ra[k], &h2 = ra[k + 1], &d1 = ra[k + 2], &d2 = ra[k + 3];
+      k += 4;
+      if (h1.v.empty() || h2.v.empty() || d1.v.size() < 2 || d2.v.size() < 2) continue;
+      const double q1n = d1.v[0] * b.normal.x + d1.v[1] * b.normal.y;
+      const double q2n = d2.v[0] * b.normal.x + d2.v[1] * b.normal.y;
+      const double q = std::max(std::hypot(d1.v[0], d1.v[1]), std::hypot(d2.v[0], d2.v[1]));
+      if (b.type == BoundaryProbe::zone_side) {
+        const double grad = q / std::max(T * 1e-2, 1e-12);  // a zone's transmissivity may be a hundredth of the layer's
+        // Doublets of an order below 3 (ORDE) follow the jump less closely.
+        const int order = c.final_model.aquifer_order;
+        const double coarse = order > 0 && order < 3 ? 3.0 / order : 1.0;
+        const double tol = grad * 2 * b.offset + coarse * kZoneJump * drop;
+        if (!close(h1.v[0], h2.v[0], tol))
+          fail.push_back({"1", b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
+        else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
+          fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
+      } else {
+        const double qn = std::max(std::fabs(q1n), std::fabs(q2n));
+        if (qn > kWallFlux * std::max(q, 1e-3 * qscale) + 1e-6 * qscale)
+          fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) + " of " + fmt(q) + " " + where(d1)});
+      }
+    }
+  }
+  // 2: flux through closed polygons.
+  if (wants("2")) {
+    int k = f0;
+    for (const FluxPolygon& p : c.polygons) {
+      double sum = 0.0, err = 0.0, total = 0.0;
+      bool missing = false;
+      for (size_t i = 0; i < p.corners.size(); ++i) {
+        const Reading& r = ra[k++];
+        if (r.v.size() < 2) {
+          missing = true;
+          continue;
+        }
+        sum += r.v[0];
+        total += std::fabs(r.v[0]);
+        err += std::fabs(r.v[0]) * std::fabs(r.v[1]) / 100.0 + kPrint * std::fabs(r.v[0]);
+      }
+      if (missing) {
+        fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer)});
+        continue;
+      }
+      double perimeter = 0.0;
+      for (size_t j = 0; j < p.corners.size(); ++j) {
+        const Pt a = p.corners[j], b = p.corners[(j + 1) % p.corners.size()];
+        perimeter += std::hypot(b.x - a.x, b.y - a.y);
+      }
+      // A layer with almost no flow: the rounding of the discharge scale
+      // along the sides.
+      const double tol = err + kSingle * total + 1e-6 * qscale * perimeter +
+                         kFarField * far_field_strength(c.final_model, p, drop);
+      double extraction = 0.0;
+      if (!polygon_extraction(c.final_model, p, extraction)) continue;
+      if (std::fabs(sum - extraction) > tol)
+        fail.push_back({"2", "the flux into the polygon from " + ra[k - 4].command.substr(5) + " in layer " +
+                                 std::to_string(p.layer) + " is " + fmt(sum) + ", the extraction inside " +
+                                 fmt(extraction) + " (tolerance " + fmt(tol) + ")" +
+                                 (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : "")});
+    }
+  }
+  // 3: superblocks on and off.
+  if (wants("3")) {
+    const double sbq = std::max(max_q(ra, off0, s.sb_off), 1e-12);
+    const int terms = c.sb_terms > 0 ? c.sb_terms : 20;
+    const double rel = std::max(1e-4, std::pow(0.5, terms - 1));
+    for (int i = 0; i < s.sb_off; ++i) {
+      const Reading &on = ra[on0 + i], &off = ra[off0 + i];
+      if (on.v.size() != off.v.size()) {
+        fail.push_back({"3", where(on) + " gives a result with superblocks on or off only"});
+        break;
+      }
+      bool bad = false;
+      if (on.command[0] == 'D' && on.v.size() == 2) {
+        const double d = std::hypot(on.v[0] - off.v[0], on.v[1] - off.v[1]);
+        bad = d > rel * sbq + kPrint * std::hypot(off.v[0], off.v[1]) * 2;
+        if (bad)
+          fail.push_back({"3", where(on) + " is (" + fmt(on.v[0]) + ", " + fmt(on.v[1]) + ") on, (" + fmt(off.v[0]) +
+                                   ", " + fmt(off.v[1]) + ") off: " + fmt(100.0 * d / sbq) + " % of the discharge scale " + fmt(sbq)});
+      }
+      if (bad) break;
+    }
+  }
+  // 7: the same file again in the same folder.
+  if (wants("7")) {
+    const std::string sol = read_file(dir + "/final.sol");
+    const RunResult a2 = run_core(o.core, dir, "case.cmd", fa, 0, o.seconds);
+    if (const std::string p = run_problem(a2); !p.empty()) fail.push_back({"7", "the second run " + p});
+    else if (a2.out != a.out) {
+      // The first line that differs.
+      std::istringstream x(a.out), y(a2.out);
+      std::string lx, ly;
+      int n = 0;
+      while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) ++n;
+      fail.push_back({"7", "the second run's output differs at line " + std::to_string(n + 1) + ": '" + lx + "' / '" + ly + "'"});
+    } else if (read_file(dir + "/final.sol") != sol) {
+      fail.push_back({"7", "the second run's final.sol differs"});
+    }
+  }
+  // 4: one thread and all threads.
+  if (wants("4")) {
+    const std::string d1 = make_temp_dir(o.work);
+    const RunResult a1 = run_core(o.core, d1, "case.cmd", fa, 1, o.seconds);
+    if (const std::string p = run_problem(a1); !p.empty()) fail.push_back({"4", "the one-thread run " + p});
+    else if (a1.out != a.out) {
+      std::istringstream x(a.out), y(a1.out);
+      std::string lx, ly;
+      int n = 0;
+      while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) ++n;
+      fail.push_back({"4", "one thread differs at line " + std::to_string(n + 1) + ": '" + ly + "' against '" + lx + "'"});
+    } else if (read_file(d1 + "/final.sol") != read_file(dir + "/final.sol")) {
+      fail.push_back({"4", "one thread writes another final.sol"});
+    }
+    remove_tree(d1);
+  }
+  // 5: SAVE, then READ in a fresh process.
+  if (wants("5")) {
+    const std::string d5 = make_temp_dir(o.work);
+    const std::string sol = read_file(dir + "/final.sol");
+    {
+      FILE* f = std::fopen((d5 + "/final.sol").c_str(), "wb");
+      if (f) {
+        std::fwrite(sol.data(), 1, sol.size(), f);
+        std::fclose(f);
+      }
+    }
+    const RunResult r5 = run_core(o.core, d5, "read.cmd", read_file_lines(c), 0, o.seconds);
+    if (const std::string p = run_problem(r5); !p.empty()) fail.push_back({"5", "the fresh process " + p});
+    else compare(readings(r5.out), 0, ra, p0, s.probes, 0.0, 0.0, "5", "after READ in a fresh process", fail);
+    remove_tree(d5);
+  }
+  // 6: the final model entered once, solved.
+  if (wants("6")) {
+    const std::string d6 = make_temp_dir(o.work);
+    const RunResult r6 = run_core(o.core, d6, "once.cmd", once_file(c), 0, o.seconds);
+    if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
+    else
+      compare(readings(r6.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
+              (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "6",
+              "the final model entered once", fail);
+
+    remove_tree(d6);
+  }
+  // 6b: results before a solve are current, warned or refused.
+  if (wants("6b")) {
+    int k = 0;
+    int blocks = 0;
+    for (const Step& st : c.history) {
+      const int n = reading_count(st.lines);
+      if (st.probe && blocks < 2) {
+        ++blocks;
+        bool unmarked = false;
+        for (int i = 0; i < n; ++i) unmarked = unmarked || (!ra[k + i].marked && !ra[k + i].v.empty());
+        if (unmarked) {
+          const Model& pm = c.probe_models[st.probe_index];
+          Case pc = c;
+          pc.final_model = pm;
+          std::vector<std::string> g = prelude();
+          append(g, model_lines(pm));
+          g.push_back("SOLV");
+          append(g, st.lines);
+          g.push_back("STOP");
+          const std::string dg = make_temp_dir(o.work);
+          const RunResult rg = run_core(o.core, dg, "current.cmd", g, 0, o.seconds);
+          remove_tree(dg);
+          if (run_problem(rg).empty()) {
+            const std::vector<Reading> rr = readings(rg.out);
+            for (int i = 0; i < n && i < static_cast<int>(rr.size()); ++i) {
+              const Reading& x = ra[k + i];
+              if (x.marked || x.v.empty() || rr[i].v.empty() || rr[i].marked) continue;
+              const double tol = c.nonlinear ? kIterHead * 20 * drop : 0.0;
+              if (!close(x.v[0], rr[i].v[0], tol)) {
+                fail.push_back({"6b", "after '" + c.history[&st - c.history.data() - 1].what + "' " + where(x) + " gives " +
+                                          fmt(x.v[0]) + " without a warning; the model solved gives " + fmt(rr[i].v[0])});
+                break;
+              }
+            }
+          }
+        }
+      }
+      k += n;
+    }
+  }
+  if (!o.keep) remove_tree(dir);
+  else std::fprintf(stderr, "case folder kept: %s\n", dir.c_str());
+  return fail;
+}
+
+}  // namespace modelgen

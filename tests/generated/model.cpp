@@ -1,0 +1,370 @@
+// The generator: a random model, a random history of changes and results,
+// and the probes of the invariants.  See model.h.
+#include "model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "history.h"
+
+namespace modelgen {
+
+Rng::Rng(uint64_t seed) : state_(0) {
+  uint64_t z = seed + 0x2545F4914F6CDD1DULL;
+  z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDULL;
+  z = (z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53ULL;
+  state_ = z ^ (z >> 33);
+}
+
+uint64_t Rng::next() {
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+double Rng::uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+double Rng::range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+int Rng::pick(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<uint64_t>(n)); }
+bool Rng::chance(double p) { return uniform() < p; }
+
+// ---------------------------------------------------------------------------
+// Numbers.  Coordinates are rounded to centimetres before they are used
+// anywhere, so that what the file says is what the generator computed with.
+// ---------------------------------------------------------------------------
+
+double round_cm(double v) { return std::round(v * 100.0) / 100.0; }
+
+std::string fmt_fixed(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.2f", v);
+  std::string s = b;
+  // Drop trailing zeros of the decimals: "12.50" -> "12.5", "3.00" -> "3".
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string fmt_x(const Model& m, double local_x) { return fmt_fixed(m.origin.x + local_x); }
+std::string fmt_y(const Model& m, double local_y) { return fmt_fixed(m.origin.y + local_y); }
+std::string fmt_num(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.6g", v);
+  return b;
+}
+
+std::string xy(const Model& m, Pt p) { return fmt_x(m, p.x) + " " + fmt_y(m, p.y); }
+
+// ---------------------------------------------------------------------------
+// Geometry.
+// ---------------------------------------------------------------------------
+
+double dist(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+double dist_segment(Pt p, Pt a, Pt b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return dist(p, Pt{a.x + t * dx, a.y + t * dy});
+}
+
+bool inside_polygon(Pt p, const std::vector<Pt>& poly) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Pt a = poly[i], b = poly[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+double polygon_area(const std::vector<Pt>& poly) {
+  double a = 0.0;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) a += (poly[j].x * poly[i].y - poly[i].x * poly[j].y);
+  return 0.5 * a;
+}
+
+bool segments_cross(Pt a, Pt b, Pt c, Pt d) {
+  auto orient = [](Pt p, Pt q, Pt r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+  const double d1 = orient(c, d, a), d2 = orient(c, d, b), d3 = orient(a, b, c), d4 = orient(a, b, d);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+bool is_polygon_kind(Kind k) {
+  return k == Kind::arel_given || k == Kind::arel_leaky || k == Kind::zone || k == Kind::varel_given ||
+         k == Kind::warel;
+}
+bool is_line_kind(Kind k) {
+  return k == Kind::ls_given || k == Kind::ls_head || k == Kind::ls_resistance || k == Kind::wall ||
+         k == Kind::drain;
+}
+
+// The distance from p to the element's geometry (its edges for a polygon,
+// its segment, its point).
+double element_distance(const Element& e, Pt p) {
+  if (is_polygon_kind(e.kind)) {
+    double d = 1e300;
+    const size_t n = e.kind == Kind::warel || e.kind == Kind::varel_given ? e.pts.size() : e.pts.size();
+    size_t corners = n;
+    if (e.kind == Kind::varel_given || e.kind == Kind::warel) corners = 4;  // the polygon; points beyond are inside
+    for (size_t i = 0; i < corners; ++i) d = std::min(d, dist_segment(p, e.pts[i], e.pts[(i + 1) % corners]));
+    if (e.kind == Kind::warel) d = std::min(d, dist(p, e.pts[4]));
+    return d;
+  }
+  if (is_line_kind(e.kind)) return dist_segment(p, e.pts[0], e.pts[1]);
+  if (e.kind == Kind::pond) return std::fabs(dist(p, e.pts[0]) - e.values[0]);
+  return dist(p, e.pts[0]);
+}
+
+std::vector<Pt> corners_of(const Element& e) {
+  if (e.kind == Kind::varel_given || e.kind == Kind::warel) return {e.pts.begin(), e.pts.begin() + 4};
+  return e.pts;
+}
+
+// ---------------------------------------------------------------------------
+// Element entry lines.
+// ---------------------------------------------------------------------------
+
+std::string label_of(const Element& e) { return "[e" + std::to_string(e.id) + "]"; }
+
+std::string entry_line(const Model& m, const Element& e) {
+  std::string s;
+  switch (e.kind) {
+    case Kind::well_given:  // x y Q r
+    case Kind::well_head:   // x y h r
+      return xy(m, e.pts[0]) + " " + fmt_num(e.values[0]) + " " + fmt_num(e.values[1]) + " " + label_of(e);
+    case Kind::ls_given:       // x1 y1 x2 y2 rate
+    case Kind::ls_head:        // x1 y1 x2 y2 head
+    case Kind::ls_resistance:  // x1 y1 x2 y2 c head width
+      s = xy(m, e.pts[0]) + " " + xy(m, e.pts[1]);
+      for (double v : e.values) s += " " + fmt_num(v);
+      return s + " " + label_of(e);
+    case Kind::arel_given:  // 4 corners, rate
+    case Kind::arel_leaky:  // 4 corners, resistance
+      for (const Pt& p : e.pts) s += xy(m, p) + " ";
+      return s + fmt_num(e.values[0]);
+    case Kind::wall:  // x1 y1 x2 y2 control points
+      return xy(m, e.pts[0]) + " " + xy(m, e.pts[1]) + " " + std::to_string(static_cast<int>(e.values[0])) + " " +
+             label_of(e);
+    case Kind::drain:  // canal: x1 y1 x2 y2 head control points
+      return xy(m, e.pts[0]) + " " + xy(m, e.pts[1]) + " " + fmt_num(e.values[0]) + " " +
+             std::to_string(static_cast<int>(e.values[1])) + " " + label_of(e);
+    case Kind::pond:  // xc yc r rate
+      return xy(m, e.pts[0]) + " " + fmt_num(e.values[0]) + " " + fmt_num(e.values[1]);
+    default:
+      return "";
+  }
+}
+
+void polygon_input(const Model& m, const std::vector<Pt>& corners, const std::string& key,
+                   std::vector<std::string>& out) {
+  out.push_back("INPU " + key);
+  for (const Pt& p : corners) out.push_back(xy(m, p));
+  out.push_back("RETURN");
+}
+
+// The lines that enter the elements of one family (all layers), in the
+// order of the model's table, from the main menu back to it.  An empty
+// family writes nothing.
+void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
+  std::vector<const Element*> list;
+  for (const Element& e : m.elements)
+    if (e.kind == kind) list.push_back(&e);
+  if (list.empty()) return;
+  switch (kind) {
+    case Kind::well_given:
+    case Kind::well_head:
+      out.push_back("WELL");
+      for (const Element* e : list) {
+        out.push_back("LAYE " + std::to_string(e->layer));
+        out.push_back(kind == Kind::well_given ? "GIVE" : "HEAD");
+        out.push_back(entry_line(m, *e));
+      }
+      out.push_back("RETU");
+      return;
+    case Kind::ls_given:
+    case Kind::ls_head:
+    case Kind::ls_resistance:
+      out.push_back("LINE");
+      for (const Element* e : list) {
+        out.push_back("LAYE " + std::to_string(e->layer));
+        out.push_back(kind == Kind::ls_given ? "GIVE" : kind == Kind::ls_head ? "HEAD" : "RESI");
+        out.push_back(entry_line(m, *e));
+      }
+      out.push_back("RETU");
+      return;
+    case Kind::arel_given:
+    case Kind::arel_leaky:
+      out.push_back("AREL");
+      for (const Element* e : list) {
+        out.push_back("LAYE " + std::to_string(e->layer));
+        out.push_back(kind == Kind::arel_given ? "TOP" : "BOTT");
+        out.push_back(kind == Kind::arel_given ? "GIVE" : "LEAK");
+        out.push_back(entry_line(m, *e));
+      }
+      out.push_back("TOP");
+      out.push_back("RETU");
+      return;
+    case Kind::zone:
+      out.push_back("AQUI");
+      for (const Element* e : list) {
+        out.push_back("LAYE " + std::to_string(e->layer));
+        out.push_back("POLY");
+        polygon_input(m, e->pts, e->key, out);
+        Pt c{0, 0};
+        for (const Pt& p : e->pts) c = Pt{c.x + p.x / e->pts.size(), c.y + p.y / e->pts.size()};
+        out.push_back("PERM " + xy(m, c) + " " + fmt_num(e->values[0]));
+      }
+      out.push_back("LAYE 1");
+      out.push_back("RETU");
+      return;
+    case Kind::varel_given:
+      for (const Element* e : list) {
+        out.push_back("POLY");
+        polygon_input(m, corners_of(*e), e->key, out);
+        out.push_back("VARE");
+        out.push_back("LAYE " + std::to_string(e->layer));
+        out.push_back("POLY " + e->key);
+        out.push_back("GIVE");
+        for (size_t i = 4; i < e->pts.size(); ++i) out.push_back(xy(m, e->pts[i]) + " " + fmt_num(e->values[i - 4]));
+        out.push_back("RETU");
+        out.push_back("RETU");
+      }
+      return;
+    case Kind::warel:
+      for (const Element* e : list) {
+        out.push_back("POLY");
+        polygon_input(m, corners_of(*e), e->key, out);
+        out.push_back("WARE");
+        out.push_back("POLY " + e->key);
+        out.push_back("WELL");
+        out.push_back(xy(m, e->pts[4]) + " " + fmt_num(e->values[0]) + " " + fmt_num(e->values[1]));
+        out.push_back("RETU");
+        out.push_back("RETU");
+      }
+      return;
+    case Kind::wall:
+    case Kind::drain:
+      out.push_back("DROO");
+      for (const Element* e : list) {
+        out.push_back("LAYE " + std::to_string(e->layer));
+        out.push_back(kind == Kind::wall ? "IMPE" : "CANA");
+        out.push_back(entry_line(m, *e));
+      }
+      out.push_back("RETU");
+      return;
+    case Kind::pond:
+      out.push_back("GIVE");
+      out.push_back("POND");
+      for (const Element* e : list) out.push_back(entry_line(m, *e));
+      out.push_back("RETU");
+      out.push_back("RETU");
+      return;
+    default:
+      return;
+  }
+}
+
+// The module a family is entered in, and the lines of its reset answered
+// yes (the family and those that share its module are emptied).
+std::vector<Kind> module_families(Kind kind) {
+  switch (kind) {
+    case Kind::well_given:
+    case Kind::well_head:
+      return {Kind::well_given, Kind::well_head};
+    case Kind::ls_given:
+    case Kind::ls_head:
+    case Kind::ls_resistance:
+      return {Kind::ls_given, Kind::ls_head, Kind::ls_resistance};
+    case Kind::arel_given:
+    case Kind::arel_leaky:
+      return {Kind::arel_given, Kind::arel_leaky};
+    case Kind::wall:
+    case Kind::drain:
+      return {Kind::wall, Kind::drain};
+    default:
+      return {kind};
+  }
+}
+
+std::string module_word(Kind kind) {
+  switch (kind) {
+    case Kind::well_given:
+    case Kind::well_head:
+      return "WELL";
+    case Kind::ls_given:
+    case Kind::ls_head:
+    case Kind::ls_resistance:
+      return "LINE";
+    case Kind::arel_given:
+    case Kind::arel_leaky:
+      return "AREL";
+    case Kind::zone:
+      return "AQUI";
+    case Kind::varel_given:
+      return "VARE";
+    case Kind::warel:
+      return "WARE";
+    case Kind::wall:
+    case Kind::drain:
+      return "DROO";
+    case Kind::pond:
+      return "GIVE";
+    default:
+      return "WELL";
+  }
+}
+
+void aquifer_lines(const Model& m, std::vector<std::string>& out) {
+  out.push_back("AQUI");
+  for (int l = 1; l <= m.layers; ++l) {
+    out.push_back("LAYE " + std::to_string(l));
+    out.push_back("PERM " + fmt_num(m.layer[l - 1].k));
+    out.push_back("THIC " + fmt_num(m.layer[l - 1].thickness));
+    out.push_back("BASE " + fmt_num(m.layer[l - 1].base));
+  }
+  out.push_back("LAYE 1");
+  if (m.aquifer_order > 0) out.push_back("ORDE " + std::to_string(m.aquifer_order));
+  if (m.aquifer_overspec > 0) out.push_back("OVER " + std::to_string(m.aquifer_overspec));
+  out.push_back("RETU");
+}
+
+void given_lines(const Model& m, std::vector<std::string>& out) {
+  out.push_back("GIVE");
+  out.push_back("LAYE 1");
+  out.push_back("UNIF " + fmt_num(m.unif_q) + " " + fmt_num(m.unif_angle));
+  if (m.rain)
+    out.push_back("RAIN " + fmt_num(m.rain_n) + " " + xy(m, m.rain_centre) + " " + fmt_num(m.rain_a) + " " +
+                  fmt_num(m.rain_b) + " " + fmt_num(m.rain_angle));
+  out.push_back("RETU");
+}
+
+void reference_lines(const Model& m, std::vector<std::string>& out) {
+  out.push_back("REFE");
+  for (int l = 1; l <= m.layers; ++l) {
+    out.push_back("LAYE " + std::to_string(l));
+    out.push_back(xy(m, m.ref_point) + " " + fmt_num(m.ref_head[l - 1]));
+  }
+  out.push_back("RETU");
+}
+
+const Kind kFamilyOrder[] = {Kind::zone,     Kind::well_given,  Kind::well_head, Kind::ls_given,
+                             Kind::ls_head,  Kind::ls_resistance, Kind::arel_given, Kind::arel_leaky,
+                             Kind::varel_given, Kind::wall,     Kind::drain,     Kind::pond,
+                             Kind::warel};
+
+std::vector<std::string> model_lines(const Model& m) {
+  std::vector<std::string> out;
+  aquifer_lines(m, out);
+  given_lines(m, out);
+  reference_lines(m, out);
+  for (Kind k : kFamilyOrder) family_lines(m, k, out);
+  out.push_back("LAYE 1");
+  return out;
+}
+
+std::vector<std::string> prelude() { return {"SWITCH", "OVER ON", "RETU"}; }
+
+}  // namespace modelgen

@@ -1,0 +1,200 @@
+// Random valid models and change histories, written as command files of
+// the core's own language.  A case is fixed by its seed: the same seed
+// gives the same model, the same history and the same probes on every
+// machine (the generator draws from its own 64-bit generator and formats
+// every number itself).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace modelgen {
+
+// A small, fixed random generator (splitmix64): no library distribution,
+// whose sequence may differ between standard libraries.
+class Rng {
+ public:
+  // The seed is mixed first: seeds one apart must not give sequences one
+  // draw apart.
+  explicit Rng(uint64_t seed);
+  uint64_t next();
+  double uniform();                     // [0, 1)
+  double range(double lo, double hi);   // [lo, hi)
+  int pick(int n);                      // 0 .. n-1
+  bool chance(double p);
+
+ private:
+  uint64_t state_;
+};
+
+struct Pt {
+  double x = 0.0, y = 0.0;
+};
+
+enum class Kind {
+  well_given,
+  well_head,
+  ls_given,
+  ls_head,
+  ls_resistance,
+  arel_given,
+  arel_leaky,
+  zone,
+  varel_given,
+  wall,
+  drain,
+  pond,
+  warel,
+  kind_count
+};
+
+// One element as the generator knows it: its points in local coordinates
+// (metres from the model's origin) and its numbers in the order of its
+// entry line.
+struct Element {
+  int id = 0;
+  Kind kind = Kind::well_given;
+  int layer = 1;
+  std::vector<Pt> pts;
+  std::vector<double> values;
+  std::string key;  // polygon key of zones, varels and well-area elements
+};
+
+struct Layer {
+  double k = 10.0, thickness = 20.0, base = 0.0;
+};
+
+// The model: what "the final model entered once" enters.
+struct Model {
+  Pt origin;  // (0, 0) or a map position near (5e5, 6e6)
+  double extent = 1000.0;  // elements lie within [-extent, extent]^2 of the origin
+  int layers = 1;
+  Layer layer[3];
+  double unif_q = 0.0, unif_angle = 0.0;
+  bool rain = false;
+  double rain_n = 0.0, rain_a = 0.0, rain_b = 0.0, rain_angle = 0.0;
+  Pt rain_centre;
+  Pt ref_point;
+  double ref_head[3] = {0.0, 0.0, 0.0};
+  int aquifer_order = 0, aquifer_overspec = 0;  // 0: the default
+  std::vector<Element> elements;
+  int next_id = 1;
+  int polygon_version = 0;  // keys of polygons entered in the history stay in the store
+};
+
+// One item of the history: lines of the command file, and, for changes,
+// the model after it.  Items are the units the shrinker removes.
+struct Step {
+  std::string what;  // a short name, for the shrinker's report
+  std::vector<std::string> lines;
+  bool probe = false;  // a block of results whose currency is checked (invariant 6)
+  int probe_index = -1;
+};
+
+// A probe point: a head and a discharge at it, in one layer.
+struct Probe {
+  int layer = 1;
+  Pt p;
+};
+
+struct BoundaryProbe {
+  enum Type { head_at, zone_side, wall_normal } type = head_at;
+  int layer = 1;
+  Pt p;          // head_at: the point; zone_side and wall: the point on the side
+  Pt normal;     // unit normal (zone_side, wall)
+  double offset = 0.0;  // distance of the two points on either side
+  double head = 0.0;    // head_at: the given head
+  int element = 0;      // the element's id
+  std::string what;
+};
+
+struct FluxPolygon {
+  int layer = 1;
+  std::vector<Pt> corners;  // counterclockwise
+};
+
+// The extraction of the elements inside a polygon, or false when an
+// element inside or near its sides has an extraction the generator does
+// not know.
+bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction);
+// The total strength of the elements summed by far-field series near the
+// polygon's layer (a leaky element's bounded by the head drop over its
+// resistance).
+double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop);
+
+struct Op {
+  enum Type {
+    add,          // element
+    move,         // id, element (new points)
+    remove,       // id
+    edit,         // id, element (new values)
+    reset_no,     // kind: the module's reset answered no
+    aquifer_setting,  // number, value: ORDE / OVER
+    harmless_setting, // lines that change no result
+    reference,    // heads
+    uniform,      // q, angle
+    save,         // number
+    read,         // number
+    enter_leave,  // kind
+    solve,
+    grid,
+    trace,
+    check,        // probe block (invariant 6, before SOLV)
+    current_layer,
+    time,
+    window,
+    superblock,   // lines
+  } type = solve;
+  Element element;
+  int id = 0;
+  Kind kind = Kind::well_given;
+  int number = 0;
+  double a = 0.0, b = 0.0, c = 0.0;
+  std::vector<std::string> lines;
+  std::vector<Probe> probes;
+};
+
+struct Case {
+  uint64_t seed = 0;
+  Model initial;  // the model before the history (empty but the aquifer)
+  std::vector<Op> ops;  // the history as operations (history.h)
+  std::vector<Step> history;
+  Model final_model;
+  // The models at the probe blocks of the history, and their points.
+  std::vector<Model> probe_models;
+  std::vector<std::vector<Probe>> probe_points;
+  std::vector<Probe> probes;           // heads and discharges away from elements
+  std::vector<BoundaryProbe> bprobes;  // invariant 1
+  std::vector<FluxPolygon> polygons;   // invariant 2
+  std::vector<Probe> sb_probes;        // invariant 3
+  std::vector<double> sb_window;       // x1 y1 x2 y2 (local)
+  int sb_boxes = 4;
+  int sb_terms = 0;
+  bool dense = false;  // the superblock fringe model
+  bool nonlinear = false;
+};
+
+// The case of a seed.
+Case generate(uint64_t seed);
+
+// Command files.  `prelude` answers questions of files that exist.
+std::vector<std::string> prelude();
+// The model entered once, without a solve.
+std::vector<std::string> model_lines(const Model& m);
+// The final solve of every run (SOLV, then ITER for a nonlinear model).
+std::vector<std::string> solve_lines(const Case& c);
+// The probes of heads and discharges in every layer (CHECK ... RETU).
+std::vector<std::string> probe_lines(const Case& c, const std::vector<Probe>& probes);
+std::vector<std::string> boundary_lines(const Case& c);
+std::vector<std::string> flux_lines(const Case& c);
+// Superblocks on over the case's window, probes; off, the same probes.
+std::vector<std::string> superblock_lines(const Case& c);
+
+// Numbers as the generator writes them: a coordinate at the model's
+// origin with centimetres, other numbers with 6 significant digits.
+std::string fmt_x(const Model& m, double local_x);
+std::string fmt_y(const Model& m, double local_y);
+std::string fmt_num(double v);
+
+}  // namespace modelgen

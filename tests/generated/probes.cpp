@@ -1,0 +1,402 @@
+// The end of a case: its history replayed, the probes of the invariants
+// chosen on the final model, and the lines that ask for them.
+#include <algorithm>
+#include <cmath>
+
+#include "history.h"
+
+namespace modelgen {
+
+namespace {
+
+Pt cm(Pt p) { return Pt{round_cm(p.x), round_cm(p.y)}; }
+
+double nearest_element(const Model& m, Pt p) {
+  double d = 1e300;
+  for (const Element& e : m.elements) {
+    d = std::min(d, element_distance(e, p));
+    if (e.kind == Kind::well_given || e.kind == Kind::well_head) d = std::min(d, dist(p, e.pts[0]) / 5.0);
+  }
+  return d;
+}
+
+// The elements whose flow the invariant 2 counts: their extraction in the
+// layer (positive out of the aquifer), or false for an element whose
+// extraction the generator does not know.
+bool countable(const Element& e, double& q) {
+  switch (e.kind) {
+    case Kind::well_given:
+      q = e.values[0];
+      return true;
+    case Kind::arel_given:
+      q = e.values[0] * polygon_area(e.pts);
+      return true;
+    case Kind::zone:
+      q = 0.0;
+      return true;
+    case Kind::pond:
+      q = e.values[1] * 3.14159265358979323846 * e.values[0] * e.values[0];
+      return true;
+    default:
+      return false;
+  }
+}
+
+void find_polygons(Case& c, Rng& rng) {
+  const Model& m = c.final_model;
+  for (int attempt = 0; attempt < 40 && c.polygons.size() < 3; ++attempt) {
+    FluxPolygon f;
+    f.layer = 1 + rng.pick(m.layers);
+    const double w = rng.range(20, 600), h = rng.range(20, 600);
+    const double x = rng.range(-m.extent, m.extent - w), y = rng.range(-m.extent, m.extent - h);
+    f.corners = {cm(Pt{x, y}), cm(Pt{x + w, y}), cm(Pt{x + w, y + h}), cm(Pt{x, y + h})};
+    double q = 0.0;
+    if (polygon_extraction(m, f, q)) c.polygons.push_back(f);
+  }
+}
+
+}  // namespace
+
+double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop) {
+  // Area elements and varels of the layer (and leaky ones into it) are
+  // summed by far-field series beyond a few sizes; the flux through a side
+  // where the series takes over is off by the series' tolerance times the
+  // element's total strength.
+  double s = 0.0;
+  for (const Element& e : m.elements) {
+    const bool touches = e.layer == f.layer || (e.kind == Kind::arel_leaky && e.layer + 1 == f.layer);
+    if (!touches) continue;
+    const double area = std::fabs(polygon_area(corners_of(e)));
+    if (e.kind == Kind::arel_given) s += std::fabs(e.values[0]) * area;
+    if (e.kind == Kind::arel_leaky) s += head_drop / e.values[0] * area;
+    if (e.kind == Kind::varel_given)
+      for (double v : e.values) s += std::fabs(v) * area;
+  }
+  return s;
+}
+
+bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction) {
+  extraction = 0.0;
+  const size_t nc = f.corners.size();
+  for (const Element& e : m.elements) {
+    // The sides of the polygon keep off every element but zones.
+    double d = 1e300;
+    for (size_t i = 0; i < nc; ++i)
+      for (const Pt& p : e.pts) d = std::min(d, dist_segment(p, f.corners[i], f.corners[(i + 1) % nc]));
+    for (size_t i = 0; i < nc; ++i) d = std::min(d, element_distance(e, f.corners[i]));
+    bool crosses = false;
+    if (is_polygon_kind(e.kind) || is_line_kind(e.kind)) {
+      const std::vector<Pt> p = is_line_kind(e.kind) ? e.pts : corners_of(e);
+      const size_t n = is_line_kind(e.kind) ? 1 : p.size();
+      for (size_t i = 0; i < nc; ++i)
+        for (size_t j = 0; j < n; ++j)
+          if (segments_cross(f.corners[i], f.corners[(i + 1) % nc], p[j], p[(j + 1) % p.size()])) crosses = true;
+    }
+    if (e.kind == Kind::zone) {
+      if (e.layer == f.layer && d < 1.0) return false;
+      continue;
+    }
+    if (e.kind == Kind::pond) {
+      // The pond's circle clear of the sides, inside or outside.
+      double ds = 1e300;
+      for (size_t i = 0; i < nc; ++i) ds = std::min(ds, dist_segment(e.pts[0], f.corners[i], f.corners[(i + 1) % nc]));
+      if (ds < e.values[0] + 5.0) return false;
+      d = 1e300;
+    }
+    if (crosses || d < 5.0) return false;
+    if (!inside_polygon(e.pts[0], f.corners)) continue;
+    // Elements of other layers count for nothing, unless they leak into it.
+    const bool touches = e.layer == f.layer || (e.kind == Kind::arel_leaky && e.layer + 1 == f.layer);
+    if (!touches) continue;
+    double q = 0.0;
+    if (!countable(e, q)) return false;
+    extraction += q;
+  }
+  if (m.rain && f.layer == 1) {
+    const double r = std::max(m.rain_a, m.rain_b) + 5.0;
+    for (const Pt& p : f.corners)
+      if (dist(p, m.rain_centre) < 2 * r + 2000.0) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// What a wall or zone meets, for the report: the elements whose lines or
+// sides cross it or come within 5 m, and rain.  A wall's condition holds at
+// its control points; a well or line-end within a quarter of the spacing
+// of its control points makes the flow between them vary faster than the
+// element can follow (a well 12 m off a wall of 3 control points and 250 m
+// passes a third of the flow there): such walls are named near too.
+std::string meets(const Model& m, const Element& e) {
+  std::string s;
+  const std::vector<Pt> p = e.kind == Kind::wall ? e.pts : corners_of(e);
+  const size_t n = e.kind == Kind::wall ? 1 : p.size();
+  for (const Element& o : m.elements) {
+    if (o.id == e.id || o.layer != e.layer) continue;
+    bool near = false;
+    const std::vector<Pt> q = is_line_kind(o.kind) ? o.pts : is_polygon_kind(o.kind) ? corners_of(o) : o.pts;
+    const size_t nq = is_polygon_kind(o.kind) ? q.size() : (is_line_kind(o.kind) ? 1 : 0);
+    for (size_t i = 0; i < n && !near; ++i) {
+      const Pt a = p[i], b = p[(i + 1) % p.size()];
+      for (size_t j = 0; j < nq && !near; ++j) near = segments_cross(a, b, q[j], q[(j + 1) % q.size()]);
+      for (const Pt& v : q) near = near || dist_segment(v, a, b) < 5.0;
+      near = near || element_distance(o, a) < 5.0 || element_distance(o, b) < 5.0;
+      if (e.kind == Kind::wall) {
+        const double spacing = dist(a, b) / std::max(1.0, e.values[0]);
+        for (const Pt& v : o.pts) near = near || dist_segment(v, a, b) < std::max(5.0, 0.25 * spacing);
+      }
+    }
+    if (near) s += " e" + std::to_string(o.id);
+  }
+  if (!s.empty()) s = " (crossed by or near" + s + ")";
+  if (m.rain && e.kind == Kind::wall) s += " (with rain)";
+  return s;
+}
+
+void boundary_probes(Case& c, Rng& rng) {
+  const Model& m = c.final_model;
+  // Map coordinates: the positions the core keeps in single precision are
+  // decimetres apart there.
+  const std::string map = std::fabs(m.origin.x) > 1e5 ? " (at map coordinates)" : "";
+  for (const Element& e : m.elements) {
+    if (c.bprobes.size() > 40) break;
+    BoundaryProbe b;
+    b.layer = e.layer;
+    if (e.kind == Kind::well_head) {
+      b.type = BoundaryProbe::head_at;
+      b.p = Pt{e.pts[0].x + e.values[1], e.pts[0].y};
+      b.head = e.values[0];
+      b.what = "head-specified well e" + std::to_string(e.id) + map;
+      b.element = e.id;
+      c.bprobes.push_back(b);
+    } else if (e.kind == Kind::ls_head) {
+      b.type = BoundaryProbe::head_at;
+      b.p = Pt{0.5 * (e.pts[0].x + e.pts[1].x), 0.5 * (e.pts[0].y + e.pts[1].y)};
+      b.head = e.values[0];
+      b.what = "head-specified line-sink e" + std::to_string(e.id) + map;
+      b.element = e.id;
+      c.bprobes.push_back(b);
+    } else if (e.kind == Kind::zone || e.kind == Kind::wall) {
+      const std::vector<Pt>& p = e.pts;
+      const size_t sides = e.kind == Kind::wall ? 1 : p.size();
+      for (size_t i = 0; i < sides; ++i) {
+        const Pt a = p[i], q = p[(i + 1) % p.size()];
+        const double len = dist(a, q);
+        const double t = rng.range(0.15, 0.85);
+        b.p = Pt{a.x + t * (q.x - a.x), a.y + t * (q.y - a.y)};
+        b.normal = Pt{(q.y - a.y) / len, -(q.x - a.x) / len};
+        b.offset = 0.02;
+        // Away from the other elements, whose own singularities would
+        // decide the difference.
+        double d = 1e300;
+        for (const Element& o : m.elements)
+          if (o.id != e.id) d = std::min(d, element_distance(o, b.p));
+        if (d < 0.05 * len + 2.0) continue;
+        b.type = e.kind == Kind::zone ? BoundaryProbe::zone_side : BoundaryProbe::wall_normal;
+        b.element = e.id;
+        b.what = (e.kind == Kind::zone ? "zone side of e" : "wall e") + std::to_string(e.id) + " at " +
+                 std::to_string(t).substr(0, 4) + meets(m, e) + map;
+        c.bprobes.push_back(b);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void remake_boundary_probes(Case& c) {
+  Rng rng(c.seed ^ 0x5bd1e995ULL);
+  c.bprobes.clear();
+  boundary_probes(c, rng);
+}
+
+void finish(Case& c, Rng& rng) {
+  History h = replay(c.initial, c.ops);
+  c.history = h.steps;
+  c.final_model = h.final_model;
+  c.probe_models = h.probe_models;
+  c.probe_points = h.probe_points;
+  const Model& m = c.final_model;
+  for (int l = 0; l < m.layers; ++l) {
+    const double top = m.layer[l].base + m.layer[l].thickness;
+    if (m.ref_head[l] < top + 2.0) c.nonlinear = true;
+  }
+  for (const Element& e : m.elements)
+    if (e.kind == Kind::zone || e.kind == Kind::ls_resistance || e.kind == Kind::arel_leaky) c.nonlinear = true;
+  // Heads and discharges away from elements, in every layer.
+  for (int l = 1; l <= m.layers; ++l)
+    for (int n = 0, tries = 0; n < 4 && tries < 200; ++tries) {
+      const Pt p = cm(Pt{rng.range(-m.extent, m.extent), rng.range(-m.extent, m.extent)});
+      if (nearest_element(m, p) < 10.0) continue;
+      c.probes.push_back(Probe{l, p});
+      ++n;
+    }
+  boundary_probes(c, rng);
+  find_polygons(c, rng);
+  // Superblock probes: near the box corners (3 m beyond them) and in the
+  // boxes, away from elements.
+  const double side = (c.sb_window[2] - c.sb_window[0]) / c.sb_boxes;
+  const double keep = c.dense ? 1.0 : 10.0;
+  for (int tries = 0; tries < 400 && c.sb_probes.size() < 12; ++tries) {
+    Pt p;
+    if (rng.chance(0.6)) {
+      const int i = 1 + rng.pick(c.sb_boxes - 1 > 0 ? c.sb_boxes - 1 : 1), j = 1 + rng.pick(c.sb_boxes - 1 > 0 ? c.sb_boxes - 1 : 1);
+      p = Pt{c.sb_window[0] + i * side + (rng.chance(0.5) ? 3.0 : -3.0),
+             c.sb_window[1] + j * side + (rng.chance(0.5) ? 3.0 : -3.0)};
+    } else {
+      p = cm(Pt{rng.range(-m.extent, m.extent), rng.range(-m.extent, m.extent)});
+    }
+    if (nearest_element(m, p) < keep) continue;
+    c.sb_probes.push_back(Probe{1 + rng.pick(m.layers), p});
+  }
+}
+
+// The dense model of the superblock fringe: 10 by 10 boxes of 100 m,
+// each with 10 wells, 10 short line-sinks and 10 small area elements of
+// given strength spread over it, and probes a few metres beyond the box
+// corners.
+Case dense_case(uint64_t seed, Rng& rng) {
+  Case c;
+  c.seed = seed;
+  c.dense = true;
+  Model& m = c.initial;
+  m.extent = 500.0;
+  if (rng.chance(0.5)) m.origin = Pt{std::round(500000.0 + rng.range(-3000, 3000)), std::round(6000000.0 + rng.range(-3000, 3000))};
+  m.layers = 1;
+  m.layer[0] = Layer{10.0, 20.0, 0.0};
+  m.unif_q = 0.0;
+  m.ref_point = Pt{-1500.0, 0.0};
+  m.ref_head[0] = 40.0;
+  c.sb_boxes = 10;
+  c.sb_window = {-m.extent, -m.extent, m.extent, m.extent};
+  if (rng.chance(0.3)) c.sb_terms = 10;
+  const int per_box = 10;
+  for (int bx = 0; bx < 10; ++bx)
+    for (int by = 0; by < 10; ++by)
+      for (int k = 0; k < per_box; ++k) {
+        const double x0 = -m.extent + bx * 100.0, y0 = -m.extent + by * 100.0;
+        auto spot = [&]() { return cm(Pt{x0 + rng.range(27, 73), y0 + rng.range(27, 73)}); };
+        Element w;
+        w.id = m.next_id++;
+        w.kind = Kind::well_given;
+        w.pts = {spot()};
+        w.values = {std::stod(fmt_num(rng.range(-20, 50))), 0.01};
+        m.elements.push_back(w);
+        Element l;
+        l.id = m.next_id++;
+        l.kind = Kind::ls_given;
+        const Pt a = spot();
+        l.pts = {a, cm(Pt{a.x + rng.range(-0.5, 0.5), a.y + rng.range(0.5, 1.0)})};
+        l.values = {std::stod(fmt_num(rng.range(-0.5, 1.0)))};
+        m.elements.push_back(l);
+        Element r;
+        r.id = m.next_id++;
+        r.kind = Kind::arel_given;
+        const Pt b = spot();
+        r.pts = {Pt{std::round(b.x), std::round(b.y)}, Pt{std::round(b.x) + 1, std::round(b.y)}, Pt{std::round(b.x) + 1, std::round(b.y) + 1}, Pt{std::round(b.x), std::round(b.y) + 1}};
+        r.values = {std::stod(fmt_num(rng.range(-0.01, 0.01)))};
+        m.elements.push_back(r);
+      }
+  if (rng.chance(0.5)) {
+    Op op;
+    op.type = Op::solve;
+    c.ops.push_back(op);
+  }
+  finish(c, rng);
+  // Only the corner probes.
+  std::vector<Probe> corners;
+  for (int i = 1; i < 10; ++i)
+    for (int j = 1; j < 10; ++j) {
+      if (rng.uniform() > 0.25) continue;
+      const Pt p{c.sb_window[0] + i * 100.0 + 3.0 * (rng.chance(0.5) ? 1 : -1),
+                 c.sb_window[1] + j * 100.0 + 3.0 * (rng.chance(0.5) ? 1 : -1)};
+      if (nearest_element(c.final_model, p) < 1.0) continue;
+      corners.push_back(Probe{1, p});
+    }
+  c.sb_probes = corners;
+  return c;
+}
+
+// ---------------------------------------------------------------------------
+// Lines.
+// ---------------------------------------------------------------------------
+
+std::vector<std::string> solve_lines(const Case& c) {
+  if (c.nonlinear) return {"SOLV", "ITER 0.001 30"};
+  return {"SOLV"};
+}
+
+std::vector<std::string> probe_lines(const Case& c, const std::vector<Probe>& probes) {
+  const Model& m = c.final_model;
+  std::vector<std::string> out = {"CHEC"};
+  for (const Probe& p : probes) {
+    out.push_back("LAYE " + std::to_string(p.layer));
+    out.push_back("HEAD " + xy(m, p.p));
+    out.push_back("DISC " + xy(m, p.p));
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+  return out;
+}
+
+std::vector<std::string> boundary_lines(const Case& c) {
+  const Model& m = c.final_model;
+  std::vector<std::string> out = {"CHEC"};
+  // Coordinates with more digits than centimetres: the points straddle
+  // a side, or lie on a well's radius.
+  auto fine = [&](Pt p) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.4f %.4f", m.origin.x + p.x, m.origin.y + p.y);
+    return std::string(buf);
+  };
+  for (const BoundaryProbe& b : c.bprobes) {
+    out.push_back("LAYE " + std::to_string(b.layer));
+    if (b.type == BoundaryProbe::head_at) {
+      out.push_back("HEAD " + fine(b.p));
+      continue;
+    }
+    const Pt p1{b.p.x + b.offset * b.normal.x, b.p.y + b.offset * b.normal.y};
+    const Pt p2{b.p.x - b.offset * b.normal.x, b.p.y - b.offset * b.normal.y};
+    out.push_back("HEAD " + fine(p1));
+    out.push_back("HEAD " + fine(p2));
+    out.push_back("DISC " + fine(p1));
+    out.push_back("DISC " + fine(p2));
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+  return out;
+}
+
+std::vector<std::string> flux_lines(const Case& c) {
+  const Model& m = c.final_model;
+  std::vector<std::string> out = {"CHEC"};
+  for (const FluxPolygon& f : c.polygons) {
+    out.push_back("LAYE " + std::to_string(f.layer));
+    for (size_t i = 0; i < f.corners.size(); ++i)
+      out.push_back("NDIS " + xy(m, f.corners[i]) + " " + xy(m, f.corners[(i + 1) % f.corners.size()]) + " 1e-6 14");
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+  return out;
+}
+
+std::vector<std::string> superblock_lines(const Case& c) {
+  const Model& m = c.final_model;
+  std::vector<std::string> out = {"SUPE", "BWIN " + xy(m, Pt{c.sb_window[0], c.sb_window[1]}) + " " +
+                                              xy(m, Pt{c.sb_window[2], c.sb_window[3]}),
+                                  "XBOX " + std::to_string(c.sb_boxes)};
+  // The terms of the series always set: the history may have set others.
+  out.push_back("TERM " + std::to_string(c.sb_terms > 0 ? c.sb_terms : 20));
+  out.push_back("ON");
+  out.push_back("RETU");
+  out.push_back("BOXS");
+  for (const std::string& s : probe_lines(c, c.sb_probes)) out.push_back(s);
+  out.push_back("SUPE");
+  out.push_back("OFF");
+  out.push_back("RETU");
+  for (const std::string& s : probe_lines(c, c.sb_probes)) out.push_back(s);
+  return out;
+}
+
+}  // namespace modelgen

@@ -1,0 +1,42 @@
+// Running tavro-core on a command file and reading its CHECK results.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace modelgen {
+
+struct RunResult {
+  int status = -1;      // exit status, or 128 + signal
+  bool timed_out = false;
+  std::string out;      // standard output
+  std::string err;      // standard error
+};
+
+// Runs `core` in `dir` with the command file `lines` on standard input
+// (written to dir/name first).  `threads` > 0 sets TAVRO_THREADS.  A run
+// that has not ended after `seconds` is killed.
+RunResult run_core(const std::string& core, const std::string& dir, const std::string& name,
+                   const std::vector<std::string>& lines, int threads, int seconds);
+
+// One result of a HEAD, DISC or NDIS line of CHECK, in the order of the
+// lines of the file.
+struct Reading {
+  std::string command;   // the line as typed
+  std::vector<double> v; // HEAD: head; DISC: qx qy; NDIS: flux, relative error (in %)
+  bool marked = false;   // a "+++" line came between the command and its result
+  std::string marks;     // those lines
+};
+
+std::vector<Reading> readings(const std::string& output);
+// The count of such lines among `lines`.
+int reading_count(const std::vector<std::string>& lines);
+// The "+++" lines of an output.
+std::vector<std::string> refusals(const std::string& output);
+
+std::string read_file(const std::string& path);
+void write_lines(const std::string& path, const std::vector<std::string>& lines);
+std::string make_temp_dir(const std::string& base);
+void remove_tree(const std::string& dir);
+
+}  // namespace modelgen
