@@ -225,6 +225,7 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     solve_pass_completed();
     refit_aquitards(work.dwork);
     const bool satisfied = reports_satisfied(groups);
+    solve_pass_followed_up();
     if (g_iter.number - g_iter.base >= solve_pass_limit(g_iter.limit)) {
       if (!satisfied) {
         msg_text(kMsgMessage, "+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++");

@@ -102,15 +102,24 @@ enum SolveUnsolved : unsigned {
   kUnsolvedZones = 1,      // the zone doublets were made anew, with zero strengths
   kUnsolvedDroots = 2,     // the double-root coefficients were set to zero
   kUnsolvedReference = 4,  // a reference point was entered: its layer constant is 0
+  kUnsolvedModel = 8,      // the model changed: its strengths solve the model before
+  kUnsolvedNever = 16,     // a new model that no pass has solved yet
 };
-constexpr unsigned kUnsolvedAll = kUnsolvedZones | kUnsolvedDroots | kUnsolvedReference;
+constexpr unsigned kUnsolvedAll =
+    kUnsolvedZones | kUnsolvedDroots | kUnsolvedReference | kUnsolvedModel | kUnsolvedNever;
 // Records a cause (a model change as well), until a pass completes or a
-// new model begins.
+// new model begins.  Every change of the model records kUnsolvedModel
+// itself (the marks and resets above); a new model records kUnsolvedNever.
 void solve_mark_unsolved(unsigned cause);
 // The causes recorded (0: none).
 unsigned solve_unsolved_causes();
 // Both marks as a solution file read back carries them.
 void solve_solution_state_set(bool aborted, unsigned unsolved);
+// The end of a solution file read: a model change whose strengths are
+// those of the file, with the marks that its state word carried (the
+// changes that the read of its sections made are no change since that
+// solve).
+void solve_solution_read();
 // The state of the solution in a solution file: one double that a
 // section of the file keeps spare (the doublets' spare setting).  A valid
 // solution leaves the spare value as it is (files of earlier versions hold
@@ -125,9 +134,10 @@ bool solve_state_from_file_word(double word);
 // What every result of the solution (CHECK's values, GRID, the grid files,
 // TRACE) asks first.  While the solution is aborted: writes "+++THE MODEL
 // HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++" and answers true
-// (the result is refused).  While solved values are dropped: writes the
-// warning that the results are those of a model that was not solved,
-// naming what changed, and answers false.
+// (the result is refused).  While the model is not solved (a new model
+// before its first pass, a change since the last pass, solved values
+// dropped): writes the warning that the results are those of a model that
+// was not solved, naming what changed, and answers false.
 bool solve_results_refused();
 // The running iteration number since the last fresh solution.
 int solve_iteration_count();

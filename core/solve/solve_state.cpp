@@ -34,9 +34,13 @@ struct SolveState {
   // Only a completed pass, a solution read from a file or a new model
   // lift it; element changes and module resets do not solve anything.
   bool aborted = false;
-  // Solved values dropped since the last solve (SolveUnsolved bits): the
-  // results until the next solve are those of a model that was not solved.
-  unsigned unsolved = 0;
+  // Solved values dropped or model changes since the last solve
+  // (SolveUnsolved bits): the results until the next solve are those of a
+  // model that was not solved.  The program begins with a new model.
+  unsigned unsolved = kUnsolvedNever;
+  // The marks that the state word of the solution file being read carried
+  // (a valid solution: none).
+  unsigned file_unsolved = 0;
 } g_state;
 
 // The count of model changes (solve_model_revision) lives outside the
@@ -53,9 +57,12 @@ enum ChangeReach : unsigned {
   kReachConstants = 8,   // the layer constants are fixed again, the check distance computed again
 };
 
-// The one path of every change of the model.
-void model_change(unsigned reach) {
+// The one path of every change of the model.  A change of the model
+// (`unsolved`) leaves strengths that solved the model before it; new
+// strengths (a pass, a solution file) are no such change.
+void model_change(unsigned reach, bool unsolved = true) {
   ++g_model_revision;
+  if (unsolved) g_state.unsolved |= kUnsolvedModel;
   SolveState& s = g_state;
   if (reach & kReachExpansions) sblock_expansions_outdated();
   if (reach & kReachControl) s.changed = true;
@@ -92,17 +99,22 @@ constexpr UnsolvedName kUnsolvedNames[] = {
 
 // The warning of an unsolved model, its words filled into lines of at
 // most the written width of a message line, the later ones indented by
-// three blanks.
+// three blanks.  A new model says that it was not solved; otherwise the
+// warning names the solved values dropped, or else the model as changed.
 void write_unsolved_warning(unsigned causes) {
   std::vector<std::string> names;
   for (const UnsolvedName& n : kUnsolvedNames)
     if (causes & n.cause) names.push_back(n.name);
+  if (names.empty()) names.push_back("THE MODEL");
   std::string what;
   for (std::size_t i = 0; i < names.size(); ++i)
     what += (i == 0 ? "" : i + 1 == names.size() ? " AND " : ", ") + names[i];
-  const std::string text = "+++WARNING: " + what +
-                           " CHANGED SINCE THE LAST SOLVE; THE RESULTS ARE THOSE OF A MODEL THAT WAS NOT SOLVED: "
-                           "SOLVE AGAIN+++";
+  const std::string text =
+      (causes & kUnsolvedNever)
+          ? std::string("+++WARNING: THE MODEL HAS NOT BEEN SOLVED; THE RESULTS ARE THOSE OF A MODEL THAT WAS NOT "
+                        "SOLVED: SOLVE FIRST+++")
+          : "+++WARNING: " + what +
+                " CHANGED SINCE THE LAST SOLVE; THE RESULTS ARE THOSE OF A MODEL THAT WAS NOT SOLVED: SOLVE AGAIN+++";
   constexpr std::size_t kWidth = kMsgWritten;
   std::vector<std::string> lines(1);
   std::size_t at = 0;
@@ -135,7 +147,8 @@ void solve_invalidate() { model_change(kReachExpansions | kReachRestart); }
 void solve_model_reset() {
   solve_reset();
   g_state.aborted = false;
-  g_state.unsolved = 0;
+  g_state.unsolved = kUnsolvedNever;
+  g_state.file_unsolved = 0;
 }
 
 void solve_mark_unsolved(unsigned cause) {
@@ -149,18 +162,19 @@ void solve_pass_counter_set(int value) { g_state.pass_counter = value; }
 // A pass, completed or refused, leaves other strengths than the results
 // made before it were made of.
 void solve_pass_completed() {
-  model_change(kReachCount);
+  model_change(kReachCount, false);
   g_state.pass_counter = g_state.pass_counter == -1 ? 1 : g_state.pass_counter + 1;
   g_state.aborted = false;
   g_state.unsolved = 0;
 }
+void solve_pass_followed_up() { g_state.unsolved &= ~kUnsolvedModel; }
 void solve_pass_refused() {
-  model_change(kReachCount);
+  model_change(kReachCount, false);
   g_state.pass_counter = 0;
   g_state.aborted = true;
 }
 void solve_mark_aborted() {
-  model_change(kReachCount);
+  model_change(kReachCount, false);
   g_state.aborted = true;
 }
 int solve_pass_limit(int limit) { return limit > 0 ? limit : kPassesWithoutLimit; }
@@ -180,7 +194,14 @@ bool solve_state_from_file_word(double word) {
   const bool mark = word <= -1.0 && word >= -kFileWordLargest && word == std::floor(word);
   const int bits = mark ? static_cast<int>(-word) : 0;
   solve_solution_state_set((bits & kFileAborted) != 0, static_cast<unsigned>(bits) >> 1);
+  g_state.file_unsolved = g_state.unsolved;
   return mark;
+}
+
+void solve_solution_read() {
+  model_change(kReachCount, false);
+  g_state.unsolved = g_state.file_unsolved;
+  g_state.file_unsolved = 0;
 }
 
 bool solve_results_refused() {

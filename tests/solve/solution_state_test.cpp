@@ -104,6 +104,7 @@ TEST(SolutionState, TheFileWordCarriesTheStateOfTheSolution) {
 // characters (what a message line writes); a completed pass lifts it.
 TEST(SolutionState, TheWarningNamesWhatChanged) {
   solve_model_reset();
+  solve_pass_completed();
   core_output_take();
   solve_mark_unsolved(kUnsolvedZones);
   EXPECT_FALSE(solve_results_refused());
@@ -120,6 +121,63 @@ TEST(SolutionState, TheWarningNamesWhatChanged) {
   EXPECT_FALSE(solve_results_refused());
   EXPECT_EQ(core_output_take(), "");
   solve_model_reset();
+}
+
+// A new model warns until its first pass; after a pass every change of the
+// model (each path of the marks and resets) warns until the next pass; new
+// strengths that a pass's follow-up or a solution file bring are no change.
+TEST(SolutionState, EveryChangeSinceTheLastPassWarns) {
+  constexpr const char* kNever =
+      "+++WARNING: THE MODEL HAS NOT BEEN SOLVED; THE RESULTS ARE THOSE OF A MODEL\n"
+      "   THAT WAS NOT SOLVED: SOLVE FIRST+++\n";
+  constexpr const char* kChanged =
+      "+++WARNING: THE MODEL CHANGED SINCE THE LAST SOLVE; THE RESULTS ARE THOSE OF A\n"
+      "   MODEL THAT WAS NOT SOLVED: SOLVE AGAIN+++\n";
+  solve_model_reset();
+  core_output_take();
+  EXPECT_FALSE(solve_results_refused());
+  EXPECT_EQ(core_output_take(), kNever);
+  // A change of a model never solved: still never solved.
+  solve_mark_changed();
+  EXPECT_FALSE(solve_results_refused());
+  EXPECT_EQ(core_output_take(), kNever);
+  struct Case {
+    const char* name;
+    void (*step)();
+  };
+  const Case changes[] = {
+      {"an element added", solve_mark_changed},     {"a given element", solve_model_changed},
+      {"the varels cleared", solve_model_changed_outdated}, {"a module reset", solve_invalidate},
+      {"a full reset", solve_reset},
+  };
+  for (const Case& c : changes) {
+    solve_pass_completed();
+    EXPECT_FALSE(solve_results_refused()) << c.name;
+    EXPECT_EQ(core_output_take(), "") << c.name;
+    c.step();
+    EXPECT_FALSE(solve_results_refused()) << c.name;
+    EXPECT_EQ(core_output_take(), kChanged) << c.name;
+    EXPECT_EQ(solve_unsolved_causes(), unsigned{kUnsolvedModel}) << c.name;
+  }
+  // The fits that follow a pass change the model as part of the solve.
+  solve_pass_completed();
+  solve_model_changed();
+  solve_pass_followed_up();
+  EXPECT_FALSE(solve_results_refused());
+  EXPECT_EQ(core_output_take(), "");
+  // A solution file read: the state its word carried, whatever the read
+  // of its sections marked.
+  for (const unsigned carried : {0u, unsigned{kUnsolvedModel}, unsigned{kUnsolvedNever}}) {
+    solve_solution_state_set(false, carried);
+    const double word = solve_state_file_word(1.0e-5);
+    solve_model_reset();
+    solve_state_from_file_word(word);
+    solve_mark_changed();
+    solve_solution_read();
+    EXPECT_EQ(solve_unsolved_causes(), carried);
+  }
+  solve_model_reset();
+  core_output_take();
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ constexpr const char* kHeads = "CHECK\nHEAD -200 -200\nHEAD 200 550\nHEAD 500 10
 constexpr const char* kPathline = "TRAC\nCURS OFF\nSTAR\n-400 0 TRAC 10\nCONT\nRETU\n";
 constexpr const char* kContours = "PLOT\nD 5\n";
 constexpr const char* kRefusal = "+++THE MODEL HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++";
-// The warning of a model whose solved values were dropped since its last
-// solve (what was dropped is named, and the lines break where the names
-// make them).
+// The warning of a model that changed since its last solve (solved values
+// that were dropped are named, and the lines break where the names make
+// them).
 const std::regex kWarning(R"(\+\+\+WARNING: THE [A-Z -]+(, THE [A-Z -]+)*\s+CHANGED SINCE THE LAST SOLVE;[^+]*SOLVE AGAIN\+\+\+)");
 constexpr const char* kGridWarning =
     "+++WARNING: THE MODEL CHANGED AFTER THIS GRID WAS MADE; THE GRID IS THAT OF\n"
@@ -67,7 +67,8 @@ const char* const kResultNames[kResults] = {"head", "contours", "grid file", "pa
 enum class Expect {
   fresh,      // what the model as it now stands gives: the direct sums
   unchanged,  // the result before the change (which is also the fresh one)
-  warned,     // fresh, with the warning that solved values were dropped
+  warned,     // fresh, with the warning that the model was not solved since
+              // it changed (naming the solved values dropped, if any)
   outdated,   // the grid as it was made, with the warning that the model
               // changed since (once per command)
   refused,    // the refusal of a model without a valid solution
@@ -90,8 +91,9 @@ using E = Expect;
 // Leaving a module without a change: every result as it was.
 constexpr Expect kKept[kResults] = {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh};
 // A change of the model after its solve: heads and pathlines of the model
-// as it stands, the grid of the model before.
-constexpr Expect kChanged[kResults] = {E::fresh, E::outdated, E::outdated, E::fresh, E::fresh};
+// as it stands, with the warning that it was not solved since, the grid of
+// the model before.
+constexpr Expect kChanged[kResults] = {E::warned, E::outdated, E::outdated, E::warned, E::fresh};
 
 Change kept(const char* name, const std::string& commands) {
   return {name, commands, {kKept[0], kKept[1], kKept[2], kKept[3], kKept[4]}, true};
@@ -175,9 +177,10 @@ const Change kChanges[] = {
      true},
     // The model and the grid are put back as they were.
     kept("READ of a file that is refused", "READ\nS\nstale_results_refused.sol\n"),
+    // A module reset is a change, though the module held nothing.
     {"a module reset",
      "ATAR\nRESE\nYES\nRETU\n",
-     {E::unchanged, E::outdated, E::outdated, E::fresh, E::fresh},
+     {E::warned, E::outdated, E::outdated, E::warned, E::fresh},
      false},
     {"an aborted solve",
      "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\n",
