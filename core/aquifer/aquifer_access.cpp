@@ -88,9 +88,8 @@ int aquifer_get_layer() { return g_access.layer; }
 void aquifer_changed_set(bool changed) { aquifer_set_layer(changed ? -1 : 0); }
 
 void aquifer_put_reference(int layer, double head, PointDp point) {
-  ref_point_set(layer, PointSp(static_cast<float>(point.real()), static_cast<float>(point.imag())),
-                static_cast<float>(head));
-  solve_mark_changed();
+  ref_point_enter(layer, PointSp(static_cast<float>(point.real()), static_cast<float>(point.imag())),
+                  static_cast<float>(head));
 }
 
 void aquifer_get_reference(int layer, double& head, PointDp& point) {

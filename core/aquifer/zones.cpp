@@ -902,7 +902,7 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
   if (automatic) {
     const int before = doublet_count();
     zone_make_doublets(order, overspecification);
-    if (before > 0 || doublet_count() > 0) solve_mark_zones_unsolved();
+    if (before > 0 || doublet_count() > 0) solve_mark_unsolved(kUnsolvedZones);
   }
   mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears()};
 }

@@ -258,8 +258,14 @@ bool run(int word) {
 }  // namespace
 
 void check_trace() {
-  // The step lengths and the neighbourhood follow the current window.
+  // The step lengths and the neighbourhood follow the current window, the
+  // element buffers the model as it stands.
   trace_steps_from_window();
+  if (trace_buffers_refresh() != 0) {
+    msg_put(1, "+++THERE IS NOT ENOUGH STORAGE AVAILBLE FOR PATHLINES FOR THIS PROBLEM;");
+    msg_put(2, "A LARGER VERSION OF THE PROGRAM MUST BE USED+++");
+    msg_write(kMsgError, 2);
+  }
   check_module_loop(kText, nullptr, kTable, banner, run);
 }
 

@@ -625,13 +625,19 @@ void input_strength() {
   const double value = cmd_token_double(3);
   if (check_read_failed()) return;  // nothing stored that was not read
   const VarelTables& t = vt();
+  bool changed = false;
   if (nr > 0) {
     if (nr > t.count || t.jmltype[nr] != kVarelGiven) return refuse();
+    changed = varel_given_strength_get(nr) != value;
     varel_given_strength_set(nr, value);
   } else {
     if (t.const_total < 1) return refuse();
+    changed = varel_const_strength_get(1) != value;
     varel_const_strength_set(1, value);
   }
+  // Another strength is a change of the model; the same one typed again
+  // is none (the set-up runs all the same and keeps the solved strengths).
+  if (changed) varel_mark_changed();
   entry_varel_prepare();
 }
 

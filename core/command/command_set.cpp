@@ -60,12 +60,14 @@ void help_file(const char* name) {
 // A layer stack whose layers overlap (a layer put in use by REFERENCE or an
 // element module's LAYE keeps its start geometry, which the AQUIFER module
 // never checked) is refused with the AQUIFER module's message before
-// anything of the solution changes.
+// anything of the solution changes; the model has no valid solution.
 bool layer_stack_solvable() {
   if (aquifer_check_stack()) return true;
   msg_put(1, "+++ERROR OCCURRED IN ATTEMPTING TO OBTAIN A SOLUTION");
   msg_put(2, "PROCESS ABORTED.+++");
   msg_write(kMsgError, 2);
+  // The strengths are those of the model before its layers changed.
+  solve_mark_aborted();
   return false;
 }
 
@@ -76,6 +78,7 @@ void solve_bracket(Solve solve) {
   gui_noop_trace();
   cmd_sync_with_front_end();
   if (!layer_stack_solvable()) return;
+  field_retake_entry_data();
   gui_busy_begin();
   const bool superblocks = sblock_get_on();
   solve();
@@ -384,7 +387,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
       cmd_set_usa_flag(cmd_get_onoff(word, 2));
       break;
     }
-    case kTime: time_value("CURRENT TIME IS ", time_set_current, time_get_current); break;
+    case kTime: time_value("CURRENT TIME IS ", time_set_model, time_get_current); break;
     case kTste: time_value("CURRENT TIMESTEP IS ", time_set_step_length, time_get_step_length); break;
     case kNste: step_count(); break;
     case kTsol: transient_solve(work); break;

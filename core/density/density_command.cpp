@@ -273,7 +273,7 @@ void time_command() {
     return;
   }
   double t = 0.0;
-  if (read_double(t)) time_set_current_sp_sub(static_cast<float>(t));
+  if (read_double(t)) time_set_model_sp(static_cast<float>(t));
 }
 
 void convection() {

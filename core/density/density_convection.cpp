@@ -120,6 +120,6 @@ void vden_path_listing(int layer, double t0, double t1, int listing_unit) {
   });
   if (listing_unit > 0) write_listing(listing_unit, layer, end_time);
   stops = saved;
-  time_set_current_sp(static_cast<float>(t1));
+  time_set_model_sp(static_cast<float>(t1));
   t.needs_fit[layer - 1] = true;
 }

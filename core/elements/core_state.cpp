@@ -11,6 +11,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "solve/record_layer.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -82,6 +83,14 @@ void time_set_current(double time) {
 
 void time_set_current_sp(float time) { time_set_current(time); }
 void time_set_current_sp_sub(float time) { time_set_current(time); }
+
+void time_set_model(double time) {
+  const bool moved = time != time_get_current();
+  time_set_current(time);
+  if (moved) solve_model_changed();
+}
+
+void time_set_model_sp(float time) { time_set_model(time); }
 void time_restore() { g_core.time = g_core.previous_time; }
 float time_get_aux_sp() { return static_cast<float>(g_core.file_time); }
 float time_identity_sp(float time) { return time; }

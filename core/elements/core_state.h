@@ -44,6 +44,13 @@ float time_get_current_sp();
 void time_set_current(double time);
 void time_set_current_sp(float time);
 void time_set_current_sp_sub(float time);
+// The model time set by a command (TIME of the interpreter, of TRACE and of
+// VDEN, the end of a convection): time_set_current, and when the time
+// moved the model is marked changed (the transient wells and the storage
+// give other results).  The setters above move it for a moment inside a
+// computation and put it back, which changes nothing.
+void time_set_model(double time);
+void time_set_model_sp(float time);
 // The current time becomes the time before the last setter call.
 void time_restore();
 // The second time value of the solution file (1.0 at start).

@@ -62,6 +62,11 @@ void field_set_changed_all(bool changed) {
     if (f->changed_set) f->changed_set(changed);
 }
 
+void field_retake_entry_data() {
+  for (const Family* f : family_retake_order())
+    if (f->retake_entry_data) f->retake_entry_data();
+}
+
 void cmd_sync_with_front_end() {
   gui_noop_sync_begin();
   gui_sync_model();

@@ -92,6 +92,16 @@ void bubble(DrootTables& t, Before before) {
   }
 }
 
+// Whether the coefficients of the elements indexed hold a solution (any of
+// them is not zero).
+bool coefficients_solved(const DrootTables& t) {
+  for (int i = 1; i <= t.poly_total; ++i)
+    if (t.poly_coef[i] != 0.0f) return true;
+  for (int i = 1; i <= t.pole_total; ++i)
+    if (t.pole_coef[i] != PointSp()) return true;
+  return false;
+}
+
 }  // namespace
 
 bool droot_append(const DrootEntry& e) {
@@ -172,6 +182,8 @@ void droot_sort_and_index() {
     solve_mark_changed();
     return;
   }
+  // The coefficients of the elements as they were indexed before.
+  const bool solved = coefficients_solved(t);
   bubble(t, [](const DrootElement& a, const DrootElement& b) { return b.layer < a.layer; });
   bubble(t, [](const DrootElement& a, const DrootElement& b) { return b.kind < a.kind && b.layer <= a.layer; });
 
@@ -198,7 +210,9 @@ void droot_sort_and_index() {
   const DrootElement& last = t.element[t.count];
   t.poly_total = last.poly_first + last.npoly - 1;
   t.pole_total = last.pole_first + last.npole * last.order - 1;
-  // The elements contribute nothing until the next solution.
+  // The elements contribute nothing until the next solution.  Solved
+  // coefficients dropped leave results of a model that was not solved.
+  if (solved) solve_mark_unsolved(kUnsolvedDroots);
   for (int i = 1; i <= t.poly_total; ++i) t.poly_coef[i] = 0.0f;
   for (int i = 1; i <= t.pole_total; ++i) t.pole_coef[i] = PointSp();
   solve_mark_changed();
@@ -236,7 +250,14 @@ float droot_radius() { return tables().radius; }
 
 bool droot_radius_set(float radius) {
   if (!cmd_positive_parameter(radius)) return false;
-  tables().radius = radius;
+  DrootTables& t = tables();
+  // Every element is mapped onto a circle of this radius: solved
+  // coefficients describe another field with another radius.
+  if (radius != t.radius && t.count > 0) {
+    if (coefficients_solved(t)) solve_mark_unsolved(kUnsolvedDroots);
+    solve_mark_changed();
+  }
+  t.radius = radius;
   return true;
 }
 
@@ -247,6 +268,8 @@ bool droot_tol_set(float tol) {
   // element's ends, where the discharge is infinite; 0.5 and more would
   // leave no span (or a reversed one) between the first and last point.
   if (!(tol > 0.0f && tol < 0.5f)) return false;
+  // The control points of the elements stored move.
+  if (tol != tables().tol && tables().count > 0) solve_mark_changed();
   tables().tol = tol;
   return true;
 }

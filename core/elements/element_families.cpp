@@ -48,6 +48,7 @@ const Family kWellFamily = {
     .box_fringe = well_box_fringe,
     .fringe_omega = well_fringe_omega,
     .fringe_discharge = well_fringe_discharge,
+    .retake_entry_data = well_retake_entry_data,
     .psi_cut = well_psi_cut,
     .flow = FamilyFlow(well_transient_omega, well_transient_discharge, well_flow_places, well_transient_cut),
     .check = check_well,

@@ -50,6 +50,10 @@ void family_settings_reset_all();
 // Passes the flag to the changed mark of every module whose tables the
 // front end mirrors (after a solution file was read).
 void field_set_changed_all(bool changed);
+// The data that the families fixed at the entry of their elements from
+// other modules' data, taken again from the model as it stands (before
+// every solve).
+void field_retake_entry_data();
 // Lets the front end send its changed elements to the core's tables and
 // reads the default grid file, before a computation.
 void cmd_sync_with_front_end();

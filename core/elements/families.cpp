@@ -73,6 +73,9 @@ constexpr const Family* kBoxExpand[] = {&kArelFamily, &kDoubletFamily};
 // ZSOL: the strengths that the fresh solution starts from zero.
 constexpr const Family* kZeroStrengths[] = {&kDoubletFamily, &kCurviFamily, &kVarelFamily};
 
+// The entry data taken again before a solve (independent of each other).
+constexpr const Family* kRetake[] = {&kWellFamily, &kWarelFamily};
+
 // The porosity of a separating boundary: the first family that holds one
 // answers, else the aquifer's default.
 constexpr const Family* kPorosity[] = {&kArelFamily, &kVarelFamily, &kWarelFamily};
@@ -101,6 +104,7 @@ FamilyList family_equation_order() { return kEquations; }
 FamilyList family_box_order() { return kBoxes; }
 FamilyList family_box_expand_order() { return kBoxExpand; }
 FamilyList family_zero_strength_order() { return kZeroStrengths; }
+FamilyList family_retake_order() { return kRetake; }
 FamilyList family_porosity_order() { return kPorosity; }
 FamilyList family_check_control_order() { return kCheckControl; }
 FamilyList family_check_summary_order() { return kCheckSummary; }

@@ -120,6 +120,13 @@ struct Family {
   PointSp (*fringe_discharge)(int element, int parts, PointSp z) = nullptr;
   // The strengths back to zero before ZSOL solves afresh.
   void (*zero_strengths)() = nullptr;
+  // Data that the Parts fix when an element is entered and that come from
+  // other modules (a transient well's coefficient from the aquifer's
+  // conductivity and thickness, a well-area element's layer data), taken
+  // again from the model as it stands.  Every solve command calls it first,
+  // so that the same final model gives the same heads whatever the order in
+  // which it was entered; a family that changes anything marks the change.
+  void (*retake_entry_data)() = nullptr;
   // Porosity of separating boundary -n (n <= 0) where the family holds it;
   // 0 where it does not.
   float (*boundary_porosity)(int n, PointSp z) = nullptr;
@@ -201,6 +208,7 @@ FamilyList family_equation_order();
 FamilyList family_box_order();
 FamilyList family_box_expand_order();
 FamilyList family_zero_strength_order();
+FamilyList family_retake_order();
 FamilyList family_porosity_order();
 FamilyList family_check_control_order();
 FamilyList family_check_summary_order();

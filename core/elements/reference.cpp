@@ -52,10 +52,9 @@ void enter_point() {
     return;
   }
   if (g_module.layer > aquifer_layer_count()) g_module.layer = aquifer_check_layer(g_module.layer);
-  ref_point_set(g_module.layer, z, head);
+  ref_point_enter(g_module.layer, z, head);
   aquifer_changed_set(true);
   if (g_module.layer < kLayers) g_module.layer = aquifer_clamp_layer(g_module.layer + 1);
-  solve_mark_changed();
 }
 
 }  // namespace
@@ -81,6 +80,13 @@ void ref_point_set(int layer, PointSp point, float head) {
   g_ref.z[layer] = point;
   g_ref.head[layer] = head;
   g_ref.constant[layer] = 0.0f;
+}
+
+void ref_point_enter(int layer, PointSp point, float head) {
+  if (!valid(layer)) return;
+  if (g_ref.constant[layer] != 0.0f) solve_mark_unsolved(kUnsolvedReference);
+  ref_point_set(layer, point, head);
+  solve_mark_changed();
 }
 
 // The data of a layer for which none was entered are those of the reset:

@@ -197,6 +197,30 @@ bool well_append(const WellEntry& e) {
   return true;
 }
 
+void well_retake_entry_data() {
+  WellTables& t = wt();
+  bool moved = false;
+  for (int l = 1; l <= kLayers; ++l) {
+    const WellLayerLists& lists = t.lists[kWellListTransient];
+    double thickness = 1.0;
+    int previous = 0;
+    for (int i = 1; i <= lists.count[l]; ++i) {
+      const int k = lists.list[l][i];
+      // A "/" entry continues the transient well entered just before it, at
+      // its place: it took that well's thickness.
+      const bool continues = previous == k - 1 && t.z[k] == t.z[previous] && t.radius[k] == t.radius[previous];
+      if (!continues) thickness = transient_thickness(l, widen(t.z[k]), t.value[k]);
+      const double coefficient = t.storage[k] / (4.0 * zone_conductivity(l, widen(t.z[k])) * thickness);
+      if (coefficient != t.theis_coef[k]) {
+        t.theis_coef[k] = coefficient;
+        moved = true;
+      }
+      previous = k;
+    }
+  }
+  if (moved) solve_model_changed();
+}
+
 void well_factor_set(float factor) { wt().factor = factor; }
 void well_sbfar_set(float r) { wt().sbfar = r * 0.5f * wt().sbfar_scale; }
 void well_default_storage_set(double storage) { wt().default_storage = storage; }

@@ -88,6 +88,11 @@ void well_reset();
 // well_reset, but the factor, the far factors, the computed-head switch and
 // the changed mark stay.
 void well_reset_tables();
+// The Theis coefficient S/(4 k H) of every transient well from the
+// conductivity and thickness of the aquifer as it stands at the well (its
+// entry took them from the aquifer as it was then); the model is marked
+// changed when any coefficient moves.
+void well_retake_entry_data();
 // The WELL module's settings back to their start values: module layer 1,
 // drawing on, no default storage coefficient (the core-wide reset).
 void well_module_reset();

@@ -65,7 +65,12 @@ void grid_section(float* values, int max_dimension, int mode, int unit, int& sta
     std::copy_n(x, nx, grid_x_table());
     std::copy_n(y, ny, grid_y_table());
     const int kind = grid_kind_of(nullptr);
-    if (kind != 0 && !quiet) grid_kind_print();
+    // A file written without a grid (an earlier version wrote one after an
+    // aborted solve) names no size.
+    if (!quiet && nx * ny == 0)
+      msg_text(kMsgError, "+++THE FILE HOLDS NO GRID+++");
+    else if (kind != 0 && !quiet)
+      grid_kind_print();
     if (whole_file) gui_clear_contour_batch();
     io_rec_xfer4c(values, static_cast<int>(nx * ny), unit, mode, status);
     // Values cut short by a failing file do not make a grid.  A grid read

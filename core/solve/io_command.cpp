@@ -128,6 +128,26 @@ void io_command(float* grid, int capacity, int mode) {
       msg_text(kMsgError, "+++DIFGRID ALLOWED ONLY IN READ+++");
       return;
     }
+    const bool holds_grid = choice == Choice::grid || choice == Choice::both || choice == Choice::layout_grid;
+    const bool grid_written = !reading && holds_grid;
+    // The grid's values as they were made: a fit or a set-up since may have
+    // used the work storage that holds them.
+    if (grid_written || choice == Choice::difgrid) grid_default_read();
+    // A file that holds a grid needs one: with none the name is still
+    // taken (the lines of a command file stay in step), the user is told
+    // and no file is made.
+    if (grid_written && grid_is_missing()) {
+      if (file_ask_create_name()) {
+        // After an aborted solve the refusal says why there is no grid.
+        if (solve_solution_aborted()) solve_results_refused();
+        msg_text(kMsgError, "+++NO GRID TO WRITE; THE FILE HAS NOT BEEN WRITTEN+++");
+      }
+      return;
+    }
+    // A solution written holds the elements with the data that the entry
+    // fixes from other modules taken again, as a solve takes them, so that
+    // the file is the model as its other data give it.
+    if (!reading && (choice == Choice::solution || choice == Choice::both)) field_retake_entry_data();
     int status = 0;
     const int unit = file_temp_unit_get(status);
     if (status != 0) return;
@@ -143,11 +163,6 @@ void io_command(float* grid, int capacity, int mode) {
     int error = 0;
     const char* done = nullptr;
     bool changed_model = false;
-    const bool grid_written = !reading && (choice == Choice::grid || choice == Choice::both ||
-                                           choice == Choice::layout_grid);
-    // The grid's values as they were made: a fit or a set-up since may have
-    // used the work storage that holds them.
-    if (grid_written || choice == Choice::difgrid) grid_default_read();
     if (grid_written) grid_model_changed_warning();
     switch (choice) {
       case Choice::grid:

@@ -220,7 +220,13 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     if (solve_pass_count() == -1) reiterate_doublets(groups);
 
     const SolveStatus status = solve_assemble(groups, work.dwork, kDoubleWorkLength);
-    if (status == kSolveFailed) return;
+    // A system that could not be formed (beyond a capacity, not fully
+    // specified, a row that cannot be written) leaves no solution of the
+    // model: the strengths are those of another model.
+    if (status == kSolveFailed) {
+      solve_mark_aborted();
+      return;
+    }
     if (status == kSolveRefused) {
       report_aborted();
       solve_pass_refused();
@@ -229,6 +235,7 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     solve_pass_completed();
     refit_aquitards(work.dwork);
     const bool satisfied = reports_satisfied(groups);
+    solve_pass_followed_up();
     // An error that is not a number leaves no usable solution: the command
     // ends as after a solution that is not a number, and further passes
     // would only repeat it.

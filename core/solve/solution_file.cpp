@@ -22,8 +22,9 @@ void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure)
     if (reset_on_failure) field_reset_all();
     return;
   }
-  // A new model, whose expansions and zone doublets are those of the file.
-  solve_model_changed();
+  // A new model, whose expansions and zone doublets are those of the file,
+  // and whose strengths are the file's solution.
+  solve_solution_read();
   sblock_expansions_read();
   zone_doublets_taken_as_made(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
 }

@@ -32,6 +32,16 @@ void solve_iterate(CoreWork& work, bool first_solve);
 // Solution state
 // ---------------------------------------------------------------------------
 
+// Every command that changes what a result depends on goes through the
+// marks of this section, and they all go through one routine
+// (solve_state.cpp): the count of model changes moves, and with it every
+// result kept beside the model (a grid, the tracing buffers) is of an
+// older model; the superblock expansions are given up where the change
+// reaches them; and where the change dropped solved values, results warn
+// until the next solve.  Every result asks the same path: a result kept
+// beside the model compares solve_model_revision, a result computed from
+// the model asks solve_results_refused first.
+//
 // Element data changed: the next pass checks coinciding control points.
 // Every element input or edit calls it.  The superblock expansions no
 // longer hold the model (here and in the two resets below), and the model
@@ -39,12 +49,14 @@ void solve_iterate(CoreWork& work, bool first_solve);
 void solve_mark_changed();
 // The model changed in what its results depend on: an element added,
 // deleted, moved or edited (given ones too), aquifer or aquitard data, a
-// fit, a reset, new strengths (a pass, aborted or not) or a solution file
-// read.  The marks and resets of this section call it themselves; a
-// change that calls none of them (a given element, a fit of data) calls it
-// itself.  Nothing else follows from it: the superblock expansions are
-// the caller's concern.
+// fit, a reset, the model time, new strengths (a pass, aborted or not) or a
+// solution file read.  The marks and resets of this section call it
+// themselves; a change that calls none of them (a given element, a fit of
+// data, the model time) calls it itself.  Nothing else follows from it:
+// the superblock expansions are the caller's concern
+// (solve_model_changed_outdated gives them up as well).
 void solve_model_changed();
+void solve_model_changed_outdated();
 // How many times the model changed since the program began.  A result
 // kept beside the model (a grid) notes the count it was made at, and is of
 // the model as it stands while the count is the same.
@@ -72,32 +84,60 @@ int solve_pass_count();
 // REIT sets -1, ZSOL 0.
 void solve_pass_counter_set(int value);
 // True from a solve that was aborted (a singular system, a solution that is
-// not a number, conflicting boundary conditions) until a pass completes, a
-// solution file whose solution is valid is read or a new model begins: the
-// strengths are no solution of the model.  Element changes and module
+// not a number, conflicting boundary conditions, a system beyond the
+// capacities, a layer stack that cannot be solved) until a pass completes,
+// a solution file whose solution is valid is read or a new model begins:
+// the strengths are no solution of the model.  Element changes and module
 // resets keep it.
 bool solve_solution_aborted();
-// True when the zone doublets were made anew (with zero strengths) since
-// the last solve, until a pass completes or a new model begins.
-bool solve_zones_unsolved();
-void solve_mark_zones_unsolved();
+// A solve refused before its pass could run (a layer stack that cannot be
+// solved, a system beyond a capacity or not fully specified): the model
+// has no valid solution, as after an aborted pass; the pass counter and
+// the iteration numbering stay as they were.
+void solve_mark_aborted();
+// Solved values that a reset of the Parts dropped since the last solve:
+// the results until the next solve are those of a model that was not
+// solved, and say so.  Each cause is a bit.
+enum SolveUnsolved : unsigned {
+  kUnsolvedZones = 1,      // the zone doublets were made anew, with zero strengths
+  kUnsolvedDroots = 2,     // the double-root coefficients were set to zero
+  kUnsolvedReference = 4,  // a reference point was entered: its layer constant is 0
+  kUnsolvedModel = 8,      // the model changed: its strengths solve the model before
+  kUnsolvedNever = 16,     // a new model that no pass has solved yet
+};
+constexpr unsigned kUnsolvedAll =
+    kUnsolvedZones | kUnsolvedDroots | kUnsolvedReference | kUnsolvedModel | kUnsolvedNever;
+// Records a cause (a model change as well), until a pass completes or a
+// new model begins.  Every change of the model records kUnsolvedModel
+// itself (the marks and resets above); a new model records kUnsolvedNever.
+void solve_mark_unsolved(unsigned cause);
+// The causes recorded (0: none).
+unsigned solve_unsolved_causes();
 // Both marks as a solution file read back carries them.
-void solve_solution_state_set(bool aborted, bool zones_unsolved);
+void solve_solution_state_set(bool aborted, unsigned unsolved);
+// The end of a solution file read: a model change whose strengths are
+// those of the file, with the marks that its state word carried (the
+// changes that the read of its sections made are no change since that
+// solve).
+void solve_solution_read();
 // The state of the solution in a solution file: one double that a
 // section of the file keeps spare (the doublets' spare setting).  A valid
 // solution leaves the spare value as it is (files of earlier versions hold
-// the setting there, 1.0e-5); an aborted solve writes -1, zone doublets
-// not solved -2, both -3.  Reading takes the state from the word: true when
-// it was one of these marks (the section's own setting then stays as it
-// is), false for a spare value (a valid solution: both marks cleared).
+// the setting there, 1.0e-5); otherwise the word is minus the sum of 1 for
+// an aborted solve and twice each cause of an unsolved one (zone doublets
+// not solved -2, both -3, as files of earlier versions hold them).
+// Reading takes the state from the word: true when it was one of these
+// marks (the section's own setting then stays as it is), false for a spare
+// value (a valid solution: both marks cleared).
 double solve_state_file_word(double spare);
 bool solve_state_from_file_word(double word);
 // What every result of the solution (CHECK's values, GRID, the grid files,
 // TRACE) asks first.  While the solution is aborted: writes "+++THE MODEL
 // HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++" and answers true
-// (the result is refused).  While the zones are unsolved: writes the
-// two-line warning that the results are those of a model that was not
-// solved, and answers false.
+// (the result is refused).  While the model is not solved (a new model
+// before its first pass, a change since the last pass, solved values
+// dropped): writes the warning that the results are those of a model that
+// was not solved, naming what changed, and answers false.
 bool solve_results_refused();
 // The running iteration number since the last fresh solution.
 int solve_iteration_count();

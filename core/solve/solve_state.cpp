@@ -1,6 +1,10 @@
 // The solution state and its resets.
 #include "solve/solve_state.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "aquifer/aquifer.h"
 #include "command/messages.h"
 #include "solve/solve.h"
@@ -11,10 +15,12 @@ namespace {
 // A check distance of this value is computed from the window when needed.
 constexpr double kDistanceFromWindow = -1.0;
 constexpr double kDefaultCheckFactor = 1.0e-8;
-// The marks of the solution file's state word; the spare value that it
-// otherwise holds is the doublets' setting, 1.0e-5 since every reset.
-constexpr double kFileAborted = -1.0;
-constexpr double kFileZonesUnsolved = -2.0;
+// The marks of the solution file's state word: minus the sum of 1 for an
+// aborted solve and twice each cause of an unsolved one.  The spare value
+// that it otherwise holds is the doublets' setting, 1.0e-5 since every
+// reset.
+constexpr int kFileAborted = 1;
+constexpr int kFileWordLargest = 1 + 2 * static_cast<int>(kUnsolvedAll);
 
 struct SolveState {
   bool layer_constants_pending = true;
@@ -28,10 +34,13 @@ struct SolveState {
   // Only a completed pass, a solution read from a file or a new model
   // lift it; element changes and module resets do not solve anything.
   bool aborted = false;
-  // The zone doublets were made anew since the last solve: their strengths
-  // start from zero, and results until the next solve are those of a model
-  // that was not solved.
-  bool zones_unsolved = false;
+  // Solved values dropped or model changes since the last solve
+  // (SolveUnsolved bits): the results until the next solve are those of a
+  // model that was not solved.  The program begins with a new model.
+  unsigned unsolved = kUnsolvedNever;
+  // The marks that the state word of the solution file being read carried
+  // (a valid solution: none).
+  unsigned file_unsolved = 0;
 } g_state;
 
 // The count of model changes (solve_model_revision) lives outside the
@@ -39,86 +48,160 @@ struct SolveState {
 // a grid made before a reset cannot match the count of a model after it.
 unsigned long g_model_revision = 0;
 
-// What solve_reset and solve_invalidate share.
-void restart_solution() {
+// What a change reaches beyond the count of changes.
+enum ChangeReach : unsigned {
+  kReachCount = 0,
+  kReachExpansions = 1,  // the superblock expansions no longer hold the model
+  kReachControl = 2,     // the next pass checks coinciding control points
+  kReachRestart = 4,     // check factor, passes and iteration numbering start again
+  kReachConstants = 8,   // the layer constants are fixed again, the check distance computed again
+};
+
+// The one path of every change of the model.  A change of the model
+// (`unsolved`) leaves strengths that solved the model before it; new
+// strengths (a pass, a solution file) are no such change.
+void model_change(unsigned reach, bool unsolved = true) {
+  ++g_model_revision;
+  if (unsolved) g_state.unsolved |= kUnsolvedModel;
   SolveState& s = g_state;
-  s.check_factor = kDefaultCheckFactor;
-  s.conflict = false;
-  s.changed = true;
-  s.pass_counter = 0;
-  solve_model_changed();
-  sblock_expansions_outdated();
-  solve_iteration_reset();
-  // The zone constants stay: the strengths were solved with them, and the
-  // solve that fixes the layer constants after a full reset computes them
-  // anew.  Cleared here, every head inside a zone would be off by the
-  // zone's constant until the next solve, and after a partial reset for
-  // good.  They go with the zones (zone_reset, a change of the zones).
-  // Saturated thicknesses and point look-ups depend on the heads.
-  zone_caches_clear();
+  if (reach & kReachExpansions) sblock_expansions_outdated();
+  if (reach & kReachControl) s.changed = true;
+  if (reach & kReachConstants) {
+    s.check_distance = kDistanceFromWindow;
+    s.layer_constants_pending = true;
+  }
+  if (reach & kReachRestart) {
+    s.check_factor = kDefaultCheckFactor;
+    s.conflict = false;
+    s.changed = true;
+    s.pass_counter = 0;
+    solve_iteration_reset();
+    // The zone constants stay: the strengths were solved with them, and the
+    // solve that fixes the layer constants after a full reset computes them
+    // anew.  Cleared here, every head inside a zone would be off by the
+    // zone's constant until the next solve, and after a partial reset for
+    // good.  They go with the zones (zone_reset, a change of the zones).
+    // Saturated thicknesses and point look-ups depend on the heads.
+    zone_caches_clear();
+  }
+}
+
+// The names of the causes, in the order the warning lists them.
+struct UnsolvedName {
+  unsigned cause;
+  const char* name;
+};
+constexpr UnsolvedName kUnsolvedNames[] = {
+    {kUnsolvedZones, "THE AQUIFER ZONES"},
+    {kUnsolvedDroots, "THE DOUBLE-ROOT ELEMENTS"},
+    {kUnsolvedReference, "THE REFERENCE POINTS"},
+};
+
+// The warning of an unsolved model, its words filled into lines of at
+// most the written width of a message line, the later ones indented by
+// three blanks.  A new model says that it was not solved; otherwise the
+// warning names the solved values dropped, or else the model as changed.
+void write_unsolved_warning(unsigned causes) {
+  std::vector<std::string> names;
+  for (const UnsolvedName& n : kUnsolvedNames)
+    if (causes & n.cause) names.push_back(n.name);
+  if (names.empty()) names.push_back("THE MODEL");
+  std::string what;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    what += (i == 0 ? "" : i + 1 == names.size() ? " AND " : ", ") + names[i];
+  const std::string text =
+      (causes & kUnsolvedNever)
+          ? std::string("+++WARNING: THE MODEL HAS NOT BEEN SOLVED; THE RESULTS ARE THOSE OF A MODEL THAT WAS NOT "
+                        "SOLVED: SOLVE FIRST+++")
+          : "+++WARNING: " + what +
+                " CHANGED SINCE THE LAST SOLVE; THE RESULTS ARE THOSE OF A MODEL THAT WAS NOT SOLVED: SOLVE AGAIN+++";
+  constexpr std::size_t kWidth = kMsgWritten;
+  std::vector<std::string> lines(1);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    std::string& line = lines.back();
+    if (!line.empty() && line.size() + 1 + word.size() > kWidth) {
+      lines.push_back("   " + word);
+    } else {
+      line += (line.empty() ? "" : " ") + word;
+    }
+    at = end + 1;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) msg_put(static_cast<int>(i) + 1, lines[i]);
+  msg_write(kMsgError, static_cast<int>(lines.size()));
 }
 
 }  // namespace
 
-void solve_mark_changed() {
-  g_state.changed = true;
-  solve_model_changed();
-  sblock_expansions_outdated();
-}
-
-void solve_model_changed() { ++g_model_revision; }
+void solve_mark_changed() { model_change(kReachExpansions | kReachControl); }
+void solve_model_changed() { model_change(kReachCount); }
+void solve_model_changed_outdated() { model_change(kReachExpansions); }
 unsigned long solve_model_revision() { return g_model_revision; }
 
-void solve_reset() {
-  g_state.check_distance = kDistanceFromWindow;
-  g_state.layer_constants_pending = true;
-  restart_solution();
-}
-
-void solve_invalidate() { restart_solution(); }
+void solve_reset() { model_change(kReachExpansions | kReachRestart | kReachConstants); }
+void solve_invalidate() { model_change(kReachExpansions | kReachRestart); }
 
 void solve_model_reset() {
   solve_reset();
   g_state.aborted = false;
-  g_state.zones_unsolved = false;
+  g_state.unsolved = kUnsolvedNever;
+  g_state.file_unsolved = 0;
 }
+
+void solve_mark_unsolved(unsigned cause) {
+  g_state.unsolved |= cause & kUnsolvedAll;
+  model_change(kReachExpansions);
+}
+unsigned solve_unsolved_causes() { return g_state.unsolved; }
 
 int solve_pass_count() { return g_state.pass_counter; }
 void solve_pass_counter_set(int value) { g_state.pass_counter = value; }
 // A pass, completed or refused, leaves other strengths than the results
 // made before it were made of.
 void solve_pass_completed() {
-  solve_model_changed();
+  model_change(kReachCount, false);
   g_state.pass_counter = g_state.pass_counter == -1 ? 1 : g_state.pass_counter + 1;
   g_state.aborted = false;
-  g_state.zones_unsolved = false;
+  g_state.unsolved = 0;
 }
+void solve_pass_followed_up() { g_state.unsolved &= ~kUnsolvedModel; }
 void solve_pass_refused() {
-  solve_model_changed();
+  model_change(kReachCount, false);
   g_state.pass_counter = 0;
+  g_state.aborted = true;
+}
+void solve_mark_aborted() {
+  model_change(kReachCount, false);
   g_state.aborted = true;
 }
 int solve_pass_limit(int limit) { return limit > 0 ? limit : kPassesWithoutLimit; }
 bool solve_solution_aborted() { return g_state.aborted; }
-bool solve_zones_unsolved() { return g_state.zones_unsolved; }
-void solve_mark_zones_unsolved() { g_state.zones_unsolved = true; }
 
-void solve_solution_state_set(bool aborted, bool zones_unsolved) {
+void solve_solution_state_set(bool aborted, unsigned unsolved) {
   g_state.aborted = aborted;
-  g_state.zones_unsolved = zones_unsolved;
+  g_state.unsolved = unsolved & kUnsolvedAll;
 }
 
 double solve_state_file_word(double spare) {
-  const double word = (g_state.aborted ? kFileAborted : 0.0) + (g_state.zones_unsolved ? kFileZonesUnsolved : 0.0);
-  return word == 0.0 ? spare : word;
+  const int word = (g_state.aborted ? kFileAborted : 0) + 2 * static_cast<int>(g_state.unsolved);
+  return word == 0 ? spare : -static_cast<double>(word);
 }
 
 bool solve_state_from_file_word(double word) {
-  const bool both = word == kFileAborted + kFileZonesUnsolved;
-  const bool aborted = both || word == kFileAborted;
-  const bool zones_unsolved = both || word == kFileZonesUnsolved;
-  solve_solution_state_set(aborted, zones_unsolved);
-  return aborted || zones_unsolved;
+  const bool mark = word <= -1.0 && word >= -kFileWordLargest && word == std::floor(word);
+  const int bits = mark ? static_cast<int>(-word) : 0;
+  solve_solution_state_set((bits & kFileAborted) != 0, static_cast<unsigned>(bits) >> 1);
+  g_state.file_unsolved = g_state.unsolved;
+  return mark;
+}
+
+void solve_solution_read() {
+  model_change(kReachCount, false);
+  g_state.unsolved = g_state.file_unsolved;
+  g_state.file_unsolved = 0;
 }
 
 bool solve_results_refused() {
@@ -126,11 +209,7 @@ bool solve_results_refused() {
     msg_text(kMsgError, "+++THE MODEL HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++");
     return true;
   }
-  if (g_state.zones_unsolved) {
-    msg_put(1, "+++WARNING: THE AQUIFER ZONES CHANGED SINCE THE LAST SOLVE; THE RESULTS ARE");
-    msg_put(2, "   THOSE OF A MODEL THAT WAS NOT SOLVED: SOLVE AGAIN+++");
-    msg_write(kMsgError, 2);
-  }
+  if (g_state.unsolved != 0) write_unsolved_warning(g_state.unsolved);
   return false;
 }
 

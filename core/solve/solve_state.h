@@ -29,4 +29,8 @@ int solve_pass_limit(int limit);
 // that returns the old value (the coincidence check runs at -1).
 void solve_pass_completed();
 void solve_pass_refused();
+// The end of a pass's follow-up (the fits of data that follow the heads,
+// the accuracy reports): what it changed belongs to the solve, and the
+// model counts as solved.
+void solve_pass_followed_up();
 int solve_pass_counter_exchange(int value);

@@ -11,6 +11,7 @@
 
 #include "aquifer/aquifer.h"
 #include "elements/elements.h"
+#include "solve/solve.h"
 #include "trace/trace.h"
 
 namespace {
@@ -51,6 +52,8 @@ struct TraceBuffers {
   LineBuffer lines;
   CurviBuffer curvi;
   bool filled = false;
+  // The count of model changes at the fill (solve_model_revision).
+  unsigned long revision = 0;
 };
 
 TraceBuffers& buffers() {
@@ -190,8 +193,17 @@ int TRFILL() {
   if (!curvi_trace_elements(n, b.curvi.element, kTraceCurviCapacity + 1)) n = 1;
   b.curvi.count = n - 1;
   b.filled = true;
+  b.revision = solve_model_revision();
   trace_caches_clear();
   return 0;
+}
+
+int trace_buffers_refresh() {
+  const TraceBuffers& b = buffers();
+  if (b.filled && b.revision == solve_model_revision()) return 0;
+  if (TRFILL() == 0) return 0;
+  trace_buffers_empty();
+  return 1;
 }
 
 void trace_buffers_empty() {

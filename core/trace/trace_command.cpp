@@ -179,7 +179,7 @@ void time_command() {
   }
   const float t = cmd_token_real(2);
   if (trace_parameter_failed()) return;
-  time_set_current_sp_sub(t);
+  time_set_model_sp(t);
   trace_module().start_time = time_get_current_sp();
 }
 
@@ -243,6 +243,9 @@ void level1_loop() {
         cursor = start_phase();
         break;
       case kPlot: {
+        // The values of the grid, as PLOT takes them: a fit, a set-up or a
+        // stored streamline may have used the work storage that holds them.
+        grid_default_read();
         bool aborted = false;
         plot_contour_input_trace(m.grid, m.marks, aborted);
         if (aborted) break;
@@ -361,6 +364,13 @@ void trace_grid_scratch(int mode) {
   io_transfer_file(grid_snapshot_transfer, m.grid, m.n, mode, error);
   if (!reading) {
     m.grid_scratch_written = error == 0;
+    // The pathlines use the grid's storage: a grid that was not kept is
+    // gone when TRACE hands the storage back after them.
+    if (error != 0 && !grid_is_missing()) {
+      msg_put(1, "+++THE GRID COULD NOT BE KEPT IN THE SCRATCH FILE TVDFLT.GRD; PATHLINES TAKE");
+      msg_put(2, "   ITS STORAGE, AND AFTER THEM THERE IS NO GRID UNTIL THE NEXT GRID+++");
+      msg_write(kMsgError, 2);
+    }
     return;
   }
   if (error != 0) {
@@ -479,6 +489,9 @@ void trace_input(float* grid, int grid_capacity, int32_t* iwork, int32_t*, int) 
   // tolerance (seven of its pixels) is one of the model's lengths.
   plot_window_apply();
   m.section_read_vfac = -1.0f;
+  // The scratch grid keeps the grid's own values (a fit or a set-up since
+  // GRID may have used the work storage that holds them).
+  grid_default_read();
   trace_grid_scratch(kIoWrite);
   level1_loop();
 }

@@ -171,6 +171,10 @@ int curvi_trace_element_count();
 bool curvi_trace_elements(int& n, TraceCurviElement* out, int capacity);
 // Whether the buffers were filled at least once since the start.
 bool trace_buffers_filled();
+// The buffers of the model as it stands: filled again (TRFILL) unless they
+// were filled since the model last changed.  0, or 1 when a buffer cannot
+// hold the model's elements (the buffers are then empty).
+int trace_buffers_refresh();
 // The buffers empty and never filled, as at the start, with the caches of
 // the searches on them cleared.
 void trace_buffers_empty();

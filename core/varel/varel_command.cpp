@@ -132,7 +132,7 @@ bool read_value(T& out) {
 // until then the derived tables no longer describe the varels.
 void setting_changed() {
   g_module.change = true;
-  vstate().derived_valid = false;
+  varel_mark_changed();
 }
 
 void far_terms() {
@@ -159,7 +159,7 @@ void contour_far_terms() {
     msg_put(2, "   COMPONENT IS " + fmt_i(kVarelFarTermsMax, 6));
     msg_write(kMsgError, 2);
     vt().settings.contour_far_terms = kVarelFarTermsMax;
-    vstate().derived_valid = false;
+    varel_mark_changed();
     return;
   }
   vt().settings.contour_far_terms = n;

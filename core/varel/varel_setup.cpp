@@ -353,6 +353,9 @@ int varel_allocate(const VarelSolver& solver, bool& skip) {
   }
   if (solve_given() != 0) return 1;
   varel_sum_given();
+  // The strengths solved for stay in the field: the set-up changes how the
+  // varels are evaluated, not what was solved.
+  varel_sum_solved();
   state.derived_valid = true;
   return 0;
 }

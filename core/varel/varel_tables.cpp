@@ -109,11 +109,15 @@ void varel_reset() {
   t.layer_count_mark = t.count;
   t.layer_const_mark = t.const_total;
   vstate().node_total_counted = false;
+  solve_invalidate();
 }
 
 void varel_clear() {
   empty_tables(true);
   vstate().node_total_counted = false;
+  // The varels are gone until the front end (or a solution file) puts
+  // them back: the results change, the solve goes on as it was.
+  solve_model_changed_outdated();
 }
 
 void varel_layer_set(int layer) {

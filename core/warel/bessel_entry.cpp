@@ -19,6 +19,7 @@
 #include "warel/bessel_wells.h"
 #include "warel/manual_input.h"
 #include "warel/warel.h"
+#include "warel/warel_tables.h"
 
 namespace {
 
@@ -283,6 +284,7 @@ void bessel_remove_sent_wells() {
   b.count = kept;
   // The manual input's next well still starts the boundary given last.
   if (b.next_index > 0) b.next_index -= removed_before_next;
+  warel_systems_forget(true);
   bessel_setup();
   solve_mark_changed();
 }
@@ -322,5 +324,6 @@ void bessel_reset() {
   b.term_factor = 100;
   b.term_distance = 0.5;
   b.tolerance = 1.0e-10;
+  warel_systems_forget(true);
   solve_reset();
 }

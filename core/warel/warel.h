@@ -47,6 +47,13 @@ PointDp warel_group_discharge(int layer, PointDp z, StrengthGroup group);
 void warel_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 void bessel_reset();
 void warel_reset();
+// The layer data (conductivity and thickness at the well) of every confined
+// system made since the tables were emptied or read, taken again from the
+// aquifer as it stands: a system whose data moved gets its modes, its
+// warels' strengths (or its Bessel wells') anew, the set-up runs and the
+// model is marked changed.  Systems read from a solution file keep what the
+// file holds.
+void warel_retake_entry_data();
 // The settings and module state that the resets keep back to their start
 // values (the core-wide reset only).  Bessel wells: the cut-off and powers
 // with the unshaped kernel tables, the manual input's side and layer, its

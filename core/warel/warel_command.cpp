@@ -435,8 +435,12 @@ void warel_input(double* dwork, int equations, int32_t* iwork, int half) {
         }
         return;
       case kRese:
-        if (cmd_confirm()) warel_reset();
-        g_ware.changed = false;
+        // Answered NO, nothing changes: wells entered in this visit are
+        // still set up at RETU.
+        if (cmd_confirm()) {
+          warel_reset();
+          g_ware.changed = false;
+        }
         break;
       case kAppr: t.exact = false; break;
       case kExac: t.exact = true; break;

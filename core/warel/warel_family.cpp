@@ -28,6 +28,7 @@ const Family kWarelFamily = {
     .changed_set = warel_changed_set,
     .restart_io = warel_restart_io,
     .grid_listing = warel_list_lines,
+    .retake_entry_data = warel_retake_entry_data,
     .boundary_porosity = warel_boundary_porosity,
     .psi_cut = warel_psi_cut,
     .flow = FamilyFlow(warel_group_omega, warel_group_discharge, warel_flow_places),

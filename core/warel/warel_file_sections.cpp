@@ -307,5 +307,8 @@ void warel_restart_io(int mode, int unit, int& error) {
     return;
   }
   live = *copy;
+  // The systems of the file are not recorded: they keep what it holds.
+  warel_systems_forget(false);
+  warel_systems_forget(true);
   warel_store_transfer(unit, mode, error);
 }

@@ -29,6 +29,7 @@
 #include "command/main_menu.h"
 #include "command/messages.h"
 #include "numeric/numeric.h"
+#include "solve/solve.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
 
@@ -177,6 +178,8 @@ void side_capacity_message() {
 void warel_setup(double* work, int capacity, int32_t*, int, int& status) {
   WarelTables& t = warel_tables();
   status = 0;
+  // The side elements are made anew, with the settings as they stand.
+  solve_mark_changed();
   const int lmax = std::min(aquifer_layer_count(), kWarelLayers - 1);
   warel_side_groups_reset();
   int store_status = 0;

@@ -2,6 +2,7 @@
 // entries, drawing and the layout-list lines.
 #include "warel/warel_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
+#include "command/entries.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
@@ -79,6 +81,8 @@ void warel_reset() {
   warel_store_clear(status);
   warel_side_groups_reset();
   t.layer_current = -1;
+  warel_systems_forget(false);
+  solve_invalidate();
 }
 
 void warel_clear() {
@@ -89,6 +93,8 @@ void warel_clear() {
   int status = 0;
   warel_store_clear(status);
   warel_side_groups_reset();
+  warel_systems_forget(false);
+  solve_invalidate();
 }
 
 void warel_changed_set(bool changed) { g_warel.layer_current = changed ? layer_get_current() : 0; }
@@ -157,14 +163,121 @@ bool warel_build_system(int layer, int f, int nb, bool closed_top, PointDp zw, d
     return false;
   }
   warel_shape_bessel();
+  WarelTables::System record;
+  record.exact = t.exact;
+  record.layer = layer;
+  record.f = f;
+  record.nb = nb;
+  record.closed_top = closed_top;
+  record.zw = zw;
+  record.q = q;
+  record.rw = rw;
+  std::copy(k, k + 4, record.k);
+  std::copy(H, H + 4, record.H);
+  std::copy(c, c + 4, record.c);
+  bool made = false;
   if (t.exact) {
     // The exact elements are set up at once: nothing else would run their
     // set-up before they are evaluated.
-    const bool made = bessel_wells_from_modes(closed_top, zw, f, nb, modes, t.bound_polygon, rw);
+    record.first = bessel_tables().count + 1;
+    made = bessel_wells_from_modes(closed_top, zw, f, nb, modes, t.bound_polygon, rw);
     if (made) bessel_setup();
-    return made;
+    record.count = bessel_tables().count - record.first + 1;
+  } else {
+    record.first = t.len + 1;
+    made = warel_make_well(layer, zw, q, rw, label, f, nb, closed_top, modes);
+    record.count = t.len - record.first + 1;
   }
-  return warel_make_well(layer, zw, q, rw, label, f, nb, closed_top, modes);
+  if (made && t.system_count < WarelTables::kSystemsMax) t.systems[++t.system_count] = record;
+  return made;
+}
+
+void warel_systems_forget(bool exact) {
+  WarelTables& t = g_warel;
+  int kept = 0;
+  for (int i = 1; i <= t.system_count; ++i)
+    if (t.systems[i].exact != exact) t.systems[++kept] = t.systems[i];
+  t.system_count = kept;
+}
+
+namespace {
+
+// The modes of a recorded system with the aquifer's layer data as they
+// stand at its well; false when they are those it was made with, or when
+// the system can no longer be solved (it then stays as it was made).
+bool system_modes_moved(WarelTables::System& r, WellModes& modes) {
+  const int first_layer = r.closed_top ? r.f - 1 : r.f;
+  const int n = r.closed_top ? r.nb + 1 : r.nb;
+  double k[4] = {}, H[4] = {};
+  bool moved = false;
+  for (int i = 0; i < n; ++i) {
+    k[i] = zone_conductivity(first_layer + i, r.zw);
+    H[i] = zone_thickness(first_layer + i, r.zw);
+    moved = moved || k[i] != r.k[i] || H[i] != r.H[i];
+  }
+  if (!moved) return false;
+  if (!bessel_well_modes(n, r.layer - first_layer + 1, r.closed_top, r.q, r.rw, k, H, r.c, modes) ||
+      modes.count != r.nb)
+    return false;
+  std::copy(k, k + 4, r.k);
+  std::copy(H, H + 4, r.H);
+  return true;
+}
+
+// The recorded system still names the elements it made.
+bool system_stands(const WarelTables::System& r) {
+  const WarelTables& t = g_warel;
+  if (r.count < 1) return false;
+  if (r.exact) {
+    const BesselTablesState& b = bessel_tables();
+    return r.first + r.count - 1 <= b.count && b.well[r.first].position == r.zw;
+  }
+  return r.first + r.count - 1 <= t.len && r.count == r.nb * r.nb && t.center[r.first] == r.zw &&
+         t.discharge[r.first] == r.q && t.boundary[r.first] == r.f;
+}
+
+}  // namespace
+
+void warel_retake_entry_data() {
+  WarelTables& t = g_warel;
+  bool warels_moved = false, wells_moved = false;
+  for (int i = 1; i <= t.system_count; ++i) {
+    WarelTables::System& r = t.systems[i];
+    WellModes modes;
+    if (!system_stands(r) || !system_modes_moved(r, modes)) continue;
+    if (r.exact) {
+      // The order of bessel_wells_from_modes: layer by layer, top side then
+      // bottom side, mode by mode.
+      BesselTablesState& b = bessel_tables();
+      const int F = r.closed_top ? r.f - 1 : r.f, E = r.f + r.nb - 1;
+      int w = r.first;
+      for (int L = F; L <= E; ++L)
+        for (int side = 1; side <= 2; ++side) {
+          if ((L == E && side == 2) || (r.closed_top && L == F && side == 1)) continue;
+          for (int m = 0; m < r.nb && w < r.first + r.count; ++m, ++w) {
+            b.well[w].omega = modes.omega[m];
+            b.well[w].q = static_cast<float>(side == 1 ? modes.top[L - F][m] : modes.bottom[L - F][m]);
+          }
+        }
+      wells_moved = true;
+      continue;
+    }
+    // The order of warel_make_well: boundary by boundary, mode by mode.
+    int j = r.first;
+    for (int v = r.f; v < r.f + r.nb; ++v) {
+      const int row = v - r.f + (r.closed_top ? 1 : 0);
+      for (int m = 0; m < r.nb; ++m, ++j) {
+        t.omega[j] = modes.omega[m];
+        const double x = modes.omega[m] * r.rw;
+        t.strength[j] = -modes.top[row][m] / (kTwoPi * x * bessel_shaped_g1(t.shape, x));
+        t.strength_2pi[j] = kTwoPi * t.strength[j];
+      }
+    }
+    warels_moved = true;
+  }
+  if (wells_moved) bessel_setup();
+  if (warels_moved) entry_warel_prepare();
+  if (wells_moved || warels_moved) solve_mark_changed();
 }
 
 // ---------------------------------------------------------------------------

@@ -64,6 +64,23 @@ struct WarelTables {
 
   bool draw_on = false, draw_top = false, draw_bottom = false, draw_circles = false;
 
+  // The confined systems made since the tables were last emptied or read,
+  // with what their modes were computed from, so that the layer data can be
+  // taken again before a solve (warel_retake_entry_data).  A system whose
+  // record does not fit is not taken again.
+  struct System {
+    bool exact = false;         // Bessel wells, else warels
+    int first = 0, count = 0;   // warels (or Bessel wells) first .. first + count - 1
+    int layer = 0, f = 0, nb = 0;
+    bool closed_top = false;
+    PointDp zw;
+    double q = 0.0, rw = 0.0;
+    double k[4] = {}, H[4] = {}, c[4] = {};  // per layer of the stack, from its first
+  };
+  static constexpr int kSystemsMax = kWarelMax;
+  System systems[kSystemsMax + 1];
+  int system_count = 0;
+
   // Side groups, one per layer: the side pieces (common numbers 1..
   // side_total) attached to the layer, each pair of end points once.
   int side_total = 0;
@@ -156,3 +173,6 @@ void warel_setup(double* work, int capacity, int32_t* iwork, int half, int& stat
 // Empties the warels (parameters kept) and removes the Bessel wells made
 // from systems the front end sent, before it sends all of them again.
 void warel_clear();
+// Forgets the records of the systems made of Bessel wells (`exact`) or of
+// warels (their elements were removed or replaced).
+void warel_systems_forget(bool exact);

@@ -36,12 +36,19 @@ class CheckTest : public ::testing::Test {
   }
 
   // The lines written after the echo of `command` up to the next banner.
+  // The models of the closed forms are not solved (their layer constant is
+  // 0): the warning that says so is no part of the answer.
   static std::vector<std::string> answer(const std::string& out, const std::string& command) {
     const std::vector<std::string> lines = lines_of(out);
     std::vector<std::string> result;
     size_t i = 0;
     while (i < lines.size() && lines[i] != command) ++i;
-    for (++i; i < lines.size() && lines[i].rfind("\\\\\\", 0) != 0; ++i) result.push_back(lines[i]);
+    bool warning = false;
+    for (++i; i < lines.size() && lines[i].rfind("\\\\\\", 0) != 0; ++i) {
+      if (lines[i].rfind("+++WARNING: THE MODEL HAS NOT BEEN SOLVED;", 0) == 0) warning = true;
+      if (!warning) result.push_back(lines[i]);
+      if (warning && lines[i].size() >= 3 && lines[i].compare(lines[i].size() - 3, 3, "+++") == 0) warning = false;
+    }
     return result;
   }
 

@@ -140,6 +140,27 @@ TEST_F(GridFiles, QuantitiesWithoutAKindTextReportNoKind) {
   EXPECT_TRUE(plot_word_flag(kPwQx));
 }
 
+// A file that an earlier version wrote without a grid (after an aborted
+// solve: 11 columns and no rows) is read as no grid, without a size.
+TEST_F(GridFiles, AFileWithoutAGridIsReadAsNone) {
+  float* v = grid_storage().data();
+  compute_head_grid(10, hill);
+  grid_size_set(grid_nx(), 0);
+  open_unit("none.bin", true);
+  int status = 0;
+  grid_file_write(v, kGridMaxDimension, kIoWrite, kUnit, status);
+  unit_close(kUnit);
+  ASSERT_EQ(status, 0);
+  compute_head_grid(4, hill);
+  core_output_take();
+  open_unit("none.bin", false);
+  grid_file_write(v, kGridMaxDimension, kIoRead, kUnit, status);
+  unit_close(kUnit);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(core_output_take(), "+++THE FILE HOLDS NO GRID+++\n");
+  EXPECT_TRUE(grid_is_missing());
+}
+
 TEST_F(GridFiles, SizesBeyondTheStorageAreRefusedBeforeAnythingChanges) {
   float* v = grid_storage().data();
   compute_head_grid(10, hill);

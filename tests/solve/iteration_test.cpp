@@ -189,6 +189,13 @@ TEST_F(Iteration, FailedPassLeavesTheCounters) {
   EXPECT_EQ(passes_of("ITER 0.01"), 0);
   EXPECT_EQ(solve_pass_count(), 1);
   EXPECT_NE(solve_output().find("UNDERSPECIFIED"), std::string::npos);
+  // The strengths are no solution of the model: its results are refused
+  // until a pass completes.
+  EXPECT_TRUE(solve_solution_aborted());
+  wells().unknowns = 1;
+  fake().a = {{4.0}};
+  iterate("ITER 0.01");
+  EXPECT_FALSE(solve_solution_aborted());
 }
 
 // REIT: before the first pass the doublets take their control points again

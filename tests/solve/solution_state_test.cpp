@@ -63,28 +63,121 @@ TEST(SolutionState, OnlyASolveOrANewModelLiftsTheRefusal) {
 
 // The solution file's spare word: a valid solution leaves the spare value
 // (what files of earlier versions hold there reads as a valid solution);
-// an aborted one, zones not solved, or both, travel as marks that a read
-// turns back into the state.
+// an aborted one, each cause of an unsolved one, or several, travel as
+// marks that a read turns back into the state.  The marks of earlier
+// versions (-1 aborted, -2 zones not solved, -3 both) read as they did.
 TEST(SolutionState, TheFileWordCarriesTheStateOfTheSolution) {
-  struct Case {
-    bool aborted, zones;
+  for (bool aborted : {false, true}) {
+    for (unsigned unsolved = 0; unsolved <= kUnsolvedAll; ++unsolved) {
+      solve_solution_state_set(aborted, unsolved);
+      const double word = solve_state_file_word(1.0e-5);
+      EXPECT_EQ(word == 1.0e-5, !aborted && unsolved == 0);
+      solve_solution_state_set(!aborted, ~unsolved & kUnsolvedAll);
+      EXPECT_EQ(solve_state_from_file_word(word), aborted || unsolved != 0);
+      EXPECT_EQ(solve_solution_aborted(), aborted);
+      EXPECT_EQ(solve_unsolved_causes(), unsolved);
+    }
+  }
+  struct Earlier {
+    double word;
+    bool aborted;
+    unsigned unsolved;
   };
-  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
-    solve_solution_state_set(c.aborted, c.zones);
-    const double word = solve_state_file_word(1.0e-5);
-    EXPECT_EQ(word == 1.0e-5, !c.aborted && !c.zones);
-    solve_solution_state_set(!c.aborted, !c.zones);
-    EXPECT_EQ(solve_state_from_file_word(word), c.aborted || c.zones);
-    EXPECT_EQ(solve_solution_aborted(), c.aborted);
-    EXPECT_EQ(solve_zones_unsolved(), c.zones);
+  for (const Earlier e : {Earlier{-1.0, true, 0}, Earlier{-2.0, false, kUnsolvedZones},
+                          Earlier{-3.0, true, kUnsolvedZones}}) {
+    solve_solution_state_set(false, 0);
+    EXPECT_TRUE(solve_state_from_file_word(e.word));
+    EXPECT_EQ(solve_solution_aborted(), e.aborted);
+    EXPECT_EQ(solve_unsolved_causes(), e.unsolved);
   }
-  // Spare values of older files: a valid solution.
-  for (double spare : {1.0e-5, 0.0, 2.5}) {
-    solve_solution_state_set(true, true);
-    EXPECT_FALSE(solve_state_from_file_word(spare));
+  // Spare values of older files, and words that are no mark: a valid
+  // solution.
+  for (double spare : {1.0e-5, 0.0, 2.5, -0.5, -1.5, -100.0}) {
+    solve_solution_state_set(true, kUnsolvedAll);
+    EXPECT_FALSE(solve_state_from_file_word(spare)) << spare;
     EXPECT_FALSE(solve_solution_aborted());
-    EXPECT_FALSE(solve_zones_unsolved());
+    EXPECT_EQ(solve_unsolved_causes(), 0u);
   }
+}
+
+// The warning names every cause recorded, in lines of at most 78
+// characters (what a message line writes); a completed pass lifts it.
+TEST(SolutionState, TheWarningNamesWhatChanged) {
+  solve_model_reset();
+  solve_pass_completed();
+  core_output_take();
+  solve_mark_unsolved(kUnsolvedZones);
+  EXPECT_FALSE(solve_results_refused());
+  EXPECT_EQ(core_output_take(),
+            "+++WARNING: THE AQUIFER ZONES CHANGED SINCE THE LAST SOLVE; THE RESULTS ARE\n"
+            "   THOSE OF A MODEL THAT WAS NOT SOLVED: SOLVE AGAIN+++\n");
+  solve_mark_unsolved(kUnsolvedDroots | kUnsolvedReference);
+  EXPECT_FALSE(solve_results_refused());
+  EXPECT_EQ(core_output_take(),
+            "+++WARNING: THE AQUIFER ZONES, THE DOUBLE-ROOT ELEMENTS AND THE REFERENCE\n"
+            "   POINTS CHANGED SINCE THE LAST SOLVE; THE RESULTS ARE THOSE OF A MODEL THAT\n"
+            "   WAS NOT SOLVED: SOLVE AGAIN+++\n");
+  solve_pass_completed();
+  EXPECT_FALSE(solve_results_refused());
+  EXPECT_EQ(core_output_take(), "");
+  solve_model_reset();
+}
+
+// A new model warns until its first pass; after a pass every change of the
+// model (each path of the marks and resets) warns until the next pass; new
+// strengths that a pass's follow-up or a solution file bring are no change.
+TEST(SolutionState, EveryChangeSinceTheLastPassWarns) {
+  constexpr const char* kNever =
+      "+++WARNING: THE MODEL HAS NOT BEEN SOLVED; THE RESULTS ARE THOSE OF A MODEL\n"
+      "   THAT WAS NOT SOLVED: SOLVE FIRST+++\n";
+  constexpr const char* kChanged =
+      "+++WARNING: THE MODEL CHANGED SINCE THE LAST SOLVE; THE RESULTS ARE THOSE OF A\n"
+      "   MODEL THAT WAS NOT SOLVED: SOLVE AGAIN+++\n";
+  solve_model_reset();
+  core_output_take();
+  EXPECT_FALSE(solve_results_refused());
+  EXPECT_EQ(core_output_take(), kNever);
+  // A change of a model never solved: still never solved.
+  solve_mark_changed();
+  EXPECT_FALSE(solve_results_refused());
+  EXPECT_EQ(core_output_take(), kNever);
+  struct Case {
+    const char* name;
+    void (*step)();
+  };
+  const Case changes[] = {
+      {"an element added", solve_mark_changed},     {"a given element", solve_model_changed},
+      {"the varels cleared", solve_model_changed_outdated}, {"a module reset", solve_invalidate},
+      {"a full reset", solve_reset},
+  };
+  for (const Case& c : changes) {
+    solve_pass_completed();
+    EXPECT_FALSE(solve_results_refused()) << c.name;
+    EXPECT_EQ(core_output_take(), "") << c.name;
+    c.step();
+    EXPECT_FALSE(solve_results_refused()) << c.name;
+    EXPECT_EQ(core_output_take(), kChanged) << c.name;
+    EXPECT_EQ(solve_unsolved_causes(), unsigned{kUnsolvedModel}) << c.name;
+  }
+  // The fits that follow a pass change the model as part of the solve.
+  solve_pass_completed();
+  solve_model_changed();
+  solve_pass_followed_up();
+  EXPECT_FALSE(solve_results_refused());
+  EXPECT_EQ(core_output_take(), "");
+  // A solution file read: the state its word carried, whatever the read
+  // of its sections marked.
+  for (const unsigned carried : {0u, unsigned{kUnsolvedModel}, unsigned{kUnsolvedNever}}) {
+    solve_solution_state_set(false, carried);
+    const double word = solve_state_file_word(1.0e-5);
+    solve_model_reset();
+    solve_state_from_file_word(word);
+    solve_mark_changed();
+    solve_solution_read();
+    EXPECT_EQ(solve_unsolved_causes(), carried);
+  }
+  solve_model_reset();
+  core_output_take();
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 // aborted solve), is what a fresh evaluation of the model as it now stands
 // gives, or is refused or warned about with a message: none comes from an
 // expansion, a grid, a window or a file that belongs to another state.
+// The changes include settings that change what results depend on (a
+// varel setting, the model time), resets that the Parts ask for (a
+// reference point entered again) and solves that are refused.
 // Every command module entered and left without a change leaves every
 // result as it was, the superblock expansions built and no change of the
 // model recorded.
@@ -45,7 +48,10 @@ constexpr const char* kHeads = "CHECK\nHEAD -200 -200\nHEAD 200 550\nHEAD 500 10
 constexpr const char* kPathline = "TRAC\nCURS OFF\nSTAR\n-400 0 TRAC 10\nCONT\nRETU\n";
 constexpr const char* kContours = "PLOT\nD 5\n";
 constexpr const char* kRefusal = "+++THE MODEL HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++";
-constexpr const char* kWarning = "+++WARNING: THE AQUIFER ZONES CHANGED SINCE THE LAST SOLVE";
+// The warning of a model that changed since its last solve (solved values
+// that were dropped are named, and the lines break where the names make
+// them).
+const std::regex kWarning(R"(\+\+\+WARNING: THE [A-Z -]+(, THE [A-Z -]+)*\s+CHANGED SINCE THE LAST SOLVE;[^+]*SOLVE AGAIN\+\+\+)");
 constexpr const char* kGridWarning =
     "+++WARNING: THE MODEL CHANGED AFTER THIS GRID WAS MADE; THE GRID IS THAT OF\n"
     "   THE MODEL BEFORE THE CHANGE: GRID AGAIN+++";
@@ -61,7 +67,8 @@ const char* const kResultNames[kResults] = {"head", "contours", "grid file", "pa
 enum class Expect {
   fresh,      // what the model as it now stands gives: the direct sums
   unchanged,  // the result before the change (which is also the fresh one)
-  warned,     // fresh, with the warning that the zones were not solved
+  warned,     // fresh, with the warning that the model was not solved since
+              // it changed (naming the solved values dropped, if any)
   outdated,   // the grid as it was made, with the warning that the model
               // changed since (once per command)
   refused,    // the refusal of a model without a valid solution
@@ -84,8 +91,9 @@ using E = Expect;
 // Leaving a module without a change: every result as it was.
 constexpr Expect kKept[kResults] = {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh};
 // A change of the model after its solve: heads and pathlines of the model
-// as it stands, the grid of the model before.
-constexpr Expect kChanged[kResults] = {E::fresh, E::outdated, E::outdated, E::fresh, E::fresh};
+// as it stands, with the warning that it was not solved since, the grid of
+// the model before.
+constexpr Expect kChanged[kResults] = {E::warned, E::outdated, E::outdated, E::warned, E::fresh};
 
 Change kept(const char* name, const std::string& commands) {
   return {name, commands, {kKept[0], kKept[1], kKept[2], kKept[3], kKept[4]}, true};
@@ -121,6 +129,9 @@ const Change kChanges[] = {
     kept("MAP left", "MAP\nRETU\n"),
     kept("the coincidence check", "COIN 0.001 CHEC\n"),
     kept("AQUIFER left unchanged", "AQUI\nRETU\n"),
+    kept("WARE reset answered no", "WARE\nRESE\nNO\nRETU\n"),
+    kept("DROOT settings as they were", "DROO\nRAD 2\nTOL 0.001\nRETU\n"),
+    kept("the model time as it was", "TIME 0\n"),
     // Real changes.
     changed("a given well added", "WELL\nGIVE\n-100 20 500\nRETU\n"),
     changed("a line-sink moved", "LINE\nFCHA 1\n500 -200 500 200 22\nRETU\n"),
@@ -140,7 +151,22 @@ const Change kChanges[] = {
      "AQUI\nPOLY LENS\nPERM 200 550 3\nRETU\n",
      {E::warned, E::outdated, E::outdated, E::warned, E::fresh},
      false},
-    changed("the reference point", "REFE\n-2000 0 30\nRETU\n"),
+    // A reference point entered sets its layer's constant to 0 until the
+    // next solve, the same point too.
+    {"the reference point",
+     "REFE\n-2000 0 30\nRETU\n",
+     {E::warned, E::outdated, E::outdated, E::warned, E::fresh},
+     false},
+    {"the reference point entered again",
+     "REFE\n-2000 0 25\nRETU\n",
+     {E::warned, E::outdated, E::outdated, E::warned, E::fresh},
+     false},
+    changed("a varel setting", "VARE\nFTER 30\nRETU\n"),
+    changed("the varels reset", "VARE\nRESE\nYES\nRETU\n"),
+    // The model time moves the transient elements (none here): the results
+    // of another time are those of another model.
+    changed("the model time", "TIME 10\n", true),
+    changed("the time of TRACE", "TRAC\nTIME 10\nRETU\n", true),
     {"the window",
      "WIND -1500 -1500 1500 1500\n",
      {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh},
@@ -151,14 +177,22 @@ const Change kChanges[] = {
      true},
     // The model and the grid are put back as they were.
     kept("READ of a file that is refused", "READ\nS\nstale_results_refused.sol\n"),
+    // A module reset is a change, though the module held nothing.
     {"a module reset",
      "ATAR\nRESE\nYES\nRETU\n",
-     {E::unchanged, E::outdated, E::outdated, E::fresh, E::fresh},
+     {E::warned, E::outdated, E::outdated, E::warned, E::fresh},
      false},
     {"an aborted solve",
      "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\n",
      {E::refused, E::missing, E::refused, E::refused, E::fresh},
      true},
+    // A second layer put in use with its start geometry, which overlaps
+    // the first: the solve is refused by the layer check.  The grid stays,
+    // as that of the model before the change.
+    {"a solve refused by the layer check",
+     "AQUI\nGLOB\nBASE -100\nRETU\nREFE\nLAYE 2\n-2000 0 25\nRETU\nSOLV\n",
+     {E::refused, E::outdated, E::outdated, E::refused, E::fresh},
+     false},
     {"an aborted solve, then a module reset",
      "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\nDROO\nRESE\nYES\nRETU\n",
      {E::refused, E::missing, E::refused, E::refused, E::fresh},
@@ -293,7 +327,7 @@ TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
           EXPECT_TRUE(values(on).empty()) << what;
           break;
         }
-        EXPECT_EQ(contains(on, kWarning), e == E::warned) << what << "\n" << on;
+        EXPECT_EQ(std::regex_search(on, kWarning), e == E::warned) << what << "\n" << on;
         EXPECT_FALSE(contains(on, kRefusal)) << what;
         // Superblock expansions sum the far elements to about 1e-5; a path
         // integrates them over its length.

@@ -1,0 +1,237 @@
+// The same final model, entered in another order and through a history of
+// changes with solves between (settings changed and put back, the model
+// time moved and put back, a reference point entered again, a module reset
+// and its elements entered again, a reset answered no, the model saved and
+// read back), gives the heads of the model entered once.  (A well-area
+// element read back from a file keeps the layer data the file holds: the
+// histories save once the layer data at its well are final.)
+// The model (a confined aquifer with a zone, given, head-specified and
+// resistance elements of several families, a transient well, a well-area
+// element and given varels) is solved by SOLV and then iterated to a tight
+// accuracy: a solve starts from the strengths the history left, and the
+// zone's doublets and the resistance line-sink iterate, so that one SOLV
+// gives the converged heads only to its tolerance.  Every history is
+// generated from a seed, which a failure names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "command/main_menu.h"
+#include "console/headless_console.h"
+#include "elements/field.h"
+#include "support/core_session.h"
+#include "support/scratch_files.h"
+
+namespace {
+
+// One block of the final model, and the blocks it needs entered before it.
+struct Block {
+  const char* name;
+  const char* commands;
+  std::vector<int> needs;
+};
+
+enum : int { kAquifer, kZonePolygon, kZone, kUniform, kReference, kWells, kTransient, kLinesink, kResistance,
+             kCanal, kArel, kVarelPolygon, kVarels, kWarelPolygon, kWarel, kTime, kBlocks };
+
+const Block kModel[kBlocks] = {
+    {"aquifer", "AQUI\nGLOB\nPERM 20\nTHIC 100\nBASE -200\nRETU\n", {}},
+    {"zone polygon", "POLY\nINPU LENS\n0 400\n0 700\n400 700\n400 400\nRETURN\nRETU\n", {}},
+    {"zone", "AQUI\nPOLY LENS\nPERM 200 550 60\nRETU\n", {kZonePolygon}},
+    {"uniform flow", "GIVE\nUNIF 0.5 0\nRETU\n", {}},
+    {"reference point", "REFE\n-2000 0 25\nRETU\n", {}},
+    {"wells", "WELL\nGIVE\n300 -300 200 0.3\nHEAD\n-300 300 24 0.3\nRETU\n", {}},
+    {"transient well", "WELL\nTWEL\n-100 -400\n500 0.3 0 0.2\nRETU\n", {}},
+    {"line-sink", "LINE\nHEAD\n600 -200 600 200 22\nRETU\n", {}},
+    {"resistance line-sink", "LINE\nRESI\n-700 -600 -600 -500 2 22.5 1\nRETU\n", {}},
+    {"canal", "DROO\nCANA\n-600 600 -500 700 23 5\nRETU\n", {}},
+    {"area element", "AREL\nGIVE\n-900 -900 -800 -900 -800 -800 -900 -800 0.001\nRETU\n", {}},
+    {"varel polygon", "POLY\nINPU GQ\n700 700\n800 700\n800 800\n700 800\nRETURN\nRETU\n", {}},
+    {"varels", "VARE\nPOLY GQ\nGIVE\n720 720 0.001\n780 780 0.002\nRETU\n", {kVarelPolygon}},
+    {"well-area polygon", "POLY\nINPU WZ\n-500 -100\n-300 -100\n-300 100\n-500 100\nRETURN\nRETU\n", {}},
+    {"well-area element", "WARE\nPOLY WZ\nWELL\n-400 0 100 0.3\nRESI 100\nBOUN 1\nRETU\nRETU\n", {kWarelPolygon}},
+    {"model time", "TIME 10\n", {}},
+};
+
+// The wells enter again after their module's reset.
+const std::vector<int> kWellBlocks = {kWells, kTransient};
+
+// Changes that the history puts back later (the second command), with
+// solves between when the seed says so.
+struct Excursion {
+  const char* there;
+  const char* back;
+};
+const Excursion kExcursions[] = {
+    {"AQUI\nGLOB\nPERM 35\nRETU\n", "AQUI\nGLOB\nPERM 20\nRETU\n"},
+    {"TIME 50\n", "TIME 10\n"},
+    {"VARE\nFTER 30\nRETU\n", "VARE\nFTER 50\nRETU\n"},
+    {"DROO\nRAD 3\nRETU\n", "DROO\nRAD 2\nRETU\n"},
+    {"TRAC\nTIME 70\nRETU\n", "TIME 10\n"},
+};
+
+// Steps that leave the model as it was.
+const char* const kNeutral[] = {
+    "REFE\n-2000 0 25\nRETU\n",
+    "WARE\nRESE\nNO\nRETU\n",
+    "GRID\nHEAD\nGRID 3\nRETU\n",
+};
+
+const PointDp kProbes[] = {{-200, -200}, {200, 550},    {500, 10},    {-100, 25},  {-400, 60},
+                           {750, 750},   {-550, 650},   {-150, -390}, {-640, -560}, {1500, -900}};
+
+std::vector<double> heads() {
+  std::vector<double> h;
+  for (PointDp z : kProbes) h.push_back(field_head_dp(1, z));
+  return h;
+}
+
+// The solve that ends every history and the model entered once.
+constexpr const char* kFinalSolve = "SOLV\nITER 0.000001 60\n";
+
+// A history of the final model from `seed`: the blocks in an order that
+// keeps each after those it needs, with solves, excursions, neutral steps
+// and a reset of the wells between them; one SOLV at the end.
+std::string history(unsigned seed, std::string& told) {
+  std::mt19937 random(seed);
+  auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
+  std::vector<int> order(kBlocks);
+  for (int i = 0; i < kBlocks; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), random);
+  // Each block after those it needs.
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (size_t i = 0; i < order.size() && !moved; ++i)
+      for (int need : kModel[order[i]].needs) {
+        const auto at = std::find(order.begin(), order.end(), need) - order.begin();
+        if (static_cast<size_t>(at) > i) {
+          std::swap(order[i], order[at]);
+          moved = true;
+          break;
+        }
+      }
+  }
+  std::string commands;
+  std::vector<int> entered;
+  std::vector<const char*> pending;  // excursions still to be put back
+  int saves = 0;
+  for (int b : order) {
+    commands += kModel[b].commands;
+    entered.push_back(b);
+    told += std::string(kModel[b].name) + "; ";
+    if (chance(0.4)) {
+      commands += "SOLV\n";
+      told += "SOLV; ";
+    }
+    if (chance(0.3)) {
+      const Excursion& e = kExcursions[random() % std::size(kExcursions)];
+      commands += e.there;
+      pending.push_back(e.back);
+      told += std::string("excursion ") + e.there + "; ";
+    }
+    if (!pending.empty() && chance(0.5)) {
+      commands += pending.back();
+      pending.pop_back();
+      told += "put back; ";
+    }
+    if (chance(0.3)) {
+      const char* step = kNeutral[random() % std::size(kNeutral)];
+      commands += step;
+      told += std::string(step) + "; ";
+    }
+    // A well-area element read from a solution file keeps the layer data
+    // the file holds (the file holds no resistances to make its modes anew
+    // from other data): the file is written once the layer data at the
+    // well are final.
+    const auto in = [&](int b) { return std::find(entered.begin(), entered.end(), b) != entered.end(); };
+    const bool layer_data_final = in(kAquifer) && in(kZone) &&
+                                  std::find(pending.begin(), pending.end(), kExcursions[0].back) == pending.end();
+    if (layer_data_final && chance(0.15)) {
+      // A file of its own: a SAVE over an existing file would ask first.
+      const std::string file = "history_" + std::to_string(seed) + "_" + std::to_string(++saves) + ".sol";
+      commands += "SAVE\nS\n" + file + "\nREAD\nS\n" + file + "\n";
+      told += "SAVE and READ; ";
+    }
+    if (chance(0.1)) {
+      // The wells deleted and entered again, those entered so far.
+      commands += "WELL\nRESE\nYES\nRETU\n";
+      for (int w : kWellBlocks)
+        if (std::find(entered.begin(), entered.end(), w) != entered.end()) commands += kModel[w].commands;
+      told += "wells reset and entered again; ";
+    }
+  }
+  while (!pending.empty()) {
+    commands += pending.back();
+    pending.pop_back();
+  }
+  return commands + kFinalSolve;
+}
+
+class ChangeHistories : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(files_.path("")));
+    headless_console().reset_session();
+    core_reset();
+    core_output_take();
+  }
+  void TearDown() override {
+    core_reset();
+    headless_console().reset_session();
+    core_output_take();
+    std::filesystem::current_path(previous_);
+  }
+  std::vector<double> solved(const std::string& commands) {
+    core_reset();
+    core_run("WIND -1000 -1000 1000 1000\n" + commands);
+    return heads();
+  }
+  ScratchFiles files_{"tavro_change_histories_"};
+  std::filesystem::path previous_;
+};
+
+TEST_F(ChangeHistories, EveryHistoryGivesTheHeadsOfTheModelEnteredOnce) {
+  std::string once;
+  for (const Block& b : kModel) once += b.commands;
+  const std::vector<double> expected = solved(once + kFinalSolve);
+  for (double h : expected) ASSERT_TRUE(std::isfinite(h) && h > 15.0 && h < 35.0) << h;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::string told;
+    const std::string commands = history(seed, told);
+    std::replace(told.begin(), told.end(), '\n', '/');
+    const std::vector<double> got = solved(commands);
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_NEAR(got[i], expected[i], 1.0e-5) << "seed " << seed << ", probe " << i << ": " << told;
+    const char* show = std::getenv("TAVRO_HISTORY");
+    if (show && std::atoi(show) == static_cast<int>(seed)) std::fputs(commands.c_str(), stderr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A model saved after its layer data changed, read into a fresh model and
+// solved: the well-area element and the transient well hold the data of
+// the file (the SAVE took them again), not those of their entry.
+TEST_F(ChangeHistories, ASolutionSavedHoldsTheDataTakenAgain) {
+  std::string once;
+  for (const Block& b : kModel) once += b.commands;
+  const std::vector<double> expected = solved(once + kFinalSolve);
+  std::string entered_first;
+  for (int b = 0; b < kBlocks; ++b)
+    if (b != kAquifer) entered_first += kModel[b].commands;
+  solved(entered_first + kModel[kAquifer].commands + "SAVE\nS\nsaved.sol\n");
+  const std::vector<double> got = solved(std::string("READ\nS\nsaved.sol\n") + kFinalSolve);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1.0e-5) << "probe " << i;
+}
+
+}  // namespace
