@@ -284,6 +284,10 @@ Case generate(uint64_t seed) {
       op.id = e.id;
       Element edited = e;
       if (!edited.values.empty()) edited.values[0] = std::stod(fmt_num(edited.values[0] * rng.range(0.5, 1.5)));
+      // A wall's value is its number of control points: a whole number, and
+      // the double-root module stores no element of more than 9 terms.
+      if (edited.kind == Kind::wall && !edited.values.empty())
+        edited.values[0] = std::clamp(std::round(edited.values[0]), 2.0, 9.0);
       e.values = edited.values;
       op.element = edited;
     } else if (r < 56) {

@@ -214,11 +214,13 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     return fail;
   }
   // A generated file is valid: no line of it is refused as illegal or too
-  // long.  (A refusal of a valid line is a fault too; either way the
-  // models the other runs compare with would differ.)
+  // long, and no element of it is left out ("ELEMENT DATA NOT STORED": a
+  // capacity or a limit of its kind).  (A refusal of a valid line is a
+  // fault too; either way the models the other runs compare with, and the
+  // elements whose boundaries are probed, would differ.)
   for (const std::string& line : refusals(a.out))
     if (line.find("ILLEGAL") != std::string::npos || line.find("MISSING PARAM") != std::string::npos ||
-        line.find("HAS BEEN IGNORED") != std::string::npos) {
+        line.find("HAS BEEN IGNORED") != std::string::npos || line.find("ELEMENT DATA NOT STORED") != std::string::npos) {
       fail.push_back({"0", "the main run refused a line: " + line});
       break;
     }
