@@ -347,9 +347,15 @@ Case generate(uint64_t seed) {
     } else if (r < 98) {
       op.type = Op::superblock;
       const int which = rng.pick(3);
-      if (which == 0) op.lines = {"SUPE", "XBOX " + std::to_string(c.sb_boxes), "ON", "RETU", "BOXS"};
-      if (which == 1) op.lines = {"SUPE", "XBOX " + std::to_string(c.sb_boxes), "OFF", "RETU"};
-      if (which == 2) op.lines = {"SUPE", "XBOX " + std::to_string(c.sb_boxes), "TERM " + std::to_string(5 + rng.pick(20)), "RETU"};
+      // The square window of the boxes first: the default window (the
+      // plot's) need not be square, and XBOX 10 over it can ask for more
+      // boxes than the module holds, which keeps the run in SUPERBLOCK.
+      const std::string bwin = "BWIN " + xy(m, Pt{c.sb_window[0], c.sb_window[1]}) + " " +
+                               xy(m, Pt{c.sb_window[2], c.sb_window[3]});
+      const std::string xbox = "XBOX " + std::to_string(c.sb_boxes);
+      if (which == 0) op.lines = {"SUPE", bwin, xbox, "ON", "RETU", "BOXS"};
+      if (which == 1) op.lines = {"SUPE", bwin, xbox, "OFF", "RETU"};
+      if (which == 2) op.lines = {"SUPE", bwin, xbox, "TERM " + std::to_string(5 + rng.pick(20)), "RETU"};
     } else {
       op.type = Op::window;
       op.lines = {"WIND " + xy(m, Pt{-m.extent, -m.extent}) + " " + xy(m, Pt{m.extent, m.extent})};
