@@ -261,6 +261,13 @@ bool droot_radius_set(float radius) {
   return true;
 }
 
+bool droot_settings_take(float radius, float tol) {
+  if (!cmd_positive_parameter(radius) || !(tol > 0.0f && tol < 0.5f)) return false;
+  tables().radius = radius;
+  tables().tol = tol;
+  return true;
+}
+
 float droot_tol() { return tables().tol; }
 
 bool droot_tol_set(float tol) {

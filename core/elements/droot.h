@@ -113,6 +113,9 @@ float droot_radius();
 bool droot_radius_set(float radius);
 float droot_tol();
 bool droot_tol_set(float tol);
+// RAD and TOL as a solution file holds them, with the strengths solved for
+// them: both taken, or neither when one is out of range; no change marked.
+bool droot_settings_take(float radius, float tol);
 bool droot_pole_draw();
 void droot_pole_draw_set(bool on);
 

@@ -186,12 +186,8 @@ void droot_settings_io(int mode, int unit, int& error) {
   s.r4(radius);
   s.r4(tol);
   if (!s.reading() || !s.ok()) return;
-  // Both or neither: the values in force passed the setters before.
-  const float radius_before = droot_radius(), tol_before = droot_tol();
-  if (droot_radius_set(radius) && droot_tol_set(tol)) return;
-  droot_radius_set(radius_before);
-  droot_tol_set(tol_before);
-  section_inconsistent(s, "DROOT");
+  // The file's strengths were solved with these values: no change.
+  if (!droot_settings_take(radius, tol)) section_inconsistent(s, "DROOT");
 }
 
 void droot_layout_io(int mode, int unit, int& error, int) {

@@ -133,16 +133,24 @@ TEST(SaveAndOpen, AModelAtMapCoordinatesSavedAndOpenedAfterNewGivesItsHeads) {
   Frames(2);
 }
 
-// A line of a command file run in the desktop is cut at 80 characters,
-// here inside its label: the label is what the line holds up to the cut,
-// closed, and Save writes it so, with no tail of other text.
-TEST(SaveAndOpen, ALabelCutWithItsLineIsSavedAsTheLineHoldsIt) {
+// A command file run in the desktop: a line longer than 80 characters is
+// refused whole, never acted on cut inside its label; a line of exactly 80
+// characters that ends inside a label without its "]" keeps the label as
+// the line holds it, closed, and Save writes it so, with no tail of other
+// text.
+TEST(SaveAndOpen, ALabelAtTheEndOfItsLineIsSavedAsTheLineHoldsIt) {
   View().NewModel();
   Frames(2);
-  // Four blanks between the numbers: tokenizing moves the tokens four
-  // places to the front and leaves "cdef" of the label behind them.
-  const std::string cut = "10.000000000000000 20.000000000000000 100.00000000000000 0.2000000000000 [abcdefghijklmnop";
-  View().Console().RunLine(WriteFile("cut_label.dat", "well\ngive\n" + cut + "\nreturn\n"));
+  const std::string numbers = "10.000000000000000 20.000000000000000 100.00000000000000 0.2000000000000 ";
+  const std::string too_long = numbers + "[abcdefghijklmnop";
+  const std::string full = numbers + "[abcdef";
+  ASSERT_GT(too_long.size(), 80u);
+  ASSERT_EQ(full.size(), 80u);
+  View().Console().RunLine(WriteFile("cut_label.dat", "well\ngive\n" + too_long + "\nreturn\n"));
+  Frames(2);
+  DismissMessages();
+  EXPECT_EQ(well_total_given(), 0);
+  View().Console().RunLine(WriteFile("full_label.dat", "well\ngive\n" + full + "\nreturn\n"));
   Frames(2);
   DismissMessages();
   ASSERT_EQ(well_total_given(), 1);
@@ -150,13 +158,13 @@ TEST(SaveAndOpen, ALabelCutWithItsLineIsSavedAsTheLineHoldsIt) {
   std::filesystem::remove(path);
   View().SaveModelFile(path, false);
   DismissMessages();
-  bool found = false;
+  int found = 0;
   for (const std::string& line : Lines(path)) {
     if (line.find('[') == std::string::npos) continue;
-    found = true;
+    ++found;
     EXPECT_EQ(line.substr(line.find('[')), "[abcdef]") << line;
   }
-  EXPECT_TRUE(found);
+  EXPECT_EQ(found, 1);
   View().NewModel();
   Frames(2);
 }
