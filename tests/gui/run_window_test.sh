@@ -23,7 +23,11 @@
 #             run, the pointer moved in steps onto the canvas: no tool
 #             button shows as hovered (the button under the click on Open
 #             did, because the pointer read by the user interface stayed
-#             there); then the pointer on that button does show it.
+#             there); then the pointer on that button does show it;
+#   settings  a settings.json with numbers beyond what a double holds, a
+#             negative window size and values of another type: the window
+#             opens at the default size with the box of notes, the notes are
+#             on standard output, and OK closes the box.
 # Usage: run_window_test.sh XVFB_RUN TAVRO FRAME_PIXELS SOURCE_DIR CASE
 #        [CONSOLE_PROGRAM]
 set -u
@@ -89,6 +93,7 @@ results_canvas=0,0,0      # the canvas background in Results Mode
 contour=0,130,130         # contour lines
 polygon=0,0,0             # polygon lines in Input Mode
 results_polygon=170,170,170  # polygon lines in Results Mode, line-sinks in both
+dimmed_canvas=160,160,160,2   # the Input Mode canvas behind a modal box
 
 # --- start: the window as the X server has it --------------------------------
 start_case() {
@@ -431,7 +436,75 @@ typing_case() {
   expect typing "no action taken" "$(grep -c 'NO ACTION TAKEN' "$dir/question.log")" -eq 1
 }
 
+# --- settings: overflowing and wrong numbers in settings.json ---------------
+# "display scale" and a coordinate of "initial app position" beyond what a
+# double holds, a negative width, strings and a number where others belong
+# (ignored without a message): the program starts on the defaults, its
+# window of the default size shows the box of notes over the dimmed canvas,
+# each note is on standard output, and OK closes the box.
+settings_case() {
+  local dir=$scratch/settings pid window="" dump width height n notes
+  mkdir "$dir"
+  printf '%s\n' '{"display scale": 1e400, "initial app position": {"x": "ten", "y": 1e999},' \
+    ' "initial app size": {"width": -640, "height": 480}, "testing": "yes", "font": 7,' \
+    ' "automatically grid after solve": "no"}' > "$dir/settings.json"
+  # Standard output by lines: the notes are there while the program runs.
+  (cd "$dir" && exec stdbuf -oL "$program" > out.txt 2>&1) &
+  pid=$!
+  window_or_end() {
+    kill -0 "$pid" 2> /dev/null || return 0
+    window=$(xdotool search --onlyvisible --pid "$pid" 2> /dev/null | head -1)
+    [ -n "$window" ]
+  }
+  stop_settings() {
+    kill -9 "$pid" 2> /dev/null
+    wait "$pid" 2> /dev/null
+  }
+  wait_for "the window" 240 window_or_end || { stop_settings; return; }
+  if [ -z "$window" ]; then
+    wait "$pid"
+    fail "settings: the program ended with status $? before its window opened"
+    tail -20 "$dir/out.txt"
+    return
+  fi
+  dump=$dir/window.xwd
+  # The canvas dimmed behind the box (the modal box dims what lies behind it).
+  wait_for "the box of notes over the dimmed canvas" 120 \
+    window_shows "$window" "$dump" "count:$dimmed_canvas:0,30,370,-1" -gt 100000 || { stop_settings; return; }
+  read -r width height < <("$pixels" "$dump" size)
+  expect settings "window width (the default)" "$width" -eq 1130
+  expect settings "window height (the default)" "$height" -eq 625
+  notes=(
+    'Note: "display scale" 1e400 in '"'settings.json'"' is not a number the program can hold; the system'"'"'s display scale (1 unless the system says otherwise) is used instead.'
+    'Note: "initial app position" y 1e999 in '"'settings.json'"' is not a number the program can hold; the system'"'"'s placement of the window is used instead.'
+    'Note: "initial app size" -640, 480 in '"'settings.json'"' is outside 320, 240 to 1280, 800 (the desktop); 1130, 625 is used instead.'
+  )
+  for n in "${notes[@]}"; do
+    if file_has_line "$dir/out.txt" "$n"; then
+      echo "ok settings: $n"
+    else
+      fail "settings: standard output lacks: $n"
+    fi
+  done
+  # Values of another type are ignored without a message.
+  expect settings "notes on standard output" "$(grep -c '^Note: ' "$dir/out.txt")" -eq 3
+  expect settings "keys of another type echoed" "$(grep -c -E '^  \.\.\. (testing|use ProggyClean|automatically grid)' "$dir/out.txt")" -eq 0
+  # OK, at the foot of the box in the middle of the window, closes it: the
+  # canvas is no longer dimmed.
+  xdotool mousemove --window "$window" 440 417 click 1
+  wait_for "the canvas undimmed after OK" 120 \
+    window_shows "$window" "$dump" "count:$canvas:0,30,370,-1" -gt 100000 || { stop_settings; return; }
+  if kill -0 "$pid" 2> /dev/null; then
+    echo "ok settings: the box closed with OK and the program runs on"
+  else
+    fail "settings: the program ended"
+    tail -20 "$dir/out.txt"
+  fi
+  stop_settings
+}
+
 case $case_name in
+  settings) settings_case ;;
   typing) typing_case ;;
   pointer) pointer_case ;;
   typed) typed_case ;;
