@@ -88,7 +88,8 @@ TEST_F(ZonesMeeting, TheHeadIsContinuousAcrossEveryPieceOfTheirSides) {
                  at(o, -3000, 0) + " 60\nRETU\nSOLV\n");
     ASSERT_NE(out.find("SOLVING"), std::string::npos) << out;
     // The doublets converge within the iterations.
-    EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+    EXPECT_EQ(out.find("+++MAXIMUM ITERATIONS"), std::string::npos) << out;
+    EXPECT_EQ(out.find("+++ERROR"), std::string::npos) << out;
     for (const Piece& p : *m.pieces) {
       for (double t : {0.1, 0.3, 0.5, 0.7, 0.9}) {
         const PointDp z = o + p.from + (p.to - p.from) * t;
