@@ -32,7 +32,7 @@
 //   estimates, plus the print of each flux, plus the rounding of the
 //   integrand bounds the difference from the extraction inside.  The
 //   integrand is rounded to single precision, and so are the terms of the
-//   families that Part 4.101 sums in single precision (double-root
+//   families that the field sums in single precision (double-root
 //   elements, line-sinks, area elements): their own cancellations cost a
 //   few of float's seven digits, measured at 2e-5 of the sides' fluxes
 //   for a lone head-specified canal 200 m off; kSingle = 5e-5 of the sum
