@@ -253,12 +253,7 @@ void cmd_next_position(PointSp& point, int& p) {
 
 void cmd_get_position_dp(PointDp& point, int n) {
   point = PointDp(0.0, 0.0);
-  PointDp map;
-  const bool read = read_map_point(map, n);
-  if (read)
-    point = position_in_dp(map);
-  else if (!cmd_flags().missing)
-    point = map;
+  cmd_get_position_keep(point, n);
 }
 
 void cmd_next_position_dp(PointDp& point, int& p) {
