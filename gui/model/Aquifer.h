@@ -100,6 +100,10 @@ class PolyAquifer_c : public Aquifer_c {
   void SetPorosityOn(int on);
   // The number of switched-on properties (0-4).
   int PropertyCount() const;
+  // The dialog's "OK": what the element had at the opening (its point,
+  // and the switches and values in the order of the dialog's rows), noted
+  // with the model for an edit the core refuses.
+  void NoteValuesBeforeEdit(double x0, double y0, const int checksBefore[4], const double valuesBefore[4]);
   // The property dialog's rows, in the order permeability, base,
   // thickness, porosity: each switch takes its check, each checked value
   // its (single-precision) field when they print differently with

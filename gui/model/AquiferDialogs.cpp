@@ -25,6 +25,9 @@ struct InhomogeneityDialog {
   int checks[4] = {};
   float values[4] = {};
   bool refresh = false;
+  // What the element had at the opening.
+  int checksBefore[4] = {};
+  double valuesBefore[4] = {};
 } g_inhomogeneity;
 
 struct SettingsDialog {
@@ -55,6 +58,31 @@ void PolyAquifer_c::ApplyDialogValues(const int checks[4], const float values[4]
   PropagateChanged();
 }
 
+void PolyAquifer_c::NoteValuesBeforeEdit(double x0, double y0, const int checksBefore[4],
+                                         const double valuesBefore[4]) {
+  // An element added by a tool and never taken by the core has nothing to
+  // go back to.
+  if (fromTool != 0 || model_container == nullptr) return;
+  PolyAquifer_c* target = this;
+  int checks[4];
+  double values[4];
+  for (int row = 0; row < 4; ++row) {
+    checks[row] = checksBefore[row];
+    values[row] = valuesBefore[row];
+  }
+  model_container->NotePreviousValues(this, [target, x0, y0, checks, values] {
+    target->SetPoint(x0, y0);
+    target->SetPermeabilityOn(checks[kPermeability]);
+    target->SetBaseOn(checks[kBase]);
+    target->SetThicknessOn(checks[kThickness]);
+    target->SetPorosityOn(checks[kPorosity]);
+    target->permeability = values[kPermeability];
+    target->base = values[kBase];
+    target->thickness = values[kThickness];
+    target->porosity = values[kPorosity];
+  });
+}
+
 void PolyAquifer_c::ShowPropertyWindow() {
   InhomogeneityDialog& d = g_inhomogeneity;
   if (justOpened != 0) {
@@ -68,6 +96,11 @@ void PolyAquifer_c::ShowPropertyWindow() {
     d.checks[kThickness] = thicknessOn;
     d.checks[kPorosity] = porosityOn;
     LoadValues(*this);
+    const double values[4] = {permeability, base, thickness, porosity};
+    for (int row = 0; row < 4; ++row) {
+      d.checksBefore[row] = d.checks[row];
+      d.valuesBefore[row] = values[row];
+    }
   }
   const float width = EmWidth(32.6f);
   ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), ImVec2(width, 1.0e6f));
@@ -111,6 +144,7 @@ void PolyAquifer_c::ShowPropertyWindow() {
       y = d.y;
       SetPoint(editedX, editedY);
       ApplyDialogValues(d.checks, d.values);
+      NoteValuesBeforeEdit(d.x, d.y, d.checksBefore, d.valuesBefore);
       windowOpen = 0;
       UpdateOwner();
       ImGui::CloseCurrentPopup();

@@ -72,6 +72,7 @@ bool AddPolyAQTool_c::Press(WorldPoint p) {
   element->SetPorosity(porosity);
   element->SetPolygon(polygon);
   element->SetPoint(p.real(), p.imag());
+  element->fromTool = 1;
   PushPropertyWindow(element);
   container.CheckManualDoublets(0);
   return true;

@@ -281,6 +281,20 @@ void ArrayContainer_c::NoteRefusal(Element_c* element, const std::string& reason
 void ArrayContainer_c::ForgetRefusal(const AEMObject_c* object) {
   for (std::size_t i = refusals.size(); i-- > 0;)
     if (refusals[i].first == object) refusals.erase(refusals.begin() + static_cast<std::ptrdiff_t>(i));
+  for (std::size_t i = previousValues.size(); i-- > 0;)
+    if (previousValues[i].first == object)
+      previousValues.erase(previousValues.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void ArrayContainer_c::NotePreviousValues(AEMObject_c* object, std::function<void()> restore) {
+  if (object == nullptr || !restore || HasPreviousValues(object)) return;
+  previousValues.emplace_back(object, std::move(restore));
+}
+
+bool ArrayContainer_c::HasPreviousValues(const AEMObject_c* object) const {
+  for (const auto& previous : previousValues)
+    if (previous.first == object) return true;
+  return false;
 }
 
 int ArrayContainer_c::SettleRefusals() {
@@ -297,6 +311,20 @@ int ArrayContainer_c::SettleRefusals() {
       auto* aquifer = static_cast<InfAquifer_c*>(element);
       aquifer->ReadFromCore(aquifer->GetLayer());
       kept += "the aquifer data of layer " + std::to_string(aquifer->GetLayer()) + " are back to what the core holds\n";
+    } else if (HasPreviousValues(element)) {
+      // An edit of an element the core held: the element takes back its
+      // values and goes to the core again with them.
+      std::function<void()> restore;
+      for (std::size_t i = 0; i < previousValues.size(); ++i)
+        if (previousValues[i].first == element) {
+          restore = std::move(previousValues[i].second);
+          previousValues.erase(previousValues.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+      restore();
+      element->MarkChanged();
+      kept += std::string("a ") + element->TypeName() + " element in layer " + std::to_string(element->GetLayer()) +
+              " keeps the values it had before the edit\n";
     } else {
       dropped += std::string("a ") + element->TypeName() + " element in layer " + std::to_string(element->GetLayer()) +
                  " is not kept\n";

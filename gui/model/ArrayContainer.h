@@ -224,8 +224,17 @@ class ArrayContainer_c {
   // did not take is not kept (a layer's aquifer data takes back what the
   // core holds), and the user sees the core's reason in an "Error" box.
   // The number of elements settled.
+  // An element the core held before takes back what `restore` gives it
+  // (the values it had before an edit in its dialog) and is sent again,
+  // instead of being lost with the refused edit.
   int SettleRefusals();
   int PendingRefusals() const { return static_cast<int>(refusals.size()); }
+  // What an element edited in its dialog had before the edit, as the call
+  // that puts it back.  The first note since the last transfer to the core
+  // holds (it is what the core last took); the transfer that sends the
+  // edit drops the notes it did not need.
+  void NotePreviousValues(AEMObject_c* object, std::function<void()> restore);
+  bool HasPreviousValues(const AEMObject_c* object) const;
   // A transfer to or from the core runs.
   bool InTransfer() const { return inTransfer; }
   // `coreAtPrompt`: read back while the core waits for a line inside a
@@ -633,6 +642,9 @@ class ArrayContainer_c {
   // The elements the core refused in the transfer that runs, each with
   // the core's error lines.
   std::vector<std::pair<Element_c*, std::string>> refusals;
+  // The values of elements edited since the last transfer, as they were
+  // before the edit (NotePreviousValues).
+  std::vector<std::pair<const AEMObject_c*, std::function<void()>>> previousValues;
   MemberContainer_c* memberRoot = nullptr;
   FixedList<Polygon_c, kPolygonListSize> polygons;
   int32_t polygonCounter = 0;

@@ -99,7 +99,10 @@ void AEMObject_c::Retire() {
 
 bool Element_c::Send() {
   const std::size_t mark = CoreErrorMark();
-  if (SendToCore()) return true;
+  if (SendToCore()) {
+    fromTool = 0;
+    return true;
+  }
   if (model_container != nullptr) model_container->NoteRefusal(this, CoreErrorsSince(mark));
   return false;
 }

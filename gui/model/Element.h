@@ -238,6 +238,9 @@ class Element_c : public AEMObject_c {
   MemberContainer_c* owner = nullptr;
   int32_t selected = 0;
   int32_t layer = 1;
+  // Added by a tool and not taken by the core yet: a refusal of its first
+  // values leaves nothing to go back to.
+  uint8_t fromTool = 0;
   char label[20] = {};
   int32_t labelInts[kLabelCodes] = {32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32};
 };

@@ -60,6 +60,8 @@ void ArrayContainer_c::ToTavro() {
   DoubletsToTavro();
   DensityToTavro();
   SettleRefusals();
+  // Every edit noted before this transfer went to the core with it.
+  previousValues.clear();
 }
 
 void ArrayContainer_c::FromTavro(bool coreAtPrompt) {

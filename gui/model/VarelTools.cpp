@@ -123,6 +123,7 @@ bool AddMLTool_c::Press(WorldPoint p) {
     added = v;
   }
   added->SetSwitchedOff(0);
+  added->fromTool = 1;
   // The varel goes to the core once its dialog's OK has announced it.
   added->OpenPropertyWindow();
   return true;

@@ -69,6 +69,7 @@ bool AddWellTool_c::Press(WorldPoint p) {
   well->SetLayer(ModelValues().CurrentLayer());
   well->SetLabelNumber(container.wellCounter);
   well->SetRadius(g_defaults.radius);
+  well->fromTool = 1;
   // The well goes to the core once its dialog's OK has announced it.
   PushPropertyWindow(well);
   return true;

@@ -9,6 +9,10 @@
 //                            [X0, X1) x [Y0, Y1)
 //     run:R,G,B[,T]:X0,Y0,X1,Y1    the longest horizontal run of such pixels
 //     column:R,G,B[,T]:X0,Y0,X1,Y1 the longest vertical run of such pixels
+//     lowest:R,G,B[,T]:X0,Y0,X1,Y1 the lowest row holding such pixels and
+//                            the middle of its run of them, as "x y"
+//                            ("-1 -1" for none): the foot of a box's
+//                            bottom button
 //
 // Rectangle corners are pixels from the top left; a negative X1 or Y1
 // counts from the right or the bottom edge (-0 is not possible: use a
@@ -113,14 +117,16 @@ bool ParseQuery(const std::string& text, Query& query) {
   if (parts.empty()) return false;
   query.kind = parts[0];
   if (query.kind == "size") return parts.size() == 1;
-  if ((query.kind != "count" && query.kind != "run" && query.kind != "column") || parts.size() != 3) return false;
+  if ((query.kind != "count" && query.kind != "run" && query.kind != "column" && query.kind != "lowest") ||
+      parts.size() != 3)
+    return false;
   std::istringstream colour(parts[1]), rectangle(parts[2]);
   if (!(colour >> query.colour[0] >> query.colour[1] >> query.colour[2])) return false;
   if (!(colour >> query.tolerance)) query.tolerance = 6;
   return static_cast<bool>(rectangle >> query.x0 >> query.y0 >> query.x1 >> query.y1);
 }
 
-long Answer(const Picture& picture, Query query) {
+std::string Answer(const Picture& picture, Query query) {
   if (query.x1 < 0) query.x1 += picture.width;
   if (query.y1 < 0) query.y1 += picture.height;
   const int x0 = std::clamp(query.x0, 0, picture.width), x1 = std::clamp(query.x1, 0, picture.width);
@@ -132,6 +138,18 @@ long Answer(const Picture& picture, Query query) {
     return true;
   };
   long result = 0;
+  if (query.kind == "lowest") {
+    for (int y = y1 - 1; y >= y0; --y) {
+      int first = -1, last = -1;
+      for (int x = x0; x < x1; ++x)
+        if (matches(x, y)) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      if (first >= 0) return std::to_string((first + last) / 2) + " " + std::to_string(y);
+    }
+    return "-1 -1";
+  }
   if (query.kind == "count") {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) result += matches(x, y) ? 1 : 0;
@@ -148,7 +166,7 @@ long Answer(const Picture& picture, Query query) {
         result = std::max<long>(result, run);
       }
   }
-  return result;
+  return std::to_string(result);
 }
 
 }  // namespace

@@ -24,6 +24,12 @@
 #             button shows as hovered (the button under the click on Open
 #             did, because the pointer read by the user interface stayed
 #             there); then the pointer on that button does show it;
+#   refused   the well tool, as a user works it: a new well given a radius
+#             of -1 in its dialog is refused by the core, the "Error" box
+#             says so and the canvas no longer shows the well; a well
+#             placed with the tool's values, then edited with the edit
+#             tool to a radius of -1, is refused too and keeps the values
+#             it had: the canvas shows it and the core lists it;
 #   settings  a settings.json with numbers beyond what a double holds, a
 #             negative window size and values of another type: the window
 #             opens at the default size with the box of notes, the notes are
@@ -436,6 +442,112 @@ typing_case() {
   expect typing "no action taken" "$(grep -c 'NO ACTION TAKEN' "$dir/question.log")" -eq 1
 }
 
+# --- refused: an element the core refuses, sent by a tool ------------------
+refused_case() {
+  local dir=$scratch/refused pid window dump box_region=380,150,760,500 button=114,148,179,2
+  local spot=288,288,314,314 n at
+  mkdir "$dir"
+  (cd "$dir" && exec "$program" > out.txt 2>&1) &
+  pid=$!
+  window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  if [ -z "$window" ]; then
+    fail "refused: no window within 120 s"
+    kill -9 "$pid" 2> /dev/null
+    return
+  fi
+  dump=$dir/window.xwd
+  stop_refused() {
+    kill -9 "$pid" 2> /dev/null
+    wait "$pid" 2> /dev/null
+  }
+  click_at() {
+    xdotool mousemove --window "$window" $(($1 + 6)) $(($2 + 4))
+    sleep 0.1
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+  }
+  # The bottom button of the modal box on top (the dialog's or the Error
+  # box's OK), found by its colour: "x y" of its foot.
+  box_button() {
+    xwd -silent -id "$window" -out "$dump" 2> /dev/null || return 1
+    at=$("$pixels" "$dump" "lowest:$button:$box_region") || return 1
+    [ "$at" != "-1 -1" ]
+  }
+  dimmed() { window_shows "$window" "$dump" "count:$dimmed_canvas:0,200,370,-1" -gt 10000; }
+  undimmed() { window_shows "$window" "$dump" "count:$canvas:0,200,370,-1" -gt 10000; }
+  # A box whose OK stands above the well dialog's (the Error box).
+  error_box() { dimmed && box_button && [ "${at#* }" -lt 400 ]; }
+  # A tool pressed (its button framed as active) and a point clicked (its
+  # modal dialog dims the canvas), each clicked again until it shows: the
+  # user interface takes a click once it has seen the pointer there.
+  # The frame of an active tool, hovered or not.
+  tool_on() {
+    local rect=$1,$2,$(($1 + 36)),$(($2 + 22)) framed
+    xwd -silent -id "$window" -out "$dump" 2> /dev/null || return 1
+    mapfile -t framed < <("$pixels" "$dump" "count:102,196,251:$rect" "count:69,192,253:$rect")
+    [ $((${framed[0]:-0} + ${framed[1]:-0})) -gt 40 ]
+  }
+  press_tool() {
+    tool_on "$1" "$2" && return 0
+    click_at $(($1 + 17)) $(($2 + 11))
+    sleep 0.5
+    tool_on "$1" "$2"
+  }
+  open_dialog() {
+    dimmed && return 0
+    click_at 300 300
+    sleep 0.5
+    dimmed
+  }
+  # A well's dialog: the radius typed over, then OK.
+  radius_minus_one() {
+    wait_for "the well's dialog over the dimmed canvas" 120 open_dialog || return 1
+    wait_for "the dialog's OK" 60 box_button || return 1
+    click_at 522 355
+    xdotool key ctrl+a
+    xdotool type --delay 50 -- "-1"
+    click_at "${at% *}" $((${at#* } - 6))
+    wait_for "the Error box" 120 error_box || return 1
+    click_at "${at% *}" $((${at#* } - 6))
+    wait_for "the canvas after the Error box" 120 undimmed
+  }
+  wait_for "the grey canvas" 240 window_shows "$window" "$dump" "count:$canvas:300,200,700,500" -gt 60000 ||
+    { stop_refused; return; }
+  # A new well, refused: not drawn.
+  wait_for "the well tool (+WL) pressed" 120 press_tool 4 71 || { stop_refused; return; }
+  radius_minus_one || { stop_refused; return; }
+  # The well's mark (in the colour of its state) around the point clicked:
+  # the pixels there that are not the canvas's.
+  n=$((676 - $("$pixels" "$dump" "count:$canvas:$spot")))
+  expect refused "pixels of the refused new well" "$n" -eq 0
+  # A new well with the tool's values, taken.
+  wait_for "the well's dialog" 120 open_dialog || { stop_refused; return; }
+  wait_for "the dialog's OK" 60 box_button || { stop_refused; return; }
+  click_at "${at% *}" $((${at#* } - 6))
+  wait_for "the well drawn" 120 window_shows "$window" "$dump" "count:$canvas:$spot" -lt 666 || { stop_refused; return; }
+  # Edited to a radius of -1: refused, and the well keeps its values.
+  wait_for "the edit tool (E) pressed" 120 press_tool 42 267 || { stop_refused; return; }
+  radius_minus_one || { stop_refused; return; }
+  n=$((676 - $("$pixels" "$dump" "count:$canvas:$spot")))
+  expect refused "pixels of the well whose edit was refused" "$n" -gt 10
+  click_at 825 601
+  # The list goes to a file, which is whole once the output moves on.
+  for line in switch "outp wells.txt" retu check well "range head 1" input summ ret ret switch "outp done.txt" retu; do
+    xdotool type --delay 30 -- "$line"
+    xdotool key Return
+    sleep 0.3
+  done
+  wait_for "the core's list of wells" 120 file_has_line "$dir/wells.txt" " MULTI-AQUIFER                       :     0" ||
+    { stop_refused; return; }
+  expect refused "wells the core holds" "$(grep -c -x ' TOTAL NUMBER OF WELLS               :     1' "$dir/wells.txt")" -eq 1
+  expect refused "the well listed with its radius from before the edit" \
+    "$(grep -c -E '^ +1 .* 1\.00000E\+01  3\.00000E-02' "$dir/wells.txt")" -eq 1
+  stop_refused
+}
+
 # --- settings: overflowing and wrong numbers in settings.json ---------------
 # "display scale" and a coordinate of "initial app position" beyond what a
 # double holds, a negative width, strings and a number where others belong
@@ -505,6 +617,7 @@ settings_case() {
 
 case $case_name in
   settings) settings_case ;;
+  refused) refused_case ;;
   typing) typing_case ;;
   pointer) pointer_case ;;
   typed) typed_case ;;

@@ -9,6 +9,7 @@
 
 #include "gui/model/Aquifer.h"
 #include "gui/model/CoreCalls.h"
+#include "gui/model/PointDialog.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Well.h"
 #include "model_fixture.h"
@@ -122,6 +123,136 @@ TEST_F(Refusals, AnInhomogeneityWithANegativeConductivityIsNotKeptAndTheCoreHold
   // The deletion sends the aquifers again: the base the core took of the
   // refused one goes with it.
   EXPECT_TRUE(ModelValues().IsModified(kCategoryAquifer));
+  EXPECT_EQ(Messages([] { Output([] { Container().ToTavro(); }); }), "");
+  EXPECT_EQ(core_aquifer_points_count(), 1);
+}
+
+// An element the core held, edited in its dialog to values the core
+// refuses, keeps what it had: the edit is undone, not the element lost.
+TEST_F(Refusals, AnEditTheCoreRefusesGivesTheElementBackItsValues) {
+  auto* kept = AddWell<HeadWell_c>(Container().headWells, 500700.5, 6000800.5);
+  kept->head = 18;
+  kept->radius = 0.2;
+  kept->SetLabel("north");
+  auto* other = AddWell<HeadWell_c>(Container().headWells, 500900.5, 6000800.5);
+  other->head = 17;
+  other->radius = 0.3;
+  Container().RebuildLayerLists();
+  ModelValues().SetModified(kCategoryWell);
+  ASSERT_EQ(Messages([] { Container().ToTavro(); }), "");
+  ASSERT_EQ(core_well_head_count(), 2);
+
+  // The dialog: moved, relabelled, a new head and a radius of -1.
+  PointDialogBuffers d;
+  const DialogField fields[] = {{"Radius", &kept->radius}, {"Head", &kept->head}};
+  OpenPointDialog(*kept, d, fields, 2);
+  kept->x += 40.0;
+  d.label = "moved";
+  d.values[0] = -1.0f;
+  d.values[1] = 21.0f;
+  ApplyPointDialog(*kept, d, fields, 2);
+  EXPECT_EQ(kept->radius, -1.0);
+  EXPECT_TRUE(Container().HasPreviousValues(kept));
+  const std::string box = Messages([] { Container().ToTavro(); });
+
+  // Still there, with every value it had, and the user told why.
+  ASSERT_EQ(Container().headWells.all.count, 2);
+  EXPECT_EQ(Container().headWells.all.items[0], kept);
+  EXPECT_EQ(kept->x, 500700.5);
+  EXPECT_EQ(kept->y, 6000800.5);
+  EXPECT_EQ(kept->radius, 0.2);
+  EXPECT_EQ(kept->head, 18.0);
+  EXPECT_EQ(kept->Label(), "north");
+  EXPECT_NE(box.find("keeps the values it had before the edit"), std::string::npos) << box;
+  EXPECT_EQ(box.find("is not kept"), std::string::npos) << box;
+  EXPECT_NE(box.find("+++"), std::string::npos) << box;
+  EXPECT_FALSE(Container().HasPreviousValues(kept));
+
+  // The next transfer gives the core both wells again, without a refusal.
+  EXPECT_TRUE(ModelValues().IsModified(kCategoryWell));
+  EXPECT_EQ(Messages([] { Container().ToTavro(); }), "");
+  EXPECT_EQ(core_well_head_count(), 2);
+  const std::string file = ModelFile();
+  EXPECT_NE(file.find("500700.5"), std::string::npos) << file;
+  EXPECT_EQ(file.find("-1"), std::string::npos) << file;
+
+  // An edit the core takes leaves no note behind.
+  OpenPointDialog(*kept, d, fields, 2);
+  d.values[1] = 19.0f;
+  ApplyPointDialog(*kept, d, fields, 2);
+  EXPECT_EQ(Messages([] { Container().ToTavro(); }), "");
+  EXPECT_FALSE(Container().HasPreviousValues(kept));
+  EXPECT_EQ(kept->head, 19.0);
+}
+
+// Two edits before the core sees either: the values the core last took are
+// the ones given back.  A well a tool has just added has none and goes.
+TEST_F(Refusals, TheValuesGivenBackAreWhatTheCoreLastTookAndANewWellHasNone) {
+  auto* well = AddWell<GivenWell_c>(Container().givenWells, 500700.5, 6000800.5);
+  well->strength = 100;
+  well->radius = 0.2;
+  Container().RebuildLayerLists();
+  ModelValues().SetModified(kCategoryWell);
+  ASSERT_EQ(Messages([] { Container().ToTavro(); }), "");
+  PointDialogBuffers d;
+  const DialogField fields[] = {{"Radius", &well->radius}, {"Strength", &well->strength}};
+  OpenPointDialog(*well, d, fields, 2);
+  d.values[1] = 150.0f;
+  ApplyPointDialog(*well, d, fields, 2);
+  OpenPointDialog(*well, d, fields, 2);
+  d.values[0] = -0.5f;
+  ApplyPointDialog(*well, d, fields, 2);
+  Messages([] { Container().ToTavro(); });
+  ASSERT_EQ(Container().givenWells.all.count, 1);
+  EXPECT_EQ(well->strength, 100.0);
+  EXPECT_EQ(well->radius, 0.2);
+
+  auto* added = AddWell<GivenWell_c>(Container().givenWells, 500800.5, 6000800.5);
+  added->strength = 10;
+  added->radius = 0.2;
+  added->fromTool = 1;
+  Container().RebuildLayerLists();
+  const DialogField addedFields[] = {{"Radius", &added->radius}, {"Strength", &added->strength}};
+  OpenPointDialog(*added, d, addedFields, 2);
+  d.values[0] = -1.0f;
+  ApplyPointDialog(*added, d, addedFields, 2);
+  EXPECT_FALSE(Container().HasPreviousValues(added));
+  const std::string box = Messages([] { Container().ToTavro(); });
+  EXPECT_NE(box.find("is not kept"), std::string::npos) << box;
+  ASSERT_EQ(Container().givenWells.all.count, 1);
+  EXPECT_EQ(Container().givenWells.all.items[0], well);
+  EXPECT_EQ(core_well_given_count(), 1);
+}
+
+TEST_F(Refusals, AnInhomogeneityEditedToANegativeConductivityKeepsItsValues) {
+  Container().InitGlobalAquifer();
+  Polygon_c* p = AddPolygon(Square(500000, 6000000, 100), "P");
+  PolyAquifer_c* zone = Container().NewPolyAquifer();
+  zone->SetPolygon(p);
+  zone->SetPoint(500050, 6000050);
+  zone->SetPermeability(30.0);
+  zone->SetPermeabilityOn(1);
+  ModelValues().SetModified(kCategoryPolygon);
+  ModelValues().SetModified(kCategoryAquifer);
+  ASSERT_EQ(Messages([] { Output([] { Container().ToTavro(); }); }), "");
+  ASSERT_EQ(core_aquifer_points_count(), 1);
+
+  const int checks[4] = {zone->permeabilityOn, zone->baseOn, zone->thicknessOn, zone->porosityOn};
+  const double values[4] = {zone->permeability, zone->base, zone->thickness, zone->porosity};
+  zone->SetPoint(500060, 6000040);
+  const int edited[4] = {1, 1, 0, 0};
+  const float editedValues[4] = {-5.0f, -20.0f, 0.0f, 0.0f};
+  zone->ApplyDialogValues(edited, editedValues);
+  zone->NoteValuesBeforeEdit(500050, 6000050, checks, values);
+  const std::string box = Messages([] { Output([] { Container().ToTavro(); }); });
+  EXPECT_NE(box.find("keeps the values it had before the edit"), std::string::npos) << box;
+  ASSERT_EQ(Container().PolyAquiferCount(), 1);
+  EXPECT_EQ(Container().PolyAquiferAt(0), zone);
+  EXPECT_EQ(zone->permeability, 30.0);
+  EXPECT_EQ(zone->permeabilityOn, 1);
+  EXPECT_EQ(zone->baseOn, 0);
+  EXPECT_EQ(zone->x, 500050.0);
+  EXPECT_EQ(zone->y, 6000050.0);
   EXPECT_EQ(Messages([] { Output([] { Container().ToTavro(); }); }), "");
   EXPECT_EQ(core_aquifer_points_count(), 1);
 }
