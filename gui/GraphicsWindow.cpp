@@ -151,14 +151,21 @@ double CanvasCoordinates::HalfDiagonal() const {
   return std::sqrt(dx * dx + dy * dy) / 2.0;
 }
 
-void CanvasCoordinates::WriteWindow(FILE* file) {
+void CanvasCoordinates::WriteWindow(FILE* file, const double* holds) {
   float x1, y1, x2, y2;
   const bool synced = core::GridWindowSynced();
   if (synced)
     GetWindow(x1, y1, x2, y2);
   else
     core::GetWindow(x1, y1, x2, y2);
-  std::fprintf(file, "window %.5f %.5f %.5f %.5f\n", x1, y1, x2, y2);
+  if (holds != nullptr && (holds[2] < x1 || holds[0] > x2 || holds[3] < y1 || holds[1] > y2)) {
+    // At least a metre wide, as a single well's box would not be.
+    const double margin = std::max({(holds[2] - holds[0]) / 20.0, (holds[3] - holds[1]) / 20.0, 1.0});
+    std::fprintf(file, "window %.5f %.5f %.5f %.5f\n", holds[0] - margin, holds[1] - margin, holds[2] + margin,
+                 holds[3] + margin);
+  } else {
+    std::fprintf(file, "window %.5f %.5f %.5f %.5f\n", x1, y1, x2, y2);
+  }
   if (synced) std::fprintf(file, "fitwindow\n");
 }
 
@@ -193,7 +200,31 @@ sre::Color GraphicsWindow::BackgroundColor() const {
   return sre::Color(background_.r / 255.0f, background_.g / 255.0f, background_.b / 255.0f, 1.0f);
 }
 
+void GraphicsWindow::BeginBounds() {
+  measuring_ = true;
+  measured_ = false;
+}
+
+bool GraphicsWindow::EndBounds(double box[4]) {
+  measuring_ = false;
+  for (int i = 0; i < 4; ++i) box[i] = box_[i];
+  return measured_;
+}
+
 void GraphicsWindow::MoveTo(double x, double y) {
+  if (measuring_) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (!measured_) {
+      box_[0] = box_[2] = x;
+      box_[1] = box_[3] = y;
+      measured_ = true;
+    }
+    box_[0] = std::min(box_[0], x);
+    box_[1] = std::min(box_[1], y);
+    box_[2] = std::max(box_[2], x);
+    box_[3] = std::max(box_[3], y);
+    return;
+  }
   if (renderPass_ == nullptr && !contourActive_ && !overlayActive_ && !pathActive_) return;
   currentX_ = static_cast<float>(x);
   currentY_ = static_cast<float>(y);
@@ -201,6 +232,10 @@ void GraphicsWindow::MoveTo(double x, double y) {
 }
 
 void GraphicsWindow::LineTo(double x, double y) {
+  if (measuring_) {
+    MoveTo(x, y);
+    return;
+  }
   if (renderPass_ == nullptr && !contourActive_ && !overlayActive_ && !pathActive_) return;
   const float nx = static_cast<float>(x), ny = static_cast<float>(y);
   const float depth = Pen::DepthOffset(pen_.level);

@@ -83,7 +83,10 @@ class CanvasCoordinates {
   bool WindowChanged() const { return changed_; }
   void SetWindowChanged(bool changed) { changed_ = changed; }
   // "window x1 y1 x2 y2" and, when the core follows the canvas, "fitwindow".
-  void WriteWindow(FILE* file);
+  // With `holds` (a box [x1, y1, x2, y2] of the model on the map), a
+  // window that shows none of the box is not written: the box widened by
+  // a twentieth of its size on every side is (the model opens in view).
+  void WriteWindow(FILE* file, const double* holds = nullptr);
 
  private:
   void PushToCore();
@@ -127,6 +130,11 @@ class GraphicsWindow {
   // Drawing, in world coordinates.
   void MoveTo(double x, double y);
   void LineTo(double x, double y);
+  // While the box is measured, what is drawn only widens the box (on the
+  // map) and reaches no batch.  EndBounds: the box [x1, y1, x2, y2];
+  // false when nothing was drawn.
+  void BeginBounds();
+  bool EndBounds(double box[4]);
   double PixelSize() const { return pixelSize_; }
   void SetPixelSize(double size) { pixelSize_ = size; }
 
@@ -178,6 +186,8 @@ class GraphicsWindow {
   double pixelSize_ = 0.0;
   float displayScale_ = 1.0f;
   float currentX_ = 0.0f, currentY_ = 0.0f, currentDepth_ = 0.0f;
+  bool measuring_ = false, measured_ = false;
+  double box_[4] = {0.0, 0.0, 0.0, 0.0};
   sre::RenderPass* renderPass_ = nullptr;
   bool rendering_ = false;
   sre::MeshBatch main_, contour_, overlay_, path_;

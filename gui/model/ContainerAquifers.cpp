@@ -178,7 +178,14 @@ void ArrayContainer_c::WriteInfAquifer(FILE* out, int layer) {
     // The preamble: the window, the given flow and the density settings
     // (the core's lines go to the open file).
     file = out;
-    if (graphics_window != nullptr) graphics_window->Window().WriteWindow(out);
+    if (graphics_window != nullptr) {
+      // The box of the model's elements, drawn by the core layer by layer.
+      double box[4];
+      graphics_window->BeginBounds();
+      for (int n = 1; n <= ModelValues().LayerCount(); ++n) core_draw_layout(n);
+      const bool any = graphics_window->EndBounds(box);
+      graphics_window->Window().WriteWindow(out, any ? box : nullptr);
+    }
     WriteGivenBlock(out);
     if (densityPoints.Used() > 0) WriteDensitySettings(out);
   }

@@ -126,6 +126,17 @@ TEST(SaveAndOpen, AModelAtMapCoordinatesSavedAndOpenedAfterNewGivesItsHeads) {
   DismissMessages();
   EXPECT_EQ(core_droot_count(), 3);
   EXPECT_EQ(core_linesink_count(), 2);
+  // The canvas opens on the model (the file was saved under the default
+  // window, which shows none of it): its window on the map holds every
+  // probe.
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  core_plot_window_get(x1, y1, x2, y2);
+  for (const Probe& probe : kProbes) {
+    EXPECT_LE(x1, probe.x);
+    EXPECT_GE(x2, probe.x);
+    EXPECT_LE(y1, probe.y);
+    EXPECT_GE(y2, probe.y);
+  }
   Solve();
   const std::vector<double> after = Heads();
   for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-4) << "probe " << i;
