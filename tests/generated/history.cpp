@@ -132,8 +132,13 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         else m.aquifer_overspec = static_cast<int>(op.a);
         out = {"AQUI", (op.number == 0 ? "ORDE " : "OVER ") + std::to_string(static_cast<int>(op.a)), "RETU"};
         break;
-      case Op::harmless_setting:
       case Op::superblock:
+        for (const std::string& line : op.lines)
+          if (line.rfind("TERM ", 0) == 0) m.sb_terms = std::atoi(line.c_str() + 5);
+        s.what = "setting";
+        out = op.lines;
+        break;
+      case Op::harmless_setting:
       case Op::window:
       case Op::time:
       case Op::current_layer:
@@ -162,8 +167,15 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         if (it == saved.end()) break;
         s.what = "read";
         const int version = m.polygon_version;
+        // The doublet order and overspecification of zones made from now
+        // on are settings of the session, which a solution file does not
+        // carry: they stay as they were (the superblocks' terms come back
+        // with the file).
+        const int order = m.aquifer_order, overspec = m.aquifer_overspec;
         m = it->second;
         m.polygon_version = std::max(version, m.polygon_version);
+        m.aquifer_order = order;
+        m.aquifer_overspec = overspec;
         out = {"READ", "S", "h" + std::to_string(op.number) + ".sol"};
         break;
       }

@@ -288,6 +288,12 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // 2: flux through closed polygons.
   if (wants("2")) {
     int k = f0;
+    // Superblocks whose series the history cut below the default terms sum
+    // the far field to that order: where a side passes from a box summed
+    // exactly to one summed by series, the discharge steps by the series'
+    // truncation (2e-3 of the flux at TERM 5), which no tolerance here
+    // measures.  Invariant 3 holds the superblocks to their default order.
+    const bool truncated = c.final_model.sb_terms > 0 && c.final_model.sb_terms < 20;
     for (const FluxPolygon& p : c.polygons) {
       double sum = 0.0, err = 0.0, total = 0.0;
       bool missing = false;
@@ -333,7 +339,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       const double tol = err + kSingle * total + 1e-6 * qscale * perimeter +
                          kFarField * far_field_strength(c.final_model, p, drop);
       double extraction = 0.0;
-      if (!polygon_extraction(c.final_model, p, extraction)) continue;
+      if (truncated || !polygon_extraction(c.final_model, p, extraction)) continue;
       if (std::fabs(sum - extraction) > tol)
         fail.push_back({"2", "the flux into the polygon from " + ra[k - 4].command.substr(5) + " in layer " +
                                  std::to_string(p.layer) + " is " + fmt(sum) + ", the extraction inside " +
@@ -415,8 +421,17 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   if (wants("6")) {
     const std::string d6 = make_temp_dir(o.work);
     const RunResult r6 = run_core(o.core, d6, "once.cmd", once_file(c), 0, o.seconds);
+    // An iteration that did not reach its accuracy, after the history or
+    // entered once, stops where its start led it (a resistance line-sink
+    // in a region the flow runs dry keeps its linear condition there, and
+    // no pass changes it): the user has the iteration's message, and the
+    // two runs need not agree.
+    const size_t once_solve = r6.out.rfind("\nSOLV\n");
+    const bool once_unconverged =
+        once_solve != std::string::npos &&
+        r6.out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", once_solve) != std::string::npos;
     if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
-    else
+    else if (!final_unconverged && !once_unconverged)
       compare(readings(r6.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
               (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "6",
               "the final model entered once", fail);

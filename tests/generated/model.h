@@ -78,6 +78,9 @@ struct Model {
   Pt ref_point;
   double ref_head[3] = {0.0, 0.0, 0.0};
   int aquifer_order = 0, aquifer_overspec = 0;  // 0: the default
+  // The terms of the superblocks' far-field series given last with TERM in
+  // the history, or held by the solution file read (0: the default, 20).
+  int sb_terms = 0;
   std::vector<Element> elements;
   int next_id = 1;
   int polygon_version = 0;  // keys of polygons entered in the history stay in the store
