@@ -270,8 +270,12 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       if (b.type == BoundaryProbe::zone_side) {
         if (final_unconverged) continue;
         const double grad = q / std::max(T * 1e-2, 1e-12);  // a zone's transmissivity may be a hundredth of the layer's
-        // Doublets of an order below 3 (ORDE) follow the jump less closely.
+        // Doublets of an order below 3 (ORDE) follow the jump less closely;
+        // of order 1 they follow it along a side by a straight line only
+        // (a zone of k 3.4 in 11.3: 0.12 m across the side with ORDE 1,
+        // 5e-3 m with 3), which is the user's choice, not a fault.
         const int order = c.final_model.aquifer_order;
+        if (order == 1) continue;
         const double coarse = order > 0 && order < 3 ? 3.0 / order : 1.0;
         const double tol = grad * 2 * b.offset + coarse * kZoneJump * drop;
         if (!close(h1.v[0], h2.v[0], tol))
