@@ -62,6 +62,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "history.h"
@@ -69,6 +70,12 @@
 namespace modelgen {
 
 namespace {
+
+// The spacing of floats at the size of a model coordinate.
+double float_step(double v) {
+  const float f = static_cast<float>(std::fabs(v));
+  return static_cast<double>(std::nextafter(f, std::numeric_limits<float>::infinity()) - f);
+}
 
 constexpr double kPrint = 6e-6;
 constexpr double kZoneJump = 1e-2;
@@ -248,16 +255,37 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       last_solve != std::string::npos &&
       a.out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", last_solve) != std::string::npos;
 
+  // Superblocks whose series the history cut below 15 terms sum the far
+  // field to 0.5^(N-1) of the discharge scale (invariant 3): a head at a
+  // well's screen, the flow beside a wall and the flux where a polygon's
+  // side passes from a box summed exactly to one summed by series are off
+  // by that (0.25 m of 2.14 at a well's screen at TERM 5, 2e-3 of a
+  // polygon's flux), which no tolerance here measures.  Invariants 1 and
+  // 2 are checked at 15 terms or more; invariant 3 holds the superblocks
+  // to their series.
+  const bool truncated = c.final_model.sb_terms > 0 && c.final_model.sb_terms < 15;
+
   // 1: boundary conditions, measured with the field.
-  if (wants("1")) {
+  if (wants("1") && !truncated) {
     int k = b0;
     for (const BoundaryProbe& b : c.bprobes) {
       const int layer_t = b.layer - 1;
       const double T = c.final_model.layer[layer_t].k * c.final_model.layer[layer_t].thickness;
       if (b.type == BoundaryProbe::head_at) {
-        const Reading& r = ra[k++];
+        const Reading& r = ra[k];
+        const Reading& r2 = ra[k + 1];
+        k += 2;
+        // The core keeps positions in single precision, counted from the
+        // model's origin: the control point it solved at and the point
+        // CHECK HEAD reads each lie within a step of a float of the
+        // coordinates' size (2.4e-4 m 2.4 km from the origin), where the
+        // head beside a well's screen is steep (7e-3 m off at a screen of
+        // 0.11 m, the well drawing 34 m over 10 m).  The slope comes from
+        // a second head b.offset along x.
+        const double slope = r.v.empty() || r2.v.empty() ? 0.0 : std::fabs(r2.v[0] - r.v[0]) / b.offset;
+        const double step = 2.0 * std::max(float_step(b.p.x), float_step(b.p.y));
         if (r.v.empty()) fail.push_back({"1", b.what + ": no head at its control point " + where(r)});
-        else if (!close(r.v[0], b.head, kSingle * std::fabs(b.head) + 1e-4 + final_tol))
+        else if (!close(r.v[0], b.head, kSingle * std::fabs(b.head) + 1e-4 + final_tol + slope * step))
           fail.push_back({"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
         continue;
       }
@@ -292,12 +320,6 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // 2: flux through closed polygons.
   if (wants("2")) {
     int k = f0;
-    // Superblocks whose series the history cut below the default terms sum
-    // the far field to that order: where a side passes from a box summed
-    // exactly to one summed by series, the discharge steps by the series'
-    // truncation (2e-3 of the flux at TERM 5), which no tolerance here
-    // measures.  Invariant 3 holds the superblocks to their default order.
-    const bool truncated = c.final_model.sb_terms > 0 && c.final_model.sb_terms < 20;
     for (const FluxPolygon& p : c.polygons) {
       double sum = 0.0, err = 0.0, total = 0.0;
       bool missing = false;

@@ -106,7 +106,8 @@ struct BoundaryProbe {
   int layer = 1;
   Pt p;          // head_at: the point; zone_side and wall: the point on the side
   Pt normal;     // unit normal (zone_side, wall)
-  double offset = 0.0;  // distance of the two points on either side
+  double offset = 0.0;  // distance of the two points on either side; head_at: of
+                        // the second point, +x, that gives the head's slope
   double head = 0.0;    // head_at: the given head
   int element = 0;      // the element's id
   std::string what;

@@ -2,6 +2,7 @@
 // chosen on the final model, and the lines that ask for them.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "history.h"
 
@@ -165,8 +166,12 @@ std::string meets(const Model& m, const Element& e) {
 // with an element within twice its spacing (4 points and 295 m, a well
 // 23 m off: 34 %); alone in uniform flow even two points hold 2e-4.
 // Such walls are not probed: their leak is the resolution the user chose,
-// not a fault.  A wall that a line or a side (a zone's among them) crosses
-// is probed all the same: the crossing is the wall's to hold.
+// not a fault.  Nor are walls that another line element crosses: the
+// crossing element's strength changes along the wall faster than the
+// wall's terms follow, and the wall holds there to what a head line-sink
+// crossing it gives (1.7 times the ambient flow at a 9-point wall, the
+// reference of the crossing table test, tests/elements).  A wall that a
+// zone's side crosses is probed.
 bool coarse_wall(const Model& m, const Element& e) {
   const Pt a = e.pts[0], b = e.pts[1];
   const double n = std::max(1.0, e.values[0]), length = dist(a, b);
@@ -179,12 +184,24 @@ bool coarse_wall(const Model& m, const Element& e) {
       const std::vector<Pt> q = line ? o.pts : corners_of(o);
       const size_t sides = line ? 1 : q.size();
       for (size_t j = 0; j < sides; ++j)
-        if (segments_cross(a, b, q[j], q[(j + 1) % q.size()])) return false;
+        if (segments_cross(a, b, q[j], q[(j + 1) % q.size()])) {
+          if (o.kind == Kind::zone) return false;
+          near = true;
+        }
     }
     if (o.kind == Kind::zone) continue;
     for (const Pt& v : polygon ? corners_of(o) : o.pts) near = near || dist_segment(v, a, b) < reach;
   }
   return near;
+}
+
+// The distance of a head probe's second point: ten steps of a float at the
+// size of the coordinates (the core keeps positions in single precision
+// from the model's origin), at least the 1e-4 m the probes are printed to.
+double slope_distance(Pt p) {
+  const float x = static_cast<float>(std::max(std::fabs(p.x), std::fabs(p.y)));
+  const double step = static_cast<double>(std::nextafter(x, std::numeric_limits<float>::infinity()) - x);
+  return std::max(1e-4, std::ceil(10.0 * step * 1e4) / 1e4);
 }
 
 void boundary_probes(Case& c, Rng& rng) {
@@ -206,6 +223,7 @@ void boundary_probes(Case& c, Rng& rng) {
     if (e.kind == Kind::well_head) {
       b.type = BoundaryProbe::head_at;
       b.p = Pt{e.pts[0].x + e.values[1], e.pts[0].y};
+      b.offset = slope_distance(b.p);
       b.head = e.values[0];
       b.what = "head-specified well e" + std::to_string(e.id) + map;
       b.element = e.id;
@@ -213,6 +231,7 @@ void boundary_probes(Case& c, Rng& rng) {
     } else if (e.kind == Kind::ls_head) {
       b.type = BoundaryProbe::head_at;
       b.p = Pt{0.5 * (e.pts[0].x + e.pts[1].x), 0.5 * (e.pts[0].y + e.pts[1].y)};
+      b.offset = slope_distance(b.p);
       b.head = e.values[0];
       b.what = "head-specified line-sink e" + std::to_string(e.id) + map;
       b.element = e.id;
@@ -395,6 +414,7 @@ std::vector<std::string> boundary_lines(const Case& c) {
     out.push_back("LAYE " + std::to_string(b.layer));
     if (b.type == BoundaryProbe::head_at) {
       out.push_back("HEAD " + fine(b.p));
+      out.push_back("HEAD " + fine(Pt{b.p.x + b.offset, b.p.y}));
       continue;
     }
     const Pt p1{b.p.x + b.offset * b.normal.x, b.p.y + b.offset * b.normal.y};
