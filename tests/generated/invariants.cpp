@@ -80,6 +80,7 @@ double float_step(double v) {
 constexpr double kPrint = 6e-6;
 constexpr double kZoneJump = 1e-2;
 constexpr double kZoneFlux = 2e-2;
+constexpr double kZoneNetFlux = 1e-3;
 constexpr double kWallFlux = 5e-2;
 constexpr double kIterHead = 5e-3;
 constexpr double kFarField = 1e-3;
@@ -339,6 +340,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       // gives is that across the shifted side, which differs from the
       // side's by the flow through the two short pieces at its ends.  Near
       // a well at a corner that is more than the integration's error.
+      double corner_q = 0.0;
       for (size_t i = 0; i < n; ++i) {
         const Reading& qa = ra[k + i];
         const Reading& qb = ra[k + (i + 1) % n];
@@ -349,6 +351,27 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         const Pt a = p.corners[i], b = p.corners[(i + 1) % n];
         err += kFluxShift * std::hypot(b.x - a.x, b.y - a.y) *
                (std::hypot(qa.v[0], qa.v[1]) + std::hypot(qb.v[0], qb.v[1]));
+        corner_q = std::max(corner_q, std::hypot(qa.v[0], qa.v[1]));
+      }
+      // The sides of zones inside the polygon pass the normal flow on
+      // between their doublets' control points to a residual that changes
+      // sign along a side; what it loses net is lost from the polygon too:
+      // kZoneNetFlux of the discharge times the length of side inside (a
+      // zone of k 109 in 30.7 across a polygon: 0.178 against sides'
+      // fluxes of 400, 3.7e-4 of the discharge 1.2 times 400 m of side).
+      for (const Element& z : c.final_model.elements) {
+        if (z.kind != Kind::zone || z.layer != p.layer) continue;
+        const std::vector<Pt> zc = corners_of(z);
+        for (size_t j = 0; j < zc.size(); ++j) {
+          const Pt a = zc[j], b = zc[(j + 1) % zc.size()];
+          constexpr int kSamples = 64;
+          int inside = 0;
+          for (int t = 0; t < kSamples; ++t) {
+            const double f = (t + 0.5) / kSamples;
+            inside += inside_polygon(Pt{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)}, p.corners) ? 1 : 0;
+          }
+          err += kZoneNetFlux * corner_q * std::hypot(b.x - a.x, b.y - a.y) * inside / kSamples;
+        }
       }
       k += static_cast<int>(n);
       if (missing) {

@@ -170,14 +170,25 @@ std::string meets(const Model& m, const Element& e) {
 // crossing element's strength changes along the wall faster than the
 // wall's terms follow, and the wall holds there to what a head line-sink
 // crossing it gives (1.7 times the ambient flow at a 9-point wall, the
-// reference of the crossing table test, tests/elements).  A wall that a
-// zone's side crosses is probed.
+// reference of the crossing table test, tests/elements), and walls that
+// an area element covers (of their layer, or a leaky one above them): its
+// flow has no stream function, and the wall holds under it to the same
+// test's reference for covering families.  A wall that a zone's side
+// crosses is probed.
 bool coarse_wall(const Model& m, const Element& e) {
   const Pt a = e.pts[0], b = e.pts[1];
   const double n = std::max(1.0, e.values[0]), length = dist(a, b);
   const double reach = std::max(5.0, n < 4 ? 2.0 * length : 2.0 * length / n);
   bool near = false;
   for (const Element& o : m.elements) {
+    const bool area = o.kind == Kind::arel_given || o.kind == Kind::arel_leaky || o.kind == Kind::varel_given;
+    const bool covers_layer = o.layer == e.layer || (o.kind == Kind::arel_leaky && o.layer + 1 == e.layer);
+    if (o.id != e.id && area && covers_layer) {
+      const std::vector<Pt> q = corners_of(o);
+      bool covered = inside_polygon(a, q) || inside_polygon(b, q);
+      for (size_t j = 0; j < q.size() && !covered; ++j) covered = segments_cross(a, b, q[j], q[(j + 1) % q.size()]);
+      if (covered) near = true;
+    }
     if (o.id == e.id || o.layer != e.layer) continue;
     const bool line = is_line_kind(o.kind), polygon = is_polygon_kind(o.kind);
     if (line || polygon) {
