@@ -403,7 +403,7 @@ TEST_F(WallCrossings, ADoubleRootWallAcrossAZoneSideHolds) {
         SCOPED_TRACE(std::string(c.name) + ", " + wall_name(w) + " in layer " + std::to_string(layer));
         reset_all();
         const std::string out = core_run(zone_model(c, layer, droot_wall(c, layer, w)));
-        ASSERT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+        EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
         const double length = std::abs(c.z2 - c.z1);
         const PointDp u = (c.z2 - c.z1) / length, left = u * PointDp(0.0, 1.0);
         const PointDp crossing = corner ? PointDp(0.0, 0.0) : PointDp(0.0, 200.0);
