@@ -393,7 +393,8 @@ double head_gap(int layer, PointDp at, PointDp off) {
 // of it where a zone corner lies on it (the corner's field is singular
 // there; before, many times the ambient flow).  The head stays continuous
 // across the zone side on either bank, 1 and 10 from the wall (before, 0.8
-// apart).
+// apart).  The check's point at the crossing is moved off it, and QN at
+// the check's points is within 1 % of the ambient flow (before, up to 2).
 TEST_F(WallCrossings, ADoubleRootWallAcrossAZoneSideHolds) {
   for (const int layer : kLayers) {
     for (const Wall w : {Wall::impermeable, Wall::leaky}) {
@@ -402,8 +403,21 @@ TEST_F(WallCrossings, ADoubleRootWallAcrossAZoneSideHolds) {
         const bool corner = k == 2;
         SCOPED_TRACE(std::string(c.name) + ", " + wall_name(w) + " in layer " + std::to_string(layer));
         reset_all();
-        const std::string out = core_run(zone_model(c, layer, droot_wall(c, layer, w)));
+        const std::string check = w == Wall::impermeable ? "CHECK\n" + layer_word(layer) + "DROO\n" +
+                                                               layer_word(layer) + "RANG IMPE 1\nCONT\nRETU\nRETU\n"
+                                                         : std::string();
+        const std::string out = core_run(zone_model(c, layer, droot_wall(c, layer, w)) + check);
         EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+        if (w == Wall::impermeable && !corner) {
+          // The check's points: the one at the crossing (the middle of the
+          // wall) moved a fiftieth of the spacing towards z1, and QN at all
+          // of them within 1 % of the ambient flow.
+          const auto rows = rows_after(out, "CONTROL: DROOT FOR IMPERMEABLE WALL");
+          ASSERT_EQ(rows.size(), 18u) << out;
+          const double spacing = 0.998 * std::abs(c.z2 - c.z1) / 8.0;
+          EXPECT_NEAR(rows[8][0], -0.02 * spacing, 1.0e-3) << out;
+          for (size_t r = 1; r < rows.size(); r += 2) EXPECT_LE(std::abs(rows[r][0]), 0.01 * ambient(layer)) << r;
+        }
         const double length = std::abs(c.z2 - c.z1);
         const PointDp u = (c.z2 - c.z1) / length, left = u * PointDp(0.0, 1.0);
         const PointDp crossing = corner ? PointDp(0.0, 0.0) : PointDp(0.0, 200.0);
