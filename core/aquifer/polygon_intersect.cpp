@@ -638,13 +638,15 @@ int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int
   return count;
 }
 
-bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others) {
+bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others, const PointDp* cuts,
+                                int n_cuts) {
   const int n = bn_vertex_count(p);
   const int ab = static_cast<int>(std::clamp<int64_t>(int64_t{a} * b, INT32_MIN, INT32_MAX));
   // Every vertex of the other polygons, and a crossing with each of their
   // sides, can meet one side.
   int capacity = 0;
   for (int k = 0; k < n_others; ++k) capacity += 2 * bn_vertex_count(others[k]);
+  capacity += std::max(n_cuts, 0);
   std::vector<double> place(static_cast<size_t>(capacity) + 2);
   std::vector<PointDp> point(static_cast<size_t>(capacity) + 2);
   std::vector<int> order(static_cast<size_t>(capacity) + 2);
@@ -656,6 +658,13 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
     int count = 1;
     for (int k = 0; k < n_others; ++k)
       count = bn_side_meetings(i, p, others[k], place.data(), point.data(), count, capacity + 1);
+    for (int k = 0; k < n_cuts && count < capacity + 1; ++k) {
+      PointDp x;
+      if (bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], s0, s1, x)) {
+        place[count] = num_line_local(x, s0, s1).real();
+        point[count++] = x;
+      }
+    }
     place[count] = 1.0;
     point[count++] = s1;
     for (int k = 0; k < count; ++k) order[k] = k;

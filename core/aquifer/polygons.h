@@ -271,8 +271,11 @@ int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int
 // polygons others[0 .. n_others - 1] meet it (bn_side_meetings), one
 // doublet per piece; a piece that another polygon's side already carries
 // is not made twice (the doublet table's duplicate test).  False when the
-// table is full before a piece's turn.
-bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others);
+// table is full before a piece's turn.  The side is cut as well where it
+// crosses one of the segments cuts[2k]-cuts[2k+1], k < n_cuts (the walls
+// across zone sides).
+bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others,
+                                const PointDp* cuts = nullptr, int n_cuts = 0);
 
 // Zeroes the six side-group counts (bn_reset and bn_clear do).
 void bn_sidelist_clear_counts();

@@ -17,9 +17,11 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
+#include "elements/droot.h"
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "elements/field.h"
+#include "elements/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 
@@ -810,6 +812,27 @@ void zone_build_hierarchy() {
   store_changed();
 }
 
+namespace {
+
+// The walls of the layer that cross a zone side where the aquifer changes,
+// as pairs of end points; their number.
+int wall_cuts(int layer, PointDp* cuts) {
+  int count = 0;
+  for (int n = 1; n <= droot_count(); ++n) {
+    const DrootElement& el = droot_element(n);
+    if (el.layer != layer || (el.kind != kDrootLeakyWall && el.kind != kDrootImpermeable) || el.npole > 0) continue;
+    const PointDp a(el.z1.real(), el.z1.imag()), b(el.z2.real(), el.z2.imag());
+    PointDp at;
+    if (!wall_zone_crossing(layer, a, b, at)) continue;
+    cuts[2 * count] = a;
+    cuts[2 * count + 1] = b;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
 void zone_make_doublets(int order, int overspecification) {
   const AquiferStore& s = aq();
   solve_invalidate();
@@ -823,9 +846,14 @@ void zone_make_doublets(int order, int overspecification) {
     int n_others = 0;
     for (int w = 1; w <= s.zone_count; ++w)
       if (s.zone_layer[w] == layer) others[n_others++] = s.zone_polygon[w];
+    // Where a wall crosses the side, the side is cut too: the wall's
+    // potential jump steps there, and the doublets' strengths must be free
+    // to step with it.
+    PointDp cuts[2 * kDrootCapacity];
+    const int n_cuts = wall_cuts(layer, cuts);
     for (int z = 1; z <= s.zone_count; ++z) {
-      if (s.zone_layer[z] != layer ||
-          bn_polygon_to_met_doublets(s.zone_polygon[z], layer, order, overspecification, others, n_others))
+      if (s.zone_layer[z] != layer || bn_polygon_to_met_doublets(s.zone_polygon[z], layer, order, overspecification,
+                                                                 others, n_others, cuts, n_cuts))
         continue;
       // The zone by its number and its polygon's key, once for all the
       // sides left without a doublet.
@@ -878,6 +906,12 @@ uint64_t zone_fingerprint(bool automatic, int order, int overspecification) {
     f.add(s.entry_value[e]);
     f.add(s.entry_point[e]);
   }
+  // The walls that cut zone sides.
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    PointDp cuts[2 * kDrootCapacity];
+    const int n_cuts = wall_cuts(layer, cuts);
+    for (int k = 0; k < 2 * n_cuts; ++k) f.add(cuts[k]);
+  }
   f.add(s.zone_count);
   for (int z = 1; z <= s.zone_count; ++z) {
     f.add(s.zone_layer[z]);
@@ -905,6 +939,8 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
     if (before > 0 || doublet_count() > 0) solve_mark_unsolved(kUnsolvedZones);
   }
   mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears()};
+  // The walls' steps at the zone sides as they now are.
+  droot_steps_update();
 }
 
 void zone_doublets_taken_as_made(bool automatic, int order, int overspecification) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -216,6 +217,9 @@ void droot_sort_and_index() {
   for (int i = 1; i <= t.poly_total; ++i) t.poly_coef[i] = 0.0f;
   for (int i = 1; i <= t.pole_total; ++i) t.pole_coef[i] = PointSp();
   solve_mark_changed();
+  // Zone sides are cut where walls cross them, and the walls step there.
+  zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  droot_steps_update();
 }
 
 void droot_reset() {
@@ -243,6 +247,7 @@ void droot_reset() {
     el.porosity = 0.3f;
     std::memset(el.label, 0, sizeof el.label);
   }
+  droot_steps_update();
   solve_invalidate();
 }
 

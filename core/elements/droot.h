@@ -250,3 +250,56 @@ void droot_file_state_get(DrootFileState& state);
 // and layer, unknowns that add up (NCP = NPOLY + 2 ORDER (NPOLE - 1)), and
 // every element's coefficients inside the totals.
 bool droot_file_state_set(const DrootFileState& state);
+
+// ---------------------------------------------------------------------------
+// Steps of the walls at zone sides (droot_steps.cpp).
+//
+// Where a leaky or impermeable wall without poles crosses the side of an
+// aquifer zone across which the transmissivity changes from T(k-1) to Tk,
+// the head on either bank is continuous across the zone side and the flow
+// along the wall is too: the potential jump of the wall steps there by
+// (Tk/T(k-1) - 1) times its value just before, while its slope goes on.
+// The wall then carries, besides its function F, a line doublet from each
+// crossing c_k to z2 whose strength starts at that step with zero slope and
+// falls to zero at z2 as the wall's own jump does.  The zone sides are cut
+// at the crossing (their doublets end there), and the solve keeps the steps
+// of the wall and of the zone sides' doublets at the crossing equal and
+// opposite, so that the flow stays finite there.
+// ---------------------------------------------------------------------------
+
+inline constexpr int kDrootMaxSteps = 8;
+inline constexpr int kDrootStepNodes = 24;
+
+struct DrootStep {
+  PointDp at;          // the crossing
+  double w = 0.0;      // its local coordinate on the wall (-1 at z1, +1 at z2)
+  double phi = 0.0;    // acos(w): the angle of the upper bank's circle point
+  // The step's shape on the wall beyond it, s = b1 sin(p) + b2 sin(2p) in
+  // the angle p of the upper bank (s = 1 and ds/dp = 0 at p = phi).
+  double b1 = 0.0;
+  double b2 = 0.0;
+  // The step of the jump per unit of each polynomial coefficient (1..9).
+  double size[kDrootMaxPolyTerms + 1] = {};
+  // Gauss-Legendre nodes over 0..phi: cos of each node, and weight x
+  // sin(i node) x sin(node) for i = 1, 2.
+  double node_cos[kDrootStepNodes] = {};
+  double node_term[kDrootStepNodes][3] = {};
+};
+
+// The steps of every wall from the zones of the aquifer as they are: called
+// before a solve and when a solution is read.  A wall with poles, or a
+// crossing where no zone doublet ends, takes no step (the solve says so).
+void droot_steps_update();
+// The number of steps of element n (0 for all but walls that cross zone
+// sides), and step k (1..count).
+int droot_step_count(int n);
+const DrootStep& droot_step(int n, int k);
+// True when the wall n would need a step that it cannot take.
+bool droot_step_missing(int n);
+// The terms of the steps of element n for unknowns 1..npoly at the
+// circle-plane point Z: in value mode their part of F_j, in discharge mode
+// their part of -dF_j/dz.  Zero for an element without steps.
+void droot_step_terms(int n, PointSp Z, bool discharge, PointDp* out);
+// The step of the potential jump of element n at its step k per unit of
+// its polynomial coefficient j.
+double droot_step_jump(int n, int k, int j);

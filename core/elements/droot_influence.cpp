@@ -130,11 +130,23 @@ PointSp pole_part(int n, const DrootElement& el, const Mapped& m, bool slope) {
 
 bool is_wall(const DrootElement& el) { return el.kind == kDrootLeakyWall || el.kind == kDrootImpermeable; }
 
+// The steps' part of F (value) or of -dF/dz (discharge) with the element's
+// coefficients.
+PointDp step_part(int n, const DrootElement& el, PointSp Z, bool discharge) {
+  PointDp terms[kDrootMaxPolyTerms + 1];
+  droot_step_terms(n, Z, discharge, terms);
+  const float* a = droot_poly_coefs(n);
+  PointDp sum;
+  for (int j = 1; j <= el.npoly; ++j) sum += static_cast<double>(a[j - 1]) * terms[j];
+  return sum;
+}
+
 PointSp element_omega(int n, PointSp z) {
   const DrootElement& el = droot_element(n);
   const Mapped m = mapped(el, z);
   PointSp t = series_value(el, droot_poly_coefs(n), m);
   if (el.npole > 0) t += pole_part(n, el, m, false);
+  if (droot_step_count(n) > 0) t += narrow(step_part(n, el, m.Z, false));
   return is_wall(el) ? -kI * t : t;
 }
 
@@ -144,7 +156,9 @@ PointSp element_discharge(int n, PointSp z) {
   PointSp slope = series_slope(el, droot_poly_coefs(n), m);
   if (el.npole > 0) slope += pole_part(n, el, m, true);
   if (is_wall(el)) slope = -kI * slope;
-  return -slope * map_derivative(m.Z, el.z1, el.z2, droot_radius());
+  PointSp w = -slope * map_derivative(m.Z, el.z1, el.z2, droot_radius());
+  if (droot_step_count(n) > 0) w += -kI * narrow(step_part(n, el, m.Z, true));
+  return w;
 }
 
 // The sum of `term` over the elements of the layer, kind by kind.
@@ -267,8 +281,14 @@ PointSp CFDRDL(int mode, int n, int j, PointSp z, PointSp z1, PointSp z2, PointS
       return -kInverseTwoPi * quotient(dzeta, Z);
     }
     const PointSp inverse = reciprocal(Z);
-    if (!discharge) return power(inverse, j);
-    return static_cast<float>(j) * power(inverse, j + 1) * dzeta;
+    PointSp step{};
+    if (droot_step_count(n) > 0) {
+      PointDp terms[kDrootMaxPolyTerms + 1];
+      droot_step_terms(n, Z, discharge, terms);
+      step = narrow(terms[j]);
+    }
+    if (!discharge) return power(inverse, j) + step;
+    return static_cast<float>(j) * power(inverse, j + 1) * dzeta + step;
   }
 
   // Pole unknowns: the real parts of pole 1, the real and imaginary parts

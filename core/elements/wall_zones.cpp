@@ -21,14 +21,14 @@ bool properties_differ(int layer, PointDp p, PointDp q) {
 
 }  // namespace
 
-bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at) {
+int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity) {
   const PointDp d = b - a;
   const double length = std::abs(d);
-  if (!(length > 0.0)) return false;
+  if (!(length > 0.0)) return 0;
   // A crossing this close to an end of the wall (as a fraction of it)
   // counts as at the end, where the wall's jump vanishes anyway.
   constexpr double kEnd = 1.0e-6;
-  double nearest = 2.0;
+  int count = 0;
   for (int zone = 1; zone <= zone_count(); ++zone) {
     if (zone_layer(zone) != layer) continue;
     const int polygon = zone_polygon(zone);
@@ -38,7 +38,11 @@ bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at) {
       const double side = std::abs(e), denominator = cross(d, e);
       if (!(side > 0.0) || std::fabs(denominator) <= 1.0e-12 * length * side) continue;
       const double t = cross(v1 - a, e) / denominator, s = cross(v1 - a, d) / denominator;
-      if (t <= kEnd || t >= 1.0 - kEnd || s < -kEnd || s > 1.0 + kEnd || t >= nearest) continue;
+      if (t <= kEnd || t >= 1.0 - kEnd || s < -kEnd || s > 1.0 + kEnd) continue;
+      // The same point met again (a vertex on the wall ends two sides).
+      bool known = false;
+      for (int k = 0; k < count; ++k) known = known || std::fabs(t_out[k] - t) <= kEnd;
+      if (known) continue;
       // The properties along the wall, on either bank a little off it, just
       // before and just after the crossing.
       const PointDp x = a + t * d, unit = d / length;
@@ -47,11 +51,28 @@ bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at) {
       if (!properties_differ(layer, x - step * unit + bank, x + step * unit + bank) &&
           !properties_differ(layer, x - step * unit - bank, x + step * unit - bank))
         continue;
-      nearest = t;
-      at = x;
+      if (count >= capacity) return -1;
+      // Kept in order along the wall.
+      int k = count++;
+      for (; k > 0 && t_out[k - 1] > t; --k) {
+        t_out[k] = t_out[k - 1];
+        at_out[k] = at_out[k - 1];
+      }
+      t_out[k] = t;
+      at_out[k] = x;
     }
   }
-  return nearest <= 1.0;
+  return count;
+}
+
+bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at) {
+  constexpr int kMany = 64;
+  double t[kMany];
+  PointDp x[kMany];
+  const int count = wall_zone_steps(layer, a, b, t, x, kMany);
+  if (count == 0) return false;
+  if (count > 0) at = x[0];
+  return true;
 }
 
 void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at) {

@@ -6,10 +6,11 @@
 // conductivity, thickness or base change across that side, the jump must
 // change along the wall in the ratio of the transmissivities on the two
 // sides, and the zone side's doublet strength must change across the wall
-// in step with it.  Neither the wall's strength nor the doublet's is made
-// to take such a step: near the crossing water passes the wall (a tenth of
-// the flow against it where the conductivity changes fivefold).  The solve
-// says so for each such wall.
+// in step with it.  A double-root wall without poles takes that step (the
+// steps of droot.h); a curvilinear wall or a double-root wall with poles
+// cannot, and near the crossing water passes it (a tenth of the flow
+// against it where the conductivity changes fivefold).  The solve says so
+// for each such wall.
 #pragma once
 
 #include "command/types.h"
@@ -19,6 +20,10 @@
 // a crossing, or a vertex on it; its ends themselves do not count.  False
 // when it meets none.
 bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at);
+// Every point at which the straight segment a-b meets such a zone side, in
+// order from a: the fractions t of a-b in t_out and the points in at_out.
+// Returns their number, or -1 when there are more than `capacity`.
+int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity);
 // The message of the solve that wall `number` of the kind `wall` (as the
 // message names it: "DOUBLE-ROOT WALL", "CURVILINEAR WALL") meets a zone
 // side there.

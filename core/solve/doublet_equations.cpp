@@ -52,6 +52,51 @@ struct DoubletGroup {
 DoubletGroup g_group{};
 
 // ---------------------------------------------------------------------------
+// Steps of walls at zone sides
+// ---------------------------------------------------------------------------
+
+// Where a wall crosses a zone side and its potential jump steps with the
+// transmissivity (droot.h), the doublets of the zone side end at the
+// crossing, and their strengths there must step by as much the other way:
+// the sum over the doublets that end at the point of their jumps there,
+// minus that over the doublets that start there, minus the walls' steps,
+// is zero.  Else the steps leave a vortex at the crossing, whose flow
+// passes the wall.  The row of that condition joins the block of the first
+// doublet that meets the point, weighted far above its control points'
+// rows, so that the least-squares fit of the block keeps it.
+constexpr double kStepWeight = 1.0e3;
+
+// How a doublet meets a point: +1 when it ends there, -1 when it starts
+// there, 0 otherwise.
+int meets(int n, PointDp at, double reach) {
+  if (std::abs(doublet_z2(n) - at) <= reach) return 1;
+  if (std::abs(doublet_z1(n) - at) <= reach) return -1;
+  return 0;
+}
+
+double step_reach(double length) { return 1.0e-6 * std::max(1.0, length); }
+
+// Calls visit(at, length of the wall) for every step of the walls of the
+// layer whose crossing doublet n is the first doublet of the layer to meet.
+template <typename Visit>
+void own_steps(int layer, int n, Visit visit) {
+  for (int e = 1; e <= droot_count(); ++e) {
+    const DrootElement& el = droot_element(e);
+    if (el.layer != layer) continue;
+    const double length = std::abs(PointDp(el.z2.real() - el.z1.real(), el.z2.imag() - el.z1.imag()));
+    for (int k = 1; k <= droot_step_count(e); ++k) {
+      const PointDp at = droot_step(e, k).at;
+      const double reach = step_reach(length);
+      if (meets(n, at, reach) == 0) continue;
+      int first = n;
+      for (int d = 1; d < n && first == n; ++d)
+        if (doublet_layer(d) == layer && meets(d, at, reach) != 0) first = d;
+      if (first == n) visit(at, length);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Preparation
 // ---------------------------------------------------------------------------
 
@@ -193,7 +238,6 @@ double point_error(int n, const PointState& s) {
 // The four phases and the report
 // ---------------------------------------------------------------------------
 
-int group_point(int row) { return row - g_group.first_row + 1; }
 
 bool in_group_points(int k) { return k >= 1 && k <= kDoubletGroupPoints; }
 
@@ -201,6 +245,7 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
   g_group.first_row = count + 1;
   g_group.last_row = count;
   if (doublet_count() == 0) return;
+  int point = 0;
   for (int layer = first_layer; layer <= last_layer; ++layer) {
     for (int n = 1; n <= doublet_count(); ++n) {
       if (doublet_layer(n) != layer) continue;
@@ -208,6 +253,7 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
       g_group.doublet_first_row[n] = count + 1;
       const double weight = dry_weight(n);
       for (int j = 1; j <= doublet_ncp(n); ++j) {
+        ++point;
         const PointDp z = doublet_control_point(n, j);
         const PointState state = state_at(layer, n, z, true);
         const Linearised lin = linearise(layer, n, z, state);
@@ -218,7 +264,7 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
         cp.f1 = lin.both_dry ? 0.0 : lin.t_minus - lin.t_plus;
         cp.f2 = lin.both_dry ? weight : 0.5 * (lin.t_plus + lin.t_minus);
         eq_add_control_point(s, count, cp);
-        const int k = group_point(count);
+        const int k = point;
         if (in_group_points(k)) {
           g_group.phi_plus[k] = state.phi_plus;
           g_group.residual[k] = lin.residual;
@@ -226,6 +272,16 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
           g_group.both_dry[k] = lin.both_dry;
         }
       }
+      own_steps(layer, n, [&](PointDp at, double length) {
+        EqControlPoint cp;
+        cp.z1 = at;
+        cp.z2 = PointDp(length, 0.0);
+        cp.l1 = cp.l2 = 0;
+        cp.kind = 5;
+        cp.f1 = kStepWeight * weight;
+        cp.f2 = 0.0;
+        eq_add_control_point(s, count, cp);
+      });
       g_group.doublet_last_row[n] = count;
       eq_close_block(s, count, doublet_order(n));
     }
@@ -234,6 +290,7 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
 }
 
 void eq_known(EqSystem& s, int& count) {
+  int point = 0;
   for (int layer = 1; layer <= s.layers; ++layer) {
     for (int n = 1; n <= doublet_count(); ++n) {
       if (doublet_layer(n) != layer) continue;
@@ -241,7 +298,7 @@ void eq_known(EqSystem& s, int& count) {
       const double weight = dry_weight(n);
       for (int j = 1; j <= doublet_ncp(n); ++j) {
         const int row = count + 1;
-        const int k = group_point(row);
+        const int k = ++point;
         double rhs = 0.0;
         if (in_group_points(k) && row <= kEqMaxRows) {
           if (g_group.both_dry[k]) {
@@ -253,12 +310,25 @@ void eq_known(EqSystem& s, int& count) {
         }
         eq_put_known(s, count, rhs);
       }
+      own_steps(layer, n, [&](PointDp, double) { eq_put_known(s, count, 0.0); });
     }
   }
 }
 
 void eq_row(EqSystem& s, int i, int& count, double&) {
   if (g_group.first_row <= i && i <= g_group.last_row) s.rowflag[i] = true;
+  if (eq_row_is_step(s, i)) {
+    const double reach = step_reach(s.z2[i].real());
+    for (int layer = 1; layer <= s.layers; ++layer)
+      for (int n = 1; n <= doublet_count(); ++n)
+        if (doublet_layer(n) == layer) {
+          const int side = meets(n, s.z1[i], reach);
+          // T(h-1) is 1 at the second end, (-1)^(h-1) at the first.
+          for (int h = 1; h <= doublet_order(n); ++h)
+            eq_put_column(s, count, side > 0 ? 1.0 : side < 0 ? -((h % 2 == 1) ? 1.0 : -1.0) : 0.0, 0.0, false);
+        }
+    return;
+  }
   const int kind = std::abs(s.kind[i]);
   const bool difference = s.kind[i] < 0;
   for (int layer = 1; layer <= s.layers; ++layer) {

@@ -106,6 +106,11 @@ void DRPZC(EqSystem& s, int first_layer, int last_layer, int& count) {
       const int t = (spread && el.ncp >= 2) ? i - 1 : i;
       EqControlPoint p;
       p.z1 = widen(start + static_cast<float>(t) * span / static_cast<float>(intervals));
+      // A point at a step of the wall (droot.h) is moved off it by a fiftieth
+      // of the spacing: the terms that cancel there are each unbounded.
+      const PointDp spacing = widen(span) / static_cast<double>(intervals);
+      for (int k = 1; k <= droot_step_count(n); ++k)
+        if (std::abs(droot_step(n, k).at - p.z1) <= 1.0e-3 * std::abs(spacing)) p.z1 -= 0.02 * spacing;
       p.l1 = layer;
       p.l2 = layer;
       p.f1 = 1.0;
@@ -183,6 +188,19 @@ double bank_jump(int n, int j, PointSp Z) {
 void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
   if (droot_count() == 0) return;
   s.rowflag[i] = false;
+  if (eq_row_is_step(s, i)) {
+    // The steps of the walls at the crossing in z1 of the row: each wall's
+    // potential jump there changes by its step's share of its jump.
+    for_each_element(1, s.layers, [&](int n, int) {
+      const DrootElement& el = droot_element(n);
+      int step = 0;
+      for (int k = 1; k <= droot_step_count(n); ++k)
+        if (std::abs(droot_step(n, k).at - s.z1[i]) <= eq_step_reach(s, i)) step = k;
+      for (int j = 1; j <= el.ncp; ++j)
+        eq_put_column(s, count, step > 0 && j <= el.npoly ? -droot_step_jump(n, step, j) : 0.0, 0.0);
+    });
+    return;
+  }
   const int kind = s.kind[i];
   const int condition = std::abs(kind);
   const PointSp z1 = narrow(s.z1[i]);
@@ -232,14 +250,17 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
   });
 }
 
-// Before the passes: the walls that a zone side crosses (wall_zones.h).
+// Before the passes: the steps of the walls at the zone sides they cross,
+// and the walls that cannot take them (wall_zones.h).
 void droot_report_before() {
+  droot_steps_update();
   for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) {
     for (const int kind : {kDrootLeakyWall, kDrootImpermeable}) {
       const int first = droot_group_first(kind, layer);
       for (int n = first; n < first + droot_group_count(kind, layer); ++n) {
         PointDp at;
-        if (wall_zone_crossing(layer, widen(droot_element(n).z1), widen(droot_element(n).z2), at))
+        if (droot_step_missing(n) &&
+            wall_zone_crossing(layer, widen(droot_element(n).z1), widen(droot_element(n).z2), at))
           wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at);
       }
     }

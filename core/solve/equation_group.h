@@ -239,6 +239,12 @@ void eq_close_block(EqSystem& s, int count, int unknowns);
 void eq_close_square_block(EqSystem& s, int count);
 // Phase B: the known value of row count + 1; count grows by one.
 void eq_put_known(EqSystem& s, int& count, double value);
+// Whether row i is the condition that the steps of the walls and of the
+// zone sides' doublets at a crossing (in z1 of the row) cancel: kind 5 in
+// no layer (l1 = l2 = 0), so that no other family's unknowns act on it.
+bool eq_row_is_step(const EqSystem& s, int i);
+// How near a step must lie to z1 of such a row to be its crossing.
+double eq_step_reach(const EqSystem& s, int i);
 // Whether row i is a difference of the stream function in one layer with
 // one factor: the flow across the segment from z2 to z1.
 bool eq_row_is_flow_across(const EqSystem& s, int i);

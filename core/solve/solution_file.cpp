@@ -27,6 +27,7 @@ void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure)
   solve_solution_read();
   sblock_expansions_read();
   zone_doublets_taken_as_made(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  droot_steps_update();
 }
 
 namespace {

@@ -306,11 +306,13 @@ TEST_F(WallCrossings, EveryFieldWithoutAStreamFunctionOverEveryWallInLayersOneAn
 namespace {
 
 // A wall across the side of a zone where the conductivity changes
-// fivefold: the potential jump across the wall would have to change in the
-// same ratio at the side, and the zone side's doublet strength across the
-// wall, which neither element can do; the solve names the wall and the
-// point.  A side across it, a zone vertex on it, a zone corner on it; no
-// message for a zone of the same conductivity or a wall inside the zone.
+// fivefold: the potential jump across the wall has to change in the same
+// ratio at the side, and the zone side's doublet strength across the wall.
+// A double-root wall without poles takes that step (the next test); a
+// curvilinear wall and a double-root wall with poles cannot, and the solve
+// names the wall and the point.  A side across it, a zone vertex on it, a
+// zone corner on it; no message for a zone of the same conductivity or a
+// wall inside the zone.
 struct ZoneCase {
   const char* name;
   const char* polygon;
@@ -330,6 +332,16 @@ const ZoneCase kZoneCases[] = {
 
 std::string xy(PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()); }
 
+std::string zone_model(const ZoneCase& c, int layer, const std::string& wall) {
+  return aquifer(layer) + "POLY\nINPU Z\n" + c.polygon + "RETU\nAQUI\n" + layer_word(layer) + "POLY Z\nPERM 200 200 " +
+         (c.conductivity ? c.conductivity : layer == 1 ? "10" : "8") + "\nLAYE 1\nRETU\n" + wall + "SOLV\n";
+}
+
+std::string droot_wall(const ZoneCase& c, int layer, Wall w, const char* poles = "") {
+  return "DROO\n" + layer_word(layer) + poles + (w == Wall::impermeable ? "IMPE\n" : "LEAK\n") + xy(c.z1) + " " +
+         xy(c.z2) + (w == Wall::impermeable ? " 9" : " 1e9 1 0.3 9") + "\nRETU\n";
+}
+
 TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
   for (const int layer : kLayers) {
     for (const Wall w : kWalls) {
@@ -342,15 +354,18 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
           for (const double t : {0.0, 0.125, 0.375, 0.625, 0.875, 1.0}) p.push_back(c.z1 + t * (c.z2 - c.z1));
           wall = string_of("w", p) + cure("w", "IMPE", xy(c.z1) + " 3", layer);
         } else {
-          wall = "DROO\n" + layer_word(layer) + (w == Wall::impermeable ? "IMPE\n" : "LEAK\n") + xy(c.z1) + " " +
-                 xy(c.z2) + (w == Wall::impermeable ? " 9" : " 1e9 1 0.3 9") + "\nRETU\n";
+          // With poles: the wall cannot take the step.
+          wall = droot_wall(c, layer, w, "POLE 2 1\n");
         }
-        const std::string out =
-            core_run(aquifer(layer) + "POLY\nINPU Z\n" + c.polygon + "RETU\nAQUI\n" + layer_word(layer) +
-                     "POLY Z\nPERM 200 200 " + (c.conductivity ? c.conductivity : layer == 1 ? "10" : "8") +
-                     "\nLAYE 1\nRETU\n" + wall + "SOLV\n");
+        const std::string out = core_run(zone_model(c, layer, wall));
         const std::string named = std::string("+++") + (w == Wall::curvilinear ? "CURVILINEAR" : "DOUBLE-ROOT") +
                                   " WALL   1 IN LAYER   " + std::to_string(layer) + " CROSSES A ZONE SIDE AT\n";
+        // Without poles it takes the step and nothing is said.
+        if (w != Wall::curvilinear) {
+          reset_all();
+          const std::string stepped = core_run(zone_model(c, layer, droot_wall(c, layer, w)));
+          EXPECT_EQ(stepped.find("CROSSES A ZONE SIDE"), std::string::npos) << stepped;
+        }
         if (*c.point == '\0') {
           EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
         } else {
@@ -358,6 +373,71 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
                                                         "WALL NEAR IT+++\n"),
                     1)
               << out;
+        }
+      }
+    }
+  }
+}
+
+// The head on either side of the zone side, 0.05 off it, at `at` (on the
+// side) in the layer: their difference.
+double head_gap(int layer, PointDp at, PointDp off) {
+  return std::abs(field_head_dp(layer, at + off) - field_head_dp(layer, at - off));
+}
+
+// A double-root wall without poles across the zone side holds: the flow
+// across it 0.05 either side, a quarter of its length from the crossing on
+// both sides and 10, 5 and 1 from it, is within 1 % of the
+// ambient flow where the side crosses it square (before the step: 11 % half
+// way, more than the ambient flow 1 from the crossing), and within a fifth
+// of it where a zone corner lies on it (the corner's field is singular
+// there; before, many times the ambient flow).  The head stays continuous
+// across the zone side on either bank, 1 and 10 from the wall (before, 0.8
+// apart).  The check's point at the crossing is moved off it, and QN at
+// the check's points is within 1 % of the ambient flow (before, up to 2).
+TEST_F(WallCrossings, ADoubleRootWallAcrossAZoneSideHolds) {
+  for (const int layer : kLayers) {
+    for (const Wall w : {Wall::impermeable, Wall::leaky}) {
+      for (int k = 0; k < 3; ++k) {
+        const ZoneCase& c = kZoneCases[k];
+        const bool corner = k == 2;
+        SCOPED_TRACE(std::string(c.name) + ", " + wall_name(w) + " in layer " + std::to_string(layer));
+        reset_all();
+        const std::string check = w == Wall::impermeable ? "CHECK\n" + layer_word(layer) + "DROO\n" +
+                                                               layer_word(layer) + "RANG IMPE 1\nCONT\nRETU\nRETU\n"
+                                                         : std::string();
+        const std::string out = core_run(zone_model(c, layer, droot_wall(c, layer, w)) + check);
+        EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+        if (w == Wall::impermeable && !corner) {
+          // The check's points: the one at the crossing (the middle of the
+          // wall) moved a fiftieth of the spacing towards z1, and QN at all
+          // of them within 1 % of the ambient flow.
+          const auto rows = rows_after(out, "CONTROL: DROOT FOR IMPERMEABLE WALL");
+          ASSERT_EQ(rows.size(), 18u) << out;
+          const double spacing = 0.998 * std::abs(c.z2 - c.z1) / 8.0;
+          EXPECT_NEAR(rows[8][0], -0.02 * spacing, 1.0e-3) << out;
+          for (size_t r = 1; r < rows.size(); r += 2) EXPECT_LE(std::abs(rows[r][0]), 0.01 * ambient(layer)) << r;
+        }
+        const double length = std::abs(c.z2 - c.z1);
+        const PointDp u = (c.z2 - c.z1) / length, left = u * PointDp(0.0, 1.0);
+        const PointDp crossing = corner ? PointDp(0.0, 0.0) : PointDp(0.0, 200.0);
+        const double bound = (corner ? 0.2 : 0.01) * ambient(layer);
+        for (const double s : {-0.25 * length, -10.0, -5.0, -1.0, 1.0, 5.0, 10.0, 0.25 * length}) {
+          for (const double side : {0.05, -0.05}) {
+            const PointDp z = crossing + s * u + side * left;
+            const PointDp q = field_discharge_dp(layer, z);
+            const double across = left.real() * q.real() - left.imag() * q.imag();
+            EXPECT_LE(std::abs(across), bound) << "at " << s << " from the crossing, " << side << " beside";
+          }
+        }
+        for (const double d : {1.0, 10.0}) {
+          if (corner) {
+            EXPECT_LE(head_gap(layer, PointDp(d, 0.0), PointDp(0.0, 0.05)), 1.0e-2) << d;
+            EXPECT_LE(head_gap(layer, PointDp(0.0, d), PointDp(0.05, 0.0)), 1.0e-2) << d;
+          } else {
+            for (const double bank : {-d, d})
+              EXPECT_LE(head_gap(layer, crossing + PointDp(0.0, bank), PointDp(0.05, 0.0)), 5.0e-3) << bank;
+          }
         }
       }
     }

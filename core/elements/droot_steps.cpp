@@ -1,0 +1,238 @@
+// Steps of the walls at zone sides (droot.h).
+//
+// On the circle Z = RAD e^(i p) of a wall, w = cos(p), the upper half is
+// the left bank.  A line doublet on the part w_k .. 1 of the wall with
+// strength sin(i p) has
+//   Omega = 1/(2 pi i) integral over w_k..1 of sin(i p(t))/(t - w) dt
+//         = I_i(w) / (2 pi i),
+//   I_i(w) = integral from 0 to phi_k of sin(i p) sin(p)/(cos(p) - w) dp,
+// so that its part of F (Omega = -i F) is I_i / (2 pi).  With
+// sin(i p) sin(p) = (cos((i-1)p) - cos((i+1)p))/2 and
+//   (T_n(x) - T_n(w))/(x - w) = sum' over k < n of 2 U_(n-1-k)(w) T_k(x),
+// I_i = (A_(i-1) - A_(i+1))/2 + (T_(i-1)(w) - T_(i+1)(w)) I_0 / 2 with
+// A_n = sum' 2 U_(n-1-k)(w) s_k, s_0 = phi_k, s_k = sin(k phi_k)/k, and
+//   I_0 = [log(1 - e^(i phi_k)/zeta) - log(1 - e^(-i phi_k)/zeta) - i phi_k]
+//         / (i sigma),
+// zeta = Z/RAD = w + sigma, sigma = sqrt(w - 1) sqrt(w + 1).  Away from the
+// part (beyond twice its half-length from its middle) the polynomials
+// cancel and Gauss-Legendre quadrature in p is used instead.
+//
+// Unknown j of the wall (F_j = Z^-j) has the jump J_j = -2 RAD^-j sin(j p).
+// The step at c_k is r_k = T_k/T_(k-1) - 1 times the jump just before it,
+// J_j(c_k) plus the earlier steps' shapes there; its shape is
+// b1 sin(p) + b2 sin(2p), 1 with zero slope at c_k.
+#include <cmath>
+
+#include "aquifer/aquifer.h"
+#include "aquifer/zones.h"
+#include "elements/doublets.h"
+#include "elements/droot.h"
+#include "elements/wall_zones.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+using C = PointDp;
+
+struct StepTables {
+  int count[kDrootCapacity + 1] = {};
+  bool missing[kDrootCapacity + 1] = {};
+  DrootStep step[kDrootCapacity + 1][kDrootMaxSteps + 1];
+};
+
+StepTables& steps() {
+  static StepTables* t = new StepTables();
+  return *t;
+}
+
+void gauss_legendre(int n, double* x, double* weight) {
+  for (int i = 0; i < n; ++i) {
+    double z = std::cos(kPi * (i + 0.75) / (n + 0.5)), slope = 1.0;
+    for (int iteration = 0; iteration < 100; ++iteration) {
+      double p1 = 1.0, p2 = 0.0;
+      for (int k = 1; k <= n; ++k) {
+        const double p3 = p2;
+        p2 = p1;
+        p1 = ((2.0 * k - 1.0) * z * p2 - (k - 1.0) * p3) / k;
+      }
+      slope = n * (z * p1 - p2) / (z * z - 1.0);
+      const double before = z;
+      z = before - p1 / slope;
+      if (std::fabs(z - before) < 1.0e-15) break;
+    }
+    x[i] = z;
+    weight[i] = 2.0 / ((1.0 - z * z) * slope * slope);
+  }
+}
+
+void fill_nodes(DrootStep& s) {
+  double x[kDrootStepNodes], weight[kDrootStepNodes];
+  gauss_legendre(kDrootStepNodes, x, weight);
+  for (int i = 0; i < kDrootStepNodes; ++i) {
+    const double p = 0.5 * s.phi * (x[i] + 1.0), f = 0.5 * s.phi * weight[i];
+    s.node_cos[i] = std::cos(p);
+    s.node_term[i][0] = 0.0;
+    for (int j = 1; j <= 2; ++j) s.node_term[i][j] = f * std::sin(j * p) * std::sin(p);
+  }
+}
+
+// The step's shape at the angle p (p at most phi).
+double shape(const DrootStep& s, double p) { return s.b1 * std::sin(p) + s.b2 * std::sin(2.0 * p); }
+
+// I_j and dI_j/dw for j = 1..m at the circle point zeta of one step.
+void integrals(const DrootStep& s, C zeta, int m, C* value, C* slope) {
+  const C sigma = 0.5 * (zeta - 1.0 / zeta);
+  C w = 0.5 * (zeta + 1.0 / zeta);
+  const double middle = 0.5 * (s.w + 1.0), half = 0.5 * (1.0 - s.w);
+  if (std::abs(w - middle) > 2.0 * half || std::abs(sigma) < 1.0e-7) {
+    // At an end of the wall (sigma 0) the integrand is smooth.
+    if (std::abs(sigma) < 1.0e-7) w = C(w.real() < 0.0 ? -1.0 : 1.0, 0.0);
+    for (int j = 1; j <= m; ++j) value[j] = slope[j] = C();
+    for (int i = 0; i < kDrootStepNodes; ++i) {
+      const C r = 1.0 / (s.node_cos[i] - w);
+      for (int j = 1; j <= m; ++j) {
+        value[j] += s.node_term[i][j] * r;
+        slope[j] += s.node_term[i][j] * r * r;
+      }
+    }
+    return;
+  }
+  const C i_unit(0.0, 1.0);
+  const C edge = std::polar(1.0, s.phi);
+  const C log_sum = std::log(1.0 - edge / zeta) - std::log(1.0 - 1.0 / (zeta * edge)) - C(0.0, s.phi);
+  const C i0 = log_sum / (i_unit * sigma);
+  const C log_slope = (edge / (zeta - edge) - 1.0 / (zeta * edge - 1.0)) / sigma;
+  const C i0_slope = -w / (sigma * sigma * sigma) * log_sum / i_unit + log_slope / (i_unit * sigma);
+  constexpr int kTop = kDrootMaxPolyTerms + 2;
+  C t[kTop + 1], u[kTop + 1], dt[kTop + 1], du[kTop + 1];
+  t[0] = 1.0;
+  t[1] = w;
+  u[0] = 1.0;
+  u[1] = 2.0 * w;
+  dt[0] = 0.0;
+  dt[1] = 1.0;
+  du[0] = 0.0;
+  du[1] = 2.0;
+  for (int n = 2; n <= m + 1; ++n) {
+    t[n] = 2.0 * w * t[n - 1] - t[n - 2];
+    u[n] = 2.0 * w * u[n - 1] - u[n - 2];
+    dt[n] = 2.0 * t[n - 1] + 2.0 * w * dt[n - 1] - dt[n - 2];
+    du[n] = 2.0 * u[n - 1] + 2.0 * w * du[n - 1] - du[n - 2];
+  }
+  double sk[kTop + 1];
+  sk[0] = s.phi;
+  for (int k = 1; k <= m + 1; ++k) sk[k] = std::sin(k * s.phi) / k;
+  auto a = [&](int n, C& v, C& dv) {
+    v = dv = C();
+    for (int k = 0; k < n; ++k) {
+      const double f = (k == 0 ? 1.0 : 2.0) * sk[k];
+      v += f * u[n - 1 - k];
+      dv += f * du[n - 1 - k];
+    }
+  };
+  for (int j = 1; j <= m; ++j) {
+    C a1, da1, a2, da2;
+    a(j - 1, a1, da1);
+    a(j + 1, a2, da2);
+    value[j] = 0.5 * (a1 - a2) + 0.5 * (t[j - 1] - t[j + 1]) * i0;
+    slope[j] = 0.5 * (da1 - da2) + 0.5 * (dt[j - 1] - dt[j + 1]) * i0 + 0.5 * (t[j - 1] - t[j + 1]) * i0_slope;
+  }
+}
+
+bool is_wall(int kind) { return kind == kDrootLeakyWall || kind == kDrootImpermeable; }
+
+double transmissivity_at(int layer, PointDp z) {
+  double k = 0.0, thickness = 0.0, base = 0.0, porosity = 0.0;
+  zone_properties(layer, z, k, thickness, base, porosity);
+  return k * thickness;
+}
+
+// A zone doublet of the layer ends at the point.
+bool doublet_ends_at(int layer, PointDp at, double reach) {
+  for (int d = 1; d <= doublet_count(); ++d) {
+    if (doublet_layer(d) != layer) continue;
+    if (std::abs(doublet_z1(d) - at) <= reach || std::abs(doublet_z2(d) - at) <= reach) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void droot_steps_update() {
+  StepTables& t = steps();
+  for (int n = 0; n <= kDrootCapacity; ++n) {
+    t.count[n] = 0;
+    t.missing[n] = false;
+  }
+  const double rad = droot_radius();
+  for (int n = 1; n <= droot_count(); ++n) {
+    const DrootElement& el = droot_element(n);
+    if (!is_wall(el.kind)) continue;
+    const PointDp a(el.z1.real(), el.z1.imag()), b(el.z2.real(), el.z2.imag());
+    double fraction[kDrootMaxSteps];
+    PointDp at[kDrootMaxSteps];
+    const int found = wall_zone_steps(el.layer, a, b, fraction, at, kDrootMaxSteps);
+    if (found == 0) continue;
+    if (found < 0 || el.npole > 0) {
+      t.missing[n] = true;
+      continue;
+    }
+    const double reach = 1.0e-6 * std::max(1.0, std::abs(b - a));
+    double before = transmissivity_at(el.layer, a + 0.5 * fraction[0] * (b - a));
+    for (int k = 0; k < found; ++k) {
+      const double next = k + 1 < found ? 0.5 * (fraction[k] + fraction[k + 1]) : 0.5 * (fraction[k] + 1.0);
+      const double after = transmissivity_at(el.layer, a + next * (b - a));
+      if (!doublet_ends_at(el.layer, at[k], reach) || !(before > 0.0)) {
+        t.missing[n] = true;
+        t.count[n] = 0;
+        break;
+      }
+      DrootStep& s = t.step[n][++t.count[n]];
+      s.at = at[k];
+      s.w = 2.0 * fraction[k] - 1.0;
+      s.phi = std::acos(s.w);
+      const double sine = std::sin(s.phi);
+      s.b1 = -std::cos(2.0 * s.phi) / (sine * sine * sine);
+      s.b2 = std::cos(s.phi) / (2.0 * sine * sine * sine);
+      const double ratio = after / before - 1.0;
+      double scale = 1.0;
+      for (int j = 1; j <= kDrootMaxPolyTerms; ++j) {
+        scale /= rad;
+        double jump = -2.0 * scale * std::sin(j * s.phi);
+        for (int i = 1; i < t.count[n]; ++i) {
+          const DrootStep& earlier = t.step[n][i];
+          jump += earlier.size[j] * shape(earlier, s.phi);
+        }
+        s.size[j] = ratio * jump;
+      }
+      fill_nodes(s);
+      before = after;
+    }
+  }
+}
+
+int droot_step_count(int n) { return n >= 1 && n <= kDrootCapacity ? steps().count[n] : 0; }
+
+const DrootStep& droot_step(int n, int k) { return steps().step[n][k]; }
+
+bool droot_step_missing(int n) { return n >= 1 && n <= kDrootCapacity && steps().missing[n]; }
+
+void droot_step_terms(int n, PointSp Z, bool discharge, PointDp* out) {
+  const DrootElement& el = droot_element(n);
+  for (int j = 1; j <= el.npoly; ++j) out[j] = PointDp();
+  const int count = droot_step_count(n);
+  if (count == 0) return;
+  const C zeta = C(Z.real(), Z.imag()) / static_cast<double>(droot_radius());
+  const C dw_dz = 2.0 / (C(el.z2.real(), el.z2.imag()) - C(el.z1.real(), el.z1.imag()));
+  C value[3], slope[3];
+  for (int k = 1; k <= count; ++k) {
+    const DrootStep& s = droot_step(n, k);
+    integrals(s, zeta, 2, value, slope);
+    // F of the step's shape, or -dF/dz = -(dF/dw)(dw/dz).
+    const C f = discharge ? -(s.b1 * slope[1] + s.b2 * slope[2]) * dw_dz / (2.0 * kPi)
+                          : (s.b1 * value[1] + s.b2 * value[2]) / (2.0 * kPi);
+    for (int j = 1; j <= el.npoly; ++j) out[j] += s.size[j] * f;
+  }
+}
+
+double droot_step_jump(int n, int k, int j) { return droot_step(n, k).size[j]; }
