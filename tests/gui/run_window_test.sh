@@ -88,6 +88,24 @@ window_shows() {
 file_has_line() { [ -f "$1" ] && grep -q -x -F -- "$2" "$1"; }
 file_written() { [ -s "$1" ]; }
 
+# start_program <dir> <seconds>: the program started in the folder, its
+# output in out.txt; sets pid and window, and fails the case when no
+# window shows within the limit.
+start_program() {
+  (cd "$1" && exec "$program" > out.txt 2>&1) &
+  pid=$!
+  window=$(timeout "$2" xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  if [ -z "$window" ]; then
+    fail "$case_name: no window within $2 s"
+    kill -9 "$pid" 2> /dev/null
+    return 1
+  fi
+}
+stop_program() {
+  kill -9 "$pid" 2> /dev/null
+  wait "$pid" 2> /dev/null
+}
+
 # How long a whole played session may take before it is stopped.
 session_limit=300
 
@@ -305,19 +323,9 @@ pointer_case() {
   local dir=$scratch/pointer hovered=139,202,253 window n dump region=300,200,700,500 before
   mkdir "$dir"
   grep -v -i -x 'stop' "$source/examples/river_valley.dat" > "$dir/valley copy.dat"
-  (cd "$dir" && exec "$program" > out.txt 2>&1) &
-  local pid=$!
-  window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
-  if [ -z "$window" ]; then
-    fail "pointer: no window within 120 s"
-    kill -9 "$pid" 2> /dev/null
-    return
-  fi
+  local pid
+  start_program "$dir" 120 || return
   dump=$dir/window.xwd
-  stop_pointer() {
-    kill -9 "$pid" 2> /dev/null
-    wait "$pid" 2> /dev/null
-  }
   # move_to x y: in four steps from below right, as a hand moves it.
   move_to() {
     for i in 3 2 1 0; do
@@ -336,17 +344,17 @@ pointer_case() {
   # the Project menu over the top left corner, the file browser over the
   # middle of the canvas.
   wait_for "the grey canvas" 240 window_shows "$window" "$dump" "count:$canvas:$region" -gt 60000 ||
-    { stop_pointer; return; }
+    { stop_program; return; }
   before=$("$pixels" "$dump" "count:$canvas:0,20,200,120")
   click_at 38 10   # Project
   wait_for "the Project menu" 120 window_shows "$window" "$dump" "count:$canvas:0,20,200,120" -lt $((before - 1000)) ||
-    { stop_pointer; return; }
+    { stop_program; return; }
   click_at 30 54   # Open, over the Input toolkit's first button
   wait_for "the file browser" 120 window_shows "$window" "$dump" "count:$canvas:$region" -lt 30000 ||
-    { stop_pointer; return; }
+    { stop_program; return; }
   xdotool type --delay 50 "valley copy.dat"
   xdotool key Return
-  wait_for "the model's run (valley.sol)" 300 file_written "$dir/valley.sol" || { stop_pointer; return; }
+  wait_for "the model's run (valley.sol)" 300 file_written "$dir/valley.sol" || { stop_program; return; }
   for x in 60 120 200 300 400 450; do
     xdotool mousemove --window "$window" $x 200
     sleep 0.2
@@ -362,7 +370,7 @@ pointer_case() {
     window_shows "$window" "$dump" "count:$hovered:4,44,40,64" -gt 300
   n=$("$pixels" "$dump" "count:$hovered:4,44,40,64")
   expect pointer "hovered pixels of the first tool with the pointer on it" "$n" -gt 300
-  stop_pointer
+  stop_program
 }
 
 # --- typing: lines typed as a user types them --------------------------------
@@ -377,18 +385,11 @@ pointer_case() {
 typing_case() {
   local dir=$scratch/typing pid window line ahead=0 dump input=98,121,147 dimmed=160,160,160,2
   mkdir -p "$dir/console"
-  (cd "$dir" && exec "$program" > out.txt 2>&1) &
-  pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
-  if [ -z "$window" ]; then
-    fail "typing: no window within 60 s"
-    kill -9 "$pid" 2> /dev/null
-    return
-  fi
+  start_program "$dir" 60 || return
   dump=$dir/window.xwd
   # The console's input field, which has the keyboard after the start.
   wait_for "the console's input field" 90 window_shows "$window" "$dump" "count:$input:580,590,1120,612" -gt 2000 ||
-    { kill -9 "$pid"; return; }
+    { stop_program; return; }
   xdotool mousemove --window "$window" 825 601 click 1
   type_line() {
     xdotool type --delay 30 -- "$1"
@@ -426,8 +427,7 @@ typing_case() {
     sleep 0.4
   done
   wait_for "the end of the question's log" 60 file_has_line "$dir/question.log" "log off"
-  kill -9 "$pid" 2> /dev/null
-  wait "$pid" 2> /dev/null
+  stop_program
   (cd "$dir/console" && grep -v '^#' "$data/typing.lines" | "$console_program" > transcript.txt)
   if cmp -s "$dir/console/typed.log" "$dir/typed.log"; then
     echo "ok typing: the log equals the console program's ($(grep -c . "$dir/typed.log") lines)"
@@ -447,19 +447,8 @@ refused_case() {
   local dir=$scratch/refused pid window dump box_region=380,150,760,500 button=114,148,179,2
   local spot=288,288,314,314 n at
   mkdir "$dir"
-  (cd "$dir" && exec "$program" > out.txt 2>&1) &
-  pid=$!
-  window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
-  if [ -z "$window" ]; then
-    fail "refused: no window within 120 s"
-    kill -9 "$pid" 2> /dev/null
-    return
-  fi
+  start_program "$dir" 120 || return
   dump=$dir/window.xwd
-  stop_refused() {
-    kill -9 "$pid" 2> /dev/null
-    wait "$pid" 2> /dev/null
-  }
   click_at() {
     xdotool mousemove --window "$window" $(($1 + 6)) $(($2 + 4))
     sleep 0.1
@@ -515,22 +504,22 @@ refused_case() {
     wait_for "the canvas after the Error box" 120 undimmed
   }
   wait_for "the grey canvas" 240 window_shows "$window" "$dump" "count:$canvas:300,200,700,500" -gt 60000 ||
-    { stop_refused; return; }
+    { stop_program; return; }
   # A new well, refused: not drawn.
-  wait_for "the well tool (+WL) pressed" 120 press_tool 4 71 || { stop_refused; return; }
-  radius_minus_one || { stop_refused; return; }
+  wait_for "the well tool (+WL) pressed" 120 press_tool 4 71 || { stop_program; return; }
+  radius_minus_one || { stop_program; return; }
   # The well's mark (in the colour of its state) around the point clicked:
   # the pixels there that are not the canvas's.
   n=$((676 - $("$pixels" "$dump" "count:$canvas:$spot")))
   expect refused "pixels of the refused new well" "$n" -eq 0
   # A new well with the tool's values, taken.
-  wait_for "the well's dialog" 120 open_dialog || { stop_refused; return; }
-  wait_for "the dialog's OK" 60 box_button || { stop_refused; return; }
+  wait_for "the well's dialog" 120 open_dialog || { stop_program; return; }
+  wait_for "the dialog's OK" 60 box_button || { stop_program; return; }
   click_at "${at% *}" $((${at#* } - 6))
-  wait_for "the well drawn" 120 window_shows "$window" "$dump" "count:$canvas:$spot" -lt 666 || { stop_refused; return; }
+  wait_for "the well drawn" 120 window_shows "$window" "$dump" "count:$canvas:$spot" -lt 666 || { stop_program; return; }
   # Edited to a radius of -1: refused, and the well keeps its values.
-  wait_for "the edit tool (E) pressed" 120 press_tool 42 267 || { stop_refused; return; }
-  radius_minus_one || { stop_refused; return; }
+  wait_for "the edit tool (E) pressed" 120 press_tool 42 267 || { stop_program; return; }
+  radius_minus_one || { stop_program; return; }
   n=$((676 - $("$pixels" "$dump" "count:$canvas:$spot")))
   expect refused "pixels of the well whose edit was refused" "$n" -gt 10
   click_at 825 601
@@ -541,11 +530,11 @@ refused_case() {
     sleep 0.3
   done
   wait_for "the core's list of wells" 120 file_has_line "$dir/wells.txt" " MULTI-AQUIFER                       :     0" ||
-    { stop_refused; return; }
+    { stop_program; return; }
   expect refused "wells the core holds" "$(grep -c -x ' TOTAL NUMBER OF WELLS               :     1' "$dir/wells.txt")" -eq 1
   expect refused "the well listed with its radius from before the edit" \
     "$(grep -c -E '^ +1 .* 1\.00000E\+01  3\.00000E-02' "$dir/wells.txt")" -eq 1
-  stop_refused
+  stop_program
 }
 
 # --- settings: overflowing and wrong numbers in settings.json ---------------
