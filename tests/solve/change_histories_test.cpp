@@ -176,26 +176,12 @@ std::string history(unsigned seed, std::string& told) {
 
 class ChangeHistories : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(files_.path("")));
-    headless_console().reset_session();
-    core_reset();
-    core_output_take();
-  }
-  void TearDown() override {
-    core_reset();
-    headless_console().reset_session();
-    core_output_take();
-    std::filesystem::current_path(previous_);
-  }
   std::vector<double> solved(const std::string& commands) {
     core_reset();
     core_run("WIND -1000 -1000 1000 1000\n" + commands);
     return heads();
   }
-  ScratchFiles files_{"tavro_change_histories_"};
-  std::filesystem::path previous_;
+  CoreInScratchFolder session_{"tavro_change_histories_"};
 };
 
 TEST_F(ChangeHistories, EveryHistoryGivesTheHeadsOfTheModelEnteredOnce) {

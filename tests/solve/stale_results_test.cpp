@@ -242,13 +242,6 @@ std::vector<CanvasLine> draw_contours(std::string& out) {
   return console_canvas().batches[0];
 }
 
-bool same_lines(const std::vector<CanvasLine>& a, const std::vector<CanvasLine>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].x1 != b[i].x1 || a[i].y1 != b[i].y1 || a[i].x2 != b[i].x2 || a[i].y2 != b[i].y2) return false;
-  return true;
-}
-
 // `run` once with the superblocks on and once with them off (the direct
 // sums), without building anything in between.
 template <typename Run>

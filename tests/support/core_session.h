@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "console/canvas.h"
 
 // Initialises the core once (mode 1); called by the test main.
 void core_session_start();
@@ -11,3 +14,6 @@ void core_session_start();
 std::string core_run(const std::string& commands);
 // The output written since the last call of core_output_take.
 std::string core_output_take();
+
+// The same strokes, end for end, in the same order.
+bool same_lines(const std::vector<CanvasLine>& a, const std::vector<CanvasLine>& b);

@@ -46,3 +46,18 @@ class ScratchFiles {
  private:
   std::filesystem::path dir_;
 };
+
+// A fresh core and console session for a test, run in a scratch folder of
+// its own (the files a run writes stay there); the core reset and the
+// folder the test came from taken back at the end.
+class CoreInScratchFolder {
+ public:
+  explicit CoreInScratchFolder(const std::string& prefix);
+  ~CoreInScratchFolder();
+  CoreInScratchFolder(const CoreInScratchFolder&) = delete;
+  CoreInScratchFolder& operator=(const CoreInScratchFolder&) = delete;
+
+ private:
+  ScratchFiles files_;
+  std::filesystem::path previous_;
+};

@@ -27,30 +27,9 @@ std::vector<CanvasLine> drawn(const std::string& commands) {
   return console_canvas().batches[0];
 }
 
-bool same_lines(const std::vector<CanvasLine>& a, const std::vector<CanvasLine>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].x1 != b[i].x1 || a[i].y1 != b[i].y1 || a[i].x2 != b[i].x2 || a[i].y2 != b[i].y2) return false;
-  return true;
-}
-
 class TracePlotGrid : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(files_.path("")));
-    headless_console().reset_session();
-    core_reset();
-    core_output_take();
-  }
-  void TearDown() override {
-    core_reset();
-    headless_console().reset_session();
-    core_output_take();
-    std::filesystem::current_path(previous_);
-  }
-  ScratchFiles files_{"tavro_trace_plot_"};
-  std::filesystem::path previous_;
+  CoreInScratchFolder session_{"tavro_trace_plot_"};
 };
 
 // The contours of TRACE's PLOT after a use of the work storage are those
