@@ -71,6 +71,14 @@ namespace modelgen {
 
 namespace {
 
+// Whether the last SOLV of a run's output ended with the iteration's
+// message that it did not reach its accuracy.
+bool ends_unconverged(const std::string& out) {
+  const size_t last_solve = out.rfind("\nSOLV\n");
+  return last_solve != std::string::npos &&
+         out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", last_solve) != std::string::npos;
+}
+
 // The spacing of floats at the size of a model coordinate.
 double float_step(double v) {
   const float f = static_cast<float>(std::fabs(v));
@@ -251,10 +259,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // not reach its accuracy (a zone that runs dry, where the doublets'
   // condition cannot be met) holds its zone sides only as far as the user
   // is told: their continuity is not checked then.
-  const size_t last_solve = a.out.rfind("\nSOLV\n");
-  const bool final_unconverged =
-      last_solve != std::string::npos &&
-      a.out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", last_solve) != std::string::npos;
+  const bool final_unconverged = ends_unconverged(a.out);
 
   // Superblocks whose series the history cut below 15 terms sum the far
   // field to 0.5^(N-1) of the discharge scale (invariant 3): a head at a
@@ -475,10 +480,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     // in a region the flow runs dry keeps its linear condition there, and
     // no pass changes it): the user has the iteration's message, and the
     // two runs need not agree.
-    const size_t once_solve = r6.out.rfind("\nSOLV\n");
-    const bool once_unconverged =
-        once_solve != std::string::npos &&
-        r6.out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", once_solve) != std::string::npos;
+    const bool once_unconverged = ends_unconverged(r6.out);
     if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
     else if (!final_unconverged && !once_unconverged)
       compare(readings(r6.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
