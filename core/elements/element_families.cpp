@@ -73,6 +73,7 @@ const Family kLinesinkFamily = {
     .fringe_discharge = linesink_fringe_discharge,
     .psi_cut = linesink_psi_cut,
     .flow = FamilyFlow::stream_function(),
+    .kinked_lines = linesink_kinked_lines,
     .check = check_linesink,
     .check_control = check_linesink_control,
     .check_summary = check_linesink_summary,
