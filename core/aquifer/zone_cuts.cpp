@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
@@ -27,6 +28,16 @@ struct Gather {
   int capacity = 0;
   int count = 0;
   bool full = false;
+  // The crossings of one line (wall_zone_steps), as many as the list holds.
+  std::vector<double> fractions;
+  std::vector<PointDp> crossings;
+
+  Gather(int layer_in, PointDp* points_in, int capacity_in)
+      : layer(layer_in),
+        points(points_in),
+        capacity(std::max(capacity_in, 0)),
+        fractions(static_cast<size_t>(capacity)),
+        crossings(static_cast<size_t>(capacity)) {}
 
   void add(PointDp x) {
     // A place met twice (an end on a side two zones share, a crossing at a
@@ -73,12 +84,9 @@ void take_line(PointDp a, PointDp b, void* context) {
   Gather& g = *static_cast<Gather*>(context);
   if (!(std::abs(b - a) > 0.0)) return;
   // The crossings along the line.
-  constexpr int kMany = 64;
-  double t[kMany];
-  PointDp x[kMany];
-  const int found = wall_zone_steps(g.layer, a, b, t, x, kMany);
+  const int found = wall_zone_steps(g.layer, a, b, g.fractions.data(), g.crossings.data(), g.capacity);
   if (found < 0) g.full = true;
-  for (int k = 0; k < found; ++k) g.add(x[k]);
+  for (int k = 0; k < found; ++k) g.add(g.crossings[k]);
   end_on_sides(g, a, b);
   end_on_sides(g, b, a);
 }
@@ -86,12 +94,13 @@ void take_line(PointDp a, PointDp b, void* context) {
 }  // namespace
 
 int zone_cut_points(int layer, PointDp* points, int capacity, bool& full) {
-  Gather g{layer, points, capacity};
+  full = false;
   bool zones = false;
   for (int zone = 1; zone <= zone_count() && !zones; ++zone) zones = zone_layer(zone) == layer;
-  if (zones)
-    for (const Family* family : family_reset_order())
-      if (family->kinked_lines != nullptr) family->kinked_lines(layer, take_line, &g);
+  if (!zones) return 0;
+  Gather g(layer, points, capacity);
+  for (const Family* family : family_reset_order())
+    if (family->kinked_lines != nullptr) family->kinked_lines(layer, take_line, &g);
   full = g.full;
   return g.count;
 }

@@ -1,0 +1,202 @@
+// Line-sinks across the sides of an aquifer zone.  A line-sink's potential
+// has a kink across its line and a singular point at each end; where the
+// line crosses a zone side across which the conductivity changes, or ends
+// on one, the jump the side's doublet carries has the same kink there.  The
+// side is cut at that place, so that head and normal flow stay continuous
+// across the side near the line-sink as they do elsewhere along it.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "elements/doublets.h"
+#include "elements/field.h"
+#include "elements/model_origin.h"
+#include "elements_fixture.h"
+
+namespace {
+
+// A square zone of k = 2 (0..400 x 0..400) in an aquifer of k = 10, 20 thick
+// on base 0, in a uniform flow towards +y with a reference point far west;
+// its west side is x = 0.  `lines` is the LINE module's input, its points
+// given as offsets from (0, 0); the whole model is moved by `shift`.
+struct Segment {
+  double x1, y1, x2, y2;
+};
+struct Kind {
+  const char* name;
+  const char* keyword;
+  std::vector<Segment> segments;
+  const char* values;
+};
+
+std::string xy(PointDp shift, double x, double y) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.3f %.3f", shift.real() + x, shift.imag() + y);
+  return text;
+}
+
+std::string model(PointDp shift, const std::string& lines) {
+  std::string m = "AQUI\nPERM 10\nTHIC 20\nBASE 0\nPOLY\nINPU Z1\n";
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {400, 0}, {400, 400}, {0, 400}})
+    m += xy(shift, x, y) + "\n";
+  m += "RETURN\nPERM " + xy(shift, 200, 200) + " 2\nRETU\n";
+  m += "GIVE\nUNIF 0.5 90\nRETU\nREFE\n" + xy(shift, -3000, 0) + " 30\nRETU\n";
+  return m + lines;
+}
+
+std::string line_input(PointDp shift, const Kind& kind) {
+  std::string s = "LINE\n" + std::string(kind.keyword) + "\n";
+  for (const Segment& g : kind.segments)
+    s += xy(shift, g.x1, g.y1) + " " + xy(shift, g.x2, g.y2) + " " + kind.values + "\n";
+  return s + "RETU\n";
+}
+
+const std::vector<Kind> kKinds = {
+    {"head", "HEAD", {{-100, 200, 100, 200}}, "25"},
+    {"given", "GIVE", {{-100, 200, 100, 200}}, "0.5"},
+    {"resistance", "RESI", {{-100, 200, 100, 200}}, "10 25 2"},
+    {"multi-resistance", "MRES", {{-100, 200, 100, 200}}, "10 20 27 25 2"},
+    // Two line-sinks meeting on the side, one ending on it from outside,
+    // one from inside, and one ending a tenth of a millimetre short of it.
+    {"meeting", "HEAD", {{-100, 200, 0, 200}, {0, 200, 100, 200}}, "25"},
+    {"end from outside", "HEAD", {{-100, 200, 0, 200}}, "25"},
+    {"end from inside", "HEAD", {{0, 200, 100, 200}}, "25"},
+    {"end just short", "HEAD", {{-100, 200, -0.0001, 200}}, "25"},
+};
+
+// Just west and just east of the side x = 0, 20, 40 and 100 m north of the
+// line-sink.
+constexpr double kOff = 0.02;
+constexpr double kNorth[] = {20.0, 40.0, 100.0};
+// The zone alone keeps the heads either side within about 3e-4 m here; the
+// cut side next to a line-sink within 2e-3 (without the cut: 0.01 to 0.4).
+constexpr double kHeadAgree = 5.0e-3;
+// The normal discharge (QX, about 0.1 to 1 m2/d here) either side.
+constexpr double kFlowAgree = 2.0e-3;
+
+class LinesinkZoneSides : public ElementsTest {
+ protected:
+  // Solves and checks the continuity across the side; the model is at
+  // `shift`.
+  static void expect_continuous(PointDp shift) {
+    for (double north : kNorth) {
+      SCOPED_TRACE("north " + std::to_string(north));
+      const PointDp west = position_query(shift + PointDp(-kOff, 200.0 + north));
+      const PointDp east = position_query(shift + PointDp(kOff, 200.0 + north));
+      EXPECT_NEAR(field_head_dp(1, west), field_head_dp(1, east), kHeadAgree);
+      EXPECT_NEAR(field_discharge_dp(1, west).real(), field_discharge_dp(1, east).real(), kFlowAgree);
+    }
+  }
+  static std::string solve(const std::string& input) {
+    const std::string out = core_run(input + "SOLV\n");
+    EXPECT_NE(out.find("SOLVING"), std::string::npos) << out;
+    EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+    return out;
+  }
+};
+
+TEST_F(LinesinkZoneSides, HeadAndNormalFlowAreContinuousWhereALineSinkCrossesOrEndsOnTheSide) {
+  for (const PointDp shift : {PointDp(0, 0), PointDp(5.0e5, 6.0e6)}) {
+    for (const Kind& kind : kKinds) {
+      SCOPED_TRACE(std::string(kind.name) + (shift.real() > 0 ? " at map coordinates" : ""));
+      reset_all();
+      solve(model(shift, line_input(shift, kind)));
+      expect_continuous(shift);
+    }
+  }
+}
+
+// The side is cut where the line-sink is at the solve, whatever was there
+// when the zone was entered or the last solve ran: a line-sink moved onto
+// the side, or off it, gives the heads of the final model entered once.
+TEST_F(LinesinkZoneSides, ALineSinkMovedAfterASolveGivesTheHeadsOfTheFinalModel) {
+  struct Move {
+    const char* name;
+    Segment from, to;
+  };
+  const Move moves[] = {
+      {"onto the side", {100, 200, 300, 200}, {-100, 200, 100, 200}},
+      {"off the side", {-100, 200, 100, 200}, {100, 200, 300, 200}},
+      {"along the side", {-100, 200, 100, 200}, {-100, 250, 100, 250}},
+  };
+  const PointDp shift(5.0e5, 6.0e6);
+  auto head_line = [&](const Segment& g) {
+    return "LINE\nHEAD\n" + xy(shift, g.x1, g.y1) + " " + xy(shift, g.x2, g.y2) + " 25\nRETU\n";
+  };
+  const PointDp probes[] = {{-kOff, 220}, {kOff, 220}, {-kOff, 300}, {kOff, 300}, {200, 200}, {-50, 150}};
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.name);
+    reset_all();
+    solve(model(shift, head_line(move.to)));
+    std::vector<double> once;
+    for (const PointDp p : probes) once.push_back(field_head_dp(1, position_query(shift + p)));
+    const int doublets_once = doublet_count();
+
+    reset_all();
+    solve(model(shift, head_line(move.from)));
+    solve("LINE\nFCHA 1\n" + xy(shift, move.to.x1, move.to.y1) + " " + xy(shift, move.to.x2, move.to.y2) +
+          " 25\nRETU\n");
+    EXPECT_EQ(doublet_count(), doublets_once);
+    for (size_t k = 0; k < once.size(); ++k)
+      EXPECT_NEAR(field_head_dp(1, position_query(shift + probes[k])), once[k], 1.0e-4) << k;
+  }
+}
+
+// A line-sink along a zone side, or ending on it where the aquifer is the
+// same on both sides, cuts nothing; one across a side cuts it once.
+TEST_F(LinesinkZoneSides, OnlyALineAcrossAChangeOfTheAquiferCutsTheSide) {
+  solve(model({0, 0}, ""));
+  const int plain = doublet_count();
+  struct Case {
+    const char* name;
+    const char* lines;
+    int extra;
+  };
+  const Case cases[] = {
+      {"along the side", "LINE\nHEAD\n0 50 0 350 25\nRETU\n", 0},
+      {"along a part of the side", "LINE\nGIVE\n0 -50 0 150 0.5\nRETU\n", 0},
+      {"through a corner", "LINE\nHEAD\n-100 -100 100 100 25\nRETU\n", 0},
+      {"across", "LINE\nHEAD\n-100 200 100 200 25\nRETU\n", 1},
+      {"across two sides", "LINE\nHEAD\n-100 200 500 200 25\nRETU\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_all();
+    solve(model({0, 0}, c.lines));
+    EXPECT_EQ(doublet_count(), plain + c.extra);
+  }
+  // Where the aquifer does not change across the side, nothing is cut.
+  reset_all();
+  const std::string same = "AQUI\nPERM 10\nTHIC 20\nBASE 0\nPOLY\nINPU Z1\n0 0\n400 0\n400 400\n0 400\nRETURN\n"
+                           "PERM 200 200 10\nRETU\nREFE\n-3000 0 30\nRETU\n";
+  solve(same);
+  const int unchanged = doublet_count();
+  reset_all();
+  solve(same + "LINE\nHEAD\n-100 200 100 200 25\nRETU\n");
+  EXPECT_EQ(doublet_count(), unchanged);
+}
+
+// More places than the list holds: the message, and the sides are cut at
+// those it holds; nothing runs over.
+TEST_F(LinesinkZoneSides, MorePlacesThanTheListHoldsAreSaid) {
+  // Seventy line-sinks across a zone whose north side is a saw of 96 teeth:
+  // about 97 places each.
+  std::string lines = "LINE\nGIVE\n";
+  for (int k = 0; k < 70; ++k) {
+    const std::string y = std::to_string(150 + 10 * k);
+    lines += "-100 " + y + " 1100 " + y + " 0.001\n";
+  }
+  lines += "RETU\n";
+  std::string zone = "AQUI\nPERM 10\nTHIC 20\nBASE 0\nPOLY\nINPU SAW\n0 0\n1000 0\n";
+  for (int k = 0; k <= 97; ++k) zone += std::to_string(1000 - k * 1000.0 / 97) + (k % 2 ? " 900\n" : " 100\n");
+  zone += "RETURN\nPERM 500 50 2\nRETU\n";
+  const std::string out = core_run(lines + zone);
+  EXPECT_NE(out.find("+++MORE THAN  6000 PLACES WHERE LINE ELEMENTS CROSS ZONE SIDES"), std::string::npos) << out;
+  EXPECT_NE(out.find("IN LAYER   1; THE SIDES ARE CUT AT THE FIRST  6000 ONLY+++"), std::string::npos);
+  EXPECT_GT(doublet_count(), 100);
+  EXPECT_LE(doublet_count(), kDoubletCapacity);
+  // The core goes on.
+  EXPECT_NE(core_run("LINE\nRETU\n").find("LINE"), std::string::npos);
+}
+
+}  // namespace
