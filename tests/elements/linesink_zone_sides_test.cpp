@@ -137,6 +137,7 @@ TEST_F(LinesinkZoneSides, ALineSinkMovedAfterASolveGivesTheHeadsOfTheFinalModel)
     solve("LINE\nFCHA 1\n" + xy(shift, move.to.x1, move.to.y1) + " " + xy(shift, move.to.x2, move.to.y2) +
           " 25\nRETU\n");
     EXPECT_EQ(doublet_count(), doublets_once);
+    expect_continuous(shift);
     for (size_t k = 0; k < once.size(); ++k)
       EXPECT_NEAR(field_head_dp(1, position_query(shift + probes[k])), once[k], 1.0e-4) << k;
   }
