@@ -24,14 +24,16 @@ struct Segment {
 };
 struct Kind {
   const char* name;
+  const char* module;
   const char* keyword;
-  std::vector<Segment> segments;
+  // Each element's points (x, y pairs) and the values after them.
+  std::vector<std::vector<double>> points;
   const char* values;
 };
 
 std::string xy(PointDp shift, double x, double y) {
   char text[96];
-  std::snprintf(text, sizeof text, "%.3f %.3f", shift.real() + x, shift.imag() + y);
+  std::snprintf(text, sizeof text, "%.12g %.12g", shift.real() + x, shift.imag() + y);
   return text;
 }
 
@@ -44,28 +46,34 @@ std::string model(PointDp shift, const std::string& lines) {
   return m + lines;
 }
 
-std::string line_input(PointDp shift, const Kind& kind) {
-  std::string s = "LINE\n" + std::string(kind.keyword) + "\n";
-  for (const Segment& g : kind.segments)
-    s += xy(shift, g.x1, g.y1) + " " + xy(shift, g.x2, g.y2) + " " + kind.values + "\n";
+std::string element_input(PointDp shift, const Kind& kind) {
+  std::string s = std::string(kind.module) + "\n" + kind.keyword + "\n";
+  for (const std::vector<double>& p : kind.points) {
+    for (size_t k = 0; k + 1 < p.size(); k += 2) s += xy(shift, p[k], p[k + 1]) + " ";
+    s += std::string(kind.values) + "\n";
+  }
   return s + "RETU\n";
 }
 
 const std::vector<Kind> kKinds = {
-    {"head", "HEAD", {{-100, 200, 100, 200}}, "25"},
-    {"given", "GIVE", {{-100, 200, 100, 200}}, "0.5"},
-    {"resistance", "RESI", {{-100, 200, 100, 200}}, "10 25 2"},
-    {"multi-resistance", "MRES", {{-100, 200, 100, 200}}, "10 20 27 25 2"},
+    {"head", "LINE", "HEAD", {{-100, 200, 100, 200}}, "25"},
+    {"given", "LINE", "GIVE", {{-100, 200, 100, 200}}, "0.5"},
+    {"resistance", "LINE", "RESI", {{-100, 200, 100, 200}}, "10 25 2"},
+    {"multi-resistance", "LINE", "MRES", {{-100, 200, 100, 200}}, "10 20 27 25 2"},
     // Two line-sinks meeting on the side, one ending on it from outside,
     // one from inside, and one ending a tenth of a millimetre short of it.
-    {"meeting", "HEAD", {{-100, 200, 0, 200}, {0, 200, 100, 200}}, "25"},
-    {"end from outside", "HEAD", {{-100, 200, 0, 200}}, "25"},
-    {"end from inside", "HEAD", {{0, 200, 100, 200}}, "25"},
-    {"end just short", "HEAD", {{-100, 200, -0.0001, 200}}, "25"},
+    {"meeting", "LINE", "HEAD", {{-100, 200, 0, 200}, {0, 200, 100, 200}}, "25"},
+    {"end from outside", "LINE", "HEAD", {{-100, 200, 0, 200}}, "25"},
+    {"end from inside", "LINE", "HEAD", {{0, 200, 100, 200}}, "25"},
+    {"end just short", "LINE", "HEAD", {{-100, 200, -0.0001, 200}}, "25"},
+    // Area elements across the side from y = 150 to 250: the curvature of
+    // the potential steps across their sides.
+    {"given area element", "AREL", "GIVE", {{-100, 150, 100, 150, 100, 250, -100, 250}}, "0.002"},
+    {"resistance area element", "AREL", "RESI", {{-100, 150, 100, 150, 100, 250, -100, 250}}, "50 25"},
 };
 
 // Just west and just east of the side x = 0, 20, 40 and 100 m north of the
-// line-sink.
+// line-sink (the area elements' sides are 50 m south of the last).
 constexpr double kOff = 0.02;
 constexpr double kNorth[] = {20.0, 40.0, 100.0};
 // The zone alone keeps the heads either side within about 3e-4 m here; the
@@ -100,7 +108,7 @@ TEST_F(LinesinkZoneSides, HeadAndNormalFlowAreContinuousWhereALineSinkCrossesOrE
     for (const Kind& kind : kKinds) {
       SCOPED_TRACE(std::string(kind.name) + (shift.real() > 0 ? " at map coordinates" : ""));
       reset_all();
-      solve(model(shift, line_input(shift, kind)));
+      solve(model(shift, element_input(shift, kind)));
       expect_continuous(shift);
     }
   }
