@@ -640,9 +640,11 @@ int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int
 
 namespace {
 
-// A cut point this close to an end of a side (in the side's local
-// coordinate, -1 .. 1) is at that end.
-constexpr double kCutPointEnd = 2.0e-6;
+// A cut point closer than a thousandth of the side's length to one of its
+// ends, or to a place where the side is cut already, is at that place: a
+// piece so short would have its control points all but on each other.
+// (In the side's local coordinate, -1 .. 1.)
+constexpr double kCutPointEnd = 2.0e-3;
 
 }  // namespace
 
@@ -679,6 +681,9 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
     for (int k = 0; k < n_cut_points && count < capacity + 1; ++k) {
       const PointDp z = num_line_local(cut_points[k], s0, s1);
       if (std::abs(z.imag()) > e || z.real() <= -1.0 + kCutPointEnd || z.real() >= 1.0 - kCutPointEnd) continue;
+      bool near = false;
+      for (int j = 1; j < count && !near; ++j) near = std::abs(place[j] - z.real()) < kCutPointEnd;
+      if (near) continue;
       place[count] = z.real();
       point[count++] = cut_points[k];
     }

@@ -165,6 +165,10 @@ TEST_F(LinesinkZoneSides, OnlyALineAcrossAChangeOfTheAquiferCutsTheSide) {
       {"along the side", "LINE\nHEAD\n0 50 0 350 25\nRETU\n", 0},
       {"along a part of the side", "LINE\nGIVE\n0 -50 0 150 0.5\nRETU\n", 0},
       {"through a corner", "LINE\nHEAD\n-100 -100 100 100 25\nRETU\n", 0},
+      // A millimetre from the corner: a piece that short would have its
+      // control points all but on each other.
+      {"a millimetre from a corner", "LINE\nHEAD\n-100 -99.999 100 100.001 25\nRETU\n", 0},
+      {"two line-sinks a millimetre apart", "LINE\nHEAD\n-100 200 100 200 25\n-100 200.001 100 200.001 25\nRETU\n", 1},
       {"across", "LINE\nHEAD\n-100 200 100 200 25\nRETU\n", 1},
       {"across two sides", "LINE\nHEAD\n-100 200 500 200 25\nRETU\n", 2},
   };
