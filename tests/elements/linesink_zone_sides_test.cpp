@@ -29,6 +29,8 @@ struct Kind {
   // Each element's points (x, y pairs) and the values after them.
   std::vector<std::vector<double>> points;
   const char* values;
+  // The whole input instead, for the curvilinear strings.
+  std::string (*input)(PointDp shift) = nullptr;
 };
 
 std::string xy(PointDp shift, double x, double y) {
@@ -47,12 +49,22 @@ std::string model(PointDp shift, const std::string& lines) {
 }
 
 std::string element_input(PointDp shift, const Kind& kind) {
+  if (kind.input != nullptr) return kind.input(shift);
   std::string s = std::string(kind.module) + "\n" + kind.keyword + "\n";
   for (const std::vector<double>& p : kind.points) {
     for (size_t k = 0; k + 1 < p.size(); k += 2) s += xy(shift, p[k], p[k + 1]) + " ";
     s += std::string(kind.values) + "\n";
   }
   return s + "RETU\n";
+}
+
+// A curvilinear string from (-100, y1) through (x2, y2) to (100, y3), of
+// the kind CURE gives it.
+std::string string_input(PointDp shift, double y1, double x2, double y2, double y3, const std::string& kind) {
+  return "STRING\nOPEN\nINPUT river\nCU\n" + xy(shift, -100, y1) + "\n" + xy(shift, x2, y2) + "\n" +
+         xy(shift, 100, y3) + "\nRETURN\nRETURN\nCURE\nSTRI river\n" + kind + "\nBOUNDARY\n" +
+         xy(shift, -100, y1) + (kind == "GIVE" ? " 0.5 1\n" : " 25 1\n") + xy(shift, 100, y3) +
+         (kind == "GIVE" ? " 0.5 1\n" : " 25 1\n") + "RETURN\nRETURN\n";
 }
 
 const std::vector<Kind> kKinds = {
@@ -70,6 +82,12 @@ const std::vector<Kind> kKinds = {
     // the potential steps across their sides.
     {"given area element", "AREL", "GIVE", {{-100, 150, 100, 150, 100, 250, -100, 250}}, "0.002"},
     {"resistance area element", "AREL", "RESI", {{-100, 150, 100, 150, 100, 250, -100, 250}}, "50 25"},
+    // Curvilinear strings: a given one all but straight along y = 200, a
+    // head-specified one curved across the side near y = 190.
+    {"given string", "", "", {}, "",
+     [](PointDp shift) { return string_input(shift, 200, 0, 200.01, 200, "GIVE"); }},
+    {"curved head string", "", "", {}, "",
+     [](PointDp shift) { return string_input(shift, 120, 40, 200, 320, "DOF 3\nHEAD"); }},
 };
 
 // Just west and just east of the side x = 0, 20, 40 and 100 m north of the
