@@ -67,6 +67,13 @@ std::string string_input(PointDp shift, double y1, double x2, double y2, double 
          (kind == "GIVE" ? " 0.5 1\n" : " 25 1\n") + "RETURN\nRETURN\n";
 }
 
+// A varel of given constant strength over the square from (-100, 150) to
+// (100, 250).
+std::string varel_input(PointDp shift) {
+  return "POLY\nINPU V\n" + xy(shift, -100, 150) + "\n" + xy(shift, 100, 150) + "\n" + xy(shift, 100, 250) + "\n" +
+         xy(shift, -100, 250) + "\nRETU\nVARE\nPOLY V\nGIVE CONS\n" + xy(shift, 0, 200) + " 0.002\nRETU\n";
+}
+
 const std::vector<Kind> kKinds = {
     {"head", "LINE", "HEAD", {{-100, 200, 100, 200}}, "25"},
     {"given", "LINE", "GIVE", {{-100, 200, 100, 200}}, "0.5"},
@@ -88,6 +95,7 @@ const std::vector<Kind> kKinds = {
      [](PointDp shift) { return string_input(shift, 200, 0, 200.01, 200, "GIVE"); }},
     {"curved head string", "", "", {}, "",
      [](PointDp shift) { return string_input(shift, 120, 40, 200, 320, "DOF 3\nHEAD"); }},
+    {"varel", "", "", {}, "", varel_input},
 };
 
 // Just west and just east of the side x = 0, 20, 40 and 100 m north of the
@@ -128,6 +136,29 @@ TEST_F(LinesinkZoneSides, HeadAndNormalFlowAreContinuousWhereALineSinkCrossesOrE
       reset_all();
       solve(model(shift, element_input(shift, kind)));
       expect_continuous(shift);
+    }
+  }
+}
+
+// A well-area element of two layers whose polygon crosses the side of a
+// zone of layer 1: its potential has a kink across its sides.
+TEST_F(LinesinkZoneSides, HeadsAreContinuousWhereAWellAreaElementCrossesTheSide) {
+  for (const PointDp shift : {PointDp(0, 0), PointDp(5.0e5, 6.0e6)}) {
+    SCOPED_TRACE(shift.real() > 0 ? "at map coordinates" : "");
+    reset_all();
+    std::string m = "AQUI\nLAYE 1\nPERM 10\nTHIC 20\nBASE 0\nLAYE 2\nPERM 10\nTHIC 20\nBASE -30\nLAYE 1\nPOLY\nINPU Z1\n";
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {400, 0}, {400, 400}, {0, 400}})
+      m += xy(shift, x, y) + "\n";
+    m += "RETURN\nPERM " + xy(shift, 200, 200) + " 2\nRETU\nPOLY\nINPU W\n";
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{-100, 150}, {100, 150}, {100, 250}, {-100, 250}})
+      m += xy(shift, x, y) + "\n";
+    m += "RETURN\nRETU\nGIVE\nUNIF 0.5 90\nRETU\nREFE\n" + xy(shift, -3000, 0) + " 30\n" + xy(shift, -3000, 0) +
+         " 30\nRETU\nWARE\nPOLY W\nWELL\n" + xy(shift, -30, 200) + " 300 0.3\nRESI 100\nBOUN 1\nRETU\nRETU\n";
+    solve(m);
+    for (double y : {150.0, 220.0, 240.0, 300.0}) {
+      SCOPED_TRACE(y);
+      EXPECT_NEAR(field_head_dp(1, position_query(shift + PointDp(-kOff, y))),
+                  field_head_dp(1, position_query(shift + PointDp(kOff, y))), kHeadAgree);
     }
   }
 }
