@@ -31,6 +31,9 @@ struct Kind {
   const char* values;
   // The whole input instead, for the curvilinear strings.
   std::string (*input)(PointDp shift) = nullptr;
+  // The heads either side agree to this (a canal draws the heads down by
+  // 15 m here: its field is steeper).
+  double agree = 5.0e-3;
 };
 
 std::string xy(PointDp shift, double x, double y) {
@@ -96,6 +99,7 @@ const std::vector<Kind> kKinds = {
     {"curved head string", "", "", {}, "",
      [](PointDp shift) { return string_input(shift, 120, 40, 200, 320, "DOF 3\nHEAD"); }},
     {"varel", "", "", {}, "", varel_input},
+    {"canal", "DROO", "CANA", {{-100, 200, 100, 200}}, "25 6", nullptr, 2.0e-2},
 };
 
 // Just west and just east of the side x = 0, 20, 40 and 100 m north of the
@@ -112,12 +116,12 @@ class LinesinkZoneSides : public ElementsTest {
  protected:
   // Solves and checks the continuity across the side; the model is at
   // `shift`.
-  static void expect_continuous(PointDp shift) {
+  static void expect_continuous(PointDp shift, double agree = kHeadAgree) {
     for (double north : kNorth) {
       SCOPED_TRACE("north " + std::to_string(north));
       const PointDp west = position_query(shift + PointDp(-kOff, 200.0 + north));
       const PointDp east = position_query(shift + PointDp(kOff, 200.0 + north));
-      EXPECT_NEAR(field_head_dp(1, west), field_head_dp(1, east), kHeadAgree);
+      EXPECT_NEAR(field_head_dp(1, west), field_head_dp(1, east), agree);
       EXPECT_NEAR(field_discharge_dp(1, west).real(), field_discharge_dp(1, east).real(), kFlowAgree);
     }
   }
@@ -135,7 +139,7 @@ TEST_F(LinesinkZoneSides, HeadAndNormalFlowAreContinuousWhereALineSinkCrossesOrE
       SCOPED_TRACE(std::string(kind.name) + (shift.real() > 0 ? " at map coordinates" : ""));
       reset_all();
       solve(model(shift, element_input(shift, kind)));
-      expect_continuous(shift);
+      expect_continuous(shift, kind.agree);
     }
   }
 }
