@@ -497,3 +497,43 @@ TEST_F(WallCrossings, TheFieldCountsTheFlowAcrossEveryFamilysLinesAndAreas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flow past a double-root wall of 9 terms and 200 m that crosses the
+// side x = 0 of the zone of k 2 in k 10 at (0, 200), at an angle to it,
+// 0.05 either side of it, 1 to 20 m from the crossing on both sides, in
+// the uniform flow of 0.5 against it.  Where the side goes straight through
+// the crossing its doublets' slopes are held even about it: square, the
+// flow past stays below 1e-3 of the flow against it (before, 5.7e-3); at
+// 60 and 45 degrees the field is singular at the crossing (the head goes
+// as r^0.83 and r^0.78 on one bank) and 1.4e-2 and 7e-2 pass (before, 0.10
+// and 0.16).  Through a zone's corner nothing changes (0.11 of the flow).
+TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
+  struct Angle {
+    double degrees;  // between the wall and the side; 0: through the corner
+    double bound;    // of the flow against the wall
+  };
+  for (const Angle a : {Angle{90.0, 1.0e-3}, Angle{60.0, 2.0e-2}, Angle{45.0, 8.0e-2}, Angle{0.0, 0.2}}) {
+    SCOPED_TRACE(a.degrees);
+    reset_all();
+    const bool corner = a.degrees == 0.0;
+    const PointDp c = corner ? PointDp(0.0, 0.0) : PointDp(0.0, 200.0);
+    const PointDp u = std::polar(1.0, (corner ? 45.0 : 90.0 - a.degrees) * 3.14159265358979323846 / 180.0);
+    const PointDp left = u * PointDp(0.0, 1.0);
+    std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 2\nRETU\n" +
+                        "DROO\nIMPE\n" + xy(c - 100.0 * u) + " " + xy(c + 100.0 * u) + " 9\nRETU\nSOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    const std::string out = core_run(model);
+    ASSERT_EQ(out.find("+++"), std::string::npos) << out;
+    for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(1, c + s * u + side * left);
+        const double across = left.real() * q.real() - left.imag() * q.imag();
+        EXPECT_LE(std::abs(across), a.bound * 0.5) << "at " << s << " from the crossing, " << side << " beside";
+      }
+    }
+  }
+}
+
+}  // namespace
