@@ -638,6 +638,11 @@ int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int
   return count;
 }
 
+namespace {
+// A thousandth of a side's length, in the side's own coordinate (-1 .. 1).
+constexpr double kCutMerge = 2.0e-3;
+}  // namespace
+
 bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others, const PointDp* cuts,
                                 int n_cuts) {
   const int n = bn_vertex_count(p);
@@ -658,12 +663,19 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
     int count = 1;
     for (int k = 0; k < n_others; ++k)
       count = bn_side_meetings(i, p, others[k], place.data(), point.data(), count, capacity + 1);
+    // A line element that crosses the side within a thousandth of the
+    // side's length of its end or of another meeting point is taken to
+    // cross there: a piece that short would have control points on top of
+    // its neighbour's, and its equations would conflict.
     for (int k = 0; k < n_cuts && count < capacity + 1; ++k) {
       PointDp x;
-      if (bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], s0, s1, x)) {
-        place[count] = num_line_local(x, s0, s1).real();
-        point[count++] = x;
-      }
+      if (!bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], s0, s1, x)) continue;
+      const double u = num_line_local(x, s0, s1).real();
+      bool near = 1.0 - std::abs(u) <= kCutMerge;
+      for (int j = 0; j < count && !near; ++j) near = std::abs(place[j] - u) <= kCutMerge;
+      if (near) continue;
+      place[count] = u;
+      point[count++] = x;
     }
     place[count] = 1.0;
     point[count++] = s1;

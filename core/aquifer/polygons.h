@@ -273,7 +273,9 @@ int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int
 // is not made twice (the doublet table's duplicate test).  False when the
 // table is full before a piece's turn.  The side is cut as well where it
 // crosses one of the segments cuts[2k]-cuts[2k+1], k < n_cuts (the walls
-// across zone sides).
+// across zone sides), unless the crossing lies within a thousandth of the
+// side's length of the side's end or of another point it is cut at: it is
+// taken to be there.
 bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others,
                                 const PointDp* cuts = nullptr, int n_cuts = 0);
 

@@ -444,6 +444,37 @@ TEST_F(WallCrossings, ADoubleRootWallAcrossAZoneSideHolds) {
   }
 }
 
+// A wall that passes a zone corner a hair off it (here 0.5 mm and 2 mm,
+// about 1e-6 and 5e-6 of the side's length) crosses the side right beside
+// the corner.  The side cut there left a piece a millimetre long whose
+// control points lay on the next side's: the solve was aborted
+// ("CONFLICTING BOUNDARY CONDITIONS"), or the doublets' iteration stalled
+// at a maximum error of 12.  The crossing is taken at the corner: the solve
+// converges, the wall takes its step without a message, and the head stays
+// continuous across both sides 10 from the corner.
+TEST_F(WallCrossings, AWallPassingAZoneCornerAHairOffItIsTakenToCrossAtTheCorner) {
+  for (const double off : {5.0e-4, 2.0e-3}) {
+    SCOPED_TRACE("the wall " + std::to_string(off) + " off the corner");
+    reset_all();
+    const ZoneCase c = {"near the corner", "0 0\n400 0\n400 400\n0 400\n", {-50.0, -50.0 + off}, {50.0, 50.0 + off},
+                        "2", ""};
+    const std::string out = core_run(zone_model(c, 1, droot_wall(c, 1, Wall::impermeable)));
+    EXPECT_EQ(out.find("CONFLICTING"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+    // The last pass's maximum error against the accuracy.
+    const std::regex line(R"(DOUBLET ITER:MAX ER,AV ER,ACC\s+(\S+)\s+\S+\s+(\S+))");
+    double error = -1.0, accuracy = 0.0;
+    for (auto m = std::sregex_iterator(out.begin(), out.end(), line); m != std::sregex_iterator(); ++m) {
+      error = std::stod((*m)[1]);
+      accuracy = std::stod((*m)[2]);
+    }
+    ASSERT_GE(error, 0.0) << out;
+    EXPECT_LT(error, accuracy) << out;
+    EXPECT_LE(head_gap(1, PointDp(10.0, 0.0), PointDp(0.0, 0.05)), 1.0e-2);
+    EXPECT_LE(head_gap(1, PointDp(0.0, 10.0), PointDp(0.05, 0.0)), 1.0e-2);
+  }
+}
+
 }  // namespace
 
 namespace {
