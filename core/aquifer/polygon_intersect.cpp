@@ -639,13 +639,8 @@ int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int
 }
 
 namespace {
-
-// A cut point closer than a thousandth of the side's length to one of its
-// ends, or to a place where the side is cut already, is at that place: a
-// piece so short would have its control points all but on each other.
-// (In the side's local coordinate, -1 .. 1.)
-constexpr double kCutPointEnd = 2.0e-3;
-
+// A thousandth of a side's length, in the side's own coordinate (-1 .. 1).
+constexpr double kCutMerge = 2.0e-3;
 }  // namespace
 
 bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others, const PointDp* cuts,
@@ -668,21 +663,28 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
     int count = 1;
     for (int k = 0; k < n_others; ++k)
       count = bn_side_meetings(i, p, others[k], place.data(), point.data(), count, capacity + 1);
+    // A line element that crosses the side within a thousandth of the
+    // side's length of its end or of another meeting point is taken to
+    // cross there: a piece that short would have control points on top of
+    // its neighbour's, and its equations would conflict.
     for (int k = 0; k < n_cuts && count < capacity + 1; ++k) {
       PointDp x;
-      if (bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], s0, s1, x)) {
-        place[count] = num_line_local(x, s0, s1).real();
-        point[count++] = x;
-      }
+      if (!bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], s0, s1, x)) continue;
+      const double u = num_line_local(x, s0, s1).real();
+      bool near = 1.0 - std::abs(u) <= kCutMerge;
+      for (int j = 0; j < count && !near; ++j) near = std::abs(place[j] - u) <= kCutMerge;
+      if (near) continue;
+      place[count] = u;
+      point[count++] = x;
     }
-    // The cut points on the side, well inside it (a point at a vertex is
-    // the side's end already): the point itself, so that a side two
-    // polygons share is cut at the same point from either.
+    // The cut points on the side, the same way (a point at a vertex is the
+    // side's end already): the point itself, so that a side two polygons
+    // share is cut at the same point from either.
     for (int k = 0; k < n_cut_points && count < capacity + 1; ++k) {
       const PointDp z = num_line_local(cut_points[k], s0, s1);
-      if (std::abs(z.imag()) > e || z.real() <= -1.0 + kCutPointEnd || z.real() >= 1.0 - kCutPointEnd) continue;
+      if (std::abs(z.imag()) > e || 1.0 - std::abs(z.real()) <= kCutMerge) continue;
       bool near = false;
-      for (int j = 1; j < count && !near; ++j) near = std::abs(place[j] - z.real()) < kCutPointEnd;
+      for (int j = 0; j < count && !near; ++j) near = std::abs(place[j] - z.real()) <= kCutMerge;
       if (near) continue;
       place[count] = z.real();
       point[count++] = cut_points[k];

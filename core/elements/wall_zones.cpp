@@ -1,6 +1,7 @@
 // Walls across the sides of aquifer zones (wall_zones.h).
 #include "elements/wall_zones.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "aquifer/polygons.h"
@@ -28,6 +29,7 @@ int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_
   // A crossing this close to an end of the wall (as a fraction of it)
   // counts as at the end, where the wall's jump vanishes anyway.
   constexpr double kEnd = 1.0e-6;
+  constexpr double kNearVertex = 1.0e-3;
   int count = 0;
   for (int zone = 1; zone <= zone_count(); ++zone) {
     if (zone_layer(zone) != layer) continue;
@@ -37,7 +39,8 @@ int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_
       const PointDp v1 = bn_vertex(i, polygon), v2 = bn_vertex(i + 1, polygon), e = v2 - v1;
       const double side = std::abs(e), denominator = cross(d, e);
       if (!(side > 0.0) || std::fabs(denominator) <= 1.0e-12 * length * side) continue;
-      const double t = cross(v1 - a, e) / denominator, s = cross(v1 - a, d) / denominator;
+      double t = cross(v1 - a, e) / denominator;
+      const double s = cross(v1 - a, d) / denominator;
       if (t <= kEnd || t >= 1.0 - kEnd || s < -kEnd || s > 1.0 + kEnd) continue;
       // The same point met again (a vertex on the wall ends two sides).
       bool known = false;
@@ -52,6 +55,14 @@ int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_
           !properties_differ(layer, x - step * unit - bank, x + step * unit - bank))
         continue;
       if (count >= capacity) return -1;
+      // A crossing within a thousandth of the side's length of its vertex
+      // is at the vertex: the side is not cut that close to its end
+      // (polygons.h), and the doublets step there.
+      PointDp where = x;
+      if (s < kNearVertex || s > 1.0 - kNearVertex) {
+        where = s < 0.5 ? v1 : v2;
+        t = std::clamp(std::real((where - a) * std::conj(d)) / (length * length), 2.0 * kEnd, 1.0 - 2.0 * kEnd);
+      }
       // Kept in order along the wall.
       int k = count++;
       for (; k > 0 && t_out[k - 1] > t; --k) {
@@ -59,7 +70,7 @@ int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_
         at_out[k] = at_out[k - 1];
       }
       t_out[k] = t;
-      at_out[k] = x;
+      at_out[k] = where;
     }
   }
   return count;

@@ -76,6 +76,20 @@ int meets(int n, PointDp at, double reach) {
 
 double step_reach(double length) { return 1.0e-6 * std::max(1.0, length); }
 
+// Whether the doublets of the layer that meet the point all run along one
+// line: a zone side that crosses the wall there, not a zone's corner.  Only
+// there do their slopes go on through the point.
+bool side_goes_through(int layer, PointDp at, double reach) {
+  PointDp along;
+  for (int n = 1; n <= doublet_count(); ++n) {
+    if (doublet_layer(n) != layer || meets(n, at, reach) == 0) continue;
+    const PointDp u = (doublet_z2(n) - doublet_z1(n)) / std::abs(doublet_z2(n) - doublet_z1(n));
+    if (along == PointDp()) along = u;
+    else if (std::fabs((u * std::conj(along)).imag()) > 1.0e-6) return false;
+  }
+  return true;
+}
+
 // Calls visit(at, length of the wall) for every step of the walls of the
 // layer whose crossing doublet n is the first doublet of the layer to meet.
 template <typename Visit>
@@ -281,6 +295,16 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
         cp.f1 = kStepWeight * weight;
         cp.f2 = 0.0;
         eq_add_control_point(s, count, cp);
+        // Where the side goes straight through the crossing, the slopes of
+        // the doublets' strengths along it (dmu/ds, s in the first doublet's
+        // direction) add up to zero there: the strength is even about the
+        // crossing to first order, as the head on the two banks is.  Else
+        // the slopes leave a term (z - c) log(z - c) whose flow passes the
+        // wall near the crossing.  The imaginary part of z2 marks the row.
+        if (side_goes_through(layer, at, step_reach(length))) {
+          cp.z2 = PointDp(length, 1.0);
+          eq_add_control_point(s, count, cp);
+        }
       });
       g_group.doublet_last_row[n] = count;
       eq_close_block(s, count, doublet_order(n));
@@ -310,7 +334,10 @@ void eq_known(EqSystem& s, int& count) {
         }
         eq_put_known(s, count, rhs);
       }
-      own_steps(layer, n, [&](PointDp, double) { eq_put_known(s, count, 0.0); });
+      own_steps(layer, n, [&](PointDp at, double length) {
+        eq_put_known(s, count, 0.0);
+        if (side_goes_through(layer, at, step_reach(length))) eq_put_known(s, count, 0.0);
+      });
     }
   }
 }
@@ -319,6 +346,26 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
   if (g_group.first_row <= i && i <= g_group.last_row) s.rowflag[i] = true;
   if (eq_row_is_step(s, i)) {
     const double reach = step_reach(s.z2[i].real());
+    if (s.z2[i].imag() != 0.0) {
+      // The slopes along the first doublet's direction at the point: dT(h-1)/dx
+      // is (h-1)^2 at the second end, (-1)^h (h-1)^2 at the first; x runs
+      // over the doublet's length in 2 (so dx/ds = 2 / length).
+      PointDp along;
+      for (int n = 1; n <= doublet_count() && along == PointDp(); ++n)
+        if (meets(n, s.z1[i], reach) != 0) along = (doublet_z2(n) - doublet_z1(n)) / std::abs(doublet_z2(n) - doublet_z1(n));
+      for (int layer = 1; layer <= s.layers; ++layer)
+        for (int n = 1; n <= doublet_count(); ++n)
+          if (doublet_layer(n) == layer) {
+            const int side = meets(n, s.z1[i], reach);
+            const PointDp d = doublet_z2(n) - doublet_z1(n);
+            const double f = side == 0 ? 0.0 : 2.0 / std::abs(d) * (d / std::abs(d) * std::conj(along)).real();
+            for (int h = 1; h <= doublet_order(n); ++h) {
+              const double slope = (h - 1.0) * (h - 1.0) * (side > 0 ? 1.0 : ((h % 2 == 0) ? 1.0 : -1.0));
+              eq_put_column(s, count, f * slope, 0.0, false);
+            }
+          }
+      return;
+    }
     for (int layer = 1; layer <= s.layers; ++layer)
       for (int n = 1; n <= doublet_count(); ++n)
         if (doublet_layer(n) == layer) {

@@ -31,7 +31,7 @@ constexpr int kAllBoxes = kSblockMaxBoxes + 1;
 constexpr int kFringeEntries = 8192;
 constexpr int kFringePool = kFringeEntries * 20;
 // The accuracy of an element's share, and the smallest ratio t that counts.
-constexpr double kFringeAccuracy = 2.0e-4;
+constexpr double kFringeAccuracy = 5.0e-5;
 constexpr double kFringeRatioFloor = 0.5;
 
 // What a fringe element is summed exactly for: the potential, the

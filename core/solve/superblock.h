@@ -59,9 +59,9 @@ using SblockBoxRoutine = void (*)(int layer, int box, PointSp centre, float loca
 // of a box of 100 is off by 5 to 10 % there.  Listing such elements near
 // the box would make every point of the box pay for them.
 //
-// The far elements whose t^(N-1) passes 2e-4 at some point of the box form
+// The far elements whose t^(N-1) passes 5e-5 at some point of the box form
 // its fringe: the builder keeps each one's share of the box's series, and a
-// far field evaluated where t^(N-1) of a fringe element passes 2e-4 takes
+// far field evaluated where t^(N-1) of a fringe element passes 5e-5 takes
 // that share out and adds the element exactly instead, on the branches of
 // its logarithms that the series takes (the stream function is the
 // series' inside the box, without the element's own cut).  Points nearer

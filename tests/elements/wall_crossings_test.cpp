@@ -444,6 +444,37 @@ TEST_F(WallCrossings, ADoubleRootWallAcrossAZoneSideHolds) {
   }
 }
 
+// A wall that passes a zone corner a hair off it (here 0.5 mm and 2 mm,
+// about 1e-6 and 5e-6 of the side's length) crosses the side right beside
+// the corner.  The side cut there left a piece a millimetre long whose
+// control points lay on the next side's: the solve was aborted
+// ("CONFLICTING BOUNDARY CONDITIONS"), or the doublets' iteration stalled
+// at a maximum error of 12.  The crossing is taken at the corner: the solve
+// converges, the wall takes its step without a message, and the head stays
+// continuous across both sides 10 from the corner.
+TEST_F(WallCrossings, AWallPassingAZoneCornerAHairOffItIsTakenToCrossAtTheCorner) {
+  for (const double off : {5.0e-4, 2.0e-3}) {
+    SCOPED_TRACE("the wall " + std::to_string(off) + " off the corner");
+    reset_all();
+    const ZoneCase c = {"near the corner", "0 0\n400 0\n400 400\n0 400\n", {-50.0, -50.0 + off}, {50.0, 50.0 + off},
+                        "2", ""};
+    const std::string out = core_run(zone_model(c, 1, droot_wall(c, 1, Wall::impermeable)));
+    EXPECT_EQ(out.find("CONFLICTING"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+    // The last pass's maximum error against the accuracy.
+    const std::regex line(R"(DOUBLET ITER:MAX ER,AV ER,ACC\s+(\S+)\s+\S+\s+(\S+))");
+    double error = -1.0, accuracy = 0.0;
+    for (auto m = std::sregex_iterator(out.begin(), out.end(), line); m != std::sregex_iterator(); ++m) {
+      error = std::stod((*m)[1]);
+      accuracy = std::stod((*m)[2]);
+    }
+    ASSERT_GE(error, 0.0) << out;
+    EXPECT_LT(error, accuracy) << out;
+    EXPECT_LE(head_gap(1, PointDp(10.0, 0.0), PointDp(0.0, 0.05)), 1.0e-2);
+    EXPECT_LE(head_gap(1, PointDp(0.0, 10.0), PointDp(0.05, 0.0)), 1.0e-2);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -492,6 +523,46 @@ TEST_F(WallCrossings, TheFieldCountsTheFlowAcrossEveryFamilysLinesAndAreas) {
     // every other family's misses some of it here.
     if (std::string(f->name).find("line-sink") == std::string::npos) {
       EXPECT_GT(std::abs(stream - reference), 10.0 * tolerance);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The flow past a double-root wall of 9 terms and 200 m that crosses the
+// side x = 0 of the zone of k 2 in k 10 at (0, 200), at an angle to it,
+// 0.05 either side of it, 1 to 20 m from the crossing on both sides, in
+// the uniform flow of 0.5 against it.  Where the side goes straight through
+// the crossing its doublets' slopes are held even about it: square, the
+// flow past stays below 1e-3 of the flow against it (before, 5.7e-3); at
+// 60 and 45 degrees the field is singular at the crossing (the head goes
+// as r^0.83 and r^0.78 on one bank) and 1.4e-2 and 7e-2 pass (before, 0.10
+// and 0.16).  Through a zone's corner nothing changes (0.11 of the flow).
+TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
+  struct Angle {
+    double degrees;  // between the wall and the side; 0: through the corner
+    double bound;    // of the flow against the wall
+  };
+  for (const Angle a : {Angle{90.0, 1.0e-3}, Angle{60.0, 2.0e-2}, Angle{45.0, 8.0e-2}, Angle{0.0, 0.2}}) {
+    SCOPED_TRACE(a.degrees);
+    reset_all();
+    const bool corner = a.degrees == 0.0;
+    const PointDp c = corner ? PointDp(0.0, 0.0) : PointDp(0.0, 200.0);
+    const PointDp u = std::polar(1.0, (corner ? 45.0 : 90.0 - a.degrees) * 3.14159265358979323846 / 180.0);
+    const PointDp left = u * PointDp(0.0, 1.0);
+    std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 2\nRETU\n" +
+                        "DROO\nIMPE\n" + xy(c - 100.0 * u) + " " + xy(c + 100.0 * u) + " 9\nRETU\nSOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    const std::string out = core_run(model);
+    ASSERT_EQ(out.find("+++"), std::string::npos) << out;
+    for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(1, c + s * u + side * left);
+        const double across = left.real() * q.real() - left.imag() * q.imag();
+        EXPECT_LE(std::abs(across), a.bound * 0.5) << "at " << s << " from the crossing, " << side << " beside";
+      }
     }
   }
 }

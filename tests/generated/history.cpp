@@ -135,6 +135,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       case Op::superblock:
         for (const std::string& line : op.lines)
           if (line.rfind("TERM ", 0) == 0) m.sb_terms = std::atoi(line.c_str() + 5);
+        m.sb_lines.insert(m.sb_lines.end(), op.lines.begin(), op.lines.end());
         s.what = "setting";
         out = op.lines;
         break;

@@ -515,7 +515,10 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
             const std::vector<Reading> rr = readings(rg.out);
             for (int i = 0; i < n && i < static_cast<int>(rr.size()); ++i) {
               const Reading& x = ra[k + i];
-              if (x.marked || x.v.empty() || rr[i].v.empty() || rr[i].marked) continue;
+              // A solve that ended at its iteration limit (the user has the
+              // message) need not agree with another run of the same model.
+              if (x.marked || x.v.empty() || rr[i].v.empty() || rr[i].marked || x.unconverged || rr[i].unconverged)
+                continue;
               const double tol = c.nonlinear ? kIterHead * 20 * drop : 0.0;
               if (!close(x.v[0], rr[i].v[0], tol)) {
                 fail.push_back({"6b", "after '" + c.history[&st - c.history.data() - 1].what + "' " + where(x) + " gives " +

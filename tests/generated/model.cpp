@@ -362,6 +362,7 @@ std::vector<std::string> model_lines(const Model& m) {
   reference_lines(m, out);
   for (Kind k : kFamilyOrder) family_lines(m, k, out);
   out.push_back("LAYE 1");
+  out.insert(out.end(), m.sb_lines.begin(), m.sb_lines.end());
   return out;
 }
 

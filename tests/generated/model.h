@@ -81,6 +81,9 @@ struct Model {
   // The terms of the superblocks' far-field series given last with TERM in
   // the history, or held by the solution file read (0: the default, 20).
   int sb_terms = 0;
+  // The superblock settings of the history, in order (the model's own: a
+  // solution file carries them); the model entered once gives them again.
+  std::vector<std::string> sb_lines;
   std::vector<Element> elements;
   int next_id = 1;
   int polygon_version = 0;  // keys of polygons entered in the history stay in the store

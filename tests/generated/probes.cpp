@@ -174,7 +174,14 @@ std::string meets(const Model& m, const Element& e) {
 // an area element covers (of their layer, or a leaky one above them): its
 // flow has no stream function, and the wall holds under it to the same
 // test's reference for covering families.  A wall that a zone's side
-// crosses is probed.
+// crosses is probed, unless it is coarse by the rules above: the crossing
+// does not make a wall of 2 control points with a well beside it hold (it
+// used to be probed then, and passed half the flow 98 m off the crossing).
+// A zone's corner counts as an element's point: its field is singular
+// (the discharge grows without bound towards a corner where the
+// conductivity changes), and a wall whose control points lie farther
+// apart than half its distance cannot follow it (5 control points on
+// 219 m, a corner 8 m off: 12 % of the flow passes).
 bool coarse_wall(const Model& m, const Element& e) {
   const Pt a = e.pts[0], b = e.pts[1];
   const double n = std::max(1.0, e.values[0]), length = dist(a, b);
@@ -195,12 +202,8 @@ bool coarse_wall(const Model& m, const Element& e) {
       const std::vector<Pt> q = line ? o.pts : corners_of(o);
       const size_t sides = line ? 1 : q.size();
       for (size_t j = 0; j < sides; ++j)
-        if (segments_cross(a, b, q[j], q[(j + 1) % q.size()])) {
-          if (o.kind == Kind::zone) return false;
-          near = true;
-        }
+        if (o.kind != Kind::zone && segments_cross(a, b, q[j], q[(j + 1) % q.size()])) near = true;
     }
-    if (o.kind == Kind::zone) continue;
     for (const Pt& v : polygon ? corners_of(o) : o.pts) near = near || dist_segment(v, a, b) < reach;
   }
   return near;

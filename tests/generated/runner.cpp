@@ -130,9 +130,14 @@ std::vector<Reading> readings(const std::string& output) {
   std::string line;
   Reading* cur = nullptr;
   bool done = true;
+  bool unconverged = false;
   while (std::getline(in, line)) {
+    if (line == "SOLV" || line.rfind("SOLV ", 0) == 0 || line == "ITER" ||
+        line.rfind("ITER ", 0) == 0)
+      unconverged = false;
+    if (line.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING") != std::string::npos) unconverged = true;
     if (is_reading_command(line)) {
-      r.push_back(Reading{line, {}, false, ""});
+      r.push_back(Reading{line, {}, false, "", unconverged});
       cur = &r.back();
       done = false;
       continue;

@@ -26,6 +26,7 @@ struct Reading {
   std::vector<double> v; // HEAD: head; DISC: qx qy; NDIS: flux, relative error (in %)
   bool marked = false;   // a "+++" line came between the command and its result
   std::string marks;     // those lines
+  bool unconverged = false;  // the last solve before it ended at its iteration limit
 };
 
 std::vector<Reading> readings(const std::string& output);
