@@ -209,6 +209,26 @@ bool coarse_wall(const Model& m, const Element& e) {
   return near;
 }
 
+// A zone side's doublets hold continuity at their control points, and
+// between them as far as the jump they carry varies slowly over their
+// spacing.  With OVER 1 (as many control points as terms: ORDE on the
+// side, no least squares) a polynomial that must follow the dip of a well
+// or a line-sink's end near the side swings between them: a head well
+// 15 m off a side of 275 m, ORDE 6 OVER 1, leaves 0.26 m between the two
+// sides' heads 25 m from the well; with OVER 3, 1e-3 m.  Such sides are
+// not probed where an element's point lies within twice their spacing.
+bool coarse_zone_side(const Model& m, const Element& e, Pt a, Pt b) {
+  if (m.aquifer_overspec != 1) return false;
+  const double order = m.aquifer_order > 0 ? m.aquifer_order : 6;
+  const double reach = 2.0 * dist(a, b) / order;
+  for (const Element& o : m.elements) {
+    if (o.id == e.id || o.layer != e.layer || o.kind == Kind::zone) continue;
+    for (const Pt& v : is_polygon_kind(o.kind) ? corners_of(o) : o.pts)
+      if (dist_segment(v, a, b) < reach) return true;
+  }
+  return false;
+}
+
 // The distance of a head probe's second point: ten steps of a float at the
 // size of the coordinates (the core keeps positions in single precision
 // from the model's origin), at least the 1e-4 m the probes are printed to.
@@ -258,6 +278,7 @@ void boundary_probes(Case& c, Rng& rng) {
         const double len = dist(a, q);
         const double t = rng.range(0.15, 0.85);
         if (e.kind == Kind::wall && coarse_wall(m, e)) continue;
+        if (e.kind == Kind::zone && coarse_zone_side(m, e, a, q)) continue;
         b.p = Pt{a.x + t * (q.x - a.x), a.y + t * (q.y - a.y)};
         b.normal = Pt{(q.y - a.y) / len, -(q.x - a.x) / len};
         b.offset = 0.02;
