@@ -79,6 +79,18 @@ bool ends_unconverged(const std::string& out) {
          out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", last_solve) != std::string::npos;
 }
 
+// Whether a head among the readings lies at the base of a layer of the
+// model (the layer is dry there).
+bool dry_heads(const Model& m, const std::vector<Reading>& r) {
+  for (const Reading& x : r) {
+    if (x.command.rfind("HEAD", 0) != 0 || x.v.empty()) continue;
+    for (int l = 0; l < m.layers; ++l)
+      if (std::fabs(x.v[0] - m.layer[static_cast<size_t>(l)].base) <= 1e-5 * std::fabs(m.layer[static_cast<size_t>(l)].base) + 1e-4)
+        return true;
+  }
+  return false;
+}
+
 // The spacing of floats at the size of a model coordinate.
 double float_step(double v) {
   const float f = static_cast<float>(std::fabs(v));
@@ -481,8 +493,15 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     // no pass changes it): the user has the iteration's message, and the
     // two runs need not agree.
     const bool once_unconverged = ends_unconverged(r6.out);
+    // Where the layer runs dry (heads at its base) a zone's condition says
+    // nothing there (the heads on both sides are the base, whatever the
+    // doublets' strengths), so that the iteration, which converges on the
+    // mean of the sides' errors, ends where its start led it: a model
+    // mostly dry after a history of changes gave 25.76 at a wet point, the
+    // same model entered once 25.63.
+    const bool runs_dry = c.nonlinear && (dry_heads(c.final_model, ra) || dry_heads(c.final_model, readings(r6.out)));
     if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
-    else if (!final_unconverged && !once_unconverged)
+    else if (!final_unconverged && !once_unconverged && !runs_dry)
       compare(readings(r6.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
               (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "6",
               "the final model entered once", fail);
