@@ -20,6 +20,7 @@ const Family kZoneFamily = {
     .trace_lines = trace_zone_count,
     .restart_io = aquifer_restart_io,
     .grid_listing = zone_write_layout,
+    .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
     .check = check_aquifer,
 };

@@ -644,14 +644,14 @@ constexpr double kCutMerge = 2.0e-3;
 }  // namespace
 
 bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others, const PointDp* cuts,
-                                int n_cuts) {
+                                int n_cuts, const PointDp* cut_points, int n_cut_points) {
   const int n = bn_vertex_count(p);
   const int ab = static_cast<int>(std::clamp<int64_t>(int64_t{a} * b, INT32_MIN, INT32_MAX));
   // Every vertex of the other polygons, and a crossing with each of their
   // sides, can meet one side.
   int capacity = 0;
   for (int k = 0; k < n_others; ++k) capacity += 2 * bn_vertex_count(others[k]);
-  capacity += std::max(n_cuts, 0);
+  capacity += std::max(n_cuts, 0) + std::max(n_cut_points, 0);
   std::vector<double> place(static_cast<size_t>(capacity) + 2);
   std::vector<PointDp> point(static_cast<size_t>(capacity) + 2);
   std::vector<int> order(static_cast<size_t>(capacity) + 2);
@@ -676,6 +676,18 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
       if (near) continue;
       place[count] = u;
       point[count++] = x;
+    }
+    // The cut points on the side, the same way (a point at a vertex is the
+    // side's end already): the point itself, so that a side two polygons
+    // share is cut at the same point from either.
+    for (int k = 0; k < n_cut_points && count < capacity + 1; ++k) {
+      const PointDp z = num_line_local(cut_points[k], s0, s1);
+      if (std::abs(z.imag()) > e || 1.0 - std::abs(z.real()) <= kCutMerge) continue;
+      bool near = false;
+      for (int j = 0; j < count && !near; ++j) near = std::abs(place[j] - z.real()) <= kCutMerge;
+      if (near) continue;
+      place[count] = z.real();
+      point[count++] = cut_points[k];
     }
     place[count] = 1.0;
     point[count++] = s1;

@@ -275,9 +275,12 @@ int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int
 // crosses one of the segments cuts[2k]-cuts[2k+1], k < n_cuts (the walls
 // across zone sides), unless the crossing lies within a thousandth of the
 // side's length of the side's end or of another point it is cut at: it is
-// taken to be there.
+// taken to be there.  So is it at each of cut_points[0 .. n_cut_points - 1]
+// that lies on the side (within the tolerance) (the line elements across
+// zone sides, aquifer/zone_cuts.h).
 bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others,
-                                const PointDp* cuts = nullptr, int n_cuts = 0);
+                                const PointDp* cuts = nullptr, int n_cuts = 0, const PointDp* cut_points = nullptr,
+                                int n_cut_points = 0);
 
 // Zeroes the six side-group counts (bn_reset and bn_clear do).
 void bn_sidelist_clear_counts();

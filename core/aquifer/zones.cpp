@@ -9,10 +9,12 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "aquifer/aquifer.h"
 #include "aquifer/mheads.h"
 #include "aquifer/polygons.h"
+#include "aquifer/zone_cuts.h"
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -44,6 +46,9 @@ struct ZoneDoubletMark {
   bool valid = false;
   uint64_t fingerprint = 0;
   long table_clears = 0;
+  // The part of the fingerprint that the line elements across zone sides
+  // give (zone_retake_cuts).
+  uint64_t cuts_fingerprint = 0;
 };
 
 struct AquiferStore : AquiferFileState {
@@ -851,9 +856,21 @@ void zone_make_doublets(int order, int overspecification) {
     // to step with it.
     PointDp cuts[2 * kDrootCapacity];
     const int n_cuts = wall_cuts(layer, cuts);
+    // Where a line element whose potential has a kink or a singular point
+    // crosses the side or ends on it, the side is cut as well.
+    std::vector<PointDp> cut_points(kZoneCutCapacity);
+    bool full = false;
+    const int n_cut_points = zone_cut_points(layer, cut_points.data(), kZoneCutCapacity, full);
+    if (full) {
+      msg_put(1, "+++MORE THAN" + fmt_i(kZoneCutCapacity, 6) + " PLACES WHERE LINE ELEMENTS CROSS ZONE SIDES");
+      msg_put(2, "IN LAYER" + fmt_i(layer, 4) + "; THE SIDES ARE CUT AT THE FIRST" + fmt_i(kZoneCutCapacity, 6) +
+                     " ONLY+++");
+      msg_write(kMsgError, 2);
+    }
     for (int z = 1; z <= s.zone_count; ++z) {
-      if (s.zone_layer[z] != layer || bn_polygon_to_met_doublets(s.zone_polygon[z], layer, order, overspecification,
-                                                                 others, n_others, cuts, n_cuts))
+      if (s.zone_layer[z] != layer ||
+          bn_polygon_to_met_doublets(s.zone_polygon[z], layer, order, overspecification, others, n_others, cuts,
+                                     n_cuts, cut_points.data(), n_cut_points))
         continue;
       // The zone by its number and its polygon's key, once for all the
       // sides left without a doublet.
@@ -889,7 +906,21 @@ class Fingerprint {
   uint64_t hash_ = 14695981039346656037ull;
 };
 
-uint64_t zone_fingerprint(bool automatic, int order, int overspecification) {
+// The places where line elements cut the zone sides of each layer.
+uint64_t zone_cuts_fingerprint() {
+  const AquiferStore& s = aq();
+  Fingerprint f;
+  std::vector<PointDp> cut_points(kZoneCutCapacity);
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    bool full = false;
+    const int n = zone_cut_points(layer, cut_points.data(), kZoneCutCapacity, full);
+    f.add(n);
+    for (int k = 0; k < n; ++k) f.add(cut_points[k]);
+  }
+  return f.value();
+}
+
+uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint64_t cuts_fingerprint) {
   const AquiferStore& s = aq();
   Fingerprint f;
   f.add(automatic);
@@ -912,6 +943,8 @@ uint64_t zone_fingerprint(bool automatic, int order, int overspecification) {
     const int n_cuts = wall_cuts(layer, cuts);
     for (int k = 0; k < 2 * n_cuts; ++k) f.add(cuts[k]);
   }
+  // The places where line elements cut zone sides.
+  f.add(cuts_fingerprint);
   f.add(s.zone_count);
   for (int z = 1; z <= s.zone_count; ++z) {
     f.add(s.zone_layer[z]);
@@ -927,7 +960,8 @@ uint64_t zone_fingerprint(bool automatic, int order, int overspecification) {
 
 void zone_doublets_update(bool automatic, int order, int overspecification) {
   ZoneDoubletMark& mark = aq().doublet_mark;
-  const uint64_t fingerprint = zone_fingerprint(automatic, order, overspecification);
+  const uint64_t cuts = zone_cuts_fingerprint();
+  const uint64_t fingerprint = zone_fingerprint(automatic, order, overspecification, cuts);
   if (mark.valid && mark.fingerprint == fingerprint && mark.table_clears == doublet_table_clears()) return;
   // Other zones or layer values: other heads, with doublets made anew or
   // without any.  The constants belong to the zones as they were solved.
@@ -938,14 +972,21 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
     zone_make_doublets(order, overspecification);
     if (before > 0 || doublet_count() > 0) solve_mark_unsolved(kUnsolvedZones);
   }
-  mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears()};
+  mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts};
   // The walls' steps at the zone sides as they now are.
   droot_steps_update();
 }
 
 void zone_doublets_taken_as_made(bool automatic, int order, int overspecification) {
-  aq().doublet_mark =
-      ZoneDoubletMark{true, zone_fingerprint(automatic, order, overspecification), doublet_table_clears()};
+  const uint64_t cuts = zone_cuts_fingerprint();
+  aq().doublet_mark = ZoneDoubletMark{true, zone_fingerprint(automatic, order, overspecification, cuts),
+                                      doublet_table_clears(), cuts};
+}
+
+void zone_retake_cuts() {
+  const ZoneDoubletMark& mark = aq().doublet_mark;
+  if (!mark.valid || mark.cuts_fingerprint == zone_cuts_fingerprint()) return;
+  zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
 }
 
 void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_boundary, double& k1, double& h1,

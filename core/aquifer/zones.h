@@ -247,6 +247,12 @@ void zone_doublets_update(bool automatic, int order, int overspecification);
 // The zone doublets in the doublet table count as made from the present
 // zones (a solution file read back brings both).
 void zone_doublets_taken_as_made(bool automatic, int order, int overspecification);
+// At each solve (Family::retake_entry_data): where the places at which
+// line elements cut the zone sides (aquifer/zone_cuts.h) are no longer
+// those the zone doublets were made with (a line-sink entered, moved or
+// taken away), the doublets are updated as zone_doublets_update does with
+// the front end's settings; else nothing changes.
+void zone_retake_cuts();
 // Properties on the two sides of the segment z1-z2 of a layer lying on
 // zone boundaries (side 1 left of z1 -> z2): of the zone whose side it
 // lies along, or of a smaller zone that overlaps it there (the zone the

@@ -3,10 +3,34 @@
 #include "check/check.h"
 #include "check/curvi_check.h"
 #include "curvi/curvi.h"
+#include "curvi/curvi_geometry.h"
+#include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "trace/trace.h"
+
+namespace {
+
+// The elements of the layer's curvilinear strings of every kind but the
+// walls (leaky and impermeable: they cut no zone side), each as the chords
+// between the points the layout draws it by: a line-sink kind's potential
+// has a kink across the string, and a zone side that one crosses is cut
+// there (Family::kinked_lines).
+void curvi_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
+  for (int s = 1; s <= curvi_get_string_count(); ++s) {
+    const int kind = curvi_get_string_sink_type(s);
+    if (curvi_get_string_layer(s) != layer || kind == kCurviLeaky || kind == kCurviImpermeable) continue;
+    const int f = curvi_get_string_first_element(s);
+    for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
+      PointDp points[kCurviArcPoints];
+      const int n = curvi_element_points(e, points);
+      for (int k = 0; k + 1 < n; ++k) take(points[k], points[k + 1], context);
+    }
+  }
+}
+
+}  // namespace
 
 const Family kCurviFamily = {
     .name = "curvilinear element",
@@ -24,6 +48,7 @@ const Family kCurviFamily = {
     .zero_strengths = curvi_zero_strengths,
     .psi_cut = curvi_psi_cut,
     .flow = FamilyFlow(curvi_group_omega, curvi_group_discharge, curvi_flow_places),
+    .kinked_lines = curvi_kinked_lines,
     .check = check_curvi,
     .check_control = check_curvi_control,
     .check_summary = check_curvi_summary,

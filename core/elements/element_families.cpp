@@ -2,10 +2,28 @@
 // dispatch: given flow, reference points, wells, line-sinks, double-root
 // elements and doublets.
 #include "check/check.h"
+#include "elements/droot.h"
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "trace/trace.h"
+
+namespace {
+
+// The layer's canals: the double-root potential has a kink across the
+// canal and a singular point at its ends, and a zone side that one crosses
+// or ends on is cut there (Family::kinked_lines).  The walls cut the sides
+// through their own steps; a crack's field is all but smooth across the
+// side, and a drain's cannot be mended by the cut.
+void droot_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
+  for (int n = 1; n <= droot_count(); ++n) {
+    const DrootElement& el = droot_element(n);
+    if (el.layer != layer || el.kind != kDrootCanal) continue;
+    take(PointDp(el.z1.real(), el.z1.imag()), PointDp(el.z2.real(), el.z2.imag()), context);
+  }
+}
+
+}  // namespace
 
 const Family kGivenFamily = {
     .name = "given",
@@ -73,6 +91,7 @@ const Family kLinesinkFamily = {
     .fringe_discharge = linesink_fringe_discharge,
     .psi_cut = linesink_psi_cut,
     .flow = FamilyFlow::stream_function(),
+    .kinked_lines = linesink_kinked_lines,
     .check = check_linesink,
     .check_control = check_linesink_control,
     .check_summary = check_linesink_summary,
@@ -91,6 +110,7 @@ const Family kDrootFamily = {
     .eq_group = droot_eq_group,
     .psi_cut = droot_psi_cut,
     .flow = FamilyFlow(droot_group_omega, droot_group_discharge, droot_flow_places),
+    .kinked_lines = droot_kinked_lines,
     .check = check_droot,
     .check_control = check_droot_control,
     .check_summary = check_droot_summary,

@@ -74,7 +74,7 @@ constexpr const Family* kBoxExpand[] = {&kArelFamily, &kDoubletFamily};
 constexpr const Family* kZeroStrengths[] = {&kDoubletFamily, &kCurviFamily, &kVarelFamily};
 
 // The entry data taken again before a solve (independent of each other).
-constexpr const Family* kRetake[] = {&kWellFamily, &kWarelFamily};
+constexpr const Family* kRetake[] = {&kWellFamily, &kWarelFamily, &kZoneFamily};
 
 // The porosity of a separating boundary: the first family that holds one
 // answers, else the aquifer's default.

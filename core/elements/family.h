@@ -162,6 +162,16 @@ struct Family {
   // another layer is another element.  Null: the family keeps whatever is
   // entered (coinciding control points are the equations' check).
   bool (*duplicate)(int layer, PointDp z1, PointDp z2) = nullptr;
+  // The straight lines of the family's elements in the layer along which
+  // its potential is not smooth (a line-sink's potential has a kink across
+  // its line and a singular point at each end), each handed to `take` with
+  // `context`.  A zone side across which the aquifer changes is cut where
+  // such a line crosses it or ends on it (aquifer/zone_cuts.h), so that the
+  // side's doublets can follow the step the element puts into the jump they
+  // carry.  Null: the family has no such lines (walls cut the sides through
+  // their own steps).
+  using KinkedLineTake = void (*)(PointDp a, PointDp b, void* context);
+  void (*kinked_lines)(int layer, KinkedLineTake take, void* context) = nullptr;
 
   // CHECK: the family's level-2 module, its control-point check (the
   // sweep's mode, 0: every element) and its summary.

@@ -151,6 +151,13 @@ const int* linesink_list(int kind, int layer) {
 }
 std::string_view linesink_label(int n) { return std::string_view(lt().label[n], kLabelWidth); }
 
+void linesink_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context) {
+  const LinesinkTables& t = lt();
+  for (int n = 1; n <= t.count; ++n)
+    if (t.layer[n] == layer)
+      take(PointDp(t.z1[n].real(), t.z1[n].imag()), PointDp(t.z2[n].real(), t.z2[n].imag()), context);
+}
+
 namespace {
 
 bool state_is_sound(const LinesinkFileState& s) {

@@ -125,6 +125,10 @@ bool linesink_nonlinear();
 void linesink_nonlinear_set();
 float linesink_sbfar();
 std::string_view linesink_label(int n);
+// Every line-sink of the layer, whatever its kind, as its two end points
+// (Family::kinked_lines): its potential has a kink across its line and a
+// singular point at each end.
+void linesink_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context);
 
 // ---------------------------------------------------------------------------
 // Influence functions (single precision at the interfaces)

@@ -5,6 +5,28 @@
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "varel/varel.h"
+#include "aquifer/polygons.h"
+#include "varel/varel_tables.h"
+
+namespace {
+
+// The sides of the varel contours that act in the layer (on its top or
+// bottom, a leaky one on the boundary above or below it): the curvature of
+// the potential steps across each, and a zone side that one crosses is cut
+// there (Family::kinked_lines).
+void varel_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
+  const VarelTables& t = vt();
+  for (int q = 1; q <= t.contour_total; ++q) {
+    const bool leaky = t.contour_kind[q] == kVarelLeaky;
+    const int b = t.contour_boundary[q];
+    if (leaky ? (b != layer && b + 1 != layer) : t.jmlcontlay[q] != layer) continue;
+    const int polygon = t.jmlbnptrcont[q];
+    const int n = bn_vertex_count(polygon);
+    for (int v = 1; v <= n; ++v) take(bn_vertex(v, polygon), bn_vertex(v + 1, polygon), context);
+  }
+}
+
+}  // namespace
 
 const Family kVarelFamily = {
     .name = "varel",
@@ -21,6 +43,7 @@ const Family kVarelFamily = {
     .boundary_porosity = varel_boundary_porosity_sp,
     .psi_cut = varel_psi_cut,
     .flow = FamilyFlow(varel_group_omega, varel_group_discharge, varel_flow_places),
+    .kinked_lines = varel_kinked_lines,
     .check = check_varel,
     .check_control = check_varel_control_sweep,
     .check_summary = check_varel_summary,

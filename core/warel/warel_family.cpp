@@ -5,6 +5,26 @@
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "warel/warel.h"
+#include "warel/warel_tables.h"
+
+namespace {
+
+// The sides of the well-area elements on the boundaries at the top and the
+// bottom of the layer (boundary b is the top of layer b): the potential
+// has a kink across each, and a zone side that one crosses is cut there
+// (Family::kinked_lines).
+void warel_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
+  const WarelTables& t = warel_tables_view();
+  for (int b = layer; b <= layer + 1; ++b) {
+    if (b < 1 || b > kWarelLayers) continue;
+    for (int i = 1; i <= t.side_count[b]; ++i) {
+      const int g = t.side_list[b][i];
+      take(t.side_start[g], t.side_end[g], context);
+    }
+  }
+}
+
+}  // namespace
 
 const Family kBesselFamily = {
     .name = "Bessel well",
@@ -32,5 +52,6 @@ const Family kWarelFamily = {
     .boundary_porosity = warel_boundary_porosity,
     .psi_cut = warel_psi_cut,
     .flow = FamilyFlow(warel_group_omega, warel_group_discharge, warel_flow_places),
+    .kinked_lines = warel_kinked_lines,
     .check = check_warel,
 };
