@@ -265,11 +265,12 @@ bool droot_file_state_set(const DrootFileState& state);
 // ---------------------------------------------------------------------------
 // Steps of the walls at zone sides (droot_steps.cpp).
 //
-// Where a leaky or impermeable wall crosses the side of an
-// aquifer zone across which the transmissivity changes from T(k-1) to Tk,
-// the head on either bank is continuous across the zone side and the flow
-// along the wall is too: the potential jump of the wall steps there by
-// (Tk/T(k-1) - 1) times its value just before, while its slope goes on.
+// Where a leaky or impermeable wall, with poles or without, crosses the
+// side of an aquifer zone across which the transmissivity changes from
+// T(k-1) to Tk, the head on either bank is continuous across the zone side
+// and the flow along the wall is too: the potential jump of the wall (that
+// of each of its unknowns) steps there by (Tk/T(k-1) - 1) times its value
+// just before, while its slope goes on.
 // The wall then carries, besides its function F, a line doublet from each
 // crossing c_k to z2 whose strength starts at that step with zero slope and
 // falls to zero at z2 as the wall's own jump does.  The zone sides are cut
