@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "elements/field.h"
+#include "elements/model_origin.h"
 #include "elements_fixture.h"
 #include "support/scratch_files.h"
 
@@ -611,30 +612,37 @@ namespace {
 // as r^0.83 and r^0.78 on one bank) and 1.4e-2 and 7e-2 pass (before, 0.10
 // and 0.16).  Through a zone's corner nothing changes (0.11 of the flow).
 // A wall with two poles holds as well as one without: square 9.5e-4 of the
-// flow, at 60 degrees 1.4e-2 (before, it took no step and 1.08 and 0.89
-// passed 1 from the crossing).
+// flow, at 60 degrees 1.4e-2, also at map coordinates (before, it took no
+// step and 1.08 and 0.89 passed 1 from the crossing).
 TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
   struct Angle {
     double degrees;  // between the wall and the side; 0: through the corner
     double bound;    // of the flow against the wall
     const char* poles = "";
+    PointDp origin;  // of the whole model
   };
+  const char* const kPoles = "CONT 9\nPOLE 2 1\n";
   for (const Angle a : {Angle{90.0, 1.0e-3}, Angle{60.0, 2.0e-2}, Angle{45.0, 8.0e-2}, Angle{0.0, 0.2},
-                        Angle{90.0, 1.0e-3, "CONT 9\nPOLE 2 1\n"}, Angle{60.0, 2.0e-2, "CONT 9\nPOLE 2 1\n"}}) {
-    SCOPED_TRACE(std::to_string(a.degrees) + (*a.poles ? " with poles" : ""));
+                        Angle{90.0, 1.0e-3, kPoles}, Angle{60.0, 2.0e-2, kPoles},
+                        Angle{60.0, 2.0e-2, kPoles, PointDp(500000.0, 6000000.0)}}) {
+    SCOPED_TRACE(std::to_string(a.degrees) + (*a.poles ? " with poles" : "") + " at " + xy(a.origin));
     reset_all();
     const bool corner = a.degrees == 0.0;
     const PointDp c = corner ? PointDp(0.0, 0.0) : PointDp(0.0, 200.0);
     const PointDp u = std::polar(1.0, (corner ? 45.0 : 90.0 - a.degrees) * 3.14159265358979323846 / 180.0);
     const PointDp left = u * PointDp(0.0, 1.0);
-    std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 2\nRETU\n" +
-                        "DROO\n" + a.poles + "IMPE\n" + xy(c - 100.0 * u) + " " + xy(c + 100.0 * u) + " 9\nRETU\nSOLV\n";
+    const PointDp o = a.origin;
+    std::string model = aquifer(1) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
+                        xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) +
+                        "\nRETU\nAQUI\nPOLY Z\nPERM " + xy(o + PointDp(200, 200)) + " 2\nRETU\n" + "DROO\n" + a.poles +
+                        "IMPE\n" + xy(o + c - 100.0 * u) + " " + xy(o + c + 100.0 * u) + " 9\nRETU\nSOLV\n";
     model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
     const std::string out = core_run(model);
     ASSERT_EQ(out.find("+++"), std::string::npos) << out;
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(1, c + s * u + side * left);
+        const PointDp q = field_discharge_dp(1, position_query(o + c + s * u + side * left));
         const double across = left.real() * q.real() - left.imag() * q.imag();
         EXPECT_LE(std::abs(across), a.bound * 0.5) << "at " << s << " from the crossing, " << side << " beside";
       }
