@@ -825,7 +825,7 @@ int wall_cuts(int layer, PointDp* cuts) {
   int count = 0;
   for (int n = 1; n <= droot_count(); ++n) {
     const DrootElement& el = droot_element(n);
-    if (el.layer != layer || (el.kind != kDrootLeakyWall && el.kind != kDrootImpermeable) || el.npole > 0) continue;
+    if (el.layer != layer || (el.kind != kDrootLeakyWall && el.kind != kDrootImpermeable)) continue;
     const PointDp a(el.z1.real(), el.z1.imag()), b(el.z2.real(), el.z2.imag());
     PointDp at;
     if (!wall_zone_crossing(layer, a, b, at)) continue;

@@ -36,6 +36,9 @@ inline constexpr int kDrootCoefCapacity = 100;
 // The stores give out entries up to this index.
 inline constexpr int kDrootCoefLimit = 99;
 inline constexpr int kDrootMaxPolyTerms = 9;
+// The most unknowns one element can have: its polynomial terms and two
+// per pole slot of the store.
+inline constexpr int kDrootMaxUnknowns = kDrootMaxPolyTerms + 2 * kDrootCoefCapacity;
 inline constexpr int kDrootKinds = 5;
 inline constexpr int kDrootLayers = 6;
 
@@ -217,6 +220,14 @@ inline constexpr int kDrootDischargeMode = 1;
 // pole 1, the real and imaginary parts of the inner poles (order by order),
 // the real parts of the last pole.
 PointSp CFDRDL(int mode, int n, int j, PointSp z, PointSp z1, PointSp z2, PointSp& Z, int given_z);
+// Pole unknown j (NPOLY < j <= NCP) of element n: the pole (1..NPOLE), the
+// order m of its term and whether it is the imaginary part of c_{pole,m}.
+// Its F is Zp (Z - Zp)^-m + conj(Zp) (Z - conj Zp)^-m, or i times their
+// difference for an imaginary part.
+void droot_pole_unknown(const DrootElement& el, int j, int& pole, int& m, bool& imaginary);
+// The value of unknown j (1..NCP) of element n as the store holds it: a_j,
+// or the real or imaginary part of a pole coefficient.
+double droot_unknown_value(int n, int j);
 
 // Lines of the elements of the layer, and markers at their poles and image
 // poles while PDRAW is on.
@@ -254,11 +265,12 @@ bool droot_file_state_set(const DrootFileState& state);
 // ---------------------------------------------------------------------------
 // Steps of the walls at zone sides (droot_steps.cpp).
 //
-// Where a leaky or impermeable wall without poles crosses the side of an
-// aquifer zone across which the transmissivity changes from T(k-1) to Tk,
-// the head on either bank is continuous across the zone side and the flow
-// along the wall is too: the potential jump of the wall steps there by
-// (Tk/T(k-1) - 1) times its value just before, while its slope goes on.
+// Where a leaky or impermeable wall, with poles or without, crosses the
+// side of an aquifer zone across which the transmissivity changes from
+// T(k-1) to Tk, the head on either bank is continuous across the zone side
+// and the flow along the wall is too: the potential jump of the wall (that
+// of each of its unknowns) steps there by (Tk/T(k-1) - 1) times its value
+// just before, while its slope goes on.
 // The wall then carries, besides its function F, a line doublet from each
 // crossing c_k to z2 whose strength starts at that step with zero slope and
 // falls to zero at z2 as the wall's own jump does.  The zone sides are cut
@@ -278,8 +290,9 @@ struct DrootStep {
   // the angle p of the upper bank (s = 1 and ds/dp = 0 at p = phi).
   double b1 = 0.0;
   double b2 = 0.0;
-  // The step of the jump per unit of each polynomial coefficient (1..9).
-  double size[kDrootMaxPolyTerms + 1] = {};
+  // The step of the jump per unit of each unknown of the wall (1..NCP):
+  // its polynomial coefficients and its poles' parts.
+  double size[kDrootMaxUnknowns + 1] = {};
   // Gauss-Legendre nodes over 0..phi: cos of each node, and weight x
   // sin(i node) x sin(node) for i = 1, 2.
   double node_cos[kDrootStepNodes] = {};
@@ -287,8 +300,9 @@ struct DrootStep {
 };
 
 // The steps of every wall from the zones of the aquifer as they are: called
-// before a solve and when a solution is read.  A wall with poles, or a
-// crossing where no zone doublet ends, takes no step (the solve says so).
+// before a solve and when a solution is read.  A wall at a crossing where
+// no zone doublet ends, or with more crossings than steps, takes no step
+// (the solve says so).
 void droot_steps_update();
 // The number of steps of element n (0 for all but walls that cross zone
 // sides), and step k (1..count).
@@ -296,10 +310,11 @@ int droot_step_count(int n);
 const DrootStep& droot_step(int n, int k);
 // True when the wall n would need a step that it cannot take.
 bool droot_step_missing(int n);
-// The terms of the steps of element n for unknowns 1..npoly at the
-// circle-plane point Z: in value mode their part of F_j, in discharge mode
-// their part of -dF_j/dz.  Zero for an element without steps.
+// The terms of the steps of element n for unknowns 1..NCP at the
+// circle-plane point Z (out holds kDrootMaxUnknowns + 1 entries): in value
+// mode their part of F_j, in discharge mode their part of -dF_j/dz.  Zero
+// for an element without steps.
 void droot_step_terms(int n, PointSp Z, bool discharge, PointDp* out);
 // The step of the potential jump of element n at its step k per unit of
-// its polynomial coefficient j.
+// its unknown j.
 double droot_step_jump(int n, int k, int j);

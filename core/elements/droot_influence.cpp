@@ -133,11 +133,12 @@ bool is_wall(const DrootElement& el) { return el.kind == kDrootLeakyWall || el.k
 // The steps' part of F (value) or of -dF/dz (discharge) with the element's
 // coefficients.
 PointDp step_part(int n, const DrootElement& el, PointSp Z, bool discharge) {
-  PointDp terms[kDrootMaxPolyTerms + 1];
+  PointDp terms[kDrootMaxUnknowns + 1];
   droot_step_terms(n, Z, discharge, terms);
   const float* a = droot_poly_coefs(n);
   PointDp sum;
   for (int j = 1; j <= el.npoly; ++j) sum += static_cast<double>(a[j - 1]) * terms[j];
+  for (int j = el.npoly + 1; j <= el.ncp && j <= kDrootMaxUnknowns; ++j) sum += droot_unknown_value(n, j) * terms[j];
   return sum;
 }
 
@@ -275,42 +276,27 @@ PointSp CFDRDL(int mode, int n, int j, PointSp z, PointSp z1, PointSp z2, PointS
   const bool discharge = mode == kDrootDischargeMode;
   const PointSp dzeta = discharge ? map_derivative(Z, z1, z2, rad) : PointSp(1.0f, 0.0f);
 
+  // The steps' terms of the unknown at a zone side (walls only).
+  PointSp step{};
+  const bool stepped = droot_step_count(n) > 0 && j <= kDrootMaxUnknowns;
+  if (stepped) {
+    PointDp terms[kDrootMaxUnknowns + 1];
+    droot_step_terms(n, Z, discharge, terms);
+    step = narrow(terms[j]);
+  }
   if (j <= el.npoly) {
     if (el.kind == kDrootCanal && j == el.npoly) {
       if (!discharge) return kInverseTwoPi * std::log(Z);
       return -kInverseTwoPi * quotient(dzeta, Z);
     }
     const PointSp inverse = reciprocal(Z);
-    PointSp step{};
-    if (droot_step_count(n) > 0) {
-      PointDp terms[kDrootMaxPolyTerms + 1];
-      droot_step_terms(n, Z, discharge, terms);
-      step = narrow(terms[j]);
-    }
     if (!discharge) return power(inverse, j) + step;
     return static_cast<float>(j) * power(inverse, j + 1) * dzeta + step;
   }
 
-  // Pole unknowns: the real parts of pole 1, the real and imaginary parts
-  // of the inner poles (order 1, 1, 2, 2, ...), the real parts of the last.
-  const int k = j - el.npoly;
-  const int pole_unknowns = el.ncp - el.npoly;
-  const int order = el.order;
-  int p = 1;
-  int m = k;
+  int p = 1, m = 1;
   bool imaginary = false;
-  if (k <= order) {
-    // pole 1, m = k
-  } else if (k > pole_unknowns - order) {
-    p = el.npole;
-    m = k - (pole_unknowns - order);
-  } else {
-    const int q = (k - order - 1) / (2 * order);
-    const int r = k - order - 2 * order * q;
-    p = q + 2;
-    m = (r - 1) / 2 + 1;
-    imaginary = r % 2 == 0;
-  }
+  droot_pole_unknown(el, j, p, m, imaginary);
   const PointSp zp = droot_pole_position(n, p);
   const PointSp u = reciprocal(Z - zp);
   const PointSp v = reciprocal(Z - std::conj(zp));
@@ -318,8 +304,42 @@ PointSp CFDRDL(int mode, int n, int j, PointSp z, PointSp z1, PointSp z2, PointS
   const PointSp a = zp * power(u, exponent);
   const PointSp b = std::conj(zp) * power(v, exponent);
   const PointSp value = imaginary ? kI * (a - b) : a + b;
-  if (!discharge) return value;
-  return static_cast<float>(m) * value * dzeta;
+  const PointSp own = discharge ? static_cast<float>(m) * value * dzeta : value;
+  return stepped ? own + step : own;
+}
+
+void droot_pole_unknown(const DrootElement& el, int j, int& pole, int& m, bool& imaginary) {
+  // The real parts of pole 1, the real and imaginary parts of the inner
+  // poles (order 1, 1, 2, 2, ...), the real parts of the last.
+  const int k = j - el.npoly;
+  const int pole_unknowns = el.ncp - el.npoly;
+  const int order = el.order;
+  pole = 1;
+  m = k;
+  imaginary = false;
+  if (k <= order) {
+    // pole 1, m = k
+  } else if (k > pole_unknowns - order) {
+    pole = el.npole;
+    m = k - (pole_unknowns - order);
+  } else {
+    const int q = (k - order - 1) / (2 * order);
+    const int r = k - order - 2 * order * q;
+    pole = q + 2;
+    m = (r - 1) / 2 + 1;
+    imaginary = r % 2 == 0;
+  }
+}
+
+double droot_unknown_value(int n, int j) {
+  const DrootElement& el = droot_element(n);
+  if (j < 1 || j > el.ncp) return 0.0;
+  if (j <= el.npoly) return droot_poly_coefs(n)[j - 1];
+  int p = 1, m = 1;
+  bool imaginary = false;
+  droot_pole_unknown(el, j, p, m, imaginary);
+  const PointSp c = droot_pole_coefs(n, p)[m - 1];
+  return imaginary ? c.imag() : c.real();
 }
 
 void droot_draw(int layer) {

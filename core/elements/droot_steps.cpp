@@ -17,10 +17,15 @@
 // part (beyond twice its half-length from its middle) the polynomials
 // cancel and Gauss-Legendre quadrature in p is used instead.
 //
-// Unknown j of the wall (F_j = Z^-j) has the jump J_j = -2 RAD^-j sin(j p).
-// The step at c_k is r_k = T_k/T_(k-1) - 1 times the jump just before it,
-// J_j(c_k) plus the earlier steps' shapes there; its shape is
-// b1 sin(p) + b2 sin(2p), 1 with zero slope at c_k.
+// Unknown j of the wall has the jump J_j(p) = F_j(RAD e^(ip)) -
+// F_j(RAD e^(-ip)) = 2 Im F_j(RAD e^(ip)) (F_j(conj Z) = conj F_j(Z)): for
+// a polynomial unknown (F_j = Z^-j) J_j = -2 RAD^-j sin(j p); for a pole
+// unknown of order m at Zp, F_j = Zp (Z - Zp)^-m + conj(Zp) (Z - conj Zp)^-m
+// (i times their difference for an imaginary part).  The step at c_k is
+// r_k = T_k/T_(k-1) - 1 times the jump just before it, J_j(c_k) plus the
+// earlier steps' shapes there; its shape is b1 sin(p) + b2 sin(2p), 1 with
+// zero slope at c_k.
+#include <algorithm>
 #include <cmath>
 
 #include "aquifer/aquifer.h"
@@ -156,6 +161,24 @@ bool doublet_ends_at(int layer, PointDp at, double reach) {
   return false;
 }
 
+// J_j at the angle p of the upper bank for a pole unknown j of element n.
+double pole_jump(int n, const DrootElement& el, int j, double p) {
+  int pole = 1, m = 1;
+  bool imaginary = false;
+  droot_pole_unknown(el, j, pole, m, imaginary);
+  const PointSp position = droot_pole_position(n, pole);
+  const C zp(position.real(), position.imag());
+  const C Z = std::polar(static_cast<double>(droot_radius()), p);
+  const C u = 1.0 / (Z - zp), v = 1.0 / (Z - std::conj(zp));
+  C a = zp, b = std::conj(zp);
+  for (int k = 0; k < m; ++k) {
+    a *= u;
+    b *= v;
+  }
+  const C f = imaginary ? C(0.0, 1.0) * (a - b) : a + b;
+  return 2.0 * f.imag();
+}
+
 }  // namespace
 
 void droot_steps_update() {
@@ -173,7 +196,7 @@ void droot_steps_update() {
     PointDp at[kDrootMaxSteps];
     const int found = wall_zone_steps(el.layer, a, b, fraction, at, kDrootMaxSteps);
     if (found == 0) continue;
-    if (found < 0 || el.npole > 0) {
+    if (found < 0 || el.ncp > kDrootMaxUnknowns) {
       t.missing[n] = true;
       continue;
     }
@@ -196,9 +219,9 @@ void droot_steps_update() {
       s.b2 = std::cos(s.phi) / (2.0 * sine * sine * sine);
       const double ratio = after / before - 1.0;
       double scale = 1.0;
-      for (int j = 1; j <= kDrootMaxPolyTerms; ++j) {
+      for (int j = 1; j <= std::max(kDrootMaxPolyTerms, el.ncp); ++j) {
         scale /= rad;
-        double jump = -2.0 * scale * std::sin(j * s.phi);
+        double jump = j <= el.npoly || j > el.ncp ? -2.0 * scale * std::sin(j * s.phi) : pole_jump(n, el, j, s.phi);
         for (int i = 1; i < t.count[n]; ++i) {
           const DrootStep& earlier = t.step[n][i];
           jump += earlier.size[j] * shape(earlier, s.phi);
@@ -219,7 +242,8 @@ bool droot_step_missing(int n) { return n >= 1 && n <= kDrootCapacity && steps()
 
 void droot_step_terms(int n, PointSp Z, bool discharge, PointDp* out) {
   const DrootElement& el = droot_element(n);
-  for (int j = 1; j <= el.npoly; ++j) out[j] = PointDp();
+  const int unknowns = std::min(el.ncp, kDrootMaxUnknowns);
+  for (int j = 1; j <= unknowns; ++j) out[j] = PointDp();
   const int count = droot_step_count(n);
   if (count == 0) return;
   const C zeta = C(Z.real(), Z.imag()) / static_cast<double>(droot_radius());
@@ -231,7 +255,7 @@ void droot_step_terms(int n, PointSp Z, bool discharge, PointDp* out) {
     // F of the step's shape, or -dF/dz = -(dF/dw)(dw/dz).
     const C f = discharge ? -(s.b1 * slope[1] + s.b2 * slope[2]) * dw_dz / (2.0 * kPi)
                           : (s.b1 * value[1] + s.b2 * value[2]) / (2.0 * kPi);
-    for (int j = 1; j <= el.npoly; ++j) out[j] += s.size[j] * f;
+    for (int j = 1; j <= unknowns; ++j) out[j] += s.size[j] * f;
   }
 }
 

@@ -6,11 +6,10 @@
 // conductivity, thickness or base change across that side, the jump must
 // change along the wall in the ratio of the transmissivities on the two
 // sides, and the zone side's doublet strength must change across the wall
-// in step with it.  A double-root wall without poles takes that step (the
-// steps of droot.h); a curvilinear wall or a double-root wall with poles
-// cannot, and near the crossing water passes it (a tenth of the flow
-// against it where the conductivity changes fivefold).  The solve says so
-// for each such wall.
+// in step with it.  A double-root wall, with poles or without, takes that
+// step (the steps of droot.h); a curvilinear wall cannot, and near the
+// crossing water passes it (a tenth of the flow against it where the
+// conductivity changes fivefold).  The solve says so for each such wall.
 #pragma once
 
 #include "command/types.h"

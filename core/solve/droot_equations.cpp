@@ -197,7 +197,7 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
       for (int k = 1; k <= droot_step_count(n); ++k)
         if (s.z2[i].imag() == 0.0 && std::abs(droot_step(n, k).at - s.z1[i]) <= eq_step_reach(s, i)) step = k;
       for (int j = 1; j <= el.ncp; ++j)
-        eq_put_column(s, count, step > 0 && j <= el.npoly ? -droot_step_jump(n, step, j) : 0.0, 0.0);
+        eq_put_column(s, count, step > 0 && j <= kDrootMaxUnknowns ? -droot_step_jump(n, step, j) : 0.0, 0.0);
     });
     return;
   }

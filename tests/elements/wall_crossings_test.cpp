@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "elements/field.h"
+#include "elements/model_origin.h"
 #include "elements_fixture.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -308,9 +310,9 @@ namespace {
 // A wall across the side of a zone where the conductivity changes
 // fivefold: the potential jump across the wall has to change in the same
 // ratio at the side, and the zone side's doublet strength across the wall.
-// A double-root wall without poles takes that step (the next test); a
-// curvilinear wall and a double-root wall with poles cannot, and the solve
-// names the wall and the point.  A side across it, a zone vertex on it, a
+// A double-root wall, with poles or without, takes that step (the next
+// tests); a curvilinear wall cannot, and the solve names the wall and the
+// point.  A side across it, a zone vertex on it, a
 // zone corner on it; no message for a zone of the same conductivity or a
 // wall inside the zone.
 struct ZoneCase {
@@ -354,18 +356,18 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
           for (const double t : {0.0, 0.125, 0.375, 0.625, 0.875, 1.0}) p.push_back(c.z1 + t * (c.z2 - c.z1));
           wall = string_of("w", p) + cure("w", "IMPE", xy(c.z1) + " 3", layer);
         } else {
-          // With poles: the wall cannot take the step.
-          wall = droot_wall(c, layer, w, "POLE 2 1\n");
+          // With or without poles a double-root wall takes the step, and
+          // nothing is said.
+          for (const char* poles : {"", "POLE 2 1\n"}) {
+            reset_all();
+            const std::string stepped = core_run(zone_model(c, layer, droot_wall(c, layer, w, poles)));
+            EXPECT_EQ(stepped.find("CROSSES A ZONE SIDE"), std::string::npos) << stepped;
+          }
+          continue;
         }
         const std::string out = core_run(zone_model(c, layer, wall));
-        const std::string named = std::string("+++") + (w == Wall::curvilinear ? "CURVILINEAR" : "DOUBLE-ROOT") +
-                                  " WALL   1 IN LAYER   " + std::to_string(layer) + " CROSSES A ZONE SIDE AT\n";
-        // Without poles it takes the step and nothing is said.
-        if (w != Wall::curvilinear) {
-          reset_all();
-          const std::string stepped = core_run(zone_model(c, layer, droot_wall(c, layer, w)));
-          EXPECT_EQ(stepped.find("CROSSES A ZONE SIDE"), std::string::npos) << stepped;
-        }
+        const std::string named =
+            "+++CURVILINEAR WALL   1 IN LAYER   " + std::to_string(layer) + " CROSSES A ZONE SIDE AT\n";
         if (*c.point == '\0') {
           EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
         } else {
@@ -385,7 +387,10 @@ double head_gap(int layer, PointDp at, PointDp off) {
   return std::abs(field_head_dp(layer, at + off) - field_head_dp(layer, at - off));
 }
 
-// A double-root wall without poles across the zone side holds: the flow
+// A double-root wall across the zone side holds, without poles and with
+// two poles or three (the inner one with a real and an imaginary part;
+// before, such a wall took no step and up to the whole flow against it
+// passed 1 from the crossing, the heads 0.4 apart across the side): the flow
 // across it 0.05 either side, a quarter of its length from the crossing on
 // both sides and 10, 5 and 1 from it, is within 1 % of the
 // ambient flow where the side crosses it square (before the step: 11 % half
@@ -398,50 +403,116 @@ double head_gap(int layer, PointDp at, PointDp off) {
 TEST_F(WallCrossings, ADoubleRootWallAcrossAZoneSideHolds) {
   for (const int layer : kLayers) {
     for (const Wall w : {Wall::impermeable, Wall::leaky}) {
-      for (int k = 0; k < 3; ++k) {
-        const ZoneCase& c = kZoneCases[k];
-        const bool corner = k == 2;
-        SCOPED_TRACE(std::string(c.name) + ", " + wall_name(w) + " in layer " + std::to_string(layer));
-        reset_all();
-        const std::string check = w == Wall::impermeable ? "CHECK\n" + layer_word(layer) + "DROO\n" +
-                                                               layer_word(layer) + "RANG IMPE 1\nCONT\nRETU\nRETU\n"
-                                                         : std::string();
-        const std::string out = core_run(zone_model(c, layer, droot_wall(c, layer, w)) + check);
-        EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
-        if (w == Wall::impermeable && !corner) {
-          // The check's points: the one at the crossing (the middle of the
-          // wall) moved a fiftieth of the spacing towards z1, and QN at all
-          // of them within 1 % of the ambient flow.
-          const auto rows = rows_after(out, "CONTROL: DROOT FOR IMPERMEABLE WALL");
-          ASSERT_EQ(rows.size(), 18u) << out;
-          const double spacing = 0.998 * std::abs(c.z2 - c.z1) / 8.0;
-          EXPECT_NEAR(rows[8][0], -0.02 * spacing, 1.0e-3) << out;
-          for (size_t r = 1; r < rows.size(); r += 2) EXPECT_LE(std::abs(rows[r][0]), 0.01 * ambient(layer)) << r;
-        }
-        const double length = std::abs(c.z2 - c.z1);
-        const PointDp u = (c.z2 - c.z1) / length, left = u * PointDp(0.0, 1.0);
-        const PointDp crossing = corner ? PointDp(0.0, 0.0) : PointDp(0.0, 200.0);
-        const double bound = (corner ? 0.2 : 0.01) * ambient(layer);
-        for (const double s : {-0.25 * length, -10.0, -5.0, -1.0, 1.0, 5.0, 10.0, 0.25 * length}) {
-          for (const double side : {0.05, -0.05}) {
-            const PointDp z = crossing + s * u + side * left;
-            const PointDp q = field_discharge_dp(layer, z);
-            const double across = left.real() * q.real() - left.imag() * q.imag();
-            EXPECT_LE(std::abs(across), bound) << "at " << s << " from the crossing, " << side << " beside";
+      for (const char* poles : {"", "POLE 2 1\n", "POLE 3 1\n"}) {
+        for (int k = 0; k < 3; ++k) {
+          const ZoneCase& c = kZoneCases[k];
+          const bool corner = k == 2;
+          SCOPED_TRACE(std::string(c.name) + ", " + wall_name(w) + (*poles ? " with poles" : "") + " in layer " +
+                       std::to_string(layer));
+          reset_all();
+          const std::string check = w == Wall::impermeable ? "CHECK\n" + layer_word(layer) + "DROO\n" +
+                                                                 layer_word(layer) + "RANG IMPE 1\nCONT\nRETU\nRETU\n"
+                                                           : std::string();
+          const std::string out = core_run(zone_model(c, layer, droot_wall(c, layer, w, poles)) + check);
+          EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+          if (w == Wall::impermeable && !corner) {
+            // The check's points: the one at the crossing (the middle of the
+            // wall) moved a fiftieth of the spacing towards z1, and QN at all
+            // of them within 1 % of the ambient flow.
+            const auto rows = rows_after(out, "CONTROL: DROOT FOR IMPERMEABLE WALL");
+            ASSERT_EQ(rows.size(), 18u) << out;
+            const double spacing = 0.998 * std::abs(c.z2 - c.z1) / 8.0;
+            EXPECT_NEAR(rows[8][0], -0.02 * spacing, 1.0e-3) << out;
+            for (size_t r = 1; r < rows.size(); r += 2) EXPECT_LE(std::abs(rows[r][0]), 0.01 * ambient(layer)) << r;
           }
-        }
-        for (const double d : {1.0, 10.0}) {
-          if (corner) {
-            EXPECT_LE(head_gap(layer, PointDp(d, 0.0), PointDp(0.0, 0.05)), 1.0e-2) << d;
-            EXPECT_LE(head_gap(layer, PointDp(0.0, d), PointDp(0.05, 0.0)), 1.0e-2) << d;
-          } else {
-            for (const double bank : {-d, d})
-              EXPECT_LE(head_gap(layer, crossing + PointDp(0.0, bank), PointDp(0.05, 0.0)), 5.0e-3) << bank;
+          const double length = std::abs(c.z2 - c.z1);
+          const PointDp u = (c.z2 - c.z1) / length, left = u * PointDp(0.0, 1.0);
+          const PointDp crossing = corner ? PointDp(0.0, 0.0) : PointDp(0.0, 200.0);
+          const double bound = (corner ? 0.2 : 0.01) * ambient(layer);
+          for (const double s : {-0.25 * length, -10.0, -5.0, -1.0, 1.0, 5.0, 10.0, 0.25 * length}) {
+            for (const double side : {0.05, -0.05}) {
+              const PointDp z = crossing + s * u + side * left;
+              const PointDp q = field_discharge_dp(layer, z);
+              const double across = left.real() * q.real() - left.imag() * q.imag();
+              EXPECT_LE(std::abs(across), bound) << "at " << s << " from the crossing, " << side << " beside";
+            }
+          }
+          for (const double d : {1.0, 10.0}) {
+            if (corner) {
+              EXPECT_LE(head_gap(layer, PointDp(d, 0.0), PointDp(0.0, 0.05)), 1.0e-2) << d;
+              EXPECT_LE(head_gap(layer, PointDp(0.0, d), PointDp(0.05, 0.0)), 1.0e-2) << d;
+            } else {
+              for (const double bank : {-d, d})
+                EXPECT_LE(head_gap(layer, crossing + PointDp(0.0, bank), PointDp(0.05, 0.0)), 5.0e-3) << bank;
+            }
           }
         }
       }
     }
   }
+}
+
+// The potential jump of every unknown of a wall steps at the zone side in
+// the ratio of the transmissivities: for a wall from k 10 into the zone of
+// k 2, the jump of each unknown (polynomial terms, the real parts of the
+// outer poles, the real and imaginary parts of an inner pole) just beyond
+// the crossing is a fifth of that just before it (before, the jump of a
+// wall with poles went on unchanged: the ratio was 1).  The jump is 2 Im F_j
+// on the upper half of the circle, a hair outside it.
+TEST_F(WallCrossings, TheJumpOfEachUnknownOfAWallStepsAtTheZoneSide) {
+  for (const char* poles : {"", "POLE 2 1\n", "POLE 3 1\n", "POLE 2 2\n"}) {
+    SCOPED_TRACE(*poles ? poles : "no poles");
+    reset_all();
+    const ZoneCase& c = kZoneCases[0];
+    const std::string out = core_run(zone_model(c, 1, droot_wall(c, 1, Wall::impermeable, poles)));
+    ASSERT_EQ(droot_count(), 1) << out;
+    const DrootElement& el = droot_element(1);
+    EXPECT_EQ(el.npole, *poles ? poles[5] - '0' : 0);
+    ASSERT_EQ(droot_step_count(1), 1) << out;
+    const double phi = droot_step(1, 1).phi;
+    EXPECT_NEAR(phi, 0.5 * 3.14159265358979323846, 1.0e-6);
+    const double rad = 1.000001 * droot_radius();
+    auto jump = [&](int j, double p) {
+      PointSp Z(static_cast<float>(rad * std::cos(p)), static_cast<float>(rad * std::sin(p)));
+      return 2.0 * CFDRDL(0, 1, j, PointSp(), el.z1, el.z2, Z, 1).imag();
+    };
+    for (int j = 1; j <= el.ncp; ++j) {
+      const double before = jump(j, phi + 1.0e-4), after = jump(j, phi - 1.0e-4);
+      double scale = 0.0;
+      for (int i = 1; i < 32; ++i) scale = std::max(scale, std::abs(jump(j, i * 3.14159265358979323846 / 32.0)));
+      EXPECT_NEAR(after, 0.2 * before, 1.0e-2 * scale) << "unknown " << j << " of " << el.ncp;
+    }
+  }
+}
+
+// A solution file of a model whose wall with poles crosses a zone side
+// gives, read back, the same heads and discharges beside the wall near the
+// crossing: the wall's steps are built again from the zones read.
+TEST_F(WallCrossings, AWallWithPolesAcrossAZoneSideReadsBackWithItsSteps) {
+  const ScratchFiles files("tavro_wall_poles_");
+  const ZoneCase& c = kZoneCases[0];
+  const std::string out = core_run(zone_model(c, 1, droot_wall(c, 1, Wall::leaky, "POLE 3 1\n")));
+  ASSERT_EQ(droot_step_count(1), 1) << out;
+  auto values = [] {
+    std::vector<PointDp> v;
+    for (const double s : {-5.0, -1.0, 1.0, 5.0})
+      for (const double side : {0.05, -0.05}) {
+        const PointDp z(s, 200.0 + side);
+        v.push_back(PointDp(field_head_dp(1, z), 0.0));
+        v.push_back(field_discharge_dp(1, z));
+      }
+    return v;
+  };
+  const std::vector<PointDp> before = values();
+  const std::string saved = files.save("wall_poles.sol");
+  ASSERT_NE(saved.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << saved;
+  field_reset_all();
+  ASSERT_EQ(droot_step_count(1), 0);
+  const std::string read = files.read("wall_poles.sol");
+  ASSERT_NE(read.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << read;
+  EXPECT_EQ(read.find("+++"), std::string::npos) << read;
+  EXPECT_EQ(droot_step_count(1), 1);
+  EXPECT_EQ(values(), before);
 }
 
 // A wall that passes a zone corner a hair off it (here 0.5 mm and 2 mm,
@@ -540,26 +611,38 @@ namespace {
 // 60 and 45 degrees the field is singular at the crossing (the head goes
 // as r^0.83 and r^0.78 on one bank) and 1.4e-2 and 7e-2 pass (before, 0.10
 // and 0.16).  Through a zone's corner nothing changes (0.11 of the flow).
+// A wall with two poles holds as well as one without: square 9.5e-4 of the
+// flow, at 60 degrees 1.4e-2, also at map coordinates (before, it took no
+// step and 1.08 and 0.89 passed 1 from the crossing).
 TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
   struct Angle {
     double degrees;  // between the wall and the side; 0: through the corner
     double bound;    // of the flow against the wall
+    const char* poles = "";
+    PointDp origin;  // of the whole model
   };
-  for (const Angle a : {Angle{90.0, 1.0e-3}, Angle{60.0, 2.0e-2}, Angle{45.0, 8.0e-2}, Angle{0.0, 0.2}}) {
-    SCOPED_TRACE(a.degrees);
+  const char* const kPoles = "CONT 9\nPOLE 2 1\n";
+  for (const Angle a : {Angle{90.0, 1.0e-3}, Angle{60.0, 2.0e-2}, Angle{45.0, 8.0e-2}, Angle{0.0, 0.2},
+                        Angle{90.0, 1.0e-3, kPoles}, Angle{60.0, 2.0e-2, kPoles},
+                        Angle{60.0, 2.0e-2, kPoles, PointDp(500000.0, 6000000.0)}}) {
+    SCOPED_TRACE(std::to_string(a.degrees) + (*a.poles ? " with poles" : "") + " at " + xy(a.origin));
     reset_all();
     const bool corner = a.degrees == 0.0;
     const PointDp c = corner ? PointDp(0.0, 0.0) : PointDp(0.0, 200.0);
     const PointDp u = std::polar(1.0, (corner ? 45.0 : 90.0 - a.degrees) * 3.14159265358979323846 / 180.0);
     const PointDp left = u * PointDp(0.0, 1.0);
-    std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 2\nRETU\n" +
-                        "DROO\nIMPE\n" + xy(c - 100.0 * u) + " " + xy(c + 100.0 * u) + " 9\nRETU\nSOLV\n";
+    const PointDp o = a.origin;
+    std::string model = aquifer(1) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
+                        xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) +
+                        "\nRETU\nAQUI\nPOLY Z\nPERM " + xy(o + PointDp(200, 200)) + " 2\nRETU\n" + "DROO\n" + a.poles +
+                        "IMPE\n" + xy(o + c - 100.0 * u) + " " + xy(o + c + 100.0 * u) + " 9\nRETU\nSOLV\n";
     model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
     const std::string out = core_run(model);
     ASSERT_EQ(out.find("+++"), std::string::npos) << out;
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(1, c + s * u + side * left);
+        const PointDp q = field_discharge_dp(1, position_query(o + c + s * u + side * left));
         const double across = left.real() * q.real() - left.imag() * q.imag();
         EXPECT_LE(std::abs(across), a.bound * 0.5) << "at " << s << " from the crossing, " << side << " beside";
       }
