@@ -91,6 +91,46 @@ bool dry_heads(const Model& m, const std::vector<Reading>& r) {
   return false;
 }
 
+// The core's origin, as it fixes it from the first position that enters:
+// each part of the first pair of map coordinates in the command file
+// (both parts beyond 1e5 in size) rounded to a multiple of 1e4, a tie
+// towards zero; (0, 0) for a model near the map's origin.
+Pt core_origin(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    std::string word;
+    double previous = 0.0;
+    bool have = false;
+    while (in >> word) {
+      char* end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      if (end == word.c_str() || *end != '\0') {
+        have = false;
+        continue;
+      }
+      if (have && std::fabs(previous) > 1e5 && std::fabs(v) > 1e5) {
+        auto round = [](double x) {
+          const double q = x / 1e4, r = std::round(q);
+          return 1e4 * (std::fabs(q - std::trunc(q)) == 0.5 ? std::trunc(q) : r);
+        };
+        return Pt{round(previous), round(v)};
+      }
+      previous = v;
+      have = true;
+    }
+  }
+  return Pt{0.0, 0.0};
+}
+
+// The typed position of a HEAD or DISC reading.
+Pt typed_position(const Reading& r) {
+  std::istringstream in(r.command);
+  std::string word;
+  Pt p;
+  in >> word >> p.x >> p.y;
+  return p;
+}
+
 // The spacing of floats at the size of a model coordinate.
 double float_step(double v) {
   const float f = static_cast<float>(std::fabs(v));
@@ -235,6 +275,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   const std::string dir = make_temp_dir(o.work);
   if (dir.empty()) return {{"0", "no scratch folder in " + o.work}};
   const std::vector<std::string> fa = main_file(c);
+  const Pt origin = core_origin(fa);
   const RunResult a = run_core(o.core, dir + "", "case.cmd", fa, 0, o.seconds);
   if (const std::string p = run_problem(a); !p.empty()) {
     fail.push_back({"0", "the main run " + p});
@@ -293,15 +334,17 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         const Reading& r = ra[k];
         const Reading& r2 = ra[k + 1];
         k += 2;
-        // The core keeps positions in single precision, counted from the
-        // model's origin: the control point it solved at and the point
+        // The core keeps positions in single precision, counted from its
+        // origin (the first position it took, rounded to 10 km, at map
+        // coordinates): the control point it solved at and the point
         // CHECK HEAD reads each lie within a step of a float of the
         // coordinates' size (2.4e-4 m 2.4 km from the origin), where the
         // head beside a well's screen is steep (7e-3 m off at a screen of
         // 0.11 m, the well drawing 34 m over 10 m).  The slope comes from
         // a second head b.offset along x.
         const double slope = r.v.empty() || r2.v.empty() ? 0.0 : std::fabs(r2.v[0] - r.v[0]) / b.offset;
-        const double step = 2.0 * std::max(float_step(b.p.x), float_step(b.p.y));
+        const Pt typed = typed_position(r);
+        const double step = 2.0 * std::max(float_step(typed.x - origin.x), float_step(typed.y - origin.y));
         if (r.v.empty()) fail.push_back({"1", b.what + ": no head at its control point " + where(r)});
         else if (!close(r.v[0], b.head, kSingle * std::fabs(b.head) + 1e-4 + final_tol + slope * step))
           fail.push_back({"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
