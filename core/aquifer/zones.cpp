@@ -1055,6 +1055,10 @@ void zone_reset() {
   s.zone_tolerance = 1.0e-5;
   s.current_polygon = 0;
   s.selection_count = 0;
+  // The zone doublets of the model reset are no mark for the next model:
+  // a later look at the line elements across zone sides must not remake
+  // (and so empty) a doublet table that holds doublets added by hand.
+  s.doublet_mark = ZoneDoubletMark{};
   mhead_clear();
   store_changed();
   solve_invalidate();

@@ -39,6 +39,23 @@ class ElementsTest : public ::testing::Test {
 
 inline PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 
+// The first "+++" line of a run's output, or empty when it has none.  The
+// note that positions are held in coarser steps of single precision is
+// left out: the core reset keeps the grid (a plot setting), so a grid an
+// earlier model made, brought over to the origin of a model at map
+// coordinates, can give it; it says nothing of the model itself.
+inline std::string first_error_line(const std::string& out) {
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(start, end - start);
+    if (line.find("+++") != std::string::npos && line.rfind("+++POSITIONS", 0) != 0) return line;
+    start = end + 1;
+  }
+  return {};
+}
+
 // Counts of a text in the console output.
 inline int occurrences(const std::string& text, const std::string& what) {
   int n = 0;

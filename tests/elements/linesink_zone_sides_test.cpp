@@ -128,7 +128,7 @@ class LinesinkZoneSides : public ElementsTest {
   static std::string solve(const std::string& input) {
     const std::string out = core_run(input + "SOLV\n");
     EXPECT_NE(out.find("SOLVING"), std::string::npos) << out;
-    EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+    EXPECT_EQ(first_error_line(out), "") << out;
     return out;
   }
 };

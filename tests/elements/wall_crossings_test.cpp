@@ -639,7 +639,7 @@ TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
     model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
     model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
     const std::string out = core_run(model);
-    ASSERT_EQ(out.find("+++"), std::string::npos) << out;
+    ASSERT_EQ(first_error_line(out), "") << out;
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
       for (const double side : {0.05, -0.05}) {
         const PointDp q = field_discharge_dp(1, position_query(o + c + s * u + side * left));
