@@ -182,9 +182,14 @@ std::string meets(const Model& m, const Element& e) {
 // conductivity changes), and a wall whose control points lie farther
 // apart than half its distance cannot follow it (5 control points on
 // 219 m, a corner 8 m off: 12 % of the flow passes).
+// A wall of two control points holds only a flow across it that varies
+// linearly along it: in the weak, curved flow of a lower layer it passes
+// 5 % of the flow at its middle (a wall of 145 m, 90379; with three
+// points 0.1 %), whatever lies near it.
 bool coarse_wall(const Model& m, const Element& e) {
   const Pt a = e.pts[0], b = e.pts[1];
   const double n = std::max(1.0, e.values[0]), length = dist(a, b);
+  if (n < 3) return true;
   const double reach = std::max(5.0, n < 4 ? 2.0 * length : 2.0 * length / n);
   bool near = false;
   for (const Element& o : m.elements) {
