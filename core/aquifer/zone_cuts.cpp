@@ -15,12 +15,6 @@ namespace {
 
 double cross(PointDp u, PointDp v) { return u.real() * v.imag() - u.imag() * v.real(); }
 
-bool properties_differ(int layer, PointDp p, PointDp q) {
-  auto differ = [](double x, double y) { return std::fabs(x - y) > 1.0e-9 * (std::fabs(x) + std::fabs(y)); };
-  return differ(zone_conductivity(layer, p), zone_conductivity(layer, q)) ||
-         differ(zone_thickness(layer, p), zone_thickness(layer, q)) || differ(zone_base(layer, p), zone_base(layer, q));
-}
-
 // The cut points of one layer as they are gathered.
 struct Gather {
   int layer = 0;
@@ -75,7 +69,7 @@ void end_on_sides(Gather& g, PointDp z, PointDp other) {
       const PointDp at = v1 + along * unit;
       const double off = 1.0e-4 * std::min(line, side);
       const PointDp normal = PointDp(0.0, off) * unit;
-      if (properties_differ(g.layer, at + normal, at - normal)) g.add(at);
+      if (aquifer_properties_differ(g.layer, at + normal, at - normal)) g.add(at);
     }
   }
 }

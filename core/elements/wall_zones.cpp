@@ -13,14 +13,13 @@ namespace {
 
 double cross(PointDp u, PointDp v) { return u.real() * v.imag() - u.imag() * v.real(); }
 
-// Whether the aquifer's properties differ at the two points.
-bool properties_differ(int layer, PointDp p, PointDp q) {
+}  // namespace
+
+bool aquifer_properties_differ(int layer, PointDp p, PointDp q) {
   auto differ = [](double x, double y) { return std::fabs(x - y) > 1.0e-9 * (std::fabs(x) + std::fabs(y)); };
   return differ(zone_conductivity(layer, p), zone_conductivity(layer, q)) ||
          differ(zone_thickness(layer, p), zone_thickness(layer, q)) || differ(zone_base(layer, p), zone_base(layer, q));
 }
-
-}  // namespace
 
 int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity) {
   const PointDp d = b - a;
@@ -51,8 +50,8 @@ int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_
       const PointDp x = a + t * d, unit = d / length;
       const double step = 1.0e-4 * std::fmin(length, side);
       const PointDp bank = PointDp(0.0, 0.1 * step) * unit;
-      if (!properties_differ(layer, x - step * unit + bank, x + step * unit + bank) &&
-          !properties_differ(layer, x - step * unit - bank, x + step * unit - bank))
+      if (!aquifer_properties_differ(layer, x - step * unit + bank, x + step * unit + bank) &&
+          !aquifer_properties_differ(layer, x - step * unit - bank, x + step * unit - bank))
         continue;
       if (count >= capacity) return -1;
       // A crossing within a thousandth of the side's length of its vertex

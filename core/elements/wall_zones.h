@@ -14,6 +14,9 @@
 
 #include "command/types.h"
 
+// Whether the aquifer's conductivity, thickness or base differ at the two
+// points of the layer.
+bool aquifer_properties_differ(int layer, PointDp p, PointDp q);
 // The first point (from a) at which the straight segment a-b of the layer
 // meets the side of an aquifer zone across which the properties change:
 // a crossing, or a vertex on it; its ends themselves do not count.  False
