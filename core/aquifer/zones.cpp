@@ -910,6 +910,8 @@ class Fingerprint {
 uint64_t zone_cuts_fingerprint() {
   const AquiferStore& s = aq();
   Fingerprint f;
+  // Without zones there is nothing to cut (and no list to gather into).
+  if (s.zone_count == 0) return f.value();
   std::vector<PointDp> cut_points(kZoneCutCapacity);
   for (int layer = 1; layer <= s.layers; ++layer) {
     bool full = false;
