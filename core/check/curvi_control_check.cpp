@@ -9,7 +9,8 @@
 //   leaky wall      Phi(z+) - Phi(z-) = -k R Qn
 //   impermeable     Qn = 0
 //   crack           Psi(z+) - Psi(z-) = -(T / k) Qs
-//   drains          Phi = Phi at the string's first control point
+//   drains          Phi = Phi at the string's first control point (in the
+//                   first point's zone: the same head)
 //   head sink       h = H
 //   given sink      what its element takes over its arc = the integral of
 //                   q over that arc (both per unit arc length); beside
@@ -33,6 +34,7 @@
 #include "curvi/curvi_tables.h"
 #include "elements/elements.h"
 #include "elements/model_origin.h"
+#include "elements/wall_zones.h"
 
 namespace {
 
@@ -125,7 +127,11 @@ void string_rows(int s, int K, int L) {
       }
       case kCurviDrain:
       case kCurviQDrain: {
-        const double phi = field_omega_dp(L, z).real();
+        // Where the aquifer differs from the first control point, the
+        // potential is taken over to the first point's zone: that of the
+        // same head there (wall_zones.h).
+        const HeadEquality same = zone_head_equality(L, z, curvi_get_cp_z(c0));
+        const double phi = same.factor * field_omega_dp(L, z).real() - same.offset;
         msg_text(kMsgOutput, head + e13(phi_first) + e13(phi));
         check_error_note(kCheckCurvis, phi, phi_first);
         break;

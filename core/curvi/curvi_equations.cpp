@@ -78,7 +78,11 @@ void add_row(EqSystem& s, int& count, int string, int cp) {
   p.l1 = p.l2 = curvi_get_string_layer(string);
   p.kind = row_kind(type);
   if (p.kind == 3 || p.kind == 4) p.z2 = curvi_unit_tangent(z, curvi_get_cp_element(cp));
-  if (p.kind == -1) p.z2 = curvi_get_cp_z(first_cp);
+  if (p.kind == -1) {
+    // A drain's one head, where the aquifer differs from its first point.
+    p.z2 = curvi_get_cp_z(first_cp);
+    p.f1 = zone_head_equality(p.l1, z, p.z2).factor;
+  }
   p.c1 = cp;
   eq_add_control_point(s, count, p);
 }
@@ -139,9 +143,11 @@ double known_value(int string, int cp) {
       return -(c * w.real() - sn * w.imag());
     }
     case kCurviDrain:
-    case kCurviQDrain:
-      return field_omega_given_dp(L, curvi_get_cp_z(curvi_get_string_first_cp(string))).real() -
-             field_omega_given_dp(L, z).real();
+    case kCurviQDrain: {
+      const PointDp first = curvi_get_cp_z(curvi_get_string_first_cp(string));
+      const HeadEquality same = zone_head_equality(L, z, first);
+      return field_omega_given_dp(L, first).real() - same.factor * field_omega_given_dp(L, z).real() + same.offset;
+    }
     case kCurviHead: return zone_potential_of_head(L, curvi_get_cp_head(cp), z) - field_omega_given_dp(L, z).real();
     default: {
       const double f = curvi_update_mres_cp(z, L, type, cp, 1);

@@ -10,15 +10,15 @@
 
 namespace {
 
-// The layer's canals: the double-root potential has a kink across the
-// canal and a singular point at its ends, and a zone side that one crosses
-// or ends on is cut there (Family::kinked_lines).  The walls cut the sides
-// through their own steps; a crack's field is all but smooth across the
-// side, and a drain's cannot be mended by the cut.
+// The layer's canals and drains: the double-root potential has a kink
+// across them and a singular point at their ends, and a zone side that one
+// crosses or ends on is cut there (Family::kinked_lines).  The walls cut
+// the sides through their own steps; a crack's field is all but smooth
+// across the side.
 void droot_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
   for (int n = 1; n <= droot_count(); ++n) {
     const DrootElement& el = droot_element(n);
-    if (el.layer != layer || el.kind != kDrootCanal) continue;
+    if (el.layer != layer || (el.kind != kDrootCanal && el.kind != kDrootDrain)) continue;
     take(PointDp(el.z1.real(), el.z1.imag()), PointDp(el.z2.real(), el.z2.imag()), context);
   }
 }

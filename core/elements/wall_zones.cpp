@@ -8,6 +8,7 @@
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "density/density.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ bool aquifer_properties_differ(int layer, PointDp p, PointDp q) {
   auto differ = [](double x, double y) { return std::fabs(x - y) > 1.0e-9 * (std::fabs(x) + std::fabs(y)); };
   return differ(zone_conductivity(layer, p), zone_conductivity(layer, q)) ||
          differ(zone_thickness(layer, p), zone_thickness(layer, q)) || differ(zone_base(layer, p), zone_base(layer, q));
+}
+
+HeadEquality zone_head_equality(int layer, PointDp z, PointDp ref) {
+  HeadEquality row;
+  if (vden_layer_on(layer) || !aquifer_properties_differ(layer, z, ref)) return row;
+  const double t_z = zone_conductivity(layer, z) * zone_thickness(layer, z);
+  const double t_ref = zone_conductivity(layer, ref) * zone_thickness(layer, ref);
+  if (!(t_z > 0.0) || !(t_ref > 0.0)) return row;
+  const double head = std::fmax(zone_top(layer, z), zone_top(layer, ref));
+  row.factor = t_ref / t_z;
+  row.offset = row.factor * zone_potential_of_head(layer, head, z) - zone_potential_of_head(layer, head, ref);
+  return row;
 }
 
 int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity) {

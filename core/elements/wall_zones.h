@@ -17,6 +17,21 @@
 // Whether the aquifer's conductivity, thickness or base differ at the two
 // points of the layer.
 bool aquifer_properties_differ(int layer, PointDp p, PointDp q);
+// A drain holds one head all along its line; where the aquifer differs
+// between a control point z and the drain's reference point ref, equal
+// heads are not equal potentials.  The row "the head at z equals the head
+// at ref" written in the layer's potentials is
+//   factor Phi(z) - Phi(ref) = offset,
+// factor the ratio of the transmissivities T(ref)/T(z) of the full
+// thickness and offset what the potentials of one head differ by beyond
+// that ratio.  Exact where the heads lie above the tops, or where only the
+// conductivity changes; factor 1 and offset 0 where the aquifer does not
+// change, and in a layer of variable density.
+struct HeadEquality {
+  double factor = 1.0;
+  double offset = 0.0;
+};
+HeadEquality zone_head_equality(int layer, PointDp z, PointDp ref);
 // The first point (from a) at which the straight segment a-b of the layer
 // meets the side of an aquifer zone across which the properties change:
 // a crossing, or a vertex on it; its ends themselves do not count.  False

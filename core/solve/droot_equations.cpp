@@ -9,7 +9,7 @@
 //   crack        Re(W e) + k (Psi_left - Psi_right) / T = 0   (kind 4)
 //   canal        Phi = the potential of the canal's head         (kind 1)
 //   leaky wall   Im(W e) - (Phi_left - Phi_right) / (c k) = 0  (kind 3)
-//   drain        Phi(point) - Phi(z1) = 0                        (kind -1)
+//   drain        f Phi(point) - Phi(z1) = offset                 (kind -1)
 //   impermeable  Psi(point) - Psi(z1) = 0                        (kind -2)
 //
 // The stream-function difference of a wall is the flow across it between
@@ -22,7 +22,9 @@
 // integrated (field_flow_correction here, eq_flow_corrections for the
 // rows).
 //
-// with e the unit vector along the element (carried in z2 of the row), W
+// with e the unit vector along the element (carried in z2 of the row), f
+// and offset those of one head where the aquifer differs between the point
+// and z1 (wall_zones.h; 1 and 0 where it does not), W
 // the total discharge function, T the transmissivity of a crack, c the
 // resistance of a leaky wall and k the hydraulic conductivity at the point.
 // The jumps across the element come from its own unknowns only: they are
@@ -118,6 +120,8 @@ void DRPZC(EqSystem& s, int first_layer, int last_layer, int& count) {
       p.kind = c.code;
       p.f2 = c.f2;
       p.z2 = c.second == Second::direction ? widen(unit) : c.second == Second::first_end ? widen(el.z1) : PointDp();
+      // A drain's one head, where the aquifer differs from its first end.
+      if (el.kind == kDrootDrain) p.f1 = zone_head_equality(layer, p.z1, p.z2).factor;
       eq_add_control_point(s, count, p);
     }
   });
@@ -129,9 +133,6 @@ void droot_eq_rhs(EqSystem& s, int& count) {
   if (droot_count() == 0) return;
   for_each_element(1, s.layers, [&](int n, int layer) {
     const DrootElement& el = droot_element(n);
-    double potential_of_head = 0.0;
-    if (el.kind == kDrootCanal)
-      potential_of_head = zone_potential_of_head_sp(layer, el.head, (el.z1 + el.z2) * 0.5f);
     for (int i = 1; i <= el.ncp; ++i) {
       const int row = count + 1;
       double known = 0.0;
@@ -145,18 +146,22 @@ void droot_eq_rhs(EqSystem& s, int& count) {
             known = -(w * z2).real();
             break;
           case kDrootCanal:
+            // The canal's head at each point: its potential changes where
+            // the canal crosses into another aquifer zone.
             given = field_omega_given_dp(layer, zc);
-            known = potential_of_head - given.real();
+            known = zone_potential_of_head(layer, el.head, zc) - given.real();
             break;
           case kDrootLeakyWall:
             w = field_discharge_given_dp(layer, zc);
             known = -(w * z2).imag();
             break;
-          case kDrootDrain:
+          case kDrootDrain: {
+            const HeadEquality same = zone_head_equality(layer, zc, z2);
             given = field_omega_given_dp(layer, zc);
             at_z1 = field_omega_given_dp(layer, z2);
-            known = at_z1.real() - given.real();
+            known = at_z1.real() - same.factor * given.real() + same.offset;
             break;
+          }
           default:
             // The flow across the wall from z1 to the point: the stream
             // function's difference with the jumps of the cuts it crosses.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "aquifer/zones.h"
+#include "curvi/curvi_tables.h"
 #include "elements/doublets.h"
 #include "elements/field.h"
 #include "elements/model_origin.h"
@@ -70,6 +72,14 @@ std::string string_input(PointDp shift, double y1, double x2, double y2, double 
          (kind == "GIVE" ? " 0.5 1\n" : " 25 1\n") + "RETURN\nRETURN\n";
 }
 
+// A curvilinear drain (`kind` DRAI, or QDRA with its discharge) along the
+// same curve as the head string.
+std::string drain_string_input(PointDp shift, const std::string& kind) {
+  return "STRING\nOPEN\nINPUT river\nCU\n" + xy(shift, -100, 180) + "\n" + xy(shift, 0, 200) + "\n" +
+         xy(shift, 100, 215) + "\nRETURN\nRETURN\nCURE\nSTRI river\nDOF 3\n" + kind + "\nBOUNDARY\n" +
+         xy(shift, -100, 180) + " 1\nRETURN\nRETURN\n";
+}
+
 // A varel of given constant strength over the square from (-100, 150) to
 // (100, 250).
 std::string varel_input(PointDp shift) {
@@ -100,6 +110,11 @@ const std::vector<Kind> kKinds = {
      [](PointDp shift) { return string_input(shift, 120, 40, 200, 320, "DOF 3\nHEAD"); }},
     {"varel", "", "", {}, "", varel_input},
     {"canal", "DROO", "CANA", {{-100, 200, 100, 200}}, "25 6", nullptr, 2.0e-2},
+    // Drains: one head, unknown, all along the element.
+    {"drain", "DROO", "DRAI", {{-100, 200, 100, 200}}, "6"},
+    {"drain string", "", "", {}, "", [](PointDp shift) { return drain_string_input(shift, "DRAI"); }},
+    {"drain string of given discharge", "", "", {}, "",
+     [](PointDp shift) { return drain_string_input(shift, "QDRA 10"); }},
 };
 
 // Just west and just east of the side x = 0, 20, 40 and 100 m north of the
@@ -140,6 +155,59 @@ TEST_F(LinesinkZoneSides, HeadAndNormalFlowAreContinuousWhereALineSinkCrossesOrE
       reset_all();
       solve(model(shift, element_input(shift, kind)));
       expect_continuous(shift, kind.agree);
+    }
+  }
+}
+
+// An element of one head across the side holds it in both zones: the
+// potential of a head is another on either side, so that a canal's given
+// head and a drain's one head are each written in the potential of the
+// zone at each control point.  The heads on the element 30 and 60 m either
+// side of the side (15 m and more apart before: a canal's points in the
+// zone of k 10 took the potential of 25 m in k 2; a drain's points one
+// potential in both).  Midway between a canal's points in the zone of
+// k 2 its head is 0.1 m off (its potential has a kink there that its
+// polynomial follows to a fifth of that, which the zone's smaller
+// transmissivity makes five times as large in head); at the points
+// themselves it is exact.
+TEST_F(LinesinkZoneSides, AnElementOfOneHeadHoldsItInBothZones) {
+  struct Case {
+    const char* name;
+    std::string (*input)(PointDp shift);
+    double given;  // the canal's head, or NaN for a drain
+    double agree;
+  };
+  const double drain = std::nan("");
+  const Case cases[] = {
+      {"canal", [](PointDp s) { return "DROO\nCANA\n" + xy(s, -100, 200) + " " + xy(s, 100, 200) + " 25 6\nRETU\n"; },
+       25.0, 0.15},
+      {"drain", [](PointDp s) { return "DROO\nDRAI\n" + xy(s, -100, 200) + " " + xy(s, 100, 200) + " 7\nRETU\n"; },
+       drain, 2.0e-2},
+      {"drain string", [](PointDp s) { return drain_string_input(s, "DRAI"); }, drain, 2.0e-2},
+      {"drain string of given discharge", [](PointDp s) { return drain_string_input(s, "QDRA 10"); }, drain, 2.0e-2},
+  };
+  // Points on the lines: the double-root elements along y = 200, the
+  // strings' curve through (-100, 180), (0, 200) and (100, 215).
+  for (const PointDp shift : {PointDp(0, 0), PointDp(5.0e5, 6.0e6)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (shift.real() > 0 ? " at map coordinates" : ""));
+      reset_all();
+      solve(model(shift, c.input(shift)));
+      // The double-root elements' points between their control points,
+      // the strings' control points; some in either zone.
+      std::vector<PointDp> points;
+      if (curvi_get_string_count() == 0) {
+        for (double x : {-60.0, -30.0, 30.0, 60.0}) points.push_back(position_query(shift + PointDp(x, 200.0)));
+      } else {
+        const int first = curvi_get_string_first_cp(1);
+        for (int cp = first; cp < first + curvi_get_string_cp_count(1); ++cp) points.push_back(curvi_get_cp_z(cp));
+      }
+      int in_zone = 0;
+      for (const PointDp p : points) in_zone += zone_conductivity(1, p) == 2.0 ? 1 : 0;
+      EXPECT_GT(in_zone, 0);
+      EXPECT_LT(in_zone, static_cast<int>(points.size()));
+      const double level = std::isnan(c.given) ? field_head_dp(1, points.front()) : c.given;
+      for (const PointDp p : points) EXPECT_NEAR(field_head_dp(1, p), level, c.agree) << p;
     }
   }
 }

@@ -256,7 +256,7 @@ void boundary_probes(Case& c, Rng& rng) {
     // dry: no strength can give it, the head there stays at the base, and
     // the well or line-sink check (CHECK WELL CONT, CHECK LINE) shows the
     // user the difference.
-    const bool dry = (e.kind == Kind::well_head || e.kind == Kind::ls_head) &&
+    const bool dry = (e.kind == Kind::well_head || e.kind == Kind::ls_head || e.kind == Kind::drain) &&
                      e.values[0] <= m.layer[static_cast<size_t>(e.layer - 1)].base;
     if (dry) continue;
     if (e.kind == Kind::well_head) {
@@ -273,6 +273,18 @@ void boundary_probes(Case& c, Rng& rng) {
       b.offset = slope_distance(b.p);
       b.head = e.values[0];
       b.what = "head-specified line-sink e" + std::to_string(e.id) + map;
+      b.element = e.id;
+      c.bprobes.push_back(b);
+    } else if (e.kind == Kind::drain) {
+      // A canal holds its head at its control points, spread evenly from
+      // end to end, in whichever zone each lies: the one nearest its middle.
+      const int points = static_cast<int>(e.values[1]);
+      const double t = points > 1 ? std::floor(0.5 * (points - 1)) / (points - 1) : 0.5;
+      b.type = BoundaryProbe::head_at;
+      b.p = Pt{e.pts[0].x + t * (e.pts[1].x - e.pts[0].x), e.pts[0].y + t * (e.pts[1].y - e.pts[0].y)};
+      b.offset = slope_distance(b.p);
+      b.head = e.values[0];
+      b.what = "canal e" + std::to_string(e.id) + map;
       b.element = e.id;
       c.bprobes.push_back(b);
     } else if (e.kind == Kind::zone || e.kind == Kind::wall) {
