@@ -49,10 +49,27 @@ struct Gather {
 // End z of the line from z to `other` on a zone side of the layer where the
 // aquifer changes: the point on the side.
 void end_on_sides(Gather& g, PointDp z, PointDp other) {
+  zone_sides_at(g.layer, z, other, [](PointDp at, void* context) { static_cast<Gather*>(context)->add(at); }, &g);
+}
+
+void take_line(PointDp a, PointDp b, void* context) {
+  Gather& g = *static_cast<Gather*>(context);
+  if (!(std::abs(b - a) > 0.0)) return;
+  // The crossings along the line.
+  const int found = wall_zone_steps(g.layer, a, b, g.fractions.data(), g.crossings.data(), g.capacity);
+  if (found < 0) g.full = true;
+  for (int k = 0; k < found; ++k) g.add(g.crossings[k]);
+  end_on_sides(g, a, b);
+  end_on_sides(g, b, a);
+}
+
+}  // namespace
+
+void zone_sides_at(int layer, PointDp z, PointDp other, void (*take)(PointDp at, void* context), void* context) {
   const double line = std::abs(other - z);
   const double step = 4.0 * FLT_EPSILON * std::max(std::fabs(z.real()), std::fabs(z.imag()));
   for (int zone = 1; zone <= zone_count(); ++zone) {
-    if (zone_layer(zone) != g.layer) continue;
+    if (zone_layer(zone) != layer) continue;
     const int polygon = zone_polygon(zone);
     const int n = bn_vertex_count(polygon);
     for (int i = 1; i <= n; ++i) {
@@ -69,23 +86,10 @@ void end_on_sides(Gather& g, PointDp z, PointDp other) {
       const PointDp at = v1 + along * unit;
       const double off = 1.0e-4 * std::min(line, side);
       const PointDp normal = PointDp(0.0, off) * unit;
-      if (aquifer_properties_differ(g.layer, at + normal, at - normal)) g.add(at);
+      if (aquifer_properties_differ(layer, at + normal, at - normal)) take(at, context);
     }
   }
 }
-
-void take_line(PointDp a, PointDp b, void* context) {
-  Gather& g = *static_cast<Gather*>(context);
-  if (!(std::abs(b - a) > 0.0)) return;
-  // The crossings along the line.
-  const int found = wall_zone_steps(g.layer, a, b, g.fractions.data(), g.crossings.data(), g.capacity);
-  if (found < 0) g.full = true;
-  for (int k = 0; k < found; ++k) g.add(g.crossings[k]);
-  end_on_sides(g, a, b);
-  end_on_sides(g, b, a);
-}
-
-}  // namespace
 
 int zone_cut_points(int layer, PointDp* points, int capacity, bool& full) {
   full = false;

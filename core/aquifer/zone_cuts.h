@@ -27,3 +27,10 @@ inline constexpr int kZoneCutCapacity = 6000;
 // nothing.  Up to `capacity` of them go to `points`; their number.  `full`
 // says that more were found than `capacity` holds (those are left out).
 int zone_cut_points(int layer, PointDp* points, int capacity, bool& full);
+
+// For each zone side of the layer across which the aquifer changes and on
+// which the point z lies (within the reach above, `line` = |other - z|),
+// away from its vertices, take(at, context) with the point on the side;
+// `other` is another point of the line through z: a side that line runs
+// along is left out.
+void zone_sides_at(int layer, PointDp z, PointDp other, void (*take)(PointDp at, void* context), void* context);

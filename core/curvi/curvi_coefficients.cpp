@@ -6,6 +6,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "curvi/curvi_elements.h"
+#include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "numeric/numeric.h"
 
@@ -218,7 +219,8 @@ void fill_tip(int i) {
 
 // The element totals of a regular element.
 void fill_regular(int i) {
-  const double w[4] = {curvi_get_node_strength(1, i), curvi_get_node_strength(2, i),
+  // The start node's value times the step there (curvi_steps.h).
+  const double w[4] = {curvi_step_factor(i) * curvi_get_node_strength(1, i), curvi_get_node_strength(2, i),
                        curvi_get_node_strength(1, i + 1), curvi_get_node_strength(2, i + 1)};
   double near[kMaxNear] = {};
   PointDp corr[kMaxCorrection] = {}, far[kFar] = {};

@@ -20,6 +20,7 @@
 #include "curvi/curvi_construction.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "elements/field.h"
 #include "elements/wall_zones.h"
@@ -246,9 +247,36 @@ double unknown_inflow(Unknown u, int a, int b, PointDp z, int g, int cp) {
   return curvi_eq_resistance_rows_near(z, g, a, b, cp);
 }
 
+// A step row of the zone doublets at a crossing (equation_group.h): a
+// wall's jump there changes by its step's share of the value of the node
+// the step is at.
+void step_row(EqSystem& s, int i, int& count) {
+  int string = 0, node = 0;
+  double share = 0.0;
+  if (s.z2[i].imag() == 0.0)
+    for (int k = 1; k <= curvi_step_count(); ++k) {
+      const CurviStep& step = curvi_step(k);
+      if (std::abs(step.at - s.z1[i]) > eq_step_reach(s, i)) continue;
+      string = step.string;
+      node = step.node;
+      share = step.ratio - 1.0;
+    }
+  for (int w = 1; w <= curvi_get_string_count(); ++w) {
+    if (!takes_part(w, 1, s.layers)) continue;
+    for_unknowns(w, [&](Unknown u, int a, int b) {
+      const bool stepped = w == string && u == Unknown::node && a == node && b == 1;
+      eq_put_column(s, count, stepped ? -share : 0.0, 0.0);
+    });
+  }
+}
+
 void row(EqSystem& s, int i, int& count, double&) {
   if (curvi_get_string_count() == 0) return;
   s.rowflag[i] = false;
+  if (eq_row_is_step(s, i)) {
+    step_row(s, i, count);
+    return;
+  }
   const int kind = s.kind[i];
   const bool own_row = i >= g_group.first_row && i <= g_group.last_row;
   const int cp = own_row ? s.c1[i] : 0;
@@ -301,21 +329,17 @@ void row(EqSystem& s, int i, int& count, double&) {
   }
 }
 
-// Before the passes: the leaky and impermeable strings that a zone side
-// crosses (wall_zones.h), each named once by its first crossing.
+// Before the passes: the steps of the walls at the zone sides their nodes
+// lie on (curvi_steps.h), and the leaky and impermeable strings that cross
+// a zone side where they cannot step, each named once by its first such
+// place.
 void report_before() {
+  curvi_steps_update();
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
-    const int type = curvi_get_string_sink_type(string);
-    const int layer = curvi_get_string_layer(string);
-    if ((type != kCurviLeaky && type != kCurviImpermeable) || layer > aquifer_layer_count()) continue;
-    const int f = curvi_get_string_first_element(string);
-    for (int e = f; e < f + curvi_get_string_element_count(string); ++e) {
-      PointDp at;
-      if (wall_zone_crossing(layer, curvi_get_node_z(e), curvi_get_node_z(e + 1), at)) {
-        wall_zone_crossing_report("CURVILINEAR WALL", string, layer, at);
-        break;
-      }
-    }
+    PointDp at;
+    if (curvi_step_missing(string, at))
+      wall_zone_crossing_report("CURVILINEAR WALL", string, curvi_get_string_layer(string), at,
+                                "   A NODE OF THE STRING ON THE SIDE LETS ITS JUMP CHANGE THERE+++");
   }
 }
 

@@ -1,6 +1,7 @@
 // The entries of the curvilinear elements and of the geometry strings in
 // the family-wide dispatch.
 #include "check/check.h"
+#include "aquifer/zone_cuts.h"
 #include "check/curvi_check.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_geometry.h"
@@ -13,11 +14,39 @@
 namespace {
 
 // The elements of the layer's curvilinear strings of every kind but the
-// walls (leaky and impermeable: they cut no zone side), each as the chords
-// between the points the layout draws it by: a line-sink kind's potential
-// has a kink across the string, and a zone side that one crosses is cut
-// there (Family::kinked_lines).
+// walls, each as the chords between the points the layout draws it by: a
+// line-sink kind's potential has a kink across the string, and a zone side
+// that one crosses is cut there (Family::kinked_lines).  A wall (leaky or
+// impermeable) cuts a side only at a node of it that lies on the side,
+// where its jump steps (curvi_steps.h): given as a short line from the
+// node's place on the side along the element before it.
+void wall_nodes_on_sides(int layer, Family::KinkedLineTake take, void* context) {
+  for (int s = 1; s <= curvi_get_string_count(); ++s) {
+    const int kind = curvi_get_string_sink_type(s);
+    if (curvi_get_string_layer(s) != layer || (kind != kCurviLeaky && kind != kCurviImpermeable)) continue;
+    const int f = curvi_get_string_first_element(s);
+    for (int m = f; m < f + curvi_get_string_node_count(s); ++m) {
+      const int before = curvi_get_element_prev(m), after = curvi_get_element_next(m);
+      if (before == 0 || after == 0) continue;
+      const PointDp z = curvi_get_node_z(m), back = curvi_get_node_z(before) - z;
+      struct Take {
+        Family::KinkedLineTake take;
+        void* context;
+        PointDp back;
+      } t{take, context, 1.0e-3 * back};
+      zone_sides_at(
+          layer, z, z + back,
+          [](PointDp at, void* c) {
+            const Take& t = *static_cast<Take*>(c);
+            t.take(at, at + t.back, t.context);
+          },
+          &t);
+    }
+  }
+}
+
 void curvi_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
+  wall_nodes_on_sides(layer, take, context);
   for (int s = 1; s <= curvi_get_string_count(); ++s) {
     const int kind = curvi_get_string_sink_type(s);
     if (curvi_get_string_layer(s) != layer || kind == kCurviLeaky || kind == kCurviImpermeable) continue;

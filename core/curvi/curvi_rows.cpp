@@ -8,6 +8,7 @@
 #include "curvi/curvi_construction.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "elements/field.h"
 #include "numeric/numeric.h"
@@ -67,7 +68,7 @@ PointDp curvi_eq_potential_rows(PointDp z, int m, int k, bool q) {
     if (curvi_get_element_tip(after))
       sum += before != 0 ? PFTPBG(z, after, k) : PFTPBF(z, after, k);
     else
-      sum += PFCUBF(z, after, k);
+      sum += (k == 1 ? curvi_step_factor(after) : 1.0) * PFCUBF(z, after, k);
   }
   return sum;
 }
@@ -86,7 +87,7 @@ PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q) {
     if (curvi_get_element_tip(after))
       sum += before != 0 ? PWTPBG(z, after, k) : PWTPBF(z, after, k);
     else
-      sum += PWCUBF(z, after, k);
+      sum += (k == 1 ? curvi_step_factor(after) : 1.0) * PWCUBF(z, after, k);
   }
   return sum;
 }
@@ -112,7 +113,7 @@ PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k) {
     curvi_fill_rcoef_b(4, k, q, c, 4);
   else
     curvi_fill_rcoef_a(4, k, q, c, 4);
-  return num_horner_r8(4, c, x);
+  return (after && k == 1 ? curvi_step_factor(q) : 1.0) * num_horner_r8(4, c, x);
 }
 
 PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {

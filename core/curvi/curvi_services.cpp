@@ -7,6 +7,7 @@
 #include "command/units.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
 #include "elements/model_origin.h"
@@ -104,6 +105,7 @@ void curvi_reset() {
   g_settings.range[4] = 1;
   g_settings.changed = -1;
   curvi_caches_invalidate();
+  curvi_steps_clear();
   solve_invalidate();
 }
 

@@ -7,9 +7,10 @@
 // change along the wall in the ratio of the transmissivities on the two
 // sides, and the zone side's doublet strength must change across the wall
 // in step with it.  A double-root wall, with poles or without, takes that
-// step (the steps of droot.h); a curvilinear wall cannot, and near the
-// crossing water passes it (a tenth of the flow against it where the
-// conductivity changes fivefold).  The solve says so for each such wall.
+// step (the steps of droot.h); a curvilinear wall takes it at a node that
+// lies on the side (curvi/curvi_steps.h), and cannot between its nodes:
+// near such a crossing water passes it.  The solve says so for each such
+// wall.
 #pragma once
 
 #include "command/types.h"
@@ -43,5 +44,5 @@ bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at);
 int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity);
 // The message of the solve that wall `number` of the kind `wall` (as the
 // message names it: "DOUBLE-ROOT WALL", "CURVILINEAR WALL") meets a zone
-// side there.
-void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at);
+// side there; `remedy`, when given, a last line of what lets it step.
+void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at, const char* remedy = nullptr);

@@ -4,6 +4,7 @@
 
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
+#include "curvi/curvi_steps.h"
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
@@ -28,6 +29,7 @@ void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure)
   sblock_expansions_read();
   zone_doublets_taken_as_made(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
   droot_steps_update();
+  curvi_steps_update();
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "curvi/curvi_steps.h"
 #include "elements/field.h"
 #include "elements/model_origin.h"
 #include "elements_fixture.h"
@@ -372,7 +373,8 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
           EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
         } else {
           EXPECT_EQ(occurrences(out, named + c.point + "\n   ITS POTENTIAL JUMP CANNOT CHANGE THERE: WATER PASSES THE "
-                                                        "WALL NEAR IT+++\n"),
+                                                        "WALL NEAR IT;\n   A NODE OF THE STRING ON THE SIDE LETS ITS "
+                                                        "JUMP CHANGE THERE+++\n"),
                     1)
               << out;
         }
@@ -648,6 +650,125 @@ TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
       }
     }
   }
+}
+
+// A curvilinear wall whose node lies on the zone side steps there: the
+// element after the node takes the node's value times the ratio of the
+// transmissivities, and the side is cut at the node.  The wall (TIP ends,
+// two CU elements meeting at the node) crosses the side x = 0 of the zone
+// of k 2 at (0, 200); impermeable, or leaky of resistance 1e9; in layer 1
+// and 2, square to the side and at 60 degrees, and at map coordinates.
+// The flow past it 0.05 either side, 1 to 20 m from the crossing, as a
+// share of the flow against it: square 9.4e-4 (the same wall in the
+// aquifer without the zone: 9.0e-4; before, 0.53, and nothing was said),
+// at 60 degrees 1.9e-2 (0.44), the singular field of a crossing at an
+// angle (as for a double-root wall).  The heads either side of the zone
+// side 1 and 10 m along it from the crossing agree within 1e-2 m, at 60
+// degrees within 2.1e-2 m.  A string that crosses the side
+// between its nodes, or whose node lies on a zone's corner, takes no step
+// and the solve says where.
+TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
+  struct Case {
+    double degrees;
+    const char* kind;  // IMPE or LEAK
+    double bound;      // of the flow against the wall
+    PointDp origin;
+  };
+  const Case cases[] = {
+      {90.0, "IMPE", 2.0e-3, {}},
+      {90.0, "LEAK", 2.0e-3, {}},
+      {60.0, "IMPE", 4.0e-2, {}},
+      {60.0, "LEAK", 4.0e-2, {}},
+      {90.0, "IMPE", 2.0e-3, {500000.0, 6000000.0}},
+      {60.0, "LEAK", 4.0e-2, {500000.0, 6000000.0}},
+  };
+  for (const int layer : kLayers) {
+    for (const Case& a : cases) {
+      SCOPED_TRACE(std::string(a.kind) + " at " + std::to_string(a.degrees) + " degrees in layer " +
+                   std::to_string(layer) + " at " + xy(a.origin));
+      reset_all();
+      const PointDp o = a.origin, c(0.0, 200.0);
+      const PointDp u = std::polar(1.0, (90.0 - a.degrees) * 3.14159265358979323846 / 180.0);
+      const PointDp left = u * PointDp(0.0, 1.0);
+      std::vector<PointDp> nodes;
+      for (const double t : {-100.0, -60.0, 0.0, 60.0, 100.0}) nodes.push_back(o + c + t * u);
+      const std::string boundary = xy(nodes.front()) + (std::string(a.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
+      std::string model = aquifer(2) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
+                          xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) + "\nRETU\nAQUI\n" +
+                          layer_word(layer) + "POLY Z\nPERM " + xy(o + PointDp(200, 200)) + " 2\nLAYE 1\nRETU\n" +
+                          string_of("w", nodes) + cure("w", a.kind, boundary, layer) + "SOLV\n";
+      // The ambient flow in both layers against the wall, the reference far
+      // west.
+      model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+      model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
+      for (int k = 0; k < 2; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+      const std::string out = core_run(model);
+      ASSERT_EQ(first_error_line(out), "") << out;
+      EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+      for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
+        for (const double side : {0.05, -0.05}) {
+          const PointDp q = field_discharge_dp(layer, position_query(o + c + s * u + side * left));
+          const double across = left.real() * q.real() - left.imag() * q.imag();
+          EXPECT_LE(std::abs(across), a.bound * ambient(layer)) << "at " << s << " from the crossing, " << side;
+        }
+      }
+      for (const double bank : {-10.0, -1.0, 1.0, 10.0}) {
+        const PointDp at = position_query(o + c + PointDp(0.0, bank));
+        EXPECT_LE(head_gap(layer, at, PointDp(0.05, 0.0)), a.degrees == 90.0 ? 1.0e-2 : 3.0e-2) << bank;
+      }
+    }
+  }
+  // A node on a zone's corner: no step, and the solve names the corner.
+  reset_all();
+  const std::string out = core_run(aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\n" +
+                                   "PERM 200 200 2\nRETU\n" + string_of("w", {{-50, -50}, {-30, -30}, {0, 0}, {30, 30}, {50, 50}}) +
+                                   cure("w", "IMPE", "-50 -50 1", 1) + "SOLV\n");
+  EXPECT_EQ(occurrences(out, "+++CURVILINEAR WALL   1 IN LAYER   1 CROSSES A ZONE SIDE AT\n"
+                             "   X,Y   0.00000E+00  0.00000E+00\n"),
+            1)
+      << out;
+}
+
+// The curvilinear wall's step is made again from the zones read with a
+// solution, and a solve after the read gives the field of a second solve
+// without it.
+TEST_F(WallCrossings, ACurvilinearWallWithItsStepReadsBack) {
+  const ScratchFiles files("tavro_curvi_step_");
+  const std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\n" +
+                            "PERM 200 200 2\nRETU\n" +
+                            string_of("w", {{-100, 200}, {-60, 200}, {0, 200}, {60, 200}, {100, 200}}) +
+                            cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n";
+  const std::string out = core_run(model);
+  ASSERT_EQ(curvi_step_count(), 1) << out;
+  auto values = [] {
+    std::vector<PointDp> v;
+    for (const double s : {-5.0, -1.0, 1.0, 5.0})
+      for (const double side : {0.05, -0.05}) {
+        const PointDp z(s, 200.0 + side);
+        v.push_back(PointDp(field_head_dp(1, z), 0.0));
+        v.push_back(field_discharge_dp(1, z));
+      }
+    return v;
+  };
+  const std::vector<PointDp> before = values();
+  const std::string saved = files.save("curvi_step.sol");
+  ASSERT_NE(saved.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << saved;
+  field_reset_all();
+  ASSERT_EQ(curvi_step_count(), 0);
+  const std::string read = files.read("curvi_step.sol");
+  ASSERT_NE(read.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << read;
+  EXPECT_EQ(read.find("+++"), std::string::npos) << read;
+  EXPECT_EQ(curvi_step_count(), 1);
+  EXPECT_EQ(values(), before);
+  // A further solve goes on with the zone's iteration from the solution,
+  // read or not, to the same field.
+  core_run("SOLV\n");
+  const std::vector<PointDp> after_read = values();
+  reset_all();
+  core_run(model + "SOLV\n");
+  const std::vector<PointDp> twice = values();
+  ASSERT_EQ(after_read.size(), twice.size());
+  for (size_t k = 0; k < twice.size(); ++k) EXPECT_LT(std::abs(after_read[k] - twice[k]), 1.0e-6) << k;
 }
 
 }  // namespace

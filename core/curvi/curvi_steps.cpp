@@ -1,0 +1,149 @@
+// Steps of curvilinear walls at zone sides (curvi_steps.h).
+#include "curvi/curvi_steps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "aquifer/zone_cuts.h"
+#include "aquifer/zones.h"
+#include "curvi/curvi.h"
+#include "curvi/curvi_tables.h"
+#include "elements/doublets.h"
+#include "elements/wall_zones.h"
+
+namespace {
+
+struct StepTables {
+  int count = 0;
+  CurviStep step[kCurviMaxSteps + 1];
+  // Per element: the factor of its start node's value, and that node's
+  // position when it was set (a string made anew since has other nodes).
+  double factor[kCurviMaxNodes + 1] = {};
+  PointDp node[kCurviMaxNodes + 1] = {};
+  bool missing[kCurviMaxStrings + 1] = {};
+  PointDp missing_at[kCurviMaxStrings + 1] = {};
+
+  StepTables() { std::fill(std::begin(factor), std::end(factor), 1.0); }
+
+  void miss(int s, PointDp at) {
+    if (!missing[s]) missing_at[s] = at;
+    missing[s] = true;
+  }
+};
+
+StepTables& steps() {
+  static StepTables* t = new StepTables();
+  return *t;
+}
+
+bool is_wall(int kind) { return kind == kCurviLeaky || kind == kCurviImpermeable; }
+
+double transmissivity_at(int layer, PointDp z) {
+  double k = 0.0, thickness = 0.0, base = 0.0, porosity = 0.0;
+  zone_properties(layer, z, k, thickness, base, porosity);
+  return k * thickness;
+}
+
+// A zone doublet of the layer ends at the point.
+bool doublet_ends_at(int layer, PointDp at, double reach) {
+  for (int d = 1; d <= doublet_count(); ++d) {
+    if (doublet_layer(d) != layer) continue;
+    if (std::abs(doublet_z1(d) - at) <= reach || std::abs(doublet_z2(d) - at) <= reach) return true;
+  }
+  return false;
+}
+
+// The first point on a zone side that node m of a wall lies on.
+bool node_on_side(int layer, int m, PointDp& at) {
+  struct Found {
+    bool any = false;
+    PointDp at;
+  } found;
+  const int before = curvi_get_element_prev(m), after = curvi_get_element_next(m);
+  const PointDp z = curvi_get_node_z(m);
+  // Neither element may run along the side.
+  for (const int e : {before, after}) {
+    const PointDp other = curvi_get_node_z(e == before ? e : e + 1);
+    Found here;
+    zone_sides_at(
+        layer, z, other,
+        [](PointDp point, void* context) {
+          Found& f = *static_cast<Found*>(context);
+          if (!f.any) f.at = point;
+          f.any = true;
+        },
+        &here);
+    if (!here.any) return false;
+    found = here;
+  }
+  at = found.at;
+  return found.any;
+}
+
+}  // namespace
+
+void curvi_steps_clear() {
+  StepTables& t = steps();
+  t.count = 0;
+  std::fill(std::begin(t.factor), std::end(t.factor), 1.0);
+  std::fill(std::begin(t.missing), std::end(t.missing), false);
+}
+
+void curvi_steps_update() {
+  curvi_steps_clear();
+  StepTables& t = steps();
+  for (int s = 1; s <= curvi_get_string_count(); ++s) {
+    const int layer = curvi_get_string_layer(s);
+    if (!is_wall(curvi_get_string_sink_type(s)) || layer > aquifer_layer_count()) continue;
+    const int f = curvi_get_string_first_element(s);
+    const int elements = curvi_get_string_element_count(s);
+    // A crossing between two nodes of an element.
+    for (int e = f; e < f + elements; ++e) {
+      PointDp at;
+      if (wall_zone_crossing(layer, curvi_get_node_z(e), curvi_get_node_z(e + 1), at)) t.miss(s, at);
+    }
+    // The nodes where the aquifer changes along the wall: on a zone side
+    // the wall steps; at a zone's corner, or next to a tip, it cannot.
+    for (int m = f; m < f + curvi_get_string_node_count(s); ++m) {
+      const int before = curvi_get_element_prev(m), after = curvi_get_element_next(m);
+      if (before == 0 || after == 0) continue;
+      const PointDp z = curvi_get_node_z(m);
+      const double t_before = transmissivity_at(layer, z + 1.0e-3 * (curvi_get_node_z(before) - z));
+      const double t_after = transmissivity_at(layer, z + 1.0e-3 * (curvi_get_node_z(after + 1) - z));
+      // The wall touches a side and stays on one side of it, or meets none.
+      if (std::fabs(t_after - t_before) <= 1.0e-9 * (t_after + t_before)) continue;
+      const double length = std::min(curvi_get_chord_length(before), curvi_get_chord_length(after));
+      const double reach = 1.0e-6 * std::max(1.0, length);
+      PointDp at = z;
+      if (!node_on_side(layer, m, at) || curvi_get_element_tip(before) || curvi_get_element_tip(after) ||
+          !(t_before > 0.0) || !(t_after > 0.0) || !doublet_ends_at(layer, at, reach) || t.count >= kCurviMaxSteps) {
+        t.miss(s, at);
+        continue;
+      }
+      CurviStep& step = t.step[++t.count];
+      step.at = at;
+      step.string = s;
+      step.node = m;
+      step.ratio = t_after / t_before;
+      step.length = length;
+      t.factor[after] = step.ratio;
+      t.node[after] = z;
+    }
+  }
+}
+
+int curvi_step_count() { return steps().count; }
+
+const CurviStep& curvi_step(int k) { return steps().step[k]; }
+
+double curvi_step_factor(int e) {
+  if (e < 1 || e > kCurviMaxNodes) return 1.0;
+  const StepTables& t = steps();
+  return t.factor[e] != 1.0 && t.node[e] == curvi_get_node_z(e) ? t.factor[e] : 1.0;
+}
+
+bool curvi_step_missing(int s, PointDp& at) {
+  if (s < 1 || s > kCurviMaxStrings || !steps().missing[s]) return false;
+  at = steps().missing_at[s];
+  return true;
+}
