@@ -97,6 +97,9 @@ void rows_where(EqSystem& s, int& count, int string, Pred on) {
 
 void setup(EqSystem& s, int first, int last, int& count) {
   if (curvi_get_string_count() == 0) return;
+  // Once each pass after the first: the walls' steps at the heads the last
+  // pass left (curvi_steps.h).
+  if (solve_pass_count() > 0 && !solve_solution_aborted()) curvi_steps_take_heads(solve_pass_count());
   g_group.first_row = count + 1;
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
     if (!takes_part(string, first, last)) continue;

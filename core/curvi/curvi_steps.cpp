@@ -22,6 +22,12 @@ struct StepTables {
   PointDp node[kCurviMaxNodes + 1] = {};
   bool missing[kCurviMaxStrings + 1] = {};
   PointDp missing_at[kCurviMaxStrings + 1] = {};
+  // The mean head of the banks at each step, as the last pass of a solve
+  // left it, by the step's place; the pass it was taken for.
+  int heads = 0;
+  PointDp head_at[kCurviMaxSteps + 1];
+  double head[kCurviMaxSteps + 1] = {};
+  int heads_pass = 0;
 
   StepTables() { std::fill(std::begin(factor), std::end(factor), 1.0); }
 
@@ -85,13 +91,17 @@ bool node_on_side(int layer, int m, PointDp& at) {
 void curvi_steps_clear() {
   StepTables& t = steps();
   t.count = 0;
+  t.heads = 0;
+  t.heads_pass = 0;
   std::fill(std::begin(t.factor), std::end(t.factor), 1.0);
   std::fill(std::begin(t.missing), std::end(t.missing), false);
 }
 
 void curvi_steps_update() {
-  curvi_steps_clear();
   StepTables& t = steps();
+  t.count = 0;
+  std::fill(std::begin(t.factor), std::end(t.factor), 1.0);
+  std::fill(std::begin(t.missing), std::end(t.missing), false);
   for (int s = 1; s <= curvi_get_string_count(); ++s) {
     const int layer = curvi_get_string_layer(s);
     if (!is_wall(curvi_get_string_sink_type(s)) || layer > aquifer_layer_count()) continue;
@@ -108,10 +118,11 @@ void curvi_steps_update() {
       const int before = curvi_get_element_prev(m), after = curvi_get_element_next(m);
       if (before == 0 || after == 0) continue;
       const PointDp z = curvi_get_node_z(m);
-      const double t_before = transmissivity_at(layer, z + 1.0e-3 * (curvi_get_node_z(before) - z));
-      const double t_after = transmissivity_at(layer, z + 1.0e-3 * (curvi_get_node_z(after + 1) - z));
+      const PointDp p_before = z + 1.0e-3 * (curvi_get_node_z(before) - z);
+      const PointDp p_after = z + 1.0e-3 * (curvi_get_node_z(after + 1) - z);
       // The wall touches a side and stays on one side of it, or meets none.
-      if (std::fabs(t_after - t_before) <= 1.0e-9 * (t_after + t_before)) continue;
+      if (!aquifer_properties_differ(layer, p_before, p_after)) continue;
+      const double t_before = transmissivity_at(layer, p_before), t_after = transmissivity_at(layer, p_after);
       const double length = std::min(curvi_get_chord_length(before), curvi_get_chord_length(after));
       const double reach = 1.0e-6 * std::max(1.0, length);
       PointDp at = z;
@@ -124,12 +135,31 @@ void curvi_steps_update() {
       step.at = at;
       step.string = s;
       step.node = m;
-      step.ratio = t_after / t_before;
+      double head = std::nan("");
+      for (int k = 1; k <= t.heads; ++k)
+        if (std::abs(t.head_at[k] - at) <= reach) head = t.head[k];
+      step.ratio = wall_step_ratio(layer, p_before, p_after, head);
       step.length = length;
       t.factor[after] = step.ratio;
       t.node[after] = z;
     }
   }
+}
+
+void curvi_steps_take_heads(int pass) {
+  StepTables& t = steps();
+  if (pass > 0 && pass == t.heads_pass) return;
+  t.heads_pass = pass;
+  t.heads = 0;
+  for (int k = 1; k <= t.count; ++k) {
+    const CurviStep& step = t.step[k];
+    const PointDp z = curvi_get_node_z(step.node);
+    const PointDp back = curvi_get_node_z(curvi_get_element_prev(step.node)) - z;
+    t.head_at[k] = step.at;
+    t.head[k] = wall_bank_head(curvi_get_string_layer(step.string), step.at, -back / std::abs(back), step.length);
+    t.heads = k;
+  }
+  curvi_steps_update();
 }
 
 int curvi_step_count() { return steps().count; }

@@ -35,8 +35,14 @@ struct CurviStep {
 
 // Makes the table from the strings and zones as they are.
 void curvi_steps_update();
-// No steps (the model reset).
+// No steps, and no heads (the model reset).
 void curvi_steps_clear();
+// Where the thickness or base changes across the side, a step's ratio is
+// that of the transmissivities at the mean head of the wall's banks there
+// (elements/wall_zones.h): each pass of a solve takes those heads from the
+// field of the last (and the steps anew), once for each pass number `pass`
+// (0: each call); the updates between passes keep them.
+void curvi_steps_take_heads(int pass = 0);
 int curvi_step_count();
 const CurviStep& curvi_step(int k);  // k = 1..count
 // The factor of the value of node m on element e, which starts at m: the

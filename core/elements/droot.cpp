@@ -219,6 +219,7 @@ void droot_sort_and_index() {
   solve_mark_changed();
   // Zone sides are cut where walls cross them, and the walls step there.
   zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  droot_steps_forget_heads();
   droot_steps_update();
 }
 
@@ -247,6 +248,7 @@ void droot_reset() {
     el.porosity = 0.3f;
     std::memset(el.label, 0, sizeof el.label);
   }
+  droot_steps_forget_heads();
   droot_steps_update();
   solve_invalidate();
 }

@@ -304,6 +304,14 @@ struct DrootStep {
 // no zone doublet ends, or with more crossings than steps, takes no step
 // (the solve says so).
 void droot_steps_update();
+// Where the thickness or base changes across the side, the step's ratio is
+// that of the transmissivities at the mean head of the wall's banks at the
+// crossing (wall_zones.h): each pass of a solve takes those heads from the
+// field of the last (and the steps anew), once for each pass number
+// `pass` (0: each call), and the updates between passes keep them.
+// Forgotten with the model.
+void droot_steps_take_heads(int pass = 0);
+void droot_steps_forget_heads();
 // The number of steps of element n (0 for all but walls that cross zone
 // sides), and step k (1..count).
 int droot_step_count(int n);

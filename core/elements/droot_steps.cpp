@@ -43,7 +43,20 @@ struct StepTables {
   int count[kDrootCapacity + 1] = {};
   bool missing[kDrootCapacity + 1] = {};
   DrootStep step[kDrootCapacity + 1][kDrootMaxSteps + 1];
+  // The mean head of the banks at each crossing, as the last pass of a
+  // solve left it (droot_steps_take_heads), by the crossing's place.
+  int heads[kDrootCapacity + 1] = {};
+  PointDp head_at[kDrootCapacity + 1][kDrootMaxSteps + 1];
+  double head[kDrootCapacity + 1][kDrootMaxSteps + 1] = {};
+  int heads_pass = 0;  // the pass they were taken for
 };
+
+// The head known at the crossing `at` of element n, or NaN.
+double known_head(const StepTables& t, int n, PointDp at, double reach) {
+  for (int k = 1; k <= t.heads[n]; ++k)
+    if (std::abs(t.head_at[n][k] - at) <= reach) return t.head[n][k];
+  return std::nan("");
+}
 
 StepTables& steps() {
   static StepTables* t = new StepTables();
@@ -201,11 +214,11 @@ void droot_steps_update() {
       continue;
     }
     const double reach = 1.0e-6 * std::max(1.0, std::abs(b - a));
-    double before = transmissivity_at(el.layer, a + 0.5 * fraction[0] * (b - a));
+    PointDp before = a + 0.5 * fraction[0] * (b - a);
     for (int k = 0; k < found; ++k) {
       const double next = k + 1 < found ? 0.5 * (fraction[k] + fraction[k + 1]) : 0.5 * (fraction[k] + 1.0);
-      const double after = transmissivity_at(el.layer, a + next * (b - a));
-      if (!doublet_ends_at(el.layer, at[k], reach) || !(before > 0.0)) {
+      const PointDp after = a + next * (b - a);
+      if (!doublet_ends_at(el.layer, at[k], reach) || !(transmissivity_at(el.layer, before) > 0.0)) {
         t.missing[n] = true;
         t.count[n] = 0;
         break;
@@ -217,7 +230,7 @@ void droot_steps_update() {
       const double sine = std::sin(s.phi);
       s.b1 = -std::cos(2.0 * s.phi) / (sine * sine * sine);
       s.b2 = std::cos(s.phi) / (2.0 * sine * sine * sine);
-      const double ratio = after / before - 1.0;
+      const double ratio = wall_step_ratio(el.layer, before, after, known_head(t, n, at[k], reach)) - 1.0;
       double scale = 1.0;
       for (int j = 1; j <= std::max(kDrootMaxPolyTerms, el.ncp); ++j) {
         scale /= rad;
@@ -232,6 +245,29 @@ void droot_steps_update() {
       before = after;
     }
   }
+}
+
+void droot_steps_take_heads(int pass) {
+  StepTables& t = steps();
+  if (pass > 0 && pass == t.heads_pass) return;
+  t.heads_pass = pass;
+  for (int n = 1; n <= droot_count(); ++n) {
+    t.heads[n] = 0;
+    const DrootElement& el = droot_element(n);
+    const PointDp a(el.z1.real(), el.z1.imag()), b(el.z2.real(), el.z2.imag());
+    const double length = std::abs(b - a);
+    for (int k = 1; k <= t.count[n]; ++k) {
+      t.head_at[n][k] = t.step[n][k].at;
+      t.head[n][k] = wall_bank_head(el.layer, t.step[n][k].at, (b - a) / length, length);
+      t.heads[n] = k;
+    }
+  }
+  droot_steps_update();
+}
+
+void droot_steps_forget_heads() {
+  for (int& count : steps().heads) count = 0;
+  steps().heads_pass = 0;
 }
 
 int droot_step_count(int n) { return n >= 1 && n <= kDrootCapacity ? steps().count[n] : 0; }

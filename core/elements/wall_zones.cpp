@@ -9,6 +9,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
+#include "elements/field.h"
 #include "elements/model_origin.h"
 
 namespace {
@@ -33,6 +34,23 @@ HeadEquality zone_head_equality(int layer, PointDp z, PointDp ref) {
   row.factor = t_ref / t_z;
   row.offset = row.factor * zone_potential_of_head(layer, head, z) - zone_potential_of_head(layer, head, ref);
   return row;
+}
+
+double wall_step_ratio(int layer, PointDp before, PointDp after, double head) {
+  double k1 = 0.0, h1 = 0.0, b1 = 0.0, k2 = 0.0, h2 = 0.0, b2 = 0.0, porosity = 0.0;
+  zone_properties(layer, before, k1, h1, b1, porosity);
+  zone_properties(layer, after, k2, h2, b2, porosity);
+  const double full = (k2 * h2) / (k1 * h1);
+  if (h1 == h2 && b1 == b2) return full;
+  if (std::isnan(head)) return full;
+  const double t1 = aquifer_transmissivity(head, k1, h1, b1), t2 = aquifer_transmissivity(head, k2, h2, b2);
+  if (!(t1 > 0.0) || !(t2 > 0.0)) return full;
+  return t2 / t1;
+}
+
+double wall_bank_head(int layer, PointDp at, PointDp along, double length) {
+  const PointDp back = at - 1.0e-3 * length * along, bank = PointDp(0.0, 1.0e-4 * length) * along;
+  return 0.5 * (field_head_dp(layer, back + bank) + field_head_dp(layer, back - bank));
 }
 
 int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity) {

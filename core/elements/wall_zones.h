@@ -33,6 +33,21 @@ struct HeadEquality {
   double offset = 0.0;
 };
 HeadEquality zone_head_equality(int layer, PointDp z, PointDp ref);
+// The ratio T(after)/T(before) by which a wall's potential jump steps
+// where it passes from the point `before` to the point `after` (each just
+// beside a zone side it crosses).  The jump is T times the jump of the head
+// at the mean head of the two banks (exactly so where the layer is
+// unconfined on both banks: k (h - b) at their mean h); where only the
+// conductivity changes the ratio is that of the conductivities whatever
+// the head; else the transmissivities at `head`, the mean head of the
+// banks at the crossing, or of the full thicknesses when `head` is NaN
+// (none known yet) or where the layer is dry.
+double wall_step_ratio(int layer, PointDp before, PointDp after, double head);
+// The mean of the heads on the two banks of a wall through `at` along the
+// unit vector `along`, a little before `at` (on the side of `before`):
+// what wall_step_ratio takes as `head`.
+double wall_bank_head(int layer, PointDp at, PointDp along, double length);
+
 // The first point (from a) at which the straight segment a-b of the layer
 // meets the side of an aquifer zone across which the properties change:
 // a crossing, or a vertex on it; its ends themselves do not count.  False

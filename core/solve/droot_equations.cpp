@@ -39,6 +39,7 @@
 #include "elements/field.h"
 #include "elements/wall_zones.h"
 #include "solve/equation_group.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -86,6 +87,9 @@ void for_each_element(int first_layer, int last_layer, Visit visit) {
 // reference point of their difference conditions, is not.
 void DRPZC(EqSystem& s, int first_layer, int last_layer, int& count) {
   if (droot_count() == 0) return;
+  // Once each pass after the first: the walls' steps at the heads the last
+  // pass left (droot.h).
+  if (solve_pass_count() > 0 && !solve_solution_aborted()) droot_steps_take_heads(solve_pass_count());
   bool failed = false;
   for_each_element(first_layer, last_layer, [&](int n, int layer) {
     if (failed) return;

@@ -28,7 +28,10 @@ void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure)
   solve_solution_read();
   sblock_expansions_read();
   zone_doublets_taken_as_made(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  // The walls' steps where a zone's thickness or base changes are those of
+  // the mean heads at their crossings, which the solution gives.
   droot_steps_update();
+  for (int round = 0; round < 3; ++round) droot_steps_take_heads();
   curvi_steps_update();
 }
 

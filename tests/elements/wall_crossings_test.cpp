@@ -771,4 +771,42 @@ TEST_F(WallCrossings, ACurvilinearWallWithItsStepReadsBack) {
   for (size_t k = 0; k < twice.size(); ++k) EXPECT_LT(std::abs(after_read[k] - twice[k]), 1.0e-6) << k;
 }
 
+// Where a zone differs in its base or thickness and the layer is
+// unconfined, the jump of a wall steps by the ratio of k (h - b) on the two
+// sides at the mean head of its banks (the full thicknesses' k H said 1
+// for a zone of another base, 2 for one twice as thick): each pass takes
+// that head from the last.  After two solves the flow past a double-root
+// wall and a curvilinear one (its node on the side) 0.05 either side, 1 to
+// 20 m from the crossing, is within 3e-3 of the flow against it (before:
+// 0.14 and 0.23 for the double-root wall, 0.2 for the curvilinear one, and
+// the zone's iteration stalled); confined, where kH is right, nothing
+// changes.
+TEST_F(WallCrossings, AWallAcrossAZoneOfAnotherBaseOrThicknessHoldsWhereTheLayerIsUnconfined) {
+  struct Case {
+    const char* zone;
+    const char* reference;  // the head far west
+  };
+  const Case cases[] = {{"BASE 200 200 15", "25"}, {"THIC 200 200 40", "25"}, {"BASE 200 200 15", "60"}};
+  const std::vector<PointDp> nodes = {{-100, 200}, {-60, 200}, {0, 200}, {60, 200}, {100, 200}};
+  const std::string walls[] = {"DROO\nIMPE\n-100 200 100 200 9\nRETU\n",
+                               string_of("w", nodes) + cure("w", "IMPE", "-100 200 1", 1)};
+  for (const Case& c : cases) {
+    for (const std::string& wall : walls) {
+      SCOPED_TRACE(std::string(c.zone) + ", reference head " + c.reference + ", " + wall.substr(0, 4));
+      reset_all();
+      std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\n" + c.zone +
+                          "\nRETU\n" + wall + "SOLV\nSOLV\n";
+      model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+      model.replace(model.find("-3000 0 60"), 10, std::string("-3000 0 ") + c.reference);
+      const std::string out = core_run(model);
+      ASSERT_EQ(first_error_line(out), "") << out;
+      EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+      for (const double x : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0})
+        for (const double side : {0.05, -0.05})
+          EXPECT_LE(std::abs(field_discharge_dp(1, PointDp(x, 200.0 + side)).imag()), 3.0e-3 * 0.5)
+              << "at " << x << ", " << side;
+    }
+  }
+}
+
 }  // namespace
