@@ -130,7 +130,8 @@ void string_rows(int s, int K, int L) {
         // Where the aquifer differs from the first control point, the
         // potential is taken over to the first point's zone: that of the
         // same head there (wall_zones.h).
-        const HeadEquality same = zone_head_equality(L, z, curvi_get_cp_z(c0));
+        const PointDp first = curvi_get_cp_z(c0);
+        const HeadEquality same = zone_head_equality(L, z, first, field_head_dp(L, first));
         const double phi = same.factor * field_omega_dp(L, z).real() - same.offset;
         msg_text(kMsgOutput, head + e13(phi_first) + e13(phi));
         check_error_note(kCheckCurvis, phi, phi_first);

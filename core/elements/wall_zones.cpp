@@ -11,6 +11,7 @@
 #include "density/density.h"
 #include "elements/field.h"
 #include "elements/model_origin.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -24,16 +25,30 @@ bool aquifer_properties_differ(int layer, PointDp p, PointDp q) {
          differ(zone_thickness(layer, p), zone_thickness(layer, q)) || differ(zone_base(layer, p), zone_base(layer, q));
 }
 
-HeadEquality zone_head_equality(int layer, PointDp z, PointDp ref) {
+HeadEquality zone_head_equality(int layer, PointDp z, PointDp ref, double head) {
   HeadEquality row;
   if (vden_layer_on(layer) || !aquifer_properties_differ(layer, z, ref)) return row;
-  const double t_z = zone_conductivity(layer, z) * zone_thickness(layer, z);
-  const double t_ref = zone_conductivity(layer, ref) * zone_thickness(layer, ref);
+  double t_z = std::nan(""), t_ref = std::nan("");
+  if (!std::isnan(head)) {
+    t_z = zone_transmissivity(layer, z, head);
+    t_ref = zone_transmissivity(layer, ref, head);
+  }
+  // Before a first pass, or where the head leaves a side dry: confined at
+  // the higher top.
+  if (!(t_z > 0.0) || !(t_ref > 0.0)) {
+    head = std::fmax(zone_top(layer, z), zone_top(layer, ref));
+    t_z = zone_conductivity(layer, z) * zone_thickness(layer, z);
+    t_ref = zone_conductivity(layer, ref) * zone_thickness(layer, ref);
+  }
   if (!(t_z > 0.0) || !(t_ref > 0.0)) return row;
-  const double head = std::fmax(zone_top(layer, z), zone_top(layer, ref));
   row.factor = t_ref / t_z;
   row.offset = row.factor * zone_potential_of_head(layer, head, z) - zone_potential_of_head(layer, head, ref);
   return row;
+}
+
+double drain_head_estimate(int layer, PointDp ref) {
+  if (solve_pass_count() <= 0 || solve_solution_aborted()) return std::nan("");
+  return field_head_dp(layer, ref);
 }
 
 double wall_step_ratio(int layer, PointDp before, PointDp after, double head) {

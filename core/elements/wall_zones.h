@@ -23,16 +23,22 @@ bool aquifer_properties_differ(int layer, PointDp p, PointDp q);
 // heads are not equal potentials.  The row "the head at z equals the head
 // at ref" written in the layer's potentials is
 //   factor Phi(z) - Phi(ref) = offset,
-// factor the ratio of the transmissivities T(ref)/T(z) of the full
-// thickness and offset what the potentials of one head differ by beyond
-// that ratio.  Exact where the heads lie above the tops, or where only the
-// conductivity changes; factor 1 and offset 0 where the aquifer does not
-// change, and in a layer of variable density.
+// factor the ratio of the transmissivities T(ref)/T(z) at the head `head`
+// and offset what the potentials of that head differ by beyond that ratio:
+// the row linearised about `head` (exact where only the conductivity
+// changes, or where the layer is confined on both sides).  `head` is the
+// drain's head as the last pass of the solve left it (drain_head_estimate);
+// NaN before a first pass: then the higher of the two tops.  Factor 1 and
+// offset 0 where the aquifer does not change, and in a layer of variable
+// density.
 struct HeadEquality {
   double factor = 1.0;
   double offset = 0.0;
 };
-HeadEquality zone_head_equality(int layer, PointDp z, PointDp ref);
+HeadEquality zone_head_equality(int layer, PointDp z, PointDp ref, double head);
+// The head at `ref` from the field of the last pass of the solve, or NaN
+// when there is none (no pass since the model changed, or an aborted one).
+double drain_head_estimate(int layer, PointDp ref);
 // The ratio T(after)/T(before) by which a wall's potential jump steps
 // where it passes from the point `before` to the point `after` (each just
 // beside a zone side it crosses).  The jump is T times the jump of the head

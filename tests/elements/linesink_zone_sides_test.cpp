@@ -188,26 +188,41 @@ TEST_F(LinesinkZoneSides, AnElementOfOneHeadHoldsItInBothZones) {
   };
   // Points on the lines: the double-root elements along y = 200, the
   // strings' curve through (-100, 180), (0, 200) and (100, 215).
-  for (const PointDp shift : {PointDp(0, 0), PointDp(5.0e5, 6.0e6)}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (shift.real() > 0 ? " at map coordinates" : ""));
-      reset_all();
-      solve(model(shift, c.input(shift)));
-      // The double-root elements' points between their control points,
-      // the strings' control points; some in either zone.
-      std::vector<PointDp> points;
-      if (curvi_get_string_count() == 0) {
-        for (double x : {-60.0, -30.0, 30.0, 60.0}) points.push_back(position_query(shift + PointDp(x, 200.0)));
-      } else {
-        const int first = curvi_get_string_first_cp(1);
-        for (int cp = first; cp < first + curvi_get_string_cp_count(1); ++cp) points.push_back(curvi_get_cp_z(cp));
+  // The zone of k 2; or, unconfined (heads about 13 on a base at 0, 20
+  // thick), a zone whose base lies 5 m higher, solved three times: the rows
+  // are linearised about the head of the pass before (before, the drain's
+  // head was 15.6 m in one zone and 11.5 m in the other).
+  for (const bool unconfined : {false, true}) {
+    for (const PointDp shift : {PointDp(0, 0), PointDp(5.0e5, 6.0e6)}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (shift.real() > 0 ? " at map coordinates" : "") +
+                     (unconfined ? ", unconfined, a zone of another base" : ""));
+        if (unconfined && !std::isnan(c.given)) continue;
+        reset_all();
+        std::string m = model(shift, c.input(shift));
+        if (unconfined) {
+          const std::string zone = "PERM " + xy(shift, 200, 200) + " 2", reference = xy(shift, -3000, 0) + " 30";
+          m.replace(m.find(zone), zone.size(), "BASE " + xy(shift, 200, 200) + " 5");
+          m.replace(m.find(reference), reference.size(), xy(shift, -3000, 0) + " 14");
+          m += "SOLV\nSOLV\n";
+        }
+        solve(m);
+        // The double-root elements' points between their control points,
+        // the strings' control points; some in either zone.
+        std::vector<PointDp> points;
+        if (curvi_get_string_count() == 0) {
+          for (double x : {-60.0, -30.0, 30.0, 60.0}) points.push_back(position_query(shift + PointDp(x, 200.0)));
+        } else {
+          const int first = curvi_get_string_first_cp(1);
+          for (int cp = first; cp < first + curvi_get_string_cp_count(1); ++cp) points.push_back(curvi_get_cp_z(cp));
+        }
+        int in_zone = 0;
+        for (const PointDp p : points) in_zone += zone_conductivity(1, p) == 2.0 || zone_base(1, p) == 5.0 ? 1 : 0;
+        EXPECT_GT(in_zone, 0);
+        EXPECT_LT(in_zone, static_cast<int>(points.size()));
+        const double level = std::isnan(c.given) ? field_head_dp(1, points.front()) : c.given;
+        for (const PointDp p : points) EXPECT_NEAR(field_head_dp(1, p), level, c.agree) << p;
       }
-      int in_zone = 0;
-      for (const PointDp p : points) in_zone += zone_conductivity(1, p) == 2.0 ? 1 : 0;
-      EXPECT_GT(in_zone, 0);
-      EXPECT_LT(in_zone, static_cast<int>(points.size()));
-      const double level = std::isnan(c.given) ? field_head_dp(1, points.front()) : c.given;
-      for (const PointDp p : points) EXPECT_NEAR(field_head_dp(1, p), level, c.agree) << p;
     }
   }
 }
