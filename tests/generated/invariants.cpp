@@ -459,8 +459,12 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // 3: superblocks on and off.
   if (wants("3")) {
     const double sbq = std::max(max_q(ra, off0, s.sb_off), 1e-12);
+    // A point sink summed by series off by t^(N-1)/(1 - t) of its
+    // discharge, at most twice 0.5^(N-1): the series keeps every element
+    // with t up to 0.5 (seed 111467: a well at t = 0.499 from the box's
+    // centre, 8.5e-3 of the scale at TERM 8).
     const int terms = c.sb_terms > 0 ? c.sb_terms : 20;
-    const double rel = std::max(1e-4, std::pow(0.5, terms - 1));
+    const double rel = std::max(1e-4, 2.0 * std::pow(0.5, terms - 1));
     for (int i = 0; i < s.sb_off; ++i) {
       const Reading &on = ra[on0 + i], &off = ra[off0 + i];
       if (on.v.size() != off.v.size()) {

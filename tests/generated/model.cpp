@@ -363,6 +363,12 @@ std::vector<std::string> model_lines(const Model& m) {
   for (Kind k : kFamilyOrder) family_lines(m, k, out);
   out.push_back("LAYE 1");
   out.insert(out.end(), m.sb_lines.begin(), m.sb_lines.end());
+  // Switched off by a solution file read (history.cpp).
+  if (!m.sb_lines.empty() && !m.sb_on) {
+    out.push_back("SUPE");
+    out.push_back("OFF");
+    out.push_back("RETU");
+  }
   return out;
 }
 

@@ -84,6 +84,11 @@ struct Model {
   // The superblock settings of the history, in order (the model's own: a
   // solution file carries them); the model entered once gives them again.
   std::vector<std::string> sb_lines;
+  // Whether the superblocks are on, and built (by BOXS or after a solve)
+  // since they were last laid out: a solution file holds them in use only,
+  // so that a model saved before they were built comes back with them off.
+  bool sb_on = false;
+  bool sb_built = false;
   std::vector<Element> elements;
   int next_id = 1;
   int polygon_version = 0;  // keys of polygons entered in the history stay in the store
