@@ -82,7 +82,7 @@ void add_row(EqSystem& s, int& count, int string, int cp) {
   if (p.kind == -1) {
     // A drain's one head, where the aquifer differs from its first point.
     p.z2 = curvi_get_cp_z(first_cp);
-    p.f1 = zone_head_equality(p.l1, z, p.z2, drain_head_estimate(p.l1, p.z2)).factor;
+    p.f1 = drain_head_equality(p.l1, z, p.z2).factor;
   }
   p.c1 = cp;
   eq_add_control_point(s, count, p);
@@ -149,7 +149,7 @@ double known_value(int string, int cp) {
     case kCurviDrain:
     case kCurviQDrain: {
       const PointDp first = curvi_get_cp_z(curvi_get_string_first_cp(string));
-      const HeadEquality same = zone_head_equality(L, z, first, drain_head_estimate(L, first));
+      const HeadEquality same = drain_head_equality(L, z, first);
       return field_omega_given_dp(L, first).real() - same.factor * field_omega_given_dp(L, z).real() + same.offset;
     }
     case kCurviHead: return zone_potential_of_head(L, curvi_get_cp_head(cp), z) - field_omega_given_dp(L, z).real();

@@ -29,7 +29,14 @@ struct StepTables {
   double head[kCurviMaxSteps + 1] = {};
   int heads_pass = 0;
 
-  StepTables() { std::fill(std::begin(factor), std::end(factor), 1.0); }
+  StepTables() { no_steps(); }
+
+  // No steps; the heads stay.
+  void no_steps() {
+    count = 0;
+    std::fill(std::begin(factor), std::end(factor), 1.0);
+    std::fill(std::begin(missing), std::end(missing), false);
+  }
 
   void miss(int s, PointDp at) {
     if (!missing[s]) missing_at[s] = at;
@@ -43,21 +50,6 @@ StepTables& steps() {
 }
 
 bool is_wall(int kind) { return kind == kCurviLeaky || kind == kCurviImpermeable; }
-
-double transmissivity_at(int layer, PointDp z) {
-  double k = 0.0, thickness = 0.0, base = 0.0, porosity = 0.0;
-  zone_properties(layer, z, k, thickness, base, porosity);
-  return k * thickness;
-}
-
-// A zone doublet of the layer ends at the point.
-bool doublet_ends_at(int layer, PointDp at, double reach) {
-  for (int d = 1; d <= doublet_count(); ++d) {
-    if (doublet_layer(d) != layer) continue;
-    if (std::abs(doublet_z1(d) - at) <= reach || std::abs(doublet_z2(d) - at) <= reach) return true;
-  }
-  return false;
-}
 
 // The first point on a zone side that node m of a wall lies on.
 bool node_on_side(int layer, int m, PointDp& at) {
@@ -90,18 +82,14 @@ bool node_on_side(int layer, int m, PointDp& at) {
 
 void curvi_steps_clear() {
   StepTables& t = steps();
-  t.count = 0;
+  t.no_steps();
   t.heads = 0;
   t.heads_pass = 0;
-  std::fill(std::begin(t.factor), std::end(t.factor), 1.0);
-  std::fill(std::begin(t.missing), std::end(t.missing), false);
 }
 
 void curvi_steps_update() {
   StepTables& t = steps();
-  t.count = 0;
-  std::fill(std::begin(t.factor), std::end(t.factor), 1.0);
-  std::fill(std::begin(t.missing), std::end(t.missing), false);
+  t.no_steps();
   for (int s = 1; s <= curvi_get_string_count(); ++s) {
     const int layer = curvi_get_string_layer(s);
     if (!is_wall(curvi_get_string_sink_type(s)) || layer > aquifer_layer_count()) continue;
@@ -122,12 +110,12 @@ void curvi_steps_update() {
       const PointDp p_after = z + 1.0e-3 * (curvi_get_node_z(after + 1) - z);
       // The wall touches a side and stays on one side of it, or meets none.
       if (!aquifer_properties_differ(layer, p_before, p_after)) continue;
-      const double t_before = transmissivity_at(layer, p_before), t_after = transmissivity_at(layer, p_after);
+      const double t_before = zone_full_transmissivity(layer, p_before), t_after = zone_full_transmissivity(layer, p_after);
       const double length = std::min(curvi_get_chord_length(before), curvi_get_chord_length(after));
       const double reach = 1.0e-6 * std::max(1.0, length);
       PointDp at = z;
       if (!node_on_side(layer, m, at) || curvi_get_element_tip(before) || curvi_get_element_tip(after) ||
-          !(t_before > 0.0) || !(t_after > 0.0) || !doublet_ends_at(layer, at, reach) || t.count >= kCurviMaxSteps) {
+          !(t_before > 0.0) || !(t_after > 0.0) || !zone_doublet_ends_at(layer, at, reach) || t.count >= kCurviMaxSteps) {
         t.miss(s, at);
         continue;
       }

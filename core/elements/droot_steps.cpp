@@ -159,21 +159,6 @@ void integrals(const DrootStep& s, C zeta, int m, C* value, C* slope) {
 
 bool is_wall(int kind) { return kind == kDrootLeakyWall || kind == kDrootImpermeable; }
 
-double transmissivity_at(int layer, PointDp z) {
-  double k = 0.0, thickness = 0.0, base = 0.0, porosity = 0.0;
-  zone_properties(layer, z, k, thickness, base, porosity);
-  return k * thickness;
-}
-
-// A zone doublet of the layer ends at the point.
-bool doublet_ends_at(int layer, PointDp at, double reach) {
-  for (int d = 1; d <= doublet_count(); ++d) {
-    if (doublet_layer(d) != layer) continue;
-    if (std::abs(doublet_z1(d) - at) <= reach || std::abs(doublet_z2(d) - at) <= reach) return true;
-  }
-  return false;
-}
-
 // J_j at the angle p of the upper bank for a pole unknown j of element n.
 double pole_jump(int n, const DrootElement& el, int j, double p) {
   int pole = 1, m = 1;
@@ -218,7 +203,7 @@ void droot_steps_update() {
     for (int k = 0; k < found; ++k) {
       const double next = k + 1 < found ? 0.5 * (fraction[k] + fraction[k + 1]) : 0.5 * (fraction[k] + 1.0);
       const PointDp after = a + next * (b - a);
-      if (!doublet_ends_at(el.layer, at[k], reach) || !(transmissivity_at(el.layer, before) > 0.0)) {
+      if (!zone_doublet_ends_at(el.layer, at[k], reach) || !(zone_full_transmissivity(el.layer, before) > 0.0)) {
         t.missing[n] = true;
         t.count[n] = 0;
         break;

@@ -9,6 +9,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
+#include "elements/doublets.h"
 #include "elements/field.h"
 #include "elements/model_origin.h"
 #include "solve/solve.h"
@@ -46,9 +47,28 @@ HeadEquality zone_head_equality(int layer, PointDp z, PointDp ref, double head) 
   return row;
 }
 
+HeadEquality drain_head_equality(int layer, PointDp z, PointDp ref) {
+  if (vden_layer_on(layer) || !aquifer_properties_differ(layer, z, ref)) return HeadEquality{};
+  return zone_head_equality(layer, z, ref, drain_head_estimate(layer, ref));
+}
+
 double drain_head_estimate(int layer, PointDp ref) {
   if (solve_pass_count() <= 0 || solve_solution_aborted()) return std::nan("");
   return field_head_dp(layer, ref);
+}
+
+double zone_full_transmissivity(int layer, PointDp z) {
+  double k = 0.0, thickness = 0.0, base = 0.0, porosity = 0.0;
+  zone_properties(layer, z, k, thickness, base, porosity);
+  return k * thickness;
+}
+
+bool zone_doublet_ends_at(int layer, PointDp at, double reach) {
+  for (int d = 1; d <= doublet_count(); ++d) {
+    if (doublet_layer(d) != layer) continue;
+    if (std::abs(doublet_z1(d) - at) <= reach || std::abs(doublet_z2(d) - at) <= reach) return true;
+  }
+  return false;
 }
 
 double wall_step_ratio(int layer, PointDp before, PointDp after, double head) {

@@ -39,6 +39,15 @@ HeadEquality zone_head_equality(int layer, PointDp z, PointDp ref, double head);
 // The head at `ref` from the field of the last pass of the solve, or NaN
 // when there is none (no pass since the model changed, or an aborted one).
 double drain_head_estimate(int layer, PointDp ref);
+// The rows of a drain: zone_head_equality at drain_head_estimate(ref), the
+// field read only where the aquifer differs.
+HeadEquality drain_head_equality(int layer, PointDp z, PointDp ref);
+// The transmissivity of the layer's full thickness at z (k times the
+// thickness of the zone there).
+double zone_full_transmissivity(int layer, PointDp z);
+// Whether a zone doublet of the layer ends at the point (within reach):
+// the zone side is cut there, and a wall can step.
+bool zone_doublet_ends_at(int layer, PointDp at, double reach);
 // The ratio T(after)/T(before) by which a wall's potential jump steps
 // where it passes from the point `before` to the point `after` (each just
 // beside a zone side it crosses).  The jump is T times the jump of the head

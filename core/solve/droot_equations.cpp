@@ -126,7 +126,7 @@ void DRPZC(EqSystem& s, int first_layer, int last_layer, int& count) {
       p.z2 = c.second == Second::direction ? widen(unit) : c.second == Second::first_end ? widen(el.z1) : PointDp();
       // A drain's one head, where the aquifer differs from its first end.
       if (el.kind == kDrootDrain)
-        p.f1 = zone_head_equality(layer, p.z1, p.z2, drain_head_estimate(layer, p.z2)).factor;
+        p.f1 = drain_head_equality(layer, p.z1, p.z2).factor;
       eq_add_control_point(s, count, p);
     }
   });
@@ -161,7 +161,7 @@ void droot_eq_rhs(EqSystem& s, int& count) {
             known = -(w * z2).imag();
             break;
           case kDrootDrain: {
-            const HeadEquality same = zone_head_equality(layer, zc, z2, drain_head_estimate(layer, z2));
+            const HeadEquality same = drain_head_equality(layer, zc, z2);
             given = field_omega_given_dp(layer, zc);
             at_z1 = field_omega_given_dp(layer, z2);
             known = at_z1.real() - same.factor * given.real() + same.offset;

@@ -487,6 +487,19 @@ TEST_F(WallCrossings, TheJumpOfEachUnknownOfAWallStepsAtTheZoneSide) {
   }
 }
 
+// The head and the discharge in layer 1 either side of a wall along y = 200,
+// 1 and 5 from its crossing of the zone side x = 0.
+std::vector<PointDp> values_beside_crossing() {
+  std::vector<PointDp> v;
+  for (const double s : {-5.0, -1.0, 1.0, 5.0})
+    for (const double side : {0.05, -0.05}) {
+      const PointDp z(s, 200.0 + side);
+      v.push_back(PointDp(field_head_dp(1, z), 0.0));
+      v.push_back(field_discharge_dp(1, z));
+    }
+  return v;
+}
+
 // A solution file of a model whose wall with poles crosses a zone side
 // gives, read back, the same heads and discharges beside the wall near the
 // crossing: the wall's steps are built again from the zones read.
@@ -495,17 +508,7 @@ TEST_F(WallCrossings, AWallWithPolesAcrossAZoneSideReadsBackWithItsSteps) {
   const ZoneCase& c = kZoneCases[0];
   const std::string out = core_run(zone_model(c, 1, droot_wall(c, 1, Wall::leaky, "POLE 3 1\n")));
   ASSERT_EQ(droot_step_count(1), 1) << out;
-  auto values = [] {
-    std::vector<PointDp> v;
-    for (const double s : {-5.0, -1.0, 1.0, 5.0})
-      for (const double side : {0.05, -0.05}) {
-        const PointDp z(s, 200.0 + side);
-        v.push_back(PointDp(field_head_dp(1, z), 0.0));
-        v.push_back(field_discharge_dp(1, z));
-      }
-    return v;
-  };
-  const std::vector<PointDp> before = values();
+  const std::vector<PointDp> before = values_beside_crossing();
   const std::string saved = files.save("wall_poles.sol");
   ASSERT_NE(saved.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << saved;
   field_reset_all();
@@ -514,7 +517,7 @@ TEST_F(WallCrossings, AWallWithPolesAcrossAZoneSideReadsBackWithItsSteps) {
   ASSERT_NE(read.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << read;
   EXPECT_EQ(read.find("+++"), std::string::npos) << read;
   EXPECT_EQ(droot_step_count(1), 1);
-  EXPECT_EQ(values(), before);
+  EXPECT_EQ(values_beside_crossing(), before);
 }
 
 // A wall that passes a zone corner a hair off it (here 0.5 mm and 2 mm,
@@ -740,17 +743,7 @@ TEST_F(WallCrossings, ACurvilinearWallWithItsStepReadsBack) {
                             cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n";
   const std::string out = core_run(model);
   ASSERT_EQ(curvi_step_count(), 1) << out;
-  auto values = [] {
-    std::vector<PointDp> v;
-    for (const double s : {-5.0, -1.0, 1.0, 5.0})
-      for (const double side : {0.05, -0.05}) {
-        const PointDp z(s, 200.0 + side);
-        v.push_back(PointDp(field_head_dp(1, z), 0.0));
-        v.push_back(field_discharge_dp(1, z));
-      }
-    return v;
-  };
-  const std::vector<PointDp> before = values();
+  const std::vector<PointDp> before = values_beside_crossing();
   const std::string saved = files.save("curvi_step.sol");
   ASSERT_NE(saved.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << saved;
   field_reset_all();
@@ -759,14 +752,14 @@ TEST_F(WallCrossings, ACurvilinearWallWithItsStepReadsBack) {
   ASSERT_NE(read.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << read;
   EXPECT_EQ(read.find("+++"), std::string::npos) << read;
   EXPECT_EQ(curvi_step_count(), 1);
-  EXPECT_EQ(values(), before);
+  EXPECT_EQ(values_beside_crossing(), before);
   // A further solve goes on with the zone's iteration from the solution,
   // read or not, to the same field.
   core_run("SOLV\n");
-  const std::vector<PointDp> after_read = values();
+  const std::vector<PointDp> after_read = values_beside_crossing();
   reset_all();
   core_run(model + "SOLV\n");
-  const std::vector<PointDp> twice = values();
+  const std::vector<PointDp> twice = values_beside_crossing();
   ASSERT_EQ(after_read.size(), twice.size());
   for (size_t k = 0; k < twice.size(); ++k) EXPECT_LT(std::abs(after_read[k] - twice[k]), 1.0e-6) << k;
 }
