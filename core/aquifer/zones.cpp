@@ -23,7 +23,6 @@
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "elements/field.h"
-#include "curvi/curvi_steps.h"
 #include "elements/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
@@ -977,8 +976,7 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
   }
   mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts};
   // The walls' steps at the zone sides as they now are.
-  droot_steps_update();
-  curvi_steps_update();
+  family_wall_steps_update();
 }
 
 void zone_doublets_taken_as_made(bool automatic, int order, int overspecification) {

@@ -5,6 +5,7 @@
 #include "check/curvi_check.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
 #include "elements/family.h"
@@ -59,6 +60,13 @@ void curvi_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
   }
 }
 
+// The steps of the layer's walls at their nodes on zone sides
+// (curvi_steps.h).
+void curvi_wall_steps(int layer, Family::WallStepTake take, void* context) {
+  for (int k = 1; k <= curvi_step_count(); ++k)
+    if (curvi_get_string_layer(curvi_step(k).string) == layer) take(curvi_step(k).at, curvi_step(k).length, context);
+}
+
 }  // namespace
 
 const Family kCurviFamily = {
@@ -78,6 +86,9 @@ const Family kCurviFamily = {
     .psi_cut = curvi_psi_cut,
     .flow = FamilyFlow(curvi_group_omega, curvi_group_discharge, curvi_flow_places),
     .kinked_lines = curvi_kinked_lines,
+    .wall_steps_update = curvi_steps_update,
+    .wall_steps_take_heads = curvi_steps_take_heads,
+    .wall_steps = curvi_wall_steps,
     .check = check_curvi,
     .check_control = check_curvi_control,
     .check_summary = check_curvi_summary,

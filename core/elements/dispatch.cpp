@@ -36,6 +36,21 @@ void field_draw_section_zones(int lowest, int first, float x1, float y1, float x
   plot_pen_set(12);
 }
 
+void family_wall_steps_update() {
+  for (const Family* f : family_reset_order())
+    if (f->wall_steps_update != nullptr) f->wall_steps_update();
+}
+
+void family_wall_steps_take_heads(int pass) {
+  for (const Family* f : family_reset_order())
+    if (f->wall_steps_take_heads != nullptr) f->wall_steps_take_heads(pass);
+}
+
+void family_wall_steps(int layer, Family::WallStepTake take, void* context) {
+  for (const Family* f : family_reset_order())
+    if (f->wall_steps != nullptr) f->wall_steps(layer, take, context);
+}
+
 void field_reset_all() {
   layer_set_current(1);
   layer_set_leakage_boundary(true);

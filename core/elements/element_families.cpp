@@ -23,6 +23,16 @@ void droot_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
   }
 }
 
+// The steps of the layer's walls at zone sides (droot.h).
+void droot_wall_steps(int layer, Family::WallStepTake take, void* context) {
+  for (int n = 1; n <= droot_count(); ++n) {
+    const DrootElement& el = droot_element(n);
+    if (el.layer != layer) continue;
+    const double length = std::abs(PointDp(el.z2.real() - el.z1.real(), el.z2.imag() - el.z1.imag()));
+    for (int k = 1; k <= droot_step_count(n); ++k) take(droot_step(n, k).at, length, context);
+  }
+}
+
 }  // namespace
 
 const Family kGivenFamily = {
@@ -111,6 +121,9 @@ const Family kDrootFamily = {
     .psi_cut = droot_psi_cut,
     .flow = FamilyFlow(droot_group_omega, droot_group_discharge, droot_flow_places),
     .kinked_lines = droot_kinked_lines,
+    .wall_steps_update = droot_steps_update,
+    .wall_steps_take_heads = droot_steps_take_heads,
+    .wall_steps = droot_wall_steps,
     .check = check_droot,
     .check_control = check_droot_control,
     .check_summary = check_droot_summary,

@@ -172,6 +172,23 @@ struct Family {
   // their own steps).
   using KinkedLineTake = void (*)(PointDp a, PointDp b, void* context);
   void (*kinked_lines)(int layer, KinkedLineTake take, void* context) = nullptr;
+  // The family's walls that a zone side crosses, across which the
+  // transmissivity changes: the wall's potential jump steps there in the
+  // ratio of the transmissivities (elements/wall_zones.h), the side is cut
+  // there, and the zone doublets that end there take rows that keep their
+  // step equal and opposite to the wall's (solve/doublet_equations.cpp), so
+  // that the flow stays finite.  `wall_steps_update` makes the family's
+  // table of steps from its walls and the zones as they are;
+  // `wall_steps_take_heads` takes the mean head of the banks at each step
+  // from the field (where the base or thickness changes, the ratio depends
+  // on it), once for each pass number `pass` of a solve (0: each call), and
+  // makes the table anew; `wall_steps` hands each step of the layer to
+  // `take`, with the length of the wall there (it sets how near the
+  // crossing a doublet's end must lie).  Null: the family has no walls.
+  using WallStepTake = void (*)(PointDp at, double length, void* context);
+  void (*wall_steps_update)() = nullptr;
+  void (*wall_steps_take_heads)(int pass) = nullptr;
+  void (*wall_steps)(int layer, WallStepTake take, void* context) = nullptr;
 
   // CHECK: the family's level-2 module, its control-point check (the
   // sweep's mode, 0: every element) and its summary.
@@ -222,6 +239,13 @@ FamilyList family_retake_order();
 FamilyList family_porosity_order();
 FamilyList family_check_control_order();
 FamilyList family_check_summary_order();
+
+// The walls' steps of every family (Family::wall_steps_update and
+// Family::wall_steps_take_heads), and each step of the layer handed to
+// `take`, the families in the order of the model reset (dispatch.cpp).
+void family_wall_steps_update();
+void family_wall_steps_take_heads(int pass = 0);
+void family_wall_steps(int layer, Family::WallStepTake take, void* context);
 
 // Runs the family's level-2 CHECK module; a family without one answers as
 // a missing module does (the illegal-command flag, reported by CHECK).

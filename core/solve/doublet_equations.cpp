@@ -26,10 +26,9 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "curvi/curvi_steps.h"
-#include "curvi/curvi_tables.h"
 #include "density/density.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "numeric/numeric.h"
 #include "solve/equation_group.h"
 
@@ -93,7 +92,8 @@ bool side_goes_through(int layer, PointDp at, double reach) {
 }
 
 // Calls visit(at, length of the wall) for every step of the walls of the
-// layer whose crossing doublet n is the first doublet of the layer to meet.
+// layer (Family::wall_steps) whose crossing doublet n is the first doublet
+// of the layer to meet.
 template <typename Visit>
 void own_steps(int layer, int n, Visit visit) {
   auto step = [&](PointDp at, double length) {
@@ -104,15 +104,9 @@ void own_steps(int layer, int n, Visit visit) {
       if (doublet_layer(d) == layer && meets(d, at, reach) != 0) first = d;
     if (first == n) visit(at, length);
   };
-  for (int e = 1; e <= droot_count(); ++e) {
-    const DrootElement& el = droot_element(e);
-    if (el.layer != layer) continue;
-    const double length = std::abs(PointDp(el.z2.real() - el.z1.real(), el.z2.imag() - el.z1.imag()));
-    for (int k = 1; k <= droot_step_count(e); ++k) step(droot_step(e, k).at, length);
-  }
-  // The curvilinear walls' steps at their nodes (curvi_steps.h).
-  for (int k = 1; k <= curvi_step_count(); ++k)
-    if (curvi_get_string_layer(curvi_step(k).string) == layer) step(curvi_step(k).at, curvi_step(k).length);
+  family_wall_steps(
+      layer, [](PointDp at, double length, void* context) { (*static_cast<decltype(step)*>(context))(at, length); },
+      &step);
 }
 
 // ---------------------------------------------------------------------------

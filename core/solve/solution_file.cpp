@@ -4,7 +4,6 @@
 
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
-#include "curvi/curvi_steps.h"
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
@@ -30,9 +29,8 @@ void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure)
   zone_doublets_taken_as_made(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
   // The walls' steps where a zone's thickness or base changes are those of
   // the mean heads at their crossings, which the solution gives.
-  droot_steps_update();
-  for (int round = 0; round < 3; ++round) droot_steps_take_heads();
-  curvi_steps_update();
+  family_wall_steps_update();
+  for (int round = 0; round < 3; ++round) family_wall_steps_take_heads();
 }
 
 namespace {

@@ -798,6 +798,20 @@ TEST_F(WallCrossings, AWallAcrossAZoneOfAnotherBaseOrThicknessHoldsWhereTheLayer
         for (const double side : {0.05, -0.05})
           EXPECT_LE(std::abs(field_discharge_dp(1, PointDp(x, 200.0 + side)).imag()), 3.0e-3 * 0.5)
               << "at " << x << ", " << side;
+      // Solved on until the steps' heads have settled and read back, each
+      // wall takes its step at the mean head of its banks that the solution
+      // gives: the same field (a ratio of the full thicknesses' kH would
+      // move the flow beside the wall by a tenth of the ambient flow).
+      core_run("SOLV\nSOLV\n");
+      const ScratchFiles files("tavro_wall_base_");
+      const std::vector<PointDp> solved = values_beside_crossing();
+      ASSERT_NE(files.save("wall_base.sol").find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos);
+      field_reset_all();
+      const std::string read = files.read("wall_base.sol");
+      ASSERT_NE(read.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << read;
+      const std::vector<PointDp> back = values_beside_crossing();
+      ASSERT_EQ(back.size(), solved.size());
+      for (size_t k = 0; k < back.size(); ++k) EXPECT_LT(std::abs(back[k] - solved[k]), 1.0e-5) << k;
     }
   }
 }
