@@ -259,7 +259,9 @@ void step_row(EqSystem& s, int i, int& count) {
   if (s.z2[i].imag() == 0.0)
     for (int k = 1; k <= curvi_step_count(); ++k) {
       const CurviStep& step = curvi_step(k);
-      if (std::abs(step.at - s.z1[i]) > eq_step_reach(s, i)) continue;
+      if (std::abs(step.at - s.z1[i]) > eq_step_reach(s, i) ||
+          curvi_get_string_layer(step.string) != eq_step_layer(s, i))
+        continue;
       string = step.string;
       node = step.node;
       share = step.ratio - 1.0;

@@ -289,7 +289,8 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
         EqControlPoint cp;
         cp.z1 = at;
         cp.z2 = PointDp(length, 0.0);
-        cp.l1 = cp.l2 = 0;
+        cp.l1 = 0;
+        cp.l2 = -layer;
         cp.kind = 5;
         cp.f1 = kStepWeight * weight;
         cp.f2 = 0.0;
@@ -345,17 +346,19 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
   if (g_group.first_row <= i && i <= g_group.last_row) s.rowflag[i] = true;
   if (eq_row_is_step(s, i)) {
     const double reach = step_reach(s.z2[i].real());
+    const int step_layer = eq_step_layer(s, i);
     if (s.z2[i].imag() != 0.0) {
       // The slopes along the first doublet's direction at the point: dT(h-1)/dx
       // is (h-1)^2 at the second end, (-1)^h (h-1)^2 at the first; x runs
       // over the doublet's length in 2 (so dx/ds = 2 / length).
       PointDp along;
       for (int n = 1; n <= doublet_count() && along == PointDp(); ++n)
-        if (meets(n, s.z1[i], reach) != 0) along = (doublet_z2(n) - doublet_z1(n)) / std::abs(doublet_z2(n) - doublet_z1(n));
+        if (doublet_layer(n) == step_layer && meets(n, s.z1[i], reach) != 0)
+          along = (doublet_z2(n) - doublet_z1(n)) / std::abs(doublet_z2(n) - doublet_z1(n));
       for (int layer = 1; layer <= s.layers; ++layer)
         for (int n = 1; n <= doublet_count(); ++n)
           if (doublet_layer(n) == layer) {
-            const int side = meets(n, s.z1[i], reach);
+            const int side = layer == step_layer ? meets(n, s.z1[i], reach) : 0;
             const PointDp d = doublet_z2(n) - doublet_z1(n);
             const double f = side == 0 ? 0.0 : 2.0 / std::abs(d) * (d / std::abs(d) * std::conj(along)).real();
             for (int h = 1; h <= doublet_order(n); ++h) {
@@ -368,7 +371,7 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
     for (int layer = 1; layer <= s.layers; ++layer)
       for (int n = 1; n <= doublet_count(); ++n)
         if (doublet_layer(n) == layer) {
-          const int side = meets(n, s.z1[i], reach);
+          const int side = layer == step_layer ? meets(n, s.z1[i], reach) : 0;
           // T(h-1) is 1 at the second end, (-1)^(h-1) at the first.
           for (int h = 1; h <= doublet_order(n); ++h)
             eq_put_column(s, count, side > 0 ? 1.0 : side < 0 ? -((h % 2 == 1) ? 1.0 : -1.0) : 0.0, 0.0, false);

@@ -201,11 +201,13 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
   if (eq_row_is_step(s, i)) {
     // The steps of the walls at the crossing in z1 of the row: each wall's
     // potential jump there changes by its step's share of its jump.
-    for_each_element(1, s.layers, [&](int n, int) {
+    for_each_element(1, s.layers, [&](int n, int layer) {
       const DrootElement& el = droot_element(n);
       int step = 0;
       for (int k = 1; k <= droot_step_count(n); ++k)
-        if (s.z2[i].imag() == 0.0 && std::abs(droot_step(n, k).at - s.z1[i]) <= eq_step_reach(s, i)) step = k;
+        if (s.z2[i].imag() == 0.0 && layer == eq_step_layer(s, i) &&
+            std::abs(droot_step(n, k).at - s.z1[i]) <= eq_step_reach(s, i))
+          step = k;
       for (int j = 1; j <= el.ncp; ++j)
         eq_put_column(s, count, step > 0 && j <= kDrootMaxUnknowns ? -droot_step_jump(n, step, j) : 0.0, 0.0);
     });

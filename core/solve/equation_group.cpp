@@ -269,7 +269,9 @@ void eq_add_flow_correction(const EqSystem& s, int i, int count) {
 }
 
 bool eq_row_is_step(const EqSystem& s, int i) {
-  return i >= 1 && i <= kEqMaxRows && std::abs(s.kind[i]) == 5 && s.l1[i] == 0 && s.l2[i] == 0;
+  return i >= 1 && i <= kEqMaxRows && std::abs(s.kind[i]) == 5 && s.l1[i] == 0 && s.l2[i] < 0;
 }
+
+int eq_step_layer(const EqSystem& s, int i) { return eq_row_is_step(s, i) ? -s.l2[i] : 0; }
 
 double eq_step_reach(const EqSystem& s, int i) { return 1.0e-6 * std::max(1.0, std::abs(s.z2[i])); }

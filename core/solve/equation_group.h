@@ -241,8 +241,12 @@ void eq_close_square_block(EqSystem& s, int count);
 void eq_put_known(EqSystem& s, int& count, double value);
 // Whether row i is the condition that the steps of the walls and of the
 // zone sides' doublets at a crossing (in z1 of the row) cancel: kind 5 in
-// no layer (l1 = l2 = 0), so that no other family's unknowns act on it.
+// no layer (l1 = 0), so that no other family's unknowns act on it; the
+// layer of the crossing is -l2, and only the walls and doublets of that
+// layer take part (a wall in another layer may cross a side of the same
+// polygon at the same point).
 bool eq_row_is_step(const EqSystem& s, int i);
+int eq_step_layer(const EqSystem& s, int i);
 // How near a step must lie to z1 of such a row to be its crossing.
 double eq_step_reach(const EqSystem& s, int i);
 // Whether row i is a difference of the stream function in one layer with

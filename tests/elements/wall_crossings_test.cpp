@@ -817,3 +817,36 @@ TEST_F(WallCrossings, AWallAcrossAZoneOfAnotherBaseOrThicknessHoldsWhereTheLayer
 }
 
 }  // namespace
+
+namespace {
+
+// Walls in layers 1 and 2 that cross the sides of one zone polygon, which
+// both layers have, at the same point: the rows that keep the steps of the
+// walls and of the zone doublets equal and opposite belong to one layer
+// each.  Before, each row took the walls and doublets of every layer that
+// met the point, and the flow past the wall 1 m from the crossing rose
+// from 9e-4 of the ambient flow (a wall in one layer) to 5.5e-3.
+TEST_F(WallCrossings, WallsInTwoLayersCrossingAZoneSideAtOnePointHoldEachInItsLayer) {
+  const std::vector<PointDp> nodes = {{-100, 200}, {-60, 200}, {0, 200}, {60, 200}, {100, 200}};
+  for (const bool curvi : {false, true}) {
+    SCOPED_TRACE(curvi ? "curvilinear walls" : "double-root walls");
+    reset_all();
+    std::string model = aquifer(2) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 2\n" +
+                        "LAYE 2\nPOLY Z\nPERM 200 200 1.6\nLAYE 1\nRETU\n";
+    for (const int layer : {1, 2}) {
+      const std::string key = "w" + std::to_string(layer);
+      model += curvi ? string_of(key, nodes) + cure(key, "IMPE", "-100 200 1", layer)
+                     : "DROO\n" + layer_word(layer) + "IMPE\n-100 200 100 200 9\nLAYE 1\nRETU\n";
+    }
+    const std::string out = core_run(model + "SOLV\n");
+    ASSERT_EQ(first_error_line(out), "") << out;
+    for (const int layer : {1, 2})
+      for (const double x : {-10.0, -5.0, -1.0, 1.0, 5.0, 10.0})
+        for (const double side : {0.05, -0.05}) {
+          const PointDp q = field_discharge_dp(layer, PointDp(x, 200.0 + side));
+          EXPECT_LE(std::abs(q.imag()), 2.0e-3 * ambient(layer)) << "layer " << layer << " at " << x << ", " << side;
+        }
+  }
+}
+
+}  // namespace
