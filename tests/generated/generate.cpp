@@ -13,10 +13,55 @@ constexpr double kPi = 3.14159265358979323846;
 
 Pt cm(Pt p) { return Pt{round_cm(p.x), round_cm(p.y)}; }
 
+// From this seed on, a model of several layers may stack elements: a copy
+// of a zone, a wall or another line or area element in another layer at
+// the same place (a wall through two layers, one zone polygon in both),
+// drawn from a generator of its own.  The seeds below give the models they
+// always gave, so that the notes on the CI set's seeds hold.
+constexpr uint64_t kStackedSeedsFrom = 1000000;
+
 struct Gen {
   Rng rng;
+  Rng stack;
+  bool stacking;
   Case c;
-  explicit Gen(uint64_t seed) : rng(seed) { c.seed = seed; }
+  explicit Gen(uint64_t seed)
+      : rng(seed), stack(seed ^ 0x5ac4edb10c5ULL), stacking(seed >= kStackedSeedsFrom) {
+    c.seed = seed;
+  }
+
+  // A copy of an element of the model in another layer, at the same place,
+  // its heads and conductivity those of its new layer; false when there is
+  // none to copy or the copy does not fit there.
+  bool stacked_copy(const Model& m, Element& e) {
+    std::vector<const Element*> from;
+    for (const Element& o : m.elements)
+      if (o.kind == Kind::zone || o.kind == Kind::wall || o.kind == Kind::drain || o.kind == Kind::ls_head ||
+          o.kind == Kind::ls_given || o.kind == Kind::ls_resistance || o.kind == Kind::arel_given ||
+          o.kind == Kind::varel_given)
+        from.push_back(&o);
+    if (from.empty()) return false;
+    const Element& o = *from[stack.pick(static_cast<int>(from.size()))];
+    e = o;
+    e.id = m.next_id;
+    e.layer = 1 + (o.layer + stack.pick(m.layers - 1)) % m.layers;
+    const double head = m.ref_head[e.layer - 1] + stack.range(-3.0, 3.0);
+    if (e.kind == Kind::zone) e.values[0] = m.layer[e.layer - 1].k * o.values[0] / m.layer[o.layer - 1].k;
+    if (e.kind == Kind::drain || e.kind == Kind::ls_head) e.values[0] = head;
+    if (e.kind == Kind::ls_resistance) e.values[1] = head;
+    for (double& v : e.values) v = std::stod(fmt_num(v));
+    if (is_polygon_kind(e.kind)) {
+      e.key = "K";
+      if (overlaps(m, e.pts, e.layer, e.kind)) return false;
+    }
+    for (const Element& other : m.elements) {
+      if (other.layer != e.layer) continue;
+      for (const Pt& a : other.pts)
+        for (const Pt& b : e.pts)
+          if (dist(a, b) < 1.0) return false;
+    }
+    return true;
+  }
 
   double E() const { return c.initial.extent; }
 
@@ -94,6 +139,10 @@ struct Gen {
 
   // A new element of a random family, valid in the model, or false.
   bool element(Model& m, Element& e) {
+    if (stacking && m.layers > 1 && stack.chance(0.3) && stacked_copy(m, e)) {
+      ++m.next_id;
+      return true;
+    }
     for (int attempt = 0; attempt < 20; ++attempt) {
       e = Element{};
       e.id = m.next_id;

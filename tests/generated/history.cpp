@@ -36,6 +36,7 @@ void reset_and_enter(Model& m, Kind kind, std::vector<std::string>& out) {
   // The aquifer's reset empties the zones and sets every layer's data to
   // its start values.
   if (word == "AQUI") aquifer_lines(m, out);
+  if (word == "LINE") m.ls_far_reset = true;
   renew_keys(m, kinds);
   for (Kind k : kinds) family_lines(m, k, out);
   out.push_back("LAYE 1");

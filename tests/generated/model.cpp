@@ -362,6 +362,11 @@ std::vector<std::string> model_lines(const Model& m) {
   reference_lines(m, out);
   for (Kind k : kFamilyOrder) family_lines(m, k, out);
   out.push_back("LAYE 1");
+  if (m.ls_far_reset) {
+    out.push_back("LINE");
+    out.push_back("SBFA 3");
+    out.push_back("RETU");
+  }
   out.insert(out.end(), m.sb_lines.begin(), m.sb_lines.end());
   // Switched off by a solution file read (history.cpp).
   if (!m.sb_lines.empty() && !m.sb_on) {

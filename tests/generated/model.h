@@ -89,6 +89,12 @@ struct Model {
   // so that a model saved before they were built comes back with them off.
   bool sb_on = false;
   bool sb_built = false;
+  // The line-sink module's reset sets the far factor of its superblock
+  // test to 1.5 (1.0 at the start), and a solution file carries it: after a
+  // reset answered yes the model entered once sets it too (SBFA 3).  With
+  // a series of few terms the two factors give different far fields (seed
+  // 130334: 0.2362 against 0.2378 at TERM 6).
+  bool ls_far_reset = false;
   std::vector<Element> elements;
   int next_id = 1;
   int polygon_version = 0;  // keys of polygons entered in the history stay in the store
