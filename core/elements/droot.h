@@ -270,10 +270,12 @@ bool droot_file_state_set(const DrootFileState& state);
 // T(k-1) to Tk, the head on either bank is continuous across the zone side
 // and the flow along the wall is too: the potential jump of the wall (that
 // of each of its unknowns) steps there by (Tk/T(k-1) - 1) times its value
-// just before, while its slope goes on.
+// just before, while its slope goes on, and its curvature steps in the same
+// ratio (the jump's even part about the crossing changes with the
+// transmissivity, its odd part goes on).
 // The wall then carries, besides its function F, a line doublet from each
-// crossing c_k to z2 whose strength starts at that step with zero slope and
-// falls to zero at z2 as the wall's own jump does.  The zone sides are cut
+// crossing c_k to z2 whose strength starts with those steps and falls to
+// zero at z2 as the wall's own jump does.  The zone sides are cut
 // at the crossing (their doublets end there), and the solve keeps the steps
 // of the wall and of the zone sides' doublets at the crossing equal and
 // opposite, so that the flow stays finite there.
@@ -282,21 +284,31 @@ bool droot_file_state_set(const DrootFileState& state);
 inline constexpr int kDrootMaxSteps = 8;
 inline constexpr int kDrootStepNodes = 24;
 
+inline constexpr int kDrootStepShapeTerms = 4;
+
 struct DrootStep {
   PointDp at;          // the crossing
   double w = 0.0;      // its local coordinate on the wall (-1 at z1, +1 at z2)
   double phi = 0.0;    // acos(w): the angle of the upper bank's circle point
-  // The step's shape on the wall beyond it, s = b1 sin(p) + b2 sin(2p) in
-  // the angle p of the upper bank (s = 1 and ds/dp = 0 at p = phi).
-  double b1 = 0.0;
-  double b2 = 0.0;
+  // The two shapes of the step on the wall beyond it, each a sum of
+  // coefficient x sin(i p), i = 1..kDrootStepShapeTerms, in the angle p of
+  // the upper bank: `value_shape` is 1 at p = phi with its first three
+  // derivatives in w zero there, `curvature_shape` has a second derivative
+  // of 1 in w there and its value and its first and third derivatives zero
+  // (within half a radian of an end of the circle: the value shape of two
+  // terms with its first derivative zero, and no curvature shape).
+  double value_shape[kDrootStepShapeTerms + 1] = {};
+  double curvature_shape[kDrootStepShapeTerms + 1] = {};
   // The step of the jump per unit of each unknown of the wall (1..NCP):
-  // its polynomial coefficients and its poles' parts.
+  // its polynomial coefficients and its poles' parts; and the step of the
+  // jump's second derivative in w (the jump's even part about the crossing
+  // changes in the ratio of the transmissivities, its odd part goes on).
   double size[kDrootMaxUnknowns + 1] = {};
+  double curvature[kDrootMaxUnknowns + 1] = {};
   // Gauss-Legendre nodes over 0..phi: cos of each node, and weight x
-  // sin(i node) x sin(node) for i = 1, 2.
+  // sin(i node) x sin(node) for i = 1..kDrootStepShapeTerms.
   double node_cos[kDrootStepNodes] = {};
-  double node_term[kDrootStepNodes][3] = {};
+  double node_term[kDrootStepNodes][kDrootStepShapeTerms + 1] = {};
 };
 
 // The steps of every wall from the zones of the aquifer as they are: called

@@ -23,8 +23,9 @@
 // unknown of order m at Zp, F_j = Zp (Z - Zp)^-m + conj(Zp) (Z - conj Zp)^-m
 // (i times their difference for an imaginary part).  The step at c_k is
 // r_k = T_k/T_(k-1) - 1 times the jump just before it, J_j(c_k) plus the
-// earlier steps' shapes there; its shape is b1 sin(p) + b2 sin(2p), 1 with
-// zero slope at c_k.
+// earlier steps' shapes there, and the step of its second derivative in w
+// r_k times that just before it; each in a shape that is a sum of sin(i p),
+// i = 1..4 (fit_shape).
 #include <algorithm>
 #include <cmath>
 
@@ -90,12 +91,67 @@ void fill_nodes(DrootStep& s) {
     const double p = 0.5 * s.phi * (x[i] + 1.0), f = 0.5 * s.phi * weight[i];
     s.node_cos[i] = std::cos(p);
     s.node_term[i][0] = 0.0;
-    for (int j = 1; j <= 2; ++j) s.node_term[i][j] = f * std::sin(j * p) * std::sin(p);
+    for (int j = 1; j <= kDrootStepShapeTerms; ++j) s.node_term[i][j] = f * std::sin(j * p) * std::sin(p);
   }
 }
 
-// The step's shape at the angle p (p at most phi).
-double shape(const DrootStep& s, double p) { return s.b1 * std::sin(p) + s.b2 * std::sin(2.0 * p); }
+// A function g of the angle p on the circle, given by g and its first three
+// derivatives in p: its value and its first three derivatives in w = cos(p)
+// (dp/dw = -1/sin(p)).
+void in_w(const double g[4], double p, double d[4]) {
+  const double s = std::sin(p), c = std::cos(p);
+  const double n = g[2] * s - g[1] * c, n_p = g[3] * s + g[1] * s;
+  d[0] = g[0];
+  d[1] = -g[1] / s;
+  d[2] = n / (s * s * s);
+  d[3] = -(n_p * s - 3.0 * n * c) / (s * s * s * s * s);
+}
+
+// sin(i p): its value and its first three derivatives in w.
+void sine_in_w(int i, double p, double d[4]) {
+  const double g[4] = {std::sin(i * p), i * std::cos(i * p), -i * i * std::sin(i * p), -i * i * i * std::cos(i * p)};
+  in_w(g, p, d);
+}
+
+// A shape (coefficients of sin(i p)) at the angle p (p at most phi): its
+// value and its second derivative in w.
+void shape_at(const double* coefficient, double p, double& value, double& curvature) {
+  value = curvature = 0.0;
+  for (int i = 1; i <= kDrootStepShapeTerms; ++i) {
+    double d[4];
+    sine_in_w(i, p, d);
+    value += coefficient[i] * d[0];
+    curvature += coefficient[i] * d[2];
+  }
+}
+
+// The coefficients of the shape of n terms (2 or 4) whose value and first
+// n - 1 derivatives in w at p = phi are `target`; false when the system is
+// singular.
+bool fit_shape(double phi, const double target[4], double* coefficient, int n) {
+  double a[kDrootStepShapeTerms][kDrootStepShapeTerms + 1];
+  for (int i = 0; i < n; ++i) {
+    double d[4];
+    sine_in_w(i + 1, phi, d);
+    for (int k = 0; k < n; ++k) a[k][i] = d[k];
+  }
+  for (int k = 0; k < n; ++k) a[k][n] = target[k];
+  for (int col = 0; col < n; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < n; ++r)
+      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+    if (!(std::fabs(a[pivot][col]) > 0.0)) return false;
+    for (int c = 0; c <= n; ++c) std::swap(a[col][c], a[pivot][c]);
+    for (int r = 0; r < n; ++r) {
+      if (r == col) continue;
+      const double f = a[r][col] / a[col][col];
+      for (int c = col; c <= n; ++c) a[r][c] -= f * a[col][c];
+    }
+  }
+  for (int i = 0; i <= kDrootStepShapeTerms; ++i) coefficient[i] = 0.0;
+  for (int i = 0; i < n; ++i) coefficient[i + 1] = a[i][n] / a[i][i];
+  return true;
+}
 
 // I_j and dI_j/dw for j = 1..m at the circle point zeta of one step.
 void integrals(const DrootStep& s, C zeta, int m, C* value, C* slope) {
@@ -157,6 +213,8 @@ void integrals(const DrootStep& s, C zeta, int m, C* value, C* slope) {
   }
 }
 
+constexpr double kDrootStepFullShape = 0.5;
+
 bool is_wall(int kind) { return kind == kDrootLeakyWall || kind == kDrootImpermeable; }
 
 // J_j at the angle p of the upper bank for a pole unknown j of element n.
@@ -212,19 +270,52 @@ void droot_steps_update() {
       s.at = at[k];
       s.w = 2.0 * fraction[k] - 1.0;
       s.phi = std::acos(s.w);
-      const double sine = std::sin(s.phi);
-      s.b1 = -std::cos(2.0 * s.phi) / (sine * sine * sine);
-      s.b2 = std::cos(s.phi) / (2.0 * sine * sine * sine);
+      // Beyond the crossing the jump's even part about it changes in the
+      // ratio of the transmissivities and its odd part goes on (exactly so
+      // where the side crosses square: the heads on each bank are
+      // continuous there and so is the flow along the wall), so that the
+      // step takes the jump's value and its curvature there.  Within half
+      // a radian of an end of the circle the shapes of four terms that fit
+      // the crossing to its third derivative swing; there the value shape
+      // fits its value and slope alone, and the curvature goes on.
+      const double value_target[4] = {1.0, 0.0, 0.0, 0.0}, curvature_target[4] = {0.0, 0.0, 1.0, 0.0};
+      const int terms = std::min(s.phi, kPi - s.phi) >= kDrootStepFullShape ? kDrootStepShapeTerms : 2;
+      for (double& c : s.curvature_shape) c = 0.0;
+      if (!fit_shape(s.phi, value_target, s.value_shape, terms) ||
+          (terms == kDrootStepShapeTerms && !fit_shape(s.phi, curvature_target, s.curvature_shape, terms))) {
+        t.missing[n] = true;
+        t.count[n] = 0;
+        break;
+      }
       const double ratio = wall_step_ratio(el.layer, before, after, known_head(t, n, at[k], reach)) - 1.0;
       double scale = 1.0;
       for (int j = 1; j <= std::max(kDrootMaxPolyTerms, el.ncp); ++j) {
         scale /= rad;
-        double jump = j <= el.npoly || j > el.ncp ? -2.0 * scale * std::sin(j * s.phi) : pole_jump(n, el, j, s.phi);
+        double d[4];
+        if (j <= el.npoly || j > el.ncp) {
+          sine_in_w(j, s.phi, d);
+          for (double& x : d) x *= -2.0 * scale;
+        } else {
+          // The pole's jump and its derivatives in p by differences.
+          const double h = 1.0e-3 * std::min(s.phi, kPi - s.phi);
+          const double g0 = pole_jump(n, el, j, s.phi), gp = pole_jump(n, el, j, s.phi + h),
+                       gm = pole_jump(n, el, j, s.phi - h);
+          const double g[4] = {g0, (gp - gm) / (2.0 * h), (gp - 2.0 * g0 + gm) / (h * h), 0.0};
+          in_w(g, s.phi, d);
+        }
+        double jump = d[0], jump_curvature = d[2];
         for (int i = 1; i < t.count[n]; ++i) {
           const DrootStep& earlier = t.step[n][i];
-          jump += earlier.size[j] * shape(earlier, s.phi);
+          double v = 0.0, c = 0.0;
+          shape_at(earlier.value_shape, s.phi, v, c);
+          jump += earlier.size[j] * v;
+          jump_curvature += earlier.size[j] * c;
+          shape_at(earlier.curvature_shape, s.phi, v, c);
+          jump += earlier.curvature[j] * v;
+          jump_curvature += earlier.curvature[j] * c;
         }
         s.size[j] = ratio * jump;
+        s.curvature[j] = ratio * jump_curvature;
       }
       fill_nodes(s);
       before = after;
@@ -269,14 +360,20 @@ void droot_step_terms(int n, PointSp Z, bool discharge, PointDp* out) {
   if (count == 0) return;
   const C zeta = C(Z.real(), Z.imag()) / static_cast<double>(droot_radius());
   const C dw_dz = 2.0 / (C(el.z2.real(), el.z2.imag()) - C(el.z1.real(), el.z1.imag()));
-  C value[3], slope[3];
+  C value[kDrootStepShapeTerms + 1], slope[kDrootStepShapeTerms + 1];
   for (int k = 1; k <= count; ++k) {
     const DrootStep& s = droot_step(n, k);
-    integrals(s, zeta, 2, value, slope);
-    // F of the step's shape, or -dF/dz = -(dF/dw)(dw/dz).
-    const C f = discharge ? -(s.b1 * slope[1] + s.b2 * slope[2]) * dw_dz / (2.0 * kPi)
-                          : (s.b1 * value[1] + s.b2 * value[2]) / (2.0 * kPi);
-    for (int j = 1; j <= unknowns; ++j) out[j] += s.size[j] * f;
+    integrals(s, zeta, kDrootStepShapeTerms, value, slope);
+    // F of each shape, or -dF/dz = -(dF/dw)(dw/dz).
+    C f_value, f_curvature;
+    for (int i = 1; i <= kDrootStepShapeTerms; ++i) {
+      const C term = discharge ? -slope[i] * dw_dz : value[i];
+      f_value += s.value_shape[i] * term;
+      f_curvature += s.curvature_shape[i] * term;
+    }
+    f_value /= 2.0 * kPi;
+    f_curvature /= 2.0 * kPi;
+    for (int j = 1; j <= unknowns; ++j) out[j] += s.size[j] * f_value + s.curvature[j] * f_curvature;
   }
 }
 

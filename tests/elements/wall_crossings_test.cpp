@@ -850,3 +850,56 @@ TEST_F(WallCrossings, WallsInTwoLayersCrossingAZoneSideAtOnePointHoldEachInItsLa
 }
 
 }  // namespace
+
+namespace {
+
+// A wall of 9 terms crossed by a zone side away from its middle (a quarter,
+// five eighths and three quarters of its length from its first end), square
+// to the side and at 60 degrees, into a zone of k 2 in k 10: the flow past
+// it 0.05 either side, along the whole wall from a twentieth of its length
+// from its ends and 3 m or more from the crossing, as a share of the flow
+// against it.  Beyond the crossing the jump's even part about it changes in
+// the ratio of the transmissivities and its odd part goes on (square to
+// the side, exactly: the heads on each bank are continuous and so is the
+// flow along the wall); the step takes the value and the curvature of the
+// jump there.  Before, the step took the value alone, in a shape of its
+// own, and its curvature beyond the crossing passed water: square 3.3e-2,
+// 3.2e-2 and 0.1, at 60 degrees 4.3e-2, 6.5e-2 and 0.2 (now 1.5e-2, 9e-3,
+// 1.1e-2 and 2.7e-2, 2.8e-2, 6.8e-2).
+TEST_F(WallCrossings, ADoubleRootWallCrossedAwayFromItsMiddleHolds) {
+  struct Case {
+    double side;     // the zone side x = side; the wall runs from x = -100 to 100
+    double degrees;  // between the wall and the side
+    double bound;
+  };
+  for (const Case c : {Case{-50.0, 90.0, 2.0e-2}, Case{25.0, 90.0, 2.0e-2}, Case{50.0, 90.0, 2.0e-2},
+                       Case{-50.0, 60.0, 4.0e-2}, Case{25.0, 60.0, 4.0e-2}, Case{50.0, 60.0, 8.0e-2}}) {
+    SCOPED_TRACE("side at x = " + std::to_string(c.side) + ", " + std::to_string(c.degrees) + " degrees");
+    reset_all();
+    const double slope = std::tan((90.0 - c.degrees) * 3.14159265358979323846 / 180.0);
+    const PointDp z1(-100.0, 200.0 - (100.0 + c.side) * slope), z2(100.0, 200.0 + (100.0 - c.side) * slope);
+    std::string model = aquifer(1) + "POLY\nINPU Z\n" + xy(PointDp(c.side, -500)) + "\n1000 -500\n1000 1000\n" +
+                        xy(PointDp(c.side, 1000)) + "\nRETU\nAQUI\nPOLY Z\nPERM 500 200 2\nRETU\nDROO\nIMPE\n" +
+                        xy(z1) + " " + xy(z2) + " 9\nRETU\nSOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    model.replace(model.find("-3000 0 60"), 10, "-3000 0 60");
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(droot_step_count(1), 1) << out;
+    const double length = std::abs(z2 - z1);
+    const PointDp u = (z2 - z1) / length, left = u * PointDp(0.0, 1.0);
+    const double against = 0.5 * std::fabs(left.imag());
+    const double crossing = (c.side + 100.0) / 200.0;
+    for (int k = 1; k <= 19; ++k) {
+      const double t = k / 20.0;
+      if (std::fabs(t - crossing) * length < 3.0) continue;
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(1, z1 + t * (z2 - z1) + side * left);
+        const double across = left.real() * q.real() - left.imag() * q.imag();
+        EXPECT_LE(std::abs(across), c.bound * against) << "at " << t << " of the wall, " << side << " beside";
+      }
+    }
+  }
+}
+
+}  // namespace
