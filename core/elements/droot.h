@@ -294,9 +294,9 @@ struct DrootStep {
   // coefficient x sin(i p), i = 1..kDrootStepShapeTerms, in the angle p of
   // the upper bank: `value_shape` is 1 at p = phi with its first three
   // derivatives in w zero there, `curvature_shape` has a second derivative
-  // of 1 in w there and its value and its first and third derivatives zero
-  // (within half a radian of an end of the circle: the value shape of two
-  // terms with its first derivative zero, and no curvature shape).
+  // of 1 in w there and its value and its first and third derivatives zero.
+  // Within half a radian of an end of the circle the value shape is one of two
+  // terms with its first derivative zero, and there is no curvature shape.
   double value_shape[kDrootStepShapeTerms + 1] = {};
   double curvature_shape[kDrootStepShapeTerms + 1] = {};
   // The step of the jump per unit of each unknown of the wall (1..NCP):

@@ -125,8 +125,8 @@ void shape_at(const double* coefficient, double p, double& value, double& curvat
   }
 }
 
-// The coefficients of the shape of n terms (2 or 4) whose value and first
-// n - 1 derivatives in w at p = phi are `target`; false when the system is
+// The coefficients of the shape of n terms whose value and first n - 1
+// derivatives in w at p = phi are `target`; false when the system is
 // singular.
 bool fit_shape(double phi, const double target[4], double* coefficient, int n) {
   double a[kDrootStepShapeTerms][kDrootStepShapeTerms + 1];
@@ -275,9 +275,11 @@ void droot_steps_update() {
       // where the side crosses square: the heads on each bank are
       // continuous there and so is the flow along the wall), so that the
       // step takes the jump's value and its curvature there.  Within half
-      // a radian of an end of the circle the shapes of four terms that fit
-      // the crossing to its third derivative swing; there the value shape
-      // fits its value and slope alone, and the curvature goes on.
+      // a radian of an end of the circle (the last sixteenth of the wall)
+      // shapes of four terms that fit the crossing to its third derivative
+      // swing, having to fall to zero within the short piece beyond it:
+      // there the value shape of two terms fits the value and the slope
+      // alone, and the curvature goes on.
       const double value_target[4] = {1.0, 0.0, 0.0, 0.0}, curvature_target[4] = {0.0, 0.0, 1.0, 0.0};
       const int terms = std::min(s.phi, kPi - s.phi) >= kDrootStepFullShape ? kDrootStepShapeTerms : 2;
       for (double& c : s.curvature_shape) c = 0.0;

@@ -857,7 +857,7 @@ namespace {
 // five eighths and three quarters of its length from its first end), square
 // to the side and at 60 degrees, into a zone of k 2 in k 10: the flow past
 // it 0.05 either side, along the whole wall from a twentieth of its length
-// from its ends and 3 m or more from the crossing, as a share of the flow
+// from its ends, and 3 and 10 m from the crossing, as a share of the flow
 // against it.  Beyond the crossing the jump's even part about it changes in
 // the ratio of the transmissivities and its odd part goes on (square to
 // the side, exactly: the heads on each bank are continuous and so is the
@@ -890,9 +890,11 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedAwayFromItsMiddleHolds) {
     const PointDp u = (z2 - z1) / length, left = u * PointDp(0.0, 1.0);
     const double against = 0.5 * std::fabs(left.imag());
     const double crossing = (c.side + 100.0) / 200.0;
-    for (int k = 1; k <= 19; ++k) {
-      const double t = k / 20.0;
-      if (std::fabs(t - crossing) * length < 3.0) continue;
+    std::vector<double> along;
+    for (int k = 1; k <= 19; ++k) along.push_back(k / 20.0);
+    for (const double d : {-10.0, -3.0, 3.0, 10.0}) along.push_back(crossing + d / length);
+    for (const double t : along) {
+      if (std::fabs(t - crossing) * length < 2.9) continue;
       for (const double side : {0.05, -0.05}) {
         const PointDp q = field_discharge_dp(1, z1 + t * (z2 - z1) + side * left);
         const double across = left.real() * q.real() - left.imag() * q.imag();
