@@ -214,6 +214,23 @@ void integrals(const DrootStep& s, C zeta, int m, C* value, C* slope) {
 }
 
 constexpr double kDrootStepFullShape = 0.5;
+// The sine of the angle between wall and side from which the step takes the
+// curvature (about 72 degrees): at an angle the jump beyond the crossing is
+// no longer the even part changed and the odd part gone on.
+constexpr double kDrootStepSquare = 0.95;
+
+// The sine of the angle between the wall's direction u and the zone side
+// whose doublets end at the crossing `at` (1 where none is found).
+double crossing_sine(int layer, PointDp at, PointDp u, double reach) {
+  for (int d = 1; d <= doublet_count(); ++d) {
+    if (doublet_layer(d) != layer) continue;
+    const PointDp z1 = doublet_z1(d), z2 = doublet_z2(d);
+    if (std::abs(z1 - at) > reach && std::abs(z2 - at) > reach) continue;
+    const PointDp side = (z2 - z1) / std::abs(z2 - z1);
+    return std::fabs((side * std::conj(u)).imag());
+  }
+  return 1.0;
+}
 
 bool is_wall(int kind) { return kind == kDrootLeakyWall || kind == kDrootImpermeable; }
 
@@ -281,7 +298,8 @@ void droot_steps_update() {
       // there the value shape of two terms fits the value and the slope
       // alone, and the curvature goes on.
       const double value_target[4] = {1.0, 0.0, 0.0, 0.0}, curvature_target[4] = {0.0, 0.0, 1.0, 0.0};
-      const int terms = std::min(s.phi, kPi - s.phi) >= kDrootStepFullShape ? kDrootStepShapeTerms : 2;
+      const bool square = crossing_sine(el.layer, at[k], (b - a) / std::abs(b - a), reach) >= kDrootStepSquare;
+      const int terms = square && std::min(s.phi, kPi - s.phi) >= kDrootStepFullShape ? kDrootStepShapeTerms : 2;
       for (double& c : s.curvature_shape) c = 0.0;
       if (!fit_shape(s.phi, value_target, s.value_shape, terms) ||
           (terms == kDrootStepShapeTerms && !fit_shape(s.phi, curvature_target, s.curvature_shape, terms))) {
