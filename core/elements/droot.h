@@ -297,6 +297,7 @@ struct DrootStep {
   // of 1 in w there and its value and its first and third derivatives zero.
   // Within half a radian of an end of the circle the value shape is one of two
   // terms with its first derivative zero, and there is no curvature shape.
+  int terms = kDrootStepShapeTerms;  // the shapes' terms: 4, or 2 without curvature
   double value_shape[kDrootStepShapeTerms + 1] = {};
   double curvature_shape[kDrootStepShapeTerms + 1] = {};
   // The step of the jump per unit of each unknown of the wall (1..NCP):

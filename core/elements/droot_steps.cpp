@@ -219,19 +219,6 @@ constexpr double kDrootStepFullShape = 0.5;
 // no longer the even part changed and the odd part gone on.
 constexpr double kDrootStepSquare = 0.95;
 
-// The sine of the angle between the wall's direction u and the zone side
-// whose doublets end at the crossing `at` (1 where none is found).
-double crossing_sine(int layer, PointDp at, PointDp u, double reach) {
-  for (int d = 1; d <= doublet_count(); ++d) {
-    if (doublet_layer(d) != layer) continue;
-    const PointDp z1 = doublet_z1(d), z2 = doublet_z2(d);
-    if (std::abs(z1 - at) > reach && std::abs(z2 - at) > reach) continue;
-    const PointDp side = (z2 - z1) / std::abs(z2 - z1);
-    return std::fabs((side * std::conj(u)).imag());
-  }
-  return 1.0;
-}
-
 bool is_wall(int kind) { return kind == kDrootLeakyWall || kind == kDrootImpermeable; }
 
 // J_j at the angle p of the upper bank for a pole unknown j of element n.
@@ -278,7 +265,8 @@ void droot_steps_update() {
     for (int k = 0; k < found; ++k) {
       const double next = k + 1 < found ? 0.5 * (fraction[k] + fraction[k + 1]) : 0.5 * (fraction[k] + 1.0);
       const PointDp after = a + next * (b - a);
-      if (!zone_doublet_ends_at(el.layer, at[k], reach) || !(zone_full_transmissivity(el.layer, before) > 0.0)) {
+      PointDp side;
+      if (!zone_doublet_ends_at(el.layer, at[k], reach, &side) || !(zone_full_transmissivity(el.layer, before) > 0.0)) {
         t.missing[n] = true;
         t.count[n] = 0;
         break;
@@ -298,11 +286,11 @@ void droot_steps_update() {
       // there the value shape of two terms fits the value and the slope
       // alone, and the curvature goes on.
       const double value_target[4] = {1.0, 0.0, 0.0, 0.0}, curvature_target[4] = {0.0, 0.0, 1.0, 0.0};
-      const bool square = crossing_sine(el.layer, at[k], (b - a) / std::abs(b - a), reach) >= kDrootStepSquare;
-      const int terms = square && std::min(s.phi, kPi - s.phi) >= kDrootStepFullShape ? kDrootStepShapeTerms : 2;
+      const bool square = std::fabs((side * std::conj((b - a) / std::abs(b - a))).imag()) >= kDrootStepSquare;
+      s.terms = square && std::min(s.phi, kPi - s.phi) >= kDrootStepFullShape ? kDrootStepShapeTerms : 2;
       for (double& c : s.curvature_shape) c = 0.0;
-      if (!fit_shape(s.phi, value_target, s.value_shape, terms) ||
-          (terms == kDrootStepShapeTerms && !fit_shape(s.phi, curvature_target, s.curvature_shape, terms))) {
+      if (!fit_shape(s.phi, value_target, s.value_shape, s.terms) ||
+          (s.terms == kDrootStepShapeTerms && !fit_shape(s.phi, curvature_target, s.curvature_shape, s.terms))) {
         t.missing[n] = true;
         t.count[n] = 0;
         break;
@@ -383,10 +371,10 @@ void droot_step_terms(int n, PointSp Z, bool discharge, PointDp* out) {
   C value[kDrootStepShapeTerms + 1], slope[kDrootStepShapeTerms + 1];
   for (int k = 1; k <= count; ++k) {
     const DrootStep& s = droot_step(n, k);
-    integrals(s, zeta, kDrootStepShapeTerms, value, slope);
+    integrals(s, zeta, s.terms, value, slope);
     // F of each shape, or -dF/dz = -(dF/dw)(dw/dz).
     C f_value, f_curvature;
-    for (int i = 1; i <= kDrootStepShapeTerms; ++i) {
+    for (int i = 1; i <= s.terms; ++i) {
       const C term = discharge ? -slope[i] * dw_dz : value[i];
       f_value += s.value_shape[i] * term;
       f_curvature += s.curvature_shape[i] * term;

@@ -63,10 +63,13 @@ double zone_full_transmissivity(int layer, PointDp z) {
   return k * thickness;
 }
 
-bool zone_doublet_ends_at(int layer, PointDp at, double reach) {
+bool zone_doublet_ends_at(int layer, PointDp at, double reach, PointDp* direction) {
   for (int d = 1; d <= doublet_count(); ++d) {
     if (doublet_layer(d) != layer) continue;
-    if (std::abs(doublet_z1(d) - at) <= reach || std::abs(doublet_z2(d) - at) <= reach) return true;
+    const PointDp z1 = doublet_z1(d), z2 = doublet_z2(d);
+    if (std::abs(z1 - at) > reach && std::abs(z2 - at) > reach) continue;
+    if (direction != nullptr) *direction = (z2 - z1) / std::abs(z2 - z1);
+    return true;
   }
   return false;
 }

@@ -46,8 +46,9 @@ HeadEquality drain_head_equality(int layer, PointDp z, PointDp ref);
 // thickness of the zone there).
 double zone_full_transmissivity(int layer, PointDp z);
 // Whether a zone doublet of the layer ends at the point (within reach):
-// the zone side is cut there, and a wall can step.
-bool zone_doublet_ends_at(int layer, PointDp at, double reach);
+// the zone side is cut there, and a wall can step; `direction`, when given,
+// takes the unit direction of the first such doublet.
+bool zone_doublet_ends_at(int layer, PointDp at, double reach, PointDp* direction = nullptr);
 // The ratio T(after)/T(before) by which a wall's potential jump steps
 // where it passes from the point `before` to the point `after` (each just
 // beside a zone side it crosses).  The jump is T times the jump of the head
