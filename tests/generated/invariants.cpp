@@ -30,7 +30,11 @@
 // - 2 (flux through a closed polygon).  NDIS integrates with its own error
 //   estimate, printed as a relative error in %: the sum of the four sides'
 //   estimates, plus the print of each flux, plus the rounding of the
-//   integrand bounds the difference from the extraction inside.  The
+//   integrand bounds the difference from the extraction inside.  That
+//   estimate is the change of the last halving, which can vanish by
+//   chance where the discharge along a side jumps (across a zone side: a
+//   side 0.44 % off with an estimate of 7e-8), so the difference of such
+//   a side from the sum of its two halves counts as well.  The
 //   integrand is rounded to single precision, and so are the terms of the
 //   families that the field sums in single precision (double-root
 //   elements, line-sinks, area elements): their own cancellations cost a
@@ -404,6 +408,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       double sum = 0.0, err = 0.0, total = 0.0;
       bool missing = false;
       const size_t n = p.corners.size();
+      const int sides = k;
       for (size_t i = 0; i < n; ++i) {
         const Reading& r = ra[k++];
         if (r.v.size() < 2) {
@@ -453,6 +458,19 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         }
       }
       k += static_cast<int>(n);
+      // A side across a zone side against its two halves (probes.cpp):
+      // their difference is part of the integration's error that its own
+      // estimate can miss.
+      for (size_t i = 0; i < n; ++i) {
+        if (!flux_side_crosses_zone(c.final_model, p, i)) continue;
+        const Reading &whole = ra[sides + i], &first = ra[k], &second = ra[k + 1];
+        k += 2;
+        if (whole.v.empty() || first.v.empty() || second.v.empty()) {
+          missing = true;
+          continue;
+        }
+        err += std::fabs(whole.v[0] - (first.v[0] + second.v[0]));
+      }
       if (missing) {
         fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer)});
         continue;
@@ -469,7 +487,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       double extraction = 0.0;
       if (truncated || !polygon_extraction(c.final_model, p, extraction)) continue;
       if (std::fabs(sum - extraction) > tol)
-        fail.push_back({"2", "the flux into the polygon from " + ra[k - 4].command.substr(5) + " in layer " +
+        fail.push_back({"2", "the flux into the polygon from " + ra[sides + n].command.substr(5) + " in layer " +
                                  std::to_string(p.layer) + " is " + fmt(sum) + ", the extraction inside " +
                                  fmt(extraction) + " (tolerance " + fmt(tol) + ")" +
                                  (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : "")});

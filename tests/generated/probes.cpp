@@ -76,6 +76,17 @@ double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop
   return s;
 }
 
+bool flux_side_crosses_zone(const Model& m, const FluxPolygon& f, size_t i) {
+  const Pt a = f.corners[i], b = f.corners[(i + 1) % f.corners.size()];
+  for (const Element& e : m.elements) {
+    if (e.kind != Kind::zone || e.layer != f.layer) continue;
+    const std::vector<Pt> z = corners_of(e);
+    for (size_t j = 0; j < z.size(); ++j)
+      if (segments_cross(a, b, z[j], z[(j + 1) % z.size()])) return true;
+  }
+  return false;
+}
+
 bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction) {
   extraction = 0.0;
   const size_t nc = f.corners.size();
@@ -491,6 +502,17 @@ std::vector<std::string> flux_lines(const Case& c) {
     // The discharge at the corners bounds what NDIS's sideways shift of
     // its interior points adds.
     for (const Pt& p : f.corners) out.push_back("DISC " + xy(m, p));
+    // A side across a zone side again in two halves: NDIS stops when two
+    // of its estimates agree, which they can do by chance where the
+    // discharge along the side jumps, far from the value; the halves stop
+    // at other passes, and the two results differ by about the error.
+    for (size_t i = 0; i < f.corners.size(); ++i) {
+      if (!flux_side_crosses_zone(m, f, i)) continue;
+      const Pt a = f.corners[i], b = f.corners[(i + 1) % f.corners.size()];
+      const Pt mid{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+      out.push_back("NDIS " + xy(m, a) + " " + xy(m, mid) + " 1e-6 14");
+      out.push_back("NDIS " + xy(m, mid) + " " + xy(m, b) + " 1e-6 14");
+    }
   }
   out.push_back("LAYE 1");
   out.push_back("RETU");
