@@ -219,9 +219,11 @@ void fill_tip(int i) {
 
 // The element totals of a regular element.
 void fill_regular(int i) {
-  // The start node's value times the step there (curvi_steps.h).
+  // The start node's value times the step there, the end node's over the
+  // step of a crossing before it (curvi_steps.h).
   const double w[4] = {curvi_step_factor(i) * curvi_get_node_strength(1, i), curvi_get_node_strength(2, i),
-                       curvi_get_node_strength(1, i + 1), curvi_get_node_strength(2, i + 1)};
+                       curvi_crossing_end_factor(i) * curvi_get_node_strength(1, i + 1),
+                       curvi_get_node_strength(2, i + 1)};
   double near[kMaxNear] = {};
   PointDp corr[kMaxCorrection] = {}, far[kFar] = {};
   for (int imu = 1; imu <= 2; ++imu) {

@@ -252,9 +252,10 @@ double unknown_inflow(Unknown u, int a, int b, PointDp z, int g, int cp) {
 
 // A step row of the zone doublets at a crossing (equation_group.h): a
 // wall's jump there changes by its step's share of the value of the node
-// the step is at.
+// the step is at, or, where the side crosses an element between its
+// nodes, by the step's size that each unknown of the element gives.
 void step_row(EqSystem& s, int i, int& count) {
-  int string = 0, node = 0;
+  int string = 0, node = 0, element = 0;
   double share = 0.0;
   if (s.z2[i].imag() == 0.0)
     for (int k = 1; k <= curvi_step_count(); ++k) {
@@ -264,13 +265,20 @@ void step_row(EqSystem& s, int i, int& count) {
         continue;
       string = step.string;
       node = step.node;
+      element = step.element;
       share = step.ratio - 1.0;
     }
   for (int w = 1; w <= curvi_get_string_count(); ++w) {
     if (!takes_part(w, 1, s.layers)) continue;
     for_unknowns(w, [&](Unknown u, int a, int b) {
-      const bool stepped = w == string && u == Unknown::node && a == node && b == 1;
-      eq_put_column(s, count, stepped ? -share : 0.0, 0.0);
+      double column = 0.0;
+      if (w == string && element != 0) {
+        if (u == Unknown::node) column = -curvi_eq_node_crossing_share(element, a, b);
+        else if (u == Unknown::order && a == element) column = -curvi_eq_order_crossing_share(element, b);
+      } else if (w == string && u == Unknown::node && a == node && b == 1) {
+        column = -share;
+      }
+      eq_put_column(s, count, column, 0.0);
     });
   }
 }
@@ -335,9 +343,9 @@ void row(EqSystem& s, int i, int& count, double&) {
 }
 
 // Before the passes: the steps of the walls at the zone sides their nodes
-// lie on (curvi_steps.h), and the leaky and impermeable strings that cross
-// a zone side where they cannot step, each named once by its first such
-// place.
+// lie on or that cross them between their nodes (curvi_steps.h), and the
+// leaky and impermeable strings that cross a zone side where they cannot
+// step, each named once by its first such place.
 void report_before() {
   curvi_steps_update();
   for (int string = 1; string <= curvi_get_string_count(); ++string) {

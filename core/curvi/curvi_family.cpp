@@ -20,7 +20,10 @@ namespace {
 // that one crosses is cut there (Family::kinked_lines).  A wall (leaky or
 // impermeable) cuts a side only at a node of it that lies on the side,
 // where its jump steps (curvi_steps.h): given as a short line from the
-// node's place on the side along the element before it.
+// node's place on the side along the element before it; and where a side
+// crosses a straight element between its nodes and the element steps
+// there, as a short line from the crossing back along the element (a
+// thousandth of its chord).
 void wall_nodes_on_sides(int layer, Family::KinkedLineTake take, void* context) {
   for (int s = 1; s <= curvi_get_string_count(); ++s) {
     const int kind = curvi_get_string_sink_type(s);
@@ -43,6 +46,12 @@ void wall_nodes_on_sides(int layer, Family::KinkedLineTake take, void* context) 
           },
           &t);
     }
+    for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
+      PointDp at;
+      double fraction = 0.0;
+      if (curvi_crossing_steppable(layer, e, at, fraction))
+        take(at, at + 1.0e-3 * (curvi_get_node_z(e) - curvi_get_node_z(e + 1)), context);
+    }
   }
 }
 
@@ -60,8 +69,8 @@ void curvi_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
   }
 }
 
-// The steps of the layer's walls at their nodes on zone sides
-// (curvi_steps.h).
+// The steps of the layer's walls at their nodes on zone sides and where
+// sides cross them between their nodes (curvi_steps.h).
 void curvi_wall_steps(int layer, Family::WallStepTake take, void* context) {
   for (int k = 1; k <= curvi_step_count(); ++k)
     if (curvi_get_string_layer(curvi_step(k).string) == layer) take(curvi_step(k).at, curvi_step(k).length, context);

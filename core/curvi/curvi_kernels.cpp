@@ -5,6 +5,7 @@
 #include "bridge/gui.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "numeric/numeric.h"
 
@@ -278,21 +279,39 @@ PointDp PWTPBG(PointDp z, int e, int imu) {
   return tip_w_of(e, joint_factor(e, imu) * tip_dphi(z, e, {Source::basis_g, imu}));
 }
 
-PointDp curvi_element_potential(PointDp z, int e) { return curvi_omega_of(e, regular_phi(z, e, {Source::pool, 0})); }
+namespace {
+
+// The step of the crossing between the nodes of regular element e
+// (curvi_steps.h) of its whole strength (the pool, order 0) or of order o
+// with unit parameter: its potential or discharge at z.
+PointDp crossing_term(PointDp z, int e, int o, bool discharge) {
+  if (curvi_crossing_step(e) == 0) return {};
+  const int n = o == 0 ? curvi_get_near_count(e) : curvi_get_order_near_count(o, e);
+  double p[kCurviWork];
+  if (!curvi_fill_real_param(n, o == 0 ? curvi_get_near_ptr(e) : curvi_get_order_near_ptr(o, e), p, kCurviWork))
+    return {};
+  return discharge ? curvi_crossing_discharge(e, p, n, z) : curvi_crossing_potential(e, p, n, z);
+}
+
+}  // namespace
+
+PointDp curvi_element_potential(PointDp z, int e) {
+  return curvi_omega_of(e, regular_phi(z, e, {Source::pool, 0})) + crossing_term(z, e, 0, false);
+}
 PointDp curvi_tip_potential(PointDp z, int e) { return curvi_omega_of(e, tip_phi(z, e, {Source::pool, 0})); }
 PointDp curvi_element_discharge(PointDp z, int e) {
-  return curvi_regular_w_of(e, regular_dphi(z, e, {Source::pool, 0}));
+  return curvi_regular_w_of(e, regular_dphi(z, e, {Source::pool, 0})) + crossing_term(z, e, 0, true);
 }
 PointDp curvi_tip_discharge(PointDp z, int e) { return tip_w_of(e, tip_dphi(z, e, {Source::pool, 0})); }
 
 PointDp curvi_eq_order_rows(PointDp z, int e, int o) {
   if (curvi_get_element_tip(e)) return curvi_omega_of(e, tip_phi(z, e, {Source::order, o}));
-  return curvi_omega_of(e, regular_phi(z, e, {Source::order, o}));
+  return curvi_omega_of(e, regular_phi(z, e, {Source::order, o})) + crossing_term(z, e, o, false);
 }
 
 PointDp curvi_eq_order_discharge_rows(PointDp z, int e, int o) {
   if (curvi_get_element_tip(e)) return tip_w_of(e, tip_dphi(z, e, {Source::order, o}));
-  return curvi_regular_w_of(e, regular_dphi(z, e, {Source::order, o}));
+  return curvi_regular_w_of(e, regular_dphi(z, e, {Source::order, o})) + crossing_term(z, e, o, true);
 }
 
 double curvi_q_radius(int e) {

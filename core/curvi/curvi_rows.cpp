@@ -52,6 +52,32 @@ double order_slope(PointDp z, int e, int o) {
 
 double width_at(int cp) { return curvi_get_cp_width(cp); }
 
+// The strength of node unknown (m, k) on regular element e as power
+// coefficients of zeta (zero where the node is not one of e's); the start
+// node's value times the step there, the end node's over the step of a
+// crossing before it.
+void node_basis(int e, int m, int k, double p[4]) {
+  std::fill(p, p + 4, 0.0);
+  if (e == curvi_get_element_prev(m)) {
+    curvi_fill_rcoef_b(4, k, e, p, 4);
+    if (k == 1)
+      for (int i = 0; i < 4; ++i) p[i] *= curvi_crossing_end_factor(e);
+  } else if (e == curvi_get_element_next(m)) {
+    curvi_fill_rcoef_a(4, k, e, p, 4);
+    if (k == 1)
+      for (int i = 0; i < 4; ++i) p[i] *= curvi_step_factor(e);
+  }
+}
+
+// The step of the crossing between the nodes of regular element e that
+// node unknown (m, k) gives at z: its potential or its discharge.
+PointDp node_crossing(PointDp z, int e, int m, int k, bool discharge) {
+  if (e == 0 || curvi_get_element_tip(e) || curvi_crossing_step(e) == 0) return {};
+  double p[4];
+  node_basis(e, m, k, p);
+  return discharge ? curvi_crossing_discharge(e, p, 4, z) : curvi_crossing_potential(e, p, 4, z);
+}
+
 }  // namespace
 
 PointDp curvi_eq_potential_rows(PointDp z, int m, int k, bool q) {
@@ -62,7 +88,7 @@ PointDp curvi_eq_potential_rows(PointDp z, int m, int k, bool q) {
     if (curvi_get_element_tip(before))
       sum += after != 0 ? PFTPBG(z, before, k) : PFTPBF(z, before, k);
     else
-      sum += PFCUBG(z, before, k);
+      sum += (k == 1 ? curvi_crossing_end_factor(before) : 1.0) * PFCUBG(z, before, k);
   }
   if (after != 0) {
     if (curvi_get_element_tip(after))
@@ -70,7 +96,7 @@ PointDp curvi_eq_potential_rows(PointDp z, int m, int k, bool q) {
     else
       sum += (k == 1 ? curvi_step_factor(after) : 1.0) * PFCUBF(z, after, k);
   }
-  return sum;
+  return sum + node_crossing(z, before, m, k, false) + node_crossing(z, after, m, k, false);
 }
 
 PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q) {
@@ -81,7 +107,7 @@ PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q) {
     if (curvi_get_element_tip(before))
       sum += after != 0 ? PWTPBG(z, before, k) : PWTPBF(z, before, k);
     else
-      sum += PWCUBG(z, before, k);
+      sum += (k == 1 ? curvi_crossing_end_factor(before) : 1.0) * PWCUBG(z, before, k);
   }
   if (after != 0) {
     if (curvi_get_element_tip(after))
@@ -89,7 +115,7 @@ PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q) {
     else
       sum += (k == 1 ? curvi_step_factor(after) : 1.0) * PWCUBF(z, after, k);
   }
-  return sum;
+  return sum + node_crossing(z, before, m, k, true) + node_crossing(z, after, m, k, true);
 }
 
 PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k) {
@@ -108,12 +134,9 @@ PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k) {
   }
   PointDp Z;
   const double x = regular_x(z, q, Z);
-  double c[4];
-  if (before)
-    curvi_fill_rcoef_b(4, k, q, c, 4);
-  else
-    curvi_fill_rcoef_a(4, k, q, c, 4);
-  return (after && k == 1 ? curvi_step_factor(q) : 1.0) * num_horner_r8(4, c, x);
+  double p[4];
+  node_basis(q, m, k, p);
+  return num_horner_r8(4, p, x) + curvi_crossing_strength(q, p, 4, z);
 }
 
 PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {
@@ -127,7 +150,22 @@ PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {
     return curvi_get_element_prev(q) == 0 ? v : -v;
   }
   PointDp Z;
-  return num_horner_r8(n, N, regular_x(z, q, Z));
+  return num_horner_r8(n, N, regular_x(z, q, Z)) + curvi_crossing_strength(q, N, n, z);
+}
+
+double curvi_eq_node_crossing_share(int e, int m, int k) {
+  if (e < 1 || curvi_get_element_tip(e) || curvi_crossing_step(e) == 0) return 0.0;
+  double p[4];
+  node_basis(e, m, k, p);
+  return curvi_crossing_share(e, p, 4);
+}
+
+double curvi_eq_order_crossing_share(int e, int o) {
+  if (e < 1 || curvi_get_element_tip(e) || curvi_crossing_step(e) == 0) return 0.0;
+  double N[kCurviWork];
+  const int n = curvi_get_order_near_count(o, e);
+  curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork);
+  return curvi_crossing_share(e, N, n);
 }
 
 double curvi_eq_resistance_rows(PointDp z, int q, int m, int k, int cp) {

@@ -7,9 +7,12 @@
 #include "aquifer/zone_cuts.h"
 #include "aquifer/zones.h"
 #include "curvi/curvi.h"
+#include "curvi/curvi_elements.h"
+#include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
 #include "elements/doublets.h"
 #include "elements/wall_zones.h"
+#include "numeric/numeric.h"
 
 namespace {
 
@@ -20,6 +23,11 @@ struct StepTables {
   // position when it was set (a string made anew since has other nodes).
   double factor[kCurviMaxNodes + 1] = {};
   PointDp node[kCurviMaxNodes + 1] = {};
+  // Per element: its crossing step between its nodes (0: none), and its
+  // end node's position when it was set.
+  int crossing[kCurviMaxNodes + 1] = {};
+  PointDp crossing_from[kCurviMaxNodes + 1] = {};
+  PointDp crossing_to[kCurviMaxNodes + 1] = {};
   bool missing[kCurviMaxStrings + 1] = {};
   PointDp missing_at[kCurviMaxStrings + 1] = {};
   // The mean head of the banks at each step, as the last pass of a solve
@@ -35,6 +43,7 @@ struct StepTables {
   void no_steps() {
     count = 0;
     std::fill(std::begin(factor), std::end(factor), 1.0);
+    std::fill(std::begin(crossing), std::end(crossing), 0);
     std::fill(std::begin(missing), std::end(missing), false);
   }
 
@@ -50,6 +59,16 @@ StepTables& steps() {
 }
 
 bool is_wall(int kind) { return kind == kCurviLeaky || kind == kCurviImpermeable; }
+
+// The sine of the angle between wall and side from which a crossing's step
+// takes the curvature of the jump (about 72 degrees).
+constexpr double kStepSquare = 0.95;
+// An element whose arc leaves its chord by no more than this (gamma) is
+// taken as straight.
+constexpr double kStraight = 1.0e-6;
+// The shapes' far series beyond this distance from the middle of the
+// crossed part, in u.
+constexpr double kShapeFar = 1.5;
 
 // The first point on a zone side that node m of a wall lies on.
 bool node_on_side(int layer, int m, PointDp& at) {
@@ -78,6 +97,171 @@ bool node_on_side(int layer, int m, PointDp& at) {
   return found.any;
 }
 
+// The largest number of coefficients of a strength on an element and of
+// its step.
+constexpr int kTerms = kCurviWork;
+
+// F(U) = integral over u in 0..1 of s(u)/(u - U) du of a polynomial s of n
+// coefficients, or dF/dU: near the part s(U) (ln(U - 1) - ln U) plus the
+// polynomial part of the integral of (s(u) - s(U))/(u - U); away from it
+// the series -sum M_k/(U - 1/2)^(k + 1) of its moments M_k, the integrals
+// of s(u) (u - 1/2)^k.  At U = 1 the step and its slope vanish, and so do
+// the logarithm's terms; at U = 0 (the crossing itself, where the zone
+// doublets' step cancels the singular part) they are left out.
+PointDp step_phi(const double* a, int n, PointDp U, bool derivative) {
+  const PointDp V = U - 0.5;
+  if (!(std::abs(V) <= kShapeFar)) {
+    // s in powers of v = u - 1/2, and its moments.
+    double b[kTerms] = {};
+    for (int j = 0; j < n; ++j) {
+      double binomial = 1.0, half = std::pow(0.5, j);
+      for (int k = 0; k <= j; ++k) {
+        b[k] += a[j] * binomial * half;
+        binomial = binomial * (j - k) / (k + 1);
+        half *= 2.0;
+      }
+    }
+    const PointDp r = 1.0 / V;
+    PointDp sum{};
+    for (int m = kCurviStepFarTerms - 1; m >= 0; --m) {
+      double moment = 0.0;
+      for (int k = (m % 2 == 0 ? 0 : 1); k < n; k += 2) moment += b[k] * std::pow(0.5, k + m) / (k + m + 1);
+      sum = sum * r + (derivative ? (m + 1.0) * moment : moment);
+    }
+    return derivative ? sum * r * r : -sum * r;
+  }
+  // s, s' and the polynomial part P = sum a_k P_k, P_(k+1) = U P_k + 1/(k+1).
+  PointDp shape{}, slope{}, poly{}, poly_slope{}, pk{}, pk_slope{};
+  for (int k = n - 1; k >= 0; --k) {
+    slope = slope * U + shape;
+    shape = shape * U + a[k];
+  }
+  for (int k = 1; k < n; ++k) {
+    pk_slope = pk + U * pk_slope;
+    pk = U * pk + 1.0 / k;
+    poly += a[k] * pk;
+    poly_slope += a[k] * pk_slope;
+  }
+  constexpr double kAtEnd = 1.0e-12;
+  PointDp log_term{}, log_slope{};
+  if (std::abs(U - 1.0) > kAtEnd) {
+    log_term += std::log(U - 1.0);
+    log_slope += 1.0 / (U - 1.0);
+  }
+  if (std::abs(U) > kAtEnd) {
+    log_term -= std::log(U);
+    log_slope -= 1.0 / U;
+  }
+  return derivative ? slope * log_term + shape * log_slope + poly_slope : shape * log_term + poly;
+}
+
+// A polynomial of n coefficients at x: its value and first two derivatives.
+void poly_at(const double* p, int n, double x, double d[3]) {
+  d[0] = d[1] = d[2] = 0.0;
+  for (int k = n - 1; k >= 0; --k) {
+    d[2] = d[2] * x + 2.0 * d[1];
+    d[1] = d[1] * x + d[0];
+    d[0] = d[0] * x + p[k];
+  }
+}
+
+// Element e's crossing step, while the element is as it was when the
+// step was made.
+const CurviStep* crossing_of(int e) {
+  if (e < 1 || e >= kCurviMaxNodes) return nullptr;
+  const StepTables& t = steps();
+  const int k = t.crossing[e];
+  if (k == 0 || t.crossing_from[e] != curvi_get_node_z(e) || t.crossing_to[e] != curvi_get_node_z(e + 1)) return nullptr;
+  return &t.step[k];
+}
+
+// The step of a strength sigma (n coefficients p in zeta) beyond the
+// crossing, as coefficients of u = (zeta - x)/(1 - x).  sigma holds the
+// far node's value over T2/T1 (curvi_crossing_end_factor), so that T2/T1
+// sigma meets it there.  Where the side crosses near square, beyond the
+// crossing the even part of sigma about it changes in the ratio and its
+// odd part goes on: r E(u), E = (sigma(x + h u) + sigma(x - h u))/2,
+// r = T2/T1 - 1, plus u^4 (alpha + beta u), which leaves the crossing
+// alone to the third derivative and meets the far node's value T2/T1
+// sigma(1) and slope sigma'(1).  At an angle the strength beyond the
+// crossing is T2/T1 sigma less r times the cubics of sigma's slope at the
+// crossing and at the far node (no value at either end): its value
+// changes in the ratio, its slope goes on, and it meets the far node's
+// value and slope.  Its number of coefficients.
+int step_of(const CurviStep& step, const double* p, int n, double* g) {
+  n = std::min(n, kTerms);
+  const double h = 1.0 - step.x, r = step.ratio - 1.0;
+  const int terms = std::max(n, kCurviStepShapeTerms);
+  std::fill(g, g + terms, 0.0);
+  // r sigma(x + h u).
+  for (int j = 0; j < n; ++j) {
+    double binomial = 1.0;
+    for (int k = 0; k <= j; ++k) {
+      g[k] += r * p[j] * binomial * std::pow(step.x, j - k) * std::pow(h, k);
+      binomial = binomial * (j - k) / (k + 1);
+    }
+  }
+  if (step.curvature) {
+    // The odd part at u = 1 (over r) goes; the even part's slope there.
+    double odd = 0.0, even_slope = 0.0;
+    for (int k = 0; k < terms; ++k) {
+      if (k % 2 == 1) {
+        odd += g[k];
+        g[k] = 0.0;
+      } else {
+        even_slope += k * g[k];
+      }
+    }
+    const double beta = -even_slope - 4.0 * odd, alpha = odd - beta;
+    g[4] += alpha;
+    g[5] += beta;
+    return terms;
+  }
+  double at[3], end[3];
+  poly_at(p, n, step.x, at);
+  poly_at(p, n, 1.0, end);
+  // u - 2u^2 + u^3 and u^3 - u^2: slope 1 at u = 0 and at u = 1.
+  static constexpr double kSlope[2][4] = {{0, 1, -2, 1}, {0, 0, -1, 1}};
+  for (int k = 0; k < 4; ++k) g[k] -= r * h * (at[1] * kSlope[0][k] + end[1] * kSlope[1][k]);
+  return terms;
+}
+
+// The head known at the step's place, or NaN.
+double known_head(const StepTables& t, PointDp at, double reach) {
+  double head = std::nan("");
+  for (int k = 1; k <= t.heads; ++k)
+    if (std::abs(t.head_at[k] - at) <= reach) head = t.head[k];
+  return head;
+}
+
+// A step where the side crosses element e of string s between its nodes,
+// at `at`, the fraction `fraction` of its chord.
+void add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fraction) {
+  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1), d = b - a;
+  const double length = curvi_get_chord_length(e);
+  const double reach = 1.0e-6 * std::max(1.0, length);
+  const PointDp before = at - std::min(1.0e-3, 0.5 * fraction) * d;
+  const PointDp after = at + std::min(1.0e-3, 0.5 * (1.0 - fraction)) * d;
+  PointDp side;
+  if (!(zone_full_transmissivity(layer, before) > 0.0) || !(zone_full_transmissivity(layer, after) > 0.0) ||
+      !zone_doublet_ends_at(layer, at, reach, &side) || t.count >= kCurviMaxSteps) {
+    t.miss(s, at);
+    return;
+  }
+  CurviStep& step = t.step[++t.count];
+  step = CurviStep{};
+  step.at = at;
+  step.string = s;
+  step.element = e;
+  step.ratio = wall_step_ratio(layer, before, after, known_head(t, at, reach));
+  step.length = length;
+  step.x = 2.0 * fraction - 1.0;
+  step.curvature = std::fabs((side * std::conj(d / std::abs(d))).imag()) >= kStepSquare;
+  t.crossing[e] = t.count;
+  t.crossing_from[e] = a;
+  t.crossing_to[e] = b;
+}
+
 }  // namespace
 
 void curvi_steps_clear() {
@@ -95,10 +279,15 @@ void curvi_steps_update() {
     if (!is_wall(curvi_get_string_sink_type(s)) || layer > aquifer_layer_count()) continue;
     const int f = curvi_get_string_first_element(s);
     const int elements = curvi_get_string_element_count(s);
-    // A crossing between two nodes of an element.
+    // A crossing between two nodes of an element: a step there where it
+    // can take one.
     for (int e = f; e < f + elements; ++e) {
       PointDp at;
-      if (wall_zone_crossing(layer, curvi_get_node_z(e), curvi_get_node_z(e + 1), at)) t.miss(s, at);
+      double fraction = 0.0;
+      if (curvi_crossing_steppable(layer, e, at, fraction))
+        add_crossing(t, s, layer, e, at, fraction);
+      else if (wall_zone_crossing(layer, curvi_get_node_z(e), curvi_get_node_z(e + 1), at))
+        t.miss(s, at);
     }
     // The nodes where the aquifer changes along the wall: on a zone side
     // the wall steps; at a zone's corner, or next to a tip, it cannot.
@@ -110,23 +299,25 @@ void curvi_steps_update() {
       const PointDp p_after = z + 1.0e-3 * (curvi_get_node_z(after + 1) - z);
       // The wall touches a side and stays on one side of it, or meets none.
       if (!aquifer_properties_differ(layer, p_before, p_after)) continue;
+      PointDp at = z;
+      const bool on_side = node_on_side(layer, m, at);
+      // A side that crosses an element next to the node close to it, where
+      // that element steps.
+      if (!on_side && (crossing_of(before) != nullptr || crossing_of(after) != nullptr)) continue;
       const double t_before = zone_full_transmissivity(layer, p_before), t_after = zone_full_transmissivity(layer, p_after);
       const double length = std::min(curvi_get_chord_length(before), curvi_get_chord_length(after));
       const double reach = 1.0e-6 * std::max(1.0, length);
-      PointDp at = z;
-      if (!node_on_side(layer, m, at) || curvi_get_element_tip(before) || curvi_get_element_tip(after) ||
+      if (!on_side || curvi_get_element_tip(before) || curvi_get_element_tip(after) ||
           !(t_before > 0.0) || !(t_after > 0.0) || !zone_doublet_ends_at(layer, at, reach) || t.count >= kCurviMaxSteps) {
         t.miss(s, at);
         continue;
       }
       CurviStep& step = t.step[++t.count];
+      step = CurviStep{};
       step.at = at;
       step.string = s;
       step.node = m;
-      double head = std::nan("");
-      for (int k = 1; k <= t.heads; ++k)
-        if (std::abs(t.head_at[k] - at) <= reach) head = t.head[k];
-      step.ratio = wall_step_ratio(layer, p_before, p_after, head);
+      step.ratio = wall_step_ratio(layer, p_before, p_after, known_head(t, at, reach));
       step.length = length;
       t.factor[after] = step.ratio;
       t.node[after] = z;
@@ -141,8 +332,11 @@ void curvi_steps_take_heads(int pass) {
   t.heads = 0;
   for (int k = 1; k <= t.count; ++k) {
     const CurviStep& step = t.step[k];
-    const PointDp z = curvi_get_node_z(step.node);
-    const PointDp back = curvi_get_node_z(curvi_get_element_prev(step.node)) - z;
+    // Back along the wall: to the element's start from a crossing between
+    // its nodes, else to the node before.
+    const PointDp back = step.element != 0 ? curvi_get_node_z(step.element) - step.at
+                                           : curvi_get_node_z(curvi_get_element_prev(step.node)) -
+                                                 curvi_get_node_z(step.node);
     t.head_at[k] = step.at;
     t.head[k] = wall_bank_head(curvi_get_string_layer(step.string), step.at, -back / std::abs(back), step.length);
     t.heads = k;
@@ -163,5 +357,88 @@ double curvi_step_factor(int e) {
 bool curvi_step_missing(int s, PointDp& at) {
   if (s < 1 || s > kCurviMaxStrings || !steps().missing[s]) return false;
   at = steps().missing_at[s];
+  return true;
+}
+
+double curvi_crossing_end_factor(int e) {
+  const CurviStep* step = crossing_of(e);
+  return step == nullptr ? 1.0 : 1.0 / step->ratio;
+}
+
+int curvi_crossing_step(int e) {
+  const CurviStep* step = crossing_of(e);
+  return step == nullptr ? 0 : steps().crossing[e];
+}
+
+double curvi_crossing_share(int e, const double* p, int n) {
+  const CurviStep* step = crossing_of(e);
+  if (step == nullptr) return 0.0;
+  double g[kTerms + kCurviStepShapeTerms];
+  step_of(*step, p, n, g);
+  return g[0];
+}
+
+double curvi_crossing_strength(int e, const double* p, int n, PointDp z) {
+  const CurviStep* step = crossing_of(e);
+  if (step == nullptr) return 0.0;
+  const double x = std::clamp(curvi_zeta(num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), e).real(), -1.0, 1.0);
+  if (x <= step->x) return 0.0;
+  const double u = std::min((x - step->x) / (1.0 - step->x), 1.0);
+  double g[kTerms + kCurviStepShapeTerms];
+  const int terms = step_of(*step, p, n, g);
+  double value = 0.0;
+  for (int k = terms - 1; k >= 0; --k) value = value * u + g[k];
+  return value;
+}
+
+namespace {
+
+PointDp crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) {
+  const CurviStep* step = crossing_of(e);
+  if (step == nullptr) return {};
+  double g[kTerms + kCurviStepShapeTerms];
+  const int terms = step_of(*step, p, n, g);
+  const double part = 1.0 - step->x;
+  const PointDp U = (num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)) - step->x) / part;
+  const PointDp phi = step_phi(g, terms, U, derivative);
+  // dU/dZ = 1/part.
+  return derivative ? phi / part : phi;
+}
+
+}  // namespace
+
+PointDp curvi_crossing_potential(int e, const double* p, int n, PointDp z) {
+  if (crossing_of(e) == nullptr) return {};
+  return curvi_omega_of(e, crossing_phi(e, p, n, z, false));
+}
+
+PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z) {
+  if (crossing_of(e) == nullptr) return {};
+  return curvi_regular_w_of(e, crossing_phi(e, p, n, z, true));
+}
+
+bool curvi_crossing_steppable(int layer, int e, PointDp& at, double& t) {
+  if (e < 1 || e >= kCurviMaxNodes || curvi_get_element_tip(e)) return false;
+  if (!curvi_get_element_straight(e) && !(std::abs(curvi_get_gamma(e)) <= kStraight)) return false;
+  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
+  double fraction[2];
+  PointDp point[2];
+  if (wall_zone_steps(layer, a, b, fraction, point, 2) != 1) return false;
+  // On a side away from its vertices (a crossing at a vertex lies on one).
+  struct Found {
+    bool any = false;
+    PointDp at;
+  } found;
+  zone_sides_at(
+      layer, point[0], a,
+      [](PointDp p, void* context) {
+        Found& f = *static_cast<Found*>(context);
+        if (!f.any) f.at = p;
+        f.any = true;
+      },
+      &found);
+  if (!found.any) return false;
+  at = found.at;
+  t = fraction[0];
   return true;
 }

@@ -11,8 +11,24 @@
 // and the zone doublets' strengths step there by as much the other way
 // (the step rows of the zone doublets), so that the flow stays finite.
 //
-// A string that crosses a side between its nodes cannot step there; the
-// solve says so for each such wall.
+// A straight element that a side crosses between its nodes steps at the
+// crossing.  The element's own strength holds the far node's value over
+// T2/T1; beyond the crossing it carries a step as well.  Where the side
+// crosses it near square the jump's even part about the crossing changes
+// in the ratio there and its odd part goes on (the heads on each bank are
+// continuous across the side, and so is the flow along the wall), and a
+// shape that leaves the crossing alone to its third derivative meets the
+// far node's value and slope; at an angle the jump beyond the crossing is
+// T2/T1 times the element's strength less shapes of no value at either end
+// that keep the slope going on through the crossing and meet the far
+// node's slope.  Either way the neighbours still share the node's value
+// and slope.  The side is cut at the crossing, and the zone doublets step
+// there as at a node.
+//
+// A curved element crossed between its nodes, a crossing at a zone's
+// corner or at a tip element, more than one crossing on an element, and
+// crossings beyond the table's capacity take no step; the solve says so
+// for each such wall.
 //
 // The table is made before every solve from the strings and zones as they
 // are; the routines that read it are safe to call from any number of
@@ -24,13 +40,23 @@
 // At most this many steps in all; beyond, the further crossings take none
 // (the solve says so).
 inline constexpr int kCurviMaxSteps = 200;
+// The far series of a crossing's step: this many terms.
+inline constexpr int kCurviStepFarTerms = 30;
+// A crossing's step has at least this many coefficients (powers of
+// u = (zeta - x)/(1 - x)).
+inline constexpr int kCurviStepShapeTerms = 6;
 
 struct CurviStep {
-  PointDp at;         // the point on the zone side (the node, put onto the side)
+  PointDp at;          // the point on the zone side (a node put onto the side, or the crossing)
   int string = 0;
-  int node = 0;
-  double ratio = 1.0;  // T after the node / T before it, along the string
-  double length = 0.0; // the shorter of the two elements' chords
+  int node = 0;        // the node the step is at; 0 for a crossing between nodes
+  int element = 0;     // the element crossed between its nodes; 0 for a step at a node
+  double ratio = 1.0;  // T after the step / T before it, along the string
+  double length = 0.0; // the shorter of the two elements' chords (the element's chord)
+  // A crossing between nodes: its element coordinate zeta = x, and whether
+  // the side crosses near square (the jump's even part steps there).
+  double x = 0.0;
+  bool curvature = false;
 };
 
 // Makes the table from the strings and zones as they are.
@@ -48,7 +74,25 @@ const CurviStep& curvi_step(int k);  // k = 1..count
 // The factor of the value of node m on element e, which starts at m: the
 // ratio of a step there, else 1.
 double curvi_step_factor(int e);
-// True when string s crosses a zone side where it cannot step (between its
-// nodes, at a tip, where no zone doublet ends, beyond the table): `at` the
-// first such place.
+// The step of the crossing between the nodes of element e (1..count), or 0.
+int curvi_crossing_step(int e);
+// The factor of the value of node e + 1 on element e, which ends there:
+// 1 over the ratio of a crossing step of e, else 1.
+double curvi_crossing_end_factor(int e);
+// For a strength on element e with a crossing step, given as the n power
+// coefficients p of zeta: the size of its step at the crossing (what the
+// zone doublets' step rows take), and the step's strength, complex
+// potential and discharge at z.  Zero where e has no such step.
+double curvi_crossing_share(int e, const double* p, int n);
+double curvi_crossing_strength(int e, const double* p, int n, PointDp z);
+PointDp curvi_crossing_potential(int e, const double* p, int n, PointDp z);
+PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z);
+// True when string s crosses a zone side where it cannot step (on a curved
+// element between its nodes, at a tip or a zone's corner, where no zone
+// doublet ends, beyond the table): `at` the first such place.
 bool curvi_step_missing(int s, PointDp& at);
+// The crossing of a zone side between the nodes of wall element e of the
+// layer at which it can step: a straight element that is no tip with one
+// crossing, away from the zone's vertices; `at` the point, `t` its
+// fraction of the chord.
+bool curvi_crossing_steppable(int layer, int e, PointDp& at, double& t);

@@ -8,9 +8,10 @@
 // sides, and the zone side's doublet strength must change across the wall
 // in step with it.  A double-root wall, with poles or without, takes that
 // step (the steps of droot.h); a curvilinear wall takes it at a node that
-// lies on the side (curvi/curvi_steps.h), and cannot between its nodes:
-// near such a crossing water passes it.  The solve says so for each such
-// wall.
+// lies on the side, or where the side crosses a straight element between
+// its nodes (curvi/curvi_steps.h), and cannot on a curved element between
+// its nodes or at a zone's corner: near such a crossing water passes it.
+// The solve says so for each such wall.
 #pragma once
 
 #include "command/types.h"

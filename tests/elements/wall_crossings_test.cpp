@@ -312,20 +312,22 @@ namespace {
 // fivefold: the potential jump across the wall has to change in the same
 // ratio at the side, and the zone side's doublet strength across the wall.
 // A double-root wall, with poles or without, takes that step (the next
-// tests); a curvilinear wall cannot, and the solve names the wall and the
-// point.  A side across it, a zone vertex on it, a
-// zone corner on it; no message for a zone of the same conductivity or a
-// wall inside the zone.
+// tests); so does a curvilinear wall whose straight element the side
+// crosses between its nodes.  Where a curvilinear wall cannot step (a zone
+// vertex on it, a zone corner on it, a curved element across the side) the
+// solve names the wall and the point.  A side across it, a zone vertex on
+// it, a zone corner on it; no message for a zone of the same conductivity
+// or a wall inside the zone.
 struct ZoneCase {
   const char* name;
   const char* polygon;
   PointDp z1, z2;
   const char* conductivity;  // null: the layer's own
-  const char* point;  // the X,Y line of the message; empty: no message
+  const char* point;  // the X,Y line of a curvilinear wall's message; empty: no message
 };
 
 const ZoneCase kZoneCases[] = {
-    {"side across", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, "2", "   X,Y   0.00000E+00  2.00000E+02"},
+    {"side across", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, "2", ""},
     {"vertex on it", "0 0\n400 0\n400 400\n0 400\n0 200\n", {-100, 200}, {100, 200}, "2",
      "   X,Y   0.00000E+00  2.00000E+02"},
     {"corner on it", "0 0\n400 0\n400 400\n0 400\n", {-50, -50}, {50, 50}, "2", "   X,Y   0.00000E+00  0.00000E+00"},
@@ -343,6 +345,14 @@ std::string zone_model(const ZoneCase& c, int layer, const std::string& wall) {
 std::string droot_wall(const ZoneCase& c, int layer, Wall w, const char* poles = "") {
   return "DROO\n" + layer_word(layer) + poles + (w == Wall::impermeable ? "IMPE\n" : "LEAK\n") + xy(c.z1) + " " +
          xy(c.z2) + (w == Wall::impermeable ? " 9" : " 1e9 1 0.3 9") + "\nRETU\n";
+}
+
+// The solve's message that curvilinear wall 1 of the layer crosses a zone
+// side at the point (its X,Y line) where it cannot step.
+std::string curvi_named(int layer, const char* point) {
+  return "+++CURVILINEAR WALL   1 IN LAYER   " + std::to_string(layer) + " CROSSES A ZONE SIDE AT\n" + point +
+         "\n   ITS POTENTIAL JUMP CANNOT CHANGE THERE: WATER PASSES THE WALL NEAR IT;\n   A NODE OF THE STRING ON "
+         "THE SIDE LETS ITS JUMP CHANGE THERE+++\n";
 }
 
 TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
@@ -367,19 +377,22 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
           continue;
         }
         const std::string out = core_run(zone_model(c, layer, wall));
-        const std::string named =
-            "+++CURVILINEAR WALL   1 IN LAYER   " + std::to_string(layer) + " CROSSES A ZONE SIDE AT\n";
         if (*c.point == '\0') {
           EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
         } else {
-          EXPECT_EQ(occurrences(out, named + c.point + "\n   ITS POTENTIAL JUMP CANNOT CHANGE THERE: WATER PASSES THE "
-                                                        "WALL NEAR IT;\n   A NODE OF THE STRING ON THE SIDE LETS ITS "
-                                                        "JUMP CHANGE THERE+++\n"),
-                    1)
-              << out;
+          EXPECT_EQ(occurrences(out, curvi_named(layer, c.point)), 1) << out;
         }
       }
     }
+    // The side across a wall whose elements are arcs, between two nodes:
+    // named at the crossing of the element's chord.
+    SCOPED_TRACE("arcs in layer " + std::to_string(layer));
+    reset_all();
+    const std::string arcs = "STRING\nINPUT w\nTIP\n-100 200\n-75 200\nCU\n-50 203\n-25 200\nCU\n0 205\n25 200\n"
+                             "CU\n50 203\n75 200\nTIP\n100 200\nRETURN\nRETURN\n" +
+                             cure("w", "IMPE", "-100 200 3", layer);
+    const std::string out = core_run(zone_model(kZoneCases[0], layer, arcs));
+    EXPECT_EQ(occurrences(out, curvi_named(layer, "   X,Y   0.00000E+00  2.00000E+02")), 1) << out;
   }
 }
 
@@ -732,36 +745,117 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
       << out;
 }
 
+// A curvilinear wall (straight CU elements) that the side x = 0 of a zone
+// of conductivity 2 in an aquifer of 10 (layer 2: 8) crosses between two
+// nodes steps there: the element's jump beyond the crossing changes in the
+// ratio of the conductivities and meets the next node's value at its far
+// node.  The flow against the wall is 0.5 (layer 2: 0.3); the flow across
+// it 0.05 either side, 1 to 20 from the
+// crossing, stays within the bounds of a wall with a node on the side
+// (before, the element took no step: up to 1.2 times the flow against the
+// wall passed 1 from the crossing, and the solve named the wall), and the
+// head stays continuous across the zone side on either bank.  Square and
+// at 60 degrees, impermeable and leaky (resistance 1e9), in layer 2, at
+// map coordinates, and with the crossing a millimetre or 5 cm from a node
+// (square, those layouts let 1.5e-2 of the flow pass without the zone:
+// their bound is that of the layout).
+TEST_F(WallCrossings, ACurvilinearWallCrossedBetweenItsNodesHolds) {
+  struct Case {
+    double degrees;
+    const char* kind;  // IMPE or LEAK
+    int layer;
+    PointDp origin;
+    std::vector<double> nodes;  // along the wall from the crossing
+    double bound;               // of the flow against the wall
+  };
+  const PointDp map(500000.0, 6000000.0);
+  const std::vector<double> between = {-100.0, -60.0, -20.0, 40.0, 100.0};
+  const Case cases[] = {
+      {90.0, "IMPE", 1, {}, between, 2.0e-3},
+      {90.0, "LEAK", 1, {}, between, 2.0e-3},
+      {60.0, "IMPE", 1, {}, between, 4.0e-2},
+      {60.0, "LEAK", 2, {}, between, 4.0e-2},
+      {90.0, "IMPE", 2, map, between, 2.0e-3},
+      {60.0, "IMPE", 1, map, between, 4.0e-2},
+      {90.0, "IMPE", 1, {}, {-100.0, -60.0, -20.0, 0.05, 100.0}, 2.0e-2},
+      {90.0, "IMPE", 1, {}, {-100.0, -60.0, -0.001, 40.0, 100.0}, 2.0e-2},
+      {60.0, "LEAK", 1, {}, {-100.0, -60.0, -0.05, 40.0, 100.0}, 4.0e-2},
+  };
+  for (const Case& a : cases) {
+    SCOPED_TRACE(std::string(a.kind) + " at " + std::to_string(a.degrees) + " degrees in layer " +
+                 std::to_string(a.layer) + " at " + xy(a.origin) + ", node " + std::to_string(a.nodes[3]));
+    reset_all();
+    const PointDp o = a.origin, c(0.0, 200.0);
+    const PointDp u = std::polar(1.0, (90.0 - a.degrees) * 3.14159265358979323846 / 180.0);
+    const PointDp left = u * PointDp(0.0, 1.0);
+    std::vector<PointDp> nodes;
+    for (const double t : a.nodes) nodes.push_back(o + c + t * u);
+    const std::string boundary = xy(nodes.front()) + (std::string(a.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
+    std::string model = aquifer(a.layer) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
+                        xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) + "\nRETU\nAQUI\n" +
+                        layer_word(a.layer) + "POLY Z\nPERM " + xy(o + PointDp(200, 200)) + " 2\nLAYE 1\nRETU\n" +
+                        string_of("w", nodes) + cure("w", a.kind, boundary, a.layer) + "SOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    if (a.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
+    for (int k = 0; k < a.layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(out), "") << out;
+    EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    EXPECT_EQ(curvi_step(1).node, 0);
+    EXPECT_EQ(curvi_step(1).element, 3);
+    // k 2 in the zone, 10 or 8 in the layer.
+    EXPECT_NEAR(curvi_step(1).ratio, 2.0 / (a.layer == 1 ? 10.0 : 8.0), 1.0e-12);
+    for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(a.layer, position_query(o + c + s * u + side * left));
+        const double across = left.real() * q.real() - left.imag() * q.imag();
+        EXPECT_LE(std::abs(across), a.bound * ambient(a.layer)) << "at " << s << " from the crossing, " << side;
+      }
+    }
+    for (const double bank : {-10.0, -1.0, 1.0, 10.0}) {
+      const PointDp at = position_query(o + c + PointDp(0.0, bank));
+      EXPECT_LE(head_gap(a.layer, at, PointDp(0.05, 0.0)), a.degrees == 90.0 ? 1.0e-2 : 3.0e-2) << bank;
+    }
+  }
+}
+
 // The curvilinear wall's step is made again from the zones read with a
 // solution, and a solve after the read gives the field of a second solve
-// without it.
+// without it: a node on the side, and the side across an element between
+// its nodes.
 TEST_F(WallCrossings, ACurvilinearWallWithItsStepReadsBack) {
-  const ScratchFiles files("tavro_curvi_step_");
-  const std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\n" +
-                            "PERM 200 200 2\nRETU\n" +
-                            string_of("w", {{-100, 200}, {-60, 200}, {0, 200}, {60, 200}, {100, 200}}) +
-                            cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n";
-  const std::string out = core_run(model);
-  ASSERT_EQ(curvi_step_count(), 1) << out;
-  const std::vector<PointDp> before = values_beside_crossing();
-  const std::string saved = files.save("curvi_step.sol");
-  ASSERT_NE(saved.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << saved;
-  field_reset_all();
-  ASSERT_EQ(curvi_step_count(), 0);
-  const std::string read = files.read("curvi_step.sol");
-  ASSERT_NE(read.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << read;
-  EXPECT_EQ(read.find("+++"), std::string::npos) << read;
-  EXPECT_EQ(curvi_step_count(), 1);
-  EXPECT_EQ(values_beside_crossing(), before);
-  // A further solve goes on with the zone's iteration from the solution,
-  // read or not, to the same field.
-  core_run("SOLV\n");
-  const std::vector<PointDp> after_read = values_beside_crossing();
-  reset_all();
-  core_run(model + "SOLV\n");
-  const std::vector<PointDp> twice = values_beside_crossing();
-  ASSERT_EQ(after_read.size(), twice.size());
-  for (size_t k = 0; k < twice.size(); ++k) EXPECT_LT(std::abs(after_read[k] - twice[k]), 1.0e-6) << k;
+  const std::vector<PointDp> layouts[] = {{{-100, 200}, {-60, 200}, {0, 200}, {60, 200}, {100, 200}},
+                                          {{-100, 200}, {-60, 200}, {-20, 200}, {40, 200}, {100, 200}}};
+  for (const std::vector<PointDp>& nodes : layouts) {
+    SCOPED_TRACE("third node at " + xy(nodes[2]));
+    reset_all();
+    const ScratchFiles files("tavro_curvi_step_");
+    const std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\n" +
+                              "PERM 200 200 2\nRETU\n" + string_of("w", nodes) + cure("w", "IMPE", "-100 200 1", 1) +
+                              "SOLV\n";
+    const std::string out = core_run(model);
+    ASSERT_EQ(curvi_step_count(), 1) << out;
+    const std::vector<PointDp> before = values_beside_crossing();
+    const std::string saved = files.save("curvi_step.sol");
+    ASSERT_NE(saved.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << saved;
+    field_reset_all();
+    ASSERT_EQ(curvi_step_count(), 0);
+    const std::string read = files.read("curvi_step.sol");
+    ASSERT_NE(read.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << read;
+    EXPECT_EQ(read.find("+++"), std::string::npos) << read;
+    EXPECT_EQ(curvi_step_count(), 1);
+    EXPECT_EQ(values_beside_crossing(), before);
+    // A further solve goes on with the zone's iteration from the solution,
+    // read or not, to the same field.
+    core_run("SOLV\n");
+    const std::vector<PointDp> after_read = values_beside_crossing();
+    reset_all();
+    core_run(model + "SOLV\n");
+    const std::vector<PointDp> twice = values_beside_crossing();
+    ASSERT_EQ(after_read.size(), twice.size());
+    for (size_t k = 0; k < twice.size(); ++k) EXPECT_LT(std::abs(after_read[k] - twice[k]), 1.0e-6) << k;
+  }
 }
 
 // Where a zone differs in its base or thickness and the layer is
@@ -906,3 +1000,4 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedAwayFromItsMiddleHolds) {
 }
 
 }  // namespace
+
