@@ -18,12 +18,11 @@ namespace {
 // walls, each as the chords between the points the layout draws it by: a
 // line-sink kind's potential has a kink across the string, and a zone side
 // that one crosses is cut there (Family::kinked_lines).  A wall (leaky or
-// impermeable) cuts a side only at a node of it that lies on the side,
-// where its jump steps (curvi_steps.h): given as a short line from the
-// node's place on the side along the element before it; and where a side
-// crosses a straight element between its nodes and the element steps
-// there, as a short line from the crossing back along the element (a
-// thousandth of its chord).
+// impermeable) cuts a side only where its jump steps (curvi_steps.h): at a
+// node of it that lies on the side, given as a short line from the node's
+// place on the side along the element before it; and where a side crosses
+// a straight element between its nodes, as a short line from the crossing
+// back along the element (a thousandth of its chord).
 void wall_nodes_on_sides(int layer, Family::KinkedLineTake take, void* context) {
   for (int s = 1; s <= curvi_get_string_count(); ++s) {
     const int kind = curvi_get_string_sink_type(s);

@@ -60,14 +60,15 @@ StepTables& steps() {
 
 bool is_wall(int kind) { return kind == kCurviLeaky || kind == kCurviImpermeable; }
 
-// The sine of the angle between wall and side from which a crossing's step
-// takes the curvature of the jump (about 72 degrees).
+// The sine of the angle between wall and side from which the even part of
+// the jump about a crossing steps, its odd part going on (about 72
+// degrees).
 constexpr double kStepSquare = 0.95;
 // An element whose arc leaves its chord by no more than this (gamma) is
 // taken as straight.
 constexpr double kStraight = 1.0e-6;
-// The shapes' far series beyond this distance from the middle of the
-// crossed part, in u.
+// The step's far series beyond this distance from the middle of the part
+// beyond the crossing, in u.
 constexpr double kShapeFar = 1.5;
 
 // The first point on a zone side that node m of a wall lies on.
@@ -202,7 +203,8 @@ int step_of(const CurviStep& step, const double* p, int n, double* g) {
     }
   }
   if (step.curvature) {
-    // The odd part at u = 1 (over r) goes; the even part's slope there.
+    // The odd part goes (r O(1) what it was at u = 1); the slope of r E
+    // at u = 1.
     double odd = 0.0, even_slope = 0.0;
     for (int k = 0; k < terms; ++k) {
       if (k % 2 == 1) {
