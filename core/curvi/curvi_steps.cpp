@@ -61,9 +61,9 @@ StepTables& steps() {
 bool is_wall(int kind) { return kind == kCurviLeaky || kind == kCurviImpermeable; }
 
 // The sine of the angle between wall and side from which the even part of
-// the jump about a crossing steps, its odd part going on (about 72
-// degrees).
-constexpr double kStepSquare = 0.95;
+// the jump about a crossing steps, its odd part going on (about 66
+// degrees; below it the step that keeps the slope lets less water pass).
+constexpr double kStepSquare = 0.91;
 // An element whose arc leaves its chord by no more than this (gamma) is
 // taken as straight.
 constexpr double kStraight = 1.0e-6;
