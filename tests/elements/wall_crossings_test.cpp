@@ -314,8 +314,8 @@ namespace {
 // A double-root wall, with poles or without, takes that step (the next
 // tests); so does a curvilinear wall whose straight element the side
 // crosses between its nodes.  Where a curvilinear wall cannot step (a zone
-// vertex on it, a zone corner on it, a curved element across the side) the
-// solve names the wall and the point.  A side across it, a zone vertex on
+// vertex on it, a zone corner on it, a curved element across the side,
+// two sides across one element) the solve names the wall and the point.  A side across it, a zone vertex on
 // it, a zone corner on it; no message for a zone of the same conductivity
 // or a wall inside the zone.
 struct ZoneCase {
@@ -393,6 +393,15 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
                              cure("w", "IMPE", "-100 200 3", layer);
     const std::string out = core_run(zone_model(kZoneCases[0], layer, arcs));
     EXPECT_EQ(occurrences(out, curvi_named(layer, "   X,Y   0.00000E+00  2.00000E+02")), 1) << out;
+    // A zone 10 wide whose two sides cross one straight element: named at
+    // the first crossing.
+    reset_all();
+    const std::string crossed =
+        core_run(aquifer(layer) + "POLY\nINPU Z\n0 0\n10 0\n10 400\n0 400\nRETU\nAQUI\n" + layer_word(layer) +
+                 "POLY Z\nPERM 5 200 2\nLAYE 1\nRETU\n" +
+                 string_of("w", {{-100, 200}, {-60, 200}, {-20, 200}, {40, 200}, {100, 200}}) +
+                 cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
+    EXPECT_EQ(occurrences(crossed, curvi_named(layer, "   X,Y   0.00000E+00  2.00000E+02")), 1) << crossed;
   }
 }
 
