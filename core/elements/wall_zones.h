@@ -9,8 +9,9 @@
 // in step with it.  A double-root wall, with poles or without, takes that
 // step (the steps of droot.h); a curvilinear wall takes it at a node that
 // lies on the side (curvi/curvi_steps.h), and cannot between its nodes:
-// near such a crossing water passes it.  The solve says so for each such
-// wall.
+// near such a crossing water passes it.  A double-root wall crossed so
+// near an end that its jump cannot follow the step (kDrootStepEndPiece)
+// passes water too.  The solve says so for each such wall.
 #pragma once
 
 #include "command/types.h"
@@ -75,5 +76,8 @@ bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at);
 int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity);
 // The message of the solve that wall `number` of the kind `wall` (as the
 // message names it: "DOUBLE-ROOT WALL", "CURVILINEAR WALL") meets a zone
-// side there; `remedy`, when given, a last line of what lets it step.
-void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at, const char* remedy = nullptr);
+// side there; `remedy`, when given, a last line of what lets it step;
+// `reason`, when given, the line of why water passes (by default that its
+// jump cannot change there).  Each line at most 78 characters.
+void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at, const char* remedy = nullptr,
+                               const char* reason = nullptr);
