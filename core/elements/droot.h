@@ -331,6 +331,15 @@ int droot_step_count(int n);
 const DrootStep& droot_step(int n, int k);
 // True when the wall n would need a step that it cannot take.
 bool droot_step_missing(int n);
+// Within this share of a wall's length of either end a step's shape has to
+// fall to zero in the short piece beyond the crossing, and the wall's
+// polynomial jump cannot follow it there: 0.2 of the flow against the wall
+// passes near a crossing at nine tenths of its length, the whole flow and
+// more within the last twentieth (at five sixths, 9e-2).
+inline constexpr double kDrootStepEndPiece = 0.12;
+// True when wall n takes a step within kDrootStepEndPiece of its length of
+// an end; `at` then holds the first such crossing.
+bool droot_step_near_end(int n, PointDp& at);
 // The terms of the steps of element n for unknowns 1..NCP at the
 // circle-plane point Z (out holds kDrootMaxUnknowns + 1 entries): in value
 // mode their part of F_j, in discharge mode their part of -dF_j/dz.  Zero

@@ -354,6 +354,17 @@ void droot_steps_forget_heads() {
   steps().heads_pass = 0;
 }
 
+bool droot_step_near_end(int n, PointDp& at) {
+  for (int k = 1; k <= droot_step_count(n); ++k) {
+    const DrootStep& s = droot_step(n, k);
+    if (0.5 * (1.0 - std::fabs(s.w)) < kDrootStepEndPiece) {
+      at = s.at;
+      return true;
+    }
+  }
+  return false;
+}
+
 int droot_step_count(int n) { return n >= 1 && n <= kDrootCapacity ? steps().count[n] : 0; }
 
 const DrootStep& droot_step(int n, int k) { return steps().step[n][k]; }

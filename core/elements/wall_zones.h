@@ -11,7 +11,9 @@
 // lies on the side, or where the side crosses a straight element between
 // its nodes (curvi/curvi_steps.h), and cannot on a curved element between
 // its nodes or at a zone's corner: near such a crossing water passes it.
-// The solve says so for each such wall.
+// A double-root wall crossed so near an end that its jump cannot follow
+// the step (kDrootStepEndPiece) passes water too.  The solve says so for
+// each such wall.
 #pragma once
 
 #include "command/types.h"
@@ -76,5 +78,8 @@ bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at);
 int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity);
 // The message of the solve that wall `number` of the kind `wall` (as the
 // message names it: "DOUBLE-ROOT WALL", "CURVILINEAR WALL") meets a zone
-// side there; `remedy`, when given, a last line of what lets it step.
-void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at, const char* remedy = nullptr);
+// side there; `remedy`, when given, a last line of what lets it step;
+// `reason`, when given, the line of why water passes (by default that its
+// jump cannot change there).  Each line at most 78 characters.
+void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at, const char* remedy = nullptr,
+                               const char* reason = nullptr);

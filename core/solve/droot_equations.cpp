@@ -263,7 +263,8 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
 }
 
 // Before the passes: the steps of the walls at the zone sides they cross,
-// and the walls that cannot take them (wall_zones.h).
+// and the walls that cannot take them (wall_zones.h) or whose jump cannot
+// follow a step so near an end (droot.h); each wall named once.
 void droot_report_before() {
   droot_steps_update();
   for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) {
@@ -274,6 +275,10 @@ void droot_report_before() {
         if (droot_step_missing(n) &&
             wall_zone_crossing(layer, widen(droot_element(n).z1), widen(droot_element(n).z2), at))
           wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at);
+        else if (droot_step_near_end(n, at))
+          wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at,
+                                    "   A CURVILINEAR WALL WITH A NODE ON THE SIDE STEPS THERE+++",
+                                    "   SO NEAR ITS END ITS JUMP CANNOT FOLLOW THE STEP: WATER PASSES THE WALL");
       }
     }
   }

@@ -1008,5 +1008,77 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedAwayFromItsMiddleHolds) {
   }
 }
 
+// A double-root wall crossed by a zone side within 12 % of its length of
+// an end: the step's shape has to fall to zero in the short piece beyond
+// the crossing, which the wall's polynomial jump cannot follow (0.2 of the
+// flow against the wall passes near a crossing at nine tenths of its
+// length, the whole flow and more at nineteen twentieths), and the solve
+// names the wall once, at the crossing, with the remedy (before, nothing
+// was said).  The wall from x = -100 to 100 on y = 200, impermeable or
+// leaky, with or without poles, crossed by the side x = side of a zone of
+// k 2 (and by a second side of it away from its end); crossings at five
+// sixths and three quarters of its length are not named.  The remedy holds:
+// a curvilinear wall with a node on the side passes within 2e-2 of the flow
+// against it at 0.05 beside it, 1 to 20 m from the crossing.
+TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
+  struct Case {
+    double side;       // the zone of k 2 lies at x > side (up to x = far)
+    double far;        // 1000: beyond the wall
+    const char* wall;  // the DROO lines of the wall
+    const char* point;  // the X,Y line of the message; empty: none
+  };
+  const char* const kImpe = "IMPE\n-100 200 100 200 9\n";
+  const char* const kLeak = "LEAK\n-100 200 100 200 1e9 1 0.3 9\n";
+  const char* const kPoles = "CONT 13\nPOLE 3 1\nIMPE\n-100 200 100 200 13\n";
+  const char* const kReversed = "IMPE\n100 200 -100 200 9\n";
+  for (const Case c : {Case{80.0, 1000.0, kImpe, "   X,Y   8.00000E+01  2.00000E+02"},
+                       Case{90.0, 1000.0, kImpe, "   X,Y   9.00000E+01  2.00000E+02"},
+                       Case{95.0, 1000.0, kImpe, "   X,Y   9.50000E+01  2.00000E+02"},
+                       Case{90.0, 1000.0, kLeak, "   X,Y   9.00000E+01  2.00000E+02"},
+                       Case{90.0, 1000.0, kPoles, "   X,Y   9.00000E+01  2.00000E+02"},
+                       Case{-90.0, 1000.0, kImpe, "   X,Y  -9.00000E+01  2.00000E+02"},
+                       Case{90.0, 1000.0, kReversed, "   X,Y   9.00000E+01  2.00000E+02"},
+                       Case{-20.0, 90.0, kImpe, "   X,Y   9.00000E+01  2.00000E+02"},
+                       Case{65.0, 1000.0, kImpe, ""}, Case{50.0, 1000.0, kImpe, ""},
+                       Case{-20.0, 60.0, kImpe, ""}}) {
+    SCOPED_TRACE("side at x = " + std::to_string(c.side) + " to " + std::to_string(c.far) + ", " + c.wall);
+    reset_all();
+    std::string model = aquifer(1) + "POLY\nINPU Z\n" + xy(PointDp(c.side, -500)) + "\n" + xy(PointDp(c.far, -500)) +
+                        "\n" + xy(PointDp(c.far, 1000)) + "\n" + xy(PointDp(c.side, 1000)) +
+                        "\nRETU\nAQUI\nPOLY Z\nPERM " + xy(PointDp(0.5 * (c.side + c.far), 200)) + " 2\nRETU\nDROO\n" +
+                        c.wall + "RETU\nSOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    const std::string out = core_run(model);
+    if (*c.point == '\0') {
+      EXPECT_EQ(first_error_line(out), "") << out;
+      continue;
+    }
+    EXPECT_EQ(occurrences(out, "CROSSES A ZONE SIDE"), 1) << out;
+    EXPECT_EQ(occurrences(out, std::string("+++DOUBLE-ROOT WALL   1 IN LAYER   1 CROSSES A ZONE SIDE AT\n") + c.point +
+                                   "\n   SO NEAR ITS END ITS JUMP CANNOT FOLLOW THE STEP: WATER PASSES THE WALL;\n"
+                                   "   A CURVILINEAR WALL WITH A NODE ON THE SIDE STEPS THERE+++\n"),
+              1)
+        << out;
+  }
+  for (const double side : {80.0, 90.0}) {
+    SCOPED_TRACE("a curvilinear wall with a node on the side at x = " + std::to_string(side));
+    reset_all();
+    std::vector<PointDp> nodes;
+    for (const double x : {-100.0, -50.0, 0.0, 40.0, side, 0.5 * (side + 100.0), 100.0}) nodes.push_back(PointDp(x, 200));
+    std::string model = aquifer(1) + "POLY\nINPU Z\n" + xy(PointDp(side, -500)) + "\n1000 -500\n1000 1000\n" +
+                        xy(PointDp(side, 1000)) + "\nRETU\nAQUI\nPOLY Z\nPERM 500 200 2\nRETU\n" + string_of("w", nodes) +
+                        cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(out), "") << out;
+    for (const double d : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0}) {
+      for (const double beside : {0.05, -0.05}) {
+        const double across = field_discharge_dp(1, PointDp(side + d, 200.0 + beside)).imag();
+        EXPECT_LE(std::abs(across), 2.0e-2 * 0.5) << "at " << d << " from the crossing, " << beside << " beside";
+      }
+    }
+  }
+}
+
 }  // namespace
 
