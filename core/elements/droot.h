@@ -333,10 +333,11 @@ const DrootStep& droot_step(int n, int k);
 bool droot_step_missing(int n);
 // Within this share of a wall's length of either end a step's shape has to
 // fall to zero in the short piece beyond the crossing, and the wall's
-// polynomial jump cannot follow it there: 0.2 of the flow against the wall
-// passes near a crossing at nine tenths of its length, the whole flow and
-// more within the last twentieth (at five sixths, 9e-2).
-inline constexpr double kDrootStepEndPiece = 0.12;
+// polynomial jump cannot follow it there: 5e-2 to 9e-2 of the flow against
+// the wall passes near a crossing at four fifths to seven eighths of its
+// length, 0.2 at nine tenths, the whole flow and more within the last
+// twentieth (2e-2 at three quarters, 1.5e-2 at a quarter).
+inline constexpr double kDrootStepEndPiece = 0.22;
 // True when wall n takes a step within kDrootStepEndPiece of its length of
 // an end; `at` then holds the first such crossing.
 bool droot_step_near_end(int n, PointDp& at);

@@ -1008,16 +1008,17 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedAwayFromItsMiddleHolds) {
   }
 }
 
-// A double-root wall crossed by a zone side within 12 % of its length of
+// A double-root wall crossed by a zone side within 22 % of its length of
 // an end: the step's shape has to fall to zero in the short piece beyond
-// the crossing, which the wall's polynomial jump cannot follow (0.2 of the
-// flow against the wall passes near a crossing at nine tenths of its
-// length, the whole flow and more at nineteen twentieths), and the solve
+// the crossing, which the wall's polynomial jump cannot follow (5e-2 to
+// 9e-2 of the flow against the wall passes near a crossing at four fifths
+// to seven eighths of its length, 0.2 at nine tenths, the whole flow and
+// more at nineteen twentieths), and the solve
 // names the wall once, at the crossing, with the remedy (before, nothing
 // was said).  The wall from x = -100 to 100 on y = 200, impermeable or
 // leaky, with or without poles, crossed by the side x = side of a zone of
-// k 2 (and by a second side of it away from its end); crossings at five
-// sixths and three quarters of its length are not named.  The remedy holds:
+// k 2 (and by a second side of it away from its end); crossings at a
+// quarter and three quarters of its length are not named.  The remedy holds:
 // a curvilinear wall with a node on the side passes within 2e-2 of the flow
 // against it at 0.05 beside it, 1 to 20 m from the crossing.
 TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
@@ -1039,8 +1040,10 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
                        Case{-90.0, 1000.0, kImpe, "   X,Y  -9.00000E+01  2.00000E+02"},
                        Case{90.0, 1000.0, kReversed, "   X,Y   9.00000E+01  2.00000E+02"},
                        Case{-20.0, 90.0, kImpe, "   X,Y   9.00000E+01  2.00000E+02"},
-                       Case{65.0, 1000.0, kImpe, ""}, Case{50.0, 1000.0, kImpe, ""},
-                       Case{-20.0, 60.0, kImpe, ""}}) {
+                       Case{65.0, 1000.0, kImpe, "   X,Y   6.50000E+01  2.00000E+02"},
+                       Case{-60.0, 1000.0, kImpe, "   X,Y  -6.00000E+01  2.00000E+02"},
+                       Case{50.0, 1000.0, kImpe, ""}, Case{-50.0, 1000.0, kImpe, ""},
+                       Case{-20.0, 50.0, kImpe, ""}}) {
     SCOPED_TRACE("side at x = " + std::to_string(c.side) + " to " + std::to_string(c.far) + ", " + c.wall);
     reset_all();
     std::string model = aquifer(1) + "POLY\nINPU Z\n" + xy(PointDp(c.side, -500)) + "\n" + xy(PointDp(c.far, -500)) +
