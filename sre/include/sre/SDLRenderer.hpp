@@ -149,7 +149,10 @@ class SDLRenderer {
   bool playingEvents();
   bool playingEventsAborted();
   // Processes passes of events (nothing drawn) until no key and no mouse
-  // button is held; false after 31 passes with something still held.
+  // button is held; false after 31 passes with something still held.  Live
+  // events are taken in their order, the ones held for the next frame
+  // first, and only up to the last release: what comes after it waits for
+  // the frames.
   bool processKeyPressedAndMouseDownEvents(std::string* errorMessage);
 
   // Held keys.
@@ -270,6 +273,12 @@ int frameWaitMilliseconds(float timePerFrame, float delta, bool minimalRendering
 // The position of the first key release in `events` whose key was pressed
 // earlier in the same list (by scancode); the list's size when there is none.
 std::size_t firstReleaseOfKeyPressedBefore(const std::vector<SDL_Event>& events);
+// How many of `events`, from the first, it takes until no key and no mouse
+// button is held any more, with `keysPressed` (by key code) and
+// `mouseButtonDown` held before them: up to and with the release of the
+// last one held; 0 when they never are all released (or none is held).
+std::size_t eventsUntilAllReleased(const std::vector<SDL_Event>& events, std::vector<SDL_Keycode> keysPressed,
+                                   bool mouseButtonDown);
 }  // namespace detail
 
 }  // namespace sre

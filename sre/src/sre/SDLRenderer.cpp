@@ -80,6 +80,31 @@ std::size_t firstReleaseOfKeyPressedBefore(const std::vector<SDL_Event>& events)
   }
   return events.size();
 }
+
+std::size_t eventsUntilAllReleased(const std::vector<SDL_Event>& events, std::vector<SDL_Keycode> keysPressed,
+                                   bool mouseButtonDown) {
+  if (keysPressed.empty() && !mouseButtonDown) return 0;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const SDL_Event& e = events[i];
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+      const SDL_Keycode key = e.key.keysym.sym;
+      const auto at = std::find(keysPressed.begin(), keysPressed.end(), key);
+      if (e.key.state == SDL_PRESSED) {
+        if (at == keysPressed.end()) keysPressed.push_back(key);
+      } else if (at != keysPressed.end()) {
+        keysPressed.erase(at);
+      }
+    } else if (e.type == SDL_MOUSEBUTTONDOWN) {
+      mouseButtonDown = true;
+    } else if (e.type == SDL_MOUSEBUTTONUP) {
+      mouseButtonDown = false;
+    } else {
+      continue;
+    }
+    if (keysPressed.empty() && !mouseButtonDown) return i + 1;
+  }
+  return 0;
+}
 }  // namespace detail
 
 // ---------------------------------------------------------------------------

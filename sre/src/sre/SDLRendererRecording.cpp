@@ -167,8 +167,19 @@ bool SDLRenderer::processKeyPressedAndMouseDownEvents(std::string* errorMessage)
     if (m_playingBackEvents) {
       if (!m_pausePlayingEvents) events = getRecordedEventsForNextFrame();
     } else {
+      // The events held for the next frame came before any still queued:
+      // they go first.  Only those up to the release of what is held are
+      // taken now; the keys typed after it (type-ahead, a whole line, say)
+      // wait for the frames, which take them one key at a time and in
+      // their order.  Taken here, they would reach the user interface
+      // without a frame between their presses and releases, and before
+      // the older ones held.
+      events.swap(heldEvents);
       SDL_Event event;
       while (SDL_PollEvent(&event)) events.push_back(event);
+      const std::size_t taken = detail::eventsUntilAllReleased(events, keysPressed, mouseButtonDown);
+      heldEvents.assign(events.begin() + static_cast<std::ptrdiff_t>(taken), events.end());
+      events.resize(taken);
     }
     frameNumber++;  // nothing is drawn
     processEvents(events);

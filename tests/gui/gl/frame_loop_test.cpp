@@ -2,7 +2,8 @@
 // what the view has queued is carried out, and the boxes it owes are shown
 // and taken down, without a pointer move.  The only event of a run is a
 // timer's, which ends a run that went idle with its work unfinished.
-// And the events of one frame: keys tapped between two frames still act.
+// And the events of one frame: keys tapped between two frames still act,
+// and keys held back for the frames keep their order when a busy box opens.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -146,13 +147,34 @@ void PushText(const char* text) {
   SDL_PushEvent(&event);
 }
 
-}  // namespace
+// The events of one typed key, as a keyboard gives them: its press, its
+// text and its release; Enter has no text.
+void PushTypedKey(char c) {
+  SDL_Scancode scancode = SDL_SCANCODE_SPACE;
+  SDL_Keycode key = SDLK_SPACE;
+  if (c >= 'a' && c <= 'z') {
+    scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a'));
+    key = c;
+  } else if (c == '*') {
+    scancode = SDL_SCANCODE_KP_MULTIPLY;
+    key = SDLK_KP_MULTIPLY;
+  } else if (c == '\n') {
+    scancode = SDL_SCANCODE_RETURN;
+    key = SDLK_RETURN;
+  }
+  PushKey(SDL_KEYDOWN, scancode, key);
+  if (c != '\n') PushText(std::string(1, c).c_str());
+  PushKey(SDL_KEYUP, scancode, key);
+}
 
-// Keys pressed and released between two frames (a short tap, or one made
-// while a long frame was drawn) still act in the console's input field:
-// Backspace takes the last character, and Enter sends the line.
-TEST(FrameLoop, KeysTappedBetweenTwoFramesActInTheConsole) {
-  aem::CommandConsole& console = View().Console();
+void PushTypedLine(const std::string& line) {
+  for (char c : line) PushTypedKey(c);
+  PushTypedKey('\n');
+}
+
+// Gives the console's input field the keyboard, as a click into the
+// console does.
+void FocusConsole() {
   SDL_Window* window = View().Renderer().getSDLWindow();
   SDL_RaiseWindow(window);
   SDL_SetWindowInputFocus(window);
@@ -163,8 +185,27 @@ TEST(FrameLoop, KeysTappedBetweenTwoFramesActInTheConsole) {
     PushKey(SDL_KEYUP, SDL_SCANCODE_F5, SDLK_F5);
     Frames(2);
   }
-  ImGui::SetWindowFocus("Command Console");  // as a click into the console gives it
+  ImGui::SetWindowFocus("Command Console");
   Frames(3);
+}
+
+// The position of the first history line that starts with `text`, from
+// `from` on; the history's size when there is none.
+std::size_t HistoryLine(const std::string& text, std::size_t from) {
+  const std::vector<std::string>& lines = View().Console().Lines();
+  for (std::size_t i = from; i < lines.size(); ++i)
+    if (lines[i].rfind(text, 0) == 0) return i;
+  return lines.size();
+}
+
+}  // namespace
+
+// Keys pressed and released between two frames (a short tap, or one made
+// while a long frame was drawn) still act in the console's input field:
+// Backspace takes the last character, and Enter sends the line.
+TEST(FrameLoop, KeysTappedBetweenTwoFramesActInTheConsole) {
+  aem::CommandConsole& console = View().Console();
+  FocusConsole();
   ASSERT_TRUE(console.HasFocus());
   PushText("* a tap of Enterx");
   Frames(2);
@@ -205,4 +246,79 @@ TEST(FrameLoop, TheReleaseOfAKeyPressedInTheSameFrameWaits) {
       {{bUp, aDown, text, bDown, aUp}, 4},
   };
   for (const auto& c : cases) EXPECT_EQ(sre::detail::firstReleaseOfKeyPressedBefore(c.events), c.cut);
+}
+
+// Two lines typed faster than frames come (a loaded machine): the first
+// frame takes the first key of the first line and holds the rest for the
+// frames after it.  Then a busy box opens, which lets the keys that are
+// still down come up before it shows, while the second line is already
+// queued.  Each line still reaches the console whole and in its order: the
+// keys held for the frames come before the newer ones, and the second
+// line waits for the frames too.
+TEST(FrameLoop, LinesTypedBeforeABusyBoxOpensKeepTheirOrderAndTheirKeys) {
+  FocusConsole();
+  ASSERT_TRUE(View().Console().HasFocus());
+  const std::size_t mark = View().Console().Lines().size();
+  PushTypedLine("* first line");
+  Frames(1);
+  ASSERT_TRUE(View().Renderer().isAnyKeyPressed());  // the first key, its release held
+  PushTypedLine("* second line");
+  std::string message;
+  EXPECT_TRUE(View().Renderer().processKeyPressedAndMouseDownEvents(&message)) << message;
+  EXPECT_FALSE(View().Renderer().isAnyKeyPressed());
+  // The frames take a key each: the 26 keys left of the two lines, and the
+  // core takes each line in the frame after its Enter.
+  std::size_t lines = View().Console().Lines().size();
+  for (int frame = 0; frame < 80 && HistoryLine("* second line", mark) == lines; ++frame) {
+    Frames(1);
+    lines = View().Console().Lines().size();
+  }
+  const std::size_t first = HistoryLine("* first line", mark);
+  const std::size_t second = HistoryLine("* second line", mark);
+  std::string history;
+  for (std::size_t i = mark; i < View().Console().Lines().size(); ++i) history += View().Console().Lines()[i] + "\n";
+  EXPECT_LT(first, View().Console().Lines().size()) << history;
+  EXPECT_LT(second, View().Console().Lines().size()) << history;
+  EXPECT_LT(first, second) << history;
+  EXPECT_EQ(history.find("+++"), std::string::npos) << history;
+}
+
+// How many events the busy box takes before it shows: those up to the
+// release of the last key or button held, none when that release has not
+// come; the rest wait for the frames.
+TEST(FrameLoop, TheBusyBoxTakesTheEventsUpToTheLastReleaseOfWhatIsHeld) {
+  auto key = [](Uint32 type, SDL_Keycode sym) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    return event;
+  };
+  auto button = [](Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    return event;
+  };
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  const SDL_Event aDown = key(SDL_KEYDOWN, SDLK_a), aUp = key(SDL_KEYUP, SDLK_a), bDown = key(SDL_KEYDOWN, SDLK_b),
+                  bUp = key(SDL_KEYUP, SDLK_b), enterUp = key(SDL_KEYUP, SDLK_RETURN),
+                  press = button(SDL_MOUSEBUTTONDOWN), release = button(SDL_MOUSEBUTTONUP);
+  const struct {
+    std::vector<SDL_Event> events;
+    std::vector<SDL_Keycode> held;
+    bool buttonHeld;
+    std::size_t taken;
+  } cases[] = {
+      {{aDown, text, aUp}, {}, false, 0},                       // nothing held
+      {{}, {SDLK_RETURN}, false, 0},                            // the release has not come
+      {{enterUp, aDown, text, aUp}, {SDLK_RETURN}, false, 1},   // the newer key waits
+      {{aDown, text, aUp, bDown}, {SDLK_RETURN}, false, 0},     // still held at the end
+      {{aUp, bDown, enterUp, bUp, aDown}, {SDLK_RETURN, SDLK_a}, false, 4},
+      {{enterUp, press, release}, {SDLK_RETURN}, true, 3},      // the button too
+      {{release, enterUp}, {}, true, 1},
+      {{text, release, aDown}, {}, true, 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sre::detail::eventsUntilAllReleased(c.events, c.held, c.buttonHeld), c.taken);
 }
