@@ -37,8 +37,11 @@
 # Usage: run_window_test.sh XVFB_RUN TAVRO FRAME_PIXELS SOURCE_DIR CASE
 #        [CONSOLE_PROGRAM]
 set -u
+# The server repeats no key in practice (a 30 s delay): on a loaded machine
+# xdotool's release of a typed key can come late, and a repeat would type
+# the key twice.
 if [ "${1:-}" != "--inside" ]; then
-  exec "$1" -a -s "-screen 0 1280x800x24" "$0" --inside "$2" "$3" "$4" "$5" "${6:-}"
+  exec "$1" -a -s "-screen 0 1280x800x24 -ardelay 30000" "$0" --inside "$2" "$3" "$4" "$5" "${6:-}"
 fi
 program=$2
 pixels=$3
