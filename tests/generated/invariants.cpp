@@ -20,7 +20,9 @@
 //   in a least-squares sense, and the residual between control points is
 //   measured in the method's own report as a few 1e-3 of the jump in
 //   potential; kZoneJump = 1e-2 of the head drop across the model (the
-//   largest the potential jump can be in head terms) bounds it.  The
+//   largest the potential jump can be in head terms) bounds it for
+//   doublets of order 3 or more (those of order 1 or 2 are not probed,
+//   below).  The
 //   normal discharge is continuous likewise, to kZoneFlux of the local
 //   discharge.  Walls: a double-root wall with its control points leaves a
 //   normal discharge between them of a small part of the flow past it: a
@@ -382,14 +384,23 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       if (b.type == BoundaryProbe::zone_side) {
         if (final_unconverged || std::count(dry_zones.begin(), dry_zones.end(), b.element) > 0) continue;
         const double grad = q / std::max(T * 1e-2, 1e-12);  // a zone's transmissivity may be a hundredth of the layer's
-        // Doublets of an order below 3 (ORDE) follow the jump less closely;
-        // of order 1 they follow it along a side by a straight line only
-        // (a zone of k 3.4 in 11.3: 0.12 m across the side with ORDE 1,
-        // 5e-3 m with 3), which is the user's choice, not a fault.
+        // Doublets of order 1 or 2 (ORDE: the number of Chebyshev terms)
+        // carry a jump that is constant or straight along a side, which is
+        // the user's choice, not a fault.  The jump the zone needs is
+        // (k_out - k_in) / k_in times the potential inside, which bends
+        // along a side as the head does, and a straight jump misses half
+        // its bend at the side's middle; inside a zone of low k the head
+        // takes that miss divided by k_in times the wet thickness.  A zone
+        // of k 0.19 in 1.29 whose side sees the head dip 2 m at its middle
+        // (7.2 m against 9.1 m at its ends, base -5.1) misses about 14 of
+        // the 110 of its potential jump there: 6 m of head, as the model
+        // gives (6.2 m with ORDE 2, 0.4 m with ORDE 3, 0.2 m with 6); a
+        // zone of k 3.4 in 11.3 leaves 0.12 m across the side with ORDE 1,
+        // 5e-3 m with 3.  No fraction of the model's head drop bounds
+        // that, so such sides are not probed.
         const int order = c.final_model.aquifer_order;
-        if (order == 1) continue;
-        const double coarse = order > 0 && order < 3 ? 3.0 / order : 1.0;
-        const double tol = grad * 2 * b.offset + coarse * kZoneJump * drop;
+        if (order == 1 || order == 2) continue;
+        const double tol = grad * 2 * b.offset + kZoneJump * drop;
         if (!close(h1.v[0], h2.v[0], tol))
           fail.push_back({"1", b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
         else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
