@@ -35,8 +35,11 @@
 //   integrand bounds the difference from the extraction inside.  That
 //   estimate is the change of the last halving, which can vanish by
 //   chance where the discharge along a side jumps (across a zone side: a
-//   side 0.44 % off with an estimate of 7e-8), so the difference of such
-//   a side from the sum of its two halves counts as well.  The
+//   side 0.44 % off with an estimate of 7e-8) or where an element beside
+//   a side puts a bump in it that the first estimates of 2 and 4
+//   intervals miss alike (0.13 % off after 2 passes, estimate 9e-7), so
+//   the difference of each side from the sum of its two halves counts as
+//   well.  The
 //   integrand is rounded to single precision, and so are the terms of the
 //   families that the field sums in single precision (double-root
 //   elements, line-sinks, area elements): their own cancellations cost a
@@ -469,11 +472,9 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         }
       }
       k += static_cast<int>(n);
-      // A side across a zone side against its two halves (probes.cpp):
-      // their difference is part of the integration's error that its own
-      // estimate can miss.
+      // Each side against its two halves (probes.cpp): their difference
+      // is part of the integration's error that its own estimate can miss.
       for (size_t i = 0; i < n; ++i) {
-        if (!flux_side_crosses_zone(c.final_model, p, i)) continue;
         const Reading &whole = ra[sides + i], &first = ra[k], &second = ra[k + 1];
         k += 2;
         if (whole.v.empty() || first.v.empty() || second.v.empty()) {

@@ -136,9 +136,6 @@ struct FluxPolygon {
 // element inside or near its sides has an extraction the generator does
 // not know.
 bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction);
-// Whether side i of the polygon (corner i to i + 1) crosses a side of a
-// zone in its layer, where the discharge along it jumps.
-bool flux_side_crosses_zone(const Model& m, const FluxPolygon& f, size_t i);
 // The total strength of the elements summed by far-field series near the
 // polygon's layer (a leaky element's bounded by the head drop over its
 // resistance).

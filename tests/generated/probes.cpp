@@ -76,17 +76,6 @@ double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop
   return s;
 }
 
-bool flux_side_crosses_zone(const Model& m, const FluxPolygon& f, size_t i) {
-  const Pt a = f.corners[i], b = f.corners[(i + 1) % f.corners.size()];
-  for (const Element& e : m.elements) {
-    if (e.kind != Kind::zone || e.layer != f.layer) continue;
-    const std::vector<Pt> z = corners_of(e);
-    for (size_t j = 0; j < z.size(); ++j)
-      if (segments_cross(a, b, z[j], z[(j + 1) % z.size()])) return true;
-  }
-  return false;
-}
-
 bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction) {
   extraction = 0.0;
   const size_t nc = f.corners.size();
@@ -116,9 +105,18 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
       d = 1e300;
     }
     if (crosses || d < 5.0) return false;
-    if (!inside_polygon(e.pts[0], f.corners)) continue;
     // Elements of other layers count for nothing, unless they leak into it.
     const bool touches = e.layer == f.layer || (e.kind == Kind::arel_leaky && e.layer + 1 == f.layer);
+    // An area element around the whole polygon (no side crosses another)
+    // takes out its rate over the polygon's area: a polygon of 804 m2
+    // inside a given element of -6.33e-4 takes in -0.509.
+    if (is_polygon_kind(e.kind) && inside_polygon(f.corners[0], corners_of(e))) {
+      if (!touches) continue;
+      if (e.kind != Kind::arel_given) return false;
+      extraction += e.values[0] * std::fabs(polygon_area(f.corners));
+      continue;
+    }
+    if (!inside_polygon(e.pts[0], f.corners)) continue;
     if (!touches) continue;
     double q = 0.0;
     if (!countable(e, q)) return false;
@@ -502,12 +500,15 @@ std::vector<std::string> flux_lines(const Case& c) {
     // The discharge at the corners bounds what NDIS's sideways shift of
     // its interior points adds.
     for (const Pt& p : f.corners) out.push_back("DISC " + xy(m, p));
-    // A side across a zone side again in two halves: NDIS stops when two
-    // of its estimates agree, which they can do by chance where the
-    // discharge along the side jumps, far from the value; the halves stop
-    // at other passes, and the two results differ by about the error.
+    // Every side again in two halves: NDIS stops when two of its
+    // estimates agree, which they can do by chance far from the value:
+    // where the discharge along the side jumps (across a zone side), and
+    // where an element beside the side makes the coarse estimates of 2 and
+    // 4 intervals miss its bump alike (a side of 385 m 41 m off a leaky
+    // area element: 858.295 after 2 passes with a change of 9e-7, 857.159
+    // converged).  The halves stop at other passes, and the two results
+    // differ by about the error.
     for (size_t i = 0; i < f.corners.size(); ++i) {
-      if (!flux_side_crosses_zone(m, f, i)) continue;
       const Pt a = f.corners[i], b = f.corners[(i + 1) % f.corners.size()];
       const Pt mid{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
       out.push_back("NDIS " + xy(m, a) + " " + xy(m, mid) + " 1e-6 14");
