@@ -24,6 +24,8 @@ History replay(const Model& initial, const std::vector<Op>& ops);
 // The boundary probes of the case's final model chosen afresh (after the
 // shrinker changed the model).
 void remake_boundary_probes(Case& c);
+// The core's origin, fixed by the first position among `lines`.
+Pt core_origin(const std::vector<std::string>& lines);
 
 // Geometry shared by the generator and the probes.
 double dist(Pt a, Pt b);

@@ -100,37 +100,6 @@ bool dry_heads(const Model& m, const std::vector<Reading>& r) {
   return false;
 }
 
-// The core's origin, as it fixes it from the first position that enters:
-// each part of the first pair of map coordinates in the command file
-// (both parts beyond 1e5 in size) rounded to a multiple of 1e4, a tie
-// towards zero; (0, 0) for a model near the map's origin.
-Pt core_origin(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    std::istringstream in(line);
-    std::string word;
-    double previous = 0.0;
-    bool have = false;
-    while (in >> word) {
-      char* end = nullptr;
-      const double v = std::strtod(word.c_str(), &end);
-      if (end == word.c_str() || *end != '\0') {
-        have = false;
-        continue;
-      }
-      if (have && std::fabs(previous) > 1e5 && std::fabs(v) > 1e5) {
-        auto round = [](double x) {
-          const double q = x / 1e4, r = std::round(q);
-          return 1e4 * (std::fabs(q - std::trunc(q)) == 0.5 ? std::trunc(q) : r);
-        };
-        return Pt{round(previous), round(v)};
-      }
-      previous = v;
-      have = true;
-    }
-  }
-  return Pt{0.0, 0.0};
-}
-
 // The typed position of a HEAD or DISC reading.
 Pt typed_position(const Reading& r) {
   std::istringstream in(r.command);
@@ -369,7 +338,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         // coordinates' size (2.4e-4 m 2.4 km from the origin), where the
         // head beside a well's screen is steep (7e-3 m off at a screen of
         // 0.11 m, the well drawing 34 m over 10 m).  The slope comes from
-        // a second head b.offset along x.
+        // a second head b.offset along x, ten such steps (probes.cpp): a
+        // second point within the same float reads no slope at all.
         const double slope = r.v.empty() || r2.v.empty() ? 0.0 : std::fabs(r2.v[0] - r.v[0]) / b.offset;
         const Pt typed = typed_position(r);
         const double step = 2.0 * std::max(float_step(typed.x - origin.x), float_step(typed.y - origin.y));

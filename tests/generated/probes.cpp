@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "history.h"
 
@@ -244,11 +245,19 @@ bool coarse_zone_side(const Model& m, const Element& e, Pt a, Pt b) {
 }
 
 // The distance of a head probe's second point: ten steps of a float at the
-// size of the coordinates (the core keeps positions in single precision
-// from the model's origin), at least the 1e-4 m the probes are printed to.
-double slope_distance(Pt p) {
-  const float x = static_cast<float>(std::max(std::fabs(p.x), std::fabs(p.y)));
-  const double step = static_cast<double>(std::nextafter(x, std::numeric_limits<float>::infinity()) - x);
+// size of the coordinates the core keeps, at least the 1e-4 m the probes
+// are printed to.  The core holds positions in single precision counted
+// from its own origin (the first position it took, rounded to 10 km), not
+// from the generator's: a well 878 m from the generator's origin lies 2.1
+// km from the core's, where floats step by 2.4e-4 m, and a second point
+// 1e-4 m along fell on the same float as the first (seeds 160525, 161013:
+// the head beside the screen read flat where it falls 53 m per metre).
+// `p` is in the generator's coordinates, `map` the generator's origin and
+// `core` the core's.
+double slope_distance(Pt p, Pt map, Pt core) {
+  const double x = std::fabs(p.x + map.x - core.x), y = std::fabs(p.y + map.y - core.y);
+  const float v = static_cast<float>(std::max(x, y));
+  const double step = static_cast<double>(std::nextafter(v, std::numeric_limits<float>::infinity()) - v);
   return std::max(1e-4, std::ceil(10.0 * step * 1e4) / 1e4);
 }
 
@@ -257,6 +266,11 @@ void boundary_probes(Case& c, Rng& rng) {
   // Map coordinates: the positions the core keeps in single precision are
   // decimetres apart there.
   const std::string map = std::fabs(m.origin.x) > 1e5 ? " (at map coordinates)" : "";
+  // The core's origin, from the lines of the history (the probes' own
+  // lines fix none).
+  std::vector<std::string> lines = prelude();
+  for (const Step& s : c.history) lines.insert(lines.end(), s.lines.begin(), s.lines.end());
+  const Pt core = core_origin(lines);
   for (const Element& e : m.elements) {
     if (c.bprobes.size() > 40) break;
     BoundaryProbe b;
@@ -271,7 +285,7 @@ void boundary_probes(Case& c, Rng& rng) {
     if (e.kind == Kind::well_head) {
       b.type = BoundaryProbe::head_at;
       b.p = Pt{e.pts[0].x + e.values[1], e.pts[0].y};
-      b.offset = slope_distance(b.p);
+      b.offset = slope_distance(b.p, m.origin, core);
       b.head = e.values[0];
       b.what = "head-specified well e" + std::to_string(e.id) + map;
       b.element = e.id;
@@ -279,7 +293,7 @@ void boundary_probes(Case& c, Rng& rng) {
     } else if (e.kind == Kind::ls_head) {
       b.type = BoundaryProbe::head_at;
       b.p = Pt{0.5 * (e.pts[0].x + e.pts[1].x), 0.5 * (e.pts[0].y + e.pts[1].y)};
-      b.offset = slope_distance(b.p);
+      b.offset = slope_distance(b.p, m.origin, core);
       b.head = e.values[0];
       b.what = "head-specified line-sink e" + std::to_string(e.id) + map;
       b.element = e.id;
@@ -291,7 +305,7 @@ void boundary_probes(Case& c, Rng& rng) {
       const double t = points > 1 ? std::floor(0.5 * (points - 1)) / (points - 1) : 0.5;
       b.type = BoundaryProbe::head_at;
       b.p = Pt{e.pts[0].x + t * (e.pts[1].x - e.pts[0].x), e.pts[0].y + t * (e.pts[1].y - e.pts[0].y)};
-      b.offset = slope_distance(b.p);
+      b.offset = slope_distance(b.p, m.origin, core);
       b.head = e.values[0];
       b.what = "canal e" + std::to_string(e.id) + map;
       b.element = e.id;
@@ -325,6 +339,37 @@ void boundary_probes(Case& c, Rng& rng) {
 }
 
 }  // namespace
+
+// The core's origin, as it fixes it from the first position that enters:
+// each part of the first pair of map coordinates in the command file
+// (both parts beyond 1e5 in size) rounded to a multiple of 1e4, a tie
+// towards zero; (0, 0) for a model near the map's origin.
+Pt core_origin(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    std::string word;
+    double previous = 0.0;
+    bool have = false;
+    while (in >> word) {
+      char* end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      if (end == word.c_str() || *end != '\0') {
+        have = false;
+        continue;
+      }
+      if (have && std::fabs(previous) > 1e5 && std::fabs(v) > 1e5) {
+        auto round = [](double x) {
+          const double q = x / 1e4, r = std::round(q);
+          return 1e4 * (std::fabs(q - std::trunc(q)) == 0.5 ? std::trunc(q) : r);
+        };
+        return Pt{round(previous), round(v)};
+      }
+      previous = v;
+      have = true;
+    }
+  }
+  return Pt{0.0, 0.0};
+}
 
 void remake_boundary_probes(Case& c) {
   Rng rng(c.seed ^ 0x5bd1e995ULL);
