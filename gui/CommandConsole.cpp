@@ -142,7 +142,13 @@ std::string CommandConsole::NextLineForCore() {
   if (lineSource_ == kUnwind) return NextPiece(kUnwindText, kUnwindLength);
   scrollToBottom_ = true;
   std::string line;
-  if (TakePendingLine(line)) return line;
+  // A grid the last command made is contoured by the frames that follow it
+  // before a line typed ahead runs: the user who types the line once the
+  // grid shows meets the same order.  Taken at once, the line could change
+  // the model under the automatic plot (whose contours would then warn of
+  // a model changed since the grid) or draw its own plot before it.
+  const bool contoursFirst = !hasPendingLine_ && !typed_.empty() && main_view != nullptr && main_view->ContoursOwed();
+  if (!contoursFirst && TakePendingLine(line)) return line;
   const bool viewWaits = main_view != nullptr && main_view->WaitingForPopups();
   if (!ownRun_ && !runningFile_ && !FrameBeingDrawn() && !waitingForLine_ && !viewWaits && main_view != nullptr) {
     waitingForLine_ = true;

@@ -494,6 +494,8 @@ void TavroView::FrameRender() {
     if (shell_core::PlotAutoClear()) graphics_window->ClearContourBatch(true);
     DrawContoursQuiet();
     plotPending_ = false;
+    // A core that held a line typed ahead for these contours takes it now.
+    console_.EndWaitForContours();
   }
   graphics_window->Render(pass);
   if (!ImGui::GetIO().WantCaptureMouse &&
@@ -777,6 +779,12 @@ void TavroView::NoteNewGrid() {
   // The mark comes also with no grid behind it (a grid file written
   // without one): there is nothing to contour then.
   if (!shell_core::GridIsMissing() && shell_core::GridSerial() != plottedGrid_) plotPending_ = true;
+}
+
+bool TavroView::ContoursOwed() const {
+  if (!program_settings.autoPlotAfterGrid) return false;
+  if (plotPending_) return true;
+  return shell_core::GridChanged() && !shell_core::GridIsMissing() && shell_core::GridSerial() != plottedGrid_;
 }
 
 void TavroView::NoteContourPlot() {

@@ -144,6 +144,9 @@ class TavroView {
   // failure is first seen, and no contours are drawn until a solve
   // succeeds (the core makes no grid meanwhile).
   void ForgetContoursOfFailedSolve();
+  // The automatic plot is owed for a grid the core made: noted already,
+  // or marked by the core and not yet read back.
+  bool ContoursOwed() const;
   void SetPlotPending(bool pending) { plotPending_ = pending; }
   bool PlotPending() const { return plotPending_; }
   // The "new model": the core-wide reset, the element model emptied, the

@@ -380,9 +380,12 @@ pointer_case() {
 # The lines of typing.lines typed into the console with pauses between
 # them; "#click" clicks on the canvas and back into the console (the user
 # looks elsewhere), "#ahead" types the lines up to "#end" while the grid
-# before it computes (once its busy box shows), without waiting.  The
-# core gets each line once: its log equals the console program's for the
-# same lines, without a blank line or an error.  Then a question typed
+# before it computes (once its busy box shows), without waiting; "#busy"
+# checks that the box still shows.  At "#end" the box is waited away and
+# the core left at its prompt for a while: the grid's automatic plot is
+# drawn before the lines typed ahead run, as for a user who types them
+# after it.  The core gets each line once: its log equals the console
+# program's for the same lines, without a blank line or an error.  Then a question typed
 # into: an answer that is neither yes nor no asks again, and the lines
 # after it are not taken as the command file's.
 typing_case() {
@@ -412,9 +415,15 @@ typing_case() {
           break
         ahead=1
         ;;
-      '#end')
+      '#busy')
         window_shows "$window" "$dump" "count:$dimmed:0,200,560,-1" -gt 10000 ||
-          fail "typing: the grid was done before the lines after it were typed (no type-ahead)"
+          fail "typing: the grid was done before the line after it was typed (no type-ahead)"
+        ;;
+      '#end')
+        # The grid done, its contours drawn (with nothing written that the
+        # console program does not write), the core goes on with the lines
+        # typed ahead.
+        wait_for "the grid's contours" 120 window_shows "$window" "$dump" "count:$contour:0,200,560,-1" -gt 1000
         ahead=0
         ;;
       *)
