@@ -270,9 +270,11 @@ namespace detail {
 // seconds: (timePerFrame - delta) × 1000, plus 1 with minimal rendering,
 // truncated toward zero.
 int frameWaitMilliseconds(float timePerFrame, float delta, bool minimalRendering);
-// The position of the first key release in `events` whose key was pressed
-// earlier in the same list (by scancode); the list's size when there is none.
-std::size_t firstReleaseOfKeyPressedBefore(const std::vector<SDL_Event>& events);
+// How many of `events`, from the first, one frame takes: up to the first key
+// release whose key was pressed earlier in the same list (by scancode),
+// without it, and up to the first press or release of a mouse button, with
+// it; the list's size when there is neither.
+std::size_t eventsOfOneFrame(const std::vector<SDL_Event>& events);
 // How many of `events`, from the first, it takes until no key and no mouse
 // button is held any more, with `keysPressed` (by key code) and
 // `mouseButtonDown` held before them: up to and with the release of the

@@ -72,8 +72,9 @@ int frameWaitMilliseconds(float timePerFrame, float delta, bool minimalRendering
   return static_cast<int>((timePerFrame - delta) * 1000.0f + (minimalRendering ? 1.0f : 0.0f));
 }
 
-std::size_t firstReleaseOfKeyPressedBefore(const std::vector<SDL_Event>& events) {
+std::size_t eventsOfOneFrame(const std::vector<SDL_Event>& events) {
   for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i].type == SDL_MOUSEBUTTONDOWN || events[i].type == SDL_MOUSEBUTTONUP) return i + 1;
     if (events[i].type != SDL_KEYUP) continue;
     for (std::size_t j = 0; j < i; ++j)
       if (events[j].type == SDL_KEYDOWN && events[j].key.keysym.scancode == events[i].key.keysym.scancode) return i;
@@ -293,8 +294,12 @@ void SDLRenderer::getAndProcessEvents() {
     // pressed and released between two frames (a short tap, or a tap
     // while a long frame was drawn) would never be seen down, and Enter
     // or Backspace in a text field would be lost.  Its release, and what
-    // came after it, waits for the next frame.
-    const std::size_t cut = detail::firstReleaseOfKeyPressedBefore(events);
+    // came after it, waits for the next frame.  So do the events after a
+    // click: what the click does (the text field it makes active, the
+    // window it brings to the front) takes a frame, and keys typed right
+    // after the click go where it sent them, not where the keyboard was
+    // before it (the canvas's hot keys, say).
+    const std::size_t cut = detail::eventsOfOneFrame(events);
     heldEvents.assign(events.begin() + static_cast<std::ptrdiff_t>(cut), events.end());
     events.resize(cut);
     processEvents(events);

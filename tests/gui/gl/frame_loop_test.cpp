@@ -221,17 +221,23 @@ TEST(FrameLoop, KeysTappedBetweenTwoFramesActInTheConsole) {
 }
 
 // Which events of a frame wait for the next one: from the release of a key
-// pressed in the same frame on; a release alone, or a press alone, waits
-// for nothing.
-TEST(FrameLoop, TheReleaseOfAKeyPressedInTheSameFrameWaits) {
+// pressed in the same frame on, and whatever follows the press or the
+// release of a mouse button; a key's release alone, or a press alone,
+// waits for nothing.
+TEST(FrameLoop, TheReleaseOfAKeyPressedInTheSameFrameAndWhatFollowsAClickWait) {
   auto key = [](Uint32 type, SDL_Scancode scancode) {
     SDL_Event event{};
     event.type = type;
     event.key.keysym.scancode = scancode;
     return event;
   };
-  SDL_Event text{};
-  text.type = SDL_TEXTINPUT;
+  auto of_type = [](Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    return event;
+  };
+  const SDL_Event text = of_type(SDL_TEXTINPUT), press = of_type(SDL_MOUSEBUTTONDOWN),
+                  release = of_type(SDL_MOUSEBUTTONUP), motion = of_type(SDL_MOUSEMOTION);
   const SDL_Event aDown = key(SDL_KEYDOWN, SDL_SCANCODE_A), aUp = key(SDL_KEYUP, SDL_SCANCODE_A),
                   bDown = key(SDL_KEYDOWN, SDL_SCANCODE_B), bUp = key(SDL_KEYUP, SDL_SCANCODE_B);
   const struct {
@@ -244,8 +250,71 @@ TEST(FrameLoop, TheReleaseOfAKeyPressedInTheSameFrameWaits) {
       {{aDown, text, aUp, bDown}, 2},
       {{aDown, bDown, bUp, aUp}, 2},
       {{bUp, aDown, text, bDown, aUp}, 4},
+      {{motion, press, release, aDown, text, aUp}, 2},  // the click's press alone
+      {{release, aDown, text}, 1},
+      {{motion, aDown, text, press}, 4},
+      {{aDown, text, aUp, press}, 2},                   // the key's release first
+      {{motion, motion}, 2},
   };
-  for (const auto& c : cases) EXPECT_EQ(sre::detail::firstReleaseOfKeyPressedBefore(c.events), c.cut);
+  for (const auto& c : cases) EXPECT_EQ(sre::detail::eventsOfOneFrame(c.events), c.cut);
+}
+
+// A click into the console's input field and a line typed at once after it,
+// before the next frame (a quick hand, or a long frame on a loaded
+// machine): the click makes the field active in its frame, and every key
+// of the line reaches the field.
+TEST(FrameLoop, ALineTypedRightAfterAClickIntoTheConsoleReachesItWhole) {
+  FocusConsole();
+  SDL_Window* window = View().Renderer().getSDLWindow();
+  // The console within the window; folded and unfolded, and the keyboard
+  // given to no window: the lines typed into it before are over, and its
+  // field is not active.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  ImGui::SetWindowPos("Command Console", ImVec2(0.0f, 24.0f));
+  ImGui::SetWindowSize("Command Console", ImVec2(static_cast<float>(width), static_cast<float>(height - 30)));
+  ImGui::SetWindowCollapsed("Command Console", true);
+  Frames(2);
+  ImGui::SetWindowCollapsed("Command Console", false);
+  ImGui::SetWindowFocus(nullptr);
+  Frames(3);
+  ImGuiWindow* console = ImGui::FindWindowByName("Command Console");
+  ASSERT_NE(console, nullptr);
+  ASSERT_FALSE(View().Console().HasFocus());
+  // The input field, found by hovering the console's bottom rows.
+  const ImGuiID field = console->GetID("##input");
+  const int x = static_cast<int>((console->Rect().Min.x + console->Rect().Max.x) / 2);
+  int y = static_cast<int>(console->Rect().Max.y) - 2;
+  for (; y > console->Rect().Min.y; y -= 3) {
+    SDL_WarpMouseInWindow(window, x, y);
+    Frames(1);
+    if (ImGui::GetCurrentContext()->HoveredId == field) break;
+  }
+  ASSERT_EQ(ImGui::GetCurrentContext()->HoveredId, field);
+  const std::size_t mark = View().Console().Lines().size();
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.windowID = SDL_GetWindowID(window);
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.state = SDL_PRESSED;
+  click.button.clicks = 1;
+  click.button.x = x;
+  click.button.y = y;
+  SDL_Event release = click;
+  release.type = SDL_MOUSEBUTTONUP;
+  release.button.state = SDL_RELEASED;
+  SDL_PushEvent(&click);
+  SDL_PushEvent(&release);
+  PushTypedLine("* clicked and typed");
+  std::size_t lines = View().Console().Lines().size();
+  for (int frame = 0; frame < 100 && lines == mark; ++frame) {
+    Frames(1);
+    lines = View().Console().Lines().size();
+  }
+  std::string history;
+  for (std::size_t i = mark; i < lines; ++i) history += View().Console().Lines()[i] + "\n";
+  EXPECT_LT(HistoryLine("* clicked and typed", mark), lines) << history;
+  EXPECT_EQ(history.find("+++"), std::string::npos) << history;
 }
 
 // Two lines typed faster than frames come (a loaded machine): the first

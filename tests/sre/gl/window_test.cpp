@@ -161,8 +161,9 @@ TEST(EventRecording, PlayingARecordingBackReplaysTheSameCallbacksFrameByFrame) {
   ASSERT_TRUE(std::filesystem::exists(file));
   Frames recorded = seen;
   // The key's press, its release (a tap between two frames is released in
-  // the frame after its press), the motion, the click and its text.
-  ASSERT_EQ(recorded.size(), 4u);
+  // the frame after its press), the motion, the click's press, and its
+  // release and what follows it each a frame later.
+  ASSERT_EQ(recorded.size(), 6u);
 
   seen.clear();
   pass = 0;
