@@ -390,6 +390,7 @@ pointer_case() {
 # after it are not taken as the command file's.
 typing_case() {
   local dir=$scratch/typing pid window line ahead=0 dump input=98,121,147 dimmed=160,160,160,2
+  local last_line= line_before_last=
   mkdir -p "$dir/console"
   start_program "$dir" 60 || return
   dump=$dir/window.xwd
@@ -410,7 +411,12 @@ typing_case() {
         sleep 0.3
         ;;
       '#ahead')
-        # The canvas dims behind the busy box of the grid.
+        # The line before the grid's in the log: the core has done it (a
+        # solve, whose busy box dims the canvas too) and read the grid's,
+        # whose lines the log gets when the grid is done.  Then the canvas
+        # dims behind the busy box of the grid.
+        wait_for "the line before the grid's in the log" 120 file_has_line "$dir/typed.log" "$line_before_last" ||
+          break
         wait_for "the busy box of the grid" 90 window_shows "$window" "$dump" "count:$dimmed:0,200,560,-1" -gt 10000 ||
           break
         ahead=1
@@ -428,6 +434,8 @@ typing_case() {
         ;;
       *)
         type_line "$line"
+        line_before_last=$last_line
+        last_line=$line
         [ $ahead = 1 ] || sleep 0.4
         ;;
     esac
