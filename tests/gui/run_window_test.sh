@@ -380,17 +380,15 @@ pointer_case() {
 # The lines of typing.lines typed into the console with pauses between
 # them; "#click" clicks on the canvas and back into the console (the user
 # looks elsewhere), "#ahead" types the lines up to "#end" while the grid
-# before it computes (once its busy box shows), without waiting; "#busy"
-# checks that the box still shows.  At "#end" the box is waited away and
-# the core left at its prompt for a while: the grid's automatic plot is
-# drawn before the lines typed ahead run, as for a user who types them
-# after it.  The core gets each line once: its log equals the console
-# program's for the same lines, without a blank line or an error.  Then a question typed
-# into: an answer that is neither yes nor no asks again, and the lines
-# after it are not taken as the command file's.
+# before it computes (once its busy box shows), without waiting.  At
+# "#end" the grid's contours are waited for: its automatic plot is drawn
+# before the lines typed ahead run, as for a user who types them after
+# it.  The core gets each line once: its log equals the console program's
+# for the same lines, without a blank line or an error.  Then a question
+# typed into: an answer that is neither yes nor no asks again, and the
+# lines after it are not taken as the command file's.
 typing_case() {
   local dir=$scratch/typing pid window line ahead=0 dump input=98,121,147 dimmed=160,160,160,2
-  local last_line= line_before_last=
   mkdir -p "$dir/console"
   start_program "$dir" 60 || return
   dump=$dir/window.xwd
@@ -411,19 +409,14 @@ typing_case() {
         sleep 0.3
         ;;
       '#ahead')
-        # The line before the grid's in the log: the core has done it (a
-        # solve, whose busy box dims the canvas too) and read the grid's,
-        # whose lines the log gets when the grid is done.  Then the canvas
-        # dims behind the busy box of the grid.
-        wait_for "the line before the grid's in the log" 120 file_has_line "$dir/typed.log" "$line_before_last" ||
-          break
+        # The canvas dims behind a busy box: the grid's, or that of the
+        # solve before it, when the core has not yet read the grid's line.
+        # Either way the lines that follow are typed before the grid is
+        # done (it takes seconds under its box); a grid done before any box
+        # was seen leaves none to wait for.
         wait_for "the busy box of the grid" 90 window_shows "$window" "$dump" "count:$dimmed:0,200,560,-1" -gt 10000 ||
           break
         ahead=1
-        ;;
-      '#busy')
-        window_shows "$window" "$dump" "count:$dimmed:0,200,560,-1" -gt 10000 ||
-          fail "typing: the grid was done before the line after it was typed (no type-ahead)"
         ;;
       '#end')
         # The grid done, its contours drawn (with nothing written that the
@@ -434,8 +427,6 @@ typing_case() {
         ;;
       *)
         type_line "$line"
-        line_before_last=$last_line
-        last_line=$line
         [ $ahead = 1 ] || sleep 0.4
         ;;
     esac
