@@ -44,14 +44,7 @@ bool BareCanvasPoint(int& x, int& y) {
 }
 
 void PushButton(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.windowID = SDL_GetWindowID(View().Renderer().getSDLWindow());
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = 1;
-  e.button.x = x;
-  e.button.y = y;
+  SDL_Event e = LeftButtonEvent(type, x, y);
   SDL_PushEvent(&e);
 }
 

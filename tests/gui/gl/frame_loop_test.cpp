@@ -292,17 +292,7 @@ TEST(FrameLoop, ALineTypedRightAfterAClickIntoTheConsoleReachesItWhole) {
   }
   ASSERT_EQ(ImGui::GetCurrentContext()->HoveredId, field);
   const std::size_t mark = View().Console().Lines().size();
-  SDL_Event click{};
-  click.type = SDL_MOUSEBUTTONDOWN;
-  click.button.windowID = SDL_GetWindowID(window);
-  click.button.button = SDL_BUTTON_LEFT;
-  click.button.state = SDL_PRESSED;
-  click.button.clicks = 1;
-  click.button.x = x;
-  click.button.y = y;
-  SDL_Event release = click;
-  release.type = SDL_MOUSEBUTTONUP;
-  release.button.state = SDL_RELEASED;
+  SDL_Event click = LeftButtonEvent(SDL_MOUSEBUTTONDOWN, x, y), release = LeftButtonEvent(SDL_MOUSEBUTTONUP, x, y);
   SDL_PushEvent(&click);
   SDL_PushEvent(&release);
   PushTypedLine("* clicked and typed");

@@ -23,6 +23,20 @@ inline void Frames(int n = 1) {
   }
 }
 
+// A press (SDL_MOUSEBUTTONDOWN) or release of the left button at a point
+// of the program's window.
+inline SDL_Event LeftButtonEvent(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.windowID = SDL_GetWindowID(View().Renderer().getSDLWindow());
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = 1;
+  event.button.x = x;
+  event.button.y = y;
+  return event;
+}
+
 // A left click in the middle of a screen rectangle (min x, min y, max x,
 // max y, pixels from the top left), through the window's event queue.
 inline void ClickRectangle(const float* rect) {
@@ -32,19 +46,10 @@ inline void ClickRectangle(const float* rect) {
   const int x = static_cast<int>((rect[0] + rect[2]) / 2), y = static_cast<int>((rect[1] + rect[3]) / 2);
   SDL_WarpMouseInWindow(window, x, y);
   Frames(2);
-  SDL_Event press{};
-  press.type = SDL_MOUSEBUTTONDOWN;
-  press.button.windowID = SDL_GetWindowID(window);
-  press.button.button = SDL_BUTTON_LEFT;
-  press.button.state = SDL_PRESSED;
-  press.button.clicks = 1;
-  press.button.x = x;
-  press.button.y = y;
+  SDL_Event press = LeftButtonEvent(SDL_MOUSEBUTTONDOWN, x, y);
   SDL_PushEvent(&press);
   Frames(2);
-  SDL_Event release = press;
-  release.type = SDL_MOUSEBUTTONUP;
-  release.button.state = SDL_RELEASED;
+  SDL_Event release = LeftButtonEvent(SDL_MOUSEBUTTONUP, x, y);
   SDL_PushEvent(&release);
   Frames(3);
 }
