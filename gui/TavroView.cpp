@@ -782,7 +782,9 @@ void TavroView::NoteNewGrid() {
 }
 
 bool TavroView::ContoursOwed() const {
-  if (!program_settings.autoPlotAfterGrid) return false;
+  // A minimized window draws no frames: what was typed ahead goes on, and
+  // the contours come when the window shows again.
+  if (!program_settings.autoPlotAfterGrid || renderer_.isMinimized()) return false;
   if (plotPending_) return true;
   return shell_core::GridChanged() && !shell_core::GridIsMissing() && shell_core::GridSerial() != plottedGrid_;
 }

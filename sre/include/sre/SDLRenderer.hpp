@@ -164,6 +164,9 @@ class SDLRenderer {
   void End(Cursor cursor);
   void SetArrowCursor();
 
+  // The window is minimized: the loop draws no frames until it shows.
+  bool isMinimized() const { return minimized; }
+
   // Frame capture: the pass's frame read back as RGBA rows, bottom first.
   void captureFrame(RenderPass& renderPass, bool readFromScreen);
   int numCapturedImages();
