@@ -502,6 +502,13 @@ refused_case() {
     sleep 0.5
     dimmed
   }
+  # The light pixels of the text in the radius field: "-1" has 30 of them,
+  # "-" alone and five characters (the radius before) fewer or more.
+  radius_shows_minus_one() {
+    xwd -silent -id "$window" -out "$dump" 2> /dev/null || return 1
+    n=$("$pixels" "$dump" "count:230,230,230,40:480,347,566,363") || return 1
+    [ "$n" -ge 24 ] && [ "$n" -le 36 ]
+  }
   # A well's dialog: the radius typed over, then OK.
   radius_minus_one() {
     wait_for "the well's dialog over the dimmed canvas" 120 open_dialog || return 1
@@ -509,6 +516,8 @@ refused_case() {
     click_at 522 355
     xdotool key ctrl+a
     xdotool type --delay 50 -- "-1"
+    # OK once the field shows what was typed, as a user clicks it.
+    wait_for "the radius field showing -1" 60 radius_shows_minus_one || return 1
     click_at "${at% *}" $((${at#* } - 6))
     wait_for "the Error box" 120 error_box || return 1
     click_at "${at% *}" $((${at#* } - 6))
