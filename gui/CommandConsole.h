@@ -129,8 +129,6 @@ class CommandConsole {
   // A frame is needed without input: a typed line or a TRACE command waits
   // for the next step.
   bool OwesFrames() const;
-  // Lines typed ahead wait for the core to read them.
-  bool HasTypedLines() const { return !typed_.empty(); }
   // The core waits for the frames that draw the contours of the grid it
   // just made before it takes a line typed ahead (see NextLineForCore);
   // the view ends that wait once the contours are drawn.
