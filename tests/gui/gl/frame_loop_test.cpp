@@ -129,13 +129,25 @@ TEST(FrameLoop, TheBoxOwedAfterABasemapThatFailsShowsWithoutInputAndTheLoadingBo
 
 namespace {
 
-void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode key) {
+// Events as the rules of a frame's events read them: a bare event of a
+// type, and a key's press or release.
+SDL_Event EventOfType(Uint32 type) {
   SDL_Event event{};
   event.type = type;
-  event.key.windowID = SDL_GetWindowID(View().Renderer().getSDLWindow());
+  return event;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode key) {
+  SDL_Event event = EventOfType(type);
   event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   event.key.keysym.scancode = scancode;
   event.key.keysym.sym = key;
+  return event;
+}
+
+void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode key) {
+  SDL_Event event = KeyEvent(type, scancode, key);
+  event.key.windowID = SDL_GetWindowID(View().Renderer().getSDLWindow());
   SDL_PushEvent(&event);
 }
 
@@ -225,21 +237,10 @@ TEST(FrameLoop, KeysTappedBetweenTwoFramesActInTheConsole) {
 // release of a mouse button; a key's release alone, or a press alone,
 // waits for nothing.
 TEST(FrameLoop, TheReleaseOfAKeyPressedInTheSameFrameAndWhatFollowsAClickWait) {
-  auto key = [](Uint32 type, SDL_Scancode scancode) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    return event;
-  };
-  auto of_type = [](Uint32 type) {
-    SDL_Event event{};
-    event.type = type;
-    return event;
-  };
-  const SDL_Event text = of_type(SDL_TEXTINPUT), press = of_type(SDL_MOUSEBUTTONDOWN),
-                  release = of_type(SDL_MOUSEBUTTONUP), motion = of_type(SDL_MOUSEMOTION);
-  const SDL_Event aDown = key(SDL_KEYDOWN, SDL_SCANCODE_A), aUp = key(SDL_KEYUP, SDL_SCANCODE_A),
-                  bDown = key(SDL_KEYDOWN, SDL_SCANCODE_B), bUp = key(SDL_KEYUP, SDL_SCANCODE_B);
+  const SDL_Event text = EventOfType(SDL_TEXTINPUT), press = EventOfType(SDL_MOUSEBUTTONDOWN),
+                  release = EventOfType(SDL_MOUSEBUTTONUP), motion = EventOfType(SDL_MOUSEMOTION);
+  const SDL_Event aDown = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), aUp = KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a),
+                  bDown = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b), bUp = KeyEvent(SDL_KEYUP, SDL_SCANCODE_B, SDLK_b);
   const struct {
     std::vector<SDL_Event> events;
     std::size_t cut;
@@ -346,23 +347,11 @@ TEST(FrameLoop, LinesTypedBeforeABusyBoxOpensKeepTheirOrderAndTheirKeys) {
 // release of the last key or button held, none when that release has not
 // come; the rest wait for the frames.
 TEST(FrameLoop, TheBusyBoxTakesTheEventsUpToTheLastReleaseOfWhatIsHeld) {
-  auto key = [](Uint32 type, SDL_Keycode sym) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = sym;
-    return event;
-  };
-  auto button = [](Uint32 type) {
-    SDL_Event event{};
-    event.type = type;
-    return event;
-  };
-  SDL_Event text{};
-  text.type = SDL_TEXTINPUT;
-  const SDL_Event aDown = key(SDL_KEYDOWN, SDLK_a), aUp = key(SDL_KEYUP, SDLK_a), bDown = key(SDL_KEYDOWN, SDLK_b),
-                  bUp = key(SDL_KEYUP, SDLK_b), enterUp = key(SDL_KEYUP, SDLK_RETURN),
-                  press = button(SDL_MOUSEBUTTONDOWN), release = button(SDL_MOUSEBUTTONUP);
+  const SDL_Event text = EventOfType(SDL_TEXTINPUT);
+  const SDL_Event aDown = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), aUp = KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a),
+                  bDown = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b), bUp = KeyEvent(SDL_KEYUP, SDL_SCANCODE_B, SDLK_b),
+                  enterUp = KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN),
+                  press = EventOfType(SDL_MOUSEBUTTONDOWN), release = EventOfType(SDL_MOUSEBUTTONUP);
   const struct {
     std::vector<SDL_Event> events;
     std::vector<SDL_Keycode> held;
