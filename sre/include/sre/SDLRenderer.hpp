@@ -167,6 +167,13 @@ class SDLRenderer {
   // The window is minimized: the loop draws no frames until it shows.
   bool isMinimized() const { return minimized; }
 
+  // Gives the user interface's frame, just begun, the pointer's position
+  // and buttons as the events handed out so far leave them (a press handed
+  // out since the last frame counts as held in this one).  Called by a
+  // pass with a user interface after the SDL back end's own new frame,
+  // which reads the live state of the window instead.
+  void pointerToUserInterface();
+
   // Frame capture: the pass's frame read back as RGBA rows, bottom first.
   void captureFrame(RenderPass& renderPass, bool readFromScreen);
   int numCapturedImages();
@@ -177,6 +184,10 @@ class SDLRenderer {
   void runLoopBody(bool& flag, VR* vr);
   void frame(float deltaTimeSec);
   void processEvents(std::vector<SDL_Event>& events);
+  // The live events of one step, in their order (those held for the next
+  // frame first, then SDL's queue): as many as `howMany` says, from the
+  // first; the rest are held for the next step.
+  std::vector<SDL_Event> takeLiveEvents(const std::function<std::size_t(const std::vector<SDL_Event>&)>& howMany);
   void transformEventCoordinatesFromPointsToPixels(SDL_Event& event);
   bool imguiClaimsMouseEvent(const SDL_Event& event);
   // renderCallback, noting whether it drew a user-interface frame.
@@ -250,6 +261,14 @@ class SDLRenderer {
   enum class PressOwner { none, imgui, application };
   PressOwner pressOwner[6] = {};
   glm::ivec2 lastPointerPosition{0, 0};  // pixels, from the last motion or button event
+  // The pointer as the events handed out leave it, for the user interface:
+  // its position in points, whether it is over the window, and the buttons
+  // held and pressed since the last user-interface frame (SDL_BUTTON masks).
+  glm::vec2 pointerInPoints{0.0f, 0.0f};
+  bool pointerKnown = false;  // no pointer event handed out yet
+  bool pointerInWindow = false;
+  Uint32 buttonsHeld = 0;
+  Uint32 buttonsPressedSinceFrame = 0;
   bool imguiDrewLastFrame = false;       // the last drawn frame had a user-interface pass
   // Live events kept for the next frame: those from the release of a key
   // that was pressed in the same frame on (see getAndProcessEvents).

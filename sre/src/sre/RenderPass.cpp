@@ -15,6 +15,7 @@
 #include "sre/Log.hpp"
 #include "sre/Material.hpp"
 #include "sre/Renderer.hpp"
+#include "sre/SDLRenderer.hpp"
 #include "sre/Shader.hpp"
 #include "sre/Texture.hpp"
 #include "sre/WorldLights.hpp"
@@ -126,29 +127,11 @@ RenderPass RenderPass::RenderPassBuilder::build() { return RenderPass(*this); }
 // ---------------------------------------------------------------------------
 // Pass
 
-namespace {
-// The SDL back end of the user interface reads the pointer from the
-// display's global pointer state, which SDL's X11 driver refreshes only
-// from raw motion events: where none come (an input method's grab, a
-// synthetic pointer), it kept the position of a click made before a long
-// frame, and the user interface went on showing the control under it as
-// hovered while the pointer moved over the canvas.  While the pointer is
-// over the window, the window's own pointer state, which follows every
-// motion event the window receives, is the position.
-void takePointerFromWindow() {
-  SDL_Window* window = SDL_GL_GetCurrentWindow();
-  if (window == nullptr || SDL_GetMouseFocus() != window) return;
-  int x = 0, y = 0;
-  SDL_GetMouseState(&x, &y);
-  ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
-}
-}  // namespace
-
 RenderPass::RenderPass(RenderPassBuilder& fromBuilder) : builder(fromBuilder) {
   if (builder.gui) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
-    takePointerFromWindow();
+    if (SDLRenderer::instance != nullptr) SDLRenderer::instance->pointerToUserInterface();
     ImGui::NewFrame();
   }
   if (builder.skybox) renderQueue.push_back({nullptr, glm::mat4(1.0f), nullptr, 0});  // filled by finish

@@ -1,6 +1,7 @@
 #include "sre/SDLRenderer.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -284,12 +285,22 @@ bool SDLRenderer::modalPopupOpen() { return isModalPopupOpenCallback && isModalP
 // ---------------------------------------------------------------------------
 // Events
 
+std::vector<SDL_Event> SDLRenderer::takeLiveEvents(
+    const std::function<std::size_t(const std::vector<SDL_Event>&)>& howMany) {
+  std::vector<SDL_Event> events;
+  events.swap(heldEvents);
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) events.push_back(event);
+  const std::size_t taken = std::min(howMany(events), events.size());
+  heldEvents.assign(events.begin() + static_cast<std::ptrdiff_t>(taken), events.end());
+  events.resize(taken);
+  return events;
+}
+
 void SDLRenderer::getAndProcessEvents() {
   std::vector<SDL_Event> events;
   SDL_Event event;
   if (!m_playingBackEvents) {
-    events.swap(heldEvents);
-    while (SDL_PollEvent(&event)) events.push_back(event);
     // The user interface sees a key as held or not once a frame: a key
     // pressed and released between two frames (a short tap, or a tap
     // while a long frame was drawn) would never be seen down, and Enter
@@ -299,9 +310,7 @@ void SDLRenderer::getAndProcessEvents() {
     // window it brings to the front) takes a frame, and keys typed right
     // after the click go where it sent them, not where the keyboard was
     // before it (the canvas's hot keys, say).
-    const std::size_t cut = detail::eventsOfOneFrame(events);
-    heldEvents.assign(events.begin() + static_cast<std::ptrdiff_t>(cut), events.end());
-    events.resize(cut);
+    events = takeLiveEvents(detail::eventsOfOneFrame);
     processEvents(events);
     return;
   }
@@ -457,7 +466,8 @@ bool SDLRenderer::imguiClaimsMouseEvent(const SDL_Event& event) {
   }
 }
 
-// Held keys and buttons, from one event.
+// Held keys and buttons, and the pointer, from one event (its coordinates
+// still in points).
 void SDLRenderer::registerEvent(const SDL_Event& event) {
   if (isKeyEvent(event)) {
     if (event.key.state == SDL_PRESSED) {
@@ -465,11 +475,49 @@ void SDLRenderer::registerEvent(const SDL_Event& event) {
     } else {
       removeKeyPressed(event.key.keysym.sym);
     }
-  } else if (event.type == SDL_MOUSEBUTTONDOWN) {
-    mouseButtonDown = true;
-  } else if (event.type == SDL_MOUSEBUTTONUP) {
-    mouseButtonDown = false;
+  } else if (event.type == SDL_MOUSEMOTION) {
+    pointerInPoints = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+    pointerKnown = pointerInWindow = true;
+  } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    mouseButtonDown = event.type == SDL_MOUSEBUTTONDOWN;
+    pointerInPoints = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+    pointerKnown = pointerInWindow = true;
+    const Uint32 mask = event.button.button >= 1 && event.button.button <= 32 ? SDL_BUTTON(event.button.button) : 0;
+    if (mouseButtonDown) {
+      buttonsHeld |= mask;
+      buttonsPressedSinceFrame |= mask;
+    } else {
+      buttonsHeld &= ~mask;
+    }
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
+    pointerInWindow = false;
   }
+}
+
+// The SDL back end of the user interface reads the pointer's position and
+// buttons from the live state of the window and the display, which runs
+// ahead of the events: a click queued behind keys that wait for their
+// frames (a line typed one key a frame, then OK clicked at once) was seen
+// pressed over its button before the keys reached the text field, and
+// acted on the field's old text.  The live state also lags where the
+// display sends no raw motion (an input method's grab, a synthetic
+// pointer): a control clicked before a long frame stayed hovered while the
+// pointer moved over the canvas.  The events handed out so far are what
+// the user interface has been told of, in their order.
+void SDLRenderer::pointerToUserInterface() {
+  if (ImGui::GetCurrentContext() == nullptr || !pointerKnown) return;
+  ImGuiIO& io = ImGui::GetIO();
+  // A drag that leaves the window keeps its moves (SDL captures the pointer).
+  if (pointerInWindow || buttonsHeld != 0) {
+    io.MousePos = ImVec2(pointerInPoints.x, pointerInPoints.y);
+  } else {
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+  }
+  const Uint32 down = buttonsHeld | buttonsPressedSinceFrame;
+  io.MouseDown[0] = (down & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+  io.MouseDown[1] = (down & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0;
+  io.MouseDown[2] = (down & SDL_BUTTON(SDL_BUTTON_MIDDLE)) != 0;
+  buttonsPressedSinceFrame = 0;
 }
 
 void SDLRenderer::transformEventCoordinatesFromPointsToPixels(SDL_Event& event) {

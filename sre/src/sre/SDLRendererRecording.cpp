@@ -174,12 +174,9 @@ bool SDLRenderer::processKeyPressedAndMouseDownEvents(std::string* errorMessage)
       // their order.  Taken here, they would reach the user interface
       // without a frame between their presses and releases, and before
       // the older ones held.
-      events.swap(heldEvents);
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) events.push_back(event);
-      const std::size_t taken = detail::eventsUntilAllReleased(events, keysPressed, mouseButtonDown);
-      heldEvents.assign(events.begin() + static_cast<std::ptrdiff_t>(taken), events.end());
-      events.resize(taken);
+      events = takeLiveEvents([this](const std::vector<SDL_Event>& live) {
+        return detail::eventsUntilAllReleased(live, keysPressed, mouseButtonDown);
+      });
     }
     frameNumber++;  // nothing is drawn
     processEvents(events);

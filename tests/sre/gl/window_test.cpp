@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 #include <stb_image.h>
@@ -13,6 +14,7 @@
 #include "gl/gl_fixture.h"
 #include "log_capture.h"
 #include "sre/Camera.hpp"
+#include "sre/RenderPass.hpp"
 #include "test_access.h"
 
 using sre::Color;
@@ -187,6 +189,67 @@ TEST(EventRecording, PlayingARecordingBackReplaysTheSameCallbacksFrameByFrame) {
   for (auto& frame : recorded) expected.push_back(frame.second);
   for (auto& frame : seen) replayed.push_back(frame.second);
   EXPECT_EQ(replayed, expected);
+}
+
+// A value typed into a text field and a button clicked at once after it,
+// faster than frames come (a loaded machine): the keys reach the field a
+// frame each and the click comes after them, where its events say.  The
+// user interface takes the pointer from the events handed out to it, not
+// from the live pointer, which runs ahead of events that wait for their
+// frames (here it stays in a corner: pushed events do not move it).
+TEST(Pointer, AClickQueuedBehindTypedKeysActsAfterThemWhereItsEventsSay) {
+  SDLRenderer& window = testWindow();
+  CallbackGuard guard(window);
+  dropPendingEvents();
+  SDL_WarpMouseInWindow(window.getSDLWindow(), kTestWindowWidth - 2, kTestWindowHeight - 2);
+  char text[16] = "";
+  int clicks = 0;
+  std::string textWhenClicked;
+  ImVec2 field, button;  // centres
+  window.renderCallback = [&] {
+    sre::RenderPass pass = sre::RenderPass::create().withClearColor(true, Color(0, 0, 0, 1)).build();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(kTestWindowWidth, kTestWindowHeight));
+    ImGui::Begin("form", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::InputText("##value", text, sizeof text);
+    field = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                   (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+    if (ImGui::Button("OK")) {
+      clicks++;
+      textWhenClicked = text;
+    }
+    button = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                    (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+    ImGui::End();
+    pass.finish();
+  };
+  for (int i = 0; i < 5; i++) TestAccess::frame(window, 0.0f);
+  ASSERT_GT(button.y, field.y);
+
+  std::vector<SDL_Event> events;
+  auto clickAt = [&](ImVec2 at) {
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    events.push_back(mouseEvent(SDL_MOUSEMOTION, x, y));
+    events.push_back(mouseEvent(SDL_MOUSEBUTTONDOWN, x, y));
+    events.push_back(mouseEvent(SDL_MOUSEBUTTONUP, x, y));
+  };
+  clickAt(field);
+  for (const char* typed : {"-", "1"}) {
+    const SDL_Keycode key = static_cast<SDL_Keycode>(typed[0]);
+    events.push_back(keyEvent(SDL_KEYDOWN, key));
+    SDL_Event input{};
+    input.type = SDL_TEXTINPUT;
+    input.text.windowID = SDL_GetWindowID(window.getSDLWindow());
+    std::strcpy(input.text.text, typed);
+    events.push_back(input);
+    events.push_back(keyEvent(SDL_KEYUP, key));
+  }
+  clickAt(button);
+  for (SDL_Event& e : events) SDL_PushEvent(&e);
+  for (int i = 0; i < 40 && clicks == 0; i++) TestAccess::frame(window, 0.0f);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(textWhenClicked, "-1");
+  EXPECT_FALSE(window.isAnyKeyPressed());
 }
 
 TEST(HotKeys, OnlyHotKeyCombinationsPassWhileImGuiHasTheKeyboard) {
