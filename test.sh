@@ -16,14 +16,30 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
-# In a scratch directory: some tests leave the files of a run behind.
+# The four runs (in order, then shuffled with three seeds) are independent:
+# they run $jobs at once, each in a scratch directory of its own (some tests
+# leave the files of a run behind); each run's output is shown when it ends.
 unit_tests_in_one_process() {
-  local binary scratch
+  local binary scratch run failed=0
   binary=$(realpath "$1")
   scratch=$(mktemp -d)
-  (cd "$scratch" && "$binary" --gtest_brief=1 &&
-    for seed in 1 2 3; do "$binary" --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$seed; done)
+  for run in 0 1 2 3; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    mkdir "$scratch/$run"
+    (
+      cd "$scratch/$run"
+      if [ "$run" = 0 ]; then set -- --gtest_brief=1; else set -- --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$run; fi
+      if "$binary" "$@" > output.txt 2>&1; then echo 0 > status; else echo 1 > status; fi
+    ) &
+  done
+  wait
+  for run in 0 1 2 3; do
+    echo "--- $1, run $run ($([ "$run" = 0 ] && echo "in order" || echo "shuffled, seed $run"))"
+    cat "$scratch/$run/output.txt"
+    [ "$(cat "$scratch/$run/status" 2> /dev/null)" = 0 ] || failed=1
+  done
   rm -rf "$scratch"
+  return "$failed"
 }
 unit_tests_in_one_process build/tests/tavro_tests
 

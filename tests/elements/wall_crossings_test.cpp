@@ -646,7 +646,7 @@ TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
     double degrees;  // between the wall and the side; 0: through the corner
     double bound;    // of the flow against the wall
     const char* poles = "";
-    PointDp origin;  // of the whole model
+    PointDp origin{};  // of the whole model
   };
   const char* const kPoles = "CONT 9\nPOLE 2 1\n";
   for (const Angle a : {Angle{90.0, 1.0e-3}, Angle{60.0, 2.0e-2}, Angle{45.0, 8.0e-2}, Angle{0.0, 0.2},

@@ -171,7 +171,9 @@ TEST(Settings, AnEmptyOrOverlongFileNameIsNotTakenWithANote) {
                                                : p.settings.playingEvents || p.settings.recordingEvents;
     EXPECT_EQ(taken, c.taken) << c.key << " of " << c.name.size();
     EXPECT_EQ(p.settings.notes.size(), c.taken ? 0u : 1u) << c.key << " of " << c.name.size();
-    if (!c.taken) EXPECT_EQ(p.settings.notes[0].rfind("\"" + c.key + "\" in 'settings.json' ", 0), 0u);
+    if (!c.taken && !p.settings.notes.empty()) {
+      EXPECT_EQ(p.settings.notes[0].rfind("\"" + c.key + "\" in 'settings.json' ", 0), 0u);
+    }
   }
 }
 
