@@ -15,7 +15,11 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The window tests (the desktop program driven through the X server as a
+# user drives it) run in the sanitizer build below, where its slower frames
+# also show what depends on their timing; each takes a minute or more of
+# software rendering.
+ctest --test-dir build --output-on-failure -j "$jobs" -E '^gui\.window\.'
 # The four runs (in order, then shuffled with three seeds) are independent:
 # they run $jobs at once, each in a scratch directory of its own (some tests
 # leave the files of a run behind); each run's output is shown when it ends.
