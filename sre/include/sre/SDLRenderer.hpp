@@ -260,8 +260,8 @@ class SDLRenderer {
   // still held: ImGui, the application, or nobody (no press held).
   enum class PressOwner { none, imgui, application };
   PressOwner pressOwner[6] = {};
-  glm::ivec2 lastPointerPosition{0, 0};  // pixels, from the last motion or button event
-  // The pointer as the events handed out leave it, for the user interface:
+  // The pointer as the events handed out leave it, for the user interface
+  // and for routing its clicks (imguiClaimsMouseEvent):
   // its position in points, whether it is over the window, and the buttons
   // held and pressed since the last user-interface frame (SDL_BUTTON masks).
   glm::vec2 pointerInPoints{0.0f, 0.0f};

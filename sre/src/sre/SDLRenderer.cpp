@@ -427,13 +427,8 @@ bool SDLRenderer::imguiClaimsMouseEvent(const SDL_Event& event) {
   const bool wantsAnywhere = context->WantCaptureMouseNextFrame == -1
                                  ? context->OpenPopupStack.Size > 0 || imguiHoldsPress
                                  : context->WantCaptureMouseNextFrame != 0;
-  if (event.type == SDL_MOUSEMOTION) {
-    lastPointerPosition = {event.motion.x, event.motion.y};
-  } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-    lastPointerPosition = {event.button.x, event.button.y};
-  }
-  const float scale = getDisplayScale();
-  const ImVec2 point(static_cast<float>(lastPointerPosition.x) / scale, static_cast<float>(lastPointerPosition.y) / scale);
+  // Where the pointer is, in points, with this event (registered already).
+  const ImVec2 point(pointerInPoints.x, pointerInPoints.y);
   // Without a user-interface frame in the last drawn frame the windows
   // ImGui remembers are not on the screen: its own answer stands.
   if (!imguiDrewLastFrame) {
