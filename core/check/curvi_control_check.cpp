@@ -31,6 +31,7 @@
 #include "curvi/curvi_construction.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "elements/elements.h"
 #include "elements/model_origin.h"
@@ -92,7 +93,7 @@ void string_rows(int s, int K, int L) {
   for (int i = 1; i <= nc; ++i) {
     const int c = c0 + i - 1;
     if ((K == kCurviDrain || K == kCurviQDrain) && i == 1) continue;
-    const PointDp z = curvi_get_cp_z(c);
+    const PointDp z = curvi_step_row_point(c);
     const int e = curvi_get_cp_element(c), N = e - e0 + 1;
     const PointDp t = curvi_unit_tangent(z, e);
     const PointDp normal(-t.imag(), t.real());

@@ -74,7 +74,7 @@ void add_row(EqSystem& s, int& count, int string, int cp) {
   const int first_cp = curvi_get_string_first_cp(string);
   if ((type == kCurviDrain || type == kCurviQDrain) && cp == first_cp) return;
   EqControlPoint p;
-  const PointDp z = curvi_get_cp_z(cp);
+  const PointDp z = curvi_step_row_point(cp);
   p.z1 = z;
   p.l1 = p.l2 = curvi_get_string_layer(string);
   p.kind = row_kind(type);
@@ -131,7 +131,7 @@ void setup(EqSystem& s, int first, int last, int& count) {
 double known_value(int string, int cp) {
   const int type = curvi_get_string_sink_type(string);
   const int L = curvi_get_string_layer(string);
-  const PointDp z = curvi_get_cp_z(cp);
+  const PointDp z = curvi_step_row_point(cp);
   const PointDp t = curvi_unit_tangent(z, curvi_get_cp_element(cp));
   const double c = t.real(), sn = t.imag();
   switch (type) {

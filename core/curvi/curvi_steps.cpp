@@ -372,6 +372,19 @@ int curvi_crossing_step(int e) {
   return step == nullptr ? 0 : steps().crossing[e];
 }
 
+PointDp curvi_step_row_point(int cp) {
+  const PointDp z = curvi_get_cp_z(cp);
+  const int e = curvi_get_cp_element(cp);
+  const CurviStep* step = crossing_of(e);
+  if (step == nullptr) return z;
+  const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
+  int on_element = 0;
+  for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) on_element += curvi_get_cp_element(c) == e ? 1 : 0;
+  const PointDp spacing = (curvi_get_node_z(e + 1) - curvi_get_node_z(e)) / static_cast<double>(std::max(on_element, 1));
+  if (std::abs(step->at - z) > 1.0e-3 * std::abs(spacing)) return z;
+  return z - 0.02 * spacing;
+}
+
 double curvi_crossing_share(int e, const double* p, int n) {
   const CurviStep* step = crossing_of(e);
   if (step == nullptr) return 0.0;

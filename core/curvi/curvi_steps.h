@@ -87,6 +87,11 @@ double curvi_crossing_share(int e, const double* p, int n);
 double curvi_crossing_strength(int e, const double* p, int n, PointDp z);
 PointDp curvi_crossing_potential(int e, const double* p, int n, PointDp z);
 PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z);
+// Where the rows of control point cp hold: the point itself, or, where a
+// crossing step of its element lies on it, the point moved off the step by a
+// fiftieth of the spacing of the element's control points towards its start
+// (the terms that cancel at the step are each unbounded there).
+PointDp curvi_step_row_point(int cp);
 // True when string s crosses a zone side where it cannot step (on a curved
 // element between its nodes, at a tip or a zone's corner, where no zone
 // doublet ends, beyond the table): `at` the first such place.

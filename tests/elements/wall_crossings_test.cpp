@@ -767,7 +767,12 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
 // at 60 degrees, impermeable and leaky (resistance 1e9), in layer 2, at
 // map coordinates, and with the crossing a millimetre or 5 cm from a node
 // (square, those layouts let 1.5e-2 of the flow pass without the zone:
-// their bound is that of the layout).
+// their bound is that of the layout).  A side through a control point of
+// the element: the point's rows hold a fiftieth of the spacing of the
+// element's control points before the crossing, where the terms that
+// cancel at it are bounded (before, the rows at the crossing itself left
+// the solve unconverged and 7 to 11 times the flow against the wall passed
+// 1 to 20 from the crossing).
 TEST_F(WallCrossings, ACurvilinearWallCrossedBetweenItsNodesHolds) {
   struct Case {
     double degrees;
@@ -789,6 +794,12 @@ TEST_F(WallCrossings, ACurvilinearWallCrossedBetweenItsNodesHolds) {
       {90.0, "IMPE", 1, {}, {-100.0, -60.0, -20.0, 0.05, 100.0}, 2.0e-2},
       {90.0, "IMPE", 1, {}, {-100.0, -60.0, -0.001, 40.0, 100.0}, 2.0e-2},
       {60.0, "LEAK", 1, {}, {-100.0, -60.0, -0.05, 40.0, 100.0}, 4.0e-2},
+      // The side through the element's control points, at 5, 25, 75 and 95 %
+      // of its chord.
+      {90.0, "IMPE", 1, {}, {-100.0, -70.0, -3.0, 57.0, 100.0}, 2.0e-3},
+      {90.0, "LEAK", 1, {}, {-100.0, -70.0, -15.0, 45.0, 100.0}, 2.0e-3},
+      {90.0, "IMPE", 2, map, {-100.0, -70.0, -45.0, 15.0, 100.0}, 4.0e-2},
+      {90.0, "IMPE", 1, {}, {-100.0, -70.0, -57.0, 3.0, 100.0}, 4.0e-2},
   };
   for (const Case& a : cases) {
     SCOPED_TRACE(std::string(a.kind) + " at " + std::to_string(a.degrees) + " degrees in layer " +
@@ -825,6 +836,23 @@ TEST_F(WallCrossings, ACurvilinearWallCrossedBetweenItsNodesHolds) {
     for (const double bank : {-10.0, -1.0, 1.0, 10.0}) {
       const PointDp at = position_query(o + c + PointDp(0.0, bank));
       EXPECT_LE(head_gap(a.layer, at, PointDp(0.05, 0.0)), a.degrees == 90.0 ? 1.0e-2 : 3.0e-2) << bank;
+    }
+    if (std::string(a.kind) == "IMPE" && a.origin == PointDp() && a.degrees == 90.0) {
+      // The check's points as the rows': none at the crossing; the one
+      // there (5 and 95 % of the chord: 10 points 6 apart) 0.12 before it,
+      // where the normal discharge is as small as at the others.
+      const std::string check = core_run("CHECK\nCURE\nRANG IMPE 1\nCONT\nRETU\nRETU\n");
+      const auto rows = rows_after(check, "CONTROL: CURVILINEAR IMPERMEABLE WALL");
+      ASSERT_GE(rows.size(), 40u) << check;
+      const bool at_point = a.nodes[2] == -3.0 || a.nodes[2] == -57.0;
+      int moved = 0;
+      for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 3u) << check;
+        EXPECT_GT(std::abs(row[0]), 1.0e-6) << check;
+        if (std::abs(row[0] + 0.12) < 1.0e-4) ++moved;
+        if (std::abs(row[0]) < 30.0) EXPECT_LE(std::abs(row[2]), 1.0e-2 * ambient(a.layer)) << row[0];
+      }
+      EXPECT_EQ(moved, at_point ? 1 : 0) << check;
     }
   }
 }
