@@ -219,11 +219,22 @@ void fill_tip(int i) {
 
 // The element totals of a regular element.
 void fill_regular(int i) {
-  // The start node's value times the step there, the end node's over the
-  // step of a crossing before it (curvi_steps.h).
-  const double w[4] = {curvi_step_factor(i) * curvi_get_node_strength(1, i), curvi_get_node_strength(2, i),
-                       curvi_crossing_end_factor(i) * curvi_get_node_strength(1, i + 1),
-                       curvi_get_node_strength(2, i + 1)};
+  // The start node's value times the step there; with a crossing step the
+  // node bases mixed, and those that the orders add (curvi_steps.h).
+  double w[4] = {curvi_step_factor(i) * curvi_get_node_strength(1, i), curvi_get_node_strength(2, i),
+                 curvi_get_node_strength(1, i + 1), curvi_get_node_strength(2, i + 1)};
+  double mix[4][4];
+  if (curvi_crossing_mix(i, mix)) {
+    double mixed[4] = {};
+    for (int j = 0; j < 4; ++j)
+      for (int b = 0; b < 4; ++b) mixed[b] += w[j] * mix[j][b];
+    for (int o = 1; o <= curvi_get_element_dof(i); ++o) {
+      double p[kCurviWork], c[4];
+      curvi_order_strength(i, o, p, c);
+      for (int b = 0; b < 4; ++b) mixed[b] += curvi_get_strength_table(o, i) * c[b];
+    }
+    std::copy(mixed, mixed + 4, w);
+  }
   double near[kMaxNear] = {};
   PointDp corr[kMaxCorrection] = {}, far[kFar] = {};
   for (int imu = 1; imu <= 2; ++imu) {

@@ -283,14 +283,29 @@ namespace {
 
 // The step of the crossing between the nodes of regular element e
 // (curvi_steps.h) of its whole strength (the pool, order 0) or of order o
-// with unit parameter: its potential or discharge at z.
+// with unit parameter, with the node bases the crossing adds to the
+// order: its potential or discharge at z.
 PointDp crossing_term(PointDp z, int e, int o, bool discharge) {
   if (curvi_crossing_step(e) == 0) return {};
-  const int n = o == 0 ? curvi_get_near_count(e) : curvi_get_order_near_count(o, e);
-  double p[kCurviWork];
-  if (!curvi_fill_real_param(n, o == 0 ? curvi_get_near_ptr(e) : curvi_get_order_near_ptr(o, e), p, kCurviWork))
-    return {};
-  return discharge ? curvi_crossing_discharge(e, p, n, z) : curvi_crossing_potential(e, p, n, z);
+  double p[kCurviWork], c[4] = {};
+  int n = 0;
+  if (o == 0) {
+    n = curvi_get_near_count(e);
+    if (!curvi_fill_real_param(n, curvi_get_near_ptr(e), p, kCurviWork)) return {};
+  } else {
+    n = curvi_order_strength(e, o, p, c);
+    if (n == 0) return {};
+  }
+  PointDp bases{};
+  for (int k = 0; k < 4; ++k) {
+    if (c[k] == 0.0) continue;
+    const int imu = k % 2 + 1;
+    if (discharge)
+      bases += c[k] * (k < 2 ? PWCUBF(z, e, imu) : PWCUBG(z, e, imu));
+    else
+      bases += c[k] * (k < 2 ? PFCUBF(z, e, imu) : PFCUBG(z, e, imu));
+  }
+  return bases + (discharge ? curvi_crossing_discharge(e, p, n, z) : curvi_crossing_potential(e, p, n, z));
 }
 
 }  // namespace

@@ -52,21 +52,60 @@ double order_slope(PointDp z, int e, int o) {
 
 double width_at(int cp) { return curvi_get_cp_width(cp); }
 
+// Which of regular element e's node unknowns (m, k) is: 0 start value, 1
+// start slope, 2 end value, 3 end slope; -1 where m is not one of e's
+// nodes.
+int node_unknown_of(int e, int m, int k) {
+  if (e == curvi_get_element_prev(m)) return 1 + k;
+  if (e == curvi_get_element_next(m)) return k - 1;
+  return -1;
+}
+
 // The strength of node unknown (m, k) on regular element e as power
 // coefficients of zeta (zero where the node is not one of e's); the start
-// node's value times the step there, the end node's over the step of a
-// crossing before it.
+// node's value times the step there, and on an element with a crossing
+// step its bases mixed (curvi_steps.h).
 void node_basis(int e, int m, int k, double p[4]) {
   std::fill(p, p + 4, 0.0);
-  if (e == curvi_get_element_prev(m)) {
-    curvi_fill_rcoef_b(4, k, e, p, 4);
-    if (k == 1)
-      for (int i = 0; i < 4; ++i) p[i] *= curvi_crossing_end_factor(e);
-  } else if (e == curvi_get_element_next(m)) {
+  const int j = node_unknown_of(e, m, k);
+  if (j < 0) return;
+  double mix[4][4];
+  if (curvi_crossing_mix(e, mix)) {
+    for (int b = 0; b < 4; ++b) {
+      double r[4];
+      if (b < 2) curvi_fill_rcoef_a(4, b + 1, e, r, 4);
+      else curvi_fill_rcoef_b(4, b - 1, e, r, 4);
+      for (int i = 0; i < 4; ++i) p[i] += mix[j][b] * r[i];
+    }
+  } else if (j < 2) {
     curvi_fill_rcoef_a(4, k, e, p, 4);
-    if (k == 1)
-      for (int i = 0; i < 4; ++i) p[i] *= curvi_step_factor(e);
+  } else {
+    curvi_fill_rcoef_b(4, k, e, p, 4);
   }
+  if (j == 0)
+    for (int i = 0; i < 4; ++i) p[i] *= curvi_step_factor(e);
+}
+
+// The potential (or discharge) at z of node unknown (m, k) on regular
+// element e by the element's node bases, mixed where it has a crossing
+// step.
+PointDp node_field(PointDp z, int e, int m, int k, bool discharge) {
+  const int j = node_unknown_of(e, m, k);
+  if (j < 0) return {};
+  auto basis = [&](int b) {
+    const int imu = b % 2 + 1;
+    if (discharge) return b < 2 ? PWCUBF(z, e, imu) : PWCUBG(z, e, imu);
+    return b < 2 ? PFCUBF(z, e, imu) : PFCUBG(z, e, imu);
+  };
+  PointDp sum{};
+  double mix[4][4];
+  if (curvi_crossing_mix(e, mix)) {
+    for (int b = 0; b < 4; ++b)
+      if (mix[j][b] != 0.0) sum += mix[j][b] * basis(b);
+  } else {
+    sum = basis(j);
+  }
+  return j == 0 ? curvi_step_factor(e) * sum : sum;
 }
 
 // The step of the crossing between the nodes of regular element e that
@@ -88,13 +127,13 @@ PointDp curvi_eq_potential_rows(PointDp z, int m, int k, bool q) {
     if (curvi_get_element_tip(before))
       sum += after != 0 ? PFTPBG(z, before, k) : PFTPBF(z, before, k);
     else
-      sum += (k == 1 ? curvi_crossing_end_factor(before) : 1.0) * PFCUBG(z, before, k);
+      sum += node_field(z, before, m, k, false);
   }
   if (after != 0) {
     if (curvi_get_element_tip(after))
       sum += before != 0 ? PFTPBG(z, after, k) : PFTPBF(z, after, k);
     else
-      sum += (k == 1 ? curvi_step_factor(after) : 1.0) * PFCUBF(z, after, k);
+      sum += node_field(z, after, m, k, false);
   }
   return sum + node_crossing(z, before, m, k, false) + node_crossing(z, after, m, k, false);
 }
@@ -107,13 +146,13 @@ PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q) {
     if (curvi_get_element_tip(before))
       sum += after != 0 ? PWTPBG(z, before, k) : PWTPBF(z, before, k);
     else
-      sum += (k == 1 ? curvi_crossing_end_factor(before) : 1.0) * PWCUBG(z, before, k);
+      sum += node_field(z, before, m, k, true);
   }
   if (after != 0) {
     if (curvi_get_element_tip(after))
       sum += before != 0 ? PWTPBG(z, after, k) : PWTPBF(z, after, k);
     else
-      sum += (k == 1 ? curvi_step_factor(after) : 1.0) * PWCUBF(z, after, k);
+      sum += node_field(z, after, m, k, true);
   }
   return sum + node_crossing(z, before, m, k, true) + node_crossing(z, after, m, k, true);
 }
@@ -141,10 +180,11 @@ PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k) {
 
 PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {
   if (e != q) return {};
-  double N[kCurviWork];
-  const int n = curvi_get_order_near_count(o, e);
-  curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork);
-  if (curvi_get_element_tip(q)) {
+  double N[kCurviWork], c[4];
+  const bool tip = curvi_get_element_tip(q);
+  const int n = tip ? curvi_get_order_near_count(o, e) : curvi_order_strength(e, o, N, c);
+  if (tip) curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork);
+  if (tip) {
     const double chi = tip_chi(z, q);
     const double v = std::sqrt(chi) * num_horner_r8(n, N, chi);
     return curvi_get_element_prev(q) == 0 ? v : -v;
@@ -162,9 +202,8 @@ double curvi_eq_node_crossing_share(int e, int m, int k) {
 
 double curvi_eq_order_crossing_share(int e, int o) {
   if (e < 1 || curvi_get_element_tip(e) || curvi_crossing_step(e) == 0) return 0.0;
-  double N[kCurviWork];
-  const int n = curvi_get_order_near_count(o, e);
-  curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork);
+  double N[kCurviWork], c[4];
+  const int n = curvi_order_strength(e, o, N, c);
   return curvi_crossing_share(e, N, n);
 }
 

@@ -106,9 +106,10 @@ constexpr int kTerms = kCurviWork;
 // coefficients, or dF/dU: near the part s(U) (ln(U - 1) - ln U) plus the
 // polynomial part of the integral of (s(u) - s(U))/(u - U); away from it
 // the series -sum M_k/(U - 1/2)^(k + 1) of its moments M_k, the integrals
-// of s(u) (u - 1/2)^k.  At U = 1 the step and its slope vanish, and so do
-// the logarithm's terms; at U = 0 (the crossing itself, where the zone
-// doublets' step cancels the singular part) they are left out.
+// of s(u) (u - 1/2)^k.  At U = 1 (the far node, where the element's own
+// strength and its neighbour's cancel the singular part) and at U = 0 (the
+// crossing itself, where the zone doublets' step cancels it) the
+// logarithm's terms are left out.
 PointDp step_phi(const double* a, int n, PointDp U, bool derivative) {
   const PointDp V = U - 0.5;
   if (!(std::abs(V) <= kShapeFar)) {
@@ -177,22 +178,29 @@ const CurviStep* crossing_of(int e) {
 }
 
 // The step of a strength sigma (n coefficients p in zeta) beyond the
-// crossing, as coefficients of u = (zeta - x)/(1 - x).  sigma holds the
-// far node's value over T2/T1 (curvi_crossing_end_factor), so that T2/T1
-// sigma meets it there.  Where the side crosses near square, beyond the
-// crossing the even part of sigma about it changes in the ratio and its
-// odd part goes on: r E(u), E = (sigma(x + h u) + sigma(x - h u))/2,
-// r = T2/T1 - 1, plus u^4 (alpha + beta u), which leaves the crossing
-// alone to the third derivative and meets the far node's value T2/T1
-// sigma(1) and slope sigma'(1).  At an angle the strength beyond the
-// crossing is T2/T1 sigma less r times the cubics of sigma's slope at the
-// crossing and at the far node (no value at either end): its value
-// changes in the ratio, its slope goes on, and it meets the far node's
-// value and slope.  Its number of coefficients.
+// crossing, as coefficients of u = (zeta - x)/(1 - x), with r = T2/T1 - 1.
+// Where the side crosses near square, beyond the crossing the even part of
+// sigma about it changes in the ratio and its odd part goes on: the step is
+// r E(u), E = (sigma(x + h u) + sigma(x - h u))/2.  At an angle the value
+// changes in the ratio and the slope goes on: where the part beyond the
+// crossing is the longer, the step is r sigma(x + h u) less r h sigma'(x)
+// times a cubic of slope 1 at the crossing and no value at either end (so
+// that far from the crossing the jump is T2/T1 sigma); where it is the
+// shorter, r sigma(x).  The element's node bases are mixed so that what
+// sigma and its step make meets the far node's value and slope
+// (curvi_crossing_mix).  The step's number of coefficients.
+bool scaled_beyond(const CurviStep& step) { return !step.curvature && step.x < 0.0; }
+
 int step_of(const CurviStep& step, const double* p, int n, double* g) {
   n = std::min(n, kTerms);
   const double h = 1.0 - step.x, r = step.ratio - 1.0;
-  const int terms = std::max(n, kCurviStepShapeTerms);
+  double at[3];
+  poly_at(p, n, step.x, at);
+  if (!step.curvature && !scaled_beyond(step)) {
+    g[0] = r * at[0];
+    return 1;
+  }
+  const int terms = std::max(n, 4);
   std::fill(g, g + terms, 0.0);
   // r sigma(x + h u).
   for (int j = 0; j < n; ++j) {
@@ -203,29 +211,71 @@ int step_of(const CurviStep& step, const double* p, int n, double* g) {
     }
   }
   if (step.curvature) {
-    // The odd part goes (r O(1) what it was at u = 1); the slope of r E
-    // at u = 1.
-    double odd = 0.0, even_slope = 0.0;
-    for (int k = 0; k < terms; ++k) {
-      if (k % 2 == 1) {
-        odd += g[k];
-        g[k] = 0.0;
-      } else {
-        even_slope += k * g[k];
-      }
-    }
-    const double beta = -even_slope - 4.0 * odd, alpha = odd - beta;
-    g[4] += alpha;
-    g[5] += beta;
-    return terms;
+    for (int k = 1; k < terms; k += 2) g[k] = 0.0;
+  } else {
+    // u - 2u^2 + u^3: slope 1 at u = 0, none at u = 1.
+    static constexpr double kSlope[4] = {0.0, 1.0, -2.0, 1.0};
+    for (int k = 0; k < 4; ++k) g[k] -= r * h * at[1] * kSlope[k];
   }
-  double at[3], end[3];
-  poly_at(p, n, step.x, at);
-  poly_at(p, n, 1.0, end);
-  // u - 2u^2 + u^3 and u^3 - u^2: slope 1 at u = 0 and at u = 1.
-  static constexpr double kSlope[2][4] = {{0, 1, -2, 1}, {0, 0, -1, 1}};
-  for (int k = 0; k < 4; ++k) g[k] -= r * h * (at[1] * kSlope[0][k] + end[1] * kSlope[1][k]);
   return terms;
+}
+
+// The value and slope at the start of a strength (n coefficients p in
+// zeta) and the value and slope at the far node of what it makes there
+// with its step beyond the crossing of `step`.
+void far_conditions(const CurviStep& step, const double* p, int n, double t[4]) {
+  double start[3], end[3], g[kTerms], step_end[3];
+  poly_at(p, n, -1.0, start);
+  poly_at(p, n, 1.0, end);
+  poly_at(g, step_of(step, p, n, g), 1.0, step_end);
+  t[0] = start[0];
+  t[1] = start[1];
+  // u = (zeta - x)/(1 - x).
+  t[2] = end[0] + step_end[0];
+  t[3] = end[1] + step_end[1] / (1.0 - step.x);
+}
+
+// The value and slope of a strength at the start and at the end.
+void plain_conditions(const double* p, int n, double t[4]) {
+  double start[3], end[3];
+  poly_at(p, n, -1.0, start);
+  poly_at(p, n, 1.0, end);
+  t[0] = start[0];
+  t[1] = start[1];
+  t[2] = end[0];
+  t[3] = end[1];
+}
+
+// The four node bases of element e (start value, start slope, end value,
+// end slope) as power coefficients of zeta.
+void node_bases(int e, double basis[4][4]) {
+  for (int k = 1; k <= 2; ++k) {
+    curvi_fill_rcoef_a(4, k, e, basis[k - 1], 4);
+    curvi_fill_rcoef_b(4, k, e, basis[k + 1], 4);
+  }
+}
+
+// Solves sum over k of c[k] b[k][i] = rhs[i] (i = 0..3); false when singular.
+bool solve_mix(const double b[4][4], const double rhs[4], double c[4]) {
+  double a[4][5];
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 4; ++k) a[i][k] = b[k][i];
+    a[i][4] = rhs[i];
+  }
+  for (int col = 0; col < 4; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < 4; ++r)
+      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+    if (!(std::fabs(a[pivot][col]) > 0.0)) return false;
+    for (int k = 0; k < 5; ++k) std::swap(a[col][k], a[pivot][k]);
+    for (int r = 0; r < 4; ++r) {
+      if (r == col) continue;
+      const double f = a[r][col] / a[col][col];
+      for (int k = col; k < 5; ++k) a[r][k] -= f * a[col][k];
+    }
+  }
+  for (int i = 0; i < 4; ++i) c[i] = a[i][4] / a[i][i];
+  return true;
 }
 
 // The head known at the step's place, or NaN.
@@ -362,11 +412,6 @@ bool curvi_step_missing(int s, PointDp& at) {
   return true;
 }
 
-double curvi_crossing_end_factor(int e) {
-  const CurviStep* step = crossing_of(e);
-  return step == nullptr ? 1.0 : 1.0 / step->ratio;
-}
-
 int curvi_crossing_step(int e) {
   const CurviStep* step = crossing_of(e);
   return step == nullptr ? 0 : steps().crossing[e];
@@ -385,10 +430,50 @@ PointDp curvi_step_row_point(int cp) {
   return z - 0.02 * spacing;
 }
 
+bool curvi_crossing_mix(int e, double mix[4][4]) {
+  const CurviStep* step = crossing_of(e);
+  if (step == nullptr) return false;
+  double basis[4][4], far[4][4];
+  node_bases(e, basis);
+  for (int k = 0; k < 4; ++k) far_conditions(*step, basis[k], 4, far[k]);
+  for (int j = 0; j < 4; ++j) {
+    double plain[4];
+    plain_conditions(basis[j], 4, plain);
+    if (!solve_mix(far, plain, mix[j])) return false;
+  }
+  return true;
+}
+
+bool curvi_crossing_order_mix(int e, const double* p, int n, double c[4]) {
+  const CurviStep* step = crossing_of(e);
+  if (step == nullptr) return false;
+  double basis[4][4], far[4][4], plain[4], stepped[4], rhs[4];
+  node_bases(e, basis);
+  for (int k = 0; k < 4; ++k) far_conditions(*step, basis[k], 4, far[k]);
+  plain_conditions(p, n, plain);
+  far_conditions(*step, p, n, stepped);
+  for (int i = 0; i < 4; ++i) rhs[i] = plain[i] - stepped[i];
+  return solve_mix(far, rhs, c);
+}
+
+int curvi_order_strength(int e, int o, double* p, double c[4]) {
+  std::fill(c, c + 4, 0.0);
+  const int n = curvi_get_order_near_count(o, e);
+  if (n < 1 || n > kCurviWork || !curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), p, kCurviWork)) return 0;
+  if (!curvi_crossing_order_mix(e, p, n, c)) return n;
+  double basis[4][4];
+  node_bases(e, basis);
+  const int m = std::max(n, 4);
+  std::fill(p + n, p + m, 0.0);
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 4; ++i) p[i] += c[k] * basis[k][i];
+  return m;
+}
+
 double curvi_crossing_share(int e, const double* p, int n) {
   const CurviStep* step = crossing_of(e);
   if (step == nullptr) return 0.0;
-  double g[kTerms + kCurviStepShapeTerms];
+  double g[kTerms];
   step_of(*step, p, n, g);
   return g[0];
 }
@@ -399,7 +484,7 @@ double curvi_crossing_strength(int e, const double* p, int n, PointDp z) {
   const double x = std::clamp(curvi_zeta(num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), e).real(), -1.0, 1.0);
   if (x <= step->x) return 0.0;
   const double u = std::min((x - step->x) / (1.0 - step->x), 1.0);
-  double g[kTerms + kCurviStepShapeTerms];
+  double g[kTerms];
   const int terms = step_of(*step, p, n, g);
   double value = 0.0;
   for (int k = terms - 1; k >= 0; --k) value = value * u + g[k];
@@ -411,7 +496,7 @@ namespace {
 PointDp crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) {
   const CurviStep* step = crossing_of(e);
   if (step == nullptr) return {};
-  double g[kTerms + kCurviStepShapeTerms];
+  double g[kTerms];
   const int terms = step_of(*step, p, n, g);
   const double part = 1.0 - step->x;
   const PointDp U = (num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)) - step->x) / part;

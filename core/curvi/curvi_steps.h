@@ -12,17 +12,16 @@
 // (the step rows of the zone doublets), so that the flow stays finite.
 //
 // A straight element that a side crosses between its nodes steps at the
-// crossing.  The element's own strength holds the far node's value over
-// T2/T1; beyond the crossing it carries a step as well.  Where the side
-// crosses it near square the jump's even part about the crossing changes
-// in the ratio there and its odd part goes on (the heads on each bank are
-// continuous across the side, and so is the flow along the wall), and a
-// shape that leaves the crossing alone to its third derivative meets the
-// far node's value and slope; at an angle the jump beyond the crossing is
-// T2/T1 times the element's strength less shapes of no value at either end
-// that keep the slope going on through the crossing and meet the far
-// node's slope.  Either way the neighbours still share the node's value
-// and slope.  The side is cut at the crossing, and the zone doublets step
+// crossing: beyond it the element's strength carries a step of its own.
+// Where the side crosses near square the jump's even part about the
+// crossing changes in the ratio there and its odd part goes on (the heads
+// on each bank are continuous across the side, and so is the flow along
+// the wall); at an angle its value changes in the ratio and its slope goes
+// on, and where the part beyond the crossing is the longer, the jump far
+// from the crossing is T2/T1 times the element's strength.  The element's
+// node bases are mixed (curvi_crossing_mix) so that its strength with the
+// step has each node's value and slope at that node: the neighbours still
+// share them.  The side is cut at the crossing, and the zone doublets step
 // there as at a node.
 //
 // A curved element crossed between its nodes, a crossing at a zone's
@@ -42,9 +41,6 @@
 inline constexpr int kCurviMaxSteps = 200;
 // The far series of a crossing's step: this many terms.
 inline constexpr int kCurviStepFarTerms = 30;
-// A crossing's step has at least this many coefficients (powers of
-// u = (zeta - x)/(1 - x)).
-inline constexpr int kCurviStepShapeTerms = 6;
 
 struct CurviStep {
   PointDp at;          // the point on the zone side (a node put onto the side, or the crossing)
@@ -76,9 +72,20 @@ const CurviStep& curvi_step(int k);  // k = 1..count
 double curvi_step_factor(int e);
 // The step of the crossing between the nodes of element e (1..count), or 0.
 int curvi_crossing_step(int e);
-// The factor of the value of node e + 1 on element e, which ends there:
-// 1 over the ratio of a crossing step of e, else 1.
-double curvi_crossing_end_factor(int e);
+// Element e with a crossing step mixes its four node bases (start value,
+// start slope, end value, end slope: curvi_fill_rcoef_a/b), so that the
+// strength of each node unknown, with its step beyond the crossing, has the
+// unknown's value or slope at its node and none at the others: mix[j][k]
+// is the coefficient of basis k in unknown j's strength.  An order's
+// strength (n coefficients p of zeta) adds the bases c[k], so that with
+// its step it ends as it would without one.  False where e has no such
+// step.
+bool curvi_crossing_mix(int e, double mix[4][4]);
+bool curvi_crossing_order_mix(int e, const double* p, int n, double c[4]);
+// Order o's strength on element e as power coefficients of zeta (p holds
+// kCurviWork), the node bases its crossing step adds among them (c, zero
+// without one); the number of coefficients (0: none).
+int curvi_order_strength(int e, int o, double* p, double c[4]);
 // For a strength on element e with a crossing step, given as the n power
 // coefficients p of zeta: the size of its step at the crossing (what the
 // zone doublets' step rows take), and the step's strength, complex

@@ -850,9 +850,57 @@ TEST_F(WallCrossings, ACurvilinearWallCrossedBetweenItsNodesHolds) {
         ASSERT_EQ(row.size(), 3u) << check;
         EXPECT_GT(std::abs(row[0]), 1.0e-6) << check;
         if (std::abs(row[0] + 0.12) < 1.0e-4) ++moved;
-        if (std::abs(row[0]) < 30.0) EXPECT_LE(std::abs(row[2]), 1.0e-2 * ambient(a.layer)) << row[0];
+        if (std::abs(row[0]) < 30.0) {
+          EXPECT_LE(std::abs(row[2]), 1.0e-2 * ambient(a.layer)) << row[0];
+        }
       }
       EXPECT_EQ(moved, at_point ? 1 : 0) << check;
+    }
+  }
+}
+
+// Wherever the side crosses the element of a curvilinear wall, and whether
+// the zone is five times less or five times more permeable, the flow past
+// the wall 0.05 either side, 1 to 40 from the crossing, stays small: the
+// element (60 long, between nodes 70 and 100 from the crossing's far ends)
+// crossed at a tenth to nine tenths of its chord.  Before, the element's
+// strength held the far node's value over the ratio and its step met the
+// far node in a shape that bent the sharper the shorter the part beyond
+// the crossing: square, 6.6e-2 of the flow passed at nine tenths into the
+// less permeable zone and 0.52 into the more permeable one (now 6.5e-3 and
+// 3.5e-2); at 60 degrees 0.12 and 0.37 (now 5.1e-2 and 0.14).
+TEST_F(WallCrossings, ACurvilinearWallHoldsWhereverTheSideCrossesItsElement) {
+  struct Bound {
+    double degrees;
+    const char* k;  // the zone's conductivity (the layer's: 10)
+    double bound;   // of the flow against the wall
+  };
+  for (const Bound b : {Bound{90.0, "2", 1.0e-2}, Bound{90.0, "50", 5.0e-2}, Bound{60.0, "2", 7.0e-2},
+                        Bound{60.0, "50", 0.2}}) {
+    for (const double f : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+      SCOPED_TRACE(std::to_string(b.degrees) + " degrees into k " + b.k + ", crossed at " + std::to_string(f));
+      reset_all();
+      const PointDp c(0.0, 200.0);
+      const PointDp u = std::polar(1.0, (90.0 - b.degrees) * 3.14159265358979323846 / 180.0);
+      const PointDp left = u * PointDp(0.0, 1.0);
+      std::vector<PointDp> nodes;
+      for (const double t : {-100.0, -70.0, -60.0 * f, 60.0 * (1.0 - f), 100.0}) nodes.push_back(c + t * u);
+      std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 " +
+                          b.k + "\nRETU\n" + string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", 1) +
+                          "SOLV\n";
+      model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+      const std::string out = core_run(model);
+      ASSERT_EQ(first_error_line(out), "") << out;
+      ASSERT_EQ(curvi_step_count(), 1);
+      ASSERT_EQ(curvi_step(1).element, 3);
+      const double against = 0.5 * std::fabs(left.imag());
+      for (const double s : {-40.0, -20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0, 40.0}) {
+        for (const double side : {0.05, -0.05}) {
+          const PointDp q = field_discharge_dp(1, c + s * u + side * left);
+          const double across = left.real() * q.real() - left.imag() * q.imag();
+          EXPECT_LE(std::abs(across), b.bound * against) << "at " << s << " from the crossing, " << side;
+        }
+      }
     }
   }
 }
