@@ -257,25 +257,12 @@ void node_bases(int e, double basis[4][4]) {
 
 // Solves sum over k of c[k] b[k][i] = rhs[i] (i = 0..3); false when singular.
 bool solve_mix(const double b[4][4], const double rhs[4], double c[4]) {
-  double a[4][5];
+  double a[kNumSmallSystem][kNumSmallSystem], r[kNumSmallSystem];
   for (int i = 0; i < 4; ++i) {
     for (int k = 0; k < 4; ++k) a[i][k] = b[k][i];
-    a[i][4] = rhs[i];
+    r[i] = rhs[i];
   }
-  for (int col = 0; col < 4; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < 4; ++r)
-      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
-    if (!(std::fabs(a[pivot][col]) > 0.0)) return false;
-    for (int k = 0; k < 5; ++k) std::swap(a[col][k], a[pivot][k]);
-    for (int r = 0; r < 4; ++r) {
-      if (r == col) continue;
-      const double f = a[r][col] / a[col][col];
-      for (int k = col; k < 5; ++k) a[r][k] -= f * a[col][k];
-    }
-  }
-  for (int i = 0; i < 4; ++i) c[i] = a[i][4] / a[i][i];
-  return true;
+  return num_solve_small(4, a, r, c);
 }
 
 // The head known at the step's place, or NaN.

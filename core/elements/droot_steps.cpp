@@ -34,6 +34,7 @@
 #include "elements/doublets.h"
 #include "elements/droot.h"
 #include "elements/wall_zones.h"
+#include "numeric/numeric.h"
 
 namespace {
 
@@ -129,27 +130,17 @@ void shape_at(const double* coefficient, double p, double& value, double& curvat
 // derivatives in w at p = phi are `target`; false when the system is
 // singular.
 bool fit_shape(double phi, const double target[4], double* coefficient, int n) {
-  double a[kDrootStepShapeTerms][kDrootStepShapeTerms + 1];
+  static_assert(kDrootStepShapeTerms <= kNumSmallSystem);
+  double a[kNumSmallSystem][kNumSmallSystem], r[kNumSmallSystem], x[kNumSmallSystem];
   for (int i = 0; i < n; ++i) {
     double d[4];
     sine_in_w(i + 1, phi, d);
     for (int k = 0; k < n; ++k) a[k][i] = d[k];
   }
-  for (int k = 0; k < n; ++k) a[k][n] = target[k];
-  for (int col = 0; col < n; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < n; ++r)
-      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
-    if (!(std::fabs(a[pivot][col]) > 0.0)) return false;
-    for (int c = 0; c <= n; ++c) std::swap(a[col][c], a[pivot][c]);
-    for (int r = 0; r < n; ++r) {
-      if (r == col) continue;
-      const double f = a[r][col] / a[col][col];
-      for (int c = col; c <= n; ++c) a[r][c] -= f * a[col][c];
-    }
-  }
+  for (int k = 0; k < n; ++k) r[k] = target[k];
+  if (!num_solve_small(n, a, r, x)) return false;
   for (int i = 0; i <= kDrootStepShapeTerms; ++i) coefficient[i] = 0.0;
-  for (int i = 0; i < n; ++i) coefficient[i + 1] = a[i][n] / a[i][i];
+  for (int i = 0; i < n; ++i) coefficient[i + 1] = x[i];
   return true;
 }
 

@@ -23,6 +23,7 @@
 // are rewritten from stride n + 2 - L to stride n + 1 - L, each write
 // position lies at or before its read position, so no second array is
 // needed.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -217,4 +218,32 @@ int num_solve_rowwise(double* work, int64_t work_size, int n, double* row, int r
     return kNumSolveIllConditioned;
   }
   return kNumSolveDone;
+}
+
+bool num_solve_small(int n, double a[kNumSmallSystem][kNumSmallSystem], double r[kNumSmallSystem],
+                     double x[kNumSmallSystem]) {
+  if (n < 1 || n > kNumSmallSystem) return false;
+  for (int col = 0; col < n; ++col) {
+    int pivot = col;
+    for (int i = col + 1; i < n; ++i)
+      if (std::fabs(a[i][col]) > std::fabs(a[pivot][col])) pivot = i;
+    if (!(std::fabs(a[pivot][col]) > 0.0) || !std::isfinite(a[pivot][col])) return false;
+    if (pivot != col) {
+      for (int j = 0; j < n; ++j) std::swap(a[col][j], a[pivot][j]);
+      std::swap(r[col], r[pivot]);
+    }
+    for (int i = col + 1; i < n; ++i) {
+      const double f = a[i][col] / a[col][col];
+      for (int j = col; j < n; ++j) a[i][j] -= f * a[col][j];
+      r[i] -= f * r[col];
+    }
+  }
+  double y[kNumSmallSystem];
+  for (int i = n - 1; i >= 0; --i) {
+    double s = r[i];
+    for (int j = i + 1; j < n; ++j) s -= a[i][j] * y[j];
+    y[i] = s / a[i][i];
+  }
+  std::copy(y, y + n, x);
+  return true;
 }

@@ -190,6 +190,14 @@ int64_t num_solve_work_size(int n);
 int num_solve_rowwise(double* work, int64_t work_size, int n, double* row, int row_number,
                       int32_t* column_map, double* scratch, int32_t* position_map);
 
+// A small dense system: a x = r for n <= kNumSmallSystem unknowns by
+// elimination with partial pivoting (a and r are overwritten).  False, x
+// left as it was, for a singular system (a pivot of zero or not finite) or
+// n outside 1..kNumSmallSystem.
+inline constexpr int kNumSmallSystem = 4;
+bool num_solve_small(int n, double a[kNumSmallSystem][kNumSmallSystem], double r[kNumSmallSystem],
+                     double x[kNumSmallSystem]);
+
 // ---------------------------------------------------------------------------
 // Power-series shifting, moments and far-field expansions of line elements
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/numeric.h"
 #include "warel/bessel_functions.h"
 
 namespace {
@@ -47,32 +48,6 @@ void jacobi(int n, double s[N4][N4], double d[N4], double v[N4][N4]) {
     }
   }
   for (int i = 0; i < n; ++i) d[i] = s[i][i];
-}
-
-// Solves b x = r (m <= 4) by elimination with partial pivoting; false for
-// a singular system.
-bool solve_small(int m, double b[N4][N4], double r[N4], double x[N4]) {
-  for (int col = 0; col < m; ++col) {
-    int piv = col;
-    for (int i = col + 1; i < m; ++i)
-      if (std::fabs(b[i][col]) > std::fabs(b[piv][col])) piv = i;
-    if (b[piv][col] == 0.0 || !std::isfinite(b[piv][col])) return false;
-    if (piv != col) {
-      for (int j = 0; j < m; ++j) std::swap(b[col][j], b[piv][j]);
-      std::swap(r[col], r[piv]);
-    }
-    for (int i = col + 1; i < m; ++i) {
-      const double f = b[i][col] / b[col][col];
-      for (int j = col; j < m; ++j) b[i][j] -= f * b[col][j];
-      r[i] -= f * r[col];
-    }
-  }
-  for (int i = m - 1; i >= 0; --i) {
-    double s = r[i];
-    for (int j = i + 1; j < m; ++j) s -= b[i][j] * x[j];
-    x[i] = s / b[i][i];
-  }
-  return true;
 }
 
 }  // namespace
@@ -143,7 +118,7 @@ bool bessel_well_modes(int n, int q, bool closed_top, double Q, double R, const 
     else
       r[i] = closed_top ? (T[i] / ftot) * Q / kTwoPi : 0.0;
   }
-  if (!solve_small(m, b, r, x)) return modes.count = 0, false;
+  if (!num_solve_small(m, b, r, x)) return modes.count = 0, false;
 
   double C[N4][N4] = {};
   for (int j = 0; j < m; ++j) {

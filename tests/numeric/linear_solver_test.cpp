@@ -408,3 +408,33 @@ TEST(RowwiseSolver, RowOneRestartsTheSystem) {
 }
 
 }  // namespace
+
+// The small systems of the walls' steps and the wells' modes: a system that
+// needs row interchanges is solved to round-off; a singular one, one with a
+// pivot that is not a number, and sizes outside 1..4 are refused and leave
+// x as it was.
+TEST(SmallSystem, SolvesWithRowInterchangesAndRefusesSingularOnes) {
+  double a[4][4] = {{0, 2, 1, 0}, {1, 0, 0, 3}, {4, 1, 0, 0}, {0, 0, 5, 1}};
+  const double want[4] = {1.5, -2.0, 0.25, 4.0};
+  double r[4];
+  for (int i = 0; i < 4; ++i) {
+    r[i] = 0.0;
+    for (int j = 0; j < 4; ++j) r[i] += a[i][j] * want[j];
+  }
+  double x[4] = {};
+  ASSERT_TRUE(num_solve_small(4, a, r, x));
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(x[i], want[i], 1.0e-14) << i;
+
+  struct Refused {
+    const char* name;
+    int n;
+    double a00;  // with the rest of a 2 x 2 system [[a00, 1], [2 a00, 2]]
+  };
+  for (const Refused c : {Refused{"singular", 2, 1.0}, Refused{"not a number", 2, std::nan("")},
+                          Refused{"no unknowns", 0, 1.0}, Refused{"too many", 5, 1.0}}) {
+    SCOPED_TRACE(c.name);
+    double b[4][4] = {{c.a00, 1.0}, {2.0 * c.a00, 2.0}}, s[4] = {1.0, 2.0}, y[4] = {7.0, 7.0, 7.0, 7.0};
+    EXPECT_FALSE(num_solve_small(c.n, b, s, y));
+    for (const double v : y) EXPECT_EQ(v, 7.0);
+  }
+}
