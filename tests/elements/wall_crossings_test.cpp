@@ -862,13 +862,14 @@ TEST_F(WallCrossings, ACurvilinearWallCrossedBetweenItsNodesHolds) {
 // Wherever the side crosses the element of a curvilinear wall, and whether
 // the zone is five times less or five times more permeable, the flow past
 // the wall 0.05 either side, 1 to 40 from the crossing, stays small: the
-// element (60 long, between nodes 70 and 100 from the crossing's far ends)
-// crossed at a tenth to nine tenths of its chord.  Before, the element's
-// strength held the far node's value over the ratio and its step met the
-// far node in a shape that bent the sharper the shorter the part beyond
-// the crossing: square, 6.6e-2 of the flow passed at nine tenths into the
-// less permeable zone and 0.52 into the more permeable one (now 6.5e-3 and
-// 3.5e-2); at 60 degrees 0.12 and 0.37 (now 5.1e-2 and 0.14).
+// crossed element 60 long (the string's other nodes 100 and 70 before the
+// crossing and 100 after it), crossed at a tenth to nine tenths of its
+// chord.  Before, the element's strength held the far node's value over
+// the ratio and its step met the far node in a shape that bent the sharper
+// the shorter the part beyond the crossing: square, 6.6e-2 of the flow
+// passed at nine tenths into the less permeable zone and 0.52 into the
+// more permeable one (now 6.5e-3 and 3.5e-2); at 60 degrees, at the worst
+// place, 0.12 and 0.37 (now 5.1e-2 and 0.14).
 TEST_F(WallCrossings, ACurvilinearWallHoldsWhereverTheSideCrossesItsElement) {
   struct Bound {
     double degrees;
