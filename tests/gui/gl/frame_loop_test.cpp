@@ -137,13 +137,7 @@ SDL_Event EventOfType(Uint32 type) {
   return event;
 }
 
-SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode key) {
-  SDL_Event event = EventOfType(type);
-  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.scancode = scancode;
-  event.key.keysym.sym = key;
-  return event;
-}
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode key) { return test_key_event(type, key, scancode); }
 
 void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode key) {
   SDL_Event event = KeyEvent(type, scancode, key);

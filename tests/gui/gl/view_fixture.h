@@ -11,6 +11,7 @@
 #include "gui/CommandConsole.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
+#include "support/sdl_events.h"
 
 inline aem::TavroView& View() { return *main_view; }
 
@@ -26,15 +27,7 @@ inline void Frames(int n = 1) {
 // A press (SDL_MOUSEBUTTONDOWN) or release of the left button at a point
 // of the program's window.
 inline SDL_Event LeftButtonEvent(Uint32 type, int x, int y) {
-  SDL_Event event{};
-  event.type = type;
-  event.button.windowID = SDL_GetWindowID(View().Renderer().getSDLWindow());
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.button.clicks = 1;
-  event.button.x = x;
-  event.button.y = y;
-  return event;
+  return test_pointer_event(type, x, y, SDL_GetWindowID(View().Renderer().getSDLWindow()));
 }
 
 // A left click in the middle of a screen rectangle (min x, min y, max x,

@@ -15,6 +15,7 @@
 #include "log_capture.h"
 #include "sre/Camera.hpp"
 #include "sre/RenderPass.hpp"
+#include "support/sdl_events.h"
 #include "test_access.h"
 
 using sre::Color;
@@ -49,29 +50,11 @@ class CallbackGuard {
 };
 
 SDL_Event keyEvent(Uint32 type, SDL_Keycode key) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.windowID = SDL_GetWindowID(testWindow().getSDLWindow());
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = key;
-  return e;
+  return test_key_event(type, key, SDL_SCANCODE_UNKNOWN, SDL_GetWindowID(testWindow().getSDLWindow()));
 }
 
 SDL_Event mouseEvent(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.windowID = SDL_GetWindowID(testWindow().getSDLWindow());
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-  }
-  return e;
+  return test_pointer_event(type, x, y, SDL_GetWindowID(testWindow().getSDLWindow()));
 }
 
 }  // namespace
