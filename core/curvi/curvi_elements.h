@@ -55,6 +55,9 @@ PointDp PFTPBF(PointDp z, int e, int imu);
 PointDp PFTPBG(PointDp z, int e, int imu);
 PointDp PWCUBF(PointDp z, int e, int imu);
 PointDp PWCUBG(PointDp z, int e, int imu);
+// The potential (or discharge) at z of node basis b of regular element e
+// (0 start value, 1 start slope, 2 end value, 3 end slope).
+PointDp curvi_node_basis_field(PointDp z, int e, int b, bool discharge);
 PointDp PWTPBF(PointDp z, int e, int imu);
 PointDp PWTPBG(PointDp z, int e, int imu);
 // Pool kernels: the element's whole strength.

@@ -247,6 +247,12 @@ PointDp PWCUBG(PointDp z, int e, int imu) {
   return curvi_regular_w_of(e, regular_dphi(z, e, {Source::basis_g, imu}));
 }
 
+PointDp curvi_node_basis_field(PointDp z, int e, int b, bool discharge) {
+  const int imu = b % 2 + 1;
+  if (discharge) return b < 2 ? PWCUBF(z, e, imu) : PWCUBG(z, e, imu);
+  return b < 2 ? PFCUBF(z, e, imu) : PFCUBG(z, e, imu);
+}
+
 // The free end has one parameter, IMU 2.  IMU 1 there is a caller's fault
 // (no string gives its free end a value unknown): reported through the
 // fatal-error call and answered with zero.
@@ -297,14 +303,8 @@ PointDp crossing_term(PointDp z, int e, int o, bool discharge) {
     if (n == 0) return {};
   }
   PointDp bases{};
-  for (int k = 0; k < 4; ++k) {
-    if (c[k] == 0.0) continue;
-    const int imu = k % 2 + 1;
-    if (discharge)
-      bases += c[k] * (k < 2 ? PWCUBF(z, e, imu) : PWCUBG(z, e, imu));
-    else
-      bases += c[k] * (k < 2 ? PFCUBF(z, e, imu) : PFCUBG(z, e, imu));
-  }
+  for (int k = 0; k < 4; ++k)
+    if (c[k] != 0.0) bases += c[k] * curvi_node_basis_field(z, e, k, discharge);
   return bases + (discharge ? curvi_crossing_discharge(e, p, n, z) : curvi_crossing_potential(e, p, n, z));
 }
 

@@ -69,18 +69,13 @@ void node_basis(int e, int m, int k, double p[4]) {
   std::fill(p, p + 4, 0.0);
   const int j = node_unknown_of(e, m, k);
   if (j < 0) return;
-  double mix[4][4];
+  double basis[4][4], mix[4][4];
+  curvi_node_bases(e, basis);
   if (curvi_crossing_mix(e, mix)) {
-    for (int b = 0; b < 4; ++b) {
-      double r[4];
-      if (b < 2) curvi_fill_rcoef_a(4, b + 1, e, r, 4);
-      else curvi_fill_rcoef_b(4, b - 1, e, r, 4);
-      for (int i = 0; i < 4; ++i) p[i] += mix[j][b] * r[i];
-    }
-  } else if (j < 2) {
-    curvi_fill_rcoef_a(4, k, e, p, 4);
+    for (int b = 0; b < 4; ++b)
+      for (int i = 0; i < 4; ++i) p[i] += mix[j][b] * basis[b][i];
   } else {
-    curvi_fill_rcoef_b(4, k, e, p, 4);
+    std::copy(basis[j], basis[j] + 4, p);
   }
   if (j == 0)
     for (int i = 0; i < 4; ++i) p[i] *= curvi_step_factor(e);
@@ -92,18 +87,13 @@ void node_basis(int e, int m, int k, double p[4]) {
 PointDp node_field(PointDp z, int e, int m, int k, bool discharge) {
   const int j = node_unknown_of(e, m, k);
   if (j < 0) return {};
-  auto basis = [&](int b) {
-    const int imu = b % 2 + 1;
-    if (discharge) return b < 2 ? PWCUBF(z, e, imu) : PWCUBG(z, e, imu);
-    return b < 2 ? PFCUBF(z, e, imu) : PFCUBG(z, e, imu);
-  };
   PointDp sum{};
   double mix[4][4];
   if (curvi_crossing_mix(e, mix)) {
     for (int b = 0; b < 4; ++b)
-      if (mix[j][b] != 0.0) sum += mix[j][b] * basis(b);
+      if (mix[j][b] != 0.0) sum += mix[j][b] * curvi_node_basis_field(z, e, b, discharge);
   } else {
-    sum = basis(j);
+    sum = curvi_node_basis_field(z, e, j, discharge);
   }
   return j == 0 ? curvi_step_factor(e) * sum : sum;
 }
@@ -181,14 +171,14 @@ PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k) {
 PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {
   if (e != q) return {};
   double N[kCurviWork], c[4];
-  const bool tip = curvi_get_element_tip(q);
-  const int n = tip ? curvi_get_order_near_count(o, e) : curvi_order_strength(e, o, N, c);
-  if (tip) curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork);
-  if (tip) {
+  if (curvi_get_element_tip(q)) {
+    const int n = curvi_get_order_near_count(o, e);
+    curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork);
     const double chi = tip_chi(z, q);
     const double v = std::sqrt(chi) * num_horner_r8(n, N, chi);
     return curvi_get_element_prev(q) == 0 ? v : -v;
   }
+  const int n = curvi_order_strength(e, o, N, c);
   PointDp Z;
   return num_horner_r8(n, N, regular_x(z, q, Z)) + curvi_crossing_strength(q, N, n, z);
 }

@@ -246,15 +246,6 @@ void plain_conditions(const double* p, int n, double t[4]) {
   t[3] = end[1];
 }
 
-// The four node bases of element e (start value, start slope, end value,
-// end slope) as power coefficients of zeta.
-void node_bases(int e, double basis[4][4]) {
-  for (int k = 1; k <= 2; ++k) {
-    curvi_fill_rcoef_a(4, k, e, basis[k - 1], 4);
-    curvi_fill_rcoef_b(4, k, e, basis[k + 1], 4);
-  }
-}
-
 // Solves sum over k of c[k] b[k][i] = rhs[i] (i = 0..3); false when singular.
 bool solve_mix(const double b[4][4], const double rhs[4], double c[4]) {
   double a[kNumSmallSystem][kNumSmallSystem], r[kNumSmallSystem];
@@ -263,6 +254,31 @@ bool solve_mix(const double b[4][4], const double rhs[4], double c[4]) {
     r[i] = rhs[i];
   }
   return num_solve_small(4, a, r, c);
+}
+
+// Mixes the node bases of the step's element e (curvi_crossing_mix): each
+// node unknown's strength with its step has its own value or slope at its
+// node and none at the others, and each order's ends as it would without
+// the step.  False where that is singular.
+bool make_mix(CurviStep& step, int e) {
+  double basis[4][4], far[4][4];
+  curvi_node_bases(e, basis);
+  for (int k = 0; k < 4; ++k) far_conditions(step, basis[k], 4, far[k]);
+  for (int j = 0; j < 4; ++j) {
+    double plain[4];
+    plain_conditions(basis[j], 4, plain);
+    if (!solve_mix(far, plain, step.mix[j])) return false;
+  }
+  for (int o = 1; o <= std::min(curvi_get_element_dof(e), kCurviMaxDof); ++o) {
+    double p[kCurviWork], plain[4], stepped[4], rhs[4];
+    const int n = curvi_get_order_near_count(o, e);
+    if (n < 1 || n > kCurviWork || !curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), p, kCurviWork)) continue;
+    plain_conditions(p, n, plain);
+    far_conditions(step, p, n, stepped);
+    for (int i = 0; i < 4; ++i) rhs[i] = plain[i] - stepped[i];
+    if (!solve_mix(far, rhs, step.order_mix[o])) return false;
+  }
+  return true;
 }
 
 // The head known at the step's place, or NaN.
@@ -296,6 +312,7 @@ void add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fra
   step.length = length;
   step.x = 2.0 * fraction - 1.0;
   step.curvature = std::fabs((side * std::conj(d / std::abs(d))).imag()) >= kStepSquare;
+  step.mixed = make_mix(step, e);
   t.crossing[e] = t.count;
   t.crossing_from[e] = a;
   t.crossing_to[e] = b;
@@ -417,39 +434,29 @@ PointDp curvi_step_row_point(int cp) {
   return z - 0.02 * spacing;
 }
 
-bool curvi_crossing_mix(int e, double mix[4][4]) {
-  const CurviStep* step = crossing_of(e);
-  if (step == nullptr) return false;
-  double basis[4][4], far[4][4];
-  node_bases(e, basis);
-  for (int k = 0; k < 4; ++k) far_conditions(*step, basis[k], 4, far[k]);
-  for (int j = 0; j < 4; ++j) {
-    double plain[4];
-    plain_conditions(basis[j], 4, plain);
-    if (!solve_mix(far, plain, mix[j])) return false;
+void curvi_node_bases(int e, double basis[4][4]) {
+  for (int k = 1; k <= 2; ++k) {
+    curvi_fill_rcoef_a(4, k, e, basis[k - 1], 4);
+    curvi_fill_rcoef_b(4, k, e, basis[k + 1], 4);
   }
-  return true;
 }
 
-bool curvi_crossing_order_mix(int e, const double* p, int n, double c[4]) {
+bool curvi_crossing_mix(int e, double mix[4][4]) {
   const CurviStep* step = crossing_of(e);
-  if (step == nullptr) return false;
-  double basis[4][4], far[4][4], plain[4], stepped[4], rhs[4];
-  node_bases(e, basis);
-  for (int k = 0; k < 4; ++k) far_conditions(*step, basis[k], 4, far[k]);
-  plain_conditions(p, n, plain);
-  far_conditions(*step, p, n, stepped);
-  for (int i = 0; i < 4; ++i) rhs[i] = plain[i] - stepped[i];
-  return solve_mix(far, rhs, c);
+  if (step == nullptr || !step->mixed) return false;
+  std::copy(&step->mix[0][0], &step->mix[0][0] + 16, &mix[0][0]);
+  return true;
 }
 
 int curvi_order_strength(int e, int o, double* p, double c[4]) {
   std::fill(c, c + 4, 0.0);
   const int n = curvi_get_order_near_count(o, e);
   if (n < 1 || n > kCurviWork || !curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), p, kCurviWork)) return 0;
-  if (!curvi_crossing_order_mix(e, p, n, c)) return n;
+  const CurviStep* step = crossing_of(e);
+  if (step == nullptr || !step->mixed || o < 1 || o > kCurviMaxDof) return n;
+  std::copy(step->order_mix[o], step->order_mix[o] + 4, c);
   double basis[4][4];
-  node_bases(e, basis);
+  curvi_node_bases(e, basis);
   const int m = std::max(n, 4);
   std::fill(p + n, p + m, 0.0);
   for (int k = 0; k < 4; ++k)

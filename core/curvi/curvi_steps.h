@@ -35,6 +35,7 @@
 #pragma once
 
 #include "command/types.h"
+#include "curvi/curvi_tables.h"
 
 // At most this many steps in all; beyond, the further crossings take none
 // (the solve says so).
@@ -53,6 +54,12 @@ struct CurviStep {
   // the side crosses near square (the jump's even part steps there).
   double x = 0.0;
   bool curvature = false;
+  // The element's node bases mixed (curvi_crossing_mix), and the bases
+  // each order o adds (order_mix[o]); `mixed` false where the mix is
+  // singular (the bases stay as they are).
+  bool mixed = false;
+  double mix[4][4] = {};
+  double order_mix[kCurviMaxDof + 1][4] = {};
 };
 
 // Makes the table from the strings and zones as they are.
@@ -80,12 +87,15 @@ int curvi_crossing_step(int e);
 // strength (n coefficients p of zeta) adds the bases c[k], so that with
 // its step it ends as it would without one.  False where e has no such
 // step.
+// The mix is made with the step.
 bool curvi_crossing_mix(int e, double mix[4][4]);
-bool curvi_crossing_order_mix(int e, const double* p, int n, double c[4]);
 // Order o's strength on element e as power coefficients of zeta (p holds
 // kCurviWork), the node bases its crossing step adds among them (c, zero
 // without one); the number of coefficients (0: none).
 int curvi_order_strength(int e, int o, double* p, double c[4]);
+// The four node bases of element e (start value, start slope, end value,
+// end slope) as power coefficients of zeta.
+void curvi_node_bases(int e, double basis[4][4]);
 // For a strength on element e with a crossing step, given as the n power
 // coefficients p of zeta: the size of its step at the crossing (what the
 // zone doublets' step rows take), and the step's strength, complex
