@@ -21,8 +21,8 @@ namespace {
 // impermeable) cuts a side only where its jump steps (curvi_steps.h): at a
 // node of it that lies on the side, given as a short line from the node's
 // place on the side along the element before it; and where a side crosses
-// a straight element between its nodes, as a short line from the crossing
-// back along the element (a thousandth of its chord).
+// an element between its nodes, as a short line from the crossing back
+// along the element's tangent (a thousandth of its chord).
 void wall_nodes_on_sides(int layer, Family::KinkedLineTake take, void* context) {
   for (int s = 1; s <= curvi_get_string_count(); ++s) {
     const int kind = curvi_get_string_sink_type(s);
@@ -49,7 +49,7 @@ void wall_nodes_on_sides(int layer, Family::KinkedLineTake take, void* context) 
       PointDp at;
       double fraction = 0.0;
       if (curvi_crossing_steppable(layer, e, at, fraction))
-        take(at, at + 1.0e-3 * (curvi_get_node_z(e) - curvi_get_node_z(e + 1)), context);
+        take(at, at - 1.0e-3 * curvi_get_chord_length(e) * curvi_unit_tangent(at, e), context);
     }
   }
 }

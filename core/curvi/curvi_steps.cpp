@@ -67,6 +67,63 @@ constexpr double kStepSquare = 0.91;
 // An element whose arc leaves its chord by no more than this (gamma) is
 // taken as straight.
 constexpr double kStraight = 1.0e-6;
+bool straight_element(int e) { return curvi_get_element_straight(e) || std::abs(curvi_get_gamma(e)) <= kStraight; }
+
+// A curved element as a curve of parameter t = (zeta + 1)/2 for the search
+// of its crossings (elements/wall_zones.h).
+int arc_meet(const void* self, PointDp v1, PointDp v2, double t[2], double s[2]) {
+  const int e = *static_cast<const int*>(self);
+  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1), gamma = curvi_get_gamma(e);
+  const PointDp p = num_line_local(v1, a, b), d = num_line_local(v2, a, b) - p;
+  // Im zeta(p + s d) = 0: a2 s^2 + a1 s + a0 = 0.
+  const double a2 = (gamma * d * d).imag(), a1 = (d + 2.0 * gamma * p * d).imag();
+  const double a0 = (p + gamma * (p * p - 1.0)).imag();
+  double roots[2];
+  int count = 0;
+  if (std::fabs(a2) <= 1.0e-14 * (std::fabs(a1) + std::fabs(a0))) {
+    if (a1 != 0.0) roots[count++] = -a0 / a1;
+  } else {
+    const double discriminant = a1 * a1 - 4.0 * a2 * a0;
+    if (discriminant >= 0.0) {
+      const double k = -0.5 * (a1 + std::copysign(std::sqrt(discriminant), a1));
+      if (k != 0.0) roots[count++] = k / a2;
+      roots[count++] = k != 0.0 ? a0 / k : -a1 / (2.0 * a2);
+    }
+  }
+  int found = 0;
+  for (int i = 0; i < count; ++i) {
+    const PointDp Z = p + roots[i] * d;
+    const double zeta = curvi_zeta(Z, e).real();
+    // On the element's own arc, not on the map's other branch.
+    if (!(std::fabs(zeta) <= 1.0) ||
+        std::abs(curvi_arc_root(gamma, curvi_get_arc_parameter(e), PointDp(zeta, 0.0)) - Z) > 1.0e-8)
+      continue;
+    t[found] = 0.5 * (zeta + 1.0);
+    s[found++] = roots[i];
+  }
+  return found;
+}
+
+void arc_at(const void* self, double t, PointDp& point, PointDp& unit) {
+  const int e = *static_cast<const int*>(self);
+  PointDp zeta(2.0 * t - 1.0, 0.0);
+  point = curvi_point_at_zeta(zeta, e);
+  unit = curvi_unit_tangent(point, e);
+}
+
+double arc_parameter(const void* self, PointDp z) {
+  const int e = *static_cast<const int*>(self);
+  return 0.5 * (curvi_zeta(num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), e).real() + 1.0);
+}
+
+// Every point at which element e meets a zone side of the layer across
+// which the aquifer changes, along its chord or its arc (wall_zone_steps).
+int element_crossings(int layer, int e, double* fraction, PointDp* point, int capacity) {
+  if (straight_element(e))
+    return wall_zone_steps(layer, curvi_get_node_z(e), curvi_get_node_z(e + 1), fraction, point, capacity);
+  const WallCurve arc{arc_meet, arc_at, arc_parameter, &e, curvi_get_chord_length(e)};
+  return wall_zone_curve_steps(layer, arc, fraction, point, capacity);
+}
 // The step's far series beyond this distance from the middle of the part
 // beyond the crossing, in u.
 constexpr double kShapeFar = 1.5;
@@ -155,6 +212,88 @@ PointDp step_phi(const double* a, int n, PointDp U, bool derivative) {
     log_slope -= 1.0 / U;
   }
   return derivative ? slope * log_term + shape * log_slope + poly_slope : shape * log_term + poly;
+}
+
+// The step's field on a curved element: F(w) = integral over the arc from
+// the crossing (w = -1) to the far node (w = 1) of q(w')/(w' - w) dw', w =
+// (Z - Zm)/d the chord-local Z scaled so that the part's chord runs from -1
+// to 1, q the step's strength g(u) as a polynomial of w (zeta is one of Z,
+// u one of zeta).  Near the part F = q(w) Lambda(w) + P(w), Lambda the
+// logarithm ln((w - 1)/(w + 1)) with its cut moved from the part's chord
+// onto the arc, P the polynomial part; away from it the series -sum
+// M_k/w^(k + 1) of its moments.  At the far node and at the crossing the
+// logarithm's singular term is left out, as on a straight element.  With
+// `derivative`: dF/dZ.
+PointDp arc_step_phi(const CurviStep& step, int e, const double* g, int terms, PointDp Z, bool derivative) {
+  const PointDp gamma = curvi_get_gamma(e);
+  const double h = curvi_get_arc_parameter(e), x = step.x;
+  const PointDp start = curvi_arc_root(gamma, h, PointDp(x, 0.0));
+  const PointDp middle = 0.5 * (start + 1.0), d = 0.5 * (1.0 - start);
+  // zeta = c0 + c1 w + c2 w^2, and u = (zeta - x)/(1 - x).
+  const PointDp c0 = middle + gamma * (middle * middle - 1.0), c1 = d * (1.0 + 2.0 * gamma * middle), c2 = gamma * d * d;
+  const PointDp u[3] = {(c0 - x) / (1.0 - x), c1 / (1.0 - x), c2 / (1.0 - x)};
+  PointDp q[2 * kTerms] = {};
+  int degree = 0;
+  q[0] = g[terms - 1];
+  for (int k = terms - 2; k >= 0; --k) {
+    for (int i = degree + 2; i >= 0; --i) {
+      PointDp sum{};
+      for (int j = 0; j < 3; ++j)
+        if (i - j >= 0 && i - j <= degree) sum += q[i - j] * u[j];
+      q[i] = sum;
+    }
+    degree += 2;
+    q[0] += g[k];
+  }
+  const int n = degree + 1;
+  // The integrals of w^i from -1 to 1.
+  auto moment = [](int i) { return i % 2 == 0 ? 2.0 / (i + 1) : 0.0; };
+  const PointDp w = (Z - middle) / d;
+  if (!(std::abs(w) <= 2.0 * kShapeFar)) {
+    const PointDp r = 1.0 / w;
+    PointDp sum{};
+    for (int m = kCurviStepFarTerms - 1; m >= 0; --m) {
+      PointDp M{};
+      for (int j = 0; j < n; ++j) M += q[j] * moment(j + m);
+      sum = sum * r + (derivative ? (m + 1.0) * M : M);
+    }
+    return derivative ? sum * r * r / d : -sum * r;
+  }
+  PointDp shape{}, slope{}, poly{}, poly_slope{}, pk{}, pk_slope{};
+  for (int k = n - 1; k >= 0; --k) {
+    slope = slope * w + shape;
+    shape = shape * w + q[k];
+  }
+  for (int k = 1; k < n; ++k) {
+    pk_slope = pk + w * pk_slope;
+    pk = w * pk + moment(k - 1);
+    poly += q[k] * pk;
+    poly_slope += q[k] * pk_slope;
+  }
+  constexpr double kAtEnd = 1.0e-12;
+  PointDp log_term{}, log_slope{};
+  const bool at_far = std::abs(w - 1.0) <= kAtEnd, at_crossing = std::abs(w + 1.0) <= kAtEnd;
+  if (at_far) {
+    log_term = -std::log(0.5 * (w + 1.0));
+    log_slope = -1.0 / (w + 1.0);
+  } else if (at_crossing) {
+    log_term = std::log(0.5 * (w - 1.0));
+    log_slope = 1.0 / (w - 1.0);
+  } else {
+    log_term = std::log((w - 1.0) / (w + 1.0));
+    log_slope = 1.0 / (w - 1.0) - 1.0 / (w + 1.0);
+    // Between the part's chord and the arc the branch continuous with the
+    // far bank of the chord: the cut follows the arc.  There the sign of
+    // Im zeta is that of the chord's middle, and w lies on the side the arc
+    // bulges to, within twice the bulge.
+    const double bulge = ((curvi_arc_root(gamma, h, PointDp(0.5 * (x + 1.0), 0.0)) - middle) / d).imag();
+    const double inside = (c0 + c1 * w + c2 * w * w).imag() * c0.imag();
+    if (std::fabs(w.real()) < 1.0 && inside > 0.0 && w.imag() * bulge >= 0.0 && std::fabs(w.imag()) <= 2.0 * std::fabs(bulge)) {
+      if (bulge > 0.0 && log_term.imag() >= 0.0) log_term -= PointDp(0.0, 2.0 * kCurviPi);
+      if (bulge < 0.0 && log_term.imag() < 0.0) log_term += PointDp(0.0, 2.0 * kCurviPi);
+    }
+  }
+  return derivative ? (slope * log_term + shape * log_slope + poly_slope) / d : shape * log_term + poly;
 }
 
 // A polynomial of n coefficients at x: its value and first two derivatives.
@@ -292,8 +431,9 @@ double known_head(const StepTables& t, PointDp at, double reach) {
 // A step where the side crosses element e of string s between its nodes,
 // at `at`, the fraction `fraction` of its chord.
 void add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fraction) {
-  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1), d = b - a;
+  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
   const double length = curvi_get_chord_length(e);
+  const PointDp unit = curvi_unit_tangent(at, e), d = length * unit;
   const double reach = 1.0e-6 * std::max(1.0, length);
   const PointDp before = at - std::min(1.0e-3, 0.5 * fraction) * d;
   const PointDp after = at + std::min(1.0e-3, 0.5 * (1.0 - fraction)) * d;
@@ -311,7 +451,7 @@ void add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fra
   step.ratio = wall_step_ratio(layer, before, after, known_head(t, at, reach));
   step.length = length;
   step.x = 2.0 * fraction - 1.0;
-  step.curvature = std::fabs((side * std::conj(d / std::abs(d))).imag()) >= kStepSquare;
+  step.curvature = std::fabs((side * std::conj(unit)).imag()) >= kStepSquare;
   step.mixed = make_mix(step, e);
   t.crossing[e] = t.count;
   t.crossing_from[e] = a;
@@ -340,10 +480,13 @@ void curvi_steps_update() {
     for (int e = f; e < f + elements; ++e) {
       PointDp at;
       double fraction = 0.0;
+      constexpr int kMany = 64;
+      double fractions[kMany];
+      PointDp points[kMany];
       if (curvi_crossing_steppable(layer, e, at, fraction))
         add_crossing(t, s, layer, e, at, fraction);
-      else if (wall_zone_crossing(layer, curvi_get_node_z(e), curvi_get_node_z(e + 1), at))
-        t.miss(s, at);
+      else if (const int n = element_crossings(layer, e, fractions, points, kMany); n != 0)
+        t.miss(s, n > 0 ? points[0] : curvi_get_node_z(e));
     }
     // The nodes where the aquifer changes along the wall: on a zone side
     // the wall steps; at a zone's corner, or next to a tip, it cannot.
@@ -388,13 +531,13 @@ void curvi_steps_take_heads(int pass) {
   t.heads = 0;
   for (int k = 1; k <= t.count; ++k) {
     const CurviStep& step = t.step[k];
-    // Back along the wall: to the element's start from a crossing between
-    // its nodes, else to the node before.
-    const PointDp back = step.element != 0 ? curvi_get_node_z(step.element) - step.at
-                                           : curvi_get_node_z(curvi_get_element_prev(step.node)) -
-                                                 curvi_get_node_z(step.node);
+    // Along the wall: its tangent at a crossing between its nodes, else
+    // from the node before.
+    const PointDp along = step.element != 0 ? curvi_unit_tangent(step.at, step.element)
+                                            : curvi_get_node_z(step.node) -
+                                                  curvi_get_node_z(curvi_get_element_prev(step.node));
     t.head_at[k] = step.at;
-    t.head[k] = wall_bank_head(curvi_get_string_layer(step.string), step.at, -back / std::abs(back), step.length);
+    t.head[k] = wall_bank_head(curvi_get_string_layer(step.string), step.at, along / std::abs(along), step.length);
     t.heads = k;
   }
   curvi_steps_update();
@@ -429,9 +572,12 @@ PointDp curvi_step_row_point(int cp) {
   const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
   int on_element = 0;
   for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) on_element += curvi_get_cp_element(c) == e ? 1 : 0;
-  const PointDp spacing = (curvi_get_node_z(e + 1) - curvi_get_node_z(e)) / static_cast<double>(std::max(on_element, 1));
-  if (std::abs(step->at - z) > 1.0e-3 * std::abs(spacing)) return z;
-  return z - 0.02 * spacing;
+  const double spacing = curvi_get_chord_length(e) / static_cast<double>(std::max(on_element, 1));
+  if (std::abs(step->at - z) > 1.0e-3 * spacing) return z;
+  // A fiftieth of the spacing back in zeta (which runs 2 along the element).
+  PointDp zeta = curvi_zeta(num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), e).real() -
+                 0.04 / static_cast<double>(std::max(on_element, 1));
+  return curvi_point_at_zeta(zeta, e);
 }
 
 void curvi_node_bases(int e, double basis[4][4]) {
@@ -492,8 +638,10 @@ PointDp crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) 
   if (step == nullptr) return {};
   double g[kTerms];
   const int terms = step_of(*step, p, n, g);
+  const PointDp Z = num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1));
+  if (!straight_element(e)) return arc_step_phi(*step, e, g, terms, Z, derivative);
   const double part = 1.0 - step->x;
-  const PointDp U = (num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)) - step->x) / part;
+  const PointDp U = (Z - step->x) / part;
   const PointDp phi = step_phi(g, terms, U, derivative);
   // dU/dZ = 1/part.
   return derivative ? phi / part : phi;
@@ -513,18 +661,16 @@ PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z) {
 
 bool curvi_crossing_steppable(int layer, int e, PointDp& at, double& t) {
   if (e < 1 || e >= kCurviMaxNodes || curvi_get_element_tip(e)) return false;
-  if (!curvi_get_element_straight(e) && !(std::abs(curvi_get_gamma(e)) <= kStraight)) return false;
-  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
   double fraction[2];
   PointDp point[2];
-  if (wall_zone_steps(layer, a, b, fraction, point, 2) != 1) return false;
+  if (element_crossings(layer, e, fraction, point, 2) != 1) return false;
   // On a side away from its vertices (a crossing at a vertex lies on one).
   struct Found {
     bool any = false;
     PointDp at;
   } found;
   zone_sides_at(
-      layer, point[0], a,
+      layer, point[0], point[0] - fraction[0] * curvi_get_chord_length(e) * curvi_unit_tangent(point[0], e),
       [](PointDp p, void* context) {
         Found& f = *static_cast<Found*>(context);
         if (!f.any) f.at = p;

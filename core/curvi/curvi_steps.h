@@ -11,8 +11,10 @@
 // and the zone doublets' strengths step there by as much the other way
 // (the step rows of the zone doublets), so that the flow stays finite.
 //
-// A straight element that a side crosses between its nodes steps at the
-// crossing: beyond it the element's strength carries a step of its own.
+// An element (straight or an arc) that a side crosses once between its
+// nodes steps at the crossing: beyond it, along the element's chord or its
+// arc, the element's strength carries a step of its own (as a function of
+// the element coordinate zeta, real on the element).
 // Where the side crosses near square the jump's even part about the
 // crossing changes in the ratio there and its odd part goes on (the heads
 // on each bank are continuous across the side, and so is the flow along
@@ -24,10 +26,9 @@
 // share them.  The side is cut at the crossing, and the zone doublets step
 // there as at a node.
 //
-// A curved element crossed between its nodes, a crossing at a zone's
-// corner or at a tip element, more than one crossing on an element, and
-// crossings beyond the table's capacity take no step; the solve says so
-// for each such wall.
+// A crossing at a zone's corner or at a tip element, more than one
+// crossing on an element, and crossings beyond the table's capacity take
+// no step; the solve says so for each such wall.
 //
 // The table is made before every solve from the strings and zones as they
 // are; the routines that read it are safe to call from any number of
@@ -109,12 +110,13 @@ PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z);
 // fiftieth of the spacing of the element's control points towards its start
 // (the terms that cancel at the step are each unbounded there).
 PointDp curvi_step_row_point(int cp);
-// True when string s crosses a zone side where it cannot step (on a curved
-// element between its nodes, at a tip or a zone's corner, where no zone
-// doublet ends, beyond the table): `at` the first such place.
+// True when string s crosses a zone side where it cannot step (twice on one
+// element, at a tip or a zone's corner, where no zone doublet ends, beyond
+// the table): `at` the first such place.
 bool curvi_step_missing(int s, PointDp& at);
 // The crossing of a zone side between the nodes of wall element e of the
-// layer at which it can step: a straight element that is no tip with one
-// crossing, away from the zone's vertices; `at` the point, `t` its
-// fraction of the chord.
+// layer at which it can step: an element that is no tip with one crossing
+// (along its chord or its arc), away from the zone's vertices; `at` the
+// point, `t` = (zeta + 1)/2 there (on a straight element the fraction of
+// the chord).
 bool curvi_crossing_steppable(int layer, int e, PointDp& at, double& t);

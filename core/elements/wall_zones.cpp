@@ -91,9 +91,8 @@ double wall_bank_head(int layer, PointDp at, PointDp along, double length) {
   return 0.5 * (field_head_dp(layer, back + bank) + field_head_dp(layer, back - bank));
 }
 
-int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity) {
-  const PointDp d = b - a;
-  const double length = std::abs(d);
+int wall_zone_curve_steps(int layer, const WallCurve& curve, double* t_out, PointDp* at_out, int capacity) {
+  const double length = curve.length;
   if (!(length > 0.0)) return 0;
   // A crossing this close to an end of the wall (as a fraction of it)
   // counts as at the end, where the wall's jump vanishes anyway.
@@ -105,44 +104,85 @@ int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_
     const int polygon = zone_polygon(zone);
     const int n = bn_vertex_count(polygon);
     for (int i = 1; i <= n; ++i) {
-      const PointDp v1 = bn_vertex(i, polygon), v2 = bn_vertex(i + 1, polygon), e = v2 - v1;
-      const double side = std::abs(e), denominator = cross(d, e);
-      if (!(side > 0.0) || std::fabs(denominator) <= 1.0e-12 * length * side) continue;
-      double t = cross(v1 - a, e) / denominator;
-      const double s = cross(v1 - a, d) / denominator;
-      if (t <= kEnd || t >= 1.0 - kEnd || s < -kEnd || s > 1.0 + kEnd) continue;
-      // The same point met again (a vertex on the wall ends two sides).
-      bool known = false;
-      for (int k = 0; k < count; ++k) known = known || std::fabs(t_out[k] - t) <= kEnd;
-      if (known) continue;
-      // The properties along the wall, on either bank a little off it, just
-      // before and just after the crossing.
-      const PointDp x = a + t * d, unit = d / length;
-      const double step = 1.0e-4 * std::fmin(length, side);
-      const PointDp bank = PointDp(0.0, 0.1 * step) * unit;
-      if (!aquifer_properties_differ(layer, x - step * unit + bank, x + step * unit + bank) &&
-          !aquifer_properties_differ(layer, x - step * unit - bank, x + step * unit - bank))
-        continue;
-      if (count >= capacity) return -1;
-      // A crossing within a thousandth of the side's length of its vertex
-      // is at the vertex: the side is not cut that close to its end
-      // (polygons.h), and the doublets step there.
-      PointDp where = x;
-      if (s < kNearVertex || s > 1.0 - kNearVertex) {
-        where = s < 0.5 ? v1 : v2;
-        t = std::clamp(std::real((where - a) * std::conj(d)) / (length * length), 2.0 * kEnd, 1.0 - 2.0 * kEnd);
+      const PointDp v1 = bn_vertex(i, polygon), v2 = bn_vertex(i + 1, polygon);
+      const double side = std::abs(v2 - v1);
+      if (!(side > 0.0)) continue;
+      double ts[2], ss[2];
+      const int meets = curve.meet(curve.self, v1, v2, ts, ss);
+      for (int m = 0; m < meets; ++m) {
+        double t = ts[m];
+        const double s = ss[m];
+        if (!(t > kEnd && t < 1.0 - kEnd && s >= -kEnd && s <= 1.0 + kEnd)) continue;
+        // The same point met again (a vertex on the wall ends two sides).
+        bool known = false;
+        for (int k = 0; k < count; ++k) known = known || std::fabs(t_out[k] - t) <= kEnd;
+        if (known) continue;
+        // The properties along the wall, on either bank a little off it, just
+        // before and just after the crossing.
+        PointDp x, unit;
+        curve.at(curve.self, t, x, unit);
+        const double step = 1.0e-4 * std::fmin(length, side);
+        const PointDp bank = PointDp(0.0, 0.1 * step) * unit;
+        if (!aquifer_properties_differ(layer, x - step * unit + bank, x + step * unit + bank) &&
+            !aquifer_properties_differ(layer, x - step * unit - bank, x + step * unit - bank))
+          continue;
+        if (count >= capacity) return -1;
+        // A crossing within a thousandth of the side's length of its vertex
+        // is at the vertex: the side is not cut that close to its end
+        // (polygons.h), and the doublets step there.
+        PointDp where = x;
+        if (s < kNearVertex || s > 1.0 - kNearVertex) {
+          where = s < 0.5 ? v1 : v2;
+          t = std::clamp(curve.parameter(curve.self, where), 2.0 * kEnd, 1.0 - 2.0 * kEnd);
+        }
+        // Kept in order along the wall.
+        int k = count++;
+        for (; k > 0 && t_out[k - 1] > t; --k) {
+          t_out[k] = t_out[k - 1];
+          at_out[k] = at_out[k - 1];
+        }
+        t_out[k] = t;
+        at_out[k] = where;
       }
-      // Kept in order along the wall.
-      int k = count++;
-      for (; k > 0 && t_out[k - 1] > t; --k) {
-        t_out[k] = t_out[k - 1];
-        at_out[k] = at_out[k - 1];
-      }
-      t_out[k] = t;
-      at_out[k] = where;
     }
   }
   return count;
+}
+
+namespace {
+
+struct Segment {
+  PointDp a, d;
+  double length;
+};
+
+int segment_meet(const void* self, PointDp v1, PointDp v2, double t[2], double s[2]) {
+  const Segment& w = *static_cast<const Segment*>(self);
+  const PointDp e = v2 - v1;
+  const double denominator = cross(w.d, e);
+  if (std::fabs(denominator) <= 1.0e-12 * w.length * std::abs(e)) return 0;
+  t[0] = cross(v1 - w.a, e) / denominator;
+  s[0] = cross(v1 - w.a, w.d) / denominator;
+  return 1;
+}
+
+void segment_at(const void* self, double t, PointDp& point, PointDp& unit) {
+  const Segment& w = *static_cast<const Segment*>(self);
+  point = w.a + t * w.d;
+  unit = w.d / w.length;
+}
+
+double segment_parameter(const void* self, PointDp z) {
+  const Segment& w = *static_cast<const Segment*>(self);
+  return std::real((z - w.a) * std::conj(w.d)) / (w.length * w.length);
+}
+
+}  // namespace
+
+int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity) {
+  const Segment segment{a, b - a, std::abs(b - a)};
+  const WallCurve curve{segment_meet, segment_at, segment_parameter, &segment, segment.length};
+  return wall_zone_curve_steps(layer, curve, t_out, at_out, capacity);
 }
 
 bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at) {

@@ -8,9 +8,9 @@
 // sides, and the zone side's doublet strength must change across the wall
 // in step with it.  A double-root wall, with poles or without, takes that
 // step (the steps of droot.h); a curvilinear wall takes it at a node that
-// lies on the side, or where the side crosses a straight element between
-// its nodes (curvi/curvi_steps.h), and cannot on a curved element between
-// its nodes or at a zone's corner: near such a crossing water passes it.
+// lies on the side, or where the side crosses an element once between its
+// nodes (curvi/curvi_steps.h), and cannot at a zone's corner: near such a
+// crossing water passes it.
 // A double-root wall crossed so near an end that its jump cannot follow
 // the step (kDrootStepEndPiece) passes water too.  The solve says so for
 // each such wall.
@@ -76,6 +76,21 @@ bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at);
 // order from a: the fractions t of a-b in t_out and the points in at_out.
 // Returns their number, or -1 when there are more than `capacity`.
 int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity);
+// A wall's line as a curve of parameter t from 0 (its start) to 1 (its
+// end), for the same search along a curved wall.
+struct WallCurve {
+  // Where the curve meets the straight line through v1 and v2: up to two
+  // points, t along the curve and s along v1-v2 (0 at v1, 1 at v2); their
+  // number.
+  int (*meet)(const void* self, PointDp v1, PointDp v2, double t[2], double s[2]);
+  // The curve's point at t and its unit tangent there.
+  void (*at)(const void* self, double t, PointDp& point, PointDp& unit);
+  // The parameter of the curve's point nearest z, a point close to it.
+  double (*parameter)(const void* self, PointDp z);
+  const void* self;
+  double length;  // of the curve, near enough to scale its reaches
+};
+int wall_zone_curve_steps(int layer, const WallCurve& curve, double* t_out, PointDp* at_out, int capacity);
 // The message of the solve that wall `number` of the kind `wall` (as the
 // message names it: "DOUBLE-ROOT WALL", "CURVILINEAR WALL") meets a zone
 // side there; `remedy`, when given, a last line of what lets it step;

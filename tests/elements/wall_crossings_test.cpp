@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "curvi/curvi_geometry.h"
 #include "curvi/curvi_steps.h"
+#include "curvi/curvi_tables.h"
 #include "elements/field.h"
 #include "elements/model_origin.h"
 #include "elements_fixture.h"
@@ -384,15 +386,18 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
         }
       }
     }
-    // The side across a wall whose elements are arcs, between two nodes:
-    // named at the crossing of the element's chord.
+    // A side that crosses one arc of a wall twice between its nodes: named
+    // at the first crossing.  The arc from (-25, 200) to (25, 200) whose
+    // end tangents meet at (0, 205) is Im zeta = 0, zeta = Z + 0.1 i (Z^2 -
+    // 1) in its chord's coordinate Z: y = 201 there at x = -25 sqrt(0.6016).
     SCOPED_TRACE("arcs in layer " + std::to_string(layer));
     reset_all();
-    const std::string arcs = "STRING\nINPUT w\nTIP\n-100 200\n-75 200\nCU\n-50 203\n-25 200\nCU\n0 205\n25 200\n"
-                             "CU\n50 203\n75 200\nTIP\n100 200\nRETURN\nRETURN\n" +
+    const std::string arcs = "STRING\nINPUT w\nTIP\n-100 200\n-75 200\nCU\n-50 201\n-25 200\nCU\n0 205\n25 200\n"
+                             "CU\n50 201\n75 200\nTIP\n100 200\nRETURN\nRETURN\n" +
                              cure("w", "IMPE", "-100 200 3", layer);
-    const std::string out = core_run(zone_model(kZoneCases[0], layer, arcs));
-    EXPECT_EQ(occurrences(out, curvi_named(layer, "   X,Y   0.00000E+00  2.00000E+02")), 1) << out;
+    const ZoneCase twice = {"below", "-400 -200\n400 -200\n400 201\n-400 201\n", {}, {}, "2", ""};
+    const std::string out = core_run(zone_model(twice, layer, arcs));
+    EXPECT_EQ(occurrences(out, curvi_named(layer, "   X,Y  -1.93907E+01  2.01000E+02")), 1) << out;
     // A zone 10 wide whose two sides cross one straight element: named at
     // the first crossing.
     reset_all();
@@ -902,6 +907,152 @@ TEST_F(WallCrossings, ACurvilinearWallHoldsWhereverTheSideCrossesItsElement) {
           EXPECT_LE(std::abs(across), b.bound * against) << "at " << s << " from the crossing, " << side;
         }
       }
+    }
+  }
+}
+
+// A string of arcs through the points: TIP elements at its ends and
+// between them CU elements whose end tangents meet bulge[i] off the middle
+// of their chords, to the left along the string.
+std::string arc_string(const std::vector<PointDp>& p, const std::vector<double>& bulge) {
+  std::string s = "STRING\nINPUT w\nTIP\n" + xy(p[0]) + "\n" + xy(p[1]) + "\n";
+  for (size_t i = 1; i + 2 < p.size(); ++i) {
+    const PointDp d = p[i + 1] - p[i];
+    s += "CU\n" + xy(0.5 * (p[i] + p[i + 1]) + bulge[i] * PointDp(0.0, 1.0) * d / std::abs(d)) + "\n" +
+         xy(p[i + 1]) + "\n";
+  }
+  return s + "TIP\n" + xy(p.back()) + "\nRETURN\nRETURN\n";
+}
+
+// An arc of a curvilinear wall that the side x = 0 of a zone crosses
+// between its nodes steps there as a straight element does: the jump's
+// step runs along the arc beyond the crossing.  The wall along y = 200,
+// nodes at x = -100 and -75 and past the crossed arc 75 and 100; the flow
+// of 0.5 (layer 2: 0.3) against it.  The flow across it 0.05 either side,
+// from a tenth of the arc's parameter before the crossing to nine tenths
+// of it, stays within 1e-2 of the flow against it, and the head across
+// the zone side within 5e-3 on either bank (before, the arc took no step:
+// the solve named the wall and 1.1 times the flow against it passed into a
+// zone five times less permeable, 1.7 times into one five times more).
+// Arcs bulging either way, impermeable and leaky, the crossing at 5 % and
+// at 92 % of the arc's chord, in layer 2 at map coordinates.
+TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHolds) {
+  struct Case {
+    double start, end;  // the crossed arc's nodes
+    double bulge;
+    const char* k;  // the zone's (the layer's: 10, layer 2: 8)
+    const char* kind;
+    int layer;
+    PointDp origin;
+  };
+  const PointDp map(500000.0, 6000000.0);
+  const Case cases[] = {
+      {-25.0, 40.0, 6.0, "2", "IMPE", 1, {}},       {-25.0, 40.0, 6.0, "50", "IMPE", 1, {}},
+      {-25.0, 40.0, -15.0, "2", "LEAK", 1, {}},     {-25.0, 40.0, -15.0, "50", "IMPE", 2, map},
+      {-60.0, 3.0, 6.0, "50", "IMPE", 1, {}},       {-3.0, 57.0, 6.0, "2", "LEAK", 1, {}},
+      {-25.0, 40.0, 12.0, "50", "IMPE", 2, map},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " arc from " + std::to_string(c.start) + " to " + std::to_string(c.end) +
+                 " bulging " + std::to_string(c.bulge) + " into k " + c.k + " in layer " + std::to_string(c.layer));
+    reset_all();
+    const PointDp o = c.origin;
+    std::vector<PointDp> nodes;
+    for (const double x : {-100.0, -75.0, c.start, c.end, 75.0, 100.0}) nodes.push_back(o + PointDp(x, 200.0));
+    const std::string boundary = xy(nodes.front()) + (std::string(c.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
+    std::string model = aquifer(c.layer) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
+                        xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) + "\nRETU\nAQUI\n" +
+                        layer_word(c.layer) + "POLY Z\nPERM " + xy(o + PointDp(200, 100)) + " " + c.k +
+                        "\nLAYE 1\nRETU\n" + arc_string(nodes, {0.0, 3.0, c.bulge, 3.0, 0.0}) +
+                        cure("w", c.kind, boundary, c.layer) + "SOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    if (c.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
+    for (int k = 0; k < c.layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(out), "") << out;
+    EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    const CurviStep& step = curvi_step(1);
+    ASSERT_EQ(step.element, 3);
+    EXPECT_NEAR(step.at.real(), position_query(o).real(), 1.0e-6);
+    for (const double dz : {-0.3, -0.15, -0.06, -0.03, 0.03, 0.06, 0.15, 0.3, 0.6, 0.9}) {
+      PointDp zeta(step.x + dz, 0.0);
+      if (!(std::fabs(zeta.real()) <= 0.9)) continue;
+      const PointDp z = curvi_point_at_zeta(zeta, 3), n = PointDp(0.0, 1.0) * curvi_unit_tangent(z, 3);
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(c.layer, z + side * n);
+        const double across = n.real() * q.real() - n.imag() * q.imag();
+        EXPECT_LE(std::abs(across), 1.0e-2 * ambient(c.layer)) << "at zeta " << zeta.real() << ", " << side;
+      }
+    }
+    for (const double bank : {-10.0, -1.0, -0.2, 0.2, 1.0, 10.0})
+      EXPECT_LE(head_gap(c.layer, step.at + PointDp(0.0, bank), PointDp(0.05, 0.0)), 5.0e-3) << bank;
+  }
+}
+
+// The field of an arc's step: its potential jumps across the arc beyond
+// the crossing by the step's strength and nowhere else (not across the
+// arc before the crossing, nor across the chord of the part beyond it,
+// nor where the step's far series takes over from its near form, three
+// half-chords of that part from its middle), and its discharge is the
+// potential's derivative: arcs bulging either way, and a strength of four
+// terms.
+TEST_F(WallCrossings, TheStepOfAnArcJumpsAcrossTheArcBeyondTheCrossingAlone) {
+  for (const double bulge : {6.0, -15.0}) {
+    SCOPED_TRACE("bulge " + std::to_string(bulge));
+    reset_all();
+    std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 100 " +
+                        "2\nRETU\n" +
+                        arc_string({{-100, 200}, {-75, 200}, {-25, 200}, {40, 200}, {75, 200}, {100, 200}},
+                                   {0.0, 3.0, bulge, 3.0, 0.0}) +
+                        cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n";
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    const CurviStep& step = curvi_step(1);
+    ASSERT_EQ(step.element, 3);
+    const int e = 3;
+    const double p[4] = {1.0, 0.5, -0.3, 0.2};
+    const double L = curvi_get_chord_length(e), delta = 1.0e-7 * L;
+    auto omega = [&](PointDp z) { return curvi_crossing_potential(e, p, 4, z); };
+    // Across the arc, before the crossing and beyond it.
+    for (const double zeta : {-0.8, -0.4, step.x - 0.05, step.x + 0.05, step.x + 0.3, 0.6, 0.9}) {
+      PointDp at(zeta, 0.0);
+      const PointDp z = curvi_point_at_zeta(at, e), n = PointDp(0.0, 1.0) * curvi_unit_tangent(z, e);
+      const double strength = curvi_crossing_strength(e, p, 4, z);
+      if (zeta < step.x) {
+        EXPECT_EQ(strength, 0.0);
+      } else {
+        EXPECT_GT(std::fabs(strength), 1.0e-3);
+      }
+      const PointDp jump = omega(z + delta * n) - omega(z - delta * n);
+      EXPECT_NEAR(std::fabs(jump.real()), std::fabs(strength), 1.0e-5) << "zeta " << zeta;
+    }
+    // Across the chord of the part beyond the crossing, and across the
+    // circle where the far series begins.
+    const PointDp far_node = curvi_get_node_z(e + 1), middle = 0.5 * (step.at + far_node);
+    const PointDp half = 0.5 * (far_node - step.at), across = PointDp(0.0, 1.0) * half / std::abs(half);
+    double scale = 0.0;
+    for (const double t : {-0.5, 0.0, 0.5}) {
+      const PointDp z = middle + t * half;
+      scale = std::max(scale, std::abs(omega(z + 1.0e-3 * L * across)));
+      EXPECT_LT(std::abs(omega(z + delta * across) - omega(z - delta * across)), 1.0e-5) << "chord at " << t;
+    }
+    for (int k = 0; k < 8; ++k) {
+      const PointDp w = 3.0 * std::polar(1.0, 0.7 + k * 3.14159265358979323846 / 4.0);
+      const PointDp inside = omega(middle + half * w * (1.0 - 1.0e-9)), outside = omega(middle + half * w * (1.0 + 1.0e-9));
+      EXPECT_LT(std::abs(inside - outside), 1.0e-8 * scale) << "circle at " << k;
+    }
+    // The discharge against central differences of the potential.
+    for (const PointDp w : {PointDp(0.5, 0.5), PointDp(-0.7, -0.3), PointDp(2.5, 0.4), PointDp(0.0, 4.0)}) {
+      const PointDp z = middle + half * w;
+      const double h = 1.0e-5 * L;
+      const PointDp slope = -(omega(z + h) - omega(z - h)) / (2.0 * h);
+      const PointDp W = curvi_crossing_discharge(e, p, 4, z);
+      // W = Qx - i Qy; the potential's real part is the one asked for.
+      EXPECT_NEAR(W.real(), slope.real(), 1.0e-6 * std::abs(W) + 1.0e-12) << "w " << w;
+      const PointDp slope_y = -(omega(z + PointDp(0.0, h)) - omega(z - PointDp(0.0, h))) / (2.0 * h);
+      EXPECT_NEAR(-W.imag(), slope_y.real(), 1.0e-6 * std::abs(W) + 1.0e-12) << "w " << w;
     }
   }
 }
