@@ -118,11 +118,13 @@ int wall_zone_curve_steps(int layer, const WallCurve& curve, double* t_out, Poin
         for (int k = 0; k < count; ++k) known = known || std::fabs(t_out[k] - t) <= kEnd;
         if (known) continue;
         // The properties along the wall, on either bank a little off it, just
-        // before and just after the crossing.
+        // before and just after the crossing: off it by less than the steps
+        // along it take them across the side, however shallow the angle.
         PointDp x, unit;
         curve.at(curve.self, t, x, unit);
         const double step = 1.0e-4 * std::fmin(length, side);
-        const PointDp bank = PointDp(0.0, 0.1 * step) * unit;
+        const double sine = std::fabs(cross(unit, (v2 - v1) / side));
+        const PointDp bank = PointDp(0.0, 0.1 * sine * step) * unit;
         if (!aquifer_properties_differ(layer, x - step * unit + bank, x + step * unit + bank) &&
             !aquifer_properties_differ(layer, x - step * unit - bank, x + step * unit - bank))
           continue;

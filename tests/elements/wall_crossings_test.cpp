@@ -23,6 +23,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
+#include "elements/droot.h"
 #include "elements/field.h"
 #include "elements/model_origin.h"
 #include "elements_fixture.h"
@@ -1053,6 +1054,49 @@ TEST_F(WallCrossings, TheStepOfAnArcJumpsAcrossTheArcBeyondTheCrossingAlone) {
       EXPECT_NEAR(W.real(), slope.real(), 1.0e-6 * std::abs(W) + 1.0e-12) << "w " << w;
       const PointDp slope_y = -(omega(z + PointDp(0.0, h)) - omega(z - PointDp(0.0, h))) / (2.0 * h);
       EXPECT_NEAR(-W.imag(), slope_y.real(), 1.0e-6 * std::abs(W) + 1.0e-12) << "w " << w;
+    }
+  }
+}
+
+// A wall that crosses the zone side at a shallow angle steps there as at a
+// steep one: the side x = 0 of the zone of k 2 in k 10, the wall from
+// (-dx, 100) to (dx, 300), 1.1 to 4.6 degrees off the side, the flow of
+// 0.5 against it.  Before, a crossing under about 5.7 degrees went unseen
+// (the test of the properties on either bank of the wall stood off it by
+// more than its steps along it took it across the side): the wall took no
+// step, nothing was said, and the head jumped 0.3 to 0.5 across the side
+// on both banks for tens of metres.  The head across the side 0.05 either
+// side of it, where the points lie on one bank of the wall, is now within
+// 3e-2; a double-root wall and a curvilinear one.
+TEST_F(WallCrossings, AWallCrossingAZoneSideAtAShallowAngleStepsThere) {
+  for (const double dx : {8.0, 4.0, 2.0}) {
+    for (const bool curvilinear : {false, true}) {
+      SCOPED_TRACE(std::string(curvilinear ? "curvilinear" : "double-root") + " wall, dx " + std::to_string(dx));
+      reset_all();
+      const PointDp a(-dx, 100.0), b(dx, 300.0);
+      std::string wall;
+      if (curvilinear) {
+        std::vector<PointDp> p;
+        for (const double t : {0.0, 0.125, 0.375, 0.625, 0.875, 1.0}) p.push_back(a + t * (b - a));
+        wall = string_of("w", p) + cure("w", "IMPE", xy(a) + " 3", 1);
+      } else {
+        wall = "DROO\nIMPE\n" + xy(a) + " " + xy(b) + " 9\nRETU\n";
+      }
+      std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 " +
+                          "2\nRETU\n" + wall + "SOLV\n";
+      model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 0");
+      const std::string out = core_run(model);
+      ASSERT_EQ(first_error_line(out), "") << out;
+      if (curvilinear)
+        EXPECT_EQ(curvi_step_count(), 1);
+      else
+        EXPECT_EQ(droot_step_count(1), 1);
+      for (const double y : {150.0, 180.0, 190.0, 210.0, 220.0, 250.0}) {
+        // The wall's x there; the two points on one bank of it.
+        const double wall_x = -dx + 2.0 * dx * (y - 100.0) / 200.0;
+        if (std::fabs(wall_x) <= 0.1) continue;
+        EXPECT_LE(head_gap(1, PointDp(0.0, y), PointDp(0.05, 0.0)), 3.0e-2) << y;
+      }
     }
   }
 }
