@@ -1104,17 +1104,19 @@ TEST_F(WallCrossings, AWallCrossingAZoneSideAtAShallowAngleStepsThere) {
 // The curvilinear wall's step is made again from the zones read with a
 // solution, and a solve after the read gives the field of a second solve
 // without it: a node on the side, and the side across an element between
-// its nodes.
+// its nodes, straight or an arc.
 TEST_F(WallCrossings, ACurvilinearWallWithItsStepReadsBack) {
-  const std::vector<PointDp> layouts[] = {{{-100, 200}, {-60, 200}, {0, 200}, {60, 200}, {100, 200}},
-                                          {{-100, 200}, {-60, 200}, {-20, 200}, {40, 200}, {100, 200}}};
-  for (const std::vector<PointDp>& nodes : layouts) {
-    SCOPED_TRACE("third node at " + xy(nodes[2]));
+  const std::vector<PointDp> nodes_on_side = {{-100, 200}, {-60, 200}, {0, 200}, {60, 200}, {100, 200}};
+  const std::vector<PointDp> between = {{-100, 200}, {-60, 200}, {-20, 200}, {40, 200}, {100, 200}};
+  const std::vector<PointDp> arcs = {{-100, 200}, {-75, 200}, {-25, 200}, {40, 200}, {75, 200}, {100, 200}};
+  const std::string layouts[] = {string_of("w", nodes_on_side), string_of("w", between),
+                                 arc_string(arcs, {0.0, 1.0, 4.0, 1.0, 0.0})};
+  for (const std::string& string : layouts) {
+    SCOPED_TRACE(string);
     reset_all();
     const ScratchFiles files("tavro_curvi_step_");
     const std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\n" +
-                              "PERM 200 200 2\nRETU\n" + string_of("w", nodes) + cure("w", "IMPE", "-100 200 1", 1) +
-                              "SOLV\n";
+                              "PERM 200 200 2\nRETU\n" + string + cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n";
     const std::string out = core_run(model);
     ASSERT_EQ(curvi_step_count(), 1) << out;
     const std::vector<PointDp> before = values_beside_crossing();
