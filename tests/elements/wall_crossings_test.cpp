@@ -991,6 +991,66 @@ TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHold
   }
 }
 
+// A side through a control point of an arc: the point's rows hold a
+// fiftieth of the spacing of the arc's control points before the crossing,
+// along the arc (the check prints and checks that point), and the wall
+// holds there as elsewhere.  The string is moved so that the arc's fifth
+// control point lies on the side x = 0.
+TEST_F(WallCrossings, AnArcCrossedAtItsControlPointHoldsItsRowsBeforeTheCrossing) {
+  const std::vector<double> bulges = {0.0, 3.0, 6.0, 3.0, 0.0};
+  auto nodes_at = [](double shift) {
+    std::vector<PointDp> nodes;
+    for (const double x : {-100.0, -75.0, -25.0, 40.0, 75.0, 100.0}) nodes.push_back(PointDp(x - shift, 200.0));
+    return nodes;
+  };
+  reset_all();
+  std::string model = aquifer(1) + arc_string(nodes_at(0.0), bulges) + cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n";
+  ASSERT_EQ(first_error_line(core_run(model)), "");
+  std::vector<PointDp> on_arc;
+  const int c0 = curvi_get_string_first_cp(1);
+  for (int c = c0; c < c0 + curvi_get_string_cp_count(1); ++c)
+    if (curvi_get_cp_element(c) == 3) on_arc.push_back(curvi_get_cp_z(c));
+  ASSERT_EQ(on_arc.size(), 10u);
+  const PointDp point = on_arc[4];
+  const double spacing = 65.0 / 10.0;
+  reset_all();
+  const std::vector<PointDp> nodes = nodes_at(point.real());
+  const std::string boundary = xy(nodes.front()) + " 1";
+  model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 100 2\nRETU\n" +
+          arc_string(nodes, bulges) + cure("w", "IMPE", boundary, 1) + "SOLV\n";
+  model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+  const std::string out = core_run(model);
+  ASSERT_EQ(first_error_line(out), "") << out;
+  ASSERT_EQ(curvi_step_count(), 1);
+  EXPECT_LT(std::abs(curvi_step(1).at - PointDp(0.0, point.imag())), 1.0e-6);
+  const std::string check = core_run("CHECK\nCURE\nRANG IMPE 1\nCONT\nRETU\nRETU\n");
+  const auto rows = rows_after(check, "CONTROL: CURVILINEAR IMPERMEABLE WALL");
+  ASSERT_GE(rows.size(), 40u) << check;
+  int moved = 0;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 3u) << check;
+    EXPECT_GT(std::abs(row[0]), 1.0e-6) << check;
+    if (row[0] < 0.0 && row[0] > -0.04 * spacing) {
+      ++moved;
+      // On the arc, a fiftieth of the spacing back along it.
+      EXPECT_NEAR(row[0], -0.02 * spacing, 0.1 * 0.02 * spacing);
+      EXPECT_LT(std::fabs(row[1] - point.imag()), 1.0e-2);
+    }
+    if (std::abs(row[0]) < 30.0) {
+      EXPECT_LE(std::abs(row[2]), 1.0e-2 * 0.5) << row[0];
+    }
+  }
+  EXPECT_EQ(moved, 1) << check;
+  for (const double dz : {-0.2, -0.05, 0.05, 0.2}) {
+    PointDp zeta(curvi_step(1).x + dz, 0.0);
+    const PointDp z = curvi_point_at_zeta(zeta, 3), n = PointDp(0.0, 1.0) * curvi_unit_tangent(z, 3);
+    for (const double side : {0.05, -0.05}) {
+      const PointDp q = field_discharge_dp(1, z + side * n);
+      EXPECT_LE(std::abs(n.real() * q.real() - n.imag() * q.imag()), 1.0e-2 * 0.5) << dz << ", " << side;
+    }
+  }
+}
+
 // The field of an arc's step: its potential jumps across the arc beyond
 // the crossing by the step's strength and nowhere else (not across the
 // arc before the crossing, nor across the chord of the part beyond it,
