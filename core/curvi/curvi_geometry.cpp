@@ -276,6 +276,24 @@ PointDp curvi_arc_log(int e, PointDp zeta, PointDp Z, bool& on_start, bool& on_e
   return r;
 }
 
+int curvi_arc_line_roots(PointDp gamma, PointDp A, PointDp B, double roots[2], double c[3]) {
+  c[0] = (A + gamma * (A * A - 1.0)).imag();
+  c[1] = (B + 2.0 * gamma * A * B).imag();
+  c[2] = (gamma * B * B).imag();
+  int n = 0;
+  if (std::fabs(c[2]) <= 1.0e-14 * (std::fabs(c[1]) + std::fabs(c[0]))) {
+    if (c[1] != 0.0) roots[n++] = -c[0] / c[1];
+  } else {
+    const double disc = c[1] * c[1] - 4.0 * c[2] * c[0];
+    if (disc >= 0.0) {
+      const double q = -0.5 * (c[1] + std::copysign(std::sqrt(disc), c[1]));
+      roots[n++] = q / c[2];
+      if (q != 0.0) roots[n++] = c[0] / q;
+    }
+  }
+  return n;
+}
+
 PointDp curvi_arc_root(PointDp gamma, double h, PointDp d) {
   if (gamma == PointDp{}) return d;
   const PointDp v = -1.0 / (2.0 * gamma);

@@ -61,6 +61,11 @@ PointDp curvi_log_deriv(int e, PointDp Z, bool& flag1, bool& flag2);
 // regularised node value, with the start or end flag raised.
 PointDp curvi_arc_log(int e, PointDp zeta, PointDp Z, bool& on_start, bool& on_end);
 
+// Where the line Z = A + t B (chord coordinates) meets the curve Im zeta =
+// 0, zeta = Z + gamma (Z^2 - 1), that holds an element's arc (and, far
+// from it, the map's other branch): Im zeta along the line is the
+// quadratic c[0] + c[1] t + c[2] t^2; its real roots t, their number.
+int curvi_arc_line_roots(PointDp gamma, PointDp A, PointDp B, double roots[2], double c[3]);
 // The chord coordinate of the arc point at element coordinate d: the root
 // of Z + gamma (Z^2 - 1) = d on the side of the arc height h.
 PointDp curvi_arc_root(PointDp gamma, double h, PointDp d);

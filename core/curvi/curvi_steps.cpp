@@ -75,21 +75,8 @@ int arc_meet(const void* self, PointDp v1, PointDp v2, double t[2], double s[2])
   const int e = *static_cast<const int*>(self);
   const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1), gamma = curvi_get_gamma(e);
   const PointDp p = num_line_local(v1, a, b), d = num_line_local(v2, a, b) - p;
-  // Im zeta(p + s d) = 0: a2 s^2 + a1 s + a0 = 0.
-  const double a2 = (gamma * d * d).imag(), a1 = (d + 2.0 * gamma * p * d).imag();
-  const double a0 = (p + gamma * (p * p - 1.0)).imag();
-  double roots[2];
-  int count = 0;
-  if (std::fabs(a2) <= 1.0e-14 * (std::fabs(a1) + std::fabs(a0))) {
-    if (a1 != 0.0) roots[count++] = -a0 / a1;
-  } else {
-    const double discriminant = a1 * a1 - 4.0 * a2 * a0;
-    if (discriminant >= 0.0) {
-      const double k = -0.5 * (a1 + std::copysign(std::sqrt(discriminant), a1));
-      if (k != 0.0) roots[count++] = k / a2;
-      roots[count++] = k != 0.0 ? a0 / k : -a1 / (2.0 * a2);
-    }
-  }
+  double roots[2], c[3];
+  const int count = curvi_arc_line_roots(gamma, p, d, roots, c);
   int found = 0;
   for (int i = 0; i < count; ++i) {
     const PointDp Z = p + roots[i] * d;
@@ -124,9 +111,10 @@ int element_crossings(int layer, int e, double* fraction, PointDp* point, int ca
   const WallCurve arc{arc_meet, arc_at, arc_parameter, &e, curvi_get_chord_length(e)};
   return wall_zone_curve_steps(layer, arc, fraction, point, capacity);
 }
+
 // The step's far series beyond this distance from the middle of the part
-// beyond the crossing, in u.
-constexpr double kShapeFar = 1.5;
+// beyond the crossing, in halves of its chord.
+constexpr double kShapeFar = 3.0;
 
 // The first point on a zone side that node m of a wall lies on.
 bool node_on_side(int layer, int m, PointDp& at) {
@@ -159,72 +147,20 @@ bool node_on_side(int layer, int m, PointDp& at) {
 // its step.
 constexpr int kTerms = kCurviWork;
 
-// F(U) = integral over u in 0..1 of s(u)/(u - U) du of a polynomial s of n
-// coefficients, or dF/dU: near the part s(U) (ln(U - 1) - ln U) plus the
-// polynomial part of the integral of (s(u) - s(U))/(u - U); away from it
-// the series -sum M_k/(U - 1/2)^(k + 1) of its moments M_k, the integrals
-// of s(u) (u - 1/2)^k.  At U = 1 (the far node, where the element's own
-// strength and its neighbour's cancel the singular part) and at U = 0 (the
-// crossing itself, where the zone doublets' step cancels it) the
-// logarithm's terms are left out.
-PointDp step_phi(const double* a, int n, PointDp U, bool derivative) {
-  const PointDp V = U - 0.5;
-  if (!(std::abs(V) <= kShapeFar)) {
-    // s in powers of v = u - 1/2, and its moments.
-    double b[kTerms] = {};
-    for (int j = 0; j < n; ++j) {
-      double binomial = 1.0, half = std::pow(0.5, j);
-      for (int k = 0; k <= j; ++k) {
-        b[k] += a[j] * binomial * half;
-        binomial = binomial * (j - k) / (k + 1);
-        half *= 2.0;
-      }
-    }
-    const PointDp r = 1.0 / V;
-    PointDp sum{};
-    for (int m = kCurviStepFarTerms - 1; m >= 0; --m) {
-      double moment = 0.0;
-      for (int k = (m % 2 == 0 ? 0 : 1); k < n; k += 2) moment += b[k] * std::pow(0.5, k + m) / (k + m + 1);
-      sum = sum * r + (derivative ? (m + 1.0) * moment : moment);
-    }
-    return derivative ? sum * r * r : -sum * r;
-  }
-  // s, s' and the polynomial part P = sum a_k P_k, P_(k+1) = U P_k + 1/(k+1).
-  PointDp shape{}, slope{}, poly{}, poly_slope{}, pk{}, pk_slope{};
-  for (int k = n - 1; k >= 0; --k) {
-    slope = slope * U + shape;
-    shape = shape * U + a[k];
-  }
-  for (int k = 1; k < n; ++k) {
-    pk_slope = pk + U * pk_slope;
-    pk = U * pk + 1.0 / k;
-    poly += a[k] * pk;
-    poly_slope += a[k] * pk_slope;
-  }
-  constexpr double kAtEnd = 1.0e-12;
-  PointDp log_term{}, log_slope{};
-  if (std::abs(U - 1.0) > kAtEnd) {
-    log_term += std::log(U - 1.0);
-    log_slope += 1.0 / (U - 1.0);
-  }
-  if (std::abs(U) > kAtEnd) {
-    log_term -= std::log(U);
-    log_slope -= 1.0 / U;
-  }
-  return derivative ? slope * log_term + shape * log_slope + poly_slope : shape * log_term + poly;
-}
-
-// The step's field on a curved element: F(w) = integral over the arc from
-// the crossing (w = -1) to the far node (w = 1) of q(w')/(w' - w) dw', w =
-// (Z - Zm)/d the chord-local Z scaled so that the part's chord runs from -1
-// to 1, q the step's strength g(u) as a polynomial of w (zeta is one of Z,
-// u one of zeta).  Near the part F = q(w) Lambda(w) + P(w), Lambda the
-// logarithm ln((w - 1)/(w + 1)) with its cut moved from the part's chord
-// onto the arc, P the polynomial part; away from it the series -sum
-// M_k/w^(k + 1) of its moments.  At the far node and at the crossing the
-// logarithm's singular term is left out, as on a straight element.  With
+// The step's field: F(w) = integral over the element from the crossing (w
+// = -1) to the far node (w = 1) of q(w')/(w' - w) dw', w = (Z - Zm)/d the
+// chord-local Z scaled so that the chord of the part beyond the crossing
+// runs from -1 to 1, q the step's strength g(u) as a polynomial of w (zeta
+// is one of Z, u one of zeta).  Near the part F = q(w) Lambda(w) + P(w),
+// Lambda the logarithm ln((w - 1)/(w + 1)), on a curved element with its
+// cut moved from the part's chord onto the arc, and P = sum q_k P_k the
+// polynomial part, P_(k+1) = w P_k + the integral of w^k over -1..1; away
+// from it the series -sum M_k/w^(k + 1) of its moments.  At the far node
+// (where the element's own strength and its neighbour's cancel the
+// singular part) and at the crossing (where the zone doublets' step
+// cancels it) the logarithm's singular term is left out.  With
 // `derivative`: dF/dZ.
-PointDp arc_step_phi(const CurviStep& step, int e, const double* g, int terms, PointDp Z, bool derivative) {
+PointDp step_field(const CurviStep& step, int e, const double* g, int terms, PointDp Z, bool derivative) {
   const PointDp gamma = curvi_get_gamma(e);
   const double h = curvi_get_arc_parameter(e), x = step.x;
   const PointDp start = curvi_arc_root(gamma, h, PointDp(x, 0.0));
@@ -249,7 +185,7 @@ PointDp arc_step_phi(const CurviStep& step, int e, const double* g, int terms, P
   // The integrals of w^i from -1 to 1.
   auto moment = [](int i) { return i % 2 == 0 ? 2.0 / (i + 1) : 0.0; };
   const PointDp w = (Z - middle) / d;
-  if (!(std::abs(w) <= 2.0 * kShapeFar)) {
+  if (!(std::abs(w) <= kShapeFar)) {
     const PointDp r = 1.0 / w;
     PointDp sum{};
     for (int m = kCurviStepFarTerms - 1; m >= 0; --m) {
@@ -638,13 +574,7 @@ PointDp crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) 
   if (step == nullptr) return {};
   double g[kTerms];
   const int terms = step_of(*step, p, n, g);
-  const PointDp Z = num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1));
-  if (!straight_element(e)) return arc_step_phi(*step, e, g, terms, Z, derivative);
-  const double part = 1.0 - step->x;
-  const PointDp U = (Z - step->x) / part;
-  const PointDp phi = step_phi(g, terms, U, derivative);
-  // dU/dZ = 1/part.
-  return derivative ? phi / part : phi;
+  return step_field(*step, e, g, terms, num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), derivative);
 }
 
 }  // namespace

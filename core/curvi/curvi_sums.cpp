@@ -114,27 +114,14 @@ void curvi_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
       // in [-1, 1] (Z the chord coordinate); along the segment Z = A + t B,
       // and Im zeta is a quadratic c0 + c1 t + c2 t^2.
       const PointDp A = num_line_local(za, z1, z2), B = num_line_local(zb, z1, z2) - A;
-      const double c0 = (A + gamma * (A * A - 1.0)).imag();
-      const double c1 = (B + 2.0 * gamma * A * B).imag();
-      const double c2 = (gamma * B * B).imag();
-      double roots[2];
-      int n = 0;
-      if (std::fabs(c2) <= 1.0e-14 * (std::fabs(c1) + std::fabs(c0))) {
-        if (c1 != 0.0) roots[n++] = -c0 / c1;
-      } else {
-        const double disc = c1 * c1 - 4.0 * c2 * c0;
-        if (disc >= 0.0) {
-          const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
-          roots[n++] = q / c2;
-          if (q != 0.0) roots[n++] = c0 / q;
-        }
-      }
+      double roots[2], c[3];
+      const int n = curvi_arc_line_roots(gamma, A, B, roots, c);
       for (int k = 0; k < n; ++k) {
         const double t = roots[k];
         const PointDp Z = A + t * B;
         const PointDp zeta = Z + gamma * (Z * Z - 1.0);
         if (std::fabs(zeta.real()) > 1.0 + 4.0 * kCurviNodeTolerance) continue;
-        const double slope = std::fabs(c1 + 2.0 * c2 * t);
+        const double slope = std::fabs(c[1] + 2.0 * c[2] * t);
         if (!(slope > 0.0)) continue;
         places.add_crossing(t, band * 2.0 / L * std::abs(1.0 + 2.0 * gamma * Z) / slope);
       }
