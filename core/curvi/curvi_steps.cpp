@@ -168,17 +168,20 @@ PointDp step_field(const CurviStep& step, int e, const double* g, int terms, Poi
   // zeta = c0 + c1 w + c2 w^2, and u = (zeta - x)/(1 - x).
   const PointDp c0 = middle + gamma * (middle * middle - 1.0), c1 = d * (1.0 + 2.0 * gamma * middle), c2 = gamma * d * d;
   const PointDp u[3] = {(c0 - x) / (1.0 - x), c1 / (1.0 - x), c2 / (1.0 - x)};
+  // q = g(u(w)) by Horner's rule: each step multiplies by u, of degree 2
+  // (1 on a straight element).
+  const int grow = u[2] == PointDp() ? 1 : 2;
   PointDp q[2 * kTerms] = {};
   int degree = 0;
   q[0] = g[terms - 1];
   for (int k = terms - 2; k >= 0; --k) {
-    for (int i = degree + 2; i >= 0; --i) {
+    for (int i = degree + grow; i >= 0; --i) {
       PointDp sum{};
-      for (int j = 0; j < 3; ++j)
+      for (int j = 0; j <= grow; ++j)
         if (i - j >= 0 && i - j <= degree) sum += q[i - j] * u[j];
       q[i] = sum;
     }
-    degree += 2;
+    degree += grow;
     q[0] += g[k];
   }
   const int n = degree + 1;
