@@ -84,6 +84,7 @@ void add_row(EqSystem& s, int& count, int string, int cp) {
     p.z2 = curvi_get_cp_z(first_cp);
     p.f1 = drain_head_equality(p.l1, z, p.z2).factor;
   }
+  if (type == kCurviLeaky || type == kCurviImpermeable) p.f1 = curvi_step_row_weight(cp);
   p.c1 = cp;
   eq_add_control_point(s, count, p);
 }
@@ -182,7 +183,8 @@ void known(EqSystem& s, int& count) {
       for (int cp = c0; cp < c0 + nc; ++cp) {
         if (!on(curvi_get_cp_element(cp))) continue;
         if ((type == kCurviDrain || type == kCurviQDrain) && cp == c0) continue;
-        eq_put_known(s, count, known_value(string, cp));
+        const double weight = type == kCurviLeaky || type == kCurviImpermeable ? curvi_step_row_weight(cp) : 1.0;
+        eq_put_known(s, count, weight * known_value(string, cp));
       }
     };
     for (int l = 1; l <= nodes; ++l) {

@@ -112,6 +112,14 @@ int element_crossings(int layer, int e, double* fraction, PointDp* point, int ca
   return wall_zone_curve_steps(layer, arc, fraction, point, capacity);
 }
 
+// At an angle the field is singular at the crossing, and the rows of the
+// control points near it, which no polynomial jump can hold, would pull
+// the whole fit: they weigh as their distance from the crossing, up to
+// this share of the spacing of the element's control points.
+constexpr double kRowWeightReach = 1.0;
+constexpr double kRowWeightLeast = 0.05;
+constexpr double kRowSquare = 0.9999;
+
 // The step's far series beyond this distance from the middle of the part
 // beyond the crossing, in halves of its chord.
 constexpr double kShapeFar = 3.0;
@@ -390,7 +398,8 @@ void add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fra
   step.ratio = wall_step_ratio(layer, before, after, known_head(t, at, reach));
   step.length = length;
   step.x = 2.0 * fraction - 1.0;
-  step.curvature = std::fabs((side * std::conj(unit)).imag()) >= kStepSquare;
+  step.sine = std::fabs((side * std::conj(unit)).imag());
+  step.curvature = step.sine >= kStepSquare;
   step.mixed = make_mix(step, e);
   t.crossing[e] = t.count;
   t.crossing_from[e] = a;
@@ -517,6 +526,29 @@ PointDp curvi_step_row_point(int cp) {
   PointDp zeta = curvi_zeta(num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), e).real() -
                  0.04 / static_cast<double>(std::max(on_element, 1));
   return curvi_point_at_zeta(zeta, e);
+}
+
+double curvi_step_row_weight(int cp) {
+  const int e = curvi_get_cp_element(cp);
+  const CurviStep* step = crossing_of(e);
+  if (step == nullptr || step->sine >= kRowSquare) return 1.0;
+  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
+  auto zeta_of = [&](int c) { return curvi_zeta(num_line_local(curvi_step_row_point(c), a, b), e).real(); };
+  const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
+  int on_element = 0;
+  for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) on_element += curvi_get_cp_element(c) == e ? 1 : 0;
+  const double reach = kRowWeightReach * 2.0 / static_cast<double>(std::max(on_element, 1));
+  // Only where the element holds control points beyond the reach on both
+  // sides of the crossing: else the near ones hold the part alone.
+  bool before = false, after = false;
+  for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) {
+    if (curvi_get_cp_element(c) != e) continue;
+    const double off = zeta_of(c) - step->x;
+    before = before || off <= -reach;
+    after = after || off >= reach;
+  }
+  if (!before || !after) return 1.0;
+  return std::clamp(std::fabs(zeta_of(cp) - step->x) / reach, kRowWeightLeast, 1.0);
 }
 
 void curvi_node_bases(int e, double basis[4][4]) {

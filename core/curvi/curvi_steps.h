@@ -55,6 +55,7 @@ struct CurviStep {
   // the side crosses near square (the jump's even part steps there).
   double x = 0.0;
   bool curvature = false;
+  double sine = 1.0;  // of the angle between the element and the side there
   // The element's node bases mixed (curvi_crossing_mix), and the bases
   // each order o adds (order_mix[o]); `mixed` false where the mix is
   // singular (the bases stay as they are).
@@ -94,6 +95,9 @@ bool curvi_crossing_mix(int e, double mix[4][4]);
 // kCurviWork), the node bases its crossing step adds among them (c, zero
 // without one); the number of coefficients (0: none).
 int curvi_order_strength(int e, int o, double* p, double c[4]);
+// The weight of the rows of control point cp of a wall (1 but near a
+// crossing at an angle).
+double curvi_step_row_weight(int cp);
 // The four node bases of element e (start value, start slope, end value,
 // end slope) as power coefficients of zeta.
 void curvi_node_bases(int e, double basis[4][4]);

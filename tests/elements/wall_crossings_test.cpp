@@ -991,6 +991,75 @@ TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHold
   }
 }
 
+// Where the side crosses a curvilinear wall at an angle the field is
+// singular at the crossing, and the rows of a control point near it pulled
+// the whole least-squares fit of the wall: with five orders, a control
+// point 1.3 m beyond a crossing at 60 degrees let 2.6 times the flow
+// against the wall pass all along it (the solve's accuracy line alone
+// showed it), and a control point on the crossing at 55 degrees with three
+// orders 2.6 times.  Those rows now weigh as their distance from the
+// crossing (up to the spacing of the control points, where the element
+// holds points farther than that on both sides): the flow past the wall
+// 0.05 either side, 1 to 40 from the crossing, stays within 0.1 of the
+// flow against it; and an arc bulging away from the flow, six orders,
+// within 2e-2 (before, 0.16).
+TEST_F(WallCrossings, ACurvilinearWallCrossedAtAnAngleNearAControlPointHolds) {
+  struct Case {
+    double degrees;
+    const char* k;
+    int dof;
+    double f;  // the crossing's fraction of the crossed element
+  };
+  for (const Case c : {Case{60.0, "2", 5, 0.8}, Case{55.0, "0.5", 5, 0.8}, Case{55.0, "0.5", 3, 0.55},
+                       Case{70.0, "50", 5, 0.7}}) {
+    SCOPED_TRACE(std::to_string(c.degrees) + " degrees into k " + c.k + ", " + std::to_string(c.dof) +
+                 " orders, crossed at " + std::to_string(c.f));
+    reset_all();
+    const PointDp at(0.0, 200.0);
+    const PointDp u = std::polar(1.0, (90.0 - c.degrees) * 3.14159265358979323846 / 180.0);
+    const PointDp left = u * PointDp(0.0, 1.0);
+    std::vector<PointDp> nodes;
+    for (const double t : {-100.0, -70.0, -60.0 * c.f, 60.0 * (1.0 - c.f), 100.0}) nodes.push_back(at + t * u);
+    std::string wall = string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", 1);
+    wall.replace(wall.find("DOF 3"), 5, "DOF " + std::to_string(c.dof));
+    std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 " +
+                        c.k + "\nRETU\n" + wall + "SOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    const double against = 0.5 * std::fabs(left.imag());
+    for (const double s : {-40.0, -20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0, 40.0}) {
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(1, at + s * u + side * left);
+        EXPECT_LE(std::abs(left.real() * q.real() - left.imag() * q.imag()), 0.1 * against)
+            << "at " << s << " from the crossing, " << side;
+      }
+    }
+  }
+  SCOPED_TRACE("an arc, six orders");
+  reset_all();
+  std::string wall = arc_string({{-100, 200}, {-75, 200}, {-25, 200}, {40, 200}, {75, 200}, {100, 200}},
+                                {0.0, 3.0, -15.0, 3.0, 0.0}) +
+                     cure("w", "IMPE", "-100 200 1", 1);
+  wall.replace(wall.find("DOF 3"), 5, "DOF 6");
+  std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 100 2\n" +
+                      "RETU\n" + wall + "SOLV\n";
+  model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+  const std::string out = core_run(model);
+  ASSERT_EQ(first_error_line(out), "") << out;
+  ASSERT_EQ(curvi_step_count(), 1);
+  const CurviStep& step = curvi_step(1);
+  for (const double dz : {-0.3, -0.15, -0.06, -0.03, 0.03, 0.06, 0.15, 0.3}) {
+    PointDp zeta(step.x + dz, 0.0);
+    const PointDp z = curvi_point_at_zeta(zeta, 3), n = PointDp(0.0, 1.0) * curvi_unit_tangent(z, 3);
+    for (const double side : {0.05, -0.05}) {
+      const PointDp q = field_discharge_dp(1, z + side * n);
+      EXPECT_LE(std::abs(n.real() * q.real() - n.imag() * q.imag()), 2.0e-2 * 0.5) << dz << ", " << side;
+    }
+  }
+}
+
 // A side through a control point of an arc: the point's rows hold a
 // fiftieth of the spacing of the arc's control points before the crossing,
 // along the arc (the check prints and checks that point), and the wall

@@ -584,8 +584,12 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         ++blocks;
         bool unmarked = false;
         for (int i = 0; i < n; ++i) unmarked = unmarked || (!ra[k + i].marked && !ra[k + i].v.empty());
-        if (unmarked) {
-          const Model& pm = c.probe_models[st.probe_index];
+        // Superblocks of fewer than 15 terms, switched on but not yet built
+        // in the history, sum the field exactly there and by their series
+        // in the model solved anew: off by the series' truncation, as
+        // invariants 1 and 2 leave them.
+        const Model& pm = c.probe_models[st.probe_index];
+        if (unmarked && !(pm.sb_terms > 0 && pm.sb_terms < 15)) {
           Case pc = c;
           pc.final_model = pm;
           std::vector<std::string> g = prelude();
