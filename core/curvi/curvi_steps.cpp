@@ -170,9 +170,8 @@ constexpr int kTerms = kCurviWork;
 // `derivative`: dF/dZ.
 PointDp step_field(const CurviStep& step, int e, const double* g, int terms, PointDp Z, bool derivative) {
   const PointDp gamma = curvi_get_gamma(e);
-  const double h = curvi_get_arc_parameter(e), x = step.x;
-  const PointDp start = curvi_arc_root(gamma, h, PointDp(x, 0.0));
-  const PointDp middle = 0.5 * (start + 1.0), d = 0.5 * (1.0 - start);
+  const double x = step.x;
+  const PointDp middle = 0.5 * (step.start + 1.0), d = 0.5 * (1.0 - step.start);
   // zeta = c0 + c1 w + c2 w^2, and u = (zeta - x)/(1 - x).
   const PointDp c0 = middle + gamma * (middle * middle - 1.0), c1 = d * (1.0 + 2.0 * gamma * middle), c2 = gamma * d * d;
   const PointDp u[3] = {(c0 - x) / (1.0 - x), c1 / (1.0 - x), c2 / (1.0 - x)};
@@ -233,7 +232,7 @@ PointDp step_field(const CurviStep& step, int e, const double* g, int terms, Poi
     // far bank of the chord: the cut follows the arc.  There the sign of
     // Im zeta is that of the chord's middle, and w lies on the side the arc
     // bulges to, within twice the bulge.
-    const double bulge = ((curvi_arc_root(gamma, h, PointDp(0.5 * (x + 1.0), 0.0)) - middle) / d).imag();
+    const double bulge = step.bulge;
     const double inside = (c0 + c1 * w + c2 * w * w).imag() * c0.imag();
     if (std::fabs(w.real()) < 1.0 && inside > 0.0 && w.imag() * bulge >= 0.0 && std::fabs(w.imag()) <= 2.0 * std::fabs(bulge)) {
       if (bulge > 0.0 && log_term.imag() >= 0.0) log_term -= PointDp(0.0, 2.0 * kCurviPi);
@@ -398,6 +397,16 @@ void add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fra
   step.ratio = wall_step_ratio(layer, before, after, known_head(t, at, reach));
   step.length = length;
   step.x = 2.0 * fraction - 1.0;
+  {
+    // The part beyond the crossing in chord coordinates: its start, and how
+    // far its arc bulges off its chord at the middle of it (in halves of
+    // that chord).
+    const PointDp gamma = curvi_get_gamma(e);
+    const double h = curvi_get_arc_parameter(e);
+    step.start = curvi_arc_root(gamma, h, PointDp(step.x, 0.0));
+    const PointDp middle = 0.5 * (step.start + 1.0), half = 0.5 * (1.0 - step.start);
+    step.bulge = ((curvi_arc_root(gamma, h, PointDp(0.5 * (step.x + 1.0), 0.0)) - middle) / half).imag();
+  }
   step.sine = std::fabs((side * std::conj(unit)).imag());
   step.curvature = step.sine >= kStepSquare;
   step.mixed = make_mix(step, e);
@@ -512,43 +521,59 @@ int curvi_crossing_step(int e) {
   return step == nullptr ? 0 : steps().crossing[e];
 }
 
-PointDp curvi_step_row_point(int cp) {
-  const PointDp z = curvi_get_cp_z(cp);
-  const int e = curvi_get_cp_element(cp);
-  const CurviStep* step = crossing_of(e);
-  if (step == nullptr) return z;
+namespace {
+
+// The number of control points of element e (its string's points lie in
+// one run).
+int points_on_element(int e) {
   const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
   int on_element = 0;
   for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) on_element += curvi_get_cp_element(c) == e ? 1 : 0;
-  const double spacing = curvi_get_chord_length(e) / static_cast<double>(std::max(on_element, 1));
-  if (std::abs(step->at - z) > 1.0e-3 * spacing) return z;
+  return std::max(on_element, 1);
+}
+
+// Where the rows of control point cp of element e with the crossing step
+// `step` hold (curvi_step_row_point), e holding `on_element` points.
+PointDp row_point(int cp, int e, const CurviStep& step, int on_element) {
+  const PointDp z = curvi_get_cp_z(cp);
+  if (std::abs(step.at - z) > 1.0e-3 * curvi_get_chord_length(e) / on_element) return z;
   // A fiftieth of the spacing back in zeta (which runs 2 along the element).
   PointDp zeta = curvi_zeta(num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), e).real() -
-                 0.04 / static_cast<double>(std::max(on_element, 1));
+                 0.04 / on_element;
   return curvi_point_at_zeta(zeta, e);
+}
+
+}  // namespace
+
+PointDp curvi_step_row_point(int cp) {
+  const int e = curvi_get_cp_element(cp);
+  const CurviStep* step = crossing_of(e);
+  if (step == nullptr) return curvi_get_cp_z(cp);
+  return row_point(cp, e, *step, points_on_element(e));
 }
 
 double curvi_step_row_weight(int cp) {
   const int e = curvi_get_cp_element(cp);
   const CurviStep* step = crossing_of(e);
   if (step == nullptr || step->sine >= kRowSquare) return 1.0;
+  const int on_element = points_on_element(e);
   const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
-  auto zeta_of = [&](int c) { return curvi_zeta(num_line_local(curvi_step_row_point(c), a, b), e).real(); };
-  const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
-  int on_element = 0;
-  for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) on_element += curvi_get_cp_element(c) == e ? 1 : 0;
-  const double reach = kRowWeightReach * 2.0 / static_cast<double>(std::max(on_element, 1));
+  auto off_of = [&](int c) {
+    return curvi_zeta(num_line_local(row_point(c, e, *step, on_element), a, b), e).real() - step->x;
+  };
+  const double reach = kRowWeightReach * 2.0 / on_element;
   // Only where the element holds control points beyond the reach on both
   // sides of the crossing: else the near ones hold the part alone.
+  const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
   bool before = false, after = false;
   for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) {
     if (curvi_get_cp_element(c) != e) continue;
-    const double off = zeta_of(c) - step->x;
+    const double off = off_of(c);
     before = before || off <= -reach;
     after = after || off >= reach;
   }
   if (!before || !after) return 1.0;
-  return std::clamp(std::fabs(zeta_of(cp) - step->x) / reach, kRowWeightLeast, 1.0);
+  return std::clamp(std::fabs(off_of(cp)) / reach, kRowWeightLeast, 1.0);
 }
 
 void curvi_node_bases(int e, double basis[4][4]) {

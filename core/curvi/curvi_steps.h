@@ -56,6 +56,10 @@ struct CurviStep {
   double x = 0.0;
   bool curvature = false;
   double sine = 1.0;  // of the angle between the element and the side there
+  // The crossing in the element's chord coordinate, and the bulge of the
+  // arc beyond it off its chord, in halves of that chord (0 when straight).
+  PointDp start;
+  double bulge = 0.0;
   // The element's node bases mixed (curvi_crossing_mix), and the bases
   // each order o adds (order_mix[o]); `mixed` false where the mix is
   // singular (the bases stay as they are).

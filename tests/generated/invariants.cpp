@@ -215,6 +215,10 @@ std::string run_problem(const RunResult& r) {
   return "";
 }
 
+// Superblocks of fewer than 15 terms sum the far field to 0.5^(N-1) of
+// the discharge scale only (invariant 3).
+bool truncated_superblocks(const Model& m) { return m.sb_terms > 0 && m.sb_terms < 15; }
+
 }  // namespace
 
 std::vector<std::string> main_file(const Case& c) {
@@ -300,7 +304,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // polygon's flux), which no tolerance here measures.  Invariants 1 and
   // 2 are checked at 15 terms or more; invariant 3 holds the superblocks
   // to their series.
-  const bool truncated = c.final_model.sb_terms > 0 && c.final_model.sb_terms < 15;
+  const bool truncated = truncated_superblocks(c.final_model);
 
   // 1: boundary conditions, measured with the field.
   if (wants("1") && !truncated) {
@@ -589,7 +593,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         // in the model solved anew: off by the series' truncation, as
         // invariants 1 and 2 leave them.
         const Model& pm = c.probe_models[st.probe_index];
-        if (unmarked && !(pm.sb_terms > 0 && pm.sb_terms < 15)) {
+        if (unmarked && !truncated_superblocks(pm)) {
           Case pc = c;
           pc.final_model = pm;
           std::vector<std::string> g = prelude();
