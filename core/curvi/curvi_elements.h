@@ -102,11 +102,11 @@ PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q);
 // q at the projection of z, in the string's orientation.
 PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k);
 PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o);
-// The size of the step of the crossing between the nodes of element e
-// (curvi_steps.h) that node unknown (m, k), or order (e, o), gives with
-// unit value: what the zone doublets' step rows take.
-double curvi_eq_node_crossing_share(int e, int m, int k);
-double curvi_eq_order_crossing_share(int e, int o);
+// The size of step `step` (of the table) of a crossing between the nodes
+// of element e (curvi_steps.h) that node unknown (m, k), or order (e, o),
+// gives with unit value: what the zone doublets' step rows take.
+double curvi_eq_node_crossing_share(int e, int step, int m, int k);
+double curvi_eq_order_crossing_share(int e, int step, int o);
 // Left-discharge rows: the normal discharge Im(t W) (real part) that node
 // unknown (m, k), the string discharge of element e, or order (e, o) gives
 // at z on element q, the terms of an element next to the unknown that

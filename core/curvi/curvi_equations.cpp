@@ -257,7 +257,7 @@ double unknown_inflow(Unknown u, int a, int b, PointDp z, int g, int cp) {
 // the step is at, or, where the side crosses an element between its
 // nodes, by the step's size that each unknown of the element gives.
 void step_row(EqSystem& s, int i, int& count) {
-  int string = 0, node = 0, element = 0;
+  int string = 0, node = 0, element = 0, which = 0;
   double share = 0.0;
   if (s.z2[i].imag() == 0.0)
     for (int k = 1; k <= curvi_step_count(); ++k) {
@@ -268,6 +268,7 @@ void step_row(EqSystem& s, int i, int& count) {
       string = step.string;
       node = step.node;
       element = step.element;
+      which = k;
       share = step.ratio - 1.0;
     }
   for (int w = 1; w <= curvi_get_string_count(); ++w) {
@@ -275,8 +276,8 @@ void step_row(EqSystem& s, int i, int& count) {
     for_unknowns(w, [&](Unknown u, int a, int b) {
       double column = 0.0;
       if (w == string && element != 0) {
-        if (u == Unknown::node) column = -curvi_eq_node_crossing_share(element, a, b);
-        else if (u == Unknown::order && a == element) column = -curvi_eq_order_crossing_share(element, b);
+        if (u == Unknown::node) column = -curvi_eq_node_crossing_share(element, which, a, b);
+        else if (u == Unknown::order && a == element) column = -curvi_eq_order_crossing_share(element, which, b);
       } else if (w == string && u == Unknown::node && a == node && b == 1) {
         column = -share;
       }

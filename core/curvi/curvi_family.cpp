@@ -46,10 +46,11 @@ void wall_nodes_on_sides(int layer, Family::KinkedLineTake take, void* context) 
           &t);
     }
     for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
-      PointDp at;
-      double fraction = 0.0;
-      if (curvi_crossing_steppable(layer, e, at, fraction))
-        take(at, at - 1.0e-3 * curvi_get_chord_length(e) * curvi_unit_tangent(at, e), context);
+      PointDp at[kCurviElementCrossings];
+      double fraction[kCurviElementCrossings];
+      const int count = curvi_crossings_steppable(layer, e, at, fraction, kCurviElementCrossings);
+      for (int k = 0; k < count; ++k)
+        take(at[k], at[k] - 1.0e-3 * curvi_get_chord_length(e) * curvi_unit_tangent(at[k], e), context);
     }
   }
 }

@@ -183,18 +183,18 @@ PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {
   return num_horner_r8(n, N, regular_x(z, q, Z)) + curvi_crossing_strength(q, N, n, z);
 }
 
-double curvi_eq_node_crossing_share(int e, int m, int k) {
+double curvi_eq_node_crossing_share(int e, int step, int m, int k) {
   if (e < 1 || curvi_get_element_tip(e) || curvi_crossing_step(e) == 0) return 0.0;
   double p[4];
   node_basis(e, m, k, p);
-  return curvi_crossing_share(e, p, 4);
+  return curvi_crossing_share(e, step, p, 4);
 }
 
-double curvi_eq_order_crossing_share(int e, int o) {
+double curvi_eq_order_crossing_share(int e, int step, int o) {
   if (e < 1 || curvi_get_element_tip(e) || curvi_crossing_step(e) == 0) return 0.0;
   double N[kCurviWork], c[4];
   const int n = curvi_order_strength(e, o, N, c);
-  return curvi_crossing_share(e, N, n);
+  return curvi_crossing_share(e, step, N, n);
 }
 
 double curvi_eq_resistance_rows(PointDp z, int q, int m, int k, int cp) {

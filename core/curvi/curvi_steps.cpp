@@ -23,9 +23,11 @@ struct StepTables {
   // position when it was set (a string made anew since has other nodes).
   double factor[kCurviMaxNodes + 1] = {};
   PointDp node[kCurviMaxNodes + 1] = {};
-  // Per element: its crossing step between its nodes (0: none), and its
-  // end node's position when it was set.
+  // Per element: its first crossing step between its nodes (0: none), the
+  // number of them (in order along it, one after the other in the table),
+  // and its end nodes' positions when they were set.
   int crossing[kCurviMaxNodes + 1] = {};
+  int crossings[kCurviMaxNodes + 1] = {};
   PointDp crossing_from[kCurviMaxNodes + 1] = {};
   PointDp crossing_to[kCurviMaxNodes + 1] = {};
   bool missing[kCurviMaxStrings + 1] = {};
@@ -252,8 +254,8 @@ void poly_at(const double* p, int n, double x, double d[3]) {
   }
 }
 
-// Element e's crossing step, while the element is as it was when the
-// step was made.
+// Element e's first crossing step, while the element is as it was when
+// the steps were made; the others follow it in the table.
 const CurviStep* crossing_of(int e) {
   if (e < 1 || e >= kCurviMaxNodes) return nullptr;
   const StepTables& t = steps();
@@ -261,6 +263,9 @@ const CurviStep* crossing_of(int e) {
   if (k == 0 || t.crossing_from[e] != curvi_get_node_z(e) || t.crossing_to[e] != curvi_get_node_z(e + 1)) return nullptr;
   return &t.step[k];
 }
+
+// The number of element e's crossing steps.
+int crossing_count(int e) { return crossing_of(e) == nullptr ? 0 : steps().crossings[e]; }
 
 // The step of a strength sigma (n coefficients p in zeta) beyond the
 // crossing, as coefficients of u = (zeta - x)/(1 - x), with r = T2/T1 - 1.
@@ -305,19 +310,60 @@ int step_of(const CurviStep& step, const double* p, int n, double* g) {
   return terms;
 }
 
+// The steps of the `count` crossings of an element, in order along it from
+// `first`, of a strength of n coefficients p in zeta: each steps the jump
+// as it is just before its crossing, the strength with the steps of the
+// crossings before it.  g[k] the coefficients of the k-th step in its u,
+// terms[k] their number; `jump` (kTerms, if given) the strength with all
+// the steps, as it is beyond the last crossing, in zeta.  The number of
+// coefficients of `jump`.
+int steps_of(const CurviStep* first, int count, const double* p, int n, double (*g)[kTerms], int* terms,
+             double* jump) {
+  n = std::min(n, kTerms);
+  // The strength with the steps so far (p itself before the first).
+  double before[kTerms];
+  const double* so_far = p;
+  int m = n;
+  for (int k = 0; k < count; ++k) {
+    const CurviStep& step = first[k];
+    terms[k] = step_of(step, so_far, m, g[k]);
+    if (k + 1 == count && jump == nullptr) break;
+    if (so_far == p) {
+      std::copy(p, p + n, before);
+      std::fill(before + n, before + kTerms, 0.0);
+      so_far = before;
+    }
+    // g(u) in zeta: u = a + b zeta.
+    const double b = 1.0 / (1.0 - step.x), a = -step.x * b;
+    double in_zeta[kTerms];
+    std::fill(in_zeta, in_zeta + terms[k], 0.0);
+    // Horner's rule: times (a + b zeta), plus the next coefficient.
+    for (int i = terms[k] - 1, degree = 0; i >= 0; --i, ++degree) {
+      for (int j = degree; j >= 1; --j) in_zeta[j] = a * in_zeta[j] + b * in_zeta[j - 1];
+      in_zeta[0] = a * in_zeta[0] + g[k][i];
+    }
+    m = std::max(m, terms[k]);
+    for (int j = 0; j < terms[k]; ++j) before[j] += in_zeta[j];
+  }
+  if (jump != nullptr) std::copy(so_far, so_far + m, jump);
+  return m;
+}
+
+// The largest number of crossings an element steps at.
+constexpr int kCrossings = kCurviElementCrossings;
+
 // The value and slope at the start of a strength (n coefficients p in
 // zeta) and the value and slope at the far node of what it makes there
-// with its step beyond the crossing of `step`.
-void far_conditions(const CurviStep& step, const double* p, int n, double t[4]) {
-  double start[3], end[3], g[kTerms], step_end[3];
+// with the steps beyond the `count` crossings from `first`.
+void far_conditions(const CurviStep* first, int count, const double* p, int n, double t[4]) {
+  double start[3], end[3], g[kCrossings][kTerms], jump[kTerms];
+  int terms[kCrossings];
   poly_at(p, n, -1.0, start);
-  poly_at(p, n, 1.0, end);
-  poly_at(g, step_of(step, p, n, g), 1.0, step_end);
+  poly_at(jump, steps_of(first, count, p, n, g, terms, jump), 1.0, end);
   t[0] = start[0];
   t[1] = start[1];
-  // u = (zeta - x)/(1 - x).
-  t[2] = end[0] + step_end[0];
-  t[3] = end[1] + step_end[1] / (1.0 - step.x);
+  t[2] = end[0];
+  t[3] = end[1];
 }
 
 // The value and slope of a strength at the start and at the end.
@@ -345,10 +391,11 @@ bool solve_mix(const double b[4][4], const double rhs[4], double c[4]) {
 // node unknown's strength with its step has its own value or slope at its
 // node and none at the others, and each order's ends as it would without
 // the step.  False where that is singular.
-bool make_mix(CurviStep& step, int e) {
+bool make_mix(CurviStep* first, int count, int e) {
+  CurviStep& step = first[0];
   double basis[4][4], far[4][4];
   curvi_node_bases(e, basis);
-  for (int k = 0; k < 4; ++k) far_conditions(step, basis[k], 4, far[k]);
+  for (int k = 0; k < 4; ++k) far_conditions(first, count, basis[k], 4, far[k]);
   for (int j = 0; j < 4; ++j) {
     double plain[4];
     plain_conditions(basis[j], 4, plain);
@@ -359,7 +406,7 @@ bool make_mix(CurviStep& step, int e) {
     const int n = curvi_get_order_near_count(o, e);
     if (n < 1 || n > kCurviWork || !curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), p, kCurviWork)) continue;
     plain_conditions(p, n, plain);
-    far_conditions(step, p, n, stepped);
+    far_conditions(first, count, p, n, stepped);
     for (int i = 0; i < 4; ++i) rhs[i] = plain[i] - stepped[i];
     if (!solve_mix(far, rhs, step.order_mix[o])) return false;
   }
@@ -375,9 +422,9 @@ double known_head(const StepTables& t, PointDp at, double reach) {
 }
 
 // A step where the side crosses element e of string s between its nodes,
-// at `at`, the fraction `fraction` of its chord.
-void add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fraction) {
-  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
+// at `at`, the fraction `fraction` of its chord; false (and the string
+// named) where it cannot take one.
+bool add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fraction) {
   const double length = curvi_get_chord_length(e);
   const PointDp unit = curvi_unit_tangent(at, e), d = length * unit;
   const double reach = 1.0e-6 * std::max(1.0, length);
@@ -387,7 +434,7 @@ void add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fra
   if (!(zone_full_transmissivity(layer, before) > 0.0) || !(zone_full_transmissivity(layer, after) > 0.0) ||
       !zone_doublet_ends_at(layer, at, reach, &side) || t.count >= kCurviMaxSteps) {
     t.miss(s, at);
-    return;
+    return false;
   }
   CurviStep& step = t.step[++t.count];
   step = CurviStep{};
@@ -409,10 +456,23 @@ void add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fra
   }
   step.sine = std::fabs((side * std::conj(unit)).imag());
   step.curvature = step.sine >= kStepSquare;
-  step.mixed = make_mix(step, e);
-  t.crossing[e] = t.count;
-  t.crossing_from[e] = a;
-  t.crossing_to[e] = b;
+  return true;
+}
+
+// The steps of element e of string s at its `count` crossings; none where
+// one of them cannot take its own.
+void add_crossings(StepTables& t, int s, int layer, int e, const PointDp* at, const double* fraction, int count) {
+  const int first = t.count + 1;
+  for (int k = 0; k < count; ++k)
+    if (!add_crossing(t, s, layer, e, at[k], fraction[k])) {
+      t.count = first - 1;
+      return;
+    }
+  t.crossing[e] = first;
+  t.crossings[e] = count;
+  t.crossing_from[e] = curvi_get_node_z(e);
+  t.crossing_to[e] = curvi_get_node_z(e + 1);
+  t.step[first].mixed = make_mix(&t.step[first], count, e);
 }
 
 }  // namespace
@@ -435,13 +495,13 @@ void curvi_steps_update() {
     // A crossing between two nodes of an element: a step there where it
     // can take one.
     for (int e = f; e < f + elements; ++e) {
-      PointDp at;
-      double fraction = 0.0;
+      PointDp at[kCrossings];
+      double fraction[kCrossings];
       constexpr int kMany = 64;
       double fractions[kMany];
       PointDp points[kMany];
-      if (curvi_crossing_steppable(layer, e, at, fraction))
-        add_crossing(t, s, layer, e, at, fraction);
+      if (const int n = curvi_crossings_steppable(layer, e, at, fraction, kCrossings); n > 0)
+        add_crossings(t, s, layer, e, at, fraction, n);
       else if (const int n = element_crossings(layer, e, fractions, points, kMany); n != 0)
         t.miss(s, n > 0 ? points[0] : curvi_get_node_z(e));
     }
@@ -532,11 +592,15 @@ int points_on_element(int e) {
   return std::max(on_element, 1);
 }
 
-// Where the rows of control point cp of element e with the crossing step
-// `step` hold (curvi_step_row_point), e holding `on_element` points.
-PointDp row_point(int cp, int e, const CurviStep& step, int on_element) {
+// Where the rows of control point cp of element e with crossing steps
+// hold (curvi_step_row_point), e holding `on_element` points.
+PointDp row_point(int cp, int e, int on_element) {
   const PointDp z = curvi_get_cp_z(cp);
-  if (std::abs(step.at - z) > 1.0e-3 * curvi_get_chord_length(e) / on_element) return z;
+  const CurviStep* first = crossing_of(e);
+  bool on_step = false;
+  for (int k = 0; k < crossing_count(e); ++k)
+    on_step = on_step || std::abs(first[k].at - z) <= 1.0e-3 * curvi_get_chord_length(e) / on_element;
+  if (!on_step) return z;
   // A fiftieth of the spacing back in zeta (which runs 2 along the element).
   PointDp zeta = curvi_zeta(num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), e).real() -
                  0.04 / on_element;
@@ -547,33 +611,36 @@ PointDp row_point(int cp, int e, const CurviStep& step, int on_element) {
 
 PointDp curvi_step_row_point(int cp) {
   const int e = curvi_get_cp_element(cp);
-  const CurviStep* step = crossing_of(e);
-  if (step == nullptr) return curvi_get_cp_z(cp);
-  return row_point(cp, e, *step, points_on_element(e));
+  if (crossing_of(e) == nullptr) return curvi_get_cp_z(cp);
+  return row_point(cp, e, points_on_element(e));
 }
 
 double curvi_step_row_weight(int cp) {
   const int e = curvi_get_cp_element(cp);
-  const CurviStep* step = crossing_of(e);
-  if (step == nullptr || step->sine >= kRowSquare) return 1.0;
+  const CurviStep* first = crossing_of(e);
+  if (first == nullptr) return 1.0;
   const int on_element = points_on_element(e);
   const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
-  auto off_of = [&](int c) {
-    return curvi_zeta(num_line_local(row_point(c, e, *step, on_element), a, b), e).real() - step->x;
-  };
+  auto zeta_of = [&](int c) { return curvi_zeta(num_line_local(row_point(c, e, on_element), a, b), e).real(); };
   const double reach = kRowWeightReach * 2.0 / on_element;
-  // Only where the element holds control points beyond the reach on both
-  // sides of the crossing: else the near ones hold the part alone.
   const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
-  bool before = false, after = false;
-  for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) {
-    if (curvi_get_cp_element(c) != e) continue;
-    const double off = off_of(c);
-    before = before || off <= -reach;
-    after = after || off >= reach;
+  double weight = 1.0;
+  for (int k = 0; k < crossing_count(e); ++k) {
+    const CurviStep& step = first[k];
+    if (step.sine >= kRowSquare) continue;
+    // Only where the element holds control points beyond the reach on both
+    // sides of the crossing: else the near ones hold the part alone.
+    bool before = false, after = false;
+    for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) {
+      if (curvi_get_cp_element(c) != e) continue;
+      const double off = zeta_of(c) - step.x;
+      before = before || off <= -reach;
+      after = after || off >= reach;
+    }
+    if (before && after)
+      weight = std::min(weight, std::clamp(std::fabs(zeta_of(cp) - step.x) / reach, kRowWeightLeast, 1.0));
   }
-  if (!before || !after) return 1.0;
-  return std::clamp(std::fabs(off_of(cp)) / reach, kRowWeightLeast, 1.0);
+  return weight;
 }
 
 void curvi_node_bases(int e, double basis[4][4]) {
@@ -606,35 +673,50 @@ int curvi_order_strength(int e, int o, double* p, double c[4]) {
   return m;
 }
 
-double curvi_crossing_share(int e, const double* p, int n) {
-  const CurviStep* step = crossing_of(e);
-  if (step == nullptr) return 0.0;
-  double g[kTerms];
-  step_of(*step, p, n, g);
-  return g[0];
+double curvi_crossing_share(int e, int k, const double* p, int n) {
+  const CurviStep* first = crossing_of(e);
+  const int count = crossing_count(e), which = k - steps().crossing[e];
+  if (first == nullptr || which < 0 || which >= count) return 0.0;
+  double g[kCrossings][kTerms];
+  int terms[kCrossings];
+  steps_of(first, which + 1, p, n, g, terms, nullptr);
+  return g[which][0];
 }
 
 double curvi_crossing_strength(int e, const double* p, int n, PointDp z) {
-  const CurviStep* step = crossing_of(e);
-  if (step == nullptr) return 0.0;
+  const CurviStep* first = crossing_of(e);
+  if (first == nullptr) return 0.0;
   const double x = std::clamp(curvi_zeta(num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), e).real(), -1.0, 1.0);
-  if (x <= step->x) return 0.0;
-  const double u = std::min((x - step->x) / (1.0 - step->x), 1.0);
-  double g[kTerms];
-  const int terms = step_of(*step, p, n, g);
+  // The steps of the crossings before x.
+  int count = 0;
+  while (count < crossing_count(e) && x > first[count].x) ++count;
+  if (count == 0) return 0.0;
+  double g[kCrossings][kTerms];
+  int terms[kCrossings];
+  steps_of(first, count, p, n, g, terms, nullptr);
   double value = 0.0;
-  for (int k = terms - 1; k >= 0; --k) value = value * u + g[k];
+  for (int k = 0; k < count; ++k) {
+    const double u = std::min((x - first[k].x) / (1.0 - first[k].x), 1.0);
+    double v = 0.0;
+    for (int i = terms[k] - 1; i >= 0; --i) v = v * u + g[k][i];
+    value += v;
+  }
   return value;
 }
 
 namespace {
 
 PointDp crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) {
-  const CurviStep* step = crossing_of(e);
-  if (step == nullptr) return {};
-  double g[kTerms];
-  const int terms = step_of(*step, p, n, g);
-  return step_field(*step, e, g, terms, num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), derivative);
+  const CurviStep* first = crossing_of(e);
+  if (first == nullptr) return {};
+  const int count = crossing_count(e);
+  double g[kCrossings][kTerms];
+  int terms[kCrossings];
+  steps_of(first, count, p, n, g, terms, nullptr);
+  const PointDp Z = num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1));
+  PointDp sum{};
+  for (int k = 0; k < count; ++k) sum += step_field(first[k], e, g[k], terms[k], Z, derivative);
+  return sum;
 }
 
 }  // namespace
@@ -649,26 +731,33 @@ PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z) {
   return curvi_regular_w_of(e, crossing_phi(e, p, n, z, true));
 }
 
-bool curvi_crossing_steppable(int layer, int e, PointDp& at, double& t) {
-  if (e < 1 || e >= kCurviMaxNodes || curvi_get_element_tip(e)) return false;
-  double fraction[2];
-  PointDp point[2];
-  if (element_crossings(layer, e, fraction, point, 2) != 1) return false;
-  // On a side away from its vertices (a crossing at a vertex lies on one).
-  struct Found {
-    bool any = false;
-    PointDp at;
-  } found;
-  zone_sides_at(
-      layer, point[0], point[0] - fraction[0] * curvi_get_chord_length(e) * curvi_unit_tangent(point[0], e),
-      [](PointDp p, void* context) {
-        Found& f = *static_cast<Found*>(context);
-        if (!f.any) f.at = p;
-        f.any = true;
-      },
-      &found);
-  if (!found.any) return false;
-  at = found.at;
-  t = fraction[0];
-  return true;
+int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity) {
+  if (e < 1 || e >= kCurviMaxNodes || curvi_get_element_tip(e)) return 0;
+  double fraction[kCurviElementCrossings + 1];
+  PointDp point[kCurviElementCrossings + 1];
+  const int count = element_crossings(layer, e, fraction, point, kCurviElementCrossings + 1);
+  if (count < 1 || count > std::min(capacity, kCurviElementCrossings)) return 0;
+  const double length = curvi_get_chord_length(e);
+  for (int k = 0; k < count; ++k) {
+    // Apart from the one before by more than the reach of the points the
+    // step's ratio takes (add_crossing).
+    if (k > 0 && fraction[k] - fraction[k - 1] < 3.0e-3) return 0;
+    // On a side away from its vertices (a crossing at a vertex lies on one).
+    struct Found {
+      bool any = false;
+      PointDp at;
+    } found;
+    zone_sides_at(
+        layer, point[k], point[k] - fraction[k] * length * curvi_unit_tangent(point[k], e),
+        [](PointDp p, void* context) {
+          Found& f = *static_cast<Found*>(context);
+          if (!f.any) f.at = p;
+          f.any = true;
+        },
+        &found);
+    if (!found.any) return 0;
+    at[k] = found.at;
+    t[k] = fraction[k];
+  }
+  return count;
 }

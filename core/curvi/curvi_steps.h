@@ -11,10 +11,11 @@
 // and the zone doublets' strengths step there by as much the other way
 // (the step rows of the zone doublets), so that the flow stays finite.
 //
-// An element (straight or an arc) that a side crosses once between its
-// nodes steps at the crossing: beyond it, along the element's chord or its
-// arc, the element's strength carries a step of its own (as a function of
-// the element coordinate zeta, real on the element).
+// An element (straight or an arc) that sides cross between its nodes
+// steps at each crossing: beyond it, along the element's chord or its arc,
+// the element's strength carries a step of its own (as a function of the
+// element coordinate zeta, real on the element), the step of the jump as
+// the crossings before it left it.
 // Where the side crosses near square the jump's even part about the
 // crossing changes in the ratio there and its odd part goes on (the heads
 // on each bank are continuous across the side, and so is the flow along
@@ -22,12 +23,12 @@
 // on, and where the part beyond the crossing is the longer, the jump far
 // from the crossing is T2/T1 times the element's strength.  The element's
 // node bases are mixed (curvi_crossing_mix) so that its strength with the
-// step has each node's value and slope at that node: the neighbours still
+// steps has each node's value and slope at that node: the neighbours still
 // share them.  The side is cut at the crossing, and the zone doublets step
 // there as at a node.
 //
-// A crossing at a zone's corner or at a tip element, more than one
-// crossing on an element, and crossings beyond the table's capacity take
+// A crossing at a zone's corner or at a tip element, more crossings on an
+// element than it steps at, and crossings beyond the table's capacity take
 // no step; the solve says so for each such wall.
 //
 // The table is made before every solve from the strings and zones as they
@@ -41,6 +42,8 @@
 // At most this many steps in all; beyond, the further crossings take none
 // (the solve says so).
 inline constexpr int kCurviMaxSteps = 200;
+// An element steps at no more crossings between its nodes than this.
+inline constexpr int kCurviElementCrossings = 4;
 // The far series of a crossing's step: this many terms.
 inline constexpr int kCurviStepFarTerms = 30;
 
@@ -83,7 +86,8 @@ const CurviStep& curvi_step(int k);  // k = 1..count
 // The factor of the value of node m on element e, which starts at m: the
 // ratio of a step there, else 1.
 double curvi_step_factor(int e);
-// The step of the crossing between the nodes of element e (1..count), or 0.
+// The first step of the crossings between the nodes of element e
+// (1..count; the others follow it), or 0.
 int curvi_crossing_step(int e);
 // Element e with a crossing step mixes its four node bases (start value,
 // start slope, end value, end slope: curvi_fill_rcoef_a/b), so that the
@@ -105,11 +109,12 @@ double curvi_step_row_weight(int cp);
 // The four node bases of element e (start value, start slope, end value,
 // end slope) as power coefficients of zeta.
 void curvi_node_bases(int e, double basis[4][4]);
-// For a strength on element e with a crossing step, given as the n power
-// coefficients p of zeta: the size of its step at the crossing (what the
-// zone doublets' step rows take), and the step's strength, complex
-// potential and discharge at z.  Zero where e has no such step.
-double curvi_crossing_share(int e, const double* p, int n);
+// For a strength on element e with crossing steps, given as the n power
+// coefficients p of zeta: the size of its step k (the table's) at its
+// crossing (what the zone doublets' step rows take), and the steps'
+// strength, complex potential and discharge at z.  Zero where e has no
+// such step.
+double curvi_crossing_share(int e, int k, const double* p, int n);
 double curvi_crossing_strength(int e, const double* p, int n, PointDp z);
 PointDp curvi_crossing_potential(int e, const double* p, int n, PointDp z);
 PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z);
@@ -118,13 +123,14 @@ PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z);
 // fiftieth of the spacing of the element's control points towards its start
 // (the terms that cancel at the step are each unbounded there).
 PointDp curvi_step_row_point(int cp);
-// True when string s crosses a zone side where it cannot step (twice on one
-// element, at a tip or a zone's corner, where no zone doublet ends, beyond
-// the table): `at` the first such place.
+// True when string s crosses a zone side where it cannot step (more often
+// on one element than it steps at, at a tip or a zone's corner, where no
+// zone doublet ends, beyond the table): `at` the first such place.
 bool curvi_step_missing(int s, PointDp& at);
-// The crossing of a zone side between the nodes of wall element e of the
-// layer at which it can step: an element that is no tip with one crossing
-// (along its chord or its arc), away from the zone's vertices; `at` the
-// point, `t` = (zeta + 1)/2 there (on a straight element the fraction of
-// the chord).
-bool curvi_crossing_steppable(int layer, int e, PointDp& at, double& t);
+// The crossings of zone sides between the nodes of wall element e of the
+// layer at which it can step: an element that is no tip with at most
+// kCurviElementCrossings crossings (along its chord or its arc), away from
+// the zones' vertices and apart; `at` the points, `t` = (zeta + 1)/2 there
+// (on a straight element the fraction of the chord), in order along it, up
+// to `capacity`.  Their number; 0 where the element cannot step at each.
+int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity);

@@ -387,25 +387,19 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
         }
       }
     }
-    // A side that crosses one arc of a wall twice between its nodes: named
-    // at the first crossing.  The arc from (-25, 200) to (25, 200) whose
-    // end tangents meet at (0, 205) is Im zeta = 0, zeta = Z + 0.1 i (Z^2 -
-    // 1) in its chord's coordinate Z: y = 201 there at x = -25 sqrt(0.6016).
-    SCOPED_TRACE("arcs in layer " + std::to_string(layer));
+    // Three zones 10 wide whose sides cross one straight element six times,
+    // more than an element steps at: named at the first crossing.
+    SCOPED_TRACE("six crossings in layer " + std::to_string(layer));
     reset_all();
-    const std::string arcs = "STRING\nINPUT w\nTIP\n-100 200\n-75 200\nCU\n-50 201\n-25 200\nCU\n0 205\n25 200\n"
-                             "CU\n50 201\n75 200\nTIP\n100 200\nRETURN\nRETURN\n" +
-                             cure("w", "IMPE", "-100 200 3", layer);
-    const ZoneCase twice = {"below", "-400 -200\n400 -200\n400 201\n-400 201\n", {}, {}, "2", ""};
-    const std::string out = core_run(zone_model(twice, layer, arcs));
-    EXPECT_EQ(occurrences(out, curvi_named(layer, "   X,Y  -1.93907E+01  2.01000E+02")), 1) << out;
-    // A zone 10 wide whose two sides cross one straight element: named at
-    // the first crossing.
-    reset_all();
+    std::string strips;
+    for (const char* key : {"A", "B", "C"}) {
+      const double x = 20.0 * (*key - 'A');
+      strips += "POLY\nINPU " + std::string(key) + "\n" + xy({x, 0}) + "\n" + xy({x + 10, 0}) + "\n" +
+                xy({x + 10, 400}) + "\n" + xy({x, 400}) + "\nRETU\nAQUI\n" + layer_word(layer) + "POLY " + key +
+                "\nPERM " + xy({x + 5, 200}) + " 2\nLAYE 1\nRETU\n";
+    }
     const std::string crossed =
-        core_run(aquifer(layer) + "POLY\nINPU Z\n0 0\n10 0\n10 400\n0 400\nRETU\nAQUI\n" + layer_word(layer) +
-                 "POLY Z\nPERM 5 200 2\nLAYE 1\nRETU\n" +
-                 string_of("w", {{-100, 200}, {-60, 200}, {-20, 200}, {40, 200}, {100, 200}}) +
+        core_run(aquifer(layer) + strips + string_of("w", {{-100, 200}, {-60, 200}, {-20, 200}, {60, 200}, {100, 200}}) +
                  cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
     EXPECT_EQ(occurrences(crossed, curvi_named(layer, "   X,Y   0.00000E+00  2.00000E+02")), 1) << crossed;
   }
@@ -988,6 +982,109 @@ TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHold
     }
     for (const double bank : {-10.0, -1.0, -0.2, 0.2, 1.0, 10.0})
       EXPECT_LE(head_gap(c.layer, step.at + PointDp(0.0, bank), PointDp(0.05, 0.0)), 5.0e-3) << bank;
+  }
+}
+
+// An element of a curvilinear wall that zone sides cross more than once
+// between its nodes (a long element through a narrow zone, or an arc that
+// dips under a side and comes back) steps at each crossing, the step of
+// each taking the jump as the crossings before it left it.  Before, such
+// an element took no step: the solve named the wall, and 0.58 times the
+// flow against it passed into a strip five times less permeable, 2.8 times
+// into one five times more.  The flow across the wall 0.05 either side,
+// from the node before the crossed element to the node after it, stays
+// within 2e-2 of the flow against it (the same as with a node on each
+// side; on an arc 3e-2; with one order 5e-2, as coarse as that is with a
+// node on each side), and the head across each side within 3e-2 on either bank (the
+// zone's own accuracy there).
+TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
+  struct Case {
+    const char* name;
+    std::vector<PointDp> zone;   // its polygon
+    std::vector<double> nodes;   // of the wall along y = 200
+    std::vector<double> bulge;   // of its elements (arc_string)
+    const char* k;               // the zone's (the layer's: 10, layer 2: 8)
+    const char* kind;
+    const char* dof;
+    int layer;
+    PointDp origin;
+    int crossings;
+    double bound;  // of the flow against the wall
+  };
+  const PointDp map(500000.0, 6000000.0);
+  auto strip = [](double x1, double x2) {
+    return std::vector<PointDp>{{x1, -500}, {x2, -500}, {x2, 1000}, {x1, 1000}};
+  };
+  const std::vector<double> straight = {0.0, 0.0, 0.0, 0.0, 0.0};
+  const std::vector<double> long_element = {-100.0, -60.0, -40.0, 40.0, 60.0, 100.0};
+  const Case cases[] = {
+      {"a strip 40 wide", strip(-20, 20), long_element, straight, "2", "IMPE", "3", 1, {}, 2, 2.0e-2},
+      {"a strip 40 wide, more permeable", strip(-20, 20), long_element, straight, "50", "LEAK", "3", 1, {}, 2, 2.0e-2},
+      {"a strip 10 wide near the far node", strip(25, 35), long_element, straight, "2", "IMPE", "5", 2, map, 2, 2.0e-2},
+      {"a strip 10 wide, one order", strip(0, 10), {-100.0, -60.0, -20.0, 40.0, 100.0}, {0.0, 0.0, 0.0, 0.0}, "2",
+       "IMPE", "1", 1, {}, 2, 5.0e-2},
+      {"two strips", strip(-30, -20), long_element, straight, "2", "IMPE", "3", 1, {}, 4, 2.0e-2},
+      {"an arc", strip(-10, 10), {-100.0, -75.0, -25.0, 25.0, 75.0, 100.0}, {0.0, 3.0, 8.0, 3.0, 0.0}, "2", "IMPE",
+       "3", 1, {}, 2, 3.0e-2},
+      {"an arc bulging the other way, more permeable", strip(-10, 10), {-100.0, -75.0, -25.0, 25.0, 75.0, 100.0},
+       {0.0, 3.0, -8.0, 3.0, 0.0}, "50", "IMPE", "3", 2, map, 2, 3.0e-2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + c.kind + " in layer " + std::to_string(c.layer));
+    reset_all();
+    const PointDp o = c.origin;
+    std::vector<PointDp> nodes;
+    for (const double x : c.nodes) nodes.push_back(o + PointDp(x, 200.0));
+    auto zone = [&](const char* key, const std::vector<PointDp>& polygon) {
+      std::string s = "POLY\nINPU " + std::string(key) + "\n";
+      for (const PointDp v : polygon) s += xy(o + v) + "\n";
+      PointDp middle{};
+      for (const PointDp v : polygon) middle += v / static_cast<double>(polygon.size());
+      return s + "RETU\nAQUI\n" + layer_word(c.layer) + "POLY " + key + "\nPERM " + xy(o + middle) + " " + c.k +
+             "\nLAYE 1\nRETU\n";
+    };
+    std::string zones = zone("Z", c.zone);
+    if (c.crossings == 4) zones += zone("Y", strip(20, 30));
+    const std::string boundary = xy(nodes.front()) + (std::string(c.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
+    std::string model = aquifer(c.layer) + zones + arc_string(nodes, c.bulge) +
+                        cure("w", c.kind, boundary, c.layer) + "SOLV\n";
+    model.replace(model.find("DOF 3"), 5, std::string("DOF ") + c.dof);
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    if (c.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
+    for (int k = 0; k < c.layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(out), "") << out;
+    EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+    ASSERT_EQ(curvi_step_count(), c.crossings);
+    const int e = curvi_step(1).element;
+    ASSERT_GT(e, 0);
+    for (int k = 1; k <= c.crossings; ++k) {
+      EXPECT_EQ(curvi_step(k).element, e) << k;
+      if (k > 1) EXPECT_GT(curvi_step(k).x, curvi_step(k - 1).x) << k;
+    }
+    // Across the wall along the crossed element and its neighbours (but
+    // tips, where the water flows round the wall's end).
+    for (int m = e - 1; m <= e + 1; ++m) {
+      if (curvi_get_element_tip(m)) continue;
+      for (double t = -0.95; t <= 0.951; t += 0.05) {
+        PointDp zeta(t, 0.0);
+        const PointDp z = curvi_point_at_zeta(zeta, m), n = PointDp(0.0, 1.0) * curvi_unit_tangent(z, m);
+        bool near_crossing = false;
+        for (int k = 1; k <= c.crossings; ++k) near_crossing = near_crossing || std::abs(z - curvi_step(k).at) < 0.5;
+        if (near_crossing) continue;
+        for (const double side : {0.05, -0.05}) {
+          const PointDp q = field_discharge_dp(c.layer, z + side * n);
+          const double across = n.real() * q.real() - n.imag() * q.imag();
+          EXPECT_LE(std::abs(across), c.bound * ambient(c.layer)) << "on element " << m << " at zeta " << t << ", " << side;
+        }
+      }
+    }
+    for (int k = 1; k <= c.crossings; ++k) {
+      const PointDp at = curvi_step(k).at, n = PointDp(0.0, 1.0) * curvi_unit_tangent(at, e);
+      const PointDp across_side = c.zone[0].real() == c.zone[3].real() ? PointDp(0.05, 0.0) : PointDp(0.0, 0.05);
+      for (const double bank : {-10.0, -1.0, -0.2, 0.2, 1.0, 10.0})
+        EXPECT_LE(head_gap(c.layer, at + bank * n, across_side), 3.0e-2) << "crossing " << k << ", bank " << bank;
+    }
   }
 }
 
