@@ -222,7 +222,7 @@ void fill_regular(int i) {
   // The start node's value times the step there; with a crossing step the
   // node bases mixed, and those that the orders add (curvi_steps.h).
   double w[4] = {curvi_step_factor(i) * curvi_get_node_strength(1, i), curvi_get_node_strength(2, i),
-                 curvi_get_node_strength(1, i + 1), curvi_get_node_strength(2, i + 1)};
+                 curvi_step_end_factor(i) * curvi_get_node_strength(1, i + 1), curvi_get_node_strength(2, i + 1)};
   double mix[4][4];
   if (curvi_crossing_mix(i, mix)) {
     double mixed[4] = {};

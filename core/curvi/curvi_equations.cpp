@@ -269,7 +269,7 @@ void step_row(EqSystem& s, int i, int& count) {
       node = step.node;
       element = step.element;
       which = k;
-      share = step.ratio - 1.0;
+      share = step.backward ? 1.0 - 1.0 / step.ratio : step.ratio - 1.0;
     }
   for (int w = 1; w <= curvi_get_string_count(); ++w) {
     if (!takes_part(w, 1, s.layers)) continue;

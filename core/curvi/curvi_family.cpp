@@ -36,12 +36,15 @@ void wall_nodes_on_sides(int layer, Family::KinkedLineTake take, void* context) 
         Family::KinkedLineTake take;
         void* context;
         PointDp back;
-      } t{take, context, 1.0e-3 * back};
+        int layer, m;
+      } t{take, context, 1.0e-3 * back, layer, m};
       zone_sides_at(
           layer, z, z + back,
           [](PointDp at, void* c) {
             const Take& t = *static_cast<Take*>(c);
-            t.take(at, at + t.back, t.context);
+            // Where an element next to the node steps at the side, the
+            // side is cut at that crossing (below).
+            if (!curvi_crossing_at_node(t.layer, t.m, at)) t.take(at, at + t.back, t.context);
           },
           &t);
     }

@@ -63,7 +63,7 @@ int node_unknown_of(int e, int m, int k) {
 
 // The strength of node unknown (m, k) on regular element e as power
 // coefficients of zeta (zero where the node is not one of e's); the start
-// node's value times the step there, and on an element with a crossing
+// node's value times the step there (the end node's where a tip follows), and on an element with a crossing
 // step its bases mixed (curvi_steps.h).
 void node_basis(int e, int m, int k, double p[4]) {
   std::fill(p, p + 4, 0.0);
@@ -77,8 +77,8 @@ void node_basis(int e, int m, int k, double p[4]) {
   } else {
     std::copy(basis[j], basis[j] + 4, p);
   }
-  if (j == 0)
-    for (int i = 0; i < 4; ++i) p[i] *= curvi_step_factor(e);
+  const double factor = j == 0 ? curvi_step_factor(e) : j == 2 ? curvi_step_end_factor(e) : 1.0;
+  for (int i = 0; i < 4; ++i) p[i] *= factor;
 }
 
 // The potential (or discharge) at z of node unknown (m, k) on regular
@@ -95,7 +95,7 @@ PointDp node_field(PointDp z, int e, int m, int k, bool discharge) {
   } else {
     sum = curvi_node_basis_field(z, e, j, discharge);
   }
-  return j == 0 ? curvi_step_factor(e) * sum : sum;
+  return j == 0 ? curvi_step_factor(e) * sum : j == 2 ? curvi_step_end_factor(e) * sum : sum;
 }
 
 // The step of the crossing between the nodes of regular element e that

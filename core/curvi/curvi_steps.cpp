@@ -23,6 +23,10 @@ struct StepTables {
   // position when it was set (a string made anew since has other nodes).
   double factor[kCurviMaxNodes + 1] = {};
   PointDp node[kCurviMaxNodes + 1] = {};
+  // Per element: the factor of its end node's value (a step at a node
+  // before a tip), and that node's position when it was set.
+  double end_factor[kCurviMaxNodes + 1] = {};
+  PointDp end_node[kCurviMaxNodes + 1] = {};
   // Per element: its first crossing step between its nodes (0: none), the
   // number of them (in order along it, one after the other in the table),
   // and its end nodes' positions when they were set.
@@ -45,6 +49,7 @@ struct StepTables {
   void no_steps() {
     count = 0;
     std::fill(std::begin(factor), std::end(factor), 1.0);
+    std::fill(std::begin(end_factor), std::end(end_factor), 1.0);
     std::fill(std::begin(crossing), std::end(crossing), 0);
     std::fill(std::begin(missing), std::end(missing), false);
   }
@@ -125,6 +130,20 @@ constexpr double kRowSquare = 0.9999;
 // The step's far series beyond this distance from the middle of the part
 // beyond the crossing, in halves of its chord.
 constexpr double kShapeFar = 3.0;
+
+bool node_on_side(int layer, int m, PointDp& at);
+
+// True where the crossing `point` of element e lies within a thousandth of
+// its chord of a node of it that lies on a side.
+bool crossing_at_node_on_side(int layer, int e, PointDp point) {
+  for (const int m : {e, e + 1}) {
+    PointDp at;
+    if (curvi_get_element_prev(m) != 0 && curvi_get_element_next(m) != 0 && node_on_side(layer, m, at) &&
+        std::abs(point - at) <= 1.0e-3 * curvi_get_chord_length(e))
+      return true;
+  }
+  return false;
+}
 
 // The first point on a zone side that node m of a wall lies on.
 bool node_on_side(int layer, int m, PointDp& at) {
@@ -500,13 +519,27 @@ void curvi_steps_update() {
       constexpr int kMany = 64;
       double fractions[kMany];
       PointDp points[kMany];
-      if (const int n = curvi_crossings_steppable(layer, e, at, fraction, kCrossings); n > 0)
+      if (const int n = curvi_crossings_steppable(layer, e, at, fraction, kCrossings); n > 0) {
         add_crossings(t, s, layer, e, at, fraction, n);
-      else if (const int n = element_crossings(layer, e, fractions, points, kMany); n != 0)
-        t.miss(s, n > 0 ? points[0] : curvi_get_node_z(e));
+        continue;
+      }
+      const int n = element_crossings(layer, e, fractions, points, kMany);
+      if (n < 0) {
+        t.miss(s, curvi_get_node_z(e));
+        continue;
+      }
+      // A crossing that a node on the side holds (a tip's, within the
+      // reach that puts its node on the side) is the node's.
+      for (int k = 0; k < n; ++k)
+        if (!crossing_at_node_on_side(layer, e, points[k])) {
+          t.miss(s, points[k]);
+          break;
+        }
     }
     // The nodes where the aquifer changes along the wall: on a zone side
-    // the wall steps; at a zone's corner, or next to a tip, it cannot.
+    // the wall steps; at a zone's corner, or between two tips, it cannot.
+    // Before a tip the element before the node takes its value over the
+    // ratio (a tip's strength is the node's value's alone).
     for (int m = f; m < f + curvi_get_string_node_count(s); ++m) {
       const int before = curvi_get_element_prev(m), after = curvi_get_element_next(m);
       if (before == 0 || after == 0) continue;
@@ -518,13 +551,16 @@ void curvi_steps_update() {
       PointDp at = z;
       const bool on_side = node_on_side(layer, m, at);
       // A side that crosses an element next to the node close to it, where
-      // that element steps.
+      // that element steps; or that passes within the reach that puts the
+      // node on it and crosses the element there (the element's step holds
+      // it: both would step the jump twice).
       if (!on_side && (crossing_of(before) != nullptr || crossing_of(after) != nullptr)) continue;
+      if (on_side && curvi_crossing_at_node(layer, m, at)) continue;
       const double t_before = zone_full_transmissivity(layer, p_before), t_after = zone_full_transmissivity(layer, p_after);
       const double length = std::min(curvi_get_chord_length(before), curvi_get_chord_length(after));
       const double reach = 1.0e-6 * std::max(1.0, length);
-      if (!on_side || curvi_get_element_tip(before) || curvi_get_element_tip(after) ||
-          !(t_before > 0.0) || !(t_after > 0.0) || !zone_doublet_ends_at(layer, at, reach) || t.count >= kCurviMaxSteps) {
+      const bool tip_after = curvi_get_element_tip(after);
+      if (!on_side || (curvi_get_element_tip(before) && tip_after) || !(t_before > 0.0) || !(t_after > 0.0) || !zone_doublet_ends_at(layer, at, reach) || t.count >= kCurviMaxSteps) {
         t.miss(s, at);
         continue;
       }
@@ -535,8 +571,14 @@ void curvi_steps_update() {
       step.node = m;
       step.ratio = wall_step_ratio(layer, p_before, p_after, known_head(t, at, reach));
       step.length = length;
-      t.factor[after] = step.ratio;
-      t.node[after] = z;
+      if (tip_after) {
+        step.backward = true;
+        t.end_factor[before] = 1.0 / step.ratio;
+        t.end_node[before] = z;
+      } else {
+        t.factor[after] = step.ratio;
+        t.node[after] = z;
+      }
     }
   }
 }
@@ -568,6 +610,12 @@ double curvi_step_factor(int e) {
   if (e < 1 || e > kCurviMaxNodes) return 1.0;
   const StepTables& t = steps();
   return t.factor[e] != 1.0 && t.node[e] == curvi_get_node_z(e) ? t.factor[e] : 1.0;
+}
+
+double curvi_step_end_factor(int e) {
+  if (e < 1 || e >= kCurviMaxNodes) return 1.0;
+  const StepTables& t = steps();
+  return t.end_factor[e] != 1.0 && t.end_node[e] == curvi_get_node_z(e + 1) ? t.end_factor[e] : 1.0;
 }
 
 bool curvi_step_missing(int s, PointDp& at) {
@@ -731,6 +779,18 @@ PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z) {
   return curvi_regular_w_of(e, crossing_phi(e, p, n, z, true));
 }
 
+bool curvi_crossing_at_node(int layer, int m, PointDp at) {
+  for (const int e : {curvi_get_element_prev(m), curvi_get_element_next(m)}) {
+    if (e == 0) continue;
+    PointDp points[kCurviElementCrossings];
+    double fractions[kCurviElementCrossings];
+    const int count = curvi_crossings_steppable(layer, e, points, fractions, kCurviElementCrossings);
+    for (int k = 0; k < count; ++k)
+      if (std::abs(points[k] - at) <= 1.0e-3 * curvi_get_chord_length(e)) return true;
+  }
+  return false;
+}
+
 int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity) {
   if (e < 1 || e >= kCurviMaxNodes || curvi_get_element_tip(e)) return 0;
   double fraction[kCurviElementCrossings + 1];
@@ -742,13 +802,15 @@ int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capa
     // Apart from the one before by more than the reach of the points the
     // step's ratio takes (add_crossing).
     if (k > 0 && fraction[k] - fraction[k - 1] < 3.0e-3) return 0;
-    // On a side away from its vertices (a crossing at a vertex lies on one).
+    // On a side away from its vertices (a crossing at a vertex lies on one;
+    // the element's direction taken a chord back, however near the start
+    // node the crossing).
     struct Found {
       bool any = false;
       PointDp at;
     } found;
     zone_sides_at(
-        layer, point[k], point[k] - fraction[k] * length * curvi_unit_tangent(point[k], e),
+        layer, point[k], point[k] - length * curvi_unit_tangent(point[k], e),
         [](PointDp p, void* context) {
           Found& f = *static_cast<Found*>(context);
           if (!f.any) f.at = p;

@@ -54,6 +54,10 @@ struct CurviStep {
   int element = 0;     // the element crossed between its nodes; 0 for a step at a node
   double ratio = 1.0;  // T after the step / T before it, along the string
   double length = 0.0; // the shorter of the two elements' chords (the element's chord)
+  // A step at a node before a tip: the element before the node takes the
+  // node's value over the ratio (the tip the value itself), so that the
+  // jump changes there by 1 - 1/ratio of it, not by ratio - 1.
+  bool backward = false;
   // A crossing between nodes: its element coordinate zeta = x, and whether
   // the side crosses near square (the jump's even part steps there).
   double x = 0.0;
@@ -86,6 +90,9 @@ const CurviStep& curvi_step(int k);  // k = 1..count
 // The factor of the value of node m on element e, which starts at m: the
 // ratio of a step there, else 1.
 double curvi_step_factor(int e);
+// The factor of the value of its end node on element e: one over the ratio
+// of a step there where a tip follows (`backward`), else 1.
+double curvi_step_end_factor(int e);
 // The first step of the crossings between the nodes of element e
 // (1..count; the others follow it), or 0.
 int curvi_crossing_step(int e);
@@ -134,3 +141,8 @@ bool curvi_step_missing(int s, PointDp& at);
 // (on a straight element the fraction of the chord), in order along it, up
 // to `capacity`.  Their number; 0 where the element cannot step at each.
 int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity);
+// True where a side that node m is put onto (at `at`, within the reach of
+// aquifer/zone_cuts.h) crosses the element before or after it, within a
+// thousandth of that element's chord of `at`, where the element steps:
+// the node does not step there too.
+bool curvi_crossing_at_node(int layer, int m, PointDp at);

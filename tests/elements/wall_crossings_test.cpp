@@ -754,6 +754,76 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
       << out;
 }
 
+// A node of a curvilinear wall on the zone side x = 0, or a hair off it,
+// steps once, and next to a tip too: the element before a node that a tip
+// follows takes the node's value over the ratio.  Before, a node within the
+// reach that puts a node onto a side (a millionth of the side's length)
+// but off it by more than a millionth of its element stepped twice (the
+// node, and the element before it at the crossing next to its end: with a
+// side 1500 long and the node a millimetre into the zone 4.3 times the flow
+// against the wall passed, nothing said; here the side is 400 long and the
+// node 0.3 mm off), and a node on the side next to a
+// tip took no step (named; 28 times the flow passed into a zone five times
+// less permeable, 17 to 360 times into one five times more).  Now the flow
+// past the wall 0.05 either side, 1 to 20 from the side, stays within
+// 4e-2 of the flow against it with regular elements on both sides and
+// within 6e-2 next to a tip (1.6e-1 for a tip 100 long in the more
+// permeable zone, as coarse there as the tip is); nothing is said.
+TEST_F(WallCrossings, ANodeOnAZoneSideOrAHairOffItStepsOnceBesideATipToo) {
+  struct Case {
+    std::vector<double> nodes;  // along the wall (y = 200) from the side
+    const char* k;              // the zone's (the layer's: 10, layer 2: 8)
+    int layer;
+    PointDp origin;
+    double bound;
+  };
+  const PointDp map(500000.0, 6000000.0);
+  const Case cases[] = {
+      {{-100.0, -60.0, -0.0003, 60.0, 100.0}, "2", 1, {}, 4.0e-2},
+      {{-100.0, -60.0, 0.0003, 60.0, 100.0}, "2", 1, {}, 4.0e-2},
+      {{-100.0, -60.0, 0.0003, 60.0, 100.0}, "50", 2, map, 4.0e-2},
+      {{-100.0, -60.0, -40.0, 0.0, 100.0}, "2", 1, {}, 6.0e-2},
+      {{-100.0, -60.0, -40.0, 0.0, 100.0}, "50", 1, {}, 0.16},
+      {{-100.0, -60.0, -40.0, -0.0002, 100.0}, "2", 2, map, 6.0e-2},
+      {{-100.0, -60.0, -40.0, 0.0003, 100.0}, "2", 1, {}, 6.0e-2},
+      {{-100.0, 0.0, 40.0, 60.0, 100.0}, "2", 1, {}, 6.0e-2},
+      {{-100.0, 0.0, 40.0, 60.0, 100.0}, "50", 2, map, 6.0e-2},
+      {{-100.0, 0.0003, 40.0, 60.0, 100.0}, "50", 1, {}, 6.0e-2},
+      {{-100.0, -0.0003, 40.0, 60.0, 100.0}, "2", 1, {}, 6.0e-2},
+  };
+  for (const Case& a : cases) {
+    std::string where;
+    for (const double t : a.nodes) where += " " + std::to_string(t);
+    SCOPED_TRACE("nodes at" + where + ", k " + a.k + " in layer " + std::to_string(a.layer));
+    reset_all();
+    const PointDp o = a.origin, c(0.0, 200.0);
+    std::vector<PointDp> nodes;
+    for (const double t : a.nodes) nodes.push_back(o + c + PointDp(t, 0.0));
+    std::string model = aquifer(a.layer) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
+                        xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) + "\nRETU\nAQUI\n" +
+                        layer_word(a.layer) + "POLY Z\nPERM " + xy(o + PointDp(200, 200)) + " " + a.k +
+                        "\nLAYE 1\nRETU\n" + string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", a.layer) +
+                        "SOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    if (a.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
+    for (int k = 0; k < a.layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(out), "") << out;
+    EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+    // One step, at the side.
+    ASSERT_EQ(curvi_step_count(), 1);
+    EXPECT_NEAR(curvi_step(1).at.real(), position_query(o + c).real(), 2.0e-3);
+    for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(a.layer, position_query(o + c + PointDp(s, side)));
+        EXPECT_LE(std::abs(q.imag()), a.bound * ambient(a.layer)) << "at " << s << " from the side, " << side;
+      }
+    }
+    for (const double bank : {-10.0, -1.0, 1.0, 10.0})
+      EXPECT_LE(head_gap(a.layer, position_query(o + c + PointDp(0.0, bank)), PointDp(0.05, 0.0)), 2.0e-2) << bank;
+  }
+}
+
 // A curvilinear wall (straight CU elements) that the side x = 0 of a zone
 // of conductivity 2 in an aquifer of 10 (layer 2: 8) crosses between two
 // nodes steps there: the element's jump beyond the crossing changes in the
@@ -1060,7 +1130,9 @@ TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
     ASSERT_GT(e, 0);
     for (int k = 1; k <= c.crossings; ++k) {
       EXPECT_EQ(curvi_step(k).element, e) << k;
-      if (k > 1) EXPECT_GT(curvi_step(k).x, curvi_step(k - 1).x) << k;
+      if (k > 1) {
+        EXPECT_GT(curvi_step(k).x, curvi_step(k - 1).x) << k;
+      }
     }
     // Across the wall along the crossed element and its neighbours (but
     // tips, where the water flows round the wall's end).
