@@ -313,19 +313,50 @@ PointDp crossing_term(PointDp z, int e, int o, bool discharge) {
 PointDp curvi_element_potential(PointDp z, int e) {
   return curvi_omega_of(e, regular_phi(z, e, {Source::pool, 0})) + crossing_term(z, e, 0, false);
 }
-PointDp curvi_tip_potential(PointDp z, int e) { return curvi_omega_of(e, tip_phi(z, e, {Source::pool, 0})); }
+namespace {
+
+// The step of a crossing of tip element e (curvi_steps.h) of its whole
+// strength (the pool) or of order o with unit parameter: Phi, or with
+// `derivative` dPhi/dchi, at z.
+PointDp tip_crossing_term(PointDp z, int e, Coefs k, bool derivative) {
+  if (curvi_crossing_step(e) == 0) return {};
+  TipRun r;
+  near_tip(e, k, r);
+  return r.np > 0 ? curvi_tip_crossing_phi(e, r.p, r.np, z, derivative) : PointDp{};
+}
+
+}  // namespace
+
+PointDp curvi_tip_potential(PointDp z, int e) {
+  return curvi_omega_of(e, tip_phi(z, e, {Source::pool, 0}) + tip_crossing_term(z, e, {Source::pool, 0}, false));
+}
 PointDp curvi_element_discharge(PointDp z, int e) {
   return curvi_regular_w_of(e, regular_dphi(z, e, {Source::pool, 0})) + crossing_term(z, e, 0, true);
 }
-PointDp curvi_tip_discharge(PointDp z, int e) { return tip_w_of(e, tip_dphi(z, e, {Source::pool, 0})); }
+PointDp curvi_tip_discharge(PointDp z, int e) {
+  return tip_w_of(e, tip_dphi(z, e, {Source::pool, 0}) + tip_crossing_term(z, e, {Source::pool, 0}, true));
+}
+
+double curvi_tip_joint_factor(int e, int imu) { return joint_factor(e, imu); }
+
+PointDp curvi_tip_node_crossing(PointDp z, int e, bool joint, int imu, bool discharge) {
+  if (curvi_crossing_step(e) == 0) return {};
+  const double* base = curvi_tip_near(joint ? imu : 0);
+  const double f = joint ? joint_factor(e, imu) : 1.0;
+  const double p[4] = {f * base[0], f * base[1], f * base[2], f * base[3]};
+  const PointDp phi = curvi_tip_crossing_phi(e, p, 4, z, discharge);
+  return discharge ? tip_w_of(e, phi) : curvi_omega_of(e, phi);
+}
 
 PointDp curvi_eq_order_rows(PointDp z, int e, int o) {
-  if (curvi_get_element_tip(e)) return curvi_omega_of(e, tip_phi(z, e, {Source::order, o}));
+  if (curvi_get_element_tip(e))
+    return curvi_omega_of(e, tip_phi(z, e, {Source::order, o}) + tip_crossing_term(z, e, {Source::order, o}, false));
   return curvi_omega_of(e, regular_phi(z, e, {Source::order, o})) + crossing_term(z, e, o, false);
 }
 
 PointDp curvi_eq_order_discharge_rows(PointDp z, int e, int o) {
-  if (curvi_get_element_tip(e)) return tip_w_of(e, tip_dphi(z, e, {Source::order, o}));
+  if (curvi_get_element_tip(e))
+    return tip_w_of(e, tip_dphi(z, e, {Source::order, o}) + tip_crossing_term(z, e, {Source::order, o}, true));
   return curvi_regular_w_of(e, regular_dphi(z, e, {Source::order, o})) + crossing_term(z, e, o, true);
 }
 

@@ -98,10 +98,29 @@ PointDp node_field(PointDp z, int e, int m, int k, bool discharge) {
   return j == 0 ? curvi_step_factor(e) * sum : j == 2 ? curvi_step_end_factor(e) * sum : sum;
 }
 
-// The step of the crossing between the nodes of regular element e that
-// node unknown (m, k) gives at z: its potential or its discharge.
+// A tip element e's joint node (its free end is the other).
+int tip_joint(int e) { return curvi_get_element_prev(e) == 0 ? e + 1 : e; }
+
+// The strength of node unknown (m, k) on tip element e is sqrt(chi) P(chi)
+// times `orient` along the string (+1 on a start tip, -1 on an end tip,
+// whose chi runs against it), P as the tip's Phi takes it: P, false where
+// (m, k) is not one of e's unknowns.
+bool tip_unknown_p(int e, int m, int k, double P[4], double& orient) {
+  orient = curvi_get_element_prev(e) == 0 ? 1.0 : -1.0;
+  const bool joint = m == tip_joint(e);
+  if (!joint && (m != (tip_joint(e) == e ? e + 1 : e) || k != 2)) return false;
+  const double* base = curvi_tip_near(joint ? k : 0);
+  const double f = joint ? curvi_tip_joint_factor(e, k) : 1.0;
+  for (int i = 0; i < 4; ++i) P[i] = f * base[i];
+  return true;
+}
+
+// The step of the crossing between the nodes of element e that node
+// unknown (m, k) gives at z: its potential or its discharge.
 PointDp node_crossing(PointDp z, int e, int m, int k, bool discharge) {
-  if (e == 0 || curvi_get_element_tip(e) || curvi_crossing_step(e) == 0) return {};
+  if (e != 0 && curvi_get_element_tip(e))
+    return m == tip_joint(e) || k == 2 ? curvi_tip_node_crossing(z, e, m == tip_joint(e), k, discharge) : PointDp{};
+  if (e == 0 || curvi_crossing_step(e) == 0) return {};
   double p[4];
   node_basis(e, m, k, p);
   return discharge ? curvi_crossing_discharge(e, p, 4, z) : curvi_crossing_potential(e, p, 4, z);
@@ -154,12 +173,15 @@ PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k) {
     const double chi = tip_chi(z, q), s = std::sqrt(chi), L = curvi_get_chord_length(q);
     const bool start_tip = curvi_get_element_prev(q) == 0;
     auto A = [chi](int form) { return num_horner_r8(4, curvi_tip_near(form), chi); };
+    // The step of a crossing between the free end and the crossing.
+    double P[4], orient = 1.0;
+    const double step = tip_unknown_p(q, m, k, P, orient) ? orient * curvi_tip_crossing_strength(q, P, 4, z) : 0.0;
     if (start_tip) {
-      if (before) return k == 1 ? s * A(1) : L * s * A(2);
-      return s * A(0);
+      if (before) return (k == 1 ? s * A(1) : L * s * A(2)) + step;
+      return s * A(0) + step;
     }
-    if (before) return -s * A(0);
-    return k == 1 ? s * A(1) : -L * s * A(2);
+    if (before) return -s * A(0) + step;
+    return (k == 1 ? s * A(1) : -L * s * A(2)) + step;
   }
   PointDp Z;
   const double x = regular_x(z, q, Z);
@@ -175,7 +197,7 @@ PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {
     const int n = curvi_get_order_near_count(o, e);
     curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork);
     const double chi = tip_chi(z, q);
-    const double v = std::sqrt(chi) * num_horner_r8(n, N, chi);
+    const double v = std::sqrt(chi) * num_horner_r8(n, N, chi) + curvi_tip_crossing_strength(q, N, n, z);
     return curvi_get_element_prev(q) == 0 ? v : -v;
   }
   const int n = curvi_order_strength(e, o, N, c);
@@ -184,15 +206,24 @@ PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {
 }
 
 double curvi_eq_node_crossing_share(int e, int step, int m, int k) {
-  if (e < 1 || curvi_get_element_tip(e) || curvi_crossing_step(e) == 0) return 0.0;
+  if (e >= 1 && curvi_get_element_tip(e)) {
+    double P[4], orient = 1.0;
+    return tip_unknown_p(e, m, k, P, orient) ? curvi_tip_crossing_share(e, P, 4) : 0.0;
+  }
+  if (e < 1 || curvi_crossing_step(e) == 0) return 0.0;
   double p[4];
   node_basis(e, m, k, p);
   return curvi_crossing_share(e, step, p, 4);
 }
 
 double curvi_eq_order_crossing_share(int e, int step, int o) {
-  if (e < 1 || curvi_get_element_tip(e) || curvi_crossing_step(e) == 0) return 0.0;
   double N[kCurviWork], c[4];
+  if (e >= 1 && curvi_get_element_tip(e)) {
+    const int n = curvi_get_order_near_count(o, e);
+    if (n < 1 || n > kCurviWork || !curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork)) return 0.0;
+    return curvi_tip_crossing_share(e, N, n);
+  }
+  if (e < 1 || curvi_crossing_step(e) == 0) return 0.0;
   const int n = curvi_order_strength(e, o, N, c);
   return curvi_crossing_share(e, step, N, n);
 }

@@ -189,6 +189,57 @@ constexpr int kTerms = kCurviWork;
 // singular part) and at the crossing (where the zone doublets' step
 // cancels it) the logarithm's singular term is left out.  With
 // `derivative`: dF/dZ.
+// The integrals of w^i from -1 to 1.
+double moment(int i) { return i % 2 == 0 ? 2.0 / (i + 1) : 0.0; }
+
+// The Cauchy integral over -1..1 of q(w')/(w' - w) dw' (n coefficients q)
+// far from the segment: -sum M_k/w^(k + 1) of its moments; with
+// `derivative` its derivative in w.
+PointDp segment_far(const PointDp* q, int n, PointDp w, bool derivative) {
+  const PointDp r = 1.0 / w;
+  PointDp sum{};
+  for (int m = kCurviStepFarTerms - 1; m >= 0; --m) {
+    PointDp M{};
+    for (int j = 0; j < n; ++j) M += q[j] * moment(j + m);
+    sum = sum * r + (derivative ? (m + 1.0) * M : M);
+  }
+  return derivative ? sum * r * r : -sum * r;
+}
+
+// ln((w - 1)/(w + 1)) and its derivative; at an end of the segment its
+// singular term left out.
+void segment_log(PointDp w, PointDp& log_term, PointDp& log_slope) {
+  constexpr double kAtEnd = 1.0e-12;
+  if (std::abs(w - 1.0) <= kAtEnd) {
+    log_term = -std::log(0.5 * (w + 1.0));
+    log_slope = -1.0 / (w + 1.0);
+  } else if (std::abs(w + 1.0) <= kAtEnd) {
+    log_term = std::log(0.5 * (w - 1.0));
+    log_slope = 1.0 / (w - 1.0);
+  } else {
+    log_term = std::log((w - 1.0) / (w + 1.0));
+    log_slope = 1.0 / (w - 1.0) - 1.0 / (w + 1.0);
+  }
+}
+
+// The same near the segment: q(w) Lambda + P(w), Lambda the logarithm
+// `log_term` (its derivative `log_slope`), P = sum q_k P_k the polynomial
+// part, P_(k+1) = w P_k + the integral of w^k over -1..1.
+PointDp segment_near(const PointDp* q, int n, PointDp w, PointDp log_term, PointDp log_slope, bool derivative) {
+  PointDp shape{}, slope{}, poly{}, poly_slope{}, pk{}, pk_slope{};
+  for (int k = n - 1; k >= 0; --k) {
+    slope = slope * w + shape;
+    shape = shape * w + q[k];
+  }
+  for (int k = 1; k < n; ++k) {
+    pk_slope = pk + w * pk_slope;
+    pk = w * pk + moment(k - 1);
+    poly += q[k] * pk;
+    poly_slope += q[k] * pk_slope;
+  }
+  return derivative ? slope * log_term + shape * log_slope + poly_slope : shape * log_term + poly;
+}
+
 PointDp step_field(const CurviStep& step, int e, const double* g, int terms, PointDp Z, bool derivative) {
   const PointDp gamma = curvi_get_gamma(e);
   const double x = step.x;
@@ -213,42 +264,11 @@ PointDp step_field(const CurviStep& step, int e, const double* g, int terms, Poi
     q[0] += g[k];
   }
   const int n = degree + 1;
-  // The integrals of w^i from -1 to 1.
-  auto moment = [](int i) { return i % 2 == 0 ? 2.0 / (i + 1) : 0.0; };
   const PointDp w = (Z - middle) / d;
-  if (!(std::abs(w) <= kShapeFar)) {
-    const PointDp r = 1.0 / w;
-    PointDp sum{};
-    for (int m = kCurviStepFarTerms - 1; m >= 0; --m) {
-      PointDp M{};
-      for (int j = 0; j < n; ++j) M += q[j] * moment(j + m);
-      sum = sum * r + (derivative ? (m + 1.0) * M : M);
-    }
-    return derivative ? sum * r * r / d : -sum * r;
-  }
-  PointDp shape{}, slope{}, poly{}, poly_slope{}, pk{}, pk_slope{};
-  for (int k = n - 1; k >= 0; --k) {
-    slope = slope * w + shape;
-    shape = shape * w + q[k];
-  }
-  for (int k = 1; k < n; ++k) {
-    pk_slope = pk + w * pk_slope;
-    pk = w * pk + moment(k - 1);
-    poly += q[k] * pk;
-    poly_slope += q[k] * pk_slope;
-  }
-  constexpr double kAtEnd = 1.0e-12;
-  PointDp log_term{}, log_slope{};
-  const bool at_far = std::abs(w - 1.0) <= kAtEnd, at_crossing = std::abs(w + 1.0) <= kAtEnd;
-  if (at_far) {
-    log_term = -std::log(0.5 * (w + 1.0));
-    log_slope = -1.0 / (w + 1.0);
-  } else if (at_crossing) {
-    log_term = std::log(0.5 * (w - 1.0));
-    log_slope = 1.0 / (w - 1.0);
-  } else {
-    log_term = std::log((w - 1.0) / (w + 1.0));
-    log_slope = 1.0 / (w - 1.0) - 1.0 / (w + 1.0);
+  if (!(std::abs(w) <= kShapeFar)) return segment_far(q, n, w, derivative) / (derivative ? d : PointDp(1.0));
+  PointDp log_term, log_slope;
+  segment_log(w, log_term, log_slope);
+  if (std::abs(w - 1.0) > 1.0e-12 && std::abs(w + 1.0) > 1.0e-12) {
     // Between the part's chord and the arc the branch continuous with the
     // far bank of the chord: the cut follows the arc.  There the sign of
     // Im zeta is that of the chord's middle, and w lies on the side the arc
@@ -260,10 +280,65 @@ PointDp step_field(const CurviStep& step, int e, const double* g, int terms, Poi
       if (bulge < 0.0 && log_term.imag() < 0.0) log_term += PointDp(0.0, 2.0 * kCurviPi);
     }
   }
-  return derivative ? (slope * log_term + shape * log_slope + poly_slope) / d : shape * log_term + poly;
+  const PointDp field = segment_near(q, n, w, log_term, log_slope, derivative);
+  return derivative ? field / d : field;
 }
 
 // A polynomial of n coefficients at x: its value and first two derivatives.
+void poly_at(const double* p, int n, double x, double d[3]);
+
+// A crossing of a tip element (straight; chi 0 at its free end, 1 at its
+// joint) at chi = c steps on the part between the free end and the
+// crossing, so that the joint keeps its value and slope and no mix is
+// needed.  A tip's strength is sqrt(chi) P(chi) (P of n coefficients p);
+// its step is sqrt(chi) G(chi), G = r (P(chi) - s'(c) (chi - c)/sqrt(c)),
+// s = sqrt(chi) P and r = T(free end's side)/T(joint's side) - 1: the
+// value changes in the ratio at the crossing, the slope goes on, and the
+// step falls to zero at the free end as the strength does.  The
+// coefficients of G; their number.
+int tip_step_of(const CurviStep& step, const double* p, int n, double* G) {
+  n = std::min(n, kTerms);
+  const double c = step.x, r = step.ratio - 1.0, root = std::sqrt(c);
+  double at[3];
+  poly_at(p, n, c, at);
+  const double slope = 0.5 * at[0] / root + root * at[1];
+  const int terms = std::max(n, 2);
+  std::fill(G, G + terms, 0.0);
+  for (int i = 0; i < n; ++i) G[i] = r * p[i];
+  G[0] += r * slope * c / root;
+  G[1] -= r * slope / root;
+  return terms;
+}
+
+// The field of a tip's step G: in the plane of s = sqrt(chi) (the tip's
+// own root, curvi_chi_root) the part is the segment -a..a, a = sqrt(c), of
+// strength s G(s^2), so that Phi(chi) = F(s/a), F the Cauchy integral of
+// q(w) = a w G(a^2 w^2) over -1..1, as the tip's own Phi is of s P(s^2)
+// over -1..1.  Both ends of the segment are the crossing, where the
+// logarithm's singular term is left out.  With `derivative`: dPhi/dchi.
+PointDp tip_step_field(const CurviStep& step, const double* G, int terms, PointDp chi, bool derivative) {
+  const double a = std::sqrt(step.x);
+  PointDp q[2 * kTerms] = {};
+  double scale = a;
+  for (int i = 0; i < terms && 2 * i + 1 < 2 * kTerms; ++i) {
+    q[2 * i + 1] = scale * G[i];
+    scale *= a * a;
+  }
+  const int n = std::min(2 * terms, 2 * kTerms);
+  if (derivative && std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
+  const PointDp s = curvi_chi_root(chi), w = s / a;
+  PointDp field;
+  if (!(std::abs(w) <= kShapeFar)) {
+    field = segment_far(q, n, w, derivative);
+  } else {
+    PointDp log_term, log_slope;
+    segment_log(w, log_term, log_slope);
+    field = segment_near(q, n, w, log_term, log_slope, derivative);
+  }
+  return derivative ? field / (2.0 * a * s) : field;
+}
+
+
 void poly_at(const double* p, int n, double x, double d[3]) {
   d[0] = d[1] = d[2] = 0.0;
   for (int k = n - 1; k >= 0; --k) {
@@ -478,12 +553,44 @@ bool add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fra
   return true;
 }
 
+// The same on tip element e, crossed at the fraction `fraction` of the way
+// from its node e to node e + 1.
+bool add_tip_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fraction) {
+  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
+  const double length = curvi_get_chord_length(e);
+  const PointDp unit = (b - a) / std::abs(b - a), d = length * unit;
+  const double reach = 1.0e-6 * std::max(1.0, length);
+  const PointDp toward_a = at - std::min(1.0e-3, 0.5 * fraction) * d;
+  const PointDp toward_b = at + std::min(1.0e-3, 0.5 * (1.0 - fraction)) * d;
+  // A tip at the string's start has its free end at node e.
+  const bool start_tip = curvi_get_element_prev(e) == 0;
+  const PointDp free_side = start_tip ? toward_a : toward_b, joint_side = start_tip ? toward_b : toward_a;
+  PointDp side;
+  if (!(zone_full_transmissivity(layer, free_side) > 0.0) || !(zone_full_transmissivity(layer, joint_side) > 0.0) ||
+      !zone_doublet_ends_at(layer, at, reach, &side) || t.count >= kCurviMaxSteps) {
+    t.miss(s, at);
+    return false;
+  }
+  CurviStep& step = t.step[++t.count];
+  step = CurviStep{};
+  step.at = at;
+  step.string = s;
+  step.element = e;
+  step.tip = true;
+  step.ratio = wall_step_ratio(layer, joint_side, free_side, known_head(t, at, reach));
+  step.length = length;
+  step.x = start_tip ? fraction : 1.0 - fraction;
+  step.sine = std::fabs((side * std::conj(unit)).imag());
+  return true;
+}
+
 // The steps of element e of string s at its `count` crossings; none where
 // one of them cannot take its own.
 void add_crossings(StepTables& t, int s, int layer, int e, const PointDp* at, const double* fraction, int count) {
   const int first = t.count + 1;
+  const bool tip = curvi_get_element_tip(e);
   for (int k = 0; k < count; ++k)
-    if (!add_crossing(t, s, layer, e, at[k], fraction[k])) {
+    if (!(tip ? add_tip_crossing(t, s, layer, e, at[k], fraction[k]) : add_crossing(t, s, layer, e, at[k], fraction[k]))) {
       t.count = first - 1;
       return;
     }
@@ -491,7 +598,7 @@ void add_crossings(StepTables& t, int s, int layer, int e, const PointDp* at, co
   t.crossings[e] = count;
   t.crossing_from[e] = curvi_get_node_z(e);
   t.crossing_to[e] = curvi_get_node_z(e + 1);
-  t.step[first].mixed = make_mix(&t.step[first], count, e);
+  if (!tip) t.step[first].mixed = make_mix(&t.step[first], count, e);
 }
 
 }  // namespace
@@ -649,6 +756,12 @@ PointDp row_point(int cp, int e, int on_element) {
   for (int k = 0; k < crossing_count(e); ++k)
     on_step = on_step || std::abs(first[k].at - z) <= 1.0e-3 * curvi_get_chord_length(e) / on_element;
   if (!on_step) return z;
+  if (first->tip) {
+    // A fiftieth of the spacing towards the joint.
+    const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
+    const PointDp joint = curvi_get_element_prev(e) == 0 ? b - a : a - b;
+    return z + (0.02 / on_element) * joint;
+  }
   // A fiftieth of the spacing back in zeta (which runs 2 along the element).
   PointDp zeta = curvi_zeta(num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), e).real() -
                  0.04 / on_element;
@@ -675,7 +788,7 @@ double curvi_step_row_weight(int cp) {
   double weight = 1.0;
   for (int k = 0; k < crossing_count(e); ++k) {
     const CurviStep& step = first[k];
-    if (step.sine >= kRowSquare) continue;
+    if (step.sine >= kRowSquare || step.tip) continue;
     // Only where the element holds control points beyond the reach on both
     // sides of the crossing: else the near ones hold the part alone.
     bool before = false, after = false;
@@ -791,12 +904,50 @@ bool curvi_crossing_at_node(int layer, int m, PointDp at) {
   return false;
 }
 
+namespace {
+
+const CurviStep* tip_crossing(int e) {
+  const CurviStep* step = crossing_of(e);
+  return step != nullptr && step->tip ? step : nullptr;
+}
+
+}  // namespace
+
+double curvi_tip_crossing_share(int e, const double* p, int n) {
+  const CurviStep* step = tip_crossing(e);
+  if (step == nullptr) return 0.0;
+  double at[3];
+  poly_at(p, std::min(n, kTerms), step->x, at);
+  return -(step->ratio - 1.0) * std::sqrt(step->x) * at[0];
+}
+
+double curvi_tip_crossing_strength(int e, const double* p, int n, PointDp z) {
+  const CurviStep* step = tip_crossing(e);
+  if (step == nullptr) return 0.0;
+  const double chi = std::clamp(curvi_chi(z, e).real(), 0.0, 1.0);
+  if (chi >= step->x) return 0.0;
+  double G[kTerms];
+  const int terms = tip_step_of(*step, p, n, G);
+  double value = 0.0;
+  for (int i = terms - 1; i >= 0; --i) value = value * chi + G[i];
+  return std::sqrt(chi) * value;
+}
+
+PointDp curvi_tip_crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) {
+  const CurviStep* step = tip_crossing(e);
+  if (step == nullptr) return {};
+  double G[kTerms];
+  const int terms = tip_step_of(*step, p, n, G);
+  return tip_step_field(*step, G, terms, curvi_chi(z, e), derivative);
+}
+
 int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity) {
-  if (e < 1 || e >= kCurviMaxNodes || curvi_get_element_tip(e)) return 0;
+  if (e < 1 || e >= kCurviMaxNodes) return 0;
   double fraction[kCurviElementCrossings + 1];
   PointDp point[kCurviElementCrossings + 1];
   const int count = element_crossings(layer, e, fraction, point, kCurviElementCrossings + 1);
   if (count < 1 || count > std::min(capacity, kCurviElementCrossings)) return 0;
+  if (curvi_get_element_tip(e) && count > 1) return 0;
   const double length = curvi_get_chord_length(e);
   for (int k = 0; k < count; ++k) {
     // Apart from the one before by more than the reach of the points the

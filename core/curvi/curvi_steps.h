@@ -27,9 +27,14 @@
 // share them.  The side is cut at the crossing, and the zone doublets step
 // there as at a node.
 //
-// A crossing at a zone's corner or at a tip element, more crossings on an
-// element than it steps at, and crossings beyond the table's capacity take
-// no step; the solve says so for each such wall.
+// A tip element crossed once between its nodes steps on the part between
+// its free end and the crossing (the joint keeps its value and slope): the
+// strength's value changes there in the ratio and its slope goes on, the
+// step falling to zero at the free end as the strength does.
+//
+// A crossing at a zone's corner, a tip crossed more than once, more
+// crossings on an element than it steps at, and crossings beyond the
+// table's capacity take no step; the solve says so for each such wall.
 //
 // The table is made before every solve from the strings and zones as they
 // are; the routines that read it are safe to call from any number of
@@ -58,6 +63,10 @@ struct CurviStep {
   // node's value over the ratio (the tip the value itself), so that the
   // jump changes there by 1 - 1/ratio of it, not by ratio - 1.
   bool backward = false;
+  // A crossing of a tip element: x is chi there (0 at the free end), the
+  // step lives between the free end and the crossing, and the ratio is that
+  // of the free end's side to the joint's.
+  bool tip = false;
   // A crossing between nodes: its element coordinate zeta = x, and whether
   // the side crosses near square (the jump's even part steps there).
   double x = 0.0;
@@ -125,6 +134,14 @@ double curvi_crossing_share(int e, int k, const double* p, int n);
 double curvi_crossing_strength(int e, const double* p, int n, PointDp z);
 PointDp curvi_crossing_potential(int e, const double* p, int n, PointDp z);
 PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z);
+// The same for a strength sqrt(chi) P(chi) on tip element e with a crossing
+// step (P: n coefficients in chi, in the sign of the tip's own Phi): the
+// change of the wall's jump along the string at the crossing, the step's
+// strength sqrt(chi) G(chi) at z (zero beyond the crossing), and its Phi
+// or, with `derivative`, dPhi/dchi at z.
+double curvi_tip_crossing_share(int e, const double* p, int n);
+double curvi_tip_crossing_strength(int e, const double* p, int n, PointDp z);
+PointDp curvi_tip_crossing_phi(int e, const double* p, int n, PointDp z, bool derivative);
 // Where the rows of control point cp hold: the point itself, or, where a
 // crossing step of its element lies on it, the point moved off the step by a
 // fiftieth of the spacing of the element's control points towards its start
@@ -135,9 +152,9 @@ PointDp curvi_step_row_point(int cp);
 // zone doublet ends, beyond the table): `at` the first such place.
 bool curvi_step_missing(int s, PointDp& at);
 // The crossings of zone sides between the nodes of wall element e of the
-// layer at which it can step: an element that is no tip with at most
-// kCurviElementCrossings crossings (along its chord or its arc), away from
-// the zones' vertices and apart; `at` the points, `t` = (zeta + 1)/2 there
+// layer at which it can step: an element with at most
+// kCurviElementCrossings crossings (along its chord or its arc; a tip with
+// one), away from the zones' vertices and apart; `at` the points, `t` = (zeta + 1)/2 there
 // (on a straight element the fraction of the chord), in order along it, up
 // to `capacity`.  Their number; 0 where the element cannot step at each.
 int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity);

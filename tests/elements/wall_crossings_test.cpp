@@ -402,6 +402,15 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
         core_run(aquifer(layer) + strips + string_of("w", {{-100, 200}, {-60, 200}, {-20, 200}, {60, 200}, {100, 200}}) +
                  cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
     EXPECT_EQ(occurrences(crossed, curvi_named(layer, "   X,Y   0.00000E+00  2.00000E+02")), 1) << crossed;
+    // A zone 20 wide whose two sides cross one tip: named at the first
+    // crossing.
+    reset_all();
+    const std::string tip =
+        core_run(aquifer(layer) + "POLY\nINPU Z\n20 0\n40 0\n40 400\n20 400\nRETU\nAQUI\n" + layer_word(layer) +
+                 "POLY Z\nPERM 30 200 2\nLAYE 1\nRETU\n" +
+                 string_of("w", {{-100, 200}, {-60, 200}, {-40, 200}, {0, 200}, {100, 200}}) +
+                 cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
+    EXPECT_EQ(occurrences(tip, curvi_named(layer, "   X,Y   2.00000E+01  2.00000E+02")), 1) << tip;
   }
 }
 
@@ -821,6 +830,84 @@ TEST_F(WallCrossings, ANodeOnAZoneSideOrAHairOffItStepsOnceBesideATipToo) {
     }
     for (const double bank : {-10.0, -1.0, 1.0, 10.0})
       EXPECT_LE(head_gap(a.layer, position_query(o + c + PointDp(0.0, bank)), PointDp(0.05, 0.0)), 2.0e-2) << bank;
+  }
+}
+
+// A tip element of a curvilinear wall that the side x = 0 crosses between
+// its nodes steps on the part between its free end and the crossing: its
+// strength's value changes there in the ratio, its slope goes on, and the
+// step falls to zero at the free end as the strength does (in the plane of
+// the tip's square root the part is one segment, whose field is that of a
+// straight element).  Before, the tip took no step: the solve named the
+// wall, 0.5 to 2.3 times the flow against it passed beside the crossing and
+// the head jumped 0.4 to 0.9 m across the side.  Now, square, the flow past
+// the wall 0.05 either side, 1 to 20 from the crossing, stays within 2e-2
+// of the flow against it into a zone five times less permeable and within
+// 0.1 into one five times more (the tip's own resolution there: 0.13 with
+// no zone at all for a tip 180 long), at 60 degrees within 0.45 (the
+// singular field of an angled crossing); the head across the side within
+// 2e-2 m (at 60 degrees 3e-2).  End tips and start tips, crossed near the joint and near the
+// free end, impermeable and leaky, layer 2 at map coordinates.
+TEST_F(WallCrossings, ATipElementCrossedBetweenItsNodesStepsBetweenTheCrossingAndItsFreeEnd) {
+  struct Case {
+    std::vector<double> nodes;  // along the wall from the side
+    double degrees;
+    const char* k;
+    const char* kind;
+    int layer;
+    PointDp origin;
+    double bound;
+  };
+  const PointDp map(500000.0, 6000000.0);
+  const Case cases[] = {
+      {{-100.0, -60.0, -40.0, -20.0, 100.0}, 90.0, "2", "IMPE", 1, {}, 2.0e-2},
+      {{-100.0, -60.0, -40.0, -20.0, 100.0}, 90.0, "50", "IMPE", 1, {}, 0.1},
+      {{-100.0, -60.0, -40.0, -5.0, 100.0}, 90.0, "2", "LEAK", 2, map, 2.0e-2},
+      {{-100.0, -60.0, -40.0, -90.0 + 2.0, 100.0}, 90.0, "2", "IMPE", 1, {}, 2.0e-2},
+      {{-100.0, 20.0, 40.0, 60.0, 100.0}, 90.0, "2", "IMPE", 1, {}, 4.0e-2},
+      {{-100.0, 5.0, 40.0, 60.0, 100.0}, 90.0, "50", "IMPE", 2, map, 0.1},
+      {{-100.0, -60.0, -40.0, -20.0, 100.0}, 60.0, "2", "IMPE", 1, {}, 0.1},
+      {{-100.0, -60.0, -40.0, -20.0, 100.0}, 60.0, "50", "IMPE", 1, {}, 0.45},
+  };
+  for (const Case& a : cases) {
+    std::string where;
+    for (const double t : a.nodes) where += " " + std::to_string(t);
+    SCOPED_TRACE(std::string(a.kind) + " with nodes at" + where + " at " + std::to_string(a.degrees) +
+                 " degrees into k " + a.k + " in layer " + std::to_string(a.layer));
+    reset_all();
+    const PointDp o = a.origin, c(0.0, 200.0);
+    const PointDp u = std::polar(1.0, (90.0 - a.degrees) * 3.14159265358979323846 / 180.0);
+    const PointDp left = u * PointDp(0.0, 1.0);
+    std::vector<PointDp> nodes;
+    for (const double t : a.nodes) nodes.push_back(o + c + t * u);
+    const std::string boundary = xy(nodes.front()) + (std::string(a.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
+    std::string model = aquifer(a.layer) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
+                        xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) + "\nRETU\nAQUI\n" +
+                        layer_word(a.layer) + "POLY Z\nPERM " + xy(o + PointDp(200, 200)) + " " + a.k +
+                        "\nLAYE 1\nRETU\n" + string_of("w", nodes) + cure("w", a.kind, boundary, a.layer) + "SOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+    if (a.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
+    for (int k = 0; k < a.layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(out), "") << out;
+    EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    const CurviStep& step = curvi_step(1);
+    EXPECT_TRUE(step.tip);
+    EXPECT_TRUE(curvi_get_element_tip(step.element));
+    EXPECT_NEAR(step.at.real(), position_query(o + c).real(), 1.0e-6);
+    const double against = ambient(a.layer) * std::fabs(left.imag());
+    for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(a.layer, position_query(o + c + s * u + side * left));
+        const double across = left.real() * q.real() - left.imag() * q.imag();
+        EXPECT_LE(std::abs(across), a.bound * against) << "at " << s << " from the crossing, " << side;
+      }
+    }
+    for (const double bank : {-10.0, -1.0, 1.0, 10.0}) {
+      const PointDp at = position_query(o + c + PointDp(0.0, bank));
+      EXPECT_LE(head_gap(a.layer, at, PointDp(0.05, 0.0)), a.degrees == 90.0 ? 2.0e-2 : 3.0e-2) << bank;
+    }
   }
 }
 
@@ -1407,8 +1494,9 @@ TEST_F(WallCrossings, ACurvilinearWallWithItsStepReadsBack) {
   const std::vector<PointDp> nodes_on_side = {{-100, 200}, {-60, 200}, {0, 200}, {60, 200}, {100, 200}};
   const std::vector<PointDp> between = {{-100, 200}, {-60, 200}, {-20, 200}, {40, 200}, {100, 200}};
   const std::vector<PointDp> arcs = {{-100, 200}, {-75, 200}, {-25, 200}, {40, 200}, {75, 200}, {100, 200}};
+  const std::vector<PointDp> tip = {{-100, 200}, {-60, 200}, {-40, 200}, {-20, 200}, {100, 200}};
   const std::string layouts[] = {string_of("w", nodes_on_side), string_of("w", between),
-                                 arc_string(arcs, {0.0, 1.0, 4.0, 1.0, 0.0})};
+                                 arc_string(arcs, {0.0, 1.0, 4.0, 1.0, 0.0}), string_of("w", tip)};
   for (const std::string& string : layouts) {
     SCOPED_TRACE(string);
     reset_all();
