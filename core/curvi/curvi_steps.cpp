@@ -2,8 +2,10 @@
 #include "curvi/curvi_steps.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
+#include "aquifer/polygons.h"
 #include "aquifer/zone_cuts.h"
 #include "aquifer/zones.h"
 #include "curvi/curvi.h"
@@ -143,6 +145,31 @@ bool crossing_at_node_on_side(int layer, int e, PointDp point) {
       return true;
   }
   return false;
+}
+
+// The zone vertex of the layer that z lies on (within the reach of
+// aquifer/zone_cuts.h for a line of length `line`), if any.
+bool on_corner(int layer, PointDp z, double line, PointDp& at) {
+  const double step = 4.0 * FLT_EPSILON * std::max(std::fabs(z.real()), std::fabs(z.imag()));
+  for (int zone = 1; zone <= zone_count(); ++zone) {
+    if (zone_layer(zone) != layer) continue;
+    const int polygon = zone_polygon(zone);
+    for (int i = 1; i <= bn_vertex_count(polygon); ++i) {
+      const PointDp v = bn_vertex(i, polygon);
+      if (std::abs(v - z) <= std::max(1.0e-6 * line, step)) {
+        at = v;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The zone vertex of the layer that node m lies on, if any.
+bool node_on_corner(int layer, int m, PointDp& at) {
+  const double line = std::max(curvi_get_chord_length(curvi_get_element_prev(m)),
+                               curvi_get_chord_length(curvi_get_element_next(m)));
+  return on_corner(layer, curvi_get_node_z(m), line, at);
 }
 
 // The first point on a zone side that node m of a wall lies on.
@@ -656,7 +683,9 @@ void curvi_steps_update() {
       // The wall touches a side and stays on one side of it, or meets none.
       if (!aquifer_properties_differ(layer, p_before, p_after)) continue;
       PointDp at = z;
-      const bool on_side = node_on_side(layer, m, at);
+      // On a side, or on a zone's corner (where the zone doublets step as
+      // at a cut of a side).
+      const bool on_side = node_on_side(layer, m, at) || node_on_corner(layer, m, at);
       // A side that crosses an element next to the node close to it, where
       // that element steps; or that passes within the reach that puts the
       // node on it and crosses the element there (the element's step holds

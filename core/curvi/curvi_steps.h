@@ -9,7 +9,9 @@
 // after the node takes the node's value times T2/T1 instead, while the
 // slope goes on.  The zone side is cut at the node (Family::kinked_lines),
 // and the zone doublets' strengths step there by as much the other way
-// (the step rows of the zone doublets), so that the flow stays finite.
+// (the step rows of the zone doublets), so that the flow stays finite.  A
+// node on a zone's corner steps in the same way, the doublets of both
+// sides stepping at the corner.
 //
 // An element (straight or an arc) that sides cross between its nodes
 // steps at each crossing: beyond it, along the element's chord or its arc,
@@ -32,9 +34,10 @@
 // strength's value changes there in the ratio and its slope goes on, the
 // step falling to zero at the free end as the strength does.
 //
-// A crossing at a zone's corner, a tip crossed more than once, more
-// crossings on an element than it steps at, and crossings beyond the
-// table's capacity take no step; the solve says so for each such wall.
+// A crossing at a zone's corner between nodes, a tip crossed more than
+// once, more crossings on an element than it steps at, and crossings
+// beyond the table's capacity take no step; the solve says so for each
+// such wall.
 //
 // The table is made before every solve from the strings and zones as they
 // are; the routines that read it are safe to call from any number of

@@ -698,9 +698,7 @@ TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
 // at 60 degrees 1.9e-2 (0.44), the singular field of a crossing at an
 // angle (as for a double-root wall).  The heads either side of the zone
 // side 1 and 10 m along it from the crossing agree within 1e-2 m, at 60
-// degrees within 2.1e-2 m.  A string that crosses the side
-// between its nodes, or whose node lies on a zone's corner, takes no step
-// and the solve says where.
+// degrees within 2.1e-2 m.
 TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
   struct Case {
     double degrees;
@@ -752,15 +750,48 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
       }
     }
   }
-  // A node on a zone's corner: no step, and the solve names the corner.
-  reset_all();
-  const std::string out = core_run(aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\n" +
-                                   "PERM 200 200 2\nRETU\n" + string_of("w", {{-50, -50}, {-30, -30}, {0, 0}, {30, 30}, {50, 50}}) +
-                                   cure("w", "IMPE", "-50 -50 1", 1) + "SOLV\n");
-  EXPECT_EQ(occurrences(out, "+++CURVILINEAR WALL   1 IN LAYER   1 CROSSES A ZONE SIDE AT\n"
-                             "   X,Y   0.00000E+00  0.00000E+00\n"),
-            1)
-      << out;
+  // A node on a zone's corner steps there as on a side, the zone doublets
+  // of both sides stepping at the corner, next to a tip too: the wall at
+  // 45 degrees through the corner (0, 0), the flow of 0.5 against it.  The
+  // field is singular at the corner: the flow past the wall 0.05 either
+  // side, 1 to 40 from the corner, stays within 0.1 of the flow against it
+  // into a zone five times less permeable, 0.25 into one five times more,
+  // most of it a metre from the corner (before, the wall took no step
+  // there: the solve named it and 17 to 25 times the flow passed).
+  struct Corner {
+    std::vector<double> nodes;  // along the wall from the corner
+    const char* k;
+    double bound;
+  };
+  const double d = std::sqrt(0.5);
+  for (const Corner& a : {Corner{{-70.71, -42.43, 0.0, 42.43, 70.71}, "2", 0.1},
+                          Corner{{-70.71, -42.43, 0.0, 42.43, 70.71}, "50", 0.25},
+                          Corner{{-70.71, -42.43, -20.0, 0.0, 70.71}, "50", 0.25},
+                          Corner{{-70.71, 0.0, 20.0, 42.43, 70.71}, "2", 0.1}}) {
+    std::string where;
+    for (const double t : a.nodes) where += " " + std::to_string(t);
+    SCOPED_TRACE(std::string("a node on the corner, nodes at") + where + " into k " + a.k);
+    reset_all();
+    std::vector<PointDp> nodes;
+    for (const double t : a.nodes) nodes.push_back(PointDp(d * t, d * t));
+    std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 " +
+                        a.k + "\nRETU\n" + string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", 1) +
+                        "SOLV\n";
+    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 135");
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(out), "") << out;
+    EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    EXPECT_LT(std::abs(curvi_step(1).at), 1.0e-9);
+    const PointDp u(d, d), left(-d, d);
+    for (const double s : {-40.0, -20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0, 40.0}) {
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(1, s * u + side * left);
+        const double across = left.real() * q.real() - left.imag() * q.imag();
+        EXPECT_LE(std::abs(across), a.bound * 0.5) << "at " << s << " from the corner, " << side;
+      }
+    }
+  }
 }
 
 // A node of a curvilinear wall on the zone side x = 0, or a hair off it,
