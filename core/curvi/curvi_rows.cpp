@@ -208,7 +208,7 @@ PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {
 double curvi_eq_node_crossing_share(int e, int step, int m, int k) {
   if (e >= 1 && curvi_get_element_tip(e)) {
     double P[4], orient = 1.0;
-    return tip_unknown_p(e, m, k, P, orient) ? curvi_tip_crossing_share(e, P, 4) : 0.0;
+    return tip_unknown_p(e, m, k, P, orient) ? curvi_tip_crossing_share(e, step, P, 4) : 0.0;
   }
   if (e < 1 || curvi_crossing_step(e) == 0) return 0.0;
   double p[4];
@@ -221,7 +221,7 @@ double curvi_eq_order_crossing_share(int e, int step, int o) {
   if (e >= 1 && curvi_get_element_tip(e)) {
     const int n = curvi_get_order_near_count(o, e);
     if (n < 1 || n > kCurviWork || !curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork)) return 0.0;
-    return curvi_tip_crossing_share(e, N, n);
+    return curvi_tip_crossing_share(e, step, N, n);
   }
   if (e < 1 || curvi_crossing_step(e) == 0) return 0.0;
   const int n = curvi_order_strength(e, o, N, c);

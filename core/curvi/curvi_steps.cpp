@@ -942,32 +942,73 @@ const CurviStep* tip_crossing(int e) {
 
 }  // namespace
 
-double curvi_tip_crossing_share(int e, const double* p, int n) {
-  const CurviStep* step = tip_crossing(e);
-  if (step == nullptr) return 0.0;
-  double at[3];
-  poly_at(p, std::min(n, kTerms), step->x, at);
-  return -(step->ratio - 1.0) * std::sqrt(step->x) * at[0];
+namespace {
+
+// The steps of the `count` crossings of a tip element from `first` (in
+// order along it) of a strength sqrt(chi) P (n coefficients p): from the
+// joint's side to the free end's, each the step of the strength as the
+// crossings nearer the joint left it.  G[k] and terms[k] the k-th's.
+void tip_steps_of(const CurviStep* first, int count, const double* p, int n, double (*G)[kTerms], int* terms) {
+  int order[kCrossings];
+  for (int k = 0; k < count; ++k) order[k] = k;
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && first[order[j]].x > first[order[j - 1]].x; --j) std::swap(order[j], order[j - 1]);
+  n = std::min(n, kTerms);
+  double run[kTerms] = {};
+  std::copy(p, p + n, run);
+  int m = n;
+  for (int i = 0; i < count; ++i) {
+    const int k = order[i];
+    terms[k] = tip_step_of(first[k], run, m, G[k]);
+    m = std::max(m, terms[k]);
+    for (int j = 0; j < terms[k]; ++j) run[j] += G[k][j];
+  }
+}
+
+double horner(const double* c, int n, double x) {
+  double value = 0.0;
+  for (int i = n - 1; i >= 0; --i) value = value * x + c[i];
+  return value;
+}
+
+}  // namespace
+
+double curvi_tip_crossing_share(int e, int k, const double* p, int n) {
+  const CurviStep* first = tip_crossing(e);
+  const int count = crossing_count(e), which = k - steps().crossing[e];
+  if (first == nullptr || which < 0 || which >= count) return 0.0;
+  double G[kCrossings][kTerms];
+  int terms[kCrossings];
+  tip_steps_of(first, count, p, n, G, terms);
+  const double c = first[which].x;
+  return -std::sqrt(c) * horner(G[which], terms[which], c);
 }
 
 double curvi_tip_crossing_strength(int e, const double* p, int n, PointDp z) {
-  const CurviStep* step = tip_crossing(e);
-  if (step == nullptr) return 0.0;
+  const CurviStep* first = tip_crossing(e);
+  if (first == nullptr) return 0.0;
   const double chi = std::clamp(curvi_chi(z, e).real(), 0.0, 1.0);
-  if (chi >= step->x) return 0.0;
-  double G[kTerms];
-  const int terms = tip_step_of(*step, p, n, G);
+  const int count = crossing_count(e);
+  double G[kCrossings][kTerms];
+  int terms[kCrossings];
+  tip_steps_of(first, count, p, n, G, terms);
   double value = 0.0;
-  for (int i = terms - 1; i >= 0; --i) value = value * chi + G[i];
+  for (int k = 0; k < count; ++k)
+    if (chi < first[k].x) value += horner(G[k], terms[k], chi);
   return std::sqrt(chi) * value;
 }
 
 PointDp curvi_tip_crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) {
-  const CurviStep* step = tip_crossing(e);
-  if (step == nullptr) return {};
-  double G[kTerms];
-  const int terms = tip_step_of(*step, p, n, G);
-  return tip_step_field(*step, G, terms, curvi_chi(z, e), derivative);
+  const CurviStep* first = tip_crossing(e);
+  if (first == nullptr) return {};
+  const int count = crossing_count(e);
+  double G[kCrossings][kTerms];
+  int terms[kCrossings];
+  tip_steps_of(first, count, p, n, G, terms);
+  const PointDp chi = curvi_chi(z, e);
+  PointDp sum{};
+  for (int k = 0; k < count; ++k) sum += tip_step_field(first[k], G[k], terms[k], chi, derivative);
+  return sum;
 }
 
 int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity) {
@@ -976,8 +1017,14 @@ int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capa
   PointDp point[kCurviElementCrossings + 1];
   const int count = element_crossings(layer, e, fraction, point, kCurviElementCrossings + 1);
   if (count < 1 || count > std::min(capacity, kCurviElementCrossings)) return 0;
-  if (curvi_get_element_tip(e) && count > 1) return 0;
   const double length = curvi_get_chord_length(e);
+  // A tip crossed near its free end: the step there, pinned to the
+  // strength at the crossing, would fall to zero within the short part
+  // beyond it, which the tip's strength cannot follow (more water passed
+  // than with no step).
+  if (curvi_get_element_tip(e))
+    for (int k = 0; k < count; ++k)
+      if ((curvi_get_element_prev(e) == 0 ? fraction[k] : 1.0 - fraction[k]) < kCurviTipEndPiece) return 0;
   for (int k = 0; k < count; ++k) {
     // Apart from the one before by more than the reach of the points the
     // step's ratio takes (add_crossing).

@@ -29,15 +29,15 @@
 // share them.  The side is cut at the crossing, and the zone doublets step
 // there as at a node.
 //
-// A tip element crossed once between its nodes steps on the part between
-// its free end and the crossing (the joint keeps its value and slope): the
+// A tip element crossed between its nodes steps on the part between its
+// free end and each crossing (the joint keeps its value and slope): the
 // strength's value changes there in the ratio and its slope goes on, the
-// step falling to zero at the free end as the strength does.
+// step falling to zero at the free end as the strength does; not at a
+// crossing nearer the free end than kCurviTipEndPiece of the tip.
 //
-// A crossing at a zone's corner between nodes, a tip crossed more than
-// once, more crossings on an element than it steps at, and crossings
-// beyond the table's capacity take no step; the solve says so for each
-// such wall.
+// A crossing at a zone's corner between nodes or near a tip's free end,
+// more crossings on an element than it steps at, and crossings beyond the
+// table's capacity take no step; the solve says so for each such wall.
 //
 // The table is made before every solve from the strings and zones as they
 // are; the routines that read it are safe to call from any number of
@@ -50,6 +50,8 @@
 // At most this many steps in all; beyond, the further crossings take none
 // (the solve says so).
 inline constexpr int kCurviMaxSteps = 200;
+// A tip steps at no crossing nearer its free end than this share of it.
+inline constexpr double kCurviTipEndPiece = 0.22;
 // An element steps at no more crossings between its nodes than this.
 inline constexpr int kCurviElementCrossings = 4;
 // The far series of a crossing's step: this many terms.
@@ -137,12 +139,13 @@ double curvi_crossing_share(int e, int k, const double* p, int n);
 double curvi_crossing_strength(int e, const double* p, int n, PointDp z);
 PointDp curvi_crossing_potential(int e, const double* p, int n, PointDp z);
 PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z);
-// The same for a strength sqrt(chi) P(chi) on tip element e with a crossing
-// step (P: n coefficients in chi, in the sign of the tip's own Phi): the
-// change of the wall's jump along the string at the crossing, the step's
-// strength sqrt(chi) G(chi) at z (zero beyond the crossing), and its Phi
-// or, with `derivative`, dPhi/dchi at z.
-double curvi_tip_crossing_share(int e, const double* p, int n);
+// The same for a strength sqrt(chi) P(chi) on tip element e with crossing
+// steps (P: n coefficients in chi, in the sign of the tip's own Phi): the
+// change of the wall's jump along the string at the crossing of step k
+// (the table's), the steps' strength at z (each sqrt(chi) G(chi) between
+// the free end and its crossing), and their Phi or, with `derivative`,
+// dPhi/dchi at z.
+double curvi_tip_crossing_share(int e, int k, const double* p, int n);
 double curvi_tip_crossing_strength(int e, const double* p, int n, PointDp z);
 PointDp curvi_tip_crossing_phi(int e, const double* p, int n, PointDp z, bool derivative);
 // Where the rows of control point cp hold: the point itself, or, where a
@@ -156,8 +159,9 @@ PointDp curvi_step_row_point(int cp);
 bool curvi_step_missing(int s, PointDp& at);
 // The crossings of zone sides between the nodes of wall element e of the
 // layer at which it can step: an element with at most
-// kCurviElementCrossings crossings (along its chord or its arc; a tip with
-// one), away from the zones' vertices and apart; `at` the points, `t` = (zeta + 1)/2 there
+// kCurviElementCrossings crossings (along its chord or its arc; on a tip
+// none within kCurviTipEndPiece of its free end), away from the zones'
+// vertices and apart; `at` the points, `t` = (zeta + 1)/2 there
 // (on a straight element the fraction of the chord), in order along it, up
 // to `capacity`.  Their number; 0 where the element cannot step at each.
 int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity);

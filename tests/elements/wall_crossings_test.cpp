@@ -402,15 +402,15 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
         core_run(aquifer(layer) + strips + string_of("w", {{-100, 200}, {-60, 200}, {-20, 200}, {60, 200}, {100, 200}}) +
                  cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
     EXPECT_EQ(occurrences(crossed, curvi_named(layer, "   X,Y   0.00000E+00  2.00000E+02")), 1) << crossed;
-    // A zone 20 wide whose two sides cross one tip: named at the first
-    // crossing.
+    // A side that crosses a tip a tenth of it from its free end: named
+    // there.
     reset_all();
     const std::string tip =
-        core_run(aquifer(layer) + "POLY\nINPU Z\n20 0\n40 0\n40 400\n20 400\nRETU\nAQUI\n" + layer_word(layer) +
-                 "POLY Z\nPERM 30 200 2\nLAYE 1\nRETU\n" +
+        core_run(aquifer(layer) + "POLY\nINPU Z\n90 0\n400 0\n400 400\n90 400\nRETU\nAQUI\n" + layer_word(layer) +
+                 "POLY Z\nPERM 200 200 2\nLAYE 1\nRETU\n" +
                  string_of("w", {{-100, 200}, {-60, 200}, {-40, 200}, {0, 200}, {100, 200}}) +
                  cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
-    EXPECT_EQ(occurrences(tip, curvi_named(layer, "   X,Y   2.00000E+01  2.00000E+02")), 1) << tip;
+    EXPECT_EQ(occurrences(tip, curvi_named(layer, "   X,Y   9.00000E+01  2.00000E+02")), 1) << tip;
   }
 }
 
@@ -877,8 +877,11 @@ TEST_F(WallCrossings, ANodeOnAZoneSideOrAHairOffItStepsOnceBesideATipToo) {
 // 0.1 into one five times more (the tip's own resolution there: 0.13 with
 // no zone at all for a tip 180 long), at 60 degrees within 0.45 (the
 // singular field of an angled crossing); the head across the side within
-// 2e-2 m (at 60 degrees 3e-2).  End tips and start tips, crossed near the joint and near the
-// free end, impermeable and leaky, layer 2 at map coordinates.
+// 2e-2 m (at 60 degrees 3e-2).  End tips and start tips, crossed near the
+// joint and half way, impermeable and leaky, layer 2 at map coordinates.
+// (Within a fifth of the tip of its free end the step would pass more
+// water than none: there the solve names the wall, as the naming test
+// shows.)
 TEST_F(WallCrossings, ATipElementCrossedBetweenItsNodesStepsBetweenTheCrossingAndItsFreeEnd) {
   struct Case {
     std::vector<double> nodes;  // along the wall from the side
@@ -940,6 +943,21 @@ TEST_F(WallCrossings, ATipElementCrossedBetweenItsNodesStepsBetweenTheCrossingAn
       EXPECT_LE(head_gap(a.layer, at, PointDp(0.05, 0.0)), a.degrees == 90.0 ? 2.0e-2 : 3.0e-2) << bank;
     }
   }
+  // A strip of k 2 from x = 20 to 40 across the end tip from 0 to 100: a
+  // step at each side, the one nearer the free end stepping the strength as
+  // the other left it; 0.11 times the flow passes at most (before, named).
+  reset_all();
+  std::string model = aquifer(1) + "POLY\nINPU Z\n20 -500\n40 -500\n40 1000\n20 1000\nRETU\nAQUI\nPOLY Z\n" +
+                      "PERM 30 200 2\nRETU\n" + string_of("w", {{-100, 200}, {-60, 200}, {-40, 200}, {0, 200}, {100, 200}}) +
+                      cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n";
+  model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+  const std::string out = core_run(model);
+  ASSERT_EQ(first_error_line(out), "") << out;
+  ASSERT_EQ(curvi_step_count(), 2);
+  EXPECT_TRUE(curvi_step(1).tip && curvi_step(2).tip);
+  for (const double x : {-20.0, -5.0, 5.0, 15.0, 19.0, 21.0, 25.0, 30.0, 35.0, 39.0, 41.0, 45.0, 55.0, 70.0})
+    for (const double side : {0.05, -0.05})
+      EXPECT_LE(std::abs(field_discharge_dp(1, PointDp(x, 200.0 + side)).imag()), 0.11 * 0.5) << x << ", " << side;
 }
 
 // A curvilinear wall (straight CU elements) that the side x = 0 of a zone
