@@ -1593,11 +1593,19 @@ TEST_F(WallCrossings, AWallAcrossAZoneOfAnotherBaseOrThicknessHoldsWhereTheLayer
   };
   const Case cases[] = {{"BASE 200 200 15", "25"}, {"THIC 200 200 40", "25"}, {"BASE 200 200 15", "60"}};
   const std::vector<PointDp> nodes = {{-100, 200}, {-60, 200}, {0, 200}, {60, 200}, {100, 200}};
-  const std::string walls[] = {"DROO\nIMPE\n-100 200 100 200 9\nRETU\n",
-                               string_of("w", nodes) + cure("w", "IMPE", "-100 200 1", 1)};
+  // The double-root wall, the node on the side, a tip crossed between its
+  // nodes, and a node on the side before a tip.
+  const std::string walls[] = {
+      "DROO\nIMPE\n-100 200 100 200 9\nRETU\n", string_of("w", nodes) + cure("w", "IMPE", "-100 200 1", 1),
+      string_of("w", {{-100, 200}, {-60, 200}, {-40, 200}, {-20, 200}, {100, 200}}) + cure("w", "IMPE", "-100 200 1", 1),
+      string_of("w", {{-100, 200}, {-60, 200}, {-40, 200}, {0, 200}, {100, 200}}) + cure("w", "IMPE", "-100 200 1", 1)};
+  // Of the flow against the wall (next to a tip, its own resolution: 1.4e-2
+  // confined, 2.2e-2 in a zone twice as thick).
+  const double bounds[] = {3.0e-3, 3.0e-3, 3.0e-2, 3.0e-2};
   for (const Case& c : cases) {
-    for (const std::string& wall : walls) {
-      SCOPED_TRACE(std::string(c.zone) + ", reference head " + c.reference + ", " + wall.substr(0, 4));
+    for (int w = 0; w < 4; ++w) {
+      const std::string& wall = walls[w];
+      SCOPED_TRACE(std::string(c.zone) + ", reference head " + c.reference + ", " + wall.substr(0, 60));
       reset_all();
       std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\n" + c.zone +
                           "\nRETU\n" + wall + "SOLV\nSOLV\n";
@@ -1608,7 +1616,7 @@ TEST_F(WallCrossings, AWallAcrossAZoneOfAnotherBaseOrThicknessHoldsWhereTheLayer
       EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
       for (const double x : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0})
         for (const double side : {0.05, -0.05})
-          EXPECT_LE(std::abs(field_discharge_dp(1, PointDp(x, 200.0 + side)).imag()), 3.0e-3 * 0.5)
+          EXPECT_LE(std::abs(field_discharge_dp(1, PointDp(x, 200.0 + side)).imag()), bounds[w] * 0.5)
               << "at " << x << ", " << side;
       // Solved on until the steps' heads have settled and read back, each
       // wall takes its step at the mean head of its banks that the solution
