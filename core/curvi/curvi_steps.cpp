@@ -2,6 +2,7 @@
 #include "curvi/curvi_steps.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -216,18 +217,41 @@ constexpr int kTerms = kCurviWork;
 // singular part) and at the crossing (where the zone doublets' step
 // cancels it) the logarithm's singular term is left out.  With
 // `derivative`: dF/dZ.
-// The integrals of w^i from -1 to 1.
-double moment(int i) { return i % 2 == 0 ? 2.0 / (i + 1) : 0.0; }
+// The integrals of w^i from -1 to 1, for i up to the far series' last
+// term of the longest polynomial.
+constexpr int kMoments = 4 * kTerms + kCurviStepFarTerms;
+constexpr auto kMomentTable = [] {
+  std::array<double, kMoments> m{};
+  for (int i = 0; i < kMoments; i += 2) m[i] = 2.0 / (i + 1);
+  return m;
+}();
+double moment(int i) { return i < kMoments ? kMomentTable[i] : (i % 2 == 0 ? 2.0 / (i + 1) : 0.0); }
+
+// The coefficients in t of p(a + b t) (n coefficients p, out holding n), by
+// Horner's rule: times (a + b t), plus the next coefficient.
+void compose_linear(const double* p, int n, double a, double b, double* out) {
+  std::fill(out, out + n, 0.0);
+  for (int i = n - 1, degree = 0; i >= 0; --i, ++degree) {
+    for (int j = degree; j >= 1; --j) out[j] = a * out[j] + b * out[j - 1];
+    out[0] = a * out[0] + p[i];
+  }
+}
 
 // The Cauchy integral over -1..1 of q(w')/(w' - w) dw' (n coefficients q)
 // far from the segment: -sum M_k/w^(k + 1) of its moments; with
 // `derivative` its derivative in w.
 PointDp segment_far(const PointDp* q, int n, PointDp w, bool derivative) {
   const PointDp r = 1.0 / w;
+  // No more terms than take |w|^-m below 1e-17 (the moments are bounded by
+  // the sum of the coefficients).
+  const double size = std::abs(w);
+  const int terms = size > 1.0 ? std::min(kCurviStepFarTerms, static_cast<int>(std::ceil(39.2 / std::log(size))))
+                               : kCurviStepFarTerms;
   PointDp sum{};
-  for (int m = kCurviStepFarTerms - 1; m >= 0; --m) {
+  for (int m = terms - 1; m >= 0; --m) {
     PointDp M{};
-    for (int j = 0; j < n; ++j) M += q[j] * moment(j + m);
+    // Only the even powers of w integrate to more than zero.
+    for (int j = m % 2; j < n; j += 2) M += q[j] * moment(j + m);
     sum = sum * r + (derivative ? (m + 1.0) * M : M);
   }
   return derivative ? sum * r * r : -sum * r;
@@ -414,13 +438,8 @@ int step_of(const CurviStep& step, const double* p, int n, double* g) {
   const int terms = std::max(n, 4);
   std::fill(g, g + terms, 0.0);
   // r sigma(x + h u).
-  for (int j = 0; j < n; ++j) {
-    double binomial = 1.0;
-    for (int k = 0; k <= j; ++k) {
-      g[k] += r * p[j] * binomial * std::pow(step.x, j - k) * std::pow(h, k);
-      binomial = binomial * (j - k) / (k + 1);
-    }
-  }
+  compose_linear(p, n, step.x, h, g);
+  for (int k = 0; k < n; ++k) g[k] *= r;
   if (step.curvature) {
     for (int k = 1; k < terms; k += 2) g[k] = 0.0;
   } else {
@@ -457,12 +476,7 @@ int steps_of(const CurviStep* first, int count, const double* p, int n, double (
     // g(u) in zeta: u = a + b zeta.
     const double b = 1.0 / (1.0 - step.x), a = -step.x * b;
     double in_zeta[kTerms];
-    std::fill(in_zeta, in_zeta + terms[k], 0.0);
-    // Horner's rule: times (a + b zeta), plus the next coefficient.
-    for (int i = terms[k] - 1, degree = 0; i >= 0; --i, ++degree) {
-      for (int j = degree; j >= 1; --j) in_zeta[j] = a * in_zeta[j] + b * in_zeta[j - 1];
-      in_zeta[0] = a * in_zeta[0] + g[k][i];
-    }
+    compose_linear(g[k], terms[k], a, b, in_zeta);
     m = std::max(m, terms[k]);
     for (int j = 0; j < terms[k]; ++j) before[j] += in_zeta[j];
   }

@@ -1,0 +1,76 @@
+// The field of curvilinear walls that zone sides cross, against the same
+// walls with no zone: five impermeable strings of 12 elements (DOF 3)
+// across a field of zones (strips 30 wide, 50 apart, of k 2 in k 10), so
+// that most elements step once or twice between their nodes, the tips
+// included.  Each run evaluates the discharge at the 100 by 100 nodes of
+// a grid over the walls; the first time of each pair is the stepped model,
+// the second the plain one.
+#include <benchmark/benchmark.h>
+
+#include <complex>
+#include <sstream>
+#include <string>
+
+#include "command/main_menu.h"
+#include "console/headless_console.h"
+#include "curvi/curvi_steps.h"
+#include "elements/field.h"
+
+namespace {
+
+std::string model(bool zones) {
+  std::ostringstream s;
+  s << "AQUI\nPERM 10\nTHIC 20\nBASE 10\nPORO 0.3\nRETU\nGIVE\nUNIF 0.5 80\nRETU\nREFE\n-3000 0 60\nRETU\n";
+  if (zones)
+    for (int i = 0; i < 8; ++i) {
+      const int x = -200 + 50 * i;
+      s << "POLY\nINPU Z" << i << "\n" << x << " -400\n" << x + 30 << " -400\n" << x + 30 << " 400\n" << x
+        << " 400\nRETU\nAQUI\nPOLY Z" << i << "\nPERM " << x + 15 << " 0 2\nRETU\n";
+    }
+  for (int w = 0; w < 5; ++w) {
+    const double y = -200.0 + 100.0 * w;
+    s << "STRING\nINPUT w" << w << "\nTIP\n-230 " << y << "\n-190 " << y + 3 << "\n";
+    for (int k = 1; k < 11; ++k) {
+      const double x0 = -190.0 + 37.0 * (k - 1), x1 = x0 + 37.0;
+      s << "CU\n" << 0.5 * (x0 + x1) << " " << y + 3 + 2.0 * (k % 2) << "\n" << x1 << " " << y + 3 << "\n";
+    }
+    s << "TIP\n" << 200 << " " << y << "\nRETURN\nRETURN\nCURE\nSTRI w" << w
+      << "\nDOF 3\nIMPE\nBOUNDARY\n-230 " << y << " 1\nRETURN\nRETURN\n";
+  }
+  s << "SOLV\n";
+  return s.str();
+}
+
+void solve(bool zones) {
+  std::ostringstream sink;
+  HeadlessConsole& console = headless_console();
+  console.set_output(&sink);
+  static bool started = false;
+  if (!started) console.init_core();
+  started = true;
+  core_reset();
+  std::istringstream in(model(zones));
+  console.reset_session();
+  console.set_input(&in);
+  console.run_input();
+  console.set_input(nullptr);
+  console.reset_session();
+}
+
+void BM_DischargeBesideWalls(benchmark::State& state) {
+  const bool zones = state.range(0) != 0;
+  solve(zones);
+  if (zones) state.counters["steps"] = curvi_step_count();
+  for (auto _ : state) {
+    PointDp sum{};
+    for (int i = 0; i < 100; ++i)
+      for (int j = 0; j < 100; ++j) sum += field_discharge_dp(1, PointDp(-240.0 + 4.5 * i, -240.0 + 4.5 * j));
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 100 * 100);
+}
+BENCHMARK(BM_DischargeBesideWalls)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
