@@ -556,12 +556,13 @@ double known_head(const StepTables& t, PointDp at, double reach) {
   return head;
 }
 
-// A step where the side crosses element e of string s between its nodes,
-// at `at`, the fraction `fraction` of its chord; false (and the string
-// named) where it cannot take one.
-bool add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fraction) {
+// A new step where the side crosses element e of string s between its
+// nodes at `at`, the fraction `fraction` of its chord, along `unit`: its
+// ratio that of the aquifer just after the crossing to that just before
+// it; null (and the string named) where it cannot take one.
+CurviStep* new_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fraction, PointDp unit) {
   const double length = curvi_get_chord_length(e);
-  const PointDp unit = curvi_unit_tangent(at, e), d = length * unit;
+  const PointDp d = length * unit;
   const double reach = 1.0e-6 * std::max(1.0, length);
   const PointDp before = at - std::min(1.0e-3, 0.5 * fraction) * d;
   const PointDp after = at + std::min(1.0e-3, 0.5 * (1.0 - fraction)) * d;
@@ -569,7 +570,7 @@ bool add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fra
   if (!(zone_full_transmissivity(layer, before) > 0.0) || !(zone_full_transmissivity(layer, after) > 0.0) ||
       !zone_doublet_ends_at(layer, at, reach, &side) || t.count >= kCurviMaxSteps) {
     t.miss(s, at);
-    return false;
+    return nullptr;
   }
   CurviStep& step = t.step[++t.count];
   step = CurviStep{};
@@ -578,50 +579,38 @@ bool add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fra
   step.element = e;
   step.ratio = wall_step_ratio(layer, before, after, known_head(t, at, reach));
   step.length = length;
-  step.x = 2.0 * fraction - 1.0;
-  {
-    // The part beyond the crossing in chord coordinates: its start, and how
-    // far its arc bulges off its chord at the middle of it (in halves of
-    // that chord).
-    const PointDp gamma = curvi_get_gamma(e);
-    const double h = curvi_get_arc_parameter(e);
-    step.start = curvi_arc_root(gamma, h, PointDp(step.x, 0.0));
-    const PointDp middle = 0.5 * (step.start + 1.0), half = 0.5 * (1.0 - step.start);
-    step.bulge = ((curvi_arc_root(gamma, h, PointDp(0.5 * (step.x + 1.0), 0.0)) - middle) / half).imag();
-  }
   step.sine = std::fabs((side * std::conj(unit)).imag());
-  step.curvature = step.sine >= kStepSquare;
+  return &step;
+}
+
+// A step where the side crosses regular element e between its nodes.
+bool add_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fraction) {
+  CurviStep* step = new_crossing(t, s, layer, e, at, fraction, curvi_unit_tangent(at, e));
+  if (step == nullptr) return false;
+  step->x = 2.0 * fraction - 1.0;
+  // The part beyond the crossing in chord coordinates: its start, and how
+  // far its arc bulges off its chord at the middle of it (in halves of that
+  // chord).
+  const PointDp gamma = curvi_get_gamma(e);
+  const double h = curvi_get_arc_parameter(e);
+  step->start = curvi_arc_root(gamma, h, PointDp(step->x, 0.0));
+  const PointDp middle = 0.5 * (step->start + 1.0), half = 0.5 * (1.0 - step->start);
+  step->bulge = ((curvi_arc_root(gamma, h, PointDp(0.5 * (step->x + 1.0), 0.0)) - middle) / half).imag();
+  step->curvature = step->sine >= kStepSquare;
   return true;
 }
 
-// The same on tip element e, crossed at the fraction `fraction` of the way
-// from its node e to node e + 1.
+// The same on tip element e: its ratio that of the free end's side to the
+// joint's.
 bool add_tip_crossing(StepTables& t, int s, int layer, int e, PointDp at, double fraction) {
   const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
-  const double length = curvi_get_chord_length(e);
-  const PointDp unit = (b - a) / std::abs(b - a), d = length * unit;
-  const double reach = 1.0e-6 * std::max(1.0, length);
-  const PointDp toward_a = at - std::min(1.0e-3, 0.5 * fraction) * d;
-  const PointDp toward_b = at + std::min(1.0e-3, 0.5 * (1.0 - fraction)) * d;
+  CurviStep* step = new_crossing(t, s, layer, e, at, fraction, (b - a) / std::abs(b - a));
+  if (step == nullptr) return false;
   // A tip at the string's start has its free end at node e.
   const bool start_tip = curvi_get_element_prev(e) == 0;
-  const PointDp free_side = start_tip ? toward_a : toward_b, joint_side = start_tip ? toward_b : toward_a;
-  PointDp side;
-  if (!(zone_full_transmissivity(layer, free_side) > 0.0) || !(zone_full_transmissivity(layer, joint_side) > 0.0) ||
-      !zone_doublet_ends_at(layer, at, reach, &side) || t.count >= kCurviMaxSteps) {
-    t.miss(s, at);
-    return false;
-  }
-  CurviStep& step = t.step[++t.count];
-  step = CurviStep{};
-  step.at = at;
-  step.string = s;
-  step.element = e;
-  step.tip = true;
-  step.ratio = wall_step_ratio(layer, joint_side, free_side, known_head(t, at, reach));
-  step.length = length;
-  step.x = start_tip ? fraction : 1.0 - fraction;
-  step.sine = std::fabs((side * std::conj(unit)).imag());
+  step->tip = true;
+  if (start_tip) step->ratio = 1.0 / step->ratio;
+  step->x = start_tip ? fraction : 1.0 - fraction;
   return true;
 }
 

@@ -414,6 +414,31 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
   }
 }
 
+// A model of `layers` layers with the square zone (0 0, 400 0, 400 400,
+// 0 400) about o of conductivity k in `layer`, the flow against a wall along
+// y = 200 (UNIF at 90 degrees in layer 1 and 2), the reference far west of
+// o, and `wall`: solved.
+std::string square_zone_model(int layers, int layer, PointDp o, const std::string& k, const std::string& wall) {
+  std::string model = aquifer(layers) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
+                      xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) + "\nRETU\nAQUI\n" +
+                      layer_word(layer) + "POLY Z\nPERM " + xy(o + PointDp(200, 200)) + " " + k + "\nLAYE 1\nRETU\n" +
+                      wall + "SOLV\n";
+  model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+  if (layers >= 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
+  for (int k = 0; k < layers; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+  return model;
+}
+
+// The nodes of a wall through c at `degrees` to the x axis's normal (90:
+// along it) at the distances ts along it; u its direction, left its normal.
+std::vector<PointDp> wall_nodes(PointDp c, double degrees, const std::vector<double>& ts, PointDp& u, PointDp& left) {
+  u = std::polar(1.0, (90.0 - degrees) * 3.14159265358979323846 / 180.0);
+  left = u * PointDp(0.0, 1.0);
+  std::vector<PointDp> nodes;
+  for (const double t : ts) nodes.push_back(c + t * u);
+  return nodes;
+}
+
 // The head on either side of the zone side, 0.05 off it, at `at` (on the
 // side) in the layer: their difference.
 double head_gap(int layer, PointDp at, PointDp off) {
@@ -774,10 +799,9 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
     reset_all();
     std::vector<PointDp> nodes;
     for (const double t : a.nodes) nodes.push_back(PointDp(d * t, d * t));
-    std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 " +
-                        a.k + "\nRETU\n" + string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", 1) +
-                        "SOLV\n";
-    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 135");
+    std::string model =
+        square_zone_model(1, 1, {}, a.k, string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", 1));
+    model.replace(model.find("UNIF 0.5 90"), 11, "UNIF 0.5 135");
     const std::string out = core_run(model);
     ASSERT_EQ(first_error_line(out), "") << out;
     EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
@@ -839,15 +863,8 @@ TEST_F(WallCrossings, ANodeOnAZoneSideOrAHairOffItStepsOnceBesideATipToo) {
     const PointDp o = a.origin, c(0.0, 200.0);
     std::vector<PointDp> nodes;
     for (const double t : a.nodes) nodes.push_back(o + c + PointDp(t, 0.0));
-    std::string model = aquifer(a.layer) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
-                        xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) + "\nRETU\nAQUI\n" +
-                        layer_word(a.layer) + "POLY Z\nPERM " + xy(o + PointDp(200, 200)) + " " + a.k +
-                        "\nLAYE 1\nRETU\n" + string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", a.layer) +
-                        "SOLV\n";
-    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
-    if (a.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
-    for (int k = 0; k < a.layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
-    const std::string out = core_run(model);
+    const std::string out = core_run(square_zone_model(
+        a.layer, a.layer, o, a.k, string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", a.layer)));
     ASSERT_EQ(first_error_line(out), "") << out;
     EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
     // One step, at the side.
@@ -910,19 +927,11 @@ TEST_F(WallCrossings, ATipElementCrossedBetweenItsNodesStepsBetweenTheCrossingAn
                  " degrees into k " + a.k + " in layer " + std::to_string(a.layer));
     reset_all();
     const PointDp o = a.origin, c(0.0, 200.0);
-    const PointDp u = std::polar(1.0, (90.0 - a.degrees) * 3.14159265358979323846 / 180.0);
-    const PointDp left = u * PointDp(0.0, 1.0);
-    std::vector<PointDp> nodes;
-    for (const double t : a.nodes) nodes.push_back(o + c + t * u);
+    PointDp u, left;
+    const std::vector<PointDp> nodes = wall_nodes(o + c, a.degrees, a.nodes, u, left);
     const std::string boundary = xy(nodes.front()) + (std::string(a.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
-    std::string model = aquifer(a.layer) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
-                        xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) + "\nRETU\nAQUI\n" +
-                        layer_word(a.layer) + "POLY Z\nPERM " + xy(o + PointDp(200, 200)) + " " + a.k +
-                        "\nLAYE 1\nRETU\n" + string_of("w", nodes) + cure("w", a.kind, boundary, a.layer) + "SOLV\n";
-    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
-    if (a.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
-    for (int k = 0; k < a.layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
-    const std::string out = core_run(model);
+    const std::string out =
+        core_run(square_zone_model(a.layer, a.layer, o, a.k, string_of("w", nodes) + cure("w", a.kind, boundary, a.layer)));
     ASSERT_EQ(first_error_line(out), "") << out;
     EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
     ASSERT_EQ(curvi_step_count(), 1);
@@ -1012,19 +1021,11 @@ TEST_F(WallCrossings, ACurvilinearWallCrossedBetweenItsNodesHolds) {
                  std::to_string(a.layer) + " at " + xy(a.origin) + ", node " + std::to_string(a.nodes[3]));
     reset_all();
     const PointDp o = a.origin, c(0.0, 200.0);
-    const PointDp u = std::polar(1.0, (90.0 - a.degrees) * 3.14159265358979323846 / 180.0);
-    const PointDp left = u * PointDp(0.0, 1.0);
-    std::vector<PointDp> nodes;
-    for (const double t : a.nodes) nodes.push_back(o + c + t * u);
+    PointDp u, left;
+    const std::vector<PointDp> nodes = wall_nodes(o + c, a.degrees, a.nodes, u, left);
     const std::string boundary = xy(nodes.front()) + (std::string(a.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
-    std::string model = aquifer(a.layer) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
-                        xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) + "\nRETU\nAQUI\n" +
-                        layer_word(a.layer) + "POLY Z\nPERM " + xy(o + PointDp(200, 200)) + " 2\nLAYE 1\nRETU\n" +
-                        string_of("w", nodes) + cure("w", a.kind, boundary, a.layer) + "SOLV\n";
-    model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
-    if (a.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
-    for (int k = 0; k < a.layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
-    const std::string out = core_run(model);
+    const std::string out =
+        core_run(square_zone_model(a.layer, a.layer, o, "2", string_of("w", nodes) + cure("w", a.kind, boundary, a.layer)));
     ASSERT_EQ(first_error_line(out), "") << out;
     EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
     ASSERT_EQ(curvi_step_count(), 1);
@@ -1088,15 +1089,10 @@ TEST_F(WallCrossings, ACurvilinearWallHoldsWhereverTheSideCrossesItsElement) {
       SCOPED_TRACE(std::to_string(b.degrees) + " degrees into k " + b.k + ", crossed at " + std::to_string(f));
       reset_all();
       const PointDp c(0.0, 200.0);
-      const PointDp u = std::polar(1.0, (90.0 - b.degrees) * 3.14159265358979323846 / 180.0);
-      const PointDp left = u * PointDp(0.0, 1.0);
-      std::vector<PointDp> nodes;
-      for (const double t : {-100.0, -70.0, -60.0 * f, 60.0 * (1.0 - f), 100.0}) nodes.push_back(c + t * u);
-      std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 " +
-                          b.k + "\nRETU\n" + string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", 1) +
-                          "SOLV\n";
-      model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
-      const std::string out = core_run(model);
+      PointDp u, left;
+      const std::vector<PointDp> nodes = wall_nodes(c, b.degrees, {-100.0, -70.0, -60.0 * f, 60.0 * (1.0 - f), 100.0}, u, left);
+      const std::string out =
+          core_run(square_zone_model(1, 1, {}, b.k, string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", 1)));
       ASSERT_EQ(first_error_line(out), "") << out;
       ASSERT_EQ(curvi_step_count(), 1);
       ASSERT_EQ(curvi_step(1).element, 3);
