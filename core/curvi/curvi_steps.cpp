@@ -1020,6 +1020,9 @@ int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capa
   PointDp point[kCurviElementCrossings + 1];
   const int count = element_crossings(layer, e, fraction, point, kCurviElementCrossings + 1);
   if (count < 1 || count > std::min(capacity, kCurviElementCrossings)) return 0;
+  // A tip crossed twice (a narrow zone across it) passed up to the whole
+  // flow and more with its steps: it takes none.
+  if (curvi_get_element_tip(e) && count > 1) return 0;
   const double length = curvi_get_chord_length(e);
   // A tip crossed near its free end: the step there, pinned to the
   // strength at the crossing, would fall to zero within the short part

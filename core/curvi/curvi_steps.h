@@ -29,15 +29,16 @@
 // share them.  The side is cut at the crossing, and the zone doublets step
 // there as at a node.
 //
-// A tip element crossed between its nodes steps on the part between its
-// free end and each crossing (the joint keeps its value and slope): the
+// A tip element crossed once between its nodes steps on the part between
+// its free end and the crossing (the joint keeps its value and slope): the
 // strength's value changes there in the ratio and its slope goes on, the
 // step falling to zero at the free end as the strength does; not at a
 // crossing nearer the free end than kCurviTipEndPiece of the tip.
 //
-// A crossing at a zone's corner between nodes or near a tip's free end,
-// more crossings on an element than it steps at, and crossings beyond the
-// table's capacity take no step; the solve says so for each such wall.
+// A crossing at a zone's corner between nodes or near a tip's free end, a
+// tip crossed twice, more crossings on an element than it steps at, and
+// crossings beyond the table's capacity take no step; the solve says so
+// for each such wall.
 //
 // The table is made before every solve from the strings and zones as they
 // are; the routines that read it are safe to call from any number of
@@ -159,8 +160,8 @@ PointDp curvi_step_row_point(int cp);
 bool curvi_step_missing(int s, PointDp& at);
 // The crossings of zone sides between the nodes of wall element e of the
 // layer at which it can step: an element with at most
-// kCurviElementCrossings crossings (along its chord or its arc; on a tip
-// none within kCurviTipEndPiece of its free end), away from the zones'
+// kCurviElementCrossings crossings (along its chord or its arc; a tip with
+// one, not within kCurviTipEndPiece of its free end), away from the zones'
 // vertices and apart; `at` the points, `t` = (zeta + 1)/2 there
 // (on a straight element the fraction of the chord), in order along it, up
 // to `capacity`.  Their number; 0 where the element cannot step at each.

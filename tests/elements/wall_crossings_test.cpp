@@ -411,6 +411,15 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
                  string_of("w", {{-100, 200}, {-60, 200}, {-40, 200}, {0, 200}, {100, 200}}) +
                  cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
     EXPECT_EQ(occurrences(tip, curvi_named(layer, "   X,Y   9.00000E+01  2.00000E+02")), 1) << tip;
+    // A zone 10 wide whose two sides cross one tip (stepped at both, up to
+    // 65 times the flow passed with three orders): named at the first.
+    reset_all();
+    const std::string twice =
+        core_run(aquifer(layer) + "POLY\nINPU Z\n37.5 0\n47.5 0\n47.5 400\n37.5 400\nRETU\nAQUI\n" +
+                 layer_word(layer) + "POLY Z\nPERM 42 200 2\nLAYE 1\nRETU\n" +
+                 string_of("w", {{-100, 200}, {-75, 200}, {-17, 200}, {100, 200}}) +
+                 cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
+    EXPECT_EQ(occurrences(twice, curvi_named(layer, "   X,Y   3.75000E+01  2.00000E+02")), 1) << twice;
   }
 }
 
@@ -952,21 +961,6 @@ TEST_F(WallCrossings, ATipElementCrossedBetweenItsNodesStepsBetweenTheCrossingAn
       EXPECT_LE(head_gap(a.layer, at, PointDp(0.05, 0.0)), a.degrees == 90.0 ? 2.0e-2 : 3.0e-2) << bank;
     }
   }
-  // A strip of k 2 from x = 20 to 40 across the end tip from 0 to 100: a
-  // step at each side, the one nearer the free end stepping the strength as
-  // the other left it; 0.11 times the flow passes at most (before, named).
-  reset_all();
-  std::string model = aquifer(1) + "POLY\nINPU Z\n20 -500\n40 -500\n40 1000\n20 1000\nRETU\nAQUI\nPOLY Z\n" +
-                      "PERM 30 200 2\nRETU\n" + string_of("w", {{-100, 200}, {-60, 200}, {-40, 200}, {0, 200}, {100, 200}}) +
-                      cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n";
-  model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
-  const std::string out = core_run(model);
-  ASSERT_EQ(first_error_line(out), "") << out;
-  ASSERT_EQ(curvi_step_count(), 2);
-  EXPECT_TRUE(curvi_step(1).tip && curvi_step(2).tip);
-  for (const double x : {-20.0, -5.0, 5.0, 15.0, 19.0, 21.0, 25.0, 30.0, 35.0, 39.0, 41.0, 45.0, 55.0, 70.0})
-    for (const double side : {0.05, -0.05})
-      EXPECT_LE(std::abs(field_discharge_dp(1, PointDp(x, 200.0 + side)).imag()), 0.11 * 0.5) << x << ", " << side;
 }
 
 // A curvilinear wall (straight CU elements) that the side x = 0 of a zone
