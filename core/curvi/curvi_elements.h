@@ -53,10 +53,11 @@ PointDp PFCUBF(PointDp z, int e, int imu);
 PointDp PFCUBG(PointDp z, int e, int imu);
 PointDp PFTPBF(PointDp z, int e, int imu);
 PointDp PFTPBG(PointDp z, int e, int imu);
-// The step of a crossing of tip element e (curvi_steps.h) of the basis of
-// its joint's node unknown IMU (`joint`) or of its free end's: potential
-// or discharge at z; and the sign and scale of the joint's bases.
-PointDp curvi_tip_node_crossing(PointDp z, int e, bool joint, int imu, bool discharge);
+// The step of a crossing of tip element e (curvi_steps.h) of a strength
+// sqrt(chi) P(chi) (n coefficients p, as the tip's Phi takes them):
+// potential or discharge at z; and the sign and scale of the joint's
+// bases in the tip's Phi.
+PointDp curvi_tip_crossing_field(PointDp z, int e, const double* p, int n, bool discharge);
 double curvi_tip_joint_factor(int e, int imu);
 PointDp PWCUBF(PointDp z, int e, int imu);
 PointDp PWCUBG(PointDp z, int e, int imu);

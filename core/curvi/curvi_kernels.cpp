@@ -339,12 +339,9 @@ PointDp curvi_tip_discharge(PointDp z, int e) {
 
 double curvi_tip_joint_factor(int e, int imu) { return joint_factor(e, imu); }
 
-PointDp curvi_tip_node_crossing(PointDp z, int e, bool joint, int imu, bool discharge) {
+PointDp curvi_tip_crossing_field(PointDp z, int e, const double* p, int n, bool discharge) {
   if (curvi_crossing_step(e) == 0) return {};
-  const double* base = curvi_tip_near(joint ? imu : 0);
-  const double f = joint ? joint_factor(e, imu) : 1.0;
-  const double p[4] = {f * base[0], f * base[1], f * base[2], f * base[3]};
-  const PointDp phi = curvi_tip_crossing_phi(e, p, 4, z, discharge);
+  const PointDp phi = curvi_tip_crossing_phi(e, p, n, z, discharge);
   return discharge ? tip_w_of(e, phi) : curvi_omega_of(e, phi);
 }
 

@@ -63,8 +63,8 @@ int node_unknown_of(int e, int m, int k) {
 
 // The strength of node unknown (m, k) on regular element e as power
 // coefficients of zeta (zero where the node is not one of e's); the start
-// node's value times the step there (the end node's where a tip follows), and on an element with a crossing
-// step its bases mixed (curvi_steps.h).
+// node's value times the step there (the end node's where a tip follows),
+// and on an element with a crossing step its bases mixed (curvi_steps.h).
 void node_basis(int e, int m, int k, double p[4]) {
   std::fill(p, p + 4, 0.0);
   const int j = node_unknown_of(e, m, k);
@@ -118,8 +118,10 @@ bool tip_unknown_p(int e, int m, int k, double P[4], double& orient) {
 // The step of the crossing between the nodes of element e that node
 // unknown (m, k) gives at z: its potential or its discharge.
 PointDp node_crossing(PointDp z, int e, int m, int k, bool discharge) {
-  if (e != 0 && curvi_get_element_tip(e))
-    return m == tip_joint(e) || k == 2 ? curvi_tip_node_crossing(z, e, m == tip_joint(e), k, discharge) : PointDp{};
+  if (e != 0 && curvi_get_element_tip(e)) {
+    double P[4], orient = 1.0;
+    return tip_unknown_p(e, m, k, P, orient) ? curvi_tip_crossing_field(z, e, P, 4, discharge) : PointDp{};
+  }
   if (e == 0 || curvi_crossing_step(e) == 0) return {};
   double p[4];
   node_basis(e, m, k, p);
@@ -208,7 +210,7 @@ PointDp curvi_eq_rows_near(PointDp z, int q, int e, int o) {
 double curvi_eq_node_crossing_share(int e, int step, int m, int k) {
   if (e >= 1 && curvi_get_element_tip(e)) {
     double P[4], orient = 1.0;
-    return tip_unknown_p(e, m, k, P, orient) ? curvi_tip_crossing_share(e, step, P, 4) : 0.0;
+    return tip_unknown_p(e, m, k, P, orient) ? curvi_tip_crossing_share(e, P, 4) : 0.0;
   }
   if (e < 1 || curvi_crossing_step(e) == 0) return 0.0;
   double p[4];
@@ -221,7 +223,7 @@ double curvi_eq_order_crossing_share(int e, int step, int o) {
   if (e >= 1 && curvi_get_element_tip(e)) {
     const int n = curvi_get_order_near_count(o, e);
     if (n < 1 || n > kCurviWork || !curvi_fill_real_param(n, curvi_get_order_near_ptr(o, e), N, kCurviWork)) return 0.0;
-    return curvi_tip_crossing_share(e, step, N, n);
+    return curvi_tip_crossing_share(e, N, n);
   }
   if (e < 1 || curvi_crossing_step(e) == 0) return 0.0;
   const int n = curvi_order_strength(e, o, N, c);

@@ -945,73 +945,30 @@ const CurviStep* tip_crossing(int e) {
 
 }  // namespace
 
-namespace {
-
-// The steps of the `count` crossings of a tip element from `first` (in
-// order along it) of a strength sqrt(chi) P (n coefficients p): from the
-// joint's side to the free end's, each the step of the strength as the
-// crossings nearer the joint left it.  G[k] and terms[k] the k-th's.
-void tip_steps_of(const CurviStep* first, int count, const double* p, int n, double (*G)[kTerms], int* terms) {
-  int order[kCrossings];
-  for (int k = 0; k < count; ++k) order[k] = k;
-  for (int i = 1; i < count; ++i)
-    for (int j = i; j > 0 && first[order[j]].x > first[order[j - 1]].x; --j) std::swap(order[j], order[j - 1]);
-  n = std::min(n, kTerms);
-  double run[kTerms] = {};
-  std::copy(p, p + n, run);
-  int m = n;
-  for (int i = 0; i < count; ++i) {
-    const int k = order[i];
-    terms[k] = tip_step_of(first[k], run, m, G[k]);
-    m = std::max(m, terms[k]);
-    for (int j = 0; j < terms[k]; ++j) run[j] += G[k][j];
-  }
-}
-
-double horner(const double* c, int n, double x) {
-  double value = 0.0;
-  for (int i = n - 1; i >= 0; --i) value = value * x + c[i];
-  return value;
-}
-
-}  // namespace
-
-double curvi_tip_crossing_share(int e, int k, const double* p, int n) {
-  const CurviStep* first = tip_crossing(e);
-  const int count = crossing_count(e), which = k - steps().crossing[e];
-  if (first == nullptr || which < 0 || which >= count) return 0.0;
-  double G[kCrossings][kTerms];
-  int terms[kCrossings];
-  tip_steps_of(first, count, p, n, G, terms);
-  const double c = first[which].x;
-  return -std::sqrt(c) * horner(G[which], terms[which], c);
+double curvi_tip_crossing_share(int e, const double* p, int n) {
+  const CurviStep* step = tip_crossing(e);
+  if (step == nullptr) return 0.0;
+  double at[3];
+  poly_at(p, std::min(n, kTerms), step->x, at);
+  return -(step->ratio - 1.0) * std::sqrt(step->x) * at[0];
 }
 
 double curvi_tip_crossing_strength(int e, const double* p, int n, PointDp z) {
-  const CurviStep* first = tip_crossing(e);
-  if (first == nullptr) return 0.0;
+  const CurviStep* step = tip_crossing(e);
+  if (step == nullptr) return 0.0;
   const double chi = std::clamp(curvi_chi(z, e).real(), 0.0, 1.0);
-  const int count = crossing_count(e);
-  double G[kCrossings][kTerms];
-  int terms[kCrossings];
-  tip_steps_of(first, count, p, n, G, terms);
-  double value = 0.0;
-  for (int k = 0; k < count; ++k)
-    if (chi < first[k].x) value += horner(G[k], terms[k], chi);
-  return std::sqrt(chi) * value;
+  if (chi >= step->x) return 0.0;
+  double G[kTerms], at[3];
+  poly_at(G, tip_step_of(*step, p, n, G), chi, at);
+  return std::sqrt(chi) * at[0];
 }
 
 PointDp curvi_tip_crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) {
-  const CurviStep* first = tip_crossing(e);
-  if (first == nullptr) return {};
-  const int count = crossing_count(e);
-  double G[kCrossings][kTerms];
-  int terms[kCrossings];
-  tip_steps_of(first, count, p, n, G, terms);
-  const PointDp chi = curvi_chi(z, e);
-  PointDp sum{};
-  for (int k = 0; k < count; ++k) sum += tip_step_field(first[k], G[k], terms[k], chi, derivative);
-  return sum;
+  const CurviStep* step = tip_crossing(e);
+  if (step == nullptr) return {};
+  double G[kTerms];
+  const int terms = tip_step_of(*step, p, n, G);
+  return tip_step_field(*step, G, terms, curvi_chi(z, e), derivative);
 }
 
 int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity) {

@@ -140,13 +140,12 @@ double curvi_crossing_share(int e, int k, const double* p, int n);
 double curvi_crossing_strength(int e, const double* p, int n, PointDp z);
 PointDp curvi_crossing_potential(int e, const double* p, int n, PointDp z);
 PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z);
-// The same for a strength sqrt(chi) P(chi) on tip element e with crossing
-// steps (P: n coefficients in chi, in the sign of the tip's own Phi): the
-// change of the wall's jump along the string at the crossing of step k
-// (the table's), the steps' strength at z (each sqrt(chi) G(chi) between
-// the free end and its crossing), and their Phi or, with `derivative`,
-// dPhi/dchi at z.
-double curvi_tip_crossing_share(int e, int k, const double* p, int n);
+// The same for a strength sqrt(chi) P(chi) on tip element e with a crossing
+// step (P: n coefficients in chi, in the sign of the tip's own Phi): the
+// change of the wall's jump along the string at the crossing, the step's
+// strength sqrt(chi) G(chi) at z (zero beyond the crossing), and its Phi
+// or, with `derivative`, dPhi/dchi at z.
+double curvi_tip_crossing_share(int e, const double* p, int n);
 double curvi_tip_crossing_strength(int e, const double* p, int n, PointDp z);
 PointDp curvi_tip_crossing_phi(int e, const double* p, int n, PointDp z, bool derivative);
 // Where the rows of control point cp hold: the point itself, or, where a
