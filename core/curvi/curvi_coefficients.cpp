@@ -170,6 +170,19 @@ bool generate(int e, int& dof, bool tip) {
   if (!reserve(tip, far, ptr)) return false;
   curvi_set_far_ptr(e, ptr);
   curvi_set_far_count(e, far);
+  // The element's totals are nothing until a solve fills them: the pools'
+  // places may still hold the numbers of a model made before the last
+  // reset, which the field of a string entered but not solved would sum.
+  constexpr int kLongest = std::max({kMaxNear, kMaxCorrection, kFar});
+  const double zero[kLongest] = {};
+  const PointDp zero_c[kLongest] = {};
+  if (!curvi_store_real_param(near, curvi_get_near_ptr(e), zero)) return false;
+  if (!(tip ? curvi_store_real_param(corr, curvi_get_corr_ptr(e), zero)
+            : curvi_store_complex_param(corr, curvi_get_corr_ptr(e), zero_c)))
+    return false;
+  if (!(tip ? curvi_store_real_param(far, curvi_get_far_ptr(e), zero)
+            : curvi_store_complex_param(far, curvi_get_far_ptr(e), zero_c)))
+    return false;
   for (int o = 1; o <= dof; ++o)
     if (!fill_order(e, o, tip)) return false;
   return true;
