@@ -12,7 +12,13 @@
 namespace {
 
 constexpr double kFarRadius = 1.3;     // regular: far series when |Z| > 1.3
-constexpr double kTipFarRadius = 3.5;  // tip: far series when 2 |chi - 1/2| > 3.5
+// Tip: far series when |chi| > 2.5.  The series is one in 1/chi, about the
+// free end: a switch circle about the tip's middle (2 |chi - 1/2| = 3.5)
+// passes 1.25 tip lengths from the free end, where the 12 terms of the
+// basis kernels leave up to 0.6 % of the joint's kernel and the discharge
+// jumped across the circle (1.7 % of the flow beside a tip 140 long); at
+// 2.5 lengths the tail is below 1e-5 of it.
+constexpr double kTipFarRadius = 2.5;
 constexpr double kInvTwoPi = 0.15915494309189535;
 constexpr int kBasisFar = 30;
 
@@ -75,7 +81,7 @@ PointDp chord_local(PointDp z, int e) { return num_line_local(z, curvi_get_node_
 
 // A failed comparison (a coordinate that is not a number) counts as far.
 bool far_regular_point(PointDp Z) { return !(std::abs(Z) <= kFarRadius); }
-bool far_tip_point(PointDp chi) { return !(2.0 * std::abs(chi - 0.5) <= kTipFarRadius); }
+bool far_tip_point(PointDp chi) { return !(std::abs(chi) <= kTipFarRadius); }
 
 PointDp regular_phi(PointDp z, int e, Coefs k) {
   const PointDp Z = chord_local(z, e);

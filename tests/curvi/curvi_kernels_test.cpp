@@ -228,27 +228,44 @@ TEST_F(CurviTest, FreeEndKernelsReportIMUOne) {
   EXPECT_NE(core_output_take().find("PWTPBF ERROR:  IMU = 1"), std::string::npos);
 }
 
+// A tip kernel's far form is a series in 1/chi about the free end: it
+// takes over where |chi| > 2.5, and across that circle the two forms
+// differ by the tail of the series beyond its 12 terms.  A switch circle
+// about the tip's middle (2 |chi - 1/2| = 3.5) passed 1.25 tip lengths
+// from the free end, where that tail is up to 0.6 % of the joint's kernel
+// (its derivative more): the kernel is now continuous there.
 TEST_F(CurviTest, TipKernelNearAndFarFormsMeetAtTheSwitchCircle) {
   const int g = geometry("t", {0.0, 0.0}, {{true, {2.0, 0.0}, {}}, {false, {6.0, 0.0}, {}}});
   const int s = build(g, kCurviHead);
   const int e = curvi_get_string_first_element(s);
-  // 2 |chi - 1/2| = 3.5 at chi = 0.5 + 1.75 e^(i t), chi = z/2.
+  // chi = z/2; the tail of the series at chi: f_k = -2 sum p_i/(2k + 2i + 1).
+  auto tail = [](int form, PointDp chi) {
+    const double* p = curvi_tip_near(form);
+    PointDp sum{};
+    for (int k = 13; k <= 2000; ++k) {
+      double f = 0.0;
+      for (int i = 0; i < 4; ++i) f += p[i] / (2.0 * k + 2.0 * i + 1.0);
+      sum += -2.0 * f * std::pow(chi, -k);
+    }
+    return sum;
+  };
+  auto kernel = [&](int form, PointDp z) { return form == 0 ? PFTPBF(z, e, 2) : PFTPBG(z, e, 1); };
   for (double t : {0.3, 1.7, 3.0}) {
+    const PointDp chi = 2.5 * std::polar(1.0, t);
+    const PointDp in = 2.0 * chi * 0.99999999, out = 2.0 * chi * 1.00000001;
+    for (int form = 0; form <= 1; ++form)
+      EXPECT_LT(std::abs(kernel(form, in) - kernel(form, out) - kInvTwoPi * tail(form, chi)), 1e-6) << t;
+  }
+  // Across the old circle on the free end's side.
+  for (double t : {2.5, 3.0}) {
     const PointDp chi = 0.5 + 1.75 * std::polar(1.0, t);
     const PointDp in = 2.0 * (0.5 + (chi - 0.5) * 0.99999999), out = 2.0 * (0.5 + (chi - 0.5) * 1.00000001);
-    // The two forms differ by the tail of the series beyond its 12 terms:
-    // f_k = -2 sum p_i/(2k + 2i + 1).
     for (int form = 0; form <= 1; ++form) {
-      const double* p = curvi_tip_near(form);
-      PointDp tail{};
-      for (int k = 13; k <= 2000; ++k) {
-        double f = 0.0;
-        for (int i = 0; i < 4; ++i) f += p[i] / (2.0 * k + 2.0 * i + 1.0);
-        tail += -2.0 * f * std::pow(chi, -k);
+      const PointDp near = kernel(form, in);
+      if (form == 1) {
+        EXPECT_GT(std::abs(kInvTwoPi * tail(form, chi)), 2.0e-3 * std::abs(near)) << t;
       }
-      const PointDp near = form == 0 ? PFTPBF(in, e, 2) : PFTPBG(in, e, 1);
-      const PointDp far = form == 0 ? PFTPBF(out, e, 2) : PFTPBG(out, e, 1);
-      EXPECT_LT(std::abs(near - far - kInvTwoPi * tail), 1e-6) << t;
+      EXPECT_LT(std::abs(kernel(form, out) - near), 1.0e-6 * std::abs(near)) << t;
     }
   }
 }

@@ -890,6 +890,26 @@ TEST_F(WallCrossings, ANodeOnAZoneSideOrAHairOffItStepsOnceBesideATipToo) {
   }
 }
 
+// A string entered but not yet solved has no strength, and adds nothing to
+// the field, even where a model made before the last reset left its
+// numbers in the places of the coefficient pools that the new string's
+// elements take.  Before, the new string's totals were those numbers: the
+// discharge beside it, in a uniform flow of 0.5, came out many times that.
+TEST_F(WallCrossings, AStringEnteredButNotSolvedAddsNothingToTheField) {
+  const std::vector<PointDp> nodes = {{-100, 200}, {-60, 200}, {-20, 200}, {40, 200}, {100, 200}};
+  core_run(aquifer(1) + string_of("w", nodes) + cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n");
+  reset_all();
+  const std::string out = core_run(aquifer(1) + string_of("w", nodes) + cure("w", "IMPE", "-100 200 1", 1));
+  ASSERT_EQ(first_error_line(out), "") << out;
+  for (const PointDp z : {PointDp(-80.0, 200.5), PointDp(0.0, 199.5), PointDp(90.0, 201.0), PointDp(-49.0, 0.0)}) {
+    // The discharge as Qx - i Qy, the uniform flow's given in single
+    // precision.
+    const PointDp q = field_discharge_dp(1, z);
+    EXPECT_NEAR(q.real(), 0.5 * std::cos(30.0 * 3.14159265358979323846 / 180.0), 1.0e-6) << z;
+    EXPECT_NEAR(q.imag(), -0.5 * std::sin(30.0 * 3.14159265358979323846 / 180.0), 1.0e-6) << z;
+  }
+}
+
 // A tip element of a curvilinear wall that the side x = 0 crosses between
 // its nodes steps on the part between its free end and the crossing: its
 // strength's value changes there in the ratio, its slope goes on, and the
