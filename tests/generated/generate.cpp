@@ -24,11 +24,23 @@ struct Gen {
   Rng rng;
   Rng stack;
   bool stacking;
+  // Models of seeds from 2,000,000 on also hold curvilinear walls
+  // (kCurviSeedsFrom, model.h), drawn among the families, more often than
+  // the others, and put across the zone sides of their layer: square, at
+  // an angle, at a shallow angle, with a node on or near the side, or an
+  // arc along a side that dips under it and comes back; and zones are
+  // made as narrow strips across them, so that sides cross one element
+  // twice.  The seeds below draw among the families before them.
+  bool curvi;
   Case c;
   explicit Gen(uint64_t seed)
-      : rng(seed), stack(seed ^ 0x5ac4edb10c5ULL), stacking(seed >= kStackedSeedsFrom) {
+      : rng(seed), stack(seed ^ 0x5ac4edb10c5ULL), stacking(seed >= kStackedSeedsFrom),
+        curvi(seed >= kCurviSeedsFrom) {
     c.seed = seed;
   }
+
+  // The number of families drawn among.
+  int families() const { return static_cast<int>(curvi ? Kind::kind_count : Kind::curvi_wall); }
 
   // A copy of an element of the model in another layer, at the same place,
   // its heads and conductivity those of its new layer; false when there is
@@ -38,7 +50,7 @@ struct Gen {
     for (const Element& o : m.elements)
       if (o.kind == Kind::zone || o.kind == Kind::wall || o.kind == Kind::drain || o.kind == Kind::ls_head ||
           o.kind == Kind::ls_given || o.kind == Kind::ls_resistance || o.kind == Kind::arel_given ||
-          o.kind == Kind::varel_given)
+          o.kind == Kind::varel_given || o.kind == Kind::curvi_wall)
         from.push_back(&o);
     if (from.empty()) return false;
     const Element& o = *from[stack.pick(static_cast<int>(from.size()))];
@@ -71,12 +83,14 @@ struct Gen {
     const int how = rng.pick(10);
     std::vector<const Element*> sides;
     for (const Element& e : m.elements)
-      if (e.kind == Kind::zone || e.kind == Kind::wall || e.kind == Kind::arel_given) sides.push_back(&e);
+      if (e.kind == Kind::zone || e.kind == Kind::wall || e.kind == Kind::arel_given || e.kind == Kind::curvi_wall)
+        sides.push_back(&e);
     if (how < 3 && !sides.empty()) {
       const Element& e = *sides[rng.pick(static_cast<int>(sides.size()))];
-      const std::vector<Pt> pts = e.kind == Kind::wall ? e.pts : corners_of(e);
+      const bool wall = e.kind == Kind::wall || e.kind == Kind::curvi_wall;
+      const std::vector<Pt> pts = wall ? e.pts : corners_of(e);
       const size_t n = pts.size();
-      const size_t i = static_cast<size_t>(rng.pick(static_cast<int>(e.kind == Kind::wall ? 1 : n)));
+      const size_t i = static_cast<size_t>(rng.pick(static_cast<int>(wall ? n - 1 : n)));
       const Pt a = pts[i], b = pts[(i + 1) % n];
       // On the side, at a vertex, or a little off.
       const double t = rng.chance(0.2) ? 0.0 : rng.uniform();
@@ -147,7 +161,8 @@ struct Gen {
       e = Element{};
       e.id = m.next_id;
       e.layer = 1 + rng.pick(m.layers);
-      e.kind = static_cast<Kind>(rng.pick(static_cast<int>(Kind::kind_count)));
+      e.kind = static_cast<Kind>(rng.pick(families()));
+      if (curvi && rng.chance(0.3)) e.kind = rng.chance(0.6) ? Kind::curvi_wall : Kind::zone;
       // Well-area elements need boundaries between layers: not generated.
       if (e.kind == Kind::warel) continue;
       const Pt p = place(m);
@@ -188,6 +203,7 @@ struct Gen {
           if (e.kind == Kind::warel && (m.layers > 1)) continue;
           const double size = e.kind == Kind::zone ? rng.range(40, 300) : rng.range(15, 150);
           e.pts = quad(p, size);
+          if (e.kind == Kind::zone && curvi && rng.chance(0.4)) strip_across_wall(m, e);
           if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
           if (overlaps(m, e.pts, e.layer, e.kind)) continue;
           e.key = "K";
@@ -211,6 +227,9 @@ struct Gen {
           }
           break;
         }
+        case Kind::curvi_wall:
+          if (!curvi_wall(m, e, p)) continue;
+          break;
         case Kind::pond:
           // Ponds are entered in the GIVEN module's layer 1.
           e.layer = 1;
@@ -234,6 +253,134 @@ struct Gen {
       return true;
     }
     return false;
+  }
+
+  // A narrow zone across an element of a curvilinear wall of the zone's
+  // layer: a strip 8 to 40 m wide whose long sides cross the element (a
+  // long element twice), square to it or at an angle.  The zone keeps
+  // the quad it had when there is no such wall.
+  void strip_across_wall(const Model& m, Element& e) {
+    std::vector<const Element*> walls;
+    for (const Element& o : m.elements)
+      if (o.kind == Kind::curvi_wall && o.layer == e.layer) walls.push_back(&o);
+    if (walls.empty()) return;
+    const Element& w = *walls[rng.pick(static_cast<int>(walls.size()))];
+    const int n = curvi_element_count(w);
+    const int k = n > 2 ? 1 + rng.pick(n - 2) : rng.pick(n);
+    Pt normal;
+    const Pt p = curvi_point(w, k, rng.range(-0.6, 0.6), &normal);
+    const double turn = rng.range(-0.6, 0.6);
+    const Pt v{normal.x * std::cos(turn) - normal.y * std::sin(turn), normal.x * std::sin(turn) + normal.y * std::cos(turn)};
+    const Pt across{-v.y, v.x};
+    const double width = rng.range(8, 40), length = rng.range(60, 250), shift = rng.range(-0.3, 0.3) * length;
+    // Counterclockwise: along v, then across.
+    e.pts.clear();
+    for (const Pt& c : {Pt{-0.5, -0.5}, Pt{0.5, -0.5}, Pt{0.5, 0.5}, Pt{-0.5, 0.5}}) {
+      const double a = c.x * length + shift, b = c.y * width;
+      e.pts.push_back(Pt{std::round(p.x + a * v.x + b * across.x), std::round(p.y + a * v.y + b * across.y)});
+    }
+  }
+
+  // A curvilinear wall of 3 to 7 nodes and 40 to 400 m: TIP elements at
+  // its ends, CU elements between, half of them arcs bulging either way
+  // up to 0.3 of their chords, DOF 1 to 5 (mostly 3), impermeable or
+  // leaky (a resistance of 5 to 5000 days).  Mostly across a zone side of
+  // its layer when there is one, else from `p` in any direction; false
+  // when it does not fit.
+  bool curvi_wall(const Model& m, Element& e, Pt p) {
+    const int n = 3 + rng.pick(5);
+    const int elements = n - 1;
+    const double total = rng.range(40, 400);
+    std::vector<double> len(static_cast<size_t>(elements));
+    double sum = 0.0;
+    for (double& l : len) sum += (l = rng.range(0.5, 1.5));
+    for (double& l : len) l *= total / sum;
+    std::vector<double> dof(static_cast<size_t>(elements)), bulge(static_cast<size_t>(elements), 0.0);
+    for (double& d : dof) d = rng.chance(0.6) ? 3 : 1 + rng.pick(5);
+    for (int k = 1; k + 1 < elements; ++k)
+      if (rng.chance(0.5))
+        bulge[static_cast<size_t>(k)] = (rng.chance(0.5) ? 1 : -1) * rng.range(0.02, 0.3) * len[static_cast<size_t>(k)];
+    const double resistance =
+        rng.chance(0.5) ? 0.0 : std::stod(fmt_num(std::exp(rng.range(std::log(5.0), std::log(5000.0)))));
+    // Element k's chord starts at `start` in the direction `dir`; the
+    // others turn by up to 0.4 either way at every node.
+    int k = rng.pick(elements);
+    Pt start = p;
+    double dir = rng.range(0, 2 * kPi);
+    std::vector<const Element*> zones;
+    for (const Element& o : m.elements)
+      if (o.kind == Kind::zone && o.layer == e.layer) zones.push_back(&o);
+    if (!zones.empty() && rng.chance(0.8)) {
+      const Element& z = *zones[rng.pick(static_cast<int>(zones.size()))];
+      const size_t j = static_cast<size_t>(rng.pick(static_cast<int>(z.pts.size())));
+      const Pt a = z.pts[j], b = z.pts[(j + 1) % z.pts.size()];
+      const double side = std::atan2(b.y - a.y, b.x - a.x), side_len = dist(a, b);
+      const double at = rng.range(0.1, 0.9);
+      const Pt x{a.x + at * (b.x - a.x), a.y + at * (b.y - a.y)};
+      // Mostly a CU element is crossed; a TIP element cannot step.
+      const bool inner = elements > 2;
+      k = inner && rng.chance(0.9) ? 1 + rng.pick(elements - 2) : rng.pick(elements);
+      const size_t ks = static_cast<size_t>(k);
+      double f = rng.range(0.05, 0.95);  // where along the element's chord the side crosses
+      const bool cu = k > 0 && k + 1 < elements;
+      const int how = rng.pick(10);
+      if (how < 4) {
+        dir = side + 0.5 * kPi + rng.range(-0.05, 0.05);
+      } else if (how < 7 || (how == 9 && !cu)) {
+        dir = side + rng.range(0.26, kPi - 0.26);
+      } else if (how == 7) {
+        dir = side + (rng.chance(0.5) ? 0.0 : kPi) + (rng.chance(0.5) ? 1 : -1) * rng.range(0.02, 0.26);
+      } else if (how == 8) {
+        // A node on the side, or a little off it along the wall (the
+        // element's inner node for the first TIP element).
+        dir = side + rng.range(0.26, kPi - 0.26);
+        f = (k == 0 ? 1.0 : 0.0) + (rng.chance(0.5) ? 0.0 : rng.range(-0.5, 0.5) / len[ks]);
+        bulge[ks] = 0.0;
+      } else {
+        // An arc along the side, its chord off the side by part of the
+        // arc's height (about half its bulge) on the side away from its
+        // bulge: the side crosses it twice.
+        len[ks] = std::min(len[ks], 0.7 * side_len);
+        const double h = rng.range(0.1, 0.3) * len[ks];
+        bulge[ks] = rng.chance(0.5) ? h : -h;
+        dir = side + (rng.chance(0.5) ? 0.0 : kPi);
+        const double off = (bulge[ks] > 0 ? -1.0 : 1.0) * rng.range(0.2, 0.8) * 0.5 * h;
+        start = Pt{x.x - off * std::sin(dir) - 0.5 * len[ks] * std::cos(dir),
+                   x.y + off * std::cos(dir) - 0.5 * len[ks] * std::sin(dir)};
+      }
+      if (how < 9 || !cu)
+        start = Pt{x.x - f * len[ks] * std::cos(dir), x.y - f * len[ks] * std::sin(dir)};
+    }
+    std::vector<Pt> nodes(static_cast<size_t>(n));
+    const size_t ks = static_cast<size_t>(k);
+    nodes[ks] = start;
+    nodes[ks + 1] = Pt{start.x + len[ks] * std::cos(dir), start.y + len[ks] * std::sin(dir)};
+    double d = dir;
+    for (size_t i = ks + 1; i < static_cast<size_t>(elements); ++i) {
+      d += rng.range(-0.4, 0.4);
+      nodes[i + 1] = Pt{nodes[i].x + len[i] * std::cos(d), nodes[i].y + len[i] * std::sin(d)};
+    }
+    d = dir;
+    for (size_t i = ks; i-- > 0;) {
+      d += rng.range(-0.4, 0.4);
+      nodes[i] = Pt{nodes[i + 1].x - len[i] * std::cos(d), nodes[i + 1].y - len[i] * std::sin(d)};
+    }
+    e.pts.clear();
+    for (const Pt& q : nodes) {
+      if (std::fabs(q.x) > 1.1 * E() || std::fabs(q.y) > 1.1 * E()) return false;
+      e.pts.push_back(cm(q));
+    }
+    for (size_t i = 0; i + 1 < e.pts.size(); ++i)
+      if (dist(e.pts[i], e.pts[i + 1]) < 1.0) return false;
+    e.values = {resistance};
+    for (const double v : dof) e.values.push_back(v);
+    for (const double v : bulge) e.values.push_back(std::stod(fmt_num(v)));
+    // No element of the wall crosses another.
+    const std::vector<Pt> path = wall_path(e);
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+      for (size_t j = i + 2; j + 1 < path.size(); ++j)
+        if (segments_cross(path[i], path[i + 1], path[j], path[j + 1])) return false;
+    return true;
   }
 
   void aquifer(Model& m) {
@@ -341,7 +488,7 @@ Case generate(uint64_t seed) {
       op.element = edited;
     } else if (r < 56) {
       op.type = Op::reset_no;
-      op.kind = static_cast<Kind>(rng.pick(static_cast<int>(Kind::kind_count)));
+      op.kind = static_cast<Kind>(rng.pick(g.families()));
     } else if (r < 59) {
       op.type = Op::aquifer_setting;
       op.number = rng.pick(2);
@@ -372,7 +519,7 @@ Case generate(uint64_t seed) {
       // The generator's view follows the replay afterwards.
     } else if (r < 76) {
       op.type = Op::enter_leave;
-      op.kind = static_cast<Kind>(rng.pick(static_cast<int>(Kind::kind_count)));
+      op.kind = static_cast<Kind>(rng.pick(g.families()));
     } else if (r < 84) {
       op.type = Op::solve;
     } else if (r < 87) {

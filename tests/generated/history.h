@@ -37,6 +37,18 @@ double element_distance(const Element& e, Pt p);
 std::vector<Pt> corners_of(const Element& e);
 bool is_polygon_kind(Kind k);
 bool is_line_kind(Kind k);
+// Curvilinear walls (model.h): elements counted from 0.
+int curvi_element_count(const Element& e);
+int curvi_dof(const Element& e, int k);
+double curvi_bulge(const Element& e, int k);
+bool curvi_is_tip(const Element& e, int k);
+Pt curvi_middle(const Element& e, int k);
+Pt curvi_point(const Element& e, int k, double x, Pt* normal);
+// The points along a wall's line (a curvilinear wall's arcs in short
+// pieces), or an element's points.
+std::vector<Pt> wall_path(const Element& e);
+double path_distance(const std::vector<Pt>& path, Pt p);
+std::string curvi_key(const Element& e);
 double round_cm(double v);
 std::string xy(const Model& m, Pt p);
 void family_lines(const Model& m, Kind kind, std::vector<std::string>& out);

@@ -96,6 +96,75 @@ bool is_polygon_kind(Kind k) {
   return k == Kind::arel_given || k == Kind::arel_leaky || k == Kind::zone || k == Kind::varel_given ||
          k == Kind::warel;
 }
+// A curvilinear wall: its elements' count, DOF and bulges (model.h).
+int curvi_element_count(const Element& e) { return static_cast<int>(e.pts.size()) - 1; }
+int curvi_dof(const Element& e, int k) { return static_cast<int>(e.values[1 + static_cast<size_t>(k)]); }
+double curvi_bulge(const Element& e, int k) {
+  return e.values[1 + e.pts.size() - 1 + static_cast<size_t>(k)];
+}
+bool curvi_is_tip(const Element& e, int k) { return k == 0 || k == curvi_element_count(e) - 1; }
+
+// The middle point of element k (from 0) of a curvilinear wall as its
+// line gives it: the bulge off the chord's middle, to centimetres.
+Pt curvi_middle(const Element& e, int k) {
+  const Pt a = e.pts[static_cast<size_t>(k)], b = e.pts[static_cast<size_t>(k) + 1];
+  const double c = dist(a, b), h = curvi_bulge(e, k);
+  return Pt{round_cm(0.5 * (a.x + b.x) - h * (b.y - a.y) / c), round_cm(0.5 * (a.y + b.y) + h * (b.x - a.x) / c)};
+}
+
+// The point of element k (from 0) of a curvilinear wall at x along its
+// chord (-1 at its first node, 1 at its second), and the unit normal
+// there, to the left along the string.  An element is the curve the
+// string module builds on its middle point M: in coordinates along the
+// chord, scaled to half its length, with M at X + iY, the points Z with
+// Z + gamma (Z^2 - 1) real, gamma = ((pa - pb) / (2 (pa + pb)),
+// pa pb / (pa + pb)), pa = Y / (1 + X), pb = Y / (1 - X): a conic through
+// the nodes whose end tangents meet at M (straight for M on the chord).
+Pt curvi_point(const Element& e, int k, double x, Pt* normal) {
+  const Pt a = e.pts[static_cast<size_t>(k)], b = e.pts[static_cast<size_t>(k) + 1];
+  const double c = dist(a, b);
+  const Pt u{(b.x - a.x) / c, (b.y - a.y) / c}, n{-u.y, u.x};
+  const Pt mid{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, M = curvi_middle(e, k);
+  const double X = ((M.x - mid.x) * u.x + (M.y - mid.y) * u.y) / (0.5 * c);
+  const double Y = ((M.x - mid.x) * n.x + (M.y - mid.y) * n.y) / (0.5 * c);
+  double gr = 0.0, gi = 0.0;
+  if (curvi_bulge(e, k) != 0.0 && Y != 0.0) {
+    const double pa = Y / (1.0 + X), pb = Y / (1.0 - X);
+    gr = (pa - pb) / (2.0 * (pa + pb));
+    gi = pa * pb / (pa + pb);
+  }
+  // The imaginary part: gi y^2 - (1 + 2 gr x) y - gi (x^2 - 1) = 0, the
+  // root through the nodes.
+  const double p = 1.0 + 2.0 * gr * x;
+  const double y = gi == 0.0 ? 0.0 : (p - std::sqrt(p * p + 4.0 * gi * gi * (x * x - 1.0))) / (2.0 * gi);
+  if (normal) {
+    const double gx = 2.0 * gr * y + 2.0 * gi * x, gy = p - 2.0 * gi * y, gl = std::hypot(gx, gy);
+    *normal = Pt{(gx * u.x + gy * n.x) / gl, (gx * u.y + gy * n.y) / gl};
+  }
+  return Pt{mid.x + 0.5 * c * (x * u.x + y * n.x), mid.y + 0.5 * c * (x * u.y + y * n.y)};
+}
+
+// The line of a curvilinear wall: its nodes, with 24 points between on
+// an arc.
+std::vector<Pt> wall_path(const Element& e) {
+  if (e.kind != Kind::curvi_wall) return e.pts;
+  std::vector<Pt> p = {e.pts[0]};
+  for (int k = 0; k < curvi_element_count(e); ++k) {
+    const int pieces = curvi_bulge(e, k) == 0.0 ? 1 : 24;
+    for (int j = 1; j < pieces; ++j) p.push_back(curvi_point(e, k, -1.0 + 2.0 * j / pieces, nullptr));
+    p.push_back(e.pts[static_cast<size_t>(k) + 1]);
+  }
+  return p;
+}
+
+double path_distance(const std::vector<Pt>& path, Pt p) {
+  double d = 1e300;
+  for (size_t i = 0; i + 1 < path.size(); ++i) d = std::min(d, dist_segment(p, path[i], path[i + 1]));
+  return d;
+}
+
+std::string curvi_key(const Element& e) { return "W" + std::to_string(e.id); }
+
 bool is_line_kind(Kind k) {
   return k == Kind::ls_given || k == Kind::ls_head || k == Kind::ls_resistance || k == Kind::wall ||
          k == Kind::drain;
@@ -114,6 +183,7 @@ double element_distance(const Element& e, Pt p) {
     return d;
   }
   if (is_line_kind(e.kind)) return dist_segment(p, e.pts[0], e.pts[1]);
+  if (e.kind == Kind::curvi_wall) return path_distance(wall_path(e), p);
   if (e.kind == Kind::pond) return std::fabs(dist(p, e.pts[0]) - e.values[0]);
   return dist(p, e.pts[0]);
 }
@@ -255,6 +325,46 @@ void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
       }
       out.push_back("RETU");
       return;
+    case Kind::curvi_wall: {
+      // The geometry strings, then the walls on them, each in its layer:
+      // DOF sets its elements' orders but where ELEMENT gives another
+      // (with the module's overspecification, 2).
+      out.push_back("STRING");
+      for (const Element* e : list) {
+        out.push_back("INPU " + curvi_key(*e));
+        const int n = curvi_element_count(*e);
+        out.push_back("TIP");
+        out.push_back(xy(m, e->pts[0]));
+        out.push_back(xy(m, e->pts[1]));
+        for (int k = 1; k + 1 < n; ++k) {
+          out.push_back("CU");
+          out.push_back(xy(m, curvi_middle(*e, k)));
+          out.push_back(xy(m, e->pts[static_cast<size_t>(k) + 1]));
+        }
+        out.push_back("TIP");
+        out.push_back(xy(m, e->pts.back()));
+        out.push_back("RETURN");
+      }
+      out.push_back("RETU");
+      out.push_back("CURE");
+      for (const Element* e : list) {
+        out.push_back("LAYE " + std::to_string(e->layer));
+        out.push_back("STRI " + curvi_key(*e));
+        const int dof = curvi_dof(*e, 1 % curvi_element_count(*e));
+        out.push_back("DOF " + std::to_string(dof));
+        const bool leaky = e->values[0] > 0.0;
+        out.push_back(leaky ? "LEAK" : "IMPE");
+        for (int k = 0; k < curvi_element_count(*e); ++k)
+          if (curvi_dof(*e, k) != dof)
+            out.push_back("ELEMENT " + std::to_string(k + 1) + " " + std::to_string(curvi_dof(*e, k)) + " 2");
+        out.push_back("BOUNDARY");
+        out.push_back(xy(m, e->pts[0]) + (leaky ? " " + fmt_num(e->values[0]) + " 1 0.3" : " 1"));
+        out.push_back("RETURN");
+      }
+      out.push_back("LAYE 1");
+      out.push_back("RETU");
+      return;
+    }
     case Kind::pond:
       out.push_back("GIVE");
       out.push_back("POND");
@@ -312,6 +422,10 @@ std::string module_word(Kind kind) {
       return "DROO";
     case Kind::pond:
       return "GIVE";
+    // The string module's reset empties the geometry strings and the
+    // curvilinear strings on them.
+    case Kind::curvi_wall:
+      return "STRING";
     default:
       return "WELL";
   }
@@ -353,7 +467,7 @@ void reference_lines(const Model& m, std::vector<std::string>& out) {
 const Kind kFamilyOrder[] = {Kind::zone,     Kind::well_given,  Kind::well_head, Kind::ls_given,
                              Kind::ls_head,  Kind::ls_resistance, Kind::arel_given, Kind::arel_leaky,
                              Kind::varel_given, Kind::wall,     Kind::drain,     Kind::pond,
-                             Kind::warel};
+                             Kind::warel,    Kind::curvi_wall};
 
 std::vector<std::string> model_lines(const Model& m) {
   std::vector<std::string> out;

@@ -46,12 +46,27 @@ enum class Kind {
   drain,
   pond,
   warel,
+  // A curvilinear wall (the STRING and CURE modules): a string of a TIP
+  // element, CU elements straight or arcs, and a TIP element, impermeable
+  // or leaky.  Drawn only in the models of seeds from kCurviSeedsFrom on
+  // (generate.cpp); the seeds below draw among the families before it.
+  curvi_wall,
   kind_count
 };
 
+// Models of seeds from 2,000,000 on also hold curvilinear walls.  The
+// seeds below give the models they always gave: the CI set holds seeds
+// from 1,000,000 on (the stacked models), whose command files must stay
+// as they are.
+constexpr uint64_t kCurviSeedsFrom = 2000000;
+
 // One element as the generator knows it: its points in local coordinates
 // (metres from the model's origin) and its numbers in the order of its
-// entry line.
+// entry line.  A curvilinear wall's points are its nodes, and its numbers
+// are its resistance (0: impermeable), then the DOF of each of its
+// elements, then each element's bulge: the distance of the point where
+// the element's end tangents meet from the middle of its chord, to the
+// left along the string (0: straight; always 0 for the TIP elements).
 struct Element {
   int id = 0;
   Kind kind = Kind::well_given;
@@ -116,7 +131,7 @@ struct Probe {
 };
 
 struct BoundaryProbe {
-  enum Type { head_at, zone_side, wall_normal } type = head_at;
+  enum Type { head_at, zone_side, wall_normal, curvi_normal } type = head_at;
   int layer = 1;
   Pt p;          // head_at: the point; zone_side and wall: the point on the side
   Pt normal;     // unit normal (zone_side, wall)
@@ -125,6 +140,13 @@ struct BoundaryProbe {
   double head = 0.0;    // head_at: the given head
   int element = 0;      // the element's id
   std::string what;
+  // curvi_normal: the part of the flow beside the wall that may pass it
+  // there, the wall's resistance (0: impermeable; a leaky wall passes
+  // the drop of the discharge potential over it divided by it), and the
+  // base and thickness of its layer (for that potential).
+  double tolerance = 0.0;
+  double resistance = 0.0;
+  double base = 0.0, thickness = 0.0;
 };
 
 struct FluxPolygon {
