@@ -215,6 +215,46 @@ std::string run_problem(const RunResult& r) {
   return "";
 }
 
+// The curvilinear walls (their ids) that the last solve of a run names as
+// crossing a zone side where they cannot step ("+++CURVILINEAR WALL n IN
+// LAYER l CROSSES A ZONE SIDE AT"): a TIP element crossed, an element
+// crossed more than four times, a node on a zone's corner.  Water passes
+// such a wall near the place named, which the message gives to five
+// digits only (ten metres at map coordinates): the whole wall is left
+// unprobed.  The number is the wall's among the curvilinear strings,
+// which the model enters in the order of its elements.
+std::vector<int> named_curvi_walls(const Model& m, const std::string& out) {
+  std::vector<int> ids;
+  const size_t last_solve = out.rfind("\nSOLV\n");
+  if (last_solve == std::string::npos) return ids;
+  std::vector<const Element*> walls;
+  for (const Element& e : m.elements)
+    if (e.kind == Kind::curvi_wall) walls.push_back(&e);
+  std::istringstream in(out.substr(last_solve));
+  std::string line;
+  while (std::getline(in, line)) {
+    int number = 0, layer = 0;
+    if (std::sscanf(line.c_str(), "+++CURVILINEAR WALL %d IN LAYER %d CROSSES A ZONE SIDE", &number, &layer) != 2)
+      continue;
+    if (number >= 1 && number <= static_cast<int>(walls.size()) && walls[static_cast<size_t>(number - 1)]->layer == layer) {
+      ids.push_back(walls[static_cast<size_t>(number - 1)]->id);
+    } else {
+      // Not the wall the model says: every wall of the layer.
+      for (const Element* w : walls)
+        if (w->layer == layer) ids.push_back(w->id);
+    }
+  }
+  return ids;
+}
+
+// The discharge potential over the conductivity at head h in a layer of
+// base b and thickness H: H (h - b) - H^2 / 2 where it is confined,
+// (h - b)^2 / 2 where it is not.
+double potential_over_k(double h, double b, double H) {
+  if (h >= b + H) return H * (h - b) - 0.5 * H * H;
+  return h > b ? 0.5 * (h - b) * (h - b) : 0.0;
+}
+
 // Superblocks of fewer than 15 terms sum the far field to 0.5^(N-1) of
 // the discharge scale only (invariant 3).
 bool truncated_superblocks(const Model& m) { return m.sb_terms > 0 && m.sb_terms < 15; }
@@ -327,6 +367,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         dry_zones.push_back(b.element);
       j += 4;
     }
+    const std::vector<int> named = named_curvi_walls(c.final_model, a.out);
     int k = b0;
     for (const BoundaryProbe& b : c.bprobes) {
       const int layer_t = b.layer - 1;
@@ -358,6 +399,28 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       const double q1n = d1.v[0] * b.normal.x + d1.v[1] * b.normal.y;
       const double q2n = d2.v[0] * b.normal.x + d2.v[1] * b.normal.y;
       const double q = std::max(std::hypot(d1.v[0], d1.v[1]), std::hypot(d2.v[0], d2.v[1]));
+      if (b.type == BoundaryProbe::curvi_normal) {
+        // A curvilinear wall: no flow across an impermeable one; across a
+        // leaky one the drop of the discharge potential over the wall
+        // divided by the conductivity and the resistance, from the side
+        // the normal points to (the head's slope over the 4 cm between the
+        // points adds the flow across times 4 cm over the conductivity
+        // and resistance: nothing to count).  Where the layer runs dry
+        // beside it the condition says nothing.  Tolerances: probes.cpp.
+        if (std::count(named.begin(), named.end(), b.element) > 0) continue;
+        if (h1.v[0] <= b.base + 1e-3 || h2.v[0] <= b.base + 1e-3) continue;
+        const double expected =
+            b.resistance > 0.0
+                ? -(potential_over_k(h1.v[0], b.base, b.thickness) - potential_over_k(h2.v[0], b.base, b.thickness)) /
+                      b.resistance
+                : 0.0;
+        const double off = std::max(std::fabs(q1n - expected), std::fabs(q2n - expected));
+        if (off > b.tolerance * std::max(q, 1e-3 * qscale) + 1e-6 * qscale)
+          fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) +
+                                   (b.resistance > 0.0 ? " (the resistance gives " + fmt(expected) + ")" : "") + " of " +
+                                   fmt(q) + " (tolerance " + fmt(b.tolerance) + ") " + where(d1)});
+        continue;
+      }
       if (b.type == BoundaryProbe::zone_side) {
         if (final_unconverged || std::count(dry_zones.begin(), dry_zones.end(), b.element) > 0) continue;
         const double grad = q / std::max(T * 1e-2, 1e-12);  // a zone's transmissivity may be a hundredth of the layer's

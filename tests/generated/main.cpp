@@ -3,6 +3,8 @@
 //
 //   tavro-modelgen emit SEED                 the main command file of a case
 //   tavro-modelgen emit-once SEED            the final model entered once
+//   tavro-modelgen probes SEED               the boundary probes of a case
+//                                            (invariant 1), one a line
 //   tavro-modelgen check --core P SEED...    check cases (exit 1 on a failure)
 //   tavro-modelgen ci --core P [--part K/N] FILE
 //                                            the seeds of FILE (every Nth from
@@ -184,7 +186,7 @@ int main(int argc, char** argv) {
     else args.push_back(a);
   }
   if (args.empty()) {
-    std::fprintf(stderr, "usage: tavro-modelgen emit|emit-once|check|ci|run|shrink ... (see main.cpp)\n");
+    std::fprintf(stderr, "usage: tavro-modelgen emit|emit-once|probes|check|ci|run|shrink ... (see main.cpp)\n");
     return 2;
   }
   const std::string cmd = args[0];
@@ -200,6 +202,12 @@ int main(int argc, char** argv) {
     if (args.size() < 2) return 2;
     const Case c = generate(std::strtoull(args[1].c_str(), nullptr, 10));
     print_lines(cmd == "emit" ? main_file(c) : once_file(c));
+    return 0;
+  }
+  if (cmd == "probes") {
+    if (args.size() < 2) return 2;
+    const Case c = generate(std::strtoull(args[1].c_str(), nullptr, 10));
+    for (const BoundaryProbe& b : c.bprobes) std::printf("%s\n", b.what.c_str());
     return 0;
   }
   if (o.core.empty()) {

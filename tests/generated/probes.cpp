@@ -94,6 +94,12 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
         for (size_t j = 0; j < n; ++j)
           if (segments_cross(f.corners[i], f.corners[(i + 1) % nc], p[j], p[(j + 1) % p.size()])) crosses = true;
     }
+    if (e.kind == Kind::curvi_wall) {
+      const std::vector<Pt> p = wall_path(e);
+      for (size_t i = 0; i < nc; ++i)
+        for (size_t j = 0; j + 1 < p.size(); ++j)
+          if (segments_cross(f.corners[i], f.corners[(i + 1) % nc], p[j], p[j + 1])) crosses = true;
+    }
     if (e.kind == Kind::zone) {
       if (e.layer == f.layer && d < 1.0) return false;
       continue;
@@ -148,8 +154,13 @@ std::string meets(const Model& m, const Element& e) {
   for (const Element& o : m.elements) {
     if (o.id == e.id || o.layer != e.layer) continue;
     bool near = false;
-    const std::vector<Pt> q = is_line_kind(o.kind) ? o.pts : is_polygon_kind(o.kind) ? corners_of(o) : o.pts;
-    const size_t nq = is_polygon_kind(o.kind) ? q.size() : (is_line_kind(o.kind) ? 1 : 0);
+    const std::vector<Pt> q = o.kind == Kind::curvi_wall ? wall_path(o)
+                              : is_line_kind(o.kind)     ? o.pts
+                              : is_polygon_kind(o.kind)  ? corners_of(o)
+                                                         : o.pts;
+    const size_t nq = is_polygon_kind(o.kind) ? q.size()
+                      : o.kind == Kind::curvi_wall ? q.size() - 1
+                                                   : (is_line_kind(o.kind) ? 1 : 0);
     for (size_t i = 0; i < n && !near; ++i) {
       const Pt a = p[i], b = p[(i + 1) % p.size()];
       for (size_t j = 0; j < nq && !near; ++j) near = segments_cross(a, b, q[j], q[(j + 1) % q.size()]);
@@ -219,6 +230,10 @@ bool coarse_wall(const Model& m, const Element& e) {
       for (size_t j = 0; j < sides; ++j)
         if (o.kind != Kind::zone && segments_cross(a, b, q[j], q[(j + 1) % q.size()])) near = true;
     }
+    if (o.kind == Kind::curvi_wall) {
+      const std::vector<Pt> q = wall_path(o);
+      for (size_t j = 0; j + 1 < q.size(); ++j) near = near || segments_cross(a, b, q[j], q[j + 1]);
+    }
     for (const Pt& v : polygon ? corners_of(o) : o.pts) near = near || dist_segment(v, a, b) < reach;
   }
   return near;
@@ -259,6 +274,170 @@ double slope_distance(Pt p, Pt map, Pt core) {
   const float v = static_cast<float>(std::max(x, y));
   const double step = static_cast<double>(std::nextafter(v, std::numeric_limits<float>::infinity()) - v);
   return std::max(1e-4, std::ceil(10.0 * step * 1e4) / 1e4);
+}
+
+// Where the sides of the zones of a layer cross a piece of a wall's line:
+// the points, and the angle of each crossing (0 to 90 degrees between the
+// side and the wall).
+struct Crossing {
+  Pt at;
+  double angle = 90.0;
+};
+
+std::vector<Crossing> zone_crossings(const Model& m, int layer, const std::vector<Pt>& path) {
+  std::vector<Crossing> out;
+  for (const Element& z : m.elements) {
+    if (z.kind != Kind::zone || z.layer != layer) continue;
+    for (size_t j = 0; j < z.pts.size(); ++j) {
+      const Pt a = z.pts[j], b = z.pts[(j + 1) % z.pts.size()];
+      for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const Pt c = path[i], d = path[i + 1];
+        if (!segments_cross(a, b, c, d)) continue;
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
+        const double den = ux * vy - uy * vx;
+        const double s = ((c.x - a.x) * vy - (c.y - a.y) * vx) / den;
+        Crossing x;
+        x.at = Pt{a.x + s * ux, a.y + s * uy};
+        x.angle = std::acos(std::min(1.0, std::fabs(ux * vx + uy * vy) / (std::hypot(ux, uy) * std::hypot(vx, vy)))) *
+                  180.0 / 3.14159265358979323846;
+        out.push_back(x);
+      }
+    }
+  }
+  return out;
+}
+
+// Whether a curvilinear wall is not probed at all: another line element
+// or wall crosses it, or an area element covers it (of its layer, or a
+// leaky one above it), as for a double-root wall (coarse_wall).
+bool curvi_wall_covered(const Model& m, const Element& e) {
+  const std::vector<Pt> path = wall_path(e);
+  auto crosses = [&](const std::vector<Pt>& q, bool closed) {
+    const size_t sides = closed ? q.size() : q.size() - 1;
+    for (size_t j = 0; j < sides; ++j)
+      for (size_t i = 0; i + 1 < path.size(); ++i)
+        if (segments_cross(path[i], path[i + 1], q[j], q[(j + 1) % q.size()])) return true;
+    return false;
+  };
+  for (const Element& o : m.elements) {
+    if (o.id == e.id) continue;
+    const bool area = o.kind == Kind::arel_given || o.kind == Kind::arel_leaky || o.kind == Kind::varel_given;
+    const bool covers_layer = o.layer == e.layer || (o.kind == Kind::arel_leaky && o.layer + 1 == e.layer);
+    if (area && covers_layer) {
+      const std::vector<Pt> q = corners_of(o);
+      for (const Pt& v : e.pts)
+        if (inside_polygon(v, q)) return true;
+      if (crosses(q, true)) return true;
+    }
+    if (o.layer != e.layer) continue;
+    if ((is_line_kind(o.kind) || o.kind == Kind::curvi_wall) && crosses(wall_path(o), false)) return true;
+  }
+  return false;
+}
+
+// The probes of a curvilinear wall: at most two on each element, the
+// flow across the wall 2 cm either side of it.  The tolerances come from
+// a lone wall in uniform flow (square to it, at 45 and 10 degrees, and in
+// random directions; walls of 3 to 7 nodes, straight and arcs bulging up
+// to 0.3 of their chords): within 0.2 to 0.8 of an element's chord, and
+// on a TIP element no nearer its free end than its middle, the flow
+// across it reaches 7.6e-2 of the flow beside it with DOF 1, 6.9e-2 with
+// 2, 4.4e-2 with 3, 2.2e-2 with 4 and 5 (the TIP elements and the arcs
+// the largest; within a fifth of a TIP element's free end a third with
+// DOF 1: water flows round the end there, and no probe goes there).
+// Twice that is the tolerance: 0.15 for DOF 1 and 2, 0.1 for 3, 0.05 for
+// 4 and 5.  A zone side that crosses the wall near the probe (on the
+// probed element, or within 20 m of the probe) square to it (70 to 90
+// degrees) leaves about 2e-2 of the flow against the wall (the crossing
+// tests, tests/elements/wall_crossings_test.cpp: 1.4e-3 to 1.7e-2), within
+// the tolerance; at an angle the field is singular at the crossing and
+// the wall's polynomial jump cannot follow it there: 1.9e-2 to 3.7e-2 at
+// 60 degrees, 7e-2 at 45 for a double-root wall, a quarter of the flow
+// at a shallow angle.  Such a crossing raises the tolerance to 0.1 (45 to
+// 70 degrees), 0.25 (30 to 45) and 0.5 (15 to 30); an element crossed at
+// less than 15 degrees is not probed.  No probe lies within 1.5 m of a
+// zone side, nor as near another element as a double-root wall's probe.
+// An element with another element's point (a well, a line's end, a
+// polygon's corner, a zone's corner too: its field is singular) within
+// twice its control points' spacing is not probed, as a double-root
+// wall's: the spacing is the element's length over its DOF, its whole
+// length for a DOF below 3.  A wall the solve names as crossing a zone
+// side where it cannot step is left out when the results are checked
+// (invariants.cpp).
+void curvi_probes(Case& c, const Element& e, Rng& rng, const std::string& map) {
+  const Model& m = c.final_model;
+  if (curvi_wall_covered(m, e)) return;
+  const std::vector<Crossing> all = zone_crossings(m, e.layer, wall_path(e));
+  const int elements = curvi_element_count(e);
+  for (int k = 0; k < elements; ++k) {
+    // The element's own line.
+    std::vector<Pt> piece;
+    for (int j = 0; j <= 24; ++j) piece.push_back(curvi_point(e, k, -1.0 + j / 12.0, nullptr));
+    double length = 0.0;
+    for (size_t j = 0; j + 1 < piece.size(); ++j) length += dist(piece[j], piece[j + 1]);
+    const int dof = curvi_dof(e, k);
+    const double reach = std::max(5.0, dof < 3 ? 2.0 * length : 2.0 * length / dof);
+    bool near = false;
+    for (const Element& o : m.elements) {
+      if (o.id == e.id || o.layer != e.layer) continue;
+      for (const Pt& v : is_polygon_kind(o.kind) ? corners_of(o) : o.pts) near = near || path_distance(piece, v) < reach;
+    }
+    if (near) continue;
+    const std::vector<Crossing> own = zone_crossings(m, e.layer, piece);
+    bool shallow = false;
+    for (const Crossing& x : own) shallow = shallow || x.angle < 15.0;
+    if (shallow) continue;
+    // Where the probes go: one anywhere on the element (a TIP element's
+    // inner half), one a few metres from a crossing on it.
+    std::vector<double> xs;
+    const bool tip = curvi_is_tip(e, k);
+    const double lo = tip && k == 0 ? 0.0 : -0.6, hi = tip && k > 0 ? 0.0 : 0.6;
+    xs.push_back(rng.range(lo, hi));
+    if (!own.empty()) {
+      const Crossing& x = own[static_cast<size_t>(rng.pick(static_cast<int>(own.size())))];
+      // The chord coordinate of the piece's point nearest the crossing,
+      // moved 1.5 to 6 m along the element.
+      size_t at = 0;
+      for (size_t j = 0; j < piece.size(); ++j)
+        if (dist(piece[j], x.at) < dist(piece[at], x.at)) at = j;
+      const double xc = -1.0 + at / 12.0 + (rng.chance(0.5) ? 1 : -1) * rng.range(1.5, 6.0) * 2.0 / length;
+      if (xc > lo && xc < hi) xs.push_back(xc);
+    }
+    for (const double x : xs) {
+      BoundaryProbe b;
+      b.type = BoundaryProbe::curvi_normal;
+      b.layer = e.layer;
+      b.p = curvi_point(e, k, x, &b.normal);
+      b.offset = 0.02;
+      double d = 1e300, zone_d = 1e300;
+      for (const Element& o : m.elements) {
+        if (o.id == e.id) continue;
+        (o.kind == Kind::zone ? zone_d : d) = std::min(o.kind == Kind::zone ? zone_d : d, element_distance(o, b.p));
+      }
+      if (d < 0.05 * length + 2.0 || zone_d < 1.5) continue;
+      double angle = 90.0;
+      for (const Crossing& x : all)
+        if (dist(x.at, b.p) < 20.0) angle = std::min(angle, x.angle);
+      for (const Crossing& x : own) angle = std::min(angle, x.angle);
+      double tol = dof <= 2 ? 0.15 : dof == 3 ? 0.1 : 0.05;
+      if (angle < 70.0) tol = std::max(tol, 0.1);
+      if (angle < 45.0) tol = 0.25;
+      if (angle < 30.0) tol = 0.5;
+      b.tolerance = tol;
+      b.resistance = e.values[0];
+      b.base = m.layer[static_cast<size_t>(e.layer - 1)].base;
+      b.thickness = m.layer[static_cast<size_t>(e.layer - 1)].thickness;
+      b.element = e.id;
+      char where[160];
+      std::snprintf(where, sizeof where, " element %d (%s, DOF %d) at %.2f", k + 1,
+                    tip ? "TIP" : curvi_bulge(e, k) != 0.0 ? "arc" : "straight", dof, x);
+      std::string what = std::string(e.values[0] > 0.0 ? "leaky" : "impermeable") + " curvilinear wall e" +
+                         std::to_string(e.id) + where;
+      if (!own.empty() || angle < 90.0) what += " (zone sides cross it, the least angle " + fmt_num(std::round(angle)) + " degrees)";
+      b.what = what + map;
+      c.bprobes.push_back(b);
+    }
+  }
 }
 
 void boundary_probes(Case& c, Rng& rng) {
@@ -310,6 +489,8 @@ void boundary_probes(Case& c, Rng& rng) {
       b.what = "canal e" + std::to_string(e.id) + map;
       b.element = e.id;
       c.bprobes.push_back(b);
+    } else if (e.kind == Kind::curvi_wall) {
+      curvi_probes(c, e, rng, map);
     } else if (e.kind == Kind::zone || e.kind == Kind::wall) {
       const std::vector<Pt>& p = e.pts;
       const size_t sides = e.kind == Kind::wall ? 1 : p.size();
