@@ -99,6 +99,24 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
       for (size_t i = 0; i < nc; ++i)
         for (size_t j = 0; j + 1 < p.size(); ++j)
           if (segments_cross(f.corners[i], f.corners[(i + 1) % nc], p[j], p[j + 1])) crosses = true;
+      // A curvilinear element's field is summed by a far series beyond
+      // 1.3 half-chords from its chord's middle, a TIP element's beyond
+      // 1.75 chords, and the two forms differ where one takes over from
+      // the other: a side that crosses that circle picks up the
+      // difference of their stream functions (a lone wall in a flow of
+      // 0.27, a TIP element of 141 m: the discharge jumps by 1.3e-3 there,
+      // and an empty polygon across the circle took in -0.016, 1.2e-4 of
+      // its sides' fluxes).  The sides keep off those circles.
+      for (int k = 0; k < curvi_element_count(e); ++k) {
+        const Pt a = e.pts[static_cast<size_t>(k)], b = e.pts[static_cast<size_t>(k) + 1];
+        const Pt mid{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+        const double chord = dist(a, b), far = curvi_is_tip(e, k) ? 1.75 * chord : 0.65 * chord;
+        for (size_t i = 0; i < nc; ++i) {
+          const Pt c0 = f.corners[i], c1 = f.corners[(i + 1) % nc];
+          const double near = dist_segment(mid, c0, c1), farthest = std::max(dist(mid, c0), dist(mid, c1));
+          if (near < far + 0.2 * chord + 5.0 && farthest > far - 0.2 * chord - 5.0) return false;
+        }
+      }
     }
     if (e.kind == Kind::zone) {
       if (e.layer == f.layer && d < 1.0) return false;
@@ -354,8 +372,10 @@ bool curvi_wall_covered(const Model& m, const Element& e) {
 // the wall's polynomial jump cannot follow it there: 1.9e-2 to 3.7e-2 at
 // 60 degrees, 7e-2 at 45 for a double-root wall, a quarter of the flow
 // at a shallow angle.  Such a crossing raises the tolerance to 0.1 (45 to
-// 70 degrees), 0.25 (30 to 45) and 0.5 (15 to 30); an element crossed at
-// less than 15 degrees is not probed.  No probe lies within 1.5 m of a
+// 70 degrees) near it, and to 0.25 (30 to 45) and 0.5 (15 to 30) all
+// along the wall (a double-root wall crossed at 30 degrees passes about
+// the whole flow anywhere); a wall crossed at less than 15 degrees is not
+// probed.  No probe lies within 1.5 m of a
 // zone side, nor as near another element as a double-root wall's probe.
 // An element with another element's point (a well, a line's end, a
 // polygon's corner, a zone's corner too: its field is singular) within
@@ -368,6 +388,9 @@ void curvi_probes(Case& c, const Element& e, Rng& rng, const std::string& map) {
   const Model& m = c.final_model;
   if (curvi_wall_covered(m, e)) return;
   const std::vector<Crossing> all = zone_crossings(m, e.layer, wall_path(e));
+  double least = 90.0;
+  for (const Crossing& x : all) least = std::min(least, x.angle);
+  if (least < 15.0) return;
   const int elements = curvi_element_count(e);
   for (int k = 0; k < elements; ++k) {
     // The element's own line.
@@ -419,6 +442,9 @@ void curvi_probes(Case& c, const Element& e, Rng& rng, const std::string& map) {
       for (const Crossing& x : all)
         if (dist(x.at, b.p) < 20.0) angle = std::min(angle, x.angle);
       for (const Crossing& x : own) angle = std::min(angle, x.angle);
+      // A crossing at less than 45 degrees anywhere on the wall counts
+      // everywhere on it.
+      if (least < 45.0) angle = std::min(angle, least);
       double tol = dof <= 2 ? 0.15 : dof == 3 ? 0.1 : 0.05;
       if (angle < 70.0) tol = std::max(tol, 0.1);
       if (angle < 45.0) tol = 0.25;
