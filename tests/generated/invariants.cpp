@@ -415,7 +415,14 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
                       b.resistance
                 : 0.0;
         const double off = std::max(std::fabs(q1n - expected), std::fabs(q2n - expected));
-        if (off > b.tolerance * std::max(q, 1e-3 * qscale) + 1e-6 * qscale)
+        // The heads are printed to six digits: their difference is known
+        // to kPrint of their sum, which the saturated thickness over the
+        // resistance turns into flow (in weak flow beside a leaky wall,
+        // 2.6e-5 of 4.6e-4).
+        const double wet = std::min(b.thickness, std::max(h1.v[0], h2.v[0]) - b.base);
+        const double printed =
+            b.resistance > 0.0 ? wet * kPrint * (std::fabs(h1.v[0]) + std::fabs(h2.v[0])) / b.resistance : 0.0;
+        if (off > b.tolerance * std::max(q, 1e-3 * qscale) + 1e-6 * qscale + printed)
           fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) +
                                    (b.resistance > 0.0 ? " (the resistance gives " + fmt(expected) + ")" : "") + " of " +
                                    fmt(q) + " (tolerance " + fmt(b.tolerance) + ") " + where(d1)});
