@@ -16,8 +16,9 @@ constexpr double kFarRadius = 1.3;     // regular: far series when |Z| > 1.3
 // free end: a switch circle about the tip's middle (2 |chi - 1/2| = 3.5)
 // passes 1.25 tip lengths from the free end, where the 12 terms of the
 // basis kernels leave up to 0.6 % of the joint's kernel and the discharge
-// jumped across the circle (1.7 % of the flow beside a tip 140 long); at
-// 2.5 lengths the tail is below 1e-5 of it.
+// jumped across the circle (0.4 % of the flow beside a tip 140 long, 7 %
+// of the wall's own part of it); at 2.5 lengths the tail is below 1e-5 of
+// it.
 constexpr double kTipFarRadius = 2.5;
 constexpr double kInvTwoPi = 0.15915494309189535;
 constexpr int kBasisFar = 30;
