@@ -65,9 +65,13 @@ void take_line(PointDp a, PointDp b, void* context) {
 
 }  // namespace
 
+double zone_cut_reach(PointDp z, double line, double side) {
+  const double step = 4.0 * FLT_EPSILON * std::max(std::fabs(z.real()), std::fabs(z.imag()));
+  return std::max(1.0e-6 * std::max(line, side), step);
+}
+
 void zone_sides_at(int layer, PointDp z, PointDp other, void (*take)(PointDp at, void* context), void* context) {
   const double line = std::abs(other - z);
-  const double step = 4.0 * FLT_EPSILON * std::max(std::fabs(z.real()), std::fabs(z.imag()));
   for (int zone = 1; zone <= zone_count(); ++zone) {
     if (zone_layer(zone) != layer) continue;
     const int polygon = zone_polygon(zone);
@@ -76,7 +80,7 @@ void zone_sides_at(int layer, PointDp z, PointDp other, void (*take)(PointDp at,
       const PointDp v1 = bn_vertex(i, polygon), v2 = bn_vertex(i + 1, polygon), e = v2 - v1;
       const double side = std::abs(e);
       if (!(side > 0.0)) continue;
-      const double reach = std::max(1.0e-6 * std::max(line, side), step);
+      const double reach = zone_cut_reach(z, line, side);
       const PointDp unit = e / side;
       const double along = ((z - v1) * std::conj(unit)).real();
       // Off the side's line, or at (or beyond) one of its vertices.

@@ -28,6 +28,10 @@ inline constexpr int kZoneCutCapacity = 6000;
 // says that more were found than `capacity` holds (those are left out).
 int zone_cut_points(int layer, PointDp* points, int capacity, bool& full);
 
+// The reach above at z for a line of length `line` and a side of length
+// `side`.
+double zone_cut_reach(PointDp z, double line, double side);
+
 // For each zone side of the layer across which the aquifer changes and on
 // which the point z lies (within the reach above, `line` = |other - z|),
 // away from its vertices, take(at, context) with the point on the side;

@@ -108,7 +108,7 @@ int tip_joint(int e) { return curvi_get_element_prev(e) == 0 ? e + 1 : e; }
 bool tip_unknown_p(int e, int m, int k, double P[4], double& orient) {
   orient = curvi_get_element_prev(e) == 0 ? 1.0 : -1.0;
   const bool joint = m == tip_joint(e);
-  if (!joint && (m != (tip_joint(e) == e ? e + 1 : e) || k != 2)) return false;
+  if (!joint && ((m != e && m != e + 1) || k != 2)) return false;
   const double* base = curvi_tip_near(joint ? k : 0);
   const double f = joint ? curvi_tip_joint_factor(e, k) : 1.0;
   for (int i = 0; i < 4; ++i) P[i] = f * base[i];

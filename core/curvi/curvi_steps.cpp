@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <cmath>
 
 #include "aquifer/polygons.h"
@@ -151,13 +150,12 @@ bool crossing_at_node_on_side(int layer, int e, PointDp point) {
 // The zone vertex of the layer that z lies on (within the reach of
 // aquifer/zone_cuts.h for a line of length `line`), if any.
 bool on_corner(int layer, PointDp z, double line, PointDp& at) {
-  const double step = 4.0 * FLT_EPSILON * std::max(std::fabs(z.real()), std::fabs(z.imag()));
   for (int zone = 1; zone <= zone_count(); ++zone) {
     if (zone_layer(zone) != layer) continue;
     const int polygon = zone_polygon(zone);
     for (int i = 1; i <= bn_vertex_count(polygon); ++i) {
       const PointDp v = bn_vertex(i, polygon);
-      if (std::abs(v - z) <= std::max(1.0e-6 * line, step)) {
+      if (std::abs(v - z) <= zone_cut_reach(z, line, 0.0)) {
         at = v;
         return true;
       }
@@ -173,50 +171,42 @@ bool node_on_corner(int layer, int m, PointDp& at) {
   return on_corner(layer, curvi_get_node_z(m), line, at);
 }
 
-// The first point on a zone side that node m of a wall lies on.
-bool node_on_side(int layer, int m, PointDp& at) {
+// The first point of a zone side across which the aquifer changes that z
+// lies on, away from its vertices, the line through z and `other` not
+// running along it (aquifer/zone_cuts.h).
+bool first_side_point(int layer, PointDp z, PointDp other, PointDp& at) {
   struct Found {
     bool any = false;
     PointDp at;
   } found;
+  zone_sides_at(
+      layer, z, other,
+      [](PointDp point, void* context) {
+        Found& f = *static_cast<Found*>(context);
+        if (!f.any) f.at = point;
+        f.any = true;
+      },
+      &found);
+  if (found.any) at = found.at;
+  return found.any;
+}
+
+// The first point on a zone side that node m of a wall lies on.
+bool node_on_side(int layer, int m, PointDp& at) {
   const int before = curvi_get_element_prev(m), after = curvi_get_element_next(m);
   const PointDp z = curvi_get_node_z(m);
   // Neither element may run along the side.
-  for (const int e : {before, after}) {
-    const PointDp other = curvi_get_node_z(e == before ? e : e + 1);
-    Found here;
-    zone_sides_at(
-        layer, z, other,
-        [](PointDp point, void* context) {
-          Found& f = *static_cast<Found*>(context);
-          if (!f.any) f.at = point;
-          f.any = true;
-        },
-        &here);
-    if (!here.any) return false;
-    found = here;
-  }
-  at = found.at;
-  return found.any;
+  PointDp found;
+  for (const int e : {before, after})
+    if (!first_side_point(layer, z, curvi_get_node_z(e == before ? e : e + 1), found)) return false;
+  at = found;
+  return true;
 }
 
 // The largest number of coefficients of a strength on an element and of
 // its step.
 constexpr int kTerms = kCurviWork;
 
-// The step's field: F(w) = integral over the element from the crossing (w
-// = -1) to the far node (w = 1) of q(w')/(w' - w) dw', w = (Z - Zm)/d the
-// chord-local Z scaled so that the chord of the part beyond the crossing
-// runs from -1 to 1, q the step's strength g(u) as a polynomial of w (zeta
-// is one of Z, u one of zeta).  Near the part F = q(w) Lambda(w) + P(w),
-// Lambda the logarithm ln((w - 1)/(w + 1)), on a curved element with its
-// cut moved from the part's chord onto the arc, and P = sum q_k P_k the
-// polynomial part, P_(k+1) = w P_k + the integral of w^k over -1..1; away
-// from it the series -sum M_k/w^(k + 1) of its moments.  At the far node
-// (where the element's own strength and its neighbour's cancel the
-// singular part) and at the crossing (where the zone doublets' step
-// cancels it) the logarithm's singular term is left out.  With
-// `derivative`: dF/dZ.
 // The integrals of w^i from -1 to 1, for i up to the far series' last
 // term of the longest polynomial.
 constexpr int kMoments = 4 * kTerms + kCurviStepFarTerms;
@@ -291,6 +281,19 @@ PointDp segment_near(const PointDp* q, int n, PointDp w, PointDp log_term, Point
   return derivative ? slope * log_term + shape * log_slope + poly_slope : shape * log_term + poly;
 }
 
+// The step's field: F(w) = integral over the element from the crossing (w
+// = -1) to the far node (w = 1) of q(w')/(w' - w) dw', w = (Z - Zm)/d the
+// chord-local Z scaled so that the chord of the part beyond the crossing
+// runs from -1 to 1, q the step's strength g(u) as a polynomial of w (zeta
+// is one of Z, u one of zeta).  Near the part F = q(w) Lambda(w) + P(w),
+// Lambda the logarithm ln((w - 1)/(w + 1)), on a curved element with its
+// cut moved from the part's chord onto the arc, and P = sum q_k P_k the
+// polynomial part, P_(k+1) = w P_k + the integral of w^k over -1..1; away
+// from it the series -sum M_k/w^(k + 1) of its moments.  At the far node
+// (where the element's own strength and its neighbour's cancel the
+// singular part) and at the crossing (where the zone doublets' step
+// cancels it) the logarithm's singular term is left out.  With
+// `derivative`: dF/dZ.
 PointDp step_field(const CurviStep& step, int e, const double* g, int terms, PointDp Z, bool derivative) {
   const PointDp gamma = curvi_get_gamma(e);
   const double x = step.x;
@@ -336,7 +339,14 @@ PointDp step_field(const CurviStep& step, int e, const double* g, int terms, Poi
 }
 
 // A polynomial of n coefficients at x: its value and first two derivatives.
-void poly_at(const double* p, int n, double x, double d[3]);
+void poly_at(const double* p, int n, double x, double d[3]) {
+  d[0] = d[1] = d[2] = 0.0;
+  for (int k = n - 1; k >= 0; --k) {
+    d[2] = d[2] * x + 2.0 * d[1];
+    d[1] = d[1] * x + d[0];
+    d[0] = d[0] * x + p[k];
+  }
+}
 
 // A crossing of a tip element (straight; chi 0 at its free end, 1 at its
 // joint) at chi = c steps on the part between the free end and the
@@ -371,11 +381,11 @@ PointDp tip_step_field(const CurviStep& step, const double* G, int terms, PointD
   const double a = std::sqrt(step.x);
   PointDp q[2 * kTerms] = {};
   double scale = a;
-  for (int i = 0; i < terms && 2 * i + 1 < 2 * kTerms; ++i) {
+  for (int i = 0; i < terms; ++i) {
     q[2 * i + 1] = scale * G[i];
     scale *= a * a;
   }
-  const int n = std::min(2 * terms, 2 * kTerms);
+  const int n = 2 * terms;
   if (derivative && std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
   const PointDp s = curvi_chi_root(chi), w = s / a;
   PointDp field;
@@ -387,16 +397,6 @@ PointDp tip_step_field(const CurviStep& step, const double* G, int terms, PointD
     field = segment_near(q, n, w, log_term, log_slope, derivative);
   }
   return derivative ? field / (2.0 * a * s) : field;
-}
-
-
-void poly_at(const double* p, int n, double x, double d[3]) {
-  d[0] = d[1] = d[2] = 0.0;
-  for (int k = n - 1; k >= 0; --k) {
-    d[2] = d[2] * x + 2.0 * d[1];
-    d[1] = d[1] * x + d[0];
-    d[0] = d[0] * x + p[k];
-  }
 }
 
 // Element e's first crossing step, while the element is as it was when
@@ -784,8 +784,9 @@ int points_on_element(int e) {
 PointDp row_point(int cp, int e, int on_element) {
   const PointDp z = curvi_get_cp_z(cp);
   const CurviStep* first = crossing_of(e);
+  const int count = crossing_count(e);
   bool on_step = false;
-  for (int k = 0; k < crossing_count(e); ++k)
+  for (int k = 0; k < count; ++k)
     on_step = on_step || std::abs(first[k].at - z) <= 1.0e-3 * curvi_get_chord_length(e) / on_element;
   if (!on_step) return z;
   if (first->tip) {
@@ -818,7 +819,8 @@ double curvi_step_row_weight(int cp) {
   const double reach = kRowWeightReach * 2.0 / on_element;
   const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
   double weight = 1.0;
-  for (int k = 0; k < crossing_count(e); ++k) {
+  const int count = crossing_count(e);
+  for (int k = 0; k < count; ++k) {
     const CurviStep& step = first[k];
     if (step.sine >= kRowSquare || step.tip) continue;
     // Only where the element holds control points beyond the reach on both
@@ -881,8 +883,9 @@ double curvi_crossing_strength(int e, const double* p, int n, PointDp z) {
   if (first == nullptr) return 0.0;
   const double x = std::clamp(curvi_zeta(num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)), e).real(), -1.0, 1.0);
   // The steps of the crossings before x.
+  const int crossings = crossing_count(e);
   int count = 0;
-  while (count < crossing_count(e) && x > first[count].x) ++count;
+  while (count < crossings && x > first[count].x) ++count;
   if (count == 0) return 0.0;
   double g[kCrossings][kTerms];
   int terms[kCrossings];
@@ -995,20 +998,7 @@ int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capa
     // On a side away from its vertices (a crossing at a vertex lies on one;
     // the element's direction taken a chord back, however near the start
     // node the crossing).
-    struct Found {
-      bool any = false;
-      PointDp at;
-    } found;
-    zone_sides_at(
-        layer, point[k], point[k] - length * curvi_unit_tangent(point[k], e),
-        [](PointDp p, void* context) {
-          Found& f = *static_cast<Found*>(context);
-          if (!f.any) f.at = p;
-          f.any = true;
-        },
-        &found);
-    if (!found.any) return 0;
-    at[k] = found.at;
+    if (!first_side_point(layer, point[k], point[k] - length * curvi_unit_tangent(point[k], e), at[k])) return 0;
     t[k] = fraction[k];
   }
   return count;
