@@ -124,7 +124,8 @@ int element_crossings(int layer, int e, double* fraction, PointDp* point, int ca
 // At an angle the field is singular at the crossing, and the rows of the
 // control points near it, which no polynomial jump can hold, would pull
 // the whole fit: they weigh as their distance from the crossing, up to
-// this share of the spacing of the element's control points.
+// this share of the spacing of the element's control points, on a tip as
+// on a regular element.
 constexpr double kRowWeightReach = 1.0;
 constexpr double kRowWeightLeast = 0.05;
 constexpr double kRowSquare = 0.9999;
@@ -815,25 +816,32 @@ double curvi_step_row_weight(int cp) {
   if (first == nullptr) return 1.0;
   const int on_element = points_on_element(e);
   const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
-  auto zeta_of = [&](int c) { return curvi_zeta(num_line_local(row_point(c, e, on_element), a, b), e).real(); };
+  // A control point's place on the element: zeta, or on a tip its chord
+  // coordinate.
+  const bool tip = curvi_get_element_tip(e);
+  auto place_of = [&](int c) {
+    const PointDp local = num_line_local(row_point(c, e, on_element), a, b);
+    return tip ? local.real() : curvi_zeta(local, e).real();
+  };
   const double reach = kRowWeightReach * 2.0 / on_element;
   const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
   double weight = 1.0;
   const int count = crossing_count(e);
   for (int k = 0; k < count; ++k) {
     const CurviStep& step = first[k];
-    if (step.sine >= kRowSquare || step.tip) continue;
+    if (step.sine >= kRowSquare) continue;
+    const double x = step.tip ? num_line_local(step.at, a, b).real() : step.x;
     // Only where the element holds control points beyond the reach on both
     // sides of the crossing: else the near ones hold the part alone.
     bool before = false, after = false;
     for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) {
       if (curvi_get_cp_element(c) != e) continue;
-      const double off = zeta_of(c) - step.x;
+      const double off = place_of(c) - x;
       before = before || off <= -reach;
       after = after || off >= reach;
     }
     if (before && after)
-      weight = std::min(weight, std::clamp(std::fabs(zeta_of(cp) - step.x) / reach, kRowWeightLeast, 1.0));
+      weight = std::min(weight, std::clamp(std::fabs(place_of(cp) - x) / reach, kRowWeightLeast, 1.0));
   }
   return weight;
 }

@@ -983,6 +983,58 @@ TEST_F(WallCrossings, ATipElementCrossedBetweenItsNodesStepsBetweenTheCrossingAn
   }
 }
 
+// A string of two tips, the second crossed at an angle 37 from their joint
+// (the layout of a generated model), holds wherever the crossing falls
+// between the tip's control points: the crossing moved by quarter metres
+// over 3 m along the wall.  The field is singular at an angled crossing,
+// and the rows of the control points near it weigh as their distance from
+// it on a tip as on a regular element (before, they weighed in full: the
+// one that fell nearest the crossing pulled the whole fit, and 0.5 to 150
+// times the flow against the wall passed all along it, 2 to 100 from the
+// crossing).  The flow across 0.05 either side, 2 to 100 from the
+// crossing, on both tips: the bounds are twice the largest measured.
+TEST_F(WallCrossings, ATipCrossedAtAnAngleHoldsWhereverTheCrossingFallsBetweenItsControlPoints) {
+  struct Case {
+    double degrees;
+    const char* k;  // the zone's, about the tip's free end
+    const char* kind;
+    int layer;
+    PointDp origin;
+    double bound;  // of the flow against the wall
+  };
+  const PointDp map(500000.0, 6000000.0);
+  const Case cases[] = {
+      {60.0, "40", "IMPE", 1, {}, 0.4},  {60.0, "2.5", "LEAK", 2, map, 0.16},
+      {45.0, "40", "IMPE", 1, {}, 0.9},  {45.0, "2.5", "IMPE", 1, {}, 0.5},
+  };
+  for (const Case& a : cases) {
+    for (int i = 0; i <= 12; ++i) {
+      const double d = 0.25 * i;
+      SCOPED_TRACE(std::string(a.kind) + " at " + std::to_string(a.degrees) + " degrees into k " + a.k + " in layer " +
+                   std::to_string(a.layer) + ", the nodes moved " + std::to_string(d));
+      reset_all();
+      const PointDp o = a.origin, c(0.0, 200.0);
+      PointDp u, left;
+      const std::vector<PointDp> nodes = wall_nodes(o + c, a.degrees, {-130.5 + d, -36.6 + d, 81.4 + d}, u, left);
+      const std::string boundary = xy(nodes.front()) + (std::string(a.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
+      const std::string out = core_run(
+          square_zone_model(a.layer, a.layer, o, a.k, string_of("w", nodes) + cure("w", a.kind, boundary, a.layer)));
+      ASSERT_EQ(first_error_line(out), "") << out;
+      ASSERT_EQ(curvi_step_count(), 1);
+      ASSERT_TRUE(curvi_step(1).tip);
+      const double against = ambient(a.layer) * std::fabs(left.imag());
+      for (const double s : {-100.0, -60.0, -30.0, -20.0, -10.0, -5.0, -2.0, 2.0, 5.0, 10.0, 20.0, 30.0, 60.0}) {
+        if (std::fabs(s - (-36.6 + d)) < 1.0) continue;  // the joint
+        for (const double side : {0.05, -0.05}) {
+          const PointDp q = field_discharge_dp(a.layer, position_query(o + c + s * u + side * left));
+          const double across = left.real() * q.real() - left.imag() * q.imag();
+          EXPECT_LE(std::abs(across), a.bound * against) << "at " << s << " from the crossing, " << side;
+        }
+      }
+    }
+  }
+}
+
 // A curvilinear wall (straight CU elements) that the side x = 0 of a zone
 // of conductivity 2 in an aquifer of 10 (layer 2: 8) crosses between two
 // nodes steps there: the element's jump beyond the crossing changes in the
