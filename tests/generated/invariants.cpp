@@ -386,6 +386,17 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         // a second head b.offset along x, ten such steps (probes.cpp): a
         // second point within the same float reads no slope at all.
         const double slope = r.v.empty() || r2.v.empty() ? 0.0 : std::fabs(r2.v[0] - r.v[0]) / b.offset;
+        // Where both heads read lie at the layer's base the layer is dry
+        // there and the slope cannot be read: a well drawing the layer
+        // nearly dry swings its potential by more than the given one across
+        // a float step (seed 360383: a potential of 0.03 given at a screen
+        // of 0.32 m; read on the screen's circle within 60 degrees of the
+        // control point, -0.14 to 0.08, not in order of the angle).  The
+        // core's own check of the control point (CHECK CONTROL) holds it.
+        const double layer_base = c.final_model.layer[layer_t].base;
+        if (!r.v.empty() && !r2.v.empty() && r.v[0] <= layer_base + 1e-4 && r2.v[0] <= layer_base + 1e-4 &&
+            b.head > layer_base)
+          continue;
         const Pt typed = typed_position(r);
         const double step = 2.0 * std::max(float_step(typed.x - origin.x), float_step(typed.y - origin.y));
         if (r.v.empty()) fail.push_back({"1", b.what + ": no head at its control point " + where(r)});
