@@ -325,7 +325,6 @@ void row(EqSystem& s, int i, int& count, double&) {
       // start node of the order's element).
       if (own_row && curvi_get_element_string(g) == string) {
         const bool near = g == curvi_get_element_prev(a) || g == curvi_get_element_next(a);
-        const PointDp zc = curvi_get_cp_z(cp);
         if (near && type == kCurviLeftDischarge && kind == 3) {
           bool one_sided = false;
           const double value = unknown_left_discharge(u, a, b, s.z1[i], g, one_sided);
@@ -333,10 +332,13 @@ void row(EqSystem& s, int i, int& count, double&) {
         } else if (near && (type == kCurviResistance || type == kCurviMultiResistance) && std::abs(kind) == 1) {
           inf1 -= unknown_inflow(u, a, b, s.z1[i], g, cp) * curvi_mres_factor(s.z1[i], layer, type, cp);
         } else if (near && type == kCurviLeaky && kind == 3) {
+          // The conductivity where the row holds: a control point on a
+          // zone side that the wall steps at holds its rows a little before
+          // it (curvi_step_row_point), in the zone its jump there belongs to.
           inf1 -= unknown_strength(u, a, b, s.z1[i], g) /
-                  (curvi_get_cp_resistance(cp, 1) * zone_conductivity(layer, zc));
+                  (curvi_get_cp_resistance(cp, 1) * zone_conductivity(layer, s.z1[i]));
         } else if (near && type == kCurviCrack && kind == 4) {
-          inf1 += unknown_strength(u, a, b, s.z1[i], g) * zone_conductivity(layer, zc) /
+          inf1 += unknown_strength(u, a, b, s.z1[i], g) * zone_conductivity(layer, s.z1[i]) /
                   curvi_get_cp_transmissivity(cp);
         }
       }

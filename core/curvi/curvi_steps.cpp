@@ -125,7 +125,15 @@ int element_crossings(int layer, int e, double* fraction, PointDp* point, int ca
 // control points near it, which no polynomial jump can hold, would pull
 // the whole fit: they weigh as their distance from the crossing, up to
 // this share of the spacing of the element's control points, on a tip as
-// on a regular element.
+// on a regular element.  A leaky wall's field is singular at a square
+// crossing too: its flow across, the head's drop over its resistance, is
+// continuous along it, where the flow along the side's line steps in the
+// ratio of the conductivities, and the two meet only where the head's
+// slope is singular.  Its rows weigh so there as well (unweighed, a wall
+// of three orders crossed square a metre from a control point, resistance
+// 7 into k 2 in k 10, let the fit swing: four times the flow against the
+// wall passed).  An impermeable wall's field is regular there, and
+// weighed its rows hold less.
 constexpr double kRowWeightReach = 1.0;
 constexpr double kRowWeightLeast = 0.05;
 constexpr double kRowSquare = 0.9999;
@@ -825,11 +833,12 @@ double curvi_step_row_weight(int cp) {
   };
   const double reach = kRowWeightReach * 2.0 / on_element;
   const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
+  const bool leaky = curvi_get_string_sink_type(s) == kCurviLeaky;
   double weight = 1.0;
   const int count = crossing_count(e);
   for (int k = 0; k < count; ++k) {
     const CurviStep& step = first[k];
-    if (step.sine >= kRowSquare) continue;
+    if (step.sine >= kRowSquare && !leaky) continue;
     const double x = step.tip ? num_line_local(step.at, a, b).real() : step.x;
     // Only where the element holds control points beyond the reach on both
     // sides of the crossing: else the near ones hold the part alone.

@@ -1035,6 +1035,62 @@ TEST_F(WallCrossings, ATipCrossedAtAnAngleHoldsWhereverTheCrossingFallsBetweenIt
   }
 }
 
+// A leaky curvilinear wall of a resistance that lets water through (3 to
+// 10 days, against the 1e9 of the other tables) across the side x = 0 of a
+// zone of conductivity 2 in 10, square, between its nodes: the flow across
+// it 0.05 either side, 2 to 30 from the crossing, is the head's drop over
+// it times the thickness over the resistance, within 0.3 of the flow
+// against the wall (measured: 0.12 to 0.17, the largest 2 m from the
+// crossing, where the field is singular; the same walls without the zone
+// 2e-3 to 9e-3).  Layouts where a control point falls on the crossing (its
+// rows then hold a little before it, on the aquifer's side) or a metre or
+// two from it: before, the point on the crossing took the zone's
+// conductivity for the aquifer's, and the rows beside a square crossing
+// weighed in full and let the fit swing (1.1 to 3.7 times the flow against
+// the wall off the resistance's flow).
+TEST_F(WallCrossings, ALeakyCurvilinearWallCrossedSquareHoldsItsResistance) {
+  struct Case {
+    std::vector<double> nodes;  // along the wall from the crossing
+    int dof;
+    double resistance;
+  };
+  const Case cases[] = {
+      {{-95.0, -55.0, -15.0, 45.0, 105.0}, 3, 10.0},  // a control point on the crossing
+      {{-100.0, -60.0, -20.0, 40.0, 100.0}, 3, 7.0},   // one a metre beyond it
+      {{-100.0, -60.0, -20.0, 40.0, 100.0}, 3, 10.0},
+      {{-105.0, -65.0, -25.0, 35.0, 95.0}, 2, 10.0},
+      {{-103.0, -63.0, -23.0, 37.0, 97.0}, 5, 3.0},
+  };
+  for (const Case& a : cases) {
+    SCOPED_TRACE("nodes from " + std::to_string(a.nodes.front()) + ", DOF " + std::to_string(a.dof) +
+                 ", resistance " + std::to_string(a.resistance));
+    reset_all();
+    const PointDp c(0.0, 200.0);
+    PointDp u, left;
+    const std::vector<PointDp> nodes = wall_nodes(c, 90.0, a.nodes, u, left);
+    std::string wall = string_of("w", nodes) +
+                       cure("w", "LEAK", xy(nodes.front()) + " " + std::to_string(a.resistance) + " 1 0.3", 1);
+    wall.replace(wall.find("DOF 3"), 5, "DOF " + std::to_string(a.dof));
+    const std::string out = core_run(square_zone_model(1, 1, {}, "2", wall));
+    ASSERT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    const double against = ambient(1);
+    for (const double s : {-30.0, -20.0, -10.0, -5.0, -2.0, 2.0, 5.0, 10.0, 20.0, 30.0}) {
+      const PointDp on = c + s * u;
+      // Confined: the flow to the right is the thickness (20) times the
+      // head's drop from left to right over the resistance.
+      const double drop = field_head_dp(1, position_query(on + 0.05 * left)) - field_head_dp(1, position_query(on - 0.05 * left));
+      const double expected = 20.0 * drop / a.resistance;
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(1, position_query(on + side * left));
+        const double right = left.imag() * q.imag() - left.real() * q.real();
+        EXPECT_LE(std::abs(right - expected), 0.3 * against) << "at " << s << " from the crossing, " << side;
+
+      }
+    }
+  }
+}
+
 // A curvilinear wall (straight CU elements) that the side x = 0 of a zone
 // of conductivity 2 in an aquifer of 10 (layer 2: 8) crosses between two
 // nodes steps there: the element's jump beyond the crossing changes in the
