@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* kAborted = "INPUT OF THIS CURVILINEAR ELEMENT IS ABORTED";
-constexpr int kMaxCpPerElement = 100;
 
 int last_string() { return curvi_get_string_count(); }
 
@@ -534,9 +533,9 @@ bool curvi_place_control_points() {
     // The factor is the user's (OVER takes any size): the count is held to
     // the table before it becomes an integer.
     const int n =
-        num_term_count(curvi_get_element_overspec(e) * curvi_element_unknown_count(s, k) + 0.5, kMaxCpPerElement);
-    PointDp positions[kMaxCpPerElement];
-    double arclengths[kMaxCpPerElement];
+        num_term_count(curvi_get_element_overspec(e) * curvi_element_unknown_count(s, k) + 0.5, kCurviMaxElementPoints);
+    PointDp positions[kCurviMaxElementPoints];
+    double arclengths[kCurviMaxElementPoints];
     if (n < 1) continue;
     curvi_element_control_points(k, n, positions, arclengths);
     for (int i = 0; i < n; ++i)

@@ -297,6 +297,16 @@ void row(EqSystem& s, int i, int& count, double&) {
   const bool own_row = i >= g_group.first_row && i <= g_group.last_row;
   const int cp = own_row ? s.c1[i] : 0;
   const int g = own_row ? curvi_get_cp_element(cp) : 0;
+  // The conductivity where the row of a leaky wall or a crack holds: a
+  // control point on a zone side that the wall steps at holds its rows a
+  // little before it (curvi_step_row_point), in the zone its jump there
+  // belongs to.
+  double row_k = 0.0;
+  if (own_row) {
+    const int own = curvi_get_element_string(g), own_type = curvi_get_string_sink_type(own);
+    if (own_type == kCurviLeaky || own_type == kCurviCrack)
+      row_k = zone_conductivity(curvi_get_string_layer(own), s.z1[i]);
+  }
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
     if (!takes_part(string, 1, s.layers)) continue;
     const int layer = curvi_get_string_layer(string);
@@ -332,13 +342,9 @@ void row(EqSystem& s, int i, int& count, double&) {
         } else if (near && (type == kCurviResistance || type == kCurviMultiResistance) && std::abs(kind) == 1) {
           inf1 -= unknown_inflow(u, a, b, s.z1[i], g, cp) * curvi_mres_factor(s.z1[i], layer, type, cp);
         } else if (near && type == kCurviLeaky && kind == 3) {
-          // The conductivity where the row holds: a control point on a
-          // zone side that the wall steps at holds its rows a little before
-          // it (curvi_step_row_point), in the zone its jump there belongs to.
-          inf1 -= unknown_strength(u, a, b, s.z1[i], g) /
-                  (curvi_get_cp_resistance(cp, 1) * zone_conductivity(layer, s.z1[i]));
+          inf1 -= unknown_strength(u, a, b, s.z1[i], g) / (curvi_get_cp_resistance(cp, 1) * row_k);
         } else if (near && type == kCurviCrack && kind == 4) {
-          inf1 += unknown_strength(u, a, b, s.z1[i], g) * zone_conductivity(layer, s.z1[i]) /
+          inf1 += unknown_strength(u, a, b, s.z1[i], g) * row_k /
                   curvi_get_cp_transmissivity(cp);
         }
       }

@@ -779,13 +779,19 @@ int curvi_crossing_step(int e) {
 
 namespace {
 
-// The number of control points of element e (its string's points lie in
-// one run).
-int points_on_element(int e) {
+// The run of control points of cp's element e (a string's points lie
+// element after element): its first point and its count.
+struct PointRun {
+  int first = 0;
+  int count = 1;
+};
+PointRun element_points(int cp, int e) {
   const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
-  int on_element = 0;
-  for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) on_element += curvi_get_cp_element(c) == e ? 1 : 0;
-  return std::max(on_element, 1);
+  const int end = c0 + curvi_get_string_cp_count(s);
+  int first = cp, last = cp;
+  while (first > c0 && curvi_get_cp_element(first - 1) == e) --first;
+  while (last + 1 < end && curvi_get_cp_element(last + 1) == e) ++last;
+  return {first, last - first + 1};
 }
 
 // Where the rows of control point cp of element e with crossing steps
@@ -815,25 +821,28 @@ PointDp row_point(int cp, int e, int on_element) {
 PointDp curvi_step_row_point(int cp) {
   const int e = curvi_get_cp_element(cp);
   if (crossing_of(e) == nullptr) return curvi_get_cp_z(cp);
-  return row_point(cp, e, points_on_element(e));
+  return row_point(cp, e, element_points(cp, e).count);
 }
 
 double curvi_step_row_weight(int cp) {
   const int e = curvi_get_cp_element(cp);
   const CurviStep* first = crossing_of(e);
   if (first == nullptr) return 1.0;
-  const int on_element = points_on_element(e);
+  const PointRun run = element_points(cp, e);
+  const int on_element = run.count;
   const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
-  // A control point's place on the element: zeta, or on a tip its chord
-  // coordinate.
+  // The places of the element's control points where their rows hold:
+  // zeta, or on a tip the chord coordinate.
   const bool tip = curvi_get_element_tip(e);
-  auto place_of = [&](int c) {
-    const PointDp local = num_line_local(row_point(c, e, on_element), a, b);
-    return tip ? local.real() : curvi_zeta(local, e).real();
-  };
+  double place[kCurviMaxElementPoints];
+  const int places = std::min(on_element, kCurviMaxElementPoints);
+  for (int i = 0; i < places; ++i) {
+    const PointDp local = num_line_local(row_point(run.first + i, e, on_element), a, b);
+    place[i] = tip ? local.real() : curvi_zeta(local, e).real();
+  }
+  const double here = place[std::min(cp - run.first, places - 1)];
   const double reach = kRowWeightReach * 2.0 / on_element;
-  const int s = curvi_get_element_string(e), c0 = curvi_get_string_first_cp(s);
-  const bool leaky = curvi_get_string_sink_type(s) == kCurviLeaky;
+  const bool leaky = curvi_get_string_sink_type(curvi_get_element_string(e)) == kCurviLeaky;
   double weight = 1.0;
   const int count = crossing_count(e);
   for (int k = 0; k < count; ++k) {
@@ -843,14 +852,11 @@ double curvi_step_row_weight(int cp) {
     // Only where the element holds control points beyond the reach on both
     // sides of the crossing: else the near ones hold the part alone.
     bool before = false, after = false;
-    for (int c = c0; c < c0 + curvi_get_string_cp_count(s); ++c) {
-      if (curvi_get_cp_element(c) != e) continue;
-      const double off = place_of(c) - x;
-      before = before || off <= -reach;
-      after = after || off >= reach;
+    for (int i = 0; i < places; ++i) {
+      before = before || place[i] - x <= -reach;
+      after = after || place[i] - x >= reach;
     }
-    if (before && after)
-      weight = std::min(weight, std::clamp(std::fabs(place_of(cp) - x) / reach, kRowWeightLeast, 1.0));
+    if (before && after) weight = std::min(weight, std::clamp(std::fabs(here - x) / reach, kRowWeightLeast, 1.0));
   }
   return weight;
 }

@@ -34,6 +34,8 @@ inline constexpr int kCurviMaxStrings = 250;
 inline constexpr int kCurviMaxNodes = 2500;
 inline constexpr int kCurviMaxSd = 5000;
 inline constexpr int kCurviMaxCp = 110000;
+// The control points of one element.
+inline constexpr int kCurviMaxElementPoints = 100;
 inline constexpr int kCurviLayers = 6;
 inline constexpr int kCurviKinds = 10;
 // Orders of an element: the coefficient generation admits 12 and so do the

@@ -1085,7 +1085,6 @@ TEST_F(WallCrossings, ALeakyCurvilinearWallCrossedSquareHoldsItsResistance) {
         const PointDp q = field_discharge_dp(1, position_query(on + side * left));
         const double right = left.imag() * q.imag() - left.real() * q.real();
         EXPECT_LE(std::abs(right - expected), 0.3 * against) << "at " << s << " from the crossing, " << side;
-
       }
     }
   }

@@ -317,7 +317,7 @@ struct Gen {
       const double side = std::atan2(b.y - a.y, b.x - a.x), side_len = dist(a, b);
       const double at = rng.range(0.1, 0.9);
       const Pt x{a.x + at * (b.x - a.x), a.y + at * (b.y - a.y)};
-      // Mostly a CU element is crossed; a TIP element cannot step.
+      // Mostly a CU element is crossed, a TIP element now and then.
       const bool inner = elements > 2;
       k = inner && rng.chance(0.9) ? 1 + rng.pick(elements - 2) : rng.pick(elements);
       const size_t ks = static_cast<size_t>(k);

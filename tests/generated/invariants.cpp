@@ -217,8 +217,9 @@ std::string run_problem(const RunResult& r) {
 
 // The curvilinear walls (their ids) that the last solve of a run names as
 // crossing a zone side where they cannot step ("+++CURVILINEAR WALL n IN
-// LAYER l CROSSES A ZONE SIDE AT"): a TIP element crossed, an element
-// crossed more than four times, a node on a zone's corner.  Water passes
+// LAYER l CROSSES A ZONE SIDE AT"): a TIP element crossed near its free
+// end or twice, an element crossed more than four times or at a zone's
+// corner between its nodes.  Water passes
 // such a wall near the place named, which the message gives to five
 // digits only (ten metres at map coordinates): the whole wall is left
 // unprobed.  The number is the wall's among the curvilinear strings,

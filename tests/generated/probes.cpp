@@ -366,11 +366,15 @@ bool curvi_wall_covered(const Model& m, const Element& e) {
 // Twice that is the tolerance: 0.15 for DOF 2, 0.1 for 3, 0.05 for 4
 // and 5.  An element of DOF 1 is not probed, as a double-root wall of
 // two control points is not: in the weak, curved flow beside a lone
-// wall's TIP element of DOF 1, 0.16 of it passed (0.005 of 0.031).  A zone side that crosses the wall near the probe (on the
+// wall's TIP element of DOF 1, 0.16 of it passed (0.005 of 0.031).  A
+// zone side that crosses an impermeable wall near the probe (on the
 // probed element, or within 20 m of the probe) square to it (70 to 90
 // degrees) leaves about 2e-2 of the flow against the wall (the crossing
 // tests, tests/elements/wall_crossings_test.cpp: 1.4e-3 to 1.7e-2), within
-// the tolerance; at an angle the field is singular at the crossing and
+// the tolerance (a leaky wall's field is singular at a square crossing
+// too, and within a few metres of one its flow across can stay off its
+// resistance's flow by more: the seeds that show it are known faults of
+// the CI set); at an angle the field is singular at the crossing and
 // the wall's polynomial jump cannot follow it there: 1.9e-2 to 3.7e-2 at
 // 60 degrees, 7e-2 at 45 for a double-root wall, a quarter of the flow
 // at a shallow angle.  Such a crossing raises the tolerance to 0.1 (45 to
