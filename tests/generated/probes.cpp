@@ -101,16 +101,18 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
           if (segments_cross(f.corners[i], f.corners[(i + 1) % nc], p[j], p[j + 1])) crosses = true;
       // A curvilinear element's field is summed by a far series beyond
       // 1.3 half-chords from its chord's middle, a TIP element's beyond
-      // 1.75 chords, and the two forms differ where one takes over from
-      // the other: a side that crosses that circle picks up the
-      // difference of their stream functions (a lone wall in a flow of
-      // 0.27, a TIP element of 141 m: the discharge jumps by 1.3e-3 there,
+      // 2.5 chords from its free end, and the two forms differ where one
+      // takes over from the other: a side that crosses that circle picks
+      // up the difference of their stream functions (a lone wall in a
+      // flow of 0.27, a TIP element of 141 m, when its circle was 1.75
+      // chords about its middle: the discharge jumped by 1.3e-3 there,
       // and an empty polygon across the circle took in -0.016, 1.2e-4 of
       // its sides' fluxes).  The sides keep off those circles.
       for (int k = 0; k < curvi_element_count(e); ++k) {
         const Pt a = e.pts[static_cast<size_t>(k)], b = e.pts[static_cast<size_t>(k) + 1];
-        const Pt mid{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
-        const double chord = dist(a, b), far = curvi_is_tip(e, k) ? 1.75 * chord : 0.65 * chord;
+        const bool tip = curvi_is_tip(e, k);
+        const Pt mid = tip ? (k == 0 ? a : b) : Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+        const double chord = dist(a, b), far = tip ? 2.5 * chord : 0.65 * chord;
         for (size_t i = 0; i < nc; ++i) {
           const Pt c0 = f.corners[i], c1 = f.corners[(i + 1) % nc];
           const double near = dist_segment(mid, c0, c1), farthest = std::max(dist(mid, c0), dist(mid, c1));
