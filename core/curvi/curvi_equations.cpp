@@ -23,6 +23,7 @@
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "elements/field.h"
+#include "elements/wall_joints.h"
 #include "elements/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/equation_group.h"
@@ -356,7 +357,8 @@ void row(EqSystem& s, int i, int& count, double&) {
 // Before the passes: the steps of the walls at the zone sides their nodes
 // lie on or that cross them between their nodes (curvi_steps.h), and the
 // leaky and impermeable strings that cross a zone side where they cannot
-// step, each named once by its first such place.
+// step, each named once by its first such place; and the open ones with an
+// end on another wall (elements/wall_joints.h), by their first such end.
 void report_before() {
   curvi_steps_update();
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
@@ -364,6 +366,19 @@ void report_before() {
     if (curvi_step_missing(string, at))
       wall_zone_crossing_report("CURVILINEAR WALL", string, curvi_get_string_layer(string), at,
                                 "   A NODE OF THE STRING ON THE SIDE LETS ITS JUMP CHANGE THERE+++");
+    const int type = curvi_get_string_sink_type(string);
+    if ((type != kCurviLeaky && type != kCurviImpermeable) || !curvi_get_string_open_flag(string)) continue;
+    const int first = curvi_get_string_first_element(string), count = curvi_get_string_element_count(string);
+    double length = 0.0;
+    for (int e = first; e < first + count; ++e) length += std::abs(curvi_get_node_z(e + 1) - curvi_get_node_z(e));
+    const int layer = curvi_get_string_layer(string);
+    for (const PointDp end : {curvi_get_node_z(first), curvi_get_node_z(first + count)}) {
+      bool end_to_end = false;
+      if (wall_end_on_wall(layer, end, wall_joint_reach(length), 0, string, end_to_end)) {
+        wall_joint_report("CURVILINEAR WALL", string, layer, end, end_to_end);
+        break;
+      }
+    }
   }
 }
 

@@ -37,6 +37,7 @@
 #include "command/messages.h"
 #include "elements/elements.h"
 #include "elements/field.h"
+#include "elements/wall_joints.h"
 #include "elements/wall_zones.h"
 #include "solve/equation_group.h"
 #include "solve/solve.h"
@@ -264,7 +265,9 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
 
 // Before the passes: the steps of the walls at the zone sides they cross,
 // and the walls that cannot take them (wall_zones.h) or whose jump cannot
-// follow a step so near an end (droot.h); each wall named once.
+// follow a step so near an end (droot.h), each wall named once; and the
+// walls with an end on another wall (wall_joints.h), by their first such
+// end.
 void droot_report_before() {
   droot_steps_update();
   for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) {
@@ -279,6 +282,16 @@ void droot_report_before() {
           wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at,
                                     "   A CURVILINEAR WALL WITH A NODE ON THE SIDE STEPS THERE+++",
                                     "   SO NEAR ITS END ITS JUMP CANNOT FOLLOW THE STEP: WATER PASSES THE WALL");
+        const DrootElement& el = droot_element(n);
+        const PointDp ends[2] = {widen(el.z1), widen(el.z2)};
+        const double reach = wall_joint_reach(std::abs(ends[1] - ends[0]));
+        for (const PointDp end : ends) {
+          bool end_to_end = false;
+          if (wall_end_on_wall(layer, end, reach, n, 0, end_to_end)) {
+            wall_joint_report("DOUBLE-ROOT WALL", n, layer, end, end_to_end);
+            break;
+          }
+        }
       }
     }
   }

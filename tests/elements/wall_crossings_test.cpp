@@ -1919,3 +1919,101 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
 
 }  // namespace
 
+
+// Walls that meet: a wall whose end lies on another wall, at its end (two
+// walls entered end to end) or on its line (a T), holds the heads of its
+// banks equal there, and water passes as through a gap (two double-root
+// walls of 5 control points end to end across the flow let 2.8 times the
+// flow against them pass 15 m from the joint, of 9 points 5.4 times; two
+// curvilinear strings of three orders 0.8 of it near the joint and up to
+// 0.3 of it 40 m off; a double-root wall ending on another's middle, 8
+// times across the other).  The solve names each such wall by its first
+// such end, with the remedy where the walls meet end to end; nothing is
+// said of walls a metre apart or of one string through the joint, which
+// holds there.  Every kind of wall, layers 1 and 2, the second at map
+// coordinates.
+TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
+  struct Named {
+    const char* wall;  // "DOUBLE-ROOT WALL   1", ...
+    bool end_to_end;   // the remedy's line
+  };
+  struct Case {
+    const char* name;
+    std::function<std::string(PointDp o, int layer)> walls;
+    std::vector<Named> named;
+  };
+  auto droo = [](int layer, const std::string& lines) { return "DROO\n" + layer_word(layer) + lines + "RETU\n"; };
+  auto impe = [](PointDp o, PointDp a, PointDp b, int n) {
+    return "IMPE\n" + xy(o + a) + " " + xy(o + b) + " " + std::to_string(n) + "\n";
+  };
+  auto string_wall = [](PointDp o, int layer, const std::string& key, const std::vector<double>& xs) {
+    std::vector<PointDp> p;
+    for (const double x : xs) p.push_back(o + PointDp(x, 200));
+    return string_of(key, p) + cure(key, "IMPE", xy(p.front()) + " 1", layer);
+  };
+  const Case cases[] = {
+      {"double-root walls end to end",
+       [&](PointDp o, int l) { return droo(l, impe(o, {-100, 200}, {10, 200}, 5) + impe(o, {10, 200}, {100, 200}, 5)); },
+       {{"DOUBLE-ROOT WALL   1", true}, {"DOUBLE-ROOT WALL   2", true}}},
+      {"a leaky and an impermeable double-root wall end to end",
+       [&](PointDp o, int l) {
+         return droo(l,
+                     "LEAK\n" + xy(o + PointDp(-100, 200)) + " " + xy(o + PointDp(10, 200)) + " 1e9 1 0.3 5\n" +
+                         impe(o, {10, 200}, {100, 200}, 5));
+       },
+       {{"DOUBLE-ROOT WALL   1", true}, {"DOUBLE-ROOT WALL   2", true}}},
+      {"a double-root wall ending on another's middle",
+       [&](PointDp o, int l) { return droo(l, impe(o, {-100, 200}, {100, 200}, 9) + impe(o, {10, 200}, {10, 300}, 9)); },
+       {{"DOUBLE-ROOT WALL   2", false}}},
+      {"double-root walls a metre apart",
+       [&](PointDp o, int l) { return droo(l, impe(o, {-100, 200}, {9.5, 200}, 5) + impe(o, {10.5, 200}, {100, 200}, 5)); },
+       {}},
+      {"two strings end to end",
+       [&](PointDp o, int l) { return string_wall(o, l, "a", {-100, -60, 10}) + string_wall(o, l, "b", {10, 50, 100}); },
+       {{"CURVILINEAR WALL   1", true}, {"CURVILINEAR WALL   2", true}}},
+      {"a double-root wall ending on a string's line",
+       [&](PointDp o, int l) {
+         return string_wall(o, l, "a", {-100, -60, -20, 40, 100}) + droo(l, impe(o, {10, 200}, {10, 300}, 5));
+       },
+       {{"DOUBLE-ROOT WALL   1", false}}},
+      {"a string ending at a double-root wall's end",
+       [&](PointDp o, int l) { return droo(l, impe(o, {-100, 200}, {10, 200}, 5)) + string_wall(o, l, "b", {10, 50, 100}); },
+       {{"DOUBLE-ROOT WALL   1", true}, {"CURVILINEAR WALL   1", true}}},
+      {"one string through the joint",
+       [&](PointDp o, int l) { return string_wall(o, l, "a", {-100, -60, 10, 50, 100}); },
+       {}},
+  };
+  for (const int layer : kLayers) {
+    const PointDp o = layer == 1 ? PointDp() : PointDp(500000.0, 6000000.0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " in layer " + std::to_string(layer));
+      reset_all();
+      std::string model = aquifer(layer) + c.walls(o, layer) + "SOLV\n";
+      for (int k = 0; k < layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+      const std::string out = core_run(model);
+      EXPECT_EQ(occurrences(out, " ENDS ON A WALL AT\n"), static_cast<int>(c.named.size())) << out;
+      const std::string point = layer == 1 ? "   X,Y   1.00000E+01  2.00000E+02" : "   X,Y   5.00010E+05  6.00020E+06";
+      for (const Named& n : c.named) {
+        const std::string message = "+++" + std::string(n.wall) + " IN LAYER   " + std::to_string(layer) +
+                                    " ENDS ON A WALL AT\n" + point +
+                                    "\n   ITS POTENTIAL JUMP VANISHES AT ITS END: WATER PASSES THE WALLS THERE" +
+                                    (n.end_to_end ? ";\n   ONE CURVILINEAR STRING THROUGH THE JOINT HOLDS THERE+++\n"
+                                                  : "+++\n");
+        EXPECT_EQ(occurrences(out, message), 1) << out;
+      }
+      if (c.named.empty()) {
+        EXPECT_EQ(first_error_line(out), "") << out;
+      }
+      if (std::string(c.name) != "one string through the joint") continue;
+      // The remedy holds: the flow across the string 0.05 either side of it
+      // near the joint, within 5e-2 of the flow against it (measured 2e-2).
+      const double against = ambient(layer) * std::sin((layer == 1 ? 30.0 : 60.0) * 3.14159265358979323846 / 180.0);
+      for (const double x : {-30.0, -10.0, -5.0, -2.0, 2.0, 5.0, 15.0, 30.0}) {
+        for (const double side : {0.05, -0.05}) {
+          const PointDp q = field_discharge_dp(layer, position_query(o + PointDp(x, 200 + side)));
+          EXPECT_LE(std::abs(q.imag()), 5.0e-2 * against) << "at " << x << ", " << side;
+        }
+      }
+    }
+  }
+}

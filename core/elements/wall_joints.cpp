@@ -1,0 +1,87 @@
+// Walls that meet (wall_joints.h).
+#include "elements/wall_joints.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "curvi/curvi_geometry.h"
+#include "curvi/curvi_tables.h"
+#include "elements/droot.h"
+#include "elements/model_origin.h"
+#include "numeric/numeric.h"
+
+namespace {
+
+double segment_distance(PointDp p, PointDp a, PointDp b) {
+  const PointDp d = b - a;
+  const double length2 = std::norm(d);
+  if (!(length2 > 0.0)) return std::abs(p - a);
+  const double t = std::clamp(((p - a) * std::conj(d)).real() / length2, 0.0, 1.0);
+  return std::abs(p - (a + t * d));
+}
+
+// The distance of p from element e of a curvilinear string, along its
+// chord or its arc.
+double element_distance(PointDp p, int e) {
+  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
+  const double chord = segment_distance(p, a, b);
+  if (curvi_get_element_tip(e) || curvi_get_element_straight(e) || std::abs(curvi_get_gamma(e)) == 0.0) return chord;
+  // On the arc zeta is real; the arc's point at Re zeta, clamped onto the
+  // element, is the one nearest p where p lies on it.
+  PointDp zeta(std::clamp(curvi_zeta(num_line_local(p, a, b), e).real(), -1.0, 1.0), 0.0);
+  return std::min({std::abs(p - curvi_point_at_zeta(zeta, e)), std::abs(p - a), std::abs(p - b)});
+}
+
+bool droot_wall(int kind) { return kind == kDrootLeakyWall || kind == kDrootImpermeable; }
+
+bool curvi_wall(int string) {
+  const int type = curvi_get_string_sink_type(string);
+  return type == kCurviLeaky || type == kCurviImpermeable;
+}
+
+}  // namespace
+
+double wall_joint_reach(double length) { return 1.0e-3 * length; }
+
+bool wall_end_on_wall(int layer, PointDp end, double reach, int own_droot, int own_string, bool& at_end) {
+  at_end = false;
+  bool on = false;
+  for (int n = 1; n <= droot_count(); ++n) {
+    const DrootElement& el = droot_element(n);
+    if (n == own_droot || el.layer != layer || !droot_wall(el.kind)) continue;
+    const PointDp a(el.z1.real(), el.z1.imag()), b(el.z2.real(), el.z2.imag());
+    if (segment_distance(end, a, b) > reach) continue;
+    on = true;
+    at_end = at_end || std::abs(end - a) <= reach || std::abs(end - b) <= reach;
+  }
+  for (int s = 1; s <= curvi_get_string_count(); ++s) {
+    if (s == own_string || curvi_get_string_layer(s) != layer || !curvi_wall(s)) continue;
+    const int first = curvi_get_string_first_element(s), count = curvi_get_string_element_count(s);
+    for (int e = first; e < first + count; ++e) {
+      if (element_distance(end, e) > reach) continue;
+      on = true;
+      // A closed string has no ends.
+      if (curvi_get_string_open_flag(s))
+        at_end = at_end || std::abs(end - curvi_get_node_z(first)) <= reach ||
+                 std::abs(end - curvi_get_node_z(first + count)) <= reach;
+    }
+  }
+  return on;
+}
+
+void wall_joint_report(const char* wall, int number, int layer, PointDp at, bool end_to_end) {
+  msg_put(1, "+++" + std::string(wall) + fmt_i(number, 4) + " IN LAYER" + fmt_i(layer, 4) + " ENDS ON A WALL AT");
+  const PointDp map = position_out(at);
+  msg_put(2, "   X,Y " + fmt_e(map.real(), 13, 5, 1) + fmt_e(map.imag(), 13, 5, 1));
+  const std::string why = "   ITS POTENTIAL JUMP VANISHES AT ITS END: WATER PASSES THE WALLS THERE";
+  if (!end_to_end) {
+    msg_put(3, why + "+++");
+    msg_write(kMsgMessage, 3);
+    return;
+  }
+  msg_put(3, why + ";");
+  msg_put(4, "   ONE CURVILINEAR STRING THROUGH THE JOINT HOLDS THERE+++");
+  msg_write(kMsgMessage, 4);
+}
