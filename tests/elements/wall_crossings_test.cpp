@@ -2015,5 +2015,9 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
         }
       }
     }
-  }
+  }  // Walls end to end in two layers do not meet.
+  SCOPED_TRACE("double-root walls end to end in layers 1 and 2");
+  reset_all();
+  const std::string out = core_run(aquifer(2) + "DROO\nIMPE\n-100 200 10 200 5\nLAYE 2\nIMPE\n10 200 100 200 5\nRETU\nSOLV\n");
+  EXPECT_EQ(first_error_line(out), "") << out;
 }
