@@ -14,19 +14,11 @@
 
 namespace {
 
-double segment_distance(PointDp p, PointDp a, PointDp b) {
-  const PointDp d = b - a;
-  const double length2 = std::norm(d);
-  if (!(length2 > 0.0)) return std::abs(p - a);
-  const double t = std::clamp(((p - a) * std::conj(d)).real() / length2, 0.0, 1.0);
-  return std::abs(p - (a + t * d));
-}
-
 // The distance of p from element e of a curvilinear string, along its
 // chord or its arc.
 double element_distance(PointDp p, int e) {
   const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
-  const double chord = segment_distance(p, a, b);
+  const double chord = num_segment_distance(p, a, b);
   if (curvi_get_element_tip(e) || curvi_get_element_straight(e) || std::abs(curvi_get_gamma(e)) == 0.0) return chord;
   // On the arc zeta is real; the arc's point at Re zeta, clamped onto the
   // element, is the one nearest p where p lies on it.
@@ -52,7 +44,7 @@ bool wall_end_on_wall(int layer, PointDp end, double reach, int own_droot, int o
     const DrootElement& el = droot_element(n);
     if (n == own_droot || el.layer != layer || !droot_wall(el.kind)) continue;
     const PointDp a(el.z1.real(), el.z1.imag()), b(el.z2.real(), el.z2.imag());
-    if (segment_distance(end, a, b) > reach) continue;
+    if (num_segment_distance(end, a, b) > reach) continue;
     on = true;
     at_end = at_end || std::abs(end - a) <= reach || std::abs(end - b) <= reach;
   }

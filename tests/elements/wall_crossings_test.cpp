@@ -1941,6 +1941,7 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
     const char* name;
     std::function<std::string(PointDp o, int layer)> walls;
     std::vector<Named> named;
+    PointDp at = {10, 200};  // where they meet
   };
   auto droo = [](int layer, const std::string& lines) { return "DROO\n" + layer_word(layer) + lines + "RETU\n"; };
   auto impe = [](PointDp o, PointDp a, PointDp b, int n) {
@@ -1992,7 +1993,9 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
       for (int k = 0; k < layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
       const std::string out = core_run(model);
       EXPECT_EQ(occurrences(out, " ENDS ON A WALL AT\n"), static_cast<int>(c.named.size())) << out;
-      const std::string point = layer == 1 ? "   X,Y   1.00000E+01  2.00000E+02" : "   X,Y   5.00010E+05  6.00020E+06";
+      char point[64];
+      const PointDp at = o + c.at;
+      std::snprintf(point, sizeof point, "   X,Y %13.5E%13.5E", at.real(), at.imag());
       for (const Named& n : c.named) {
         const std::string message = "+++" + std::string(n.wall) + " IN LAYER   " + std::to_string(layer) +
                                     " ENDS ON A WALL AT\n" + point +
@@ -2015,7 +2018,41 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
         }
       }
     }
-  }  // Walls end to end in two layers do not meet.
+  }  // A double-root wall ending on a string's arc between its nodes, at the
+  // arc's middle (5.1 off its chord).
+  for (const int layer : kLayers) {
+    SCOPED_TRACE("a double-root wall ending on a string's arc in layer " + std::to_string(layer));
+    const PointDp o = layer == 1 ? PointDp() : PointDp(500000.0, 6000000.0);
+    auto p = [&](double x, double y) { return xy(o + PointDp(x, y)) + "\n"; };
+    const std::string arc = "STRING\nINPUT a\nTIP\n" + p(-100, 200) + p(-60, 200) + "CU\n" + p(-20, 210) + p(20, 200) +
+                            "TIP\n" + p(100, 200) + "RETURN\nRETURN\n" +
+                            cure("a", "IMPE", xy(o + PointDp(-100, 200)) + " 1", layer);
+    std::string model = aquifer(layer) + arc;
+    for (int k = 0; k < layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+    reset_all();
+    ASSERT_EQ(first_error_line(core_run(model)), "");
+    PointDp middle(0.0, 0.0);
+    const int e = curvi_get_string_first_element(1) + 1;
+    const PointDp mapped = curvi_point_at_zeta(middle, e);
+    ASSERT_GT(std::abs(mapped - position_query(o + PointDp(-20, 200))), 5.0);
+    const PointDp at = position_out(mapped);
+    reset_all();
+    const std::string out = core_run(model + "DROO\n" + layer_word(layer) + "IMPE\n" + xy(at) + " " +
+                                     xy(at + PointDp(0, 90)) + " 5\nRETU\nSOLV\n");
+    char point[64];
+    std::snprintf(point, sizeof point, "   X,Y %13.5E%13.5E", at.real(), at.imag());
+    EXPECT_EQ(occurrences(out, "+++DOUBLE-ROOT WALL   1 IN LAYER   " + std::to_string(layer) + " ENDS ON A WALL AT\n" +
+                                   point +
+                                   "\n   ITS POTENTIAL JUMP VANISHES AT ITS END: WATER PASSES THE WALLS THERE+++\n"),
+              1)
+        << out;
+    // A metre off the arc it does not meet it.
+    reset_all();
+    const std::string apart = core_run(model + "DROO\n" + layer_word(layer) + "IMPE\n" + xy(at + PointDp(0, 1)) + " " +
+                                       xy(at + PointDp(0, 90)) + " 5\nRETU\nSOLV\n");
+    EXPECT_EQ(first_error_line(apart), "") << apart;
+  }
+  // Walls end to end in two layers do not meet.
   SCOPED_TRACE("double-root walls end to end in layers 1 and 2");
   reset_all();
   const std::string out = core_run(aquifer(2) + "DROO\nIMPE\n-100 200 10 200 5\nLAYE 2\nIMPE\n10 200 100 200 5\nRETU\nSOLV\n");
