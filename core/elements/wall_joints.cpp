@@ -49,8 +49,15 @@ bool wall_end_on_wall(int layer, PointDp end, double reach, int own_droot, int o
     at_end = at_end || std::abs(end - a) <= reach || std::abs(end - b) <= reach;
   }
   for (int s = 1; s <= curvi_get_string_count(); ++s) {
-    if (s == own_string || curvi_get_string_layer(s) != layer || !curvi_wall(s)) continue;
+    if (curvi_get_string_layer(s) != layer || !curvi_wall(s)) continue;
     const int first = curvi_get_string_first_element(s), count = curvi_get_string_element_count(s);
+    if (s == own_string) {
+      // An open string whose two ends meet.
+      if (curvi_get_string_open_flag(s) && count >= 2 &&
+          std::abs(curvi_get_node_z(first) - curvi_get_node_z(first + count)) <= reach)
+        on = at_end = true;
+      continue;
+    }
     for (int e = first; e < first + count; ++e) {
       if (element_distance(end, e) > reach) continue;
       on = true;

@@ -9,16 +9,18 @@
 // more so the more control points they have: two double-root walls of 9
 // points end to end across a uniform flow let five times the flow against
 // them pass 10 m from the joint, two curvilinear strings of three orders
-// half of it all along.  The solve says so for each such wall.  One
-// curvilinear string through the joint holds there.
+// 0.8 of it near the joint and up to 0.3 of it 40 m off.  An open string
+// whose two ends meet has such a gap too.  The solve says so for each such
+// wall.  One curvilinear string through the joint holds there.
 #pragma once
 
 #include "command/types.h"
 
 // Whether the point `end` of the layer lies within `reach` of a leaky or
 // impermeable wall of the layer other than the end's own (double-root
-// element `own_droot`, curvilinear string `own_string`; 0 for none);
-// `at_end` says whether it lies within `reach` of one of that wall's ends.
+// element `own_droot`, curvilinear string `own_string`; 0 for none), or is
+// an end of an open string whose two ends meet; `at_end` says whether it
+// lies within `reach` of one of that wall's ends.
 bool wall_end_on_wall(int layer, PointDp end, double reach, int own_droot, int own_string, bool& at_end);
 
 // The distance within which a wall's end counts as on another wall: a

@@ -1927,8 +1927,9 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
 // flow against them pass 15 m from the joint, of 9 points 5.4 times; two
 // curvilinear strings of three orders 0.8 of it near the joint and up to
 // 0.3 of it 40 m off; a double-root wall ending on another's middle, 8
-// times across the other).  The solve names each such wall by its first
-// such end, with the remedy where the walls meet end to end; nothing is
+// times across the other); an open string whose two ends meet is such a
+// wall too.  The solve names each such wall by its first such end, with
+// the remedy where the walls meet end to end; nothing is
 // said of walls a metre apart or of one string through the joint, which
 // holds there.  Every kind of wall, layers 1 and 2, the second at map
 // coordinates.
@@ -1980,6 +1981,14 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
       {"a string ending at a double-root wall's end",
        [&](PointDp o, int l) { return droo(l, impe(o, {-100, 200}, {10, 200}, 5)) + string_wall(o, l, "b", {10, 50, 100}); },
        {{"DOUBLE-ROOT WALL   1", true}, {"CURVILINEAR WALL   1", true}}},
+      {"a string whose two ends meet",
+       [&](PointDp o, int l) {
+         std::vector<PointDp> p;
+         for (const PointDp z : {PointDp(10, 200), PointDp(50, 200), PointDp(50, 240), PointDp(10, 240), PointDp(10, 200)})
+           p.push_back(o + z);
+         return string_of("a", p) + cure("a", "IMPE", xy(p.front()) + " 1", l);
+       },
+       {{"CURVILINEAR WALL   1", true}}},
       {"one string through the joint",
        [&](PointDp o, int l) { return string_wall(o, l, "a", {-100, -60, 10, 50, 100}); },
        {}},
