@@ -336,13 +336,6 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // condition cannot be met) holds its zone sides only as far as the user
   // is told: their continuity is not checked then.
   const bool final_unconverged = ends_unconverged(a.out);
-  // A wall that a zone's side crosses steps its jump there in step with
-  // the side's doublets, and holds as far as they do: where the final
-  // solve ends unconverged it is not checked either (seed 2078246: a
-  // strip 14 m wide, unconfined and dry at one end, 6.8 m off its
-  // condition at its dry control points; two walls across it passed 0.2
-  // to 0.36 of the flow beside them, with the layer thick enough to stay
-  // confined 3e-3 to 4.8e-2).
 
   // Superblocks whose series the history cut below 15 terms sum the far
   // field to 0.5^(N-1) of the discharge scale (invariant 3): a head at a
@@ -427,7 +420,6 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         // and resistance: nothing to count).  Where the layer runs dry
         // beside it the condition says nothing.  Tolerances: probes.cpp.
         if (std::count(named.begin(), named.end(), b.element) > 0) continue;
-        if (b.zone_crossed && final_unconverged) continue;
         if (h1.v[0] <= b.base + 1e-3 || h2.v[0] <= b.base + 1e-3) continue;
         const double expected =
             b.resistance > 0.0
@@ -473,7 +465,6 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
           fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
       } else {
-        if (b.zone_crossed && final_unconverged) continue;
         const double qn = std::max(std::fabs(q1n), std::fabs(q2n));
         if (qn > kWallFlux * std::max(q, 1e-3 * qscale) + 1e-6 * qscale)
           fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) + " of " + fmt(q) + " " + where(d1)});

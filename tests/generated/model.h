@@ -147,8 +147,6 @@ struct BoundaryProbe {
   double tolerance = 0.0;
   double resistance = 0.0;
   double base = 0.0, thickness = 0.0;
-  // wall_normal, curvi_normal: a zone's side crosses the wall.
-  bool zone_crossed = false;
 };
 
 struct FluxPolygon {

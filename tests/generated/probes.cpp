@@ -463,7 +463,6 @@ void curvi_probes(Case& c, const Element& e, Rng& rng, const std::string& map) {
       b.base = m.layer[static_cast<size_t>(e.layer - 1)].base;
       b.thickness = m.layer[static_cast<size_t>(e.layer - 1)].thickness;
       b.element = e.id;
-      b.zone_crossed = !all.empty();
       char where[160];
       std::snprintf(where, sizeof where, " element %d (%s, DOF %d) at %.2f", k + 1,
                     tip ? "TIP" : curvi_bulge(e, k) != 0.0 ? "arc" : "straight", dof, x);
@@ -547,7 +546,6 @@ void boundary_probes(Case& c, Rng& rng) {
         if (d < 0.05 * len + 2.0) continue;
         b.type = e.kind == Kind::zone ? BoundaryProbe::zone_side : BoundaryProbe::wall_normal;
         b.element = e.id;
-        b.zone_crossed = e.kind == Kind::wall && !zone_crossings(m, e.layer, {a, q}).empty();
         b.what = (e.kind == Kind::zone ? "zone side of e" : "wall e") + std::to_string(e.id) + " at " +
                  std::to_string(t).substr(0, 4) + meets(m, e) + map;
         c.bprobes.push_back(b);
