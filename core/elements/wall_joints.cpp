@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "command/fortran_format.h"
-#include "command/messages.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
 #include "elements/droot.h"
-#include "elements/model_origin.h"
+#include "elements/wall_zones.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -71,16 +69,7 @@ bool wall_end_on_wall(int layer, PointDp end, double reach, int own_droot, int o
 }
 
 void wall_joint_report(const char* wall, int number, int layer, PointDp at, bool end_to_end) {
-  msg_put(1, "+++" + std::string(wall) + fmt_i(number, 4) + " IN LAYER" + fmt_i(layer, 4) + " ENDS ON A WALL AT");
-  const PointDp map = position_out(at);
-  msg_put(2, "   X,Y " + fmt_e(map.real(), 13, 5, 1) + fmt_e(map.imag(), 13, 5, 1));
-  const std::string why = "   ITS POTENTIAL JUMP VANISHES AT ITS END: WATER PASSES THE WALLS THERE";
-  if (!end_to_end) {
-    msg_put(3, why + "+++");
-    msg_write(kMsgMessage, 3);
-    return;
-  }
-  msg_put(3, why + ";");
-  msg_put(4, "   ONE CURVILINEAR STRING THROUGH THE JOINT HOLDS THERE+++");
-  msg_write(kMsgMessage, 4);
+  wall_place_report(wall, number, layer, "ENDS ON A WALL", at,
+                    "   ITS POTENTIAL JUMP VANISHES AT ITS END: WATER PASSES THE WALLS THERE",
+                    end_to_end ? "   ONE CURVILINEAR STRING THROUGH THE JOINT HOLDS THERE+++" : nullptr);
 }

@@ -197,19 +197,24 @@ bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at) {
   return true;
 }
 
-void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at, const char* remedy,
-                               const char* reason) {
-  msg_put(1, "+++" + std::string(wall) + fmt_i(number, 4) + " IN LAYER" + fmt_i(layer, 4) + " CROSSES A ZONE SIDE AT");
+void wall_place_report(const char* wall, int number, int layer, const char* what, PointDp at, const char* reason,
+                       const char* remedy) {
+  msg_put(1, "+++" + std::string(wall) + fmt_i(number, 4) + " IN LAYER" + fmt_i(layer, 4) + " " + what + " AT");
   const PointDp map = position_out(at);
   msg_put(2, "   X,Y " + fmt_e(map.real(), 13, 5, 1) + fmt_e(map.imag(), 13, 5, 1));
-  const std::string why =
-      reason != nullptr ? reason : "   ITS POTENTIAL JUMP CANNOT CHANGE THERE: WATER PASSES THE WALL NEAR IT";
   if (remedy == nullptr) {
-    msg_put(3, why + "+++");
+    msg_put(3, std::string(reason) + "+++");
     msg_write(kMsgMessage, 3);
     return;
   }
-  msg_put(3, why + ";");
+  msg_put(3, std::string(reason) + ";");
   msg_put(4, remedy);
   msg_write(kMsgMessage, 4);
+}
+
+void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at, const char* remedy,
+                               const char* reason) {
+  wall_place_report(
+      wall, number, layer, "CROSSES A ZONE SIDE", at,
+      reason != nullptr ? reason : "   ITS POTENTIAL JUMP CANNOT CHANGE THERE: WATER PASSES THE WALL NEAR IT", remedy);
 }

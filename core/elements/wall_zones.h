@@ -98,3 +98,9 @@ int wall_zone_curve_steps(int layer, const WallCurve& curve, double* t_out, Poin
 // jump cannot change there).  Each line at most 78 characters.
 void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp at, const char* remedy = nullptr,
                                const char* reason = nullptr);
+// The message of the solve that a wall meets something at a point: its
+// first line "+++<wall> <number> IN LAYER <layer> <what> AT", the point's
+// X,Y line, the line `reason` and, when given, the line `remedy` (which
+// ends with "+++"; without it the reason does).
+void wall_place_report(const char* wall, int number, int layer, const char* what, PointDp at, const char* reason,
+                       const char* remedy);

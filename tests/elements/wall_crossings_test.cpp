@@ -1941,8 +1941,7 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
   struct Case {
     const char* name;
     std::function<std::string(PointDp o, int layer)> walls;
-    std::vector<Named> named;
-    PointDp at = {10, 200};  // where they meet
+    std::vector<Named> named;  // they meet at (10, 200)
   };
   auto droo = [](int layer, const std::string& lines) { return "DROO\n" + layer_word(layer) + lines + "RETU\n"; };
   auto impe = [](PointDp o, PointDp a, PointDp b, int n) {
@@ -1955,23 +1954,30 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
   };
   const Case cases[] = {
       {"double-root walls end to end",
-       [&](PointDp o, int l) { return droo(l, impe(o, {-100, 200}, {10, 200}, 5) + impe(o, {10, 200}, {100, 200}, 5)); },
+       [&](PointDp o, int l) {
+         return droo(l, impe(o, {-100, 200}, {10, 200}, 5) + impe(o, {10, 200}, {100, 200}, 5));
+       },
        {{"DOUBLE-ROOT WALL   1", true}, {"DOUBLE-ROOT WALL   2", true}}},
       {"a leaky and an impermeable double-root wall end to end",
        [&](PointDp o, int l) {
-         return droo(l,
-                     "LEAK\n" + xy(o + PointDp(-100, 200)) + " " + xy(o + PointDp(10, 200)) + " 1e9 1 0.3 5\n" +
-                         impe(o, {10, 200}, {100, 200}, 5));
+         return droo(l, "LEAK\n" + xy(o + PointDp(-100, 200)) + " " + xy(o + PointDp(10, 200)) + " 1e9 1 0.3 5\n" +
+                            impe(o, {10, 200}, {100, 200}, 5));
        },
        {{"DOUBLE-ROOT WALL   1", true}, {"DOUBLE-ROOT WALL   2", true}}},
       {"a double-root wall ending on another's middle",
-       [&](PointDp o, int l) { return droo(l, impe(o, {-100, 200}, {100, 200}, 9) + impe(o, {10, 200}, {10, 300}, 9)); },
+       [&](PointDp o, int l) {
+         return droo(l, impe(o, {-100, 200}, {100, 200}, 9) + impe(o, {10, 200}, {10, 300}, 9));
+       },
        {{"DOUBLE-ROOT WALL   2", false}}},
       {"double-root walls a metre apart",
-       [&](PointDp o, int l) { return droo(l, impe(o, {-100, 200}, {9.5, 200}, 5) + impe(o, {10.5, 200}, {100, 200}, 5)); },
+       [&](PointDp o, int l) {
+         return droo(l, impe(o, {-100, 200}, {9.5, 200}, 5) + impe(o, {10.5, 200}, {100, 200}, 5));
+       },
        {}},
       {"two strings end to end",
-       [&](PointDp o, int l) { return string_wall(o, l, "a", {-100, -60, 10}) + string_wall(o, l, "b", {10, 50, 100}); },
+       [&](PointDp o, int l) {
+         return string_wall(o, l, "a", {-100, -60, 10}) + string_wall(o, l, "b", {10, 50, 100});
+       },
        {{"CURVILINEAR WALL   1", true}, {"CURVILINEAR WALL   2", true}}},
       {"a double-root wall ending on a string's line",
        [&](PointDp o, int l) {
@@ -1979,18 +1985,23 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
        },
        {{"DOUBLE-ROOT WALL   1", false}}},
       {"a string ending at a double-root wall's end",
-       [&](PointDp o, int l) { return droo(l, impe(o, {-100, 200}, {10, 200}, 5)) + string_wall(o, l, "b", {10, 50, 100}); },
+       [&](PointDp o, int l) {
+         return droo(l, impe(o, {-100, 200}, {10, 200}, 5)) + string_wall(o, l, "b", {10, 50, 100});
+       },
        {{"DOUBLE-ROOT WALL   1", true}, {"CURVILINEAR WALL   1", true}}},
       {"a string whose two ends meet",
        [&](PointDp o, int l) {
          std::vector<PointDp> p;
-         for (const PointDp z : {PointDp(10, 200), PointDp(50, 200), PointDp(50, 240), PointDp(10, 240), PointDp(10, 200)})
+         for (const PointDp z :
+              {PointDp(10, 200), PointDp(50, 200), PointDp(50, 240), PointDp(10, 240), PointDp(10, 200)})
            p.push_back(o + z);
          return string_of("a", p) + cure("a", "IMPE", xy(p.front()) + " 1", l);
        },
        {{"CURVILINEAR WALL   1", true}}},
       {"one string through the joint",
-       [&](PointDp o, int l) { return string_wall(o, l, "a", {-100, -60, 10, 50, 100}); },
+       [&](PointDp o, int l) {
+         return string_wall(o, l, "a", {-100, -60, 10, 50, 100});
+       },
        {}},
   };
   for (const int layer : kLayers) {
@@ -2003,14 +2014,13 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
       const std::string out = core_run(model);
       EXPECT_EQ(occurrences(out, " ENDS ON A WALL AT\n"), static_cast<int>(c.named.size())) << out;
       char point[64];
-      const PointDp at = o + c.at;
+      const PointDp at = o + PointDp(10, 200);
       std::snprintf(point, sizeof point, "   X,Y %13.5E%13.5E", at.real(), at.imag());
       for (const Named& n : c.named) {
-        const std::string message = "+++" + std::string(n.wall) + " IN LAYER   " + std::to_string(layer) +
-                                    " ENDS ON A WALL AT\n" + point +
-                                    "\n   ITS POTENTIAL JUMP VANISHES AT ITS END: WATER PASSES THE WALLS THERE" +
-                                    (n.end_to_end ? ";\n   ONE CURVILINEAR STRING THROUGH THE JOINT HOLDS THERE+++\n"
-                                                  : "+++\n");
+        const std::string message =
+            "+++" + std::string(n.wall) + " IN LAYER   " + std::to_string(layer) + " ENDS ON A WALL AT\n" + point +
+            "\n   ITS POTENTIAL JUMP VANISHES AT ITS END: WATER PASSES THE WALLS THERE" +
+            (n.end_to_end ? ";\n   ONE CURVILINEAR STRING THROUGH THE JOINT HOLDS THERE+++\n" : "+++\n");
         EXPECT_EQ(occurrences(out, message), 1) << out;
       }
       if (c.named.empty()) {
@@ -2050,10 +2060,10 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
                                      xy(at + PointDp(0, 90)) + " 5\nRETU\nSOLV\n");
     char point[64];
     std::snprintf(point, sizeof point, "   X,Y %13.5E%13.5E", at.real(), at.imag());
-    EXPECT_EQ(occurrences(out, "+++DOUBLE-ROOT WALL   1 IN LAYER   " + std::to_string(layer) + " ENDS ON A WALL AT\n" +
-                                   point +
-                                   "\n   ITS POTENTIAL JUMP VANISHES AT ITS END: WATER PASSES THE WALLS THERE+++\n"),
-              1)
+    EXPECT_EQ(
+        occurrences(out, "+++DOUBLE-ROOT WALL   1 IN LAYER   " + std::to_string(layer) + " ENDS ON A WALL AT\n" +
+                             point + "\n   ITS POTENTIAL JUMP VANISHES AT ITS END: WATER PASSES THE WALLS THERE+++\n"),
+        1)
         << out;
     // A metre off the arc it does not meet it.
     reset_all();
@@ -2064,6 +2074,7 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
   // Walls end to end in two layers do not meet.
   SCOPED_TRACE("double-root walls end to end in layers 1 and 2");
   reset_all();
-  const std::string out = core_run(aquifer(2) + "DROO\nIMPE\n-100 200 10 200 5\nLAYE 2\nIMPE\n10 200 100 200 5\nRETU\nSOLV\n");
+  const std::string out =
+      core_run(aquifer(2) + "DROO\nIMPE\n-100 200 10 200 5\nLAYE 2\nIMPE\n10 200 100 200 5\nRETU\nSOLV\n");
   EXPECT_EQ(first_error_line(out), "") << out;
 }
