@@ -9,7 +9,7 @@
 // more so the more control points they have: two double-root walls of 9
 // points end to end across a uniform flow let five times the flow against
 // them pass 6 to 14 m from the joint, two curvilinear strings of three orders
-// 0.8 of it near the joint and up to 0.3 of it 40 m off.  An open string
+// 0.8 of it near the joint and a third of it 60 m off.  An open string
 // whose two ends meet has such a gap too.  The solve says so for each such
 // wall.  One curvilinear string through the joint holds there.
 #pragma once
