@@ -1925,7 +1925,7 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
 // banks equal there, and water passes as through a gap (two double-root
 // walls of 5 control points end to end across the flow let 2.8 times the
 // flow against them pass 15 m from the joint, of 9 points 5.4 times; two
-// curvilinear strings of three orders 0.8 of it near the joint and up to
+// curvilinear strings of three orders 0.8 of it near the joint and
 // a third of it 60 m off; a double-root wall ending on another's middle, 8
 // times across the other); an open string whose two ends meet is such a
 // wall too.  The solve names each such wall by its first such end, with
