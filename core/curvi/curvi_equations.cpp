@@ -370,15 +370,9 @@ void report_before() {
     if ((type != kCurviLeaky && type != kCurviImpermeable) || !curvi_get_string_open_flag(string)) continue;
     const int first = curvi_get_string_first_element(string), count = curvi_get_string_element_count(string);
     double length = 0.0;
-    for (int e = first; e < first + count; ++e) length += std::abs(curvi_get_node_z(e + 1) - curvi_get_node_z(e));
-    const int layer = curvi_get_string_layer(string);
-    for (const PointDp end : {curvi_get_node_z(first), curvi_get_node_z(first + count)}) {
-      bool end_to_end = false;
-      if (wall_end_on_wall(layer, end, wall_joint_reach(length), 0, string, end_to_end)) {
-        wall_joint_report("CURVILINEAR WALL", string, layer, end, end_to_end);
-        break;
-      }
-    }
+    for (int e = first; e < first + count; ++e) length += curvi_get_chord_length(e);
+    wall_ends_report("CURVILINEAR WALL", string, curvi_get_string_layer(string), curvi_get_node_z(first),
+                     curvi_get_node_z(first + count), length, 0, string);
   }
 }
 

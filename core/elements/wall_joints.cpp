@@ -16,12 +16,11 @@ namespace {
 // chord or its arc.
 double element_distance(PointDp p, int e) {
   const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
-  const double chord = num_segment_distance(p, a, b);
-  if (curvi_get_element_tip(e) || curvi_get_element_straight(e) || std::abs(curvi_get_gamma(e)) == 0.0) return chord;
-  // On the arc zeta is real; the arc's point at Re zeta, clamped onto the
-  // element, is the one nearest p where p lies on it.
-  PointDp zeta(std::clamp(curvi_zeta(num_line_local(p, a, b), e).real(), -1.0, 1.0), 0.0);
-  return std::min({std::abs(p - curvi_point_at_zeta(zeta, e)), std::abs(p - a), std::abs(p - b)});
+  if (curvi_get_element_tip(e) || curvi_get_element_straight(e)) return num_segment_distance(p, a, b);
+  // On the arc zeta is real; the arc's point at Re zeta (clamped onto the
+  // element) is the one nearest p where p lies on it.
+  PointDp zeta(curvi_zeta(num_line_local(p, a, b), e).real(), 0.0);
+  return std::abs(p - curvi_point_at_zeta(zeta, e));
 }
 
 bool droot_wall(int kind) { return kind == kDrootLeakyWall || kind == kDrootImpermeable; }
@@ -31,10 +30,11 @@ bool curvi_wall(int string) {
   return type == kCurviLeaky || type == kCurviImpermeable;
 }
 
-}  // namespace
-
-double wall_joint_reach(double length) { return 1.0e-3 * length; }
-
+// Whether the point `end` of the layer lies within `reach` of a leaky or
+// impermeable wall of the layer other than the end's own (double-root
+// element `own_droot`, curvilinear string `own_string`; 0 for none), or is
+// an end of an open string whose two ends meet; `at_end` says whether it
+// lies within `reach` of one of that wall's ends.
 bool wall_end_on_wall(int layer, PointDp end, double reach, int own_droot, int own_string, bool& at_end) {
   at_end = false;
   bool on = false;
@@ -68,8 +68,25 @@ bool wall_end_on_wall(int layer, PointDp end, double reach, int own_droot, int o
   return on;
 }
 
+// The solve's message that wall `number` (`wall` its kind's words) of the
+// layer ends on another wall at `at`.
 void wall_joint_report(const char* wall, int number, int layer, PointDp at, bool end_to_end) {
   wall_place_report(wall, number, layer, "ENDS ON A WALL", at,
                     "   ITS POTENTIAL JUMP VANISHES AT ITS END: WATER PASSES THE WALLS THERE",
                     end_to_end ? "   ONE CURVILINEAR STRING THROUGH THE JOINT HOLDS THERE+++" : nullptr);
+}
+
+}  // namespace
+
+void wall_ends_report(const char* wall, int number, int layer, PointDp a, PointDp b, double length, int own_droot,
+                      int own_string) {
+  // An end counts as on a wall within a thousandth of its wall's length.
+  const double reach = 1.0e-3 * length;
+  for (const PointDp end : {a, b}) {
+    bool end_to_end = false;
+    if (wall_end_on_wall(layer, end, reach, own_droot, own_string, end_to_end)) {
+      wall_joint_report(wall, number, layer, end, end_to_end);
+      return;
+    }
+  }
 }

@@ -16,17 +16,12 @@
 
 #include "command/types.h"
 
-// Whether the point `end` of the layer lies within `reach` of a leaky or
-// impermeable wall of the layer other than the end's own (double-root
-// element `own_droot`, curvilinear string `own_string`; 0 for none), or is
-// an end of an open string whose two ends meet; `at_end` says whether it
-// lies within `reach` of one of that wall's ends.
-bool wall_end_on_wall(int layer, PointDp end, double reach, int own_droot, int own_string, bool& at_end);
-
-// The distance within which a wall's end counts as on another wall: a
-// thousandth of the wall's length (of a string: of its chords).
-double wall_joint_reach(double length);
-
-// The solve's message that wall `number` (`wall` its kind's words) of the
-// layer ends on another wall at `at`.
-void wall_joint_report(const char* wall, int number, int layer, PointDp at, bool end_to_end);
+// The solve's message for wall `number` of the layer (`wall` its kind's
+// words, "DOUBLE-ROOT WALL" or "CURVILINEAR WALL") with its ends a and b
+// and its length, named by its first end that lies on another leaky or
+// impermeable wall of the layer (within a thousandth of its length), with
+// the remedy where that end is the other wall's end too; an open string
+// whose two ends meet is named so too.  `own_droot` and `own_string` say
+// which wall it is (0 for none).
+void wall_ends_report(const char* wall, int number, int layer, PointDp a, PointDp b, double length, int own_droot,
+                      int own_string);

@@ -282,16 +282,8 @@ void droot_report_before() {
           wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at,
                                     "   A CURVILINEAR WALL WITH A NODE ON THE SIDE STEPS THERE+++",
                                     "   SO NEAR ITS END ITS JUMP CANNOT FOLLOW THE STEP: WATER PASSES THE WALL");
-        const DrootElement& el = droot_element(n);
-        const PointDp ends[2] = {widen(el.z1), widen(el.z2)};
-        const double reach = wall_joint_reach(std::abs(ends[1] - ends[0]));
-        for (const PointDp end : ends) {
-          bool end_to_end = false;
-          if (wall_end_on_wall(layer, end, reach, n, 0, end_to_end)) {
-            wall_joint_report("DOUBLE-ROOT WALL", n, layer, end, end_to_end);
-            break;
-          }
-        }
+        const PointDp a = widen(droot_element(n).z1), b = widen(droot_element(n).z2);
+        wall_ends_report("DOUBLE-ROOT WALL", n, layer, a, b, std::abs(b - a), n, 0);
       }
     }
   }

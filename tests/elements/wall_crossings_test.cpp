@@ -427,6 +427,12 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
 // 0 400) about o of conductivity k in `layer`, the flow against a wall along
 // y = 200 (UNIF at 90 degrees in layer 1 and 2), the reference far west of
 // o, and `wall`: solved.
+// The model with the reference heads of its layers (aquifer()) moved by o.
+std::string at_origin(std::string model, int layers, PointDp o) {
+  for (int k = 0; k < layers; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+  return model;
+}
+
 std::string square_zone_model(int layers, int layer, PointDp o, const std::string& k, const std::string& wall) {
   std::string model = aquifer(layers) + "POLY\nINPU Z\n" + xy(o) + "\n" + xy(o + PointDp(400, 0)) + "\n" +
                       xy(o + PointDp(400, 400)) + "\n" + xy(o + PointDp(0, 400)) + "\nRETU\nAQUI\n" +
@@ -434,8 +440,7 @@ std::string square_zone_model(int layers, int layer, PointDp o, const std::strin
                       wall + "SOLV\n";
   model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
   if (layers >= 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
-  for (int k = 0; k < layers; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
-  return model;
+  return at_origin(model, layers, o);
 }
 
 // The nodes of a wall through c at `degrees` to the x axis's normal (90:
@@ -707,8 +712,7 @@ TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
                         "\nRETU\nAQUI\nPOLY Z\nPERM " + xy(o + PointDp(200, 200)) + " 2\nRETU\n" + "DROO\n" + a.poles +
                         "IMPE\n" + xy(o + c - 100.0 * u) + " " + xy(o + c + 100.0 * u) + " 9\nRETU\nSOLV\n";
     model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
-    model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
-    const std::string out = core_run(model);
+    const std::string out = core_run(at_origin(model, 1, o));
     ASSERT_EQ(first_error_line(out), "") << out;
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
       for (const double side : {0.05, -0.05}) {
@@ -767,8 +771,7 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
       // west.
       model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
       model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
-      for (int k = 0; k < 2; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
-      const std::string out = core_run(model);
+      const std::string out = core_run(at_origin(model, 2, o));
       ASSERT_EQ(first_error_line(out), "") << out;
       EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
       for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
@@ -1285,8 +1288,7 @@ TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHold
                         cure("w", c.kind, boundary, c.layer) + "SOLV\n";
     model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
     if (c.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
-    for (int k = 0; k < c.layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
-    const std::string out = core_run(model);
+    const std::string out = core_run(at_origin(model, c.layer, o));
     ASSERT_EQ(first_error_line(out), "") << out;
     EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
     ASSERT_EQ(curvi_step_count(), 1);
@@ -1374,8 +1376,7 @@ TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
     model.replace(model.find("DOF 3"), 5, std::string("DOF ") + c.dof);
     model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
     if (c.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
-    for (int k = 0; k < c.layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
-    const std::string out = core_run(model);
+    const std::string out = core_run(at_origin(model, c.layer, o));
     ASSERT_EQ(first_error_line(out), "") << out;
     EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
     ASSERT_EQ(curvi_step_count(), c.crossings);
@@ -1917,9 +1918,6 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
   }
 }
 
-}  // namespace
-
-
 // Walls that meet: a wall whose end lies on another wall, at its end (two
 // walls entered end to end) or on its line (a T), holds the heads of its
 // banks equal there, and water passes as through a gap (two double-root
@@ -2009,9 +2007,7 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " in layer " + std::to_string(layer));
       reset_all();
-      std::string model = aquifer(layer) + c.walls(o, layer) + "SOLV\n";
-      for (int k = 0; k < layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
-      const std::string out = core_run(model);
+      const std::string out = core_run(at_origin(aquifer(layer) + c.walls(o, layer) + "SOLV\n", layer, o));
       EXPECT_EQ(occurrences(out, " ENDS ON A WALL AT\n"), static_cast<int>(c.named.size())) << out;
       char point[64];
       const PointDp at = o + PointDp(10, 200);
@@ -2046,8 +2042,7 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
     const std::string arc = "STRING\nINPUT a\nTIP\n" + p(-100, 200) + p(-60, 200) + "CU\n" + p(-20, 210) + p(20, 200) +
                             "TIP\n" + p(100, 200) + "RETURN\nRETURN\n" +
                             cure("a", "IMPE", xy(o + PointDp(-100, 200)) + " 1", layer);
-    std::string model = aquifer(layer) + arc;
-    for (int k = 0; k < layer; ++k) model.replace(model.find("-3000 0 60"), 10, xy(o + PointDp(-3000, 0)) + " 60");
+    const std::string model = at_origin(aquifer(layer) + arc, layer, o);
     reset_all();
     ASSERT_EQ(first_error_line(core_run(model)), "");
     PointDp middle(0.0, 0.0);
@@ -2078,3 +2073,5 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
       core_run(aquifer(2) + "DROO\nIMPE\n-100 200 10 200 5\nLAYE 2\nIMPE\n10 200 100 200 5\nRETU\nSOLV\n");
   EXPECT_EQ(first_error_line(out), "") << out;
 }
+
+}  // namespace
