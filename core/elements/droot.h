@@ -210,6 +210,8 @@ PointSp droot_pole_position(int n, int p);
 // Omega and W of all elements of the layer at z (0 without elements).
 PointSp droot_omega(int layer, PointSp z);
 PointSp droot_discharge(int layer, PointSp z);
+// W of element n alone at z.
+PointSp droot_element_discharge(int n, PointSp z);
 
 inline constexpr int kDrootDischargeMode = 1;
 // The influence of unknown j (1..NCP) of element n: in mode 1 its

@@ -265,6 +265,8 @@ PointSp droot_omega(int layer, PointSp z) { return layer_sum(layer, z, element_o
 
 PointSp droot_discharge(int layer, PointSp z) { return layer_sum(layer, z, element_discharge); }
 
+PointSp droot_element_discharge(int n, PointSp z) { return element_discharge(n, z); }
+
 PointSp CFDRDL(int mode, int n, int j, PointSp z, PointSp z1, PointSp z2, PointSp& Z, int given_z) {
   const DrootElement& el = droot_element(n);
   const float rad = droot_radius();

@@ -30,12 +30,16 @@
 // The jumps across the element come from its own unknowns only: they are
 // the difference of Im F between the two banks, the two conjugate points of
 // the circle plane.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "aquifer/aquifer.h"
+#include "aquifer/zones.h"
+#include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "elements/field.h"
 #include "elements/wall_joints.h"
 #include "elements/wall_zones.h"
@@ -289,6 +293,106 @@ void droot_report_before() {
   }
 }
 
+// The places along the wall a..b (parameters 0..1) where another
+// element's line crosses it or ends on it (Family::kinked_lines): within a
+// control point's spacing of them the crossing element's strength changes
+// along the wall faster than any wall's terms can follow, and the wall
+// holds there only to what a line-sink crossing it allows; the check below
+// leaves those places out (the first 64 such places).
+constexpr int kWallCrossings = 64;
+struct WallCrossings {
+  PointDp a, b;
+  double t[kWallCrossings];
+  int count = 0;
+};
+
+void take_crossing_line(PointDp p, PointDp q, void* context) {
+  WallCrossings& w = *static_cast<WallCrossings*>(context);
+  const PointDp d = w.b - w.a, e = q - p;
+  const double denominator = (std::conj(d) * e).imag();
+  if (!(std::fabs(denominator) > 0.0) || w.count >= kWallCrossings) return;
+  const double t = (std::conj(p - w.a) * e).imag() / denominator;
+  const double s = (std::conj(p - w.a) * d).imag() / denominator;
+  if (t >= 0.0 && t <= 1.0 && s >= 0.0 && s <= 1.0) w.t[w.count++] = t;
+}
+
+// After the passes: a wall whose condition fails between its control points
+// by more than a twentieth of the flow the rest of the model brings beside
+// it, named once at its worst place with that share.  The flow beside it is
+// the larger of that flow there and its median along the wall (a place of
+// little flow, or a sink's singular flow at one place, does not set the
+// scale).  The rows hold at the control points; between them the jump
+// follows only what its terms can take, and a flow that bends sharply along
+// the wall (a zone side crossing it at an angle or running close beside it,
+// a strong sink beside it, another wall's end, a gap between walls) passes
+// through it there.
+void droot_report_after() {
+  if (droot_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
+  constexpr double kShare = 0.05;
+  constexpr int kPlaces = 2 * kDrootMaxUnknowns + 2;
+  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) {
+    for (const int kind : {kDrootLeakyWall, kDrootImpermeable}) {
+      const int first = droot_group_first(kind, layer);
+      for (int n = first; n < first + droot_group_count(kind, layer); ++n) {
+        const DrootElement& el = droot_element(n);
+        const PointDp a = widen(el.z1), b = widen(el.z2);
+        const double length = std::abs(b - a);
+        if (!(length > 0.0)) continue;
+        const PointDp e = (b - a) / length, bank = PointDp(0.0, 1.0e-4 * length) * e;
+        WallCrossings crossings;
+        crossings.a = a;
+        crossings.b = b;
+        for (const Family* family : family_reset_order())
+          if (family->kinked_lines != nullptr) family->kinked_lines(layer, take_crossing_line, &crossings);
+        const double spacing = 1.0 / el.ncp;
+        // Twice as many places as control points and two more, none at an
+        // end or a step.
+        const int places = std::min(2 * el.ncp + 2, kPlaces);
+        double fails[kPlaces], beside[kPlaces], sorted[kPlaces];
+        PointDp at[kPlaces];
+        int measured = 0;
+        for (int i = 1; i <= places; ++i) {
+          const PointDp z = a + ((i - 0.5) / places) * (b - a);
+          bool at_step = false;
+          for (int k = 1; k <= droot_step_count(n); ++k)
+            at_step = at_step || std::abs(droot_step(n, k).at - z) <= 1.0e-2 * length;
+          for (int k = 0; k < crossings.count; ++k)
+            at_step = at_step || std::fabs(crossings.t[k] - (i - 0.5) / places) <= spacing;
+          if (at_step) continue;
+          const PointDp w = field_discharge_direct_dp(layer, z + bank);
+          const PointDp own = widen(droot_element_discharge(n, narrow(z + bank)));
+          double condition = (w * e).imag();
+          if (kind == kDrootLeakyWall) {
+            const double jump =
+                field_omega_direct_dp(layer, z + bank).real() - field_omega_direct_dp(layer, z - bank).real();
+            condition -= jump / (static_cast<double>(el.resistance) * zone_conductivity(layer, z));
+          }
+          fails[measured] = std::fabs(condition);
+          beside[measured] = sorted[measured] = std::abs(w - own);
+          at[measured++] = z;
+        }
+        if (measured == 0) continue;
+        std::nth_element(sorted, sorted + measured / 2, sorted + measured);
+        const double median = sorted[measured / 2];
+        double worst = 0.0;
+        int where = 0;
+        for (int i = 0; i < measured; ++i) {
+          const double scale = std::fmax(median, beside[i]);
+          if (scale > 0.0 && fails[i] / scale > worst) {
+            worst = fails[i] / scale;
+            where = i;
+          }
+        }
+        if (!(worst > kShare)) continue;
+        const std::string reason =
+            "   ITS CONDITION FAILS THERE BY" + fmt_e(worst, 9, 2, 1) + " TIMES THE FLOW BESIDE IT";
+        wall_place_report("DOUBLE-ROOT WALL", n, layer, "PASSES WATER BETWEEN CONTROL POINTS", at[where],
+                          reason.c_str(), "   A CURVILINEAR WALL FOLLOWS THE FLOW THERE MORE CLOSELY+++");
+      }
+    }
+  }
+}
+
 // Phase D: the polynomial coefficients, then the real parts of pole 1,
 // the complex coefficients of the inner poles and the real parts of the
 // last pole.
@@ -321,6 +425,7 @@ const EqGroup& droot_eq_group() {
     g.row = droot_eq_rows;
     g.store = droot_eq_store;
     g.report_before = droot_report_before;
+    g.report_after = droot_report_after;
     return g;
   }();
   return group;

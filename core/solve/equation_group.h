@@ -195,6 +195,9 @@ struct EqGroup {
   // Once per solve command, before its passes: what the family's conditions
   // cannot meet in the model as it stands, said with a message.
   void (*report_before)() = nullptr;
+  // Once per solve command, after its last pass: what the family's
+  // conditions left unmet between its control points, said with a message.
+  void (*report_after)() = nullptr;
 };
 
 // Phase C's columns of one row: per unknown, columns 1..kEqMaxUnknowns,

@@ -179,6 +179,13 @@ void save_transient_solution() {
   file_temp_unit_release_written(unit, error != 0, kSaveFailure);
 }
 
+// After the passes of a solve command: each family's report of what its
+// conditions left unmet.
+void reports_after(const EqGroupTable& groups) {
+  for (const EqGroup* g : groups.group)
+    if (g->report_after) g->report_after();
+}
+
 }  // namespace
 
 void solve_iteration_reset() {
@@ -247,11 +254,13 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     if (g_iter.number - g_iter.base >= solve_pass_limit(g_iter.limit)) {
       if (!satisfied) {
         msg_text(kMsgMessage, "+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++");
+        reports_after(groups);
         return;
       }
       break;
     }
     if (satisfied) break;
   }
+  reports_after(groups);
   if (time_step_taken()) save_transient_solution();
 }

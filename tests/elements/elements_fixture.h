@@ -56,6 +56,27 @@ inline std::string first_error_line(const std::string& out) {
   return {};
 }
 
+// The output without the solve's messages that name a double-root wall
+// passing water between its control points (four lines each, from the
+// header to the line that ends in "+++").
+inline std::string without_passing(const std::string& out) {
+  std::string kept;
+  bool inside = false;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(start, end - start);
+    if (line.rfind("+++DOUBLE-ROOT WALL", 0) == 0 &&
+        line.find(" PASSES WATER BETWEEN CONTROL POINTS AT") != std::string::npos)
+      inside = true;
+    if (!inside) kept += line + "\n";
+    if (inside && line.size() >= 3 && line.compare(line.size() - 3, 3, "+++") == 0) inside = false;
+    start = end + 1;
+  }
+  return kept;
+}
+
 // Counts of a text in the console output.
 inline int occurrences(const std::string& text, const std::string& what) {
   int n = 0;

@@ -688,18 +688,23 @@ namespace {
 // and 0.16).  Through a zone's corner nothing changes (0.11 of the flow).
 // A wall with two poles holds as well as one without: square 9.5e-4 of the
 // flow, at 60 degrees 1.4e-2, also at map coordinates (before, it took no
-// step and 1.08 and 0.89 passed 1 from the crossing).
+// step and 1.08 and 0.89 passed 1 from the crossing).  Through the corner
+// the wall passes 0.17 times the flow beside it 15 m from its end, and with
+// poles at 60 degrees 7.4e-2 there (0.12 of the flow against it), and the
+// solve names it there; elsewhere it holds within 3.3e-2 and nothing is
+// said.
 TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
   struct Angle {
     double degrees;  // between the wall and the side; 0: through the corner
     double bound;    // of the flow against the wall
+    bool named;      // as passing water between its control points
     const char* poles = "";
     PointDp origin{};  // of the whole model
   };
   const char* const kPoles = "CONT 9\nPOLE 2 1\n";
-  for (const Angle a : {Angle{90.0, 1.0e-3}, Angle{60.0, 2.0e-2}, Angle{45.0, 8.0e-2}, Angle{0.0, 0.2},
-                        Angle{90.0, 1.0e-3, kPoles}, Angle{60.0, 2.0e-2, kPoles},
-                        Angle{60.0, 2.0e-2, kPoles, PointDp(500000.0, 6000000.0)}}) {
+  for (const Angle a : {Angle{90.0, 1.0e-3, false}, Angle{60.0, 2.0e-2, false}, Angle{45.0, 8.0e-2, false},
+                        Angle{0.0, 0.2, true}, Angle{90.0, 1.0e-3, false, kPoles}, Angle{60.0, 2.0e-2, true, kPoles},
+                        Angle{60.0, 2.0e-2, true, kPoles, PointDp(500000.0, 6000000.0)}}) {
     SCOPED_TRACE(std::to_string(a.degrees) + (*a.poles ? " with poles" : "") + " at " + xy(a.origin));
     reset_all();
     const bool corner = a.degrees == 0.0;
@@ -713,7 +718,8 @@ TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
                         "IMPE\n" + xy(o + c - 100.0 * u) + " " + xy(o + c + 100.0 * u) + " 9\nRETU\nSOLV\n";
     model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
     const std::string out = core_run(at_origin(model, 1, o));
-    ASSERT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
+    EXPECT_EQ(occurrences(out, "PASSES WATER BETWEEN CONTROL POINTS"), a.named ? 1 : 0) << out;
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
       for (const double side : {0.05, -0.05}) {
         const PointDp q = field_discharge_dp(1, position_query(o + c + s * u + side * left));
@@ -1619,7 +1625,11 @@ TEST_F(WallCrossings, TheStepOfAnArcJumpsAcrossTheArcBeyondTheCrossingAlone) {
 // step, nothing was said, and the head jumped 0.3 to 0.5 across the side
 // on both banks for tens of metres.  The head across the side 0.05 either
 // side of it, where the points lie on one bank of the wall, is now within
-// 3e-2; a double-root wall and a curvilinear one.
+// 3e-2; a double-root wall and a curvilinear one.  The double-root wall,
+// within 8 m of the side along its whole length, cannot follow the side's
+// field beside it: 15 m from its ends 0.1 to 0.6 times the flow beside it
+// passes (with dx 2, 0.3 of the flow of 0.5 against it), and the solve
+// names it; the curvilinear wall holds there within 2e-3 and is not named.
 TEST_F(WallCrossings, AWallCrossingAZoneSideAtAShallowAngleStepsThere) {
   for (const double dx : {8.0, 4.0, 2.0}) {
     for (const bool curvilinear : {false, true}) {
@@ -1638,7 +1648,8 @@ TEST_F(WallCrossings, AWallCrossingAZoneSideAtAShallowAngleStepsThere) {
                           "2\nRETU\n" + wall + "SOLV\n";
       model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 0");
       const std::string out = core_run(model);
-      ASSERT_EQ(first_error_line(out), "") << out;
+      ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
+      EXPECT_EQ(occurrences(out, "PASSES WATER BETWEEN CONTROL POINTS"), curvilinear ? 0 : 1) << out;
       if (curvilinear)
         EXPECT_EQ(curvi_step_count(), 1);
       else
@@ -1726,10 +1737,16 @@ TEST_F(WallCrossings, AWallAcrossAZoneOfAnotherBaseOrThicknessHoldsWhereTheLayer
       SCOPED_TRACE(std::string(c.zone) + ", reference head " + c.reference + ", " + wall.substr(0, 60));
       reset_all();
       std::string model = aquifer(1) + "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\n" + c.zone +
-                          "\nRETU\n" + wall + "SOLV\nSOLV\n";
+                          "\nRETU\n" + wall + "SOLV\n";
       model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
       model.replace(model.find("-3000 0 60"), 10, std::string("-3000 0 ") + c.reference);
-      const std::string out = core_run(model);
+      // The first solve's steps take the heads of its first pass (the
+      // double-root wall passes 0.16 times the flow beside it 15 m from its
+      // end then, and is named); the second's hold.
+      const std::string first = core_run(model);
+      ASSERT_EQ(first_error_line(without_passing(first)), "") << first;
+      EXPECT_EQ(first.find("CROSSES A ZONE SIDE"), std::string::npos) << first;
+      const std::string out = core_run("SOLV\n");
       ASSERT_EQ(first_error_line(out), "") << out;
       EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
       for (const double x : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0})
@@ -2020,7 +2037,13 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
         EXPECT_EQ(occurrences(out, message), 1) << out;
       }
       if (c.named.empty()) {
-        EXPECT_EQ(first_error_line(out), "") << out;
+        EXPECT_EQ(first_error_line(without_passing(out)), "") << out;
+        // Beside a real gap the walls' ends cannot follow the flow through
+        // it: 0.14 to 0.19 times the flow beside them passes 13 m from the
+        // gap, and the solve names both walls.
+        EXPECT_EQ(occurrences(out, "PASSES WATER BETWEEN CONTROL POINTS"),
+                  std::string(c.name) == "double-root walls a metre apart" ? 2 : 0)
+            << out;
       }
       if (std::string(c.name) != "one string through the joint") continue;
       // The remedy holds: the flow across the string 0.05 either side of it
@@ -2072,6 +2095,106 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
   const std::string out =
       core_run(aquifer(2) + "DROO\nIMPE\n-100 200 10 200 5\nLAYE 2\nIMPE\n10 200 100 200 5\nRETU\nSOLV\n");
   EXPECT_EQ(first_error_line(out), "") << out;
+}
+
+}  // namespace
+
+namespace {
+
+// After the solve, a double-root wall whose condition fails between its
+// control points by more than a twentieth of the flow beside it is named
+// once, at its worst place, with that share (before, nothing was said).
+// Walls of 9 control points from x = -100 to 100: a well of 100 30 m off
+// the wall's middle (impermeable 0.31 times the flow beside it 15 m from
+// an end, leaky of 10 days 0.24, leaky of 1e9 days 0.33), 60 m off (1.3e-2,
+// 4.6e-2, 2.1e-2: not named); a zone side crossing the wall's middle 45
+// degrees off square into k 50 (0.21), square (6e-3: not named).  At the
+// place named the flow across the wall 0.05 either side of it has one sign
+// on both banks and is more than a tenth of the flow beside it there: the
+// wall passes water; where none is named it holds within 5e-2 of the flow
+// against it at the places the check takes, but for those 5 m from its
+// ends (the tips' own field there, 0.05 off the wall: 5.6e-2 beside the
+// leaky wall).
+TEST_F(WallCrossings, ADoubleRootWallPassingWaterBetweenItsControlPointsIsNamed) {
+  struct Case {
+    const char *name;
+    const char *zone;  // the conductivity of the square zone from (0, 0) to
+                       // (400, 400); empty: none
+    double well;       // its distance from the wall; 0: none
+    const char *wall;  // the wall's kind and values before its end points
+    double degrees;    // between the wall and the normal of the side x = 0
+    bool named;
+  };
+  const Case cases[] = {
+      {"impermeable, a well 30 m off", "", 30.0, "IMPE", 0.0, true},
+      {"leaky of 10 days, a well 30 m off", "", 30.0, "LEAK", 0.0, true},
+      {"impermeable, a well 60 m off", "", 60.0, "IMPE", 0.0, false},
+      {"leaky of 10 days, a well 60 m off", "", 60.0, "LEAK", 0.0, false},
+      {"impermeable, crossed 45 degrees off square into k 50", "50", 0.0, "IMPE", 45.0, true},
+      {"impermeable, crossed square into k 50", "50", 0.0, "IMPE", 0.0, false},
+  };
+  for (const int layer : kLayers) {
+    const PointDp o = layer == 1 ? PointDp() : PointDp(500000.0, 6000000.0);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " in layer " + std::to_string(layer));
+      reset_all();
+      const PointDp u = std::polar(1.0, c.degrees * 3.14159265358979323846 / 180.0), left = u * PointDp(0.0, 1.0);
+      const PointDp middle(0.0, 200.0), a = middle - 100.0 * u, b = middle + 100.0 * u;
+      std::string wall = "DROO\n" + layer_word(layer) + c.wall + "\n" + xy(o + a) + " " + xy(o + b) +
+                         (std::string(c.wall) == "LEAK" ? " 10 1 0.3" : "") + " 9\nRETU\n";
+      if (c.well > 0.0)
+        wall =
+            "WELL\n" + layer_word(layer) + "GIVE\n" + xy(o + middle + PointDp(0.0, c.well)) + " 100 0.3\nRETU\n" + wall;
+      std::string model;
+      if (*c.zone != '\0') {
+        model = square_zone_model(2, layer, o, c.zone, wall);
+      } else {
+        model = aquifer(2) + wall + "SOLV\n";
+        model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
+        model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
+        model = at_origin(model, 2, o);
+      }
+      const std::string out = core_run(model);
+      EXPECT_EQ(first_error_line(without_passing(out)), "") << out;
+      const std::string header =
+          "+++DOUBLE-ROOT WALL   1 IN LAYER   " + std::to_string(layer) + " PASSES WATER BETWEEN CONTROL POINTS AT\n";
+      ASSERT_EQ(occurrences(out, header), c.named ? 1 : 0) << out;
+      // The flow across the wall at z, 0.05 either side, less what a leaky
+      // wall's resistance lets through there; and the flow there.
+      const bool leaky = std::string(c.wall) == "LEAK";
+      auto fails = [&](PointDp z, double &beside) {
+        const PointDp p1 = z + 0.05 * left, p2 = z - 0.05 * left;
+        const PointDp q = 0.5 * (field_discharge_dp(layer, p1) + field_discharge_dp(layer, p2));
+        beside = std::abs(q);
+        double across = left.real() * q.real() - left.imag() * q.imag();
+        if (leaky)
+          across -= (field_omega_dp(layer, p2).real() - field_omega_dp(layer, p1).real()) /
+                    (10.0 * zone_conductivity(layer, z));
+        return std::fabs(across);
+      };
+      if (!c.named) {
+        const double against = std::fabs((left * std::conj(PointDp(0.0, ambient(layer)))).real());
+        for (int i = 2; i <= 19; ++i) {
+          double beside = 0.0;
+          EXPECT_LE(fails(position_query(o + a + ((i - 0.5) / 20.0) * (b - a)), beside), 5.0e-2 * against) << i;
+        }
+        continue;
+      }
+      // The place and the share the message gives.
+      const size_t at = out.find(header) + header.size();
+      double x = 0.0, y = 0.0, share = 0.0;
+      ASSERT_EQ(std::sscanf(out.c_str() + at, "   X,Y %lf %lf", &x, &y), 2) << out;
+      const size_t reason = out.find("   ITS CONDITION FAILS THERE BY", at);
+      ASSERT_NE(reason, std::string::npos) << out;
+      ASSERT_EQ(std::sscanf(out.c_str() + reason, "   ITS CONDITION FAILS THERE BY %lf", &share), 1) << out;
+      EXPECT_GT(share, 5.0e-2);
+      EXPECT_NE(out.find("   A CURVILINEAR WALL FOLLOWS THE FLOW THERE MORE CLOSELY+++\n", reason), std::string::npos);
+      const PointDp named = position_query(PointDp(x, y));
+      EXPECT_LT(std::fabs(((named - position_query(o + a)) * std::conj(left)).real()), 1.0e-3) << "on the wall";
+      double beside = 0.0;
+      EXPECT_GT(fails(named, beside), 0.1 * beside);
+    }
+  }
 }
 
 }  // namespace

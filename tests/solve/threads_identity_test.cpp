@@ -112,7 +112,9 @@ TEST_F(ThreadsIdentity, WallRowsThatProbeTheCrossingElementsGiveTheSameBits) {
     }
     for (const double z : {-90.0, -60.0, -30.0, 0.0, 30.0})
       values.push_back(static_cast<float>(field_head_dp(1, PointDp(z, 0.5 * z))));
-    EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+    // The walls' far ends pass water beside the canal's crossing (named by
+    // the solve, the same message in every run): no other message.
+    EXPECT_EQ(occurrences(out, "+++"), 2 * occurrences(out, "PASSES WATER BETWEEN CONTROL POINTS")) << out;
     return values;
   };
   const std::vector<float> one = solve(1);
