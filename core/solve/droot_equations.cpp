@@ -40,6 +40,7 @@
 #include "command/messages.h"
 #include "elements/elements.h"
 #include "elements/family.h"
+#include "elements/flow_places.h"
 #include "elements/field.h"
 #include "elements/wall_joints.h"
 #include "elements/wall_zones.h"
@@ -293,27 +294,13 @@ void droot_report_before() {
   }
 }
 
-// The places along the wall a..b (parameters 0..1) where another
-// element's line crosses it or ends on it (Family::kinked_lines): within a
+// Where another element's line crosses the wall or ends on it
+// (Family::kinked_lines), as crossings of the wall's FlowPlaces: within a
 // control point's spacing of them the crossing element's strength changes
 // along the wall faster than any wall's terms can follow, and the wall
-// holds there only to what a line-sink crossing it allows; the check below
-// leaves those places out (the first 64 such places).
-constexpr int kWallCrossings = 64;
-struct WallCrossings {
-  PointDp a, b;
-  double t[kWallCrossings];
-  int count = 0;
-};
-
+// holds there only to what a line-sink crossing it allows.
 void take_crossing_line(PointDp p, PointDp q, void* context) {
-  WallCrossings& w = *static_cast<WallCrossings*>(context);
-  const PointDp d = w.b - w.a, e = q - p;
-  const double denominator = (std::conj(d) * e).imag();
-  if (!(std::fabs(denominator) > 0.0) || w.count >= kWallCrossings) return;
-  const double t = (std::conj(p - w.a) * e).imag() / denominator;
-  const double s = (std::conj(p - w.a) * d).imag() / denominator;
-  if (t >= 0.0 && t <= 1.0 && s >= 0.0 && s <= 1.0) w.t[w.count++] = t;
+  static_cast<FlowPlaces*>(context)->add_line(p, q, 0.0);
 }
 
 // After the passes: a wall whose condition fails between its control points
@@ -325,7 +312,9 @@ void take_crossing_line(PointDp p, PointDp q, void* context) {
 // follows only what its terms can take, and a flow that bends sharply along
 // the wall (a zone side crossing it at an angle or running close beside it,
 // a strong sink beside it, another wall's end, a gap between walls) passes
-// through it there.
+// through it there.  Places at a step of the wall, or within a control
+// point's spacing of a line that crosses it (take_crossing_line), are left
+// out.
 void droot_report_after() {
   if (droot_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
   constexpr double kShare = 0.05;
@@ -339,9 +328,7 @@ void droot_report_after() {
         const double length = std::abs(b - a);
         if (!(length > 0.0)) continue;
         const PointDp e = (b - a) / length, bank = PointDp(0.0, 1.0e-4 * length) * e;
-        WallCrossings crossings;
-        crossings.a = a;
-        crossings.b = b;
+        FlowPlaces crossings(a, b);
         for (const Family* family : family_reset_order())
           if (family->kinked_lines != nullptr) family->kinked_lines(layer, take_crossing_line, &crossings);
         const double spacing = 1.0 / el.ncp;
@@ -356,8 +343,8 @@ void droot_report_after() {
           bool at_step = false;
           for (int k = 1; k <= droot_step_count(n); ++k)
             at_step = at_step || std::abs(droot_step(n, k).at - z) <= 1.0e-2 * length;
-          for (int k = 0; k < crossings.count; ++k)
-            at_step = at_step || std::fabs(crossings.t[k] - (i - 0.5) / places) <= spacing;
+          for (const FlowPlaces::Crossing& c : crossings.crossings)
+            at_step = at_step || std::fabs(c.t - (i - 0.5) / places) <= spacing;
           if (at_step) continue;
           const PointDp w = field_discharge_direct_dp(layer, z + bank);
           const PointDp own = widen(droot_element_discharge(n, narrow(z + bank)));
