@@ -40,8 +40,8 @@
 #include "command/messages.h"
 #include "elements/elements.h"
 #include "elements/family.h"
-#include "elements/flow_places.h"
 #include "elements/field.h"
+#include "elements/flow_places.h"
 #include "elements/wall_joints.h"
 #include "elements/wall_zones.h"
 #include "solve/equation_group.h"
@@ -332,20 +332,20 @@ void droot_report_after() {
         for (const Family* family : family_reset_order())
           if (family->kinked_lines != nullptr) family->kinked_lines(layer, take_crossing_line, &crossings);
         const double spacing = 1.0 / el.ncp;
-        // Twice as many places as control points and two more, none at an
-        // end or a step.
+        // Twice as many places as control points and two more, evenly
+        // spaced and none at an end.
         const int places = std::min(2 * el.ncp + 2, kPlaces);
         double fails[kPlaces], beside[kPlaces], sorted[kPlaces];
         PointDp at[kPlaces];
         int measured = 0;
         for (int i = 1; i <= places; ++i) {
           const PointDp z = a + ((i - 0.5) / places) * (b - a);
-          bool at_step = false;
+          bool left_out = false;
           for (int k = 1; k <= droot_step_count(n); ++k)
-            at_step = at_step || std::abs(droot_step(n, k).at - z) <= 1.0e-2 * length;
+            left_out = left_out || std::abs(droot_step(n, k).at - z) <= 1.0e-2 * length;
           for (const FlowPlaces::Crossing& c : crossings.crossings)
-            at_step = at_step || std::fabs(c.t - (i - 0.5) / places) <= spacing;
-          if (at_step) continue;
+            left_out = left_out || std::fabs(c.t - (i - 0.5) / places) <= spacing;
+          if (left_out) continue;
           const PointDp w = field_discharge_direct_dp(layer, z + bank);
           const PointDp own = widen(droot_element_discharge(n, narrow(z + bank)));
           double condition = (w * e).imag();
