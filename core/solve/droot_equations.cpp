@@ -86,6 +86,18 @@ void for_each_element(int first_layer, int last_layer, Visit visit) {
   }
 }
 
+// Visits the leaky and impermeable walls of every layer, in the order of
+// their rows.
+template <class Visit>
+void for_each_wall(Visit visit) {
+  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) {
+    for (const int kind : {kDrootLeakyWall, kDrootImpermeable}) {
+      const int first = droot_group_first(kind, layer);
+      for (int n = first; n < first + droot_group_count(kind, layer); ++n) visit(n, layer);
+    }
+  }
+}
+
 // Phase A.  Cracks and leaky walls get their points evenly from the
 // fraction TOL to 1 - TOL of the element (a single point at the middle),
 // canals from z1 to z2 inclusive; drains and impermeable walls the points
@@ -275,23 +287,17 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
 // end.
 void droot_report_before() {
   droot_steps_update();
-  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) {
-    for (const int kind : {kDrootLeakyWall, kDrootImpermeable}) {
-      const int first = droot_group_first(kind, layer);
-      for (int n = first; n < first + droot_group_count(kind, layer); ++n) {
-        PointDp at;
-        if (droot_step_missing(n) &&
-            wall_zone_crossing(layer, widen(droot_element(n).z1), widen(droot_element(n).z2), at))
-          wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at);
-        else if (droot_step_near_end(n, at))
-          wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at,
-                                    "   A CURVILINEAR WALL WITH A NODE ON THE SIDE STEPS THERE+++",
-                                    "   SO NEAR ITS END ITS JUMP CANNOT FOLLOW THE STEP: WATER PASSES THE WALL");
-        const PointDp a = widen(droot_element(n).z1), b = widen(droot_element(n).z2);
-        wall_ends_report("DOUBLE-ROOT WALL", n, layer, a, b, std::abs(b - a), n, 0);
-      }
-    }
-  }
+  for_each_wall([](int n, int layer) {
+    const PointDp a = widen(droot_element(n).z1), b = widen(droot_element(n).z2);
+    PointDp at;
+    if (droot_step_missing(n) && wall_zone_crossing(layer, a, b, at))
+      wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at);
+    else if (droot_step_near_end(n, at))
+      wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at,
+                                "   A CURVILINEAR WALL WITH A NODE ON THE SIDE STEPS THERE+++",
+                                "   SO NEAR ITS END ITS JUMP CANNOT FOLLOW THE STEP: WATER PASSES THE WALL");
+    wall_ends_report("DOUBLE-ROOT WALL", n, layer, a, b, std::abs(b - a), n, 0);
+  });
 }
 
 // Where another element's line crosses the wall or ends on it
@@ -303,81 +309,82 @@ void take_crossing_line(PointDp p, PointDp q, void* context) {
   static_cast<FlowPlaces*>(context)->add_line(p, q, 0.0);
 }
 
-// After the passes: a wall whose condition fails between its control points
-// by more than a twentieth of the flow the rest of the model brings beside
-// it, named once at its worst place with that share.  The flow beside it is
-// the larger of that flow there and its median along the wall (a place of
+// How far wall n of the layer fails its condition between its control
+// points: the largest share of the flow beside it that passes (the flow
+// across, less what a leaky wall's resistance lets through), taken at
+// places along the wall itself, and in `worst_at` the place; 0 where it
+// takes no place.  The flow beside it is the discharge of the rest of the
+// model there, or its median along the wall if that is larger (a place of
 // little flow, or a sink's singular flow at one place, does not set the
-// scale).  The rows hold at the control points; between them the jump
-// follows only what its terms can take, and a flow that bends sharply along
-// the wall (a zone side crossing it at an angle or running close beside it,
-// a strong sink beside it, another wall's end, a gap between walls) passes
-// through it there.  Places at a step of the wall, or within a control
-// point's spacing of a line that crosses it (take_crossing_line), are left
-// out.
-void droot_report_after() {
-  if (droot_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
-  constexpr double kShare = 0.05;
+// scale).  Places at a step of the wall, or within a control point's
+// spacing of a line that crosses it (take_crossing_line), are left out.
+double wall_worst_share(int n, int layer, PointDp& worst_at) {
   constexpr int kPlaces = 2 * kDrootMaxUnknowns + 2;
-  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) {
-    for (const int kind : {kDrootLeakyWall, kDrootImpermeable}) {
-      const int first = droot_group_first(kind, layer);
-      for (int n = first; n < first + droot_group_count(kind, layer); ++n) {
-        const DrootElement& el = droot_element(n);
-        const PointDp a = widen(el.z1), b = widen(el.z2);
-        const double length = std::abs(b - a);
-        if (!(length > 0.0)) continue;
-        const PointDp e = (b - a) / length, bank = PointDp(0.0, 1.0e-4 * length) * e;
-        FlowPlaces crossings(a, b);
-        for (const Family* family : family_reset_order())
-          if (family->kinked_lines != nullptr) family->kinked_lines(layer, take_crossing_line, &crossings);
-        const double spacing = 1.0 / el.ncp;
-        // Twice as many places as control points and two more, evenly
-        // spaced and none at an end.
-        const int places = std::min(2 * el.ncp + 2, kPlaces);
-        double fails[kPlaces], beside[kPlaces], sorted[kPlaces];
-        PointDp at[kPlaces];
-        int measured = 0;
-        for (int i = 1; i <= places; ++i) {
-          const PointDp z = a + ((i - 0.5) / places) * (b - a);
-          bool left_out = false;
-          for (int k = 1; k <= droot_step_count(n); ++k)
-            left_out = left_out || std::abs(droot_step(n, k).at - z) <= 1.0e-2 * length;
-          for (const FlowPlaces::Crossing& c : crossings.crossings)
-            left_out = left_out || std::fabs(c.t - (i - 0.5) / places) <= spacing;
-          if (left_out) continue;
-          const PointDp w = field_discharge_direct_dp(layer, z + bank);
-          const PointDp own = widen(droot_element_discharge(n, narrow(z + bank)));
-          double condition = (w * e).imag();
-          if (kind == kDrootLeakyWall) {
-            const double jump =
-                field_omega_direct_dp(layer, z + bank).real() - field_omega_direct_dp(layer, z - bank).real();
-            condition -= jump / (static_cast<double>(el.resistance) * zone_conductivity(layer, z));
-          }
-          fails[measured] = std::fabs(condition);
-          beside[measured] = sorted[measured] = std::abs(w - own);
-          at[measured++] = z;
-        }
-        if (measured == 0) continue;
-        std::nth_element(sorted, sorted + measured / 2, sorted + measured);
-        const double median = sorted[measured / 2];
-        double worst = 0.0;
-        int where = 0;
-        for (int i = 0; i < measured; ++i) {
-          const double scale = std::fmax(median, beside[i]);
-          if (scale > 0.0 && fails[i] / scale > worst) {
-            worst = fails[i] / scale;
-            where = i;
-          }
-        }
-        if (!(worst > kShare)) continue;
-        const std::string reason =
-            "   ITS CONDITION FAILS THERE BY" + fmt_e(worst, 9, 2, 1) + " TIMES THE FLOW BESIDE IT";
-        wall_place_report("DOUBLE-ROOT WALL", n, layer, "PASSES WATER BETWEEN CONTROL POINTS", at[where],
-                          reason.c_str(), "   A CURVILINEAR WALL FOLLOWS THE FLOW THERE MORE CLOSELY+++");
-      }
+  const DrootElement& el = droot_element(n);
+  const PointDp a = widen(el.z1), b = widen(el.z2);
+  const double length = std::abs(b - a);
+  if (!(length > 0.0)) return 0.0;
+  const PointDp e = (b - a) / length, bank = PointDp(0.0, 1.0e-4 * length) * e;
+  FlowPlaces crossings(a, b);
+  for (const Family* family : family_reset_order())
+    if (family->kinked_lines != nullptr) family->kinked_lines(layer, take_crossing_line, &crossings);
+  // Twice as many places as control points and two more, evenly spaced
+  // and none at an end.
+  const int places = std::min(2 * el.ncp + 2, kPlaces);
+  double fails[kPlaces], beside[kPlaces], sorted[kPlaces];
+  PointDp at[kPlaces];
+  int measured = 0;
+  for (int i = 1; i <= places; ++i) {
+    const double t = (i - 0.5) / places;
+    const PointDp z = a + t * (b - a);
+    bool left_out = false;
+    for (int k = 1; k <= droot_step_count(n); ++k)
+      left_out = left_out || std::abs(droot_step(n, k).at - z) <= 1.0e-2 * length;
+    for (const FlowPlaces::Crossing& c : crossings.crossings) left_out = left_out || std::fabs(c.t - t) <= 1.0 / el.ncp;
+    if (left_out) continue;
+    const PointDp w = field_discharge_direct_dp(layer, z + bank);
+    const PointDp own = widen(droot_element_discharge(n, narrow(z + bank)));
+    double condition = (w * e).imag();
+    if (el.kind == kDrootLeakyWall) {
+      const double jump = field_omega_direct_dp(layer, z + bank).real() - field_omega_direct_dp(layer, z - bank).real();
+      condition -= jump / (static_cast<double>(el.resistance) * zone_conductivity(layer, z));
+    }
+    fails[measured] = std::fabs(condition);
+    beside[measured] = sorted[measured] = std::abs(w - own);
+    at[measured++] = z;
+  }
+  if (measured == 0) return 0.0;
+  std::nth_element(sorted, sorted + measured / 2, sorted + measured);
+  const double median = sorted[measured / 2];
+  double worst = 0.0;
+  for (int i = 0; i < measured; ++i) {
+    const double scale = std::fmax(median, beside[i]);
+    if (scale > 0.0 && fails[i] / scale > worst) {
+      worst = fails[i] / scale;
+      worst_at = at[i];
     }
   }
+  return worst;
+}
+
+// After the passes: a wall whose condition fails between its control points
+// by more than a twentieth of the flow beside it, named once at its worst
+// place with that share.  The rows hold at the control points; between them
+// the jump follows only what its terms can take, and a flow that bends
+// sharply along the wall (a zone side crossing it at an angle or running
+// close beside it, a strong sink beside it, another wall's end, a gap
+// between walls) passes through it there.
+void droot_report_after() {
+  constexpr double kShare = 0.05;
+  if (droot_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
+  for_each_wall([](int n, int layer) {
+    PointDp at;
+    const double share = wall_worst_share(n, layer, at);
+    if (!(share > kShare)) return;
+    const std::string reason = "   ITS CONDITION FAILS THERE BY" + fmt_e(share, 9, 2, 1) + " TIMES THE FLOW BESIDE IT";
+    wall_place_report("DOUBLE-ROOT WALL", n, layer, "PASSES WATER BETWEEN CONTROL POINTS", at, reason.c_str(),
+                      "   A CURVILINEAR WALL FOLLOWS THE FLOW THERE MORE CLOSELY+++");
+  });
 }
 
 // Phase D: the polynomial coefficients, then the real parts of pole 1,
