@@ -33,6 +33,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "aquifer/aquifer.h"
 #include "aquifer/zones.h"
@@ -43,6 +45,7 @@
 #include "elements/field.h"
 #include "elements/flow_places.h"
 #include "elements/wall_joints.h"
+#include "elements/wall_passing.h"
 #include "elements/wall_zones.h"
 #include "solve/equation_group.h"
 #include "solve/solve.h"
@@ -300,90 +303,58 @@ void droot_report_before() {
   });
 }
 
-// Where another element's line crosses the wall or ends on it
-// (Family::kinked_lines), as crossings of the wall's FlowPlaces: within a
-// control point's spacing of them the crossing element's strength changes
-// along the wall faster than any wall's terms can follow, and the wall
-// holds there only to what a line-sink crossing it allows.
-void take_crossing_line(PointDp p, PointDp q, void* context) {
-  static_cast<FlowPlaces*>(context)->add_line(p, q, 0.0);
-}
-
 // How far wall n of the layer fails its condition between its control
-// points: the largest share of the flow beside it that passes (the flow
-// across, less what a leaky wall's resistance lets through), taken at
-// places along the wall itself, and in `worst_at` the place; 0 where it
-// takes no place.  The flow beside it is the discharge of the rest of the
-// model there, or its median along the wall if that is larger (a place of
-// little flow, or a sink's singular flow at one place, does not set the
-// scale).  Places at a step of the wall, or within a control point's
-// spacing of a line that crosses it (take_crossing_line), are left out.
-double wall_worst_share(int n, int layer, PointDp& worst_at) {
+// points (wall_passing.h), and in `worst_at` the place; 0 where it takes no
+// place.  Twice as many places as control points and two more, evenly
+// spaced along the wall itself and none at an end; left out are those at a
+// step of the wall, and those within a control point's spacing of another
+// element's line that crosses the wall or ends on it (Family::kinked_lines):
+// there the crossing element's strength changes along the wall faster than
+// any wall's terms can follow, and the wall holds only to what a line-sink
+// crossing it allows.
+double wall_worst_share(int n, int layer, const std::vector<std::pair<PointDp, PointDp>>& lines, PointDp& worst_at) {
   constexpr int kPlaces = 2 * kDrootMaxUnknowns + 2;
   const DrootElement& el = droot_element(n);
   const PointDp a = widen(el.z1), b = widen(el.z2);
   const double length = std::abs(b - a);
   if (!(length > 0.0)) return 0.0;
-  const PointDp e = (b - a) / length, bank = PointDp(0.0, 1.0e-4 * length) * e;
-  FlowPlaces crossings(a, b);
-  for (const Family* family : family_reset_order())
-    if (family->kinked_lines != nullptr) family->kinked_lines(layer, take_crossing_line, &crossings);
-  // Twice as many places as control points and two more, evenly spaced
-  // and none at an end.
-  const int places = std::min(2 * el.ncp + 2, kPlaces);
-  double fails[kPlaces], beside[kPlaces], sorted[kPlaces];
-  PointDp at[kPlaces];
+  const PointDp e = (b - a) / length;
+  std::vector<PointDp> crossings;
+  wall_line_crossings(lines, a, b, crossings);
+  const int count = std::min(2 * el.ncp + 2, kPlaces);
+  WallPlace places[kPlaces];
   int measured = 0;
-  for (int i = 1; i <= places; ++i) {
-    const double t = (i - 0.5) / places;
-    const PointDp z = a + t * (b - a);
+  for (int i = 1; i <= count; ++i) {
+    const PointDp z = a + (i - 0.5) / count * (b - a);
     bool left_out = false;
     for (int k = 1; k <= droot_step_count(n); ++k)
       left_out = left_out || std::abs(droot_step(n, k).at - z) <= 1.0e-2 * length;
-    for (const FlowPlaces::Crossing& c : crossings.crossings) left_out = left_out || std::fabs(c.t - t) <= 1.0 / el.ncp;
+    for (const PointDp c : crossings) left_out = left_out || std::abs(c - z) <= length / el.ncp;
     if (left_out) continue;
-    const PointDp w = field_discharge_direct_dp(layer, z + bank);
-    const PointDp own = widen(droot_element_discharge(n, narrow(z + bank)));
-    double condition = (w * e).imag();
-    if (el.kind == kDrootLeakyWall) {
-      const double jump = field_omega_direct_dp(layer, z + bank).real() - field_omega_direct_dp(layer, z - bank).real();
-      condition -= jump / (static_cast<double>(el.resistance) * zone_conductivity(layer, z));
-    }
-    fails[measured] = std::fabs(condition);
-    beside[measured] = sorted[measured] = std::abs(w - own);
-    at[measured++] = z;
+    WallPlace& p = places[measured++];
+    p.z = z;
+    p.tangent = e;
+    p.bank = 1.0e-4 * length;
+    p.own = widen(droot_element_discharge(n, narrow(z + PointDp(0.0, p.bank) * e)));
+    p.resistance = el.kind == kDrootLeakyWall ? static_cast<double>(el.resistance) : 0.0;
   }
-  if (measured == 0) return 0.0;
-  std::nth_element(sorted, sorted + measured / 2, sorted + measured);
-  const double median = sorted[measured / 2];
-  double worst = 0.0;
-  for (int i = 0; i < measured; ++i) {
-    const double scale = std::fmax(median, beside[i]);
-    if (scale > 0.0 && fails[i] / scale > worst) {
-      worst = fails[i] / scale;
-      worst_at = at[i];
-    }
-  }
-  return worst;
+  return wall_places_worst_share(layer, places, measured, worst_at);
 }
 
 // After the passes: a wall whose condition fails between its control points
-// by more than a twentieth of the flow beside it, named once at its worst
-// place with that share.  The rows hold at the control points; between them
-// the jump follows only what its terms can take, and a flow that bends
-// sharply along the wall (a zone side crossing it at an angle or running
-// close beside it, a strong sink beside it, another wall's end, a gap
-// between walls) passes through it there.
+// by more than kWallPassingShare of the flow beside it, named once at its
+// worst place with that share.
 void droot_report_after() {
-  constexpr double kShare = 0.05;
   if (droot_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
-  for_each_wall([](int n, int layer) {
+  std::vector<std::pair<PointDp, PointDp>> lines[kDrootLayers + 1];
+  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer)
+    lines[layer] = wall_kinked_lines(layer);
+  for_each_wall([&lines](int n, int layer) {
     PointDp at;
-    const double share = wall_worst_share(n, layer, at);
-    if (!(share > kShare)) return;
-    const std::string reason = "   ITS CONDITION FAILS THERE BY" + fmt_e(share, 9, 2, 1) + " TIMES THE FLOW BESIDE IT";
-    wall_place_report("DOUBLE-ROOT WALL", n, layer, "PASSES WATER BETWEEN CONTROL POINTS", at, reason.c_str(),
-                      "   A CURVILINEAR WALL FOLLOWS THE FLOW THERE MORE CLOSELY+++");
+    const double share = wall_worst_share(n, layer, lines[layer], at);
+    if (share > kWallPassingShare)
+      wall_passing_report("DOUBLE-ROOT WALL", n, layer, share, at,
+                          "   A CURVILINEAR WALL FOLLOWS THE FLOW THERE MORE CLOSELY+++");
   });
 }
 
