@@ -29,6 +29,9 @@ PointDp curvi_potential_sum_c(int box, int layer, PointDp z);
 PointDp curvi_discharge_sum(int layer, PointDp z);
 PointDp curvi_discharge_sum_b(int layer, PointDp z);
 PointDp curvi_discharge_sum_c(int box, int layer, PointDp z);
+// The discharge function of string s alone (its elements and its
+// discharge term) at z.
+PointDp curvi_string_discharge(int s, PointDp z);
 // The jumps of the stream function of the layer's given (or solved)
 // strings across the straight segment za-zb (Family::psi_cut): those of
 // the point sinks of their discharge terms.

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "aquifer/aquifer.h"
 #include "aquifer/zones.h"
@@ -24,6 +26,7 @@
 #include "curvi/curvi_tables.h"
 #include "elements/field.h"
 #include "elements/wall_joints.h"
+#include "elements/wall_passing.h"
 #include "elements/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/equation_group.h"
@@ -376,6 +379,82 @@ void report_before() {
   }
 }
 
+// How far string s, a leaky or impermeable wall, fails its condition
+// between its control points (elements/wall_passing.h), and in `worst_at`
+// the place; 0 where it takes no place.  On each element twice as many
+// places as its control points and two more, evenly spaced in the element
+// coordinate along its chord or arc and none at a node; left out are those
+// at a step of the string (curvi_steps.h), those within the spacing of the
+// element's control points of another element's line that crosses it or
+// ends on it, and those between a tip's free end and its control point
+// nearest that end, where the flow turns round the end (singular there,
+// and held by no row).
+double string_worst_share(int s, const std::vector<std::pair<PointDp, PointDp>>& lines, PointDp& worst_at) {
+  const int layer = curvi_get_string_layer(s), type = curvi_get_string_sink_type(s);
+  const int first = curvi_get_string_first_element(s), c0 = curvi_get_string_first_cp(s);
+  const int cps = curvi_get_string_cp_count(s);
+  std::vector<WallPlace> places;
+  for (int e = first; e < first + curvi_get_string_element_count(s); ++e) {
+    const double chord = curvi_get_chord_length(e);
+    if (!(chord > 0.0)) continue;
+    // A tip's free end: the node of the string's open end on it.
+    const bool tip = curvi_get_element_tip(e);
+    const PointDp free_end = curvi_get_node_z(e == first ? e : e + 1);
+    double free_reach = 0.0;
+    int on_element = 0, cp_of_element = 0;
+    for (int cp = c0; cp < c0 + cps; ++cp)
+      if (curvi_get_cp_element(cp) == e) {
+        const double from_end = std::abs(curvi_get_cp_z(cp) - free_end);
+        free_reach = on_element == 0 ? from_end : std::min(free_reach, from_end);
+        ++on_element;
+        if (cp_of_element == 0) cp_of_element = cp;
+      }
+    std::vector<PointDp> crossings;
+    PointDp points[kCurviArcPoints];
+    const int n = curvi_element_points(e, points);
+    for (int k = 0; k + 1 < n; ++k) wall_line_crossings(lines, points[k], points[k + 1], crossings);
+    const double spacing = chord / std::max(on_element, 1);
+    const int count = 2 * std::max(on_element, 1) + 2;
+    for (int i = 1; i <= count; ++i) {
+      PointDp zeta(-1.0 + 2.0 * (i - 0.5) / count, 0.0);
+      const PointDp z = curvi_point_at_zeta(zeta, e);
+      bool left_out = tip && std::abs(z - free_end) < free_reach;
+      for (int k = 1; k <= curvi_step_count(); ++k)
+        left_out = left_out || (curvi_step(k).string == s && std::abs(curvi_step(k).at - z) <= 1.0e-2 * chord);
+      for (const PointDp c : crossings) left_out = left_out || std::abs(c - z) <= spacing;
+      if (left_out) continue;
+      WallPlace p;
+      p.z = z;
+      p.tangent = curvi_unit_tangent(z, e);
+      p.bank = 1.0e-4 * chord;
+      p.own = curvi_string_discharge(s, z + PointDp(0.0, p.bank) * p.tangent);
+      p.resistance = type == kCurviLeaky && cp_of_element > 0 ? curvi_get_cp_resistance(cp_of_element, 1) : 0.0;
+      places.push_back(p);
+    }
+  }
+  return wall_places_worst_share(layer, places.data(), static_cast<int>(places.size()), worst_at);
+}
+
+// After the passes: a wall string whose condition fails between its
+// control points by more than kWallPassingShare of the flow beside it,
+// named once at its worst place with that share.
+void report_after() {
+  if (curvi_get_string_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
+  std::vector<std::pair<PointDp, PointDp>> lines[kAquiferMaxLayers + 1];
+  bool gathered[kAquiferMaxLayers + 1] = {};
+  for (int string = 1; string <= curvi_get_string_count(); ++string) {
+    const int type = curvi_get_string_sink_type(string), layer = curvi_get_string_layer(string);
+    if ((type != kCurviLeaky && type != kCurviImpermeable) || layer < 1 || layer > kAquiferMaxLayers) continue;
+    if (!gathered[layer]) lines[layer] = wall_kinked_lines(layer);
+    gathered[layer] = true;
+    PointDp at;
+    const double share = string_worst_share(string, lines[layer], at);
+    if (share > kWallPassingShare)
+      wall_passing_report("CURVILINEAR WALL", string, layer, share, at,
+                          "   MORE NODES THERE FOLLOW THE FLOW MORE CLOSELY+++");
+  }
+}
+
 void store(const EqSystem& s, int& count) {
   if (curvi_get_string_count() == 0) return;
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
@@ -452,6 +531,7 @@ const EqGroup& curvi_eq_group() {
     g.store = store;
     g.report = report;
     g.report_before = report_before;
+    g.report_after = report_after;
     return g;
   }();
   return group;

@@ -129,6 +129,14 @@ void curvi_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
   }
 }
 
+PointDp curvi_string_discharge(int s, PointDp z) {
+  PointDp sum{};
+  const int f = curvi_get_string_first_element(s);
+  for (int e = f; e < f + curvi_get_string_element_count(s); ++e) sum += element_term(z, e, true);
+  if (curvi_get_string_flag(s, 2)) sum += q_term(z, s, true);
+  return sum;
+}
+
 PointDp curvi_potential_sum(int layer, PointDp z) { return group_sum(Group::given, layer, z, false); }
 PointDp curvi_potential_sum_b(int layer, PointDp z) { return group_sum(Group::solved, layer, z, false); }
 PointDp curvi_potential_sum_c(int, int layer, PointDp z) { return all_sum(layer, z, false); }

@@ -56,7 +56,7 @@ inline std::string first_error_line(const std::string& out) {
   return {};
 }
 
-// The output without the solve's messages that name a double-root wall
+// The output without the solve's messages that name a wall
 // passing water between its control points (four lines each, from the
 // header to the line that ends in "+++").
 inline std::string without_passing(const std::string& out) {
@@ -67,7 +67,7 @@ inline std::string without_passing(const std::string& out) {
     size_t end = out.find('\n', start);
     if (end == std::string::npos) end = out.size();
     const std::string line = out.substr(start, end - start);
-    if (line.rfind("+++DOUBLE-ROOT WALL", 0) == 0 &&
+    if ((line.rfind("+++DOUBLE-ROOT WALL", 0) == 0 || line.rfind("+++CURVILINEAR WALL", 0) == 0) &&
         line.find(" PASSES WATER BETWEEN CONTROL POINTS AT") != std::string::npos)
       inside = true;
     if (!inside) kept += line + "\n";

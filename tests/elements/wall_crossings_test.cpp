@@ -821,7 +821,7 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
         square_zone_model(1, 1, {}, a.k, string_of("w", nodes) + cure("w", "IMPE", xy(nodes.front()) + " 1", 1));
     model.replace(model.find("UNIF 0.5 90"), 11, "UNIF 0.5 135");
     const std::string out = core_run(model);
-    ASSERT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
     EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
     ASSERT_EQ(curvi_step_count(), 1);
     EXPECT_LT(std::abs(curvi_step(1).at), 1.0e-9);
@@ -970,7 +970,7 @@ TEST_F(WallCrossings, ATipElementCrossedBetweenItsNodesStepsBetweenTheCrossingAn
     const std::string boundary = xy(nodes.front()) + (std::string(a.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
     const std::string out =
         core_run(square_zone_model(a.layer, a.layer, o, a.k, string_of("w", nodes) + cure("w", a.kind, boundary, a.layer)));
-    ASSERT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
     EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
     ASSERT_EQ(curvi_step_count(), 1);
     const CurviStep& step = curvi_step(1);
@@ -1028,7 +1028,7 @@ TEST_F(WallCrossings, ATipCrossedAtAnAngleHoldsWhereverTheCrossingFallsBetweenIt
       const std::string boundary = xy(nodes.front()) + (std::string(a.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
       const std::string out = core_run(
           square_zone_model(a.layer, a.layer, o, a.k, string_of("w", nodes) + cure("w", a.kind, boundary, a.layer)));
-      ASSERT_EQ(first_error_line(out), "") << out;
+      ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
       ASSERT_EQ(curvi_step_count(), 1);
       ASSERT_TRUE(curvi_step(1).tip);
       const double against = ambient(a.layer) * std::fabs(left.imag());
@@ -1081,7 +1081,7 @@ TEST_F(WallCrossings, ALeakyCurvilinearWallCrossedSquareHoldsItsResistance) {
                        cure("w", "LEAK", xy(nodes.front()) + " " + std::to_string(a.resistance) + " 1 0.3", 1);
     wall.replace(wall.find("DOF 3"), 5, "DOF " + std::to_string(a.dof));
     const std::string out = core_run(square_zone_model(1, 1, {}, "2", wall));
-    ASSERT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
     ASSERT_EQ(curvi_step_count(), 1);
     const double against = ambient(1);
     for (const double s : {-30.0, -20.0, -10.0, -5.0, -2.0, 2.0, 5.0, 10.0, 20.0, 30.0}) {
@@ -1383,7 +1383,7 @@ TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
     model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
     if (c.layer == 2) model.replace(model.find("UNIF 0.3 60"), 11, "UNIF 0.3 90");
     const std::string out = core_run(at_origin(model, c.layer, o));
-    ASSERT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
     EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
     ASSERT_EQ(curvi_step_count(), c.crossings);
     const int e = curvi_step(1).element;
@@ -1503,7 +1503,7 @@ TEST_F(WallCrossings, AnArcCrossedAtItsControlPointHoldsItsRowsBeforeTheCrossing
   };
   reset_all();
   std::string model = aquifer(1) + arc_string(nodes_at(0.0), bulges) + cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n";
-  ASSERT_EQ(first_error_line(core_run(model)), "");
+  ASSERT_EQ(first_error_line(without_passing(core_run(model))), "");
   std::vector<PointDp> on_arc;
   const int c0 = curvi_get_string_first_cp(1);
   for (int c = c0; c < c0 + curvi_get_string_cp_count(1); ++c)
@@ -2087,7 +2087,7 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
     reset_all();
     const std::string apart = core_run(model + "DROO\n" + layer_word(layer) + "IMPE\n" + xy(at + PointDp(0, 1)) + " " +
                                        xy(at + PointDp(0, 90)) + " 5\nRETU\nSOLV\n");
-    EXPECT_EQ(first_error_line(apart), "") << apart;
+    EXPECT_EQ(first_error_line(without_passing(apart)), "") << apart;
   }
   // Walls end to end in two layers do not meet.
   SCOPED_TRACE("double-root walls end to end in layers 1 and 2");
@@ -2101,37 +2101,48 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
 
 namespace {
 
-// After the solve, a double-root wall whose condition fails between its
-// control points by more than a twentieth of the flow beside it is named
-// once, at its worst place, with that share (before, nothing was said).
-// Walls of 9 control points from x = -100 to 100: a well of 100 30 m off
-// the wall's middle (impermeable 0.31 times the flow beside it 15 m from
-// an end, leaky of 10 days 0.24, leaky of 1e9 days 0.33), 60 m off (1.3e-2,
-// 4.6e-2, 2.1e-2: not named); a zone side crossing the wall's middle 45
-// degrees off square into k 50 (0.21), square (6e-3: not named).  At the
-// place named the flow across the wall 0.05 either side of it has one sign
-// on both banks and is more than a tenth of the flow beside it there: the
+// After the solve, a wall whose condition fails between its control points
+// by more than a twentieth of the flow beside it is named once, at its
+// worst place, with that share (before, nothing was said).  Walls from
+// x = -100 to 100.  Double-root walls of 9 control points: a well of 100
+// 30 m off the wall's middle (impermeable 0.31 times the flow beside it
+// 15 m from an end, leaky of 10 days 0.24, leaky of 1e9 days 0.33), 60 m
+// off (1.3e-2, 4.6e-2, 2.1e-2: not named); a zone side crossing the wall's
+// middle 45 degrees off square into k 50 (0.21), square (6e-3: not
+// named).  Curvilinear walls (tips to -60 and 60, elements of 40 m between,
+// three degrees of freedom): the well 10 m off (0.15 beside the node at
+// 20), 30 m off (not named); the side 45 degrees off square into k 50 and
+// square (not named: the string steps at the crossing).  At the place
+// named the flow across the wall 0.05 either side of it has one sign on
+// both banks and is more than a tenth of the flow beside it there: the
 // wall passes water; where none is named it holds within 5e-2 of the flow
 // against it at the places the check takes, but for those 5 m from its
 // ends (the tips' own field there, 0.05 off the wall: 5.6e-2 beside the
-// leaky wall).
-TEST_F(WallCrossings, ADoubleRootWallPassingWaterBetweenItsControlPointsIsNamed) {
+// leaky double-root wall).
+TEST_F(WallCrossings, AWallPassingWaterBetweenItsControlPointsIsNamed) {
   struct Case {
     const char *name;
+    bool curvilinear;  // a string of tips and elements; else a double-root wall
     const char *zone;  // the conductivity of the square zone from (0, 0) to
                        // (400, 400); empty: none
     double well;       // its distance from the wall; 0: none
-    const char *wall;  // the wall's kind and values before its end points
+    const char *wall;  // the wall's kind
     double degrees;    // between the wall and the normal of the side x = 0
     bool named;
   };
   const Case cases[] = {
-      {"impermeable, a well 30 m off", "", 30.0, "IMPE", 0.0, true},
-      {"leaky of 10 days, a well 30 m off", "", 30.0, "LEAK", 0.0, true},
-      {"impermeable, a well 60 m off", "", 60.0, "IMPE", 0.0, false},
-      {"leaky of 10 days, a well 60 m off", "", 60.0, "LEAK", 0.0, false},
-      {"impermeable, crossed 45 degrees off square into k 50", "50", 0.0, "IMPE", 45.0, true},
-      {"impermeable, crossed square into k 50", "50", 0.0, "IMPE", 0.0, false},
+      {"impermeable, a well 30 m off", false, "", 30.0, "IMPE", 0.0, true},
+      {"leaky of 10 days, a well 30 m off", false, "", 30.0, "LEAK", 0.0, true},
+      {"impermeable, a well 60 m off", false, "", 60.0, "IMPE", 0.0, false},
+      {"leaky of 10 days, a well 60 m off", false, "", 60.0, "LEAK", 0.0, false},
+      {"impermeable, crossed 45 degrees off square into k 50", false, "50", 0.0, "IMPE", 45.0, true},
+      {"impermeable, crossed square into k 50", false, "50", 0.0, "IMPE", 0.0, false},
+      {"curvilinear impermeable, a well 10 m off", true, "", 10.0, "IMPE", 0.0, true},
+      {"curvilinear leaky of 10 days, a well 10 m off", true, "", 10.0, "LEAK", 0.0, true},
+      {"curvilinear impermeable, a well 30 m off", true, "", 30.0, "IMPE", 0.0, false},
+      {"curvilinear leaky of 10 days, a well 30 m off", true, "", 30.0, "LEAK", 0.0, false},
+      {"curvilinear impermeable, crossed 45 degrees off square into k 50", true, "50", 0.0, "IMPE", 45.0, false},
+      {"curvilinear impermeable, crossed square into k 50", true, "50", 0.0, "IMPE", 0.0, false},
   };
   for (const int layer : kLayers) {
     const PointDp o = layer == 1 ? PointDp() : PointDp(500000.0, 6000000.0);
@@ -2140,8 +2151,16 @@ TEST_F(WallCrossings, ADoubleRootWallPassingWaterBetweenItsControlPointsIsNamed)
       reset_all();
       const PointDp u = std::polar(1.0, c.degrees * 3.14159265358979323846 / 180.0), left = u * PointDp(0.0, 1.0);
       const PointDp middle(0.0, 200.0), a = middle - 100.0 * u, b = middle + 100.0 * u;
-      std::string wall = "DROO\n" + layer_word(layer) + c.wall + "\n" + xy(o + a) + " " + xy(o + b) +
-                         (std::string(c.wall) == "LEAK" ? " 10 1 0.3" : "") + " 9\nRETU\n";
+      const bool leaky = std::string(c.wall) == "LEAK";
+      std::string wall;
+      if (c.curvilinear) {
+        std::vector<PointDp> nodes;
+        for (const double t : {-100.0, -60.0, -20.0, 20.0, 60.0, 100.0}) nodes.push_back(o + middle + t * u);
+        wall = string_of("w", nodes) + cure("w", c.wall, xy(nodes.front()) + (leaky ? " 10 1 0.3" : " 1"), layer);
+      } else {
+        wall = "DROO\n" + layer_word(layer) + c.wall + "\n" + xy(o + a) + " " + xy(o + b) +
+               (leaky ? " 10 1 0.3" : "") + " 9\nRETU\n";
+      }
       if (c.well > 0.0)
         wall =
             "WELL\n" + layer_word(layer) + "GIVE\n" + xy(o + middle + PointDp(0.0, c.well)) + " 100 0.3\nRETU\n" + wall;
@@ -2156,12 +2175,12 @@ TEST_F(WallCrossings, ADoubleRootWallPassingWaterBetweenItsControlPointsIsNamed)
       }
       const std::string out = core_run(model);
       EXPECT_EQ(first_error_line(without_passing(out)), "") << out;
-      const std::string header =
-          "+++DOUBLE-ROOT WALL   1 IN LAYER   " + std::to_string(layer) + " PASSES WATER BETWEEN CONTROL POINTS AT\n";
+      const std::string header = std::string(c.curvilinear ? "+++CURVILINEAR WALL" : "+++DOUBLE-ROOT WALL") +
+                                 "   1 IN LAYER   " + std::to_string(layer) +
+                                 " PASSES WATER BETWEEN CONTROL POINTS AT\n";
       ASSERT_EQ(occurrences(out, header), c.named ? 1 : 0) << out;
       // The flow across the wall at z, 0.05 either side, less what a leaky
       // wall's resistance lets through there; and the flow there.
-      const bool leaky = std::string(c.wall) == "LEAK";
       auto fails = [&](PointDp z, double &beside) {
         const PointDp p1 = z + 0.05 * left, p2 = z - 0.05 * left;
         const PointDp q = 0.5 * (field_discharge_dp(layer, p1) + field_discharge_dp(layer, p2));
@@ -2188,7 +2207,9 @@ TEST_F(WallCrossings, ADoubleRootWallPassingWaterBetweenItsControlPointsIsNamed)
       ASSERT_NE(reason, std::string::npos) << out;
       ASSERT_EQ(std::sscanf(out.c_str() + reason, "   ITS CONDITION FAILS THERE BY %lf", &share), 1) << out;
       EXPECT_GT(share, 5.0e-2);
-      EXPECT_NE(out.find("   A CURVILINEAR WALL FOLLOWS THE FLOW THERE MORE CLOSELY+++\n", reason), std::string::npos);
+      const char *remedy = c.curvilinear ? "   MORE NODES THERE FOLLOW THE FLOW MORE CLOSELY+++\n"
+                                         : "   A CURVILINEAR WALL FOLLOWS THE FLOW THERE MORE CLOSELY+++\n";
+      EXPECT_NE(out.find(remedy, reason), std::string::npos) << out;
       const PointDp named = position_query(PointDp(x, y));
       EXPECT_LT(std::fabs(((named - position_query(o + a)) * std::conj(left)).real()), 1.0e-3) << "on the wall";
       double beside = 0.0;
