@@ -215,34 +215,43 @@ std::string run_problem(const RunResult& r) {
   return "";
 }
 
-// The curvilinear walls (their ids) that the last solve of a run names as
+// The walls (their ids) that the last solve of a run names as letting
+// water through where the model cannot hold them: curvilinear walls
 // crossing a zone side where they cannot step ("+++CURVILINEAR WALL n IN
-// LAYER l CROSSES A ZONE SIDE AT"): a TIP element crossed near its free
-// end or twice, an element crossed more than four times or at a zone's
-// corner between its nodes.  Water passes
-// such a wall near the place named, which the message gives to five
-// digits only (ten metres at map coordinates): the whole wall is left
-// unprobed.  The number is the wall's among the curvilinear strings,
-// which the model enters in the order of its elements.
-std::vector<int> named_curvi_walls(const Model& m, const std::string& out) {
+// LAYER l CROSSES A ZONE SIDE AT": a TIP element crossed near its free end
+// or twice, an element crossed more than four times or at a zone's corner
+// between its nodes), and walls of either kind passing water between their
+// control points ("... PASSES WATER BETWEEN CONTROL POINTS AT", where their
+// condition fails by more than a twentieth of the flow beside them).
+// Water passes such a wall near the place named, which the message gives
+// to five digits only (ten metres at map coordinates): the whole wall is
+// left unprobed.  The wall is found by that place, on it: every wall of
+// the kind in the layer within the printed digits of it (the numbers
+// count the walls as the history left them, which deletions renumber);
+// where the place cannot be read, every wall of the kind in the layer.
+std::vector<int> named_walls(const Model& m, const std::string& out) {
   std::vector<int> ids;
   const size_t last_solve = out.rfind("\nSOLV\n");
   if (last_solve == std::string::npos) return ids;
-  std::vector<const Element*> walls;
-  for (const Element& e : m.elements)
-    if (e.kind == Kind::curvi_wall) walls.push_back(&e);
   std::istringstream in(out.substr(last_solve));
   std::string line;
   while (std::getline(in, line)) {
     int number = 0, layer = 0;
-    if (std::sscanf(line.c_str(), "+++CURVILINEAR WALL %d IN LAYER %d CROSSES A ZONE SIDE", &number, &layer) != 2)
-      continue;
-    if (number >= 1 && number <= static_cast<int>(walls.size()) && walls[static_cast<size_t>(number - 1)]->layer == layer) {
-      ids.push_back(walls[static_cast<size_t>(number - 1)]->id);
-    } else {
-      // Not the wall the model says: every wall of the layer.
-      for (const Element* w : walls)
-        if (w->layer == layer) ids.push_back(w->id);
+    const bool droot = std::sscanf(line.c_str(), "+++DOUBLE-ROOT WALL %d IN LAYER %d", &number, &layer) == 2;
+    if (!droot && std::sscanf(line.c_str(), "+++CURVILINEAR WALL %d IN LAYER %d", &number, &layer) != 2) continue;
+    const bool passes = line.find(" PASSES WATER BETWEEN CONTROL POINTS AT") != std::string::npos;
+    if (!passes && (droot || line.find(" CROSSES A ZONE SIDE AT") == std::string::npos)) continue;
+    std::string place;
+    double x = 0.0, y = 0.0;
+    const bool read = std::getline(in, place) && std::sscanf(place.c_str(), " X,Y %lf %lf", &x, &y) == 2;
+    // Half a unit of the fifth digit of each coordinate, and the pieces the
+    // path takes for an arc.
+    auto digit = [](double v) { return v == 0.0 ? 0.0 : 0.5e-4 * std::pow(10.0, std::floor(std::log10(std::fabs(v)))); };
+    const double reach = std::hypot(digit(x), digit(y)) + 5e-2;
+    const Pt at{x - m.origin.x, y - m.origin.y};
+    for (const Element& e : m.elements) {
+      if (e.kind != (droot ? Kind::wall : Kind::curvi_wall) || e.layer != layer) continue;
+      if (!read || path_distance(wall_path(e), at) <= reach) ids.push_back(e.id);
     }
   }
   return ids;
@@ -368,7 +377,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         dry_zones.push_back(b.element);
       j += 4;
     }
-    const std::vector<int> named = named_curvi_walls(c.final_model, a.out);
+    const std::vector<int> named = named_walls(c.final_model, a.out);
     int k = b0;
     for (const BoundaryProbe& b : c.bprobes) {
       const int layer_t = b.layer - 1;
@@ -465,6 +474,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
           fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
       } else {
+        if (std::count(named.begin(), named.end(), b.element) > 0) continue;
         const double qn = std::max(std::fabs(q1n), std::fabs(q2n));
         if (qn > kWallFlux * std::max(q, 1e-3 * qscale) + 1e-6 * qscale)
           fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) + " of " + fmt(q) + " " + where(d1)});
