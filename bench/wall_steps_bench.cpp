@@ -5,6 +5,11 @@
 // included.  Each run evaluates the discharge at the 100 by 100 nodes of
 // a grid over the walls; the first time of each pair is the stepped model,
 // the second the plain one.
+//
+// The check after each solve of where the walls pass water between their
+// control points, against the solve itself: the same stepped model, the
+// solve, and the curvilinear family's check alone on 1 thread and on
+// every core.
 #include <benchmark/benchmark.h>
 
 #include <complex>
@@ -12,9 +17,11 @@
 #include <string>
 
 #include "command/main_menu.h"
+#include "command/parallel.h"
 #include "console/headless_console.h"
 #include "curvi/curvi_steps.h"
 #include "elements/field.h"
+#include "solve/equation_group.h"
 
 namespace {
 
@@ -70,6 +77,22 @@ void BM_DischargeBesideWalls(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100 * 100);
 }
 BENCHMARK(BM_DischargeBesideWalls)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_SolveOfWalls(benchmark::State& state) {
+  for (auto _ : state) solve(true);
+}
+BENCHMARK(BM_SolveOfWalls)->Unit(benchmark::kMillisecond);
+
+void BM_WallCheckAfterSolve(benchmark::State& state) {
+  solve(true);
+  par_thread_count_set(static_cast<int>(state.range(0)));
+  std::ostringstream sink;
+  headless_console().set_output(&sink);
+  state.counters["threads"] = static_cast<double>(par_thread_count());
+  for (auto _ : state) curvi_eq_group().report_after();
+  par_thread_count_set(0);
+}
+BENCHMARK(BM_WallCheckAfterSolve)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

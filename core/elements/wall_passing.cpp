@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
+#include "command/parallel.h"
 #include "elements/family.h"
 #include "elements/field.h"
 #include "elements/flow_places.h"
@@ -37,7 +39,9 @@ void wall_line_crossings(const std::vector<std::pair<PointDp, PointDp>>& lines, 
 double wall_places_worst_share(int layer, const WallPlace* places, int count, PointDp& worst_at) {
   if (count <= 0) return 0.0;
   std::vector<double> fails(static_cast<size_t>(count)), beside(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
+  // Each place on its own task: the field functions are safe from any
+  // number of threads, and each task writes its own entries alone.
+  par_for(count, [&](int64_t i) {
     const WallPlace& p = places[i];
     const PointDp left = p.z + PointDp(0.0, p.bank) * p.tangent;
     const PointDp w = field_discharge_direct_dp(layer, left);
@@ -50,7 +54,7 @@ double wall_places_worst_share(int layer, const WallPlace* places, int count, Po
     }
     fails[static_cast<size_t>(i)] = std::fabs(condition);
     beside[static_cast<size_t>(i)] = std::abs(w - p.own);
-  }
+  });
   std::vector<double> sorted = beside;
   std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
   const double median = sorted[static_cast<size_t>(count / 2)];

@@ -44,7 +44,8 @@ void wall_line_crossings(const std::vector<std::pair<PointDp, PointDp>>& lines, 
 // without places.  The flow beside it is the discharge of the rest of the
 // model there, or its median over the places if that is larger: a place of
 // little flow, or a sink's singular flow at one place, does not set the
-// scale.  Evaluates the whole field; call it from one thread, after the
+// scale.  Evaluates the whole field at each place, the places on the
+// core's threads (command/parallel.h); call it outside a pass, after the
 // passes.
 double wall_places_worst_share(int layer, const WallPlace* places, int count, PointDp& worst_at);
 

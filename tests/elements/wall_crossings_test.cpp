@@ -2109,9 +2109,10 @@ namespace {
 // 15 m from an end, leaky of 10 days 0.24, leaky of 1e9 days 0.33), 60 m
 // off (1.3e-2, 4.6e-2, 2.1e-2: not named); a zone side crossing the wall's
 // middle 45 degrees off square into k 50 (0.21), square (6e-3: not
-// named).  Curvilinear walls (tips to -60 and 60, elements of 40 m between,
-// three degrees of freedom): the well 10 m off (0.15 beside the node at
-// 20), 30 m off (not named); the side 45 degrees off square into k 50 and
+// named).  Curvilinear walls (tips to -60 and 60, three degrees of
+// freedom): beside the well an element of 80 m from -60 to 20, the well
+// 10 m off (0.15 beside the node at 20), 30 m off (not named); across the
+// side elements of 40 m, the side 45 degrees off square into k 50 and
 // square (not named: the string steps at the crossing).  At the place
 // named the flow across the wall 0.05 either side of it has one sign on
 // both banks and is more than a tenth of the flow beside it there: the
@@ -2154,8 +2155,12 @@ TEST_F(WallCrossings, AWallPassingWaterBetweenItsControlPointsIsNamed) {
       const bool leaky = std::string(c.wall) == "LEAK";
       std::string wall;
       if (c.curvilinear) {
+        // Beside the well an element of 80 m from -60 to 20; across the
+        // side elements of 40 m.
+        const std::vector<double> ts = c.well > 0.0 ? std::vector<double>{-100.0, -60.0, 20.0, 60.0, 100.0}
+                                                    : std::vector<double>{-100.0, -60.0, -20.0, 20.0, 60.0, 100.0};
         std::vector<PointDp> nodes;
-        for (const double t : {-100.0, -60.0, -20.0, 20.0, 60.0, 100.0}) nodes.push_back(o + middle + t * u);
+        for (const double t : ts) nodes.push_back(o + middle + t * u);
         wall = string_of("w", nodes) + cure("w", c.wall, xy(nodes.front()) + (leaky ? " 10 1 0.3" : " 1"), layer);
       } else {
         wall = "DROO\n" + layer_word(layer) + c.wall + "\n" + xy(o + a) + " " + xy(o + b) +
