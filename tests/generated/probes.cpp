@@ -390,8 +390,8 @@ bool curvi_wall_covered(const Model& m, const Element& e) {
 // twice its control points' spacing is not probed, as a double-root
 // wall's: the spacing is the element's length over its DOF, its whole
 // length for a DOF below 3.  A wall the solve names as crossing a zone
-// side where it cannot step is left out when the results are checked
-// (invariants.cpp).
+// side where it cannot step, or as passing water between its control
+// points, is left out when the results are checked (invariants.cpp).
 void curvi_probes(Case& c, const Element& e, Rng& rng, const std::string& map) {
   const Model& m = c.final_model;
   if (curvi_wall_covered(m, e)) return;
