@@ -393,6 +393,9 @@ double string_worst_share(int s, const std::vector<std::pair<PointDp, PointDp>>&
   const int layer = curvi_get_string_layer(s), type = curvi_get_string_sink_type(s);
   const int first = curvi_get_string_first_element(s), c0 = curvi_get_string_first_cp(s);
   const int cps = curvi_get_string_cp_count(s);
+  std::vector<PointDp> steps;
+  for (int k = 1; k <= curvi_step_count(); ++k)
+    if (curvi_step(k).string == s) steps.push_back(curvi_step(k).at);
   std::vector<WallPlace> places;
   for (int e = first; e < first + curvi_get_string_element_count(s); ++e) {
     const double chord = curvi_get_chord_length(e);
@@ -418,11 +421,9 @@ double string_worst_share(int s, const std::vector<std::pair<PointDp, PointDp>>&
     for (int i = 1; i <= count; ++i) {
       PointDp zeta(-1.0 + 2.0 * (i - 0.5) / count, 0.0);
       const PointDp z = curvi_point_at_zeta(zeta, e);
-      bool left_out = tip && std::abs(z - free_end) < free_reach;
-      for (int k = 1; k <= curvi_step_count(); ++k)
-        left_out = left_out || (curvi_step(k).string == s && std::abs(curvi_step(k).at - z) <= 1.0e-2 * chord);
-      for (const PointDp c : crossings) left_out = left_out || std::abs(c - z) <= spacing;
-      if (left_out) continue;
+      if ((tip && std::abs(z - free_end) < free_reach) || wall_place_near(z, steps, 1.0e-2 * chord) ||
+          wall_place_near(z, crossings, spacing))
+        continue;
       WallPlace p;
       p.z = z;
       p.tangent = curvi_unit_tangent(z, e);

@@ -36,6 +36,12 @@ void wall_line_crossings(const std::vector<std::pair<PointDp, PointDp>>& lines, 
   for (const FlowPlaces::Crossing& c : crossings.crossings) at.push_back(a + c.t * (b - a));
 }
 
+bool wall_place_near(PointDp z, const std::vector<PointDp>& points, double reach) {
+  for (const PointDp p : points)
+    if (std::abs(p - z) <= reach) return true;
+  return false;
+}
+
 double wall_places_worst_share(int layer, const WallPlace* places, int count, PointDp& worst_at) {
   if (count <= 0) return 0.0;
   std::vector<double> fails(static_cast<size_t>(count)), beside(static_cast<size_t>(count));

@@ -38,6 +38,11 @@ std::vector<std::pair<PointDp, PointDp>> wall_kinked_lines(int layer);
 void wall_line_crossings(const std::vector<std::pair<PointDp, PointDp>>& lines, PointDp a, PointDp b,
                          std::vector<PointDp>& at);
 
+// True where z lies within `reach` of one of the points (a step of the
+// wall, a crossing of another element's line): the places the check leaves
+// out.
+bool wall_place_near(PointDp z, const std::vector<PointDp>& points, double reach);
+
 // The largest share of the flow beside the wall that passes it at one of
 // the places (the flow across, from the left bank to the right, less what
 // a leaky wall's resistance lets through), and in `worst_at` that place; 0

@@ -319,18 +319,15 @@ double wall_worst_share(int n, int layer, const std::vector<std::pair<PointDp, P
   const double length = std::abs(b - a);
   if (!(length > 0.0)) return 0.0;
   const PointDp e = (b - a) / length;
-  std::vector<PointDp> crossings;
+  std::vector<PointDp> crossings, steps;
   wall_line_crossings(lines, a, b, crossings);
+  for (int k = 1; k <= droot_step_count(n); ++k) steps.push_back(droot_step(n, k).at);
   const int count = std::min(2 * el.ncp + 2, kPlaces);
   WallPlace places[kPlaces];
   int measured = 0;
   for (int i = 1; i <= count; ++i) {
     const PointDp z = a + (i - 0.5) / count * (b - a);
-    bool left_out = false;
-    for (int k = 1; k <= droot_step_count(n); ++k)
-      left_out = left_out || std::abs(droot_step(n, k).at - z) <= 1.0e-2 * length;
-    for (const PointDp c : crossings) left_out = left_out || std::abs(c - z) <= length / el.ncp;
-    if (left_out) continue;
+    if (wall_place_near(z, steps, 1.0e-2 * length) || wall_place_near(z, crossings, length / el.ncp)) continue;
     WallPlace& p = places[measured++];
     p.z = z;
     p.tangent = e;
