@@ -379,6 +379,33 @@ void report_before() {
   }
 }
 
+// Adds the points where the lines cross element e or end on it, along its
+// chord or its arc (where the arc meets the line, in closed form).
+void element_line_crossings(int e, const std::vector<std::pair<PointDp, PointDp>>& lines, std::vector<PointDp>& at) {
+  if (curvi_get_element_straight(e) || curvi_get_gamma(e) == PointDp{}) {
+    wall_line_crossings(lines, curvi_get_node_z(e), curvi_get_node_z(e + 1), at);
+    return;
+  }
+  const double near = 1.0e-4 * curvi_get_chord_length(e);
+  for (const auto& [p, q] : lines) {
+    if (!(std::abs(q - p) > 0.0)) continue;
+    // A line that ends on the arc, within the kernels' tolerance of it.
+    const double margin = near / std::abs(q - p);
+    double t[2], s[2];
+    const int n = curvi_arc_line_meet(e, p, q, t, s);
+    for (int i = 0; i < n; ++i) {
+      if (!(s[i] >= -margin && s[i] <= 1.0 + margin)) continue;
+      PointDp zeta(2.0 * t[i] - 1.0, 0.0);
+      const PointDp z = curvi_point_at_zeta(zeta, e);
+      // A line along the arc's tangent there touches it, as one along a
+      // straight element lies on it: no crossing (a wall's own step).
+      const PointDp along = (q - p) / std::abs(q - p);
+      if (std::fabs((along * std::conj(curvi_unit_tangent(z, e))).imag()) <= 1.0e-6) continue;
+      at.push_back(z);
+    }
+  }
+}
+
 // How far string s, a leaky or impermeable wall, fails its condition
 // between its control points (elements/wall_passing.h), and in `worst_at`
 // the place; 0 where it takes no place.  On each element twice as many
@@ -413,9 +440,7 @@ double string_worst_share(int s, const std::vector<std::pair<PointDp, PointDp>>&
         if (cp_of_element == 0) cp_of_element = cp;
       }
     std::vector<PointDp> crossings;
-    PointDp points[kCurviArcPoints];
-    const int n = curvi_element_points(e, points);
-    for (int k = 0; k + 1 < n; ++k) wall_line_crossings(lines, points[k], points[k + 1], crossings);
+    element_line_crossings(e, lines, crossings);
     const double spacing = chord / std::max(on_element, 1);
     const int count = 2 * std::max(on_element, 1) + 2;
     for (int i = 1; i <= count; ++i) {

@@ -294,6 +294,25 @@ int curvi_arc_line_roots(PointDp gamma, PointDp A, PointDp B, double roots[2], d
   return n;
 }
 
+int curvi_arc_line_meet(int e, PointDp v1, PointDp v2, double t[2], double s[2]) {
+  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1), gamma = curvi_get_gamma(e);
+  const PointDp p = num_line_local(v1, a, b), d = num_line_local(v2, a, b) - p;
+  double roots[2], c[3];
+  const int count = curvi_arc_line_roots(gamma, p, d, roots, c);
+  int found = 0;
+  for (int i = 0; i < count; ++i) {
+    const PointDp Z = p + roots[i] * d;
+    const double zeta = curvi_zeta(Z, e).real();
+    // On the element's own arc, not on the map's other branch.
+    if (!(std::fabs(zeta) <= 1.0) ||
+        std::abs(curvi_arc_root(gamma, curvi_get_arc_parameter(e), PointDp(zeta, 0.0)) - Z) > 1.0e-8)
+      continue;
+    t[found] = 0.5 * (zeta + 1.0);
+    s[found++] = roots[i];
+  }
+  return found;
+}
+
 PointDp curvi_arc_root(PointDp gamma, double h, PointDp d) {
   if (gamma == PointDp{}) return d;
   const PointDp v = -1.0 / (2.0 * gamma);

@@ -66,6 +66,10 @@ PointDp curvi_arc_log(int e, PointDp zeta, PointDp Z, bool& on_start, bool& on_e
 // from it, the map's other branch): Im zeta along the line is the
 // quadratic c[0] + c[1] t + c[2] t^2; its real roots t, their number.
 int curvi_arc_line_roots(PointDp gamma, PointDp A, PointDp B, double roots[2], double c[3]);
+// Where the line v1 + s (v2 - v1) (map points) meets the arc of element
+// e, not the map's other branch: the element's t = (zeta + 1)/2 in [0, 1]
+// in t[], the line's s in s[], their number.
+int curvi_arc_line_meet(int e, PointDp v1, PointDp v2, double t[2], double s[2]);
 // The chord coordinate of the arc point at element coordinate d: the root
 // of Z + gamma (Z^2 - 1) = d on the side of the arc height h.
 PointDp curvi_arc_root(PointDp gamma, double h, PointDp d);

@@ -81,23 +81,7 @@ bool straight_element(int e) { return curvi_get_element_straight(e) || std::abs(
 // A curved element as a curve of parameter t = (zeta + 1)/2 for the search
 // of its crossings (elements/wall_zones.h).
 int arc_meet(const void* self, PointDp v1, PointDp v2, double t[2], double s[2]) {
-  const int e = *static_cast<const int*>(self);
-  const PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1), gamma = curvi_get_gamma(e);
-  const PointDp p = num_line_local(v1, a, b), d = num_line_local(v2, a, b) - p;
-  double roots[2], c[3];
-  const int count = curvi_arc_line_roots(gamma, p, d, roots, c);
-  int found = 0;
-  for (int i = 0; i < count; ++i) {
-    const PointDp Z = p + roots[i] * d;
-    const double zeta = curvi_zeta(Z, e).real();
-    // On the element's own arc, not on the map's other branch.
-    if (!(std::fabs(zeta) <= 1.0) ||
-        std::abs(curvi_arc_root(gamma, curvi_get_arc_parameter(e), PointDp(zeta, 0.0)) - Z) > 1.0e-8)
-      continue;
-    t[found] = 0.5 * (zeta + 1.0);
-    s[found++] = roots[i];
-  }
-  return found;
+  return curvi_arc_line_meet(*static_cast<const int*>(self), v1, v2, t, s);
 }
 
 void arc_at(const void* self, double t, PointDp& point, PointDp& unit) {

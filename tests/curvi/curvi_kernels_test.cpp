@@ -153,6 +153,63 @@ TEST_F(CurviTest, CurvedPotentialJumpsAcrossTheArcNotTheChord) {
 }
 
 
+// Where a line (taken through its two points) meets an arc, against the
+// arc's drawing points: as many meets as the line changes sides along them, each on the line, on the
+// arc, and between the two drawing points where the side changes; not
+// where the line meets only the map's other branch (far above the arc).
+TEST_F(CurviTest, ALineMeetsAnArcWhereItCrossesItsDrawing) {
+  const int g = geometry("arc", {0.0, 0.0}, {{false, {10.0, 0.0}, {5.0, 3.0}}});
+  const int e = curvi_get_string_first_element(build(g, kCurviImpermeable));
+  PointDp points[kCurviArcPoints];
+  const int count = curvi_element_points(e, points);
+  ASSERT_GT(count, 100);
+  PointDp middle(0.0, 0.0);
+  const double top = curvi_point_at_zeta(middle, e).imag();
+  const PointDp gamma = curvi_get_gamma(e);
+  ASSERT_GT(top, 0.5);
+  ASSERT_LT(std::fabs(gamma.real()), 1.0e-12);
+  // The other branch above the chord's middle, in map units.
+  const double kappa = std::fabs(gamma.imag());
+  const double other = 5.0 * (1.0 / kappa + std::sqrt(1.0 / (kappa * kappa) - 4.0)) / 2.0;
+  struct Line {
+    PointDp a, b;
+  };
+  for (const Line& l : {Line{{7.0, -1.0}, {7.0, 5.0}}, Line{{-1.0, 0.5 * top}, {11.0, 0.5 * top}},
+                        Line{{-2.0, -1.0}, {12.0, -1.0}}, Line{{11.0, 5.0}, {-1.0, -1.0}},
+                        Line{{5.0, -1.0}, {5.0, other + 5.0}}, Line{{3.0, top + 1.0}, {3.0, other + 5.0}}}) {
+    ::testing::Message trace;
+    trace << l.a << " to " << l.b;
+    SCOPED_TRACE(trace);
+    const PointDp unit = (l.b - l.a) / std::abs(l.b - l.a);
+    auto side = [&](PointDp z) { return ((z - l.a) * std::conj(unit)).imag(); };
+    std::vector<std::pair<PointDp, PointDp>> changes;
+    for (int k = 0; k + 1 < count; ++k)
+      if ((side(points[k]) < 0.0) != (side(points[k + 1]) < 0.0)) changes.emplace_back(points[k], points[k + 1]);
+    double t[2], s[2];
+    const int n = curvi_arc_line_meet(e, l.a, l.b, t, s);
+    ASSERT_EQ(n, static_cast<int>(changes.size()));
+    if (l.b.imag() > other) {
+      // The segment meets the other branch too: one root more.
+      double roots[2], c[3];
+      const PointDp a = num_line_local(l.a, points[0], points[count - 1]);
+      const int all = curvi_arc_line_roots(gamma, a, num_line_local(l.b, points[0], points[count - 1]) - a, roots, c);
+      int within = 0, meets_within = 0;
+      for (int i = 0; i < all; ++i) within += roots[i] >= 0.0 && roots[i] <= 1.0;
+      for (int i = 0; i < n; ++i) meets_within += s[i] >= 0.0 && s[i] <= 1.0;
+      EXPECT_EQ(within, meets_within + 1);
+    }
+    for (int i = 0; i < n; ++i) {
+      const PointDp on_line = l.a + s[i] * (l.b - l.a);
+      PointDp zeta(2.0 * t[i] - 1.0, 0.0);
+      EXPECT_LT(std::abs(curvi_point_at_zeta(zeta, e) - on_line), 1.0e-9) << on_line;
+      bool between = false;
+      for (const auto& [p, q] : changes)
+        between = between || std::abs(on_line - p) + std::abs(on_line - q) <= std::abs(q - p) + 1.0e-3;
+      EXPECT_TRUE(between) << on_line;
+    }
+  }
+}
+
 class CurviDerivativeTest : public CurviTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CurviDerivativeTest, DischargeIsMinusTheDerivativeOfThePotential) {
