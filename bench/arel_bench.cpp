@@ -10,28 +10,19 @@
 // superblocks on: at the nodes of the same grid, and at points within 0.4
 // of the corners of the elements inside the window, where the boxes take
 // the closed form of the element.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <sstream>
+#include <cstdint>
 #include <vector>
 
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
-#include "console/headless_console.h"
-#include "elements/elements.h"
-#include "plot/grid.h"
-#include "plot/plot.h"
-#include "plot/plot_blocks.h"
-#include "solve/superblock.h"
+#include "superblock_grid.h"
 
 namespace {
 
-constexpr int kNodes = 100;
-
-double scatter(int i, int salt) { return std::sin(12.9898 * i + 78.233 * salt); }
+using superblock_grid::kNodes;
+using superblock_grid::scatter;
 
 void add_element(double x, double y, double size, double strength) {
   int32_t label[16];
@@ -59,39 +50,10 @@ void build_model() {
     add_element(500.0 + r * std::cos(a), 500.0 + r * std::sin(a), 20.0, 0.001 * scatter(n, 6));
   }
   arel_prepare(1);
-  sblock_window_set(0.0f, 0.0f, 1000.0f, 1000.0f);
-  sblock_columns_set(10);
-  int error = 0;
-  sblock_build_grid(error);
-  sblock_init();
-  if (error != 0 || !sblock_in_use()) std::fprintf(stderr, "the superblocks were not built\n");
+  superblock_grid::build_superblocks();
 }
 
-std::vector<float>& grid_values(bool superblocks) {
-  static std::vector<float> values[2] = {std::vector<float>(kGridMaxNodes), std::vector<float>(kGridMaxNodes)};
-  return values[superblocks ? 1 : 0];
-}
-
-void BM_HeadGrid(benchmark::State& state) {
-  std::ostringstream sink;
-  headless_console().set_output(&sink);
-  build_model();
-  const bool superblocks = state.range(0) != 0;
-  sblock_set_on(superblocks);
-  plot_window_store(0.0f, 0.0f, 1000.0f, 1000.0f);
-  std::vector<float>& values = grid_values(superblocks);
-  for (auto _ : state) {
-    int leading = 0;
-    const GridSizing s = grid_sizing(kNodes - 1, 1000.0f, 1000.0f, kGridMaxNodes);
-    grid_prepare(values.data(), leading, s);
-    grid_evaluate_pass(values.data(), leading, field_grid_head);
-    benchmark::DoNotOptimize(values.data());
-    sink.str("");
-  }
-  state.SetItemsProcessed(state.iterations() * kNodes * kNodes);
-  state.SetLabel(superblocks ? "superblocks on" : "superblocks off");
-  sblock_set_on(false);
-}
+void BM_HeadGrid(benchmark::State& state) { superblock_grid::head_grid(state, build_model); }
 BENCHMARK(BM_HeadGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The evaluation points of the discharge runs: 0 the grid's nodes, 1 eight
@@ -135,39 +97,6 @@ void BM_Discharge(benchmark::State& state) {
 }
 BENCHMARK(BM_Discharge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Keeps the times of the two runs for the closing line.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_.push_back(r.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  const std::vector<double>& times() const { return times_; }
-
- private:
-  std::vector<double> times_;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const std::vector<double>& t = reporter.times();
-  if (t.size() >= 2 && t[1] > 0.0) {
-    // Both grids hold the same heads where both runs ran.
-    const std::vector<float>& off = grid_values(false);
-    const std::vector<float>& on = grid_values(true);
-    double worst = 0.0, low = off[0], high = off[0];
-    for (int i = 0; i < kNodes * kNodes; ++i) {
-      worst = std::max(worst, std::fabs(double(on[i]) - double(off[i])));
-      low = std::min(low, double(off[i]));
-      high = std::max(high, double(off[i]));
-    }
-    std::printf("speed-up with superblocks: %.1f; heads %.2f to %.2f, largest difference %.2e\n", t[0] / t[1], low,
-                high, worst);
-  }
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return superblock_grid::run(argc, argv); }
