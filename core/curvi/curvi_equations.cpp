@@ -406,17 +406,18 @@ void element_line_crossings(int e, const std::vector<std::pair<PointDp, PointDp>
   }
 }
 
-// How far string s, a leaky or impermeable wall, fails its condition
-// between its control points (elements/wall_passing.h), and in `worst_at`
-// the place; 0 where it takes no place.  On each element twice as many
-// places as its control points and two more, evenly spaced in the element
-// coordinate along its chord or arc and none at a node; left out are those
-// at a step of the string (curvi_steps.h), those within the spacing of the
-// element's control points of another element's line that crosses it or
-// ends on it, and those between a tip's free end and its control point
-// nearest that end, where the flow turns round the end (singular there,
-// and held by no row).
-double string_worst_share(int s, const std::vector<std::pair<PointDp, PointDp>>& lines, PointDp& worst_at) {
+// Where string s, a leaky or impermeable wall, fails its condition between
+// its control points by most (elements/wall_passing.h).  On each element
+// twice as many places as its control points and two more, evenly spaced
+// in the element coordinate along its chord or arc and none at a node;
+// left out are those at a step of the string (curvi_steps.h), those within
+// the spacing of the element's control points of another element's line
+// that crosses it or ends on it, and those between a tip's free end and its
+// control point nearest that end, where the flow turns round the end
+// (singular there, and held by no row).  Clear are those farther than that
+// spacing from the element's nodes (where the string may turn sharply) and
+// from the string's steps.
+WallWorst string_worst(int s, const WallLines& lines) {
   const int layer = curvi_get_string_layer(s), type = curvi_get_string_sink_type(s);
   const int first = curvi_get_string_first_element(s), c0 = curvi_get_string_first_cp(s);
   const int cps = curvi_get_string_cp_count(s);
@@ -440,7 +441,8 @@ double string_worst_share(int s, const std::vector<std::pair<PointDp, PointDp>>&
         if (cp_of_element == 0) cp_of_element = cp;
       }
     std::vector<PointDp> crossings;
-    element_line_crossings(e, lines, crossings);
+    element_line_crossings(e, lines.kinked, crossings);
+    const std::vector<PointDp> nodes{curvi_get_node_z(e), curvi_get_node_z(e + 1)};
     const double spacing = chord / std::max(on_element, 1);
     const int count = 2 * std::max(on_element, 1) + 2;
     for (int i = 1; i <= count; ++i) {
@@ -455,28 +457,29 @@ double string_worst_share(int s, const std::vector<std::pair<PointDp, PointDp>>&
       p.bank = 1.0e-4 * chord;
       p.own = curvi_string_discharge(s, z + PointDp(0.0, p.bank) * p.tangent);
       p.resistance = type == kCurviLeaky && cp_of_element > 0 ? curvi_get_cp_resistance(cp_of_element, 1) : 0.0;
+      p.spacing = spacing;
+      p.clear = !wall_place_near(z, steps, spacing) && !wall_place_near(z, nodes, spacing);
       places.push_back(p);
     }
   }
-  return wall_places_worst_share(layer, places.data(), static_cast<int>(places.size()), worst_at);
+  return wall_places_worst(layer, lines, places.data(), static_cast<int>(places.size()));
 }
 
-// After the passes: a wall string whose condition fails between its
-// control points by more than kWallPassingShare of the flow beside it,
-// named once at its worst place with that share.
+// After the passes: a wall string that fails its condition between its
+// control points by more than the threshold of either measure, named once
+// at its worst place with the share there.
 void report_after() {
   if (curvi_get_string_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
-  std::vector<std::pair<PointDp, PointDp>> lines[kAquiferMaxLayers + 1];
+  WallLines lines[kAquiferMaxLayers + 1];
   bool gathered[kAquiferMaxLayers + 1] = {};
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
     const int type = curvi_get_string_sink_type(string), layer = curvi_get_string_layer(string);
     if ((type != kCurviLeaky && type != kCurviImpermeable) || layer < 1 || layer > kAquiferMaxLayers) continue;
-    if (!gathered[layer]) lines[layer] = wall_kinked_lines(layer);
+    if (!gathered[layer]) lines[layer] = wall_lines(layer);
     gathered[layer] = true;
-    PointDp at;
-    const double share = string_worst_share(string, lines[layer], at);
-    if (share > kWallPassingShare)
-      wall_passing_report("CURVILINEAR WALL", string, layer, share, at,
+    const WallWorst worst = string_worst(string, lines[layer]);
+    if (worst.named)
+      wall_passing_report("CURVILINEAR WALL", string, layer, worst.share, worst.at,
                           "   MORE NODES THERE FOLLOW THE FLOW MORE CLOSELY+++");
   }
 }

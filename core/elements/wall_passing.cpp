@@ -3,16 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "command/parallel.h"
+#include "elements/doublets.h"
 #include "elements/family.h"
 #include "elements/field.h"
 #include "elements/flow_places.h"
 #include "elements/wall_zones.h"
+#include "numeric/numeric.h"
 
 namespace {
 
@@ -22,10 +25,12 @@ void take_line(PointDp p, PointDp q, void* context) {
 
 }  // namespace
 
-std::vector<std::pair<PointDp, PointDp>> wall_kinked_lines(int layer) {
-  std::vector<std::pair<PointDp, PointDp>> lines;
+WallLines wall_lines(int layer) {
+  WallLines lines;
   for (const Family* family : family_reset_order())
-    if (family->kinked_lines != nullptr) family->kinked_lines(layer, take_line, &lines);
+    if (family->kinked_lines != nullptr) family->kinked_lines(layer, take_line, &lines.kinked);
+  for (int n = 1; n <= doublet_count(); ++n)
+    if (doublet_layer(n) == layer) lines.sides.emplace_back(doublet_z1(n), doublet_z2(n));
   return lines;
 }
 
@@ -42,9 +47,27 @@ bool wall_place_near(PointDp z, const std::vector<PointDp>& points, double reach
   return false;
 }
 
-double wall_places_worst_share(int layer, const WallPlace* places, int count, PointDp& worst_at) {
-  if (count <= 0) return 0.0;
-  std::vector<double> fails(static_cast<size_t>(count)), beside(static_cast<size_t>(count));
+bool wall_place_beside(PointDp z, const std::vector<std::pair<PointDp, PointDp>>& lines, double reach) {
+  for (const auto& [p, q] : lines)
+    if (num_segment_distance(z, p, q) <= reach) return true;
+  return false;
+}
+
+namespace {
+
+double median_of(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+}  // namespace
+
+WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* places, int count) {
+  WallWorst worst;
+  if (count <= 0) return worst;
+  const auto n = static_cast<size_t>(count);
+  std::vector<double> fails(n), beside(n), along(n);
   // Each place on its own task: the field functions are safe from any
   // number of threads, and each task writes its own entries alone.
   par_for(count, [&](int64_t i) {
@@ -60,18 +83,30 @@ double wall_places_worst_share(int layer, const WallPlace* places, int count, Po
     }
     fails[static_cast<size_t>(i)] = std::fabs(condition);
     beside[static_cast<size_t>(i)] = std::abs(w - p.own);
+    along[static_cast<size_t>(i)] = std::abs(w);
   });
-  std::vector<double> sorted = beside;
-  std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
-  const double median = sorted[static_cast<size_t>(count / 2)];
-  double worst = 0.0;
+  const double median_beside = median_of(beside), median_along = median_of(along);
+  double most = 0.0;  // the worst share over its threshold
   for (int i = 0; i < count; ++i) {
-    const double scale = std::fmax(median, beside[static_cast<size_t>(i)]);
-    if (scale > 0.0 && fails[static_cast<size_t>(i)] / scale > worst) {
-      worst = fails[static_cast<size_t>(i)] / scale;
-      worst_at = places[i].z;
+    const WallPlace& p = places[i];
+    const double fail = fails[static_cast<size_t>(i)];
+    const double scale = std::fmax(median_beside, beside[static_cast<size_t>(i)]);
+    if (scale > 0.0 && fail / scale / kWallPassingShare > most) {
+      most = fail / scale / kWallPassingShare;
+      worst.share = fail / scale;
+      worst.at = p.z;
+    }
+    // The flow along the wall names it only where that flow is regular
+    // (looked at last: the lines may be many).
+    const double flow = std::fmax(median_along, along[static_cast<size_t>(i)]);
+    if (p.clear && flow > 0.0 && fail / flow / kWallAlongShare > std::fmax(most, 1.0) &&
+        !wall_place_beside(p.z, lines.sides, p.spacing) && !wall_place_beside(p.z, lines.kinked, p.spacing)) {
+      most = fail / flow / kWallAlongShare;
+      worst.share = fail / flow;
+      worst.at = p.z;
     }
   }
+  worst.named = most > 1.0;
   return worst;
 }
 

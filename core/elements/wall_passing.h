@@ -9,7 +9,9 @@
 // another wall's end) water passes through it there.  After the last pass
 // of each solve every wall family takes its condition at places between
 // the control points and names the walls that fail it by more than
-// kWallPassingShare of the flow beside them.
+// kWallPassingShare of the flow the rest of the model brings there, or by
+// more than kWallAlongShare of the flow along the wall where that flow is
+// regular.
 #pragma once
 
 #include <utility>
@@ -18,8 +20,17 @@
 #include "command/types.h"
 
 // A wall whose condition fails by more than this share of the flow beside
-// it is named.
+// it is named: the flow the rest of the model brings there, or its median
+// along the wall if that is larger.
 inline constexpr double kWallPassingShare = 0.05;
+// Or by more than this share of the flow along the wall itself (or its
+// median along the wall, if larger), at the places clear of what makes that
+// flow singular.  Beside an angled crossing of a zone side the flow the
+// rest of the model brings is many times the flow there (the zone's
+// doublets and the wall's own terms each bend sharply and cancel), and the
+// first measure reads small where a tenth of the flow along the wall
+// passes it.
+inline constexpr double kWallAlongShare = 0.1;
 
 // One place on a wall where its condition is taken.
 struct WallPlace {
@@ -28,11 +39,25 @@ struct WallPlace {
   double bank = 0.0;   // the banks lie this far either side of z
   PointDp own;         // the wall's own discharge function at the left bank
   double resistance = 0.0;  // 0 for an impermeable wall
+  // The spacing of the wall's control points there, and whether the place
+  // lies farther than that from the wall's own steps, ends and nodes: such
+  // a place, as far from zone sides and other elements' lines, is measured
+  // against the flow along the wall too.
+  double spacing = 0.0;
+  bool clear = false;
 };
 
-// The lines of the layer that other elements' potentials kink across
-// (every family's Family::kinked_lines), once per check.
-std::vector<std::pair<PointDp, PointDp>> wall_kinked_lines(int layer);
+// The lines of the layer near which the flow along a wall is singular,
+// gathered once per layer and check.
+struct WallLines {
+  // Those that other elements' potentials kink across (every family's
+  // Family::kinked_lines).
+  std::vector<std::pair<PointDp, PointDp>> kinked;
+  // The zone sides, as the layer's doublets.
+  std::vector<std::pair<PointDp, PointDp>> sides;
+};
+WallLines wall_lines(int layer);
+
 // Adds the points where those lines cross the straight piece a-b of a
 // wall.
 void wall_line_crossings(const std::vector<std::pair<PointDp, PointDp>>& lines, PointDp a, PointDp b,
@@ -42,17 +67,26 @@ void wall_line_crossings(const std::vector<std::pair<PointDp, PointDp>>& lines, 
 // wall, a crossing of another element's line): the places the check leaves
 // out.
 bool wall_place_near(PointDp z, const std::vector<PointDp>& points, double reach);
+// True where z lies within `reach` of one of the lines.
+bool wall_place_beside(PointDp z, const std::vector<std::pair<PointDp, PointDp>>& lines, double reach);
 
-// The largest share of the flow beside the wall that passes it at one of
-// the places (the flow across, from the left bank to the right, less what
-// a leaky wall's resistance lets through), and in `worst_at` that place; 0
-// without places.  The flow beside it is the discharge of the rest of the
-// model there, or its median over the places if that is larger: a place of
-// little flow, or a sink's singular flow at one place, does not set the
-// scale.  Evaluates the whole field at each place, the places on the
-// core's threads (command/parallel.h); call it outside a pass, after the
-// passes.
-double wall_places_worst_share(int layer, const WallPlace* places, int count, PointDp& worst_at);
+// The worst place of a wall.
+struct WallWorst {
+  double share = 0.0;  // of the flow beside the wall that passes it there
+  PointDp at;
+  bool named = false;  // the share is over the threshold of its measure
+};
+// The place at which the wall fails its condition (the flow across, from
+// the left bank to the right, less what a leaky wall's resistance lets
+// through) by most against the threshold of its measure: the flow the rest
+// of the model brings (kWallPassingShare), or at the clear places, where it
+// names the wall, the flow along the wall (kWallAlongShare); each or its
+// median over the places if that is larger, so that a place of little
+// flow, or a sink's singular flow at one place, does not set the scale; no
+// share without places.  Evaluates the whole field at each place, the
+// places on the core's threads (command/parallel.h); call it outside a
+// pass, after the passes.
+WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* places, int count);
 
 // The solve's message that wall `number` of the layer passes water between
 // its control points: its worst place, the share, and `remedy` (a line

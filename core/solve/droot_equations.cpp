@@ -303,54 +303,56 @@ void droot_report_before() {
   });
 }
 
-// How far wall n of the layer fails its condition between its control
-// points (wall_passing.h), and in `worst_at` the place; 0 where it takes no
-// place.  Twice as many places as control points and two more, evenly
-// spaced along the wall itself and none at an end; left out are those at a
-// step of the wall, and those within a control point's spacing of another
-// element's line that crosses the wall or ends on it (Family::kinked_lines):
-// there the crossing element's strength changes along the wall faster than
-// any wall's terms can follow, and the wall holds only to what a line-sink
-// crossing it allows.
-double wall_worst_share(int n, int layer, const std::vector<std::pair<PointDp, PointDp>>& lines, PointDp& worst_at) {
+// Where wall n of the layer fails its condition between its control points
+// by most (wall_passing.h).  Twice as many places as control points and two
+// more, evenly spaced along the wall itself and none at an end; left out
+// are those at a step of the wall, and those within a control point's
+// spacing of another element's line that crosses the wall or ends on it
+// (Family::kinked_lines): there the crossing element's strength changes
+// along the wall faster than any wall's terms can follow, and the wall
+// holds only to what a line-sink crossing it allows.  Clear are those
+// farther than that spacing from the wall's ends and steps.
+WallWorst wall_worst(int n, int layer, const WallLines& lines) {
   constexpr int kPlaces = 2 * kDrootMaxUnknowns + 2;
   const DrootElement& el = droot_element(n);
   const PointDp a = widen(el.z1), b = widen(el.z2);
   const double length = std::abs(b - a);
-  if (!(length > 0.0)) return 0.0;
+  if (!(length > 0.0)) return {};
   const PointDp e = (b - a) / length;
+  const double spacing = length / el.ncp;
   std::vector<PointDp> crossings, steps;
-  wall_line_crossings(lines, a, b, crossings);
+  wall_line_crossings(lines.kinked, a, b, crossings);
   for (int k = 1; k <= droot_step_count(n); ++k) steps.push_back(droot_step(n, k).at);
+  const std::vector<PointDp> ends{a, b};
   const int count = std::min(2 * el.ncp + 2, kPlaces);
   WallPlace places[kPlaces];
   int measured = 0;
   for (int i = 1; i <= count; ++i) {
     const PointDp z = a + (i - 0.5) / count * (b - a);
-    if (wall_place_near(z, steps, 1.0e-2 * length) || wall_place_near(z, crossings, length / el.ncp)) continue;
+    if (wall_place_near(z, steps, 1.0e-2 * length) || wall_place_near(z, crossings, spacing)) continue;
     WallPlace& p = places[measured++];
     p.z = z;
     p.tangent = e;
     p.bank = 1.0e-4 * length;
     p.own = widen(droot_element_discharge(n, narrow(z + PointDp(0.0, p.bank) * e)));
     p.resistance = el.kind == kDrootLeakyWall ? static_cast<double>(el.resistance) : 0.0;
+    p.spacing = spacing;
+    p.clear = !wall_place_near(z, steps, spacing) && !wall_place_near(z, ends, spacing);
   }
-  return wall_places_worst_share(layer, places, measured, worst_at);
+  return wall_places_worst(layer, lines, places, measured);
 }
 
-// After the passes: a wall whose condition fails between its control points
-// by more than kWallPassingShare of the flow beside it, named once at its
-// worst place with that share.
+// After the passes: a wall that fails its condition between its control
+// points by more than the threshold of either measure, named once at its
+// worst place with the share there.
 void droot_report_after() {
   if (droot_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
-  std::vector<std::pair<PointDp, PointDp>> lines[kDrootLayers + 1];
-  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer)
-    lines[layer] = wall_kinked_lines(layer);
+  WallLines lines[kDrootLayers + 1];
+  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) lines[layer] = wall_lines(layer);
   for_each_wall([&lines](int n, int layer) {
-    PointDp at;
-    const double share = wall_worst_share(n, layer, lines[layer], at);
-    if (share > kWallPassingShare)
-      wall_passing_report("DOUBLE-ROOT WALL", n, layer, share, at,
+    const WallWorst worst = wall_worst(n, layer, lines[layer]);
+    if (worst.named)
+      wall_passing_report("DOUBLE-ROOT WALL", n, layer, worst.share, worst.at,
                           "   A CURVILINEAR WALL FOLLOWS THE FLOW THERE MORE CLOSELY+++");
   });
 }

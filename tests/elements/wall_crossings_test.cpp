@@ -26,6 +26,7 @@
 #include "elements/droot.h"
 #include "elements/field.h"
 #include "elements/model_origin.h"
+#include "elements/wall_passing.h"
 #include "elements_fixture.h"
 #include "support/scratch_files.h"
 
@@ -2220,6 +2221,78 @@ TEST_F(WallCrossings, AWallPassingWaterBetweenItsControlPointsIsNamed) {
       double beside = 0.0;
       EXPECT_GT(fails(named, beside), 0.1 * beside);
     }
+  }
+}
+
+// Beside an angled crossing the flow the rest of the model brings is many
+// times the flow there (the zone's doublets and the wall's own terms each
+// bend sharply and cancel), and set against it the wall's condition reads
+// small where water passes.  A string whose last element, a tip of 34 m,
+// leaves a strip of k 139 in k 19 at 62 degrees to its side passes up to
+// 0.22 of the flow along it from 1 to 7 m beyond the crossing (before,
+// nothing was said; a generated model found it, at map coordinates): set
+// against the flow along the wall, at places clear of the string's nodes
+// and steps, of zone sides and of other elements' lines by a control
+// point's spacing, the solve names it there.  With a node 15 m along the
+// tip (the remedy the message gives) the string holds: nothing is said.
+TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
+  struct Case {
+    const char* name;
+    const char* end;  // the string beyond its node on the strip's far side
+    bool named;
+  };
+  for (const Case c : {Case{"a tip of 34 m", "TIP\n501807.72 6001996.95\n", true},
+                       Case{"an element of 15 m, then a tip",
+                            "CU\n501785.21 6001984.80\n501792.71 6001988.85\nTIP\n501807.72 6001996.95\n", false}}) {
+    SCOPED_TRACE(c.name);
+    reset_all();
+    const std::string model = std::string("AQUI\nPERM 19.2334\nTHIC 22.69\nBASE -6.83\nRETU\n") +
+                              "GIVE\nUNIF 0.63178 341.772\nRETU\nREFE\n499153 6002968.9 19.94\nRETU\n" +
+                              "POLY\nINPU K\n501781 6001828\n501781 6002016\n501755 6002016\n501756 6001828\nRETURN\n" +
+                              "AQUI\nPOLY K\nPERM 501768.25 6001922 138.585\nRETU\n" +
+                              "STRING\nINPU W\nTIP\n501717.55 6001950.7\n501740.76 6001962.94\n" +
+                              "CU\n501749.02 6001966.55\n501755.17 6001973.14\n" +
+                              "CU\n501768.54 6001970.72\n501777.71 6001980.75\n" + c.end + "RETURN\nRETU\n" +
+                              "CURE\nSTRI W\nDOF 3\nIMPE\nBOUNDARY\n501717.55 6001950.7 1\nRETURN\nRETU\nSOLV\n";
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
+    const std::string header = "+++CURVILINEAR WALL   1 IN LAYER   1 PASSES WATER BETWEEN CONTROL POINTS AT\n";
+    ASSERT_EQ(occurrences(out, header), c.named ? 1 : 0) << out;
+    // At s along the line of the last node's element beyond it, 0.05 either
+    // side: the flow across (one sign on both banks: 0 where not) as a share
+    // of the flow along the wall there.
+    const PointDp a = position_query(PointDp(501777.71, 6001980.75)), b = position_query(PointDp(501807.72, 6001996.95));
+    const PointDp t = (b - a) / std::abs(b - a), left = t * PointDp(0.0, 1.0);
+    auto passes = [&](double s) {
+      double across[2], along = 0.0;
+      for (int k = 0; k < 2; ++k) {
+        // The complex discharge Qx - i Qy: the flow across, Re(left W).
+        const PointDp q = field_discharge_dp(1, a + s * t + (k == 0 ? 0.05 : -0.05) * left);
+        across[k] = (left * q).real();
+        along += 0.5 * std::abs(q);
+      }
+      return across[0] * across[1] <= 0.0 ? 0.0 : std::fmin(std::fabs(across[0]), std::fabs(across[1])) / along;
+    };
+    if (!c.named) {
+      // Beyond the crossing (3.7 m along) and the tip's first metres.
+      for (double s = 6.0; s <= 12.0; s += 0.5) EXPECT_LT(passes(s), kWallAlongShare) << "at " << s;
+      continue;
+    }
+    // The share and the place the message gives: on the tip (to the digits
+    // printed at map coordinates, half a metre), where more than a tenth of
+    // the flow along it passes.
+    const size_t at = out.find(header) + header.size();
+    double x = 0.0, y = 0.0, share = 0.0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "   X,Y %lf %lf", &x, &y), 2) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("   ITS CONDITION FAILS THERE BY", at),
+                          "   ITS CONDITION FAILS THERE BY %lf", &share),
+              1)
+        << out;
+    EXPECT_GT(share, kWallAlongShare);
+    const double s = ((position_query(PointDp(x, y)) - a) * std::conj(t)).real();
+    EXPECT_GT(s, 3.7) << out;
+    EXPECT_LT(s, std::abs(b - a)) << out;
+    for (const double near : {s - 0.5, s, s + 0.5}) EXPECT_GT(passes(near), kWallAlongShare) << "at " << near;
   }
 }
 
