@@ -348,7 +348,8 @@ WallWorst wall_worst(int n, int layer, const WallLines& lines) {
 void droot_report_after() {
   if (droot_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
   WallLines lines[kDrootLayers + 1];
-  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer) lines[layer] = wall_lines(layer);
+  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer)
+    lines[layer] = wall_lines(layer);
   for_each_wall([&lines](int n, int layer) {
     const WallWorst worst = wall_worst(n, layer, lines[layer]);
     if (worst.named)

@@ -2261,7 +2261,8 @@ TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
     // At s along the line of the last node's element beyond it, 0.05 either
     // side: the flow across (one sign on both banks: 0 where not) as a share
     // of the flow along the wall there.
-    const PointDp a = position_query(PointDp(501777.71, 6001980.75)), b = position_query(PointDp(501807.72, 6001996.95));
+    const PointDp a = position_query(PointDp(501777.71, 6001980.75));
+    const PointDp b = position_query(PointDp(501807.72, 6001996.95));
     const PointDp t = (b - a) / std::abs(b - a), left = t * PointDp(0.0, 1.0);
     auto passes = [&](double s) {
       double across[2], along = 0.0;
