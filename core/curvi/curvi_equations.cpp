@@ -391,6 +391,7 @@ void element_line_crossings(int e, const std::vector<std::pair<PointDp, PointDp>
     if (!(std::abs(q - p) > 0.0)) continue;
     // A line that ends on the arc, within the kernels' tolerance of it.
     const double margin = near / std::abs(q - p);
+    const PointDp along = (q - p) / std::abs(q - p);
     double t[2], s[2];
     const int n = curvi_arc_line_meet(e, p, q, t, s);
     for (int i = 0; i < n; ++i) {
@@ -399,7 +400,6 @@ void element_line_crossings(int e, const std::vector<std::pair<PointDp, PointDp>
       const PointDp z = curvi_point_at_zeta(zeta, e);
       // A line along the arc's tangent there touches it, as one along a
       // straight element lies on it: no crossing (a wall's own step).
-      const PointDp along = (q - p) / std::abs(q - p);
       if (std::fabs((along * std::conj(curvi_unit_tangent(z, e))).imag()) <= 1.0e-6) continue;
       at.push_back(z);
     }
@@ -470,14 +470,11 @@ WallWorst string_worst(int s, const WallLines& lines) {
 // at its worst place with the share there.
 void report_after() {
   if (curvi_get_string_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
-  WallLines lines[kAquiferMaxLayers + 1];
-  bool gathered[kAquiferMaxLayers + 1] = {};
+  WallLinesByLayer lines;
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
     const int type = curvi_get_string_sink_type(string), layer = curvi_get_string_layer(string);
     if ((type != kCurviLeaky && type != kCurviImpermeable) || layer < 1 || layer > kAquiferMaxLayers) continue;
-    if (!gathered[layer]) lines[layer] = wall_lines(layer);
-    gathered[layer] = true;
-    const WallWorst worst = string_worst(string, lines[layer]);
+    const WallWorst worst = string_worst(string, lines.of(layer));
     if (worst.named)
       wall_passing_report("CURVILINEAR WALL", string, layer, worst.share, worst.at,
                           "   MORE NODES THERE FOLLOW THE FLOW MORE CLOSELY+++");

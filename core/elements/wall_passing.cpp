@@ -34,6 +34,12 @@ WallLines wall_lines(int layer) {
   return lines;
 }
 
+const WallLines& WallLinesByLayer::of(int layer) {
+  if (!gathered[layer]) lines[layer] = wall_lines(layer);
+  gathered[layer] = true;
+  return lines[layer];
+}
+
 void wall_line_crossings(const std::vector<std::pair<PointDp, PointDp>>& lines, PointDp a, PointDp b,
                          std::vector<PointDp>& at) {
   FlowPlaces crossings(a, b);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "aquifer/zones.h"
 #include "command/types.h"
 
 // A wall whose condition fails by more than this share of the flow beside
@@ -57,6 +58,14 @@ struct WallLines {
   std::vector<std::pair<PointDp, PointDp>> sides;
 };
 WallLines wall_lines(int layer);
+// The lines of each layer, gathered the first time a wall of the layer
+// asks for them (one check of one family).
+struct WallLinesByLayer {
+  WallLines lines[kAquiferMaxLayers + 1];
+  bool gathered[kAquiferMaxLayers + 1] = {};
+  // Layer 1..kAquiferMaxLayers.
+  const WallLines& of(int layer);
+};
 
 // Adds the points where those lines cross the straight piece a-b of a
 // wall.

@@ -347,11 +347,10 @@ WallWorst wall_worst(int n, int layer, const WallLines& lines) {
 // worst place with the share there.
 void droot_report_after() {
   if (droot_count() == 0 || solve_pass_count() <= 0 || solve_solution_aborted()) return;
-  WallLines lines[kDrootLayers + 1];
-  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kDrootLayers; ++layer)
-    lines[layer] = wall_lines(layer);
+  static_assert(kDrootLayers <= kAquiferMaxLayers);
+  WallLinesByLayer lines;
   for_each_wall([&lines](int n, int layer) {
-    const WallWorst worst = wall_worst(n, layer, lines[layer]);
+    const WallWorst worst = wall_worst(n, layer, lines.of(layer));
     if (worst.named)
       wall_passing_report("DOUBLE-ROOT WALL", n, layer, worst.share, worst.at,
                           "   A CURVILINEAR WALL FOLLOWS THE FLOW THERE MORE CLOSELY+++");
