@@ -549,6 +549,19 @@ double known_head(const StepTables& t, PointDp at, double reach) {
   return head;
 }
 
+// The least sine of the angle between `unit` and the zone sides of the
+// layer whose doublets end within `reach` of `at`: one side's pieces at a
+// crossing, two sides at a zone's corner.
+double least_side_sine(int layer, PointDp at, double reach, PointDp unit) {
+  double least = 1.0;
+  for (int d = 1; d <= doublet_count(); ++d) {
+    const PointDp z1 = doublet_z1(d), z2 = doublet_z2(d);
+    if (doublet_layer(d) != layer || (std::abs(z1 - at) > reach && std::abs(z2 - at) > reach)) continue;
+    least = std::min(least, std::fabs(((z2 - z1) / std::abs(z2 - z1) * std::conj(unit)).imag()));
+  }
+  return least;
+}
+
 // A new step where the side crosses element e of string s between its
 // nodes at `at`, the fraction `fraction` of its chord, along `unit`: its
 // ratio that of the aquifer just after the crossing to that just before
@@ -559,9 +572,8 @@ CurviStep* new_crossing(StepTables& t, int s, int layer, int e, PointDp at, doub
   const double reach = 1.0e-6 * std::max(1.0, length);
   const PointDp before = at - std::min(1.0e-3, 0.5 * fraction) * d;
   const PointDp after = at + std::min(1.0e-3, 0.5 * (1.0 - fraction)) * d;
-  PointDp side;
   if (!(zone_full_transmissivity(layer, before) > 0.0) || !(zone_full_transmissivity(layer, after) > 0.0) ||
-      !zone_doublet_ends_at(layer, at, reach, &side) || t.count >= kCurviMaxSteps) {
+      !zone_doublet_ends_at(layer, at, reach) || t.count >= kCurviMaxSteps) {
     t.miss(s, at);
     return nullptr;
   }
@@ -572,7 +584,7 @@ CurviStep* new_crossing(StepTables& t, int s, int layer, int e, PointDp at, doub
   step.element = e;
   step.ratio = wall_step_ratio(layer, before, after, known_head(t, at, reach));
   step.length = length;
-  step.sine = std::fabs((side * std::conj(unit)).imag());
+  step.sine = least_side_sine(layer, at, reach, unit);
   return &step;
 }
 
@@ -1002,10 +1014,12 @@ int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capa
     // Apart from the one before by more than the reach of the points the
     // step's ratio takes (add_crossing).
     if (k > 0 && fraction[k] - fraction[k - 1] < 3.0e-3) return 0;
-    // On a side away from its vertices (a crossing at a vertex lies on one;
-    // the element's direction taken a chord back, however near the start
-    // node the crossing).
-    if (!first_side_point(layer, point[k], point[k] - length * curvi_unit_tangent(point[k], e), at[k])) return 0;
+    // On a side away from its vertices (the element's direction taken a
+    // chord back, however near the start node the crossing), or on a
+    // zone's corner, where the doublets of both sides end.
+    if (!first_side_point(layer, point[k], point[k] - length * curvi_unit_tangent(point[k], e), at[k]) &&
+        !on_corner(layer, point[k], length, at[k]))
+      return 0;
     t[k] = fraction[k];
   }
   return count;

@@ -27,7 +27,9 @@
 // node bases are mixed (curvi_crossing_mix) so that its strength with the
 // steps has each node's value and slope at that node: the neighbours still
 // share them.  The side is cut at the crossing, and the zone doublets step
-// there as at a node.
+// there as at a node.  A zone's vertex between nodes steps as a crossing,
+// the doublets of both sides stepping there; at a corner the crossing is
+// taken at the lesser angle of the two sides.
 //
 // A tip element crossed once between its nodes steps on the part between
 // its free end and the crossing (the joint keeps its value and slope): the
@@ -35,10 +37,9 @@
 // step falling to zero at the free end as the strength does; not at a
 // crossing nearer the free end than kCurviTipEndPiece of the tip.
 //
-// A crossing at a zone's corner between nodes or near a tip's free end, a
-// tip crossed twice, more crossings on an element than it steps at, and
-// crossings beyond the table's capacity take no step; the solve says so
-// for each such wall.
+// A crossing near a tip's free end, a tip crossed twice, more crossings
+// on an element than it steps at, and crossings beyond the table's
+// capacity take no step; the solve says so for each such wall.
 //
 // The table is made before every solve from the strings and zones as they
 // are; the routines that read it are safe to call from any number of
@@ -54,7 +55,7 @@ inline constexpr int kCurviMaxSteps = 200;
 // A tip steps at no crossing nearer its free end than this share of it.
 inline constexpr double kCurviTipEndPiece = 0.22;
 // An element steps at no more crossings between its nodes than this.
-inline constexpr int kCurviElementCrossings = 4;
+inline constexpr int kCurviElementCrossings = 8;
 // The far series of a crossing's step: this many terms.
 inline constexpr int kCurviStepFarTerms = 30;
 
@@ -160,8 +161,8 @@ bool curvi_step_missing(int s, PointDp& at);
 // The crossings of zone sides between the nodes of wall element e of the
 // layer at which it can step: an element with at most
 // kCurviElementCrossings crossings (along its chord or its arc; a tip with
-// one, not within kCurviTipEndPiece of its free end), away from the zones'
-// vertices and apart; `at` the points, `t` = (zeta + 1)/2 there
+// one, not within kCurviTipEndPiece of its free end), on a side or a
+// zone's vertex, and apart; `at` the points, `t` = (zeta + 1)/2 there
 // (on a straight element the fraction of the chord), in order along it, up
 // to `capacity`.  Their number; 0 where the element cannot step at each.
 int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity);

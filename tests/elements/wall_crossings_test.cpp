@@ -316,27 +316,25 @@ namespace {
 // fivefold: the potential jump across the wall has to change in the same
 // ratio at the side, and the zone side's doublet strength across the wall.
 // A double-root wall, with poles or without, takes that step (the next
-// tests); so does a curvilinear wall whose straight element the side
-// crosses between its nodes.  Where a curvilinear wall cannot step (a zone
-// vertex on it, a zone corner on it, a curved element across the side,
-// two sides across one element) the solve names the wall and the point.  A side across it, a zone vertex on
-// it, a zone corner on it; no message for a zone of the same conductivity
-// or a wall inside the zone.
+// tests); so does a curvilinear wall that the side crosses between its
+// nodes, or on a node, at a zone vertex or corner too.  Where a curvilinear
+// wall cannot step (more crossings of one element than it steps at, a tip
+// crossed near its free end or twice) the solve names the wall and the
+// point.  A side across it, a zone vertex on it, a zone corner on it; no
+// message for a zone of the same conductivity or a wall inside the zone.
 struct ZoneCase {
   const char* name;
   const char* polygon;
   PointDp z1, z2;
   const char* conductivity;  // null: the layer's own
-  const char* point;  // the X,Y line of a curvilinear wall's message; empty: no message
 };
 
 const ZoneCase kZoneCases[] = {
-    {"side across", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, "2", ""},
-    {"vertex on it", "0 0\n400 0\n400 400\n0 400\n0 200\n", {-100, 200}, {100, 200}, "2",
-     "   X,Y   0.00000E+00  2.00000E+02"},
-    {"corner on it", "0 0\n400 0\n400 400\n0 400\n", {-50, -50}, {50, 50}, "2", "   X,Y   0.00000E+00  0.00000E+00"},
-    {"same conductivity", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, nullptr, ""},
-    {"inside", "0 0\n400 0\n400 400\n0 400\n", {100, 200}, {300, 200}, "2", ""},
+    {"side across", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, "2"},
+    {"vertex on it", "0 0\n400 0\n400 400\n0 400\n0 200\n", {-100, 200}, {100, 200}, "2"},
+    {"corner on it", "0 0\n400 0\n400 400\n0 400\n", {-50, -50}, {50, 50}, "2"},
+    {"same conductivity", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, nullptr},
+    {"inside", "0 0\n400 0\n400 400\n0 400\n", {100, 200}, {300, 200}, "2"},
 };
 
 std::string xy(PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()); }
@@ -381,26 +379,22 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
           continue;
         }
         const std::string out = core_run(zone_model(c, layer, wall));
-        if (*c.point == '\0') {
-          EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
-        } else {
-          EXPECT_EQ(occurrences(out, curvi_named(layer, c.point)), 1) << out;
-        }
+        EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
       }
     }
-    // Three zones 10 wide whose sides cross one straight element six times,
+    // Five zones 10 wide whose sides cross one straight element ten times,
     // more than an element steps at: named at the first crossing.
-    SCOPED_TRACE("six crossings in layer " + std::to_string(layer));
+    SCOPED_TRACE("ten crossings in layer " + std::to_string(layer));
     reset_all();
     std::string strips;
-    for (const char* key : {"A", "B", "C"}) {
+    for (const char* key : {"A", "B", "C", "D", "E"}) {
       const double x = 20.0 * (*key - 'A');
       strips += "POLY\nINPU " + std::string(key) + "\n" + xy({x, 0}) + "\n" + xy({x + 10, 0}) + "\n" +
                 xy({x + 10, 400}) + "\n" + xy({x, 400}) + "\nRETU\nAQUI\n" + layer_word(layer) + "POLY " + key +
                 "\nPERM " + xy({x + 5, 200}) + " 2\nLAYE 1\nRETU\n";
     }
     const std::string crossed =
-        core_run(aquifer(layer) + strips + string_of("w", {{-100, 200}, {-60, 200}, {-20, 200}, {60, 200}, {100, 200}}) +
+        core_run(aquifer(layer) + strips + string_of("w", {{-100, 200}, {-60, 200}, {-20, 200}, {100, 200}, {140, 200}}) +
                  cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
     EXPECT_EQ(occurrences(crossed, curvi_named(layer, "   X,Y   0.00000E+00  2.00000E+02")), 1) << crossed;
     // A side that crosses a tip a tenth of it from its free end: named
@@ -604,7 +598,7 @@ TEST_F(WallCrossings, AWallPassingAZoneCornerAHairOffItIsTakenToCrossAtTheCorner
     SCOPED_TRACE("the wall " + std::to_string(off) + " off the corner");
     reset_all();
     const ZoneCase c = {"near the corner", "0 0\n400 0\n400 400\n0 400\n", {-50.0, -50.0 + off}, {50.0, 50.0 + off},
-                        "2", ""};
+                        "2"};
     const std::string out = core_run(zone_model(c, 1, droot_wall(c, 1, Wall::impermeable)));
     EXPECT_EQ(out.find("CONFLICTING"), std::string::npos) << out;
     EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
@@ -1327,8 +1321,12 @@ TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHold
 // from the node before the crossed element to the node after it, stays
 // within 2e-2 of the flow against it (the same as with a node on each
 // side; on an arc 3e-2; with one order 5e-2, as coarse as that is with a
-// node on each side), and the head across each side within 3e-2 on either bank (the
-// zone's own accuracy there).
+// node on each side; through three strips five times more permeable 5e-2,
+// where with a node on each side 6e-2 passes), and the head across each
+// side within 3e-2 on either bank (the zone's own accuracy there; through
+// three strips 3.5e-2, 3.0e-2 at one side with a node on each side too).
+// Three strips cross one element six times: before, an element crossed
+// more than four times took no step and was named.
 TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
   struct Case {
     const char* name;
@@ -1356,6 +1354,9 @@ TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
       {"a strip 10 wide, one order", strip(0, 10), {-100.0, -60.0, -20.0, 40.0, 100.0}, {0.0, 0.0, 0.0, 0.0}, "2",
        "IMPE", "1", 1, {}, 2, 5.0e-2},
       {"two strips", strip(-30, -20), long_element, straight, "2", "IMPE", "3", 1, {}, 4, 2.0e-2},
+      {"three strips", strip(-30, -20), long_element, straight, "2", "IMPE", "3", 1, {}, 6, 2.0e-2},
+      {"three strips across an arc, more permeable", strip(-30, -20), long_element, {0.0, 0.0, 5.0, 0.0, 0.0}, "50",
+       "LEAK", "3", 2, map, 6, 5.0e-2},
       {"an arc", strip(-10, 10), {-100.0, -75.0, -25.0, 25.0, 75.0, 100.0}, {0.0, 3.0, 8.0, 3.0, 0.0}, "2", "IMPE",
        "3", 1, {}, 2, 3.0e-2},
       {"an arc bulging the other way, more permeable", strip(-10, 10), {-100.0, -75.0, -25.0, 25.0, 75.0, 100.0},
@@ -1376,7 +1377,8 @@ TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
              "\nLAYE 1\nRETU\n";
     };
     std::string zones = zone("Z", c.zone);
-    if (c.crossings == 4) zones += zone("Y", strip(20, 30));
+    if (c.crossings >= 4) zones += zone("Y", strip(20, 30));
+    if (c.crossings >= 6) zones += zone("X", strip(-5, 5));
     const std::string boundary = xy(nodes.front()) + (std::string(c.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
     std::string model = aquifer(c.layer) + zones + arc_string(nodes, c.bulge) +
                         cure("w", c.kind, boundary, c.layer) + "SOLV\n";
@@ -1416,7 +1418,8 @@ TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
       const PointDp at = curvi_step(k).at, n = PointDp(0.0, 1.0) * curvi_unit_tangent(at, e);
       const PointDp across_side = c.zone[0].real() == c.zone[3].real() ? PointDp(0.05, 0.0) : PointDp(0.0, 0.05);
       for (const double bank : {-10.0, -1.0, -0.2, 0.2, 1.0, 10.0})
-        EXPECT_LE(head_gap(c.layer, at + bank * n, across_side), 3.0e-2) << "crossing " << k << ", bank " << bank;
+        EXPECT_LE(head_gap(c.layer, at + bank * n, across_side), c.crossings > 4 ? 3.5e-2 : 3.0e-2)
+            << "crossing " << k << ", bank " << bank;
     }
   }
 }
@@ -2298,3 +2301,85 @@ TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
 }
 
 }  // namespace
+
+// A curvilinear wall with a zone's vertex between two of its nodes steps
+// there as where a side crosses it: on a straight side the vertex is no
+// corner, and the flow across the wall 0.05 either side, 1 to 50 from the
+// crossing, stays within 2e-3 of the flow against it, the heads either side
+// of the side 1 from the wall within 5e-3 m (as with no vertex there: 1e-3
+// and 9e-4 m; before, the wall took no step, the solve named it, and 16 to
+// 26 times the flow against it passed 1 from the vertex).  At a zone's
+// corner (the wall at 45 degrees through the corner (0, 0), the flow of 0.5
+// against it) the field is singular, as where a side crosses a wall at an
+// angle between its nodes: 1 to 20 from the corner up to 0.1 of the flow
+// passes into a zone five times less permeable, 0.46 into one five times
+// more (a node on the corner: 0.06 and 0.17; before, no step, the wall
+// named and 4 to 540 times the flow passed), on a regular element and on
+// a tip, impermeable and leaky, in layer 1 and 2, at map coordinates.
+TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
+  for (const int layer : kLayers) {
+    for (const char* kind : {"IMPE", "LEAK"}) {
+      SCOPED_TRACE(std::string("a vertex on the side, ") + kind + " in layer " + std::to_string(layer));
+      reset_all();
+      const ZoneCase& c = kZoneCases[1];
+      std::vector<PointDp> p;
+      for (const double t : {0.0, 0.125, 0.375, 0.625, 0.875, 1.0}) p.push_back(c.z1 + t * (c.z2 - c.z1));
+      const std::string boundary = xy(c.z1) + (std::string(kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
+      const std::string out = core_run(zone_model(c, layer, string_of("w", p) + cure("w", kind, boundary, layer)));
+      ASSERT_EQ(first_error_line(out), "") << out;
+      ASSERT_EQ(curvi_step_count(), 1);
+      EXPECT_GT(curvi_step(1).element, 0);
+      EXPECT_LT(std::abs(curvi_step(1).at - PointDp(0.0, 200.0)), 1.0e-9);
+      for (const double s : {-50.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 50.0})
+        for (const double side : {0.05, -0.05})
+          EXPECT_LE(std::abs(field_discharge_dp(layer, PointDp(s, 200.0 + side)).imag()), 2.0e-3 * ambient(layer))
+              << "at " << s << " from the vertex, " << side;
+      for (const double bank : {-1.0, 1.0})
+        EXPECT_LE(head_gap(layer, PointDp(0.0, 200.0 + bank), PointDp(0.05, 0.0)), 5.0e-3) << bank;
+    }
+  }
+  struct Corner {
+    std::vector<double> nodes;  // along the wall from the corner
+    const char* k;
+    const char* kind;
+    int layer;
+    PointDp origin;
+    double bound;  // of the flow against the wall
+  };
+  const double d = std::sqrt(0.5);
+  const PointDp map(500000.0, 6000000.0);
+  const std::vector<double> regular = {-70.71, -42.43, -10.0, 30.0, 70.71};
+  for (const Corner& a : {Corner{regular, "2", "IMPE", 1, {}, 0.12}, Corner{regular, "50", "IMPE", 1, {}, 0.5},
+                          Corner{regular, "2", "LEAK", 2, {}, 0.1},
+                          Corner{{-70.71, -42.43, -20.0, 20.0, 70.71}, "50", "LEAK", 1, map, 0.4},
+                          Corner{{-70.71, -42.43, -20.0, 30.0}, "2", "IMPE", 1, {}, 0.1},
+                          Corner{{-70.71, -42.43, -20.0, 30.0}, "50", "IMPE", 2, map, 0.45}}) {
+    std::string where;
+    for (const double t : a.nodes) where += " " + std::to_string(t);
+    SCOPED_TRACE(std::string("the corner between nodes at") + where + " into k " + a.k + ", " + a.kind + " in layer " +
+                 std::to_string(a.layer) + " at " + xy(a.origin));
+    reset_all();
+    const PointDp o = a.origin;
+    std::vector<PointDp> nodes;
+    for (const double t : a.nodes) nodes.push_back(o + PointDp(d * t, d * t));
+    const std::string boundary = xy(nodes.front()) + (std::string(a.kind) == "LEAK" ? " 1e9 1 0.3" : " 1");
+    std::string model =
+        square_zone_model(2, a.layer, o, a.k, string_of("w", nodes) + cure("w", a.kind, boundary, a.layer));
+    model.replace(model.find("UNIF 0.5 90"), 11, "UNIF 0.5 135");
+    model.replace(model.find("UNIF 0.3 90"), 11, "UNIF 0.3 135");
+    const std::string out = core_run(model);
+    ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
+    EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    EXPECT_GT(curvi_step(1).element, 0);
+    EXPECT_LT(std::abs(position_query(o) - curvi_step(1).at), 1.0e-6);
+    const PointDp u(d, d), left(-d, d);
+    for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(a.layer, position_query(o + s * u + side * left));
+        const double across = left.real() * q.real() - left.imag() * q.imag();
+        EXPECT_LE(std::abs(across), a.bound * ambient(a.layer)) << "at " << s << " from the corner, " << side;
+      }
+    }
+  }
+}
