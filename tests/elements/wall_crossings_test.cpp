@@ -2382,4 +2382,46 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
       }
     }
   }
+  // An arc through the corner at a fifth and at two fifths of it (the arc
+  // of a circle's three points, moved so that it passes the corner there,
+  // at about 45 degrees): 1 m and more from the corner up to 0.12 of the
+  // flow passes into a zone five times less permeable, 0.34 into one five
+  // times more (before, the wall was named).
+  const PointDp centre(-50.0 * d, 50.0 * d);
+  auto on_circle = [&](double degrees) { return centre + std::polar(50.0, degrees * 3.14159265358979323846 / 180.0); };
+  auto arc_wall = [&](PointDp shift) {
+    const PointDp p1 = on_circle(-75.0) + shift, p2 = on_circle(-25.0) + shift, end(p1 + PointDp(-30.0, -20.0));
+    return "STRING\nINPUT w\nTIP\n" + xy(end) + "\n" + xy(p1) + "\nCU\n" + xy(on_circle(-50.0) + shift) + "\n" +
+           xy(p2) + "\nTIP\n" + xy(p2 + PointDp(20.0, 30.0)) + "\nRETURN\nRETURN\n" + cure("w", "IMPE", xy(end) + " 1", 1);
+  };
+  for (const char* k : {"2", "50"}) {
+    for (const double at_zeta : {-0.6, -0.2}) {
+      SCOPED_TRACE(std::string("an arc through the corner at zeta ") + std::to_string(at_zeta) + " into k " + k);
+      reset_all();
+      core_run(aquifer(1) + arc_wall({}));
+      PointDp place(at_zeta, 0.0);
+      const PointDp shift = -curvi_point_at_zeta(place, curvi_get_string_first_element(1) + 1);
+      reset_all();
+      const std::string wall = arc_wall(shift);
+      std::string model = square_zone_model(1, 1, {}, k, wall);
+      model.replace(model.find("UNIF 0.5 90"), 11, "UNIF 0.5 135");
+      const std::string out = core_run(model);
+      ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
+      EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+      ASSERT_EQ(curvi_step_count(), 1);
+      const int e = curvi_step(1).element;
+      ASSERT_GT(e, 0);
+      EXPECT_LT(std::abs(curvi_step(1).at), 1.0e-6);
+      for (double t = -0.95; t <= 0.951; t += 0.05) {
+        PointDp zeta(t, 0.0);
+        const PointDp z = curvi_point_at_zeta(zeta, e), n = PointDp(0.0, 1.0) * curvi_unit_tangent(z, e);
+        if (std::abs(z) < 1.0) continue;
+        for (const double side : {0.05, -0.05}) {
+          const PointDp q = field_discharge_dp(1, z + side * n);
+          EXPECT_LE(std::abs(n.real() * q.real() - n.imag() * q.imag()), (*k == '2' ? 0.15 : 0.4) * 0.5)
+              << "at zeta " << t << ", " << side;
+        }
+      }
+    }
+  }
 }
