@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "aquifer/polygons.h"
 #include "aquifer/zone_cuts.h"
@@ -121,6 +122,9 @@ int element_crossings(int layer, int e, double* fraction, PointDp* point, int ca
 constexpr double kRowWeightReach = 1.0;
 constexpr double kRowWeightLeast = 0.05;
 constexpr double kRowSquare = 0.9999;
+// Near an element's node a point weighs where it is nearer the crossing
+// than this share of the distance of the nearest point on the other side.
+constexpr double kRowNearer = 0.75;
 
 // The step's far series beyond this distance from the middle of the part
 // beyond the crossing, in halves of its chord.
@@ -845,14 +849,30 @@ double curvi_step_row_weight(int cp) {
     const CurviStep& step = first[k];
     if (step.sine >= kRowSquare && !leaky) continue;
     const double x = step.tip ? num_line_local(step.at, a, b).real() : step.x;
-    // Only where the element holds control points beyond the reach on both
-    // sides of the crossing: else the near ones hold the part alone.
+    // Only where points beyond the reach hold the part on the point's side
+    // of the crossing, and the other part holds a point of its own: on both
+    // sides, or, near the element's node, on the point's side when the
+    // point is nearer the crossing than any on the other side (by
+    // kRowNearer).  Unweighed there, the point nearest a crossing within a
+    // spacing of the node pulled the whole fit: at 70 degrees into a zone
+    // five times more permeable 2.9 times the flow against the wall passed
+    // (7.1 in the lower layer of two), now 0.63 (0.71).  Where the other side
+    // holds no point, or one as near, the near ones hold the part alone.
     bool before = false, after = false;
+    double nearest_before = std::numeric_limits<double>::infinity(), nearest_after = nearest_before;
     for (int i = 0; i < places; ++i) {
-      before = before || place[i] - x <= -reach;
-      after = after || place[i] - x >= reach;
+      const double d = place[i] - x;
+      before = before || d <= -reach;
+      after = after || d >= reach;
+      if (d < 0.0)
+        nearest_before = std::min(nearest_before, -d);
+      else
+        nearest_after = std::min(nearest_after, d);
     }
-    if (before && after) weight = std::min(weight, std::clamp(std::fabs(here - x) / reach, kRowWeightLeast, 1.0));
+    const double off = std::fabs(here - x);
+    const double other = here < x ? nearest_after : nearest_before;
+    const bool near_node = (here < x ? before : after) && std::isfinite(other) && off < kRowNearer * other;
+    if ((before && after) || near_node) weight = std::min(weight, std::clamp(off / reach, kRowWeightLeast, 1.0));
   }
   return weight;
 }

@@ -1321,10 +1321,11 @@ TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHold
 // from the node before the crossed element to the node after it, stays
 // within 2e-2 of the flow against it (the same as with a node on each
 // side; on an arc 3e-2; with one order 5e-2, as coarse as that is with a
-// node on each side; through three strips five times more permeable 5e-2,
-// where with a node on each side 6e-2 passes), and the head across each
-// side within 3e-2 on either bank (the zone's own accuracy there; through
-// three strips 3.5e-2, 3.0e-2 at one side with a node on each side too).
+// node on each side; through three strips five times more permeable, an
+// arc of a leaky wall, 6e-2, as with a node on each side), and the head
+// across each side within 3e-2 on either bank (the zone's own accuracy
+// there; through three strips 3.5e-2, 3.0e-2 at one side with a node on
+// each side too).
 // Three strips cross one element six times: before, an element crossed
 // more than four times took no step and was named.
 TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
@@ -1356,7 +1357,7 @@ TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
       {"two strips", strip(-30, -20), long_element, straight, "2", "IMPE", "3", 1, {}, 4, 2.0e-2},
       {"three strips", strip(-30, -20), long_element, straight, "2", "IMPE", "3", 1, {}, 6, 2.0e-2},
       {"three strips across an arc, more permeable", strip(-30, -20), long_element, {0.0, 0.0, 5.0, 0.0, 0.0}, "50",
-       "LEAK", "3", 2, map, 6, 5.0e-2},
+       "LEAK", "3", 2, map, 6, 6.0e-2},
       {"an arc", strip(-10, 10), {-100.0, -75.0, -25.0, 25.0, 75.0, 100.0}, {0.0, 3.0, 8.0, 3.0, 0.0}, "2", "IMPE",
        "3", 1, {}, 2, 3.0e-2},
       {"an arc bulging the other way, more permeable", strip(-10, 10), {-100.0, -75.0, -25.0, 25.0, 75.0, 100.0},
@@ -2230,23 +2231,34 @@ TEST_F(WallCrossings, AWallPassingWaterBetweenItsControlPointsIsNamed) {
 // Beside an angled crossing the flow the rest of the model brings is many
 // times the flow there (the zone's doublets and the wall's own terms each
 // bend sharply and cancel), and set against it the wall's condition reads
-// small where water passes.  A string whose last element, a tip of 34 m,
-// leaves a strip of k 139 in k 19 at 62 degrees to its side passes up to
-// 0.22 of the flow along it from 1 to 7 m beyond the crossing (before,
-// nothing was said; a generated model found it, at map coordinates): set
-// against the flow along the wall, at places clear of the string's nodes
-// and steps, of zone sides and of other elements' lines by a control
-// point's spacing, the solve names it there.  With a node 15 m along the
-// tip (the remedy the message gives) the string holds: nothing is said.
+// small where water passes.  A string whose last element, a tip of 42 m,
+// leaves a strip of k 139 in k 19 at 62 degrees to its side 5.7 m from its
+// joint passes up to 0.56 of the flow along it 2 to 3 m beyond the crossing
+// (the layout of a generated model, at map coordinates): set against the
+// flow along the wall, at places clear of the string's nodes and steps, of
+// zone sides and of other elements' lines by a control point's spacing,
+// the solve names it there (the flow the rest brings alone names nothing).
+// With a node 15 m along the tip (the remedy the message gives) the string
+// holds: nothing is said.  The generated model's own string, its tip of
+// 34 m crossed 3.7 m from its joint, passed up to 0.22 of the flow along
+// it 1 to 7 m beyond the crossing, its control point nearest the crossing
+// pulling the fit (named there); weighed as its distance from the
+// crossing, it holds from 2.5 m beyond the crossing on: nothing is said.
 TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
   struct Case {
     const char* name;
-    const char* end;  // the string beyond its node on the strip's far side
+    const char* joint;  // the CU element ending at the tip's joint, on the strip
+    const char* end;    // the string beyond the joint
+    double crossing;    // its distance from the joint
     bool named;
   };
-  for (const Case c : {Case{"a tip of 34 m", "TIP\n501807.72 6001996.95\n", true},
-                       Case{"an element of 15 m, then a tip",
-                            "CU\n501785.21 6001984.80\n501792.71 6001988.85\nTIP\n501807.72 6001996.95\n", false}}) {
+  const char* const kJoint = "CU\n501766.56 6001975.47\n501775.95 6001979.80\n";
+  for (const Case c :
+       {Case{"a tip of 42 m", kJoint, "TIP\n501816.52 6002001.70\n", 5.7, true},
+        Case{"an element of 15 m, then a tip", kJoint,
+             "CU\n501782.55 6001983.36\n501789.15 6001986.93\nTIP\n501816.52 6002001.70\n", 5.7, false},
+        Case{"a tip of 34 m", "CU\n501768.54 6001970.72\n501777.71 6001980.75\n", "TIP\n501807.72 6001996.95\n", 3.7,
+             false}}) {
     SCOPED_TRACE(c.name);
     reset_all();
     const std::string model = std::string("AQUI\nPERM 19.2334\nTHIC 22.69\nBASE -6.83\nRETU\n") +
@@ -2254,18 +2266,20 @@ TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
                               "POLY\nINPU K\n501781 6001828\n501781 6002016\n501755 6002016\n501756 6001828\nRETURN\n" +
                               "AQUI\nPOLY K\nPERM 501768.25 6001922 138.585\nRETU\n" +
                               "STRING\nINPU W\nTIP\n501717.55 6001950.7\n501740.76 6001962.94\n" +
-                              "CU\n501749.02 6001966.55\n501755.17 6001973.14\n" +
-                              "CU\n501768.54 6001970.72\n501777.71 6001980.75\n" + c.end + "RETURN\nRETU\n" +
+                              "CU\n501749.02 6001966.55\n501755.17 6001973.14\n" + c.joint + c.end + "RETURN\nRETU\n" +
                               "CURE\nSTRI W\nDOF 3\nIMPE\nBOUNDARY\n501717.55 6001950.7 1\nRETURN\nRETU\nSOLV\n";
     const std::string out = core_run(model);
     ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
     const std::string header = "+++CURVILINEAR WALL   1 IN LAYER   1 PASSES WATER BETWEEN CONTROL POINTS AT\n";
     ASSERT_EQ(occurrences(out, header), c.named ? 1 : 0) << out;
-    // At s along the line of the last node's element beyond it, 0.05 either
+    // At s along the line of the joint's element beyond it, 0.05 either
     // side: the flow across (one sign on both banks: 0 where not) as a share
     // of the flow along the wall there.
-    const PointDp a = position_query(PointDp(501777.71, 6001980.75));
-    const PointDp b = position_query(PointDp(501807.72, 6001996.95));
+    std::string joint = c.joint;
+    const PointDp a = position_query(PointDp(std::stod(joint.substr(joint.find('\n', 3) + 1)),
+                                             std::stod(joint.substr(joint.find(' ', joint.find('\n', 3)) + 1))));
+    const std::string tip = std::string(c.end).substr(std::string(c.end).rfind("TIP\n") + 4);
+    const PointDp b = position_query(PointDp(std::stod(tip), std::stod(tip.substr(tip.find(' ') + 1))));
     const PointDp t = (b - a) / std::abs(b - a), left = t * PointDp(0.0, 1.0);
     auto passes = [&](double s) {
       double across[2], along = 0.0;
@@ -2278,13 +2292,14 @@ TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
       return across[0] * across[1] <= 0.0 ? 0.0 : std::fmin(std::fabs(across[0]), std::fabs(across[1])) / along;
     };
     if (!c.named) {
-      // Beyond the crossing (3.7 m along) and the tip's first metres.
-      for (double s = 6.0; s <= 12.0; s += 0.5) EXPECT_LT(passes(s), kWallAlongShare) << "at " << s;
+      // From 2.5 m beyond the crossing over the tip's first metres.
+      for (double s = c.crossing + 2.5; s <= c.crossing + 8.0; s += 0.5)
+        EXPECT_LT(passes(s), kWallAlongShare) << "at " << s;
       continue;
     }
-    // The share and the place the message gives: on the tip (to the digits
-    // printed at map coordinates, half a metre), where more than a tenth of
-    // the flow along it passes.
+    // The share and the place the message gives: on the tip beyond the
+    // crossing (to the digits printed at map coordinates, half a metre),
+    // where more than a tenth of the flow along it passes.
     const size_t at = out.find(header) + header.size();
     double x = 0.0, y = 0.0, share = 0.0;
     ASSERT_EQ(std::sscanf(out.c_str() + at, "   X,Y %lf %lf", &x, &y), 2) << out;
@@ -2294,7 +2309,7 @@ TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
         << out;
     EXPECT_GT(share, kWallAlongShare);
     const double s = ((position_query(PointDp(x, y)) - a) * std::conj(t)).real();
-    EXPECT_GT(s, 3.7) << out;
+    EXPECT_GT(s, c.crossing) << out;
     EXPECT_LT(s, std::abs(b - a)) << out;
     for (const double near : {s - 0.5, s, s + 0.5}) EXPECT_GT(passes(near), kWallAlongShare) << "at " << near;
   }

@@ -32,10 +32,11 @@ struct Gen {
   // made as narrow strips across them, so that sides cross one element
   // twice.  The seeds below draw among the families before them.
   bool curvi;
+  bool corners;  // kCurviCornerSeedsFrom
   Case c;
   explicit Gen(uint64_t seed)
       : rng(seed), stack(seed ^ 0x5ac4edb10c5ULL), stacking(seed >= kStackedSeedsFrom),
-        curvi(seed >= kCurviSeedsFrom) {
+        curvi(seed >= kCurviSeedsFrom), corners(seed >= kCurviCornerSeedsFrom) {
     c.seed = seed;
   }
 
@@ -285,8 +286,9 @@ struct Gen {
   // its ends, CU elements between, half of them arcs bulging either way
   // up to 0.3 of their chords, DOF 1 to 5 (mostly 3), impermeable or
   // leaky (a resistance of 5 to 5000 days).  Mostly across a zone side of
-  // its layer when there is one, else from `p` in any direction; false
-  // when it does not fit.
+  // its layer when there is one (from kCurviCornerSeedsFrom on now and then
+  // through one of the zone's corners), else from `p` in any direction;
+  // false when it does not fit.
   bool curvi_wall(const Model& m, Element& e, Pt p) {
     const int n = 3 + rng.pick(5);
     const int elements = n - 1;
@@ -316,14 +318,17 @@ struct Gen {
       const Pt a = z.pts[j], b = z.pts[(j + 1) % z.pts.size()];
       const double side = std::atan2(b.y - a.y, b.x - a.x), side_len = dist(a, b);
       const double at = rng.range(0.1, 0.9);
-      const Pt x{a.x + at * (b.x - a.x), a.y + at * (b.y - a.y)};
+      // Through the side's first corner, at an angle to the side: into
+      // the zone, or along its outside touching the corner.
+      const bool corner = corners && rng.chance(0.2);
+      const Pt x = corner ? a : Pt{a.x + at * (b.x - a.x), a.y + at * (b.y - a.y)};
       // Mostly a CU element is crossed, a TIP element now and then.
       const bool inner = elements > 2;
       k = inner && rng.chance(0.9) ? 1 + rng.pick(elements - 2) : rng.pick(elements);
       const size_t ks = static_cast<size_t>(k);
       double f = rng.range(0.05, 0.95);  // where along the element's chord the side crosses
       const bool cu = k > 0 && k + 1 < elements;
-      const int how = rng.pick(10);
+      const int how = corner ? 4 + rng.pick(3) : rng.pick(10);
       if (how < 4) {
         dir = side + 0.5 * kPi + rng.range(-0.05, 0.05);
       } else if (how < 7 || (how == 9 && !cu)) {

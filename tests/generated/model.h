@@ -59,6 +59,9 @@ enum class Kind {
 // from 1,000,000 on (the stacked models), whose command files must stay
 // as they are.
 constexpr uint64_t kCurviSeedsFrom = 2000000;
+// From 2,300,000 on, a curvilinear wall put across a zone side passes now
+// and then through one of the zone's corners instead.
+constexpr uint64_t kCurviCornerSeedsFrom = 2300000;
 
 // One element as the generator knows it: its points in local coordinates
 // (metres from the model's origin) and its numbers in the order of its
