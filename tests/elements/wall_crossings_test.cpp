@@ -394,7 +394,8 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
                 "\nPERM " + xy({x + 5, 200}) + " 2\nLAYE 1\nRETU\n";
     }
     const std::string crossed =
-        core_run(aquifer(layer) + strips + string_of("w", {{-100, 200}, {-60, 200}, {-20, 200}, {100, 200}, {140, 200}}) +
+        core_run(aquifer(layer) + strips +
+                 string_of("w", {{-100, 200}, {-60, 200}, {-20, 200}, {100, 200}, {140, 200}}) +
                  cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
     EXPECT_EQ(occurrences(crossed, curvi_named(layer, "   X,Y   0.00000E+00  2.00000E+02")), 1) << crossed;
     // A side that crosses a tip a tenth of it from its free end: named
@@ -2407,7 +2408,8 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
   auto arc_wall = [&](PointDp shift) {
     const PointDp p1 = on_circle(-75.0) + shift, p2 = on_circle(-25.0) + shift, end(p1 + PointDp(-30.0, -20.0));
     return "STRING\nINPUT w\nTIP\n" + xy(end) + "\n" + xy(p1) + "\nCU\n" + xy(on_circle(-50.0) + shift) + "\n" +
-           xy(p2) + "\nTIP\n" + xy(p2 + PointDp(20.0, 30.0)) + "\nRETURN\nRETURN\n" + cure("w", "IMPE", xy(end) + " 1", 1);
+           xy(p2) + "\nTIP\n" + xy(p2 + PointDp(20.0, 30.0)) + "\nRETURN\nRETURN\n" +
+           cure("w", "IMPE", xy(end) + " 1", 1);
   };
   for (const char* k : {"2", "50"}) {
     for (const double at_zeta : {-0.6, -0.2}) {

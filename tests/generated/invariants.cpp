@@ -219,9 +219,10 @@ std::string run_problem(const RunResult& r) {
 // water through where the model cannot hold them: curvilinear walls
 // crossing a zone side where they cannot step ("+++CURVILINEAR WALL n IN
 // LAYER l CROSSES A ZONE SIDE AT": a TIP element crossed near its free end
-// or twice, an element crossed more than eight times), and walls of either kind passing water between their
-// control points ("... PASSES WATER BETWEEN CONTROL POINTS AT", where their
-// condition fails by more than a twentieth of the flow beside them).
+// or twice, an element crossed more than eight times), and walls of either
+// kind passing water between their control points ("... PASSES WATER
+// BETWEEN CONTROL POINTS AT", where their condition fails by more than a
+// twentieth of the flow beside them).
 // Water passes such a wall near the place named, which the message gives
 // to five digits only (ten metres at map coordinates): the whole wall is
 // left unprobed.  The wall is found by that place, on it: every wall of
