@@ -2398,6 +2398,41 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
       }
     }
   }
+  // Two zones meeting at the corner (k 2 and k 50 above the side y = 0,
+  // either side of x = 0), the wall at 45 degrees through the corner into
+  // the less permeable one: the corner's field is the more singular, and
+  // between nodes up to a third of the flow against the wall passes a metre
+  // from it, a quarter at 2 m, an eighth at 5 m (not named: the check
+  // leaves out places within a spacing of a step); with a node on the
+  // corner below a tenth (before, between nodes the wall was named and 12
+  // times the flow passed).
+  for (const bool node : {false, true}) {
+    SCOPED_TRACE(node ? "two zones at the corner, a node there" : "two zones at the corner, between nodes");
+    reset_all();
+    const std::string inner = node ? "CU\n-5 -5\n0 0\nCU\n10 10\n20 20\n" : "CU\n5 5\n20 20\n";
+    const std::string model =
+        aquifer(1) + "POLY\nINPU A\n0 0\n400 0\n400 400\n0 400\nRETU\n" +
+        "POLY\nINPU B\n0 0\n0 400\n-400 400\n-400 0\nRETU\n" +
+        "AQUI\nPOLY A\nPERM 200 200 2\nPOLY B\nPERM -200 200 50\nRETU\n" +
+        "STRING\nINPUT w\nTIP\n-50 -50\n-30 -30\nCU\n-20 -20\n-10 -10\n" + inner + "TIP\n50 50\nRETURN\nRETURN\n" +
+        cure("w", "IMPE", "-50 -50 1", 1) + "SOLV\n";
+    std::string run = model;
+    run.replace(run.find("UNIF 0.5 30"), 11, "UNIF 0.5 135");
+    const std::string out = core_run(run);
+    ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
+    EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    EXPECT_EQ(curvi_step(1).element > 0, !node);
+    const PointDp u(d, d), left(-d, d);
+    for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 3.0, 5.0, 10.0, 20.0}) {
+      const double bound = node ? 0.1 : std::fabs(s) < 1.5 ? 0.35 : std::fabs(s) < 4.0 ? 0.27 : 0.13;
+      for (const double side : {0.05, -0.05}) {
+        const PointDp q = field_discharge_dp(1, s * u + side * left);
+        const double across = left.real() * q.real() - left.imag() * q.imag();
+        EXPECT_LE(std::abs(across), bound * 0.5) << "at " << s << " from the corner, " << side;
+      }
+    }
+  }
   // An arc through the corner at a fifth and at two fifths of it (the arc
   // of a circle's three points, moved so that it passes the corner there,
   // at about 45 degrees): 1 m and more from the corner up to 0.12 of the
