@@ -455,6 +455,13 @@ double head_gap(int layer, PointDp at, PointDp off) {
   return std::abs(field_head_dp(layer, at + off) - field_head_dp(layer, at - off));
 }
 
+// The flow across a line at z in the layer towards its normal `normal` (a
+// unit vector): Re(normal W), W = Qx - i Qy the complex discharge.
+double flow_across(int layer, PointDp z, PointDp normal) {
+  const PointDp q = field_discharge_dp(layer, z);
+  return normal.real() * q.real() - normal.imag() * q.imag();
+}
+
 // A double-root wall across the zone side holds, without poles and with
 // two poles or three (the inner one with a real and an imaginary part;
 // before, such a wall took no step and up to the whole flow against it
@@ -500,8 +507,7 @@ TEST_F(WallCrossings, ADoubleRootWallAcrossAZoneSideHolds) {
           for (const double s : {-0.25 * length, -10.0, -5.0, -1.0, 1.0, 5.0, 10.0, 0.25 * length}) {
             for (const double side : {0.05, -0.05}) {
               const PointDp z = crossing + s * u + side * left;
-              const PointDp q = field_discharge_dp(layer, z);
-              const double across = left.real() * q.real() - left.imag() * q.imag();
+              const double across = flow_across(layer, z, left);
               EXPECT_LE(std::abs(across), bound) << "at " << s << " from the crossing, " << side << " beside";
             }
           }
@@ -718,8 +724,7 @@ TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
     EXPECT_EQ(occurrences(out, "PASSES WATER BETWEEN CONTROL POINTS"), a.named ? 1 : 0) << out;
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(1, position_query(o + c + s * u + side * left));
-        const double across = left.real() * q.real() - left.imag() * q.imag();
+        const double across = flow_across(1, position_query(o + c + s * u + side * left), left);
         EXPECT_LE(std::abs(across), a.bound * 0.5) << "at " << s << " from the crossing, " << side << " beside";
       }
     }
@@ -778,8 +783,7 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
       EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
       for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
         for (const double side : {0.05, -0.05}) {
-          const PointDp q = field_discharge_dp(layer, position_query(o + c + s * u + side * left));
-          const double across = left.real() * q.real() - left.imag() * q.imag();
+          const double across = flow_across(layer, position_query(o + c + s * u + side * left), left);
           EXPECT_LE(std::abs(across), a.bound * ambient(layer)) << "at " << s << " from the crossing, " << side;
         }
       }
@@ -824,8 +828,7 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
     const PointDp u(d, d), left(-d, d);
     for (const double s : {-40.0, -20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0, 40.0}) {
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(1, s * u + side * left);
-        const double across = left.real() * q.real() - left.imag() * q.imag();
+        const double across = flow_across(1, s * u + side * left, left);
         EXPECT_LE(std::abs(across), a.bound * 0.5) << "at " << s << " from the corner, " << side;
       }
     }
@@ -976,8 +979,7 @@ TEST_F(WallCrossings, ATipElementCrossedBetweenItsNodesStepsBetweenTheCrossingAn
     const double against = ambient(a.layer) * std::fabs(left.imag());
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(a.layer, position_query(o + c + s * u + side * left));
-        const double across = left.real() * q.real() - left.imag() * q.imag();
+        const double across = flow_across(a.layer, position_query(o + c + s * u + side * left), left);
         EXPECT_LE(std::abs(across), a.bound * against) << "at " << s << " from the crossing, " << side;
       }
     }
@@ -1031,8 +1033,7 @@ TEST_F(WallCrossings, ATipCrossedAtAnAngleHoldsWhereverTheCrossingFallsBetweenIt
       for (const double s : {-100.0, -60.0, -30.0, -20.0, -10.0, -5.0, -2.0, 2.0, 5.0, 10.0, 20.0, 30.0, 60.0}) {
         if (std::fabs(s - (-36.6 + d)) < 1.0) continue;  // the joint
         for (const double side : {0.05, -0.05}) {
-          const PointDp q = field_discharge_dp(a.layer, position_query(o + c + s * u + side * left));
-          const double across = left.real() * q.real() - left.imag() * q.imag();
+          const double across = flow_across(a.layer, position_query(o + c + s * u + side * left), left);
           EXPECT_LE(std::abs(across), a.bound * against) << "at " << s << " from the crossing, " << side;
         }
       }
@@ -1161,8 +1162,7 @@ TEST_F(WallCrossings, ACurvilinearWallCrossedBetweenItsNodesHolds) {
     EXPECT_NEAR(curvi_step(1).ratio, 2.0 / (a.layer == 1 ? 10.0 : 8.0), 1.0e-12);
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(a.layer, position_query(o + c + s * u + side * left));
-        const double across = left.real() * q.real() - left.imag() * q.imag();
+        const double across = flow_across(a.layer, position_query(o + c + s * u + side * left), left);
         EXPECT_LE(std::abs(across), a.bound * ambient(a.layer)) << "at " << s << " from the crossing, " << side;
       }
     }
@@ -1225,8 +1225,7 @@ TEST_F(WallCrossings, ACurvilinearWallHoldsWhereverTheSideCrossesItsElement) {
       const double against = 0.5 * std::fabs(left.imag());
       for (const double s : {-40.0, -20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0, 40.0}) {
         for (const double side : {0.05, -0.05}) {
-          const PointDp q = field_discharge_dp(1, c + s * u + side * left);
-          const double across = left.real() * q.real() - left.imag() * q.imag();
+          const double across = flow_across(1, c + s * u + side * left, left);
           EXPECT_LE(std::abs(across), b.bound * against) << "at " << s << " from the crossing, " << side;
         }
       }
@@ -1302,8 +1301,7 @@ TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHold
       if (!(std::fabs(zeta.real()) <= 0.9)) continue;
       const PointDp z = curvi_point_at_zeta(zeta, 3), n = PointDp(0.0, 1.0) * curvi_unit_tangent(z, 3);
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(c.layer, z + side * n);
-        const double across = n.real() * q.real() - n.imag() * q.imag();
+        const double across = flow_across(c.layer, z + side * n, n);
         EXPECT_LE(std::abs(across), 1.0e-2 * ambient(c.layer)) << "at zeta " << zeta.real() << ", " << side;
       }
     }
@@ -1410,8 +1408,7 @@ TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
         for (int k = 1; k <= c.crossings; ++k) near_crossing = near_crossing || std::abs(z - curvi_step(k).at) < 0.5;
         if (near_crossing) continue;
         for (const double side : {0.05, -0.05}) {
-          const PointDp q = field_discharge_dp(c.layer, z + side * n);
-          const double across = n.real() * q.real() - n.imag() * q.imag();
+          const double across = flow_across(c.layer, z + side * n, n);
           EXPECT_LE(std::abs(across), c.bound * ambient(c.layer)) << "on element " << m << " at zeta " << t << ", " << side;
         }
       }
@@ -1466,8 +1463,7 @@ TEST_F(WallCrossings, ACurvilinearWallCrossedAtAnAngleNearAControlPointHolds) {
     const double against = 0.5 * std::fabs(left.imag());
     for (const double s : {-40.0, -20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0, 40.0}) {
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(1, at + s * u + side * left);
-        EXPECT_LE(std::abs(left.real() * q.real() - left.imag() * q.imag()), 0.1 * against)
+        EXPECT_LE(std::abs(flow_across(1, at + s * u + side * left, left)), 0.1 * against)
             << "at " << s << " from the crossing, " << side;
       }
     }
@@ -1489,8 +1485,7 @@ TEST_F(WallCrossings, ACurvilinearWallCrossedAtAnAngleNearAControlPointHolds) {
     PointDp zeta(step.x + dz, 0.0);
     const PointDp z = curvi_point_at_zeta(zeta, 3), n = PointDp(0.0, 1.0) * curvi_unit_tangent(z, 3);
     for (const double side : {0.05, -0.05}) {
-      const PointDp q = field_discharge_dp(1, z + side * n);
-      EXPECT_LE(std::abs(n.real() * q.real() - n.imag() * q.imag()), 2.0e-2 * 0.5) << dz << ", " << side;
+      EXPECT_LE(std::abs(flow_across(1, z + side * n, n)), 2.0e-2 * 0.5) << dz << ", " << side;
     }
   }
 }
@@ -1549,8 +1544,7 @@ TEST_F(WallCrossings, AnArcCrossedAtItsControlPointHoldsItsRowsBeforeTheCrossing
     PointDp zeta(curvi_step(1).x + dz, 0.0);
     const PointDp z = curvi_point_at_zeta(zeta, 3), n = PointDp(0.0, 1.0) * curvi_unit_tangent(z, 3);
     for (const double side : {0.05, -0.05}) {
-      const PointDp q = field_discharge_dp(1, z + side * n);
-      EXPECT_LE(std::abs(n.real() * q.real() - n.imag() * q.imag()), 1.0e-2 * 0.5) << dz << ", " << side;
+      EXPECT_LE(std::abs(flow_across(1, z + side * n, n)), 1.0e-2 * 0.5) << dz << ", " << side;
     }
   }
 }
@@ -1858,8 +1852,7 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedAwayFromItsMiddleHolds) {
     for (const double t : along) {
       if (std::fabs(t - crossing) * length < 2.9) continue;
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(1, z1 + t * (z2 - z1) + side * left);
-        const double across = left.real() * q.real() - left.imag() * q.imag();
+        const double across = flow_across(1, z1 + t * (z2 - z1) + side * left, left);
         EXPECT_LE(std::abs(across), c.bound * against) << "at " << t << " of the wall, " << side << " beside";
       }
     }
@@ -2392,8 +2385,7 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
     const PointDp u(d, d), left(-d, d);
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(a.layer, position_query(o + s * u + side * left));
-        const double across = left.real() * q.real() - left.imag() * q.imag();
+        const double across = flow_across(a.layer, position_query(o + s * u + side * left), left);
         EXPECT_LE(std::abs(across), a.bound * ambient(a.layer)) << "at " << s << " from the corner, " << side;
       }
     }
@@ -2427,8 +2419,7 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 3.0, 5.0, 10.0, 20.0}) {
       const double bound = node ? 0.1 : std::fabs(s) < 1.5 ? 0.35 : std::fabs(s) < 4.0 ? 0.27 : 0.13;
       for (const double side : {0.05, -0.05}) {
-        const PointDp q = field_discharge_dp(1, s * u + side * left);
-        const double across = left.real() * q.real() - left.imag() * q.imag();
+        const double across = flow_across(1, s * u + side * left, left);
         EXPECT_LE(std::abs(across), bound * 0.5) << "at " << s << " from the corner, " << side;
       }
     }
@@ -2469,8 +2460,7 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
         const PointDp z = curvi_point_at_zeta(zeta, e), n = PointDp(0.0, 1.0) * curvi_unit_tangent(z, e);
         if (std::abs(z) < 1.0) continue;
         for (const double side : {0.05, -0.05}) {
-          const PointDp q = field_discharge_dp(1, z + side * n);
-          EXPECT_LE(std::abs(n.real() * q.real() - n.imag() * q.imag()), (*k == '2' ? 0.15 : 0.4) * 0.5)
+          EXPECT_LE(std::abs(flow_across(1, z + side * n, n)), (*k == '2' ? 0.15 : 0.4) * 0.5)
               << "at zeta " << t << ", " << side;
         }
       }
