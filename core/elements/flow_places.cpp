@@ -100,6 +100,26 @@ struct Integrator {
       for (int j = 0; j < m; ++j) sum[j] += value[j] * half * length;
     }
   }
+
+  // The two-point rule over a band at an end of the segment, 0..t1 or
+  // t0..1, in u, t = t1 u^2 or 1 - (1 - t0) u^2: a segment that ends on a
+  // line may end at the end of its own element too (a wall's rows run from
+  // the wall's first end, the farthest to its last control point, at its
+  // last end), whose discharge there grows as the inverse root of the
+  // distance.  In u that integrand is smooth, and neither point lies within
+  // roundings of the end (the nearer one 0.045 of the band from it, the
+  // band being many roundings wide).
+  void two_point_at_end(double t0, double t1, double* sum) {
+    constexpr double kNode = 0.577350269189625764509148780501958;
+    const bool at_start = t0 == 0.0;
+    const double width = t1 - t0;
+    for (const double x : {-kNode, kNode}) {
+      const double u = 0.5 * (1.0 + x);
+      across(za + (at_start ? width * u * u : 1.0 - width * u * u) * d, value.data());
+      --budget;
+      for (int j = 0; j < m; ++j) sum[j] += value[j] * width * u * length;
+    }
+  }
 };
 
 }  // namespace
@@ -211,9 +231,19 @@ void flow_corrections(const FlowPlaces& places, int m, const FlowPsi& psi, const
     std::fill(scale.begin(), scale.end(), 0.0);
     for (std::size_t p = 0; p + 1 < parts.size(); ++p) {
       const double a = parts[p], b = parts[p + 1];
+      // A line whose band reaches an end of the segment passes through it
+      // (to roundings): no cut there, and its band from that end takes the
+      // rule that the end of an element there allows.
       std::vector<double> cuts{a, b};
-      for (const auto& c : places.crossings)
-        if (c.t > a && c.t < b) cuts.push_back(c.t);
+      double start_band = 0.0, end_band = 1.0;
+      for (const auto& c : places.crossings) {
+        if (c.t - c.reach <= 0.0)
+          start_band = std::fmax(start_band, c.t + c.reach);
+        else if (c.t + c.reach >= 1.0)
+          end_band = std::fmin(end_band, c.t - c.reach);
+        else if (c.t > a && c.t < b)
+          cuts.push_back(c.t);
+      }
       std::sort(cuts.begin(), cuts.end());
       cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
       std::fill(flow.begin(), flow.end(), 0.0);
@@ -223,7 +253,10 @@ void flow_corrections(const FlowPlaces& places, int m, const FlowPsi& psi, const
         bool band = !stretch;
         for (const auto& c : places.crossings)
           band = band || ((c.t == cuts[k] || c.t == cuts[k + 1]) && cuts[k + 1] - cuts[k] <= 1.0001 * c.reach);
-        if (band)
+        if ((cuts[k] == 0.0 && cuts[k + 1] <= 1.0001 * start_band) ||
+            (cuts[k + 1] == 1.0 && 1.0 - cuts[k] <= 1.0001 * (1.0 - end_band)))
+          integrator.two_point_at_end(cuts[k], cuts[k + 1], flow.data());
+        else if (band)
           integrator.two_point(cuts[k], cuts[k + 1], flow.data());
         else
           integrator.adaptive(cuts[k], cuts[k + 1], 0, scale, flow.data());

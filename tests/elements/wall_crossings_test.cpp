@@ -2309,7 +2309,6 @@ TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
   }
 }
 
-}  // namespace
 
 // A curvilinear wall with a zone's vertex between two of its nodes steps
 // there as where a side crosses it: on a straight side the vertex is no
@@ -2467,3 +2466,127 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
     }
   }
 }
+
+// A wall with an end on another family's line or side.  An impermeable
+// double-root wall's rows count the flow across it from its first end,
+// where its own discharge is singular; where a line passed through that end
+// the flow across the line's band was taken at points within roundings of
+// it, and the solve was not a number.  Each family's line meets each kind
+// of wall at the wall's first end and at its last, in layer 1 and layer 2:
+// the solve gives a number, and the flow across the wall 0.05 either side,
+// 1 and 5 from the end on the line and half way along, is within twice what
+// it is with that end 0.05 short of the line, with a floor of 1e-3 of the
+// ambient flow.
+TEST_F(WallCrossings, AWallWithAnEndOnAnotherFamilysLineHolds) {
+  const PointDp u = (kW2 - kW1) / std::abs(kW2 - kW1), left = u * PointDp(0.0, 1.0);
+  auto wall_between = [](Wall w, int layer, PointDp a, PointDp b) {
+    if (w == Wall::curvilinear) {
+      std::vector<PointDp> p;
+      for (int k = 0; k <= 5; ++k) p.push_back(a + (k / 5.0) * (b - a));
+      return string_of("w", p) + cure("w", "IMPE", xy(a) + " 3", layer);
+    }
+    return "DROO\n" + layer_word(layer) + (w == Wall::impermeable ? "IMPE\n" : "LEAK\n") + xy(a) + " " + xy(b) +
+           (w == Wall::impermeable ? " 9\n" : " 1e9 1 0.3 9\n") + "RETU\n";
+  };
+  for (const int layer : kLayers) {
+    for (const Family& f : kCrossing) {
+      const std::string name = f.name;
+      // The wall's line meets the line y = 40 + x / 20 at 141/202 of kW1-kW2,
+      // the polygons' side y = 20 at 0.6.
+      const bool polygon = name.find("area") != std::string::npos || name.find("varels") != std::string::npos;
+      const PointDp on = kW1 + (polygon ? 0.6 : 141.0 / 202.0) * (kW2 - kW1);
+      for (const Wall w : kWalls) {
+        for (const bool first_end : {true, false}) {
+          SCOPED_TRACE(name + ", the " + wall_name(w) + " with its " + (first_end ? "first" : "last") +
+                       " end on its line, layer " + std::to_string(layer));
+          const PointDp far = first_end ? kW2 : kW1, inward = (far - on) / std::abs(far - on);
+          const int layers = layer == 1 ? 1 : f.layers;
+          // The flow across the wall at the places, the wall's end `short_of`
+          // short of the line (empty where the solve is not a number).
+          auto figures_of = [&](double short_of) {
+            const PointDp end = on + short_of * inward;
+            core_reset();
+            core_output_take();
+            const std::string out = core_run(aquifer(layers) + f.elements(layer) +
+                                             wall_between(w, layer, first_end ? end : far, first_end ? far : end) +
+                                             f.solve);
+            std::vector<double> q;
+            EXPECT_EQ(out.find("NOT A NUMBER"), std::string::npos) << out;
+            if (out.find("NOT A NUMBER") != std::string::npos) return q;
+            for (const double d : {1.0, 5.0, 0.5 * std::abs(far - on)})
+              for (const double side : {0.05, -0.05}) q.push_back(flow_across(layer, on + d * inward + side * left, left));
+            for (const double v : q) EXPECT_TRUE(std::isfinite(v));
+            return q;
+          };
+          const std::vector<double> on_line = figures_of(0.0), short_of_it = figures_of(0.05);
+          if (on_line.size() != short_of_it.size()) continue;
+          for (size_t k = 0; k < on_line.size(); ++k)
+            EXPECT_LE(std::abs(on_line[k]), 2.0 * std::abs(short_of_it[k]) + 1.0e-3 * ambient(layer)) << "place " << k;
+        }
+      }
+    }
+  }
+}
+
+// The same where the roundings of map coordinates and of lines at any angle
+// put the band's points within roundings of the wall's end: models of
+// random walls with an end on a canal's, a drain's or a crack's line (one
+// at the drain's end), in layer 1 and in layer 2 of two, each of which was
+// not a number before, with the wall's first end on the line or its last.
+TEST_F(WallCrossings, AWallWithAnEndOnALineAtAnyAngleSolves) {
+  struct Case {
+    const char* name;
+    int layers, layer;
+    const char* line;  // the double-root element's command and line
+    PointDp a, b;      // the wall, a or b on the line
+    bool first_end;
+    const char* flow;  // the uniform flow
+  };
+  const Case cases[] = {
+      {"a canal, the wall's first end, at map coordinates", 1, 1,
+       "CANA\n497197.94 6002636.5 497210.69 6002639.88 54.6982 3", {497204.24, 6002638.17}, {497261.87, 6002808.17},
+       true, "0.5 30"},
+      {"a canal, the first end, layer 2", 2, 2, "CANA\n500435.1171 469.8794 500500.8037 310.8516 55 6",
+       {500435.1237, 469.8635}, {500401.0005, 468.5566}, true, "0.5 93.5"},
+      {"a crack, the first end", 1, 1, "CRAC\n499871.2898 6000210.9938 499792.0032 6000364.8355 5000 0.1 0.3 7",
+       {499828.9539, 6000293.1391}, {499946.7531, 6000343.9170}, true, "0.5 7.8"},
+      {"a crack, the last end", 1, 1, "CRAC\n128.4485 -232.4738 233.3003 -507.6335 5000 0.1 0.3 5",
+       {80.1388, -613.9586}, {224.2301, -483.8308}, false, "0.5 143"},
+      {"a canal, the last end", 1, 1, "CANA\n499531.1700 5999639.0348 499611.5293 5999665.0148 55 6",
+       {499617.9953, 5999796.1174}, {499611.4489, 5999664.9888}, false, "0.5 126.9"},
+      {"a drain, the last end, layer 2", 2, 2, "DRAI\n500369.2497 6000274.4922 500427.8137 6000236.9346 6",
+       {500397.3942, 6000328.7094}, {500369.2555, 6000274.4884}, false, "0.5 115.6"},
+      {"a drain, the last end at the drain's end", 1, 1, "DRAI\n42.1891 137.7611 -1.6884 156.0955 6",
+       {22.2246, 196.3820}, {-1.6884, 156.0955}, false, "0.5 46.8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PointDp on = c.first_end ? c.a : c.b, far = c.first_end ? c.b : c.a;
+    const PointDp inward = (far - on) / std::abs(far - on), left = (c.b - c.a) / std::abs(c.b - c.a) * PointDp(0.0, 1.0);
+    const PointDp ref((std::abs(on.real()) > 1.0e5 ? 5.0e5 : 0.0) - 3000.0, std::abs(on.imag()) > 1.0e6 ? 6.0e6 : 0.0);
+    auto figures_of = [&](double short_of) {
+      const PointDp end = on + short_of * inward, a = c.first_end ? end : far, b = c.first_end ? far : end;
+      std::string model = "AQUI\nPERM 10\nTHIC 20\nBASE 10\n";
+      if (c.layers == 2) model += "LAYE 2\nPERM 8\nTHIC 12\nBASE -20\nLAYE 1\n";
+      model += std::string("RETU\nGIVE\nUNIF ") + c.flow + "\nRETU\nREFE\n" + xy(ref) + " 60\nRETU\nDROO\n" +
+               layer_word(c.layer) + c.line + "\nIMPE\n" + xy(a) + " " + xy(b) + " 9\nRETU\nSOLV\n";
+      core_reset();
+      core_output_take();
+      const std::string out = core_run(model);
+      std::vector<double> q;
+      EXPECT_EQ(out.find("NOT A NUMBER"), std::string::npos) << out;
+      if (out.find("NOT A NUMBER") != std::string::npos) return q;
+      for (const double t : {0.25, 0.5})
+        for (const double side : {0.05, -0.05})
+          q.push_back(flow_across(c.layer, on + t * std::abs(far - on) * inward + side * left, left));
+      for (const double v : q) EXPECT_TRUE(std::isfinite(v));
+      return q;
+    };
+    const std::vector<double> on_line = figures_of(0.0), short_of_it = figures_of(0.05);
+    if (on_line.size() != short_of_it.size()) continue;
+    for (size_t k = 0; k < on_line.size(); ++k)
+      EXPECT_LE(std::abs(on_line[k]), 2.0 * std::abs(short_of_it[k]) + 5.0e-4) << "place " << k;
+  }
+}
+
+}  // namespace
