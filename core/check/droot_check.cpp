@@ -239,7 +239,8 @@ PointSp discharge(int layer, PointSp z) { return narrow(field_discharge_direct_d
 // The condition of element n (kind `kind`, layer L) at its control points,
 // placed as the equations place them: from z1 + e d to z2 - e d (e = TOL
 // for cracks and walls), one point at the middle, drains from z1 + d/nc to
-// z2 (a point on a wall's step moved off it as the equations move theirs).
+// z2 (a point on a wall's step, or a crack's or a leaky wall's on another
+// element's end, moved off it as the equations move theirs).
 // Beside each point, 1e-5 of the length to the left and to the right,
 // the jumps of the potential across the element.
 void control_element(int layer, int kind, int n) {
@@ -272,15 +273,9 @@ void control_element(int layer, int kind, int n) {
   for (int j = 1; j <= nc; ++j) {
     const int t = (kind == kDrootDrain || nc == 1) ? j : j - 1;
     PointSp zc = zs + static_cast<float>(t) * step;
-    // A point at a step of a wall at a zone side is moved off it as the
-    // equations move theirs (droot_equations.cpp): a fiftieth of the spacing
-    // towards z1.
-    const PointDp spacing(step.real(), step.imag());
-    for (int k = 1; k <= droot_step_count(n); ++k) {
-      const PointDp at = droot_step(n, k).at;
-      if (std::abs(at - PointDp(zc.real(), zc.imag())) <= 1.0e-3 * std::abs(spacing))
-        zc -= 0.02f * step;
-    }
+    // A point where terms are each unbounded is moved off it as the
+    // equations move theirs (droot.h).
+    zc = narrow(droot_control_point(n, widen(zc), widen(step)));
     PointSp jump = omega(layer, zc + i_delta) - omega(layer, zc - i_delta);
     // The stream function's difference across the element is the flow
     // between the two points: a branch cut of any element that passes

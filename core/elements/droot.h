@@ -333,6 +333,13 @@ int droot_step_count(int n);
 const DrootStep& droot_step(int n, int k);
 // True when the wall n would need a step that it cannot take.
 bool droot_step_missing(int n);
+// Control point z of element n, its points `spacing` apart, as the
+// equations and the check take it: where terms there are each unbounded it
+// is moved off that place by a fiftieth of the spacing towards z1.  Such
+// places are a step of the wall, and, for an element whose condition takes
+// the discharge (a crack, a leaky wall), an end of another double-root
+// element or of a line-sink of its layer (a T).
+PointDp droot_control_point(int n, PointDp z, PointDp spacing);
 // Within this share of a wall's length of either end a step's shape has to
 // fall to zero in the short piece beyond the crossing, and the wall's
 // polynomial jump cannot follow it there: 5e-2 to 9e-2 of the flow against

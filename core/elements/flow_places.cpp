@@ -101,21 +101,21 @@ struct Integrator {
     }
   }
 
-  // The two-point rule over a band at an end of the segment, 0..t1 or
-  // t0..1, in u, t = t1 u^2 or 1 - (1 - t0) u^2: a segment that ends on a
-  // line may end at the end of its own element too (a wall's rows run from
-  // the wall's first end, the farthest to its last control point, at its
-  // last end), whose discharge there grows as the inverse root of the
-  // distance.  In u that integrand is smooth, and neither point lies within
-  // roundings of the end (the nearer one 0.045 of the band from it, the
-  // band being many roundings wide).
-  void two_point_at_end(double t0, double t1, double* sum) {
+  // The two-point rule over a band beside a place where the discharge may
+  // be unbounded, at t0 (`at_t0`) or at t1, in u: t = t0 + (t1 - t0) u^2 or
+  // t1 - (t1 - t0) u^2.  Such places are the segment's ends, where a line
+  // passes through them (a wall's rows run from the wall's first end, the
+  // farthest to its last control point, at its last end), and a line's own
+  // end on the segment: the discharge of an element grows as the inverse
+  // root of the distance from its end.  In u that integrand is smooth, and
+  // neither point lies within roundings of the place (the nearer one 0.045
+  // of the band from it, the band being many roundings wide).
+  void two_point_beside(double t0, double t1, bool at_t0, double* sum) {
     constexpr double kNode = 0.577350269189625764509148780501958;
-    const bool at_start = t0 == 0.0;
     const double width = t1 - t0;
     for (const double x : {-kNode, kNode}) {
       const double u = 0.5 * (1.0 + x);
-      across(za + (at_start ? width * u * u : 1.0 - width * u * u) * d, value.data());
+      across(za + (at_t0 ? t0 + width * u * u : t1 - width * u * u) * d, value.data());
       --budget;
       for (int j = 0; j < m; ++j) sum[j] += value[j] * width * u * length;
     }
@@ -124,11 +124,11 @@ struct Integrator {
 
 }  // namespace
 
-void FlowPlaces::add_crossing(double t, double reach) {
+void FlowPlaces::add_crossing(double t, double reach, bool line_end) {
   if (!std::isfinite(t) || !std::isfinite(reach)) return;
   reach = std::fmin(std::fabs(reach), kMaxReach);
   if (t < -reach || t > 1.0 + reach) return;
-  crossings.push_back({t, reach});
+  crossings.push_back({t, reach, line_end});
 }
 
 void FlowPlaces::add_line(PointDp z1, PointDp z2, double band) {
@@ -142,7 +142,7 @@ void FlowPlaces::add_line(PointDp z1, PointDp z2, double band) {
   const double s = cross(f, d) / denominator;
   const double margin = band / length_e;
   if (s < -margin || s > 1.0 + margin) return;
-  add_crossing(t, band * length_e / std::fabs(denominator));
+  add_crossing(t, band * length_e / std::fabs(denominator), s <= margin || s >= 1.0 - margin);
 }
 
 void FlowPlaces::add_stretch(double t0, double t1) {
@@ -203,9 +203,16 @@ void flow_corrections(const FlowPlaces& places, int m, const FlowPsi& psi, const
     double lo, hi;
     bool stretch;
   };
+  // A line's end within roundings of a row's end (a tenth of its band) is
+  // taken at the row's end: split there, the piece between would hold
+  // both points of its rule within roundings of the line's end.
+  std::vector<FlowPlaces::Crossing> crossings = places.crossings;
+  for (auto& c : crossings)
+    for (const double e : ends)
+      if (c.line_end && std::fabs(e - c.t) <= 0.1 * c.reach) c.t = e;
   std::vector<Piece> pieces;
   for (const auto& s : places.stretches) pieces.push_back({s.first, s.second, true});
-  for (const auto& c : places.crossings)
+  for (const auto& c : crossings)
     pieces.push_back({std::fmax(c.t - c.reach, 0.0), std::fmin(c.t + c.reach, 1.0), false});
   std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.lo < b.lo; });
   Integrator integrator{places.za, d, length, m, across, evaluations, places.accuracy, std::vector<double>(m, 0.0)};
@@ -236,7 +243,7 @@ void flow_corrections(const FlowPlaces& places, int m, const FlowPsi& psi, const
       // rule that the end of an element there allows.
       std::vector<double> cuts{a, b};
       double start_band = 0.0, end_band = 1.0;
-      for (const auto& c : places.crossings) {
+      for (const auto& c : crossings) {
         if (c.t - c.reach <= 0.0)
           start_band = std::fmax(start_band, c.t + c.reach);
         else if (c.t + c.reach >= 1.0)
@@ -250,12 +257,19 @@ void flow_corrections(const FlowPlaces& places, int m, const FlowPsi& psi, const
       for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         // A crossing's band (a few roundings wide) takes the two points
         // either side of the line, also inside a stretch.
-        bool band = !stretch;
-        for (const auto& c : places.crossings)
-          band = band || ((c.t == cuts[k] || c.t == cuts[k + 1]) && cuts[k + 1] - cuts[k] <= 1.0001 * c.reach);
-        if ((cuts[k] == 0.0 && cuts[k + 1] <= 1.0001 * start_band) ||
-            (cuts[k + 1] == 1.0 && 1.0 - cuts[k] <= 1.0001 * (1.0 - end_band)))
-          integrator.two_point_at_end(cuts[k], cuts[k + 1], flow.data());
+        bool band = !stretch, end_at_t0 = false, end_at_t1 = false;
+        for (const auto& c : crossings) {
+          if (!(cuts[k + 1] - cuts[k] <= 1.0001 * c.reach)) continue;
+          band = band || c.t == cuts[k] || c.t == cuts[k + 1];
+          end_at_t0 = end_at_t0 || (c.line_end && c.t == cuts[k]);
+          end_at_t1 = end_at_t1 || (c.line_end && c.t == cuts[k + 1]);
+        }
+        if (cuts[k] == 0.0 && cuts[k + 1] <= 1.0001 * start_band)
+          integrator.two_point_beside(cuts[k], cuts[k + 1], true, flow.data());
+        else if (cuts[k + 1] == 1.0 && 1.0 - cuts[k] <= 1.0001 * (1.0 - end_band))
+          integrator.two_point_beside(cuts[k], cuts[k + 1], false, flow.data());
+        else if (end_at_t0 != end_at_t1)
+          integrator.two_point_beside(cuts[k], cuts[k + 1], end_at_t0, flow.data());
         else if (band)
           integrator.two_point(cuts[k], cuts[k + 1], flow.data());
         else

@@ -36,6 +36,9 @@ struct FlowPlaces {
   struct Crossing {
     double t = 0.0;
     double reach = 0.0;  // the band either side, in parameter units
+    // The line ends there (its end lies on the segment): its discharge is
+    // unbounded at the crossing.
+    bool line_end = false;
   };
 
   PointDp za, zb;
@@ -52,10 +55,11 @@ struct FlowPlaces {
 
   // A crossing at t with a band of `reach` either side (parameter units);
   // one beyond the segment by more than its band is dropped.
-  void add_crossing(double t, double reach);
+  void add_crossing(double t, double reach, bool line_end = false);
   // Where the segment crosses the straight line from z1 to z2 (end points
-  // included), with a band `band` (a length) either side of it.  A segment
-  // that runs along the line crosses it nowhere.
+  // included, each taken for an end of the line's element), with a band
+  // `band` (a length) either side of it.  A segment that runs along the
+  // line crosses it nowhere.
   void add_line(PointDp z1, PointDp z2, double band);
   // The stretch t0..t1 (clipped to the segment).
   void add_stretch(double t0, double t1);

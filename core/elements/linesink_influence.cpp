@@ -12,6 +12,7 @@
 // tends to 0 at the ends, so the potential is finite there; the discharge
 // grows without bound like that of any line-sink end.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -63,14 +64,17 @@ PointSp mul(PointSp a, PointSp b) {
 }
 
 // The point moved off an end point: a point within kEndGuard of `end` is
-// moved by kEndGuard in +x, once more if rounding left it too close.
+// moved in +x by kEndGuard, or by four roundings of x where those are more
+// (far from the origin kEndGuard is less than one, and the point would not
+// move), once more if rounding left it too close.
 PointSp off_end(PointSp z, PointSp end) {
   for (int i = 0; i < 2; ++i) {
     const PointSp d = z - end;
     // A component of kEndGuard or more: the rounded modulus is too.
     if (std::fabs(d.real()) >= kEndGuard || std::fabs(d.imag()) >= kEndGuard) break;
     if (static_cast<float>(modulus(d)) >= kEndGuard) break;
-    z = PointSp(z.real() + kEndGuard, z.imag());
+    const float step = std::fmax(kEndGuard, 4.0f * std::numeric_limits<float>::epsilon() * std::fabs(z.real()));
+    z = PointSp(z.real() + step, z.imag());
   }
   return z;
 }

@@ -133,11 +133,8 @@ void DRPZC(EqSystem& s, int first_layer, int last_layer, int& count) {
       const int t = (spread && el.ncp >= 2) ? i - 1 : i;
       EqControlPoint p;
       p.z1 = widen(start + static_cast<float>(t) * span / static_cast<float>(intervals));
-      // A point at a step of the wall (droot.h) is moved off it by a fiftieth
-      // of the spacing: the terms that cancel there are each unbounded.
-      const PointDp spacing = widen(span) / static_cast<double>(intervals);
-      for (int k = 1; k <= droot_step_count(n); ++k)
-        if (std::abs(droot_step(n, k).at - p.z1) <= 1.0e-3 * std::abs(spacing)) p.z1 -= 0.02 * spacing;
+      // A point where terms are each unbounded (droot.h) is moved off it.
+      p.z1 = droot_control_point(n, p.z1, widen(span) / static_cast<double>(intervals));
       p.l1 = layer;
       p.l2 = layer;
       p.f1 = 1.0;

@@ -2,10 +2,13 @@
 // lie, the rows and known values they give, the substitution of the
 // solution, and solved models checked against their conditions and against
 // closed forms.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "elements/droot_fixture.h"
 #include "solve/equation_group.h"
@@ -196,6 +199,7 @@ class DrootSolved : public DrootTest {
   }
   static std::string solve() { return core_run("SOLV\n"); }
   static PointDp discharge(double x, double y) { return field_discharge_dp(1, PointDp(x, y)); }
+  static PointDp discharge_at(PointDp z) { return field_discharge_dp(1, z); }
   static PointDp omega(PointDp z) { return field_omega_dp(1, z); }
 };
 
@@ -338,6 +342,76 @@ TEST_F(DrootSolved, ACrackPointOnAnotherElementKeepsTheSolutionFinite) {
   for (int n = 1; n <= droot_count(); ++n) EXPECT_TRUE(std::isfinite(droot_poly_coefs(n)[0])) << n;
   const PointDp w = discharge(2, 2);
   EXPECT_TRUE(std::isfinite(w.real()) && std::isfinite(w.imag()));
+}
+
+// An end of another element on a crack's or a leaky wall's control point,
+// or in the middle of an impermeable wall's rows (a T, as round coordinates
+// give it), near the origin and far from it (where a line-sink's guard of
+// its ends fell within one rounding and moved nothing): the discharge of a
+// double-root element or a line-sink is unbounded at its end, and the row
+// there, or the flow across the other's band on the rows, was infinite, so
+// that the solve was not a number.  A crack's or a leaky wall's point is
+// moved off such an end by a fiftieth of the spacing, in
+// the equations and in the check alike, the flow across a band at a line's
+// end is taken by a rule that keeps its points off the end, and a
+// line-sink's guard moves a point by four roundings at least: the solve and
+// the check give numbers, and the flow across a wall 0.05 either side, 25
+// from the T on both sides, is within a tenth of the ambient flow of what
+// it is with the end half a unit off the point.
+TEST_F(DrootSolved, AnEndOnACrackOrAWallKeepsTheSolutionFinite) {
+  struct Host {
+    const char* words;  // the element from (0, 0) to (0, 100), %s its ends
+    bool compared;      // the flow across it
+  };
+  const Host hosts[] = {{"DROO\nCRAC\n%s 5000 0.1 0.3 9\nRETU\n", false},
+                        {"DROO\nLEAK\n%s 1e9 1 0.3 9\nRETU\n", true},
+                        {"DROO\nIMPE\n%s 8\nRETU\n", false}};
+  // The other element from (-50, 50) to the T, %s its ends.
+  const char* const others[] = {"DROO\nCANA\n%s 25 5\nRETU\n",          "DROO\nDRAI\n%s 5\nRETU\n",
+                                "DROO\nCRAC\n%s 5000 0.1 0.3 5\nRETU\n", "DROO\nIMPE\n%s 5\nRETU\n",
+                                "DROO\nLEAK\n%s 1e9 1 0.3 5\nRETU\n",    "LINE\nHEAD\n%s 25\nRETU\n",
+                                "LINE\nGIVE\n%s 0.05\nRETU\n"};
+  auto xy = [](PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()); };
+  auto with = [](const char* words, const std::string& ends) {
+    char text[160];
+    std::snprintf(text, sizeof text, words, ends.c_str());
+    return std::string(text);
+  };
+  for (const PointDp o : {PointDp(0, 0), PointDp(300, 6000200)}) {
+    for (const Host& host : hosts) {
+      for (const char* other : others) {
+        std::string name = with(host.words, "..") + with(other, "..") + " at " + xy(o);
+        std::replace(name.begin(), name.end(), '\n', ' ');
+        SCOPED_TRACE(name);
+        std::vector<double> across[2];
+        for (const int off : {0, 1}) {
+          reset_droot();
+          core_run("GIVE\nUNIF 0.5 0\nRETU\nREFE\n" + xy(o + PointDp(-1000, 0)) + " 20\nRETU\n");
+          core_run(with(host.words, xy(o) + " " + xy(o + PointDp(0, 100))));
+          core_run(with(other, xy(o + PointDp(-50, 50)) + " " + xy(o + PointDp(0, off ? 50.5 : 50))));
+          const std::string out =
+              solve() + core_run("CHEC\nDROO\nRANG " + std::string(host.words + 5, 4) + " 1\nCONT\nRETU\nRETU\n");
+          EXPECT_FALSE(has(out, "NOT A NUMBER")) << out;
+          EXPECT_FALSE(has(out, "NAN") || has(out, "INF")) << out;
+          for (int n = 1; n <= droot_count(); ++n) EXPECT_TRUE(std::isfinite(droot_poly_coefs(n)[0])) << n;
+          for (const double y : {25.0, 75.0})
+            for (const double x : {-0.05, 0.05}) across[off].push_back(discharge_at(o + PointDp(x, y)).real());
+        }
+        // A crack conducts along its line: the flow across it near a T
+        // follows where the end lies against its points (with the end 0.05
+        // off the point, twice what it is 0.5 off).  An end on an impermeable
+        // wall lets water pass there whether it is on a point or not (a wall
+        // ending on it, a line ending on it: walls that meet, named), and two
+        // impermeable walls with a point each at the T are refused as
+        // conflicting conditions at one point.  So the leaky wall's is
+        // compared.
+        for (size_t k = 0; k < across[0].size(); ++k) {
+          EXPECT_TRUE(std::isfinite(across[0][k])) << k;
+          if (host.compared) EXPECT_NEAR(across[0][k], across[1][k], 0.05) << k;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

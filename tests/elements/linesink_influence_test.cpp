@@ -78,25 +78,32 @@ TEST_F(LinesinkInfluence, FarFieldIsTheWellAtTheMidPoint) {
   }
 }
 
+// Near the origin and far from it, where the guard of 1e-5 is less than a
+// rounding of the coordinates (it moved nothing there, and the discharge
+// at an end was infinite).
 TEST_F(LinesinkInfluence, EndsAreFiniteAndTheCallersPointStays) {
-  const PointSp z1(3.0f, 4.0f), z2(13.0f, 4.0f);
-  for (PointSp end : {z1, z2}) {
-    const PointDp at_end = unit_omega(end, z1, z2);
-    ASSERT_TRUE(std::isfinite(at_end.real()) && std::isfinite(at_end.imag()));
-    // The limit at the end: points closing in from all sides.
-    for (double angle : {0.3, 1.5, 2.8, -1.0}) {
-      for (double eps : {1e-3, 1e-4}) {
-        const PointSp near = end + PointSp(static_cast<float>(eps * std::cos(angle)), static_cast<float>(eps * std::sin(angle)));
-        EXPECT_NEAR(unit_omega(near, z1, z2).real(), at_end.real(), 2e-3) << eps;
+  for (const PointSp o : {PointSp(0.0f, 0.0f), PointSp(311.4429f, 239.9519f), PointSp(-4500.5f, 3200.25f)}) {
+    SCOPED_TRACE(o.real());
+    const PointSp z1 = o + PointSp(3.0f, 4.0f), z2 = o + PointSp(13.0f, 4.0f);
+    for (PointSp end : {z1, z2}) {
+      const PointDp at_end = unit_omega(end, z1, z2);
+      ASSERT_TRUE(std::isfinite(at_end.real()) && std::isfinite(at_end.imag()));
+      // The limit at the end: points closing in from all sides.
+      for (double angle : {0.3, 1.5, 2.8, -1.0}) {
+        for (double eps : {1e-3, 1e-4}) {
+          const PointSp near =
+              end + PointSp(static_cast<float>(eps * std::cos(angle)), static_cast<float>(eps * std::sin(angle)));
+          EXPECT_NEAR(unit_omega(near, z1, z2).real(), at_end.real(), 2e-3) << eps;
+        }
       }
-    }
-    const PointSp z = end;
-    const PointDp w = unit_w(z, z1, z2);
-    EXPECT_TRUE(std::isfinite(w.real()) && std::isfinite(w.imag()));
-    EXPECT_EQ(z, end);
-    for (double eps : {1e-6, 1e-5, 1e-3}) {
-      const PointDp w_near = unit_w(end + PointSp(0.0f, static_cast<float>(eps)), z1, z2);
-      EXPECT_TRUE(std::isfinite(w_near.real()) && std::isfinite(w_near.imag())) << eps;
+      const PointSp z = end;
+      const PointDp w = unit_w(z, z1, z2);
+      EXPECT_TRUE(std::isfinite(w.real()) && std::isfinite(w.imag()));
+      EXPECT_EQ(z, end);
+      for (double eps : {1e-6, 1e-5, 1e-3}) {
+        const PointDp w_near = unit_w(end + PointSp(0.0f, static_cast<float>(eps)), z1, z2);
+        EXPECT_TRUE(std::isfinite(w_near.real()) && std::isfinite(w_near.imag())) << eps;
+      }
     }
   }
   // A point on the first end is evaluated 1e-5 further in +x.

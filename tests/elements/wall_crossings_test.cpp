@@ -2589,4 +2589,35 @@ TEST_F(WallCrossings, AWallWithAnEndOnALineAtAnyAngleSolves) {
   }
 }
 
+// A canal whose end lies on an impermeable wall's rows, at one of its
+// control points, at an angle and at map coordinates: the flow across the
+// canal's band there was taken at points within roundings of the canal's
+// end, where its discharge is unbounded, and the solve was not a number.
+// It now solves (a line ending on a wall lets water pass there, as walls
+// that meet do: the check names the wall).
+TEST_F(WallCrossings, ALineEndingOnAWallsControlPointSolves) {
+  struct Case {
+    const char* canal;
+    const char* wall;
+    const char* flow;
+  };
+  const Case cases[] = {
+      {"-268.5029 6000005.3936 -226.9907 5999883.0363 55 5", "-237.5950 6000011.4743 -361.2266 5999987.1515 4",
+       "0.5 36.2"},
+      {"-52.3256 6000418.0279 17.3608 6000541.8728 55 5", "-46.5669 6000292.4093 -58.0843 6000543.6464 8", "0.5 66.6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wall);
+    core_reset();
+    core_output_take();
+    const std::string out = core_run(std::string("AQUI\nPERM 10\nTHIC 20\nBASE 10\nRETU\nGIVE\nUNIF ") + c.flow +
+                                     "\nRETU\nREFE\n-3000 6000000 60\nRETU\nDROO\nCANA\n" + c.canal + "\nIMPE\n" +
+                                     c.wall + "\nRETU\nSOLV\n");
+    EXPECT_EQ(out.find("NOT A NUMBER"), std::string::npos) << out;
+    EXPECT_NE(out.find("PASSES WATER BETWEEN CONTROL POINTS"), std::string::npos) << out;
+    const PointDp q = field_discharge_dp(1, PointDp(-100.0, 6000100.0));
+    EXPECT_TRUE(std::isfinite(q.real()) && std::isfinite(q.imag()));
+  }
+}
+
 }  // namespace
