@@ -33,10 +33,11 @@ struct Gen {
   // twice.  The seeds below draw among the families before them.
   bool curvi;
   bool corners;  // kCurviCornerSeedsFrom
+  bool line_ends;  // kLineEndSeedsFrom
   Case c;
   explicit Gen(uint64_t seed)
       : rng(seed), stack(seed ^ 0x5ac4edb10c5ULL), stacking(seed >= kStackedSeedsFrom),
-        curvi(seed >= kCurviSeedsFrom), corners(seed >= kCurviCornerSeedsFrom) {
+        curvi(seed >= kCurviSeedsFrom), corners(seed >= kCurviCornerSeedsFrom), line_ends(seed >= kLineEndSeedsFrom) {
     c.seed = seed;
   }
 
@@ -93,10 +94,16 @@ struct Gen {
       const size_t n = pts.size();
       const size_t i = static_cast<size_t>(rng.pick(static_cast<int>(wall ? n - 1 : n)));
       const Pt a = pts[i], b = pts[(i + 1) % n];
-      // On the side, at a vertex, or a little off.
-      const double t = rng.chance(0.2) ? 0.0 : rng.uniform();
+      // On the side, at a vertex, or a little off; on a double-root wall's
+      // control point now and then (from kLineEndSeedsFrom on).
+      double t = rng.chance(0.2) ? 0.0 : rng.uniform();
       const double len = dist(a, b);
-      const double off = rng.chance(0.3) ? 0.0 : rng.range(-20.0, 20.0);
+      double off = rng.chance(0.3) ? 0.0 : rng.range(-20.0, 20.0);
+      if (line_ends && e.kind == Kind::wall && rng.chance(0.3)) {
+        const int points = static_cast<int>(e.values[0]);
+        t = static_cast<double>(1 + rng.pick(points)) / points;
+        off = 0.0;
+      }
       return cm(Pt{a.x + t * (b.x - a.x) - off * (b.y - a.y) / len, a.y + t * (b.y - a.y) + off * (b.x - a.x) / len});
     }
     if (how < 5 && !c.sb_window.empty()) {
@@ -184,7 +191,9 @@ struct Gen {
         case Kind::drain: {
           const double len = e.kind == Kind::wall ? rng.range(30, 300) : rng.range(10, 200);
           const double a = rng.range(0, kPi);
-          const double t = rng.uniform();
+          double t = rng.uniform();
+          // Ending at the place now and then (from kLineEndSeedsFrom on).
+          if (line_ends && rng.chance(0.25)) t = rng.chance(0.5) ? 0.0 : 1.0;
           e.pts = {cm(Pt{p.x - t * len * std::cos(a), p.y - t * len * std::sin(a)}),
                    cm(Pt{p.x + (1 - t) * len * std::cos(a), p.y + (1 - t) * len * std::sin(a)})};
           if (dist(e.pts[0], e.pts[1]) < 1.0) continue;

@@ -222,7 +222,9 @@ std::string run_problem(const RunResult& r) {
 // or twice, an element crossed more than eight times), and walls of either
 // kind passing water between their control points ("... PASSES WATER
 // BETWEEN CONTROL POINTS AT", where their condition fails by more than a
-// twentieth of the flow beside them).
+// twentieth of the flow beside them), and walls that meet ("... ENDS ON A
+// WALL AT": water passes both walls at the joint, so that every wall of
+// either kind there is left unprobed).
 // Water passes such a wall near the place named, which the message gives
 // to five digits only (ten metres at map coordinates): the whole wall is
 // left unprobed.  The wall is found by that place, on it: every wall of
@@ -240,7 +242,8 @@ std::vector<int> named_walls(const Model& m, const std::string& out) {
     const bool droot = std::sscanf(line.c_str(), "+++DOUBLE-ROOT WALL %d IN LAYER %d", &number, &layer) == 2;
     if (!droot && std::sscanf(line.c_str(), "+++CURVILINEAR WALL %d IN LAYER %d", &number, &layer) != 2) continue;
     const bool passes = line.find(" PASSES WATER BETWEEN CONTROL POINTS AT") != std::string::npos;
-    if (!passes && (droot || line.find(" CROSSES A ZONE SIDE AT") == std::string::npos)) continue;
+    const bool joint = line.find(" ENDS ON A WALL AT") != std::string::npos;
+    if (!passes && !joint && (droot || line.find(" CROSSES A ZONE SIDE AT") == std::string::npos)) continue;
     std::string place;
     double x = 0.0, y = 0.0;
     const bool read = std::getline(in, place) && std::sscanf(place.c_str(), " X,Y %lf %lf", &x, &y) == 2;
@@ -250,7 +253,9 @@ std::vector<int> named_walls(const Model& m, const std::string& out) {
     const double reach = std::hypot(digit(x), digit(y)) + 5e-2;
     const Pt at{x - m.origin.x, y - m.origin.y};
     for (const Element& e : m.elements) {
-      if (e.kind != (droot ? Kind::wall : Kind::curvi_wall) || e.layer != layer) continue;
+      const bool kind = joint ? e.kind == Kind::wall || e.kind == Kind::curvi_wall
+                              : e.kind == (droot ? Kind::wall : Kind::curvi_wall);
+      if (!kind || e.layer != layer) continue;
       if (!read || path_distance(wall_path(e), at) <= reach) ids.push_back(e.id);
     }
   }

@@ -62,6 +62,10 @@ constexpr uint64_t kCurviSeedsFrom = 2000000;
 // From 2,300,000 on, a curvilinear wall put across a zone side passes now
 // and then through one of the zone's corners instead.
 constexpr uint64_t kCurviCornerSeedsFrom = 2300000;
+// From 2,400,000 on, a line (a line-sink, a canal, a double-root wall) put
+// on a wall now and then ends there, and one put on a double-root wall now
+// and then sits on one of its control points.
+constexpr uint64_t kLineEndSeedsFrom = 2400000;
 
 // One element as the generator knows it: its points in local coordinates
 // (metres from the model's origin) and its numbers in the order of its
