@@ -2309,7 +2309,6 @@ TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
   }
 }
 
-
 // A curvilinear wall with a zone's vertex between two of its nodes steps
 // there as where a side crosses it: on a straight side the vertex is no
 // corner, and the flow across the wall 0.05 either side, 1 to 50 from the
@@ -2514,7 +2513,8 @@ TEST_F(WallCrossings, AWallWithAnEndOnAnotherFamilysLineHolds) {
             EXPECT_EQ(out.find("NOT A NUMBER"), std::string::npos) << out;
             if (out.find("NOT A NUMBER") != std::string::npos) return q;
             for (const double d : {1.0, 5.0, 0.5 * std::abs(far - on)})
-              for (const double side : {0.05, -0.05}) q.push_back(flow_across(layer, on + d * inward + side * left, left));
+              for (const double side : {0.05, -0.05})
+                q.push_back(flow_across(layer, on + d * inward + side * left, left));
             for (const double v : q) EXPECT_TRUE(std::isfinite(v));
             return q;
           };
@@ -2562,7 +2562,8 @@ TEST_F(WallCrossings, AWallWithAnEndOnALineAtAnyAngleSolves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const PointDp on = c.first_end ? c.a : c.b, far = c.first_end ? c.b : c.a;
-    const PointDp inward = (far - on) / std::abs(far - on), left = (c.b - c.a) / std::abs(c.b - c.a) * PointDp(0.0, 1.0);
+    const PointDp inward = (far - on) / std::abs(far - on);
+    const PointDp left = (c.b - c.a) / std::abs(c.b - c.a) * PointDp(0.0, 1.0);
     const PointDp ref((std::abs(on.real()) > 1.0e5 ? 5.0e5 : 0.0) - 3000.0, std::abs(on.imag()) > 1.0e6 ? 6.0e6 : 0.0);
     auto figures_of = [&](double short_of) {
       const PointDp end = on + short_of * inward, a = c.first_end ? end : far, b = c.first_end ? far : end;
