@@ -365,13 +365,13 @@ bool droot_step_missing(int n) { return n >= 1 && n <= kDrootCapacity && steps()
 
 PointDp droot_control_point(int n, PointDp z, PointDp spacing) {
   const double near = 1.0e-3 * std::abs(spacing);
-  for (int k = 1; k <= droot_step_count(n); ++k)
-    if (std::abs(droot_step(n, k).at - z) <= near) z -= 0.02 * spacing;
+  // A step's place or an end, in double or single precision.
+  auto off = [&](auto place) {
+    if (std::abs(PointDp(place.real(), place.imag()) - z) <= near) z -= 0.02 * spacing;
+  };
+  for (int k = 1; k <= droot_step_count(n); ++k) off(droot_step(n, k).at);
   const DrootElement& el = droot_element(n);
   if (el.kind != kDrootCrack && el.kind != kDrootLeakyWall) return z;
-  auto off = [&](PointSp end) {
-    if (std::abs(PointDp(end.real(), end.imag()) - z) <= near) z -= 0.02 * spacing;
-  };
   for (int m = 1; m <= droot_count(); ++m) {
     const DrootElement& other = droot_element(m);
     if (m == n || other.layer != el.layer) continue;

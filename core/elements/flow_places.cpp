@@ -210,6 +210,17 @@ void flow_corrections(const FlowPlaces& places, int m, const FlowPsi& psi, const
   for (auto& c : crossings)
     for (const double e : ends)
       if (c.line_end && std::fabs(e - c.t) <= 0.1 * c.reach) c.t = e;
+  // A line whose band reaches an end of the segment passes through it (to
+  // roundings): no cut there, and its band from that end takes the rule
+  // that the end of an element there allows.
+  auto at_an_end = [](const FlowPlaces::Crossing& c) { return c.t - c.reach <= 0.0 || c.t + c.reach >= 1.0; };
+  double start_band = 0.0, end_band = 1.0;
+  for (const auto& c : crossings) {
+    if (c.t - c.reach <= 0.0)
+      start_band = std::fmax(start_band, c.t + c.reach);
+    else if (c.t + c.reach >= 1.0)
+      end_band = std::fmin(end_band, c.t - c.reach);
+  }
   std::vector<Piece> pieces;
   for (const auto& s : places.stretches) pieces.push_back({s.first, s.second, true});
   for (const auto& c : crossings)
@@ -238,19 +249,9 @@ void flow_corrections(const FlowPlaces& places, int m, const FlowPsi& psi, const
     std::fill(scale.begin(), scale.end(), 0.0);
     for (std::size_t p = 0; p + 1 < parts.size(); ++p) {
       const double a = parts[p], b = parts[p + 1];
-      // A line whose band reaches an end of the segment passes through it
-      // (to roundings): no cut there, and its band from that end takes the
-      // rule that the end of an element there allows.
       std::vector<double> cuts{a, b};
-      double start_band = 0.0, end_band = 1.0;
-      for (const auto& c : crossings) {
-        if (c.t - c.reach <= 0.0)
-          start_band = std::fmax(start_band, c.t + c.reach);
-        else if (c.t + c.reach >= 1.0)
-          end_band = std::fmin(end_band, c.t - c.reach);
-        else if (c.t > a && c.t < b)
-          cuts.push_back(c.t);
-      }
+      for (const auto& c : crossings)
+        if (!at_an_end(c) && c.t > a && c.t < b) cuts.push_back(c.t);
       std::sort(cuts.begin(), cuts.end());
       cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
       std::fill(flow.begin(), flow.end(), 0.0);

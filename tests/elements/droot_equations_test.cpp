@@ -371,7 +371,6 @@ TEST_F(DrootSolved, AnEndOnACrackOrAWallKeepsTheSolutionFinite) {
                                 "DROO\nCRAC\n%s 5000 0.1 0.3 5\nRETU\n", "DROO\nIMPE\n%s 5\nRETU\n",
                                 "DROO\nLEAK\n%s 1e9 1 0.3 5\nRETU\n",    "LINE\nHEAD\n%s 25\nRETU\n",
                                 "LINE\nGIVE\n%s 0.05\nRETU\n"};
-  auto xy = [](PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()); };
   auto with = [](const char* words, const std::string& ends) {
     char text[160];
     std::snprintf(text, sizeof text, words, ends.c_str());

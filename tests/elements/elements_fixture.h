@@ -39,6 +39,9 @@ class ElementsTest : public ::testing::Test {
 
 inline PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 
+// A point as a command line takes it: "x y".
+inline std::string xy(PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()); }
+
 // The first "+++" line of a run's output, or empty when it has none.  The
 // note that positions are held in coarser steps of single precision is
 // left out: the core reset keeps the grid (a plot setting), so a grid an

@@ -73,20 +73,20 @@ std::string layer_word(int layer) { return "LAYE " + std::to_string(layer) + "\n
 // A string through the points: straight TIP segments at its ends and CU
 // segments between (`tips` false: CU segments only).
 std::string string_of(const std::string& key, const std::vector<PointDp>& p, bool tips = true) {
-  auto xy = [](PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()) + "\n"; };
+  auto line = [](PointDp z) { return xy(z) + "\n"; };
   std::string s = "STRING\nINPUT " + key + "\n";
   const size_t n = p.size();
   size_t first = 0;
   if (tips) {
-    s += "TIP\n" + xy(p[0]) + xy(p[1]);
+    s += "TIP\n" + line(p[0]) + line(p[1]);
     first = 1;
   } else {
-    s += "CU\n" + xy(p[0]) + xy(0.5 * (p[0] + p[1])) + xy(p[1]);
+    s += "CU\n" + line(p[0]) + line(0.5 * (p[0] + p[1])) + line(p[1]);
     first = 1;
   }
   const size_t last = tips ? n - 2 : n - 1;
-  for (size_t i = first; i < last; ++i) s += "CU\n" + xy(0.5 * (p[i] + p[i + 1])) + xy(p[i + 1]);
-  if (tips) s += "TIP\n" + xy(p[n - 1]);
+  for (size_t i = first; i < last; ++i) s += "CU\n" + line(0.5 * (p[i] + p[i + 1])) + line(p[i + 1]);
+  if (tips) s += "TIP\n" + line(p[n - 1]);
   return s + "RETURN\nRETURN\n";
 }
 
@@ -336,8 +336,6 @@ const ZoneCase kZoneCases[] = {
     {"same conductivity", "0 0\n400 0\n400 400\n0 400\n", {-100, 200}, {100, 200}, nullptr},
     {"inside", "0 0\n400 0\n400 400\n0 400\n", {100, 200}, {300, 200}, "2"},
 };
-
-std::string xy(PointDp z) { return std::to_string(z.real()) + " " + std::to_string(z.imag()); }
 
 std::string zone_model(const ZoneCase& c, int layer, const std::string& wall) {
   return aquifer(layer) + "POLY\nINPU Z\n" + c.polygon + "RETU\nAQUI\n" + layer_word(layer) + "POLY Z\nPERM 200 200 " +
