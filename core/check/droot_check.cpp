@@ -236,11 +236,13 @@ PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
 PointSp omega(int layer, PointSp z) { return narrow(field_omega_direct_dp(layer, widen(z))); }
 PointSp discharge(int layer, PointSp z) { return narrow(field_discharge_direct_dp(layer, widen(z))); }
 
-// The condition of element n (kind `kind`, layer L) at its control points,
-// placed as the equations place them: from z1 + e d to z2 - e d (e = TOL
-// for cracks and walls), one point at the middle, drains from z1 + d/nc to
-// z2 (a point on a wall's step, or a crack's or a leaky wall's on another
-// element's end, moved off it as the equations move theirs).
+// The condition of element n (kind `kind`, layer L) at its control points:
+// those of the equations for cracks, leaky walls, canals and drains
+// (droot_control_place: a point on a wall's step, or a crack's or a leaky
+// wall's on another element's end, moved off it as the equations move
+// theirs); along an impermeable wall, whose condition is the flow across it
+// from z1, the normal discharge evenly from z1 + e d to z2 - e d (e = TOL),
+// one point at the middle.
 // Beside each point, 1e-5 of the length to the left and to the right,
 // the jumps of the potential across the element.
 void control_element(int layer, int kind, int n) {
@@ -273,9 +275,12 @@ void control_element(int layer, int kind, int n) {
   for (int j = 1; j <= nc; ++j) {
     const int t = (kind == kDrootDrain || nc == 1) ? j : j - 1;
     PointSp zc = zs + static_cast<float>(t) * step;
-    // A point where terms are each unbounded is moved off it as the
-    // equations move theirs (droot.h).
-    zc = narrow(droot_control_point(n, widen(zc), widen(step)));
+    if (kind == kDrootImpermeable) {
+      // Off a step's place, as the equations move their points (droot.h).
+      zc = narrow(droot_control_point(n, widen(zc), widen(step)));
+    } else {
+      zc = narrow(droot_control_place(n, j).z);
+    }
     PointSp jump = omega(layer, zc + i_delta) - omega(layer, zc - i_delta);
     // The stream function's difference across the element is the flow
     // between the two points: a branch cut of any element that passes

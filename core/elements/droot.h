@@ -333,7 +333,26 @@ int droot_step_count(int n);
 const DrootStep& droot_step(int n, int k);
 // True when the wall n would need a step that it cannot take.
 bool droot_step_missing(int n);
-// Control point z of element n, its points `spacing` apart, as the
+// Control points (droot_control.cpp).  The fraction of its length from z1
+// at which control point i (1..ncp) of an element of `kind` lies, for the
+// kinds whose points are spaced as the Chebyshev points: a crack's and a
+// leaky wall's at (1 - cos((i - 1/2) pi / ncp)) / 2 mapped onto the
+// fraction tol .. 1 - tol, an impermeable wall's at (1 - cos(i pi / ncp)) /
+// 2 (the last at z2); -1 for canals and drains, whose points are evenly
+// spaced.
+double droot_control_fraction(int kind, int ncp, int i, float tol);
+// Control point i (1..ncp) of element n as the equations and the check take
+// it, and the distance to the nearer of its neighbours (a lone point's:
+// half the element) along the element: walls and cracks at
+// droot_control_fraction, canals from z1 to z2 inclusive (a single point at
+// the middle), drains at z1 + i (z2 - z1) / ncp; moved off a place where
+// terms are each unbounded (droot_control_point).
+struct DrootControlPlace {
+  PointDp z;
+  PointDp spacing;
+};
+DrootControlPlace droot_control_place(int n, int i);
+// Control point z of element n, its neighbour `spacing` away, as the
 // equations and the check take it: where terms there are each unbounded it
 // is moved off that place by a fiftieth of the spacing towards z1.  Such
 // places are a step of the wall, and, for an element whose condition takes
@@ -342,11 +361,12 @@ bool droot_step_missing(int n);
 PointDp droot_control_point(int n, PointDp z, PointDp spacing);
 // Within this share of a wall's length of either end a step's shape has to
 // fall to zero in the short piece beyond the crossing, and the wall's
-// polynomial jump cannot follow it there: 5e-2 to 9e-2 of the flow against
-// the wall passes near a crossing at four fifths to seven eighths of its
-// length, 0.2 at nine tenths, the whole flow and more within the last
-// twentieth (2e-2 at three quarters, 1.5e-2 at a quarter).
-inline constexpr double kDrootStepEndPiece = 0.22;
+// polynomial jump cannot follow it there: of the flow against a wall of 9
+// points crossed square, 5e-2 passes near a crossing at 0.84 of its length,
+// 6e-2 to 9e-2 at 0.85 to 0.9, 0.35 at 0.925, the whole flow and more
+// within the last twentieth (2e-2 at a quarter, a half and three quarters,
+// 3e-2 at four fifths).
+inline constexpr double kDrootStepEndPiece = 0.16;
 // True when wall n takes a step within kDrootStepEndPiece of its length of
 // an end; `at` then holds the first such crossing.
 bool droot_step_near_end(int n, PointDp& at);

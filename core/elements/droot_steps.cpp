@@ -33,7 +33,6 @@
 #include "aquifer/zones.h"
 #include "elements/doublets.h"
 #include "elements/droot.h"
-#include "elements/linesinks.h"
 #include "elements/wall_zones.h"
 #include "numeric/numeric.h"
 
@@ -362,29 +361,6 @@ int droot_step_count(int n) { return n >= 1 && n <= kDrootCapacity ? steps().cou
 const DrootStep& droot_step(int n, int k) { return steps().step[n][k]; }
 
 bool droot_step_missing(int n) { return n >= 1 && n <= kDrootCapacity && steps().missing[n]; }
-
-PointDp droot_control_point(int n, PointDp z, PointDp spacing) {
-  const double near = 1.0e-3 * std::abs(spacing);
-  // A step's place or an end, in double or single precision.
-  auto off = [&](auto place) {
-    if (std::abs(PointDp(place.real(), place.imag()) - z) <= near) z -= 0.02 * spacing;
-  };
-  for (int k = 1; k <= droot_step_count(n); ++k) off(droot_step(n, k).at);
-  const DrootElement& el = droot_element(n);
-  if (el.kind != kDrootCrack && el.kind != kDrootLeakyWall) return z;
-  for (int m = 1; m <= droot_count(); ++m) {
-    const DrootElement& other = droot_element(m);
-    if (m == n || other.layer != el.layer) continue;
-    off(other.z1);
-    off(other.z2);
-  }
-  for (int m = 1; m <= linesink_count_get(); ++m) {
-    if (linesink_layer(m) != el.layer) continue;
-    off(linesink_z1(m));
-    off(linesink_z2(m));
-  }
-  return z;
-}
 
 void droot_step_terms(int n, PointSp Z, bool discharge, PointDp* out) {
   const DrootElement& el = droot_element(n);

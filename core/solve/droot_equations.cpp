@@ -101,11 +101,12 @@ void for_each_wall(Visit visit) {
   }
 }
 
-// Phase A.  Cracks and leaky walls get their points evenly from the
-// fraction TOL to 1 - TOL of the element (a single point at the middle),
-// canals from z1 to z2 inclusive; drains and impermeable walls the points
-// z1 + i (z2 - z1)/NCP, i = 1..NCP, so that z2 is one of them and z1, the
-// reference point of their difference conditions, is not.
+// Phase A.  The control points of each element (droot_control_place):
+// cracks and walls at the Chebyshev points' spacing, cracks and leaky walls
+// within the fraction TOL to 1 - TOL of the element, impermeable walls up
+// to z2; canals evenly from z1 to z2 inclusive, drains at z1 + i (z2 -
+// z1)/NCP, i = 1..NCP.  z2 is a point of drains and impermeable walls and
+// z1, the reference point of their difference conditions, is not.
 void DRPZC(EqSystem& s, int first_layer, int last_layer, int& count) {
   if (droot_count() == 0) return;
   // Once each pass after the first: the walls' steps at the heads the last
@@ -120,21 +121,12 @@ void DRPZC(EqSystem& s, int first_layer, int last_layer, int& count) {
       failed = true;
       return;
     }
-    const bool spread = el.kind == kDrootCrack || el.kind == kDrootCanal || el.kind == kDrootLeakyWall;
-    const float t0 = (el.kind == kDrootCrack || el.kind == kDrootLeakyWall) ? droot_tol() : 0.0f;
     const PointSp length = el.z2 - el.z1;
-    const PointSp start = el.z1 + t0 * length;
-    const PointSp span = (el.z2 - t0 * length) - start;
-    int intervals = spread ? el.ncp - 1 : el.ncp;
-    if (intervals == 0) intervals = 2;
     const float size = static_cast<float>(std::abs(widen(length)));
     const PointSp unit = length / size;
     for (int i = 1; i <= el.ncp; ++i) {
-      const int t = (spread && el.ncp >= 2) ? i - 1 : i;
       EqControlPoint p;
-      p.z1 = widen(start + static_cast<float>(t) * span / static_cast<float>(intervals));
-      // A point where terms are each unbounded (droot.h) is moved off it.
-      p.z1 = droot_control_point(n, p.z1, widen(span) / static_cast<double>(intervals));
+      p.z1 = droot_control_place(n, i).z;
       p.l1 = layer;
       p.l2 = layer;
       p.f1 = 1.0;

@@ -35,10 +35,13 @@ class DrootEquations : public DrootTest {
   std::unique_ptr<EqSystem> system_;
 };
 
-TEST_F(DrootEquations, CrackControlPointsLieFromTolToOneMinusTol) {
+// A crack's points at the Chebyshev spacing, (1 - cos((i - 1/2) pi / 3)) / 2
+// = (1 - sqrt(3)/2) / 2, 1/2 and (1 + sqrt(3)/2) / 2 of the element, mapped
+// onto TOL .. 1 - TOL (0.01 .. 9.99).
+TEST_F(DrootEquations, CrackControlPointsLieAtTheChebyshevSpacingWithinTol) {
   droot("CRAC\n0 0 10 0 1 1 0.3 3\n");
   ASSERT_EQ(setup(), 3);
-  const double x[] = {0.01, 5.0, 9.99};
+  const double x[] = {0.6785332, 5.0, 9.3214668};
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(s().z1[i].real(), x[i - 1], 1e-6);
@@ -68,22 +71,27 @@ TEST_F(DrootEquations, ControlPointsOfEveryKind) {
     double f2;
   } expected[] = {
       {0, 5, 4, {0, 1}, 0},  // a single point at the middle
-      {1, 1, 4, {std::sqrt(0.5), std::sqrt(0.5)}, 0},
-      {9, 9, 4, {std::sqrt(0.5), std::sqrt(0.5)}, 0},
+      // Cracks and walls at the Chebyshev spacing: two points at
+      // (1 -+ cos(pi/4)) / 2, mapped onto TOL .. 1 - TOL (0.1 .. 0.9).
+      {2.1715729, 2.1715729, 4, {std::sqrt(0.5), std::sqrt(0.5)}, 0},
+      {7.8284271, 7.8284271, 4, {std::sqrt(0.5), std::sqrt(0.5)}, 0},
       {5, 0, 1, {0, 0}, 0},  // canals: the middle, or z1 to z2
       {0, 0, 1, {0, 0}, 0},
       {5, 0, 1, {0, 0}, 0},
       {10, 0, 1, {0, 0}, 0},
-      {0.4, 0, 3, {1, 0}, 0},  // 0.4 .. 3.6 in four intervals
-      {1.2, 0, 3, {1, 0}, 0},
+      // (1 - cos((i - 1/2) pi / 5)) / 2 = 0.0244717, 0.2061074, 1/2, ...
+      // within 0.4 .. 3.6.
+      {0.4783095, 0, 3, {1, 0}, 0},
+      {1.0595436, 0, 3, {1, 0}, 0},
       {2.0, 0, 3, {1, 0}, 0},
-      {2.8, 0, 3, {1, 0}, 0},
-      {3.6, 0, 3, {1, 0}, 0},
+      {2.9404564, 0, 3, {1, 0}, 0},
+      {3.5216905, 0, 3, {1, 0}, 0},
       {5, 0, -1, {0, 0}, 1},  // drains: z1 + i L/NCP, z2 included
       {10, 0, -1, {0, 0}, 1},
-      {2, 3, -2, {2, 2}, 1},  // impermeable walls likewise
+      // Impermeable walls at (1 - cos(i pi / 4)) / 2, z2 included.
+      {2, 2.5857864, -2, {2, 2}, 1},
       {2, 4, -2, {2, 2}, 1},
-      {2, 5, -2, {2, 2}, 1},
+      {2, 5.4142136, -2, {2, 2}, 1},
       {2, 6, -2, {2, 2}, 1},
   };
   ASSERT_EQ(rows, static_cast<int>(std::size(expected)));
@@ -300,7 +308,8 @@ TEST_F(DrootSolved, CrackBalancesTheFlowAlongIt) {
   const double tol = droot_tol();
   int checked = 0;
   for (int i = 0; i < 5; ++i) {
-    const double t = tol + (1 - 2 * tol) * i / 4.0;
+    // Its control points, at the Chebyshev spacing within TOL.
+    const double t = tol + (1 - 2 * tol) * (1 - std::cos((i + 0.5) * 3.14159265358979323846 / 5)) / 2;
     const PointDp z = z1 + (z2 - z1) * t;
     const PointDp w = discharge(z.real(), z.imag());
     const double along = (w * e).real();
@@ -403,10 +412,17 @@ TEST_F(DrootSolved, AnEndOnACrackOrAWallKeepsTheSolutionFinite) {
         // ending on it, a line ending on it: walls that meet, named), and two
         // impermeable walls with a point each at the T are refused as
         // conflicting conditions at one point.  So the leaky wall's is
-        // compared.
+        // compared, but beside a head line-sink: held 5 above the heads
+        // around it, it pushes through the wall several times the ambient
+        // flow all along it (named; 2.6 and 2.4 times at 25 from the T, the
+        // end on the point and off it, 7 times on average), wherever its
+        // end lies.
+        const bool compared = host.compared && std::string(other).rfind("LINE\nHEAD", 0) != 0;
         for (size_t k = 0; k < across[0].size(); ++k) {
           EXPECT_TRUE(std::isfinite(across[0][k])) << k;
-          if (host.compared) EXPECT_NEAR(across[0][k], across[1][k], 0.05) << k;
+          if (compared) {
+            EXPECT_NEAR(across[0][k], across[1][k], 0.05) << k;
+          }
         }
       }
     }

@@ -37,7 +37,9 @@ using WallCrossings = ElementsTest;
 // The wall from (20, -100) to (-20, 100); the crossing lines cross it near
 // y = 40, where it is at 70 % of its length.
 const PointDp kW1(20.0, -100.0), kW2(-20.0, 100.0);
-const double kBeside[] = {0.69, 0.9};
+// Where the line of the crossing families crosses the wall: y = 40 + x/20
+// meets x = 20 - 40 t, y = -100 + 200 t at t = 141/202.
+const double kCrossingAt = 141.0 / 202.0;
 
 // The layers the tables run in; the sanitizers' build, for which each solve
 // takes several times as long, runs layer 2 alone.
@@ -227,7 +229,10 @@ std::vector<std::vector<double>> rows_after(const std::string& out, const std::s
 
 struct Figures {
   double check = 0.0;          // the largest |QN| at the wall's check points
-  std::vector<double> beside;  // QN 0.05 either side at each place of kBeside
+  // The most that crosses the wall 0.05 either side of it, every 0.5: from
+  // 1 to 10 from where the crossing families' line crosses it, and along
+  // the rest of it (5 and more from its ends).
+  std::vector<double> beside;
   std::string output;
 };
 
@@ -257,13 +262,23 @@ Figures figures(const Family& f, Wall w, int layer) {
     for (const auto& row : rows_after(r.output, "CONTROL: CURVILINEAR IMPERMEABLE WALL"))
       if (row.size() == 3) r.check = std::max(r.check, std::abs(row[2]));
   } else {
-    // The leaky wall's check compares potentials: its points, placed as
-    // the double-root check places them.
-    for (int j = 0; j < 9; ++j) r.check = std::max(r.check, std::abs(across(layer, kW1 + (0.001 + 0.998 * j / 8.0) * (kW2 - kW1))));
+    // The leaky wall's check compares potentials: the flow across at its
+    // control points, less what passes the resistance (nothing, at 1e9).
+    for (int n = 1; n <= droot_count(); ++n) {
+      if (droot_element(n).kind != kDrootLeakyWall) continue;
+      for (int j = 1; j <= droot_element(n).ncp; ++j)
+        r.check = std::max(r.check, std::abs(across(layer, droot_control_place(n, j).z)));
+    }
   }
   const PointDp left = (kW2 - kW1) / std::abs(kW2 - kW1) * PointDp(0.0, 1.0);
-  for (const double t : kBeside) {
-    for (const double side : {0.05, -0.05}) r.beside.push_back(across(layer, kW1 + t * (kW2 - kW1) + side * left));
+  const double length = std::abs(kW2 - kW1), crossing = kCrossingAt * length;
+  r.beside = {0.0, 0.0};
+  for (double s = 5.0; s <= length - 5.0; s += 0.5) {
+    const double from = std::fabs(s - crossing);
+    if (from < 1.0) continue;
+    double& most = r.beside[from <= 10.0 ? 0 : 1];
+    for (const double side : {0.05, -0.05})
+      most = std::max(most, std::fabs(across(layer, kW1 + (s / length) * (kW2 - kW1) + side * left)));
   }
   return r;
 }
@@ -684,27 +699,28 @@ namespace {
 // the crossing its doublets' slopes are held even about it: square, the
 // flow past stays below 1e-3 of the flow against it (before, 5.7e-3); at
 // 60 and 45 degrees the field is singular at the crossing (the head goes
-// as r^0.83 and r^0.78 on one bank) and 1.4e-2 and 7e-2 pass (before, 0.10
-// and 0.16).  Through a zone's corner nothing changes (0.11 of the flow).
-// A wall with two poles holds as well as one without: square 9.5e-4 of the
-// flow, at 60 degrees 1.4e-2, also at map coordinates (before, it took no
-// step and 1.08 and 0.89 passed 1 from the crossing).  Through the corner
-// the wall passes 0.17 times the flow beside it 15 m from its end, and with
-// poles at 60 degrees 7.4e-2 there (0.12 of the flow against it), and the
-// solve names it there; elsewhere it holds within 3.3e-2 and nothing is
-// said.
+// as r^0.83 and r^0.78 on one bank) and 1.2e-2 and 7.5e-2 pass (before,
+// 0.10 and 0.16).  Through a zone's corner 0.13 of the flow passes (0.11
+// with the wall's points evenly spaced).  A wall with two poles holds as
+// well as one without: square 8.2e-4 of the flow, at 60 degrees 1.1e-2,
+// also at map coordinates (before, it took no
+// step and 1.08 and 0.89 passed 1 from the crossing).  Away from the
+// crossing every one of them holds within 5e-2 of the ambient flow
+// (through the corner 4.1e-2 3 m and more from it), and nothing is said:
+// with its points evenly spaced the wall passed 0.23 times that flow 10 m
+// from its end through the corner, with poles at 60 degrees 0.12 there,
+// and the solve named it.
 TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
   struct Angle {
     double degrees;  // between the wall and the side; 0: through the corner
     double bound;    // of the flow against the wall
-    bool named;      // as passing water between its control points
     const char* poles = "";
     PointDp origin{};  // of the whole model
   };
   const char* const kPoles = "CONT 9\nPOLE 2 1\n";
-  for (const Angle a : {Angle{90.0, 1.0e-3, false}, Angle{60.0, 2.0e-2, false}, Angle{45.0, 8.0e-2, false},
-                        Angle{0.0, 0.2, true}, Angle{90.0, 1.0e-3, false, kPoles}, Angle{60.0, 2.0e-2, true, kPoles},
-                        Angle{60.0, 2.0e-2, true, kPoles, PointDp(500000.0, 6000000.0)}}) {
+  for (const Angle a : {Angle{90.0, 1.0e-3}, Angle{60.0, 2.0e-2}, Angle{45.0, 8.0e-2}, Angle{0.0, 0.2},
+                        Angle{90.0, 1.0e-3, kPoles}, Angle{60.0, 2.0e-2, kPoles},
+                        Angle{60.0, 2.0e-2, kPoles, PointDp(500000.0, 6000000.0)}}) {
     SCOPED_TRACE(std::to_string(a.degrees) + (*a.poles ? " with poles" : "") + " at " + xy(a.origin));
     reset_all();
     const bool corner = a.degrees == 0.0;
@@ -719,7 +735,15 @@ TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
     model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 90");
     const std::string out = core_run(at_origin(model, 1, o));
     ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
-    EXPECT_EQ(occurrences(out, "PASSES WATER BETWEEN CONTROL POINTS"), a.named ? 1 : 0) << out;
+    EXPECT_EQ(occurrences(out, "PASSES WATER BETWEEN CONTROL POINTS"), 0) << out;
+    // Along the rest of the wall, 10 and more from its ends.
+    for (double s = -90.0; s <= 90.0; s += 5.0) {
+      if (std::fabs(s) <= 20.0) continue;
+      for (const double side : {0.05, -0.05}) {
+        const double across = flow_across(1, position_query(o + c + s * u + side * left), left);
+        EXPECT_LE(std::abs(across), 5.0e-2 * 0.5) << "at " << s << " from the crossing, " << side << " beside";
+      }
+    }
     for (const double s : {-20.0, -10.0, -5.0, -2.0, -1.0, 1.0, 2.0, 5.0, 10.0, 20.0}) {
       for (const double side : {0.05, -0.05}) {
         const double across = flow_across(1, position_query(o + c + s * u + side * left), left);
@@ -1624,10 +1648,12 @@ TEST_F(WallCrossings, TheStepOfAnArcJumpsAcrossTheArcBeyondTheCrossingAlone) {
 // on both banks for tens of metres.  The head across the side 0.05 either
 // side of it, where the points lie on one bank of the wall, is now within
 // 3e-2; a double-root wall and a curvilinear one.  The double-root wall,
-// within 8 m of the side along its whole length, cannot follow the side's
-// field beside it: 15 m from its ends 0.1 to 0.6 times the flow beside it
-// passes (with dx 2, 0.3 of the flow of 0.5 against it), and the solve
-// names it; the curvilinear wall holds there within 2e-3 and is not named.
+// within 8 m of the side along its whole length, follows the side's field
+// beside it only in part: with dx 8 and 4 up to 3.0e-2 and 5.9e-2 of the
+// flow of 0.5 against it passes (3 m and more from the crossing), not
+// named; with dx 2, 8.2e-2, and the solve names it (with its points evenly
+// spaced 0.08, 0.36 and 0.61 passed, and it was named at each); the
+// curvilinear wall holds there within 2e-3 and is not named.
 TEST_F(WallCrossings, AWallCrossingAZoneSideAtAShallowAngleStepsThere) {
   for (const double dx : {8.0, 4.0, 2.0}) {
     for (const bool curvilinear : {false, true}) {
@@ -1647,11 +1673,21 @@ TEST_F(WallCrossings, AWallCrossingAZoneSideAtAShallowAngleStepsThere) {
       model.replace(model.find("UNIF 0.5 30"), 11, "UNIF 0.5 0");
       const std::string out = core_run(model);
       ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
-      EXPECT_EQ(occurrences(out, "PASSES WATER BETWEEN CONTROL POINTS"), curvilinear ? 0 : 1) << out;
+      EXPECT_EQ(occurrences(out, "PASSES WATER BETWEEN CONTROL POINTS"), !curvilinear && dx < 3.0 ? 1 : 0) << out;
       if (curvilinear)
         EXPECT_EQ(curvi_step_count(), 1);
       else
         EXPECT_EQ(droot_step_count(1), 1);
+      if (!curvilinear && dx > 3.0) {
+        // What passes, 3 and more from the crossing and 10 from the ends.
+        const double length = std::abs(b - a);
+        const PointDp u = (b - a) / length, left = u * PointDp(0.0, 1.0);
+        for (double s = 10.0; s <= length - 10.0; s += 2.5) {
+          if (std::fabs(s - 0.5 * length) < 3.0) continue;
+          for (const double side : {0.05, -0.05})
+            EXPECT_LE(std::fabs(flow_across(1, a + s * u + side * left, left)), 0.07 * 0.5) << s << " along";
+        }
+      }
       for (const double y : {150.0, 180.0, 190.0, 210.0, 220.0, 250.0}) {
         // The wall's x there; the two points on one bank of it.
         const double wall_x = -dx + 2.0 * dx * (y - 100.0) / 200.0;
@@ -1857,17 +1893,20 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedAwayFromItsMiddleHolds) {
   }
 }
 
-// A double-root wall crossed by a zone side within 22 % of its length of
+// A double-root wall crossed by a zone side within 16 % of its length of
 // an end: the step's shape has to fall to zero in the short piece beyond
-// the crossing, which the wall's polynomial jump cannot follow (5e-2 to
-// 9e-2 of the flow against the wall passes near a crossing at four fifths
-// to seven eighths of its length, 0.2 at nine tenths, the whole flow and
-// more at nineteen twentieths), and the solve
+// the crossing, which the wall's polynomial jump cannot follow (6e-2 to
+// 9e-2 of the flow against the wall passes near a crossing at 0.85 to 0.9
+// of its length, 0.35 at 0.925, the whole flow and more at nineteen
+// twentieths; 3e-2 at four fifths, 2e-2 at three quarters), and the solve
 // names the wall once, at the crossing, with the remedy (before, nothing
 // was said).  The wall from x = -100 to 100 on y = 200, impermeable or
 // leaky, with or without poles, crossed by the side x = side of a zone of
-// k 2 (and by a second side of it away from its end); crossings at a
-// quarter and three quarters of its length are not named.  The remedy holds:
+// k 2 (and by a second side of it away from its end); crossings from a
+// fifth to 0.825 of its length are not named, and the wall holds there
+// within 5e-2 of the flow against it, 3 and more from the crossing and 5
+// from its ends (with its points evenly spaced, 0.11 at 0.825, named then
+// from 0.78 on).  The remedy holds:
 // a curvilinear wall with a node on the side passes within 2e-2 of the flow
 // against it at 0.05 beside it, 1 to 20 m from the crossing.
 TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
@@ -1889,8 +1928,9 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
                        Case{-90.0, 1000.0, kImpe, "   X,Y  -9.00000E+01  2.00000E+02"},
                        Case{90.0, 1000.0, kReversed, "   X,Y   9.00000E+01  2.00000E+02"},
                        Case{-20.0, 90.0, kImpe, "   X,Y   9.00000E+01  2.00000E+02"},
-                       Case{65.0, 1000.0, kImpe, "   X,Y   6.50000E+01  2.00000E+02"},
-                       Case{-60.0, 1000.0, kImpe, "   X,Y  -6.00000E+01  2.00000E+02"},
+                       Case{70.0, 1000.0, kImpe, "   X,Y   7.00000E+01  2.00000E+02"},
+                       Case{-70.0, 1000.0, kImpe, "   X,Y  -7.00000E+01  2.00000E+02"},
+                       Case{65.0, 1000.0, kImpe, ""}, Case{-60.0, 1000.0, kImpe, ""},
                        Case{50.0, 1000.0, kImpe, ""}, Case{-50.0, 1000.0, kImpe, ""},
                        Case{-20.0, 50.0, kImpe, ""}}) {
     SCOPED_TRACE("side at x = " + std::to_string(c.side) + " to " + std::to_string(c.far) + ", " + c.wall);
@@ -1903,6 +1943,11 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
     const std::string out = core_run(model);
     if (*c.point == '\0') {
       EXPECT_EQ(first_error_line(out), "") << out;
+      for (double x = -95.0; x <= 95.0; x += 2.5) {
+        if (std::fabs(x - c.side) < 3.0 || std::fabs(x - c.far) < 3.0) continue;
+        for (const double beside : {0.05, -0.05})
+          EXPECT_LE(std::abs(field_discharge_dp(1, PointDp(x, 200.0 + beside)).imag()), 5.0e-2 * 0.5) << x;
+      }
       continue;
     }
     EXPECT_EQ(occurrences(out, "CROSSES A ZONE SIDE"), 1) << out;
@@ -2099,24 +2144,27 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
 namespace {
 
 // After the solve, a wall whose condition fails between its control points
-// by more than a twentieth of the flow beside it is named once, at its
-// worst place, with that share (before, nothing was said).  Walls from
-// x = -100 to 100.  Double-root walls of 9 control points: a well of 100
-// 30 m off the wall's middle (impermeable 0.31 times the flow beside it
-// 15 m from an end, leaky of 10 days 0.24, leaky of 1e9 days 0.33), 60 m
-// off (1.3e-2, 4.6e-2, 2.1e-2: not named); a zone side crossing the wall's
-// middle 45 degrees off square into k 50 (0.21), square (6e-3: not
-// named).  Curvilinear walls (tips to -60 and 60, three degrees of
-// freedom): beside the well an element of 80 m from -60 to 20, the well
-// 10 m off (0.15 beside the node at 20), 30 m off (not named); across the
-// side elements of 40 m, the side 45 degrees off square into k 50 and
-// square (not named: the string steps at the crossing).  At the place
-// named the flow across the wall 0.05 either side of it has one sign on
-// both banks and is more than a tenth of the flow beside it there: the
-// wall passes water; where none is named it holds within 5e-2 of the flow
-// against it at the places the check takes, but for those 5 m from its
-// ends (the tips' own field there, 0.05 off the wall: 5.6e-2 beside the
-// leaky double-root wall).
+// by more than a twentieth of the flow beside it is named once, at its worst
+// place, with that share (before, nothing was said).  Walls from x = -100 to
+// 100.  Double-root walls of 9 control points: a well of 100 15 m off the
+// wall's middle (impermeable 0.19 times the flow beside it 45 m from the
+// middle, leaky of 10 days 0.25 15 m from it; with the points evenly spaced
+// 2.0 and 1.7 times that flow 15 and 5 m from an end), 60 m off (not named;
+// 30 m off, named with the points evenly spaced, 0.31 and 0.24, and no
+// longer); a zone side crossing the wall's middle 45 degrees off square into
+// k 50 (not named: away from the crossing it holds within 5e-2 of the flow
+// against it, within a control point's spacing of it within 0.12, where the
+// flow beside it is many times that; before named, 0.21) and square (6e-3:
+// not named).  Curvilinear walls (tips to -60 and 60, three degrees of
+// freedom): beside the well an element of 80 m from -60 to 20, the well 10 m
+// off (0.15 beside the node at 20), 30 m off (not named); across the side
+// elements of 40 m, the side 45 degrees off square into k 50 and square (not
+// named: the string steps at the crossing).  At the place named the flow
+// across the wall 0.05 either side of it has one sign on both banks and is
+// more than a tenth of the flow beside it there: the wall passes water;
+// where none is named it holds within 5e-2 of the flow against it at the
+// places the check takes, but for those 5 m from its ends (the tips' own
+// field there, 0.05 off the wall: 5.6e-2 beside the leaky double-root wall).
 TEST_F(WallCrossings, AWallPassingWaterBetweenItsControlPointsIsNamed) {
   struct Case {
     const char *name;
@@ -2129,11 +2177,11 @@ TEST_F(WallCrossings, AWallPassingWaterBetweenItsControlPointsIsNamed) {
     bool named;
   };
   const Case cases[] = {
-      {"impermeable, a well 30 m off", false, "", 30.0, "IMPE", 0.0, true},
-      {"leaky of 10 days, a well 30 m off", false, "", 30.0, "LEAK", 0.0, true},
+      {"impermeable, a well 15 m off", false, "", 15.0, "IMPE", 0.0, true},
+      {"leaky of 10 days, a well 15 m off", false, "", 15.0, "LEAK", 0.0, true},
       {"impermeable, a well 60 m off", false, "", 60.0, "IMPE", 0.0, false},
       {"leaky of 10 days, a well 60 m off", false, "", 60.0, "LEAK", 0.0, false},
-      {"impermeable, crossed 45 degrees off square into k 50", false, "50", 0.0, "IMPE", 45.0, true},
+      {"impermeable, crossed 45 degrees off square into k 50", false, "50", 0.0, "IMPE", 45.0, false},
       {"impermeable, crossed square into k 50", false, "50", 0.0, "IMPE", 0.0, false},
       {"curvilinear impermeable, a well 10 m off", true, "", 10.0, "IMPE", 0.0, true},
       {"curvilinear leaky of 10 days, a well 10 m off", true, "", 10.0, "LEAK", 0.0, true},
@@ -2197,7 +2245,14 @@ TEST_F(WallCrossings, AWallPassingWaterBetweenItsControlPointsIsNamed) {
         const double against = std::fabs((left * std::conj(PointDp(0.0, ambient(layer)))).real());
         for (int i = 2; i <= 19; ++i) {
           double beside = 0.0;
-          EXPECT_LE(fails(position_query(o + a + ((i - 0.5) / 20.0) * (b - a)), beside), 5.0e-2 * against) << i;
+          // Within a control point's spacing of an angled crossing the
+          // flow beside the wall is many times the flow against it.
+          const PointDp z = o + a + ((i - 0.5) / 20.0) * (b - a);
+          if (c.degrees != 0.0 && std::abs(z - (o + middle)) < std::abs(b - a) / 9.0) {
+            EXPECT_LE(fails(position_query(z), beside), 0.12 * against) << i;
+            continue;
+          }
+          EXPECT_LE(fails(position_query(z), beside), 5.0e-2 * against) << i;
         }
         continue;
       }
