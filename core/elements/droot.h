@@ -335,18 +335,22 @@ const DrootStep& droot_step(int n, int k);
 bool droot_step_missing(int n);
 // Control points (droot_control.cpp).  The fraction of its length from z1
 // at which control point i (1..ncp) of an element of `kind` lies, for the
-// kinds whose points are spaced as the Chebyshev points: a crack's and a
-// leaky wall's at (1 - cos((i - 1/2) pi / ncp)) / 2 mapped onto the
-// fraction tol .. 1 - tol, an impermeable wall's at (1 - cos(i pi / ncp)) /
-// 2 (the last at z2); -1 for canals and drains, whose points are evenly
-// spaced.
-double droot_control_fraction(int kind, int ncp, int i, float tol);
+// kinds whose points are spaced as the Chebyshev points: with u = (i -
+// 1/2) / ncp for a crack and a leaky wall, i / ncp for an impermeable wall
+// (the last at z2), (1 - cos(pi u)) / 2, and for a crack and a leaky wall
+// mapped onto the fraction tol .. 1 - tol.  Towards an end that lies on
+// another wall (`z1_joint`, `z2_joint`) the points do not crowd: sin(pi u
+// / 2) with z1 on a wall, 1 - cos(pi u / 2) with z2, u with both.  -1 for
+// canals and drains, whose points are evenly spaced.
+double droot_control_fraction(int kind, int ncp, int i, float tol, bool z1_joint = false, bool z2_joint = false);
 // Control point i (1..ncp) of element n as the equations and the check take
 // it, and the distance to the nearer of its neighbours (a lone point's:
 // half the element) along the element: walls and cracks at
-// droot_control_fraction, canals from z1 to z2 inclusive (a single point at
-// the middle), drains at z1 + i (z2 - z1) / ncp; moved off a place where
-// terms are each unbounded (droot_control_point).
+// droot_control_fraction (a wall's end on another leaky or impermeable
+// wall of its layer within a thousandth of its length, wall_joints.h, is a
+// joint), canals from z1 to z2 inclusive (a single point at the middle),
+// drains at z1 + i (z2 - z1) / ncp; moved off a place where terms are
+// each unbounded (droot_control_point).
 struct DrootControlPlace {
   PointDp z;
   PointDp spacing;

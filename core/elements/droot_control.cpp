@@ -22,14 +22,23 @@
 // at the angles (i - 1/2) pi / NCP (none at an end, where the discharge is
 // unbounded), mapped onto the fraction TOL to 1 - TOL of the element; an
 // impermeable wall's is the flow across it from z1, at the angles
-// i pi / NCP, the last at z2.  Canals and drains, whose conditions are on
-// the potential and which kept no better at such points, keep theirs
-// evenly spaced.
+// i pi / NCP, the last at z2.  The points crowd towards an end because
+// the jump vanishes there as the square root of the distance, as the
+// field round a free end does.  At an end that lies on another wall (walls
+// entered end to end, or a T) the heads of the banks differ up to the end,
+// which the terms cannot follow; points crowded there pulled the whole fit
+// after it (two walls of nine points end to end passed 0.6 of the flow
+// against them along their whole length, 6e-2 to 8e-2 at evenly spaced
+// points), so towards such an end the points keep the spacing they have in
+// the middle (1e-1).  Canals and drains, whose conditions are on the
+// potential and which kept no better at such points, keep theirs evenly
+// spaced.
 #include <algorithm>
 #include <cmath>
 
 #include "elements/droot.h"
 #include "elements/linesinks.h"
+#include "elements/wall_joints.h"
 
 namespace {
 
@@ -39,13 +48,18 @@ PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
 
 }  // namespace
 
-double droot_control_fraction(int kind, int ncp, int i, float tol) {
-  if (kind == kDrootImpermeable) return 0.5 * (1.0 - std::cos(kPi * i / ncp));
-  if (kind == kDrootCrack || kind == kDrootLeakyWall) {
-    const double w = 0.5 * (1.0 - std::cos(kPi * (i - 0.5) / ncp));
-    return tol + (1.0 - 2.0 * static_cast<double>(tol)) * w;
-  }
-  return -1.0;
+double droot_control_fraction(int kind, int ncp, int i, float tol, bool z1_joint, bool z2_joint) {
+  const bool leaky = kind == kDrootCrack || kind == kDrootLeakyWall;
+  if (kind != kDrootImpermeable && !leaky) return -1.0;
+  const double u = leaky ? (i - 0.5) / ncp : static_cast<double>(i) / ncp;
+  double t = 0.5 * (1.0 - std::cos(kPi * u));
+  if (z1_joint && z2_joint)
+    t = u;
+  else if (z1_joint)
+    t = std::sin(0.5 * kPi * u);
+  else if (z2_joint)
+    t = 1.0 - std::cos(0.5 * kPi * u);
+  return leaky ? tol + (1.0 - 2.0 * static_cast<double>(tol)) * t : t;
 }
 
 DrootControlPlace droot_control_place(int n, int i) {
@@ -53,7 +67,15 @@ DrootControlPlace droot_control_place(int n, int i) {
   const PointSp length = el.z2 - el.z1;
   DrootControlPlace p;
   if (droot_control_fraction(el.kind, el.ncp, 1, droot_tol()) >= 0.0) {
-    auto at = [&](int k) { return droot_control_fraction(el.kind, el.ncp, k, droot_tol()); };
+    // An end of a wall on another wall (a joint, wall_joints.h), within a
+    // thousandth of its length, as the solve names it.
+    bool z1_joint = false, z2_joint = false;
+    if (el.kind != kDrootCrack) {
+      const double reach = 1.0e-3 * std::abs(widen(length));
+      z1_joint = wall_end_meets_wall(el.layer, widen(el.z1), reach, n, 0);
+      z2_joint = wall_end_meets_wall(el.layer, widen(el.z2), reach, n, 0);
+    }
+    auto at = [&](int k) { return droot_control_fraction(el.kind, el.ncp, k, droot_tol(), z1_joint, z2_joint); };
     // The distance to the nearer of its neighbours; a lone point's is half
     // the element.
     double gap = 0.5;

@@ -90,3 +90,8 @@ void wall_ends_report(const char* wall, int number, int layer, PointDp a, PointD
     }
   }
 }
+
+bool wall_end_meets_wall(int layer, PointDp end, double reach, int own_droot, int own_string) {
+  bool at_end = false;
+  return wall_end_on_wall(layer, end, reach, own_droot, own_string, at_end);
+}

@@ -106,6 +106,18 @@ TEST_F(DrootEquations, ControlPointsOfEveryKind) {
   }
 }
 
+// Walls end to end: towards the joint the points keep the spacing they
+// have in the middle, towards the free ends they crowd.  The first wall's
+// at 1 - cos(i pi / 8), the second's at sin(i pi / 8), i = 1..4; a third
+// wall, 5 off them, keeps the Chebyshev spacing, (1 - cos(i pi / 4)) / 2.
+TEST_F(DrootEquations, AWallsPointsDoNotCrowdTowardsAnEndOnAnotherWall) {
+  droot("IMPE\n0 0 10 0 4\n10 0 20 0 4\n21 5 31 5 4\n");
+  ASSERT_EQ(setup(), 12);
+  const double x[] = {0.7612047, 2.9289322, 6.1731657, 10.0,      13.8268343, 17.0710678,
+                      19.2387953, 20.0,      22.4644661, 26.0,      29.5355339, 31.0};
+  for (int i = 1; i <= 12; ++i) EXPECT_NEAR(s().z1[i].real(), x[i - 1], 2e-6) << i;
+}
+
 TEST_F(DrootEquations, RowsAreCountedLayerByLayerAndBlocksCloseOnlyWithRows) {
   droot("POLE 3 2\nCONT 9\nDRAI\n0 0 10 0\nLAYE 2\nPOLE 0 1\nCONT 2\nIMPE\n0 1 10 1\n");
   EXPECT_EQ(droot_control_count(), 11);

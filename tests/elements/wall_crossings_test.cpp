@@ -8,10 +8,13 @@
 // stream function covers each kind.  The references are those of the issue:
 // a head line-sink crossing the same wall (for the crossing families) and
 // the leaky and the curvilinear walls (for the covering ones): the normal
-// discharge at the wall's check points and just beside the wall (0.05 either
-// side, near the crossing and towards the wall's end) is no larger than
-// twice the reference's at the same place, with a floor of 1e-3 of the
-// ambient flow for the discharge beside it.
+// discharge at the wall's check points, and the most that crosses the wall
+// just beside it (0.05 either side, from 1 to 10 from the crossing and
+// along the rest of the wall), is no larger than twice the reference's
+// there, with a floor of 1e-3 of the ambient flow for the flow beside it.
+// (The largest of them lies where the fit swings between the control
+// points; taken at one place, two fits that swing differently were
+// compared at a node of the one and a crest of the other.)
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -2086,6 +2089,18 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
         EXPECT_EQ(occurrences(out, "PASSES WATER BETWEEN CONTROL POINTS"),
                   std::string(c.name) == "double-root walls a metre apart" ? 2 : 0)
             << out;
+      }
+      if (std::string(c.name) == "double-root walls end to end") {
+        // Away from the joint the walls hold: their points do not crowd
+        // towards the joint as they do towards their free ends (crowded
+        // there, 0.44 of the flow against them passed 60 m off it).
+        const double against = ambient(layer) * std::sin((layer == 1 ? 30.0 : 60.0) * 3.14159265358979323846 / 180.0);
+        for (const double x : {-60.0, -50.0, 60.0, 70.0}) {
+          for (const double side : {0.05, -0.05}) {
+            const PointDp q = field_discharge_dp(layer, position_query(o + PointDp(x, 200 + side)));
+            EXPECT_LE(std::abs(q.imag()), 0.15 * against) << "at " << x << ", " << side;
+          }
+        }
       }
       if (std::string(c.name) != "one string through the joint") continue;
       // The remedy holds: the flow across the string 0.05 either side of it
