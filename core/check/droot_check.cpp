@@ -238,7 +238,7 @@ PointSp discharge(int layer, PointSp z) { return narrow(field_discharge_direct_d
 
 // The condition of element n (kind `kind`, layer L) at its control points:
 // those of the equations for cracks, leaky walls, canals and drains
-// (droot_control_place: a point on a wall's step, or a crack's or a leaky
+// (droot_control_points: a point on a wall's step, or a crack's or a leaky
 // wall's on another element's end, moved off it as the equations move
 // theirs); along an impermeable wall, whose condition is the flow across it
 // from z1, the normal discharge evenly from z1 + e d to z2 - e d (e = TOL),
@@ -272,14 +272,16 @@ void control_element(int layer, int kind, int n) {
   msg_text(kMsgOutput, kHeadings[kind]);
   const PointSp delta = (1.0e-5f * length) * u;
   const PointSp i_delta = PointSp(0.0f, 1.0f) * delta;
-  for (int j = 1; j <= nc; ++j) {
-    const int t = (kind == kDrootDrain || nc == 1) ? j : j - 1;
-    PointSp zc = zs + static_cast<float>(t) * step;
+  PointDp places[kDrootMaxUnknowns + 1];
+  const int count = kind == kDrootImpermeable ? std::min(nc, kDrootMaxUnknowns) : droot_control_points(n, places);
+  for (int j = 1; j <= count; ++j) {
+    PointSp zc;
     if (kind == kDrootImpermeable) {
       // Off a step's place, as the equations move their points (droot.h).
-      zc = narrow(droot_control_point(n, widen(zc), widen(step)));
+      const int t = nc == 1 ? j : j - 1;
+      zc = narrow(droot_control_point(n, widen(zs + static_cast<float>(t) * step), widen(step)));
     } else {
-      zc = narrow(droot_control_place(n, j).z);
+      zc = narrow(places[j]);
     }
     PointSp jump = omega(layer, zc + i_delta) - omega(layer, zc - i_delta);
     // The stream function's difference across the element is the flow

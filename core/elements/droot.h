@@ -343,19 +343,16 @@ bool droot_step_missing(int n);
 // / 2) with z1 on a wall, 1 - cos(pi u / 2) with z2, u with both.  -1 for
 // canals and drains, whose points are evenly spaced.
 double droot_control_fraction(int kind, int ncp, int i, float tol, bool z1_joint = false, bool z2_joint = false);
-// Control point i (1..ncp) of element n as the equations and the check take
-// it, and the distance to the nearer of its neighbours (a lone point's:
-// half the element) along the element: walls and cracks at
-// droot_control_fraction (a wall's end on another leaky or impermeable
-// wall of its layer within a thousandth of its length, wall_joints.h, is a
-// joint), canals from z1 to z2 inclusive (a single point at the middle),
-// drains at z1 + i (z2 - z1) / ncp; moved off a place where terms are
-// each unbounded (droot_control_point).
-struct DrootControlPlace {
-  PointDp z;
-  PointDp spacing;
-};
-DrootControlPlace droot_control_place(int n, int i);
+// The control points of element n as the equations and the check take
+// them, into z[1..ncp] (z holds kDrootMaxUnknowns + 1 entries); returns
+// their count: walls and cracks at droot_control_fraction (a wall's end on
+// another leaky or impermeable wall of its layer within a thousandth of its
+// length, wall_joints.h, is a joint), canals from z1 to z2 inclusive (a
+// single point at the middle), drains at z1 + i (z2 - z1) / ncp; each moved
+// off a place where terms are each unbounded (droot_control_point, the
+// spacing the distance to the nearer neighbour, a lone point's half the
+// element; a canal's and a drain's the even spacing).
+int droot_control_points(int n, PointDp* z);
 // Control point z of element n, its neighbour `spacing` away, as the
 // equations and the check take it: where terms there are each unbounded it
 // is moved off that place by a fiftieth of the spacing towards z1.  Such

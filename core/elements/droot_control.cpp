@@ -62,10 +62,10 @@ double droot_control_fraction(int kind, int ncp, int i, float tol, bool z1_joint
   return leaky ? tol + (1.0 - 2.0 * static_cast<double>(tol)) * t : t;
 }
 
-DrootControlPlace droot_control_place(int n, int i) {
+int droot_control_points(int n, PointDp* z) {
   const DrootElement& el = droot_element(n);
+  const int count = std::clamp(el.ncp, 0, kDrootMaxUnknowns);
   const PointSp length = el.z2 - el.z1;
-  DrootControlPlace p;
   if (droot_control_fraction(el.kind, el.ncp, 1, droot_tol()) >= 0.0) {
     // An end of a wall on another wall (a joint, wall_joints.h), within a
     // thousandth of its length, as the solve names it.
@@ -75,28 +75,32 @@ DrootControlPlace droot_control_place(int n, int i) {
       z1_joint = wall_end_meets_wall(el.layer, widen(el.z1), reach, n, 0);
       z2_joint = wall_end_meets_wall(el.layer, widen(el.z2), reach, n, 0);
     }
-    auto at = [&](int k) { return droot_control_fraction(el.kind, el.ncp, k, droot_tol(), z1_joint, z2_joint); };
-    // The distance to the nearer of its neighbours; a lone point's is half
-    // the element.
-    double gap = 0.5;
-    if (el.ncp >= 2)
-      gap = i == 1         ? at(2) - at(1)
-            : i == el.ncp ? at(i) - at(i - 1)
-                          : std::min(at(i) - at(i - 1), at(i + 1) - at(i));
-    p.spacing = gap * widen(length);
-    p.z = widen(el.z1) + at(i) * widen(length);
-  } else {
-    // Canals from z1 to z2 inclusive (a single point at the middle), drains
-    // at z1 + i (z2 - z1) / NCP, in single precision as they are entered.
-    const bool spread = el.kind == kDrootCanal;
-    int intervals = spread ? el.ncp - 1 : el.ncp;
-    if (intervals == 0) intervals = 2;
-    const int t = (spread && el.ncp >= 2) ? i - 1 : i;
-    p.spacing = widen(length) / static_cast<double>(intervals);
-    p.z = widen(el.z1 + static_cast<float>(t) * length / static_cast<float>(intervals));
+    double t[kDrootMaxUnknowns + 2];
+    for (int i = 1; i <= count; ++i)
+      t[i] = droot_control_fraction(el.kind, el.ncp, i, droot_tol(), z1_joint, z2_joint);
+    for (int i = 1; i <= count; ++i) {
+      // The distance to the nearer of its neighbours; a lone point's is
+      // half the element.
+      double gap = 0.5;
+      if (count >= 2)
+        gap = i == 1       ? t[2] - t[1]
+              : i == count ? t[i] - t[i - 1]
+                           : std::min(t[i] - t[i - 1], t[i + 1] - t[i]);
+      z[i] = droot_control_point(n, widen(el.z1) + t[i] * widen(length), gap * widen(length));
+    }
+    return count;
   }
-  p.z = droot_control_point(n, p.z, p.spacing);
-  return p;
+  // Canals from z1 to z2 inclusive (a single point at the middle), drains
+  // at z1 + i (z2 - z1) / NCP, in single precision as they are entered.
+  const bool spread = el.kind == kDrootCanal;
+  int intervals = spread ? el.ncp - 1 : el.ncp;
+  if (intervals == 0) intervals = 2;
+  const PointDp spacing = widen(length) / static_cast<double>(intervals);
+  for (int i = 1; i <= count; ++i) {
+    const int t = (spread && el.ncp >= 2) ? i - 1 : i;
+    z[i] = droot_control_point(n, widen(el.z1 + static_cast<float>(t) * length / static_cast<float>(intervals)), spacing);
+  }
+  return count;
 }
 
 PointDp droot_control_point(int n, PointDp z, PointDp spacing) {

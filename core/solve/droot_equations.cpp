@@ -101,7 +101,7 @@ void for_each_wall(Visit visit) {
   }
 }
 
-// Phase A.  The control points of each element (droot_control_place):
+// Phase A.  The control points of each element (droot_control_points):
 // cracks and walls at the Chebyshev points' spacing, cracks and leaky walls
 // within the fraction TOL to 1 - TOL of the element, impermeable walls up
 // to z2; canals evenly from z1 to z2 inclusive, drains at z1 + i (z2 -
@@ -124,9 +124,11 @@ void DRPZC(EqSystem& s, int first_layer, int last_layer, int& count) {
     const PointSp length = el.z2 - el.z1;
     const float size = static_cast<float>(std::abs(widen(length)));
     const PointSp unit = length / size;
-    for (int i = 1; i <= el.ncp; ++i) {
+    PointDp places[kDrootMaxUnknowns + 1];
+    const int points = droot_control_points(n, places);
+    for (int i = 1; i <= points; ++i) {
       EqControlPoint p;
-      p.z1 = droot_control_place(n, i).z;
+      p.z1 = places[i];
       p.l1 = layer;
       p.l2 = layer;
       p.f1 = 1.0;

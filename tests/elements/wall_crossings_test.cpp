@@ -269,8 +269,9 @@ Figures figures(const Family& f, Wall w, int layer) {
     // control points, less what passes the resistance (nothing, at 1e9).
     for (int n = 1; n <= droot_count(); ++n) {
       if (droot_element(n).kind != kDrootLeakyWall) continue;
-      for (int j = 1; j <= droot_element(n).ncp; ++j)
-        r.check = std::max(r.check, std::abs(across(layer, droot_control_place(n, j).z)));
+      PointDp points[kDrootMaxUnknowns + 1];
+      for (int j = 1; j <= droot_control_points(n, points); ++j)
+        r.check = std::max(r.check, std::abs(across(layer, points[j])));
     }
   }
   const PointDp left = (kW2 - kW1) / std::abs(kW2 - kW1) * PointDp(0.0, 1.0);
