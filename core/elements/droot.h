@@ -333,25 +333,21 @@ int droot_step_count(int n);
 const DrootStep& droot_step(int n, int k);
 // True when the wall n would need a step that it cannot take.
 bool droot_step_missing(int n);
-// Control points (droot_control.cpp).  The fraction of its length from z1
-// at which control point i (1..ncp) of an element of `kind` lies, for the
-// kinds whose points are spaced as the Chebyshev points: with u = (i -
-// 1/2) / ncp for a crack and a leaky wall, i / ncp for an impermeable wall
-// (the last at z2), (1 - cos(pi u)) / 2, and for a crack and a leaky wall
-// mapped onto the fraction tol .. 1 - tol.  Towards an end that lies on
-// another wall (`z1_joint`, `z2_joint`) the points do not crowd: sin(pi u
-// / 2) with z1 on a wall, 1 - cos(pi u / 2) with z2, u with both.  -1 for
-// canals and drains, whose points are evenly spaced.
-double droot_control_fraction(int kind, int ncp, int i, float tol, bool z1_joint = false, bool z2_joint = false);
-// The control points of element n as the equations and the check take
-// them, into z[1..ncp] (z holds kDrootMaxUnknowns + 1 entries); returns
-// their count: walls and cracks at droot_control_fraction (a wall's end on
-// another leaky or impermeable wall of its layer within a thousandth of its
-// length, wall_joints.h, is a joint), canals from z1 to z2 inclusive (a
-// single point at the middle), drains at z1 + i (z2 - z1) / ncp; each moved
-// off a place where terms are each unbounded (droot_control_point, the
-// spacing the distance to the nearer neighbour, a lone point's half the
-// element; a canal's and a drain's the even spacing).
+// Control points (droot_control.cpp): those of element n as the equations
+// and the check take them, into z[1..ncp] (z holds kDrootMaxUnknowns + 1
+// entries); returns their count.  Walls and cracks at the spacing of the
+// Chebyshev points: with u = (i - 1/2) / ncp for a crack and a leaky wall,
+// i / ncp for an impermeable wall (the last at z2), at (1 - cos(pi u)) / 2
+// of the element, for a crack and a leaky wall mapped onto the fraction
+// TOL .. 1 - TOL; towards a wall's end that lies on another leaky or
+// impermeable wall of its layer within a thousandth of its length (a joint,
+// wall_joints.h) they do not crowd: sin(pi u / 2) with z1 on a wall,
+// 1 - cos(pi u / 2) with z2, u with both.  Canals from z1 to z2 inclusive
+// (a single point at the middle), drains at z1 + i (z2 - z1) / ncp.  Each
+// point moved off a place where terms are each unbounded
+// (droot_control_point, the spacing the distance to the nearer neighbour,
+// a lone point's half the element; a canal's and a drain's the even
+// spacing).
 int droot_control_points(int n, PointDp* z);
 // Control point z of element n, its neighbour `spacing` away, as the
 // equations and the check take it: where terms there are each unbounded it

@@ -46,11 +46,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
 
-}  // namespace
-
-double droot_control_fraction(int kind, int ncp, int i, float tol, bool z1_joint, bool z2_joint) {
+// The fraction of its length from z1 at which control point i (1..ncp) of a
+// wall or a crack lies (droot.h), its ends on other walls or not.
+double chebyshev_fraction(int kind, int ncp, int i, float tol, bool z1_joint, bool z2_joint) {
   const bool leaky = kind == kDrootCrack || kind == kDrootLeakyWall;
-  if (kind != kDrootImpermeable && !leaky) return -1.0;
   const double u = leaky ? (i - 0.5) / ncp : static_cast<double>(i) / ncp;
   double t = 0.5 * (1.0 - std::cos(kPi * u));
   if (z1_joint && z2_joint)
@@ -62,11 +61,13 @@ double droot_control_fraction(int kind, int ncp, int i, float tol, bool z1_joint
   return leaky ? tol + (1.0 - 2.0 * static_cast<double>(tol)) * t : t;
 }
 
+}  // namespace
+
 int droot_control_points(int n, PointDp* z) {
   const DrootElement& el = droot_element(n);
   const int count = std::clamp(el.ncp, 0, kDrootMaxUnknowns);
   const PointSp length = el.z2 - el.z1;
-  if (droot_control_fraction(el.kind, el.ncp, 1, droot_tol()) >= 0.0) {
+  if (el.kind == kDrootCrack || el.kind == kDrootLeakyWall || el.kind == kDrootImpermeable) {
     // An end of a wall on another wall (a joint, wall_joints.h), within a
     // thousandth of its length, as the solve names it.
     bool z1_joint = false, z2_joint = false;
@@ -77,7 +78,7 @@ int droot_control_points(int n, PointDp* z) {
     }
     double t[kDrootMaxUnknowns + 2];
     for (int i = 1; i <= count; ++i)
-      t[i] = droot_control_fraction(el.kind, el.ncp, i, droot_tol(), z1_joint, z2_joint);
+      t[i] = chebyshev_fraction(el.kind, el.ncp, i, droot_tol(), z1_joint, z2_joint);
     for (int i = 1; i <= count; ++i) {
       // The distance to the nearer of its neighbours; a lone point's is
       // half the element.
