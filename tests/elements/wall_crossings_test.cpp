@@ -2091,11 +2091,12 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
                   std::string(c.name) == "double-root walls a metre apart" ? 2 : 0)
             << out;
       }
+      // The flow against the walls (UNIF at 30 degrees in layer 1, 60 in 2).
+      const double against = ambient(layer) * std::sin((layer == 1 ? 30.0 : 60.0) * 3.14159265358979323846 / 180.0);
       if (std::string(c.name) == "double-root walls end to end") {
         // Away from the joint the walls hold: their points do not crowd
         // towards the joint as they do towards their free ends (crowded
         // there, 0.44 of the flow against them passed 60 m off it).
-        const double against = ambient(layer) * std::sin((layer == 1 ? 30.0 : 60.0) * 3.14159265358979323846 / 180.0);
         for (const double x : {-60.0, -50.0, 60.0, 70.0}) {
           for (const double side : {0.05, -0.05}) {
             const PointDp q = field_discharge_dp(layer, position_query(o + PointDp(x, 200 + side)));
@@ -2106,7 +2107,6 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
       if (std::string(c.name) != "one string through the joint") continue;
       // The remedy holds: the flow across the string 0.05 either side of it
       // near the joint, within 5e-2 of the flow against it (measured 2e-2).
-      const double against = ambient(layer) * std::sin((layer == 1 ? 30.0 : 60.0) * 3.14159265358979323846 / 180.0);
       for (const double x : {-30.0, -10.0, -5.0, -2.0, 2.0, 5.0, 15.0, 30.0}) {
         for (const double side : {0.05, -0.05}) {
           const PointDp q = field_discharge_dp(layer, position_query(o + PointDp(x, 200 + side)));
