@@ -820,7 +820,9 @@ void zone_build_hierarchy() {
 namespace {
 
 // The walls of the layer that cross a zone side where the aquifer changes,
-// as pairs of end points; their number.
+// as pairs of end points; their number.  A crossing so near a wall's end
+// that it counts as the end (kDrootStepAtEnd) cuts nothing: each wall's
+// segment stops that far short of its ends.
 int wall_cuts(int layer, PointDp* cuts) {
   int count = 0;
   for (int n = 1; n <= droot_count(); ++n) {
@@ -828,9 +830,9 @@ int wall_cuts(int layer, PointDp* cuts) {
     if (el.layer != layer || (el.kind != kDrootLeakyWall && el.kind != kDrootImpermeable)) continue;
     const PointDp a(el.z1.real(), el.z1.imag()), b(el.z2.real(), el.z2.imag());
     PointDp at;
-    if (!wall_zone_crossing(layer, a, b, at)) continue;
-    cuts[2 * count] = a;
-    cuts[2 * count + 1] = b;
+    if (!wall_zone_crossing(layer, a, b, at, kDrootStepAtEnd)) continue;
+    cuts[2 * count] = a + kDrootStepAtEnd * (b - a);
+    cuts[2 * count + 1] = b - kDrootStepAtEnd * (b - a);
     ++count;
   }
   return count;

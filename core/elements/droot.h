@@ -364,6 +364,21 @@ PointDp droot_control_point(int n, PointDp z, PointDp spacing);
 // within the last twentieth (2e-2 at a quarter, a half and three quarters,
 // 3e-2 at four fifths).
 inline constexpr double kDrootStepEndPiece = 0.16;
+// A crossing within this share of a wall's length of an end counts as the
+// wall's end on the side: the wall takes no step there and the side is not
+// cut there, as where the end lies on the side itself.  The jump vanishes at
+// the end as the square root of the distance, and a step so close to it has
+// a shape of terms that grow as the inverse cube of the angle left to the
+// end of the circle, which the solve cannot balance: a wall of nine points
+// and 212 m whose end lay 1 cm inside a zone five times less permeable
+// (crossed at 45 degrees) stopped the zone's iteration from converging and
+// put heads 300 m away 6 m off; 1.4 m from its end, 1.8 times the ambient
+// flow passed near the end, with three poles of order 2 1.1 times it on
+// average along the whole wall.  Without the step 6e-2 of that flow passes
+// near the end and 7e-3 on average, and the head across the side near the
+// end stays within 0.2 m of continuous, as next to a wall that ends on the
+// side (0.14 m).
+inline constexpr double kDrootStepAtEnd = 1.0e-2;
 // True when wall n takes a step within kDrootStepEndPiece of its length of
 // an end; `at` then holds the first such crossing.
 bool droot_step_near_end(int n, PointDp& at);

@@ -245,7 +245,7 @@ void droot_steps_update() {
     const PointDp a(el.z1.real(), el.z1.imag()), b(el.z2.real(), el.z2.imag());
     double fraction[kDrootMaxSteps];
     PointDp at[kDrootMaxSteps];
-    const int found = wall_zone_steps(el.layer, a, b, fraction, at, kDrootMaxSteps);
+    const int found = wall_zone_steps(el.layer, a, b, fraction, at, kDrootMaxSteps, kDrootStepAtEnd);
     if (found == 0) continue;
     if (found < 0 || el.ncp > kDrootMaxUnknowns) {
       t.missing[n] = true;

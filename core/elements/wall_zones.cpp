@@ -181,17 +181,26 @@ double segment_parameter(const void* self, PointDp z) {
 
 }  // namespace
 
-int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity) {
+int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity,
+                    double clear_of_ends) {
   const Segment segment{a, b - a, std::abs(b - a)};
   const WallCurve curve{segment_meet, segment_at, segment_parameter, &segment, segment.length};
-  return wall_zone_curve_steps(layer, curve, t_out, at_out, capacity);
+  const int found = wall_zone_curve_steps(layer, curve, t_out, at_out, capacity);
+  if (found <= 0 || !(clear_of_ends > 0.0)) return found;
+  int kept = 0;
+  for (int k = 0; k < found; ++k) {
+    if (t_out[k] < clear_of_ends || t_out[k] > 1.0 - clear_of_ends) continue;
+    t_out[kept] = t_out[k];
+    at_out[kept++] = at_out[k];
+  }
+  return kept;
 }
 
-bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at) {
+bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at, double clear_of_ends) {
   constexpr int kMany = 64;
   double t[kMany];
   PointDp x[kMany];
-  const int count = wall_zone_steps(layer, a, b, t, x, kMany);
+  const int count = wall_zone_steps(layer, a, b, t, x, kMany, clear_of_ends);
   if (count == 0) return false;
   if (count > 0) at = x[0];
   return true;

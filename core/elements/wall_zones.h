@@ -69,13 +69,16 @@ double wall_bank_head(int layer, PointDp at, PointDp along, double length);
 
 // The first point (from a) at which the straight segment a-b of the layer
 // meets the side of an aquifer zone across which the properties change:
-// a crossing, or a vertex on it; its ends themselves do not count.  False
-// when it meets none.
-bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at);
+// a crossing, or a vertex on it; its ends themselves do not count, nor do
+// points within the fraction `clear_of_ends` of a-b of them.  False when it
+// meets none.
+bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at, double clear_of_ends = 0.0);
 // Every point at which the straight segment a-b meets such a zone side, in
-// order from a: the fractions t of a-b in t_out and the points in at_out.
-// Returns their number, or -1 when there are more than `capacity`.
-int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity);
+// order from a, but those within the fraction `clear_of_ends` of a-b of its
+// ends: the fractions t of a-b in t_out and the points in at_out.  Returns
+// their number, or -1 when there are more than `capacity`.
+int wall_zone_steps(int layer, PointDp a, PointDp b, double* t_out, PointDp* at_out, int capacity,
+                    double clear_of_ends = 0.0);
 // A wall's line as a curve of parameter t from 0 (its start) to 1 (its
 // end), for the same search along a curved wall.
 struct WallCurve {

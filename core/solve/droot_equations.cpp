@@ -284,7 +284,7 @@ void droot_report_before() {
   for_each_wall([](int n, int layer) {
     const PointDp a = widen(droot_element(n).z1), b = widen(droot_element(n).z2);
     PointDp at;
-    if (droot_step_missing(n) && wall_zone_crossing(layer, a, b, at))
+    if (droot_step_missing(n) && wall_zone_crossing(layer, a, b, at, kDrootStepAtEnd))
       wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at);
     else if (droot_step_near_end(n, at))
       wall_zone_crossing_report("DOUBLE-ROOT WALL", n, layer, at,

@@ -1981,6 +1981,70 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
   }
 }
 
+// A wall whose end lies within a hundredth of its length of a zone side
+// (inside the zone or outside it, at either end) ends on the side: it takes
+// no step there and the side is not cut there, as where its end lies on the
+// side itself.  A step so near the end has terms that grow as the inverse
+// cube of the angle left to the end of the circle: a wall of nine points
+// and 212 m whose end lay 1 cm inside a zone five times less permeable
+// stopped the zone's iteration from converging and put the heads 300 m away
+// 6 m off, 1.4 m from its end 1.8 times the ambient flow passed.  The
+// wall crosses the side x = 0 of the zone (0 0, 400 400) at 45 degrees,
+// impermeable or leaky, with poles or without; the heads away from it are
+// those of the wall that ends on the side, the zone converges, and the wall
+// holds within a tenth of the ambient flow 5 m and more from its ends.
+TEST_F(WallCrossings, AWallEndingWithinAHundredthOfItsLengthOfAZoneSideEndsOnIt) {
+  const char* const kKinds[] = {"IMPE\n%s %s 9\n", "LEAK\n%s %s 1e9 1 0.3 9\n", "CONT 9\nPOLE 3 2\nIMPE\n%s %s 9\n"};
+  auto model = [](const char* kind, double d, bool reversed) {
+    PointDp a(d, 200.0), b(d - 150.0, 350.0);
+    if (reversed) std::swap(a, b);
+    char wall[160];
+    std::snprintf(wall, sizeof wall, kind, xy(a).c_str(), xy(b).c_str());
+    std::string m = aquifer(1) +
+                    "POLY\nINPU Z\n0 0\n400 0\n400 400\n0 400\nRETU\nAQUI\nPOLY Z\nPERM 200 200 2\nRETU\nDROO\n" +
+                    wall + "RETU\nSOLV\n";
+    m.replace(m.find("UNIF 0.5 30"), 11, "UNIF 0.5 0");
+    return m;
+  };
+  const PointDp kFar[] = {{600.0, 200.0}, {-300.0, 100.0}, {200.0, 300.0}, {-60.0, 330.0}};
+  for (const char* kind : kKinds) {
+    for (const bool reversed : {false, true}) {
+      reset_all();
+      core_run(model(kind, 0.0, reversed));
+      std::vector<double> reference;
+      for (const PointDp z : kFar) reference.push_back(field_head_dp(1, z));
+      for (const double d : {0.001, 0.01, 0.1, 1.0}) {
+        SCOPED_TRACE(std::string(kind) + (reversed ? " reversed" : "") + ", its end " + std::to_string(d) +
+                     " inside the zone");
+        reset_all();
+        const std::string out = core_run(model(kind, d, reversed));
+        EXPECT_EQ(out.find("CROSSES A ZONE SIDE"), std::string::npos) << out;
+        EXPECT_EQ(out.find("+++MAXIMUM ITERATIONS"), std::string::npos) << out;
+        for (size_t k = 0; k < reference.size(); ++k) EXPECT_NEAR(field_head_dp(1, kFar[k]), reference[k], 1.0e-2);
+        const PointDp a(d, 200.0), u = PointDp(-1.0, 1.0) / std::sqrt(2.0), left = u * PointDp(0.0, 1.0);
+        const double length = 150.0 * std::sqrt(2.0);
+        double sum = 0.0, most = 0.0, most_at = 0.0;
+        int count = 0;
+        for (double s = 5.0; s <= length - 5.0; s += 0.5) {
+          for (const double beside : {0.05, -0.05}) {
+            const PointDp w = field_discharge_dp(1, a + s * u + beside * left);
+            // Qx - i Qy: the flow towards the left of the wall.
+            const double across = std::fabs(left.real() * w.real() - left.imag() * w.imag());
+            if (across > most) {
+              most = across;
+              most_at = s;
+            }
+            sum += across;
+            ++count;
+          }
+        }
+        EXPECT_LE(most, 0.1 * 0.5) << most_at;
+        EXPECT_LE(sum / count, 1.0e-2 * 0.5);
+      }
+    }
+  }
+}
+
 // Walls that meet: a wall whose end lies on another wall, at its end (two
 // walls entered end to end) or on its line (a T), holds the heads of its
 // banks equal there, and water passes as through a gap (two double-root
