@@ -72,7 +72,7 @@ double wall_bank_head(int layer, PointDp at, PointDp along, double length);
 // a crossing, or a vertex on it; its ends themselves do not count, nor do
 // points within the fraction `clear_of_ends` of a-b of them.  False when it
 // meets none.
-bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at, double clear_of_ends = 0.0);
+bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at, double clear_of_ends);
 // Every point at which the straight segment a-b meets such a zone side, in
 // order from a, but those within the fraction `clear_of_ends` of a-b of its
 // ends: the fractions t of a-b in t_out and the points in at_out.  Returns
