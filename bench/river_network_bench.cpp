@@ -26,10 +26,10 @@
 
 #include "command/parallel.h"
 #include "console/headless_console.h"
+#include "draw/plot_blocks.h"
 #include "elements/elements.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "bridge/core_calls_adapt.h"
 #include "command/command_line.h"
 #include "command/files.h"
+#include "draw/plot_driver.h"
 #include "elements/core_state.h"
 #include "elements/droot.h"
 #include "elements/elements.h"
 #include "elements/linesinks.h"
 #include "plot/plot.h"
-#include "plot/plot_driver.h"
 #include "solve/solve.h"
 #include "trace/trace_engine.h"
 

@@ -17,14 +17,13 @@
 
 #include "bridge/core_calls_curvi.h"
 #include "command/str_utils.h"
-#include "plot/plot.h"
-#include "plot/plot_blocks.h"
+#include "draw/plot_blocks.h"
 #include "gui/DialogHelpers.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/Aquifer.h"
-#include "gui/model/ArrayContainer.h"
 #include "gui/model/Aquitard.h"
+#include "gui/model/ArrayContainer.h"
 #include "gui/model/BoundingPolygon.h"
 #include "gui/model/CoreCalls.h"
 #include "gui/model/Density.h"
@@ -32,6 +31,7 @@
 #include "gui/model/ModelLine.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Varel.h"
+#include "plot/plot.h"
 
 namespace aem {
 

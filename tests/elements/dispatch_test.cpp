@@ -7,12 +7,12 @@
 #include "arel/arel_tables.h"
 #include "console/canvas.h"
 #include "density/density_table.h"
-#include "plot/plot_blocks.h"
+#include "draw/plot_blocks.h"
+#include "elements_fixture.h"
 #include "trace/trace.h"
 #include "varel/varel_tables.h"
 #include "warel/bessel_table.h"
 #include "warel/warel_tables.h"
-#include "elements_fixture.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "plot/plot.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
 #include "varel/varel.h"

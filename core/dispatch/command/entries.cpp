@@ -7,7 +7,7 @@
 #include "command/units.h"
 #include "density/density.h"
 #include "plot/plot.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
 #include "varel/varel.h"

@@ -1,6 +1,7 @@
 // The SAVE and READ commands and the transfer of a whole binary file.
 #include <string>
 
+#include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/entries.h"
@@ -10,11 +11,10 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/units.h"
-#include "aquifer/zones.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
 #include "plot/plot.h"
-#include "solve/record_layer.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 #include "solve/solution_file.h"
 #include "solve/solve.h"
 

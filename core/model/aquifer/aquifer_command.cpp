@@ -4,17 +4,17 @@
 #include <string>
 
 #include "aquifer/aquifer.h"
-#include "command/module_loop.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/main_menu.h"
 #include "command/messages.h"
+#include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/units.h"
-#include "elements/model_origin.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {

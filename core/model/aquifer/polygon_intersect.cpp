@@ -17,9 +17,9 @@
 #include "command/messages.h"
 #include "command/units.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 
 namespace {
 

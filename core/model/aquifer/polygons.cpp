@@ -16,9 +16,9 @@
 #include "command/messages.h"
 #include "command/str_utils.h"
 #include "command/units.h"
-#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {

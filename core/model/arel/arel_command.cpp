@@ -16,8 +16,8 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "elements/core_state.h"
-#include "elements/model_origin.h"
 #include "elements/module_loop.h"
+#include "positions/model_origin.h"
 #include "varel/varel.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "arel/arel_tables.h"
 #include "command/fortran_format.h"
 #include "command/units.h"
-#include "elements/model_origin.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
 

@@ -17,8 +17,8 @@
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
 #include "elements/core_state.h"
-#include "elements/model_origin.h"
 #include "elements/module_loop.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {

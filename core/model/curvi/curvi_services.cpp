@@ -10,9 +10,9 @@
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
-#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {

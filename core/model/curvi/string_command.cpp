@@ -11,7 +11,7 @@
 #include "command/str_utils.h"
 #include "curvi/curvi.h"
 #include "curvi/strings.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 
 void string_settings_set(bool open_setting, bool draw);
 

@@ -17,10 +17,10 @@
 #include "density/density.h"
 #include "density/density_table.h"
 #include "elements/core_state.h"
-#include "elements/model_origin.h"
 #include "elements/module_loop.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 #include "solve/file_sections.h"
-#include "solve/record_layer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "density/density.h"
 #include "density/density_table.h"
 #include "elements/core_state.h"
-#include "elements/model_origin.h"
 #include "elements/wells.h"
+#include "positions/model_origin.h"
 #include "trace/trace.h"
 
 namespace {

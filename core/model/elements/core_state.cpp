@@ -10,7 +10,7 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "solve/solve.h"
 
 namespace {

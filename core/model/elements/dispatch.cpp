@@ -6,8 +6,8 @@
 #include "command/entries.h"
 #include "elements/elements.h"
 #include "elements/family.h"
-#include "elements/model_origin.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 
 void field_draw_layout(int layer) {
   gui_noop_layout(kLayoutFrame);

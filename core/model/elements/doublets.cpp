@@ -11,9 +11,9 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/units.h"
-#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "solve/doublet_equations.h"
 #include "solve/solve.h"
 

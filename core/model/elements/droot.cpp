@@ -13,7 +13,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {

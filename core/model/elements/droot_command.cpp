@@ -13,8 +13,8 @@
 #include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/droot.h"
-#include "elements/model_origin.h"
 #include "elements/module_loop.h"
+#include "positions/model_origin.h"
 
 namespace {
 

@@ -35,10 +35,10 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "elements/droot.h"
-#include "elements/model_origin.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 
 namespace {
 

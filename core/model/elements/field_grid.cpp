@@ -6,9 +6,9 @@
 #include "aquifer/aquifer.h"
 #include "command/parallel.h"
 #include "density/density.h"
+#include "draw/plot_blocks.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
-#include "plot/plot_blocks.h"
 
 namespace {
 

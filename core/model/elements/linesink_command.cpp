@@ -8,8 +8,8 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/linesinks.h"
-#include "elements/model_origin.h"
 #include "elements/module_loop.h"
+#include "positions/model_origin.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "command/fortran_format.h"
 #include "command/str_utils.h"
 #include "elements/linesinks.h"
-#include "elements/model_origin.h"
 #include "numeric/numeric.h"
+#include "positions/model_origin.h"
 
 namespace {
 

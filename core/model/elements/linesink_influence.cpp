@@ -20,9 +20,9 @@
 #include "command/units.h"
 #include "elements/field.h"
 #include "elements/linesinks.h"
-#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // Reference-point tables and the REFERENCE command module.
 #include "elements/reference.h"
 
-#include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
@@ -11,6 +10,7 @@
 #include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/module_loop.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "density/density.h"
 #include "elements/doublets.h"
 #include "elements/field.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/core_state.h"
-#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 #include "elements/wells.h"
+#include "positions/model_origin.h"
 
 namespace {
 

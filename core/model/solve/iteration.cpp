@@ -7,6 +7,7 @@
 // limit (or with one below 1) the passes end after kPassesWithoutLimit.
 #include <string>
 
+#include "solve/iteration.h"
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
@@ -15,12 +16,11 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
 #include "elements/reference.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 #include "solve/assembly.h"
-#include "solve/iteration.h"
-#include "solve/record_layer.h"
 #include "solve/solution_file.h"
 #include "solve/solve.h"
 #include "solve/solve_state.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "command/types.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 
 // One stream's unit, mode and error flag, as every transfer needs them.
 struct SectionStream {

@@ -6,8 +6,8 @@
 #include "bridge/gui.h"
 #include "elements/elements.h"
 #include "elements/family.h"
+#include "records/record_layer.h"
 #include "solve/file_sections.h"
-#include "solve/record_layer.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
 

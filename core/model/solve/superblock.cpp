@@ -8,7 +8,6 @@
 #include <complex>
 #include <string>
 
-#include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
 #include "command/fortran_format.h"
@@ -17,6 +16,7 @@
 #include "elements/family.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "elements/model_origin.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "solve/superblock.h"
 
 namespace {

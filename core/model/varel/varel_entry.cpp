@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
@@ -15,6 +14,7 @@
 #include "elements/core_state.h"
 #include "elements/field.h"
 #include "elements/module_loop.h"
+#include "positions/model_origin.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_internal.h"
 

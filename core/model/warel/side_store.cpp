@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command/messages.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "warel/warel_tables.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
@@ -19,6 +18,7 @@
 #include "command/units.h"
 #include "elements/core_state.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"

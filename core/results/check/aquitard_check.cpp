@@ -15,8 +15,8 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "command/readers.h"
 #include "density/density.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "solve/superblock.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "density/density.h"
+#include "draw/plot_blocks.h"
 #include "elements/elements.h"
 #include "elements/family.h"
-#include "elements/model_origin.h"
-#include "plot/plot_blocks.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {

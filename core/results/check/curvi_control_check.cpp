@@ -34,8 +34,8 @@
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
 #include "elements/wall_zones.h"
+#include "positions/model_origin.h"
 
 namespace {
 

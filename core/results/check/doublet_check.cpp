@@ -13,7 +13,7 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 #include "solve/doublet_equations.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 
 namespace {
 

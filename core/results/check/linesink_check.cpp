@@ -11,8 +11,8 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 #include "solve/superblock.h"
 
 namespace {

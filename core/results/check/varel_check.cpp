@@ -9,20 +9,20 @@
 #include <string>
 #include <string_view>
 
+#include "check/varel_check.h"
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
 #include "check/check_range_order.h"
-#include "check/varel_check.h"
 #include "command/command_line.h"
 #include "command/entries.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
 #include "varel/varel_kernels.h"

@@ -25,7 +25,7 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 #include "varel/varel.h"
 #include "varel/varel_tables.h"
 

@@ -17,7 +17,7 @@
 #include "density/density.h"
 #include "density/density_table.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <string>
 
+#include "check/warel_check.h"
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
-#include "check/warel_check.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 #include "warel/warel_tables.h"
 
 namespace {

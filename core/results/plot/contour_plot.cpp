@@ -12,9 +12,9 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "draw/plot_blocks.h"
 #include "plot/contour_tracer.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
 
 namespace {
 

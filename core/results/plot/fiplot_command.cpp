@@ -10,9 +10,9 @@
 #include "command/command_line.h"
 #include "command/files.h"
 #include "command/messages.h"
+#include "draw/plot_blocks.h"
+#include "draw/plot_recording.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
-#include "plot/plot_recording.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
+#include "draw/plot_blocks.h"
+#include "draw/plot_device.h"
+#include "draw/plot_window.h"
 #include "elements/elements.h"
-#include "plot/plot_blocks.h"
-#include "plot/plot_device.h"
-#include "plot/plot_window.h"
 #include "trace/trace.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/units.h"
+#include "draw/plot_blocks.h"
 #include "elements/elements.h"
 #include "plot/grid.h"
 #include "plot/grid_text_files.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
 #include "solve/solve.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "elements/model_origin.h"
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "draw/plot_blocks.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
-#include "solve/record_layer.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 #include "trace/trace.h"
 
 namespace {

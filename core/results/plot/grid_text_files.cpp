@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/units.h"
+#include "draw/plot_blocks.h"
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "plot/grid.h"
-#include "plot/plot_blocks.h"
+#include "positions/model_origin.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // Real fields are 13 columns of scientific notation with one digit before
 // the point and five after (two blanks and 2.00000E+02 for 200); value
 // lines hold five fields, and every grid row starts a new line.  Positions
-// are the map coordinates (elements/model_origin.h) with every digit they
+// are the map coordinates (positions/model_origin.h) with every digit they
 // have, which six digits would not give at y = 6,000,000: the ESRI corner
 // and cell size as numbers of up to fifteen digits, the Surfer window and
 // the point list's x and y in fields of 23 columns.

@@ -3,11 +3,11 @@
 
 #include <cstdlib>
 
-#include "elements/model_origin.h"
 #include "command/messages.h"
+#include "draw/plot_blocks.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
-#include "solve/record_layer.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 
 namespace {
 

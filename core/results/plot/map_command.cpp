@@ -8,11 +8,11 @@
 #include "command/messages.h"
 #include "command/module_loop.h"
 #include "command/switch_command.h"
-#include "elements/model_origin.h"
 #include "elements/module_loop.h"
 #include "plot/map.h"
 #include "plot/plot.h"
-#include "solve/record_layer.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 
 namespace {
 

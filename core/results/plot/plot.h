@@ -215,7 +215,7 @@ void plot_marker_type_set(int marker);
 // (41 writes, 73 reads) on `unit`; `max_dimension` is M of the value
 // storage (grids of at most M * M nodes).
 // A whole grid file, with its own record stream, and the model origin its
-// positions count from after it (elements/model_origin.h); read back, the
+// positions count from after it (positions/model_origin.h); read back, the
 // grid is brought to the origin in force.
 void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
 // The grid's positions (grid window, coordinate tables, and with `window`

@@ -11,9 +11,9 @@
 #include "command/messages.h"
 #include "command/module_loop.h"
 #include "command/readers.h"
+#include "draw/plot_device.h"
+#include "draw/plot_driver.h"
 #include "plot/plot.h"
-#include "plot/plot_device.h"
-#include "plot/plot_driver.h"
 
 namespace {
 

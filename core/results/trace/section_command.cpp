@@ -16,10 +16,10 @@
 #include "command/messages.h"
 #include "command/module_loop.h"
 #include "command/readers.h"
+#include "draw/plot_blocks.h"
 #include "elements/elements.h"
-#include "elements/model_origin.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
+#include "positions/model_origin.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"
 

@@ -22,7 +22,7 @@
 #include "elements/elements.h"
 #include "plot/contour_plot.h"
 #include "plot/plot.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
 #include "trace/trace_files.h"

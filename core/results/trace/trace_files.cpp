@@ -7,12 +7,12 @@
 #include <complex>
 #include <cstdint>
 
-#include "elements/model_origin.h"
 #include "command/messages.h"
+#include "draw/plot_blocks.h"
 #include "plot/grid_files.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
-#include "solve/record_layer.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 #include "trace/trace.h"
 #include "trace/trace_store.h"
 

@@ -1,8 +1,8 @@
 // The pathline settings, the window slots of TRACE and the section state.
 #include <algorithm>
 
+#include "draw/plot_blocks.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"
 #include "trace/trace_store.h"

@@ -10,7 +10,7 @@
 #include "command/messages.h"
 #include "command/units.h"
 #include "plot/plot.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "trace/trace.h"
 #include "trace/trace_files.h"
 

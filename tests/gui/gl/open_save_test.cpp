@@ -13,12 +13,12 @@
 
 #include "bridge/core_calls.h"
 #include "elements/field.h"
-#include "elements/model_origin.h"
 #include "elements/wells.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
 #include "gui/HotKeys.h"
 #include "gui/Toolkit.h"
+#include "positions/model_origin.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
+#include "draw/plot_blocks.h"
 #include "elements/linesinks.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
 #include "gui/SolveGridPlot.h"
 #include "gui/shell_core.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
 #include "sre/Mesh.hpp"
 
 using aem::GraphicsWindow;

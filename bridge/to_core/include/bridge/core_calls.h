@@ -80,7 +80,7 @@ bool core_switch_replace_get();
 void core_switch_replace_set(bool on);
 
 // ---------------------------------------------------------------------------
-// Plot device and drawing (plot/plot.h, plot/plot_driver.h); the layer
+// Plot device and drawing (plot/plot.h, draw/plot_driver.h); the layer
 // drawings of elements/elements.h, droot.h, linesinks.h
 // ---------------------------------------------------------------------------
 

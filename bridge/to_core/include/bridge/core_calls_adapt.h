@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "command/types.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 
 // 0/1: a logical or a layer mark answers 1 when its low byte is not zero
 // (so a mark of -1 answers 1 and a mark of 0 answers 0).
@@ -15,7 +15,7 @@ inline int bridge_0_1(bool value) { return value ? 1 : 0; }
 inline PointSp bridge_single(PointDp z) { return PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())); }
 
 // Positions: the front end's are map coordinates, the core's count from
-// the model origin (elements/model_origin.h).  Into a table of single
+// the model origin (positions/model_origin.h).  Into a table of single
 // precision (the point as that single), of double precision, or only
 // asking at a point; and back out of a table of single precision (the
 // shortest map point that reads back as the single) or of double.

@@ -6,16 +6,16 @@
 #include <limits>
 #include <string>
 
+#include "draw/plot_window.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
-#include "elements/model_origin.h"
+#include "draw/plot_blocks.h"
+#include "draw/plot_recording.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
-#include "plot/plot_recording.h"
-#include "plot/plot_window.h"
+#include "positions/model_origin.h"
 
 namespace {
 

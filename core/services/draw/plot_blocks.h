@@ -56,7 +56,7 @@ void plot_blocks_start_values();
 // The plot window (world units).
 void plot_window_get(float& x1, float& y1, float& x2, float& y2);
 // Stores the window without checking it or telling the canvas: a plan of
-// the model, in model coordinates (elements/model_origin.h), which the
+// the model, in model coordinates (positions/model_origin.h), which the
 // canvas shows at the model origin.
 void plot_window_store(float x1, float y1, float x2, float y2);
 // The same for the window of a section view: distances along the section

@@ -1,5 +1,5 @@
 // The model origin and the conversions of positions at the core's edges.
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,9 +11,9 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "draw/plot_blocks.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,15 +1,15 @@
 // Plot recording appends and the plot file's record layer.
-#include "plot/plot_recording.h"
+#include "draw/plot_recording.h"
 
 #include <cstring>
 
 #include "command/files.h"
 #include "command/messages.h"
 #include "command/units.h"
+#include "draw/plot_blocks.h"
+#include "draw/plot_device.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
-#include "plot/plot_device.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The grid block, the coordinate tables and the plot block.
-#include "plot/plot_blocks.h"
+#include "draw/plot_blocks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The canvas drawing driver.
-#include "plot/plot_driver.h"
+#include "draw/plot_driver.h"
 
 #include <algorithm>
 #include <cmath>

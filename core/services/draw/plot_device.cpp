@@ -1,6 +1,6 @@
 // The plot device layer: device settings, device start, pages, pens,
 // markers and the basic primitive plot_move_draw.
-#include "plot/plot_device.h"
+#include "draw/plot_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +12,10 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "draw/plot_blocks.h"
+#include "draw/plot_driver.h"
+#include "draw/plot_recording.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
-#include "plot/plot_driver.h"
-#include "plot/plot_recording.h"
 
 namespace {
 
