@@ -10,58 +10,13 @@
 // STOP and DUMP.
 #pragma once
 
-#include <complex>
-#include <cstdint>
+#include "command/work_storage.h"
 
 // The commands of the main menu, numbered 1..64 over its four tables.
 inline constexpr int kMainCommandCount = 64;
 
-// Capacities fixed by the main program.
-inline constexpr int kMaxEquations = 2500;
-inline constexpr int kMatrixSide = 1251;      // 1251^2 <= the double work array
-inline constexpr int kIntWorkHalf = 17503;
-inline constexpr int kIntWorkLength = 2 * kIntWorkHalf;
-inline constexpr int kSolveCapacity = 10000;
-inline constexpr int kSolveCapacity2 = 5000;
-inline constexpr int kDoubleWorkLength = 1565003;  // 0.25 * 2500^2 + 2500 + 3
-inline constexpr int kBlockLength = 2501 * 10000;
-
-// The core's work storage for the whole run, in the order the interpreter
-// receives it.  `swork` is the single-precision view of the bytes of
-// `dwork` (grids of up to 1769 x 1769 values); `iwork` holds two halves of
-// 17503 used by TRACE.
-struct CoreWork {
-  double* dwork;                    // 1,565,003
-  float* swork;                     // 3,130,006, same bytes
-  int32_t* iwork;                   // 35,006
-  std::complex<double>* cwork_a;    // 10,000
-  int32_t* iwork_a;                 // 10,000
-  double* dwork_a1;                 // 10,000
-  double* dwork_a2;                 // 10,000
-  double* dwork_a3;                 // 2,501
-  int32_t* iwork_b;                 // 10,000
-  std::complex<double>* cwork_b;    // 10,000
-  int32_t* iwork_c;                 // 10,000
-  double* dwork_b1;                 // 10,000
-  double* dwork_b2;                 // 10,000
-  double* dwork_b3;                 // 2,501
-  int32_t* iwork_d;                 // 10,000
-  int32_t* iwork_e;                 // 2,501
-  int32_t* iwork_f;                 // 2,501
-  int32_t* iwork_g;                 // 2,501
-  float* block;                     // 2501 x 10000 four-byte values
-  int32_t* iwork_h;                 // 10,000
-  int32_t* iwork_i;                 // 10,001
-};
-
-// The work storage (allocated on first use, zero at start, never freed).
-CoreWork& core_work();
-
 void cmd_main_entry(int mode);
 void cmd_main_menu(CoreWork& work, int mode);
-
-// The grid capacity: the integer part of 1251 * sqrt(2) = 1769.
-int cmd_grid_capacity();
 
 // Look-ups of token 1 in the four tables together (the command index) or in
 // table 2, 3 or 4 alone (the word number).
@@ -75,7 +30,6 @@ bool cfg_multi_resistance();
 bool cfg_warel();
 bool cfg_curvilinear_check();
 bool cfg_extr_disabled();
-int cfg_work_matrix_size();
 
 // Performs the command of `index` (1..64).  Returns true when the
 // interpreter must return to the front end (STOP, DUMP) and sets `again`

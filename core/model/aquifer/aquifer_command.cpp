@@ -8,7 +8,6 @@
 #include "command/command_line.h"
 #include "command/files.h"
 #include "command/fortran_format.h"
-#include "command/main_menu.h"
 #include "command/messages.h"
 #include "command/module_loop.h"
 #include "command/readers.h"

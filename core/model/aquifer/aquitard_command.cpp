@@ -9,11 +9,11 @@
 #include "command/command_line.h"
 #include "command/files.h"
 #include "command/fortran_format.h"
-#include "command/main_menu.h"
 #include "command/messages.h"
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
+#include "command/work_storage.h"
 #include "elements/elements.h"
 #include "positions/model_origin.h"
 

@@ -7,8 +7,8 @@
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
-#include "command/main_menu.h"
 #include "command/messages.h"
+#include "command/work_storage.h"
 #include "elements/elements.h"
 #include "solve/solve.h"
 

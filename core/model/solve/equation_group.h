@@ -65,8 +65,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "command/main_menu.h"
 #include "command/types.h"
+#include "command/work_storage.h"
 
 // Capacities of the system.
 inline constexpr int kEqMaxUnknowns = kMaxEquations;     // 2500 columns

@@ -2,7 +2,7 @@
 // solve_run and solve_iterate use the families' table).
 #pragma once
 
-#include "command/main_menu.h"
+#include "command/work_storage.h"
 #include "solve/equation_group.h"
 
 void solve_run_with(const EqGroupTable& groups, CoreWork& work);

@@ -3,12 +3,11 @@
 //   equation_group.h  the protocol by which an element family adds its
 //                     equations to the global system
 //   solution_file.h   the solution and layout files
-//   record_layer.h    the record layer beneath every binary file
 //   superblock.h      the superblocks: box grid, far fields, SUPERBLOCK
 #pragma once
 
-#include "command/main_menu.h"
 #include "command/types.h"
+#include "command/work_storage.h"
 #include "solve/superblock.h"
 
 // ---------------------------------------------------------------------------

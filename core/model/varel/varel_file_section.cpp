@@ -15,8 +15,8 @@
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
-#include "command/main_menu.h"
 #include "command/messages.h"
+#include "command/work_storage.h"
 #include "elements/core_state.h"
 #include "numeric/numeric.h"
 #include "solve/file_sections.h"

@@ -1,7 +1,7 @@
 // The set-up entry: the varel set-up with the core's work storage, inside
 // the front end's busy window.
 #include "bridge/gui.h"
-#include "command/main_menu.h"
+#include "command/work_storage.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
 
