@@ -4,6 +4,7 @@
 
 #include "command/messages.h"
 #include "numeric/numeric.h"
+#include "solve/numeric_messages.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int radial_fit_system(int q, RadialKernel kernel, const void* context, const dou
     r.row[q] = 1.0;
     r.row[n] = values[i];
     status = num_solve_rowwise(work, work_size, n, r.row, i + 1, r.column_map, r.scratch, r.position_map);
+    numeric_report_solve(status);
     msg_progress_dot(10);
   }
   if (status < 0) return kRadialFitFailed;
@@ -62,7 +64,7 @@ int radial_fit_system(int q, RadialKernel kernel, const void* context, const dou
   r.row[q] = 0.0;
   r.row[n] = 0.0;
   status = num_solve_rowwise(work, work_size, n, r.row, n, r.column_map, r.scratch, r.position_map);
-  if (status < 0) return kRadialFitFailed;
+  if (!numeric_report_solve(status)) return kRadialFitFailed;
   for (int j = 0; j < q; ++j) coefficients[j] = r.row[j];
   constant = r.row[q];
   return kRadialFitDone;

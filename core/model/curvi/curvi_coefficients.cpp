@@ -9,6 +9,7 @@
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "numeric/numeric.h"
+#include "solve/numeric_messages.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void clamp_dof(int e, int& dof) {
 // both vanish with zero slope at the nodes.
 void order_near(int o, bool tip, double* P) {
   double c[kCurviMaxDof + 1] = {};
-  tpolycoef(c, o);
+  numeric_report_polynomial_order(o, tpolycoef(c, o));
   std::fill(P, P + o + 4, 0.0);
   for (int k = 0; k < o; ++k) {
     if (tip) {

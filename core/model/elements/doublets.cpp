@@ -15,6 +15,7 @@
 #include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "solve/doublet_equations.h"
+#include "solve/numeric_messages.h"
 #include "solve/solve.h"
 
 namespace {
@@ -274,7 +275,7 @@ int doublet_max_overspec() { return kDoubletMaxOverspec; }
 void doublet_tables_for(int n) {
   for (int c = 1; c <= g_db.rec[n].order; ++c) {
     int terms = kDoubletFarTerms;
-    num_cheb_tables(c, terms);
+    numeric_report_cheb_tables(num_cheb_tables(c, terms));
   }
 }
 

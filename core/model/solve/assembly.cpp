@@ -25,6 +25,7 @@
 #include "command/parallel.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "solve/numeric_messages.h"
 #include "solve/solve.h"
 #include "solve/solve_state.h"
 
@@ -96,13 +97,13 @@ void form_row(const EqSystem& s, int i, int n, double d, int block_row, int bloc
   a[n] = s.rhs[i];
 }
 
-// Feeds the solver one row; false when the system must be abandoned (the
-// solver has written why).
+// Feeds the solver one row; false when the system must be abandoned (with
+// the message of why).
 bool feed_solver(AssemblyState& st, double* matrix, int64_t matrix_size, int n, int solver_row, bool dots) {
-  const int status =
-      num_solve_rowwise(matrix, matrix_size, n, st.row, solver_row, st.column_map, st.scratch, st.position_map);
+  const bool go_on = numeric_report_solve(
+      num_solve_rowwise(matrix, matrix_size, n, st.row, solver_row, st.column_map, st.scratch, st.position_map));
   if (dots) msg_progress_dot(kDotsPerLine);
-  return status >= 0;
+  return go_on;
 }
 
 // Any two of rows 1..rows within `distance` of each other (a box test

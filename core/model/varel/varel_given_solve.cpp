@@ -11,6 +11,7 @@
 #include "command/messages.h"
 #include "elements/core_state.h"
 #include "numeric/numeric.h"
+#include "solve/numeric_messages.h"
 #include "varel/varel_internal.h"
 
 namespace {
@@ -67,6 +68,7 @@ bool solve_contour(const VarelSolver& solver, const int* list, const ContourRun&
     b.row[n] = value(run.member[r]);
     status = num_solve_rowwise(solver.matrix, solver.matrix_size, n, b.row, r, b.column_map, b.scratch,
                                b.position_map);
+    numeric_report_solve(status);
     if (dots) msg_progress_dot(kDotsPerLine);
   }
   if (status >= 0) {
@@ -75,6 +77,7 @@ bool solve_contour(const VarelSolver& solver, const int* list, const ContourRun&
     b.row[n] = 0.0;
     status = num_solve_rowwise(solver.matrix, solver.matrix_size, n, b.row, n, b.column_map, b.scratch,
                                b.position_map);
+    numeric_report_solve(status);
   }
   if (dots) msg_progress_begin(stop);
   if (status < 0) return false;

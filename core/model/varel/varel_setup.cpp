@@ -13,6 +13,7 @@
 #include "command/messages.h"
 #include "command/work_storage.h"
 #include "numeric/numeric.h"
+#include "solve/numeric_messages.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
 
@@ -221,10 +222,10 @@ bool fit_nodes(const VarelSolver& solver) {
         for (int selector : {1, 0}) {
           int degree = set.approx_degree;
           NumChebFitBlocks blocks;
-          if (num_cheb_fit(solver.matrix, std::min(side, cfg_work_matrix_size()), degree, set.far_terms,
-                           set.approx_node_factor, selector, fit_callback, blocks) != 1 ||
-              degree != set.approx_degree)
-            return false;
+          const int fitted = num_cheb_fit(solver.matrix, std::min(side, cfg_work_matrix_size()), degree,
+                                          set.far_terms, set.approx_node_factor, selector, fit_callback, blocks);
+          numeric_report_fit_order(set.approx_degree, degree);
+          if (fitted != 1 || degree != set.approx_degree) return false;
           const int mode = selector == 1 ? 1 : 0;
           varel_work_add(1, p, s, q, solver.matrix + blocks.coef_start - 1, blocks.coef_count, mode);
           varel_work_add(2, p, s, q, solver.matrix + blocks.q_start - 1, blocks.q_count, mode);

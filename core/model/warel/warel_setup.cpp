@@ -29,6 +29,7 @@
 #include "command/messages.h"
 #include "command/work_storage.h"
 #include "numeric/numeric.h"
+#include "solve/numeric_messages.h"
 #include "solve/solve.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
@@ -236,7 +237,9 @@ void warel_setup(double* work, int capacity, int32_t*, int, int& status) {
           for (int part : {1, 0}) {
             int n = t.terms;
             NumChebFitBlocks blocks;
-            if (!num_cheb_fit(work, capacity, n, t.far_terms, t.overspec, part, fit_function, blocks)) continue;
+            const int fitted = num_cheb_fit(work, capacity, n, t.far_terms, t.overspec, part, fit_function, blocks);
+            numeric_report_fit_order(t.terms, n);
+            if (!fitted) continue;
             warel_store_add_side(1, g, work + blocks.coef_start - 1, blocks.coef_count, part, top);
             warel_store_add_side(2, g, work + blocks.q_start - 1, blocks.q_count, part, top);
             warel_store_add_side(3, g, work + blocks.r_start - 1, t.far_terms, part, top);

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <complex>
 
-#include "command/fortran_format.h"
-#include "command/messages.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -77,34 +75,27 @@ double table_entry(const double* row, int width, int n, int k) {
 int tpolycoef(double* c, int n) {
   if (n < 1) return 0;
   const int order = served_order(n);
-  if (n > kChebMaxOrder) {
-    msg_text(kMsgError, "tschebyshev polynomial order is too large in tpolycoef");
-    std::fill(c + order, c + n, 0.0);
-  }
+  if (n > kChebMaxOrder) std::fill(c + order, c + n, 0.0);
   chebyshev_coefficients(order, c);
   return order;
 }
 
-void num_cheb_tables(int n, int& nf) {
+int num_cheb_tables(int n, int& nf) {
+  int reduced = 0;
   if (nf > kChebFarTerms) {
-    msg_put(1, "+++THE ORDER OF THE FAR-FIELD EXPANSION OF THE CHEBYCHEV POLYNOMIALS");
-    msg_put(2, "IS TOO LARGE; IT HAS BEEN REDUCED TO " + fmt_i(kChebFarTerms, 6) + "+++");
-    msg_write(kMsgError, 2);
+    reduced |= kNumChebTermsReduced;
     nf = kChebFarTerms;
   }
-  if (n > kChebMaxOrder) {
-    msg_put(1, "+++THE ORDER OF THE CHEBYCHEV POLYNOMIAL REQUESTED IS TOO HIGH;");
-    msg_put(2, "IT HAS BEEN REDUCED TO " + fmt_i(kChebMaxOrder, 6) + "+++");
-    msg_write(kMsgError, 2);
-  }
+  if (n > kChebMaxOrder) reduced |= kNumChebOrderReduced;
   const int order = served_order(n);
-  if (order < 1 || g_cheb.row_ready[order - 1]) return;
+  if (order < 1 || g_cheb.row_ready[order - 1]) return reduced;
 
   double* power = power_row(order);
   chebyshev_coefficients(order, power);
   num_log_poly_part_r8(order, power, poly_part_row(order));
   num_poly_moments_r8(order, kChebFarTerms, power, far_row(order));
   g_cheb.row_ready[order - 1] = true;
+  return reduced;
 }
 
 PointDp num_cheb_eval(int n, PointDp Z) {

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "command/fortran_format.h"
-#include "command/messages.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -99,10 +97,7 @@ int num_mgs_invert(double* a, double* x, int n) {
 
 int num_cheb_lsq(double* power, double* cheb, double* nodes, double* values, int& N, int M,
                  int end_lo, int end_hi, int part, NumFitFunction f) {
-  if (N > kChebFitMaxOrder) {
-    msg_text(kMsgOutput, " Order was set to" + fmt_i(kChebFitMaxOrder, 12));
-    N = kChebFitMaxOrder;
-  }
+  if (N > kChebFitMaxOrder) N = kChebFitMaxOrder;
   if (N < 0 || M < 1) return 0;
 
   for (int i = 1; i <= M; ++i) {

@@ -28,7 +28,6 @@
 #include <cstddef>
 #include <utility>
 
-#include "command/messages.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -96,14 +95,8 @@ int num_solve_rowwise(double* work, int64_t work_size, int n, double* row, int r
 
   if (L == 1) {
     st.last_row = 0;
-    if (n < 1) {
-      msg_text(kMsgError, "+++ILLEGAL CALL OF THE EQUATION SOLVER+++");
-      return kNumSolveBadCall;
-    }
-    if (work_size < num_solve_work_size(n)) {
-      msg_text(kMsgError, "+++NOT ENOUGH WORK SPACE FOR THE SYSTEM OF EQUATIONS+++");
-      return kNumSolveBadCall;
-    }
+    if (n < 1) return kNumSolveBadCall;
+    if (work_size < num_solve_work_size(n)) return kNumSolveNoWorkSpace;
     st.n = n;
     st.m = num_solve_work_size(n);
     st.failed = false;
@@ -113,7 +106,6 @@ int num_solve_rowwise(double* work, int64_t work_size, int n, double* row, int r
       position_map[k - 1] = k;
     }
   } else if (st.last_row == 0 || n != st.n || L != st.last_row + 1 || L > n) {
-    msg_text(kMsgError, "+++ILLEGAL CALL OF THE EQUATION SOLVER+++");
     return kNumSolveBadCall;
   }
   st.last_row = L;
@@ -170,7 +162,6 @@ int num_solve_rowwise(double* work, int64_t work_size, int n, double* row, int r
   if (pivot == 0.0) {
     position_map[n] = L;
     st.failed = true;
-    msg_text(kMsgError, "SINGULAR SYSTEM OF EQUATIONS!");
     return kNumSolveSingular;
   }
 
@@ -209,14 +200,8 @@ int num_solve_rowwise(double* work, int64_t work_size, int n, double* row, int r
     finite = finite && std::isfinite(x);
   }
   st.last_row = 0;
-  if (!finite) {
-    msg_text(kMsgError, "+++SOLUTION OF THE SYSTEM OF EQUATIONS IS NOT A NUMBER+++");
-    return kNumSolveNotFinite;
-  }
-  if (st.ill_conditioned) {
-    msg_text(kMsgError, "ILL-CONDITIONED MATRIX!");
-    return kNumSolveIllConditioned;
-  }
+  if (!finite) return kNumSolveNotFinite;
+  if (st.ill_conditioned) return kNumSolveIllConditioned;
   return kNumSolveDone;
 }
 

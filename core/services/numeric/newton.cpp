@@ -2,13 +2,9 @@
 // its interval by restarts.
 #include <cmath>
 
-#include "command/fortran_format.h"
-#include "command/messages.h"
 #include "numeric/numeric.h"
 
 namespace {
-
-constexpr int kListingPoints = 20;
 
 struct NewtonState {
   double restart = 0.0;  // the restart point, kept for modes outside 0..3
@@ -16,21 +12,6 @@ struct NewtonState {
 };
 
 NewtonState g_newton;
-
-// The function at 20 points from a to b, as output lines.
-void list_function(NumRealFunction f, double a, double b) {
-  const double step = (b - a) / (kListingPoints - 1);
-  msg_put(1, "PRINTOUT OF 20 FUNCTION VALUES IN NEWTON-RAPHSON ROUTINE");
-  msg_put(2, "      X          FUNCTION   ");
-  msg_write(kMsgOutput, 2);
-  double x = a - step;
-  for (int i = 0; i < kListingPoints; ++i) {
-    x += step;
-    const double fx = f(x);
-    msg_text(kMsgOutput, fmt_e(static_cast<float>(x), 13, 5, 1) +
-                             fmt_e(static_cast<float>(fx), 15, 5, 1));
-  }
-}
 
 }  // namespace
 
@@ -86,6 +67,5 @@ double num_newton_root(NumRealFunction f, double a, double b, double tol, double
   }
 
   status = -1;
-  if (mode >= 2) list_function(f, a, b);
   return st.iterate;
 }

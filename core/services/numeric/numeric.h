@@ -145,7 +145,7 @@ double num_imag_iz(PointDp z);
 //     row[0..n-1] = a(i,1..n); row[n] = b(i);
 //     status = num_solve_rowwise(work, work_size, n, row, i,
 //                                column_map, scratch, position_map);
-//     if (status < 0) abandon the system (the message is written);
+//     if (status < 0) abandon the system (the caller reports it);
 //   after i == n (status kNumSolveDone or kNumSolveIllConditioned):
 //     x(1..n) = row[0..n-1].
 // Row number 1 starts a new system (and abandons any unfinished one).
@@ -160,13 +160,8 @@ double num_imag_iz(PointDp z);
 // k of column_map: the unknown at position k; position_map its inverse)
 // and, in entry n + 1, the last small-pivot and the zero-pivot equation.
 //
-// Messages (kind error, through the message writer): "SINGULAR SYSTEM OF
-// EQUATIONS!" at the equation whose pivot is exactly zero; "ILL-CONDITIONED
-// MATRIX!" after the last equation when some pivot was below 1.0e-10 in
-// magnitude (a warning: the solution is delivered); "+++SOLUTION OF THE
-// SYSTEM OF EQUATIONS IS NOT A NUMBER+++"; for bad calls "+++ILLEGAL CALL
-// OF THE EQUATION SOLVER+++" or "+++NOT ENOUGH WORK SPACE FOR THE SYSTEM OF
-// EQUATIONS+++".
+// The solver writes nothing: each status below says what it met, and the
+// caller writes the user's message of it (solve/numeric_messages.h).
 
 enum NumSolveStatus : int {
   // Row < n: equation taken.  Row == n: the solution is in row[0..n-1].
@@ -179,9 +174,10 @@ enum NumSolveStatus : int {
   // Row == n: the solution holds values that are not finite numbers (the
   // equations carried them in); row[0..n-1] holds them, do not use them.
   kNumSolveNotFinite = -2,
-  // n < 1, a row number out of order, or `work` shorter than
-  // num_solve_work_size(n): nothing is done.
+  // n < 1 or a row number out of order: nothing is done.
   kNumSolveBadCall = -3,
+  // Row 1 with `work` shorter than num_solve_work_size(n): nothing is done.
+  kNumSolveNoWorkSpace = -4,
 };
 
 // Entries of `work` for n equations: floor(0.25 n^2 + n + 3).
@@ -266,14 +262,19 @@ inline constexpr int kChebMaxOrder = 100;
 inline constexpr int kChebFarTerms = 1050;
 
 // c(1..n) = the coefficients of T(n-1).  Returns the order delivered:
-// n, or 100 for n > 100, when the message "tschebyshev polynomial order is
-// too large in tpolycoef" has been written and c(101..n) are 0.  Orders
-// below 1 write nothing and return 0.
+// n, or 100 for n > 100 (then c(101..n) are 0: the caller reports the
+// order it did not get).  Orders below 1 return 0.
 int tpolycoef(double* c, int n);
-// Builds the rows of order n (once).  nf above 1050 is reported and
-// lowered to 1050 in the caller's variable; n above 100 is reported and
-// the row of order 100 is built.
-void num_cheb_tables(int n, int& nf);
+// What num_cheb_tables had to lower, as bits of its result.
+enum NumChebReduced : int {
+  kNumChebTermsReduced = 1,  // nf was above 1050
+  kNumChebOrderReduced = 2,  // n was above 100
+};
+// Builds the rows of order n (once).  nf above 1050 is lowered to 1050 in
+// the caller's variable; for n above 100 the row of order 100 is built.
+// Returns the bits of what was lowered (0: nothing), which the caller
+// reports.
+int num_cheb_tables(int n, int& nf);
 // T(n-1)(Z).
 PointDp num_cheb_eval(int n, PointDp Z);
 // Omega_n(Z): the far-field series of nf terms when |Z| > R, otherwise the
@@ -366,7 +367,7 @@ struct NumChebFitBlocks {
 };
 
 // Fits a polynomial P of order n (lowered to 40 in the caller's variable,
-// with the line "Order was set to" and 40) through g = int(factor n)
+// which the caller reports) through g = int(factor n)
 // nodes, in a work array of side p (p^2 entries), and leaves
 //   c(0..n):   P(x) = sum c(j) x^j;
 //   q(0..n-1): Q(Z) = integral_{-1}^{1} (P(Z) - P(x))/(Z - x) dx = sum q(j) Z^j;
@@ -402,8 +403,9 @@ using NumRealFunction = double (*)(double x);
 // the restart point and the violated bound.  status: 0 converged (or
 // b - a < tol: a is returned without calling f), -1 failed (more than maxit
 // iterations or restarts, or a step that is not a number); the last
-// iterate is returned.  On failure with mode >= 2 the function is listed
-// at 20 points from a to b (output lines).
+// iterate is returned.  Modes 2 and 3 start as 0 and 1 do and mark a
+// search whose caller lists the function after a failure
+// (solve/numeric_messages.h).
 double num_newton_root(NumRealFunction f, double a, double b, double tol, double x0, int mode,
                        int maxit, int& status);
 
