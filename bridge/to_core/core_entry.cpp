@@ -3,6 +3,10 @@
 #include "command/command_line.h"
 #include "command/entries.h"
 #include "command/main_menu.h"
+#include "draw/grid_default.h"
+#include "plot/plot.h"
+#include "varel/varel.h"
+#include "warel/warel.h"
 
 int core_run_mode(bool initialise, bool startup) { return initialise ? 1 : (startup ? 2 : 0); }
 
@@ -30,6 +34,6 @@ void core_plot_contours(bool automatic, int& levels, double& first, double& incr
   error = failed != 0;
 }
 
-void core_varel_prepare() { entry_varel_prepare(); }
+void core_varel_prepare() { varel_prepare_with_core_work(); }
 void core_vden_solve() { entry_density_solve(); }
-void core_warel_setup() { entry_warel_prepare(); }
+void core_warel_setup() { warel_prepare_with_core_work(); }

@@ -7,8 +7,8 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/units.h"
+#include "draw/plot_device.h"
 #include "elements/elements.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "trace/trace.h"
 

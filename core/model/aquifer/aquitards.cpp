@@ -17,7 +17,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/units.h"
-#include "plot/plot.h"
+#include "draw/plot_device.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

@@ -16,9 +16,9 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/units.h"
+#include "draw/plot_device.h"
 #include "elements/elements.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "command/messages.h"
 #include "command/str_utils.h"
 #include "command/units.h"
+#include "draw/plot_device.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

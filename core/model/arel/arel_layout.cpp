@@ -8,7 +8,7 @@
 #include "arel/arel_tables.h"
 #include "command/fortran_format.h"
 #include "command/units.h"
-#include "plot/plot.h"
+#include "draw/plot_device.h"
 #include "positions/model_origin.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"

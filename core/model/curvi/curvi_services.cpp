@@ -10,8 +10,8 @@
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
+#include "draw/plot_device.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

@@ -8,8 +8,8 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "curvi/curvi_geometry.h"
+#include "draw/plot_device.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "solve/solve.h"
 
 namespace {

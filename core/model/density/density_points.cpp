@@ -11,8 +11,8 @@
 #include "command/str_utils.h"
 #include "density/density.h"
 #include "density/density_table.h"
+#include "draw/plot_window.h"
 #include "elements/core_state.h"
-#include "plot/plot.h"
 
 namespace {
 

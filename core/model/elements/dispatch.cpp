@@ -1,12 +1,11 @@
-// Family-wide dispatch: layout drawing, the model reset, the changed marks,
-// the front-end sync and the tracer's counts.  Each routine walks the
+// Family-wide dispatch: layout drawing, the model reset, the changed marks
+// and the tracer's counts.  Each routine walks the
 // families' entries in its order (families.cpp).
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
-#include "command/entries.h"
+#include "draw/plot_device.h"
 #include "elements/elements.h"
 #include "elements/family.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 
 void field_draw_layout(int layer) {
@@ -80,13 +79,6 @@ void field_set_changed_all(bool changed) {
 void field_retake_entry_data() {
   for (const Family* f : family_retake_order())
     if (f->retake_entry_data) f->retake_entry_data();
-}
-
-void cmd_sync_with_front_end() {
-  gui_noop_sync_begin();
-  gui_sync_model();
-  grid_default_read();
-  gui_noop_sync_end();
 }
 
 namespace {

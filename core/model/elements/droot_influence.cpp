@@ -34,10 +34,10 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/units.h"
+#include "draw/plot_device.h"
 #include "elements/droot.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 
 namespace {

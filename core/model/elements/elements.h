@@ -54,9 +54,6 @@ void field_set_changed_all(bool changed);
 // other modules' data, taken again from the model as it stands (before
 // every solve).
 void field_retake_entry_data();
-// Lets the front end send its changed elements to the core's tables and
-// reads the default grid file, before a computation.
-void cmd_sync_with_front_end();
 // The element counts of the tracer: wells; line-sinks, double-root
 // elements and zone edges; curvilinear elements.
 int trace_count_point_elements();

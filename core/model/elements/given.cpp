@@ -14,9 +14,9 @@
 #include <cmath>
 
 #include "command/readers.h"
+#include "draw/plot_device.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "solve/solve.h"
 
 namespace {

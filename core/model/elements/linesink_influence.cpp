@@ -18,10 +18,10 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/units.h"
+#include "draw/plot_device.h"
 #include "elements/field.h"
 #include "elements/linesinks.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

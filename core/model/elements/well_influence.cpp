@@ -18,11 +18,11 @@
 
 #include "command/fortran_format.h"
 #include "command/units.h"
+#include "draw/plot_device.h"
 #include "elements/core_state.h"
 #include "elements/flow_places.h"
 #include "elements/wells.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -21,6 +21,8 @@ void doublet_restart_io(int mode, int unit, int& error);
 void curvi_restart_io(int mode, int unit, int& error);
 void string_restart_io(int mode, int unit, int& error);
 void warel_restart_io(int mode, int unit, int& error);
+// The varels' section, with the core's work storage (varel_restart_transfer).
+void varel_restart_io(int mode, int unit, int& error);
 void vden_restart_io(int mode, int unit, int& error);
 
 // Settings of the solution that no section carries, moved in the block

@@ -167,17 +167,3 @@ void solve_draw_coinciding(int layer);
 // they belong to the elements that are gone).
 void solve_coincidence_clear();
 
-// ---------------------------------------------------------------------------
-// SAVE and READ
-// ---------------------------------------------------------------------------
-
-// SAVE (mode 41) and READ (mode 73).
-void io_command(float* swork, int grid_capacity, int mode);
-// A transfer routine of a binary file: moves `size` items of `data`
-// through the record layer in `mode` (41 write, 73 read) on `unit`.
-using IoTransferRoutine = void (*)(float* data, int size, int mode, int unit, int& error);
-// Opens the scratch file of the run named in the file-name buffer (the
-// default grid file, the pathline module's grid; unit_open_scratch) on a
-// temporary unit, runs `routine` inside one record stream and closes the
-// file; `error` receives the status.
-void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error);

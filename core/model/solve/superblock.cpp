@@ -12,10 +12,11 @@
 #include "arel/arel.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "draw/plot_device.h"
+#include "draw/plot_window.h"
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 
 namespace {

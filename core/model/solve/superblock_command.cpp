@@ -10,7 +10,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "plot/plot.h"
+#include "draw/plot_blocks.h"
 #include "positions/model_origin.h"
 #include "solve/superblock.h"
 

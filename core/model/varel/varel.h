@@ -32,6 +32,8 @@ void varel_clear();
 // the core's work storage (the front end's, the solver's and CHECK's entry;
 // `equations` is not read: the capacity follows from the work array).
 void varel_prepare(double* dwork, int equations, int32_t* iwork, int half);
+// varel_prepare on the core's work storage (command/work_storage.h).
+void varel_prepare_with_core_work();
 // The number of varel equations of the solver's count.
 int varel_equation_count();
 // ZSOL: the strengths of the resistance, multi-resistance and leaky varels

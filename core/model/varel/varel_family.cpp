@@ -1,7 +1,6 @@
 // The varels' entry in the family-wide dispatch.
 #include "check/check.h"
 #include "check/varel_check.h"
-#include "command/entries.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "varel/varel.h"
@@ -35,7 +34,7 @@ const Family kVarelFamily = {
     .layout_group = kLayoutVarel,
     .draw = varel_draw,
     .changed_set = varel_changed_set,
-    .restart_io = entry_varel_restart,
+    .restart_io = varel_restart_io,
     .layout_io = varel_layout_io,
     .grid_listing = varel_list_lines,
     .eq_group = varel_eq_group,

@@ -631,3 +631,10 @@ void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int, 
 }
 
 void varel_layout_io(int, int, int&, int) {}
+
+void varel_restart_io(int mode, int unit, int& error) {
+  CoreWork& w = core_work();
+  const int quarter = kIntWorkLength / 4;
+  varel_restart_transfer(mode, unit, error, w.dwork, kMaxEquations, w.iwork, w.iwork + quarter, w.iwork + 2 * quarter,
+                         w.iwork + 3 * quarter);
+}

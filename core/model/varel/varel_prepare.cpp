@@ -14,3 +14,8 @@ void varel_prepare(double* dwork, int, int32_t*, int) {
   varel_allocate(solver, skip);
   gui_busy_end();
 }
+
+void varel_prepare_with_core_work() {
+  CoreWork& w = core_work();
+  varel_prepare(w.dwork, kMaxEquations, w.iwork, kIntWorkHalf);
+}

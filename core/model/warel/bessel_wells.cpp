@@ -17,12 +17,13 @@
 // evaluation mark of the inside test is per thread.
 #include <cmath>
 
+#include "warel/bessel_wells.h"
+#include "draw/plot_device.h"
+#include "draw/plot_window.h"
 #include "elements/field.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "warel/bessel_table.h"
-#include "warel/bessel_wells.h"
 #include "warel/series_kernels.h"
 #include "warel/warel.h"
 

@@ -13,6 +13,8 @@ void warel_input(double* dwork, int equations, int32_t* iwork, int half);
 float warel_boundary_porosity(int n, PointSp z);
 // Sets up the well-area elements for the front end.
 void warel_prepare(double* dwork, int equations, int32_t* iwork, int half);
+// warel_prepare on the core's work storage (command/work_storage.h).
+void warel_prepare_with_core_work();
 
 // Layout-list records of the layer's elements of this family on a text unit.
 void warel_list_lines(int layer, int unit);

@@ -260,3 +260,8 @@ void warel_prepare(double* dwork, int, int32_t* iwork, int half) {
   int status = 0;
   warel_setup(dwork, kMatrixSide, iwork, half, status);
 }
+
+void warel_prepare_with_core_work() {
+  CoreWork& w = core_work();
+  warel_prepare(w.dwork, kMaxEquations, w.iwork, kIntWorkHalf);
+}

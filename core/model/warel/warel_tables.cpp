@@ -11,13 +11,12 @@
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
-#include "command/entries.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/units.h"
+#include "draw/plot_device.h"
 #include "elements/core_state.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 #include "warel/bessel_table.h"
@@ -276,7 +275,7 @@ void warel_retake_entry_data() {
     warels_moved = true;
   }
   if (wells_moved) bessel_setup();
-  if (warels_moved) entry_warel_prepare();
+  if (warels_moved) warel_prepare_with_core_work();
   if (wells_moved || warels_moved) solve_mark_changed();
 }
 

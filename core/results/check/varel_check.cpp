@@ -15,7 +15,6 @@
 #include "check/check_frame.h"
 #include "check/check_range_order.h"
 #include "command/command_line.h"
-#include "command/entries.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
@@ -638,7 +637,7 @@ void input_strength() {
   // Another strength is a change of the model; the same one typed again
   // is none (the set-up runs all the same and keeps the solved strengths).
   if (changed) varel_mark_changed();
-  entry_varel_prepare();
+  varel_prepare_with_core_work();
 }
 
 void polygon_leakage() {

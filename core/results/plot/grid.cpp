@@ -7,10 +7,11 @@
 
 #include "bridge/gui.h"
 #include "command/command_line.h"
-#include "command/entries.h"
+#include "command/work_storage.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
+#include "draw/grid_default.h"
 #include "draw/plot_blocks.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
@@ -103,17 +104,6 @@ int grid_kind_of(const int32_t* plot_words) {
 }
 
 const char* grid_kind_text(int code) { return (code >= 1 && code <= kGridKinds) ? kQuantities[code - 1].kind : ""; }
-
-std::string grid_int_field(long long value, int width) {
-  std::string s = std::to_string(value);
-  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
-  return s;
-}
-
-long long grid_max_nodes(int max_dimension) {
-  const long long m = std::max(max_dimension, 2);
-  return m * m;
-}
 
 GridSizing grid_sizing(long long increments, float width, float height, long long max_nodes) {
   GridSizing s;
@@ -310,6 +300,28 @@ long long grid_serial_get() { return g_grid_serial; }
 void grid_serial_advance() { ++g_grid_serial; }
 bool plot_cleared_get() { return g_grid.cleared; }
 void plot_cleared_set(bool cleared) { g_grid.cleared = cleared; }
+
+void grid_default_write() {
+  DRAWIN();
+  plot_defaults_reset();
+  grid_default_save();
+  grid_serial_advance();
+  plot_cleared_set(true);
+}
+
+void grid_default_write_computed() {
+  if (!grid_is_missing()) {
+    grid_default_write();
+    return;
+  }
+  // The start-up grid: quantity 5, the base elevation.
+  constexpr int kQuantityDefault = 5;
+  plot_window_apply();
+  grid_compute(core_work().swork, kQuantityDefault, cmd_grid_capacity());
+  grid_default_save();
+  grid_serial_advance();
+  plot_cleared_set(true);
+}
 
 void plot_settings_reset() {
   plot_blocks_start_values();

@@ -50,7 +50,3 @@ void grid_value_range_update(const float* values, int leading);
 // and stores it in the default grid file; `functions` are quantities 1..9.
 void grid_compute_increments(float* values, int& leading, int max_dimension, long long increments,
                              const GridPointFunction* functions);
-// An integer right-aligned in at least `width` columns, in full when wider.
-std::string grid_int_field(long long value, int width);
-// The most nodes for a maximum dimension (M * M, never below 4).
-long long grid_max_nodes(int max_dimension);

@@ -27,18 +27,6 @@ struct GridHeader {
   int32_t plot[kPlotBlockWords];
 };
 
-// Sizes that the coordinate tables and the value storage can hold; the
-// product is formed in 64 bits, so no pair of 32-bit counts overflows it.
-bool sizes_fit(long long nx, long long ny, long long max_nodes) {
-  return nx >= 0 && ny >= 0 && nx <= kGridAxisCapacity && ny <= kGridAxisCapacity && nx * ny <= max_nodes;
-}
-
-void too_large(const char* who, long long size, long long max_nodes) {
-  msg_put(1, std::string("+++GRID TOO LARGE TO BE READ BY THIS ") + who);
-  msg_put(2, "SIZE READ = " + grid_int_field(size, 5) + " MAXIMUM SIZE = " + grid_int_field(max_nodes, 5));
-  msg_write(kMsgError, 2);
-}
-
 // The grid section after the caller's begin.  `whole_file` selects the
 // messages and steps of grid_file_write.
 void grid_section(float* values, int max_dimension, int mode, int unit, int& status, bool whole_file,
@@ -51,8 +39,8 @@ void grid_section(float* values, int max_dimension, int mode, int unit, int& sta
     io_rec_xfer4(h.block, kGridBlockWords, unit, mode, status);
     if (status != 0) return;
     const long long nx = h.block[kGbNx], ny = h.block[kGbNy];
-    if (!sizes_fit(nx, ny, max_nodes)) {
-      too_large(who, nx * ny, max_nodes);
+    if (!grid_sizes_fit(nx, ny, max_nodes)) {
+      grid_too_large(who, nx * ny, max_nodes);
       status = -2;
       return;
     }
@@ -92,7 +80,7 @@ void grid_section(float* values, int max_dimension, int mode, int unit, int& sta
   io_rec_xfer4(plot, kPlotBlockWords, unit, mode, status);
   if (status != 0) return;
   if (nx * ny > max_nodes) {
-    too_large(who, nx * ny, max_nodes);
+    grid_too_large(who, nx * ny, max_nodes);
     status = -2;
     return;
   }
@@ -150,25 +138,6 @@ void grid_file_write(float* values, int max_dimension, int mode, int unit, int& 
   if (mode == kIoRead && status == 0) plot_window_apply();
 }
 
-void grid_positions_from(PointDp saved, bool window) {
-  float w[4];
-  plot_window_get(w[0], w[1], w[2], w[3]);
-  const PointSp low = position_from(PointSp(w[0], w[1]), saved), high = position_from(PointSp(w[2], w[3]), saved);
-  // A section's window holds no positions of the plan.
-  if (window && !plot_window_is_section()) plot_window_store(low.real(), low.imag(), high.real(), high.imag());
-  for (int k = 0; k < 2; ++k) {
-    const int x = k == 0 ? kPwGridX1 : kPwGridX2, y = k == 0 ? kPwGridY1 : kPwGridY2;
-    const PointSp z = position_from(PointSp(plot_word_real(x), plot_word_real(y)), saved);
-    plot_word_set_real(x, z.real());
-    plot_word_set_real(y, z.imag());
-  }
-  float* gx = grid_x_table();
-  float* gy = grid_y_table();
-  const int nx = std::clamp(grid_nx(), 0, kGridAxisCapacity), ny = std::clamp(grid_ny(), 0, kGridAxisCapacity);
-  for (int i = 0; i < nx; ++i) gx[i] = position_from(PointSp(gx[i], low.imag()), saved).real();
-  for (int i = 0; i < ny; ++i) gy[i] = position_from(PointSp(low.real(), gy[i]), saved).imag();
-}
-
 void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status) {
   status = 0;
   grid_section(values, max_dimension, mode, unit, status, false);
@@ -176,36 +145,6 @@ void grid_file_read(float* values, int max_dimension, int mode, int unit, int& s
 
 void grid_snapshot_transfer(float* values, int max_dimension, int mode, int unit, int& status) {
   grid_section(values, max_dimension, mode, unit, status, false, true);
-}
-
-void grid_header_transfer(int mode, int unit, int& status) {
-  if (status != 0) return;
-  GridHeader h{};
-  grid_block_get_words(h.block);
-  plot_block_get_words(h.plot);
-  io_rec_xfer4(h.block, kGridBlockWords, unit, mode, status);
-  if (status != 0) return;
-  io_rec_xfer4(h.plot, kPlotBlockWords, unit, mode, status);
-  if (mode != kIoRead || status != 0) return;
-  // A header names the size of values it does not carry: sizes beyond the
-  // standard storage would let a later plot read past it.
-  if (!sizes_fit(h.block[kGbNx], h.block[kGbNy], kGridMaxNodes)) {
-    too_large("PROGRAM", static_cast<long long>(h.block[kGbNx]) * h.block[kGbNy], kGridMaxNodes);
-    status = -2;
-    return;
-  }
-  grid_block_set_words(h.block);
-  plot_block_set_words(h.plot);
-  // The header names a grid whose values the file does not carry: the
-  // settings are taken, and there is no grid until the next computation
-  // (NX stays, as the columns that the front end's next grid starts from).
-  grid_size_set(grid_nx(), 0);
-}
-
-void grid_values_transfer(float* values, int max_dimension, int mode, int unit, int& status) {
-  status = 0;
-  const long long n = static_cast<long long>(std::max(grid_nx(), 0)) * std::max(grid_ny(), 0);
-  io_rec_xfer4c(values, static_cast<int>(std::min(grid_max_nodes(max_dimension), n)), unit, mode, status);
 }
 
 void grid_skip_words(long long count, int unit, int mode, int& status) {
@@ -239,8 +178,8 @@ void difgrid(float* values, int max_dimension, int unit, int& status) {
   if (status != 0) return;
 
   const long long max_nodes = grid_max_nodes(max_dimension);
-  if (!sizes_fit(nx, ny, max_nodes)) {
-    too_large("PROGRAM", nx * ny, max_nodes);
+  if (!grid_sizes_fit(nx, ny, max_nodes)) {
+    grid_too_large("PROGRAM", nx * ny, max_nodes);
     status = -2;
     return;
   }

@@ -1,41 +1,27 @@
-// Plotting, contouring, grids and maps: the services the rest of the core
-// calls.
+// Grids, contours, grid files, the plot settings, the plot recording and
+// the background map: the plot's results, which the rest of the core calls.
 //
-// Drawing is in world units (the model's x-y plane, 32-bit reals): every
-// drawing module moves the pen, draws lines and plots markers through
-// plot_move_draw, and the canvas maps its world window (set from the plot
-// window) to the screen.  Colour, line-type and marker selections take
-// indices 1..10 (negative for a temporary choice), which four ten-entry
-// tables turn into driver values.
+// They draw and keep their state through the drawing service beneath the
+// model (draw/): the device and its pens (plot_device.h), the window
+// (plot_window.h), the grid and plot blocks (plot_blocks.h), the grid's
+// records (grid_records.h) and its default file (grid_default.h), which
+// this header brings along.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "command/types.h"
+#include "draw/grid_default.h"
+#include "draw/grid_records.h"
+#include "draw/plot_blocks.h"
+#include "draw/plot_device.h"
+#include "draw/plot_window.h"
 
 // ---------------------------------------------------------------------------
-// Title, grid state and window (the grid and plot blocks)
+// The model a grid was made of
 // ---------------------------------------------------------------------------
 
-// The model title: the first 16 characters of `text`, blank-padded.
-void grid_title_set(std::string_view text);
-// Writes "PROJECT:  " and the title as a message.
-void grid_title_print();
-// NX = NY = 0 (the interpreter calls it after every solve).
-void grid_invalidate();
-// True when NX <= 0 or NY <= 0.
-bool grid_is_missing();
-// Whether the default grid file holds the values of the current grid, as
-// this run wrote them there: set or cleared by every write of the default
-// file (a new computation, a grid read from a file, DIFGRID), cleared when
-// the grid's size changes (a grid header read without values, the grid
-// invalidated).  The default file is read back only while it is set, so
-// that no grid takes the values of another grid or of a file that another
-// run left behind.
-bool grid_values_saved();
-void grid_values_saved_set(bool saved);
-void grid_value_range_get(float& minimum, float& maximum);
 // A grid is a snapshot of the model it was made of.  A computation and a
 // grid read from a file note the model as it stands (its revision,
 // solve_model_revision); every change of the model after that (an element
@@ -65,84 +51,6 @@ struct GridKept {
 };
 GridKept grid_kept();
 void grid_kept_restore(const GridKept& kept, bool model_restored);
-
-void plot_window_get(float& x1, float& y1, float& x2, float& y2);
-// Keep and restore the window (no check, no canvas call).
-void plot_window_save();
-void plot_window_restore();
-
-// ---------------------------------------------------------------------------
-// Window and viewport
-// ---------------------------------------------------------------------------
-
-// WIND: without values prints the window and applies it; with X1 Y1 X2 Y2
-// stores and applies them (a zero base or height asks for a new line).
-void plot_window_input();
-// The same in a section view: distances and elevations, as typed.
-void plot_section_window_input();
-// VIEW [size [fx fy]]: the view size factor and the figure offsets as
-// fractions of the device extent.
-void plot_view_input();
-// A point of the plot window as the canvas takes it: the map point of a
-// plan's model point, a section's point as it is; and back.
-PointDp plot_canvas_point(PointSp point);
-PointSp plot_point_of_canvas(double x, double y);
-// Hands the stored window to the canvas and sets the scale to 1 when its
-// base and height are positive; otherwise writes the window errors and
-// changes nothing else.
-void plot_window_apply();
-// True when the stored window has a positive base and height; otherwise
-// writes the window errors (zero or negative base or height) and answers
-// false.
-bool plot_window_check();
-// Stores the four values, then applies them.
-void plot_window_set(float x1, float y1, float x2, float y2);
-// The window as the front end's canvas has it (a plan's at map
-// coordinates), and the front end's entry that sets it so.
-void plot_window_canvas_get(float& x1, float& y1, float& x2, float& y2);
-void plot_window_canvas_set(double x1, double y1, double x2, double y2);
-// "WINDOW X1 Y1 X2 Y2 =" and the four values as a message.
-void plot_window_print();
-float plot_window_diagonal();
-// f times the window diagonal: the default distances of the core.
-float plot_window_scaled(float f);
-float plot_window_per_diagonal(float f);
-// X1 <= x <= X2 and Y1 <= y <= Y2.
-bool plot_point_in_window(PointSp point);
-// Nearest integer, halves away from zero (2.5 gives 3, -2.5 gives -3);
-// values beyond the integer range give its ends, NaN gives 0.
-int plot_nint(float value);
-
-// ---------------------------------------------------------------------------
-// Device layer
-// ---------------------------------------------------------------------------
-
-// Starts or restarts the plot device; keeps the canvas's view window.
-void DRAWIN();
-// PAGE: records the page, restarts the device, clears the page, resets the
-// pens; the second form keeps the pens.
-void plot_new_page();
-void plot_new_page_keep_pens();
-// Colour and line type back to index 1; the text area back to its start.
-void plot_defaults_reset();
-void plot_colour_set(int index);
-void plot_line_type_set(int index);
-// 1 colour, 2 line type, 12 both: positive restores the base values,
-// negative the current values.
-void plot_pen_set(int code);
-void plot_marker_type_set(int index);
-void plot_marker_size_set(int index);
-// Pen 0 moves to the point, 1 draws a line to it, -1 plots a marker at it;
-// the point becomes current whatever the pen.
-void plot_move_draw(PointSp point, int pen);
-void plot_move_draw_xy(int pen, float x, float y);
-// A dot: a circle of radius `size` (world units) around the point.
-void plot_dot(PointSp point, float size);
-// Rings the console bell unless a command file is running.
-void plot_bell();
-// PSET AUTOCLEAR: the contour batch is emptied before new contours.
-bool plot_autoclear_get();
-void plot_autoclear_set(bool on);
 
 // ---------------------------------------------------------------------------
 // GRID
@@ -181,6 +89,13 @@ void plot_cleared_set(bool cleared);
 // grid is another than the one whose contours it last saw drawn or cleared.
 long long grid_serial_get();
 void grid_serial_advance();
+// The present grid, as a new one: the plot device restarted and the pen
+// defaults, its values to the default grid file (grid_default_save), the
+// serial advanced and the contour plot marked as cleared.
+void grid_default_write();
+// grid_default_write; with no grid, the start-up grid (the base elevation
+// over the window) is computed first.
+void grid_default_write_computed();
 // Sizes a grid over the window with NX from the grid block (brought into
 // 2..10000) and fills coordinates and geometry, values 0, no evaluation.
 void grid_prepare_empty(float* values, int& leading, int max_dimension);
@@ -205,12 +120,6 @@ void plot_contour_auto(float* values, int32_t* marks, bool automatic, int& count
 // Binary grid files
 // ---------------------------------------------------------------------------
 
-// Pen 0 moves the current plot position to the point, 1 draws a line to
-// it, -1 puts the selected marker symbol there; the point becomes the
-// current position.
-void plot_move_draw(PointSp point, int pen);
-// Selects the marker symbol drawn by pen -1 (8 is the symbol "Q").
-void plot_marker_type_set(int marker);
 // Each routine moves its part of a grid through the record layer in `mode`
 // (41 writes, 73 reads) on `unit`; `max_dimension` is M of the value
 // storage (grids of at most M * M nodes).
@@ -218,21 +127,11 @@ void plot_marker_type_set(int marker);
 // positions count from after it (positions/model_origin.h); read back, the
 // grid is brought to the origin in force.
 void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
-// The grid's positions (grid window, coordinate tables, and with `window`
-// the plot window), read from a file or set while their positions counted
-// from `saved`, counted from the origin in force.
-void grid_positions_from(PointDp saved, bool window);
 // The grid section inside a stream the caller began and ends.
 void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status);
 // grid_file_read without the kind line: the core's own snapshots of the
 // model, which the user never sees as a file being read.
 void grid_snapshot_transfer(float* values, int max_dimension, int mode, int unit, int& status);
-// The grid block and the plot block alone.  A header read back brings the
-// settings (title, window, quantity, grid window) of a grid whose values
-// the file does not hold: the grid is missing afterwards.
-void grid_header_transfer(int mode, int unit, int& status);
-// The grid values alone (the default grid file).
-void grid_values_transfer(float* values, int max_dimension, int mode, int unit, int& status);
 // DIFGRID: reads a grid file and subtracts it from the current grid.
 void grid_difgrid_read(float* values, int max_dimension, int unit, int& status);
 

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
-#include "command/fortran_format.h"
 #include "command/messages.h"
-#include "plot/plot.h"
-#include "solve/solve.h"
+#include "positions/model_origin.h"
 
 namespace {
 
@@ -38,8 +37,6 @@ struct PlotBlocks {
   bool values_saved;  // the default grid file holds the grid's values
   // Writes of the default grid file so far (grid_values_saved_set).
   unsigned long saves;
-  // The model revision that the grid was made of (grid_note_model).
-  unsigned long model_revision;
 };
 
 PlotBlocks g_blocks;
@@ -191,25 +188,28 @@ void grid_values_saved_set(bool saved) {
   g_blocks.values_saved = saved && !grid_is_missing();
 }
 
-void grid_note_model() { g_blocks.model_revision = solve_model_revision(); }
-bool grid_model_changed() { return !grid_is_missing() && g_blocks.model_revision != solve_model_revision(); }
-
-void grid_model_changed_warning() {
-  if (!grid_model_changed()) return;
-  msg_put(1, "+++WARNING: THE MODEL CHANGED AFTER THIS GRID WAS MADE; THE GRID IS THAT OF");
-  msg_put(2, "   THE MODEL BEFORE THE CHANGE: GRID AGAIN+++");
-  msg_write(kMsgError, 2);
+unsigned long grid_values_saves() { return g_blocks.saves; }
+void grid_values_saved_restore(bool saved, unsigned long saves) {
+  g_blocks.values_saved = saved && saves == g_blocks.saves && !grid_is_missing();
 }
 
-GridKept grid_kept() {
-  return GridKept{g_blocks.values_saved, g_blocks.saves, g_blocks.model_revision, solve_model_revision()};
-}
-
-void grid_kept_restore(const GridKept& kept, bool model_restored) {
-  g_blocks.values_saved = kept.values_saved && kept.saves == g_blocks.saves && !grid_is_missing();
-  const bool current = kept.grid_revision == kept.model_revision &&
-                       (model_restored || kept.model_revision == solve_model_revision());
-  g_blocks.model_revision = current ? solve_model_revision() : kept.grid_revision;
+void grid_positions_from(PointDp saved, bool window) {
+  float w[4];
+  plot_window_get(w[0], w[1], w[2], w[3]);
+  const PointSp low = position_from(PointSp(w[0], w[1]), saved), high = position_from(PointSp(w[2], w[3]), saved);
+  // A section's window holds no positions of the plan.
+  if (window && !plot_window_is_section()) plot_window_store(low.real(), low.imag(), high.real(), high.imag());
+  for (int k = 0; k < 2; ++k) {
+    const int x = k == 0 ? kPwGridX1 : kPwGridX2, y = k == 0 ? kPwGridY1 : kPwGridY2;
+    const PointSp z = position_from(PointSp(plot_word_real(x), plot_word_real(y)), saved);
+    plot_word_set_real(x, z.real());
+    plot_word_set_real(y, z.imag());
+  }
+  float* gx = grid_x_table();
+  float* gy = grid_y_table();
+  const int nx = std::clamp(grid_nx(), 0, kGridAxisCapacity), ny = std::clamp(grid_ny(), 0, kGridAxisCapacity);
+  for (int i = 0; i < nx; ++i) gx[i] = position_from(PointSp(gx[i], low.imag()), saved).real();
+  for (int i = 0; i < ny; ++i) gy[i] = position_from(PointSp(low.real(), gy[i]), saved).imag();
 }
 
 void grid_title_set(std::string_view text) {

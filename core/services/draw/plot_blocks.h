@@ -16,6 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "command/types.h"
 
 inline constexpr int kGridBlockWords = 13;
 inline constexpr int kPlotBlockWords = 65;
@@ -93,5 +96,33 @@ void grid_value_range_set(float minimum, float maximum);
 float* grid_x_table();
 float* grid_y_table();
 
-// The title, 16 characters (no terminator).
+// The model title: the first 16 characters of `text`, blank-padded; the
+// title, 16 characters (no terminator); "PROJECT:  " and the title as a
+// message.
+void grid_title_set(std::string_view text);
 void grid_title_get(char* text16);
+void grid_title_print();
+
+// NX = NY = 0 (the interpreter calls it after every solve).
+void grid_invalidate();
+// True when NX <= 0 or NY <= 0.
+bool grid_is_missing();
+// Whether the default grid file holds the values of the current grid, as
+// this run wrote them there: set or cleared by every write of the default
+// file (a new computation, a grid read from a file, DIFGRID), cleared when
+// the grid's size changes (a grid header read without values, the grid
+// invalidated).  The default file is read back only while it is set, so
+// that no grid takes the values of another grid or of a file that another
+// run left behind.
+bool grid_values_saved();
+void grid_values_saved_set(bool saved);
+// The writes of the default grid file so far, and the mark given back as
+// it stood when that count was taken: set again only when no write came in
+// between and there is a grid.
+unsigned long grid_values_saves();
+void grid_values_saved_restore(bool saved, unsigned long saves);
+
+// The grid's positions (grid window, coordinate tables, and with `window`
+// the plot window), read from a file or set while their positions counted
+// from `saved`, counted from the origin in force (positions/model_origin.h).
+void grid_positions_from(PointDp saved, bool window);

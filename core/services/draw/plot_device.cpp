@@ -15,7 +15,7 @@
 #include "draw/plot_blocks.h"
 #include "draw/plot_driver.h"
 #include "draw/plot_recording.h"
-#include "plot/plot.h"
+#include "draw/plot_window.h"
 
 namespace {
 

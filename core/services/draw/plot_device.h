@@ -1,11 +1,48 @@
-// The plot device layer beyond what the rest of the core calls (plot.h):
-// its settings for the settings command, the world-device conversions and
-// the operations that no module calls yet.
+// The plot device: the pens, the markers and the moves and lines of every
+// drawing, its settings and the world-device conversions.
+//
+// Drawing is in world units (the model's x-y plane, 32-bit reals): every
+// drawing module moves the pen, draws lines and plots markers through
+// plot_move_draw, and the canvas maps its world window (set from the plot
+// window, plot_window.h) to the screen.  Colour, line-type and marker
+// selections take indices 1..10 (negative for a temporary choice), which
+// four ten-entry tables turn into driver values.
 #pragma once
 
 #include <cstdint>
 
 #include "command/types.h"
+
+// Starts or restarts the plot device; keeps the canvas's view window.
+void DRAWIN();
+// PAGE: records the page, restarts the device, clears the page, resets the
+// pens; the second form keeps the pens.
+void plot_new_page();
+void plot_new_page_keep_pens();
+// Colour and line type back to index 1; the text area back to its start.
+void plot_defaults_reset();
+void plot_colour_set(int index);
+void plot_line_type_set(int index);
+// 1 colour, 2 line type, 12 both: positive restores the base values,
+// negative the current values.
+void plot_pen_set(int code);
+void plot_marker_type_set(int index);
+void plot_marker_size_set(int index);
+// Pen 0 moves to the point, 1 draws a line to it, -1 plots a marker at it;
+// the point becomes current whatever the pen.
+void plot_move_draw(PointSp point, int pen);
+void plot_move_draw_xy(int pen, float x, float y);
+// A dot: a circle of radius `size` (world units) around the point.
+void plot_dot(PointSp point, float size);
+// Rings the console bell unless a command file is running.
+void plot_bell();
+// PSET AUTOCLEAR: the contour batch is emptied before new contours.
+bool plot_autoclear_get();
+void plot_autoclear_set(bool on);
+
+// ---------------------------------------------------------------------------
+// Settings, code tables and conversions
+// ---------------------------------------------------------------------------
 
 // Code tables: entries 1..10 (the supported-code count is not kept).
 enum PlotTable : int { kColourTable = 0, kLineTypeTable = 1, kMarkerTypeTable = 2, kMarkerSizeTable = 3 };

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "bridge/gui.h"
-#include "plot/plot.h"
+#include "draw/plot_window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "command/units.h"
 #include "draw/plot_blocks.h"
 #include "draw/plot_device.h"
-#include "plot/plot.h"
+#include "draw/plot_window.h"
 #include "records/record_layer.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "command/readers.h"
 #include "draw/plot_blocks.h"
 #include "draw/plot_recording.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 
 namespace {

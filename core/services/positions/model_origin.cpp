@@ -12,7 +12,6 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "draw/plot_blocks.h"
-#include "plot/plot.h"
 #include "records/record_layer.h"
 
 namespace {
