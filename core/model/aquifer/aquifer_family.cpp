@@ -1,7 +1,6 @@
 // The entries of the aquifer stores in the family-wide dispatch: the layers
 // with their zones and measured heads, the aquitard zones, the polygons.
 #include "aquifer/aquifer.h"
-#include "check/check.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "trace/trace.h"
@@ -22,7 +21,6 @@ const Family kZoneFamily = {
     .grid_listing = zone_write_layout,
     .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
-    .check = check_aquifer,
 };
 
 const Family kAquitardFamily = {
@@ -35,9 +33,6 @@ const Family kAquitardFamily = {
     .restart_io = aquitard_restart_io,
     .grid_listing = aquitard_write_layout,
     .flow = FamilyFlow::no_field(),
-    .check = check_aquitard,
-    .check_control = check_aquitard_control,
-    .check_summary = check_aquitard_summary,
 };
 
 const Family kPolygonFamily = {
@@ -49,5 +44,4 @@ const Family kPolygonFamily = {
     .changed_set = bn_changed_set,
     .restart_io = poly_restart_io,
     .flow = FamilyFlow::no_field(),
-    .check = [] { check_polygon(2); },
 };

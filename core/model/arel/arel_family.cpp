@@ -1,7 +1,6 @@
 // The area elements' entry in the family-wide dispatch.
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
-#include "check/check.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
 
@@ -45,14 +44,4 @@ const Family kArelFamily = {
     .psi_cut = arel_psi_cut,
     .flow = FamilyFlow(arel_group_omega, arel_group_discharge, arel_flow_places),
     .kinked_lines = arel_kinked_lines,
-    .check = check_arel,
-    // The sweep passes the two further cells of the area elements' check,
-    // both 0.
-    .check_control =
-        [](int& mode) {
-          int cell = 0;
-          float value = 0.0f;
-          check_arel_control(mode, cell, value);
-        },
-    .check_summary = check_arel_summary,
 };

@@ -1,8 +1,6 @@
 // The entries of the curvilinear elements and of the geometry strings in
 // the family-wide dispatch.
-#include "check/check.h"
 #include "aquifer/zone_cuts.h"
-#include "check/curvi_check.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_steps.h"
@@ -101,9 +99,6 @@ const Family kCurviFamily = {
     .wall_steps_update = curvi_steps_update,
     .wall_steps_take_heads = curvi_steps_take_heads,
     .wall_steps = curvi_wall_steps,
-    .check = check_curvi,
-    .check_control = check_curvi_control,
-    .check_summary = check_curvi_summary,
 };
 
 const Family kStringFamily = {
@@ -115,5 +110,4 @@ const Family kStringFamily = {
     .changed_set = string_changed_set,
     .restart_io = string_restart_io,
     .flow = FamilyFlow::no_field(),
-    .check = check_string,
 };

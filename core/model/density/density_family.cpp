@@ -1,5 +1,4 @@
 // The variable density's entry in the family-wide dispatch.
-#include "check/check.h"
 #include "density/density.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
@@ -11,5 +10,4 @@ const Family kDensityFamily = {
     .changed_set = vden_changed_set,
     .restart_io = vden_restart_io,
     .flow = FamilyFlow::no_field(),
-    .check = check_vden,
 };

@@ -1,7 +1,6 @@
 // The entries of the element families of this folder in the family-wide
 // dispatch: given flow, reference points, wells, line-sinks, double-root
 // elements and doublets.
-#include "check/check.h"
 #include "elements/droot.h"
 #include "elements/elements.h"
 #include "elements/family.h"
@@ -45,8 +44,6 @@ const Family kGivenFamily = {
     .layout_io = given_layout_io,
     .psi_cut = given_psi_cut,
     .flow = FamilyFlow(given_group_omega, given_group_discharge, given_flow_places),
-    .check = check_given,
-    .check_summary = check_given_summary,
 };
 
 const Family kReferenceFamily = {
@@ -56,8 +53,6 @@ const Family kReferenceFamily = {
     .restart_io = ref_restart_io,
     .eq_group = ref_eq_group,
     .flow = FamilyFlow::stream_function(),
-    .check = check_reference,
-    .check_control = [](int&) { check_reference_control(); },
 };
 
 const Family kWellFamily = {
@@ -79,9 +74,6 @@ const Family kWellFamily = {
     .retake_entry_data = well_retake_entry_data,
     .psi_cut = well_psi_cut,
     .flow = FamilyFlow(well_transient_omega, well_transient_discharge, well_flow_places, well_transient_cut),
-    .check = check_well,
-    .check_control = check_well_control,
-    .check_summary = check_well_summary,
 };
 
 const Family kLinesinkFamily = {
@@ -102,9 +94,6 @@ const Family kLinesinkFamily = {
     .psi_cut = linesink_psi_cut,
     .flow = FamilyFlow::stream_function(),
     .kinked_lines = linesink_kinked_lines,
-    .check = check_linesink,
-    .check_control = check_linesink_control,
-    .check_summary = check_linesink_summary,
 };
 
 const Family kDrootFamily = {
@@ -124,9 +113,6 @@ const Family kDrootFamily = {
     .wall_steps_update = droot_steps_update,
     .wall_steps_take_heads = droot_steps_take_heads,
     .wall_steps = droot_wall_steps,
-    .check = check_droot,
-    .check_control = check_droot_control,
-    .check_summary = check_droot_summary,
 };
 
 const Family kDoubletFamily = {
@@ -145,7 +131,4 @@ const Family kDoubletFamily = {
     .zero_strengths = doublet_zero_strengths,
     .flow = FamilyFlow::stream_function(),
     .duplicate = doublet_is_duplicate,
-    .check = check_doublet,
-    .check_control = check_doublet_control,
-    .check_summary = check_doublet_summary,
 };

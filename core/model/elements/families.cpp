@@ -1,13 +1,11 @@
 // The orders in which the dispatch visits the families, one list per
 // service.  Each order is part of what the system writes (the layout
-// groups, the sections of the files, the blocks of the check sweeps) or of
+// groups, the sections of the files) or of
 // its results (the columns of the equations, the terms of a superblock
 // box); an entry without the service's routine is skipped.
 #include "elements/family.h"
 
 #include <iterator>
-
-#include "command/command_line.h"
 
 namespace {
 
@@ -80,17 +78,6 @@ constexpr const Family* kRetake[] = {&kWellFamily, &kWarelFamily, &kZoneFamily};
 // answers, else the aquifer's default.
 constexpr const Family* kPorosity[] = {&kArelFamily, &kVarelFamily, &kWarelFamily};
 
-// CHECK's CONT and SUMM sweeps; the aquitard summary is written at the
-// start and again just before the varels'.
-constexpr const Family* kCheckControl[] = {
-    &kReferenceFamily, &kWellFamily,  &kLinesinkFamily, &kArelFamily,     &kDrootFamily,
-    &kDoubletFamily,   &kCurviFamily, &kVarelFamily,    &kAquitardFamily,
-};
-constexpr const Family* kCheckSummary[] = {
-    &kAquitardFamily, &kGivenFamily,  &kWellFamily,   &kLinesinkFamily, &kArelFamily,     &kDrootFamily,
-    &kDoubletFamily,  &kCurviFamily,  &kBesselFamily, &kAquitardFamily, &kVarelFamily,
-};
-
 }  // namespace
 
 FamilyList family_reset_order() { return kReset; }
@@ -106,12 +93,3 @@ FamilyList family_box_expand_order() { return kBoxExpand; }
 FamilyList family_zero_strength_order() { return kZeroStrengths; }
 FamilyList family_retake_order() { return kRetake; }
 FamilyList family_porosity_order() { return kPorosity; }
-FamilyList family_check_control_order() { return kCheckControl; }
-FamilyList family_check_summary_order() { return kCheckSummary; }
-
-void family_check(const Family& family) {
-  if (family.check)
-    family.check();
-  else
-    cmd_flags().illegal = true;
-}

@@ -189,12 +189,6 @@ struct Family {
   void (*wall_steps_update)() = nullptr;
   void (*wall_steps_take_heads)(int pass) = nullptr;
   void (*wall_steps)(int layer, WallStepTake take, void* context) = nullptr;
-
-  // CHECK: the family's level-2 module, its control-point check (the
-  // sweep's mode, 0: every element) and its summary.
-  void (*check)() = nullptr;
-  void (*check_control)(int& mode) = nullptr;
-  void (*check_summary)() = nullptr;
 };
 
 // The entries, each defined in its family's folder.
@@ -237,8 +231,6 @@ FamilyList family_box_expand_order();
 FamilyList family_zero_strength_order();
 FamilyList family_retake_order();
 FamilyList family_porosity_order();
-FamilyList family_check_control_order();
-FamilyList family_check_summary_order();
 
 // The walls' steps of every family (Family::wall_steps_update and
 // Family::wall_steps_take_heads), and each step of the layer handed to
@@ -247,6 +239,3 @@ void family_wall_steps_update();
 void family_wall_steps_take_heads(int pass = 0);
 void family_wall_steps(int layer, Family::WallStepTake take, void* context);
 
-// Runs the family's level-2 CHECK module; a family without one answers as
-// a missing module does (the illegal-command flag, reported by CHECK).
-void family_check(const Family& family);

@@ -1,6 +1,5 @@
 // The entries of the solution state and of the superblocks in the
 // family-wide dispatch.
-#include "check/check.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "solve/solve.h"
@@ -27,5 +26,4 @@ const Family kSuperblockFamily = {
     .draw = [](int) { sblock_draw(); },
     .restart_io = sblock_restart_io,
     .flow = FamilyFlow::no_field(),
-    .check = check_superblock,
 };

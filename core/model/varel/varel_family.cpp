@@ -1,6 +1,4 @@
 // The varels' entry in the family-wide dispatch.
-#include "check/check.h"
-#include "check/varel_check.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "varel/varel.h"
@@ -43,7 +41,4 @@ const Family kVarelFamily = {
     .psi_cut = varel_psi_cut,
     .flow = FamilyFlow(varel_group_omega, varel_group_discharge, varel_flow_places),
     .kinked_lines = varel_kinked_lines,
-    .check = check_varel,
-    .check_control = check_varel_control_sweep,
-    .check_summary = check_varel_summary,
 };

@@ -1,7 +1,5 @@
 // The entries of the Bessel wells and of the well-area elements in the
 // family-wide dispatch.
-#include "check/check.h"
-#include "check/warel_check.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
 #include "warel/warel.h"
@@ -36,7 +34,6 @@ const Family kBesselFamily = {
     .layout_io = bessel_layout_io,
     .psi_cut = bessel_psi_cut,
     .flow = FamilyFlow(bessel_group_omega, bessel_group_discharge, bessel_flow_places),
-    .check_summary = check_bessel_summary,
 };
 
 const Family kWarelFamily = {
@@ -53,5 +50,4 @@ const Family kWarelFamily = {
     .psi_cut = warel_psi_cut,
     .flow = FamilyFlow(warel_group_omega, warel_group_discharge, warel_flow_places),
     .kinked_lines = warel_kinked_lines,
-    .check = check_warel,
 };

@@ -34,8 +34,8 @@ void check_vden_reset();
 void check_warel_reset();
 void check_curvi_reset();
 void check_string_reset();
-// The stored message of the check level now running, for the message
-// writer's replay; false when that level holds none.
+// The stored message of the check level now running; false when that
+// level holds none.
 bool check_stored_message(std::string& line);
 
 // ---------------------------------------------------------------------------
@@ -116,8 +116,8 @@ void check_doublet_summary();
 void check_aquitard_summary();
 
 // The sweeps of CONT and SUMM: every family's control-point check (mode 0)
-// and every family's summary, in the fixed orders of the entries
-// (elements/families.cpp); a family without the routine is passed over.
+// and every family's summary, in fixed orders (check_sweeps.cpp); a family
+// without the routine is passed over (check/family_checks.h).
 // They write no line of their own.
 void check_control_sweep();
 void check_summary_sweep();

@@ -10,6 +10,7 @@
 #include "bridge/gui.h"
 #include "check/check.h"
 #include "check/check_frame.h"
+#include "check/family_checks.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -371,7 +372,7 @@ void run(int command) {
     case kRefe: family_check(kReferenceFamily); break;
     case kPoly: family_check(kPolygonFamily); break;
     case kSupe: family_check(kSuperblockFamily); break;
-    case kTrac: family_check(kTraceFamily); break;
+    case kTrac: check_trace(); break;
     case kVare:
     case kMlar: family_check(kVarelFamily); break;
     case kStri: family_check(kStringFamily); break;

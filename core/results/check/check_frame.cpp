@@ -61,6 +61,16 @@ bool check_stored_message(std::string& line) {
   return true;
 }
 
+void check_message_replay() {
+  std::string stored;
+  if (!check_stored_message(stored)) return;
+  msg_text(kMsgOutput, "");
+  msg_text(kMsgOutput, "");
+  msg_text(kMsgOutput, stored);
+  msg_text(kMsgOutput, "");
+  msg_text(kMsgOutput, "");
+}
+
 // ---------------------------------------------------------------------------
 // The pass
 // ---------------------------------------------------------------------------

@@ -171,10 +171,13 @@ void check_error_note(CheckFamily family, double computed, double required, doub
 
 // ---------------------------------------------------------------------------
 // Stored messages: one 80-character line per check level, with a count,
-// that the message writer replays on request.
+// replayed on request.
 // ---------------------------------------------------------------------------
 
 // Stores `line` as the message of the current level.
 void check_message_store(std::string_view line);
 // Forgets the message of the current level.
 void check_message_clear();
+// The stored message of the current level between two empty lines before
+// and after (kind output); nothing when the level holds none.
+void check_message_replay();

@@ -1,5 +1,4 @@
 // The tracer's entry in the family-wide dispatch.
-#include "check/check.h"
 #include "elements/family.h"
 #include "trace/trace.h"
 
@@ -8,5 +7,4 @@ const Family kTraceFamily = {
     .reset = trace_reset,
     .reset_settings = trace_module_reset,
     .flow = FamilyFlow::no_field(),
-    .check = check_trace,
 };

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "bridge/gui.h"
-#include "check/check.h"
 #include "command/command_line.h"
 #include "command/console_device.h"
 #include "command/fortran_format.h"
@@ -372,16 +371,6 @@ bool msg_box_append(char* box, const char* line, int box_length, int line_length
   if (line_length < 0 || start + line_length > box_length) return false;
   std::memcpy(box + start, line, line_length);
   return true;
-}
-
-void msg_replay_stored() {
-  std::string stored;
-  if (!check_stored_message(stored)) return;
-  msg_text(kMsgOutput, "");
-  msg_text(kMsgOutput, "");
-  msg_text(kMsgOutput, stored);
-  msg_text(kMsgOutput, "");
-  msg_text(kMsgOutput, "");
 }
 
 void io_check_header(int, int, int, int) {

@@ -107,9 +107,6 @@ void bufstr_line(int unit, const char* text, int count);
 // false when it does not fit.
 bool msg_box_append(char* box, const char* line, int box_length, int line_length);
 
-// The check module's most recent stored message, between empty lines.
-void msg_replay_stored();
-
 // Hook of the solution-file header check: nothing is registered, so it
 // returns at once.
 void io_check_header(int a, int b, int c, int d);
