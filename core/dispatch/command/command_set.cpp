@@ -30,6 +30,7 @@
 #include "plot/plot.h"
 #include "records/record_layer.h"
 #include "solve/solve.h"
+#include "trace/density_convection.h"
 #include "trace/trace.h"
 #include "varel/varel.h"
 #include "warel/warel.h"
@@ -219,7 +220,7 @@ void reset_command() {
   if (!cmd_confirm()) return;
   gui_set_canvas_setting(0);
   gui_clear_contour_batch();
-  field_reset_all();
+  cmd_model_reset();
   plot_window_apply();
   gui_set_canvas_setting(-1);
   gui_refresh_all();
@@ -383,7 +384,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
       if (!f.missing && !f.illegal) gui_logs_unsupported();
       break;
     }
-    case kVden: vden_input(kMaxEquations); break;
+    case kVden: vden_input(kMaxEquations, vden_path_listing); break;
     case kUsa: {
       int word = 0;
       cmd_set_usa_flag(cmd_get_onoff(word, 2));

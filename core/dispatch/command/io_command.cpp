@@ -1,5 +1,6 @@
 // The SAVE and READ commands.
 #include "command/io_command.h"
+#include "command/main_menu.h"
 
 #include <string>
 
@@ -47,6 +48,8 @@ bool snapshot_transfer(int mode, float* grid, int capacity) {
   unit_rewind(kSnapshotUnit);
   io_rec_begin(mode, kSnapshotUnit, error);
   io_solution_transfer(mode, kSnapshotUnit, error);
+  // No half-read model is ever used.
+  if (mode == kIoRead && error != 0) cmd_model_reset();
   if (error == 0) grid_snapshot_transfer(grid, capacity, mode, kSnapshotUnit, error);
   io_solution_settings_transfer(mode, kSnapshotUnit, error);
   PointDp origin = model_origin();
@@ -70,19 +73,26 @@ bool take_snapshot(float* grid, int capacity) {
 // model is then as a READ of it would leave it.
 void restore_snapshot(float* grid, int capacity) {
   field_reset_file_sections();
-  if (!snapshot_transfer(kIoRead, grid, capacity)) field_reset_all();
+  if (!snapshot_transfer(kIoRead, grid, capacity)) cmd_model_reset();
   field_set_changed_all(true);
 }
 
-// The solution (and with `whole_grid` the complete grid) or the layout.
+// The solution (and with `whole_grid` the complete grid) or the layout.  A
+// solution that fails under READ resets the model at once (cmd_model_reset)
+// unless the caller puts it back itself (`reset_on_failure` false: READ
+// with a copy of the model in hand), since the reset also puts the session
+// (current layer, leakage boundary, window, map, trace settings) back to
+// its start.
 int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, int mode, int unit,
                     bool reset_on_failure = true) {
   int error = 0;
   io_rec_begin(mode, unit, error);
-  if (layout)
+  if (layout) {
     io_layout_transfer(mode, unit, error);
-  else
-    io_solution_transfer(mode, unit, error, reset_on_failure);
+  } else {
+    io_solution_transfer(mode, unit, error);
+    if (mode == kIoRead && error != 0 && reset_on_failure) cmd_model_reset();
+  }
   if (error == 0) {
     if (whole_grid)
       grid_file_read(grid, capacity, mode, unit, error);

@@ -13,6 +13,7 @@
 #include "curvi/curvi.h"
 #include "elements/elements.h"
 #include "plot/plot.h"
+#include "trace/trace.h"
 
 namespace {
 
@@ -98,10 +99,19 @@ void command_loop(CoreWork& work) {
 
 }  // namespace
 
+void cmd_model_reset() {
+  field_reset_all();
+  plot_window_reset();
+  map_reset();
+  trace_reset();
+}
+
 void core_reset() {
   core_work_clear();
-  field_reset_all();
+  cmd_model_reset();
   family_settings_reset_all();
+  plot_settings_reset();
+  trace_module_reset();
   core_state_reset();
   check_reset();
   msg_progress_reset();

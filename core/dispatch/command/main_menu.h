@@ -44,8 +44,14 @@ void cmd_end_run();
 // Initialisation of the command set's own state (MATR toggle and the like).
 void cmd_command_set_init();
 
+// The model reset (RESET, a READ that fails without a copy of the model to
+// put back): every table of the model (field_reset_all), then the parts of
+// the session that go with it above the model: the plot window and the
+// grid's settings, the background map and the TRACE settings.
+void cmd_model_reset();
+
 // The core-wide reset: every module back to the state the initialisation
-// (mode 1) leaves: the model reset (field_reset_all), then the settings
+// (mode 1) leaves: the model reset (cmd_model_reset), then the settings
 // that it keeps (the time and its steps, each command module's own
 // settings, the plot settings, CHECK), the title "UNNAMED" and layer 1.
 // The work storage is zero again (the grid values live there), SWITCH's

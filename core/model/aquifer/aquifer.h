@@ -77,12 +77,19 @@ void poly_input(int level, int flag, bool& abandoned, int& polygon, int max_side
 // layout records on a formatted unit.
 void zone_draw(int layer);
 void zone_write_layout(int layer, int unit);
-// The aquifer curves of the current vertical section along (x1, y1) to
-// (x2, y2) (from the end when `reverse`), for the layers from `first` down
-// to `lowest`: base, top, water table and entered base, each when its
-// switch is on.
-void zone_section_curves(int lowest, int first, float x1, float y1, float x2, float y2, bool base, bool entered_base,
-                         bool top, bool water_table, bool reverse);
+// A vertical section as the section view lays it out: `points` points
+// along it, drawn at `abscissa[0..points-1]`, the elevations times `vfac`.
+struct SectionAxis {
+  int points = 0;
+  const float* abscissa = nullptr;
+  float vfac = 1.0f;
+};
+// The aquifer curves of the vertical section along (x1, y1) to (x2, y2)
+// (from the end when `reverse`) on `axis`, for the layers from `first`
+// down to `lowest`: base, top, water table and entered base, each when its
+// switch is on.  Fewer than 2 points draw nothing.
+void zone_section_curves(const SectionAxis& axis, int lowest, int first, float x1, float y1, float x2, float y2,
+                         bool base, bool entered_base, bool top, bool water_table, bool reverse);
 
 // Marks the polygon vertices and sides near the point for the duration of
 // one row of the solution, and clears the marks.

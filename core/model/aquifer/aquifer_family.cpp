@@ -3,7 +3,6 @@
 #include "aquifer/aquifer.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
-#include "trace/trace.h"
 
 const Family kZoneFamily = {
     .name = "aquifer",
@@ -16,7 +15,6 @@ const Family kZoneFamily = {
           aquifer_points_changed_set(changed);
           aquifer_changed_set(changed);
         },
-    .trace_lines = trace_zone_count,
     .restart_io = aquifer_restart_io,
     .grid_listing = zone_write_layout,
     .retake_entry_data = zone_retake_cuts,

@@ -10,7 +10,6 @@
 #include "draw/plot_device.h"
 #include "elements/elements.h"
 #include "positions/model_origin.h"
-#include "trace/trace.h"
 
 namespace {
 
@@ -81,14 +80,14 @@ void zone_write_layout(int layer, int unit) {
       });
 }
 
-void zone_section_curves(int lowest, int first, float x1, float y1, float x2, float y2, bool base, bool entered_base,
-                         bool top, bool water_table, bool reverse) {
+void zone_section_curves(const SectionAxis& axis, int lowest, int first, float x1, float y1, float x2, float y2,
+                         bool base, bool entered_base, bool top, bool water_table, bool reverse) {
   if (!base && !entered_base && !top && !water_table) return;
-  const int n = section_point_count();
+  const int n = axis.points;
   if (n < 2) return;
   const float dx = (x2 - x1) / static_cast<float>(n - 1);
   const float dy = (y2 - y1) / static_cast<float>(n - 1);
-  const float vfac = section_vfac();
+  const float vfac = axis.vfac;
   const bool curves[5] = {false, base, top, water_table, entered_base};
   for (int layer = first; layer >= lowest; --layer) {
     for (int c = 1; c <= 4; ++c) {
@@ -107,7 +106,7 @@ void zone_section_curves(int lowest, int first, float x1, float y1, float x2, fl
         } else if (c == 4) {
           value = zone_base_sp(layer, z);
         }
-        plot_move_draw(PointSp(section_abscissa(i), value * vfac), i == 1 ? 0 : 1);
+        plot_move_draw(PointSp(axis.abscissa[i - 1], value * vfac), i == 1 ? 0 : 1);
       }
     }
   }

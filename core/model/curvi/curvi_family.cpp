@@ -8,7 +8,6 @@
 #include "curvi/strings.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
-#include "trace/trace.h"
 
 namespace {
 
@@ -86,7 +85,6 @@ const Family kCurviFamily = {
     .layout_group = kLayoutCurvi,
     .draw = curvi_draw_layout,
     .changed_set = curvi_changed_set,
-    .trace_curvi = trace_curvi_count,
     .restart_io = curvi_restart_io,
     .layout_io = curvi_layout_io,
     .grid_listing = curvi_listing_lines,

@@ -27,9 +27,17 @@
 // The VDEN command and the fit
 // ---------------------------------------------------------------------------
 
+// The convection of CONV: moves the active points of `layer` along their
+// pathlines from time t0 to t1 (t1 > t0); points that leave the saturated
+// aquifer or end in a sink are switched off.  With `listing_unit` > 0 the
+// new positions are listed on that formatted unit.  The model time becomes
+// t1 and the layer is marked for a fit.  The pathline engine lies above
+// the model: the caller hands it in (trace/density_convection.h).
+using VdenConvection = void (*)(int layer, double t0, double t1, int listing_unit);
 // VDEN: the variable-density command module; `max_equations` bounds the
-// size of a fit (points + 1 must stay below it).
-void vden_input(int max_equations);
+// size of a fit (points + 1 must stay below it); `convection` moves the
+// points for CONV.
+void vden_input(int max_equations, VdenConvection convection);
 // Fits every layer marked for a fit (unless SUSP is in force), after
 // setting an unset scale or delta to 1 with the default messages.  status:
 // 1 when a layer had too many points for `max_equations` (nothing fitted
@@ -142,15 +150,8 @@ double vden_widen_xyz(double& x, double& y, double& z, float xs, float ys, float
 float vden_narrow_xyz(float& xs, float& ys, float& zs, double x, double y, double z);
 
 // ---------------------------------------------------------------------------
-// Convection of density points and the streamline jump
+// The streamline jump
 // ---------------------------------------------------------------------------
-
-// Moves the active points of `layer` along their pathlines from time t0 to
-// t1 (t1 > t0) with the pathline engine; points that leave the saturated
-// aquifer or end in a sink are switched off.  With `listing_unit` > 0 the
-// new positions are listed on that formatted unit.  The model time becomes
-// t1 and the layer is marked for a fit.
-void vden_path_listing(int layer, double t0, double t1, int listing_unit);
 
 // The elevation ZOUT at which a streamline crossing a vertical zone
 // boundary at (x, y) and elevation ZIN continues on the other side, such

@@ -49,6 +49,7 @@ struct VdenModule {
   int listing_unit = 0;        // the WRIT ON file; 0 for none
   int layers_noted = 0;        // layers in use at the previous entry
   int max_equations = 0;
+  VdenConvection convection = nullptr;
 } g_vden;
 
 // What the module does after a keyword.
@@ -288,7 +289,7 @@ void convection() {
   }
   gui_refresh_density();
   vden_set_layer(-1);
-  vden_path_listing(g_vden.layer, now, end, g_vden.listing_unit);
+  g_vden.convection(g_vden.layer, now, end, g_vden.listing_unit);
   // The listing's lines that could not be written, reported once.
   if (g_vden.listing_unit != 0) file_report_failure(g_vden.listing_unit);
 }
@@ -401,8 +402,9 @@ void vden_module_reset() {
   g_vden = VdenModule{};
 }
 
-void vden_input(int max_equations) {
+void vden_input(int max_equations, VdenConvection convection) {
   g_vden.max_equations = max_equations;
+  g_vden.convection = convection;
   enter();
   run();
   // A listing file still open is closed with the module, so that its unit

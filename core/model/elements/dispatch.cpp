@@ -1,5 +1,5 @@
 // Family-wide dispatch: layout drawing, the model reset, the changed marks
-// and the tracer's counts.  Each routine walks the
+// and the walls' steps.  Each routine walks the
 // families' entries in its order (families.cpp).
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
@@ -26,12 +26,12 @@ void field_draw_layout(int layer) {
   plot_pen_set(12);
 }
 
-void field_draw_section_zones(int lowest, int first, float x1, float y1, float x2, float y2, bool base,
-                              bool entered_base, bool top, bool water_table, bool reverse) {
+void field_draw_section_zones(const SectionAxis& axis, int lowest, int first, float x1, float y1, float x2, float y2,
+                              bool base, bool entered_base, bool top, bool water_table, bool reverse) {
   plot_colour_set(1);
   plot_line_type_set(1);
   plot_marker_size_set(1);
-  zone_section_curves(lowest, first, x1, y1, x2, y2, base, entered_base, top, water_table, reverse);
+  zone_section_curves(axis, lowest, first, x1, y1, x2, y2, base, entered_base, top, water_table, reverse);
   plot_pen_set(12);
 }
 
@@ -80,20 +80,3 @@ void field_retake_entry_data() {
   for (const Family* f : family_retake_order())
     if (f->retake_entry_data) f->retake_entry_data();
 }
-
-namespace {
-
-int trace_sum(int (*Family::*count)()) {
-  int n = 0;
-  for (const Family* f : family_trace_order())
-    if (f->*count) n += (f->*count)();
-  return n;
-}
-
-}  // namespace
-
-int trace_count_point_elements() { return trace_sum(&Family::trace_points); }
-
-int trace_count_line_elements() { return trace_sum(&Family::trace_lines); }
-
-int trace_count_curvi_elements() { return trace_sum(&Family::trace_curvi); }

@@ -5,7 +5,6 @@
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
-#include "trace/trace.h"
 
 namespace {
 
@@ -62,7 +61,6 @@ const Family kWellFamily = {
     .layout_group = kLayoutWells,
     .draw = well_draw,
     .changed_set = well_changed_set,
-    .trace_points = well_count,
     .restart_io = well_restart_io,
     .layout_io = well_layout_io,
     .grid_listing = well_layout_records,
@@ -82,7 +80,6 @@ const Family kLinesinkFamily = {
     .reset_settings = linesink_module_reset,
     .layout_group = kLayoutLinesinks,
     .draw = linesink_draw,
-    .trace_lines = linesink_count_get,
     .restart_io = linesink_restart_io,
     .layout_io = linesink_layout_io,
     .grid_listing = linesink_layout_records,
@@ -102,7 +99,6 @@ const Family kDrootFamily = {
     .reset_settings = droot_module_reset,
     .layout_group = kLayoutDroot,
     .draw = droot_draw,
-    .trace_lines = trace_droot_count,
     .restart_io = droot_restart_io,
     .layout_io = droot_layout_io,
     .grid_listing = droot_layout_records,

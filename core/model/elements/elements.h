@@ -25,6 +25,8 @@
 #include "elements/reference.h"
 #include "elements/wells.h"
 
+struct SectionAxis;
+
 // ---------------------------------------------------------------------------
 // Family-wide dispatch
 // ---------------------------------------------------------------------------
@@ -33,10 +35,11 @@
 void field_draw_layout(int layer);
 // The zone curves of a vertical section (the arguments of
 // zone_section_curves), drawn with the base pen.
-void field_draw_section_zones(int lowest, int first, float x1, float y1, float x2, float y2, bool base,
-                              bool entered_base, bool top, bool water_table, bool reverse);
-// The model reset: current layer 1, leakage at the upper boundary (with its
-// line), then the reset of every module and of the solution state.  The
+void field_draw_section_zones(const SectionAxis& axis, int lowest, int first, float x1, float y1, float x2, float y2,
+                              bool base, bool entered_base, bool top, bool water_table, bool reverse);
+// The model's part of the model reset (the whole of it: cmd_model_reset):
+// current layer 1, leakage at the upper boundary (with its line), no model
+// origin, then the reset of every family and of the solution state.  The
 // time settings, the transient-save name and the grid elevation stay.
 void field_reset_all();
 // The reset of the families that the solution file holds, and of nothing
@@ -54,8 +57,3 @@ void field_set_changed_all(bool changed);
 // other modules' data, taken again from the model as it stands (before
 // every solve).
 void field_retake_entry_data();
-// The element counts of the tracer: wells; line-sinks, double-root
-// elements and zone edges; curvilinear elements.
-int trace_count_point_elements();
-int trace_count_line_elements();
-int trace_count_curvi_elements();

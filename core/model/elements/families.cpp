@@ -11,12 +11,10 @@ namespace {
 
 // The model reset.
 constexpr const Family* kReset[] = {
-    &kPlotFamily,   &kMapFamily,      &kZoneFamily,     &kAquitardFamily, &kPolygonFamily,  &kGivenFamily,
-    &kReferenceFamily, &kWellFamily,  &kLinesinkFamily, &kArelFamily,     &kBesselFamily,   &kDrootFamily,
-    &kDoubletFamily, &kSolutionFamily, &kTraceFamily,   &kCurviFamily,    &kStringFamily,   &kVarelFamily,
-    &kSuperblockFamily, &kWarelFamily, &kDensityFamily,
+    &kZoneFamily,     &kAquitardFamily, &kPolygonFamily,  &kGivenFamily,      &kReferenceFamily, &kWellFamily,
+    &kLinesinkFamily, &kArelFamily,     &kBesselFamily,   &kDrootFamily,      &kDoubletFamily,   &kSolutionFamily,
+    &kCurviFamily,    &kStringFamily,   &kVarelFamily,    &kSuperblockFamily, &kWarelFamily,     &kDensityFamily,
 };
-
 // The layout drawing, each family after its group code.
 constexpr const Family* kDraw[] = {
     &kGivenFamily, &kWellFamily,   &kLinesinkFamily, &kArelFamily,     &kWarelFamily,
@@ -30,9 +28,6 @@ constexpr const Family* kChanged[] = {
     &kZoneFamily,  &kWellFamily,  &kPolygonFamily, &kAquitardFamily, &kVarelFamily, &kStringFamily,
     &kCurviFamily, &kDoubletFamily, &kDensityFamily, &kWarelFamily,
 };
-
-// The tracer's counts (sums, so any order; kept as the counts are listed).
-constexpr const Family* kTrace[] = {&kWellFamily, &kLinesinkFamily, &kDrootFamily, &kZoneFamily, &kCurviFamily};
 
 // The solution file: the aquifer first, since it fixes the number of
 // layers the later sections use; the superblock before the families, since
@@ -83,7 +78,6 @@ constexpr const Family* kPorosity[] = {&kArelFamily, &kVarelFamily, &kWarelFamil
 FamilyList family_reset_order() { return kReset; }
 FamilyList family_draw_order() { return kDraw; }
 FamilyList family_changed_order() { return kChanged; }
-FamilyList family_trace_order() { return kTrace; }
 FamilyList family_solution_sections() { return kSolutionSections; }
 FamilyList family_layout_sections() { return kLayoutSections; }
 FamilyList family_grid_listing_order() { return kGridListing; }

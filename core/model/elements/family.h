@@ -93,11 +93,6 @@ struct Family {
   void (*draw)(int layer) = nullptr;
   // The changed mark that the front end reads.
   void (*changed_set)(bool changed) = nullptr;
-  // The tracer's element counts: point elements, line elements (the zone
-  // edges among them) and curvilinear elements.
-  int (*trace_points)() = nullptr;
-  int (*trace_lines)() = nullptr;
-  int (*trace_curvi)() = nullptr;
 
   // The solution-file and layout-file sections (solve/file_sections.h).
   void (*restart_io)(int mode, int unit, int& error) = nullptr;
@@ -192,8 +187,6 @@ struct Family {
 };
 
 // The entries, each defined in its family's folder.
-extern const Family kPlotFamily;        // plot/: window and grid settings
-extern const Family kMapFamily;         // plot/: the background map
 extern const Family kZoneFamily;        // aquifer/: layers, zones, measured heads
 extern const Family kAquitardFamily;    // aquifer/
 extern const Family kPolygonFamily;     // aquifer/
@@ -205,7 +198,6 @@ extern const Family kDrootFamily;       // elements/
 extern const Family kDoubletFamily;     // elements/
 extern const Family kSolutionFamily;    // solve/: the solution state
 extern const Family kSuperblockFamily;  // solve/
-extern const Family kTraceFamily;       // trace/
 extern const Family kArelFamily;        // arel/
 extern const Family kBesselFamily;      // warel/
 extern const Family kWarelFamily;       // warel/
@@ -220,7 +212,6 @@ using FamilyList = std::span<const Family* const>;
 FamilyList family_reset_order();
 FamilyList family_draw_order();
 FamilyList family_changed_order();
-FamilyList family_trace_order();
 FamilyList family_solution_sections();
 FamilyList family_layout_sections();
 FamilyList family_grid_listing_order();

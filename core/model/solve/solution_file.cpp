@@ -11,17 +11,13 @@
 #include "solve/solve.h"
 #include "solve/superblock.h"
 
-void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure) {
+void io_solution_transfer(int mode, int unit, int& error) {
   time_header_transfer(mode, unit, error);
   for (const Family* f : family_solution_sections()) {
     if (error != 0) break;
     if (f->restart_io) f->restart_io(mode, unit, error);
   }
-  if (mode != kIoRead) return;
-  if (error != 0) {
-    if (reset_on_failure) field_reset_all();
-    return;
-  }
+  if (mode != kIoRead || error != 0) return;
   // A new model, whose expansions and zone doublets are those of the file,
   // and whose strengths are the file's solution.
   solve_solution_read();

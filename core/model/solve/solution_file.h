@@ -4,13 +4,10 @@
 // families, since it fixes their box tables).
 #pragma once
 
-// Moves the header and every section; a failure under READ resets every
-// module, so that no half-read model is used.  A caller that puts the
-// model back itself after a failure (READ with a copy of the model in
-// hand) passes `reset_on_failure` false: the reset would also put the
-// session (current layer, leakage boundary, window, map, trace settings)
-// back to its start.
-void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure = true);
+// Moves the header and every section.  A failure under READ leaves a
+// half-read model, which the caller resets at once or puts back from its
+// copy, so that it is never used.
+void io_solution_transfer(int mode, int unit, int& error);
 // The block of settings that the sections do not carry (the double-root
 // elements' RAD and TOL), behind a mark word, after everything else the
 // stream holds: the sections and the grid block (or the complete grid).

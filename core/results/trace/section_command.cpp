@@ -169,7 +169,7 @@ void plot_command() {
   plot_window_apply();
   const int lowest = std::min(m.layer_from, m.layer_to), highest = std::max(m.layer_from, m.layer_to);
   gui_begin_path_batch(2);
-  field_draw_section_zones(lowest, highest, setting(kSectionX1), setting(kSectionY1), setting(kSectionX2),
+  field_draw_section_zones(section_axis(), lowest, highest, setting(kSectionX1), setting(kSectionY1), setting(kSectionX2),
                            setting(kSectionY2), m.base_on, m.lowb_on, m.top_on, m.surface_on, false);
   const int n = section_point_count();
   const float vfac = section_vfac();

@@ -14,6 +14,8 @@
 
 #include "trace/trace_engine.h"
 
+struct SectionAxis;
+
 // TRAC, CURS, RESU: the TRACE module entered fresh or resumed.  `grid` is
 // the grid value storage of grid_capacity^2 singles (it holds the
 // streamline store while TRACE runs; the grid itself is put aside in
@@ -56,6 +58,8 @@ void section_state_reset();
 int section_point_count();
 float section_abscissa(int i);
 float section_vfac();
+// The section's points as the aquifer's section curves take them.
+SectionAxis section_axis();
 bool section_mode_get();
 void section_mode_set(bool on);
 // The per-layer curves of the section (the computed quantity, or the
@@ -86,3 +90,10 @@ void trace_module_reset();
 int trace_droot_count();
 int trace_zone_count();
 int trace_curvi_count();
+// The elements the tracer's buffers take, summed over the families that
+// give them (trace_buffers.cpp): point elements (wells), line elements
+// (line-sinks, double-root elements and zone edges) and curvilinear
+// elements.
+int trace_count_point_elements();
+int trace_count_line_elements();
+int trace_count_curvi_elements();

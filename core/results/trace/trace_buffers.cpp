@@ -11,6 +11,9 @@
 
 #include "aquifer/aquifer.h"
 #include "elements/elements.h"
+#include "elements/family.h"
+#include "elements/linesinks.h"
+#include "elements/wells.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
 
@@ -171,6 +174,39 @@ int trace_zone_count() {
 }
 
 int trace_curvi_count() { return curvi_trace_element_count(); }
+
+namespace {
+
+// Each family's share of the tracer's elements, which the tracer holds for
+// the families (a family's entry names none): its point elements, its line
+// elements and its curvilinear elements.
+struct FamilyTrace {
+  const Family* family;
+  int (*points)() = nullptr;
+  int (*lines)() = nullptr;
+  int (*curvi)() = nullptr;
+};
+
+constexpr FamilyTrace kTraced[] = {
+    {&kWellFamily, well_count},
+    {&kLinesinkFamily, nullptr, linesink_count_get},
+    {&kDrootFamily, nullptr, trace_droot_count},
+    {&kZoneFamily, nullptr, trace_zone_count},
+    {&kCurviFamily, nullptr, nullptr, trace_curvi_count},
+};
+
+int trace_sum(int (*FamilyTrace::*count)()) {
+  int n = 0;
+  for (const FamilyTrace& f : kTraced)
+    if (f.*count) n += (f.*count)();
+  return n;
+}
+
+}  // namespace
+
+int trace_count_point_elements() { return trace_sum(&FamilyTrace::points); }
+int trace_count_line_elements() { return trace_sum(&FamilyTrace::lines); }
+int trace_count_curvi_elements() { return trace_sum(&FamilyTrace::curvi); }
 
 int TRFILL() {
   // The counts of what the fill below appends (the well count walks the

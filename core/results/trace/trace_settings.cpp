@@ -1,6 +1,7 @@
 // The pathline settings, the window slots of TRACE and the section state.
 #include <algorithm>
 
+#include "aquifer/aquifer.h"
 #include "draw/plot_blocks.h"
 #include "plot/plot.h"
 #include "trace/trace.h"
@@ -157,6 +158,8 @@ int section_point_count() { return std::clamp<int>(section_state().counts[0], 0,
 float section_abscissa(int i) { return section_state().points[0][std::clamp(i, 1, kSectionMaxPoints) - 1]; }
 
 float section_vfac() { return section_state().settings[kSectionVfac]; }
+
+SectionAxis section_axis() { return SectionAxis{section_point_count(), section_state().points[0], section_vfac()}; }
 
 // The mode word is true when its lowest bit is set (a flag of the files).
 bool section_mode_get() { return (section_state().extra & 1) != 0; }

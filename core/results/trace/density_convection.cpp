@@ -2,6 +2,8 @@
 // of water that carries its measured density along its pathline from t0 to
 // t1.  The pathline engine steps it with the time stop as the only stop
 // setting (the engine's own settings are put back afterwards).
+#include "trace/density_convection.h"
+
 #include <cmath>
 #include <string>
 
