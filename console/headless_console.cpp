@@ -14,7 +14,6 @@
 
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
-#include "command/units.h"
 
 namespace {
 constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
@@ -32,14 +31,14 @@ bool read_input_line(std::istream& in, HeadlessConsole::InputLine& line) {
   while ((c = in.get()) != std::char_traits<char>::eof()) {
     any = true;
     if (c == '\n') break;
-    if (length <= kUnitTextMax) line.text.push_back(static_cast<char>(c));
+    if (length <= kCoreLineCapacity) line.text.push_back(static_cast<char>(c));
     ++length;
     last = c;
   }
   if (!any) return false;
   std::string& text = line.text;
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  if (text.size() > kUnitTextMax) text.resize(kUnitTextMax);
+  if (text.size() > kCoreLineCapacity) text.resize(kCoreLineCapacity);
   line.length = std::max(text.size(), last == '\r' ? length - 1 : length);
   return true;
 }
@@ -48,7 +47,7 @@ bool read_input_line(std::istream& in, HeadlessConsole::InputLine& line) {
 // device) names a readable file that is not a folder.  Nothing is opened
 // here, so that a FIFO's writer is met by the core alone.
 bool command_file_readable(std::string path) {
-  if (path.size() > kUnitTextMax) path.resize(kUnitTextMax);
+  if (path.size() > kCoreLineCapacity) path.resize(kCoreLineCapacity);
   while (!path.empty() && path.back() == ' ') path.pop_back();
   if (strcasecmp(path.c_str(), "nul") == 0) return true;
   struct stat info;
@@ -286,9 +285,9 @@ void HeadlessConsole::run_file(const std::string& path) {
   file_error_count_ = 0;
   // A path longer than a file name cannot be opened as it is: a file named
   // by its first characters would run in its place.
-  if (path.size() > kUnitTextMax) {
+  if (path.size() > kCoreLineCapacity) {
     std::ostream& errors = errors_ ? *errors_ : std::cerr;
-    errors << "tavro-core: the path of a command file is longer than " << kUnitTextMax << " characters ("
+    errors << "tavro-core: the path of a command file is longer than " << kCoreLineCapacity << " characters ("
            << path.size() << "): " << path << '\n';
     errors.flush();
     if (exit_code_ == 0) exit_code_ = kExitFileNotOpened;

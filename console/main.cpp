@@ -14,7 +14,6 @@
 #include <iostream>
 
 #include "bridge/core_entry.h"
-#include "command/units.h"
 #include "console/headless_console.h"
 
 namespace {
@@ -23,7 +22,7 @@ namespace {
 // the run's scratch files and the files staged to take a name go, then the
 // signal ends the program as it would have.
 void end_by_signal(int signal) {
-  unit_remove_run_files();
+  core_remove_run_files();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }

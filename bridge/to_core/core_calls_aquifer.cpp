@@ -1,7 +1,7 @@
 // Calls into the core for the aquifer data, the polygon store and the aquitards.
 #include "aquifer/aquifer.h"
 #include "bridge/core_calls.h"
-#include "bridge/core_calls_adapt.h"
+#include "core_calls_adapt.h"
 #include "elements/linesinks.h"
 #include "elements/reference.h"
 

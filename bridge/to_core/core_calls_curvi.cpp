@@ -3,7 +3,7 @@
 #include "bridge/core_calls_curvi.h"
 
 #include "aquifer/chord_geometry.h"
-#include "bridge/core_calls_adapt.h"
+#include "core_calls_adapt.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_construction.h"
 #include "curvi/curvi_tables.h"

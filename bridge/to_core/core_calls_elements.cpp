@@ -3,7 +3,7 @@
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
 #include "bridge/core_calls.h"
-#include "bridge/core_calls_adapt.h"
+#include "core_calls_adapt.h"
 #include "density/density.h"
 #include "elements/doublets.h"
 #include "elements/droot.h"
@@ -13,6 +13,7 @@
 #include "varel/varel.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_tables.h"
+#include "warel/bessel_wells.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
 
@@ -167,6 +168,9 @@ int core_varel_storage_compute(PointDp z, double& d, PointDp* values, int n) {
   return varel_fill_multiples(z, d, values, n);
 }
 int core_varel_storage_count() { return varel_const_element_count(); }
+
+void core_bessel_draw(int layer) { bessel_draw(layer); }
+int core_bessel_well_count() { return bessel_well_count(); }
 
 bool core_warel_add_system(int layer, int f, int32_t& closed_top, PointDp point, double discharge, double radius,
                            const int32_t* label) {

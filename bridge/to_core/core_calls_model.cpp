@@ -4,9 +4,11 @@
 
 #include "aquifer/zones.h"
 #include "bridge/core_calls.h"
-#include "bridge/core_calls_adapt.h"
+#include "core_calls_adapt.h"
 #include "command/command_line.h"
 #include "command/files.h"
+#include "command/str_utils.h"
+#include "command/units.h"
 #include "draw/plot_driver.h"
 #include "elements/core_state.h"
 #include "elements/droot.h"
@@ -19,11 +21,23 @@
 static_assert(kCoreFileNameCapacity == kFileNameLength);
 static_assert(kCorePrefixCapacity == kFileNameLength + 1);
 static_assert(kCoreMaxLayers == kAquiferMaxLayers);
+static_assert(kCoreLineCapacity == kUnitTextMax);
 
 void core_file_prefix(int32_t* text, int kind, int& length) { file_prefix_text(text, kind, length); }
+std::string core_file_prefix_directory(int kind) { return std::string(file_prefix(kind)); }
 void core_set_file_name(const int32_t* text, int n) { cmd_set_file_name(text, n); }
 bool core_switch_replace_get() { return switch_get_overwrite(); }
 void core_switch_replace_set(bool on) { switch_set_overwrite(on ? 1 : 0); }
+
+std::string core_model_title() {
+  char title[16];
+  grid_title_get(title);
+  return std::string(title, sizeof title);
+}
+
+std::string core_model_line(std::string_view head, std::span<const double> numbers, std::string_view tail) {
+  return str_model_line(head, numbers, tail);
+}
 
 void core_bell() { plot_bell(); }
 void core_draw_layout(int layer) { field_draw_layout(layer); }
@@ -62,6 +76,7 @@ void core_grid_range(double& minimum, double& maximum) {
 
 int core_grid_window_synced() { return bridge_0_1(grid_window_synced_get()); }
 void core_plot_cleared_set(bool cleared) { plot_cleared_set(cleared); }
+long long core_grid_serial() { return grid_serial_get(); }
 
 int core_current_layer() { return layer_get_current(); }
 int core_layer_count() { return aquifer_layer_count(); }
@@ -69,3 +84,4 @@ int core_leakage_boundary() { return bridge_0_1(layer_get_leakage_boundary()); }
 int core_max_layers() { return aquifer_max_layers(); }
 int core_trace_flag() { return bridge_0_1(trace_get_cursor_on()); }
 void core_invalidate_solution() { solve_reset(); }
+int core_solution_aborted() { return bridge_0_1(solve_solution_aborted()); }

@@ -1,7 +1,7 @@
 // Calls into the core for the numerical library; the complex ones through the core's
 // complex-result wrappers.
 #include "bridge/core_calls.h"
-#include "bridge/core_calls_adapt.h"
+#include "core_calls_adapt.h"
 #include "numeric/numeric.h"
 
 PointDp* core_dilog(PointDp& result, PointDp z, int p) { return bridge_complex(result, num_dilog_into, z, p); }

@@ -1,6 +1,8 @@
 // The curvilinear element: its data, its curve and its drawing, and its
 // string data points.  The editing rules are in CurviElementEditing.cpp.
 #include "gui/curvi/CurviElement.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "gui/curvi/CurviTools.h"
 #include "gui/curvi/StringData.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 
 namespace aem {
 

@@ -2,6 +2,8 @@
 // of its selected parts, its model-file blocks and its transfer to and from
 // the core.  Attaching, merging and cutting are in CurviStringAssembly.cpp.
 #include "gui/curvi/CurviString.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <cmath>
@@ -15,7 +17,6 @@
 #include "gui/curvi/CurviTools.h"
 #include "gui/curvi/StringData.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/PropertyWindows.h"
 
 namespace aem {

@@ -1,4 +1,6 @@
 #include "gui/curvi/StringData.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <new>
@@ -10,7 +12,6 @@
 #include "gui/curvi/CurviString.h"
 #include "gui/curvi/CurviTools.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/InfArray.h"
 #include "gui/model/PropertyWindows.h"
 

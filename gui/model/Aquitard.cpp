@@ -1,4 +1,6 @@
 #include "gui/model/Aquitard.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include "gui/GraphicsWindow.h"
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 
 namespace aem {

@@ -1,12 +1,13 @@
 // Density points and the container's density list.
 #include "gui/model/Density.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/ElementLists.h"
 
 namespace aem {

@@ -1,5 +1,7 @@
 // Doublets and the container's doublet list.
 #include "gui/model/Doublet.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <new>
@@ -9,7 +11,6 @@
 #include "gui/Values.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/ElementLists.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Segment.h"

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
+#include "gui/model/CoreErrors.h"
 #include "gui/model/MemberContainer.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"

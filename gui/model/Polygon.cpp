@@ -2,12 +2,13 @@
 // the core's polygon store.  The members and node storages are in
 // PolygonMembers.cpp, the editing rules in PolygonEditing.cpp.
 #include "gui/model/Polygon.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gui/model/CoreCalls.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/model/ArrayContainer.h"

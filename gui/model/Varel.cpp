@@ -1,4 +1,6 @@
 #include "gui/model/Varel.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <new>
@@ -7,11 +9,9 @@
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
 #include "gui/model/Storage.h"
-#include "varel/varel_elements.h"
 
 namespace aem {
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bridge/varel_view.h"
 #include "command/types.h"
 
 // ---------------------------------------------------------------------------
@@ -58,23 +59,7 @@ bool varel_add_element(int kind, int layer, int boundary, int separating, bool a
 // in the order layer 1..6, top then bottom, list order; leaky varels by
 // separating boundary 1..5; given varels followed by the constant
 // entries).  False when i is outside the kind's count.  Labels come as 16
-// character codes.
-struct VarelElementView {
-  int layer = 0;
-  int top = 0;        // 1 on the top (boundary 1), else 0
-  int boundary = 0;   // leaky: the separating boundary
-  PointDp point;
-  int at_data = 0;
-  int off = 0;
-  double resistance = 0.0;
-  double head = 0.0;
-  double thickness = 0.0;
-  double porosity = 0.0;
-  double strength = 0.0;
-  int polygon = 0;
-  int32_t label[16] = {};
-  int length = 16;
-};
+// character codes (bridge/varel_view.h).
 bool varel_get_resist_element(int i, VarelElementView& out);
 bool varel_get_leaky_element(int i, VarelElementView& out);
 bool varel_get_given_element(int i, VarelElementView& out);

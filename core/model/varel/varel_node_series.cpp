@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "varel/varel_internal.h"
+#include "varel/varel_store_series.h"
 
 namespace {
 

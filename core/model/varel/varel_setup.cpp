@@ -16,6 +16,7 @@
 #include "solve/numeric_messages.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
+#include "varel/varel_store_series.h"
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bridge/varel_store.h"
+#include "varel/varel_store_series.h"
 #include "command/types.h"
 
 inline constexpr int kVarelCapacity = 2000;

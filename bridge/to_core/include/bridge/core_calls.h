@@ -26,12 +26,14 @@
 // The entries that run the core are in core_entry.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
-#include "command/types.h"
-
-struct VarelElementView;
+#include "bridge/points.h"
+#include "bridge/varel_view.h"
 
 // ---------------------------------------------------------------------------
 // Limits the core hands to the front end.  The front end checks its element
@@ -61,6 +63,11 @@ inline constexpr int kCoreGridNameCapacity = 200;
 inline constexpr int kCorePrefixCapacity = 257;
 inline constexpr int kCoreFileNameCapacity = 256;
 inline constexpr int kCorePolygonKeyCapacity = 32;
+// Character codes of an element's label.
+inline constexpr int kCoreLabelCodes = 16;
+// The longest line the core reads whole: a line's worth of a command file,
+// the longest text it takes from one line (a file name).
+inline constexpr std::size_t kCoreLineCapacity = 256;
 
 // ---------------------------------------------------------------------------
 // Files and settings of the command reader (command/files.h,
@@ -71,6 +78,10 @@ inline constexpr int kCorePolygonKeyCapacity = 32;
 // "/"; `text` holds kCorePrefixCapacity codes; length 0 for another kind
 // or an empty prefix.
 void core_file_prefix(int32_t* text, int kind, int& length);
+// converts: the path prefix of kind 1..5 as it was set, without a separator
+// added (a directory for the front end's file dialogs); empty for another
+// kind or an empty prefix.
+std::string core_file_prefix_directory(int kind);
 // The core's shared file name from integer text: the low byte of each of
 // the first min(n, 256) codes; n below 0 counts as 0.
 void core_set_file_name(const int32_t* text, int n);
@@ -78,6 +89,12 @@ void core_set_file_name(const int32_t* text, int n);
 // true flag (converts: the bool becomes the integer 1 or 0).
 bool core_switch_replace_get();
 void core_switch_replace_set(bool on);
+// converts: the model title, its 16 characters as a string (blank-padded).
+std::string core_model_title();
+// converts: a line of a model file for the core to read again: `head`, each
+// number after one blank, then `tail` after one blank when it is not empty,
+// within the 80 columns the core reads (str_model_line).
+std::string core_model_line(std::string_view head, std::span<const double> numbers, std::string_view tail = {});
 
 // ---------------------------------------------------------------------------
 // Plot device and drawing (plot/plot.h, draw/plot_driver.h); the layer
@@ -129,6 +146,9 @@ void core_grid_range(double& minimum, double& maximum);
 // 0/1: the grid window follows the canvas.
 int core_grid_window_synced();
 void core_plot_cleared_set(bool cleared);
+// The count of grids made so far, which names the present grid: another
+// count, another grid than the one whose contours the front end last saw.
+long long core_grid_serial();
 
 // ---------------------------------------------------------------------------
 // Layers (elements/core_state.h, aquifer/zones.h), tracing
@@ -145,6 +165,8 @@ int core_trace_flag();
 // Marks the whole solution out of date; the front end calls it whenever it
 // has changed elements in the core.
 void core_invalidate_solution();
+// 0/1: the last solve was aborted, so the strengths solve no model.
+int core_solution_aborted();
 
 // ---------------------------------------------------------------------------
 // Aquifer data (aquifer/zones.h, aquifer/aquifer.h).  Kinds 1 conductivity,
@@ -417,8 +439,14 @@ int core_varel_storage_compute(PointDp z, double& d, PointDp* values, int n);
 int core_varel_storage_count();
 
 // ---------------------------------------------------------------------------
-// Well-area elements (warel/warel.h, warel/warel_tables.h)
+// Well-area elements and Bessel wells (warel/warel.h, warel/warel_tables.h,
+// warel/bessel_wells.h)
 // ---------------------------------------------------------------------------
+
+// The Bessel wells, a family the front end holds no objects for: their
+// drawing in the layer and their count.
+void core_bessel_draw(int layer);
+int core_bessel_well_count();
 
 // The warels of one well from boundary f down to the last boundary put
 // (closed_top in: bit 0; out: -1 or 0); false with the message when

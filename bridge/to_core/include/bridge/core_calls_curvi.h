@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "command/types.h"
+#include "bridge/points.h"
 
 // Limits the core hands to the front end.
 inline constexpr int kCoreCurviMaxStrings = 250;          // string geometries

@@ -45,6 +45,16 @@ void core_trace_start();
 // run (the channels' files take their names, a file still being written
 // does not) and removes the run's scratch files and their folder.
 void core_end_run();
+// Removes the files that must not outlive the run (the run's scratch files
+// and folder, files staged to take a name at their close) without closing
+// anything: for a signal that ends the program, so it makes only calls
+// that are safe in a signal handler.
+void core_remove_run_files();
+
+// Every module of the core back to its state after initialisation: the
+// front end's "new model".  It is the core's own routine (the core-wide
+// reset of command/main_menu.h), which the front end calls by this name.
+void core_reset();
 
 // ---------------------------------------------------------------------------
 // Entries that run one piece of the core on its work storage
