@@ -108,7 +108,8 @@ void zero_start_solve(CoreWork& work) {
   if (!layer_stack_solvable()) return;
   solve_pass_counter_set(0);
   solve_reset();
-  for (const Family* f : family_zero_strength_order()) f->zero_strengths();
+  for (const Family* f : family_zero_strength_order())
+    if (f->zero_strengths) f->zero_strengths();
   solve_sequence(work, false, false);
 }
 

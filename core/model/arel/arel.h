@@ -181,3 +181,9 @@ void sblock_local_expansion_point(int n, PointDp q, PointDp a, PointDp zc, Point
 // c(2) + c(3) w + ... ; writes c[0..n], one inverse power more than a box
 // keeps (the caller adds the first n).
 void sblock_far_expansion_point(int n, PointDp q, PointDp a, PointDp zc, PointDp zs, PointDp* c, double scale);
+
+// The sides of the area elements that act in the layer (an element on the
+// top or bottom of the layer, a leaky one on the boundary above or below
+// it): the potential's curvature steps across each side, and a zone side
+// that one crosses is cut there (Family::kinked_lines).
+void arel_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context);

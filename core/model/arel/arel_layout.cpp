@@ -76,3 +76,20 @@ void arel_layout_io(int mode, int unit, int& error, int layer) {
     for (int k = 1; k <= 4; ++k) layout_record(s, 1, t.corner[k % 4][n]);
   });
 }
+
+// The sides of the area elements that act in the layer (an element on the
+// top or bottom of the layer, a leaky one on the boundary above or below
+// it): the potential's curvature steps across each side, and a zone side
+// that one crosses is cut there (Family::kinked_lines).
+void arel_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context) {
+  ArelEntry e;
+  for (int n = 1; n <= arel_count(); ++n) {
+    arel_element_entry(n, e);
+    const bool acts = e.kind == kArelLeaky ? (e.boundary == layer || e.boundary + 1 == layer) : e.layer == layer;
+    if (!acts) continue;
+    for (int k = 0; k < 4; ++k) {
+      const PointSp a = e.corner[k], b = e.corner[(k + 1) % 4];
+      take(PointDp(a.real(), a.imag()), PointDp(b.real(), b.imag()), context);
+    }
+  }
+}

@@ -171,3 +171,13 @@ int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capa
 // thousandth of that element's chord of `at`, where the element steps:
 // the node does not step there too.
 bool curvi_crossing_at_node(int layer, int m, PointDp at);
+
+// The lines of the layer's curvilinear strings across which the potential
+// is not smooth, each handed to `take` (Family::kinked_lines): the chords
+// of every kind but the walls, and where a wall steps at a zone side a
+// short line at the step (curvi_steps.cpp says where).
+void curvi_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context);
+// The steps of the layer's walls at their nodes on zone sides and where
+// sides cross them between their nodes, each handed to `take` with the
+// length of its wall (Family::wall_steps).
+void curvi_wall_steps(int layer, void (*take)(PointDp at, double length, void* context), void* context);

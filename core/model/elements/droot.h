@@ -390,3 +390,14 @@ void droot_step_terms(int n, PointSp Z, bool discharge, PointDp* out);
 // The step of the potential jump of element n at its step k per unit of
 // its unknown j.
 double droot_step_jump(int n, int k, int j);
+
+// The layer's canals and drains: the double-root potential has a kink
+// across them and a singular point at their ends, and a zone side that one
+// crosses or ends on is cut there (Family::kinked_lines).  The walls cut
+// the sides through their own steps; a crack's field is all but smooth
+// across the side.
+void droot_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context);
+
+// The steps of the layer's walls at zone sides, each handed to `take` with
+// the length of its wall (Family::wall_steps).
+void droot_wall_steps(int layer, void (*take)(PointDp at, double length, void* context), void* context);

@@ -388,3 +388,26 @@ void droot_step_terms(int n, PointSp Z, bool discharge, PointDp* out) {
 }
 
 double droot_step_jump(int n, int k, int j) { return droot_step(n, k).size[j]; }
+
+// The layer's canals and drains: the double-root potential has a kink
+// across them and a singular point at their ends, and a zone side that one
+// crosses or ends on is cut there (Family::kinked_lines).  The walls cut
+// the sides through their own steps; a crack's field is all but smooth
+// across the side.
+void droot_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context) {
+  for (int n = 1; n <= droot_count(); ++n) {
+    const DrootElement& el = droot_element(n);
+    if (el.layer != layer || (el.kind != kDrootCanal && el.kind != kDrootDrain)) continue;
+    take(PointDp(el.z1.real(), el.z1.imag()), PointDp(el.z2.real(), el.z2.imag()), context);
+  }
+}
+
+// The steps of the layer's walls at zone sides (droot.h).
+void droot_wall_steps(int layer, void (*take)(PointDp at, double length, void* context), void* context) {
+  for (int n = 1; n <= droot_count(); ++n) {
+    const DrootElement& el = droot_element(n);
+    if (el.layer != layer) continue;
+    const double length = std::abs(PointDp(el.z2.real() - el.z1.real(), el.z2.imag() - el.z1.imag()));
+    for (int k = 1; k <= droot_step_count(n); ++k) take(droot_step(n, k).at, length, context);
+  }
+}

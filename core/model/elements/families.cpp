@@ -1,32 +1,23 @@
 // The orders in which the dispatch visits the families, one list per
-// service.  Each order is part of what the system writes (the layout
-// groups, the sections of the files) or of
-// its results (the columns of the equations, the terms of a superblock
-// box); an entry without the service's routine is skipped.
+// service whose order is part of what the system writes (the layout
+// groups, the sections of the files) or of its results (the columns of the
+// equations, the terms of a superblock box, the first family that answers
+// for a porosity, the zones' cuts after the elements that cut them).  The
+// services whose order is free walk every family, in the registry's order
+// (family_registry.cpp).  An entry without the
+// service's routine is skipped.
 #include "elements/family.h"
 
 #include <iterator>
 
 namespace {
 
-// The model reset.
-constexpr const Family* kReset[] = {
-    &kZoneFamily,     &kAquitardFamily, &kPolygonFamily,  &kGivenFamily,      &kReferenceFamily, &kWellFamily,
-    &kLinesinkFamily, &kArelFamily,     &kBesselFamily,   &kDrootFamily,      &kDoubletFamily,   &kSolutionFamily,
-    &kCurviFamily,    &kStringFamily,   &kVarelFamily,    &kSuperblockFamily, &kWarelFamily,     &kDensityFamily,
-};
 // The layout drawing, each family after its group code.
 constexpr const Family* kDraw[] = {
     &kGivenFamily, &kWellFamily,   &kLinesinkFamily, &kArelFamily,     &kWarelFamily,
     &kBesselFamily, &kDrootFamily, &kDoubletFamily,  &kCurviFamily,    &kStringFamily,
     &kVarelFamily, &kSolutionFamily, &kSuperblockFamily, &kZoneFamily, &kAquitardFamily,
     &kPolygonFamily,
-};
-
-// The changed marks, after a solution file was read.
-constexpr const Family* kChanged[] = {
-    &kZoneFamily,  &kWellFamily,  &kPolygonFamily, &kAquitardFamily, &kVarelFamily, &kStringFamily,
-    &kCurviFamily, &kDoubletFamily, &kDensityFamily, &kWarelFamily,
 };
 
 // The solution file: the aquifer first, since it fixes the number of
@@ -59,14 +50,12 @@ constexpr const Family* kEquations[] = {
 static_assert(std::size(kEquations) == kEqFamilyCount, "one equation group per EqFamily");
 
 // The superblock: the families' box routines in the order they add to a
-// box, and the preparation of the expansions before the layer loop.
+// box.
 constexpr const Family* kBoxes[] = {&kWellFamily, &kLinesinkFamily, &kArelFamily, &kDoubletFamily, &kCurviFamily};
-constexpr const Family* kBoxExpand[] = {&kArelFamily, &kDoubletFamily};
 
-// ZSOL: the strengths that the fresh solution starts from zero.
-constexpr const Family* kZeroStrengths[] = {&kDoubletFamily, &kCurviFamily, &kVarelFamily};
-
-// The entry data taken again before a solve (independent of each other).
+// The entry data taken again before a solve: the zones' sides last, since
+// they are cut at the lines of the elements as these stand (the well-area
+// elements' sides among them).
 constexpr const Family* kRetake[] = {&kWellFamily, &kWarelFamily, &kZoneFamily};
 
 // The porosity of a separating boundary: the first family that holds one
@@ -75,15 +64,15 @@ constexpr const Family* kPorosity[] = {&kArelFamily, &kVarelFamily, &kWarelFamil
 
 }  // namespace
 
-FamilyList family_reset_order() { return kReset; }
+FamilyList family_reset_order() { return family_registry(); }
 FamilyList family_draw_order() { return kDraw; }
-FamilyList family_changed_order() { return kChanged; }
+FamilyList family_changed_order() { return family_registry(); }
 FamilyList family_solution_sections() { return kSolutionSections; }
 FamilyList family_layout_sections() { return kLayoutSections; }
 FamilyList family_grid_listing_order() { return kGridListing; }
 FamilyList family_equation_order() { return kEquations; }
 FamilyList family_box_order() { return kBoxes; }
-FamilyList family_box_expand_order() { return kBoxExpand; }
-FamilyList family_zero_strength_order() { return kZeroStrengths; }
+FamilyList family_box_expand_order() { return family_registry(); }
+FamilyList family_zero_strength_order() { return family_registry(); }
 FamilyList family_retake_order() { return kRetake; }
 FamilyList family_porosity_order() { return kPorosity; }

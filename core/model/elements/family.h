@@ -1,22 +1,25 @@
 // One entry per family: the routines through which the rest of the core
 // reaches a family of elements, and the other parts of the model that the
 // family-wide dispatch visits beside them (the aquifer stores, the
-// solution, the superblocks, the tracer, the plot).
+// solution, the superblocks).
 //
-// Each family defines its entry in its own folder (kArelFamily in
-// core/arel/arel_family.cpp and so on), pointing at its own routines; a
-// routine it does not have stays null and the dispatch skips it.  Until a
-// family is built its entry points at the stand-ins in its folder's
-// placeholders.cpp, under the names the built routines will have.
-//
-// The dispatch visits the entries in fixed orders, one list per service,
-// all kept in families.cpp: the order of the layout drawing, the file
-// sections, the equation groups, the superblock boxes and the check sweeps
-// is part of the system's output (and of its results), so that each list
-// is the one place where it is written down.  A family joins every service
-// by its line in the lists; building a family changes its entry alone.
+// Every entry is defined in the registry (family_registry.cpp), pointing at
+// its family's own routines; a routine a family does not have stays null
+// and the dispatch skips it.  The registry's list of every family is the
+// order of the model reset; a service whose order is free (the resets, the
+// changed marks, ZSOL, the superblock expansions, the sums over every
+// family) walks it.  The services whose order is part of the system's
+// output or of its results (the layout drawing, the file sections, the
+// grid file's listing, the equation groups, the superblock boxes, the
+// porosity, the entry data taken again) each keep their list in
+// families.cpp, the one place where that order is written down.
 // The field functions keep their own ordered sum tables (field.cpp,
 // field_derived.cpp): their order of summation is part of the results.
+//
+// What the results draw from a family is held by the layers above the
+// model, not by its entry: CHECK's table of the families' checks
+// (check/family_checks.h), the tracer's of their elements
+// (trace/trace_buffers.cpp).
 #pragma once
 
 #include <span>
@@ -186,7 +189,7 @@ struct Family {
   void (*wall_steps)(int layer, WallStepTake take, void* context) = nullptr;
 };
 
-// The entries, each defined in its family's folder.
+// The entries (family_registry.cpp).
 extern const Family kZoneFamily;        // aquifer/: layers, zones, measured heads
 extern const Family kAquitardFamily;    // aquifer/
 extern const Family kPolygonFamily;     // aquifer/
@@ -208,7 +211,13 @@ extern const Family kDensityFamily;     // density/
 
 using FamilyList = std::span<const Family* const>;
 
-// The orders of the dispatch (families.cpp).
+// Every family, in the order of the model reset (family_registry.cpp).
+FamilyList family_registry();
+
+// The orders of the dispatch (families.cpp).  The model reset, the changed
+// marks, the zero strengths and the superblock expansions walk the
+// registry; each other list holds the families with the service's routine
+// in the service's order.
 FamilyList family_reset_order();
 FamilyList family_draw_order();
 FamilyList family_changed_order();

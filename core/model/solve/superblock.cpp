@@ -534,7 +534,8 @@ void sblock_expansions_read() {
 }
 
 void sblock_init() {
-  for (const Family* f : family_box_expand_order()) f->box_expand();
+  for (const Family* f : family_box_expand_order())
+    if (f->box_expand) f->box_expand();
   g_sb.built = false;
   // Dots count from 0 in every layer, also after a build that stopped.
   bool stop = false;

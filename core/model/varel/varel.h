@@ -122,3 +122,9 @@ void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int e
 // Layout-list records of the layer's varels on a text unit.
 void varel_list_lines(int layer, int unit);
 void varel_draw(int layer);
+
+// The sides of the varel contours that act in the layer (on its top or
+// bottom, a leaky one on the boundary above or below it): the curvature of
+// the potential steps across each, and a zone side that one crosses is cut
+// there (Family::kinked_lines).
+void varel_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context);

@@ -148,3 +148,19 @@ double varel_leaky_porosity_at(int code, PointDp z) {
 float varel_boundary_porosity_sp(int n, PointSp z) {
   return static_cast<float>(varel_leaky_porosity_at(n, PointDp(z.real(), z.imag())));
 }
+
+// The sides of the varel contours that act in the layer (on its top or
+// bottom, a leaky one on the boundary above or below it): the curvature of
+// the potential steps across each, and a zone side that one crosses is cut
+// there (Family::kinked_lines).
+void varel_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context) {
+  const VarelTables& t = vt();
+  for (int q = 1; q <= t.contour_total; ++q) {
+    const bool leaky = t.contour_kind[q] == kVarelLeaky;
+    const int b = t.contour_boundary[q];
+    if (leaky ? (b != layer && b + 1 != layer) : t.jmlcontlay[q] != layer) continue;
+    const int polygon = t.jmlbnptrcont[q];
+    const int n = bn_vertex_count(polygon);
+    for (int v = 1; v <= n; ++v) take(bn_vertex(v, polygon), bn_vertex(v + 1, polygon), context);
+  }
+}

@@ -90,3 +90,9 @@ void warel_layer_set(int layer);
 // boundary; the time is not read.
 double bessel_leakage(int layer, int boundary, PointDp z, double time);
 double warel_leakage(int layer, int boundary, PointDp z, double time);
+
+// The sides of the well-area elements on the boundaries at the top and the
+// bottom of the layer (boundary b is the top of layer b): the potential
+// has a kink across each, and a zone side that one crosses is cut there
+// (Family::kinked_lines).
+void warel_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context);

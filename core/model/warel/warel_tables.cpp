@@ -426,3 +426,18 @@ bool warel_side_add(int layer, PointDp start, PointDp end, bool& is_new, int& g)
   is_new = true;
   return true;
 }
+
+// The sides of the well-area elements on the boundaries at the top and the
+// bottom of the layer (boundary b is the top of layer b): the potential
+// has a kink across each, and a zone side that one crosses is cut there
+// (Family::kinked_lines).
+void warel_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context) {
+  const WarelTables& t = warel_tables_view();
+  for (int b = layer; b <= layer + 1; ++b) {
+    if (b < 1 || b > kWarelLayers) continue;
+    for (int i = 1; i <= t.side_count[b]; ++i) {
+      const int g = t.side_list[b][i];
+      take(t.side_start[g], t.side_end[g], context);
+    }
+  }
+}

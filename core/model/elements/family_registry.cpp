@@ -1,0 +1,341 @@
+// Every family of the model, one entry each: the routines through which
+// the rest of the core reaches it (elements/family.h), and the one list of
+// them all, in the order of the model reset.
+//
+// An entry points at its family's own routines; a routine a family does not
+// have stays null and the dispatch skips it.  Adding a family is writing
+// its entry here and its line in kFamilies; where the order of a service is
+// part of what the system writes or computes, the family also takes its
+// place in that service's list (families.cpp).
+#include "elements/family.h"
+
+#include "aquifer/aquifer.h"
+#include "arel/arel.h"
+#include "curvi/curvi.h"
+#include "curvi/curvi_steps.h"
+#include "density/density.h"
+#include "elements/droot.h"
+#include "elements/elements.h"
+#include "solve/file_sections.h"
+#include "solve/solve.h"
+#include "solve/superblock.h"
+#include "varel/varel.h"
+#include "warel/warel.h"
+
+// ---------------------------------------------------------------------------
+// The aquifer stores: the layers with their zones and measured heads, the
+// aquitard zones, the polygons
+// ---------------------------------------------------------------------------
+
+const Family kZoneFamily = {
+    .name = "aquifer",
+    .reset = zone_reset,
+    .reset_settings = aquifer_module_reset,
+    .layout_group = kLayoutZones,
+    .draw = zone_draw,
+    .changed_set =
+        [](bool changed) {
+          aquifer_points_changed_set(changed);
+          aquifer_changed_set(changed);
+        },
+    .restart_io = aquifer_restart_io,
+    .grid_listing = zone_write_layout,
+    .retake_entry_data = zone_retake_cuts,
+    .flow = FamilyFlow::stream_function(),
+};
+
+const Family kAquitardFamily = {
+    .name = "aquitard",
+    .reset = aquitard_reset,
+    .reset_settings = aquitard_module_reset,
+    .layout_group = kLayoutAquitards,
+    .draw = aquitard_draw,
+    .changed_set = aquitard_changed_set,
+    .restart_io = aquitard_restart_io,
+    .grid_listing = aquitard_write_layout,
+    .flow = FamilyFlow::no_field(),
+};
+
+const Family kPolygonFamily = {
+    .name = "polygon",
+    .reset = bn_reset,
+    .reset_settings = poly_module_reset,
+    .layout_group = kLayoutPolygons,
+    .draw = [](int) { bn_draw_all(); },
+    .changed_set = bn_changed_set,
+    .restart_io = poly_restart_io,
+    .flow = FamilyFlow::no_field(),
+};
+
+// ---------------------------------------------------------------------------
+// The element families of elements/: given flow, reference points, wells,
+// line-sinks, double-root elements and doublets
+// ---------------------------------------------------------------------------
+
+const Family kGivenFamily = {
+    .name = "given",
+    .reset = given_reset,
+    .reset_settings = given_module_reset,
+    .layout_group = kLayoutGiven,
+    .draw = given_draw,
+    .restart_io = given_restart_io,
+    .layout_io = given_layout_io,
+    .psi_cut = given_psi_cut,
+    .flow = FamilyFlow(given_group_omega, given_group_discharge, given_flow_places),
+};
+
+const Family kReferenceFamily = {
+    .name = "reference",
+    .reset = ref_reset,
+    .reset_settings = ref_module_reset,
+    .restart_io = ref_restart_io,
+    .eq_group = ref_eq_group,
+    .flow = FamilyFlow::stream_function(),
+};
+
+const Family kWellFamily = {
+    .name = "well",
+    .reset = well_reset,
+    .reset_settings = well_module_reset,
+    .layout_group = kLayoutWells,
+    .draw = well_draw,
+    .changed_set = well_changed_set,
+    .restart_io = well_restart_io,
+    .layout_io = well_layout_io,
+    .grid_listing = well_layout_records,
+    .eq_group = well_eq_group,
+    .box_assign = well_box_assign,
+    .box_fringe = well_box_fringe,
+    .fringe_omega = well_fringe_omega,
+    .fringe_discharge = well_fringe_discharge,
+    .retake_entry_data = well_retake_entry_data,
+    .psi_cut = well_psi_cut,
+    .flow = FamilyFlow(well_transient_omega, well_transient_discharge, well_flow_places, well_transient_cut),
+};
+
+const Family kLinesinkFamily = {
+    .name = "line-sink",
+    .reset = linesink_reset,
+    .reset_settings = linesink_module_reset,
+    .layout_group = kLayoutLinesinks,
+    .draw = linesink_draw,
+    .restart_io = linesink_restart_io,
+    .layout_io = linesink_layout_io,
+    .grid_listing = linesink_layout_records,
+    .eq_group = linesink_eq_group,
+    .box_assign = linesink_box_assign,
+    .box_fringe = linesink_box_fringe,
+    .fringe_omega = linesink_fringe_omega,
+    .fringe_discharge = linesink_fringe_discharge,
+    .psi_cut = linesink_psi_cut,
+    .flow = FamilyFlow::stream_function(),
+    .kinked_lines = linesink_kinked_lines,
+};
+
+const Family kDrootFamily = {
+    .name = "double-root",
+    .reset = droot_reset,
+    .reset_settings = droot_module_reset,
+    .layout_group = kLayoutDroot,
+    .draw = droot_draw,
+    .restart_io = droot_restart_io,
+    .layout_io = droot_layout_io,
+    .grid_listing = droot_layout_records,
+    .eq_group = droot_eq_group,
+    .psi_cut = droot_psi_cut,
+    .flow = FamilyFlow(droot_group_omega, droot_group_discharge, droot_flow_places),
+    .kinked_lines = droot_kinked_lines,
+    .wall_steps_update = droot_steps_update,
+    .wall_steps_take_heads = droot_steps_take_heads,
+    .wall_steps = droot_wall_steps,
+};
+
+const Family kDoubletFamily = {
+    .name = "doublet",
+    .reset = doublet_reset,
+    .reset_settings = doublet_module_reset,
+    .layout_group = kLayoutDoublets,
+    .draw = doublet_draw,
+    .changed_set = doublet_changed_set,
+    .restart_io = doublet_restart_io,
+    .layout_io = doublet_layout_io,
+    .grid_listing = doublet_layout_records,
+    .eq_group = doublet_eq_group,
+    .box_assign = doublet_box_assign,
+    .box_expand = doublet_box_expand,
+    .zero_strengths = doublet_zero_strengths,
+    .flow = FamilyFlow::stream_function(),
+    .duplicate = doublet_is_duplicate,
+};
+
+// ---------------------------------------------------------------------------
+// The area elements
+// ---------------------------------------------------------------------------
+
+const Family kArelFamily = {
+    .name = "area element",
+    .reset = arel_reset,
+    .reset_settings = arel_module_reset,
+    .layout_group = kLayoutArel,
+    .draw = arel_draw,
+    .restart_io = arel_restart_io,
+    .layout_io = arel_layout_io,
+    .grid_listing = arel_write_layout,
+    .eq_group = arel_eq_group,
+    .box_assign = arel_box_assign,
+    .box_expand = arel_box_expand,
+    .box_fringe = arel_box_fringe,
+    .fringe_omega = arel_fringe_omega,
+    .fringe_discharge = arel_fringe_discharge,
+    .boundary_porosity = arel_boundary_porosity,
+    .psi_cut = arel_psi_cut,
+    .flow = FamilyFlow(arel_group_omega, arel_group_discharge, arel_flow_places),
+    .kinked_lines = arel_kinked_lines,
+};
+
+// ---------------------------------------------------------------------------
+// The Bessel wells and the well-area elements
+// ---------------------------------------------------------------------------
+
+const Family kBesselFamily = {
+    .name = "Bessel well",
+    .reset = bessel_reset,
+    .reset_settings = bessel_module_reset,
+    .layout_group = kLayoutWarel,
+    .draw = bessel_draw,
+    .restart_io = bessel_restart_io,
+    .layout_io = bessel_layout_io,
+    .psi_cut = bessel_psi_cut,
+    .flow = FamilyFlow(bessel_group_omega, bessel_group_discharge, bessel_flow_places),
+};
+
+const Family kWarelFamily = {
+    .name = "well-area element",
+    .reset = warel_reset,
+    .reset_settings = warel_module_reset,
+    .layout_group = kLayoutWarel,
+    .draw = warel_draw,
+    .changed_set = warel_changed_set,
+    .restart_io = warel_restart_io,
+    .grid_listing = warel_list_lines,
+    .retake_entry_data = warel_retake_entry_data,
+    .boundary_porosity = warel_boundary_porosity,
+    .psi_cut = warel_psi_cut,
+    .flow = FamilyFlow(warel_group_omega, warel_group_discharge, warel_flow_places),
+    .kinked_lines = warel_kinked_lines,
+};
+
+// ---------------------------------------------------------------------------
+// The solution state and the superblocks
+// ---------------------------------------------------------------------------
+
+const Family kSolutionFamily = {
+    .name = "solution",
+    .reset =
+        [] {
+          solve_model_reset();
+          solve_coincidence_clear();
+        },
+    .reset_settings = solve_settings_reset,
+    .layout_group = kLayoutCoinciding,
+    .draw = solve_draw_coinciding,
+    .flow = FamilyFlow::no_field(),
+};
+
+const Family kSuperblockFamily = {
+    .name = "superblock",
+    .reset = sblock_defaults,
+    .reset_settings = sblock_module_reset,
+    .layout_group = kLayoutSuperblock,
+    .draw = [](int) { sblock_draw(); },
+    .restart_io = sblock_restart_io,
+    .flow = FamilyFlow::no_field(),
+};
+
+// ---------------------------------------------------------------------------
+// The curvilinear elements and the geometry strings
+// ---------------------------------------------------------------------------
+
+const Family kCurviFamily = {
+    .name = "curvilinear element",
+    .reset = curvi_reset,
+    .reset_settings = curvi_settings_reset,
+    .layout_group = kLayoutCurvi,
+    .draw = curvi_draw_layout,
+    .changed_set = curvi_changed_set,
+    .restart_io = curvi_restart_io,
+    .layout_io = curvi_layout_io,
+    .grid_listing = curvi_listing_lines,
+    .eq_group = curvi_eq_group,
+    .box_assign = curvi_box_assign,
+    .zero_strengths = curvi_zero_strengths,
+    .psi_cut = curvi_psi_cut,
+    .flow = FamilyFlow(curvi_group_omega, curvi_group_discharge, curvi_flow_places),
+    .kinked_lines = curvi_kinked_lines,
+    .wall_steps_update = curvi_steps_update,
+    .wall_steps_take_heads = curvi_steps_take_heads,
+    .wall_steps = curvi_wall_steps,
+};
+
+const Family kStringFamily = {
+    .name = "string",
+    .reset = string_reset,
+    .reset_settings = string_settings_reset,
+    .layout_group = kLayoutCurvi,
+    .draw = [](int) { string_draw(); },
+    .changed_set = string_changed_set,
+    .restart_io = string_restart_io,
+    .flow = FamilyFlow::no_field(),
+};
+
+// ---------------------------------------------------------------------------
+// The varels
+// ---------------------------------------------------------------------------
+
+const Family kVarelFamily = {
+    .name = "varel",
+    .reset = varel_reset,
+    .reset_settings = varel_module_reset,
+    .layout_group = kLayoutVarel,
+    .draw = varel_draw,
+    .changed_set = varel_changed_set,
+    .restart_io = varel_restart_io,
+    .layout_io = varel_layout_io,
+    .grid_listing = varel_list_lines,
+    .eq_group = varel_eq_group,
+    .zero_strengths = varel_zero_strengths,
+    .boundary_porosity = varel_boundary_porosity_sp,
+    .psi_cut = varel_psi_cut,
+    .flow = FamilyFlow(varel_group_omega, varel_group_discharge, varel_flow_places),
+    .kinked_lines = varel_kinked_lines,
+};
+
+// ---------------------------------------------------------------------------
+// The variable density
+// ---------------------------------------------------------------------------
+
+const Family kDensityFamily = {
+    .name = "variable density",
+    .reset = vden_reset,
+    .reset_settings = vden_module_reset,
+    .changed_set = vden_changed_set,
+    .restart_io = vden_restart_io,
+    .flow = FamilyFlow::no_field(),
+};
+
+// ---------------------------------------------------------------------------
+// The list of every family
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// In the order of the model reset.
+constexpr const Family* kFamilies[] = {
+    &kZoneFamily,     &kAquitardFamily, &kPolygonFamily,  &kGivenFamily,      &kReferenceFamily, &kWellFamily,
+    &kLinesinkFamily, &kArelFamily,     &kBesselFamily,   &kDrootFamily,      &kDoubletFamily,   &kSolutionFamily,
+    &kCurviFamily,    &kStringFamily,   &kVarelFamily,    &kSuperblockFamily, &kWarelFamily,     &kDensityFamily,
+};
+
+}  // namespace
+
+FamilyList family_registry() { return kFamilies; }
