@@ -16,7 +16,6 @@
 #include "elements/elements.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
-#include "records/record_file.h"
 #include "records/record_layer.h"
 #include "solve/solution_file.h"
 #include "solve/solve.h"

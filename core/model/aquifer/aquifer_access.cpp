@@ -9,7 +9,6 @@
 #include "command/messages.h"
 #include "command/work_storage.h"
 #include "elements/elements.h"
-#include "solve/solve.h"
 
 namespace {
 

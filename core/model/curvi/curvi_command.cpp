@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"
@@ -16,7 +15,6 @@
 #include "curvi/curvi_construction.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
-#include "elements/core_state.h"
 #include "elements/module_loop.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"

@@ -29,8 +29,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "aquifer/aquifer.h"
-#include "aquifer/zones.h"
 #include "elements/doublets.h"
 #include "elements/droot.h"
 #include "elements/wall_zones.h"

@@ -1,14 +1,12 @@
 // GIVEN: the command module that enters uniform flow, rain and ponds.
 #include <string>
 
-#include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
-#include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/given.h"
 #include "elements/module_loop.h"

@@ -8,7 +8,6 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
-#include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/module_loop.h"
 #include "elements/wells.h"

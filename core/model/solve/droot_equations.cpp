@@ -38,12 +38,10 @@
 
 #include "aquifer/aquifer.h"
 #include "aquifer/zones.h"
-#include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "elements/field.h"
-#include "elements/flow_places.h"
 #include "elements/wall_joints.h"
 #include "elements/wall_passing.h"
 #include "elements/wall_zones.h"

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "aquifer/aquifer.h"
-#include "arel/arel.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "draw/plot_device.h"

@@ -17,7 +17,6 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
-#include "command/str_utils.h"
 #include "density/density.h"
 #include "elements/core_state.h"
 #include "elements/field.h"

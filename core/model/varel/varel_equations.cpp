@@ -34,7 +34,6 @@
 #include "elements/elements.h"
 #include "elements/field.h"
 #include "solve/equation_group.h"
-#include "solve/solve.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
 

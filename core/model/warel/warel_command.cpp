@@ -16,7 +16,6 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/work_storage.h"
-#include "elements/core_state.h"
 #include "elements/field.h"
 #include "elements/module_loop.h"
 #include "positions/model_origin.h"

@@ -10,12 +10,11 @@
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
-#include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "draw/plot_device.h"
 #include "elements/elements.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "density/density.h"
+#include "draw/plot_device.h"
 #include "elements/elements.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "solve/superblock.h"
 

@@ -16,8 +16,8 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "draw/plot_device.h"
 #include "elements/core_state.h"
-#include "plot/plot.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
+#include "draw/plot_device.h"
 #include "elements/elements.h"
 #include "numeric/numeric.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 
 namespace {

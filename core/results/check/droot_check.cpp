@@ -13,9 +13,9 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "draw/plot_device.h"
 #include "elements/elements.h"
 #include "elements/field.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 
 namespace {

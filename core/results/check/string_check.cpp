@@ -15,7 +15,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "curvi/strings.h"
-#include "plot/plot.h"
+#include "draw/plot_device.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "check/check_frame.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "draw/plot_device.h"
 #include "elements/elements.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "bridge/gui.h"
 #include "command/command_line.h"
-#include "command/work_storage.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
+#include "command/work_storage.h"
 #include "draw/grid_default.h"
 #include "draw/plot_blocks.h"
 #include "draw/plot_device.h"

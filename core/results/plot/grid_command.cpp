@@ -9,7 +9,6 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "command/units.h"
 #include "draw/grid_default.h"
 #include "draw/plot_blocks.h"
 #include "elements/elements.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/units.h"

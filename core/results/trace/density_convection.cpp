@@ -10,7 +10,6 @@
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "command/units.h"
-#include "density/density.h"
 #include "density/density_table.h"
 #include "elements/core_state.h"
 #include "elements/wells.h"

@@ -13,8 +13,8 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "draw/plot_window.h"
 #include "elements/elements.h"
-#include "plot/plot.h"
 #include "trace/trace.h"
 
 namespace {

@@ -23,7 +23,6 @@
 #include "plot/plot.h"
 #include "records/record_file.h"
 #include "records/record_layer.h"
-#include "solve/solve.h"
 #include "trace/trace.h"
 #include "trace/trace_files.h"
 #include "trace/trace_module.h"

@@ -14,7 +14,6 @@
 
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
-#include "elements/elements.h"
 #include "trace/trace.h"
 #include "trace/trace_geometry.h"
 

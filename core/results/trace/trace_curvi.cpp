@@ -12,7 +12,6 @@
 #include <complex>
 
 #include "aquifer/aquifer.h"
-#include "elements/elements.h"
 #include "trace/trace.h"
 #include "trace/trace_geometry.h"
 

@@ -12,9 +12,9 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "command/readers.h"
+#include "draw/plot_blocks.h"
+#include "draw/plot_window.h"
 #include "elements/elements.h"
-#include "plot/plot.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"
 

@@ -8,9 +8,11 @@
 #include <cstdint>
 
 #include "command/messages.h"
+#include "draw/grid_records.h"
 #include "draw/plot_blocks.h"
+#include "draw/plot_device.h"
+#include "draw/plot_window.h"
 #include "plot/grid_files.h"
-#include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
 #include "trace/trace.h"

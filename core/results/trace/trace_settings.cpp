@@ -3,7 +3,7 @@
 
 #include "aquifer/aquifer.h"
 #include "draw/plot_blocks.h"
-#include "plot/plot.h"
+#include "draw/plot_window.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"
 #include "trace/trace_store.h"

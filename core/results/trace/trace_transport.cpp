@@ -12,7 +12,6 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/module_loop.h"
-#include "command/readers.h"
 #include "elements/elements.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"
