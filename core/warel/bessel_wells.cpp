@@ -342,11 +342,9 @@ void bessel_setup() {
     BesselWell& w = b.well[t];
     const int n = w.corners;
     w.first_element = b.element_total;
+    // Every well has its sides: the entry holds a well to
+    // kBesselMaxCorners corners and the table holds that many for each.
     if (n < 1) continue;
-    if (b.element_total + n > kBesselMaxElements) {
-      w.corners = 0;  // cannot be held: the well keeps no boundary
-      continue;
-    }
     b.element_total += n;
     w.corner[n] = w.corner[0];
     t_mark = Mark{};
