@@ -231,10 +231,13 @@ TEST_F(BesselWellTest, DilogarithmOfAPointThatIsNotANumber) {
     const PointDp value = bessel_dilog(z);
     EXPECT_TRUE(std::isnan(value.real()) || std::isnan(value.imag())) << z;
   }
-  // Li2(1/2) = pi^2/12 - ln(2)^2/2; the rule takes int(100 / 8) = 12 terms
-  // there, whose tail is 1.3e-6.
+  // Li2(1/2) = pi^2/12 - ln(2)^2/2, to the rounding of double precision
+  // (the series of the term factor, 12 terms there, missed 1.3e-6); and
+  // beyond the unit circle by the inversion formula: Li2(-2) =
+  // -1.4367463668836809.
   const double half = kTwoPi * kTwoPi / 48.0 - 0.5 * std::log(2.0) * std::log(2.0);
-  EXPECT_NEAR(bessel_dilog(PointDp(0.5, 0.0)).real(), half, 1.5e-6);
+  EXPECT_NEAR(bessel_dilog(PointDp(0.5, 0.0)).real(), half, 1e-15);
+  EXPECT_LT(std::abs(bessel_dilog(PointDp(-2.0, 0.0)) - PointDp(-1.4367463668836809, 0.0)), 1e-15);
 }
 
 }  // namespace
