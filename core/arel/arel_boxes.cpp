@@ -162,9 +162,9 @@ PointSp side_discharge(const ArelTables& t, int i, int j, PointSp z) {
   }
   const float tol = t.tolerance;
   if (distance(z, za) < tol)
-    Z = num_line_local_c8(za + tol, za, zb);
+    Z = num_line_local_c8(arel_corner_rim(z, za, tol), za, zb);
   else if (distance(z, zb) < tol)
-    Z = num_line_local_c8(zb + tol, za, zb);
+    Z = num_line_local_c8(arel_corner_rim(z, zb, tol), za, zb);
   const SidePolynomial p = side_of(t, i, j);
   const PointSp log_term = (p.c2 + 2.0f * p.c3 * Z) * std::log(quotient(Z - 1.0f, Z + 1.0f));
   const PointSp rational = quotient(2.0f * (p.c1 - p.c3) + 2.0f * p.c2 * Z + 4.0f * p.c3 * Z * Z, Z * Z - 1.0f);
@@ -195,7 +195,7 @@ PointSp arel_part_discharge(int part, PointSp z, int i) {
   if (part >= 1 && part <= 4) return side_discharge(t, i, part - 1, z);
   if (part != 5) return {};
   const PointSp z1 = t.corner[0][i];
-  if (distance(z, z1) < t.tolerance) z = z1 + t.tolerance;
+  if (distance(z, z1) < t.tolerance) z = arel_corner_rim(z, z1, t.tolerance);
   return -quotient(PointSp(net_sink(t, i), 0.0f), z - z1);
 }
 

@@ -164,6 +164,13 @@ bool arel_store(const ArelEntry& entry);
 
 // Settings.
 void arel_tolerance_set(float tolerance);
+// A point within `radius` of `corner` moved out onto the circle of that
+// radius about it (a hair beyond, so that it counts as clear), along the
+// ray from the corner through it (+x from the corner itself); other
+// points as they are.  The discharge's closed form divides by the
+// distance to a corner while its limit there is finite: inside the circle
+// the discharge is that of its rim, and it takes no step across it.
+PointSp arel_corner_rim(PointSp z, PointSp corner, float radius);
 void arel_far_factor_set(float factor);
 void arel_sbfar_set(float value);
 
