@@ -113,10 +113,13 @@ SidePolynomial side_of(const ArelTables& t, int i, int j) {
   return SidePolynomial{c[0], c[1], c[2], c[3], c[4]};
 }
 
-// A side's eight-term series in 1/Z stands for its closed form where |Z|
-// exceeds twice the far factor, but no nearer than |Z| = 3: its error is
-// about |Z|^-9 of the side's strength, 2e-3 at |Z| = 2 and 5e-5 at 3.
-constexpr double kSideSeriesReach = 3.0;
+// A side's ten-term series in 1/Z stands for its closed form where |Z|
+// exceeds twice the far factor, but no nearer than |Z| = 4: its error is
+// about |Z|^-11 of the side's strength, 2.4e-7 at 4, where the discharge
+// steps by less than single precision holds of it (eight terms at 3 left
+// 5e-5 of the side's field and stepped the discharge by up to 7e-6 of the
+// flow, 65 times that).
+constexpr double kSideSeriesReach = 4.0;
 
 bool side_series_holds(const ArelTables& t, PointSp Z) {
   // Squares, exact in double from single-precision parts: no square root

@@ -32,9 +32,9 @@ inline constexpr int kArelCapacity = 3000;
 inline constexpr int kArelLayers = 6;
 inline constexpr int kArelBoundaries = 5;
 inline constexpr int kArelFarCoefs = 10;
-// Terms of each side's far series in the superblock form (T(0)..T(8)),
+// Terms of each side's far series in the superblock form (T(0)..T(10)),
 // and the room each side has for them.
-inline constexpr int kArelFarTerms = 9;
+inline constexpr int kArelFarTerms = 11;
 inline constexpr int kArelSideSeriesRoom = 12;
 inline constexpr int kArelSideCoefs = 5;
 inline constexpr int kArelParts = 5;
