@@ -28,6 +28,7 @@
 
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
+#include "arel/arel_switches.h"
 #include "arel/arel_tables.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -118,13 +119,11 @@ SidePolynomial side_of(const ArelTables& t, int i, int j) {
 // about |Z|^-11 of the side's strength, 2.4e-7 at 4, where the discharge
 // steps by less than single precision holds of it (eight terms at 3 left
 // 5e-5 of the side's field and stepped the discharge by up to 7e-6 of the
-// flow, 65 times that).
-constexpr double kSideSeriesReach = 4.0;
-
+// flow, 65 times that): kArelSideSeriesReach.
 bool side_series_holds(const ArelTables& t, PointSp Z) {
   // Squares, exact in double from single-precision parts: no square root
   // on the path of every near side.
-  const double reach = std::max(2.0 * t.sbfar, kSideSeriesReach);
+  const double reach = std::max(2.0 * t.sbfar, kArelSideSeriesReach);
   return std::norm(widen(Z)) > reach * reach;
 }
 
@@ -549,3 +548,5 @@ PointSp arel_fringe_discharge(int i, int parts, PointSp z) {
     if ((parts & part_bit(part)) != 0) sum += arel_part_discharge(part, z, i);
   return sum;
 }
+
+double arel_side_series_reach() { return std::max(2.0 * arel_tables().sbfar, kArelSideSeriesReach); }
