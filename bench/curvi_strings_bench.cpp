@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_console.h"
 #include "command/main_menu.h"
 #include "command/parallel.h"
 #include "console/headless_console.h"
@@ -64,14 +65,8 @@ std::ostringstream& sink() {
 }
 
 void run(const std::string& commands) {
-  HeadlessConsole& console = headless_console();
-  console.set_output(&sink());
-  std::istringstream in(commands);
-  console.reset_session();
-  console.set_input(&in);
-  console.run_input();
-  console.set_input(nullptr);
-  console.reset_session();
+  headless_console().set_output(&sink());
+  bench_feed(commands);
 }
 
 // The model entered once, unsolved.

@@ -4,6 +4,7 @@
 // a conducting slit; their fields converge as the elements shorten, and the
 // solve's advice to add nodes where a wall passes water makes the failure
 // it names smaller.
+#include <functional>
 #include <sstream>
 
 #include "curvi/curvi_switches.h"
@@ -72,6 +73,30 @@ double named_failure(const std::string& out) {
   return std::stod(out.substr(at + 29, 9));
 }
 
+// Refined through elements (and tips) of 50, 25, 12.5 and 6.25 m, the
+// string of `kind` across the uniform flow `flow`: the head error against
+// Omega falls at each refinement and stays below 1e-3 m; `each` checks
+// more of each model (given the elements' length).
+template <typename Omega>
+void converges(const std::string& flow, const std::string& kind, const std::string& values, Omega omega,
+               const std::function<void(double)>& each = {}) {
+  std::vector<double> errors;
+  for (const double length : {50.0, 25.0, 12.5, 6.25}) {
+    SCOPED_TRACE("elements of " + std::to_string(length));
+    core_reset();
+    core_output_take();
+    const std::string out = core_run(straight_string({length}, length, flow, kind, values));
+    ASSERT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(curvi_get_string_count(), 1);
+    errors.push_back(head_error(omega));
+    EXPECT_LT(errors.back(), 1.0e-3);
+    if (errors.size() > 1) {
+      EXPECT_LT(errors.back(), errors[errors.size() - 2]);
+    }
+    if (each) each(length);
+  }
+}
+
 }  // namespace
 
 // Uniform flow of 1 across an impermeable slit from -500 to 500: Omega =
@@ -86,18 +111,7 @@ double named_failure(const std::string& out) {
 // less than the floor of single precision there (2e-11 of the flow against
 // it, 0.04 of the floor; before 4e-2, 4e5 times it).
 TEST_F(CurviTest, AnImpermeableWallConvergesToTheSlit) {
-  std::vector<double> errors;
-  for (const double length : {50.0, 25.0, 12.5, 6.25}) {
-    SCOPED_TRACE("elements of " + std::to_string(length));
-    reset_all();
-    const std::string out = core_run(straight_string({length}, length, "1 90", "IMPE", "1"));
-    ASSERT_EQ(first_error_line(out), "") << out;
-    ASSERT_EQ(curvi_get_string_count(), 1);
-    errors.push_back(head_error([](PointDp z) { return PointDp(0.0, 1.0) * slit_root(z); }));
-    EXPECT_LT(errors.back(), 1.0e-3);
-    if (errors.size() > 1) {
-      EXPECT_LT(errors.back(), errors[errors.size() - 2]);
-    }
+  converges("1 90", "IMPE", "1", [](PointDp z) { return PointDp(0.0, 1.0) * slit_root(z); }, [](double length) {
     const int e = curvi_get_string_first_element(1) + curvi_get_string_element_count(1) / 2;
     SwitchPlace places[1];
     ASSERT_EQ(curvi_switch_places(e, places, 1), 1);
@@ -106,7 +120,7 @@ TEST_F(CurviTest, AnImpermeableWallConvergesToTheSlit) {
     const SwitchJump j = switch_jump(1, places[0], 24, [](PointDp z) { return std::fabs(z.imag()) < 1.0; });
     EXPECT_LT(j.discharge_over, 1.0) << j.discharge_share << " of the discharge at " << j.discharge_at;
     EXPECT_LT(j.head_over, 1.0) << j.head_share << " of the head at " << j.head_at;
-  }
+  });
 }
 
 // Uniform flow of 1 along a river of head 100 from -500 to 500, the
@@ -115,18 +129,7 @@ TEST_F(CurviTest, AnImpermeableWallConvergesToTheSlit) {
 // the elements shorten, from 5.9e-7 m to 1.3e-7 (before, from 1.3e-4 to
 // 1.4e-5).
 TEST_F(CurviTest, AHeadStringConvergesToTheConductingSlit) {
-  std::vector<double> errors;
-  for (const double length : {50.0, 25.0, 12.5, 6.25}) {
-    SCOPED_TRACE("elements of " + std::to_string(length));
-    reset_all();
-    const std::string out = core_run(straight_string({length}, length, "1 0", "HEAD", "100 1"));
-    ASSERT_EQ(first_error_line(out), "") << out;
-    errors.push_back(head_error([](PointDp z) { return -slit_root(z); }));
-    EXPECT_LT(errors.back(), 1.0e-3);
-    if (errors.size() > 1) {
-      EXPECT_LT(errors.back(), errors[errors.size() - 2]);
-    }
-  }
+  converges("1 0", "HEAD", "100 1", [](PointDp z) { return -slit_root(z); });
 }
 
 // The slit with elements of 50 m and tips of 25, 12.5 and 6.25 m: the solve
