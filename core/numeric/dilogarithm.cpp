@@ -86,7 +86,7 @@ namespace {
 
 // Li2 = x - x^2/4 + sum_k B_2k x^(2k+1)/(2k+1)!, x = -log(1 - w): the
 // coefficients B_2k/(2k+1)! for k = 1..15; their ratio falls as
-// (1/(2 pi))^2, so that 15 terms at |x| <= 1.1 leave less than 1e-19.
+// (1/(2 pi))^2.
 constexpr double kBernoulli[15][2] = {
     {1.0, 6.0}, {-1.0, 30.0}, {1.0, 42.0}, {-1.0, 30.0}, {5.0, 66.0}, {-691.0, 2730.0}, {7.0, 6.0},
     {-3617.0, 510.0}, {43867.0, 798.0}, {-174611.0, 330.0}, {854513.0, 138.0}, {-236364091.0, 2730.0},
@@ -105,16 +105,25 @@ struct BernoulliSeries {
 
 // Li2(w), Re w <= 1/2, |w| <= 1.
 PointDp li2_left(PointDp w) {
-  if (std::abs(w) < 0.25) {
-    // 0.25^k / k^2 falls below 1e-18 of the first term by k = 28.
+  const double r2 = std::norm(w);
+  if (r2 < 0.0625) {
+    // |w|^k / k^2 falls below 1e-17 of the sum by k = 28 at |w| = 1/4, and
+    // sooner nearer 0: the sum stops there.
     PointDp sum, power = w;
-    for (int k = 1; k <= 30; ++k, power *= w) sum += power / (static_cast<double>(k) * k);
+    double size = r2;  // |w|^(2k)
+    for (int k = 1; k <= 30; ++k, power *= w, size *= r2) {
+      const double k2 = static_cast<double>(k) * k;
+      sum += power / k2;
+      if (size < 1.0e-34 * k2 * k2 * std::norm(sum)) break;
+    }
     return sum;
   }
   static const BernoulliSeries b;
   const PointDp x = -std::log(1.0 - w), x2 = x * x;
+  // Each term is about (|x| / (2 pi))^2 of the last, |x| <= pi/3 here: 12
+  // terms leave less than 1e-18.
   PointDp odd;
-  for (int k = 14; k >= 0; --k) odd = odd * x2 + b.c[k];
+  for (int k = 11; k >= 0; --k) odd = odd * x2 + b.c[k];
   return x - 0.25 * x2 + x * x2 * odd;
 }
 
