@@ -26,7 +26,56 @@ struct CheckModuleText {
   const char* illegal_line;  // "+++ILLEGAL COMMAND IN ...++"
   const char* help_file;     // "TvWlChck.hlp"
   const char* element_word;  // "WELLS": named in the range lines
+  // The words of the module's table whose output comes from the model's
+  // data alone (its input, geometry, counts and settings, the fits of its
+  // data), separated by blanks.  Every other word of the table, apart from
+  // the settings that every module shares (kCheckSettingWords), shows
+  // values of the solution: the frame asks the solution's state before it
+  // runs (check_results_refused), so that a module added later warns and
+  // refuses as every other one unless it names a word here.
+  const char* data_words = "";
 };
+
+// The settings words of the common frame: they never show a value.
+inline constexpr std::string_view kCheckSettingWords = "RANG LAYE LAYO PAGE HELP RETU TOP BOTT";
+
+// Word n (from 1) of a keyword table, empty beyond its last word.
+constexpr std::string_view check_table_word(std::string_view table, int n) {
+  std::size_t at = 0;
+  for (int k = 1; at < table.size() && table[at] != '$'; ++k) {
+    while (at < table.size() && table[at] == ' ') ++at;
+    if (at >= table.size() || table[at] == '$') break;
+    std::size_t end = at;
+    while (end < table.size() && table[end] != ' ' && table[end] != '$') ++end;
+    if (k == n) return table.substr(at, end - at);
+    at = end;
+  }
+  return {};
+}
+
+// Whether `word` is one of the blank-separated words of `list`.
+constexpr bool check_word_listed(std::string_view list, std::string_view word) {
+  for (int n = 1;; ++n) {
+    const std::string_view w = check_table_word(list, n);
+    if (w.empty()) return false;
+    if (w == word) return true;
+  }
+}
+
+// Whether every word of `words` is a word of `table`: each module asserts
+// it of its data words, so that a word misspelt there cannot leave a
+// command of the table unasked.
+constexpr bool check_words_in_table(std::string_view words, std::string_view table) {
+  for (int n = 1;; ++n) {
+    const std::string_view w = check_table_word(words, n);
+    if (w.empty()) return true;
+    bool found = false;
+    for (int k = 1; !check_table_word(table, k).empty(); ++k) found = found || check_table_word(table, k) == w;
+    if (!found) return false;
+  }
+}
+static_assert(check_table_word("SUMM CONT $", 2) == "CONT" && check_table_word("SUMM CONT $", 3).empty());
+static_assert(check_words_in_table("CONT", "SUMM CONT $") && !check_words_in_table("DISC", "SUMM CONT $"));
 
 struct CheckRange {
   int type = 1;           // position of the kind in the module's type table
@@ -89,6 +138,14 @@ CheckRead check_read_command(const char* table, bool& first_pass, int& word);
 
 // True when the reader's missing or illegal flag is set.
 bool check_read_failed();
+
+// The question every check asks before a command of its table runs
+// (check_module_loop asks it for the level-2 modules, CHECK for its own
+// words): a settings word or one of the module's data words answers false
+// at once; any other word shows values of the solution and asks
+// solve_results_refused, which warns while the model is not solved as it
+// stands and refuses (true) while its last solve was aborted or refused.
+bool check_results_refused(const CheckModuleText& text, std::string_view word);
 
 // ---------------------------------------------------------------------------
 // Common commands
