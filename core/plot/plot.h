@@ -228,8 +228,9 @@ void plot_marker_type_set(int marker);
 void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
 // The grid's positions (grid window, coordinate tables, and with `window`
 // the plot window), read from a file or set while their positions counted
-// from `saved`, counted from the origin in force.
-void grid_positions_from(PointDp saved, bool window);
+// from `saved`, counted from the origin in force; with `warn` a position
+// whose typed digits are lost there is said (position_from).
+void grid_positions_from(PointDp saved, bool window, bool warn = true);
 // The grid section inside a stream the caller began and ends.
 void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status);
 // grid_file_read without the kind line: the core's own snapshots of the
