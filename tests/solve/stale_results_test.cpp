@@ -156,6 +156,11 @@ void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 Change kept(const char* name, const std::string& commands) {
   return {name, commands, {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh}, true};
 }
+// A value that enters no head but the velocities: every head and grid as
+// it was, the pathline (and the trace check) of the model as it stands.
+Change moved_in_time(const char* name, const std::string& commands) {
+  return {name, commands, {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh}, true};
+}
 // A change of the model after its solve: heads, pathlines and checks of
 // the model as it stands, with the warning that it was not solved since,
 // the grid of the model before.
@@ -214,17 +219,11 @@ const Change kChanges[] = {
     kept("the zone constants' switch as it is", "AQUI\nSOLV ON\nRETU\n"),
     // Values that enter no head: the solved zone doublets stay.  Porosity
     // moves a pathline in time, so its end is the fresh one.
-    {"the layer's porosity",
-     "AQUI\nGLOB\nPORO 0.25\nRETU\n",
-     {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh},
-     true},
-    {"a porosity of the zone",
-     "AQUI\nPOLY LENS\nPORO 200 550 0.2\nRETU\n",
-     {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh},
-     true},
+    moved_in_time("the layer's porosity", "AQUI\nGLOB\nPORO 0.25\nRETU\n"),
+    moved_in_time("a porosity of the zone", "AQUI\nPOLY LENS\nPORO 200 550 0.2\nRETU\n"),
     kept("a zone's value typed again as it was", "AQUI\nPOLY LENS\nPERM 200 550 2\nGLOB\nPERM 10\nRETU\n"),
     // Measured heads enter no head: the grid of heads stays current (a grid
-    // of measured heads does not, MeasuredHeadGrids below).
+    // of measured heads does not: the script test measured_heads_grid).
     kept("a measured head added", "AQUI\nPOLY LENS\nMHEA\n100 500 20\nRETU\n"),
     // The density points dropped: a module reset.
     changed("the density points reset", "VDEN\nRESE\nYES\nRETU\n"),
