@@ -62,11 +62,10 @@ constexpr CheckModuleText kText = {"check#", "+++ILLEGAL OR MISSING PARAMETERS I
                                    "SUMM AQUI GIVE REFE WELL LINE AREL DROO DOUB CURE LOWE TRAC WARE PERM BASE THIC "
                                    "SUPE MLAR POLY ATAR VDEN VARE STRI SDAT TIM TSTE"};
 constexpr bool words_of_the_tables(std::string_view words) {
-  for (int n = 1; !check_table_word(words, n).empty(); ++n) {
-    const std::string_view w = check_table_word(words, n);
-    if (!check_words_in_table(w, kTable1) && !check_words_in_table(w, kTable2) && !check_words_in_table(w, kTable3))
+  std::size_t at = 0;
+  for (std::string_view w = check_next_word(words, at); !w.empty(); w = check_next_word(words, at))
+    if (!check_word_listed(kTable1, w) && !check_word_listed(kTable2, w) && !check_word_listed(kTable3, w))
       return false;
-  }
   return true;
 }
 static_assert(words_of_the_tables(kText.data_words), "the data words are words of the tables");

@@ -39,40 +39,42 @@ struct CheckModuleText {
 // The settings words of the common frame: they never show a value.
 inline constexpr std::string_view kCheckSettingWords = "RANG LAYE LAYO PAGE HELP RETU TOP BOTT";
 
+// The word of a blank-separated list (a keyword table ends at its "$")
+// that starts at or after `at`, empty at the end; `at` moves past it.
+constexpr std::string_view check_next_word(std::string_view list, std::size_t& at) {
+  while (at < list.size() && list[at] == ' ') ++at;
+  if (at >= list.size() || list[at] == '$') return {};
+  const std::size_t first = at;
+  while (at < list.size() && list[at] != ' ' && list[at] != '$') ++at;
+  return list.substr(first, at - first);
+}
+
 // Word n (from 1) of a keyword table, empty beyond its last word.
 constexpr std::string_view check_table_word(std::string_view table, int n) {
   std::size_t at = 0;
-  for (int k = 1; at < table.size() && table[at] != '$'; ++k) {
-    while (at < table.size() && table[at] == ' ') ++at;
-    if (at >= table.size() || table[at] == '$') break;
-    std::size_t end = at;
-    while (end < table.size() && table[end] != ' ' && table[end] != '$') ++end;
-    if (k == n) return table.substr(at, end - at);
-    at = end;
+  for (int k = 1;; ++k) {
+    const std::string_view w = check_next_word(table, at);
+    if (w.empty() || k == n) return w;
   }
-  return {};
 }
 
-// Whether `word` is one of the blank-separated words of `list`.
+// Whether `word` is one of the words of `list` (a blank-separated list or
+// a keyword table).
 constexpr bool check_word_listed(std::string_view list, std::string_view word) {
-  for (int n = 1;; ++n) {
-    const std::string_view w = check_table_word(list, n);
-    if (w.empty()) return false;
+  std::size_t at = 0;
+  for (std::string_view w = check_next_word(list, at); !w.empty(); w = check_next_word(list, at))
     if (w == word) return true;
-  }
+  return false;
 }
 
 // Whether every word of `words` is a word of `table`: each module asserts
 // it of its data words, so that a word misspelt there cannot leave a
 // command of the table unasked.
 constexpr bool check_words_in_table(std::string_view words, std::string_view table) {
-  for (int n = 1;; ++n) {
-    const std::string_view w = check_table_word(words, n);
-    if (w.empty()) return true;
-    bool found = false;
-    for (int k = 1; !check_table_word(table, k).empty(); ++k) found = found || check_table_word(table, k) == w;
-    if (!found) return false;
-  }
+  std::size_t at = 0;
+  for (std::string_view w = check_next_word(words, at); !w.empty(); w = check_next_word(words, at))
+    if (!check_word_listed(table, w)) return false;
+  return true;
 }
 static_assert(check_table_word("SUMM CONT $", 2) == "CONT" && check_table_word("SUMM CONT $", 3).empty());
 static_assert(check_words_in_table("CONT", "SUMM CONT $") && !check_words_in_table("DISC", "SUMM CONT $"));

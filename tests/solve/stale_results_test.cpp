@@ -340,7 +340,9 @@ void on_and_off(Run run, std::string& on, std::string& off) {
 void expect_close(const std::vector<double>& a, const std::vector<double>& b, double tolerance,
                   const std::string& what, bool may_be_empty = false) {
   ASSERT_EQ(a.size(), b.size()) << what;
-  if (!may_be_empty) ASSERT_FALSE(a.empty()) << what;
+  if (!may_be_empty) {
+    ASSERT_FALSE(a.empty()) << what;
+  }
   for (size_t i = 0; i < a.size(); ++i)
     EXPECT_NEAR(a[i], b[i], tolerance * std::max(1.0, std::fabs(b[i]))) << what << ", value " << i;
 }
@@ -363,7 +365,8 @@ std::vector<double> check_numbers(const std::string& out) {
 }
 
 int warnings(const std::string& out) {
-  return static_cast<int>(std::distance(std::sregex_iterator(out.begin(), out.end(), kWarning), std::sregex_iterator()));
+  const auto first = std::sregex_iterator(out.begin(), out.end(), kWarning);
+  return static_cast<int>(std::distance(first, std::sregex_iterator()));
 }
 
 class StaleResults : public ::testing::TestWithParam<Change> {

@@ -281,7 +281,8 @@ TEST(Console, AModelAtMapCoordinatesIsTakenWithoutAWordOfTheStartUpWindow) {
   const std::size_t at = history.find("\n  1  4.98300E+05  6.00010E+06");
   ASSERT_NE(at, std::string::npos) << history;
   const double head = std::stod(history.substr(at + 30, 13));
-  const double expected = 30.0 + 100.0 / (2.0 * M_PI * 200.0) * std::log(std::hypot(200.0, 50.0) / std::hypot(100.0, 50.0));
+  const double expected =
+      30.0 + 100.0 / (2.0 * M_PI * 200.0) * std::log(std::hypot(200.0, 50.0) / std::hypot(100.0, 50.0));
   EXPECT_NEAR(head, expected, 1.0e-4) << history;
   View().NewModel();
   Frames(2);
