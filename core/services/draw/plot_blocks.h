@@ -124,5 +124,7 @@ void grid_values_saved_restore(bool saved, unsigned long saves);
 
 // The grid's positions (grid window, coordinate tables, and with `window`
 // the plot window), read from a file or set while their positions counted
-// from `saved`, counted from the origin in force (positions/model_origin.h).
-void grid_positions_from(PointDp saved, bool window);
+// from `saved`, counted from the origin in force (positions/model_origin.h);
+// with `warn` a position whose typed digits are lost there is said
+// (position_from).
+void grid_positions_from(PointDp saved, bool window, bool warn = true);
