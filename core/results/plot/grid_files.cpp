@@ -20,13 +20,6 @@
 
 namespace {
 
-enum GridBlockWord : int { kGbNx = 10, kGbNy = 11 };
-
-struct GridHeader {
-  int32_t block[kGridBlockWords];
-  int32_t plot[kPlotBlockWords];
-};
-
 // The grid section after the caller's begin.  `whole_file` selects the
 // messages and steps of grid_file_write.
 void grid_section(float* values, int max_dimension, int mode, int unit, int& status, bool whole_file,

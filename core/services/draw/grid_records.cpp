@@ -7,17 +7,6 @@
 #include "draw/plot_blocks.h"
 #include "records/record_layer.h"
 
-namespace {
-
-enum GridBlockWord : int { kGbNx = 10, kGbNy = 11 };
-
-struct GridHeader {
-  int32_t block[kGridBlockWords];
-  int32_t plot[kPlotBlockWords];
-};
-
-}  // namespace
-
 bool grid_sizes_fit(long long nx, long long ny, long long max_nodes) {
   return nx >= 0 && ny >= 0 && nx <= kGridAxisCapacity && ny <= kGridAxisCapacity && nx * ny <= max_nodes;
 }

@@ -8,7 +8,18 @@
 // message "+++GRID TOO LARGE TO BE READ BY THIS ..." otherwise).
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "draw/plot_blocks.h"
+
+// A grid header as the files hold it: the grid block and the plot block as
+// raw words (plot_blocks.h), NX and NY at these places of the grid block.
+enum GridBlockWord : int { kGbNx = 10, kGbNy = 11 };
+struct GridHeader {
+  int32_t block[kGridBlockWords];
+  int32_t plot[kPlotBlockWords];
+};
 
 // The grid block and the plot block alone.  A header read back brings the
 // settings (title, window, quantity, grid window) of a grid whose values
