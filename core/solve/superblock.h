@@ -262,6 +262,15 @@ bool sblock_file_counts_check(int boxes, int columns, int rows, int terms);
 // was; true takes the whole grid (its expansions count as complete when the
 // switch is on; the coefficients follow with sblock_coefficients_set).
 bool sblock_grid_set(const SblockGrid& grid);
+// The switch as it is set, in a block of its own at the end of a solution
+// stream (mark "TVS2", then the switch): the section's switch is on only
+// while the expansions are complete, and a model saved with the switch on
+// before its expansions were built again (a change after the solve) would
+// come back with it off.  Reading such a block turns the switch on over
+// the grid the section gave, its expansions left to the next build; a
+// stream without the block (a file of an earlier version) keeps the
+// section's switch.
+void sblock_switch_transfer(int mode, int unit, int& error);
 // The N coefficients of (box, layer); false for a box outside 1..m + 1 or a
 // layer outside 1..6.
 bool sblock_coefficients_get(int box, int layer, PointDp* coefficients);
