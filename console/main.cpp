@@ -14,31 +14,11 @@
 #include <iostream>
 
 #include "bridge/core_entry.h"
+#include "command/ending_signals.h"
 #include "command/units.h"
 #include "console/headless_console.h"
 
 namespace {
-
-// A signal that ends the run (SIGTERM, SIGINT, SIGHUP, a closed pipe):
-// the run's scratch files and the files staged to take a name go, then the
-// signal ends the program as it would have.
-void end_by_signal(int signal) {
-  unit_remove_run_files();
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-// A signal that the caller ignores (nohup, a background job) stays so.
-void catch_ending_signals() {
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
-    struct sigaction action{};
-    if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
-    action.sa_handler = end_by_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(signal, &action, nullptr);
-  }
-}
 
 // A working folder where files cannot be made: the run goes on (its
 // scratch files live elsewhere), and a command that writes there says it
