@@ -32,9 +32,13 @@ class HeadlessConsole {
   enum LineSource { kContext = 0, kUnwind = 1, kUser = 2 };
 
   // The user's lines; a UTF-8 byte-order mark before its first line is
-  // passed over.
-  void set_input(std::istream* in) {
+  // passed over.  Input that is not a regular file (a pipe, a terminal, a
+  // device) ends at a line that runs past kUnitTextDiscard characters
+  // without its end; a regular file has an end, and such a line in it is
+  // passed over whole, as in a command file.
+  void set_input(std::istream* in, bool regular_file = false) {
     input_ = in;
+    input_regular_ = regular_file;
     input_started_ = false;
   }
   void set_output(std::ostream* out) { output_ = out; }
@@ -120,6 +124,7 @@ class HeadlessConsole {
   void write(const std::string& text);
 
   std::istream* input_ = nullptr;
+  bool input_regular_ = false;
   bool input_started_ = false;
   std::ostream* output_ = nullptr;
   std::ostream* errors_ = nullptr;

@@ -5,6 +5,7 @@
 // Initialises the core, runs "Initaem.dat" from the working directory when
 // it exists, runs each command file named on the command line, then reads
 // commands from standard input until its end or STOP.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
       options_done = true;
     } else if (!options_done && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
       usage(std::cout);
-      return 0;
+      std::cout.flush();
+      if (std::cout) return kExitNormal;
+      std::cerr << "tavro-core: cannot write standard output: " << std::strerror(errno ? errno : EIO) << '\n';
+      return kExitWriteFailed;
     } else if (!options_done && arg[0] == '-' && arg[1] != '\0') {
       std::cerr << "tavro-core: unknown option " << arg << "\n";
       usage(std::cerr);
@@ -71,7 +75,8 @@ int main(int argc, char** argv) {
   catch_ending_signals();
   note_working_folder();
   HeadlessConsole& console = headless_console();
-  console.set_input(&std::cin);
+  struct stat input;
+  console.set_input(&std::cin, fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode));
   console.set_output(&std::cout);
   console.set_error_output(&std::cerr);
   console.init_core();
