@@ -381,10 +381,7 @@ void unit_keep_as_record(int unit) {
   if (!unit_is_open(unit)) return;
   Unit& u = g_units.units[unit];
   u.record = true;
-  // Each line reaches the file as it is written, so that what a signal
-  // leaves is all that was written.
-  setvbuf(u.file, nullptr, _IOLBF, BUFSIZ);
-  if (u.staged.slot >= 0 || !u.staged.path.empty()) stage_keep_as_record(u.staged);
+  if (!u.staged.path.empty()) stage_keep_as_record(u.staged);
 }
 
 int unit_close(int unit, bool delete_file) {
@@ -502,8 +499,10 @@ int unit_write_text(int unit, std::string_view record) {
   if (!unit_is_open(unit)) return kUnitErrNotOpen;
   Unit& u = g_units.units[unit];
   if (u.form != UnitForm::formatted) return kUnitErrWrongForm;
+  // A record of the run has each line in the file as it is written, so
+  // that what a signal leaves is all that was written.
   if (!begin_write(u) || std::fwrite(record.data(), 1, record.size(), u.file) != record.size() ||
-      std::fputc('\n', u.file) == EOF) {
+      std::fputc('\n', u.file) == EOF || (u.record && std::fflush(u.file) != 0)) {
     mark_failed(u, errno);
     return kUnitErrIo;
   }

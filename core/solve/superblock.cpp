@@ -99,7 +99,7 @@ struct SuperblockState : SblockGrid {
   // Expansions that were built were given up by a change of the grid or of
   // its settings (a new lay-out, another number of terms or tolerance):
   // the SUPERBLOCK command builds them again as it leaves, so that the
-  // change takes effect at once (sblock_rebuild_if_due).
+  // change takes effect at once (sblock_rebuild_due).
   bool rebuild_due = false;
   PointDp coef[kSblockLayers + 1][kAllBoxes + 1][kSblockMaxTerms] = {};
   // One element's coefficients; the far form writes one term more.
@@ -563,9 +563,7 @@ void sblock_expansions_outdated() {
   g_sb.rebuild_due = false;
 }
 
-void sblock_rebuild_if_due() {
-  if (g_sb.rebuild_due && g_sb.on && g_sb.grid_valid) sblock_init();
-}
+bool sblock_rebuild_due() { return g_sb.rebuild_due && g_sb.on && g_sb.grid_valid; }
 
 void sblock_expansions_read() {
   g_sb.built = g_sb.on && g_sb.grid_valid;

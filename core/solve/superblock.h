@@ -164,11 +164,12 @@ void sblock_init();
 // answer for one model state.
 void sblock_expansions_outdated();
 // A change of the grid or of its settings (a new lay-out, the number of
-// terms, the tolerance) gives up the expansions that were built on the
-// grid before; with the switch on and a grid built, this builds them again
-// (sblock_init), so that the change takes effect at once.  Nothing when no
-// expansions were given up so (a model change leaves them to its solve).
-void sblock_rebuild_if_due();
+// terms, the tolerance) gave up the expansions that were built on the grid
+// before, and the switch is on over a grid built: the SUPERBLOCK command
+// builds them again (sblock_init) as it is left, so that the change takes
+// effect at once.  False when no expansions were given up so (a model
+// change leaves them to its solve).
+bool sblock_rebuild_due();
 // After a solution file was read whole: the expansions it restored hold
 // its elements again (the families' sections read after the superblock's
 // mark them outdated as they replace their tables).
@@ -176,7 +177,7 @@ void sblock_expansions_read();
 // Builds the box grid from the window and the requested columns; on success
 // `error` = 0, the window's upper right corner is moved to whole boxes (and
 // reported) and the switch is on.  A grid laid out anew gives up the
-// expansions (sblock_rebuild_if_due) and empties the families' near lists,
+// expansions (sblock_rebuild_due) and empties the families' near lists,
 // which were of the boxes before; a build with the window and columns of
 // the present grid keeps the grid and its expansions as they are.  On a failure
 // `error` = -1 with the error line written; a grid that would pass the
@@ -214,7 +215,7 @@ void sblock_tolerance_set(float tolerance);
 float sblock_tolerance();
 // N; values above 50 are set to 50 with the two-line message; false (value
 // unchanged) for N < 1.  A new N gives the expansions up (see
-// sblock_rebuild_if_due).
+// sblock_rebuild_due).
 bool sblock_nterms_set(int terms);
 int sblock_nterms();
 void sblock_draw_on_set(bool on);

@@ -143,9 +143,9 @@ bool leave() {
   sblock_build_grid(error);
   // A new grid, number of terms or tolerance takes effect as the module is
   // left: the expansions it gave up are built again on it.
-  if (error == 0) {
+  if (error == 0 && sblock_rebuild_due()) {
     gui_busy_begin();
-    sblock_rebuild_if_due();
+    sblock_init();
     gui_busy_end();
   }
   // A run that is ending leaves whatever the grid; nothing asks again.
