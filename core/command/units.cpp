@@ -422,9 +422,13 @@ void unit_close_all() {
 }
 
 void unit_end_run() {
-  // A file still being written when the run ends is not whole: it does not
-  // take its name.  The others are closed as they are.
-  for (int i = 0; i <= kUnitMax; ++i) unit_close(i, !g_units.units[i].staged.path.empty());
+  // A data file still being written when the run ends is not whole: it
+  // does not take its name.  The others are closed as they are, a record of
+  // the run (a channel's file) with what it holds.
+  for (int i = 0; i <= kUnitMax; ++i) {
+    const Unit& u = g_units.units[i];
+    unit_close(i, !u.staged.path.empty() && !u.record);
+  }
   if (!g_run.folder_made.load()) return;
   g_run.folder_made.store(false);
   if (g_run.folder_fd >= 0) ::close(g_run.folder_fd);

@@ -136,10 +136,10 @@ std::string unit_scratch_path(std::string_view name);
 // or a scratch file's path, and the system's reason), besides the status
 // the routines return.
 
-// Ends the run's files: every unit still open is closed, a file still
+// Ends the run's files: every unit still open is closed, a data file still
 // being written that was staged to take its name is dropped (it is not
-// whole), and the run's folder is removed.  Also done at the program's
-// exit.
+// whole; a record of the run takes its name with what it holds), and the
+// run's folder is removed.  Also done at the program's exit.
 void unit_end_run();
 // For a signal that ends the program, without closing anything and with
 // calls that are safe in a signal handler only: removes the files that
