@@ -42,7 +42,8 @@ void usage(std::ostream& out) {
          "\n"
          "Exit status: 0 after a normal end, 1 after a fatal stop, 2 for a bad option,\n"
          "3 when a command file cannot be opened (nothing after it runs), 4 when a\n"
-         "write failed (said on standard error; the file is not left under its name).\n";
+         "write failed (said on standard error; the file is not left under its name);\n"
+         "a signal ends the run as it ends a program, the files of its channels kept.\n";
 }
 
 }  // namespace
