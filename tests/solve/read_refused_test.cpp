@@ -159,13 +159,20 @@ class ReadRefused : public ElementsTest, protected ScratchFiles {
   // other model: refused, with the model as it was.  Returns false when
   // the file was read whole (the model is then put back from its file).
   bool refused(const std::vector<char>& file, bool over_every, const std::string& what) {
-    const std::string base = over_every ? "every.sol" : "other.sol";
     const State& before = over_every ? every_ : other_;
-    EXPECT_NE(read(base).find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << what;
-    EXPECT_EQ(state(), before) << what << ": the model put back from its file";
+    // The model in memory, read from its file unless a refused READ left it.
+    if (loaded_ != (over_every ? 1 : 0)) {
+      EXPECT_NE(read(over_every ? "every.sol" : "other.sol").find("SOLUTION FILE HAS BEEN READ"), std::string::npos)
+          << what;
+      EXPECT_EQ(state(), before) << what << ": the model put back from its file";
+      loaded_ = over_every ? 1 : 0;
+    }
     write_bytes("bad.sol", file);
     const std::string out = read("bad.sol");
-    if (out.find("SOLUTION FILE HAS BEEN READ") != std::string::npos) return false;
+    if (out.find("SOLUTION FILE HAS BEEN READ") != std::string::npos) {
+      loaded_ = -1;
+      return false;
+    }
     EXPECT_NE(out.find("+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++"), std::string::npos) << what << "\n" << out;
     EXPECT_EQ(state(), before) << what << (over_every ? ", over the model saved" : ", over another model") << "\n"
                                << out;
@@ -175,6 +182,8 @@ class ReadRefused : public ElementsTest, protected ScratchFiles {
   std::vector<char> good_;
   std::vector<Mark> marks_;
   State every_, other_;
+  // The model in memory: 1 that of every.sol, 0 the other, -1 another.
+  int loaded_ = -1;
 };
 
 TEST_F(ReadRefused, AFileCutShortAtEveryRecordLeavesTheModel) {
