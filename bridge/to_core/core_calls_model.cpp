@@ -6,7 +6,9 @@
 #include "bridge/core_calls.h"
 #include "core_calls_adapt.h"
 #include "command/command_line.h"
+#include "command/console_device.h"
 #include "command/files.h"
+#include "command/staging.h"
 #include "command/str_utils.h"
 #include "command/units.h"
 #include "draw/plot_driver.h"
@@ -22,12 +24,16 @@ static_assert(kCoreFileNameCapacity == kFileNameLength);
 static_assert(kCorePrefixCapacity == kFileNameLength + 1);
 static_assert(kCoreMaxLayers == kAquiferMaxLayers);
 static_assert(kCoreLineCapacity == kUnitTextMax);
+static_assert(kCoreLineDiscard == kUnitTextDiscard);
 
 void core_file_prefix(int32_t* text, int kind, int& length) { file_prefix_text(text, kind, length); }
 std::string core_file_prefix_directory(int kind) { return std::string(file_prefix(kind)); }
 void core_set_file_name(const int32_t* text, int n) { cmd_set_file_name(text, n); }
+bool core_file_name_is_console(std::string_view name) { return file_name_is_console(name); }
 bool core_switch_replace_get() { return switch_get_overwrite(); }
 void core_switch_replace_set(bool on) { switch_set_overwrite(on ? 1 : 0); }
+int core_stage_open(std::string_view name, StagedFile& file) { return stage_open(name, file); }
+int core_stage_finish(StagedFile& file, std::FILE* stream, bool whole) { return stage_finish(file, stream, whole); }
 
 std::string core_model_title() {
   char title[16];
@@ -38,6 +44,8 @@ std::string core_model_title() {
 std::string core_model_line(std::string_view head, std::span<const double> numbers, std::string_view tail) {
   return str_model_line(head, numbers, tail);
 }
+
+std::string core_label_written(std::string_view label) { return str_label_written(label); }
 
 void core_bell() { plot_bell(); }
 void core_draw_layout(int layer) { field_draw_layout(layer); }

@@ -1,9 +1,10 @@
 #include "bridge/core_entry.h"
 
 #include "command/command_line.h"
+#include "command/ending_signals.h"
 #include "command/entries.h"
 #include "command/main_menu.h"
-#include "command/units.h"
+#include "command/switch_command.h"
 #include "draw/grid_default.h"
 #include "plot/plot.h"
 #include "varel/varel.h"
@@ -19,7 +20,8 @@ void core_trace_entry() { entry_trace_resume(); }
 void core_entry_noop() { entry_idle(); }
 void core_trace_start() { entry_trace_start(); }
 void core_end_run() { cmd_end_run(); }
-void core_remove_run_files() { unit_remove_run_files(); }
+void core_catch_ending_signals() { catch_ending_signals(); }
+std::string core_run_file_line(std::string_view path) { return switch_run_file_line(path); }
 
 void core_aquitard_fit(int start) { entry_aquitard_fit(start); }
 void core_load_defaults() { grid_default_read(); }

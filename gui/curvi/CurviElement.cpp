@@ -1,14 +1,14 @@
 // The curvilinear element: its data, its curve and its drawing, and its
 // string data points.  The editing rules are in CurviElementEditing.cpp.
 #include "gui/curvi/CurviElement.h"
-#include "bridge/core_calls.h"
-#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/Values.h"
 #include "gui/curvi/CurviString.h"

@@ -2,14 +2,14 @@
 // of its selected parts, its model-file blocks and its transfer to and from
 // the core.  Attaching, merging and cutting are in CurviStringAssembly.cpp.
 #include "gui/curvi/CurviString.h"
-#include "bridge/core_calls.h"
-#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <cmath>
 #include <new>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"

@@ -1,11 +1,11 @@
 #include "gui/curvi/StringData.h"
-#include "bridge/core_calls.h"
-#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <new>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/curvi/CurviElement.h"

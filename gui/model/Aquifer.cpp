@@ -1,8 +1,8 @@
 #include "gui/model/Aquifer.h"
-#include "bridge/core_calls.h"
-#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/Values.h"

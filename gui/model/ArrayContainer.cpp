@@ -3,9 +3,9 @@
 // lists, the limits of polygons that carry members and the snapping of
 // points to polygons and doublets.
 #include "gui/model/ArrayContainer.h"
+
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
-
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"

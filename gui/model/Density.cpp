@@ -1,9 +1,9 @@
 // Density points and the container's density list.
 #include "gui/model/Density.h"
-#include "bridge/core_calls.h"
-#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"

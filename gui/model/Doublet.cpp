@@ -1,11 +1,11 @@
 // Doublets and the container's doublet list.
 #include "gui/model/Doublet.h"
-#include "bridge/core_calls.h"
-#include "bridge/core_entry.h"
 #include "gui/model/ModelLine.h"
 
 #include <new>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"

@@ -1,9 +1,9 @@
 #include "gui/model/PlanarGeometry.h"
-#include "bridge/core_calls.h"
-#include "bridge/core_entry.h"
 
 #include <algorithm>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 
 namespace aem {
 

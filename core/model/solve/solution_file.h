@@ -4,6 +4,8 @@
 // families, since it fixes their box tables).
 #pragma once
 
+#include "command/types.h"
+
 // Moves the header and every section.  A failure under READ leaves a
 // half-read model, which the caller resets at once or puts back from its
 // copy, so that it is never used.
@@ -16,5 +18,10 @@ void io_solution_transfer(int mode, int unit, int& error);
 // settings as they stand, and a reader that does not know the block stops
 // before it.  Nothing is moved when `error` is set.
 void io_solution_settings_transfer(int mode, int unit, int& error);
+// What follows the sections and the grid block of every solution stream:
+// the settings block, the model origin (moved through `origin`, which the
+// caller takes once the whole stream was read) and the superblock switch
+// block (sblock_switch_transfer).  Nothing is moved when `error` is set.
+void io_solution_trailer_transfer(int mode, int unit, int& error, PointDp& origin);
 // Writes the drawing records of the current layer's elements.
 void io_layout_transfer(int mode, int unit, int& error);

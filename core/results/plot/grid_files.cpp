@@ -4,6 +4,7 @@
 #include "plot/grid_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ void grid_section(float* values, int max_dimension, int mode, int unit, int& sta
     static float x[kGridAxisCapacity], y[kGridAxisCapacity];
     io_rec_xfer4(h.block, kGridBlockWords, unit, mode, status);
     if (status != 0) return;
+    if (!grid_block_reals_finite(h.block)) {
+      status = kIoNotANumber;
+      return;
+    }
     const long long nx = h.block[kGbNx], ny = h.block[kGbNy];
     if (!grid_sizes_fit(nx, ny, max_nodes)) {
       grid_too_large(who, nx * ny, max_nodes);

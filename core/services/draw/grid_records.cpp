@@ -1,7 +1,9 @@
 #include "draw/grid_records.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "command/messages.h"
 #include "draw/plot_blocks.h"
@@ -9,6 +11,15 @@
 
 bool grid_sizes_fit(long long nx, long long ny, long long max_nodes) {
   return nx >= 0 && ny >= 0 && nx <= kGridAxisCapacity && ny <= kGridAxisCapacity && nx * ny <= max_nodes;
+}
+
+bool grid_block_reals_finite(const int32_t* block) {
+  for (int word : {4, 5, 6, 7, 8, 9, 12}) {
+    float v;
+    std::memcpy(&v, &block[word], sizeof v);
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
 }
 
 void grid_too_large(const char* who, long long size, long long max_nodes) {
@@ -37,6 +48,10 @@ void grid_header_transfer(int mode, int unit, int& status) {
   if (status != 0) return;
   io_rec_xfer4(h.plot, kPlotBlockWords, unit, mode, status);
   if (mode != kIoRead || status != 0) return;
+  if (!grid_block_reals_finite(h.block)) {
+    status = kIoNotANumber;
+    return;
+  }
   // A header names the size of values it does not carry: sizes beyond the
   // standard storage would let a later plot read past it.
   if (!grid_sizes_fit(h.block[kGbNx], h.block[kGbNy], kGridMaxNodes)) {

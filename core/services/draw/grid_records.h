@@ -33,6 +33,10 @@ void grid_values_transfer(float* values, int max_dimension, int mode, int unit, 
 // hold; the product is formed in 64 bits, so no pair of 32-bit counts
 // overflows it.
 bool grid_sizes_fit(long long nx, long long ny, long long max_nodes);
+// The reals of a grid block read from a file (window, maximum, minimum,
+// scale) are numbers: no file the system writes holds anything else there,
+// and a window of NaN would reach every plot and grid after the read.
+bool grid_block_reals_finite(const int32_t* block);
 // "+++GRID TOO LARGE TO BE READ BY THIS " `who`, with the size read and the
 // largest size, as one error message.
 void grid_too_large(const char* who, long long size, long long max_nodes);

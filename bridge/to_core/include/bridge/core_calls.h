@@ -28,11 +28,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "bridge/points.h"
+#include "bridge/staged_file.h"
 #include "bridge/varel_view.h"
 
 // ---------------------------------------------------------------------------
@@ -68,6 +70,9 @@ inline constexpr int kCoreLabelCodes = 16;
 // The longest line the core reads whole: a line's worth of a command file,
 // the longest text it takes from one line (a file name).
 inline constexpr std::size_t kCoreLineCapacity = 256;
+// The characters of a line beyond which it is not read further: input
+// that runs past them without a line end is no text.
+inline constexpr std::size_t kCoreLineDiscard = std::size_t{1} << 20;
 
 // ---------------------------------------------------------------------------
 // Files and settings of the command reader (command/files.h,
@@ -85,6 +90,9 @@ std::string core_file_prefix_directory(int kind);
 // The core's shared file name from integer text: the low byte of each of
 // the first min(n, 256) codes; n below 0 counts as 0.
 void core_set_file_name(const int32_t* text, int n);
+// Whether the core takes `name` for one of its console's files (whose
+// lines go to and come from the front end's console).
+bool core_file_name_is_console(std::string_view name);
 // SWITCH's replace-existing-files setting; the setter stores "on" for a
 // true flag (converts: the bool becomes the integer 1 or 0).
 bool core_switch_replace_get();
@@ -95,6 +103,14 @@ std::string core_model_title();
 // number after one blank, then `tail` after one blank when it is not empty,
 // within the 80 columns the core reads (str_model_line).
 std::string core_model_line(std::string_view head, std::span<const double> numbers, std::string_view tail = {});
+// converts: a label as a line for the core carries it: without the blanks
+// that pad it, each blank inside it written "_" (str_label_written).
+std::string core_label_written(std::string_view label);
+// A file of the front end (its model file) staged as the core stages its
+// own (command/staging.h): written beside the place its name reaches and
+// renamed there once whole; the error numbers are the system's (same).
+int core_stage_open(std::string_view name, StagedFile& file);
+int core_stage_finish(StagedFile& file, std::FILE* stream, bool whole);
 
 // ---------------------------------------------------------------------------
 // Plot device and drawing (plot/plot.h, draw/plot_driver.h); the layer
@@ -227,12 +243,16 @@ void core_zone_properties(int layer, PointDp point, double& permeability, double
 // Stores a polygon of n vertices with its key (integer text); false with
 // the error line when the store is full, n is outside 1..100 or the key is
 // empty, holds a blank or is longer than 32 characters.
-bool core_bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length);
+bool core_bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length,
+                         const int32_t* labels = nullptr);
 // Empties the polygon store before the front end sends it again.
 void core_bn_clear_polygons();
 // Polygon p: up to 100 vertices and its key (kCorePolygonKeyCapacity
 // codes); n and key_length 0 for another p.
 void core_bn_get_polygon(PointDp* vertices, int& n, int32_t* key, int& key_length, int p);
+// The label of vertex n of polygon p as 16 codes ("[" ... "]" and blanks;
+// blanks for a vertex without one or outside the polygon).
+void core_bn_get_vertex_label(int p, int n, int32_t* label);
 // 0/1: the point lies inside the closed node list (an empty list holds no
 // point).
 int core_bn_polygon_check(PointDp point, int n, const PointDp* nodes);

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------------------
 // The interpreter
@@ -40,16 +42,22 @@ void core_trace_entry();
 void core_entry_noop();
 void core_trace_start();
 
+// The line by which the front end runs the command file `path`, which it
+// then hands over whole when the core asks (gui_send_run_file_name):
+// "switch " and the path, or a placeholder where the line cannot carry the
+// path (switch_run_file_line, command/switch_command.h).
+std::string core_run_file_line(std::string_view path);
+
 // Ends the run as the STOP command does: ends a plot recording and closes
 // and deletes the console's scratch files; then closes every file of the
 // run (the channels' files take their names, a file still being written
 // does not) and removes the run's scratch files and their folder.
 void core_end_run();
-// Removes the files that must not outlive the run (the run's scratch files
-// and folder, files staged to take a name at their close) without closing
-// anything: for a signal that ends the program, so it makes only calls
-// that are safe in a signal handler.
-void core_remove_run_files();
+// Every signal that ends the program cleans the run's files up as SIGTERM
+// does, then ends it as that signal would (command/ending_signals.h);
+// a signal the caller ignores, or that a library of the front end handles
+// already, stays so.
+void core_catch_ending_signals();
 
 // Every module of the core back to its state after initialisation: the
 // front end's "new model".  It is the core's own routine (the core-wide
