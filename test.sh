@@ -9,11 +9,13 @@
 # it.
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/install-deps.sh
+./tools/install-deps.sh test
 
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Every target, also in a build folder that run.sh configured with the
+# console program alone.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_TESTS=ON -DTAVRO_BENCHMARKS=ON -DTAVRO_SRE=ON
 cmake --build build -j "$jobs"
 # The window tests (the desktop program driven through the X server as a
 # user drives it) run in the sanitizer build below, where its slower frames
