@@ -6,7 +6,10 @@
 # ThreadSanitizer.  In both builds the unit tests also run in one process,
 # in their order and shuffled with three seeds: they share the core's
 # tables, and each must start from the core-wide reset whatever ran before
-# it.
+# it.  In the optimised build ctest also runs each of them in a process of
+# its own; under the sanitizers, where a process costs several times as
+# much, the four runs in one process take every test through the
+# sanitizers' checks.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh test
@@ -55,7 +58,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_SANITIZ
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE '^one-process$'
 unit_tests_in_one_process build-sanitize/tests/tavro_tests
 
 JOBS="$jobs" ./tools/tsan-tests.sh
