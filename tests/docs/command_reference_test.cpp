@@ -5,7 +5,9 @@
 // The tables are read from the core's sources as the compiler sees them:
 // comments are passed over and adjacent string literals joined; a literal
 // whose text up to its first "$" is upper-case words (letters and digits)
-// between single blanks is a table, as cmd_match_keyword reads one.  Each
+// between single blanks is a table, as cmd_match_keyword reads one, unless
+// it stands in a static_assert, where it is an example that a helper of the
+// tables is checked on.  Each
 // source file that holds tables is named in a marker of the reference,
 //
 //   <!-- keywords: well_command.cpp -->
@@ -52,12 +54,15 @@ struct Literal {
 bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The string literals of C++ source text with comments, character literals
-// and raw strings taken as the compiler takes them.  Escapes are kept as
-// written: no keyword table holds one.
+// and raw strings taken as the compiler takes them, but for those inside a
+// static_assert.  Escapes are kept as written: no keyword table holds one.
 std::vector<Literal> string_literals(const std::string& s) {
   std::vector<Literal> out;
   bool joinable = false;  // only blanks and comments since the last literal
   int line = 1;
+  int depth = 0;              // of parentheses
+  int assert_depth = -1;      // the depth inside the static_assert being read
+  bool assert_named = false;  // "static_assert" read, its "(" not yet
   size_t i = 0;
   auto advance = [&](size_t to) {
     for (; i < to && i < s.size(); ++i)
@@ -90,14 +95,31 @@ std::vector<Literal> string_literals(const std::string& s) {
         text = s.substr(i + 1, j - i - 1);
         advance(j + 1);
       }
-      if (joinable && !out.empty())
+      if (assert_depth >= 0) {
+        // an example in a static_assert
+      } else if (joinable && !out.empty()) {
         out.back().text += text;
-      else
+      } else {
         out.push_back({text, start_line});
+      }
       joinable = true;
     } else if (std::isspace(static_cast<unsigned char>(c))) {
       advance(i + 1);
+    } else if (identifier_char(c)) {
+      size_t j = i;
+      while (j < s.size() && identifier_char(s[j])) ++j;
+      assert_named = s.compare(i, j - i, "static_assert") == 0;
+      advance(j);
+      joinable = false;
     } else {
+      if (c == '(') {
+        ++depth;
+        if (assert_named && assert_depth < 0) assert_depth = depth;
+      } else if (c == ')') {
+        if (depth == assert_depth) assert_depth = -1;
+        --depth;
+      }
+      assert_named = false;
       advance(i + 1);
       joinable = false;
     }
@@ -287,12 +309,13 @@ TEST(CommandReference, LiteralsAreReadAsTheCompilerReadsThem) {
       "/* \"NOR THIS $\" */ const char* a = \"GIVE HEAD \"\n"
       "    \"RETU $\";\n"
       "char q = '\"'; const char* b = \"ON OFF $CHEC $\", *c = R\"x(RAW $)x\";\n"
-      "const char* d = \"+++ILLEGAL $\"; f(\"A\", \"B $\");\n";
+      "const char* d = \"+++ILLEGAL $\"; f(\"A\", \"B $\");\n"
+      "static_assert(count(\"SUMM CONT $\", (1)) == 2 && count(\"X $\") == 1, \"R $\"); g(\"C $\");\n";
   std::vector<std::vector<std::string>> tables;
   for (const Literal& l : string_literals(text))
     if (std::vector<std::string> words = table_words(l.text); !words.empty()) tables.push_back(words);
   const std::vector<std::vector<std::string>> expected = {
-      {"GIVE", "HEAD", "RETU"}, {"ON", "OFF"}, {"RAW"}, {"B"}};
+      {"GIVE", "HEAD", "RETU"}, {"ON", "OFF"}, {"RAW"}, {"B"}, {"C"}};
   EXPECT_EQ(tables, expected);
   EXPECT_EQ(code_words({"| `GIVE` | `DRAW ON`, `R0` | POND |"}), (std::set<std::string>{"GIVE", "DRAW", "ON", "R0"}));
 }
