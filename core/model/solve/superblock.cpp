@@ -172,9 +172,14 @@ void near_lists_clear() {
     if (f->box_lists_clear) f->box_lists_clear();
 }
 
+// The elements each box's series fails for (below): they belong to the
+// expansions of the grid, and go with it.
+void fringe_clear();
+
 void empty_grid() {
   expansions_given_up();
   near_lists_clear();
+  fringe_clear();
   g_sb.nx = 0;
   g_sb.ny = 0;
   g_sb.nbox = 0;
