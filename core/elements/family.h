@@ -5,9 +5,7 @@
 //
 // Each family defines its entry in its own folder (kArelFamily in
 // core/arel/arel_family.cpp and so on), pointing at its own routines; a
-// routine it does not have stays null and the dispatch skips it.  Until a
-// family is built its entry points at the stand-ins in its folder's
-// placeholders.cpp, under the names the built routines will have.
+// routine it does not have stays null and the dispatch skips it.
 //
 // The dispatch visits the entries in fixed orders, one list per service,
 // all kept in families.cpp: the order of the layout drawing, the file

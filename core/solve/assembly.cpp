@@ -158,11 +158,9 @@ void start_batch(const EqGroupTable& groups, EqSystem& s, const std::vector<int>
     int count = 0;
     // A group that sets no flag leaves the row as an ordinary one.
     s.rowflag[i] = false;
-    bn_mark_near_point(s.z1[i]);
     for (const EqGroup* g : groups.group)
       if (g->row) g->row(s, i, count, d);
     eq_add_flow_correction(s, i, count);
-    bn_clear_near_marks();
     batch.columns[static_cast<std::size_t>(k)] = count;
     if (count != n) return;
     const int b = block[i];

@@ -50,16 +50,14 @@
 // A block with more rows than unknowns is overspecified and enters the
 // solver through the normal equations of its least-squares fit.
 //
-// How a family joins: write its group routines in its own file, define its
-// accessor below (`const EqGroup& linesink_eq_group()` and the like) there
-// returning a static EqGroup, and delete the accessor's stand-in from the
-// placeholders.cpp of its folder; its entry (elements/family.h) already
-// points at the accessor, and eq_groups() takes the groups from the
-// entries in the order of EqFamily.  No other family's code changes.
-// Until then the stand-in returns an empty group, which has no control
-// points, no unknowns and no report.  Its `row` routine answers a probe row
-// (an index above kEqMaxRows, any condition code, the point and direction
-// in z1 and z2) as any row of another family: no own terms.
+// How a family joins: its group routines in a file of its own, its
+// accessor below (`const EqGroup& linesink_eq_group()` and the like)
+// returning a static EqGroup, and the accessor in its entry
+// (elements/family.h); eq_groups() takes the groups from the entries in
+// the order of EqFamily.  No other family's code changes.  A group's `row`
+// routine answers a probe row (an index above kEqMaxRows, any condition
+// code, the point and direction in z1 and z2) as a row of another family:
+// the influences of its unknowns there, without the terms of its own rows.
 #pragma once
 
 #include <cstdint>
@@ -212,8 +210,7 @@ struct EqRowColumns {
 };
 EqRowColumns& eq_row_columns();
 
-// The groups of the families, each defined by its family (or by its
-// stand-in until the family is built).
+// The groups of the families, each defined by its family.
 const EqGroup& varel_eq_group();
 const EqGroup& curvi_eq_group();
 const EqGroup& ref_eq_group();
