@@ -12,6 +12,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "density/density.h"
 #include "elements/elements.h"
 
@@ -294,27 +295,56 @@ void mhead_file_state_get(MheadFileState& f) {
 }
 
 // Added for the solution file: the store with its fits as they were saved.
-bool mhead_file_state_set(const MheadFileState& f) {
-  if (f.count < 0 || f.count > kMheadMaxPoints || f.group_count < 0 || f.group_count > kMheadMaxGroups) return false;
-  for (int g = 1; g <= f.group_count; ++g)
-    if (f.group_layer[g] < 1 || f.group_layer[g] > kLayers || f.group_polygon[g] < 0 ||
-        f.group_polygon[g] > kBnMaxPolygons || f.group_points[g] < 0 || f.group_points[g] > f.count)
+namespace {
+
+// The rules of mheads.h, of the store and of a solution file's alike.
+bool tables_sound(const MheadTables& f, TableCheck& c) {
+  if (!c.rule(table_count_fits(f.count, kMheadMaxPoints), "count", f.count, "within the table") ||
+      !c.rule(table_count_fits(f.group_count, kMheadMaxGroups), "group_count", f.group_count, "within the table"))
+    return false;
+  int members[kMheadMaxGroups + 1] = {};
+  for (int i = 1; i <= f.count; ++i) {
+    const int g = f.point_group[i];
+    if (!c.rule(g >= 1 && g <= f.group_count, "point_group", i, "a stored group") ||
+        !c.rule(table_finite(f.point[i]) && table_finite(f.head[i]) && table_finite(f.delta[i]) &&
+                    table_finite(f.coefficient[i]),
+                "point", i, "a finite point, head, delta and coefficient"))
       return false;
-  for (int i = 1; i <= f.count; ++i)
-    if (f.point_group[i] < 1 || f.point_group[i] > f.group_count) return false;
+    ++members[g];
+  }
+  for (int g = 1; g <= f.group_count; ++g)
+    if (!c.rule(f.group_layer[g] >= 1 && f.group_layer[g] <= kLayers, "group_layer", g, "a layer of the tables") ||
+        !c.rule(f.group_polygon[g] >= 0 && f.group_polygon[g] <= kBnMaxPolygons, "group_polygon", g,
+                "a polygon number of the polygon store, or 0") ||
+        !c.rule(f.group_points[g] == members[g], "group_points", g, "the points of the group") ||
+        !c.rule(table_finite(f.group_constant[g]), "group_constant", g, "finite"))
+      return false;
   int total = 0;
   for (int l = 1; l <= kLayers; ++l) {
     const int n = f.count_by_layer[l];
-    if (n < 0 || n > f.count) return false;
+    if (!c.rule(n >= 0 && n <= f.count, "count_by_layer", l, "a count within the point count")) return false;
     total += n;
+    int previous = 0;
     for (int j = 0; j < n; ++j) {
       const int i = f.list_by_layer[l][j];
-      if (i < 1 || i > f.count || f.group_layer[f.point_group[i]] != l) return false;
+      if (!c.rule(i > previous && i <= f.count && f.group_layer[f.point_group[i]] == l, "list_by_layer", l, j + 1,
+                  "a stored point of the group's layer, in order of entry"))
+        return false;
+      previous = i;
     }
   }
-  if (total > f.count) return false;
+  return c.rule(total == f.count, "count_by_layer", total, "the layers' lists sum to the point count");
+}
+
+}  // namespace
+
+bool mhead_file_state_set(const MheadFileState& f) {
+  TableCheck check;
+  if (!tables_sound(f, check)) return false;
   MheadStore& s = mh();
   s.flags[0] = f.solve_on ? -1 : 0;
   static_cast<MheadTables&>(s) = f;
   return true;
 }
+
+void mhead_tables_check(TableCheck& check) { tables_sound(mh(), check); }

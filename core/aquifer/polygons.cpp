@@ -14,6 +14,7 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "command/str_utils.h"
 #include "command/units.h"
 #include "elements/model_origin.h"
@@ -830,15 +831,48 @@ void bn_file_state_get(BnFileState& f) {
 
 // Added for the solution file: the store exactly as it was saved (the
 // set-up of bn_store_polygon would put the vertices in order anew).
-bool bn_file_state_set(const BnFileState& f) {
-  if (f.count < 0 || f.count > kBnMaxPolygons || f.point_count < 0 || f.point_count > kBnMaxPoints ||
-      f.key_length < 0 || f.key_length > kBnKeyCapacity)
+namespace {
+
+// The store's rules of polygons.h, of the store and of a solution file's
+// alike.
+bool tables_sound(const BnStoreFileState& f, TableCheck& c) {
+  if (!c.rule(table_count_fits(f.count, kBnMaxPolygons), "count", f.count, "within the table") ||
+      !c.rule(table_count_fits(f.point_count, kBnMaxPoints), "point_count", f.point_count, "within the point table") ||
+      !c.rule(table_count_fits(f.key_length, kBnKeyCapacity), "key_length", f.key_length, "within the key store"))
     return false;
   for (int p = 1; p <= f.count; ++p) {
-    if (f.vertex_counts[p] < 0 || f.vertex_counts[p] > kBnMaxVertices) return false;
-    for (int i = 0; i < f.vertex_counts[p]; ++i)
-      if (f.vertex_index[p][i] < 1 || f.vertex_index[p][i] > f.point_count) return false;
+    if (!c.rule(f.vertex_counts[p] >= 0 && f.vertex_counts[p] <= kBnMaxVertices, "vertex_counts", p, "0..100") ||
+        !c.rule(table_finite(f.perimeters[p]) && table_finite(f.areas[p]), "perimeters", p, "finite"))
+      return false;
+    for (int i = 0; i < f.vertex_counts[p]; ++i) {
+      const int point = f.vertex_index[p][i];
+      if (!c.rule(point >= 1 && point <= f.point_count, "vertex_index", p, i + 1, "a point of the point table") ||
+          !c.rule(table_finite(f.points[point]) && table_finite(f.side_lengths[point]) &&
+                      table_finite(f.vertex_angles[point]),
+                  "points", point, "a finite vertex, side length and angle"))
+        return false;
+    }
   }
+  // The keys: one word of 1 to 32 characters, ended by a blank, per
+  // polygon (the n-th word names polygon n).
+  int words = 0;
+  for (int i = 0; i < f.key_length;) {
+    int end = i;
+    while (end < f.key_length && f.key_text[end] != ' ') ++end;
+    if (!c.rule(end > i && end - i <= kBnKeyWidth && end < f.key_length, "key_text", i + 1,
+                "a word of 1 to 32 characters ended by a blank"))
+      return false;
+    ++words;
+    i = end + 1;
+  }
+  return c.rule(words == f.count, "key_text", words, "one key per polygon");
+}
+
+}  // namespace
+
+bool bn_file_state_set(const BnFileState& f) {
+  TableCheck check;
+  if (!tables_sound(f, check)) return false;
   if (!bn_sidelist_file_set(f, true)) return false;
   bn_sidelist_file_set(f, false);
   BnStore& s = bn();
@@ -859,4 +893,17 @@ bool bn_file_state_set(const BnFileState& f) {
   }
   changed();
   return true;
+}
+
+void bn_tables_check(TableCheck& c) {
+  const BnStore& s = bn();
+  if (!tables_sound(s, c)) return;
+  for (int p = 1; p <= s.count; ++p) {
+    if (!c.rule(s.vertex_counts[p] == 0 || bn_signed_area(p) >= 0.0, "vertex_index", p, "counter-clockwise vertices") ||
+        !c.rule(s.node_tolerance[p] >= 0.0 && std::isfinite(s.node_tolerance[p]) && s.side_tolerance[p] >= 0.0 &&
+                    std::isfinite(s.side_tolerance[p]),
+                "node_tolerance", p, "finite tolerances, not negative"))
+      return;
+  }
+  bn_sidelist_tables_check(c);
 }

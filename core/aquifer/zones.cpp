@@ -18,6 +18,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "density/density.h"
 #include "elements/droot.h"
 #include "elements/elements.h"
@@ -1082,10 +1083,13 @@ void zone_caches_clear() {
 
 namespace {
 
-bool state_is_sound(const AquiferFileState& s) {
-  if (s.layers < 1 || s.layers > kL || s.entry_count < 0 || s.entry_count > kAquiferMaxEntries ||
-      s.zone_count < 0 || s.zone_count > kAquiferMaxZones || s.zone_side_total < 0 ||
-      s.zone_side_total > kAquiferMaxSides)
+// The rules of zones.h, of the store and of a solution file's alike.
+bool tables_sound(const AquiferFileState& s, TableCheck& c) {
+  if (!c.rule(s.layers >= 1 && s.layers <= kL, "layers", s.layers, "1..6") ||
+      !c.rule(table_count_fits(s.entry_count, kAquiferMaxEntries), "entry_count", s.entry_count, "within the table") ||
+      !c.rule(table_count_fits(s.zone_count, kAquiferMaxZones), "zone_count", s.zone_count, "within the table") ||
+      !c.rule(table_count_fits(s.zone_side_total, kAquiferMaxSides), "zone_side_total", s.zone_side_total,
+              "within the sides a solution file holds"))
     return false;
   // Heads follow from potentials through k H^2 / 2 and k H, which must not
   // vanish or overflow (values a command can give never make them; a
@@ -1098,10 +1102,17 @@ bool state_is_sound(const AquiferFileState& s) {
   for (int l = 1; l <= kL; ++l) {
     k_low[l] = k_high[l] = s.global[kConductivity][l];
     h_low[l] = h_high[l] = s.global[kThickness][l];
+    if (!c.rule(table_finite(s.global[kBase][l]) && table_finite(s.global[kPorosity][l]), "global", l,
+                "a finite base and porosity"))
+      return false;
   }
+  int filed = 0;  // entries of the kinds 1..4, which the lists hold
   for (int e = 1; e <= s.entry_count; ++e) {
     const int l = s.entry_layer[e];
-    if (l < 1 || l > kL || s.entry_zone[e] < 1 || s.entry_zone[e] > s.zone_count) return false;
+    if (!c.rule(l >= 1 && l <= kL, "entry_layer", e, "a layer of the tables") ||
+        !c.rule(s.entry_zone[e] >= 1 && s.entry_zone[e] <= s.zone_count, "entry_zone", e, "a stored zone") ||
+        !c.rule(table_finite(s.entry_value[e]) && table_finite(s.entry_point[e]), "entry_value", e, "finite"))
+      return false;
     const double v = s.entry_value[e];
     if (s.entry_kind[e] == kConductivity) {
       k_low[l] = std::min(k_low[l], v);
@@ -1110,41 +1121,104 @@ bool state_is_sound(const AquiferFileState& s) {
       h_low[l] = std::min(h_low[l], v);
       h_high[l] = std::max(h_high[l], v);
     }
-    if (positive_kind(s.entry_kind[e]) && !(v > 0.0)) return false;
+    if (!c.rule(!positive_kind(s.entry_kind[e]) || v > 0.0, "entry_value", e,
+                "a positive conductivity or thickness"))
+      return false;
+    filed += s.entry_kind[e] >= kConductivity && s.entry_kind[e] <= kPorosity;
   }
   for (int l = 1; l <= kL; ++l)
-    if (!aquifer_pair_is_sound(k_low[l], h_low[l]) || !aquifer_pair_is_sound(k_high[l], h_high[l])) return false;
+    if (!c.rule(aquifer_pair_is_sound(k_low[l], h_low[l]) && aquifer_pair_is_sound(k_high[l], h_high[l]), "global",
+                l, "conductivities and thicknesses of sound pairs"))
+      return false;
+  int listed = 0;
   for (int kind = 1; kind <= 4; ++kind) {
     int total = 0;
     for (int l = 1; l <= kL; ++l) {
       const int n = s.count_by_layer[kind][l];
-      if (n < 0 || n > s.entry_count) return false;
+      if (!c.rule(n >= 0 && n <= s.entry_count, "count_by_layer", l, kind, "a count within the entry count"))
+        return false;
       total += n;
+      int previous = 0;
       for (int i = 0; i < n; ++i) {
         const int e = s.list_by_layer[kind][l][i];
-        if (e < 1 || e > s.entry_count || s.entry_kind[e] != kind || s.entry_layer[e] != l) return false;
+        if (!c.rule(e > previous && e <= s.entry_count && s.entry_kind[e] == kind && s.entry_layer[e] == l,
+                    "list_by_layer", l, i + 1, "a stored entry of its kind and layer, in order of entry"))
+          return false;
+        previous = e;
       }
     }
-    if (total > s.entry_count) return false;
+    if (!c.rule(s.kind_counts[kind] == total, "kind_counts", kind, "the kind's lists of the layers")) return false;
+    listed += total;
   }
+  if (!c.rule(listed == filed, "list_by_layer", listed, "the entries of the kinds 1..4, each once")) return false;
   // The nesting levels bound the loops that walk the zones outer ones
   // first: a zone is nested in at most all the others, so no level exceeds
   // the table's zones; a zone of level 0 has not been placed yet.
-  if (s.zone_max_level < 1 || s.zone_max_level > kAquiferMaxZones) return false;
+  if (!c.rule(s.zone_max_level >= 1 && s.zone_max_level <= kAquiferMaxZones, "zone_max_level", s.zone_max_level,
+              "1..300"))
+    return false;
   for (int z = 1; z <= s.zone_count; ++z) {
     // A zone's values come from its entries, its parent or the layer: its
     // conductivity and thickness are as sound as theirs.
-    if (!aquifer_pair_is_sound(s.zone_value[z][kConductivity], s.zone_value[z][kThickness])) return false;
     const int first = s.zone_entry_first[z], n = s.zone_entry_count[z];
     // Parent -1 marks a zone whose boundary crosses another's.
-    if (s.zone_layer[z] < 1 || s.zone_layer[z] > kL || s.zone_polygon[z] < 0 || s.zone_polygon[z] > kBnMaxPolygons ||
-        s.zone_parent[z] < -1 || s.zone_parent[z] > s.zone_count || s.zone_parent[z] == z || s.zone_level[z] < 0 ||
-        s.zone_level[z] > s.zone_max_level || n < 0 || first < 0 || int64_t{first} + n > kAquiferMaxEntries)
+    if (!c.rule(aquifer_pair_is_sound(s.zone_value[z][kConductivity], s.zone_value[z][kThickness]), "zone_value", z,
+                "a sound pair of conductivity and thickness") ||
+        !c.rule(table_finite(s.zone_value[z][kBase]) && table_finite(s.zone_value[z][kPorosity]) &&
+                    table_finite(s.zone_point[z]) && table_finite(s.zone_constant[z]),
+                "zone_value", z, "finite") ||
+        !c.rule(s.zone_layer[z] >= 1 && s.zone_layer[z] <= kL, "zone_layer", z, "a layer of the tables") ||
+        !c.rule(s.zone_polygon[z] >= 0 && s.zone_polygon[z] <= kBnMaxPolygons, "zone_polygon", z,
+                "a polygon number of the polygon store") ||
+        !c.rule(s.zone_parent[z] >= -1 && s.zone_parent[z] <= s.zone_count && s.zone_parent[z] != z, "zone_parent",
+                z, "another stored zone, 0 or -1") ||
+        !c.rule(s.zone_level[z] >= 0 && s.zone_level[z] <= s.zone_max_level, "zone_level", z,
+                "0..the largest level") ||
+        !c.rule(n >= 0 && first >= 0 && int64_t{first} + n <= kAquiferMaxEntries, "zone_entry_first", z,
+                "entries inside the pool"))
       return false;
     for (int i = first; i < first + n; ++i)
-      if (s.entry_pool[i] < 1 || s.entry_pool[i] > s.entry_count) return false;
+      if (!c.rule(s.entry_pool[i] >= 1 && s.entry_pool[i] <= s.entry_count, "entry_pool", i, "a stored entry"))
+        return false;
   }
   return true;
+}
+
+// What the look-up caches depend on in the store (its values, entries,
+// zones and nesting, the zone constants and labels aside) and the vertices
+// of the zones' polygons, as one FNV-1a hash.
+uint64_t cached_data_fingerprint(const AquiferStore& s) {
+  uint64_t h = 14695981039346656037ull;
+  const auto add = [&h](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  const std::size_t entries = static_cast<std::size_t>(s.entry_count) + 1;
+  const std::size_t zones = static_cast<std::size_t>(s.zone_count) + 1;
+  add(&s.layers, sizeof s.layers);
+  add(s.global, sizeof s.global);
+  add(s.boundary_thickness, sizeof s.boundary_thickness);
+  add(s.entry_kind, entries * sizeof s.entry_kind[0]);
+  add(s.entry_layer, entries * sizeof s.entry_layer[0]);
+  add(s.entry_zone, entries * sizeof s.entry_zone[0]);
+  add(s.entry_value, entries * sizeof s.entry_value[0]);
+  add(s.entry_point, entries * sizeof s.entry_point[0]);
+  add(s.zone_layer, zones * sizeof s.zone_layer[0]);
+  add(s.zone_polygon, zones * sizeof s.zone_polygon[0]);
+  add(s.zone_parent, zones * sizeof s.zone_parent[0]);
+  add(s.zone_level, zones * sizeof s.zone_level[0]);
+  add(s.zone_value, zones * sizeof s.zone_value[0]);
+  add(&s.zone_tolerance, sizeof s.zone_tolerance);
+  for (int z = 1; z <= s.zone_count; ++z) {
+    const int p = s.zone_polygon[z];
+    const int n = bn_vertex_count(p);
+    add(&n, sizeof n);
+    for (int i = 1; i <= n; ++i) {
+      const PointDp v = bn_vertex(i, p);
+      add(&v, sizeof v);
+    }
+  }
+  return h;
 }
 
 }  // namespace
@@ -1155,8 +1229,32 @@ void aquifer_file_state_get(AquiferFileState& f) { f = aq(); }
 // nesting and values of the zone set-up, which the entry routines would
 // build anew.
 bool aquifer_file_state_set(const AquiferFileState& f) {
-  if (!state_is_sound(f)) return false;
+  TableCheck check;
+  if (!tables_sound(f, check)) return false;
   static_cast<AquiferFileState&>(aq()) = f;
   store_changed();
   return true;
+}
+
+void aquifer_tables_check(TableCheck& c) {
+  const AquiferStore& s = aq();
+  if (!tables_sound(s, c)) return;
+  for (int z = 1; z <= s.zone_count; ++z)
+    if (!c.rule(s.zone_polygon[z] >= 1 && s.zone_polygon[z] <= bn_polygon_count(), "zone_polygon", z,
+                "a stored polygon"))
+      return;
+  // Between two checks, a change of what the caches hold raised their
+  // generation (field.h: a cache keyed by a point is made stale by a
+  // counter raised where its data change).
+  static bool seen = false;
+  static uint64_t seen_fingerprint = 0, seen_generation = 0;
+  const uint64_t fingerprint = cached_data_fingerprint(s);
+  const uint64_t generation = g_cache_generation.load(std::memory_order_relaxed);
+  const bool stale = seen && fingerprint != seen_fingerprint && generation == seen_generation;
+  seen = true;
+  seen_fingerprint = fingerprint;
+  seen_generation = generation;
+  if (!c.rule(!stale, "cache generation", static_cast<long long>(generation),
+              "raised by every change of the store and of its zones' polygons")) return;
+  mhead_tables_check(c);
 }

@@ -17,6 +17,7 @@
 #include "command/switch_command.h"
 #include "curvi/curvi.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "plot/plot.h"
 
 namespace {
@@ -99,6 +100,7 @@ void initialise() {
                             fmt_i(static_cast<long long>(g_menu.grid_capacity) * g_menu.grid_capacity, 10));
   layer_set_current(1);
   cmd_command_set_init();
+  msg_before_read(family_tables_check_after_command);
 }
 
 // The work storage back to zero, as at start: the grid values, the

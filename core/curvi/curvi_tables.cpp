@@ -7,6 +7,7 @@
 #include "bridge/cu_store.h"
 #include "bridge/gui.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "varel/varel_tables.h"
 
 namespace {
@@ -331,4 +332,62 @@ void curvi_tables_clear_counts() {
   t.complex_param_total = 0;
   for (auto& layer : t.layer_kind_count)
     for (int& c : layer) c = 0;
+}
+
+void curvi_tables_check(TableCheck& c) {
+  const CurviTables& t = tables();
+  if (!c.rule(table_count_fits(t.string_count, kCurviMaxStrings), "string_count", t.string_count, "within the table") ||
+      !c.rule(table_count_fits(t.real_param_total, kCurviRealPool) &&
+                  table_count_fits(t.complex_param_total, kCurviComplexPool),
+              "param totals", 0, "within the pools"))
+    return;
+  // The strings' nodes, data points and control points follow each other:
+  // each string's first after the last of the one before.
+  int first = 1, first_sd = 1, first_cp = 1;
+  for (int s = 1; s <= t.string_count; ++s) {
+    const int elements = t.string_element_count[s];
+    if (!c.rule(t.string_layer[s] >= 1 && t.string_layer[s] <= kCurviLayers && t.string_sink_type[s] >= 1 &&
+                    t.string_sink_type[s] <= kCurviKinds,
+                "string_layer", s, "a layer and a kind of the tables") ||
+        !c.rule(t.string_first_element[s] == first && elements >= 0 &&
+                    t.string_node_count[s] == elements + (elements > 0 ? 1 : 0) &&
+                    first + t.string_node_count[s] - 1 <= kCurviMaxNodes,
+                "string_first_element", s, "its nodes after the string before, one more than its elements") ||
+        !c.rule(t.string_first_sd[s] == first_sd && t.string_sd_count[s] >= 0 &&
+                    first_sd + t.string_sd_count[s] - 1 <= kCurviMaxSd,
+                "string_first_sd", s, "its data points after the string before, within the table") ||
+        !c.rule(t.string_first_cp[s] == first_cp && t.string_cp_count[s] >= 0 &&
+                    first_cp + t.string_cp_count[s] - 1 <= kCurviMaxCp,
+                "string_first_cp", s, "its control points after the string before, within the table") ||
+        !c.rule(t.string_real_param_ptr[s] >= 1 && t.string_real_param_ptr[s] <= t.real_param_total + 1 &&
+                    t.string_complex_param_ptr[s] >= 1 && t.string_complex_param_ptr[s] <= t.complex_param_total + 1,
+                "string_real_param_ptr", s, "its parameters within the pools' totals"))
+      return;
+    for (int e = first; e < first + elements; ++e)
+      if (!c.rule(t.element_string[e] == s, "element_string", e, "the string whose element it is") ||
+          !c.rule(t.element_dof[e] >= 0 && t.element_dof[e] <= kCurviMaxDof, "element_dof", e, "0..12") ||
+          !c.rule(table_finite(curvi_get_node_z(e)) && table_finite(curvi_get_node_z(e + 1)), "node_z", e,
+                  "finite nodes"))
+        return;
+    first += t.string_node_count[s];
+    first_sd += t.string_sd_count[s];
+    first_cp += t.string_cp_count[s];
+  }
+  // Every string in exactly one list, that of its layer and kind.
+  int listed[kCurviMaxStrings + 1] = {};
+  int total = 0;
+  for (int l = 1; l <= kCurviLayers; ++l)
+    for (int k = 1; k <= kCurviKinds; ++k) {
+      const int n = t.layer_kind_count[l][k];
+      if (!c.rule(n >= 0 && n <= t.string_count, "layer_kind_count", l, k, "a count within the string count")) return;
+      total += n;
+      for (int i = 1; i <= n; ++i) {
+        const int s = t.layer_kind_strings[i][l][k];
+        if (!c.rule(s >= 1 && s <= t.string_count && t.string_layer[s] == l && t.string_sink_type[s] == k &&
+                        listed[s]++ == 0,
+                    "layer_kind_strings", l, i, "a stored string of the list's layer and kind, listed once"))
+          return;
+      }
+    }
+  c.rule(total == t.string_count, "layer_kind_count", total, "the lists sum to the string count");
 }

@@ -7,6 +7,7 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "curvi/curvi_geometry.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
@@ -331,3 +332,22 @@ int string_get_changed() { return tables().changed; }
 void string_set_changed(int value) { tables().changed = value; }
 int string_max_strings() { return kStringMaxStrings; }
 int string_max_nodes() { return kStringMaxNodes; }
+
+void string_tables_check(TableCheck& c) {
+  const StringTables& t = tables();
+  if (!c.rule(table_count_fits(t.count, kStringMaxStrings), "count", t.count, "within the table")) return;
+  int first = 1;
+  for (int s = 1; s <= t.count; ++s) {
+    const int segments = t.segment_count[s];
+    if (!c.rule(t.node_first[s] == first && segments >= 0 && t.node_count[s] == segments + (segments > 0 ? 1 : 0) &&
+                    first + t.node_count[s] - 1 <= kStringMaxNodes,
+                "node_first", s, "its nodes after the string before, one more than its segments"))
+      return;
+    for (int n = first; n < first + segments; ++n)
+      if (!c.rule(table_finite(t.z[n]) && table_finite(t.z[n + 1]) && t.z[n] != t.z[n + 1] &&
+                      table_finite(t.z2[n]) && table_finite(t.z3[n]) && std::isfinite(t.tolerance[n]),
+                  "z", n, "a segment of finite nodes apart, its middle point and arc finite"))
+        return;
+    first += t.node_count[s];
+  }
+}

@@ -8,6 +8,7 @@
 // n at most 1000, every layer count within n and their sum too, every list
 // entry a point number 1..n, and reference densities above 0 (they divide
 // every relative density).
+#include "command/table_check.h"
 #include "density/density.h"
 #include "density/density_table.h"
 #include "solve/file_sections.h"
@@ -20,17 +21,33 @@ VdenTable& image() {
   return *table;
 }
 
-bool consistent(const VdenTable& t) {
-  long long total = 0;
+// The rules of density.h, of the table and of a solution file's alike.
+bool consistent(const VdenTable& t, TableCheck& c) {
+  if (!c.rule(table_count_fits(t.count, kVdenMaxPoints), "count", t.count, "within the table")) return false;
+  for (int i = 0; i < t.count; ++i)
+    if (!c.rule(table_finite(t.x[i]) && table_finite(t.y[i]) && table_finite(t.z[i]) && table_finite(t.density[i]) &&
+                    table_finite(t.relative[i]) && table_finite(t.coef[i]),
+                "density", i + 1, "a finite point, density and coefficient"))
+      return false;
+  bool listed[kVdenMaxPoints + 1] = {};
   for (int l = 0; l < kVdenLayers; ++l) {
-    const int c = t.layer_count[l];
-    if (c < 0 || c > t.count) return false;
-    total += c;
-    for (int k = 0; k < c; ++k)
-      if (t.layer_list[l][k] < 1 || t.layer_list[l][k] > t.count) return false;
-    if (!(t.ref_density[l] > 0.0)) return false;
+    const int n = t.layer_count[l];
+    if (!c.rule(n >= 0 && n <= t.count, "layer_count", l + 1, "a count within the point count")) return false;
+    int previous = 0;
+    for (int k = 0; k < n; ++k) {
+      const int i = t.layer_list[l][k];
+      if (!c.rule(i > previous && i <= t.count && !listed[i], "layer_list", l + 1, k + 1,
+                  "a stored point of one layer, in order of entry"))
+        return false;
+      listed[i] = true;
+      previous = i;
+    }
+    if (!c.rule(t.ref_density[l] > 0.0 && std::isfinite(t.ref_density[l]), "ref_density", l + 1, "positive") ||
+        !c.rule(table_finite(t.hscale_sq[l]) && table_finite(t.delta_sq[l]) && table_finite(t.constant[l]),
+                "hscale_sq", l + 1, "finite kernel parameters"))
+      return false;
   }
-  return total <= t.count;
+  return true;
 }
 
 // The section's items into the table; entries beyond n keep their values.
@@ -94,7 +111,8 @@ void vden_restart_io(int mode, int unit, int& error) {
   s.r8(t.tolerance);
   if (!s.ok()) return;
   if (s.reading()) {
-    if (!consistent(t)) {
+    TableCheck check;
+    if (!consistent(t, check)) {
       section_inconsistent(s, "VARDENS");
       return;
     }
@@ -103,3 +121,5 @@ void vden_restart_io(int mode, int unit, int& error) {
   for (int l = 0; l < kVdenLayers; ++l)
     if (live.layer_count[l] > 0) live.layer_active[l] = true;
 }
+
+void vden_tables_check(TableCheck& check) { consistent(vden_table(), check); }

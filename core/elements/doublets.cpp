@@ -10,6 +10,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "command/units.h"
 #include "elements/model_origin.h"
 #include "numeric/numeric.h"
@@ -428,3 +429,38 @@ bool doublet_restore_record(const DoubletRecord& r) {
 }
 
 void doublet_spare_setting_set(double value) { g_db.spare = value; }
+
+void doublet_tables_check(TableCheck& c) {
+  if (!c.rule(table_count_fits(g_db.count, kCap), "count", g_db.count, "within the table") ||
+      !c.rule(g_db.tolerance > 0.0 && g_db.far_distance > 1.0, "tolerance", 0,
+              "a positive end-point tolerance, a far distance beyond the unit circle") ||
+      !c.rule(g_db.far_terms >= 0 && g_db.far_terms <= kDoubletFarTerms && g_db.min_terms >= 0 &&
+                  g_db.min_terms <= kDoubletFarTerms,
+              "far_terms", 0, "term counts 0..200"))
+    return;
+  for (int n = 1; n <= g_db.count; ++n) {
+    const DoubletRecord& r = g_db.rec[n];
+    const DoubletSideProps& p = r.side;
+    if (!c.rule(r.layer >= 1 && r.layer <= kDoubletLayers, "layer", n, "a layer of the table") ||
+        !c.rule(r.order >= 1 && r.order <= kDoubletMaxOrder && r.overspec >= 1 && r.overspec <= kDoubletMaxOverspec,
+                "order", n, "an order 1..6 and an overspecification 1..4") ||
+        !c.rule(r.ncp >= 1 && r.ncp <= kDoubletMaxControlPoints, "ncp", n, "1..24 control points") ||
+        !c.rule(finite(r.z1) && finite(r.z2) && r.z1 != r.z2 && r.length == std::abs(r.z2 - r.z1), "z1", n,
+                "finite end points apart, the length theirs") ||
+        !c.rule(std::all_of(r.control, r.control + r.ncp, [](PointDp z) { return finite(z); }), "control", n, "finite control points") ||
+        !c.rule(table_finite(p.k_plus) && table_finite(p.h_plus) && table_finite(p.b_plus) &&
+                    table_finite(p.k_minus) && table_finite(p.h_minus) && table_finite(p.b_minus) &&
+                    table_finite(p.c_plus) && table_finite(p.dc),
+                "side", n, "finite side properties"))
+      return;
+    const auto all_finite = [](const double* v, int count) {
+      return std::all_of(v, v + count, [](double x) { return std::isfinite(x); });
+    };
+    if (!c.rule(all_finite(r.coef, kDoubletMaxOrder) && all_finite(r.series_p, kDoubletMaxOrder) &&
+                    all_finite(r.series_q, kDoubletMaxOrder) && all_finite(r.series_far, kDoubletFarTerms),
+                "coef", n, "finite coefficients and series") ||
+        !c.rule(g_db.has_strength[n] == std::any_of(r.coef, r.coef + r.order, [](double v) { return v != 0.0; }),
+                "has_strength", n, "whether a coefficient is not zero"))
+      return;
+  }
+}

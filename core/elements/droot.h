@@ -258,11 +258,25 @@ struct DrootFileState {
 void droot_file_state_get(DrootFileState& state);
 // Replaces the tables by `state` (a solution file read back).  False, with
 // nothing changed, when it breaks the invariants of the sorted and indexed
-// tables: counts and totals within the stores, kinds and layers of the
-// tables, distinct end points, every group a run of elements of its kind
-// and layer, unknowns that add up (NCP = NPOLY + 2 ORDER (NPOLE - 1)), and
-// every element's coefficients inside the totals.
+// tables (below).
 bool droot_file_state_set(const DrootFileState& state);
+
+// ---------------------------------------------------------------------------
+// The tables' invariants, which droot_tables_check states as rules:
+// - at most 10 elements, each of a kind 1..5 and a layer 1..6, its end
+//   points finite and apart, 1 to 9 polynomial terms, no poles or two and
+//   more, unknowns that add up (NCP = NPOLY + 2 ORDER (NPOLE - 1)), a
+//   positive transmissivity of a crack and resistance of a leaky wall;
+// - each group count the number of elements of its kind and layer, the
+//   groups summing to the count;
+// - sorted and indexed (always, but between the entries of one call of
+//   the DOUBLE-ROOT module): each group a run from its first element, each
+//   element's coefficients after those of the one before, the totals
+//   ending with the last, every coefficient finite; unindexed, the slots
+//   of the elements within the stores' limit.
+// ---------------------------------------------------------------------------
+class TableCheck;
+void droot_tables_check(TableCheck& check);
 
 // ---------------------------------------------------------------------------
 // Steps of the walls at zone sides (droot_steps.cpp).

@@ -19,6 +19,7 @@
 
 #include <span>
 
+#include "command/table_check.h"
 #include "command/types.h"
 #include "elements/flow_places.h"
 #include "solve/equation_group.h"
@@ -193,6 +194,13 @@ struct Family {
   void (*check)() = nullptr;
   void (*check_control)(int& mode) = nullptr;
   void (*check_summary)() = nullptr;
+
+  // The family's tables against the rules its header lists as the
+  // invariants they hold (counts within their capacities, per-layer lists
+  // that sum to the totals, strengths finite, ...), each stated through
+  // `check` (command/table_check.h).  Every entry has one, so that a family
+  // cannot join without its rules (the registry test asks).
+  void (*tables_check)(TableCheck& check) = nullptr;
 };
 
 // The entries, each defined in its family's folder.
@@ -244,6 +252,16 @@ FamilyList family_check_summary_order();
 void family_wall_steps_update();
 void family_wall_steps_take_heads(int pass = 0);
 void family_wall_steps(int layer, Family::WallStepTake take, void* context);
+
+// The tables of every family against their rules (Family::tables_check),
+// in the order of the model reset: true when every rule holds, else false
+// with the first fault.
+bool family_tables_check(TableFault& fault);
+// The check after a command while table checks are on (table_checks_on;
+// the command loop runs it before each line it reads): a fault is an
+// internal one, said on standard error and through the fatal stop, which
+// ends the run.
+void family_tables_check_after_command();
 
 // Runs the family's level-2 CHECK module; a family without one answers as
 // a missing module does (the illegal-command flag, reported by CHECK).

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "command/readers.h"
+#include "command/table_check.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
@@ -231,12 +232,39 @@ void given_uniform_flow_get(int layer, double& q0, double& angle) {
 
 void given_file_state_get(GivenFileState& s) { s = g_given; }
 
+namespace {
+
+// The rules of given.h, of the tables and of a solution file's alike.
+bool tables_sound(const GivenFileState& s, TableCheck& c) {
+  if (!c.rule(table_finite(s.rain) && table_finite(s.rain_centre) && table_finite(s.rain_angle), "rain", 0,
+              "finite") ||
+      !c.rule(s.rain_a2 >= 0.0f && s.rain_b2 >= 0.0f && std::isfinite(s.rain_a2) && std::isfinite(s.rain_b2) &&
+                  s.rain_a2 + s.rain_b2 > 0.0f,
+              "rain_a2", 0, "squared semi-axes of an ellipse with a shape"))
+    return false;
+  for (int l = 1; l <= kLayers; ++l)
+    if (!c.rule(table_finite(s.uniflow[l]) && table_finite(s.uniflow_angle[l]) && table_finite(s.uniflow_dir[l]),
+                "uniflow", l, "finite"))
+      return false;
+  if (!c.rule(table_count_fits(s.pond_count, kGivenMaxPonds), "pond_count", s.pond_count, "within the table"))
+    return false;
+  for (int i = 1; i <= s.pond_count; ++i)
+    if (!c.rule(s.pond_radius[i] > 0.0f && std::isfinite(s.pond_radius[i]) && table_finite(s.pond_z[i]) &&
+                    table_finite(s.pond_rate[i]),
+                "pond_radius", i, "a finite pond of positive radius"))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 // Added for the solution file, which restores the tables as they were
 // saved (the setters above would recompute the squares and directions).
 bool given_file_state_set(const GivenFileState& s) {
-  if (s.pond_count < 0 || s.pond_count > kGivenMaxPonds || !(s.rain_a2 + s.rain_b2 > 0.0f)) return false;
-  for (int i = 1; i <= s.pond_count; ++i)
-    if (!(s.pond_radius[i] > 0.0f)) return false;
+  TableCheck check;
+  if (!tables_sound(s, check)) return false;
   g_given = s;
   return true;
 }
+
+void given_tables_check(TableCheck& check) { tables_sound(g_given, check); }

@@ -9,6 +9,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
+#include "command/table_check.h"
 #include "elements/core_state.h"
 #include "elements/module_loop.h"
 #include "solve/solve.h"
@@ -60,6 +61,13 @@ void enter_point() {
 }  // namespace
 
 PointSp ref_layer_constant(int layer) { return PointSp(ref_constant_get(layer), 0.0f); }
+
+void ref_tables_check(TableCheck& c) {
+  for (int l = 1; l <= kLayers; ++l)
+    if (!c.rule(table_finite(g_ref.head[l]) && table_finite(g_ref.z[l]) && table_finite(g_ref.constant[l]), "head",
+                l, "a finite point, head and constant"))
+      return;
+}
 
 void ref_reset() {
   g_ref = ReferenceTables{};

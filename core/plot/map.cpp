@@ -5,6 +5,7 @@
 
 #include "elements/model_origin.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "plot/plot.h"
 #include "plot/plot_blocks.h"
 #include "solve/record_layer.h"
@@ -143,4 +144,15 @@ void map_plot_switch_set(bool on) { store().plot = on; }
 void map_window_from_plot() {
   MapStore& m = store();
   plot_window_get(m.window[0], m.window[1], m.window[2], m.window[3]);
+}
+
+void map_tables_check(TableCheck& c) {
+  const MapStore& m = store();
+  long long pairs = 0;
+  if (!c.rule(counts_fit(m), "items", m.items, "counts within the store, the curves and series summing to the items"))
+    return;
+  for (int k = 0; k < m.items; ++k) pairs += std::llabs(static_cast<long long>(m.points[k]));
+  if (!c.rule(2 * pairs == m.values_used, "values_used", m.values_used, "the pairs of the items")) return;
+  for (int i = 0; i < m.values_used; ++i)
+    if (!c.rule(table_finite(m.values[i]), "values", i + 1, "finite")) return;
 }

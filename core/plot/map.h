@@ -40,3 +40,9 @@ bool map_pair_append(bool curve, float x, float y);
 void map_plot_switch_set(bool on);
 // The map window becomes the plot window.
 void map_window_from_plot();
+
+// The store's invariants, which map_tables_check states as rules: at most
+// 5000 items and 20000 values, the curves and the point series summing to
+// the items, the values used twice the items' points, every value finite.
+class TableCheck;
+void map_tables_check(TableCheck& check);

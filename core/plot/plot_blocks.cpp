@@ -7,6 +7,7 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
 
@@ -228,4 +229,20 @@ void grid_title_print() {
   char title[16];
   grid_title_get(title);
   msg_text(kMsgMessage, "PROJECT:  " + std::string(title, sizeof title));
+}
+
+void plot_tables_check(TableCheck& c) {
+  float w[4], g[4];
+  plot_window_get(w[0], w[1], w[2], w[3]);
+  grid_window_get(g[0], g[1], g[2], g[3]);
+  for (int i = 0; i < 4; ++i)
+    if (!c.rule(table_finite(w[i]) && table_finite(g[i]), "window", i + 1, "a finite plot and grid window")) return;
+  const int nx = grid_nx(), ny = grid_ny();
+  if (!c.rule(table_count_fits(nx, kGridAxisCapacity) && table_count_fits(ny, kGridAxisCapacity), "grid nx", nx,
+              "columns and rows within the coordinate tables"))
+    return;
+  for (int i = 0; i < nx; ++i)
+    if (!c.rule(table_finite(g_blocks.grid_x[i]), "grid_x", i + 1, "finite")) return;
+  for (int j = 0; j < ny; ++j)
+    if (!c.rule(table_finite(g_blocks.grid_y[j]), "grid_y", j + 1, "finite")) return;
 }

@@ -12,6 +12,7 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "solve/assembly.h"
@@ -173,4 +174,15 @@ void solve_coincidence_clear() {
     g_coin.layer_conflict[layer] = false;
     g_coin.kept_count[layer] = 0;
   }
+}
+
+void solve_tables_check(TableCheck& c) {
+  for (int l = 1; l <= kLayers; ++l) {
+    if (!c.rule(g_coin.kept_count[l] >= 0 && g_coin.kept_count[l] <= kKeptPerLayer, "kept_count", l, "0..20")) return;
+    for (int i = 1; i <= g_coin.kept_count[l]; ++i)
+      if (!c.rule(table_finite(g_coin.kept[l][i]), "kept", l, i, "a finite point")) return;
+  }
+  const double distance = solve_check_distance_get();
+  c.rule(distance == kDistanceFromWindow || (distance >= 0.0 && std::isfinite(distance)), "check distance", 0,
+         "not negative and finite, or -1 (the window's)");
 }

@@ -13,6 +13,7 @@
 #include "arel/arel.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "numeric/numeric.h"
@@ -756,4 +757,29 @@ bool sblock_coefficients_set(int box, int layer, const PointDp* c) {
   if (box < 1 || box > g_sb.nbox + 1 || layer < 1 || layer > kSblockLayers) return false;
   for (int k = 0; k < g_sb.nterms; ++k) g_sb.coef[layer][box][k] = c[k];
   return true;
+}
+
+void sblock_tables_check(TableCheck& c) {
+  const SuperblockState& s = g_sb;
+  if (!c.rule(s.nx >= 0 && s.nx <= kSblockMaxColumns && s.ny >= 0 && s.ny <= kSblockMaxRows && s.nbox == s.nx * s.ny,
+              "nbox", s.nbox, "the columns times the rows, within the tables") ||
+      !c.rule(s.nterms >= 1 && s.nterms <= kSblockMaxTerms, "nterms", s.nterms, "1..50") ||
+      !c.rule(s.grid_valid == (s.nbox > 0) && (!s.grid_valid || s.box_size > 0.0f), "grid_valid", s.nbox,
+              "a grid of boxes of positive size") ||
+      !c.rule(!s.built || s.grid_valid, "built", 0, "expansions of a grid"))
+    return;
+  const FringeTables& f = s.fringe;
+  if (!c.rule(table_count_fits(f.entries, kFringeEntries) && table_count_fits(f.pool_used, kFringePool), "fringe", 0,
+              "entries and pool within the tables"))
+    return;
+  if (!s.built) return;
+  for (int l = 1; l <= kSblockLayers; ++l)
+    for (int b = 1; b <= s.nbox + 1; ++b) {
+      const FringeRange& r = f.range[l][b];
+      if (!c.rule(r.first >= 0 && r.count >= 0 && r.first + r.count <= f.entries, "fringe range", l, b,
+                  "entries of the fringe table"))
+        return;
+      for (int k = 0; k < s.nterms; ++k)
+        if (!c.rule(table_finite(s.coef[l][b][k]), "coef", l, b, "finite coefficients")) return;
+    }
 }
