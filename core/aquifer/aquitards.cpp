@@ -15,8 +15,9 @@
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "command/table_check.h"
+#include "command/parallel.h"
 #include "command/readers.h"
+#include "command/table_check.h"
 #include "command/units.h"
 #include "elements/model_origin.h"
 #include "plot/plot.h"
@@ -317,6 +318,7 @@ void aquitard_write_layout(int layer, int unit) {
 
 bool aquitard_draw_switch(int s) { return s >= 0 && s < kAquitardDrawSwitches && at().draw_switches[s]; }
 void aquitard_draw_switch_set(int s, bool on) {
+  if (par_write_refused(__func__)) return;
   if (s >= 0 && s < kAquitardDrawSwitches) at().draw_switches[s] = on;
 }
 
@@ -324,9 +326,16 @@ void aquitard_draw_switch_set(int s, bool on) {
 // Resets and settings
 // ---------------------------------------------------------------------------
 
-void aquitard_reset() { clear(at(), false); }
-void aquitard_clear_store() { clear(at(), true); }
+void aquitard_reset() {
+  if (par_write_refused(__func__)) return;
+  clear(at(), false);
+}
+void aquitard_clear_store() {
+  if (par_write_refused(__func__)) return;
+  clear(at(), true);
+}
 void aquitard_set_layer(int layer) {
+  if (par_write_refused(__func__)) return;
   at().module_layer = layer;
   at().changed_count = at().data_count;
 }
@@ -335,9 +344,15 @@ void aquitard_changed_set(bool changed) { aquitard_set_layer(changed ? -1 : 0); 
 int aquitard_get_layer() { return at().module_layer; }
 double& aquitard_tolerance() { return at().tolerance; }
 bool aquitard_lkup_flag() { return at().lkup_flag; }
-void aquitard_lkup_set(bool on) { at().lkup_flag = on; }
+void aquitard_lkup_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  at().lkup_flag = on;
+}
 bool aquitard_top_flag() { return at().top_flag; }
-void aquitard_top_set(bool on) { at().top_flag = on; }
+void aquitard_top_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  at().top_flag = on;
+}
 
 // ---------------------------------------------------------------------------
 // Store operations
@@ -349,6 +364,7 @@ int aquitard_zone_polygon(int g) { return valid_zone(g) ? at().zone_polygon[g] :
 int aquitard_zone_layer(int g) { return valid_zone(g) ? at().zone_layer[g] : 0; }
 
 int aquitard_add_zone(int layer, int polygon) {
+  if (par_write_refused(__func__)) return 0;
   AtarStore& s = at();
   if (s.zone_count >= kAtarMaxZones) {
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF CONTOURS " + fmt_i(kAtarMaxZones, 4) + " EXCEEDED+++");
@@ -369,6 +385,7 @@ int aquitard_add_zone(int layer, int polygon) {
 }
 
 void aquitard_drop_last_zone() {
+  if (par_write_refused(__func__)) return;
   AtarStore& s = at();
   if (s.zone_count < 1) return;
   if (s.data_count > 0 && s.point_zone[s.data_count] == s.zone_count) return;
@@ -382,6 +399,7 @@ int aquitard_pair_room(int kind) {
 
 int aquitard_store_point(int kind, int layer, int place, int zone, PointDp position, double delta, double value,
                          const double* values, const double* separating_heads, int npairs, const int32_t* label) {
+  if (par_write_refused(__func__)) return 0;
   AtarStore& s = at();
   if (s.data_count >= kAtarMaxPoints) {
     msg_text(kMsgError, "+++NUMBER OF DATA POINTS EXCEEDS MAX. (" + fmt_i(kAtarMaxPoints, 4) + "); LAST ENTRY VOID +++");
@@ -447,6 +465,7 @@ int aquitard_store_point(int kind, int layer, int place, int zone, PointDp posit
 }
 
 void aquitard_drop_last_point(int kind, int layer, int place) {
+  if (par_write_refused(__func__)) return;
   AtarStore& s = at();
   const int i = s.data_count;
   const int slot = count_slot(kind);
@@ -477,6 +496,7 @@ std::string aquitard_point_label(int i) {
 }
 
 void aquitard_set_fit(int i, double coefficient, double constant) {
+  if (par_write_refused(__func__)) return;
   if (!valid_point(i)) return;
   AtarStore& s = at();
   s.point_coef[i] = coefficient;
@@ -667,6 +687,7 @@ void aquitard_file_state_get(AtarFileState& f) { f = at(); }
 
 // Added for the solution file: the store with its fits as they were saved.
 bool aquitard_file_state_set(const AtarFileState& f) {
+  if (par_write_refused(__func__)) return false;
   TableCheck check;
   if (!tables_sound(f, check)) return false;
   AtarStore& s = at();

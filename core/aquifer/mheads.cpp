@@ -12,6 +12,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/table_check.h"
 #include "density/density.h"
 #include "elements/elements.h"
@@ -81,6 +82,7 @@ int mhead_count() { return mh().count; }
 int mhead_group_count() { return mh().group_count; }
 
 int mhead_group_open(int polygon, int layer) {
+  if (par_write_refused(__func__)) return 0;
   MheadStore& s = mh();
   if (s.group_count >= kMheadMaxGroups) {
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF MEASURED-HEAD GROUPS (" + fmt_i(kMheadMaxGroups, 4) + ") EXCEEDED+++");
@@ -95,6 +97,7 @@ int mhead_group_open(int polygon, int layer) {
 }
 
 void mhead_group_drop_last() {
+  if (par_write_refused(__func__)) return;
   MheadStore& s = mh();
   if (s.group_count < 1) return;
   // The points of the newest group are the newest points.
@@ -113,6 +116,7 @@ int mhead_group_layer(int g) { return valid_group(g) ? mh().group_layer[g] : 0; 
 double mhead_group_constant(int g) { return valid_group(g) ? mh().group_constant[g] : 0.0; }
 
 int mhead_add_point(int g, PointDp z, double head, double delta, const char* label) {
+  if (par_write_refused(__func__)) return 0;
   MheadStore& s = mh();
   if (s.count >= kMheadMaxPoints) {
     msg_text(kMsgError, "+++NUMBER OF DATA POINTS EXCEEDS MAX. (" + fmt_i(kMheadMaxPoints, 4) + "); LAST ENTRY VOID +++");
@@ -155,6 +159,7 @@ int mhead_layer_point(int layer, int n) {
 }
 
 void mhead_clear() {
+  if (par_write_refused(__func__)) return;
   MheadStore& s = mh();
   for (int i = 1; i <= s.count; ++i) std::memset(s.label[i], ' ', 16);
   s.count = 0;
@@ -167,6 +172,7 @@ void mhead_clear() {
 // ---------------------------------------------------------------------------
 
 void mhead_fit_layer(int layer, double* work, int64_t work_size, int nmax, bool& error) {
+  if (par_write_refused(__func__)) return;
   MheadStore& s = mh();
   error = false;
   if (mhead_layer_count(layer) < 1 || s.group_count < 1) return;
@@ -213,6 +219,7 @@ void mhead_fit_layer(int layer, double* work, int64_t work_size, int nmax, bool&
 }
 
 void mhead_fit(double* work, int64_t work_size, int nmax, bool& error) {
+  if (par_write_refused(__func__)) return;
   error = false;
   gui_busy_begin();
   for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
@@ -253,13 +260,18 @@ double mhead_basis_const() { return 1.0; }
 // ---------------------------------------------------------------------------
 
 bool mhead_solve_on() { return (mh().flags[0] & 1) != 0; }
-void mhead_solve_set(bool on) { mh().flags[0] = on ? -1 : 0; }
+void mhead_solve_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  mh().flags[0] = on ? -1 : 0;
+}
 
 void zone_constants_clear() {
+  if (par_write_refused(__func__)) return;
   for (int zone = 1; zone <= zone_count(); ++zone) zone_constant_set(zone, 0.0);
 }
 
 void zone_constants_from_reference() {
+  if (par_write_refused(__func__)) return;
   zone_constants_clear();
   const int layers = aquifer_layer_count();
   for (int level = 1; level <= zone_max_level(); ++level) {
@@ -339,6 +351,7 @@ bool tables_sound(const MheadTables& f, TableCheck& c) {
 }  // namespace
 
 bool mhead_file_state_set(const MheadFileState& f) {
+  if (par_write_refused(__func__)) return false;
   TableCheck check;
   if (!tables_sound(f, check)) return false;
   MheadStore& s = mh();

@@ -15,6 +15,7 @@
 #include "aquifer/polygons.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/table_check.h"
 #include "command/units.h"
 #include "elements/elements.h"
@@ -301,6 +302,7 @@ bool bn_in_run(int k, int n, int s, int e) {
 // ---------------------------------------------------------------------------
 
 void bn_isect_reset() {
+  if (par_write_refused(__func__)) return;
   g_isect.count = 0;
   std::fill(std::begin(g_isect.visited), std::end(g_isect.visited), false);
 }
@@ -506,17 +508,20 @@ void bn_intersect(int& m, int a, int b, bool& found, bool& done) {
 // ---------------------------------------------------------------------------
 
 void bn_sidelist_clear_counts() {
+  if (par_write_refused(__func__)) return;
   SideLists& l = sides();
   std::fill(std::begin(l.side_counts), std::end(l.side_counts), 0);
 }
 
 void bn_sidelist_reset(int groups) {
+  if (par_write_refused(__func__)) return;
   SideLists& l = sides();
   l.groups = std::clamp(groups, 0, kBnSideListGroups);
   std::fill(std::begin(l.side_counts), std::end(l.side_counts), 0);
 }
 
 bool bn_sidelist_add(PointDp start, PointDp end, bool& is_new, int& n, int g) {
+  if (par_write_refused(__func__)) return false;
   SideLists& l = sides();
   is_new = false;
   n = 0;
@@ -749,6 +754,7 @@ bool sidelists_sound(const BnSideListFileState& f, TableCheck& c) {
 void bn_sidelist_tables_check(TableCheck& check) { sidelists_sound(sides(), check); }
 
 bool bn_sidelist_file_set(const BnFileState& f, bool check_only) {
+  if (par_write_refused(__func__)) return false;
   TableCheck check;
   if (!sidelists_sound(f, check)) return false;
   if (check_only) return true;

@@ -14,8 +14,9 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "command/table_check.h"
+#include "command/parallel.h"
 #include "command/str_utils.h"
+#include "command/table_check.h"
 #include "command/units.h"
 #include "elements/model_origin.h"
 #include "numeric/numeric.h"
@@ -155,11 +156,18 @@ std::string vertex_record(PointDp point) {
 // Store management
 // ---------------------------------------------------------------------------
 
-void bn_reset() { clear_store(false); }
-void bn_clear() { clear_store(true); }
+void bn_reset() {
+  if (par_write_refused(__func__)) return;
+  clear_store(false);
+}
+void bn_clear() {
+  if (par_write_refused(__func__)) return;
+  clear_store(true);
+}
 
 int bn_store_polygon(const PointDp* vertices, const char (*labels)[kBnLabelWidth], int n,
                      std::string_view key) {
+  if (par_write_refused(__func__)) return 0;
   BnStore& s = bn();
   if (s.count >= kBnMaxPolygons) {
     write_capacity_error("+++YOU WILL EXCEEED THE MAXIMUM NUMBER, = " + fmt_i(kBnMaxPolygons, 4) +
@@ -209,6 +217,7 @@ int bn_store_polygon(const PointDp* vertices, const char (*labels)[kBnLabelWidth
 }
 
 bool bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length) {
+  if (par_write_refused(__func__)) return false;
   char text[kBnKeyWidth + 1];
   const int length = std::clamp(key_length, 0, kBnKeyWidth + 1);
   for (int i = 0; i < length; ++i) text[i] = static_cast<char>(key[i] & 0xff);
@@ -216,6 +225,7 @@ bool bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_
 }
 
 void bn_delete_last() {
+  if (par_write_refused(__func__)) return;
   BnStore& s = bn();
   if (s.count < 1) return;
   s.vertex_counts[s.count] = 0;
@@ -226,6 +236,7 @@ void bn_delete_last() {
 }
 
 void bn_setup_polygon(int p) {
+  if (par_write_refused(__func__)) return;
   if (p < 1 || p > kBnMaxPolygons) return;
   BnStore& s = bn();
   const int n = s.vertex_counts[p];
@@ -300,6 +311,7 @@ void bn_get_polygon(PointDp* vertices, int& n, int32_t* key, int& key_length, in
 }
 
 void poly_store_finish() {
+  if (par_write_refused(__func__)) return;
   BnStore& s = bn();
   for (int p = 1; p <= s.count; ++p) {
     s.areas[p] = bn_signed_area(p);
@@ -314,13 +326,17 @@ int bn_max_vertices() { return kBnMaxVertices; }
 int bn_point_total() { return bn().point_count; }
 int bn_layer() { return bn().layer_current; }
 void bn_set_layer(int layer) {
+  if (par_write_refused(__func__)) return;
   bn().layer_current = layer;
   bn().changed_count = bn().count;
 }
 int bn_changed_count() { return bn().changed_count; }
 void bn_changed_set(bool changed) { bn_set_layer(changed ? -1 : 0); }
 int bn_selected_polygon() { return bn().selected; }
-void bn_set_selected_polygon(int p) { bn().selected = p; }
+void bn_set_selected_polygon(int p) {
+  if (par_write_refused(__func__)) return;
+  bn().selected = p;
+}
 double& bn_tolerance() { return bn().tolerance; }
 double& bn_node_factor() { return bn().node_factor; }
 double& bn_side_factor() { return bn().side_factor; }
@@ -871,6 +887,7 @@ bool tables_sound(const BnStoreFileState& f, TableCheck& c) {
 }  // namespace
 
 bool bn_file_state_set(const BnFileState& f) {
+  if (par_write_refused(__func__)) return false;
   TableCheck check;
   if (!tables_sound(f, check)) return false;
   if (!bn_sidelist_file_set(f, true)) return false;

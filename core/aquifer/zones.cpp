@@ -18,6 +18,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/table_check.h"
 #include "density/density.h"
 #include "elements/droot.h"
@@ -271,7 +272,7 @@ int aquifer_check_layer(int n) {
     write_error2("+++layer number must be less than  " + fmt_i(kL + 1, 3), "   it is set to " + fmt_i(kL, 3) + " now+++");
     n = kL;
   }
-  if (n > aq().layers) {
+  if (n > aq().layers && !par_write_refused(__func__)) {
     aq().layers = n;
     store_changed();
   }
@@ -288,7 +289,7 @@ int aquifer_check_boundary(int n) {
                 fmt_i(kL - 1, 3) + " now+++");
     return kL - 1;
   }
-  if (n + 1 > aq().layers) {
+  if (n + 1 > aq().layers && !par_write_refused(__func__)) {
     aq().layers = n + 1;
     store_changed();
   }
@@ -333,6 +334,7 @@ float aquifer_layer_base(int layer) { return static_cast<float>(aquifer_layer_de
 float aquifer_layer_porosity(int layer) { return static_cast<float>(aquifer_layer_default(kPorosity, layer)); }
 
 void aquifer_stack_bases() {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   for (int l = 2; l <= kL; ++l)
     s.global[kBase][l] = s.global[kBase][l - 1] - s.global[kThickness][l] - s.boundary_thickness[l - 1];
@@ -351,6 +353,7 @@ double aquifer_layer_default(int kind, int layer) {
 }
 
 bool aquifer_set_layer_default(int kind, int layer, double value) {
+  if (par_write_refused(__func__)) return false;
   if (kind < 1 || kind > 4 || layer < 1 || layer > kL) return false;
   if (!aquifer_value_acceptable(kind, value)) return false;
   aq().global[kind][layer] = value;
@@ -359,12 +362,14 @@ bool aquifer_set_layer_default(int kind, int layer, double value) {
 }
 
 void aquifer_shift_bases(double shift) {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   for (int l = 1; l <= s.layers; ++l) s.global[kBase][l] += shift;
   store_changed();
 }
 
 int aquifer_compute_boundaries() {
+  if (par_write_refused(__func__)) return 0;
   AquiferStore& s = aq();
   for (int l = 1; l < s.layers; ++l) {
     s.boundary_thickness[l] = s.global[kBase][l] - s.global[kBase][l + 1] - s.global[kThickness][l + 1];
@@ -607,6 +612,7 @@ double zone_value(int kind, int z) { return (valid_zone(z) && kind >= 1 && kind 
 PointDp zone_point(int z) { return valid_zone(z) ? aq().zone_point[z] : PointDp(); }
 double zone_constant(int z) { return valid_zone(z) ? aq().zone_constant[z] : 0.0; }
 void zone_constant_set(int z, double value) {
+  if (par_write_refused(__func__)) return;
   if (valid_zone(z)) aq().zone_constant[z] = value;
 }
 double& zone_tolerance() { return aq().zone_tolerance; }
@@ -624,6 +630,7 @@ void zone_refuse_sides() {
 }
 
 int aquifer_add_zone(int layer, int polygon) {
+  if (par_write_refused(__func__)) return 0;
   AquiferStore& s = aq();
   if (s.zone_count >= kAquiferMaxZones) {
     write_error("+++MAXIMUM NUMBER OF CONTOURS " + fmt_i(kAquiferMaxZones, 4) + " EXCEEDED+++");
@@ -655,6 +662,7 @@ int aquifer_add_zone(int layer, int polygon) {
 }
 
 int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point) {
+  if (par_write_refused(__func__)) return 0;
   AquiferStore& s = aq();
   if (s.entry_count >= kAquiferMaxEntries) {
     write_error("+++MAXIMUM NUMBER OF AQUIFER ENTRIES (" + fmt_i(kAquiferMaxEntries, 4) + "); LAST ENTRY VOID +++");
@@ -680,6 +688,7 @@ int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point
 }
 
 int aquifer_add_entry(int kind, int layer, int polygon, double value, PointDp point) {
+  if (par_write_refused(__func__)) return 0;
   AquiferStore& s = aq();
   if (s.entry_count >= kAquiferMaxEntries) {
     write_error("+++MAXIMUM NUMBER OF AQUIFER ENTRIES (" + fmt_i(kAquiferMaxEntries, 4) + "); LAST ENTRY VOID +++");
@@ -728,12 +737,19 @@ int aquifer_max_zones() { return kAquiferMaxZones; }
 int aquifer_max_sides() { return kAquiferMaxSides; }
 
 int zone_current_polygon() { return aq().current_polygon; }
-void zone_set_current_polygon(int p) { aq().current_polygon = p; }
+void zone_set_current_polygon(int p) {
+  if (par_write_refused(__func__)) return;
+  aq().current_polygon = p;
+}
 int zone_selection_count() { return aq().selection_count; }
-void zone_set_selection_count(int n) { aq().selection_count = std::max(n, 0); }
+void zone_set_selection_count(int n) {
+  if (par_write_refused(__func__)) return;
+  aq().selection_count = std::max(n, 0);
+}
 bool zone_no_selection() { return aq().selection_count < 1; }
 
 void aquifer_points_set_layer(int layer) {
+  if (par_write_refused(__func__)) return;
   aq().points_layer = layer;
   aq().points_changed_count = aq().entry_count;
 }
@@ -742,6 +758,7 @@ void aquifer_points_changed_set(bool changed) { aquifer_points_set_layer(changed
 int aquifer_points_get_layer() { return aq().points_layer; }
 
 void zone_rebuild_entry_lists() {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   int next = 0;
   for (int z = 1; z <= s.zone_count; ++z) {
@@ -756,6 +773,7 @@ void zone_rebuild_entry_lists() {
 }
 
 void zone_build_hierarchy() {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   s.zone_side_total = sides_in_zones(s);
   for (int z = 1; z <= s.zone_count; ++z) s.zone_level[z] = 0;
@@ -842,6 +860,7 @@ int wall_cuts(int layer, PointDp* cuts) {
 }  // namespace
 
 void zone_make_doublets(int order, int overspecification) {
+  if (par_write_refused(__func__)) return;
   const AquiferStore& s = aq();
   solve_invalidate();
   doublet_reset();
@@ -964,6 +983,7 @@ uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint
 }  // namespace
 
 void zone_doublets_update(bool automatic, int order, int overspecification) {
+  if (par_write_refused(__func__)) return;
   ZoneDoubletMark& mark = aq().doublet_mark;
   const uint64_t cuts = zone_cuts_fingerprint();
   const uint64_t fingerprint = zone_fingerprint(automatic, order, overspecification, cuts);
@@ -983,12 +1003,14 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
 }
 
 void zone_doublets_taken_as_made(bool automatic, int order, int overspecification) {
+  if (par_write_refused(__func__)) return;
   const uint64_t cuts = zone_cuts_fingerprint();
   aq().doublet_mark = ZoneDoubletMark{true, zone_fingerprint(automatic, order, overspecification, cuts),
                                       doublet_table_clears(), cuts};
 }
 
 void zone_retake_cuts() {
+  if (par_write_refused(__func__)) return;
   const ZoneDoubletMark& mark = aq().doublet_mark;
   if (!mark.valid || mark.cuts_fingerprint == zone_cuts_fingerprint()) return;
   zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
@@ -1053,6 +1075,7 @@ void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_bo
 }
 
 void zone_reset() {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   s.layers = 1;
   s.set_layer_defaults(true);
@@ -1070,6 +1093,7 @@ void zone_reset() {
 }
 
 void zone_clear_store() {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   s.set_layer_defaults(false);
   clear_entries_and_zones(s);
@@ -1078,6 +1102,7 @@ void zone_clear_store() {
 }
 
 void zone_caches_clear() {
+  if (par_write_refused(__func__)) return;
   g_cache_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -1229,6 +1254,7 @@ void aquifer_file_state_get(AquiferFileState& f) { f = aq(); }
 // nesting and values of the zone set-up, which the entry routines would
 // build anew.
 bool aquifer_file_state_set(const AquiferFileState& f) {
+  if (par_write_refused(__func__)) return false;
   TableCheck check;
   if (!tables_sound(f, check)) return false;
   static_cast<AquiferFileState&>(aq()) = f;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "aquifer/zones.h"
+#include "command/parallel.h"
 #include "command/table_check.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
@@ -65,9 +66,13 @@ bool place_valid(int kind, int layer, int side, int boundary) {
 }  // namespace
 
 const ArelTables& arel_tables() { return tables(); }
-ArelTables& arel_tables_mut() { return tables(); }
+ArelTables& arel_tables_mut() {
+  par_assert_writable(__func__);
+  return tables();
+}
 
 void arel_reset() {
+  if (par_write_refused(__func__)) return;
   ArelTables& t = tables();
   empty(t);
   t.tolerance = 0.001f;
@@ -79,6 +84,7 @@ void arel_reset() {
 }
 
 void arel_module_reset() {
+  if (par_write_refused(__func__)) return;
   ArelTables& t = tables();
   std::fill(std::begin(t.draw_switch), std::end(t.draw_switch), false);
   t.sbfar = kArelSbfarStart;
@@ -86,7 +92,10 @@ void arel_module_reset() {
   std::fill(std::begin(t.default_porosity) + 1, std::end(t.default_porosity), kArelDefaultPorosity);
 }
 
-void arel_clear() { empty(tables()); }
+void arel_clear() {
+  if (par_write_refused(__func__)) return;
+  empty(tables());
+}
 
 int arel_count() { return tables().count; }
 int arel_given_count() { return total(tables().len[kArelGiven]); }
@@ -124,9 +133,15 @@ int arel_list_element(int kind, int layer, int side, int i) {
 }
 
 bool arel_top_side() { return tables().top; }
-void arel_top_side_set(bool top) { tables().top = top; }
+void arel_top_side_set(bool top) {
+  if (par_write_refused(__func__)) return;
+  tables().top = top;
+}
 bool arel_leaky_upper() { return tables().leaky_up; }
-void arel_leaky_upper_set(bool up) { tables().leaky_up = up; }
+void arel_leaky_upper_set(bool up) {
+  if (par_write_refused(__func__)) return;
+  tables().leaky_up = up;
+}
 
 void arel_element_entry(int n, ArelEntry& e) {
   const ArelTables& t = tables();
@@ -211,6 +226,7 @@ bool arel_quad_proper(const PointSp* z) {
 }
 
 bool arel_store(const ArelEntry& e) {
+  if (par_write_refused(__func__)) return false;
   ArelTables& t = tables();
   if (t.count >= kArelCapacity || !place_valid(e.kind, e.layer, e.side, e.boundary)) return false;
   PointSp z[4] = {e.corner[0], e.corner[1], e.corner[2], e.corner[3]};
@@ -253,9 +269,18 @@ bool arel_store(const ArelEntry& e) {
   return true;
 }
 
-void arel_tolerance_set(float tolerance) { tables().tolerance = tolerance; }
-void arel_far_factor_set(float factor) { tables().far_factor = factor; }
-void arel_sbfar_set(float value) { tables().sbfar = value; }
+void arel_tolerance_set(float tolerance) {
+  if (par_write_refused(__func__)) return;
+  tables().tolerance = tolerance;
+}
+void arel_far_factor_set(float factor) {
+  if (par_write_refused(__func__)) return;
+  tables().far_factor = factor;
+}
+void arel_sbfar_set(float value) {
+  if (par_write_refused(__func__)) return;
+  tables().sbfar = value;
+}
 
 void arel_file_state_get(ArelFileState& state) { state = tables(); }
 
@@ -355,6 +380,7 @@ bool tables_sound(const ArelFileState& s, TableCheck& c) {
 }  // namespace
 
 bool arel_file_state_set(const ArelFileState& s) {
+  if (par_write_refused(__func__)) return false;
   TableCheck check;
   if (!tables_sound(s, check) || !boxes_hold_together(s, sblock_box_count_all(), check)) return false;
   ArelTables& t = tables();

@@ -4,10 +4,10 @@
 // 340 + 76 n bytes for n points.
 //
 // Reading goes into an image of the table that replaces the table only
-// when the whole section was read and its counts and lists hold together:
-// n at most 1000, every layer count within n and their sum too, every list
-// entry a point number 1..n, and reference densities above 0 (they divide
-// every relative density).
+// when the whole section was read and the image holds the table's
+// invariants (density.h): n at most 1000, every list entry a point number
+// 1..n, and reference densities above 0 (they divide every relative
+// density).
 #include "command/table_check.h"
 #include "density/density.h"
 #include "density/density_table.h"

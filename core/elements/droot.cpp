@@ -11,9 +11,10 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
-#include "command/table_check.h"
 #include "command/str_utils.h"
+#include "command/table_check.h"
 #include "elements/model_origin.h"
 #include "solve/solve.h"
 
@@ -107,6 +108,7 @@ bool coefficients_solved(const DrootTables& t) {
 }  // namespace
 
 bool droot_append(const DrootEntry& e) {
+  if (par_write_refused(__func__)) return false;
   DrootTables& t = tables();
   if (!entry_is_sound(e)) {
     msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN DROOT+++");
@@ -177,6 +179,7 @@ bool droot_append(const DrootEntry& e) {
 }
 
 void droot_sort_and_index() {
+  if (par_write_refused(__func__)) return;
   DrootTables& t = tables();
   if (t.indexed) return;
   t.indexed = true;
@@ -225,6 +228,7 @@ void droot_sort_and_index() {
 }
 
 void droot_reset() {
+  if (par_write_refused(__func__)) return;
   DrootTables& t = tables();
   t.tol = 0.001f;
   t.radius = 2.0f;
@@ -257,6 +261,7 @@ void droot_reset() {
 float droot_radius() { return tables().radius; }
 
 bool droot_radius_set(float radius) {
+  if (par_write_refused(__func__)) return false;
   if (!cmd_positive_parameter(radius)) return false;
   DrootTables& t = tables();
   // Every element is mapped onto a circle of this radius: solved
@@ -270,6 +275,7 @@ bool droot_radius_set(float radius) {
 }
 
 bool droot_settings_take(float radius, float tol) {
+  if (par_write_refused(__func__)) return false;
   if (!cmd_positive_parameter(radius) || !(tol > 0.0f && tol < 0.5f)) return false;
   tables().radius = radius;
   tables().tol = tol;
@@ -279,6 +285,7 @@ bool droot_settings_take(float radius, float tol) {
 float droot_tol() { return tables().tol; }
 
 bool droot_tol_set(float tol) {
+  if (par_write_refused(__func__)) return false;
   // TOL = 0 would put control points of cracks and leaky walls on the
   // element's ends, where the discharge is infinite; 0.5 and more would
   // leave no span (or a reversed one) between the first and last point.
@@ -290,7 +297,10 @@ bool droot_tol_set(float tol) {
 }
 
 bool droot_pole_draw() { return tables().pole_draw; }
-void droot_pole_draw_set(bool on) { tables().pole_draw = on; }
+void droot_pole_draw_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  tables().pole_draw = on;
+}
 
 int droot_count() { return tables().count; }
 
@@ -332,10 +342,12 @@ const PointSp* droot_pole_coefs(int n, int p) {
 }
 
 void droot_poly_coef_set(int index, float value) {
+  if (par_write_refused(__func__)) return;
   if (index >= 1 && index <= kDrootCoefCapacity) tables().poly_coef[index] = value;
 }
 
 void droot_pole_coef_set(int index, PointSp value) {
+  if (par_write_refused(__func__)) return;
   if (index >= 1 && index <= kDrootCoefCapacity) tables().pole_coef[index] = value;
 }
 
@@ -416,6 +428,7 @@ void droot_file_state_get(DrootFileState& s) { s = tables(); }
 // Added for the solution file: the sorted tables exactly as they were
 // saved, coefficients included (droot_sort_and_index would zero them).
 bool droot_file_state_set(const DrootFileState& s) {
+  if (par_write_refused(__func__)) return false;
   TableCheck check;
   if (!tables_sound(s, true, check)) return false;
   static_cast<DrootFileState&>(tables()) = s;

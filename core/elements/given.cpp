@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "command/parallel.h"
 #include "command/readers.h"
 #include "command/table_check.h"
 #include "elements/flow_places.h"
@@ -163,11 +164,13 @@ void given_draw(int layer) {
 // Given elements take part in no equation: a change is no change of the
 // solution (it acts at once), but one of the model's results all the same.
 void given_reset() {
+  if (par_write_refused(__func__)) return;
   g_given = fresh();
   solve_model_changed();
 }
 
 bool given_uniform_flow_set(int layer, float q0, float angle_degrees) {
+  if (par_write_refused(__func__)) return false;
   if (!valid(layer)) return false;
   GivenTables& g = g_given;
   if (g.uniflow[layer] != q0 || g.uniflow_angle[layer] != angle_degrees) solve_model_changed();
@@ -178,6 +181,7 @@ bool given_uniform_flow_set(int layer, float q0, float angle_degrees) {
 }
 
 bool given_rain_set(float rate, PointSp centre, float a, float b, float angle_degrees) {
+  if (par_write_refused(__func__)) return false;
   // Both semi-axes zero leave the paraboloid without a shape (a zero
   // denominator); axes whose squares pass the single-precision range give
   // it none either (and no solution file holds such a square).
@@ -195,6 +199,7 @@ bool given_rain_set(float rate, PointSp centre, float a, float b, float angle_de
 }
 
 bool given_pond_add(PointSp centre, float radius, float rate) {
+  if (par_write_refused(__func__)) return false;
   GivenTables& g = g_given;
   if (!cmd_positive_parameter(radius) || g.pond_count >= kGivenMaxPonds) return false;
   const int n = ++g.pond_count;
@@ -261,6 +266,7 @@ bool tables_sound(const GivenFileState& s, TableCheck& c) {
 // Added for the solution file, which restores the tables as they were
 // saved (the setters above would recompute the squares and directions).
 bool given_file_state_set(const GivenFileState& s) {
+  if (par_write_refused(__func__)) return false;
   TableCheck check;
   if (!tables_sound(s, check)) return false;
   g_given = s;

@@ -7,6 +7,7 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
 #include "command/table_check.h"
 #include "elements/element_boxes.h"
@@ -63,6 +64,7 @@ void set_geometry(LinesinkTables& t, int n, PointSp z1, PointSp z2) {
 }  // namespace
 
 bool linesink_append(const LinesinkEntry& e) {
+  if (par_write_refused(__func__)) return false;
   LinesinkTables& t = lt();
   if (t.count >= kN) {
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF LINE-SINKS, " + fmt_i(kN, 4) + " EXCEEDED+++");
@@ -96,6 +98,7 @@ bool linesink_append(const LinesinkEntry& e) {
 }
 
 bool linesink_change_head(int n, PointSp z1, PointSp z2, float head) {
+  if (par_write_refused(__func__)) return false;
   if (span(z1, z2) == 0.0) {
     parameters_error();
     return false;
@@ -108,6 +111,7 @@ bool linesink_change_head(int n, PointSp z1, PointSp z2, float head) {
 }
 
 void linesink_reset() {
+  if (par_write_refused(__func__)) return;
   LinesinkTables& t = lt();
   t.count = 0;
   for (auto& kind : t.kind_count)
@@ -122,7 +126,10 @@ void linesink_reset() {
   solve_invalidate();
 }
 
-void linesink_sbfar_set(float r) { lt().sbfar = r * 0.5f; }
+void linesink_sbfar_set(float r) {
+  if (par_write_refused(__func__)) return;
+  lt().sbfar = r * 0.5f;
+}
 
 int linesink_count_get() { return lt().count; }
 int linesink_count_of(int kind, int layer) {
@@ -135,16 +142,25 @@ PointSp linesink_zmid(int n) { return lt().zmid[n]; }
 float linesink_length(int n) { return lt().length[n]; }
 int linesink_layer(int n) { return lt().layer[n]; }
 float linesink_strength(int n) { return lt().strength[n]; }
-void linesink_strength_set(int n, float strength) { lt().strength[n] = strength; }
+void linesink_strength_set(int n, float strength) {
+  if (par_write_refused(__func__)) return;
+  lt().strength[n] = strength;
+}
 float linesink_head(int n) { return lt().head[n]; }
 float linesink_resistance(int n) { return lt().resistance[n]; }
 float linesink_resistance2(int n) { return lt().resistance2[n]; }
 float linesink_sep_head(int n) { return lt().sep_head[n]; }
 float linesink_width(int n) { return lt().width[n]; }
 float linesink_extra_value(int n) { return lt().extra_value[n]; }
-void linesink_extra_value_set(int n, float head) { lt().extra_value[n] = head; }
+void linesink_extra_value_set(int n, float head) {
+  if (par_write_refused(__func__)) return;
+  lt().extra_value[n] = head;
+}
 bool linesink_nonlinear() { return lt().nonlinear; }
-void linesink_nonlinear_set() { lt().nonlinear = true; }
+void linesink_nonlinear_set() {
+  if (par_write_refused(__func__)) return;
+  lt().nonlinear = true;
+}
 float linesink_sbfar() { return lt().sbfar; }
 const LinesinkShape* linesink_shapes() { return lt().shape; }
 const float* linesink_strengths() { return lt().strength; }
@@ -210,6 +226,7 @@ void linesink_file_state_get(LinesinkFileState& s) { s = lt(); }
 // Added for the solution file: the tables exactly as they were saved,
 // solved strengths included, which linesink_append cannot give.
 bool linesink_file_state_set(const LinesinkFileState& s) {
+  if (par_write_refused(__func__)) return false;
   TableCheck check;
   if (!tables_sound(s, check)) return false;
   LinesinkTables& t = lt();

@@ -9,6 +9,7 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
 #include "command/table_check.h"
 #include "elements/element_boxes.h"
@@ -123,6 +124,7 @@ bool nth_of_kind(const WellLayerLists& lists, int& layer, int& n) {
 }  // namespace
 
 bool well_append(const WellEntry& e) {
+  if (par_write_refused(__func__)) return false;
   WellTables& t = wt();
   const int layers = e.kind == kWellMultiAquifer ? e.layers : 1;
   if (!layers_in_range(e.layer, layers)) return false;
@@ -202,6 +204,7 @@ bool well_append(const WellEntry& e) {
 }
 
 void well_retake_entry_data() {
+  if (par_write_refused(__func__)) return;
   WellTables& t = wt();
   bool moved = false;
   for (int l = 1; l <= kLayers; ++l) {
@@ -225,12 +228,25 @@ void well_retake_entry_data() {
   if (moved) solve_model_changed();
 }
 
-void well_factor_set(float factor) { wt().factor = factor; }
-void well_sbfar_set(float r) { wt().sbfar = r * 0.5f * wt().sbfar_scale; }
-void well_default_storage_set(double storage) { wt().default_storage = storage; }
-void well_draw_on_set(bool on) { wt().draw_on = on; }
+void well_factor_set(float factor) {
+  if (par_write_refused(__func__)) return;
+  wt().factor = factor;
+}
+void well_sbfar_set(float r) {
+  if (par_write_refused(__func__)) return;
+  wt().sbfar = r * 0.5f * wt().sbfar_scale;
+}
+void well_default_storage_set(double storage) {
+  if (par_write_refused(__func__)) return;
+  wt().default_storage = storage;
+}
+void well_draw_on_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  wt().draw_on = on;
+}
 
 void well_reset() {
+  if (par_write_refused(__func__)) return;
   WellTables& t = wt();
   clear_tables(t);
   t.factor = 1.0f;
@@ -244,6 +260,7 @@ void well_reset() {
 }
 
 void well_reset_tables() {
+  if (par_write_refused(__func__)) return;
   clear_tables(wt());
   solve_invalidate();
 }
@@ -256,6 +273,7 @@ int well_total_maq() { return total(wt().lists[kWellListMaq]); }
 
 bool well_changed_get() { return wt().changed; }
 void well_changed_set(bool changed) {
+  if (par_write_refused(__func__)) return;
   wt().changed = changed;
   wt().changed_count = wt().count;
 }
@@ -376,7 +394,10 @@ PointSp well_z(int k) { return wt().z[k]; }
 float well_radius(int k) { return wt().radius[k]; }
 int well_layer(int k) { return wt().layer[k]; }
 float well_discharge(int k) { return wt().discharge[k]; }
-void well_discharge_set(int k, float discharge) { wt().discharge[k] = discharge; }
+void well_discharge_set(int k, float discharge) {
+  if (par_write_refused(__func__)) return;
+  wt().discharge[k] = discharge;
+}
 float well_value(int k) { return wt().value[k]; }
 double well_theis_coef(int k) { return wt().theis_coef[k]; }
 double well_storage(int k) { return wt().storage[k]; }
@@ -385,11 +406,20 @@ int well_maq_first(int k) { return wt().maq_first[k]; }
 int well_maq_layers(int k) { return wt().maq_layers[k]; }
 float well_maq_discharge(int k) { return wt().maq_discharge[k]; }
 float well_maq_head(int k) { return wt().maq_head[k]; }
-void well_maq_head_set(int k, float head) { wt().maq_head[k] = head; }
+void well_maq_head_set(int k, float head) {
+  if (par_write_refused(__func__)) return;
+  wt().maq_head[k] = head;
+}
 float well_maq_transmissivity(int k) { return wt().maq_transmissivity[k]; }
-void well_maq_transmissivity_set(int k, float transmissivity) { wt().maq_transmissivity[k] = transmissivity; }
+void well_maq_transmissivity_set(int k, float transmissivity) {
+  if (par_write_refused(__func__)) return;
+  wt().maq_transmissivity[k] = transmissivity;
+}
 bool well_maq_computed_heads() { return wt().maq_computed_heads; }
-void well_maq_computed_heads_set(bool on) { wt().maq_computed_heads = on; }
+void well_maq_computed_heads_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  wt().maq_computed_heads = on;
+}
 
 float well_factor() { return wt().factor; }
 float well_dry_tolerance() { return wt().dry_tolerance; }
@@ -472,6 +502,7 @@ void well_file_state_get(WellFileState& s) { s = wt(); }
 // Added for the solution file: the tables exactly as they were saved,
 // solved discharges included, which well_append cannot give.
 bool well_file_state_set(const WellFileState& s) {
+  if (par_write_refused(__func__)) return false;
   TableCheck check;
   if (!tables_sound(s, check)) return false;
   WellTables& t = wt();

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "command/parallel.h"
 #include "elements/model_origin.h"
 #include "command/messages.h"
 #include "command/table_check.h"
@@ -44,6 +45,7 @@ bool pairs_fit(const MapStore& m) {
 }  // namespace
 
 void map_reset() {
+  if (par_write_refused(__func__)) return;
   MapStore& m = store();
   m.plot = false;
   m.values_used = m.curves = m.series = m.items = 0;
@@ -122,6 +124,7 @@ void map_window_get(float& x1, float& y1, float& x2, float& y2) {
 }
 
 bool map_item_open(bool curve) {
+  if (par_write_refused(__func__)) return false;
   MapStore& m = store();
   if (m.items >= kMapItems) return false;
   m.points[m.items++] = 0;
@@ -130,6 +133,7 @@ bool map_item_open(bool curve) {
 }
 
 bool map_pair_append(bool curve, float x, float y) {
+  if (par_write_refused(__func__)) return false;
   MapStore& m = store();
   if (m.values_used + 2 > kMapCoordinates || m.items == 0) return false;
   m.values[m.values_used++] = x;
@@ -139,9 +143,13 @@ bool map_pair_append(bool curve, float x, float y) {
   return true;
 }
 
-void map_plot_switch_set(bool on) { store().plot = on; }
+void map_plot_switch_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  store().plot = on;
+}
 
 void map_window_from_plot() {
+  if (par_write_refused(__func__)) return;
   MapStore& m = store();
   plot_window_get(m.window[0], m.window[1], m.window[2], m.window[3]);
 }
