@@ -206,10 +206,13 @@ void aquitard_point_input(int kind, int layer, int side, int boundary, double de
 void aquitard_module_reset();
 // Registration of data points by the varel subsystem: a sequence of calls,
 // `first` on the first, `finish` on the last; consecutive calls with one
-// polygon share a zone.  Kind code 2 adds an RRES point of (layer, place),
-// 4 an LRES point of boundary `place`; -2 and -4 take back what the same
-// sequence of adds stored, 0 or less with `finish` ends a take-back.  The
-// finishing add refits the lists from the first point of the sequence.
+// polygon share a zone.  Kind kAtarRegisterResistance adds an RRES point of
+// (layer, place), kAtarRegisterLeaky an LRES point of boundary `place`;
+// their negatives take back what the same sequence of adds stored, 0 or
+// less with `finish` ends a take-back.  The finishing add refits the lists
+// from the first point of the sequence.  The kinds are those of the varels
+// whose points they are (varel_tables.h).
+enum AtarRegisterKind : int { kAtarRegisterResistance = 2, kAtarRegisterLeaky = 4 };
 void aquitard_point_register(PointDp position, double value, int layer, int place, int polygon, int kind,
                              bool first, bool finish);
 

@@ -207,14 +207,14 @@ void core_reset() {
   cmd_clear_flags();
 }
 
-void cmd_main_entry(int mode) { cmd_main_menu(core_work(), mode); }
+void cmd_main_entry(MainEntryMode mode) { cmd_main_menu(core_work(), mode); }
 
-void cmd_main_menu(CoreWork& work, int mode) {
-  if (mode == 1) {
+void cmd_main_menu(CoreWork& work, MainEntryMode mode) {
+  if (mode == kMainInitialise) {
     initialise();
     return;
   }
-  if (mode == 2) {
+  if (mode == kMainStartUp) {
     gui_fit_window_to_canvas();
     switch_open_input("Initaem.dat");
   }

@@ -81,13 +81,13 @@ void commit(const VdenTable& from, VdenTable& to) {
 
 }  // namespace
 
-void vden_restart_io(int mode, int unit, int& error) {
+void vden_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   VdenTable& live = vden_table();
   VdenTable& t = s.reading() ? image() : live;
   s.i4(t.count);
   if (!section_count_ok_std(s, t.count, kVdenMaxPoints, "+++NUMBER OF DENSITY POINTS READ FROM RESTART FILE IS ", 5,
-                            -2))
+                            kIoRefused))
     return;
   const int n = t.count;
   s.i4s(t.layer_count, kVdenLayers);

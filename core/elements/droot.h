@@ -213,14 +213,14 @@ PointSp droot_discharge(int layer, PointSp z);
 // W of element n alone at z.
 PointSp droot_element_discharge(int n, PointSp z);
 
-inline constexpr int kDrootDischargeMode = 1;
-// The influence of unknown j (1..NCP) of element n: in mode 1 its
-// discharge function, in any other mode its value in the element's
+// The influence of unknown j (1..NCP) of element n: in kDrootDischargeMode
+// its discharge function, in kDrootFunctionMode its value in the element's
 // function F_n (without the factor -i of the walls).  With `given_z` 0, Z
 // is computed from z, z1 and z2 and returned; otherwise the Z passed in is
 // used and z is not looked at.  Unknowns: a_1 .. a_NPOLY, the real parts of
 // pole 1, the real and imaginary parts of the inner poles (order by order),
 // the real parts of the last pole.
+enum DrootInfluenceMode : int { kDrootFunctionMode = 0, kDrootDischargeMode = 1 };
 PointSp CFDRDL(int mode, int n, int j, PointSp z, PointSp z1, PointSp z2, PointSp& Z, int given_z);
 // Pole unknown j (NPOLY < j <= NCP) of element n: the pole (1..NPOLE), the
 // order m of its term and whether it is the imaginary part of c_{pole,m}.

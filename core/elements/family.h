@@ -23,6 +23,7 @@
 #include "command/types.h"
 #include "elements/flow_places.h"
 #include "solve/equation_group.h"
+#include "solve/record_layer.h"
 #include "solve/superblock.h"
 
 // The group codes of the layout drawing, which the front end receives
@@ -99,8 +100,8 @@ struct Family {
   int (*trace_curvi)() = nullptr;
 
   // The solution-file and layout-file sections (solve/file_sections.h).
-  void (*restart_io)(int mode, int unit, int& error) = nullptr;
-  void (*layout_io)(int mode, int unit, int& error, int layer) = nullptr;
+  void (*restart_io)(IoMode mode, int unit, int& error) = nullptr;
+  void (*layout_io)(IoMode mode, int unit, int& error, int layer) = nullptr;
   // The layout records of the layer on a text unit (the grid file's
   // listing).
   void (*grid_listing)(int layer, int unit) = nullptr;

@@ -174,9 +174,10 @@ PointSp linesink_discharge_solved(int layer, PointSp z);
 // any other kind): resistance times transmissivity at the control point,
 // or, once the conditions are nonlinear and the potential there is
 // positive, resistance times the secant slope dPhi/dh between the head of
-// the previous pass and the present one.  Mode 2 keeps the present head for
-// the next pass.
-float linesink_control_value(int layer, int n, int kind, int mode);
+// the previous pass and the present one.  kConductanceKeepHead keeps the
+// present head for the next pass, kConductanceOnly does not.
+enum LinesinkConductanceMode : int { kConductanceOnly = 1, kConductanceKeepHead = 2 };
+float linesink_control_value(int layer, int n, int kind, LinesinkConductanceMode mode);
 // One stroke per line-sink of the layer.
 void linesink_draw(int layer);
 // The layer's line-sinks in the layout listing on a formatted unit: a

@@ -73,7 +73,7 @@ void map_draw() {
   }
 }
 
-void map_file_transfer(int mode, int unit, int& status) {
+void map_file_transfer(IoMode mode, int unit, int& status) {
   MapStore& live = store();
   static MapStore* image = new MapStore();
   MapStore& m = mode == kIoRead ? *image : live;
@@ -82,14 +82,14 @@ void map_file_transfer(int mode, int unit, int& status) {
   io_rec_xfer4b(m.curves, unit, mode, status);
   io_rec_xfer4b(m.series, unit, mode, status);
   io_rec_xfer4b(m.items, unit, mode, status);
-  if (mode == kIoRead && status == 0 && !counts_fit(m)) status = -2;
+  if (mode == kIoRead && status == 0 && !counts_fit(m)) status = kIoRefused;
   io_rec_xfer4c(m.values, m.values_used, unit, mode, status);
   io_rec_xfer4(m.points, m.items, unit, mode, status);
   PointDp origin = model_origin();
   model_origin_transfer(origin, mode, unit, status);
   if (mode != kIoRead || status != 0) return;
   if (!pairs_fit(m)) {
-    status = -2;
+    status = kIoRefused;
     return;
   }
   if (!model_origin_adopt(origin)) {

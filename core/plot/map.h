@@ -12,14 +12,17 @@
 
 #include <cstdint>
 
+#include "solve/record_layer.h"
+
 inline constexpr int kMapCoordinates = 20000;  // 10000 pairs
 inline constexpr int kMapItems = 5000;
 
-// Moves the map store to (41) or from (73) the open file on `unit` inside
-// a transfer the caller began.  A file whose counts exceed the store, or
-// whose item counts ask for more pairs than it holds, is refused (error
-// -2) and the store keeps its contents; so does a failed read.
-void map_file_transfer(int mode, int unit, int& status);
+// Moves the map store to (kIoWrite) or from (kIoRead) the open file on
+// `unit` inside a transfer the caller began.  A file whose counts exceed
+// the store, or whose item counts ask for more pairs than it holds, is
+// refused (kIoRefused) and the store keeps its contents; so does a failed
+// read.
+void map_file_transfer(IoMode mode, int unit, int& status);
 
 // Read-back of the store.
 int map_item_count();

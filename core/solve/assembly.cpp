@@ -89,7 +89,7 @@ void form_row(const EqSystem& s, int i, int n, double d, int block_row, int bloc
   const EqRowColumns& c = eq_row_columns();
   for (int j = 1; j <= n; ++j) {
     double v = (flagged_row && c.colflag[j]) ? c.inf1[j] : s.f1[i] * c.inf1[j];
-    if (s.kind[i] < 0) v -= s.f2[i] * c.inf2[j];
+    if (eq_is_difference(s, i)) v -= s.f2[i] * c.inf2[j];
     if (i - block_row == j - block_unknown) v += d;
     a[j - 1] = v;
   }

@@ -27,15 +27,9 @@
 // totals.  Rows, unknowns and blocks are numbered from 1, as the arrays are
 // indexed (element 0 of each array is not used).
 //
-// The condition of row i, by its kind s.kind[i] (absolute value):
-//   1  the real potential at (z1, l1)
-//   2  the stream function (imaginary part of the complex potential)
-//   3  the imaginary part and 4 the real part of the discharge function
-//      times z2 (z2 then a direction)
-//   5  a family's sum or closure condition (never examined for coinciding
-//      control points)
-// A negative kind is a difference condition: the quantity at (z1, l1)
-// minus the same at (z2, l2).  A difference of the stream function in one
+// The condition of row i, by its kind s.kind[i] (absolute value, an
+// EqCondition below).  A negative kind is a difference condition: the
+// quantity at (z1, l1) minus the same at (z2, l2).  A difference of the stream function in one
 // layer with one factor (eq_row_is_flow_across) stands for the flow across
 // the segment z2-z1: every family with unknowns adds to the first
 // influence of each unknown the jump of its branch cuts between the two
@@ -61,10 +55,22 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "command/main_menu.h"
 #include "command/types.h"
+
+// The conditions of the rows, the absolute values of EqSystem::kind.
+enum EqCondition : int {
+  kEqNone = 0,             // no condition: a probe row that counts a family's columns
+  kEqPotential = 1,        // the real potential at (z1, l1)
+  kEqStream = 2,           // the stream function (imaginary part of the complex potential)
+  kEqDischargeNormal = 3,  // the imaginary part of the discharge function times z2 (z2 a direction)
+  kEqDischargeAlong = 4,   // its real part
+  kEqSum = 5,              // a family's sum or closure condition (never examined for
+                           // coinciding control points)
+};
 
 // Capacities of the system.
 inline constexpr int kEqMaxUnknowns = kMaxEquations;     // 2500 columns
@@ -159,9 +165,14 @@ struct EqControlPoint {
   int l2 = 1;
   double f2 = 1.0;
   double v2 = 0.0;
-  int kind = 1;
+  int kind = kEqPotential;  // an EqCondition, negative for a difference
   int c1 = 0;
 };
+
+// The condition of row i, and whether it is a difference (the quantity at
+// (z1, l1) minus the same at (z2, l2)).
+inline EqCondition eq_condition(const EqSystem& s, int i) { return static_cast<EqCondition>(std::abs(s.kind[i])); }
+inline bool eq_is_difference(const EqSystem& s, int i) { return s.kind[i] < 0; }
 
 // The routines of one family.  A null routine is skipped (and counts
 // nothing).

@@ -24,7 +24,7 @@ Images& images() {
 
 }  // namespace
 
-void sblock_restart_io(int mode, int unit, int& error) {
+void sblock_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   Images& im = images();
   SblockGrid& g = im.grid;
@@ -38,7 +38,7 @@ void sblock_restart_io(int mode, int unit, int& error) {
   s.i4(terms);
   if (s.reading() && s.ok()) {
     if (!sblock_file_counts_check(m, columns, rows, terms)) {
-      error = -2;
+      error = kIoRefused;
       return;
     }
     // The counts bound the blocks below: none may be negative.
@@ -79,7 +79,7 @@ void sblock_restart_io(int mode, int unit, int& error) {
     }
   if (!s.reading() || !s.ok()) return;
   if (!sblock_grid_set(g)) {
-    error = -2;
+    error = kIoRefused;
     return;
   }
   for (int l = 1; l <= layers; ++l)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "command/types.h"
+#include "solve/record_layer.h"
 
 // ---------------------------------------------------------------------------
 // Command module, reset, set-up
@@ -115,7 +116,7 @@ float varel_boundary_porosity_sp(int n, PointSp z);
 
 // The varel section of the solution file: the file transfer's arguments,
 // the double work array and the integer work array in four quarters.
-void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int equations, int32_t* q1,
+void varel_restart_transfer(IoMode mode, int unit, int& error, double* dwork, int equations, int32_t* q1,
                             int32_t* q2, int32_t* q3, int32_t* q4);
 // Layout-list records of the layer's varels on a text unit.
 void varel_list_lines(int layer, int unit);

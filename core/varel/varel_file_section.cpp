@@ -426,7 +426,7 @@ bool failure(SectionStream& s, const std::string& first, const std::string& seco
   msg_put(1, first);
   msg_put(2, second);
   msg_write(kMsgError, 2);
-  s.error = -2;
+  s.error = kIoRefused;
   return false;
 }
 
@@ -435,18 +435,18 @@ bool failure(SectionStream& s, const std::string& first, const std::string& seco
 bool transfer(SectionStream& s, VarelFileState& f, int layers, int boundaries, int steps) {
   s.i4(f.nv);
   s.i4(f.nk);
-  if (!section_count_ok_std(s, f.nv, kNV, "+++NUMBER OF MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, -2))
+  if (!section_count_ok_std(s, f.nv, kNV, "+++NUMBER OF MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
   s.i4(f.nc);
-  if (!section_count_ok_std(s, f.nc, kNC, "+++NUMBER OF MLAREA-POLYGONS READ FROM RESTART FILE IS ", 5, -2))
+  if (!section_count_ok_std(s, f.nc, kNC, "+++NUMBER OF MLAREA-POLYGONS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
   s.i4s(&f.contour_sides[1], f.nc);
-  if (!section_count_ok_std(s, f.nk, kNK, "+++NUMBER OF CONSTANT MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, -2))
+  if (!section_count_ok_std(s, f.nk, kNK, "+++NUMBER OF CONSTANT MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
   s.i4(f.given_total);
   s.i4(f.resist_total);
   s.i4(f.nk);  // item 7 repeats item 2; the second value counts
-  if (!section_count_ok_std(s, f.nk, kNK, "+++NUMBER OF CONSTANT MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, -2))
+  if (!section_count_ok_std(s, f.nk, kNK, "+++NUMBER OF CONSTANT MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
   for (int l = 1; l <= layers; ++l)
     for (int b = 1; b <= 2; ++b) {
@@ -542,7 +542,7 @@ bool transfer(SectionStream& s, VarelFileState& f, int layers, int boundaries, i
   s.i4s(&f.contour_off_points[1], f.nc);
   s.i4(f.np);
   if (!section_count_ok(s, f.np, kNP, "+++NUMBER OF PARAMETER ESTIMATION POINTS READ FROM RESTART FILE IS " + fmt_i(f.np, 5),
-                        "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kNP, 5) + "); I/O ABORTED+++", -2))
+                        "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kNP, 5) + "); I/O ABORTED+++", kIoRefused))
     return false;
   s.l4s(&f.extra_term_flag[1], f.nc);
   s.dpts(&f.pa_point[1], f.np);
@@ -580,7 +580,7 @@ bool transfer(SectionStream& s, VarelFileState& f, int layers, int boundaries, i
   }
   s.i4(f.nr);
   if (!section_count_ok(s, f.nr, kNR, "+++NUMBER OF STORAGE RECORDS READ FROM RESTART FILE IS " + fmt_i(f.nr, 5),
-                        "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kNR, 5) + "); I/O ABORTED+++", -2))
+                        "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kNR, 5) + "); I/O ABORTED+++", kIoRefused))
     return false;
   s.i4s(&f.storage_count[1], layers);
   s.r8s(&f.step_point_strength[1], f.nr);
@@ -615,7 +615,7 @@ void node_limit_after_read() {
 
 }  // namespace
 
-void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int, int32_t*, int32_t*, int32_t*,
+void varel_restart_transfer(IoMode mode, int unit, int& error, double* dwork, int, int32_t*, int32_t*, int32_t*,
                             int32_t*) {
   SectionStream s{mode, unit, error};
   const int layers = aquifer_layer_count(), boundaries = aquifer_boundary_count();
@@ -654,7 +654,7 @@ void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int, 
   vstate().node_total_counted = true;
 }
 
-void varel_layout_io(int, int, int&, int) {}
+void varel_layout_io(IoMode, int, int&, int) {}
 
 void varel_tables_check(TableCheck& check) {
   const VarelTables& t = vt();

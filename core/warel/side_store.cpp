@@ -77,7 +77,7 @@ bool fits_tables(const SideStore& s) {
   return s.allocated && s.len_a == S * (t.terms + 1) && s.len_f == S * t.far_terms && s.len_s == S;
 }
 
-void transfer_arrays(SideStore& s, int unit, int mode, int& error) {
+void transfer_arrays(SideStore& s, int unit, IoMode mode, int& error) {
   io_rec_xfer16(s.near_a.data(), static_cast<int>(s.len_a), unit, mode, error);
   io_rec_xfer16(s.near_b.data(), static_cast<int>(s.len_b), unit, mode, error);
   io_rec_xfer16(s.far.data(), static_cast<int>(s.len_f), unit, mode, error);
@@ -160,7 +160,7 @@ void warel_store_add_ends(int g, bool has_start, double start_value, bool has_en
   }
 }
 
-void warel_store_transfer(int unit, int mode, int& error) {
+void warel_store_transfer(int unit, IoMode mode, int& error) {
   SideStore& s = g_store;
   if (mode == kIoRead) {
     if (!obtain()) {

@@ -38,7 +38,7 @@ bool bessel_counts(SectionStream& s, BesselTablesState& b) {
     msg_put(1, "+++NUMBER OF BESSEL-WELL ELEMENTS READ FROM RESTART FILE IS " + fmt_i(ne, 4));
     msg_put(2, "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kBesselMaxWells, 4) + "); I/O ABORTED+++");
     msg_write(kMsgError, 2);
-    s.error = -2;
+    s.error = kIoRefused;
     return false;
   }
   if (!s.ok()) return false;
@@ -57,7 +57,7 @@ bool bessel_counts(SectionStream& s, BesselTablesState& b) {
   if (s.reading() && worst > 0 && (sides[worst] > kBesselMaxCorners || sides[worst] < 0)) {
     msg_text(kMsgError, "+++ELEMENT " + fmt_i(worst, 4) + " HAS " + fmt_i(sides[worst], 4) +
                             " SIDES, WHICH EXCEEDS THE MAXIMUM OF " + fmt_i(kBesselMaxCorners, 4));
-    s.error = -2;
+    s.error = kIoRefused;
     return false;
   }
   if (s.reading() && total > kBesselMaxElements) {
@@ -197,7 +197,7 @@ bool warel_counts_ok(SectionStream& s, int value, int maximum, const char* first
   msg_put(2, second + fmt_i(maximum, 4));
   msg_put(3, third);
   msg_write(kMsgError, 3);
-  s.error = -2;
+  s.error = kIoRefused;
   return false;
 }
 
@@ -298,7 +298,7 @@ bool warel_consistent(const WarelTables& t, TableCheck& c) {
 
 }  // namespace
 
-void bessel_restart_io(int mode, int unit, int& error) {
+void bessel_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   BesselTablesState& live = bessel_tables();
   if (!s.reading()) {
@@ -323,9 +323,9 @@ void bessel_restart_io(int mode, int unit, int& error) {
   num_dilog_init();
 }
 
-void bessel_layout_io(int, int, int&, int) {}
+void bessel_layout_io(IoMode, int, int&, int) {}
 
-void warel_restart_io(int mode, int unit, int& error) {
+void warel_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   WarelTables& live = warel_tables();
   if (!s.reading()) {
