@@ -14,6 +14,7 @@
 #include "density/density_table.h"
 #include "elements/core_state.h"
 #include "plot/plot.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -64,7 +65,17 @@ VdenLayerKernel vden_layer_kernel(int layer) {
 
 void vden_reset() {
   if (par_write_refused(__func__)) return;
-  clear_table(vden_table(), true);
+  VdenTable& t = vden_table();
+  clear_table(t, true);
+  // No point is left: the density is that of a model that never had any
+  // (every layer off, nu0 and the coefficients 0), whatever fits came
+  // before.  The heads change with it: a module reset of the solution.
+  for (int l = 0; l < kVdenLayers; ++l) {
+    t.layer_active[l] = false;
+    t.constant[l] = 0.0;
+  }
+  for (double& c : t.coef) c = 0.0;
+  solve_invalidate();
 }
 
 void vden_start_values() {

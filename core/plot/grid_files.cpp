@@ -150,23 +150,24 @@ void grid_file_write(float* values, int max_dimension, IoMode mode, int unit, in
   if (mode == kIoRead && status == 0) plot_window_apply();
 }
 
-void grid_positions_from(PointDp saved, bool window) {
+void grid_positions_from(PointDp saved, bool window, bool warn) {
   float w[4];
   plot_window_get(w[0], w[1], w[2], w[3]);
-  const PointSp low = position_from(PointSp(w[0], w[1]), saved), high = position_from(PointSp(w[2], w[3]), saved);
+  const PointSp low = position_from(PointSp(w[0], w[1]), saved, warn);
+  const PointSp high = position_from(PointSp(w[2], w[3]), saved, warn);
   // A section's window holds no positions of the plan.
   if (window && !plot_window_is_section()) plot_window_store(low.real(), low.imag(), high.real(), high.imag());
   for (int k = 0; k < 2; ++k) {
     const int x = k == 0 ? kPwGridX1 : kPwGridX2, y = k == 0 ? kPwGridY1 : kPwGridY2;
-    const PointSp z = position_from(PointSp(plot_word_real(x), plot_word_real(y)), saved);
+    const PointSp z = position_from(PointSp(plot_word_real(x), plot_word_real(y)), saved, warn);
     plot_word_set_real(x, z.real());
     plot_word_set_real(y, z.imag());
   }
   float* gx = grid_x_table();
   float* gy = grid_y_table();
   const int nx = std::clamp(grid_nx(), 0, kGridAxisCapacity), ny = std::clamp(grid_ny(), 0, kGridAxisCapacity);
-  for (int i = 0; i < nx; ++i) gx[i] = position_from(PointSp(gx[i], low.imag()), saved).real();
-  for (int i = 0; i < ny; ++i) gy[i] = position_from(PointSp(low.real(), gy[i]), saved).imag();
+  for (int i = 0; i < nx; ++i) gx[i] = position_from(PointSp(gx[i], low.imag()), saved, warn).real();
+  for (int i = 0; i < ny; ++i) gy[i] = position_from(PointSp(low.real(), gy[i]), saved, warn).imag();
 }
 
 void grid_file_read(float* values, int max_dimension, IoMode mode, int unit, int& status) {
