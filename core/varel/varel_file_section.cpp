@@ -118,11 +118,16 @@ void image_of_tables(VarelFileState& f) {
   std::memcpy(f.resist_count, t.resist_count, sizeof f.resist_count);
   std::memcpy(f.mresist_count, t.mresist_count, sizeof f.mresist_count);
   std::memcpy(f.leaky_count, t.leaky_count, sizeof f.leaky_count);
-  std::memcpy(f.jmlptrs, t.jmlptrs, sizeof f.jmlptrs);
-  std::memcpy(f.jmlptrr, t.jmlptrr, sizeof f.jmlptrr);
-  std::memcpy(f.jmlptrmr, t.jmlptrmr, sizeof f.jmlptrmr);
-  std::memcpy(f.jmlptrsc, t.jmlptrsc, sizeof f.jmlptrsc);
-  std::memcpy(f.jmlptrl, t.jmlptrl, sizeof f.jmlptrl);
+  // The lists up to their counts (the section moves no more of them).
+  const auto counted = [](int* to, const int* from, int count) { std::copy_n(from, std::max(count, 0) + 1, to); };
+  for (int l = 1; l <= kVarelLayers; ++l)
+    for (int b = 1; b <= 2; ++b) {
+      counted(f.jmlptrs[l][b], t.jmlptrs[l][b], std::min(t.given_count[l][b], kNV));
+      counted(f.jmlptrr[l][b], t.jmlptrr[l][b], std::min(t.resist_count[l][b], kNV));
+      counted(f.jmlptrmr[l][b], t.jmlptrmr[l][b], std::min(t.mresist_count[l][b], kNV));
+      counted(f.jmlptrsc[l][b], t.jmlptrsc[l][b], std::min(t.const_count[l][b], kNK));
+    }
+  for (int s = 1; s <= kVarelSeparations; ++s) counted(f.jmlptrl[s], t.jmlptrl[s], std::min(t.leaky_count[s], kNV));
   const double six[6] = {set.tolerance, set.far_radius, set.contour_far_radius,
                          set.zm_far_radius, set.root_low, set.root_high};
   std::memcpy(f.settings6, six, sizeof six);
