@@ -1,6 +1,6 @@
 // Family-wide dispatch: layout drawing, the model reset, the changed marks,
-// the front-end sync, the tracer's counts and the tables' checks.  Each routine walks the
-// families' entries in its order (families.cpp).
+// the front-end sync, the tracer's counts and the tables' checks.  Each
+// routine walks the families' entries in its order (families.cpp).
 #include <cstdio>
 
 #include "aquifer/aquifer.h"

@@ -21,7 +21,9 @@
 // node's value must be the same bits on any thread.  So a family's routines
 // in the tables of field.cpp, and everything they call:
 // - read the module tables and never write them (no strength, flag, counter
-//   or "last value" of a table changes during an evaluation);
+//   or "last value" of a table changes during an evaluation): every routine
+//   that writes a table refuses inside a pass (par_write_refused), and the
+//   run ends;
 // - take per-element constants from the element's table, where they are
 //   formed when its geometry or data are set (as LinesinkShape), or from
 //   tables built before the pass (superblock expansions); nothing is filled

@@ -235,6 +235,17 @@ bool linesink_file_state_set(const LinesinkFileState& s) {
   return true;
 }
 
+namespace {
+
+// Field by field (the struct has padding).
+bool same_shape(const LinesinkShape& a, const LinesinkShape& b) {
+  return a.z1 == b.z1 && a.z2 == b.z2 && a.conj_d == b.conj_d && a.norm_d == b.norm_d &&
+         a.omega_factor == b.omega_factor && a.omega_constant == b.omega_constant &&
+         a.discharge_factor == b.discharge_factor;
+}
+
+}  // namespace
+
 void linesink_tables_check(TableCheck& check) {
   const LinesinkTables& t = lt();
   if (!tables_sound(t, check)) return;
@@ -243,7 +254,7 @@ void linesink_tables_check(TableCheck& check) {
     const LinesinkShape shape = linesink_shape_of(t.z1[n], t.z2[n]);
     if (!check.rule(t.zmid[n] == (t.z1[n] + t.z2[n]) * 0.5f && t.length[n] == static_cast<float>(span(t.z1[n], t.z2[n])),
                     "zmid", n, "the mid point and length of the end points") ||
-        !check.rule(std::memcmp(&shape, &t.shape[n], sizeof shape) == 0, "shape", n, "the shape of the end points"))
+        !check.rule(same_shape(shape, t.shape[n]), "shape", n, "the shape of the end points"))
       return;
   }
   if (!sblock_in_use()) return;

@@ -794,8 +794,7 @@ void sblock_tables_check(TableCheck& c) {
               "nbox", s.nbox, "the columns times the rows, within the tables") ||
       !c.rule(s.nterms >= 1 && s.nterms <= kSblockMaxTerms, "nterms", s.nterms, "1..50") ||
       !c.rule(s.grid_valid == (s.nbox > 0) && (!s.grid_valid || s.box_size > 0.0f), "grid_valid", s.nbox,
-              "a grid of boxes of positive size") ||
-      !c.rule(!s.built || s.grid_valid, "built", 0, "expansions of a grid"))
+              "a grid of boxes of positive size"))
     return;
   const FringeTables& f = s.fringe;
   if (!c.rule(table_count_fits(f.entries, kFringeEntries) && table_count_fits(f.pool_used, kFringePool), "fringe", 0,

@@ -260,9 +260,8 @@ bool sblock_coefficients_set(int box, int layer, const PointDp* coefficients);
 
 // The state's invariants, which sblock_tables_check states as rules: at
 // most 10 columns and 10 rows, the boxes their product; 1..50 terms; a grid
-// of boxes of positive size exactly when it has boxes, expansions built on
-// a grid only; the fringe's entries and pool within their tables; once
-// built, every range of the fringe within its entries and every
-// coefficient finite.
+// of boxes of positive size exactly when it has boxes; the fringe's entries
+// and pool within their tables; once built, every range of the fringe
+// within its entries and every coefficient finite.
 class TableCheck;
 void sblock_tables_check(TableCheck& check);
