@@ -223,6 +223,12 @@ void arel_box_expand() {
   for (int i = 1; i <= t.count; ++i) prepare_one(t, i);
 }
 
+void arel_box_lists_clear() {
+  // The counts bound every list: with them at zero no record is listed.
+  ArelBoxTables& boxes = arel_tables_mut().boxes;
+  for (auto& row : boxes.count) std::fill(std::begin(row), std::end(row), 0);
+}
+
 void arel_part_expansion(int i, int part, int box, PointSp centre, float local_scale, float far_scale, PointDp* work,
                          int n) {
   const ArelTables& t = arel_tables();

@@ -4,6 +4,7 @@
 // families, since it fixes their box tables).
 #pragma once
 
+#include "command/types.h"
 #include "solve/record_layer.h"
 
 // Moves the header and every section; a failure under READ resets every
@@ -21,5 +22,10 @@ void io_solution_transfer(IoMode mode, int unit, int& error, bool reset_on_failu
 // settings as they stand, and a reader that does not know the block stops
 // before it.  Nothing is moved when `error` is set.
 void io_solution_settings_transfer(IoMode mode, int unit, int& error);
+// What follows the sections and the grid block of every solution stream:
+// the settings block, the model origin (moved through `origin`, which the
+// caller takes once the whole stream was read) and the superblock switch
+// block (sblock_switch_transfer).  Nothing is moved when `error` is set.
+void io_solution_trailer_transfer(IoMode mode, int unit, int& error, PointDp& origin);
 // Writes the drawing records of the current layer's elements.
 void io_layout_transfer(IoMode mode, int unit, int& error);

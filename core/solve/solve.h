@@ -58,6 +58,11 @@ void solve_mark_changed();
 // (solve_model_changed_outdated gives them up as well).
 void solve_model_changed();
 void solve_model_changed_outdated();
+// What the field functions give for the model changed, not the model: the
+// superblock expansions were built anew, given up, or switched on or off.
+// The count of model changes moves (a grid made before is of other
+// values); the solution stays that of the model, and no warning follows.
+void solve_results_changed();
 // How many times the model changed since the program began.  A result
 // kept beside the model (a grid) notes the count it was made at, and is of
 // the model as it stands while the count is the same.

@@ -141,6 +141,7 @@ void write_unsolved_warning(unsigned causes) {
 void solve_mark_changed() { model_change(kReachExpansions | kReachControl); }
 void solve_model_changed() { model_change(kReachCount); }
 void solve_model_changed_outdated() { model_change(kReachExpansions); }
+void solve_results_changed() { model_change(kReachCount, false); }
 unsigned long solve_model_revision() { return g_model_revision; }
 void solve_measured_heads_changed() { ++g_measured_heads_revision; }
 unsigned long solve_measured_heads_revision() { return g_measured_heads_revision; }

@@ -134,16 +134,14 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         out = {"AQUI", (op.number == 0 ? "ORDE " : "OVER ") + std::to_string(static_cast<int>(op.a)), "RETU"};
         break;
       case Op::superblock: {
-        // BWIN and XBOX lay the boxes out anew and switch them on; ON with
-        // BOXS builds them, OFF switches them off.
-        bool on = true, built = false;
+        // BWIN and XBOX lay the boxes out anew and switch them on, OFF
+        // switches them off.
+        bool on = true;
         for (const std::string& line : op.lines) {
           if (line.rfind("TERM ", 0) == 0) m.sb_terms = std::atoi(line.c_str() + 5);
           if (line == "OFF") on = false;
-          if (line == "BOXS") built = true;
         }
         m.sb_on = on;
-        m.sb_built = on && built;
         m.sb_lines.insert(m.sb_lines.end(), op.lines.begin(), op.lines.end());
         s.what = "setting";
         out = op.lines;
@@ -170,10 +168,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         break;
       case Op::save:
         s.what = "save";
+        // The file carries the superblock switch as it is set, whether or
+        // not their expansions were built since.
         saved[op.number] = m;
-        // Superblocks not built since their layout are not in use: the file
-        // says they are off.
-        if (!m.sb_built) saved[op.number].sb_on = false;
         out = {"SAVE", "S", "h" + std::to_string(op.number) + ".sol"};
         break;
       case Op::read: {
@@ -199,8 +196,6 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         break;
       case Op::solve:
         s.what = "solve";
-        // The solve builds the superblocks that are on.
-        if (m.sb_on) m.sb_built = true;
         out = {"SOLV"};
         break;
       case Op::grid:

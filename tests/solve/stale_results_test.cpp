@@ -9,7 +9,12 @@
 // varel setting, the model time, the zone constants' switch, the measured
 // heads), resets that the Parts ask for (a reference point entered again)
 // and solves that are refused; values that enter no head (porosity, a
-// value typed again as it was) keep every head.
+// value typed again as it was) keep every head.  The superblock settings
+// change what the field functions give, not the model: a new grid, number
+// of terms or tolerance takes effect as SUPERBLOCK is left, and every
+// build of the expansions (BOXS), ON and OFF leave a grid made before
+// warned about; the settings typed as they were change nothing.  After
+// every change the expansions in use are those that BOXS builds.
 // Every command module entered and left without a change leaves every
 // result as it was, the superblock expansions built and no change of the
 // model recorded.
@@ -168,6 +173,19 @@ Change changed(const char* name, const std::string& commands, bool expansions_ke
   return {name, commands, {E::warned, E::outdated, E::outdated, E::warned, E::fresh}, expansions_kept};
 }
 
+// What the field functions give changed, not the model (the superblock
+// expansions built again on other settings, or given up): the heads,
+// pathlines and checks of the sums as they now stand, no warning (the
+// model's solution stands), the grid of the sums before.
+Change sums_changed(const char* name, const std::string& commands, bool expansions_kept = true) {
+  return {name, commands, {E::fresh, E::outdated, E::outdated, E::fresh, E::fresh}, expansions_kept};
+}
+// The same expansions built again: every value as it was, the grid warned
+// about as every build of the expansions is.
+Change superblocks_rebuilt_as_they_were(const char* name, const std::string& commands) {
+  return {name, commands, {E::unchanged, E::outdated, E::outdated, E::unchanged, E::fresh}, true};
+}
+
 // A geometry string for the curvilinear rows.
 const std::string kRiverString = "STRI\nINPU riv\nCU\n-600 -700\n-500 -650\n-400 -700\nRETURN\nRETU\n";
 
@@ -278,6 +296,41 @@ const Change kChanges[] = {
      "AQUI\nGLOB\nBASE -100\nRETU\nREFE\nLAYE 2\n-2000 0 25\nRETU\nSOLV\n",
      {E::refused, E::outdated, E::outdated, E::refused, E::fresh},
      false},
+    // The superblock settings.  A new grid, number of terms or tolerance
+    // takes effect as SUPERBLOCK is left: the expansions are built again on
+    // it, and the results are those of the new expansions at once; a grid
+    // made before is of the expansions before.
+    sums_changed("the superblock terms", "SUPE\nTERM 12\nRETU\n"),
+    sums_changed("the superblock columns", "SUPE\nXBOX 5\nRETU\n"),
+    sums_changed("the superblock window", "SUPE\nBWIN -1200 -1200 1200 1200\nRETU\n"),
+    sums_changed("the superblock tolerance", "SUPE\nTOL 0.5\nRETU\n"),
+    sums_changed("every superblock setting",
+                 "SUPE\nBWIN -1200 -1200 1200 1200\nXBOX 6\nTERM 30\nTOL 0.5\nRETU\n"),
+    // Built again as they were: the same expansions.
+    superblocks_rebuilt_as_they_were("BOXS", "BOXS\n"),
+    superblocks_rebuilt_as_they_were("the superblocks' SOLVE", "SUPE\nSOLV\nRETU\n"),
+    superblocks_rebuilt_as_they_were("the superblock terms changed and put back", "SUPE\nTERM 12\nTERM 20\nRETU\n"),
+    superblocks_rebuilt_as_they_were("the superblocks off and on", "SUPE\nOFF\nRETU\nSUPE\nON\nRETU\n"),
+    // Off: the direct sums.
+    sums_changed("the superblocks off", "SUPE\nOFF\nRETU\n", false),
+    // The expansions given up by a setting, and the superblocks switched
+    // off before they were built again.
+    sums_changed("the superblock terms changed, then off", "SUPE\nTERM 12\nOFF\nRETU\n", false),
+    // A grid that passes the tables is refused and emptied; the columns
+    // before lay out the same grid again.
+    superblocks_rebuilt_as_they_were("a superblock grid refused, then the grid before",
+                                     "SUPE\nXBOX 11\nRETU\nXBOX 4\nRETU\n"),
+    // A setting changed while the superblocks are off takes effect when
+    // they are switched on.
+    sums_changed("the superblock terms changed while off", "SUPE\nOFF\nTERM 12\nRETU\nSUPE\nON\nRETU\n"),
+    // BOXS after a change of the model: the expansions of the model as it
+    // stands, which was not solved since.
+    changed("BOXS after a given well added", "WELL\nGIVE\n-100 20 500\nRETU\nBOXS\n", true),
+    kept("the superblock settings typed as they were",
+         "SUPE\nBWIN -1000 -1000 1000 1000\nXBOX 4\nTERM 20\nTOL 1E-5\nON\nRETU\n"),
+    kept("the plot window taken again as the box window", "SUPE\nBWIN WIND\nRETU\n"),
+    // Drawing the boxes changes no result.
+    kept("the superblocks drawn", "SUPE\nDRAW ON\nRETU\n"),
     {"an aborted solve, then a module reset",
      "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\nDROO\nRESE\nYES\nRETU\n",
      {E::refused, E::missing, E::refused, E::refused, E::fresh},
@@ -327,14 +380,24 @@ std::vector<CanvasLine> draw_contours(std::string& out) {
   return console_canvas().batches[0];
 }
 
-// `run` once with the superblocks on and once with them off (the direct
-// sums), without building anything in between.
-template <typename Run>
-void on_and_off(Run run, std::string& on, std::string& off) {
+// `run` once with the superblocks as they are set and once with them off
+// (the direct sums), without building anything in between; the switch is
+// left as it was.
+template <typename Run, typename Value>
+void on_and_off(Run run, Value& on, Value& off) {
+  const bool was_on = sblock_get_on();
   on = run();
   sblock_set_on(false);
   off = run();
-  sblock_set_on(true);
+  sblock_set_on(was_on);
+}
+
+// The potentials at points inside boxes and outside the box window.
+const PointDp kSumPoints[] = {PointDp(-200, -200), PointDp(-90, 30), PointDp(520, 10), PointDp(1500, -900)};
+std::vector<double> potentials() {
+  std::vector<double> v;
+  for (PointDp z : kSumPoints) v.push_back(field_omega_dp(1, z).real());
+  return v;
 }
 
 void expect_close(const std::vector<double>& a, const std::vector<double>& b, double tolerance,
@@ -474,12 +537,7 @@ TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
         // The field functions themselves, superblocks on and off, at points
         // inside boxes and outside the box window.
         std::vector<double> on, off;
-        for (PointDp z : {PointDp(-200, -200), PointDp(-90, 30), PointDp(520, 10), PointDp(1500, -900)}) {
-          on.push_back(field_omega_dp(1, z).real());
-          sblock_set_on(false);
-          off.push_back(field_omega_dp(1, z).real());
-          sblock_set_on(true);
-        }
+        on_and_off(potentials, on, off);
         expect_close(on, off, 1.0e-5, what);
         break;
       }
@@ -504,6 +562,13 @@ TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
         break;
       }
     }
+  }
+  // The expansions in use are those that a build now gives: no setting
+  // waits for a later build to take effect.
+  if (sblock_in_use()) {
+    const std::vector<double> in_use = potentials();
+    core_run("BOXS\n");
+    EXPECT_EQ(potentials(), in_use) << c.name << ": the superblock sums against BOXS";
   }
 }
 
