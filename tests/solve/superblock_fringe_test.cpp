@@ -114,8 +114,9 @@ TEST_F(SuperblockFringe, SmallElementsJustBeyondABoxAgreeWithTheDirectSums) {
 // metre square near its centre, so that every box lists only its own
 // elements as near and holds those of the boxes around it in its series
 // and, with ten terms, in its fringe: some 170 a box, where the table
-// holds 8192 in all, and the boxes built after the 55th got none (the
-// discharge beyond their corners was 1.7 % of its scale off).
+// holds 8192 in all, so that the boxes built after the 55th find it full
+// (without their fringe the discharge beyond their corners would be 1.7 %
+// of its scale off).
 // The boxes the table cannot hold are summed directly, with a warning:
 // on and off agree to 1e-4 of the largest discharge a few metres beyond
 // every box corner, the boxes built last included.

@@ -42,7 +42,7 @@ Choice choice_of(char letter) {
 }
 
 // The model and the complete grid, in either direction, on the snapshot unit.
-bool snapshot_transfer(int mode, float* grid, int capacity) {
+bool snapshot_transfer(IoMode mode, float* grid, int capacity) {
   int error = 0;
   unit_rewind(kSnapshotUnit);
   io_rec_begin(mode, kSnapshotUnit, error);
@@ -81,7 +81,7 @@ void restore_snapshot(float* grid, int capacity) {
 // with a copy of the model in hand), since the reset also puts the session
 // (current layer, leakage boundary, window, map, trace settings) back to
 // its start.
-int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, int mode, int unit,
+int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, IoMode mode, int unit,
                     bool reset_on_failure = true) {
   int error = 0;
   io_rec_begin(mode, unit, error);
@@ -111,12 +111,12 @@ int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, int
 
 void release(int unit) {
   int status = 0;
-  file_temp_unit_release(unit, 1, status);
+  file_temp_unit_release(unit, kTempUnitClose, status);
 }
 
 }  // namespace
 
-void io_command(float* grid, int capacity, int mode) {
+void io_command(float* grid, int capacity, IoMode mode) {
   const bool reading = mode == kIoRead;
   while (true) {
     msg_text(kMsgMessage, reading ? "<SOLUTION><GRID><BOTH><DIFGRID><RETURN>" : "<SOLUTION><GRID><BOTH><RETURN>");

@@ -4,6 +4,8 @@
 // model reset.
 #pragma once
 
-// SAVE (mode 41) and READ (mode 73); `swork` is the grid's value storage of
-// side `grid_capacity`.
-void io_command(float* swork, int grid_capacity, int mode);
+#include "records/record_layer.h"
+
+// SAVE (kIoWrite) and READ (kIoRead); `swork` is the grid's value storage
+// of side `grid_capacity`.
+void io_command(float* swork, int grid_capacity, IoMode mode);

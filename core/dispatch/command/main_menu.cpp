@@ -1,6 +1,8 @@
 #include "command/main_menu.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
@@ -12,8 +14,11 @@
 #include "command/switch_command.h"
 #include "curvi/curvi.h"
 #include "elements/elements.h"
+#include "elements/family.h"
+#include "plot/map.h"
 #include "plot/plot.h"
 #include "trace/trace.h"
+#include "trace/trace_engine.h"
 
 namespace {
 
@@ -66,6 +71,7 @@ void initialise() {
                             fmt_i(static_cast<long long>(cmd_grid_capacity()) * cmd_grid_capacity(), 10));
   layer_set_current(1);
   cmd_command_set_init();
+  msg_before_read(core_tables_check_after_command);
 }
 
 void command_loop(CoreWork& work) {
@@ -99,6 +105,38 @@ void command_loop(CoreWork& work) {
 
 }  // namespace
 
+bool core_tables_check(TableFault& fault) {
+  if (!family_tables_check(fault)) return false;
+  // The parts above the model, as the model reset takes them.
+  struct Part {
+    const char* name;
+    void (*tables_check)(TableCheck&);
+  };
+  static constexpr Part kParts[] = {{"plot", plot_tables_check}, {"map", map_tables_check}, {"trace", trace_tables_check}};
+  for (const Part& part : kParts) {
+    TableCheck check;
+    check.family(part.name);
+    part.tables_check(check);
+    if (!check.ok()) {
+      fault = check.fault();
+      return false;
+    }
+  }
+  return true;
+}
+
+void core_tables_check_after_command() {
+  // A run that is ending (a fatal stop unwinds the modules) is not checked
+  // again: the fault is said once.
+  if (!table_checks_on() || gui_quit_requested()) return;
+  TableFault fault;
+  if (core_tables_check(fault)) return;
+  const std::string text = "+++INTERNAL FAULT: " + table_fault_text(fault) + "+++";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  gui_fatal_error(text);
+}
+
 void cmd_model_reset() {
   field_reset_all();
   plot_window_reset();
@@ -126,14 +164,14 @@ void core_reset() {
   cmd_clear_flags();
 }
 
-void cmd_main_entry(int mode) { cmd_main_menu(core_work(), mode); }
+void cmd_main_entry(MainEntryMode mode) { cmd_main_menu(core_work(), mode); }
 
-void cmd_main_menu(CoreWork& work, int mode) {
-  if (mode == 1) {
+void cmd_main_menu(CoreWork& work, MainEntryMode mode) {
+  if (mode == kMainInitialise) {
     initialise();
     return;
   }
-  if (mode == 2) {
+  if (mode == kMainStartUp) {
     gui_fit_window_to_canvas();
     switch_open_input("Initaem.dat");
   }

@@ -1,22 +1,23 @@
 // The core's main program and its top-level command loop.
 //
-// The front end enters the core through cmd_main_entry with a mode:
-//   1  initialise the units, the title and the limits, then return;
-//   2  make the start-up file "Initaem.dat" the input and run the loop;
-//   0  run the command loop on the front end's pending input.
-// The loop reads a line, looks its first word up in four keyword tables and
+// The front end enters the core through cmd_main_entry with a mode
+// (MainEntryMode): initialise the units, the title and the limits, then
+// return; make the start-up file "Initaem.dat" the input and run the loop;
+// run the command loop on the front end's pending input.  The loop reads a line, looks its first word up in four keyword tables and
 // performs the command of the index 1..64 (command_set.cpp).  It returns to
 // the front end after a command when the front end is one-shot, and after
 // STOP and DUMP.
 #pragma once
 
+#include "bridge/main_entry_mode.h"
+#include "command/table_check.h"
 #include "command/work_storage.h"
 
 // The commands of the main menu, numbered 1..64 over its four tables.
 inline constexpr int kMainCommandCount = 64;
 
-void cmd_main_entry(int mode);
-void cmd_main_menu(CoreWork& work, int mode);
+void cmd_main_entry(MainEntryMode mode);
+void cmd_main_menu(CoreWork& work, MainEntryMode mode);
 
 // Look-ups of token 1 in the four tables together (the command index) or in
 // table 2, 3 or 4 alone (the word number).
@@ -43,6 +44,17 @@ void cmd_end_run();
 
 // Initialisation of the command set's own state (MATR toggle and the like).
 void cmd_command_set_init();
+
+// The tables of every module against their rules: the model's families
+// (family_tables_check), then the parts above the model (the plot and grid
+// blocks, the background map, the tracer's buffers): true when every rule
+// holds, else false with the first fault.
+bool core_tables_check(TableFault& fault);
+// The check after a command while table checks are on (table_checks_on;
+// the command loop runs it before each line it reads): a fault is an
+// internal one, said on standard error and through the fatal stop, which
+// ends the run.
+void core_tables_check_after_command();
 
 // The model reset (RESET, a READ that fails without a copy of the model to
 // put back): every table of the model (field_reset_all), then the parts of

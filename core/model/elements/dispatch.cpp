@@ -1,8 +1,9 @@
-// Family-wide dispatch: layout drawing, the model reset, the changed marks
-// and the walls' steps.  Each routine walks the
+// Family-wide dispatch: layout drawing, the model reset, the changed marks,
+// the walls' steps and the tables' checks.  Each routine walks the
 // families' entries in its order (families.cpp).
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
+#include "command/table_check.h"
 #include "draw/plot_device.h"
 #include "elements/elements.h"
 #include "elements/family.h"
@@ -79,4 +80,18 @@ void field_set_changed_all(bool changed) {
 void field_retake_entry_data() {
   for (const Family* f : family_retake_order())
     if (f->retake_entry_data) f->retake_entry_data();
+}
+
+bool family_tables_check(TableFault& fault) {
+  TableCheck check;
+  for (const Family* f : family_reset_order()) {
+    if (!f->tables_check) continue;
+    check.family(f->name);
+    f->tables_check(check);
+    if (!check.ok()) {
+      fault = check.fault();
+      return false;
+    }
+  }
+  return true;
 }

@@ -24,8 +24,10 @@
 
 #include <span>
 
+#include "command/table_check.h"
 #include "command/types.h"
 #include "elements/flow_places.h"
+#include "records/record_layer.h"
 #include "solve/equation_group.h"
 #include "solve/superblock.h"
 
@@ -98,8 +100,8 @@ struct Family {
   void (*changed_set)(bool changed) = nullptr;
 
   // The solution-file and layout-file sections (solve/file_sections.h).
-  void (*restart_io)(int mode, int unit, int& error) = nullptr;
-  void (*layout_io)(int mode, int unit, int& error, int layer) = nullptr;
+  void (*restart_io)(IoMode mode, int unit, int& error) = nullptr;
+  void (*layout_io)(IoMode mode, int unit, int& error, int layer) = nullptr;
   // The layout records of the layer on a text unit (the grid file's
   // listing).
   void (*grid_listing)(int layer, int unit) = nullptr;
@@ -191,6 +193,13 @@ struct Family {
   void (*wall_steps_update)() = nullptr;
   void (*wall_steps_take_heads)(int pass) = nullptr;
   void (*wall_steps)(int layer, WallStepTake take, void* context) = nullptr;
+
+  // The family's tables against the rules its header lists as the
+  // invariants they hold (counts within their capacities, per-layer lists
+  // that sum to the totals, strengths finite, ...), each stated through
+  // `check` (command/table_check.h).  Every entry has one, so that a family
+  // cannot join without its rules (the registry test asks).
+  void (*tables_check)(TableCheck& check) = nullptr;
 };
 
 // The entries (family_registry.cpp).
@@ -243,3 +252,8 @@ void family_wall_steps_update();
 void family_wall_steps_take_heads(int pass = 0);
 void family_wall_steps(int layer, Family::WallStepTake take, void* context);
 
+// The tables of every family against their rules (Family::tables_check),
+// in the order of the model reset: true when every rule holds, else false
+// with the first fault.  The tables above the model are checked with them
+// by the core-wide check (core_tables_check, command/main_menu.h).
+bool family_tables_check(TableFault& fault);

@@ -10,6 +10,7 @@
 #include "elements/family.h"
 
 #include "aquifer/aquifer.h"
+#include "arel/arel_tables.h"
 #include "arel/arel.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_steps.h"
@@ -42,6 +43,7 @@ const Family kZoneFamily = {
     .grid_listing = zone_write_layout,
     .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
+    .tables_check = aquifer_tables_check,
 };
 
 const Family kAquitardFamily = {
@@ -54,6 +56,7 @@ const Family kAquitardFamily = {
     .restart_io = aquitard_restart_io,
     .grid_listing = aquitard_write_layout,
     .flow = FamilyFlow::no_field(),
+    .tables_check = aquitard_tables_check,
 };
 
 const Family kPolygonFamily = {
@@ -65,6 +68,7 @@ const Family kPolygonFamily = {
     .changed_set = bn_changed_set,
     .restart_io = poly_restart_io,
     .flow = FamilyFlow::no_field(),
+    .tables_check = bn_tables_check,
 };
 
 // ---------------------------------------------------------------------------
@@ -82,6 +86,7 @@ const Family kGivenFamily = {
     .layout_io = given_layout_io,
     .psi_cut = given_psi_cut,
     .flow = FamilyFlow(given_group_omega, given_group_discharge, given_flow_places),
+    .tables_check = given_tables_check,
 };
 
 const Family kReferenceFamily = {
@@ -91,6 +96,7 @@ const Family kReferenceFamily = {
     .restart_io = ref_restart_io,
     .eq_group = ref_eq_group,
     .flow = FamilyFlow::stream_function(),
+    .tables_check = ref_tables_check,
 };
 
 const Family kWellFamily = {
@@ -112,6 +118,7 @@ const Family kWellFamily = {
     .retake_entry_data = well_retake_entry_data,
     .psi_cut = well_psi_cut,
     .flow = FamilyFlow(well_transient_omega, well_transient_discharge, well_flow_places, well_transient_cut),
+    .tables_check = well_tables_check,
 };
 
 const Family kLinesinkFamily = {
@@ -132,6 +139,7 @@ const Family kLinesinkFamily = {
     .psi_cut = linesink_psi_cut,
     .flow = FamilyFlow::stream_function(),
     .kinked_lines = linesink_kinked_lines,
+    .tables_check = linesink_tables_check,
 };
 
 const Family kDrootFamily = {
@@ -150,6 +158,7 @@ const Family kDrootFamily = {
     .wall_steps_update = droot_steps_update,
     .wall_steps_take_heads = droot_steps_take_heads,
     .wall_steps = droot_wall_steps,
+    .tables_check = droot_tables_check,
 };
 
 const Family kDoubletFamily = {
@@ -168,6 +177,7 @@ const Family kDoubletFamily = {
     .zero_strengths = doublet_zero_strengths,
     .flow = FamilyFlow::stream_function(),
     .duplicate = doublet_is_duplicate,
+    .tables_check = doublet_tables_check,
 };
 
 // ---------------------------------------------------------------------------
@@ -194,6 +204,7 @@ const Family kArelFamily = {
     .psi_cut = arel_psi_cut,
     .flow = FamilyFlow(arel_group_omega, arel_group_discharge, arel_flow_places),
     .kinked_lines = arel_kinked_lines,
+    .tables_check = arel_tables_check,
 };
 
 // ---------------------------------------------------------------------------
@@ -210,6 +221,7 @@ const Family kBesselFamily = {
     .layout_io = bessel_layout_io,
     .psi_cut = bessel_psi_cut,
     .flow = FamilyFlow(bessel_group_omega, bessel_group_discharge, bessel_flow_places),
+    .tables_check = bessel_tables_check,
 };
 
 const Family kWarelFamily = {
@@ -226,6 +238,7 @@ const Family kWarelFamily = {
     .psi_cut = warel_psi_cut,
     .flow = FamilyFlow(warel_group_omega, warel_group_discharge, warel_flow_places),
     .kinked_lines = warel_kinked_lines,
+    .tables_check = warel_tables_check,
 };
 
 // ---------------------------------------------------------------------------
@@ -243,6 +256,7 @@ const Family kSolutionFamily = {
     .layout_group = kLayoutCoinciding,
     .draw = solve_draw_coinciding,
     .flow = FamilyFlow::no_field(),
+    .tables_check = solve_tables_check,
 };
 
 const Family kSuperblockFamily = {
@@ -253,6 +267,7 @@ const Family kSuperblockFamily = {
     .draw = [](int) { sblock_draw(); },
     .restart_io = sblock_restart_io,
     .flow = FamilyFlow::no_field(),
+    .tables_check = sblock_tables_check,
 };
 
 // ---------------------------------------------------------------------------
@@ -278,6 +293,7 @@ const Family kCurviFamily = {
     .wall_steps_update = curvi_steps_update,
     .wall_steps_take_heads = curvi_steps_take_heads,
     .wall_steps = curvi_wall_steps,
+    .tables_check = curvi_tables_check,
 };
 
 const Family kStringFamily = {
@@ -289,6 +305,7 @@ const Family kStringFamily = {
     .changed_set = string_changed_set,
     .restart_io = string_restart_io,
     .flow = FamilyFlow::no_field(),
+    .tables_check = string_tables_check,
 };
 
 // ---------------------------------------------------------------------------
@@ -311,6 +328,7 @@ const Family kVarelFamily = {
     .psi_cut = varel_psi_cut,
     .flow = FamilyFlow(varel_group_omega, varel_group_discharge, varel_flow_places),
     .kinked_lines = varel_kinked_lines,
+    .tables_check = varel_tables_check,
 };
 
 // ---------------------------------------------------------------------------
@@ -324,6 +342,7 @@ const Family kDensityFamily = {
     .changed_set = vden_changed_set,
     .restart_io = vden_restart_io,
     .flow = FamilyFlow::no_field(),
+    .tables_check = vden_tables_check,
 };
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "command/types.h"
 #include "command/work_storage.h"
+#include "records/record_layer.h"
 #include "solve/superblock.h"
 
 // ---------------------------------------------------------------------------
@@ -179,4 +180,10 @@ void solve_draw_coinciding(int layer);
 // Forgets the coinciding control points of every layer (the model reset:
 // they belong to the elements that are gone).
 void solve_coincidence_clear();
+// The solution state's invariants, which solve_tables_check states as
+// rules: at most 20 coinciding points kept per layer, each finite; the
+// check distance not negative and finite, or -1 (the window's, computed at
+// the next check).
+class TableCheck;
+void solve_tables_check(TableCheck& check);
 

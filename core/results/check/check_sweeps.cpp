@@ -21,18 +21,21 @@ constexpr const Family* kSummaryOrder[] = {
 
 }  // namespace
 
+FamilyList check_control_order() { return kControlOrder; }
+FamilyList check_summary_order() { return kSummaryOrder; }
+
 void check_control_sweep() {
   // Mode 0: every element of every kind, in every layer and on every
   // boundary; the call leaves each family unrestricted.
   int mode = 0;
-  for (const Family* f : kControlOrder) {
+  for (const Family* f : check_control_order()) {
     const FamilyCheck* c = family_checks(*f);
     if (c != nullptr && c->control != nullptr) c->control(mode);
   }
 }
 
 void check_summary_sweep() {
-  for (const Family* f : kSummaryOrder) {
+  for (const Family* f : check_summary_order()) {
     const FamilyCheck* c = family_checks(*f);
     if (c != nullptr && c->summary != nullptr) c->summary();
   }

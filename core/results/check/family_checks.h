@@ -7,7 +7,7 @@
 // summary (SUMM); a part it does not have stays null.
 #pragma once
 
-struct Family;
+#include "elements/family.h"
 
 struct FamilyCheck {
   const Family* family;
@@ -18,6 +18,12 @@ struct FamilyCheck {
   // The summary.
   void (*summary)() = nullptr;
 };
+
+// The orders of CONT's and SUMM's sweeps (check_sweeps.cpp), which are part
+// of what CHECK writes: the families with the block, the aquitards' summary
+// twice (at the start and again just before the varels').
+FamilyList check_control_order();
+FamilyList check_summary_order();
 
 // The family's checks; null for a family that has none.
 const FamilyCheck* family_checks(const Family& family);

@@ -23,7 +23,7 @@ namespace {
 
 // The grid section after the caller's begin.  `whole_file` selects the
 // messages and steps of grid_file_write.
-void grid_section(float* values, int max_dimension, int mode, int unit, int& status, bool whole_file,
+void grid_section(float* values, int max_dimension, IoMode mode, int unit, int& status, bool whole_file,
                   bool quiet = false) {
   const long long max_nodes = grid_max_nodes(max_dimension);
   const char* who = whole_file ? "VERSION" : "PROGRAM";
@@ -39,7 +39,7 @@ void grid_section(float* values, int max_dimension, int mode, int unit, int& sta
     const long long nx = h.block[kGbNx], ny = h.block[kGbNy];
     if (!grid_sizes_fit(nx, ny, max_nodes)) {
       grid_too_large(who, nx * ny, max_nodes);
-      status = -2;
+      status = kIoRefused;
       return;
     }
     io_rec_xfer4c(x, static_cast<int>(nx), unit, mode, status);
@@ -79,7 +79,7 @@ void grid_section(float* values, int max_dimension, int mode, int unit, int& sta
   if (status != 0) return;
   if (nx * ny > max_nodes) {
     grid_too_large(who, nx * ny, max_nodes);
-    status = -2;
+    status = kIoRefused;
     return;
   }
   io_rec_xfer4c(values, static_cast<int>(nx * ny), unit, mode, status);
@@ -122,7 +122,7 @@ float word_real(int32_t w) {
 
 }  // namespace
 
-void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status) {
+void grid_file_write(float* values, int max_dimension, IoMode mode, int unit, int& status) {
   status = 0;
   io_rec_begin(mode, unit, status);
   grid_section(values, max_dimension, mode, unit, status, true);
@@ -136,16 +136,16 @@ void grid_file_write(float* values, int max_dimension, int mode, int unit, int& 
   if (mode == kIoRead && status == 0) plot_window_apply();
 }
 
-void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status) {
+void grid_file_read(float* values, int max_dimension, IoMode mode, int unit, int& status) {
   status = 0;
   grid_section(values, max_dimension, mode, unit, status, false);
 }
 
-void grid_snapshot_transfer(float* values, int max_dimension, int mode, int unit, int& status) {
+void grid_snapshot_transfer(float* values, int max_dimension, IoMode mode, int unit, int& status) {
   grid_section(values, max_dimension, mode, unit, status, false, true);
 }
 
-void grid_skip_words(long long count, int unit, int mode, int& status) {
+void grid_skip_words(long long count, int unit, IoMode mode, int& status) {
   int32_t scratch[1024];
   while (count > 0 && status == 0) {
     const int n = static_cast<int>(std::min<long long>(count, 1024));
@@ -166,7 +166,7 @@ namespace {
 
 // DIFGRID inside a stream that the caller ends.
 void difgrid(float* values, int max_dimension, int unit, int& status) {
-  const int mode = kIoRead;
+  const IoMode mode = kIoRead;
   GridHeader h{};
   io_rec_xfer4(h.block, kGridBlockWords, unit, mode, status);
   const long long nx = h.block[kGbNx], ny = h.block[kGbNy];
@@ -178,7 +178,7 @@ void difgrid(float* values, int max_dimension, int unit, int& status) {
   const long long max_nodes = grid_max_nodes(max_dimension);
   if (!grid_sizes_fit(nx, ny, max_nodes)) {
     grid_too_large("PROGRAM", nx * ny, max_nodes);
-    status = -2;
+    status = kIoRefused;
     return;
   }
   // The stored grid is read whole before the subtraction, so that a file
@@ -234,7 +234,7 @@ void grid_kind_print() {
   msg_text(kMsgMessage, kind == 0 ? " " : std::string(grid_kind_text(kind)) + grid_int_field(grid_nx() - 1, 3));
 }
 
-void section_points_transfer(int mode, int unit, int& status) {
+void section_points_transfer(IoMode mode, int unit, int& status) {
   SectionState& s = section_state();
   int32_t counts[3] = {s.counts[0], s.counts[1], s.counts[2]};
   io_rec_xfer4(counts, 3, unit, mode, status);

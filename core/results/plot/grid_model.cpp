@@ -1,6 +1,7 @@
 // The model a grid was made of: the revisions noted when the grid was
 // made, and what a snapshot of the grid leaves out.
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "draw/plot_blocks.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
@@ -51,6 +52,7 @@ GridKept grid_kept() {
 }
 
 void grid_kept_restore(const GridKept& kept, bool model_restored) {
+  if (par_write_refused(__func__)) return;
   GridModel& g = g_grid_model;
   grid_values_saved_restore(kept.values_saved, kept.saves);
   const bool current = kept.grid_revision == kept.model_revision &&

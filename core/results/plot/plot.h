@@ -17,6 +17,7 @@
 #include "draw/plot_blocks.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
+#include "records/record_layer.h"
 
 // ---------------------------------------------------------------------------
 // The model a grid was made of
@@ -129,17 +130,17 @@ void plot_contour_auto(float* values, int32_t* marks, bool automatic, int& count
 // ---------------------------------------------------------------------------
 
 // Each routine moves its part of a grid through the record layer in `mode`
-// (41 writes, 73 reads) on `unit`; `max_dimension` is M of the value
+// (kIoWrite writes, kIoRead reads) on `unit`; `max_dimension` is M of the value
 // storage (grids of at most M * M nodes).
 // A whole grid file, with its own record stream, and the model origin its
 // positions count from after it (positions/model_origin.h); read back, the
 // grid is brought to the origin in force.
-void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
+void grid_file_write(float* values, int max_dimension, IoMode mode, int unit, int& status);
 // The grid section inside a stream the caller began and ends.
-void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status);
+void grid_file_read(float* values, int max_dimension, IoMode mode, int unit, int& status);
 // grid_file_read without the kind line: the core's own snapshots of the
 // model, which the user never sees as a file being read.
-void grid_snapshot_transfer(float* values, int max_dimension, int mode, int unit, int& status);
+void grid_snapshot_transfer(float* values, int max_dimension, IoMode mode, int unit, int& status);
 // DIFGRID: reads a grid file and subtracts it from the current grid.
 void grid_difgrid_read(float* values, int max_dimension, int unit, int& status);
 

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kDefaultGridFile = "tvdflt.ra";
 
 // True when the transfer succeeded.
-bool default_grid_transfer(int mode) {
+bool default_grid_transfer(IoMode mode) {
   CoreWork& w = core_work();
   cmd_put_file_name(kDefaultGridFile);
   int error = 0;

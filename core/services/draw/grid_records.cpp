@@ -39,7 +39,7 @@ long long grid_max_nodes(int max_dimension) {
   return m * m;
 }
 
-void grid_header_transfer(int mode, int unit, int& status) {
+void grid_header_transfer(IoMode mode, int unit, int& status) {
   if (status != 0) return;
   GridHeader h{};
   grid_block_get_words(h.block);
@@ -56,7 +56,7 @@ void grid_header_transfer(int mode, int unit, int& status) {
   // standard storage would let a later plot read past it.
   if (!grid_sizes_fit(h.block[kGbNx], h.block[kGbNy], kGridMaxNodes)) {
     grid_too_large("PROGRAM", static_cast<long long>(h.block[kGbNx]) * h.block[kGbNy], kGridMaxNodes);
-    status = -2;
+    status = kIoRefused;
     return;
   }
   grid_block_set_words(h.block);
@@ -67,7 +67,7 @@ void grid_header_transfer(int mode, int unit, int& status) {
   grid_size_set(grid_nx(), 0);
 }
 
-void grid_values_transfer(float* values, int max_dimension, int mode, int unit, int& status) {
+void grid_values_transfer(float* values, int max_dimension, IoMode mode, int unit, int& status) {
   status = 0;
   const long long n = static_cast<long long>(std::max(grid_nx(), 0)) * std::max(grid_ny(), 0);
   io_rec_xfer4c(values, static_cast<int>(std::min(grid_max_nodes(max_dimension), n)), unit, mode, status);

@@ -4,7 +4,7 @@
 //
 // Mode 41 writes, 73 reads, on `unit` inside a stream the caller began and
 // ends.  A read checks before anything in memory changes: NX and NY must
-// lie in 0..10000 and NX * NY within the storage (status -2 with the
+// lie in 0..10000 and NX * NY within the storage (status kIoRefused with the
 // message "+++GRID TOO LARGE TO BE READ BY THIS ..." otherwise).
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "draw/plot_blocks.h"
+#include "records/record_layer.h"
 
 // A grid header as the files hold it: the grid block and the plot block as
 // raw words (plot_blocks.h), NX and NY at these places of the grid block.
@@ -24,10 +25,10 @@ struct GridHeader {
 // The grid block and the plot block alone.  A header read back brings the
 // settings (title, window, quantity, grid window) of a grid whose values
 // the file does not hold: the grid is missing afterwards.
-void grid_header_transfer(int mode, int unit, int& status);
+void grid_header_transfer(IoMode mode, int unit, int& status);
 // The grid values alone (the default grid file); `max_dimension` is M of
 // the value storage (grids of at most M * M nodes).
-void grid_values_transfer(float* values, int max_dimension, int mode, int unit, int& status);
+void grid_values_transfer(float* values, int max_dimension, IoMode mode, int unit, int& status);
 
 // Sizes that the coordinate tables and a value storage of `max_nodes` can
 // hold; the product is formed in 64 bits, so no pair of 32-bit counts

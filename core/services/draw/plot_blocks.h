@@ -128,3 +128,9 @@ void grid_values_saved_restore(bool saved, unsigned long saves);
 // with `warn` a position whose typed digits are lost there is said
 // (position_from).
 void grid_positions_from(PointDp saved, bool window, bool warn = true);
+
+// The blocks' invariants, which plot_tables_check states as rules: the
+// plot window and the grid's window finite; the grid's columns and rows
+// within the coordinate tables, their coordinates finite.
+class TableCheck;
+void plot_tables_check(TableCheck& check);

@@ -17,7 +17,7 @@ void report_file_status(int status, const char* what) {
                                                 "", false));
 }
 
-void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error) {
+void io_transfer_file(IoTransferRoutine routine, float* data, int size, IoMode mode, int& error) {
   int status = 0;
   const int unit = file_temp_unit_get(status);
   if (status != 0) {
@@ -36,6 +36,6 @@ void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode
     io_rec_end(mode, unit, error);
     if (error != 0) msg_text(kMsgError, "+++ERROR IN SAVING, PROCESS ABORTED+++");
   }
-  file_temp_unit_release(unit, 1, status);
+  file_temp_unit_release(unit, kTempUnitClose, status);
   if (status != 0) report_file_status(status, " IN CLOSING FILE ");
 }
