@@ -109,6 +109,35 @@ TEST_F(SuperblockFringe, SmallElementsJustBeyondABoxAgreeWithTheDirectSums) {
   }
 }
 
+// The fringe belongs to the model and the grid it was built for: after the
+// core-wide reset, the same grid (not yet built) holds no fringe entry and
+// no series, so that a box's far field is its own coefficients' alone,
+// also at the points where the last model's element was summed exactly.
+TEST_F(SuperblockFringe, ANewModelKeepsNoFringeOrSeriesOfTheLastOne) {
+  const FringeCase& c = kCases[0];
+  core_run(std::string("AQUI\nPERM 10\nTHIC 10\nBASE 0\nRETU\nREFE\n2000 0 30\nRETU\n") + c.elements + "SOLV\n");
+  build_grid(0, 0, 400, 400, 4);
+  sblock_init();
+  core_output_take();
+  ASSERT_EQ(sblock_fringe_count(c.box, 1), 1);
+  reset_all();
+  build_grid(0, 0, 400, 400, 4);
+  std::vector<PointDp> series(sblock_nterms());
+  for (int box = 1; box <= sblock_box_count_all(); ++box) {
+    EXPECT_EQ(sblock_fringe_count(box, 1), 0) << box;
+    ASSERT_TRUE(sblock_coefficients_get(box, 1, series.data()));
+    for (const PointDp& term : series) EXPECT_EQ(term, PointDp()) << box;
+  }
+  series.assign(series.size(), PointDp());
+  series[0] = PointDp(3.0, -0.5);
+  ASSERT_TRUE(sblock_coefficients_set(c.box, 1, series.data()));
+  for (int i = 0; i <= 30; i += 5) {
+    const PointSp z(static_cast<float>(c.x0 + 0.5 * i), static_cast<float>(c.y0 + 0.5 * i));
+    EXPECT_EQ(sblock_omega_far(c.box, 1, z), PointSp(3.0f, -0.5f));
+    EXPECT_EQ(sblock_discharge_far(c.box, 1, z), PointSp());
+  }
+}
+
 // A model whose fringes outgrow the table: 10 by 10 boxes of 100, each
 // holding 10 wells, 10 line-sinks of a metre and 10 area elements of a
 // metre square near its centre, so that every box lists only its own

@@ -166,22 +166,25 @@ void expansions_given_up() {
   if (in_use) evaluation_changed();
 }
 
-// The families' near lists belong to the grid they were built on: a grid
-// laid out anew (or emptied) empties them, so that no list of another
-// grid's boxes stands beside it (a solution file carries both).
+void fringe_clear();
+
+// The families' near lists and the fringe belong to the grid they were
+// built on: a grid laid out anew (or emptied) empties them, so that no list
+// of another grid's boxes stands beside it (a solution file carries the
+// lists) and no fringe entry of an element of another model corrects the
+// series of a box (a new model starts with an empty grid).
 void near_lists_clear() {
   for (const Family* f : family_box_order())
     if (f->box_lists_clear) f->box_lists_clear();
+  fringe_clear();
 }
 
-// The elements each box's series fails for (below): they belong to the
-// expansions of the grid, and go with it.
-void fringe_clear();
-
+// An emptied grid keeps no series of its boxes either.
 void empty_grid() {
   expansions_given_up();
   near_lists_clear();
-  fringe_clear();
+  for (auto& layer : g_sb.coef)
+    for (auto& box : layer) std::fill(std::begin(box), std::end(box), PointDp());
   g_sb.nx = 0;
   g_sb.ny = 0;
   g_sb.nbox = 0;
