@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,18 @@ void form_row(const EqSystem& s, int i, int n, double d, int block_row, int bloc
     a[j - 1] = v;
   }
   a[n] = s.rhs[i];
+}
+
+// The families keep their strengths in single precision: a solution
+// beyond its range is as unusable as one that is not a number, and is
+// refused before any table takes it.
+bool solution_fits_tables(const double* solution, int n) {
+  for (int j = 0; j < n; ++j)
+    if (!(std::abs(solution[j]) <= std::numeric_limits<float>::max())) {
+      msg_text(kMsgError, "+++SOLUTION OF THE SYSTEM OF EQUATIONS IS NOT A NUMBER+++");
+      return false;
+    }
+  return true;
 }
 
 // Feeds the solver one row; false when the system must be abandoned (the
@@ -235,6 +248,7 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
   // The batch being formed, if any, is left to finish before its rows go.
   par_wait();
   if (status != kSolveDone) return status;
+  if (!solution_fits_tables(st.row, n)) return kSolveRefused;
   for (int j = 1; j <= n; ++j) s.solution[j] = st.row[j - 1];
   return kSolveDone;
 }
@@ -395,6 +409,7 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
       form_row(s, i, n, d, 1, 1, st.row);
       if (!feed_solver(st, matrix, matrix_size, n, i, dots)) return;
     }
+    if (!solution_fits_tables(st.row, n)) return;
     for (int j = 1; j <= n; ++j) s.solution[j] = st.row[j - 1];
     take_stop_request(stop);
     count = 0;

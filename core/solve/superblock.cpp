@@ -604,6 +604,9 @@ void sblock_init() {
   const int boxes = g_sb.nbox + 1;
   const int layers = std::min(aquifer_layer_count(), kSblockLayers);
   fringe_clear();
+  // Without a grid laid out there is no window for the infinity box to be
+  // expanded about (its far scale is 0): nothing is built.
+  if (!g_sb.grid_valid) return;
   for (int layer = 1; layer <= layers; ++layer) {
     msg_text(kMsgMessage, "  LAYER " + fmt_i(layer, 4) + " FOR " + fmt_i(boxes, 4) + " BOXES");
     for (int box = 1; box <= boxes; ++box) {
