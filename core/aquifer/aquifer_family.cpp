@@ -1,6 +1,10 @@
 // The entries of the aquifer stores in the family-wide dispatch: the layers
 // with their zones and measured heads, the aquitard zones, the polygons.
+#include <algorithm>
+
 #include "aquifer/aquifer.h"
+#include "aquifer/aquitards.h"
+#include "aquifer/mheads.h"
 #include "check/check.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
@@ -23,6 +27,13 @@ const Family kZoneFamily = {
     .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
     .check = check_aquifer,
+    .deepest_layer =
+        [] {
+          const int zones = family_deepest_of(zone_count(), zone_layer);
+          const int entries = family_deepest_of(aquifer_entry_total(), aquifer_get_entry_layer);
+          const int groups = family_deepest_of(mhead_group_count(), mhead_group_layer);
+          return std::max({zones, entries, groups});
+        },
     .tables_check = aquifer_tables_check,
 };
 
@@ -39,6 +50,7 @@ const Family kAquitardFamily = {
     .check = check_aquitard,
     .check_control = check_aquitard_control,
     .check_summary = check_aquitard_summary,
+    .deepest_layer = aquitard_deepest_layer,
     .tables_check = aquitard_tables_check,
 };
 

@@ -24,6 +24,16 @@ void arel_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
   }
 }
 
+// The deepest layer of an element; a leaky one on the boundary between
+// layers b and b + 1 uses b + 1.
+int arel_deepest_layer() {
+  return family_deepest_of(arel_count(), [](int n) {
+    ArelEntry e;
+    arel_element_entry(n, e);
+    return e.kind == kArelLeaky ? e.boundary + 1 : e.layer;
+  });
+}
+
 }  // namespace
 
 const Family kArelFamily = {
@@ -56,5 +66,6 @@ const Family kArelFamily = {
           check_arel_control(mode, cell, value);
         },
     .check_summary = check_arel_summary,
+    .deepest_layer = arel_deepest_layer,
     .tables_check = arel_tables_check,
 };

@@ -104,6 +104,7 @@ const Family kCurviFamily = {
     .check = check_curvi,
     .check_control = check_curvi_control,
     .check_summary = check_curvi_summary,
+    .deepest_layer = [] { return family_deepest_of(curvi_get_string_count(), curvi_get_string_layer); },
     .tables_check = curvi_tables_check,
 };
 
@@ -117,5 +118,6 @@ const Family kStringFamily = {
     .restart_io = string_restart_io,
     .flow = FamilyFlow::no_field(),
     .check = check_string,
+    .deepest_layer = [] { return family_deepest_of(string_get_count(), string_get_layer); },
     .tables_check = string_tables_check,
 };

@@ -12,5 +12,15 @@ const Family kDensityFamily = {
     .restart_io = vden_restart_io,
     .flow = FamilyFlow::no_field(),
     .check = check_vden,
+    .deepest_layer =
+        [] {
+          return family_deepest_of(vden_point_count(), [](int n) {
+            int layer = 0;
+            PointDp xy;
+            double density = 0.0, z = 0.0;
+            bool off = false;
+            return vden_get_point(n, layer, xy, density, z, off) ? layer : 0;
+          });
+        },
     .tables_check = vden_tables_check,
 };

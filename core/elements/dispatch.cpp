@@ -1,6 +1,7 @@
 // Family-wide dispatch: layout drawing, the model reset, the changed marks,
 // the front-end sync, the tracer's counts and the tables' checks.  Each
 // routine walks the families' entries in its order (families.cpp).
+#include <algorithm>
 #include <cstdio>
 
 #include "aquifer/aquifer.h"
@@ -108,12 +109,24 @@ int trace_count_line_elements() { return trace_sum(&Family::trace_lines); }
 
 int trace_count_curvi_elements() { return trace_sum(&Family::trace_curvi); }
 
+int family_deepest_layer() {
+  int deepest = 0;
+  for (const Family* f : family_reset_order())
+    if (f->deepest_layer) deepest = std::max(deepest, f->deepest_layer());
+  return deepest;
+}
+
 bool family_tables_check(TableFault& fault) {
   TableCheck check;
+  const int layers = aquifer_layer_count();
   for (const Family* f : family_reset_order()) {
     if (!f->tables_check) continue;
     check.family(f->name);
     f->tables_check(check);
+    if (f->deepest_layer) {
+      const int deepest = f->deepest_layer();
+      check.rule(deepest <= layers, "layers", deepest, "within the layers in use");
+    }
     if (!check.ok()) {
       fault = check.fault();
       return false;

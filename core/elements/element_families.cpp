@@ -1,6 +1,7 @@
 // The entries of the element families of this folder in the family-wide
 // dispatch: given flow, reference points, wells, line-sinks, double-root
 // elements and doublets.
+#include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "elements/droot.h"
 #include "elements/elements.h"
@@ -33,6 +34,26 @@ void droot_wall_steps(int layer, Family::WallStepTake take, void* context) {
   }
 }
 
+// The deepest layer of a uniform flow.
+int given_deepest_layer() {
+  int deepest = 0;
+  for (int l = 1; l <= aquifer_max_layers(); ++l) {
+    double q0 = 0.0, angle = 0.0;
+    given_uniform_flow_get(l, q0, angle);
+    if (q0 != 0.0) deepest = l;
+  }
+  return deepest;
+}
+
+// The deepest layer of a reference point (a layer without one holds the
+// point (0, 0), the head 0 and the constant 0).
+int ref_deepest_layer() {
+  int deepest = 0;
+  for (int l = 1; l <= aquifer_max_layers(); ++l)
+    if (ref_point(l) != PointSp() || ref_head_get(l) != 0.0f || ref_constant_get(l) != 0.0f) deepest = l;
+  return deepest;
+}
+
 }  // namespace
 
 const Family kGivenFamily = {
@@ -47,6 +68,7 @@ const Family kGivenFamily = {
     .flow = FamilyFlow(given_group_omega, given_group_discharge, given_flow_places),
     .check = check_given,
     .check_summary = check_given_summary,
+    .deepest_layer = given_deepest_layer,
     .tables_check = given_tables_check,
 };
 
@@ -59,6 +81,7 @@ const Family kReferenceFamily = {
     .flow = FamilyFlow::stream_function(),
     .check = check_reference,
     .check_control = [](int&) { check_reference_control(); },
+    .deepest_layer = ref_deepest_layer,
     .tables_check = ref_tables_check,
 };
 
@@ -85,6 +108,7 @@ const Family kWellFamily = {
     .check = check_well,
     .check_control = check_well_control,
     .check_summary = check_well_summary,
+    .deepest_layer = [] { return family_deepest_of(well_count(), well_layer); },
     .tables_check = well_tables_check,
 };
 
@@ -110,6 +134,7 @@ const Family kLinesinkFamily = {
     .check = check_linesink,
     .check_control = check_linesink_control,
     .check_summary = check_linesink_summary,
+    .deepest_layer = [] { return family_deepest_of(linesink_count_get(), linesink_layer); },
     .tables_check = linesink_tables_check,
 };
 
@@ -133,6 +158,7 @@ const Family kDrootFamily = {
     .check = check_droot,
     .check_control = check_droot_control,
     .check_summary = check_droot_summary,
+    .deepest_layer = [] { return family_deepest_of(droot_count(), [](int n) { return droot_element(n).layer; }); },
     .tables_check = droot_tables_check,
 };
 
@@ -155,5 +181,6 @@ const Family kDoubletFamily = {
     .check = check_doublet,
     .check_control = check_doublet_control,
     .check_summary = check_doublet_summary,
+    .deepest_layer = [] { return family_deepest_of(doublet_count(), doublet_layer); },
     .tables_check = doublet_tables_check,
 };

@@ -1,4 +1,6 @@
 // The varels' entry in the family-wide dispatch.
+#include <algorithm>
+
 #include "check/check.h"
 #include "check/varel_check.h"
 #include "command/entries.h"
@@ -26,6 +28,27 @@ void varel_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
   }
 }
 
+// The deepest layer of a contour, a varel's list, a constant entry, a
+// storage list or an estimation point; a leaky varel on the boundary
+// between layers s and s + 1 uses s + 1.
+int varel_deepest_layer() {
+  const VarelTables& t = vt();
+  int deepest = family_deepest_of(t.contour_total, [&t](int q) {
+    return t.contour_kind[q] == kVarelLeaky ? t.contour_boundary[q] + 1 : t.jmlcontlay[q];
+  });
+  deepest = std::max(deepest, family_deepest_of(t.pa_total, [&t](int i) { return t.pa_layer[i]; }));
+  for (int l = 1; l <= kVarelLayers; ++l) {
+    bool used = t.storage_count[l] > 0;
+    for (int b = 1; b <= 2; ++b)
+      used = used || t.given_count[l][b] > 0 || t.resist_count[l][b] > 0 || t.mresist_count[l][b] > 0 ||
+             t.const_count[l][b] > 0 || t.pa_count[l][b] > 0;
+    if (used) deepest = std::max(deepest, l);
+  }
+  for (int sep = 1; sep <= kVarelSeparations; ++sep)
+    if (t.leaky_count[sep] > 0) deepest = std::max(deepest, sep + 1);
+  return deepest;
+}
+
 }  // namespace
 
 const Family kVarelFamily = {
@@ -47,5 +70,6 @@ const Family kVarelFamily = {
     .check = check_varel,
     .check_control = check_varel_control_sweep,
     .check_summary = check_varel_summary,
+    .deepest_layer = varel_deepest_layer,
     .tables_check = varel_tables_check,
 };

@@ -4,6 +4,7 @@
 #include "check/warel_check.h"
 #include "elements/family.h"
 #include "solve/file_sections.h"
+#include "warel/bessel_table.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
 
@@ -24,6 +25,17 @@ void warel_kinked_lines(int layer, Family::KinkedLineTake take, void* context) {
   }
 }
 
+// The deepest layer a Bessel well acts in.
+int bessel_deepest_layer() {
+  const BesselTablesState& t = bessel_tables_view();
+  return family_deepest_of(t.count, [&t](int w) {
+    int deepest = 0;
+    for (int l = 1; l <= kBesselLayers; ++l)
+      if (t.well[w].in_layer[l]) deepest = l;
+    return deepest;
+  });
+}
+
 }  // namespace
 
 const Family kBesselFamily = {
@@ -37,6 +49,7 @@ const Family kBesselFamily = {
     .psi_cut = bessel_psi_cut,
     .flow = FamilyFlow(bessel_group_omega, bessel_group_discharge, bessel_flow_places),
     .check_summary = check_bessel_summary,
+    .deepest_layer = bessel_deepest_layer,
     .tables_check = bessel_tables_check,
 };
 
@@ -55,5 +68,10 @@ const Family kWarelFamily = {
     .flow = FamilyFlow(warel_group_omega, warel_group_discharge, warel_flow_places),
     .kinked_lines = warel_kinked_lines,
     .check = check_warel,
+    .deepest_layer =
+        [] {
+          const WarelTables& t = warel_tables_view();
+          return family_deepest_of(t.len, [&t](int n) { return t.layer[n]; });
+        },
     .tables_check = warel_tables_check,
 };
