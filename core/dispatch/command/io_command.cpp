@@ -13,6 +13,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/units.h"
+#include "elements/core_state.h"
 #include "elements/elements.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
@@ -187,6 +188,11 @@ void io_command(float* grid, int capacity, IoMode mode) {
         // one the driver's reset leaves no half-read model.
         error = stream_transfer(false, whole_grid, grid, capacity, mode, unit, !snapshot);
         if (reading) zone_caches_clear();
+        // A file of fewer layers than the current layer: the current layer
+        // stays among the layers in use, so that the next element entered
+        // goes to a layer of the model (the file carries no layer below).
+        if (reading && error == 0 && layer_get_current() > aquifer_layer_count())
+          layer_set_current(aquifer_layer_count());
         if (snapshot) {
           if (error != 0) {
             // The grid put back is the one whose values the default file

@@ -13,6 +13,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "positions/model_origin.h"
 
 namespace {
@@ -56,6 +57,28 @@ void change_layer() {
   layer = aquifer_check_layer(layer);
   aquifer_set_layer(layer);
   layer_set_current(layer);
+}
+
+// RESE: the zones and their entries go and the layers take their reset
+// values, but the layers that the families' tables use stay in use
+// (Family::deepest_layer): a solution file carries the layers in use
+// alone, so that an element or a layer's data below them would be lost or
+// make the file one that READ refuses.  The current layer stays among the
+// layers in use.  The automatic doublets go with the zones they stood on
+// (RETU would remake them from none): they keep no layer in use.
+void reset_zones() {
+  zone_reset();
+  zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  const int deepest = family_deepest_layer();
+  if (deepest > aquifer_layer_count()) {
+    aquifer_check_layer(deepest);
+    msg_put(1, "+++ELEMENTS STAND IN LAYERS UP TO " + fmt_i(deepest, 4) + ": THESE LAYERS STAY IN USE,");
+    msg_put(2, "WITH THE DEFAULT PROPERTIES+++");
+    msg_write(kMsgError, 2);
+  }
+  const int in_use = aquifer_layer_count();
+  if (layer_get_current() > in_use) layer_set_current(in_use);
+  aquifer_set_layer(layer_get_current());
 }
 
 void undo_selection() { zone_set_selection_count(zone_selection_count() - 1); }
@@ -227,7 +250,7 @@ void aquifer_input(double* dwork, int matrix_side, int32_t*, int) {
         if (finish_input(dwork, matrix_side)) return;
         break;
       case kRese:
-        if (cmd_confirm()) zone_reset();
+        if (cmd_confirm()) reset_zones();
         break;
       case kSysb: {
         const double elevation = cmd_token_double(2);

@@ -13,6 +13,7 @@
 #include "aquifer/aquifer.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
+#include "elements/family.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
@@ -694,6 +695,18 @@ bool aquitard_file_state_set(const AtarFileState& f) {
   static_cast<AtarFileState&>(s) = f;
   std::fill(std::begin(s.point_spare), std::end(s.point_spare), 0.0);
   return true;
+}
+
+int aquitard_deepest_layer() {
+  const AtarStore& s = at();
+  int deepest = family_deepest_of(s.zone_count, [&s](int g) { return s.zone_layer[g]; });
+  for (int list = 0; list < 4; ++list)
+    for (int l = 1; l <= 6; ++l)
+      for (int side = 1; side <= 2; ++side)
+        if (s.side_count[list][l][side] > 0) deepest = std::max(deepest, l);
+  for (int b = 1; b <= kBoundaries; ++b)
+    if (s.lres_count[b] > 0) deepest = std::max(deepest, b + 1);
+  return deepest;
 }
 
 void aquitard_tables_check(TableCheck& c) {

@@ -281,3 +281,7 @@ bool aquitard_file_state_set(const AtarFileState& state);
 // ---------------------------------------------------------------------------
 class TableCheck;
 void aquitard_tables_check(TableCheck& check);
+// The deepest layer of a zone or a list of data points; the boundary
+// between layers b and b + 1 of an LRES point counts as layer b + 1
+// (Family::deepest_layer).
+int aquitard_deepest_layer();

@@ -1,6 +1,8 @@
 // Family-wide dispatch: layout drawing, the model reset, the changed marks,
-// the walls' steps and the tables' checks.  Each routine walks the
-// families' entries in its order (families.cpp).
+// the walls' steps, the deepest layer in use and the tables' checks.  Each
+// routine walks the families' entries in its order (families.cpp).
+#include <algorithm>
+
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/table_check.h"
@@ -82,12 +84,24 @@ void field_retake_entry_data() {
     if (f->retake_entry_data) f->retake_entry_data();
 }
 
+int family_deepest_layer() {
+  int deepest = 0;
+  for (const Family* f : family_reset_order())
+    if (f->deepest_layer) deepest = std::max(deepest, f->deepest_layer());
+  return deepest;
+}
+
 bool family_tables_check(TableFault& fault) {
   TableCheck check;
+  const int layers = aquifer_layer_count();
   for (const Family* f : family_reset_order()) {
     if (!f->tables_check) continue;
     check.family(f->name);
     f->tables_check(check);
+    if (f->deepest_layer) {
+      const int deepest = f->deepest_layer();
+      check.rule(deepest <= layers, "layers", deepest, "within the layers in use");
+    }
     if (!check.ok()) {
       fault = check.fault();
       return false;

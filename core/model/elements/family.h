@@ -194,6 +194,18 @@ struct Family {
   void (*wall_steps_take_heads)(int pass) = nullptr;
   void (*wall_steps)(int layer, WallStepTake take, void* context) = nullptr;
 
+  // The deepest layer that the family's tables use (0: none): a layer
+  // holding an element or the family's data of a layer (a reference point,
+  // a uniform flow, density points), the lowest layer of a multi-aquifer
+  // well, and for an element on the separating boundary between layers L
+  // and L + 1, layer L + 1.  The aquifer keeps at least that many layers in
+  // use (the AQUIFER module's RESE), and the tables' checks hold every
+  // family to the layers in use: every layer-indexed section of a solution
+  // file is written for the layers in use alone, so that an element below
+  // them would be lost or refused by READ.  Null: the family's tables hold
+  // no layer.
+  int (*deepest_layer)() = nullptr;
+
   // The family's tables against the rules its header lists as the
   // invariants they hold (counts within their capacities, per-layer lists
   // that sum to the totals, strengths finite, ...), each stated through
@@ -244,6 +256,21 @@ FamilyList family_box_expand_order();
 FamilyList family_zero_strength_order();
 FamilyList family_retake_order();
 FamilyList family_porosity_order();
+
+// The deepest layer that any family's tables use (Family::deepest_layer),
+// 0 when none uses one.
+int family_deepest_layer();
+
+// The deepest of the layers layer(1) .. layer(count), 0 for none.
+template <typename Layer>
+int family_deepest_of(int count, Layer layer) {
+  int deepest = 0;
+  for (int i = 1; i <= count; ++i) {
+    const int l = layer(i);
+    if (l > deepest) deepest = l;
+  }
+  return deepest;
+}
 
 // The walls' steps of every family (Family::wall_steps_update and
 // Family::wall_steps_take_heads), and each step of the layer handed to

@@ -9,19 +9,102 @@
 // place in that service's list (families.cpp).
 #include "elements/family.h"
 
+#include <algorithm>
+
 #include "aquifer/aquifer.h"
-#include "arel/arel_tables.h"
+#include "aquifer/aquitards.h"
+#include "aquifer/mheads.h"
+#include "aquifer/zones.h"
 #include "arel/arel.h"
+#include "arel/arel_tables.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_steps.h"
 #include "density/density.h"
+#include "elements/doublets.h"
 #include "elements/droot.h"
 #include "elements/elements.h"
+#include "elements/given.h"
+#include "elements/linesinks.h"
+#include "elements/reference.h"
+#include "elements/wells.h"
 #include "solve/file_sections.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
 #include "varel/varel.h"
+#include "varel/varel_tables.h"
+#include "warel/bessel_table.h"
 #include "warel/warel.h"
+#include "warel/warel_tables.h"
+
+// ---------------------------------------------------------------------------
+// The deepest layers the families' tables use (Family::deepest_layer)
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The deepest layer of a uniform flow.
+int given_deepest_layer() {
+  int deepest = 0;
+  for (int l = 1; l <= aquifer_max_layers(); ++l) {
+    double q0 = 0.0, angle = 0.0;
+    given_uniform_flow_get(l, q0, angle);
+    if (q0 != 0.0) deepest = l;
+  }
+  return deepest;
+}
+
+// The deepest layer of a reference point (a layer without one holds the
+// point (0, 0), the head 0 and the constant 0).
+int ref_deepest_layer() {
+  int deepest = 0;
+  for (int l = 1; l <= aquifer_max_layers(); ++l)
+    if (ref_point(l) != PointSp() || ref_head_get(l) != 0.0f || ref_constant_get(l) != 0.0f) deepest = l;
+  return deepest;
+}
+
+// The deepest layer of an element; a leaky one on the boundary between
+// layers b and b + 1 uses b + 1.
+int arel_deepest_layer() {
+  return family_deepest_of(arel_count(), [](int n) {
+    ArelEntry e;
+    arel_element_entry(n, e);
+    return e.kind == kArelLeaky ? e.boundary + 1 : e.layer;
+  });
+}
+
+// The deepest layer a Bessel well acts in.
+int bessel_deepest_layer() {
+  const BesselTablesState& t = bessel_tables_view();
+  return family_deepest_of(t.count, [&t](int w) {
+    int deepest = 0;
+    for (int l = 1; l <= kBesselLayers; ++l)
+      if (t.well[w].in_layer[l]) deepest = l;
+    return deepest;
+  });
+}
+
+// The deepest layer of a contour, a varel's list, a constant entry, a
+// storage list or an estimation point; a leaky varel on the boundary
+// between layers s and s + 1 uses s + 1.
+int varel_deepest_layer() {
+  const VarelTables& t = vt();
+  int deepest = family_deepest_of(t.contour_total, [&t](int q) {
+    return t.contour_kind[q] == kVarelLeaky ? t.contour_boundary[q] + 1 : t.jmlcontlay[q];
+  });
+  deepest = std::max(deepest, family_deepest_of(t.pa_total, [&t](int i) { return t.pa_layer[i]; }));
+  for (int l = 1; l <= kVarelLayers; ++l) {
+    bool used = t.storage_count[l] > 0;
+    for (int b = 1; b <= 2; ++b)
+      used = used || t.given_count[l][b] > 0 || t.resist_count[l][b] > 0 || t.mresist_count[l][b] > 0 ||
+             t.const_count[l][b] > 0 || t.pa_count[l][b] > 0;
+    if (used) deepest = std::max(deepest, l);
+  }
+  for (int sep = 1; sep <= kVarelSeparations; ++sep)
+    if (t.leaky_count[sep] > 0) deepest = std::max(deepest, sep + 1);
+  return deepest;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The aquifer stores: the layers with their zones and measured heads, the
@@ -43,6 +126,12 @@ const Family kZoneFamily = {
     .grid_listing = zone_write_layout,
     .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
+    .deepest_layer = [] {
+          const int zones = family_deepest_of(zone_count(), zone_layer);
+          const int entries = family_deepest_of(aquifer_entry_total(), aquifer_get_entry_layer);
+          const int groups = family_deepest_of(mhead_group_count(), mhead_group_layer);
+          return std::max({zones, entries, groups});
+        },
     .tables_check = aquifer_tables_check,
 };
 
@@ -56,6 +145,7 @@ const Family kAquitardFamily = {
     .restart_io = aquitard_restart_io,
     .grid_listing = aquitard_write_layout,
     .flow = FamilyFlow::no_field(),
+    .deepest_layer = aquitard_deepest_layer,
     .tables_check = aquitard_tables_check,
 };
 
@@ -86,6 +176,7 @@ const Family kGivenFamily = {
     .layout_io = given_layout_io,
     .psi_cut = given_psi_cut,
     .flow = FamilyFlow(given_group_omega, given_group_discharge, given_flow_places),
+    .deepest_layer = given_deepest_layer,
     .tables_check = given_tables_check,
 };
 
@@ -96,6 +187,7 @@ const Family kReferenceFamily = {
     .restart_io = ref_restart_io,
     .eq_group = ref_eq_group,
     .flow = FamilyFlow::stream_function(),
+    .deepest_layer = ref_deepest_layer,
     .tables_check = ref_tables_check,
 };
 
@@ -118,6 +210,7 @@ const Family kWellFamily = {
     .retake_entry_data = well_retake_entry_data,
     .psi_cut = well_psi_cut,
     .flow = FamilyFlow(well_transient_omega, well_transient_discharge, well_flow_places, well_transient_cut),
+    .deepest_layer = [] { return family_deepest_of(well_count(), well_layer); },
     .tables_check = well_tables_check,
 };
 
@@ -139,6 +232,7 @@ const Family kLinesinkFamily = {
     .psi_cut = linesink_psi_cut,
     .flow = FamilyFlow::stream_function(),
     .kinked_lines = linesink_kinked_lines,
+    .deepest_layer = [] { return family_deepest_of(linesink_count_get(), linesink_layer); },
     .tables_check = linesink_tables_check,
 };
 
@@ -158,6 +252,7 @@ const Family kDrootFamily = {
     .wall_steps_update = droot_steps_update,
     .wall_steps_take_heads = droot_steps_take_heads,
     .wall_steps = droot_wall_steps,
+    .deepest_layer = [] { return family_deepest_of(droot_count(), [](int n) { return droot_element(n).layer; }); },
     .tables_check = droot_tables_check,
 };
 
@@ -177,6 +272,7 @@ const Family kDoubletFamily = {
     .zero_strengths = doublet_zero_strengths,
     .flow = FamilyFlow::stream_function(),
     .duplicate = doublet_is_duplicate,
+    .deepest_layer = [] { return family_deepest_of(doublet_count(), doublet_layer); },
     .tables_check = doublet_tables_check,
 };
 
@@ -204,6 +300,7 @@ const Family kArelFamily = {
     .psi_cut = arel_psi_cut,
     .flow = FamilyFlow(arel_group_omega, arel_group_discharge, arel_flow_places),
     .kinked_lines = arel_kinked_lines,
+    .deepest_layer = arel_deepest_layer,
     .tables_check = arel_tables_check,
 };
 
@@ -221,6 +318,7 @@ const Family kBesselFamily = {
     .layout_io = bessel_layout_io,
     .psi_cut = bessel_psi_cut,
     .flow = FamilyFlow(bessel_group_omega, bessel_group_discharge, bessel_flow_places),
+    .deepest_layer = bessel_deepest_layer,
     .tables_check = bessel_tables_check,
 };
 
@@ -238,6 +336,10 @@ const Family kWarelFamily = {
     .psi_cut = warel_psi_cut,
     .flow = FamilyFlow(warel_group_omega, warel_group_discharge, warel_flow_places),
     .kinked_lines = warel_kinked_lines,
+    .deepest_layer = [] {
+          const WarelTables& t = warel_tables_view();
+          return family_deepest_of(t.len, [&t](int n) { return t.layer[n]; });
+        },
     .tables_check = warel_tables_check,
 };
 
@@ -293,6 +395,7 @@ const Family kCurviFamily = {
     .wall_steps_update = curvi_steps_update,
     .wall_steps_take_heads = curvi_steps_take_heads,
     .wall_steps = curvi_wall_steps,
+    .deepest_layer = [] { return family_deepest_of(curvi_get_string_count(), curvi_get_string_layer); },
     .tables_check = curvi_tables_check,
 };
 
@@ -305,6 +408,7 @@ const Family kStringFamily = {
     .changed_set = string_changed_set,
     .restart_io = string_restart_io,
     .flow = FamilyFlow::no_field(),
+    .deepest_layer = [] { return family_deepest_of(string_get_count(), string_get_layer); },
     .tables_check = string_tables_check,
 };
 
@@ -328,6 +432,7 @@ const Family kVarelFamily = {
     .psi_cut = varel_psi_cut,
     .flow = FamilyFlow(varel_group_omega, varel_group_discharge, varel_flow_places),
     .kinked_lines = varel_kinked_lines,
+    .deepest_layer = varel_deepest_layer,
     .tables_check = varel_tables_check,
 };
 
@@ -342,6 +447,15 @@ const Family kDensityFamily = {
     .changed_set = vden_changed_set,
     .restart_io = vden_restart_io,
     .flow = FamilyFlow::no_field(),
+    .deepest_layer = [] {
+          return family_deepest_of(vden_point_count(), [](int n) {
+            int layer = 0;
+            PointDp xy;
+            double density = 0.0, z = 0.0;
+            bool off = false;
+            return vden_get_point(n, layer, xy, density, z, off) ? layer : 0;
+          });
+        },
     .tables_check = vden_tables_check,
 };
 

@@ -10,8 +10,11 @@
 // tasks through `done`, and returns once every worker has left.
 #include "command/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <condition_variable>
@@ -58,16 +61,6 @@ std::atomic<int> g_requested{0};
 thread_local bool t_in_pass = false;
 thread_local int64_t t_task = 0;
 thread_local std::vector<Deferred>* t_deferred = nullptr;
-
-int default_thread_count() {
-  if (const char* text = std::getenv("TAVRO_THREADS")) {
-    char* end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (end != text && n >= 1) return static_cast<int>(std::min<long>(n, kParMaxThreads));
-  }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kParMaxThreads));
-}
 
 // Runs tasks from the shared counter until none is left.
 void take_tasks(Pool& p, const std::function<void(int64_t)>& body, int64_t count, bool report) {
@@ -124,10 +117,41 @@ std::atomic<long> g_refused_writes{0};
 
 }  // namespace
 
+int par_available_cpus() {
+#ifdef CPU_COUNT
+  // A mask of a fixed cpu_set_t holds 1024 CPUs; a machine with more makes
+  // sched_getaffinity fail with EINVAL, and a mask of twice the size is
+  // tried, up to 65536 CPUs.
+  for (int cpus = CPU_SETSIZE; cpus <= 65536; cpus *= 2) {
+    cpu_set_t* mask = CPU_ALLOC(cpus);
+    if (mask == nullptr) break;
+    const size_t size = CPU_ALLOC_SIZE(cpus);
+    CPU_ZERO_S(size, mask);
+    const int status = sched_getaffinity(0, size, mask);
+    const int count = status == 0 ? CPU_COUNT_S(size, mask) : 0;
+    const bool too_small = status != 0 && errno == EINVAL;
+    CPU_FREE(mask);
+    if (count >= 1) return count;
+    if (!too_small) break;
+  }
+#endif
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, static_cast<unsigned>(INT32_MAX)));
+}
+
+int par_default_thread_count() {
+  if (const char* text = std::getenv("TAVRO_THREADS")) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end != text && n >= 1) return static_cast<int>(std::min<long>(n, kParMaxThreads));
+  }
+  return std::min(par_available_cpus(), kParMaxThreads);
+}
+
 int par_thread_count() {
   const int requested = g_requested.load(std::memory_order_relaxed);
   if (requested >= 1) return requested;
-  static const int from_environment = default_thread_count();
+  static const int from_environment = par_default_thread_count();
   return from_environment;
 }
 

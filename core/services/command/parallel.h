@@ -19,7 +19,7 @@
 // run it), outside a pass at once.
 //
 // The number of threads: TAVRO_THREADS in the environment (at least 1),
-// else every core of the machine; par_thread_count_set overrides it.
+// else every CPU the process may run on; par_thread_count_set overrides it.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,14 @@
 inline constexpr int kParMaxThreads = 256;
 
 int par_thread_count();
+// The CPUs the process may run on: those of its affinity mask (taskset, a
+// container's cpuset), which the machine's core count does not see; the
+// machine's cores where the mask cannot be read; at least 1.
+int par_available_cpus();
+// The count par_thread_count starts from, taken afresh: TAVRO_THREADS when
+// it is a number of at least 1, else par_available_cpus, at most
+// kParMaxThreads.  par_thread_count takes it once, at its first call.
+int par_default_thread_count();
 // n >= 1 threads from now on; n < 1 returns to TAVRO_THREADS or the cores.
 void par_thread_count_set(int n);
 
