@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "aquifer/zones.h"
 #include "command/messages.h"
 #include "curvi/strings.h"
 #include "solve/file_sections.h"
@@ -124,6 +125,9 @@ bool transfer(SectionStream& s, StringImage& m) {
     m.node.assign(nodes + 1, NodeImage{});
   }
   for (int k = 1; k <= G; ++k) s.i4(m.string[k].layer);
+  if (reading && s.ok())
+    for (int k = 1; k <= G; ++k)
+      if (m.string[k].layer < 0 || m.string[k].layer > kAquiferMaxLayers) return fail(s, false);
   for (int k = 1; k <= G; ++k) s.l4(m.string[k].open);
   for (int k = 1; k <= G; ++k) {
     s.label(m.string[k].key);

@@ -476,7 +476,7 @@ bool element_loop(int kind) {
       // the loop goes on.
       if (word == kLaye && (kind == kVarelResistance || kind == kVarelLeaky) && state.estimation && g_module.extra) {
         const int layer = cmd_token_int(2);
-        if (!module_parameter_failed()) state.estimation_layer = layer;
+        if (!module_parameter_failed()) state.estimation_layer = aquifer_check_layer(layer);
         continue;
       }
       command = true;
