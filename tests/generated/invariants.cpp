@@ -313,7 +313,9 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   if (dir.empty()) return {{"0", "no scratch folder in " + o.work}};
   const std::vector<std::string> fa = main_file(c);
   const Pt origin = core_origin(fa);
-  const RunResult a = run_core(o.core, dir + "", "case.cmd", fa, 0, o.seconds);
+  const std::string keywords = o.coverage ? dir + "/.keywords" : "";
+  const RunResult a = run_core(o.core, dir + "", "case.cmd", fa, 0, o.seconds, keywords);
+  if (o.coverage) o.coverage->add_record(read_file(keywords));
   if (const std::string p = run_problem(a); !p.empty()) {
     fail.push_back({"0", "the main run " + p});
     if (!o.keep) remove_tree(dir);

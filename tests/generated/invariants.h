@@ -7,6 +7,7 @@
 
 #include "model.h"
 #include "runner.h"
+#include "vocabulary.h"
 
 namespace modelgen {
 
@@ -24,6 +25,9 @@ struct Options {
   bool keep = false;       // keep the case's folder
   bool verbose = false;
   std::string only;        // check this invariant alone ("" = all)
+  // The words of the core's tables that the main runs reach are added here
+  // (vocabulary.h); none are recorded when it is null.
+  Coverage* coverage = nullptr;
 };
 
 // The command file of the main run (run A) of a case.

@@ -16,9 +16,15 @@
 //                                            its invariant and, with --shrink,
 //                                            a minimal command file
 //   tavro-modelgen shrink --core P SEED INV  the minimal command file of a seed
+//   tavro-modelgen coverage FILE...          the words of the core's keyword
+//                                            tables the records FILE... reach,
+//                                            those left out with a reason and
+//                                            those neither (exit 1 on any)
 //
 // Options: --work DIR (scratch folders, default /tmp), --keep (keep them),
-// --only INV (check one invariant), --timeout S (per run of the core).
+// --only INV (check one invariant), --timeout S (per run of the core),
+// --keywords FILE (check, ci, run: the record of the words the main runs
+// reached, for `coverage`).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +36,7 @@
 
 #include "history.h"
 #include "invariants.h"
+#include "vocabulary.h"
 
 using namespace modelgen;
 
@@ -170,6 +177,8 @@ int main(int argc, char** argv) {
   double seconds = 0;
   bool do_shrink = false;
   int part = 1, parts = 1;
+  std::string keywords;
+  Coverage coverage;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -183,6 +192,7 @@ int main(int argc, char** argv) {
     else if (a == "--seconds") seconds = std::atof(next().c_str());
     else if (a == "--shrink") do_shrink = true;
     else if (a == "--part") std::sscanf(next().c_str(), "%d/%d", &part, &parts);
+    else if (a == "--keywords") keywords = next();
     else args.push_back(a);
   }
   if (args.empty()) {
@@ -210,10 +220,34 @@ int main(int argc, char** argv) {
     for (const BoundaryProbe& b : c.bprobes) std::printf("%s\n", b.what.c_str());
     return 0;
   }
+  if (cmd == "coverage") {
+    Coverage all;
+    for (size_t i = 1; i < args.size(); ++i)
+      if (!all.read(args[i])) {
+        std::fprintf(stderr, "no keyword record %s\n", args[i].c_str());
+        return 2;
+      }
+    const CoverageReport r = coverage_report(all);
+    print_coverage(r, stdout, true);
+    return r.neither.empty() && core_table_count() > 0 ? 0 : 1;
+  }
   if (o.core.empty()) {
     std::fprintf(stderr, "--core PATH is needed\n");
     return 2;
   }
+  if (!keywords.empty()) {
+    o.coverage = &coverage;
+    // A record of an earlier run does not count for this one.
+    std::remove(keywords.c_str());
+  }
+  // The record is written however the command ends.
+  struct WriteRecord {
+    const std::string& path;
+    const Coverage& c;
+    ~WriteRecord() {
+      if (!path.empty()) c.write(path);
+    }
+  } write_record{keywords, coverage};
   if (cmd == "check") {
     int bad = 0;
     for (size_t i = 1; i < args.size(); ++i) {

@@ -42,7 +42,8 @@ void remove_tree(const std::string& dir) {
 }
 
 RunResult run_core(const std::string& core, const std::string& dir, const std::string& name,
-                   const std::vector<std::string>& lines, int threads, int seconds) {
+                   const std::vector<std::string>& lines, int threads, int seconds,
+                   const std::string& keyword_log) {
   RunResult r;
   const std::string input = dir + "/" + name;
   write_lines(input, lines);
@@ -59,6 +60,8 @@ RunResult run_core(const std::string& core, const std::string& dir, const std::s
     dup2(err, 2);
     if (threads > 0) setenv("TAVRO_THREADS", std::to_string(threads).c_str(), 1);
     else unsetenv("TAVRO_THREADS");
+    if (!keyword_log.empty()) setenv("TAVRO_KEYWORD_LOG", keyword_log.c_str(), 1);
+    else unsetenv("TAVRO_KEYWORD_LOG");
     execl(core.c_str(), core.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
