@@ -74,6 +74,7 @@
 #include <limits>
 #include <sstream>
 
+#include "blocks.h"
 #include "history.h"
 
 namespace modelgen {
@@ -93,9 +94,12 @@ bool ends_unconverged(const std::string& out) {
 bool dry_heads(const Model& m, const std::vector<Reading>& r) {
   for (const Reading& x : r) {
     if (x.command.rfind("HEAD", 0) != 0 || x.v.empty()) continue;
-    for (int l = 0; l < m.layers; ++l)
-      if (std::fabs(x.v[0] - m.layer[static_cast<size_t>(l)].base) <= 1e-5 * std::fabs(m.layer[static_cast<size_t>(l)].base) + 1e-4)
-        return true;
+    for (int l = 0; l < m.layers; ++l) {
+      // At its layer's base, or below it (a layer run dry gives no head
+      // of its own).
+      const double base = m.layer[static_cast<size_t>(l)].base, tol = 1e-5 * std::fabs(base) + 1e-4;
+      if (std::fabs(x.v[0] - base) <= tol || (x.layer == l + 1 && x.v[0] < base)) return true;
+    }
   }
   return false;
 }
@@ -273,6 +277,172 @@ double potential_over_k(double h, double b, double H) {
 // Superblocks of fewer than 15 terms sum the far field to 0.5^(N-1) of
 // the discharge scale only (invariant 3).
 bool truncated_superblocks(const Model& m) { return m.sb_terms > 0 && m.sb_terms < 15; }
+
+// The step before step `i` that is not a block: what a block follows.
+std::string change_before(const Case& c, size_t i) {
+  while (i-- > 0)
+    if (c.history[i].block.id == 0) return c.history[i].what;
+  return "the first model";
+}
+
+// Whether any number stands in a result's output.
+bool gives_numbers(const LineOutput& o) {
+  for (const std::string& line : o.lines) {
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) {
+      char* end = nullptr;
+      std::strtod(w.c_str(), &end);
+      if (end && *end == '\0' && end != w.c_str() && w.find_first_of("0123456789") != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// The blocks of results of the whole language (blocks.h):
+// - after a change (6b), each result of the solution is current (the same
+//   output as the model solved anew), or warned, or refused;
+// - after a refused solve (6b), each result of the solution is refused;
+// - after a SAVE (5), each result is the same as in a fresh process that
+//   reads the file (solution and grid), warned or refused alike.
+void check_blocks(const Case& c, const Options& o, const std::string& out, const std::string& dir,
+                  std::vector<Failure>& fail) {
+  auto wants = [&](const std::string& inv) { return o.only.empty() || o.only == inv || (o.only == "6" && inv == "6b"); };
+  // 6b after a change: one run for all the blocks whose results are not
+  // all warned, each model entered anew after the core's reset.
+  if (wants("6b")) {
+    std::vector<std::string> g = prelude();
+    std::vector<const Step*> asked;
+    for (size_t i = 0; i < c.history.size(); ++i) {
+      const Step& st = c.history[i];
+      if (st.block.id == 0) continue;
+      const std::vector<LineOutput> r = block_output(out, st.block);
+      if (r.size() != st.block.lines.size()) {
+        fail.push_back({"0", "the output of block " + std::to_string(st.block.id) + " is missing"});
+        return;
+      }
+      if (st.after == Step::refused_solve) {
+        for (size_t k = 0; k < r.size(); ++k)
+          if (st.block.lines[k].solution && !r[k].refused && gives_numbers(r[k])) {
+            fail.push_back({"6b", "after a solve refused for coinciding control points, '" + st.block.lines[k].text +
+                                      "' gives a result: '" + (r[k].lines.empty() ? "" : r[k].lines[0]) + "'"});
+            break;
+          }
+        continue;
+      }
+      if (st.after != Step::change) continue;
+      bool unmarked = false;
+      for (size_t k = 0; k < r.size(); ++k)
+        unmarked = unmarked || (st.block.lines[k].solution && !r[k].warned && !r[k].refused && gives_numbers(r[k]));
+      const Model& pm = c.probe_models[static_cast<size_t>(st.probe_index)];
+      if (!unmarked || truncated_superblocks(pm)) continue;
+      if (!asked.empty()) append(g, {"RESE", "YES"});
+      Case pc = c;
+      pc.final_model = pm;
+      append(g, model_lines(pm));
+      append(g, solve_lines(pc));
+      append(g, block_lines(st.block));
+      asked.push_back(&st);
+    }
+    if (!asked.empty()) {
+      g.push_back("STOP");
+      const std::string dg = make_temp_dir(o.work);
+      const RunResult rg = run_core(o.core, dg, "current.cmd", g, 0, o.seconds);
+      if (!o.keep) remove_tree(dg);
+      else std::fprintf(stderr, "folder of the models solved anew kept: %s\n", dg.c_str());
+      if (const std::string p = run_problem(rg); !p.empty()) {
+        fail.push_back({"6b", "the models solved anew " + p});
+      } else {
+        for (const Step* st : asked) {
+          const std::vector<LineOutput> r = block_output(out, st->block);
+          const std::vector<LineOutput> f = block_output(rg.out, st->block);
+          if (f.size() != r.size()) continue;
+          const bool nonlinear = c.nonlinear;
+          for (size_t k = 0; k < r.size(); ++k) {
+            // Results of the solution: a listing of what was entered shows
+            // the model's own tables, which a solve may complete (the sides
+            // that a new element cuts are cut at the solve).
+            const BlockLine& l = st->block.lines[k];
+            if (!l.solution || r[k].warned || r[k].refused || !gives_numbers(r[k])) continue;
+            // A result the model solved anew refuses or warns about has
+            // nothing to be compared with.
+            if (f[k].warned || f[k].refused) continue;
+            std::string why;
+            if (!same_result(r[k], f[k], nonlinear ? 1e-2 : 2e-5, nonlinear ? 1e-2 : 1e-6, why)) {
+              fail.push_back({"6b", "after '" + change_before(c, static_cast<size_t>(st - c.history.data())) + "' '" +
+                                        l.text + "' gives without a warning " + why + " (the model solved anew)"});
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+  // 5: each SAVE read back in a fresh process.
+  if (wants("5")) {
+    std::vector<std::string> g = prelude();
+    std::vector<const Step*> asked;
+    for (const Step& st : c.history) {
+      if (st.block.id == 0 || st.after != Step::save) continue;
+      append(g, {"READ", std::string(1, st.save_choice), st.save_file});
+      append(g, block_lines(st.block));
+      asked.push_back(&st);
+    }
+    if (!asked.empty()) {
+      g.push_back("STOP");
+      const std::string d5 = make_temp_dir(o.work);
+      for (const Step* st : asked) {
+        const std::string file = read_file(dir + "/" + st->save_file);
+        if (FILE* f = std::fopen((d5 + "/" + st->save_file).c_str(), "wb")) {
+          std::fwrite(file.data(), 1, file.size(), f);
+          std::fclose(f);
+        }
+      }
+      const RunResult r5 = run_core(o.core, d5, "read.cmd", g, 0, o.seconds);
+      if (const std::string p = run_problem(r5); !p.empty()) {
+        fail.push_back({"5", "the fresh process that reads the saved files " + p});
+      } else {
+        for (const Step* st : asked) {
+          const std::vector<LineOutput> r = block_output(out, st->block);
+          const std::vector<LineOutput> f = block_output(r5.out, st->block);
+          if (f.size() != r.size()) {
+            fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file +
+                                     " in a fresh process the results are missing"});
+            continue;
+          }
+          for (size_t k = 0; k < r.size(); ++k) {
+            const BlockLine& l = st->block.lines[k];
+            std::string why;
+            if (!l.grid_file.empty()) {
+              const std::string a = read_file(dir + "/" + l.grid_file), b = read_file(d5 + "/" + l.grid_file);
+              if (a != b) {
+                fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file +
+                                         " in a fresh process the grid written as " + l.grid_file + " differs (" +
+                                         std::to_string(a.size()) + " against " + std::to_string(b.size()) + " bytes)"});
+                break;
+              }
+              continue;
+            }
+            if (!l.result) continue;
+            if (r[k].refused != f[k].refused || r[k].warned != f[k].warned) {
+              fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file + " '" + l.text +
+                                       "' is " + (f[k].refused ? "refused" : f[k].warned ? "warned" : "current") +
+                                       ", in the run that saved it " +
+                                       (r[k].refused ? "refused" : r[k].warned ? "warned" : "current")});
+              break;
+            }
+            if (!same_result(r[k], f[k], 1e-5, 1e-7, why)) {
+              fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file + " '" + l.text +
+                                       "' gives " + why + " (the run that saved it)"});
+              break;
+            }
+          }
+        }
+      }
+      remove_tree(d5);
+    }
+  }
+}
 
 }  // namespace
 
@@ -493,11 +663,14 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     int k = f0;
     for (const FluxPolygon& p : c.polygons) {
       double sum = 0.0, err = 0.0, total = 0.0;
-      bool missing = false;
+      bool missing = false, refused = false;
       const size_t n = p.corners.size();
       const int sides = k;
       for (size_t i = 0; i < n; ++i) {
         const Reading& r = ra[k++];
+        // A model whose last solve was refused has no flux to check:
+        // invariant 6 holds the refusal to the model entered once.
+        if (r.marks.find("NO VALID SOLUTION") != std::string::npos) refused = true;
         if (r.v.size() < 2) {
           missing = true;
           continue;
@@ -556,6 +729,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         }
         err += std::fabs(whole.v[0] - (first.v[0] + second.v[0]));
       }
+      if (refused) continue;
       if (missing) {
         fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer)});
         continue;
@@ -683,7 +857,9 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     int blocks = 0;
     for (const Step& st : c.history) {
       const int n = reading_count(st.lines);
-      if (st.probe && blocks < 2) {
+      // Every block, after whatever change came before it; the blocks of
+      // results of the whole language are checked line by line below.
+      if (st.probe && st.block.id == 0) {
         ++blocks;
         bool unmarked = false;
         for (int i = 0; i < n; ++i) unmarked = unmarked || (!ra[k + i].marked && !ra[k + i].v.empty());
@@ -724,6 +900,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       k += n;
     }
   }
+  check_blocks(c, o, a.out, dir, fail);
   if (!o.keep) remove_tree(dir);
   else std::fprintf(stderr, "case folder kept: %s\n", dir.c_str());
   return fail;

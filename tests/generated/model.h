@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,34 @@ struct Pt {
   double x = 0.0, y = 0.0;
 };
 
+// A block of results (blocks.h): lines of the history that ask for results
+// of every kind, compared one by one between runs.
+struct BlockLine {
+  std::string text;
+  // A result: its output is compared with that of the same line in the
+  // model solved anew (invariant 6b) or read back (5).
+  bool result = false;
+  // A result of the solution (not a listing of what was entered): after a
+  // change it is current or carries the stale warning, after a refused or
+  // aborted solve it is refused.
+  bool solution = false;
+  // A grid file this line writes (WRIT, SWRI, AWRI): its header and
+  // values are checked against the window and the heads (invariant 10).
+  std::string grid_file;
+  char grid_format = ' ';  // 'T' text, 'S' Surfer, 'A' ESRI
+};
+
+struct Block {
+  int id = 0;
+  std::vector<BlockLine> lines;
+  // The grid the block computes: its window and nodes, local coordinates.
+  bool grid = false;
+  double window[4] = {0, 0, 0, 0};
+  int nx = 0;
+  int grid_layer = 1;
+};
+
+
 enum class Kind {
   well_given,
   well_head,
@@ -51,6 +80,26 @@ enum class Kind {
   // or leaky.  Drawn only in the models of seeds from kCurviSeedsFrom on
   // (generate.cpp); the seeds below draw among the families before it.
   curvi_wall,
+  // From kWholeSeedsFrom on the models hold every family (families.cpp):
+  well_transient,  // TWEL: values Q, radius, starting time, storage; extra: a
+                   // second period at the same place ("/"): Q, start, storage
+  well_maq,        // MULT: values Q, radius, layers (from `layer` down)
+  ls_mres,         // LINE MRES: resistances 1 and 2, separating head, head, width
+  arel_resist,     // AREL RESI on the top of layer 1: resistance, head, thickness
+  arel_mres,       // AREL MRES: resistances 1 and 2, separating head, heads 1 and 2, thickness
+  crack,           // DROO CRAC: transmissivity, width, porosity, control points
+  leaky_wall,      // DROO LEAK: resistance, width, porosity, control points
+  droot_drain,     // DROO DRAI: control points
+  varel_resist,    // VARE RESI: points inside the polygon with resistivity, head
+  varel_leaky,     // VARE LEAK: points with resistivity, porosity
+  curvi_string,    // a curvilinear string of another kind (`sub`, the CURE word's
+                   // number in curvi_kinds()); extra: its boundary values
+  density_point,   // VDEN: values elevation, density
+  aquitard_point,  // ATAR: points (after the 4 corners) with values, kind `sub`
+  mhead_group,     // AQUI MHEA: measured heads at points in a polygon of its own
+  doublet_manual,  // DOUB ELEM: a doublet of the module's order
+  warel_layers,    // WARE: a well-area element over layer boundaries
+  bessel_well,     // WARE MANU: Bessel wells in a boundary of their own
   kind_count
 };
 
@@ -66,6 +115,10 @@ constexpr uint64_t kCurviCornerSeedsFrom = 2300000;
 // on a wall now and then ends there, and one put on a double-root wall now
 // and then sits on one of its control points.
 constexpr uint64_t kLineEndSeedsFrom = 2400000;
+// From 3,000,000 on, a case speaks the whole command language: every
+// family in its models, the settings of every module in its history, and
+// blocks of results of every kind (blocks.h) after its changes.
+constexpr uint64_t kWholeSeedsFrom = 3000000;
 
 // One element as the generator knows it: its points in local coordinates
 // (metres from the model's origin) and its numbers in the order of its
@@ -81,6 +134,13 @@ struct Element {
   std::vector<Pt> pts;
   std::vector<double> values;
   std::string key;  // polygon key of zones, varels and well-area elements
+  // The families of kWholeSeedsFrom on: a kind within the family, more
+  // values, and the module's settings the element is entered with (lines
+  // written before its entry, so that it is entered the same way whatever
+  // came before it).
+  int sub = 0;
+  std::vector<double> extra;
+  std::vector<std::string> pre;
 };
 
 struct Layer {
@@ -118,6 +178,13 @@ struct Model {
   // 130334: 0.2362 against 0.2378 at TERM 6).
   bool ls_far_reset = false;
   std::vector<Element> elements;
+  // From kWholeSeedsFrom on: the model's time (TIME), and the settings of
+  // the modules the history gave that the model keeps, each module's lines
+  // in order: they are given again when the model is entered once and after
+  // the module's reset.
+  bool whole = false;
+  double time = 0.0;
+  std::map<std::string, std::vector<std::string>> settings;
   int next_id = 1;
   int polygon_version = 0;  // keys of polygons entered in the history stay in the store
 };
@@ -129,6 +196,14 @@ struct Step {
   std::vector<std::string> lines;
   bool probe = false;  // a block of results whose currency is checked (invariant 6)
   int probe_index = -1;
+  // A block of results (blocks.h; block.id 0: none) and what it follows:
+  // a change (its results are current, warned or refused: 6b), a refused
+  // solve (its results of the solution are refused), or a SAVE (its
+  // results are those of the file read back in a fresh process: 5).
+  Block block;
+  enum After { change, refused_solve, save } after = change;
+  std::string save_file;  // after == save: the file and its choice (S, G, B)
+  char save_choice = 'S';
 };
 
 // A probe point: a head and a discharge at it, in one layer.
@@ -192,7 +267,14 @@ struct Op {
     time,
     window,
     superblock,   // lines
+    // From kWholeSeedsFrom on:
+    setting,       // module, lines: settings the model keeps (Model::settings)
+    tour,          // lines that change no result
+    refused_solve, // a solve refused for coinciding control points, and every result after it
+    block,         // a block of results (salt)
   } type = solve;
+  std::string module;
+  uint64_t salt = 0;
   Element element;
   int id = 0;
   Kind kind = Kind::well_given;

@@ -13,6 +13,24 @@ namespace {
 
 Pt cm(Pt p) { return Pt{round_cm(p.x), round_cm(p.y)}; }
 
+// Area elements, whose flow has no stream function: a wall under one holds
+// only to the references of the crossing table test (README, "walls across
+// zone sides").  Leaky ones act on the layer below as well.
+bool covering_kind(Kind k) {
+  return k == Kind::arel_given || k == Kind::arel_leaky || k == Kind::varel_given || k == Kind::arel_resist ||
+         k == Kind::arel_mres || k == Kind::varel_resist || k == Kind::varel_leaky;
+}
+bool leaky_kind(Kind k) { return k == Kind::arel_leaky || k == Kind::varel_leaky; }
+
+// A transient well draws from storage over the whole layer: no stream
+// function there, and no wall of the layer holds more than the crossing
+// table test's reference.
+bool transient_layer(const Model& m, int layer) {
+  for (const Element& o : m.elements)
+    if (o.kind == Kind::well_transient && o.layer == layer) return true;
+  return false;
+}
+
 double nearest_element(const Model& m, Pt p) {
   double d = 1e300;
   for (const Element& e : m.elements) {
@@ -94,7 +112,7 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
         for (size_t j = 0; j < n; ++j)
           if (segments_cross(f.corners[i], f.corners[(i + 1) % nc], p[j], p[(j + 1) % p.size()])) crosses = true;
     }
-    if (e.kind == Kind::curvi_wall) {
+    if (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string) {
       const std::vector<Pt> p = wall_path(e);
       for (size_t i = 0; i < nc; ++i)
         for (size_t j = 0; j + 1 < p.size(); ++j)
@@ -174,12 +192,12 @@ std::string meets(const Model& m, const Element& e) {
   for (const Element& o : m.elements) {
     if (o.id == e.id || o.layer != e.layer) continue;
     bool near = false;
-    const std::vector<Pt> q = o.kind == Kind::curvi_wall ? wall_path(o)
+    const std::vector<Pt> q = (o.kind == Kind::curvi_wall || o.kind == Kind::curvi_string) ? wall_path(o)
                               : is_line_kind(o.kind)     ? o.pts
                               : is_polygon_kind(o.kind)  ? corners_of(o)
                                                          : o.pts;
     const size_t nq = is_polygon_kind(o.kind) ? q.size()
-                      : o.kind == Kind::curvi_wall ? q.size() - 1
+                      : (o.kind == Kind::curvi_wall || o.kind == Kind::curvi_string) ? q.size() - 1
                                                    : (is_line_kind(o.kind) ? 1 : 0);
     for (size_t i = 0; i < n && !near; ++i) {
       const Pt a = p[i], b = p[(i + 1) % p.size()];
@@ -229,13 +247,15 @@ std::string meets(const Model& m, const Element& e) {
 // points 0.1 %), whatever lies near it.
 bool coarse_wall(const Model& m, const Element& e) {
   const Pt a = e.pts[0], b = e.pts[1];
-  const double n = std::max(1.0, e.values[0]), length = dist(a, b);
-  if (n < 3) return true;
+  int ncp = 0, np = 0, order = 0;
+  droot_settings(e, ncp, np, order);
+  const double n = std::max(1, ncp), length = dist(a, b);
+  if (n < 3 || np > 0 || transient_layer(m, e.layer)) return true;
   const double reach = std::max(5.0, n < 4 ? 2.0 * length : 2.0 * length / n);
   bool near = false;
   for (const Element& o : m.elements) {
-    const bool area = o.kind == Kind::arel_given || o.kind == Kind::arel_leaky || o.kind == Kind::varel_given;
-    const bool covers_layer = o.layer == e.layer || (o.kind == Kind::arel_leaky && o.layer + 1 == e.layer);
+    const bool area = covering_kind(o.kind);
+    const bool covers_layer = o.layer == e.layer || (leaky_kind(o.kind) && o.layer + 1 == e.layer);
     if (o.id != e.id && area && covers_layer) {
       const std::vector<Pt> q = corners_of(o);
       bool covered = inside_polygon(a, q) || inside_polygon(b, q);
@@ -250,7 +270,7 @@ bool coarse_wall(const Model& m, const Element& e) {
       for (size_t j = 0; j < sides; ++j)
         if (o.kind != Kind::zone && segments_cross(a, b, q[j], q[(j + 1) % q.size()])) near = true;
     }
-    if (o.kind == Kind::curvi_wall) {
+    if (o.kind == Kind::curvi_wall || o.kind == Kind::curvi_string) {
       const std::vector<Pt> q = wall_path(o);
       for (size_t j = 0; j + 1 < q.size(); ++j) near = near || segments_cross(a, b, q[j], q[j + 1]);
     }
@@ -331,6 +351,7 @@ std::vector<Crossing> zone_crossings(const Model& m, int layer, const std::vecto
 // or wall crosses it, or an area element covers it (of its layer, or a
 // leaky one above it), as for a double-root wall (coarse_wall).
 bool curvi_wall_covered(const Model& m, const Element& e) {
+  if (transient_layer(m, e.layer)) return true;
   const std::vector<Pt> path = wall_path(e);
   auto crosses = [&](const std::vector<Pt>& q, bool closed) {
     const size_t sides = closed ? q.size() : q.size() - 1;
@@ -341,8 +362,8 @@ bool curvi_wall_covered(const Model& m, const Element& e) {
   };
   for (const Element& o : m.elements) {
     if (o.id == e.id) continue;
-    const bool area = o.kind == Kind::arel_given || o.kind == Kind::arel_leaky || o.kind == Kind::varel_given;
-    const bool covers_layer = o.layer == e.layer || (o.kind == Kind::arel_leaky && o.layer + 1 == e.layer);
+    const bool area = covering_kind(o.kind);
+    const bool covers_layer = o.layer == e.layer || (leaky_kind(o.kind) && o.layer + 1 == e.layer);
     if (area && covers_layer) {
       const std::vector<Pt> q = corners_of(o);
       for (const Pt& v : e.pts)
@@ -350,7 +371,7 @@ bool curvi_wall_covered(const Model& m, const Element& e) {
       if (crosses(q, true)) return true;
     }
     if (o.layer != e.layer) continue;
-    if ((is_line_kind(o.kind) || o.kind == Kind::curvi_wall) && crosses(wall_path(o), false)) return true;
+    if ((is_line_kind(o.kind) || o.kind == Kind::curvi_wall || o.kind == Kind::curvi_string) && crosses(wall_path(o), false)) return true;
   }
   return false;
 }

@@ -89,10 +89,15 @@ RunResult run_core(const std::string& core, const std::string& dir, const std::s
 
 namespace {
 
+// A HEAD, DISC or NDIS line of CHECK: the word and a position (a line the
+// core writes that begins with the word, "HEAD FOR FIXED HEAD ELEMENTS ...",
+// is none).
 bool is_reading_command(const std::string& line) {
   if (line.size() < 6) return false;
   const std::string w = line.substr(0, 5);
-  return w == "HEAD " || w == "DISC " || w == "NDIS ";
+  if (w != "HEAD " && w != "DISC " && w != "NDIS ") return false;
+  const char c = line[5];
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
 
 std::vector<double> numbers_of(const std::string& s) {
@@ -157,6 +162,7 @@ std::vector<Reading> readings(const std::string& output) {
       const std::vector<double> v = numbers_of(line);
       if (v.size() == 4 && line.rfind("\\\\\\", 0) != 0) {
         cur->v = {v[3]};
+        cur->layer = static_cast<int>(v[0]);
         done = true;
       }
     } else if (c[0] == 'D') {

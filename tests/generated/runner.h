@@ -29,6 +29,7 @@ struct Reading {
   bool marked = false;   // a "+++" line came between the command and its result
   std::string marks;     // those lines
   bool unconverged = false;  // the last solve before it ended at its iteration limit
+  int layer = 0;             // HEAD: the layer the result gives
 };
 
 std::vector<Reading> readings(const std::string& output);

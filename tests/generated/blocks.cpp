@@ -1,0 +1,504 @@
+// Blocks of results and their output.  See blocks.h.
+#include "blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "history.h"
+#include "runner.h"
+
+namespace modelgen {
+
+namespace {
+
+// The elements of the model by their check module's kind word and layer:
+// how many a range of that kind may take.
+int count_of(const Model& m, Kind k, int layer) {
+  int n = 0;
+  for (const Element& e : m.elements) n += e.kind == k && e.layer == layer;
+  return n;
+}
+
+struct Writer {
+  const Model& m;
+  Rng rng;
+  Block b;
+
+  Writer(const Model& model, uint64_t salt, int id) : m(model), rng(salt) { b.id = id; }
+
+  void line(const std::string& text, bool result = false, bool solution = false) {
+    BlockLine l;
+    l.text = text;
+    l.result = result;
+    l.solution = solution;
+    b.lines.push_back(l);
+  }
+  // A result of the solution.
+  void sol(const std::string& text) { line(text, true, true); }
+  // A listing of what was entered, compared too.
+  void listing(const std::string& text) { line(text, true, false); }
+
+  int layer() { return 1 + rng.pick(m.layers); }
+  Pt point() {
+    return Pt{round_cm(rng.range(-m.extent, m.extent)), round_cm(rng.range(-m.extent, m.extent))};
+  }
+  std::string at(Pt p) { return xy(m, p); }
+  double elevation(int l) {
+    const Layer& L = m.layer[l - 1];
+    return round_cm(L.base + rng.range(0.1, 0.9) * L.thickness);
+  }
+
+  // RANG <kind> 1 n of a check module, when the model holds such elements
+  // in the layer.
+  bool range(const std::string& kind_word, Kind k, int l) {
+    const int n = count_of(m, k, l);
+    if (n == 0) return false;
+    listing("RANG " + kind_word + " 1 " + std::to_string(n));
+    return true;
+  }
+
+  // CHECK's own results at points.
+  void point_queries(int count) {
+    for (int i = 0; i < count; ++i) {
+      const int l = layer();
+      line("LAYE " + std::to_string(l));
+      const Pt p = point();
+      switch (rng.pick(12)) {
+        case 0: sol("HEAD " + at(p)); break;
+        case 1: sol("DISC " + at(p)); break;
+        case 2: sol("OMEG " + at(p)); break;
+        case 3:
+          line(rng.chance(0.5) ? "TOP" : "BOTT");
+          sol("LEAK " + at(p));
+          break;
+        case 4: {
+          const Pt q = Pt{round_cm(p.x + rng.range(-200, 200)), round_cm(p.y + rng.range(-200, 200))};
+          sol("NDIS " + at(p) + " " + at(q));
+          break;
+        }
+        case 5: sol("FWHE " + at(p) + " " + fmt_num(elevation(l))); break;
+        case 6: sol("SDIS " + at(p) + " " + fmt_num(elevation(l))); break;
+        case 7: sol("DENS " + at(p) + " " + fmt_num(elevation(l))); break;
+        case 8:
+          line(rng.chance(0.5) ? "TOP" : "BOTT");
+          sol((rng.chance(0.5) ? "RRES " : "LRES ") + at(p));
+          break;
+        case 9:
+          line(rng.chance(0.5) ? "TOP" : "BOTT");
+          sol("MRES " + at(p));
+          break;
+        case 10: {
+          static const char* const kWords[] = {"PERM ", "THIC ", "BASE ", "LOWE "};
+          listing(kWords[rng.pick(4)] + at(p));
+          break;
+        }
+        default: sol("HEAD " + at(p) + " " + fmt_num(m.ref_head[l - 1])); break;
+      }
+    }
+    line("LAYE 1");
+  }
+
+  // A family's check module: its layer, a range of each kind it has, and
+  // the results of the range.
+  void family_check() {
+    const int l = layer();
+    switch (rng.pick(10)) {
+      case 0: {
+        line("WELL");
+        line("LAYE " + std::to_string(l));
+        listing("SUMM");
+        const char* kinds[] = {"GIVE", "HEAD", "TIME", "MULT"};
+        const Kind k[] = {Kind::well_given, Kind::well_head, Kind::well_transient, Kind::well_maq};
+        for (int i = 0; i < 4; ++i)
+          if (range(kinds[i], k[i], l)) {
+            sol("CONT");
+            sol("DISC");
+            listing("INPU");
+          }
+        line("RETU");
+        break;
+      }
+      case 1: {
+        line("LINE");
+        line("LAYE " + std::to_string(l));
+        listing("SUMM");
+        const char* kinds[] = {"GIVE", "HEAD", "RESI", "MRES"};
+        const Kind k[] = {Kind::ls_given, Kind::ls_head, Kind::ls_resistance, Kind::ls_mres};
+        for (int i = 0; i < 4; ++i)
+          if (range(kinds[i], k[i], l)) {
+            sol("CONT");
+            sol("DISC");
+            sol("ENDS");
+            sol("BVAL");
+          }
+        line("RETU");
+        break;
+      }
+      case 2: {
+        line("AREL");
+        line("LAYE " + std::to_string(l));
+        listing("SUMM");
+        // Given and resistance elements lie on the top of their layer, leaky
+        // ones on its bottom.
+        line("TOP");
+        if (range("GIVE", Kind::arel_given, l) || range("RESI", Kind::arel_resist, l) ||
+            range("MRES", Kind::arel_mres, l)) {
+          sol("CONT");
+          sol("DISC");
+          listing("CORN");
+          sol("BVAL");
+        }
+        line("BOTT");
+        if (range("LEAK", Kind::arel_leaky, l)) {
+          sol("CONT");
+          sol("DISC");
+          sol("BVAL");
+        }
+        line("TOP");
+        line("RETU");
+        break;
+      }
+      case 3: {
+        line("DROO");
+        line("LAYE " + std::to_string(l));
+        listing("SUMM");
+        const char* kinds[] = {"CRAC", "CANA", "LEAK", "DRAI", "IMPE"};
+        const Kind k[] = {Kind::crack, Kind::drain, Kind::leaky_wall, Kind::droot_drain, Kind::wall};
+        for (int i = 0; i < 5; ++i)
+          if (range(kinds[i], k[i], l)) {
+            listing("ENDS");
+            sol("CONT");
+            sol("BVAL");
+            sol("POLE");
+            sol("0VAR");
+            sol("PVAR");
+          }
+        line("RETU");
+        break;
+      }
+      case 4: {
+        line("CURE");
+        line("LAYE " + std::to_string(l));
+        listing("SUMM");
+        if (count_of(m, Kind::curvi_wall, l) > 0) {
+          // The walls of the layer: impermeable and leaky ones are kinds of
+          // their own.
+          int imp = 0, leaky = 0;
+          for (const Element& e : m.elements)
+            if (e.kind == Kind::curvi_wall && e.layer == l) ++(e.values[0] > 0.0 ? leaky : imp);
+          const int n = imp > 0 ? imp : leaky;
+          listing(std::string("RANG ") + (imp > 0 ? "IMPE" : "LEAK") + " 1 " + std::to_string(n));
+          sol("CONT");
+          listing("NODE");
+          sol("BVAL");
+          sol("STRE");
+        }
+        line("RETU");
+        break;
+      }
+      case 5: {
+        line("AQUI");
+        listing("SUMM");
+        line("LAYE " + std::to_string(l));
+        listing("GLOB");
+        for (const Element& e : m.elements)
+          if (e.kind == Kind::zone && e.layer == l) {
+            listing("POLY " + e.key);
+            break;
+          }
+        line("RETU");
+        break;
+      }
+      case 6: {
+        line("GIVE");
+        listing("SUMM");
+        listing("UNIF");
+        if (m.rain) listing("RAIN");
+        line("RETU");
+        break;
+      }
+      case 7: {
+        line("REFE");
+        sol("CONT");
+        sol("CONS");
+        line("RETU");
+        break;
+      }
+      case 8: {
+        line("DOUB");
+        line("LAYE " + std::to_string(l));
+        listing("SUMM");
+        line("RETU");
+        break;
+      }
+      default: {
+        line("VARE");
+        line("LAYE " + std::to_string(l));
+        line("TOP");
+        listing("SUMM");
+        if (range("GIVE", Kind::varel_given, l)) {
+          sol("CONT");
+          sol("DISC");
+          sol("STRE");
+        }
+        line("RETU");
+        break;
+      }
+    }
+    line("LAYE 1");
+  }
+
+  void check_level(int items) {
+    line("CHEC");
+    for (int i = 0; i < items; ++i) {
+      const int what = rng.pick(10);
+      if (what < 5) point_queries(1 + rng.pick(3));
+      else if (what < 6) sol("CONT");
+      else if (what < 7) listing("SUMM");
+      else family_check();
+    }
+    line("LAYE 1");
+    line("RETU");
+  }
+
+  // A grid of heads over a window, written as text, Surfer and ESRI files.
+  void grid() {
+    const int nx = 5 + rng.pick(6);
+    const double size = m.extent * rng.range(0.3, 1.0);
+    const double x0 = round_cm(rng.range(-m.extent, m.extent - size)), y0 = round_cm(rng.range(-m.extent, m.extent - size));
+    b.grid = true;
+    b.window[0] = x0, b.window[1] = y0, b.window[2] = round_cm(x0 + size), b.window[3] = round_cm(y0 + size);
+    b.nx = nx;
+    b.grid_layer = 1 + rng.pick(m.layers);
+    line("LAYE " + std::to_string(b.grid_layer));
+    line("WIND " + at(Pt{b.window[0], b.window[1]}) + " " + at(Pt{b.window[2], b.window[3]}));
+    line("GRID");
+    line("HEAD");
+    sol("GRID " + std::to_string(nx));
+    line("GRID");
+    const int files = rng.pick(3);
+    auto file_line = [&](const std::string& text, const std::string& name, char format) {
+      BlockLine l;
+      l.text = text;
+      l.result = l.solution = true;
+      l.grid_file = name;
+      l.grid_format = format;
+      b.lines.push_back(l);
+    };
+    const std::string base = "b" + std::to_string(b.id);
+    if (files == 0) {
+      line("WRIT");
+      file_line(base + ".txt", base + ".txt", 'T');
+    } else if (files == 1) {
+      line("SWRI");
+      line("GRID");
+      file_line(base + ".grd", base + ".grd", 'S');
+      line("RETU");
+    } else {
+      line("AWRI");
+      line("GRID");
+      file_line(base + ".asc", base + ".asc", 'A');
+      line("RETU");
+    }
+    line("RETU");
+    line("LAYE 1");
+  }
+
+  // A pathline from a point, for a time.
+  void trace() {
+    const Pt p{round_cm(rng.range(-0.8 * m.extent, 0.8 * m.extent)), round_cm(rng.range(-0.8 * m.extent, 0.8 * m.extent))};
+    // The pathlines stop at the trace window: the model's extent, whatever
+    // window the plot has.
+    line("TRAC");
+    line("CURS OFF");
+    line("WIND " + at(Pt{-1.2 * m.extent, -1.2 * m.extent}) + " " + at(Pt{1.2 * m.extent, 1.2 * m.extent}));
+    line("SET");
+    line("TERM TIME " + fmt_num(std::round(rng.range(10, 1000))));
+    line("RETU");
+    line("STAR");
+    // The pathline starts at an elevation inside a layer (TRAC takes the
+    // elevation), away from its base and top.
+    sol(at(p) + " TRAC " + fmt_num(elevation(layer())));
+    line("RETU");
+    line("RETU");
+  }
+};
+
+}  // namespace
+
+Block result_block(uint64_t salt, int id, const Model& m) {
+  Writer w(m, salt, id);
+  const int what = w.rng.pick(10);
+  if (what < 6) w.check_level(1 + w.rng.pick(4));
+  else if (what < 8) w.grid();
+  else w.trace();
+  return w.b;
+}
+
+Block grid_write_block(uint64_t salt, int id, const Model& m) {
+  Writer w(m, salt, id);
+  w.line("GRID");
+  w.line("WRIT");
+  BlockLine l;
+  l.text = "b" + std::to_string(id) + ".txt";
+  l.result = l.solution = true;
+  l.grid_file = l.text;
+  l.grid_format = 'T';
+  w.b.lines.push_back(l);
+  w.line("RETU");
+  return w.b;
+}
+
+Block every_result_block(uint64_t salt, int id, const Model& m) {
+  Writer w(m, salt, id);
+  w.line("CHEC");
+  w.sol("HEAD " + w.at(w.point()));
+  w.sol("DISC " + w.at(w.point()));
+  w.sol("OMEG " + w.at(w.point()));
+  w.sol("CONT");
+  w.line("WELL");
+  w.line("LAYE 1");
+  if (w.range("HEAD", Kind::well_head, 1) || w.range("GIVE", Kind::well_given, 1)) {
+    w.sol("CONT");
+    w.sol("DISC");
+  }
+  w.line("RETU");
+  w.line("LINE");
+  w.line("LAYE 1");
+  if (w.range("HEAD", Kind::ls_head, 1) || w.range("GIVE", Kind::ls_given, 1)) {
+    w.sol("CONT");
+    w.sol("DISC");
+  }
+  w.line("RETU");
+  w.line("LAYE 1");
+  w.line("RETU");
+  w.grid();
+  w.trace();
+  return w.b;
+}
+
+std::vector<std::string> block_lines(const Block& b) {
+  std::vector<std::string> out = {"; block " + std::to_string(b.id)};
+  for (const BlockLine& l : b.lines) out.push_back(l.text);
+  out.push_back("; end of block " + std::to_string(b.id));
+  return out;
+}
+
+int block_reading_count(const Block& b) { return reading_count(block_lines(b)); }
+
+namespace {
+
+bool banner_or_prompt(const std::string& line) {
+  if (line.empty()) return true;
+  if (line.rfind("\\\\\\", 0) == 0 || line[0] == '<' || line[0] == '(' || line[0] == '[') return true;
+  return false;
+}
+
+std::vector<std::string> split_lines(const std::string& s) {
+  std::vector<std::string> v;
+  std::istringstream in(s);
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    v.push_back(line);
+  }
+  return v;
+}
+
+bool as_number(const std::string& w, double& v) {
+  std::string t = w;
+  for (char& ch : t)
+    if (ch == 'D') ch = 'E';
+  char* end = nullptr;
+  v = std::strtod(t.c_str(), &end);
+  return end && *end == '\0' && end != t.c_str();
+}
+
+}  // namespace
+
+std::vector<LineOutput> block_output(const std::string& out, const Block& b) {
+  const std::vector<std::string> all = split_lines(out);
+  const std::string start = "; block " + std::to_string(b.id), end = "; end of block " + std::to_string(b.id);
+  size_t i = 0;
+  while (i < all.size() && all[i] != start) ++i;
+  if (i == all.size()) return {};
+  ++i;
+  size_t stop = i;
+  while (stop < all.size() && all[stop] != end) ++stop;
+  if (stop == all.size()) return {};
+  std::vector<LineOutput> r(b.lines.size());
+  // Each line's echo, in order; a line whose echo is not found has no
+  // output of its own.
+  size_t at = i;
+  std::vector<size_t> echo(b.lines.size(), std::string::npos);
+  for (size_t k = 0; k < b.lines.size(); ++k) {
+    std::string text = b.lines[k].text;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    for (size_t j = at; j < stop; ++j)
+      if (all[j] == text) {
+        echo[k] = j;
+        at = j + 1;
+        break;
+      }
+  }
+  for (size_t k = 0; k < b.lines.size(); ++k) {
+    if (echo[k] == std::string::npos) continue;
+    size_t next = stop;
+    for (size_t j = k + 1; j < b.lines.size(); ++j)
+      if (echo[j] != std::string::npos) {
+        next = echo[j];
+        break;
+      }
+    LineOutput& o = r[k];
+    for (size_t j = echo[k] + 1; j < next; ++j) {
+      const std::string& line = all[j];
+      if (line.find("+++WARNING: ") != std::string::npos || line.find("SOLVE AGAIN+++") != std::string::npos ||
+          line.find("SOLVE FIRST+++") != std::string::npos)
+        o.warned = true;
+      if (line.find("NO VALID SOLUTION") != std::string::npos) o.refused = true;
+      if (banner_or_prompt(line)) continue;
+      o.lines.push_back(line);
+    }
+  }
+  return r;
+}
+
+bool same_result(const LineOutput& a, const LineOutput& b, double rel, double abs, std::string& why) {
+  if (a.lines.size() != b.lines.size()) {
+    why = std::to_string(a.lines.size()) + " lines against " + std::to_string(b.lines.size()) +
+          (a.lines.empty() ? "" : " (first '" + a.lines[0] + "')") + (b.lines.empty() ? "" : " / '" + b.lines[0] + "'");
+    return false;
+  }
+  for (size_t i = 0; i < a.lines.size(); ++i) {
+    std::istringstream x(a.lines[i]), y(b.lines[i]);
+    std::vector<std::string> wx, wy;
+    std::string w;
+    while (x >> w) wx.push_back(w);
+    while (y >> w) wy.push_back(w);
+    bool same = wx.size() == wy.size();
+    // The size of the numbers of the line that are not coordinates (map
+    // coordinates print as numbers of 5e5 and 6e6).
+    double scale = 0.0;
+    for (const std::string& s : wx) {
+      double v = 0.0;
+      if (as_number(s, v) && std::fabs(v) < 1e5) scale = std::max(scale, std::fabs(v));
+    }
+    for (size_t k = 0; same && k < wx.size(); ++k) {
+      double u = 0.0, v = 0.0;
+      const bool nu = as_number(wx[k], u), nv = as_number(wy[k], v);
+      if (nu != nv) same = false;
+      else if (!nu) same = wx[k] == wy[k];
+      else same = std::fabs(u - v) <= rel * std::max(std::fabs(u), std::fabs(v)) + abs * std::max(scale, 1.0);
+    }
+    if (!same) {
+      why = "'" + a.lines[i] + "' against '" + b.lines[i] + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace modelgen
