@@ -304,6 +304,19 @@ struct Writer {
       line("RETU");
     }
     line("RETU");
+    // The heads at three nodes of the grid, which its file must hold.
+    const double h = (b.window[2] - b.window[0]) / nx;
+    line("CHEC");
+    line("LAYE " + std::to_string(b.grid_layer));
+    for (int k = 0; k < 3; ++k) {
+      const int i = rng.pick(nx + 1), j = rng.pick(nx + 1);
+      b.nodes.push_back({i, j});
+      // The position to the centimetre: a node off it is read as off the
+      // grid's value by the head's slope over that (in the tolerance).
+      sol("HEAD " + at(Pt{round_cm(b.window[0] + i * h), round_cm(b.window[1] + j * h)}));
+    }
+    line("LAYE 1");
+    line("RETU");
     line("LAYE 1");
   }
 

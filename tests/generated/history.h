@@ -27,6 +27,10 @@ void remake_boundary_probes(Case& c);
 // The core's origin, fixed by the first position among `lines`.
 Pt core_origin(const std::vector<std::string>& lines);
 
+// The last value a setting of the history gave a module's keyword (the
+// word's number), or the default.
+double setting_value(const Model& m, const std::string& module, const std::string& word, double fallback);
+
 // The lines of a step of the history that changes no result (tour.cpp).
 std::vector<std::string> tour_lines(uint64_t salt, const Model& m);
 

@@ -12,11 +12,18 @@
 namespace modelgen {
 
 struct Failure {
-  // "0" (the program ended abnormally or hung), "1" ... "7", "6b" (a result
+  // "0" (the program ended abnormally or hung), "1" ... "13", "6b" (a result
   // before SOLV neither current nor warned nor refused).
   std::string invariant;
   std::string detail;
+  // The probe that shows it, as a word without blanks: a known fault of
+  // the CI set is marked on its probe (ci_seeds.txt).  Empty: the first
+  // CHECK line quoted in the detail.
+  std::string probe;
 };
+
+// The mark of a failure: "INV@PROBE".
+std::string failure_mark(const Failure& f);
 
 struct Options {
   std::string core;        // tavro-core

@@ -125,6 +125,7 @@ Case shrink(const Case& start, const Options& o, const std::string& inv) {
 void report_failure(uint64_t seed, const Failure& f) {
   std::printf("FAIL seed %llu invariant %s: %s\n", static_cast<unsigned long long>(seed), f.invariant.c_str(),
               f.detail.c_str());
+  std::printf("MARK seed %llu %s\n", static_cast<unsigned long long>(seed), failure_mark(f).c_str());
 }
 
 void print_minimal(const Case& c, const std::string& inv) {
@@ -137,11 +138,14 @@ void print_minimal(const Case& c, const std::string& inv) {
   std::printf("---\n");
 }
 
-// The CI file: one seed a line, "seed" or "seed known INV[,INV] note".
+// The CI file: one seed a line, "SEED", or "SEED known-fault MARK[,MARK]
+// note" with each MARK "INV@PROBE" (failure_mark): the fault of that
+// invariant shown at that probe.
 struct CiSeed {
   uint64_t seed = 0;
   std::set<std::string> known;
   std::string note;
+  bool bad_mark = false;  // a mark without a probe
 };
 
 std::vector<CiSeed> read_ci(const std::string& path) {
@@ -159,7 +163,10 @@ std::vector<CiSeed> read_ci(const std::string& path) {
       in >> list;
       std::stringstream ls(list);
       std::string inv;
-      while (std::getline(ls, inv, ',')) s.known.insert(inv);
+      while (std::getline(ls, inv, ',')) {
+        if (inv.find('@') == std::string::npos) s.bad_mark = true;
+        s.known.insert(inv);
+      }
       std::getline(in, s.note);
     }
     v.push_back(s);
@@ -270,14 +277,24 @@ int main(int argc, char** argv) {
       bool unexpected = false;
       std::set<std::string> seen;
       for (const Failure& x : f) {
-        seen.insert(x.invariant);
-        if (!s.known.count(x.invariant)) unexpected = true;
+        const std::string mark = failure_mark(x);
+        seen.insert(mark);
+        if (!s.known.count(mark)) unexpected = true;
         report_failure(s.seed, x);
       }
+      // A mark whose fault no longer shows fails the run until it is taken
+      // off: the fault was mended, or the probe no longer shows it.
       for (const std::string& k : s.known)
-        if (!seen.count(k))
-          std::printf("NOTE seed %llu: the known fault of invariant %s no longer shows; its mark can go\n",
+        if (!seen.count(k)) {
+          std::printf("FAIL seed %llu: the known fault %s no longer shows; take its mark off\n",
                       static_cast<unsigned long long>(s.seed), k.c_str());
+          unexpected = true;
+        }
+      if (s.bad_mark) {
+        std::printf("FAIL seed %llu: a known fault is marked on an invariant, not on a probe (INV@PROBE)\n",
+                    static_cast<unsigned long long>(s.seed));
+        unexpected = true;
+      }
       if (unexpected) ++bad;
       else if (!f.empty()) ++known;
       else ++passed;

@@ -56,8 +56,11 @@ struct Block {
   // The grid the block computes: its window and nodes, local coordinates.
   bool grid = false;
   double window[4] = {0, 0, 0, 0};
-  int nx = 0;
+  int nx = 0;  // GRID nx: nx + 1 nodes along each side of a square window
   int grid_layer = 1;
+  // Invariant 10: nodes of the grid (column, row from the window's lower
+  // left corner) whose heads the block asks after writing the grid.
+  std::vector<std::pair<int, int>> nodes;
 };
 
 
@@ -295,6 +298,35 @@ struct Case {
   std::vector<std::vector<Probe>> probe_points;
   std::vector<Probe> probes;           // heads and discharges away from elements
   std::vector<BoundaryProbe> bprobes;  // invariant 1
+  // Invariant 8: places where a kernel changes its form (a far series
+  // takes over, a superblock box ends), each probed at four points along
+  // the normal to the place, 0.5 and 1.5 cm either side of it.
+  struct StepProbe {
+    int layer = 1;
+    Pt p, normal;
+    bool superblock = false;  // asked with the superblocks on (a box border)
+    std::string what;
+  };
+  std::vector<StepProbe> steps;
+  // Invariant 9: points where the discharge is compared with the central
+  // differences of the potential, 2 and 4 m either side.
+  std::vector<Probe> gradient_probes;
+  // Invariant 11: segments where NDIS is the stream function's difference
+  // and the extraction of the wells whose branch cuts they cross.
+  struct FluxSegment {
+    int layer = 1;
+    Pt a, b;
+    double cuts = 0.0;  // the wells' extraction the cuts add (downward crossing +Q)
+  };
+  std::vector<FluxSegment> segments;
+  // Invariant 13: pathlines traced from these points (at this elevation,
+  // for this time) in the main run, and back from their ends in the model
+  // entered once.
+  struct TraceProbe {
+    Pt p;
+    double z = 0.0, time = 0.0;
+  };
+  std::vector<TraceProbe> traces;
   std::vector<FluxPolygon> polygons;   // invariant 2
   std::vector<Probe> sb_probes;        // invariant 3
   std::vector<double> sb_window;       // x1 y1 x2 y2 (local)
@@ -319,6 +351,11 @@ std::vector<std::string> boundary_lines(const Case& c);
 std::vector<std::string> flux_lines(const Case& c);
 // Superblocks on over the case's window, probes; off, the same probes.
 std::vector<std::string> superblock_lines(const Case& c);
+// Invariant 8 (with the superblocks on or off), 9, 11 and 13.
+std::vector<std::string> step_lines(const Case& c, bool superblock);
+std::vector<std::string> gradient_lines(const Case& c);
+std::vector<std::string> segment_lines(const Case& c);
+std::vector<std::string> trace_lines(const Model& m, const std::vector<Case::TraceProbe>& traces, bool backward);
 
 // Numbers as the generator writes them: a coordinate at the model's
 // origin with centimetres, other numbers with 6 significant digits.

@@ -95,7 +95,7 @@ namespace {
 bool is_reading_command(const std::string& line) {
   if (line.size() < 6) return false;
   const std::string w = line.substr(0, 5);
-  if (w != "HEAD " && w != "DISC " && w != "NDIS ") return false;
+  if (w != "HEAD " && w != "DISC " && w != "NDIS " && w != "OMEG ") return false;
   const char c = line[5];
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
@@ -163,6 +163,13 @@ std::vector<Reading> readings(const std::string& output) {
       if (v.size() == 4 && line.rfind("\\\\\\", 0) != 0) {
         cur->v = {v[3]};
         cur->layer = static_cast<int>(v[0]);
+        done = true;
+      }
+    } else if (c[0] == 'O') {
+      // "  L  x  y  potential  stream function"
+      const std::vector<double> v = numbers_of(line);
+      if (v.size() == 5 && line.rfind("\\\\\\", 0) != 0) {
+        cur->v = {v[3], v[4]};
         done = true;
       }
     } else if (c[0] == 'D') {
