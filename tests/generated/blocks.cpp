@@ -251,13 +251,107 @@ struct Writer {
     line("LAYE 1");
   }
 
+  // Every word of one of CHECK's modules, in one visit: the results of the
+  // solution marked as such, the rest listings.
+  void full_visit() {
+    static const char* const kSolution[] = {"CONT", "DISC", "STRE", "BVAL", "ENDS", "POLE", "0VAR", "PVAR", "COEF"};
+    auto add = [&](const std::vector<std::string>& words) {
+      for (const std::string& w : words) {
+        const std::string head = w.substr(0, w.find(' '));
+        bool solution = false;
+        for (const char* k : kSolution) solution = solution || head == k;
+        if (head == "LAYE" || head == "TOP" || head == "BOTT" || head == "RANG" || head == "RETU" || head == "LKUP" ||
+            head == "OUTS" || head == "TOL" || head == "EXAC" || head == "APPR" || head == "PARA" || head == "JUMP")
+          line(w);
+        else if (solution)
+          sol(w);
+        else
+          listing(w);
+      }
+    };
+    const std::string P = at(point());
+    const std::string l = std::to_string(layer());
+    const std::string z = fmt_num(elevation(1));
+    switch (rng.pick(13)) {
+      case 0:
+        add({"VARE", "SUMM", "LAYE " + l, "TOP", "LKUP ON", "LKUP OFF", "RANG RESI 1 1", "RANG MRES 1 1",
+             "RANG LEAK 1 1", "RANG CONS 1 1", "RANG STOR 1 1", "RANG GIVE 1 1", "CONT", "DISC", "BASI", "BVAL",
+             "STRE", "POLY", "DENS", "CAPG " + P, "CDIS 1", "PARA 10 100 1 1 1 1 1 1", "APOT 1 0", "ALEA 1 0", "ADIS 1 0",
+             "AHEA 1 0", "FAR", "EXAM 1 1 0", "LZER", "LAYO", "PAGE", "BOTT", "TOP", "; refused", "JUMP 0 0",
+             "TEST 0 0 0 0", "PLEA NOSUCHKEY", "; end refused", "RETU"});
+        break;
+      case 1:
+        add({"WARE", "SUMM", "LAYE " + l, "WELL " + P, "TOL 0.001", "EXAC", "SUMM", "RANG 1 1", "WELL", "BOUN",
+             "BVAL", "LAYO", "PAGE", "LAYE 1", "PHII " + P, "D2PH " + P, "LI2P " + P + " 2", "FAR", "SING",
+             "TOP", "BOTT", "DISC", "JUMP ON", "JUMP", "; refused", "DENS x", "ALPH x", "BETA x", "TEST x", "; end refused",
+             "APPR", "RETU", "RETU", "RETU"});
+        break;
+      case 2:
+      {
+        // The range last on a kind the layer holds, when it holds one.
+        std::string last = "RANG IMPE 1 1";
+        for (const Element& e : m.elements)
+          if (e.layer == std::stoi(l) && (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string))
+            last = std::string("RANG ") + (e.kind == Kind::curvi_wall ? (e.values[0] > 0 ? "LEAK" : "IMPE")
+                                                                      : curvi_kind_word(e.sub)) + " 1 1";
+        add({"CURE", "SUMM", "LAYE " + l, "RANG LEAK 1 1", "RANG IMPE 1 1", "RANG CRAC 1 1", "RANG DRAI 1 1",
+             "RANG QDRA 1 1", "RANG HEAD 1 1", "RANG GIVE 1 1", "RANG LDIS 1 1", "RANG RESI 1 1", "RANG MRES 1 1",
+             last, "CONT", "NODE", "BVAL", "STRE", "FUNC", "LAMB", "COEF", "LAYO", "PAGE", "; refused", "STRE ENTE",
+             "STRE QENT", "STRE TCOE", "; end refused", "RETU"});
+        break;
+      }
+      case 3:
+        add({"ATAR", "SUMM", "LAYE " + l, "BOTT", "TOP", "LKUP ON", "LKUP OFF", "RANG RRES 1 1", "RANG LRES 1 1",
+             "RANG MRES 1 1", "RANG FHEA 1 1", "RANG MFHE 1 1", "CONT", "STRE", "POLY", "OUTS ON", "OUTS OFF", "LAYO",
+             "PAGE", "RETU"});
+        break;
+      case 4:
+        add({"VDEN", "SUMM", "LAYE " + l, "RANG 1 1", "CONT", "POTH " + P + " " + z + " 1000", "HTPO " + P + " " + z + " 25",
+             "SDIS " + P + " " + z, "SJUM " + P + " " + z + " 45 10 0 20 5 0 20", "RETU"});
+        break;
+      case 5:
+        add({"DROO", "SUMM", "LAYE " + l, "RANG CRAC 1 1", "RANG CANA 1 1", "RANG LEAK 1 1", "RANG DRAI 1 1",
+             "RANG IMPE 1 1", "ENDS", "CONT", "POLE", "0VAR", "PVAR", "BVAL", "LAYO", "PAGE", "RETU"});
+        break;
+      case 6:
+        add({"DOUB", "SUMM", "LAYE " + l, "RANG 1 1", "PROP", "NODE", "CONT", "RETU"});
+        break;
+      case 7:
+        add({"AREL", "SUMM", "LAYE " + l, "TOP", "RANG GIVE 1 1", "RANG RESI 1 1", "RANG MRES 1 1", "BOTT",
+             "RANG LEAK 1 1", "CONT", "DISC", "CORN", "BVAL", "LKUP ON", "LKUP OFF", "BOX 1", "LAYO", "PAGE", "TOP",
+             "RETU"});
+        break;
+      case 8:
+        add({"STRI", "SUMM", "RANG 1 1", "NODE", "MISC", "LAYO", "PAGE", "RETU"});
+        break;
+      case 9:
+        add({"TRAC", "FUNC " + P + " " + z, "ELEM", "CURV " + P + " " + z, "RETU"});
+        break;
+      case 10:
+        add({"POLY", "SUMM", "POLY 1 1", "RETU", "SUPE", "SUMM", "RANG 1 2", "CENT", "BOX " + P, "AQUI", "LAYE " + l,
+             "RETU"});
+        break;
+      case 11:
+        add({"AQUI", "SUMM", "LAYE " + l, "GLOB", "TEST", "RETU", "GIVE", "SUMM", "POND", "UNIF", "RAIN", "RETU", "REFE",
+             "CONT", "CONS", "RETU"});
+        break;
+      default:
+        add({"SDAT", "SUMM", "RETU", "TIM", "TSTE", "MLAR", "SUMM", "RETU", "WELL", "LAYE " + l, "RANG GIVE 1 1",
+             "RANG HEAD 1 1", "RANG TIME 1 1", "RANG MULT 1 1", "LAYO", "PAGE", "RETU", "LINE", "LAYE " + l,
+             "RANG GIVE 1 1", "RANG HEAD 1 1", "RANG RESI 1 1", "RANG MRES 1 1", "LAYO", "PAGE", "RETU"});
+        break;
+    }
+    line("LAYE 1");
+  }
+
   void check_level(int items) {
     line("CHEC");
     for (int i = 0; i < items; ++i) {
-      const int what = rng.pick(10);
+      const int what = rng.pick(12);
       if (what < 5) point_queries(1 + rng.pick(3));
       else if (what < 6) sol("CONT");
       else if (what < 7) listing("SUMM");
+      else if (what < 9) full_visit();
       else family_check();
     }
     line("LAYE 1");
@@ -276,7 +370,17 @@ struct Writer {
     line("LAYE " + std::to_string(b.grid_layer));
     line("WIND " + at(Pt{b.window[0], b.window[1]}) + " " + at(Pt{b.window[2], b.window[3]}));
     line("GRID");
-    line("HEAD");
+    // Mostly heads; now and then another of the grid's quantities (an
+    // elevation for those of three dimensions).
+    static const char* const kKinds[] = {"POTE", "PSI",  "SURF", "LEAK", "MHEA", "ERHE", "RRES", "LRES", "FHEA",
+                                         "DENS", "FWHE", "MRES", "MFHE", "SXDI", "SYDI", "SZDI", "ERLE", "BOTT"};
+    if (rng.chance(0.4)) {
+      b.grid_kind = kKinds[rng.pick(18)];
+      const std::string k = b.grid_kind;
+      if (k == "DENS" || k == "FWHE" || k == "SXDI" || k == "SYDI" || k == "SZDI")
+        line("ELEV " + fmt_num(elevation(b.grid_layer)));
+    }
+    line(b.grid_kind);
     sol("GRID " + std::to_string(nx));
     line("GRID");
     const int files = rng.pick(3);
@@ -304,7 +408,12 @@ struct Writer {
       line("RETU");
     }
     line("RETU");
-    // The heads at three nodes of the grid, which its file must hold.
+    // The heads at three nodes of a grid of heads, which its file must
+    // hold.
+    if (b.grid_kind != "HEAD") {
+      line("LAYE 1");
+      return;
+    }
     const double h = (b.window[2] - b.window[0]) / nx;
     line("CHEC");
     line("LAYE " + std::to_string(b.grid_layer));
@@ -335,6 +444,16 @@ struct Writer {
     // The pathline starts at an elevation inside a layer (TRAC takes the
     // elevation), away from its base and top.
     sol(at(p) + " TRAC " + fmt_num(elevation(layer())));
+    // Now and then the section along the pathline.
+    // Now and then the section along the pathline, which a pathline that
+    // could not start has none of: its lines are then refused.
+    if (rng.chance(0.3)) {
+      line("; tolerated");
+      line("SECT");
+      line("WIND " + at(Pt{-m.extent, -m.extent}) + " " + at(Pt{m.extent, m.extent}));
+      for (const char* w : {"VFAC 10", "LOWB ON", "VIEW 1", "PLOT", "RETU"}) line(w);
+      line("; end tolerated");
+    }
     line("RETU");
     line("RETU");
   }
@@ -342,12 +461,20 @@ struct Writer {
 
 }  // namespace
 
-Block result_block(uint64_t salt, int id, const Model& m) {
+Block result_block(uint64_t salt, int id, const Model& m, bool grid_stale) {
   Writer w(m, salt, id);
   const int what = w.rng.pick(10);
   if (what < 6) w.check_level(1 + w.rng.pick(4));
   else if (what < 8) w.grid();
-  else w.trace();
+  else if (what < 9 || !grid_stale) w.trace();
+  else {
+    // The grid made before the last change, written again: with the
+    // stale-grid warning.
+    Block g = grid_write_block(salt, id, m);
+    for (BlockLine& l : g.lines)
+      if (!l.grid_file.empty()) l.must_warn = true;
+    return g;
+  }
   return w.b;
 }
 
@@ -466,11 +593,16 @@ std::vector<LineOutput> block_output(const std::string& out, const Block& b) {
         break;
       }
     LineOutput& o = r[k];
+    bool in_warning = false;
     for (size_t j = echo[k] + 1; j < next; ++j) {
       const std::string& line = all[j];
-      if (line.find("+++WARNING: ") != std::string::npos || line.find("SOLVE AGAIN+++") != std::string::npos ||
-          line.find("SOLVE FIRST+++") != std::string::npos)
-        o.warned = true;
+      // The stale-result warning, over as many lines as it takes, is a
+      // mark, not part of the result.
+      if (line.find("+++WARNING: ") != std::string::npos) in_warning = o.warned = true;
+      if (in_warning) {
+        if (line.size() >= 3 && line.compare(line.size() - 3, 3, "+++") == 0) in_warning = false;
+        continue;
+      }
       if (line.find("NO VALID SOLUTION") != std::string::npos) o.refused = true;
       if (banner_or_prompt(line)) continue;
       o.lines.push_back(line);

@@ -19,7 +19,8 @@ namespace modelgen {
 
 // A block of results in the state of model `m` (the elements it asks for
 // are those the model holds), drawn from `salt`.
-Block result_block(uint64_t salt, int id, const Model& m);
+// `grid_stale`: the model holds a grid made before its last change.
+Block result_block(uint64_t salt, int id, const Model& m, bool grid_stale = false);
 // A block that writes the grid the model holds, without computing it.
 Block grid_write_block(uint64_t salt, int id, const Model& m);
 // A block that asks every kind of result once (after a refused solve).

@@ -176,7 +176,14 @@ struct Gen {
       e.layer = 1 + rng.pick(m.layers);
       e.kind = static_cast<Kind>(rng.pick(families()));
       if (curvi && rng.chance(0.3)) e.kind = rng.chance(0.6) ? Kind::curvi_wall : Kind::zone;
-      // Well-area elements need boundaries between layers: not generated.
+      // The families of the whole language half the time.
+      if (whole && rng.chance(0.5)) {
+        const int first = static_cast<int>(Kind::well_transient), last = static_cast<int>(Kind::kind_count);
+        e.kind = static_cast<Kind>(first + rng.pick(last - first));
+      }
+      // Well-area elements of one layer without boundaries are not
+      // generated (warel_layers gives them their boundaries), nor Bessel
+      // wells of a manual boundary.
       if (e.kind == Kind::warel) continue;
       const Pt p = place(m);
       const double T = m.layer[e.layer - 1].k * m.layer[e.layer - 1].thickness;
@@ -184,6 +191,12 @@ struct Gen {
         case Kind::well_given:
           e.pts = {p};
           e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
+          // Entered at half its discharge with FACT 2 now and then; an
+          // even number of centimetres, whose half is exact.
+          if (whole && rng.chance(0.2)) {
+            e.sub = 1;
+            e.values[0] = 2 * round_cm(e.values[0] / 2);
+          }
           break;
         case Kind::well_head:
           e.pts = {p};
@@ -226,7 +239,8 @@ struct Gen {
           if (e.kind == Kind::arel_leaky) e.values = {rng.range(10.0, 1000.0)};
           if (e.kind == Kind::zone) e.values = {m.layer[e.layer - 1].k * std::exp(rng.range(-2.0, 2.0))};
           if (e.kind == Kind::varel_given) {
-            const int n = 2 + rng.pick(3);
+            if (whole) e.sub = rng.pick(3);
+            const int n = e.sub == 1 ? 1 : 2 + rng.pick(3);
             Pt c{0, 0};
             for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
             for (int k = 0; k < n; ++k) {
@@ -496,6 +510,68 @@ struct Gen {
       }
       case Kind::doublet_manual:
         return segment(20, 200);
+      case Kind::warel_layers: {
+        // A bounding polygon round the well, and the boundaries of its
+        // system from the top of its layer down: one to the layers' count
+        // (at most four), each leaky, or the top closed.
+        const double size = rng.range(60, 300);
+        e.pts = quad(p, size);
+        if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+        if (overlaps(m, e.pts, e.layer, e.kind)) return false;
+        Pt c{0, 0};
+        for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+        e.pts.push_back(cm(c));
+        e.key = "K";
+        e.sub = rng.chance(0.5) ? 1 : 0;
+        e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
+        const int nb = 1 + rng.pick(std::min(4, m.layers - e.layer + 1));
+        for (int b = 0; b < nb; ++b)
+          e.values.push_back(b == 0 && nb > 1 && rng.chance(0.3) ? 0.0 : std::round(std::exp(rng.range(std::log(10.0), std::log(1000.0)))));
+        return true;
+      }
+      case Kind::bessel_well: {
+        // A boundary of its own (a polygon of 4 to 12 corners round the
+        // place) and one to three Bessel wells inside, of a leakage factor
+        // of 50 to 500 m.
+        const int n = 4 + rng.pick(9);
+        const double r = rng.range(40, 200), a0 = rng.range(0, 2 * kPi);
+        for (int k = 0; k < n; ++k) {
+          const double a = a0 + 2 * kPi * k / n;
+          e.pts.push_back(Pt{std::round(p.x + r * std::cos(a)), std::round(p.y + r * std::sin(a))});
+        }
+        if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+        for (const Element& o : m.elements)
+          if (o.kind == Kind::bessel_well && o.layer == e.layer && dist(o.pts[0], e.pts[0]) < 2 * r + 400) return false;
+        e.sub = n;
+        const int wells = 1 + rng.pick(3);
+        for (int k = 0; k < wells; ++k) {
+          e.pts.push_back(cm(Pt{p.x + rng.range(-0.4, 0.4) * r, p.y + rng.range(-0.4, 0.4) * r}));
+          e.values.push_back(round_cm(rng.range(-0.3, 1.0) * T / 5));
+        }
+        e.extra = {std::round(rng.range(50, 500))};
+        return true;
+      }
+      case Kind::varel_estimation: {
+        // Estimation points need no density in the layer; a leaky contour
+        // lies on the bottom of a layer above another.
+        if (e.layer == m.layers) return false;
+        for (const Element& o : m.elements)
+          if (o.kind == Kind::density_point) return false;
+        const double size = rng.range(30, 150);
+        e.pts = quad(p, size);
+        if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+        if (overlaps(m, e.pts, e.layer, e.kind)) return false;
+        e.key = "K";
+        Pt c{0, 0};
+        for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+        const int n = 1 + rng.pick(3);
+        for (int k = 0; k < n; ++k) {
+          e.pts.push_back(cm(Pt{c.x + rng.range(-0.2, 0.2) * size, c.y + rng.range(-0.2, 0.2) * size}));
+          e.values.push_back(round_cm(head_near(m, e.layer)));
+        }
+        e.extra = {static_cast<double>(1 + rng.pick(m.layers))};
+        return true;
+      }
       default:
         return false;
     }
@@ -621,7 +697,7 @@ struct Gen {
   // the module; false when none fits the model.
   bool model_setting(const Model& m, Op& op) {
     op.type = Op::setting;
-    switch (rng.pick(8)) {
+    switch (rng.pick(12)) {
       case 0:
         op.module = "DOUB";
         op.lines = {rng.chance(0.5) ? "TOLE " + fmt_num(std::pow(10.0, -rng.range(4, 10)))
@@ -662,11 +738,36 @@ struct Gen {
         op.lines = {rng.chance(0.5) ? "SBFA " + fmt_num(std::round(rng.range(1.0, 4.0) * 10) / 10)
                                     : "SBTR " + fmt_num(std::round(rng.range(1.0, 4.0) * 10) / 10)};
         return true;
-      default: {
+      case 7: {
         op.module = "VDEN";
         static const char* const kLines[] = {"HSCA 50", "DELT 2", "DBLE 0.01", "CUBI", "LINE", "FARC ON",
-                                             "FARC OFF", "DENS 1010"};
-        op.lines = {kLines[rng.pick(8)]};
+                                             "FARC OFF", "DENS 1010", "ACCU 0.01", "MAXI 100", "SUSP", "SOLV 1"};
+        op.lines = {kLines[rng.pick(12)]};
+        return true;
+      }
+      case 8: {
+        // The doublets' order and overspecification (of doublets entered
+        // after them; the zones' own take the aquifer's), their number of
+        // control points, and the terms of their far field.
+        op.module = "DOUB";
+        static const char* const kLines[] = {"ORDE 5", "OVER 3", "CONT 15", "TERM 18", "MINT 4"};
+        op.lines = {kLines[rng.pick(5)]};
+        return true;
+      }
+      case 9:
+        op.module = "CURE";
+        op.lines = {"OVER " + fmt_num(1.5 + rng.pick(3) * 0.5)};
+        return true;
+      case 10:
+        op.module = "LINE";
+        op.lines = {"SBFA " + fmt_num(std::round(rng.range(1.5, 4.0) * 10) / 10)};
+        return true;
+      default: {
+        // The warels' settings (the set-up takes them when the module is
+        // left).
+        op.module = "WARE";
+        static const char* const kLines[] = {"R0 3.5", "POWE 5 4", "TERM 8", "FAR 2.2", "FTER 12", "OVER 2.5"};
+        op.lines = {kLines[rng.pick(6)]};
         return true;
       }
     }
@@ -763,7 +864,7 @@ struct Gen {
       } else if (r < 50) {
         if (!model_setting(cur, op)) continue;
       } else if (r < 54) {
-        op.type = Op::tour;
+        op.type = rng.chance(0.3) ? Op::refused : Op::tour;
         op.salt = rng.next();
       } else if (r < 56) {
         op.type = Op::reference;
@@ -785,7 +886,7 @@ struct Gen {
         op.type = Op::read;
         op.number = 1 + rng.pick(saves);
       } else if (r < 67) {
-        op.type = Op::enter_leave;
+        op.type = rng.chance(0.1) ? Op::core_reset : Op::enter_leave;
         op.kind = static_cast<Kind>(rng.pick(families()));
       } else if (r < 75) {
         solve_op(cur, op);
@@ -797,11 +898,23 @@ struct Gen {
         op.type = Op::time;
         op.a = std::round(rng.range(0, 200));
         cur.time = op.a;
-      } else if (r < 89) {
+      } else if (r < 88) {
         op.type = Op::refused_solve;
         op.salt = rng.next();
         op.number = ++blocks;
         op.element.pts = {cm(Pt{rng.range(-0.8 * E(), 0.8 * E()), rng.range(-0.8 * E(), 0.8 * E())})};
+      } else if (r < 90 && rng.chance(0.5)) {
+        // A reset answered yes, the module left empty: the density points,
+        // or the wells.
+        op.type = Op::reset_yes;
+        op.kind = rng.chance(0.6) ? Kind::density_point : Kind::well_given;
+      } else if (r < 90) {
+        std::vector<const Element*> zones;
+        for (const Element& e : cur.elements)
+          if (e.kind == Kind::zone) zones.push_back(&e);
+        if (zones.empty()) continue;
+        op.type = Op::retype;
+        op.id = zones[static_cast<size_t>(rng.pick(static_cast<int>(zones.size())))]->id;
       } else if (r < 92) {
         op.type = Op::superblock;
         const int which = rng.pick(3);
@@ -811,6 +924,13 @@ struct Gen {
         if (which == 0) op.lines = {"SUPE", bwin, xbox, "ON", "RETU", "BOXS"};
         if (which == 1) op.lines = {"SUPE", bwin, xbox, "RETU"};
         if (which == 2) op.lines = {"SUPE", bwin, xbox, "TERM " + std::to_string(5 + rng.pick(20)), "RETU"};
+        if (which == 2 && rng.chance(0.3)) op.lines.insert(op.lines.end() - 1, "TOL 1e-4");
+        // The boxes built by the module's SOLV, drawn; the window of the
+        // boxes the plot's (WIND first, square).
+        if (which == 0 && rng.chance(0.4)) op.lines = {"SUPE", bwin, xbox, "ON", "DRAW ON", "DRAW OFF", "SOLV", "RETU"};
+        if (which == 1 && rng.chance(0.4))
+          op.lines = {"WIND " + xy(cur, Pt{c.sb_window[0], c.sb_window[1]}) + " " + xy(cur, Pt{c.sb_window[2], c.sb_window[3]}),
+                      "SUPE", "BWIN WIND", xbox, "RETU"};
       } else if (r < 95) {
         op.type = Op::current_layer;
         op.lines = {"LAYE " + std::to_string(1 + rng.pick(cur.layers)), "LAYE 1"};

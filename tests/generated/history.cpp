@@ -118,8 +118,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   }
   std::map<int, Model> saved;
   std::map<int, char> save_choice;
-  // Whether a grid was computed so far (SAVE G and B need one).
-  bool grid_made = false;
+  // Whether a grid was computed so far (SAVE G and B need one), and the
+  // model changed since.
+  bool grid_made = false, grid_stale = false;
+  bool harmless = false, solved_since = false;
   for (const Op& op : ops) {
     Step s;
     std::vector<std::string>& out = s.lines;
@@ -190,7 +192,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         for (const std::string& line : op.lines) {
           if (line.rfind("TERM ", 0) == 0) m.sb_terms = std::atoi(line.c_str() + 5);
           if (line == "OFF") on = false;
-          if (line == "BOXS") built = true;
+          if (line == "BOXS" || line == "SOLV") built = true;
         }
         m.sb_on = on;
         m.sb_built = on && built;
@@ -265,9 +267,25 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         s.what = "settings that change no result";
         out = tour_lines(op.salt, m);
         break;
+      case Op::core_reset:
+        // Every module back to its start, and the model entered again
+        // whole (the line-sink module's far factor is its reset's).
+        s.what = "the core reset and the model entered again";
+        m.ls_far_reset = true;
+        out = {"RESE", "YES"};
+        {
+          const std::vector<std::string> again = model_lines(m);
+          out.insert(out.end(), again.begin(), again.end());
+        }
+        break;
+      case Op::refused:
+        s.what = "lines refused";
+        out = refused_lines(op.salt, m);
+        break;
       case Op::block:
         s.what = "results";
-        s.block = result_block(op.salt, op.number, m);
+        s.block = result_block(op.salt, op.number, m, grid_made && grid_stale);
+        s.harmless = harmless;
         s.lines = block_lines(s.block);
         s.after = Step::change;
         s.probe = true;
@@ -275,6 +293,33 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         h.probe_models.push_back(m);
         h.probe_points.push_back({});
         break;
+      case Op::reset_yes: {
+        // The module's reset answered yes, and nothing entered again: its
+        // elements are gone, and its settings with them.
+        s.what = command_word(op.kind) + " reset";
+        const std::vector<Kind> kinds = module_families(op.kind);
+        out = {command_word(op.kind), "RESE", "YES", "RETU", "LAYE 1"};
+        m.elements.erase(std::remove_if(m.elements.begin(), m.elements.end(),
+                                        [&](const Element& e) {
+                                          return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
+                                        }),
+                         m.elements.end());
+        m.settings.erase(command_word(op.kind));
+        break;
+      }
+      case Op::retype: {
+        // A zone's conductivity typed again, at the zone's centre, as it
+        // is: no change of the model.
+        Element* e = find(m, op.id);
+        if (!e || e->kind != Kind::zone) break;
+        s.what = "a zone's value typed again as it is";
+        Pt c{0, 0};
+        for (const Pt& p : e->pts) c = Pt{c.x + p.x / e->pts.size(), c.y + p.y / e->pts.size()};
+        out = {"AQUI", "LAYE " + std::to_string(e->layer), "POLY " + e->key, "PERM " + xy(m, c) + " " + fmt_num(e->values[0]),
+               "GLOB", "LAYE 1", "RETU", "LAYE 1"};
+        zones_rebuilt(m);
+        break;
+      }
       case Op::refused_solve: {
         s.what = "a refused solve";
         refused_solve_lines(m, op, out);
@@ -331,7 +376,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
           for (const std::string& line : op.lines) {
             if (line.rfind("NSTE ", 0) == 0) steps = std::atoi(line.c_str() + 5);
             if (line.rfind("TSTE ", 0) == 0) length = std::atof(line.c_str() + 5);
-            if (line == "TSOL") m.time += steps * length;
+            if (line.rfind("TSOL", 0) == 0) m.time += steps * length;
           }
         }
         break;
@@ -357,9 +402,24 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         break;
       }
     }
-    // A solve drops the grid.
+    // A solve drops the grid; a change of the model makes it stale.
     if (op.type == Op::solve || op.type == Op::refused_solve) grid_made = false;
-    if (s.block.grid && s.after == Step::change) grid_made = true;
+    const bool quiet = op.type == Op::block || op.type == Op::tour || op.type == Op::refused || op.type == Op::enter_leave ||
+                       op.type == Op::reset_no || op.type == Op::current_layer || op.type == Op::window ||
+                       op.type == Op::save || op.type == Op::check || op.type == Op::grid || op.type == Op::trace ||
+                       op.type == Op::harmless_setting;
+    if (!quiet) grid_stale = true;
+    if (s.block.grid && s.after == Step::change) grid_made = true, grid_stale = false;
+    // What the next block follows: a change that touches no head, of a
+    // model solved before it and not changed since.
+    if (op.type == Op::solve) solved_since = true;
+    if (op.type != Op::block) {
+      const bool touches_none = op.type == Op::tour || op.type == Op::retype ||
+                                (op.type == Op::setting && op.module == "AQUI" && !op.lines.empty() &&
+                                 op.lines.back().rfind("PORO", 0) == 0);
+      harmless = touches_none && solved_since;
+      if (!quiet && !touches_none && op.type != Op::solve) solved_since = false;
+    }
     if (!s.lines.empty()) h.steps.push_back(s);
   }
   h.final_model = m;

@@ -33,6 +33,10 @@ double setting_value(const Model& m, const std::string& module, const std::strin
 
 // The lines of a step of the history that changes no result (tour.cpp).
 std::vector<std::string> tour_lines(uint64_t salt, const Model& m);
+// Lines whose parameters are refused, between the comment lines
+// "; refused" and "; end refused"; the last lines of a run.
+std::vector<std::string> refused_lines(uint64_t salt, const Model& m);
+std::vector<std::string> closing_tour(uint64_t salt);
 
 // Geometry shared by the generator and the probes.
 double dist(Pt a, Pt b);
@@ -67,7 +71,7 @@ void settings_of(const Model& m, const std::string& module, std::vector<std::str
 void settings_lines(const Model& m, const std::string& module, std::vector<std::string>& out);
 std::string curvi_kind_word(int sub);
 std::string aquitard_kind_word(int sub);
-std::string label_of(const Element& e);
+std::string label_of(const Model& m, const Element& e);
 std::vector<Kind> module_families(Kind kind);
 std::string module_word(Kind kind);
 void aquifer_lines(const Model& m, std::vector<std::string>& out);

@@ -68,6 +68,10 @@
 //   the drop the elements cause).
 #include "invariants.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -349,7 +353,10 @@ void accuracy_reports(const std::vector<std::string>& input, const std::string& 
       else if (r.find("MAX ERR, RQRD ACC") != std::string::npos && v.size() >= 3) met = v[0] <= v[1] * (1 + 1e-5);
       else if (r.find("REQUIRED ACCURACY,(DISCH-COMP.DISCH)") != std::string::npos && v.size() >= 2)
         met = v[1] <= v[0] * (1 + 1e-5);
-      else if (r.find("/AVERAGE LEAKAGE=") != std::string::npos && !v.empty()) met = v.back() <= asked * (1 + 1e-5);
+      // The area elements' report shows no accuracy: SOLV's is the last one
+      // asked or the default.
+      else if (r.find("/AVERAGE LEAKAGE=") != std::string::npos && !v.empty())
+        met = v.back() <= (command == "SOLV" ? std::max(asked, 0.05) : asked) * (1 + 1e-5);
       if (!met) {
         fail.push_back({"12", "'" + command + "' ended without the iteration's message, its last pass reporting '" + r + "'",
                         "solve:" + command});
@@ -582,6 +589,7 @@ void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const st
   const Block& b = st.block;
   const std::string text = read_file(dir + "/" + l.grid_file);
   if (text.empty()) return;  // the grid was refused
+  if (b.nx == 0) return;     // a grid made by an earlier block, written again
   const Model& m = c.final_model;
   const std::string probe = "b" + std::to_string(b.id) + ":" + l.grid_file;
   auto bad = [&](const std::string& why) { fail.push_back({"10", "the grid file " + l.grid_file + " " + why, probe}); };
@@ -685,12 +693,22 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
         continue;
       }
       if (st.after != Step::change) continue;
+      // A grid made before the model's last change, written again, carries
+      // the stale-grid warning.
+      for (size_t k = 0; k < r.size(); ++k)
+        if (st.block.lines[k].must_warn && !r[k].warned && !r[k].refused) {
+          fail.push_back({"6b", "after '" + change_before(c, i) + "' the grid made before it is written as " +
+                                    st.block.lines[k].grid_file + " without the stale-grid warning",
+                          "b" + std::to_string(st.block.id) + ":" + st.block.lines[k].text});
+          break;
+        }
       if (wants("10"))
         for (const BlockLine& l : st.block.lines)
           if (!l.grid_file.empty()) check_grid_file(c, st, l, r, dir, fail);
       bool unmarked = false;
       for (size_t k = 0; k < r.size(); ++k)
-        unmarked = unmarked || (st.block.lines[k].solution && !r[k].warned && !r[k].refused && gives_numbers(r[k]));
+        unmarked = unmarked || (st.block.lines[k].solution && (st.harmless || !r[k].warned) && !r[k].refused &&
+                                gives_numbers(r[k]));
       const Model& pm = c.probe_models[static_cast<size_t>(st.probe_index)];
       if (!unmarked || truncated_superblocks(pm)) continue;
       if (!asked.empty()) append(g, {"RESE", "YES"});
@@ -720,14 +738,17 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
             // the model's own tables, which a solve may complete (the sides
             // that a new element cuts are cut at the solve).
             const BlockLine& l = st->block.lines[k];
-            if (!l.solution || r[k].warned || r[k].refused || !gives_numbers(r[k])) continue;
+            // After a change that touches no head the results are those of
+            // the model solved anew, warned or not.
+            if (!l.solution || (r[k].warned && !st->harmless) || r[k].refused || !gives_numbers(r[k])) continue;
             // A result the model solved anew refuses or warns about has
             // nothing to be compared with.
             if (f[k].warned || f[k].refused) continue;
             std::string why;
             if (!same_result(r[k], f[k], nonlinear ? 1e-2 : 2e-5, nonlinear ? 1e-2 : 1e-6, why)) {
               fail.push_back({"6b", "after '" + change_before(c, static_cast<size_t>(st - c.history.data())) + "' '" +
-                                        l.text + "' gives without a warning " + why + " (the model solved anew)",
+                                        l.text + "' gives " + (r[k].warned ? "(warned, after a change that touches no head) " : "without a warning ") +
+                                        why + " (the model solved anew)",
                               "b" + std::to_string(st->block.id) + ":" + l.text});
               break;
             }
@@ -841,6 +862,7 @@ std::vector<std::string> main_file(const Case& c) {
   append(f, {"SUPE", "OFF", "RETU"});
   append(f, segment_lines(c));
   append(f, trace_lines(c.final_model, c.traces, false));
+  if (c.initial.whole) append(f, closing_tour(c.seed));
   f.push_back("STOP");
   return f;
 }
@@ -882,12 +904,45 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // capacity or a limit of its kind).  (A refusal of a valid line is a
   // fault too; either way the models the other runs compare with, and the
   // elements whose boundaries are probed, would differ.)
-  for (const std::string& line : refusals(a.out))
-    if (line.find("ILLEGAL") != std::string::npos || line.find("MISSING PARAM") != std::string::npos ||
-        line.find("HAS BEEN IGNORED") != std::string::npos || line.find("ELEMENT DATA NOT STORED") != std::string::npos) {
-      fail.push_back({"0", "the main run refused a line: " + line});
-      break;
+  // Lines between "; refused" and "; end refused" are refused on purpose:
+  // each such part gives a "+++" line.
+  {
+    std::istringstream in(a.out);
+    std::string line;
+    bool refusing = false, refused = false, tolerating = false;
+    while (std::getline(in, line)) {
+      if (line == "; refused") {
+        refusing = true;
+        refused = false;
+        continue;
+      }
+      if (line == "; end refused") {
+        if (!refused) fail.push_back({"0", "lines with parameters to be refused were taken without a word", "refused"});
+        refusing = false;
+        continue;
+      }
+      // Lines that may be refused (a section of a pathline that could not
+      // start).
+      if (line == "; tolerated" || line == "; end tolerated") {
+        tolerating = line == "; tolerated";
+        continue;
+      }
+      if (tolerating) continue;
+      // A file that is not there is asked for again, without "+++".
+      if (refusing && line.find("DOES NOT EXIST") != std::string::npos) refused = true;
+      if (line.find("+++") == std::string::npos) continue;
+      if (refusing) {
+        refused = true;
+        continue;
+      }
+      if (line.find("ILLEGAL") != std::string::npos || line.find("MISSING PARAM") != std::string::npos ||
+          line.find("HAS BEEN IGNORED") != std::string::npos ||
+          line.find("ELEMENT DATA NOT STORED") != std::string::npos) {
+        fail.push_back({"0", "the main run refused a line: " + line});
+        break;
+      }
     }
+  }
   if (a.out.find("Error: The line is longer than 80") != std::string::npos)
     fail.push_back({"0", "the main run has a line longer than 80 columns"});
   const std::vector<Reading> ra = readings(a.out);
@@ -1416,6 +1471,67 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     }
   }
   check_blocks(c, o, a.out, dir, fail);
+  // 14: the desktop program's model file of the final model, opened again
+  // through the core: the heads of the final model, and every label as it
+  // was typed (a blank inside a label written "_").
+  if (wants("14") && c.initial.whole && !o.desktop.empty()) {
+    const std::string d14 = make_temp_dir(o.work);
+    std::vector<std::string> model = prelude();
+    append(model, model_lines(c.final_model));
+    write_lines(d14 + "/model.cmd", model);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(d14.c_str()) != 0) _exit(126);
+      const int devnull = open("/dev/null", O_WRONLY);
+      const int err = open("desktop.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (devnull >= 0) dup2(devnull, 1);
+      if (err >= 0) dup2(err, 2);
+      execl(o.desktop.c_str(), o.desktop.c_str(), "model.cmd", "desktop.dat", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string file = read_file(d14 + "/desktop.dat");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || file.empty()) {
+      fail.push_back({"14", "the desktop's model file of the final model was not written (status " +
+                                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")",
+                      "desktop"});
+    } else {
+      for (const Element& e : c.final_model.elements) {
+        const std::string label = label_of(c.final_model, e);
+        // The families whose entry lines carry the element's label.
+        const bool labelled = e.kind == Kind::well_given || e.kind == Kind::well_head || e.kind == Kind::ls_given ||
+                              e.kind == Kind::ls_head || e.kind == Kind::ls_resistance || e.kind == Kind::ls_mres ||
+                              e.kind == Kind::wall || e.kind == Kind::drain || e.kind == Kind::crack ||
+                              e.kind == Kind::leaky_wall || e.kind == Kind::droot_drain || e.kind == Kind::well_maq ||
+                              e.kind == Kind::well_transient;
+        if (!labelled || file.find(label) != std::string::npos) continue;
+        const std::string head = label.substr(0, label.find('_'));
+        const size_t at = file.find(head);
+        fail.push_back({"14", "the desktop's model file does not hold the label " + label +
+                                  (at == std::string::npos ? " at all" : " as typed: '" + file.substr(at, label.size() + 2) + "'"),
+                        "label:" + label});
+        break;
+      }
+      // Opened again through the core: the heads of the final model.
+      std::vector<std::string> f = prelude();
+      std::istringstream in(file);
+      std::string line;
+      while (std::getline(in, line)) f.push_back(line);
+      append(f, solve_lines(c));
+      append(f, probe_lines(c, c.probes));
+      f.push_back("STOP");
+      const RunResult r = run_core(o.core, d14, "reopened.cmd", f, 0, o.seconds);
+      const std::string told = read_file(d14 + "/desktop.err");
+      if (const std::string p = run_problem(r); !p.empty()) {
+        fail.push_back({"14", "the desktop's model file opened again " + p, "desktop"});
+      } else if (!final_unconverged && !ends_unconverged(r.out)) {
+        compare(readings(r.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
+                (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "14", "the desktop's model file opened again", fail);
+      }
+    }
+    if (!o.keep) remove_tree(d14);
+  }
   if (!o.keep) remove_tree(dir);
   else std::fprintf(stderr, "case folder kept: %s\n", dir.c_str());
   return fail;

@@ -27,6 +27,7 @@ std::string failure_mark(const Failure& f);
 
 struct Options {
   std::string core;        // tavro-core
+  std::string desktop;     // tavro-desktop-file (invariant 14; none: not checked)
   std::string work = "/tmp";
   int seconds = 300;       // per run
   bool keep = false;       // keep the case's folder

@@ -23,6 +23,7 @@
 //
 // Options: --work DIR (scratch folders, default /tmp), --keep (keep them),
 // --only INV (check one invariant), --timeout S (per run of the core),
+// --desktop P (tavro-desktop-file, for invariant 14),
 // --keywords FILE (check, ci, run: the record of the words the main runs
 // reached, for `coverage`).
 #include <chrono>
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
     if (a == "--core") o.core = next();
+    else if (a == "--desktop") o.desktop = next();
     else if (a == "--work") o.work = next();
     else if (a == "--keep") o.keep = true;
     else if (a == "--only") o.only = next();
@@ -208,6 +210,13 @@ int main(int argc, char** argv) {
   }
   const std::string cmd = args[0];
   // The runs change into their own folders.
+  if (!o.desktop.empty()) {
+    char* real = realpath(o.desktop.c_str(), nullptr);
+    if (real) {
+      o.desktop = real;
+      std::free(real);
+    }
+  }
   if (!o.core.empty()) {
     char* real = realpath(o.core.c_str(), nullptr);
     if (real) {
@@ -332,6 +341,28 @@ int main(int argc, char** argv) {
     for (const auto& [inv, n] : per_inv) std::printf("; invariant %s: %ld", inv.c_str(), n);
     std::printf("\n");
     return failing ? 1 : 0;
+  }
+  if (cmd == "cover") {
+    // The words each seed's main run reaches, a seed a line: for choosing
+    // the seeds of the CI set that reach every word together.
+    for (long k = 0; k < count; ++k) {
+      const uint64_t seed = first_seed + static_cast<uint64_t>(k);
+      const std::string dir = make_temp_dir(o.work);
+      const std::string log = dir + "/.keywords";
+      run_core(o.core, dir, "case.cmd", main_file(generate(seed)), 0, o.seconds, log);
+      Coverage one;
+      one.add_record(read_file(log));
+      remove_tree(dir);
+      one.write(dir + ".cover");
+      std::printf("COVER %llu", static_cast<unsigned long long>(seed));
+      std::string text = read_file(dir + ".cover");
+      std::remove((dir + ".cover").c_str());
+      for (char& ch : text)
+        if (ch == '\n') ch = '|';
+      std::printf(" %s\n", text.c_str());
+      std::fflush(stdout);
+    }
+    return 0;
   }
   if (cmd == "shrink") {
     if (args.size() < 3) return 2;

@@ -95,12 +95,13 @@ bool segments_cross(Pt a, Pt b, Pt c, Pt d) {
 bool is_polygon_kind(Kind k) {
   return k == Kind::arel_given || k == Kind::arel_leaky || k == Kind::zone || k == Kind::varel_given ||
          k == Kind::warel || k == Kind::arel_resist || k == Kind::arel_mres || k == Kind::varel_resist ||
-         k == Kind::varel_leaky || k == Kind::aquitard_point || k == Kind::mhead_group;
+         k == Kind::varel_leaky || k == Kind::aquitard_point || k == Kind::mhead_group || k == Kind::warel_layers ||
+         k == Kind::varel_estimation;
 }
 // Polygon kinds whose points after the first four are points inside.
 bool has_inner_points(Kind k) {
   return k == Kind::varel_given || k == Kind::warel || k == Kind::varel_resist || k == Kind::varel_leaky ||
-         k == Kind::aquitard_point || k == Kind::mhead_group;
+         k == Kind::aquitard_point || k == Kind::mhead_group || k == Kind::warel_layers || k == Kind::varel_estimation;
 }
 bool is_droot_kind(Kind k) {
   return k == Kind::wall || k == Kind::drain || k == Kind::crack || k == Kind::leaky_wall || k == Kind::droot_drain;
@@ -196,6 +197,13 @@ bool is_line_kind(Kind k) {
 // The distance from p to the element's geometry (its edges for a polygon,
 // its segment, its point).
 double element_distance(const Element& e, Pt p) {
+  if (e.kind == Kind::bessel_well) {
+    double d = 1e300;
+    const size_t n = static_cast<size_t>(e.sub);
+    for (size_t i = 0; i < n; ++i) d = std::min(d, dist_segment(p, e.pts[i], e.pts[(i + 1) % n]));
+    for (size_t i = n; i < e.pts.size(); ++i) d = std::min(d, dist(p, e.pts[i]));
+    return d;
+  }
   if (is_polygon_kind(e.kind)) {
     double d = 1e300;
     size_t corners = e.pts.size();
@@ -213,6 +221,7 @@ double element_distance(const Element& e, Pt p) {
 }
 
 std::vector<Pt> corners_of(const Element& e) {
+  if (e.kind == Kind::bessel_well) return {e.pts.begin(), e.pts.begin() + e.sub};
   if (has_inner_points(e.kind)) return {e.pts.begin(), e.pts.begin() + 4};
   return e.pts;
 }
@@ -221,38 +230,43 @@ std::vector<Pt> corners_of(const Element& e) {
 // Element entry lines.
 // ---------------------------------------------------------------------------
 
-std::string label_of(const Element& e) { return "[e" + std::to_string(e.id) + "]"; }
+// A label of the element.  A blank inside a label is written "_": the
+// models of the whole language carry one (the desktop's model file must
+// keep it as typed).
+std::string label_of(const Model& m, const Element& e) {
+  return "[e" + std::to_string(e.id) + (m.whole ? "_a]" : "]");
+}
 
 std::string entry_line(const Model& m, const Element& e) {
   std::string s;
   switch (e.kind) {
     case Kind::well_given:  // x y Q r
     case Kind::well_head:   // x y h r
-      return xy(m, e.pts[0]) + " " + fmt_num(e.values[0]) + " " + fmt_num(e.values[1]) + " " + label_of(e);
+      return xy(m, e.pts[0]) + " " + fmt_num(e.values[0]) + " " + fmt_num(e.values[1]) + " " + label_of(m, e);
     case Kind::ls_given:       // x1 y1 x2 y2 rate
     case Kind::ls_head:        // x1 y1 x2 y2 head
     case Kind::ls_resistance:  // x1 y1 x2 y2 c head width
       s = xy(m, e.pts[0]) + " " + xy(m, e.pts[1]);
       for (double v : e.values) s += " " + fmt_num(v);
-      return s + " " + label_of(e);
+      return s + " " + label_of(m, e);
     case Kind::arel_given:  // 4 corners, rate
     case Kind::arel_leaky:  // 4 corners, resistance
       for (const Pt& p : e.pts) s += xy(m, p) + " ";
       return s + fmt_num(e.values[0]);
     case Kind::wall:  // x1 y1 x2 y2 control points
       return xy(m, e.pts[0]) + " " + xy(m, e.pts[1]) + " " + std::to_string(static_cast<int>(e.values[0])) + " " +
-             label_of(e);
+             label_of(m, e);
     case Kind::drain:  // canal: x1 y1 x2 y2 head control points
       return xy(m, e.pts[0]) + " " + xy(m, e.pts[1]) + " " + fmt_num(e.values[0]) + " " +
-             std::to_string(static_cast<int>(e.values[1])) + " " + label_of(e);
+             std::to_string(static_cast<int>(e.values[1])) + " " + label_of(m, e);
     case Kind::pond:  // xc yc r rate
       return xy(m, e.pts[0]) + " " + fmt_num(e.values[0]) + " " + fmt_num(e.values[1]);
     case Kind::well_maq:  // x y Q r
-      return xy(m, e.pts[0]) + " " + fmt_num(e.values[0]) + " " + fmt_num(e.values[1]) + " " + label_of(e);
+      return xy(m, e.pts[0]) + " " + fmt_num(e.values[0]) + " " + fmt_num(e.values[1]) + " " + label_of(m, e);
     case Kind::ls_mres:  // x1 y1 x2 y2 r1 r2 separating-head head width
       s = xy(m, e.pts[0]) + " " + xy(m, e.pts[1]);
       for (double v : e.values) s += " " + fmt_num(v);
-      return s + " " + label_of(e);
+      return s + " " + label_of(m, e);
     case Kind::arel_resist:  // 4 corners, resistance head thickness
     case Kind::arel_mres:    // 4 corners, r1 r2 separating-head head1 head2 thickness
       for (const Pt& p : e.pts) s += xy(m, p) + " ";
@@ -263,7 +277,7 @@ std::string entry_line(const Model& m, const Element& e) {
     case Kind::droot_drain:  // x1 y1 x2 y2 control points
       s = xy(m, e.pts[0]) + " " + xy(m, e.pts[1]);
       for (size_t i = 0; i + 1 < e.values.size(); ++i) s += " " + fmt_num(e.values[i]);
-      return s + " " + std::to_string(static_cast<int>(e.values.back())) + " " + label_of(e);
+      return s + " " + std::to_string(static_cast<int>(e.values.back())) + " " + label_of(m, e);
     default:
       return "";
   }
@@ -313,7 +327,7 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
         // The storage from SYIE, or on the line.
         if (e->sub == 1) out.push_back("SYIE " + fmt_num(e->values[3]));
         out.push_back("TWEL");
-        out.push_back(xy(m, e->pts[0]) + " " + label_of(*e));
+        out.push_back(xy(m, e->pts[0]) + " " + label_of(m, *e));
         out.push_back(fmt_num(e->values[0]) + " " + fmt_num(e->values[1]) + " " + fmt_num(e->values[2]) +
                       (e->sub == 1 ? "" : " " + fmt_num(e->values[3])));
         if (e->extra.size() == 3) {
@@ -415,6 +429,69 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
         out.push_back("RETU");
       }
       return;
+    case Kind::warel_layers:
+      for (const Element* e : list) {
+        out.push_back("POLY");
+        polygon_input(m, corners_of(*e), e->key, out);
+        out.push_back("WARE");
+        out.push_back("LAYE " + std::to_string(e->layer));
+        out.push_back("POLY " + e->key);
+        out.push_back(e->sub == 1 ? "EXAC" : "APPR");
+        out.push_back("WELL");
+        out.push_back(xy(m, e->pts[4]) + " " + fmt_num(e->values[0]) + " " + fmt_num(e->values[1]) + " " + label_of(m, *e));
+        // The boundaries of the well's system, from the top of its layer
+        // down, each with its resistance (0 at the top: closed).
+        out.push_back("POLY " + e->key);
+        for (size_t b = 2; b < e->values.size(); ++b) {
+          out.push_back("RESI " + fmt_num(e->values[b]));
+          out.push_back("BOUN " + std::to_string(e->layer + static_cast<int>(b) - 2));
+        }
+        out.push_back("RETU");
+        out.push_back("RETU");
+        out.push_back("LAYE 1");
+      }
+      return;
+    case Kind::bessel_well:
+      // The manual level of WARE: the leakage factor, the boundary corner
+      // by corner, the wells that take it.
+      for (const Element* e : list) {
+        out.push_back("WARE");
+        out.push_back("LAYE " + std::to_string(e->layer));
+        out.push_back("MANU");
+        // The series' settings each time: the manual level keeps them.
+        out.insert(out.end(), {"R0 4", "POWE 6 5", "TERM 100 0.5", "FAR 3 13", "SING 0.1", "COMM c", "DRAW ON",
+                               "DRAW OFF", "TOP", "BOTT", "TOP", "LAYE " + std::to_string(e->layer)});
+        out.push_back("LAMB " + fmt_num(e->extra[0]));
+        out.push_back("BOUN");
+        for (int k = 0; k < e->sub; ++k) out.push_back(xy(m, e->pts[static_cast<size_t>(k)]));
+        out.push_back("GIVE");
+        for (size_t k = static_cast<size_t>(e->sub); k < e->pts.size(); ++k)
+          out.push_back(xy(m, e->pts[k]) + " " + fmt_num(e->values[k - static_cast<size_t>(e->sub)]));
+        out.push_back("RETU");
+        out.push_back("RETU");
+        out.push_back("LAYE 1");
+      }
+      return;
+    case Kind::varel_estimation:
+      for (const Element* e : list) {
+        out.push_back("POLY");
+        polygon_input(m, corners_of(*e), e->key, out);
+        out.push_back("VARE");
+        out.push_back("LAYE " + std::to_string(e->layer));
+        out.push_back("TOP");
+        out.push_back("PARE ON");
+        out.push_back("POLY " + e->key);
+        out.push_back("LEAK");
+        // The estimation points: EXTR, then the layer whose heads they
+        // take, inside the loop, then the points and their heads.
+        out.push_back("EXTR ON");
+        out.push_back("LAYE " + std::to_string(static_cast<int>(e->extra[0])));
+        for (size_t i = 4; i < e->pts.size(); ++i) out.push_back(xy(m, e->pts[i]) + " " + fmt_num(e->values[i - 4]));
+        out.push_back("PARE OFF");
+        out.push_back("LAYE 1");
+        out.push_back("RETU");
+      }
+      return;
     case Kind::doublet_manual:
       out.push_back("DOUB");
       for (const Element* e : list) {
@@ -447,8 +524,19 @@ void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
       out.push_back("WELL");
       for (const Element* e : list) {
         out.push_back("LAYE " + std::to_string(e->layer));
+        // A given well entered at half its discharge with FACT 2: the
+        // table holds its discharge times the factor.
+        const bool factor = m.whole && kind == Kind::well_given && e->sub == 1;
+        if (factor) out.push_back("FACT 2");
         out.push_back(kind == Kind::well_given ? "GIVE" : "HEAD");
-        out.push_back(entry_line(m, *e));
+        if (factor) {
+          Element half = *e;
+          half.values[0] = e->values[0] / 2;
+          out.push_back(entry_line(m, half));
+          out.push_back("FACT 1");
+        } else {
+          out.push_back(entry_line(m, *e));
+        }
       }
       out.push_back("RETU");
       return;
@@ -490,13 +578,25 @@ void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
       return;
     case Kind::varel_given:
       for (const Element* e : list) {
+        // The lines of GIVE POLY begin with their polygon's key, which
+        // begins with "/" (a line that begins with a letter is a command).
+        const bool named = m.whole && e->sub == 2;
+        const std::string key = named ? "/" + e->key : e->key;
         out.push_back("POLY");
-        polygon_input(m, corners_of(*e), e->key, out);
+        polygon_input(m, corners_of(*e), key, out);
         out.push_back("VARE");
         out.push_back("LAYE " + std::to_string(e->layer));
-        out.push_back("POLY " + e->key);
-        out.push_back("GIVE");
-        for (size_t i = 4; i < e->pts.size(); ++i) out.push_back(xy(m, e->pts[i]) + " " + fmt_num(e->values[i - 4]));
+        if (!named) out.push_back("POLY " + key);
+        // A constant strength of the contour (GIVE CONS) with its point
+        // lines, or the lines that name their polygon (GIVE POLY).
+        if (m.whole && e->sub == 2) {
+          out.push_back("GIVE POLY");
+          for (size_t i = 4; i < e->pts.size(); ++i)
+            out.push_back(key + " " + xy(m, e->pts[i]) + " " + fmt_num(e->values[i - 4]));
+        } else {
+          out.push_back(m.whole && e->sub == 1 ? "GIVE CONS" : "GIVE");
+          for (size_t i = 4; i < e->pts.size(); ++i) out.push_back(xy(m, e->pts[i]) + " " + fmt_num(e->values[i - 4]));
+        }
         out.push_back("RETU");
         out.push_back("RETU");
       }
@@ -629,7 +729,12 @@ std::vector<Kind> module_families(Kind kind) {
     case Kind::varel_given:
     case Kind::varel_resist:
     case Kind::varel_leaky:
-      return {Kind::varel_given, Kind::varel_resist, Kind::varel_leaky};
+    case Kind::varel_estimation:
+      return {Kind::varel_given, Kind::varel_resist, Kind::varel_leaky, Kind::varel_estimation};
+    case Kind::warel:
+    case Kind::warel_layers:
+    case Kind::bessel_well:
+      return {Kind::warel, Kind::warel_layers, Kind::bessel_well};
     case Kind::curvi_wall:
     case Kind::curvi_string:
       return {Kind::curvi_wall, Kind::curvi_string};
@@ -660,6 +765,7 @@ std::string module_word(Kind kind) {
     case Kind::varel_given:
     case Kind::varel_resist:
     case Kind::varel_leaky:
+    case Kind::varel_estimation:
       return "VARE";
     case Kind::warel:
     case Kind::warel_layers:
@@ -735,7 +841,8 @@ const Kind kFamilyOrder[] = {Kind::zone,     Kind::well_given,  Kind::well_head,
                              Kind::well_transient, Kind::well_maq, Kind::ls_mres, Kind::arel_resist,
                              Kind::arel_mres, Kind::crack, Kind::leaky_wall, Kind::droot_drain,
                              Kind::varel_resist, Kind::varel_leaky, Kind::curvi_string, Kind::density_point,
-                             Kind::aquitard_point, Kind::mhead_group, Kind::doublet_manual};
+                             Kind::aquitard_point, Kind::mhead_group, Kind::doublet_manual, Kind::warel_layers,
+                             Kind::varel_estimation, Kind::bessel_well};
 
 // The elements of the module of `kind`, in the order of the model's table,
 // kind after kind as they come: a module's table numbers its elements of
@@ -772,7 +879,13 @@ std::vector<std::string> model_lines(const Model& m) {
   aquifer_lines(m, out);
   given_lines(m, out);
   reference_lines(m, out);
-  for (const auto& [module, lines] : m.settings) settings_lines(m, module, out);
+  // The line-sink module's reset leaves its far factor at 1.5 (SBFA 3):
+  // before the settings, which may set another.
+  if (m.whole && m.ls_far_reset) out.insert(out.end(), {"LINE", "SBFA 3", "RETU"});
+  // The doublets' settings after the zones, whose doublets a rebuild
+  // makes again with the module's start tolerance and far distance.
+  for (const auto& [module, lines] : m.settings)
+    if (module != "DOUB") settings_lines(m, module, out);
   if (m.whole) {
     // Module by module, each module's elements in the order of its table.
     std::vector<std::string> done;
@@ -785,9 +898,10 @@ std::vector<std::string> model_lines(const Model& m) {
   } else {
     for (Kind k : kFamilyOrder) family_lines(m, k, out);
   }
+  settings_lines(m, "DOUB", out);
   if (m.time != 0.0) out.push_back("TIME " + fmt_num(m.time));
   out.push_back("LAYE 1");
-  if (m.ls_far_reset) {
+  if (m.ls_far_reset && !m.whole) {
     out.push_back("LINE");
     out.push_back("SBFA 3");
     out.push_back("RETU");

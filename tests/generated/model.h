@@ -48,6 +48,9 @@ struct BlockLine {
   // values are checked against the window and the heads (invariant 10).
   std::string grid_file;
   char grid_format = ' ';  // 'T' text, 'S' Surfer, 'A' ESRI
+  // The model changed since the grid this line writes was made: the file
+  // is written with the stale-grid warning (6b).
+  bool must_warn = false;
 };
 
 struct Block {
@@ -58,6 +61,7 @@ struct Block {
   double window[4] = {0, 0, 0, 0};
   int nx = 0;  // GRID nx: nx + 1 nodes along each side of a square window
   int grid_layer = 1;
+  std::string grid_kind = "HEAD";  // what the grid holds (GRID's word)
   // Invariant 10: nodes of the grid (column, row from the window's lower
   // left corner) whose heads the block asks after writing the grid.
   std::vector<std::pair<int, int>> nodes;
@@ -101,8 +105,13 @@ enum class Kind {
   aquitard_point,  // ATAR: points (after the 4 corners) with values, kind `sub`
   mhead_group,     // AQUI MHEA: measured heads at points in a polygon of its own
   doublet_manual,  // DOUB ELEM: a doublet of the module's order
-  warel_layers,    // WARE: a well-area element over layer boundaries
+  warel_layers,    // WARE: a well-area element over layer boundaries: 4 corners and
+                   // the well; values Q, radius, then the resistance of each boundary
+                   // from the top of `layer` down (0: a closed top); sub 1: exact
+                   // Bessel wells (EXAC)
   bessel_well,     // WARE MANU: Bessel wells in a boundary of their own
+  varel_estimation,  // VARE PARE: a leaky contour with estimation points (EXTR) and
+                     // their heads; extra: the estimation layer
   kind_count
 };
 
@@ -205,6 +214,10 @@ struct Step {
   // results are those of the file read back in a fresh process: 5).
   Block block;
   enum After { change, refused_solve, save } after = change;
+  // The change before it changes no head (a porosity, a value typed as it
+  // was, a drawing switch): its results of the solution are those of the
+  // model solved anew, warned or not.
+  bool harmless = false;
   std::string save_file;  // after == save: the file and its choice (S, G, B)
   char save_choice = 'S';
 };
@@ -275,6 +288,10 @@ struct Op {
     tour,          // lines that change no result
     refused_solve, // a solve refused for coinciding control points, and every result after it
     block,         // a block of results (salt)
+    reset_yes,     // kind: its module's reset answered yes, its elements not entered again
+    refused,       // lines whose parameters are refused (salt)
+    core_reset,    // the main menu's RESE answered yes, the model entered again
+    retype,        // id: a zone's conductivity typed again as it is
   } type = solve;
   std::string module;
   uint64_t salt = 0;

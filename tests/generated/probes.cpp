@@ -20,7 +20,7 @@ bool covering_kind(Kind k) {
   return k == Kind::arel_given || k == Kind::arel_leaky || k == Kind::varel_given || k == Kind::arel_resist ||
          k == Kind::arel_mres || k == Kind::varel_resist || k == Kind::varel_leaky;
 }
-bool leaky_kind(Kind k) { return k == Kind::arel_leaky || k == Kind::varel_leaky; }
+bool leaky_kind(Kind k) { return k == Kind::arel_leaky || k == Kind::varel_leaky || k == Kind::varel_estimation; }
 
 // A transient well draws from storage over the whole layer: no stream
 // function there, and no wall of the layer holds more than the crossing
@@ -84,7 +84,7 @@ double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop
   // element's total strength.
   double s = 0.0;
   for (const Element& e : m.elements) {
-    const bool touches = e.layer == f.layer || (e.kind == Kind::arel_leaky && e.layer + 1 == f.layer);
+    const bool touches = e.layer == f.layer || (leaky_kind(e.kind) && e.layer + 1 == f.layer);
     if (!touches) continue;
     const double area = std::fabs(polygon_area(corners_of(e)));
     if (e.kind == Kind::arel_given) s += std::fabs(e.values[0]) * area;
@@ -98,6 +98,19 @@ double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop
 bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction) {
   extraction = 0.0;
   const size_t nc = f.corners.size();
+  // Elements whose water comes from all over a layer: a transient well
+  // from storage in its layer, a well-area element through the boundaries
+  // of its system (every layer of it), a multi-aquifer well from each layer
+  // it screens: no polygon of those layers has a known balance.
+  for (const Element& e : m.elements) {
+    int first = e.layer, last = e.layer;
+    if (e.kind == Kind::well_maq) last = e.layer + static_cast<int>(e.values[2]) - 1;
+    if (e.kind == Kind::warel_layers) last = e.layer + static_cast<int>(e.values.size()) - 3, first = e.layer - 1;
+    if (e.kind == Kind::varel_leaky || e.kind == Kind::varel_estimation) last = e.layer + 1;
+    const bool spread = e.kind == Kind::well_transient || e.kind == Kind::warel_layers || e.kind == Kind::well_maq ||
+                        e.kind == Kind::bessel_well;
+    if (spread && f.layer >= first && f.layer <= last) return false;
+  }
   for (const Element& e : m.elements) {
     // The sides of the polygon keep off every element but zones.
     double d = 1e300;
@@ -151,7 +164,7 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
     }
     if (crosses || d < 5.0) return false;
     // Elements of other layers count for nothing, unless they leak into it.
-    const bool touches = e.layer == f.layer || (e.kind == Kind::arel_leaky && e.layer + 1 == f.layer);
+    const bool touches = e.layer == f.layer || (leaky_kind(e.kind) && e.layer + 1 == f.layer);
     // An area element around the whole polygon (no side crosses another)
     // takes out its rate over the polygon's area: a polygon of 804 m2
     // inside a given element of -6.33e-4 takes in -0.509.

@@ -35,6 +35,10 @@ const LeftOut kLeftOut[] = {
     {"main_menu", "PAUS", "disabled (\"The pause command has been disabled\"): no model effect"},
     {"main_menu", "DUMP", "a fatal stop by design (\"Testing Dump Model\")"},
     {"main_menu", "STOP", "ends every command file; the line reader takes it before any table is looked up"},
+    {"doublet_check", "TEST", "sets a doublet's coefficient by hand: the results after it are of no solved model"},
+    {"varel_check", "INPU", "sets a varel's strength by hand: the results after it are of no solved model"},
+    {"warel_command", "AUTO", "takes a boundary's resistance from the aquitard data points at the well, which the "
+                              "generated models do not lay under their wells; without them the well is refused"},
 };
 
 std::vector<std::string> words_of(const std::string& table) {
@@ -114,9 +118,15 @@ CoverageReport coverage_report(const Coverage& c) {
       const bool hit = c.reached(text, static_cast<int>(i) + 1);
       distinct[w] = distinct[w] || hit;
       const LeftOut* l = left_out(modules, w);
+      // A word that stands earlier in the same table takes every look-up.
+      const bool shadowed = std::find(words.begin(), words.begin() + static_cast<long>(i), w) != words.begin() + static_cast<long>(i);
+      static const LeftOut kShadowed = {"", "", "the same word earlier in its table takes every look-up"};
+      if (!hit && !l && shadowed) l = &kShadowed;
       if (hit) {
         ++r.reached;
-        if (l) r.reached_but_left_out.push_back(w + " (" + joined(modules, ", ") + ")");
+        // A word left out in every table (HELP) may stand in one as another
+        // command's parameter (PREF HELP).
+        if (l && *l->module != '\0') r.reached_but_left_out.push_back(w + " (" + joined(modules, ", ") + ")");
       } else if (l) {
         ++r.left_out;
         std::vector<std::string>& m = left_modules[w + "\t" + l->reason];
