@@ -792,8 +792,9 @@ struct Gen {
         if (rng.chance(0.5)) {
           op.lines.push_back("TSOL 0.01 20");
         } else {
+          // Each step asks for its own accuracy: 0.01, 0.02, 0.03.
           op.lines.push_back("TSOL");
-          op.lines.push_back("0.01 20");
+          for (int k = 1; k <= n; ++k) op.lines.push_back("0.0" + std::to_string(k) + " 20");
         }
         m.time += n * dt;
         break;
