@@ -276,7 +276,7 @@ struct Writer {
       case 0:
         add({"VARE", "SUMM", "LAYE " + l, "TOP", "LKUP ON", "LKUP OFF", "RANG RESI 1 1", "RANG MRES 1 1",
              "RANG LEAK 1 1", "RANG CONS 1 1", "RANG STOR 1 1", "RANG GIVE 1 1", "CONT", "DISC", "BASI", "BVAL",
-             "STRE", "POLY", "DENS", "CAPG " + P, "CDIS 1", "PARA 10 100 1 1 1 1 1 1", "APOT 1 0", "ALEA 1 0", "ADIS 1 0",
+             "STRE", "POLY", "DENS " + P, "CAPG " + P, "CDIS 1", "PARA 10 100 1 1 1 1 1 1", "APOT 1 0", "ALEA 1 0", "ADIS 1 0",
              "AHEA 1 0", "FAR", "EXAM 1 1 0", "LZER", "LAYO", "PAGE", "BOTT", "TOP", "; refused", "JUMP 0 0",
              "TEST 0 0 0 0", "PLEA NOSUCHKEY", "; end refused", "RETU"});
         break;
@@ -288,16 +288,30 @@ struct Writer {
         break;
       case 2:
       {
-        // The range last on a kind the layer holds, when it holds one.
-        std::string last = "RANG IMPE 1 1";
+        // The layer of a string and the range last on its kind; without a
+        // string the words that ask for a range are refused.
+        std::string last, lay = l;
         for (const Element& e : m.elements)
-          if (e.layer == std::stoi(l) && (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string))
+          if (last.empty() && (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string)) {
             last = std::string("RANG ") + (e.kind == Kind::curvi_wall ? (e.values[0] > 0 ? "LEAK" : "IMPE")
                                                                       : curvi_kind_word(e.sub)) + " 1 1";
-        add({"CURE", "SUMM", "LAYE " + l, "RANG LEAK 1 1", "RANG IMPE 1 1", "RANG CRAC 1 1", "RANG DRAI 1 1",
-             "RANG QDRA 1 1", "RANG HEAD 1 1", "RANG GIVE 1 1", "RANG LDIS 1 1", "RANG RESI 1 1", "RANG MRES 1 1",
-             last, "CONT", "NODE", "BVAL", "STRE", "FUNC", "LAMB", "COEF", "LAYO", "PAGE", "; refused", "STRE ENTE",
-             "STRE QENT", "STRE TCOE", "; end refused", "RETU"});
+            lay = std::to_string(e.layer);
+          }
+        std::vector<std::string> words = {"CURE", "SUMM", "LAYE " + lay, "RANG LEAK 1 1", "RANG IMPE 1 1",
+                                          "RANG CRAC 1 1", "RANG DRAI 1 1", "RANG QDRA 1 1", "RANG HEAD 1 1",
+                                          "RANG GIVE 1 1", "RANG LDIS 1 1", "RANG RESI 1 1", "RANG MRES 1 1"};
+        const std::vector<std::string> ranged = {"CONT", "NODE", "BVAL", "STRE", "FUNC " + P, "LAMB", "COEF"};
+        if (!last.empty()) {
+          words.push_back(last);
+          words.insert(words.end(), ranged.begin(), ranged.end());
+          words.insert(words.end(), {"LAYO", "PAGE", "; refused", "STRE ENTE", "STRE QENT", "STRE TCOE", "; end refused"});
+        } else {
+          words.insert(words.end(), {"LAYO", "PAGE", "; refused"});
+          words.insert(words.end(), ranged.begin(), ranged.end());
+          words.push_back("; end refused");
+        }
+        words.push_back("RETU");
+        add(words);
         break;
       }
       case 3:
@@ -603,7 +617,9 @@ std::vector<LineOutput> block_output(const std::string& out, const Block& b) {
         if (line.size() >= 3 && line.compare(line.size() - 3, 3, "+++") == 0) in_warning = false;
         continue;
       }
-      if (line.find("NO VALID SOLUTION") != std::string::npos) o.refused = true;
+      // A refused result, or a grid file not written for want of a grid.
+      if (line.find("NO VALID SOLUTION") != std::string::npos || line.find("NO GRID TO WRITE") != std::string::npos)
+        o.refused = true;
       if (banner_or_prompt(line)) continue;
       o.lines.push_back(line);
     }

@@ -7,9 +7,10 @@
 // (Project > Open runs a model file so), the element model reads the core's
 // model back as after every command the core runs, and its model file
 // writer writes OUT.dat (Project > Save).  Exit status 0 when the file was
-// written, 1 when not, 2 on a bad command line.  The generated models open
-// OUT.dat again through tavro-core and compare heads and labels (invariant
-// 14).
+// written, 1 when not, 2 on a bad command line; what the file cannot carry
+// (Save's warning) on standard error after "left out:".  The generated
+// models open OUT.dat again through tavro-core and compare heads and labels
+// (invariant 14).
 #include <cstdio>
 #include <string>
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
   main_view->Console().InitCore();
   main_view->Console().RunLine(argv[1]);
   model_container->FromTavro(true);
+  // What the file cannot carry, as Save names it before writing.
+  if (const std::string leftOut = model_container->LeftOutOfModelFile(); !leftOut.empty())
+    std::fprintf(stderr, "left out:\n%s", leftOut.c_str());
   const bool written = model_container->WriteModelFile(argv[2], argv[2]);
   return written ? 0 : 1;
 }

@@ -402,14 +402,18 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         break;
       }
     }
-    // A solve drops the grid; a change of the model makes it stale.
-    if (op.type == Op::solve || op.type == Op::refused_solve) grid_made = false;
+    // A solve and a READ drop the grid; a change of the model makes it
+    // stale.
+    if (op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read || op.type == Op::core_reset)
+      grid_made = false;
     const bool quiet = op.type == Op::block || op.type == Op::tour || op.type == Op::refused || op.type == Op::enter_leave ||
                        op.type == Op::reset_no || op.type == Op::current_layer || op.type == Op::window ||
                        op.type == Op::save || op.type == Op::check || op.type == Op::grid || op.type == Op::trace ||
                        op.type == Op::harmless_setting;
     if (!quiet) grid_stale = true;
-    if (s.block.grid && s.after == Step::change) grid_made = true, grid_stale = false;
+    // Any block that makes a grid makes the one the next GRID WRIT writes
+    // (after a refused solve GRID refuses, and the grid before stays).
+    if (s.block.grid && s.after != Step::refused_solve) grid_made = true, grid_stale = false;
     // What the next block follows: a change that touches no head, of a
     // model solved before it and not changed since.
     if (op.type == Op::solve) solved_since = true;

@@ -85,6 +85,16 @@ namespace modelgen {
 
 namespace {
 
+// --only: a list of invariants ("6,14"); "6" takes in "6b".
+bool only_wants(const std::string& only, const std::string& inv) {
+  if (only.empty()) return true;
+  std::istringstream in(only);
+  std::string one;
+  while (std::getline(in, one, ','))
+    if (one == inv || (one == "6" && inv == "6b")) return true;
+  return false;
+}
+
 // Whether the last SOLV of a run's output ended with the iteration's
 // message that it did not reach its accuracy.
 bool ends_unconverged(const std::string& out) {
@@ -668,7 +678,7 @@ void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const st
 //   reads the file (solution and grid), warned or refused alike.
 void check_blocks(const Case& c, const Options& o, const std::string& out, const std::string& dir,
                   std::vector<Failure>& fail) {
-  auto wants = [&](const std::string& inv) { return o.only.empty() || o.only == inv || (o.only == "6" && inv == "6b"); };
+  auto wants = [&](const std::string& inv) { return only_wants(o.only, inv); };
   // 6b after a change: one run for all the blocks whose results are not
   // all warned, each model entered anew after the core's reset.
   if (wants("6b")) {
@@ -829,15 +839,12 @@ std::string failure_mark(const Failure& f) {
   std::string probe = f.probe;
   if (probe.empty()) {
     // The first CHECK line quoted in the detail: 'HEAD x y', 'DISC x y', ...
-    for (size_t at = f.detail.find('\''); at != std::string::npos; at = f.detail.find('\'', at + 1)) {
-      const size_t end = f.detail.find('\'', at + 1);
-      if (end == std::string::npos) break;
-      const std::string q = f.detail.substr(at + 1, end - at - 1);
-      if (q.rfind("HEAD ", 0) == 0 || q.rfind("DISC ", 0) == 0 || q.rfind("NDIS ", 0) == 0 || q.rfind("OMEG ", 0) == 0) {
-        probe = q;
-        break;
-      }
-      at = end;
+    // (an apostrophe of the text before it is no quote).
+    size_t first = std::string::npos;
+    for (const char* w : {"'HEAD ", "'DISC ", "'NDIS ", "'OMEG "}) first = std::min(first, f.detail.find(w));
+    if (first != std::string::npos) {
+      const size_t end = f.detail.find('\'', first + 1);
+      if (end != std::string::npos) probe = f.detail.substr(first + 1, end - first - 1);
     }
   }
   if (probe.empty()) probe = "-";
@@ -886,7 +893,7 @@ std::vector<std::string> read_file_lines(const Case& c) {
 
 std::vector<Failure> check_case(const Case& c, const Options& o) {
   std::vector<Failure> fail;
-  auto wants = [&](const std::string& inv) { return o.only.empty() || o.only == inv || (o.only == "6" && inv == "6b"); };
+  auto wants = [&](const std::string& inv) { return only_wants(o.only, inv); };
   const std::string dir = make_temp_dir(o.work);
   if (dir.empty()) return {{"0", "no scratch folder in " + o.work}};
   const std::vector<std::string> fa = main_file(c);
@@ -1388,7 +1395,9 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   std::vector<Case::TraceProbe> back;
   std::vector<const Case::TraceProbe*> forward;
   if (wants("13") || wants("6")) forward_ends(c, a.out, back, forward);
-  // 6: the final model entered once, solved.
+  // 6: the final model entered once, solved.  Its heads are those the
+  // desktop's model file of the final model must give (14).
+  std::vector<Reading> once_heads;
   if (wants("6") || wants("13")) {
     const std::string d6 = make_temp_dir(o.work);
     std::vector<std::string> f6 = once_file(c);
@@ -1412,6 +1421,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     // mostly dry after a history of changes gave 25.76 at a wet point, the
     // same model entered once 25.63.
     const bool runs_dry = c.nonlinear && (dry_heads(c.final_model, ra) || dry_heads(c.final_model, readings(r6.out)));
+    if (run_problem(r6).empty() && !once_unconverged && !runs_dry) once_heads = readings(r6.out);
     if (!wants("6")) {
     } else if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
     else if (!final_unconverged && !once_unconverged && !runs_dry)
@@ -1522,11 +1532,17 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       append(f, probe_lines(c, c.probes));
       f.push_back("STOP");
       const RunResult r = run_core(o.core, d14, "reopened.cmd", f, 0, o.seconds);
+      // A file the desktop told of leaving elements out (its Save names
+      // them) holds another model: its heads are not compared.
       const std::string told = read_file(d14 + "/desktop.err");
+      const bool left_out = told.find("left out:") != std::string::npos;
       if (const std::string p = run_problem(r); !p.empty()) {
         fail.push_back({"14", "the desktop's model file opened again " + p, "desktop"});
-      } else if (!final_unconverged && !ends_unconverged(r.out)) {
-        compare(readings(r.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
+      } else if (!left_out && !final_unconverged && !ends_unconverged(r.out)) {
+        // Against the final model entered once where that ran (a history
+        // that ends elsewhere is invariant 6's), else the history's end.
+        const bool once = static_cast<int>(once_heads.size()) >= s.probes;
+        compare(readings(r.out), 0, once ? once_heads : ra, once ? 0 : p0, s.probes, final_tol + kOrder * drop,
                 (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "14", "the desktop's model file opened again", fail);
       }
     }

@@ -19,7 +19,7 @@ struct Failure {
   // The probe that shows it, as a word without blanks: a known fault of
   // the CI set is marked on its probe (ci_seeds.txt).  Empty: the first
   // CHECK line quoted in the detail.
-  std::string probe;
+  std::string probe = {};
 };
 
 // The mark of a failure: "INV@PROBE".

@@ -73,7 +73,9 @@ const std::vector<std::vector<std::string>>& visits() {
       {"MAP", "SWIT", "RETU", "WIND -500 -500 500 500", "RETU"},
       {"MLAR", "RETU", "SD", "RETU"},
       {"WARE", "MANU", "RESE", "NO", "AUTO", "RETU", "RETU", "RETU"},
-      {"TRAC", "PLOT", "RETU"},
+      // PLOT asks for the contour levels when a grid is there: RETU as the
+      // answer aborts it, or leaves the module when it asks nothing.
+      {"TRAC", "PLOT", "RETU", "LAYE 1", "RETU"},
       {"RESU", "RETU"},
       {"GRID", "TITL", "grid title", "SWRI", "LAYO", "t.lay", "RETU", "RETU"},
       {"GRID", "ELEV TOP", "ELEV BASE", "ELEV 0", "RETU"},
@@ -107,6 +109,9 @@ std::vector<std::string> tour_lines(uint64_t salt, const Model& m) {
       const std::string z = fmt_num(round_cm(m.layer[0].base + 0.5 * m.layer[0].thickness));
       for (size_t at = line.find("{P}"); at != std::string::npos; at = line.find("{P}")) line.replace(at, 3, p);
       for (size_t at = line.find("{Z}"); at != std::string::npos; at = line.find("{Z}")) line.replace(at, 3, z);
+      // A boundary's number opens the layers down to the one below it, as
+      // in the input modules: a model of one layer is not given one.
+      if (line == "BOUN 1" && m.layers < 2) continue;
       out.push_back(line);
     }
     out.push_back("LAYE 1");
@@ -128,7 +133,7 @@ std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
       {"VARE", "FTER 60", "FCTE 60", "GIVE", "RETU"},
       {"VDEN", "MANU", "CMAN", "CONV", "TIME x", "RETU"},
       {"DOUB", "ORDE x", "ELEM", "x y", "RETU"},
-      {"WARE", "R0 x", "POWE 5", "WELL", "1 2 3", "RETU"},
+      {"WARE", "R0 x", "POWE 5", "TERM x", "RETU"},
       {"CURE", "STRI NOSUCHKEY", "RETU"},
       {"TRAC", "SREA", "nofile.sec", "R", "READ", "nofile.pth", "R", "RETU", "RETU"},
       {"AREL", "THIC x", "PORO x", "SBFA x", "RETU"},
@@ -138,10 +143,9 @@ std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
       {"VDEN", "CVPL", "RETU"},
       {"VARE", "FTER 60", "PUTA", "STOR", "MRES", "LEAK POLY", "RETU"},
       {"STRI", "INPU", "RETURN", "RETU"},
-      {"ATAR", "RRES", "RETU"},
+      {"ATAR", "RRES", "1 2 x", "RETU"},
       {"ITER x"},
       {"TIME x"},
-      {"NSTE -1"},
       {"COIN x"},
       {"READ", "S", "no such file.sol", "R"},
   };
