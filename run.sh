@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the example model end to end
-# with the console program; its results are written to examples/out/.
+# Installs what the build of the console program needs and is missing,
+# builds it, and runs the example model end to end; its results are written
+# to examples/out/.
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/install-deps.sh
+./tools/install-deps.sh core
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# A build folder of its own is configured with the console program alone:
+# CMake configures every target it holds, and the tests, the benchmarks and
+# the desktop program need packages that the example does not.  One that
+# test.sh configured keeps its targets.
+if [ -f build/CMakeCache.txt ]; then
+  cmake -S . -B build
+else
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_TESTS=OFF -DTAVRO_BENCHMARKS=OFF -DTAVRO_SRE=OFF
+fi
 cmake --build build -j "$(nproc)" --target tavro-core
 
 # The example replaces the files of an earlier run in the same folder.

@@ -6,20 +6,28 @@
 # ThreadSanitizer.  In both builds the unit tests also run in one process,
 # in their order and shuffled with three seeds: they share the core's
 # tables, and each must start from the core-wide reset whatever ran before
-# it.
+# it.  In the optimised build ctest also runs each of them in a process of
+# its own; under the sanitizers, where a process costs several times as
+# much, the four runs in one process take every test through the
+# sanitizers' checks.
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/install-deps.sh
+./tools/install-deps.sh test
 
 jobs=$(nproc)
+# ctest runs one test more than there are cores: many tests wait for part
+# of their time on a child, a signal or the X server.
+tests_at_once=$((jobs + 1))
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Every target, also in a build folder that run.sh configured with the
+# console program alone.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_TESTS=ON -DTAVRO_BENCHMARKS=ON -DTAVRO_SRE=ON
 cmake --build build -j "$jobs"
 # The window tests (the desktop program driven through the X server as a
 # user drives it) run in the sanitizer build below, where its slower frames
 # also show what depends on their timing; each takes a minute or more of
 # software rendering.
-ctest --test-dir build --output-on-failure -j "$jobs" -E '^gui\.window\.'
+ctest --test-dir build --output-on-failure -j "$tests_at_once" -E '^gui\.window\.'
 # The four runs (in order, then shuffled with three seeds) are independent:
 # they run $jobs at once, each in a scratch directory of its own (some tests
 # leave the files of a run behind); each run's output is shown when it ends.
@@ -53,7 +61,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_SANITIZ
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$tests_at_once" -LE '^one-process$'
 unit_tests_in_one_process build-sanitize/tests/tavro_tests
 
 JOBS="$jobs" ./tools/tsan-tests.sh

@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_console.h"
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "elements/elements.h"
@@ -70,13 +71,7 @@ std::string model_commands(const nlohmann::json& m) {
 std::ostringstream g_output;
 
 std::string run(const std::string& commands) {
-  HeadlessConsole& console = headless_console();
-  std::istringstream in(commands);
-  console.reset_session();
-  console.set_input(&in);
-  console.run_input();
-  console.set_input(nullptr);
-  console.reset_session();
+  bench_feed(commands);
   std::string s = g_output.str();
   g_output.str("");
   return s;

@@ -28,7 +28,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "command/staging.h"
 #include "command/types.h"
 
 struct VarelElementView;
@@ -78,6 +80,11 @@ void core_set_file_name(const int32_t* text, int n);
 // true flag (converts: the bool becomes the integer 1 or 0).
 bool core_switch_replace_get();
 void core_switch_replace_set(bool on);
+// A file of the front end (its model file) staged as the core stages its
+// own (command/staging.h): written beside the place its name reaches and
+// renamed there once whole; the error numbers are the system's (same).
+int core_stage_open(std::string_view name, StagedFile& file);
+int core_stage_finish(StagedFile& file, std::FILE* stream, bool whole);
 
 // ---------------------------------------------------------------------------
 // Plot device and drawing (plot/plot.h, plot/plot_driver.h); the layer
@@ -205,12 +212,16 @@ void core_zone_properties(int layer, PointDp point, double& permeability, double
 // Stores a polygon of n vertices with its key (integer text); false with
 // the error line when the store is full, n is outside 1..100 or the key is
 // empty, holds a blank or is longer than 32 characters.
-bool core_bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length);
+bool core_bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length,
+                         const int32_t* labels = nullptr);
 // Empties the polygon store before the front end sends it again.
 void core_bn_clear_polygons();
 // Polygon p: up to 100 vertices and its key (kCorePolygonKeyCapacity
 // codes); n and key_length 0 for another p.
 void core_bn_get_polygon(PointDp* vertices, int& n, int32_t* key, int& key_length, int p);
+// The label of vertex n of polygon p as 16 codes ("[" ... "]" and blanks;
+// blanks for a vertex without one or outside the polygon).
+void core_bn_get_vertex_label(int p, int n, int32_t* label);
 // 0/1: the point lies inside the closed node list (an empty list holds no
 // point).
 int core_bn_polygon_check(PointDp point, int n, const PointDp* nodes);

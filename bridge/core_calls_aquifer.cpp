@@ -55,13 +55,17 @@ void core_zone_properties(int layer, PointDp point, double& permeability, double
   zone_properties(layer, bridge_query(point), permeability, thickness, base, porosity);
 }
 
-bool core_bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length) {
+bool core_bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length, const int32_t* labels) {
   PointDp model[kCoreMaxPolygonNodes];
-  if (n < 1 || n > kCoreMaxPolygonNodes) return bn_add_polygon(vertices, n, key, key_length);
+  if (n < 1 || n > kCoreMaxPolygonNodes) return bn_add_polygon(vertices, n, key, key_length, labels);
   for (int i = 0; i < n; ++i) model[i] = bridge_in_dp(vertices[i]);
-  return bn_add_polygon(model, n, key, key_length);
+  return bn_add_polygon(model, n, key, key_length, labels);
 }
 void core_bn_clear_polygons() { bn_clear(); }
+void core_bn_get_vertex_label(int p, int n, int32_t* label) {
+  const std::string_view text = bn_vertex_label(n, p);
+  for (int c = 0; c < 16; ++c) label[c] = c < static_cast<int>(text.size()) ? text[c] : ' ';
+}
 void core_bn_get_polygon(PointDp* vertices, int& n, int32_t* key, int& key_length, int p) {
   bn_get_polygon(vertices, n, key, key_length, p);
   for (int i = 0; i < n; ++i) bridge_out_dp(vertices[i]);

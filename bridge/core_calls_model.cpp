@@ -24,6 +24,8 @@ void core_file_prefix(int32_t* text, int kind, int& length) { file_prefix_text(t
 void core_set_file_name(const int32_t* text, int n) { cmd_set_file_name(text, n); }
 bool core_switch_replace_get() { return switch_get_overwrite(); }
 void core_switch_replace_set(bool on) { switch_set_overwrite(on ? 1 : 0); }
+int core_stage_open(std::string_view name, StagedFile& file) { return stage_open(name, file); }
+int core_stage_finish(StagedFile& file, std::FILE* stream, bool whole) { return stage_finish(file, stream, whole); }
 
 void core_bell() { plot_bell(); }
 void core_draw_layout(int layer) { field_draw_layout(layer); }

@@ -3,6 +3,7 @@
 #include "command/command_line.h"
 #include "command/entries.h"
 #include "command/main_menu.h"
+#include "command/switch_command.h"
 
 int core_run_mode(bool initialise, bool startup) { return initialise ? 1 : (startup ? 2 : 0); }
 
@@ -14,6 +15,7 @@ void core_trace_entry() { entry_trace_resume(); }
 void core_entry_noop() { entry_idle(); }
 void core_trace_start() { entry_trace_start(); }
 void core_end_run() { cmd_end_run(); }
+std::string core_run_file_line(std::string_view path) { return switch_run_file_line(path); }
 
 void core_aquitard_fit(int start) { entry_aquitard_fit(start); }
 void core_load_defaults() { grid_default_read(); }

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------------------
 // The interpreter
@@ -39,6 +41,12 @@ void core_section_entry();
 void core_trace_entry();
 void core_entry_noop();
 void core_trace_start();
+
+// The line by which the front end runs the command file `path`, which it
+// then hands over whole when the core asks (gui_send_run_file_name):
+// "switch " and the path, or a placeholder where the line cannot carry the
+// path (switch_run_file_line, command/switch_command.h).
+std::string core_run_file_line(std::string_view path);
 
 // Ends the run as the STOP command does: ends a plot recording and closes
 // and deletes the console's scratch files; then closes every file of the

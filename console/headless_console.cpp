@@ -14,6 +14,7 @@
 
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
+#include "command/console_device.h"
 #include "command/units.h"
 
 namespace {
@@ -21,11 +22,15 @@ constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
 
 // The next line of the input without its line end and trailing blanks, as
 // the core's own line reader reads a file: a line's worth is kept and the
-// rest passed over up to the line end, however long the line is; the
-// line's length in the input is kept too (the bridge reports a line longer
-// than the core takes with it).
-bool read_input_line(std::istream& in, HeadlessConsole::InputLine& line) {
+// rest passed over up to the line end; the line's length in the input is
+// kept too (the bridge reports a line longer than the core takes with it).
+// Input that is not a regular file and runs past kUnitTextDiscard
+// characters without a line end is no text (a device without end), as the
+// core's reader takes it in a command file: `endless` is set and the input
+// ends there.
+bool read_input_line(std::istream& in, bool regular, HeadlessConsole::InputLine& line, bool& endless) {
   line.text.clear();
+  endless = false;
   std::size_t length = 0;
   int c = 0, last = 0;
   bool any = false;
@@ -35,6 +40,10 @@ bool read_input_line(std::istream& in, HeadlessConsole::InputLine& line) {
     if (length <= kUnitTextMax) line.text.push_back(static_cast<char>(c));
     ++length;
     last = c;
+    if (!regular && length > kUnitTextDiscard) {
+      endless = true;
+      return false;
+    }
   }
   if (!any) return false;
   std::string& text = line.text;
@@ -154,7 +163,16 @@ HeadlessConsole::InputLine HeadlessConsole::next_line_for_core() {
 }
 
 bool HeadlessConsole::read_user_line(InputLine& line) {
-  if (!read_input_line(*input_, line)) return false;
+  bool endless = false;
+  if (!read_input_line(*input_, input_regular_, line, endless)) {
+    if (endless) {
+      // What follows would be more of the same: the input ends here.
+      input_ended_ = true;
+      show_error("A line of standard input runs past " + std::to_string(kUnitTextDiscard) +
+                 " characters without its end: the input is no text and is not read further.");
+    }
+    return false;
+  }
   // A byte-order mark that an editor put before the first line is no text.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (!std::exchange(input_started_, true) && line.text.starts_with(kByteOrderMark)) {
@@ -282,26 +300,31 @@ void HeadlessConsole::startup_run() {
   startup_run_ = false;
 }
 
-void HeadlessConsole::run_file(const std::string& path) {
+void HeadlessConsole::run_file(const std::string& name) {
   file_error_count_ = 0;
-  // A path longer than a file name cannot be opened as it is: a file named
-  // by its first characters would run in its place.
-  if (path.size() > kUnitTextMax) {
-    std::ostream& errors = errors_ ? *errors_ : std::cerr;
-    errors << "tavro-core: the path of a command file is longer than " << kUnitTextMax << " characters ("
-           << path.size() << "): " << path << '\n';
+  std::ostream& errors = errors_ ? *errors_ : std::cerr;
+  // A name the core cannot give to the file system as it stands: nothing
+  // after it runs.
+  const auto refuse = [&](const std::string& why) {
+    errors << "tavro-core: " << why << '\n';
     errors.flush();
     if (exit_code_ == 0) exit_code_ = kExitFileNotOpened;
     request_quit();
-    return;
-  }
+  };
+  if (name.empty()) return refuse("the name of a command file is empty");
+  // The core's file names end with their last character that is not a
+  // blank: a name ending in a blank would open another file.
+  if (name.back() == ' ') return refuse("the name of a command file ends with a blank: '" + name + "'");
+  // A path longer than a file name cannot be opened as it is: a file named
+  // by its first characters would run in its place.
+  if (name.size() > kUnitTextMax)
+    return refuse("the path of a command file is longer than " + std::to_string(kUnitTextMax) + " characters (" +
+                  std::to_string(name.size()) + "): " + name);
+  // A name the core takes for its console stands for the file of that name
+  // in the working folder.
+  const std::string path = file_name_is_console(name) && name.find('/') == std::string::npos ? "./" + name : name;
   const bool readable = command_file_readable(path);
-  std::string shown = path;
-  if (shown.size() > 72) {
-    const std::size_t slash = shown.find_last_of('/');
-    shown = "[long path placeholder] " + (slash == std::string::npos ? shown : shown.substr(slash + 1));
-  }
-  pending_.push_back({("switch " + shown).substr(0, 80)});
+  pending_.push_back({core_run_file_line(path)});
   set_line_source(kUser);
   run_file_path_ = path;
   running_file_ = true;

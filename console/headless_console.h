@@ -19,8 +19,9 @@
 
 // Exit statuses of the console program: a normal end, a fatal stop, a bad
 // option, a command file named on the command line that cannot be opened
-// (or whose path is longer than a file name), a run in which a write
-// failed (a file the core makes, or standard output).
+// (or whose name no file system call can take as it stands), a run in
+// which a write failed (a file the core makes, a scratch file, or standard
+// output).  A run that a signal ends ends as that signal ends a program.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFatal = 1;
 inline constexpr int kExitBadOption = 2;
@@ -32,9 +33,13 @@ class HeadlessConsole {
   enum LineSource { kContext = 0, kUnwind = 1, kUser = 2 };
 
   // The user's lines; a UTF-8 byte-order mark before its first line is
-  // passed over.
-  void set_input(std::istream* in) {
+  // passed over.  Input that is not a regular file (a pipe, a terminal, a
+  // device) ends at a line that runs past kUnitTextDiscard characters
+  // without its end; a regular file has an end, and such a line in it is
+  // passed over whole, as in a command file.
+  void set_input(std::istream* in, bool regular_file = false) {
     input_ = in;
+    input_regular_ = regular_file;
     input_started_ = false;
   }
   void set_output(std::ostream* out) { output_ = out; }
@@ -44,9 +49,14 @@ class HeadlessConsole {
   // Core entry points, as the desktop console runs them.
   void init_core();                          // mode 1
   void startup_run();                        // mode 2: "Initaem.dat", then the loop
-  // "switch <path>" as a command file.  A file that cannot be opened ends
-  // the run with kExitFileNotOpened once the core has reported it.
-  void run_file(const std::string& path);
+  // Runs the command file `name` as the desktop console runs one: the line
+  // of core_run_file_line, the name handed over whole (a name the core
+  // keeps for its console as "./" and the name).  A file that cannot be
+  // opened ends the run with kExitFileNotOpened once the core has reported
+  // it; so does, with the reason on the error stream and nothing run, a
+  // name the core cannot give the file system as it stands (empty, ending
+  // with a blank, longer than kUnitTextMax).
+  void run_file(const std::string& name);
   void run_input();                          // the input stream until its end or STOP
   // Starts a new session: clears the quit request and restores the front
   // end's doublet settings (tests that run several sessions in one process).
@@ -120,6 +130,7 @@ class HeadlessConsole {
   void write(const std::string& text);
 
   std::istream* input_ = nullptr;
+  bool input_regular_ = false;
   bool input_started_ = false;
   std::ostream* output_ = nullptr;
   std::ostream* errors_ = nullptr;

@@ -5,6 +5,7 @@
 // Initialises the core, runs "Initaem.dat" from the working directory when
 // it exists, runs each command file named on the command line, then reads
 // commands from standard input until its end or STOP.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,31 +15,11 @@
 #include <iostream>
 
 #include "bridge/core_entry.h"
+#include "command/ending_signals.h"
 #include "command/units.h"
 #include "console/headless_console.h"
 
 namespace {
-
-// A signal that ends the run (SIGTERM, SIGINT, SIGHUP, a closed pipe):
-// the run's scratch files and the files staged to take a name go, then the
-// signal ends the program as it would have.
-void end_by_signal(int signal) {
-  unit_remove_run_files();
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-// A signal that the caller ignores (nohup, a background job) stays so.
-void catch_ending_signals() {
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
-    struct sigaction action{};
-    if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
-    action.sa_handler = end_by_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(signal, &action, nullptr);
-  }
-}
 
 // A working folder where files cannot be made: the run goes on (its
 // scratch files live elsewhere), and a command that writes there says it
@@ -61,7 +42,8 @@ void usage(std::ostream& out) {
          "\n"
          "Exit status: 0 after a normal end, 1 after a fatal stop, 2 for a bad option,\n"
          "3 when a command file cannot be opened (nothing after it runs), 4 when a\n"
-         "write failed (said on standard error; the file is not left under its name).\n";
+         "write failed (said on standard error; the file is not left under its name);\n"
+         "a signal ends the run as it ends a program, the files of its channels kept.\n";
 }
 
 }  // namespace
@@ -78,7 +60,10 @@ int main(int argc, char** argv) {
       options_done = true;
     } else if (!options_done && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
       usage(std::cout);
-      return 0;
+      std::cout.flush();
+      if (std::cout) return kExitNormal;
+      std::cerr << "tavro-core: cannot write standard output: " << std::strerror(errno ? errno : EIO) << '\n';
+      return kExitWriteFailed;
     } else if (!options_done && arg[0] == '-' && arg[1] != '\0') {
       std::cerr << "tavro-core: unknown option " << arg << "\n";
       usage(std::cerr);
@@ -91,7 +76,8 @@ int main(int argc, char** argv) {
   catch_ending_signals();
   note_working_folder();
   HeadlessConsole& console = headless_console();
-  console.set_input(&std::cin);
+  struct stat input;
+  console.set_input(&std::cin, fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode));
   console.set_output(&std::cout);
   console.set_error_output(&std::cerr);
   console.init_core();

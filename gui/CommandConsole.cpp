@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include "bridge/core_entry.h"
 #include "bridge/frontend.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
@@ -17,10 +18,8 @@ namespace aem {
 
 namespace {
 
-// The longest path that the displayed "switch" line carries whole; a
-// longer one is shown by its file name (the core takes the full path
+// The longest path that the core opens whole (it takes the full path
 // through SendRunFileName).
-constexpr std::size_t kShownPathLength = 72;
 constexpr int kRunFileNameLength = 256;
 
 bool FrameBeingDrawn() { return graphics_window != nullptr && graphics_window->IsRendering(); }
@@ -375,9 +374,7 @@ void CommandConsole::RunLine(const std::string& path) {
   }
   const bool wasTracing = LeaveTraceForALine();
   fileErrorCount_ = 0;
-  const std::string shown =
-      path.size() > kShownPathLength ? "[long path placeholder] " + FileNamePart(path) : path;
-  pendingLine_ = ("switch " + shown).substr(0, 80);
+  pendingLine_ = core_run_file_line(path);
   hasPendingLine_ = true;
   SetLineSource(kUser);
   runFilePath_ = path;

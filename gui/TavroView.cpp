@@ -966,6 +966,9 @@ int AppMain(int, char**) {
     main_view = nullptr;
     return 1;
   }
+  // After the window layer's set-up, which turns SIGINT and SIGTERM into a
+  // request to quit that ends the run as closing the window does.
+  core::CatchEndingSignals();
   main_view->StartEventLoop();
   const int error = main_view->ErrorFlag();
   core::EndRun();

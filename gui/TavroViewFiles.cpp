@@ -183,7 +183,7 @@ void TavroView::SaveModelFile(const std::string& path, bool selectedOnly) {
     }
   }
   // What the file cannot carry is named before it is written.
-  if (const std::string leftOut = selectedOnly ? std::string() : model_container->LeftOutOfModelFile(); !leftOut.empty())
+  if (const std::string leftOut = model_container->LeftOutOfModelFile(selectedOnly); !leftOut.empty())
     ShowMessage("The model file cannot carry these elements of the model; '" + FileNamePart(path) +
                     "' is written without them:\n\n" + leftOut,
                 "Warning", false, true, true, nullptr);
@@ -191,25 +191,16 @@ void TavroView::SaveModelFile(const std::string& path, bool selectedOnly) {
 }
 
 bool TavroView::WriteModel(const std::string& path, bool selectedOnly) {
-  // The model is written beside the file and takes its place only once it
-  // is whole: a write that fails leaves the old file as it was.  Where the
-  // file cannot be made, nothing is written and one box says so.  The
-  // model's report lines name the file itself.
-  const std::string scratch = path + ".tavro-save";
-  bool written = false;
-  if (std::FILE* probe = std::fopen(scratch.c_str(), "w")) {
-    std::fclose(probe);
-    written =
-        selectedOnly ? model_container->WriteSelected(scratch, path) : model_container->WriteModelFile(scratch, path);
-  }
-  std::error_code error;
-  if (written) std::filesystem::rename(scratch, path, error);
-  if (!written || error) {
-    std::filesystem::remove(scratch, error);
-    ShowError(Formatted("Could not overwrite '%s'.", path));
-    return false;
-  }
-  return true;
+  // The model is staged beside the file and takes its place only once it is
+  // whole (ArrayContainer_c::Write): a write that fails leaves the old file
+  // as it was.  Where the file cannot be made, nothing is written and one box
+  // says so.  The model's report lines name the file itself.
+  const int boxes = QueuedMessageCount();
+  if (selectedOnly ? model_container->WriteSelected(path, path) : model_container->WriteModelFile(path, path))
+    return true;
+  // A file that could not be opened has said so already.
+  if (QueuedMessageCount() == boxes) ShowError(Formatted("Could not overwrite '%s'.", path));
+  return false;
 }
 
 void TavroView::OpenFileBrowser(const char* title, int kind) {

@@ -3,6 +3,7 @@
 #include "aquifer/zones.h"
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
+#include "command/ending_signals.h"
 #include "command/entries.h"
 #include "command/files.h"
 #include "elements/core_state.h"
@@ -14,6 +15,7 @@ namespace aem::core {
 
 void RunMain(bool initialise, bool startup) { core_run_main(initialise, startup); }
 void EndRun() { core_end_run(); }
+void CatchEndingSignals() { catch_ending_signals(); }
 void StartupDefaults() { core_startup_grid(); }
 void TraceEntry() { entry_trace_resume(); }
 void TraceStart() { entry_trace_start(); }

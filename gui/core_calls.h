@@ -20,6 +20,10 @@ void StartupDefaults();
 // The end of the run, once the window has closed: the channels' files take
 // their names, the run's scratch files and their folder go.
 void EndRun();
+// Every signal that ends the program cleans the run's files up as SIGTERM
+// does (command/ending_signals.h); those the window layer turned into a
+// request to quit stay with it.
+void CatchEndingSignals();
 // Continues the TRACE module with the next line / starts it / continues the
 // section input.
 void TraceEntry();

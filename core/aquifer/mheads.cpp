@@ -14,6 +14,7 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "elements/elements.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -33,6 +34,18 @@ MheadStore& mh() {
 
 bool valid_group(int g) { return g >= 1 && g <= mh().group_count; }
 bool valid_point(int i) { return i >= 1 && i <= mh().count; }
+
+// Groups of one polygon and layer are fitted together, as one surface
+// through all their points: the first of them carries the constant.
+bool same_place(int g, int h) {
+  const MheadStore& s = mh();
+  return s.group_polygon[g] == s.group_polygon[h] && s.group_layer[g] == s.group_layer[h];
+}
+int first_of_place(int g) {
+  for (int h = 1; h < g; ++h)
+    if (same_place(g, h)) return h;
+  return g;
+}
 
 // A group made without a polygon (polygon 0) covers its whole layer.
 bool group_covers(int g, PointDp z) {
@@ -98,6 +111,7 @@ void mhead_group_drop_last() {
   if (s.group_count < 1) return;
   // The points of the newest group are the newest points.
   const int g = s.group_count;
+  if (s.count > 0 && s.point_group[s.count] == g) solve_measured_heads_changed();
   while (s.count > 0 && s.point_group[s.count] == g) {
     const int layer = s.group_layer[g];
     if (s.count_by_layer[layer] > 0) --s.count_by_layer[layer];
@@ -119,7 +133,7 @@ int mhead_add_point(int g, PointDp z, double head, double delta, const char* lab
   }
   if (!valid_group(g)) return 0;
   for (int i = 1; i <= s.count; ++i) {
-    if (s.point_group[i] == g && s.point[i] == z) {
+    if (same_place(s.point_group[i], g) && s.point[i] == z) {
       msg_text(kMsgError, "+++MEASURED HEAD POINT COINCIDES WITH POINT NR " + fmt_i(i, 6) + "; LAST ENTRY VOID +++");
       return 0;
     }
@@ -137,6 +151,7 @@ int mhead_add_point(int g, PointDp z, double head, double delta, const char* lab
   else
     std::memset(s.label[i], ' ', 16);
   ++s.group_points[g];
+  solve_measured_heads_changed();
   return i;
 }
 
@@ -155,6 +170,7 @@ int mhead_layer_point(int layer, int n) {
 
 void mhead_clear() {
   MheadStore& s = mh();
+  if (s.count > 0) solve_measured_heads_changed();
   for (int i = 1; i <= s.count; ++i) std::memset(s.label[i], ' ', 16);
   s.count = 0;
   s.group_count = 0;
@@ -175,11 +191,17 @@ void mhead_fit_layer(int layer, double* work, int64_t work_size, int nmax, bool&
   static int numbers[kMheadMaxPoints];
   for (int g = 1; g <= s.group_count; ++g) {
     if (s.group_layer[g] != layer) continue;
-    // The group's points in the order of the layer's list.
+    // A later group of a polygon was fitted with the first one; its
+    // constant is in that group's.
+    if (first_of_place(g) != g) {
+      s.group_constant[g] = 0.0;
+      continue;
+    }
+    // The points of the polygon's groups in the order of the layer's list.
     int q = 0;
     for (int n = 0; n < s.count_by_layer[layer]; ++n) {
       const int i = s.list_by_layer[layer][n];
-      if (s.point_group[i] != g) continue;
+      if (!same_place(s.point_group[i], g)) continue;
       numbers[q] = i;
       points[q] = s.point[i];
       heads[q] = s.head[i];
@@ -222,20 +244,21 @@ void mhead_fit(double* work, int64_t work_size, int nmax, bool& error) {
   gui_busy_end();
 }
 
+// Each group whose polygon holds z adds its constant once and the terms of
+// its points (the groups of one polygon together give its one surface).
 double mhead_surface(int layer, PointDp z) {
   const MheadStore& s = mh();
   if (s.count == 0) return 0.0;
+  bool covers[kMheadMaxGroups + 1] = {};
   double sum = 0.0;
-  int last_group = 0;
+  for (int g = 1; g <= s.group_count; ++g) {
+    if (s.group_layer[g] != layer || !group_covers(g, z)) continue;
+    covers[g] = true;
+    sum += s.group_constant[g];
+  }
   for (int n = 0; n < mhead_layer_count(layer); ++n) {
     const int i = s.list_by_layer[layer][n];
-    const int g = s.point_group[i];
-    if (!group_covers(g, z)) continue;
-    if (g != last_group) {
-      sum += s.group_constant[g];
-      last_group = g;
-    }
-    sum += s.coefficient[i] * mhead_basis(z, i);
+    if (covers[s.point_group[i]]) sum += s.coefficient[i] * mhead_basis(z, i);
   }
   return sum;
 }
@@ -252,7 +275,12 @@ double mhead_basis_const() { return 1.0; }
 // ---------------------------------------------------------------------------
 
 bool mhead_solve_on() { return (mh().flags[0] & 1) != 0; }
-void mhead_solve_set(bool on) { mh().flags[0] = on ? -1 : 0; }
+void mhead_solve_set(bool on) {
+  // The constants enter the potential of every point in a zone: switching
+  // them is a change of every head there, until the next solve.
+  if (on != mhead_solve_on()) solve_model_changed();
+  mh().flags[0] = on ? -1 : 0;
+}
 
 void zone_constants_clear() {
   for (int zone = 1; zone <= zone_count(); ++zone) zone_constant_set(zone, 0.0);
@@ -316,5 +344,6 @@ bool mhead_file_state_set(const MheadFileState& f) {
   MheadStore& s = mh();
   s.flags[0] = f.solve_on ? -1 : 0;
   static_cast<MheadTables&>(s) = f;
+  solve_measured_heads_changed();
   return true;
 }

@@ -2,13 +2,17 @@
 //
 // Measured heads are points where the head was observed, entered in groups
 // (one per MHEA command), each group tied to the polygon and layer current
-// at the time (polygon 0: the whole layer).  A fit gives every group a
-// radial-basis surface through its heads: one coefficient per point and a
-// constant, the coefficients summing to zero,
+// at the time (polygon 0: the whole layer).  A fit gives the points of
+// every polygon and layer (of all the groups made over it, which add their
+// surfaces where it holds z) one radial-basis surface through their heads:
+// one coefficient per point and a constant, the coefficients summing to
+// zero,
 //   S(z) = constant + sum_i coefficient_i phi_i(z),
 //   phi_i(z) = sqrt(|z - z_i|^2 + s), s = 0 (the distance to point i).
-// Two points of one group at one place are refused: they would make the
-// fit singular.
+// The first group of the polygon and layer carries the constant, the later
+// ones 0.  Two points of one polygon and layer at one place are refused:
+// they would make the fit singular.  Every change of the points is a
+// change of the measured heads (solve_measured_heads_changed).
 //
 // Zone constants: one per property zone, set from the reference head of the
 // zone's layer before every solution and, while the SOLV switch of the
@@ -42,8 +46,9 @@ int mhead_group_polygon(int g);
 int mhead_group_layer(int g);
 double mhead_group_constant(int g);
 // Stores a point in group g (in the group's layer): its number, or 0 with
-// an error line when 4000 points exist or a point of the group lies at the
-// same place.  `label` is 16 characters or nullptr (blank).
+// an error line when 4000 points exist or a point of the groups of g's
+// polygon and layer lies at the same place.  `label` is 16 characters or
+// nullptr (blank).
 int mhead_add_point(int g, PointDp z, double head, double delta, const char* label);
 PointDp mhead_point(int i);
 double mhead_head(int i);
@@ -56,11 +61,11 @@ int mhead_layer_point(int layer, int n);
 // Empties the store (the global reset and RESE of AQUIFER).
 void mhead_clear();
 
-// Fits every group of every layer in use: `work` is the solver's work
-// array of `work_size` entries, `nmax` the largest number of equations.
-// A group with more unknowns than nmax is reported and not fitted (the
-// later groups of its layer neither); `error` is set when any layer had a
-// failure.
+// Fits the points of every polygon of every layer in use (the groups over
+// it together): `work` is the solver's work array of `work_size` entries,
+// `nmax` the largest number of equations.  A polygon's points with more
+// unknowns than nmax are reported and not fitted (the later groups of its
+// layer neither); `error` is set when any layer had a failure.
 void mhead_fit(double* work, int64_t work_size, int nmax, bool& error);
 void mhead_fit_layer(int layer, double* work, int64_t work_size, int nmax, bool& error);
 // The measured-head surface of the layer at z: 0 without points, and 0
@@ -73,7 +78,8 @@ double mhead_basis_const();
 // Zone constants
 // ---------------------------------------------------------------------------
 
-// The SOLV switch of the AQUIFER command (on at start).
+// The SOLV switch of the AQUIFER command (on at start).  Setting it to
+// the other value is a change of the model (solve_model_changed).
 bool mhead_solve_on();
 void mhead_solve_set(bool on);
 

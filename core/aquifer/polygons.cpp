@@ -207,11 +207,16 @@ int bn_store_polygon(const PointDp* vertices, const char (*labels)[kBnLabelWidth
   return p;
 }
 
-bool bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length) {
+bool bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length, const int32_t* labels) {
   char text[kBnKeyWidth + 1];
   const int length = std::clamp(key_length, 0, kBnKeyWidth + 1);
   for (int i = 0; i < length; ++i) text[i] = static_cast<char>(key[i] & 0xff);
-  return bn_store_polygon(vertices, nullptr, n, std::string_view(text, length)) > 0;
+  static char label_text[kBnMaxVertices][kBnLabelWidth];
+  const bool labelled = labels != nullptr && n >= 1 && n <= kBnMaxVertices;
+  if (labelled)
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < kBnLabelWidth; ++c) label_text[i][c] = static_cast<char>(labels[i * kBnLabelWidth + c] & 0xff);
+  return bn_store_polygon(vertices, labelled ? label_text : nullptr, n, std::string_view(text, length)) > 0;
 }
 
 void bn_delete_last() {

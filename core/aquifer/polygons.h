@@ -50,8 +50,10 @@ void bn_clear();
 int bn_store_polygon(const PointDp* vertices, const char (*labels)[kBnLabelWidth], int n,
                      std::string_view key);
 // Front-end form of bn_store_polygon: the key as bridge text (low byte of
-// each integer).  False when refused.
-bool bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length);
+// each integer), and the vertices' labels as 16 codes each (nullptr: blank
+// labels).  False when refused.
+bool bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length,
+                    const int32_t* labels = nullptr);
 // Takes the last polygon and its key back (its points stay used).
 void bn_delete_last();
 // Recomputes the set-up of polygon p from its points (order, side

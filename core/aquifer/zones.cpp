@@ -924,6 +924,35 @@ uint64_t zone_cuts_fingerprint() {
   return f.value();
 }
 
+// The values the heads and the zone doublets are made from, each counted
+// as the look-ups take it.  A later entry of a kind on a polygon that an
+// earlier entry of the kind in the layer has is never taken by the entry
+// rule (the first of equal areas wins), and a later zone on the polygon of
+// an earlier zone of its layer never by the zone rule or by the sides'
+// properties: neither counts, so that a value typed again as it was, or a
+// porosity that opens a zone of its own, leaves the mark as it was.
+// Porosity enters no head and no result kept beside the model (pathlines
+// are traced anew from the look-ups): it does not count either.
+bool earlier_entry_on_polygon(const AquiferStore& s, int e) {
+  for (int d = 1; d < e; ++d)
+    if (s.entry_kind[d] == s.entry_kind[e] && s.entry_layer[d] == s.entry_layer[e] &&
+        s.zone_polygon[s.entry_zone[d]] == s.zone_polygon[s.entry_zone[e]])
+      return true;
+  return false;
+}
+
+bool earlier_zone_on_polygon(const AquiferStore& s, int z) {
+  for (int w = 1; w < z; ++w)
+    if (s.zone_layer[w] == s.zone_layer[z] && s.zone_polygon[w] == s.zone_polygon[z]) return true;
+  return false;
+}
+
+void add_polygon(Fingerprint& f, int p) {
+  const int n = bn_vertex_count(p);
+  f.add(n);
+  for (int v = 1; v <= n; ++v) f.add(bn_vertex(v, p));
+}
+
 uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint64_t cuts_fingerprint) {
   const AquiferStore& s = aq();
   Fingerprint f;
@@ -931,15 +960,15 @@ uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint
   f.add(order);
   f.add(overspecification);
   f.add(s.layers);
-  for (int kind = 1; kind <= 4; ++kind)
+  for (int kind : {kConductivity, kThickness, kBase})
     for (int l = 1; l <= kL; ++l) f.add(s.global[kind][l]);
-  f.add(s.entry_count);
   for (int e = 1; e <= s.entry_count; ++e) {
-    f.add(s.entry_kind[e]);
+    const int kind = s.entry_kind[e];
+    if ((kind != kConductivity && kind != kThickness && kind != kBase) || earlier_entry_on_polygon(s, e)) continue;
+    f.add(kind);
     f.add(s.entry_layer[e]);
-    f.add(s.entry_zone[e]);
     f.add(s.entry_value[e]);
-    f.add(s.entry_point[e]);
+    add_polygon(f, s.zone_polygon[s.entry_zone[e]]);
   }
   // The walls that cut zone sides.
   for (int layer = 1; layer <= s.layers; ++layer) {
@@ -949,13 +978,11 @@ uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint
   }
   // The places where line elements cut zone sides.
   f.add(cuts_fingerprint);
-  f.add(s.zone_count);
   for (int z = 1; z <= s.zone_count; ++z) {
+    if (earlier_zone_on_polygon(s, z)) continue;
     f.add(s.zone_layer[z]);
-    const int p = s.zone_polygon[z];
-    const int n = bn_vertex_count(p);
-    f.add(n);
-    for (int v = 1; v <= n; ++v) f.add(bn_vertex(v, p));
+    for (int kind : {kConductivity, kThickness, kBase}) f.add(s.zone_value[z][kind]);
+    add_polygon(f, s.zone_polygon[z]);
   }
   return f.value();
 }

@@ -42,6 +42,8 @@ double arel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 void arel_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
                      PointDp* work, PointDp* coefficients, int& error);
 void arel_box_expand();
+// The near lists of the boxes emptied (a grid laid out anew).
+void arel_box_lists_clear();
 // The area elements' fringe routine (SblockFringeRoutine): an element
 // enters with the mask of its parts that the box's series holds (bit p - 1
 // for part p: sides 1 to 4, net sink 5), and the sum of those parts at a

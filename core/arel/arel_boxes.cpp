@@ -28,6 +28,7 @@
 
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
+#include "arel/arel_switches.h"
 #include "arel/arel_tables.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
@@ -113,15 +114,16 @@ SidePolynomial side_of(const ArelTables& t, int i, int j) {
   return SidePolynomial{c[0], c[1], c[2], c[3], c[4]};
 }
 
-// A side's eight-term series in 1/Z stands for its closed form where |Z|
-// exceeds twice the far factor, but no nearer than |Z| = 3: its error is
-// about |Z|^-9 of the side's strength, 2e-3 at |Z| = 2 and 5e-5 at 3.
-constexpr double kSideSeriesReach = 3.0;
-
+// A side's ten-term series in 1/Z stands for its closed form where |Z|
+// exceeds twice the far factor, but no nearer than |Z| = 4: its error is
+// about |Z|^-11 of the side's strength, 2.4e-7 at 4, where the discharge
+// steps by less than single precision holds of it (eight terms at 3 left
+// 5e-5 of the side's field and stepped the discharge by up to 7e-6 of the
+// flow, 65 times that): kArelSideSeriesReach.
 bool side_series_holds(const ArelTables& t, PointSp Z) {
   // Squares, exact in double from single-precision parts: no square root
   // on the path of every near side.
-  const double reach = std::max(2.0 * t.sbfar, kSideSeriesReach);
+  const double reach = std::max(2.0 * t.sbfar, kArelSideSeriesReach);
   return std::norm(widen(Z)) > reach * reach;
 }
 
@@ -162,9 +164,9 @@ PointSp side_discharge(const ArelTables& t, int i, int j, PointSp z) {
   }
   const float tol = t.tolerance;
   if (distance(z, za) < tol)
-    Z = num_line_local_c8(za + tol, za, zb);
+    Z = num_line_local_c8(arel_corner_rim(z, za, tol), za, zb);
   else if (distance(z, zb) < tol)
-    Z = num_line_local_c8(zb + tol, za, zb);
+    Z = num_line_local_c8(arel_corner_rim(z, zb, tol), za, zb);
   const SidePolynomial p = side_of(t, i, j);
   const PointSp log_term = (p.c2 + 2.0f * p.c3 * Z) * std::log(quotient(Z - 1.0f, Z + 1.0f));
   const PointSp rational = quotient(2.0f * (p.c1 - p.c3) + 2.0f * p.c2 * Z + 4.0f * p.c3 * Z * Z, Z * Z - 1.0f);
@@ -195,7 +197,7 @@ PointSp arel_part_discharge(int part, PointSp z, int i) {
   if (part >= 1 && part <= 4) return side_discharge(t, i, part - 1, z);
   if (part != 5) return {};
   const PointSp z1 = t.corner[0][i];
-  if (distance(z, z1) < t.tolerance) z = z1 + t.tolerance;
+  if (distance(z, z1) < t.tolerance) z = arel_corner_rim(z, z1, t.tolerance);
   return -quotient(PointSp(net_sink(t, i), 0.0f), z - z1);
 }
 
@@ -219,6 +221,12 @@ PointSp arel_interior_discharge(PointSp z, int i) {
 void arel_box_expand() {
   ArelTables& t = arel_tables_mut();
   for (int i = 1; i <= t.count; ++i) prepare_one(t, i);
+}
+
+void arel_box_lists_clear() {
+  // The counts bound every list: with them at zero no record is listed.
+  ArelBoxTables& boxes = arel_tables_mut().boxes;
+  for (auto& row : boxes.count) std::fill(std::begin(row), std::end(row), 0);
 }
 
 void arel_part_expansion(int i, int part, int box, PointSp centre, float local_scale, float far_scale, PointDp* work,
@@ -546,3 +554,5 @@ PointSp arel_fringe_discharge(int i, int parts, PointSp z) {
     if ((parts & part_bit(part)) != 0) sum += arel_part_discharge(part, z, i);
   return sum;
 }
+
+double arel_side_series_reach() { return std::max(2.0 * arel_tables().sbfar, kArelSideSeriesReach); }

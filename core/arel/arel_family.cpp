@@ -38,6 +38,7 @@ const Family kArelFamily = {
     .eq_group = arel_eq_group,
     .box_assign = arel_box_assign,
     .box_expand = arel_box_expand,
+    .box_lists_clear = arel_box_lists_clear,
     .box_fringe = arel_box_fringe,
     .fringe_omega = arel_fringe_omega,
     .fringe_discharge = arel_fringe_discharge,

@@ -105,17 +105,38 @@ PointSp discharge_bracket(const Local& l) {
 }
 
 // W of element n at z times sigma: the factor sigma s/(z2 - z1) first.
-// Within the tolerance of a corner the point moves along +x until it is
-// clear of every corner, as the superblock form does: the closed form
-// divides by Z - Zj and takes log 0 at a corner, while its limit there is
-// finite.
+// Within the tolerance of a corner the point moves out onto the
+// tolerance's circle about it (arel_corner_rim), as the superblock form
+// does: the closed form divides by Z - Zj and takes log 0 at a corner,
+// while its limit there is finite.  (Moved along +x by the tolerance, the
+// point stepped the discharge across the circle by up to 2e-3 of it.)
 PointSp discharge_times(const ArelTables& t, PointSp z, int n, float sigma) {
-  const float step = t.tolerance > 0.0f ? t.tolerance : 1.0e-6f * t.side_length[n][0];
-  for (int k = 0; k < 4 && corner_of(t, z, n) >= 0; ++k) z += step;
+  const float radius = t.tolerance > 0.0f ? t.tolerance : 1.0e-6f * t.side_length[n][0];
+  for (int pass = 0; pass < 4; ++pass) {
+    int k = corner_of(t, z, n);
+    if (k < 0 && t.tolerance <= 0.0f)
+      for (int j = 0; j < 4 && k < 0; ++j)
+        if (distance(z, t.corner[j][n]) <= radius) k = j;
+    if (k < 0) break;
+    z = arel_corner_rim(z, t.corner[k][n], radius);
+  }
   const Local l = local_at(t, z, n);
   const PointSp factor = quotient(PointSp(sigma * t.geo[n].area_scale, 0.0f), t.corner[1][n] - t.corner[0][n]);
   return -factor * discharge_bracket(l);
 }
+
+}  // namespace
+
+PointSp arel_corner_rim(PointSp z, PointSp corner, float radius) {
+  const PointDp d(static_cast<double>(z.real()) - corner.real(), static_cast<double>(z.imag()) - corner.imag());
+  const double r = std::abs(d);
+  if (!(r <= radius)) return z;
+  const PointDp along = r > 0.0 ? d / r : PointDp(1.0, 0.0);
+  const PointDp rim = PointDp(corner.real(), corner.imag()) + (1.0 + 1.0e-6) * static_cast<double>(radius) * along;
+  return PointSp(static_cast<float>(rim.real()), static_cast<float>(rim.imag()));
+}
+
+namespace {
 
 PointSp omega_of(const ArelTables& t, PointSp z, int n) {
   const ArelGeometry& g = t.geo[n];

@@ -32,9 +32,9 @@ inline constexpr int kArelCapacity = 3000;
 inline constexpr int kArelLayers = 6;
 inline constexpr int kArelBoundaries = 5;
 inline constexpr int kArelFarCoefs = 10;
-// Terms of each side's far series in the superblock form (T(0)..T(8)),
+// Terms of each side's far series in the superblock form (T(0)..T(10)),
 // and the room each side has for them.
-inline constexpr int kArelFarTerms = 9;
+inline constexpr int kArelFarTerms = 11;
 inline constexpr int kArelSideSeriesRoom = 12;
 inline constexpr int kArelSideCoefs = 5;
 inline constexpr int kArelParts = 5;
@@ -164,6 +164,13 @@ bool arel_store(const ArelEntry& entry);
 
 // Settings.
 void arel_tolerance_set(float tolerance);
+// A point within `radius` of `corner` moved out onto the circle of that
+// radius about it (a hair beyond, so that it counts as clear), along the
+// ray from the corner through it (+x from the corner itself); other
+// points as they are.  The discharge's closed form divides by the
+// distance to a corner while its limit there is finite: inside the circle
+// the discharge is that of its rim, and it takes no step across it.
+PointSp arel_corner_rim(PointSp z, PointSp corner, float radius);
 void arel_far_factor_set(float factor);
 void arel_sbfar_set(float value);
 

@@ -12,8 +12,9 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#aqui#", "+++illegal or missing parameters in aquifer-check+++",
-                                   "+++illegal command in aquifer-check++", nullptr, nullptr};
+                                   "+++illegal command in aquifer-check++", nullptr, nullptr, "SUMM POLY GLOB TEST"};
 constexpr const char* kTable = "SUMM POLY LAYE GLOB TEST RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum AquiferWord { kSumm = 1, kPoly, kLaye, kGlob, kTest, kRetu };
 static_assert(cmd_keyword_count(kTable) == kRetu, "the keyword table and its words agree");
 

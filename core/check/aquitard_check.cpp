@@ -21,8 +21,10 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#atard#", "+++ILLEGAL OR MISSING PARAMETERS IN AQUITARD-CHECK+++",
-                                   "+++ILLEGAL COMMAND IN AQUITARD-CHECK++", "TvAtChck.hlp", "DATA POINTS"};
+                                   "+++ILLEGAL COMMAND IN AQUITARD-CHECK++", "TvAtChck.hlp", "DATA POINTS",
+                                   "SUMM LKUP STRE POLY OUTS"};
 constexpr const char* kTable = "SUMM CONT RANG HELP LAYO PAGE TOP BOTT LAYE LKUP STRE POLY OUTS RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum AquitardWord {
   kSumm = 1, kCont, kRang, kHelp, kLayo, kPage, kTop, kBott, kLaye, kLkup, kStre, kPoly, kOuts, kRetu
 };

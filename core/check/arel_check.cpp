@@ -23,8 +23,10 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#arel#", "+++ILLEGAL OR MISSING PARAMETERS IN AREL-CHECK+++",
-                                   "+++ILLEGAL COMMAND IN AREL-CHECK++", "TvArChck.hlp", "AREASINKS"};
+                                   "+++ILLEGAL COMMAND IN AREL-CHECK++", "TvArChck.hlp", "AREASINKS",
+                                   "SUMM CORN BVAL LKUP BOX"};
 constexpr const char* kTable = "SUMM CONT DISC CORN BVAL RANG HELP LAYO PAGE TOP BOTT LAYE LKUP BOX RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum ArelWord {
   kSumm = 1, kCont, kDisc, kCorn, kBval, kRang, kHelp, kLayo, kPage, kTop, kBott, kLaye, kLkup, kBox, kRetu
 };

@@ -31,10 +31,14 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#warel#exact#", "+++ILLEGAL OR MISSING PARAMETERS IN BESSEL-WELL-CHECK+++",
-                                   "+++ILLEGAL COMMAND IN BESSEL-WELL-CHECK++", "TvWlArChck.hlp", "WARELS"};
+                                   "+++ILLEGAL COMMAND IN BESSEL-WELL-CHECK++", "TvWlArChck.hlp", "WARELS",
+                                   // The elements as their set-up made them from their given
+                                   // discharges: no solved value.
+                                   "SUMM WELL BOUN BVAL DENS PHII ALPH BETA LI2P FAR SING TEST D2PH DISC JUMP APPR"};
 constexpr const char* kTable =
     "SUMM WELL BOUN BVAL RANG LAYO PAGE HELP LAYE DENS PHII ALPH BETA LI2P FAR SING TEST TOP BOTT D2PH DISC JUMP "
     "APPR RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum Word {
   kSumm = 1, kWell, kBoun, kBval, kRang, kLayo, kPage, kHelp, kLaye, kDens, kPhii, kAlph, kBeta, kLi2p, kFar,
   kSing, kTest, kTop, kBott, kD2ph, kDisc, kJump, kAppr, kRetu

@@ -54,8 +54,21 @@ constexpr int kFluxMaxPasses = 20;
 // the line's length: it keeps them off elements that lie on the line.
 constexpr float kFluxOffset = 1.0e-5f;
 
+// The words that enter a level-2 module (which asks for each of its own
+// commands), the summary, the aquifer properties and the settings: no
+// solved value.  CONT and the point checks show values of the solution.
 constexpr CheckModuleText kText = {"check#", "+++ILLEGAL OR MISSING PARAMETERS IN CHECK+++",
-                                   "+++ILLEGAL COMMAND IN CHECK+++", "TvMnChck.hlp", nullptr};
+                                   "+++ILLEGAL COMMAND IN CHECK+++", "TvMnChck.hlp", nullptr,
+                                   "SUMM AQUI GIVE REFE WELL LINE AREL DROO DOUB CURE LOWE TRAC WARE PERM BASE THIC "
+                                   "SUPE MLAR POLY ATAR VDEN VARE STRI SDAT TIM TSTE"};
+constexpr bool words_of_the_tables(std::string_view words) {
+  std::size_t at = 0;
+  for (std::string_view w = check_next_word(words, at); !w.empty(); w = check_next_word(words, at))
+    if (!check_word_listed(kTable1, w) && !check_word_listed(kTable2, w) && !check_word_listed(kTable3, w))
+      return false;
+  return true;
+}
+static_assert(words_of_the_tables(kText.data_words), "the data words are words of the tables");
 
 struct CheckState {
   int layer = 1;
@@ -350,19 +363,15 @@ void set_layer() {
   g_check.layer = aquifer_clamp_layer(n);
 }
 
-// The checks that evaluate the solution at a point or along a line.
-bool uses_solution(int command) {
-  switch (command) {
-    case kHead: case kOmeg: case kDisc: case kLeak: case kRres: case kLres: case kMres:
-    case kFwhe: case kDens: case kSdis: case kNdis:
-      return true;
-    default:
-      return false;
-  }
+// The word of a command number, from the table that numbers it.
+std::string_view command_word(int command) {
+  if (command > kTable3Offset) return check_table_word(kTable3, command - kTable3Offset);
+  if (command > kTable2Offset) return check_table_word(kTable2, command - kTable2Offset);
+  return check_table_word(kTable1, command);
 }
 
 void run(int command) {
-  if (uses_solution(command) && solve_results_refused()) return;
+  if (check_results_refused(kText, command_word(command))) return;
   switch (command) {
     case kSumm: check_summary_sweep(); break;
     case kCont: check_control_sweep(); break;

@@ -18,6 +18,7 @@
 #include "command/readers.h"
 #include "elements/core_state.h"
 #include "plot/plot.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -82,6 +83,11 @@ void check_pass_begin(const CheckModuleText& text, CheckRange* range) {
   cmd_clear_flags();
 }
 
+bool check_results_refused(const CheckModuleText& text, std::string_view word) {
+  if (check_word_listed(kCheckSettingWords, word) || check_word_listed(text.data_words, word)) return false;
+  return solve_results_refused();
+}
+
 CheckRead check_read_command(const char* table, bool& first_pass, int& word) {
   msg_write(kMsgRead, 1);
   if (gui_is_one_shot() && !first_pass) return kCheckLeave;
@@ -104,7 +110,8 @@ void check_module_loop(const CheckModuleText& text, CheckRange* range, const cha
     int word = 0;
     const CheckRead read = check_read_command(table, first_pass, word);
     if (read == kCheckLeave) return;
-    if (read == kCheckRun && !run(word)) return;
+    if (read != kCheckRun || check_results_refused(text, check_table_word(table, word))) continue;
+    if (!run(word)) return;
   }
 }
 

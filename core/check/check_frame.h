@@ -26,7 +26,58 @@ struct CheckModuleText {
   const char* illegal_line;  // "+++ILLEGAL COMMAND IN ...++"
   const char* help_file;     // "TvWlChck.hlp"
   const char* element_word;  // "WELLS": named in the range lines
+  // The words of the module's table whose output comes from the model's
+  // data alone (its input, geometry, counts and settings, the fits of its
+  // data), separated by blanks.  Every other word of the table, apart from
+  // the settings that every module shares (kCheckSettingWords), shows
+  // values of the solution: the frame asks the solution's state before it
+  // runs (check_results_refused), so that a module added later warns and
+  // refuses as every other one unless it names a word here.
+  const char* data_words = "";
 };
+
+// The settings words of the common frame: they never show a value.
+inline constexpr std::string_view kCheckSettingWords = "RANG LAYE LAYO PAGE HELP RETU TOP BOTT";
+
+// The word of a blank-separated list (a keyword table ends at its "$")
+// that starts at or after `at`, empty at the end; `at` moves past it.
+constexpr std::string_view check_next_word(std::string_view list, std::size_t& at) {
+  while (at < list.size() && list[at] == ' ') ++at;
+  if (at >= list.size() || list[at] == '$') return {};
+  const std::size_t first = at;
+  while (at < list.size() && list[at] != ' ' && list[at] != '$') ++at;
+  return list.substr(first, at - first);
+}
+
+// Word n (from 1) of a keyword table, empty beyond its last word.
+constexpr std::string_view check_table_word(std::string_view table, int n) {
+  std::size_t at = 0;
+  for (int k = 1;; ++k) {
+    const std::string_view w = check_next_word(table, at);
+    if (w.empty() || k == n) return w;
+  }
+}
+
+// Whether `word` is one of the words of `list` (a blank-separated list or
+// a keyword table).
+constexpr bool check_word_listed(std::string_view list, std::string_view word) {
+  std::size_t at = 0;
+  for (std::string_view w = check_next_word(list, at); !w.empty(); w = check_next_word(list, at))
+    if (w == word) return true;
+  return false;
+}
+
+// Whether every word of `words` is a word of `table`: each module asserts
+// it of its data words, so that a word misspelt there cannot leave a
+// command of the table unasked.
+constexpr bool check_words_in_table(std::string_view words, std::string_view table) {
+  std::size_t at = 0;
+  for (std::string_view w = check_next_word(words, at); !w.empty(); w = check_next_word(words, at))
+    if (!check_word_listed(table, w)) return false;
+  return true;
+}
+static_assert(check_table_word("SUMM CONT $", 2) == "CONT" && check_table_word("SUMM CONT $", 3).empty());
+static_assert(check_words_in_table("CONT", "SUMM CONT $") && !check_words_in_table("DISC", "SUMM CONT $"));
 
 struct CheckRange {
   int type = 1;           // position of the kind in the module's type table
@@ -89,6 +140,14 @@ CheckRead check_read_command(const char* table, bool& first_pass, int& word);
 
 // True when the reader's missing or illegal flag is set.
 bool check_read_failed();
+
+// The question every check asks before a command of its table runs
+// (check_module_loop asks it for the level-2 modules, CHECK for its own
+// words): a settings word or one of the module's data words answers false
+// at once; any other word shows values of the solution and asks
+// solve_results_refused, which warns while the model is not solved as it
+// stands and refuses (true) while its last solve was aborted or refused.
+bool check_results_refused(const CheckModuleText& text, std::string_view word);
 
 // ---------------------------------------------------------------------------
 // Common commands

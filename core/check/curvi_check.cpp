@@ -28,12 +28,15 @@
 #include "elements/model_origin.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "solve/solve.h"
 
 namespace {
 
 constexpr CheckModuleText kText = {"check#curel#", "+++ILLEGAL OR MISSING PARAMETERS IN SD/CUREL-CHECK+++",
-                                   "+++ILLEGAL COMMAND IN SD/CUREL-CHECK++", "TvCuChck.hlp", "STRINGS"};
+                                   "+++ILLEGAL COMMAND IN SD/CUREL-CHECK++", "TvCuChck.hlp", "STRINGS",
+                                   "SUMM NODE BVAL LAMB COEF"};
 constexpr const char* kTable = "SUMM CONT NODE BVAL RANG LAYO PAGE HELP LAYE STRE FUNC LAMB COEF RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum Word { kSumm = 1, kCont, kNode, kBval, kRang, kLayo, kPage, kHelp, kLaye, kStre, kFunc, kLamb, kCoef, kRetu };
 constexpr const char* kKinds = "LEAK IMPE CRAC DRAI QDRA HEAD GIVE LDIS RESI MRES $";
 constexpr const char* kStreWords = "ENTE QENT TCOE $";
@@ -243,11 +246,13 @@ bool stre_change() {
   if (first() < 1 || first() > curvi_get_layer_kind_count(layer(), kind()) || s < 1) return true;
   const int e0 = curvi_get_string_first_element(s), n = curvi_get_string_element_count(s);
   bool done = false;
+  bool changed = false;
   if (word == 1) {  // ENTE node S1 [S2]
     const int k = cmd_token_int(3);
     const double s1 = cmd_token_double(4);
     const double s2 = cmd_token_exists(5) ? cmd_token_double(5) : s1;
     if (!check_read_failed() && k >= 1 && k <= n + 1) {
+      changed = curvi_get_node_strength(1, e0 + k - 1) != s1 || curvi_get_node_strength(2, e0 + k - 1) != s2;
       curvi_set_node_strength(1, e0 + k - 1, s1);
       curvi_set_node_strength(2, e0 + k - 1, s2);
       done = true;
@@ -255,6 +260,7 @@ bool stre_change() {
   } else if (word == 2) {  // QENT Q
     const double q = cmd_token_double(3);
     if (!check_read_failed()) {
+      changed = curvi_get_string_discharge(s) != q;
       curvi_set_string_discharge(s, q);
       done = true;
     }
@@ -264,11 +270,16 @@ bool stre_change() {
       double value = curvi_get_strength_table(k, e0 + m - 1);
       if (cmd_token_exists(5)) value = cmd_token_double(5);
       if (!check_read_failed()) {
+        changed = curvi_get_strength_table(k, e0 + m - 1) != value;
         curvi_set_strength_table(k, e0 + m - 1, value);
         done = true;
       }
     }
   }
+  // Another strength than the solve's is a change of the model: results
+  // warn until the next solve (the listing that follows shows the value
+  // typed).
+  if (changed) solve_model_changed_outdated();
   if (done) {
     cmd_clear_flags();
   } else {

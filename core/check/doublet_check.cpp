@@ -15,12 +15,15 @@
 #include "elements/elements.h"
 #include "elements/model_origin.h"
 #include "solve/doublet_equations.h"
+#include "solve/solve.h"
 
 namespace {
 
 constexpr CheckModuleText kText = {"check#doublet#", "+++ILLEGAL OR MISSING PARAMETERS IN DBCHECK+++",
-                                   "+++ILLEGAL COMMAND IN DBCHECK+++", "TvDbChck.hlp", "DOMAINS"};
+                                   "+++ILLEGAL COMMAND IN DBCHECK+++", "TvDbChck.hlp", "DOMAINS",
+                                   "SUMM PROP NODE TEST"};
 constexpr const char* kTable = "SUMM RANG LAYE HELP PROP NODE CONT TEST RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum DoubletWord { kSumm = 1, kRang, kLaye, kHelp, kProp, kNode, kCont, kTest, kRetu };
 // Entries of the coefficient table: kDoubletMaxOrder per doublet.
 constexpr int kCoefficientsPerDoublet = kDoubletMaxOrder;
@@ -102,6 +105,9 @@ void test_command() {
     cmd_flags().missing = true;
     return;
   }
+  // Another strength than the solve's is a change of the model: results
+  // warn until the next solve.
+  if (doublet_coef(n, h) != value) solve_model_changed_outdated();
   doublet_coef_set(n, h, value);
   // The functions read the series built from the coefficients.
   doublet_build_series();

@@ -21,8 +21,10 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#droot#", "+++ ILLEGAL OR MISSING PARAMETERS IN DRCHECK +++",
-                                   "+++ ILLEGAL COMMAND IN DRCHECK +++", "TvDrChck.hlp", nullptr};
+                                   "+++ ILLEGAL COMMAND IN DRCHECK +++", "TvDrChck.hlp", nullptr,
+                                   "SUMM ENDS POLE BVAL"};
 constexpr const char* kTable = "SUMM RANG ENDS CONT POLE 0VAR PVAR HELP BVAL LAYO PAGE LAYE RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum DrootWord { kSumm = 1, kRang, kEnds, kCont, kPole, kZeroVar, kPvar, kHelp, kBval, kLayo, kPage, kLaye, kRetu };
 // The kinds in the order of the double-root elements' own numbers.
 constexpr const char* kKinds = "CRAC CANA LEAK DRAI IMPE $";

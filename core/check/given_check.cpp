@@ -13,8 +13,9 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#given#", "+++ILLEGAL OR MISSING PARAMETERS IN GIVEN CHECK+++",
-                                   "+++ILLEGAL COMMAND IN GIVEN CHECK+++", nullptr, nullptr};
+                                   "+++ILLEGAL COMMAND IN GIVEN CHECK+++", nullptr, nullptr, "SUMM POND UNIF RAIN"};
 constexpr const char* kTable = "SUMM POND UNIF RAIN RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum GivenWord { kSumm = 1, kPond, kUnif, kRain, kRetu };
 static_assert(cmd_keyword_count(kTable) == kRetu, "the keyword table and its words agree");
 

@@ -17,8 +17,10 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#linesink#", "+++ILLEGAL OR MISSING PARAMETERS IN LINESINK-CHECK+++",
-                                   "+++ILLEGAL COMMAND IN LINESINK-CHECK++", "TvLsChck.hlp", "LINESINKS"};
+                                   "+++ILLEGAL COMMAND IN LINESINK-CHECK++", "TvLsChck.hlp", "LINESINKS",
+                                   "SUMM ENDS BVAL"};
 constexpr const char* kTable = "SUMM CONT DISC ENDS BVAL RANG LAYO PAGE HELP LAYE RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum LinesinkWord { kSumm = 1, kCont, kDisc, kEnds, kBval, kRang, kLayo, kPage, kHelp, kLaye, kRetu };
 // The type table's order is the line-sink kinds' own (1 given .. 4
 // multi-resistance).

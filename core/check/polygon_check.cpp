@@ -24,8 +24,10 @@ std::string e13(double v) { return fmt_e(v, 13, 5, 1); }
 // ---------------------------------------------------------------------------
 
 constexpr CheckModuleText kPolygonText = {"check#poly#", "+++ILLEGAL OR MISSING PARAMETERS IN POLYGON-CHECK+++",
-                                          "+++ILLEGAL COMMAND IN POLYGON-CHECK++", "TvBnChck.hlp", nullptr};
+                                          "+++ILLEGAL COMMAND IN POLYGON-CHECK++", "TvBnChck.hlp", nullptr,
+                                          "SUMM POLY"};
 constexpr const char* kPolygonTable = "SUMM POLY HELP RETU $";
+static_assert(check_words_in_table(kPolygonText.data_words, kPolygonTable), "the data words are words of the table");
 enum PolygonWord { kPolySumm = 1, kPolyPoly, kPolyHelp, kPolyRetu };
 
 struct PolygonCheck {
@@ -118,8 +120,11 @@ void check_polygon(int level) {
 namespace {
 
 constexpr CheckModuleText kSuperblockText = {nullptr, "+++ILLEGAL OR MISSING PARAMETERS IN SUPERBLOCK-CHECK+++",
-                                             "+++ILLEGAL COMMAND IN SUPERBLOCK-CHECK++", nullptr, nullptr};
+                                             "+++ILLEGAL COMMAND IN SUPERBLOCK-CHECK++", nullptr, nullptr,
+                                             "SUMM CENT BOX AQUI"};
 constexpr const char* kSuperblockTable = "SUMM RANG CENT BOX AQUI LAYE RETU $";
+static_assert(check_words_in_table(kSuperblockText.data_words, kSuperblockTable),
+              "the data words are words of the table");
 enum SuperblockWord { kSupSumm = 1, kSupRang, kSupCent, kSupBox, kSupAqui, kSupLaye, kSupRetu };
 
 struct SuperblockCheck {

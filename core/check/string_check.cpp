@@ -21,8 +21,9 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#string#", "+++ILLEGAL OR MISSING PARAMETERS IN STRING-CHECK+++",
-                                   "+++ILLEGAL COMMAND IN STRING-CHECK++", "TvStChck.hlp", nullptr};
+                                   "+++ILLEGAL COMMAND IN STRING-CHECK++", "TvStChck.hlp", nullptr, "SUMM NODE MISC"};
 constexpr const char* kTable = "SUMM RANG NODE LAYO PAGE HELP MISC RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum Word { kSumm = 1, kRang, kNode, kLayo, kPage, kHelp, kMisc, kRetu };
 
 struct StringCheck {

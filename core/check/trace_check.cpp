@@ -19,8 +19,9 @@ namespace {
 
 // The trace check words its error lines as the aquifer check does.
 constexpr CheckModuleText kText = {nullptr, "+++ILLEGAL OR MISSING PARAMETERS IN AQUIFER-CHECK+++",
-                                   "+++ILLEGAL COMMAND IN AQUIFER-CHECK++", nullptr, nullptr};
+                                   "+++ILLEGAL COMMAND IN AQUIFER-CHECK++", nullptr, nullptr, "ELEM CURV"};
 constexpr const char* kTable = "FUNC ELEM CURV RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum TraceWord { kFunc = 1, kElem, kCurv, kRetu };
 
 // The command's point, kept between commands.

@@ -31,10 +31,13 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#varel#", "+++ILLEGAL OR MISSING PARAMETERS IN VAREL-CHECK+++",
-                                   "+++ILLEGAL COMMAND IN VAREL-CHECK++", "TvVaChck.hlp", "VARELS"};
+                                   "+++ILLEGAL COMMAND IN VAREL-CHECK++", "TvVaChck.hlp", "VARELS",
+                                   "SUMM BASI BVAL LKUP INPU POLY DENS CAPG PARA APOT ALEA ADIS AHEA FAR JUMP "
+                                   "TEST EXAM LZER"};
 constexpr const char* kTable =
     "SUMM CONT DISC BASI BVAL RANG HELP LAYO PAGE TOP BOTT LAYE LKUP STRE INPU POLY DENS CAPG CDIS PARA APOT "
     "ALEA ADIS AHEA FAR JUMP TEST EXAM PLEA LZER RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum Word {
   kSumm = 1, kCont, kDisc, kBasi, kBval, kRang, kHelp, kLayo, kPage, kTop, kBott, kLaye, kLkup, kStre, kInpu,
   kPoly, kDens, kCapg, kCdis, kPara, kApot, kAlea, kAdis, kAhea, kFar, kJump, kTest, kExam, kPlea, kLzer, kRetu

@@ -22,8 +22,10 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#vdens#", "+++ILLEGAL OR MISSING PARAMETERS IN VARDENS-CHECK+++",
-                                   "+++ILLEGAL COMMAND IN VARDENS-CHECK++", "TvVqChck.hlp", nullptr};
+                                   "+++ILLEGAL COMMAND IN VARDENS-CHECK++", "TvVqChck.hlp", nullptr,
+                                   "SUMM POTH HTPO SJUM"};
 constexpr const char* kTable = "SUMM LAYE RANG CONT POTH HTPO SDIS SJUM HELP RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum Word { kSumm = 1, kLaye, kRang, kCont, kPoth, kHtpo, kSdis, kSjum, kHelp, kRetu };
 
 struct VdenCheck {

@@ -20,8 +20,10 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#warel#", "+++ILLEGAL OR MISSING PARAMETERS IN WELL AREA-ELEMENT CHECK+++",
-                                   "+++ILLEGAL COMMAND IN WELL AREA-ELEMENT CHECK++", "TvWaChck.hlp", nullptr};
+                                   "+++ILLEGAL COMMAND IN WELL AREA-ELEMENT CHECK++", "TvWaChck.hlp", nullptr,
+                                   "SUMM TOL EXAC"};
 constexpr const char* kTable = "SUMM WELL HELP LAYE TOL EXAC RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum Word { kSumm = 1, kWell, kHelp, kLaye, kTol, kExac, kRetu };
 
 // Shared by every nesting level.

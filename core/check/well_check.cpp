@@ -17,8 +17,9 @@
 namespace {
 
 constexpr CheckModuleText kText = {"check#well#", "+++ILLEGAL OR MISSING PARAMETERS IN WELL-CHECK+++",
-                                   "+++ILLEGAL COMMAND IN WELL-CHECK+++", "TvWlChck.hlp", "WELLS"};
+                                   "+++ILLEGAL COMMAND IN WELL-CHECK+++", "TvWlChck.hlp", "WELLS", "SUMM INPU"};
 constexpr const char* kTable = "SUMM CONT DISC INPU RANG LAYO PAGE HELP LAYE RETU $";
+static_assert(check_words_in_table(kText.data_words, kTable), "the data words are words of the table");
 enum WellWord { kSumm = 1, kCont, kDisc, kInpu, kRang, kLayo, kPage, kHelp, kLaye, kRetu };
 constexpr const char* kKinds = "GIVE HEAD TIME MULT $";
 enum WellCheckKind { kKindGive = 1, kKindHead, kKindTime, kKindMult };

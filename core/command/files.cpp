@@ -119,7 +119,8 @@ void CRFILE(int unit, int type, int& status, int prefix_kind) {
     }
     file_add_prefix(prefix_kind);
     const std::string name = trimmed_name();
-    if (!unit_file_exists(name)) {
+    // A folder is no file to replace: the create refuses it with the reason.
+    if (!unit_file_exists(name) || unit_path_kind(name) == UnitPathKind::folder) {
       if (type != kFileUnformatted && type != kFileFormatted) {
         msg_text(kMsgError, "+++ TYPE NOT SUPPORTED FOR CREATING A FILE +++");
         status = 3;

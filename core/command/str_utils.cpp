@@ -118,3 +118,10 @@ std::string str_model_line(std::string_view head, std::span<const double> number
     line = joined_line(head, numbers, tail, digits);
   return line;
 }
+
+std::string str_label_written(std::string_view label) {
+  std::string text(str_trimmed(label));
+  for (char& c : text)
+    if (c == ' ') c = '_';
+  return text;
+}

@@ -31,6 +31,13 @@ void str_to_ints(const char* text, int32_t* ints, int n);
 // `text` without trailing blanks.
 std::string_view str_trimmed(std::string_view text);
 
+// A label as a command line carries it, for the lines written for the core
+// to read again: the text without the blanks that pad it, each blank inside
+// it written "_" (the label reader takes "_" for a blank, and a blank
+// would split the label into words that lose it).  "[pump two]      "
+// gives "[pump_two]".
+std::string str_label_written(std::string_view label);
+
 // The widest number field that a command line reads (characters).
 inline constexpr int kStrNumberField = 23;
 // The shortest text of `value` that a command line reads back as the same

@@ -158,7 +158,10 @@ bool switch_open_channel_file(int unit, std::string_view name, bool append) {
     // The channel's file takes its name once it is whole: when the channel
     // leaves it or the run ends.
     status = unit_open_replacing(unit, name, UnitForm::formatted);
-  if (status == 0) return true;
+  if (status == 0) {
+    unit_keep_as_record(unit);
+    return true;
+  }
   switch_report_open_failure("+++ERROR IN OPENING FILE ", name);
   return false;
 }

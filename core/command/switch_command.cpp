@@ -72,6 +72,11 @@ int open_input(int unit) {
                    UnitAccess::read);
 }
 
+// The first words of the placeholders by which a front end runs a file
+// whose path the line cannot carry (switch_run_file_line).
+constexpr std::string_view kLongPlaceholder = "[long";
+constexpr std::string_view kPathPlaceholder = "[path";
+
 // The name of the input file: the token at `n`, or the front end's run path
 // when the line is the one by which the front end runs that file ("switch"
 // and the path, or a placeholder for a long path).  The path may hold
@@ -84,7 +89,8 @@ bool fetch_input_name(int n) {
   const std::string token(cmd_file_name().view());
   gui_send_run_file_name();
   const std::string run(cmd_file_name().view());
-  const bool same = token.rfind("[long", 0) == 0 || cmd_tokens_match_line(n, "switch " + run);
+  const bool same = token.rfind(kLongPlaceholder, 0) == 0 || token == kPathPlaceholder ||
+                    cmd_tokens_match_line(n, "switch " + run);
   if (!same) cmd_put_file_name(token);
   return same;
 }
@@ -633,4 +639,24 @@ void switch_open_input(std::string_view name) {
 void switch_close_input() {
   if (leave_level(true) == Next::leave) return;
   sub_command_loop();
+}
+
+std::string switch_run_file_line(std::string_view path) {
+  constexpr std::size_t kShownPath = 72;
+  // The line keeps the path's words when none of them begins with what
+  // ends a line and no character of it is a control character.
+  bool keeps = true;
+  bool word_start = true;
+  for (char c : path) {
+    if (static_cast<unsigned char>(c) < ' ' || (word_start && (c == '*' || c == ';'))) keeps = false;
+    word_start = cmd_is_delimiter(c);
+  }
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view own = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::string shown(path);
+  if (path.size() > kShownPath)
+    shown = "[long path placeholder] " + std::string(own);
+  else if (!keeps)
+    shown = "[path placeholder] " + std::string(own);
+  return ("switch " + shown).substr(0, kLineLength);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bridge/gui.h"
+#include "command/staging.h"
 
 namespace {
 
@@ -35,14 +36,10 @@ struct Unit {
   bool run_scratch = false;  // a scratch file of the run, in its folder
   bool writing = false;   // the last transfer was a write
   bool at_start = true;   // no record read or written yet
-  // A file staged to take a name: the unit writes `file` under the name
-  // `staged` beside `replaced`, and the close renames it over `replaced`
-  // once every write has succeeded; `replacing` when a file of that name
-  // existed.
-  std::string staged;
-  std::string replaced;
-  bool replacing = false;
-  int staged_slot = -1;  // its place in the removal at a signal
+  // A file staged to take a name (command/staging.h): the close gives it
+  // its place once every write has succeeded.
+  StagedFile staged;
+  bool record = false;  // a record of the run: every line on the disk at once
   bool write_failed = false;
   bool failure_taken = false;  // the failure has been asked for (reported)
   bool failure_told = false;   // the front end has been told of it
@@ -53,46 +50,24 @@ struct UnitTable {
   std::array<Unit, kUnitMax + 1> units;
 } g_units;
 
-// The run's own folder for its scratch files, and what a signal that ends
-// the program removes.  The signal's handler reads only these: C strings
-// that stay in place while they are published.
+// The run's own folder for its scratch files, which a signal that ends the
+// program removes.  The signal's handler reads only these: C strings that
+// stay in place while they are published.
 constexpr std::size_t kPathMax = 4096;
 constexpr int kScratchNameMax = 16;
 constexpr std::size_t kScratchNameLength = 64;
 struct RunFiles {
   bool tried = false;  // a folder was asked for (made or not)
   std::string folder;  // empty: none
+  int failure = 0;     // the reason no folder could be made
+  bool failure_told = false;
   int folder_fd = -1;
   char folder_path[kPathMax] = {};
   std::atomic<bool> folder_made{false};
   // The scratch names made in the folder.
   char names[kScratchNameMax][kScratchNameLength] = {};
   std::atomic<int> name_count{0};
-  // The staged files, while they stand beside their names: C strings of
-  // the registry's own (a unit's file and the one that is to follow it on
-  // the unit may stand at once).
-  std::array<std::atomic<char*>, 2 * (kUnitMax + 1)> staged{};
 } g_run;
-
-// Publishes a staged file's path for the removal at a signal; the slot, or
-// -1 when none is free.
-int stage_note(const std::string& path) {
-  char* copy = strdup(path.c_str());
-  if (!copy) return -1;
-  for (std::size_t i = 0; i < g_run.staged.size(); ++i) {
-    char* expected = nullptr;
-    if (g_run.staged[i].compare_exchange_strong(expected, copy)) return static_cast<int>(i);
-  }
-  std::free(copy);
-  return -1;
-}
-
-void stage_forget(int slot) {
-  if (slot < 0) return;
-  // Taken out before it is freed: a signal's removal meets either the
-  // path or nothing.
-  std::free(g_run.staged[slot].exchange(nullptr));
-}
 
 bool valid(int unit) { return unit >= 0 && unit <= kUnitMax; }
 
@@ -214,12 +189,6 @@ Unit& connect(int unit, std::FILE* f, std::string_view name, std::string path, s
   return u;
 }
 
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // The run's folder, made on the first call; false when none can be made.
 bool run_folder() {
   if (g_run.tried) return !g_run.folder.empty();
@@ -230,7 +199,11 @@ bool run_folder() {
   places.emplace_back(".");
   for (const std::string& place : places) {
     std::string pattern = place + "/tavro-run-XXXXXX";
-    if (pattern.size() >= kPathMax || !mkdtemp(pattern.data())) continue;
+    if (pattern.size() >= kPathMax) continue;
+    if (!mkdtemp(pattern.data())) {
+      g_run.failure = errno;
+      continue;
+    }
     std::error_code ec;
     const std::string folder = std::filesystem::absolute(pattern, ec).string();
     if (ec || folder.size() >= kPathMax) {
@@ -340,6 +313,11 @@ int unit_open_scratch(int unit, std::string_view name, UnitForm form, UnitStatus
   } else if (null_without_folder) {
     path = "/dev/null";
   } else {
+    // Said once for the run: every scratch file meets the same want.
+    if (!std::exchange(g_run.failure_told, true))
+      gui_write_failed(trimmed, std::string(std::strerror(g_run.failure != 0 ? g_run.failure : EACCES)) +
+                                    " (no folder for the run's scratch files could be made in $TMPDIR, /tmp or the "
+                                    "working folder)");
     return kUnitErrOpenFailed;
   }
   std::error_code ec;
@@ -369,99 +347,57 @@ int unit_open_replacing(int unit, std::string_view name, UnitForm form) {
   const std::string path = system_path(name);
   if (path.empty()) return kUnitErrOpenFailed;
   const UnitPathKind kind = unit_path_kind(path);
-  if (kind == UnitPathKind::folder) return kUnitErrOpenFailed;
   if (kind == UnitPathKind::device) return unit_open(unit, name, form, UnitStatus::old_file, false, UnitAccess::write);
   if (unit_is_standard_input(path)) return kUnitErrAlreadyOpen;
-  std::error_code ec;
-  std::filesystem::path target;
-  bool replacing = false;
-  if (kind == UnitPathKind::none) {
-    // A link that leads nowhere: the file it names is made.
-    struct stat link;
-    if (lstat(path.c_str(), &link) == 0) return unit_open(unit, name, form, UnitStatus::replace);
-    target = std::filesystem::absolute(path, ec).lexically_normal();
-    if (ec) return kUnitErrOpenFailed;
-  } else {
-    // Through a link, the file it points to is replaced.
-    target = std::filesystem::canonical(path, ec);
-    if (ec) return kUnitErrOpenFailed;
-    replacing = true;
-  }
-  if (unit_of_file(path) >= 0) return kUnitErrAlreadyOpen;
+  if (kind != UnitPathKind::folder && unit_of_file(path) >= 0) return kUnitErrAlreadyOpen;
   // The unit keeps the file it had until the new one is open.
-  std::string staged = target.string() + ".XXXXXX";
-  // Published before the file exists, so that no moment leaves it unknown
-  // to a signal's removal: mkstemp makes the name in the published copy.
-  const int staged_slot = stage_note(staged);
-  char* name_made = staged_slot >= 0 ? g_run.staged[staged_slot].load() : staged.data();
-  const int fd = mkstemp(name_made);
-  if (fd < 0) {
-    const int error = errno;
-    stage_forget(staged_slot);
+  StagedFile staged;
+  if (const int error = stage_open(path, staged); error != 0) {
     tell_failure(name, error);
     return kUnitErrOpenFailed;
   }
-  staged = name_made;
-  // The new file gets the permissions of the one it replaces, or those of
-  // a file made afresh.
-  if (replacing) {
-    const auto permissions = std::filesystem::status(target, ec).permissions();
-    if (!ec) std::filesystem::permissions(staged, permissions, ec);
-  } else {
-    fchmod(fd, new_file_mode());
-  }
-  std::FILE* f = fdopen(fd, "w+b");
+  std::FILE* f = fdopen(staged.fd, "w+b");
   if (!f) {
     const int error = errno;
-    ::close(fd);
-    std::filesystem::remove(staged, ec);
-    stage_forget(staged_slot);
+    stage_finish(staged, nullptr, false);
     tell_failure(name, error);
     return kUnitErrOpenFailed;
   }
-  Unit& u = connect(unit, f, name, staged, target.string(), form, false);
-  u.staged = std::move(staged);
-  u.staged_slot = staged_slot;
-  u.replaced = target.string();
-  u.replacing = replacing;
+  Unit& u = connect(unit, f, name, staged.path, staged.target, form, false);
   // The file it replaces is the file the unit stands for.
   struct stat info;
-  u.has_identity = replacing && stat(u.replaced.c_str(), &info) == 0;
+  u.has_identity = staged.replacing && stat(staged.target.c_str(), &info) == 0;
   if (u.has_identity) {
     u.device = info.st_dev;
     u.inode = info.st_ino;
   }
+  u.staged = std::move(staged);
   return 0;
 }
 
-bool unit_is_replacing(int unit) { return unit_is_open(unit) && g_units.units[unit].replacing; }
+bool unit_is_replacing(int unit) { return unit_is_open(unit) && g_units.units[unit].staged.replacing; }
+
+void unit_keep_as_record(int unit) {
+  if (!unit_is_open(unit)) return;
+  Unit& u = g_units.units[unit];
+  u.record = true;
+  if (!u.staged.path.empty()) stage_keep_as_record(u.staged);
+}
 
 int unit_close(int unit, bool delete_file) {
   if (!valid(unit)) return 0;
   Unit& u = g_units.units[unit];
   if (!u.file) return 0;
   int status = 0;
-  if (!u.staged.empty()) {
+  if (!u.staged.path.empty()) {
     // The staged file takes its name only when all of it is on the disk;
     // otherwise it goes, and a file of that name stays as it was.
-    errno = 0;
-    bool whole = !delete_file && !u.write_failed && std::fflush(u.file) == 0 && fsync(fileno(u.file)) == 0;
-    int error = errno;
-    if (std::fclose(u.file) != 0) {
-      if (whole) error = errno;
-      whole = false;
+    const bool whole = !delete_file && !u.write_failed;
+    const int error = stage_finish(u.staged, u.file, whole);
+    if (!delete_file && (error != 0 || u.write_failed)) {
+      status = kUnitErrIo;
+      mark_failed(u, error);
     }
-    std::error_code ec;
-    if (whole) std::filesystem::rename(u.staged, u.replaced, ec);
-    if (whole && ec) error = ec.value();
-    if (!whole || ec) {
-      std::filesystem::remove(u.staged, ec);
-      if (!delete_file) {
-        status = kUnitErrIo;
-        mark_failed(u, error);
-      }
-    }
-    stage_forget(u.staged_slot);
     u = Unit{};
     return status;
   }
@@ -486,9 +422,13 @@ void unit_close_all() {
 }
 
 void unit_end_run() {
-  // A file still being written when the run ends is not whole: it does not
-  // take its name.  The others are closed as they are.
-  for (int i = 0; i <= kUnitMax; ++i) unit_close(i, !g_units.units[i].staged.empty());
+  // A data file still being written when the run ends is not whole: it
+  // does not take its name.  The others are closed as they are, a record of
+  // the run (a channel's file) with what it holds.
+  for (int i = 0; i <= kUnitMax; ++i) {
+    const Unit& u = g_units.units[i];
+    unit_close(i, !u.staged.path.empty() && !u.record);
+  }
   if (!g_run.folder_made.load()) return;
   g_run.folder_made.store(false);
   if (g_run.folder_fd >= 0) ::close(g_run.folder_fd);
@@ -499,11 +439,11 @@ void unit_end_run() {
   g_run.name_count.store(0);
   // A later scratch file makes a folder again (a test's next session).
   g_run.tried = false;
+  g_run.failure_told = false;
 }
 
 void unit_remove_run_files() {
-  for (auto& staged : g_run.staged)
-    if (const char* path = staged.load()) unlink(path);
+  stage_signal_cleanup();
   if (!g_run.folder_made.load()) return;
   const int n = g_run.name_count.load();
   for (int i = 0; i < n; ++i) unlinkat(g_run.folder_fd, g_run.names[i], 0);
@@ -563,8 +503,10 @@ int unit_write_text(int unit, std::string_view record) {
   if (!unit_is_open(unit)) return kUnitErrNotOpen;
   Unit& u = g_units.units[unit];
   if (u.form != UnitForm::formatted) return kUnitErrWrongForm;
+  // A record of the run has each line in the file as it is written, so
+  // that what a signal leaves is all that was written.
   if (!begin_write(u) || std::fwrite(record.data(), 1, record.size(), u.file) != record.size() ||
-      std::fputc('\n', u.file) == EOF) {
+      std::fputc('\n', u.file) == EOF || (u.record && std::fflush(u.file) != 0)) {
     mark_failed(u, errno);
     return kUnitErrIo;
   }

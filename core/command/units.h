@@ -71,20 +71,27 @@ bool unit_is_standard_input(std::string_view name);
 // The null device's name: "NUL" in any case, trailing blanks ignored.
 bool unit_name_is_null(std::string_view name);
 
-// Connects `unit` to a new file that is to take the name `name`: the unit
-// writes a file of its own beside it ("name.XXXXXX"), which unit_close
-// renames into its place only when every write and the close have
-// succeeded, so that a write that fails part way (a full disk) leaves no
-// file under the name, or the file it was to replace (through a link, the
-// file the link points to) whole.  A device (also the program's own
-// standard output or error when they are files, see unit_path_kind) is
-// written to as it is, after what it holds; a link that leads nowhere is
-// opened as UnitStatus::replace.  The file the program reads its standard
-// input from is never written (kUnitErrAlreadyOpen).
+// Connects `unit` to a new file that is to take the name `name`, staged
+// (command/staging.h): the unit writes a file of its own beside the place
+// the name reaches ("name.XXXXXX"; through links, beside the file they
+// lead to, a link that leads nowhere too), which unit_close renames into
+// that place only when every write and the close have succeeded, so that
+// a write that fails part way (a full disk) leaves no file under the name,
+// or the file it was to replace whole.  A folder, a file this user could
+// not write in place and a place where no file can be made are refused
+// (kUnitErrOpenFailed, told to the front end with the system's reason).
+// A device (also the program's own standard output or error when they are
+// files, see unit_path_kind) is written to as it is, after what it holds.
+// The file the program reads its standard input from is never written,
+// nor a file another unit holds (kUnitErrAlreadyOpen).
 int unit_open_replacing(int unit, std::string_view name, UnitForm form);
 // True while `unit` writes a file that replaces an existing one at its
 // close (a new file staged so is not counted).
 bool unit_is_replacing(int unit);
+// The unit's file is a record of the run (a channel's file): each line
+// reaches the file as it is written, and when a signal ends the run a file
+// staged to take its name takes it as it stands (unit_remove_run_files).
+void unit_keep_as_record(int unit);
 
 // Disconnects the unit; with `delete_file` the file is removed when it is
 // a regular file (a link, a device or a folder stays; a file that was to
@@ -129,15 +136,16 @@ std::string unit_scratch_path(std::string_view name);
 // or a scratch file's path, and the system's reason), besides the status
 // the routines return.
 
-// Ends the run's files: every unit still open is closed, a file still
+// Ends the run's files: every unit still open is closed, a data file still
 // being written that was staged to take its name is dropped (it is not
-// whole), and the run's folder is removed.  Also done at the program's
-// exit.
+// whole; a record of the run takes its name with what it holds), and the
+// run's folder is removed.  Also done at the program's exit.
 void unit_end_run();
-// Removes the files that must not outlive the run (the run's scratch
-// files and folder, files staged to take a name at their close) without
-// closing anything: for a signal that ends the program, so it makes only
-// calls that are safe in a signal handler.
+// For a signal that ends the program, without closing anything and with
+// calls that are safe in a signal handler only: removes the files that
+// must not outlive the run (the run's scratch files and folder, data files
+// staged to take a name at their close) and gives the records of the run
+// (unit_keep_as_record) their names as they stand.
 void unit_remove_run_files();
 
 // One formatted record: the text without a line end.

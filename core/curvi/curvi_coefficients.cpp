@@ -7,13 +7,13 @@
 #include "command/messages.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_steps.h"
+#include "curvi/curvi_switches.h"
 #include "curvi/curvi_tables.h"
 #include "numeric/numeric.h"
 
 namespace {
 
-constexpr int kFar = 30;
-constexpr int kTipFarBase = 12;
+constexpr int kFar = kCurviFarTerms;
 constexpr int kMaxNear = kCurviMaxDof + 4;       // 16
 constexpr int kMaxCorrection = 2 * kCurviMaxDof + 6;  // 30
 
@@ -42,9 +42,9 @@ void tip_series(int n, const double* P, double* correction, int far_count, doubl
 
 struct TipBase {
   double correction[3][4];
-  double far[3][kTipFarBase];
+  double far[3][kFar];
   TipBase() {
-    for (int f = 0; f < 3; ++f) tip_series(4, kTipCubic[f], correction[f], kTipFarBase, far[f]);
+    for (int f = 0; f < 3; ++f) tip_series(4, kTipCubic[f], correction[f], kFar, far[f]);
   }
 };
 
@@ -70,17 +70,23 @@ void clamp_dof(int e, int& dof) {
 }
 
 // Near coefficients of order o (o + 4 values): (1 - zeta^2)^2 T(o-1)(zeta)
-// for a regular element, chi^2 (1 - chi)^2 T(o-1)(chi) for a tip element;
-// both vanish with zero slope at the nodes.
+// for a regular element, chi (1 - chi)^2 T(o-1)(chi) for a tip element (its
+// last coefficient 0); both vanish with zero slope at the nodes, and a
+// tip's at its free end.  A tip's strength is sqrt(chi) P(chi): its three
+// node bases fix P at the free end and its value and slope at the joint,
+// and leave P'(0) tied to them (the plain root sqrt(chi), P = 1, is not
+// among them: they give 1 + chi (1 - chi)^2 / 8); the orders free it, so
+// that with d orders P is any polynomial of degree d + 2 and the strength
+// of a wall's end converges as its tip shortens.
 void order_near(int o, bool tip, double* P) {
   double c[kCurviMaxDof + 1] = {};
   tpolycoef(c, o);
   std::fill(P, P + o + 4, 0.0);
   for (int k = 0; k < o; ++k) {
     if (tip) {
-      P[k + 2] += c[k];
-      P[k + 3] -= 2.0 * c[k];
-      P[k + 4] += c[k];
+      P[k + 1] += c[k];
+      P[k + 2] -= 2.0 * c[k];
+      P[k + 3] += c[k];
     } else {
       P[k] += c[k];
       P[k + 2] -= 2.0 * c[k];
@@ -160,7 +166,7 @@ bool generate(int e, int& dof, bool tip) {
   }
   const int near = dof + 4;
   const int corr = tip ? dof + 4 : 2 * dof + 6;
-  const int far = tip && dof == 0 ? kTipFarBase : kFar;
+  const int far = kFar;
   if (!reserve(true, near, ptr)) return false;
   curvi_set_near_ptr(e, ptr);
   curvi_set_near_count(e, near);
@@ -212,7 +218,7 @@ void fill_tip(int i) {
   for (int f = 0; f < 3; ++f) {
     add_scaled(near, 4, w[f], kTipCubic[f]);
     add_scaled(corr, 4, w[f], base.correction[f]);
-    add_scaled(far, kTipFarBase, w[f], base.far[f]);
+    add_scaled(far, kFar, w[f], base.far[f]);
   }
   const int nn = curvi_get_near_count(i), nc = curvi_get_corr_count(i), nf = curvi_get_far_count(i);
   double order[kFar];

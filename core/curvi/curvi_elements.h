@@ -37,7 +37,7 @@ bool curvi_tip_coefficients(int e, int& dof);
 // strengths and order parameters.
 void curvi_fill_pools(int s);
 // The fixed tip cubics: form 0 the free end (1 - chi)^3, 1 and 2 the joint's
-// value and slope; near (4), correction (4) and far (12) coefficients.
+// value and slope; near (4), correction (4) and far (30) coefficients.
 const double* curvi_tip_near(int form);
 const double* curvi_tip_correction(int form);
 const double* curvi_tip_far(int form);

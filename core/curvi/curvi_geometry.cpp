@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "curvi/curvi.h"
+#include "curvi/curvi_switches.h"
 #include "curvi/curvi_tables.h"
 #include "numeric/numeric.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr double kHermiteA[2][4] = {{0.5, -0.75, 0.0, 0.25}, {0.25, -0.25, -0.25, 0.25}};
 constexpr double kHermiteB[2][4] = {{0.5, 0.75, 0.0, -0.25}, {-0.25, -0.25, 0.25, 0.25}};
 constexpr int kCorrectionTerms = 6;
-constexpr int kFarTerms = 30;
+constexpr int kFarTerms = kCurviFarTerms;
 
 std::atomic<uint64_t> g_generation{1};
 

@@ -6,22 +6,13 @@
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_steps.h"
+#include "curvi/curvi_switches.h"
 #include "curvi/curvi_tables.h"
 #include "numeric/numeric.h"
 
 namespace {
 
-constexpr double kFarRadius = 1.3;     // regular: far series when |Z| > 1.3
-// Tip: far series when |chi| > 2.5.  The series is one in 1/chi, about the
-// free end: a switch circle about the tip's middle (2 |chi - 1/2| = 3.5)
-// passes 1.25 tip lengths from the free end, where the 12 terms of the
-// basis kernels leave up to 0.6 % of the joint's kernel and the discharge
-// jumped across the circle (0.4 % of the flow beside a tip 140 long, 7 %
-// of the wall's own part of it); at 2.5 lengths the tail is below 1e-5 of
-// it.
-constexpr double kTipFarRadius = 2.5;
 constexpr double kInvTwoPi = 0.15915494309189535;
-constexpr int kBasisFar = 30;
 
 // Where a kernel takes its coefficients from.
 enum class Source { basis_f, basis_g, pool, order };
@@ -37,16 +28,25 @@ struct RegularRun {
   PointDp c[kCurviWork];
 };
 
-int far_regular(int e, Coefs k, PointDp* f) {
+// The first coefficients of a regular element's far series that a point
+// of squared chord coordinate `norm` sums (curvi_switches.h), into f; their
+// number.
+int far_regular(int e, Coefs k, double norm, PointDp* f) {
   switch (k.source) {
-    case Source::basis_f: curvi_fill_cseries_b(kBasisFar, k.index, e, f, kCurviWork); return kBasisFar;
-    case Source::basis_g: curvi_fill_cseries_d(kBasisFar, k.index, e, f, kCurviWork); return kBasisFar;
+    case Source::basis_f: {
+      const int n = curvi_far_terms(norm, kCurviFarTerms);
+      return curvi_fill_cseries_b(n, k.index, e, f, kCurviWork) ? n : 0;
+    }
+    case Source::basis_g: {
+      const int n = curvi_far_terms(norm, kCurviFarTerms);
+      return curvi_fill_cseries_d(n, k.index, e, f, kCurviWork) ? n : 0;
+    }
     case Source::pool: {
-      const int n = curvi_get_far_count(e);
+      const int n = curvi_far_terms(norm, curvi_get_far_count(e));
       return curvi_fill_complex_param(n, curvi_get_far_ptr(e), f, kCurviWork) ? n : 0;
     }
     case Source::order: {
-      const int n = curvi_get_order_far_count(k.index, e);
+      const int n = curvi_far_terms(norm, curvi_get_order_far_count(k.index, e));
       return curvi_fill_complex_param(n, curvi_get_order_far_ptr(k.index, e), f, kCurviWork) ? n : 0;
     }
   }
@@ -80,15 +80,13 @@ void near_regular(int e, Coefs k, RegularRun& r) {
 
 PointDp chord_local(PointDp z, int e) { return num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)); }
 
-// A failed comparison (a coordinate that is not a number) counts as far.
-bool far_regular_point(PointDp Z) { return !(std::abs(Z) <= kFarRadius); }
-bool far_tip_point(PointDp chi) { return !(std::abs(chi) <= kTipFarRadius); }
 
 PointDp regular_phi(PointDp z, int e, Coefs k) {
   const PointDp Z = chord_local(z, e);
-  if (far_regular_point(Z)) {
+  const double norm = std::norm(Z);
+  if (curvi_far_point(norm)) {
     PointDp f[kCurviWork];
-    const int n = far_regular(e, k, f);
+    const int n = far_regular(e, k, norm, f);
     const PointDp w = 1.0 / Z;
     return w * num_horner_z(n, f, w);
   }
@@ -103,9 +101,10 @@ PointDp regular_phi(PointDp z, int e, Coefs k) {
 // dPhi/dZ.
 PointDp regular_dphi(PointDp z, int e, Coefs k) {
   const PointDp Z = chord_local(z, e);
-  if (far_regular_point(Z)) {
+  const double norm = std::norm(Z);
+  if (curvi_far_point(norm)) {
     PointDp f[kCurviWork];
-    const int n = far_regular(e, k, f);
+    const int n = far_regular(e, k, norm, f);
     return num_horner_z_recip_dz(n, f, Z);
   }
   RegularRun r;
@@ -129,20 +128,22 @@ struct TipRun {
 
 int tip_form(Coefs k) { return k.source == Source::basis_f ? 0 : k.index; }
 
-int far_tip(int e, Coefs k, double* f) {
+// The same of a tip element's series in 1/chi, `norm` = |chi|^2.
+int far_tip(int e, Coefs k, double norm, double* f) {
   switch (k.source) {
     case Source::basis_f:
     case Source::basis_g: {
       const double* base = curvi_tip_far(tip_form(k));
-      for (int i = 0; i < 12; ++i) f[i] = base[i];
-      return 12;
+      const int n = curvi_far_terms(norm, kCurviFarTerms);
+      for (int i = 0; i < n; ++i) f[i] = base[i];
+      return n;
     }
     case Source::pool: {
-      const int n = curvi_get_far_count(e);
+      const int n = curvi_far_terms(norm, curvi_get_far_count(e));
       return curvi_fill_real_param(n, curvi_get_far_ptr(e), f, kCurviWork) ? n : 0;
     }
     case Source::order: {
-      const int n = curvi_get_order_far_count(k.index, e);
+      const int n = curvi_far_terms(norm, curvi_get_order_far_count(k.index, e));
       return curvi_fill_real_param(n, curvi_get_order_far_ptr(k.index, e), f, kCurviWork) ? n : 0;
     }
   }
@@ -174,9 +175,10 @@ void near_tip(int e, Coefs k, TipRun& r) {
 
 PointDp tip_phi(PointDp z, int e, Coefs k) {
   const PointDp chi = curvi_chi(z, e);
-  if (far_tip_point(chi)) {
+  const double norm = std::norm(chi);
+  if (curvi_far_point(norm)) {
     double f[kCurviWork];
-    const int n = far_tip(e, k, f);
+    const int n = far_tip(e, k, norm, f);
     const PointDp w = 1.0 / chi;
     return w * num_horner_r8_z(n, f, w);
   }
@@ -192,9 +194,10 @@ PointDp tip_phi(PointDp z, int e, Coefs k) {
 PointDp tip_dphi(PointDp z, int e, Coefs k) {
   PointDp chi = curvi_chi(z, e);
   if (std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
-  if (far_tip_point(chi)) {
+  const double norm = std::norm(chi);
+  if (curvi_far_point(norm)) {
     double f[kCurviWork];
-    const int n = far_tip(e, k, f);
+    const int n = far_tip(e, k, norm, f);
     return num_horner_r8_recip_dz(n, f, chi);
   }
   TipRun r;

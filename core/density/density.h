@@ -64,8 +64,10 @@ void vden_changed_set(bool changed);
 // The VDEN settings as model-file lines (the front end's model file).
 void vden_write_text();
 // Reset: no points, lists empty, rho0 1000, no fit marks, scales and deltas
-// not set, the switches and settings back to their defaults.  Keeps the
-// active flags, constants, coefficients and the kernel switch.
+// not set, the switches and settings back to their defaults; every layer
+// off with nu0 and the coefficients 0, so that the density is that of a
+// model without points.  Keeps the kernel switch.  A change of the model:
+// a module reset of the solution (solve_invalidate).
 void vden_reset();
 // Clear (the front end's re-send): as the reset, but keeps the switches,
 // tolerance, accuracy, iteration limit and layer cell.

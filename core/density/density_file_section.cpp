@@ -100,6 +100,8 @@ void vden_restart_io(int mode, int unit, int& error) {
     }
     commit(t, live);
   }
-  for (int l = 0; l < kVdenLayers; ++l)
-    if (live.layer_count[l] > 0) live.layer_active[l] = true;
+  // Variable density is on in the layers that hold points, and only
+  // there: a layer of the model before the read that had points is not.
+  if (s.reading())
+    for (int l = 0; l < kVdenLayers; ++l) live.layer_active[l] = live.layer_count[l] > 0;
 }

@@ -13,6 +13,7 @@
 #include "density/density_table.h"
 #include "elements/core_state.h"
 #include "plot/plot.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -61,7 +62,19 @@ VdenLayerKernel vden_layer_kernel(int layer) {
   return {t.hscale_sq[l], t.delta_sq[l], t.delta[l], t.kernel_linear};
 }
 
-void vden_reset() { clear_table(vden_table(), true); }
+void vden_reset() {
+  VdenTable& t = vden_table();
+  clear_table(t, true);
+  // No point is left: the density is that of a model that never had any
+  // (every layer off, nu0 and the coefficients 0), whatever fits came
+  // before.  The heads change with it: a module reset of the solution.
+  for (int l = 0; l < kVdenLayers; ++l) {
+    t.layer_active[l] = false;
+    t.constant[l] = 0.0;
+  }
+  for (double& c : t.coef) c = 0.0;
+  solve_invalidate();
+}
 
 void vden_start_values() {
   VdenTable& t = vden_table();

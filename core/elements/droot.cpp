@@ -421,7 +421,7 @@ void droot_model_block() {
       }
       const std::string_view label = str_trimmed(std::string_view(e.label, sizeof e.label));
       std::string tail = std::to_string(e.ncp);
-      if (!label.empty() && label.front() == '[') tail += " " + std::string(label);
+      if (!label.empty() && label.front() == '[') tail += " " + str_label_written(label);
       gui_write_model_line(str_model_line("   ", std::span<const double>(numbers, count), tail));
     }
   }

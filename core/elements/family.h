@@ -112,6 +112,10 @@ struct Family {
   // expansions before the builder's layer loop.
   SblockBoxRoutine box_assign = nullptr;
   void (*box_expand)() = nullptr;
+  // The family's near lists of the boxes emptied: the grid they were built
+  // on was laid out anew, and lists of another grid's boxes would not fit
+  // the one in force (nor the solution file that carries them with it).
+  void (*box_lists_clear)() = nullptr;
   // The box's fringe (solve/superblock.h): the routine that offers the
   // family's far elements of a box, and the potential and discharge of unit
   // strength of one of them at a point (`parts` as the routine entered it).

@@ -25,7 +25,7 @@ std::string numbers(std::initializer_list<float> values) {
   return line;
 }
 
-std::string with_label(float value, int n) { return numbers({value}) + " " + std::string(linesink_label(n)); }
+std::string with_label(float value, int n) { return numbers({value}) + " " + str_label_written(linesink_label(n)); }
 
 // An end at map coordinates, with the digits the table keeps.
 std::string end_point(PointSp z) { return " " + position_text(z.real(), true) + " " + position_text(z.imag(), false); }

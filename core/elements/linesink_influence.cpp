@@ -19,6 +19,7 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "elements/field.h"
+#include "elements/linesink_switches.h"
 #include "elements/linesinks.h"
 #include "elements/model_origin.h"
 #include "numeric/numeric.h"
@@ -29,7 +30,7 @@ namespace {
 
 // The ends of the potential's terms: (Z -/+ 1) ln(Z -/+ 1) is taken as its
 // limit 0 within this distance.
-constexpr float kEndTerm = 1.0e-4f;
+constexpr float kEndTerm = kLinesinkEndTerm;
 // The discharge is evaluated at least this far from an end point.
 constexpr float kEndGuard = 1.0e-5f;
 constexpr int kSolvedKinds[] = {kLinesinkHead, kLinesinkResistance, kLinesinkMultiResistance};

@@ -50,7 +50,8 @@ void fix_from(PointDp map) {
   // model counted from (0, 0); now they count from the origin and keep
   // their place on the map.  The default window stays around the origin,
   // where the model is.
-  if (g_origin.origin != PointDp()) grid_positions_from(PointDp(0.0, 0.0), plot_window_placed());
+  // They are no positions of the model: a step lost there is not said.
+  if (g_origin.origin != PointDp()) grid_positions_from(PointDp(0.0, 0.0), plot_window_placed(), false);
 }
 
 // The decimals of the shortest text of `value`, at most
@@ -322,7 +323,7 @@ bool model_origin_adopt(PointDp saved) {
   return saved == g_origin.origin;
 }
 
-PointSp position_from(PointSp model, PointDp saved) {
+PointSp position_from(PointSp model, PointDp saved, bool warn) {
   // The map point the file's single stands for: its shortest text with the
   // file's origin added (the digits it was entered with, at most those the
   // single holds), not the binary sum, whose trailing digits nobody typed.
@@ -333,7 +334,7 @@ PointSp position_from(PointSp model, PointDp saved) {
   double step = 0.0;
   if (!holds_typed_digits(map.real(), z.real(), single.real())) step = single_step(single.real());
   if (!holds_typed_digits(map.imag(), z.imag(), single.imag())) step = std::fmax(step, single_step(single.imag()));
-  if (step > 0.0) warn_step(step, std::abs(z));
+  if (warn && step > 0.0) warn_step(step, std::abs(z));
   return single;
 }
 

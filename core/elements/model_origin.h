@@ -128,5 +128,7 @@ bool model_origin_adopt(PointDp saved);
 // map point it stands for (its shortest text), so that a point the origin
 // in force holds as it was entered says nothing, and one it cannot hold
 // gets the warning that names the step.  One beyond single precision there
-// stays as it was.
-PointSp position_from(PointSp model, PointDp saved);
+// stays as it was.  `warn` false: a position that is not the model's (the
+// plot window and grid placed before the origin was chosen, which the
+// origin takes along) is brought over without a word.
+PointSp position_from(PointSp model, PointDp saved, bool warn = true);

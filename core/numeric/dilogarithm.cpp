@@ -82,6 +82,62 @@ PointDp side_common(PointDp z, PointDp a, double x1, double x2, PointDp c3, Poin
 
 }  // namespace
 
+namespace {
+
+// Li2 = x - x^2/4 + sum_k B_2k x^(2k+1)/(2k+1)!, x = -log(1 - w): the
+// coefficients B_2k/(2k+1)! for k = 1..15; their ratio falls as
+// (1/(2 pi))^2.
+constexpr double kBernoulli[15][2] = {
+    {1.0, 6.0}, {-1.0, 30.0}, {1.0, 42.0}, {-1.0, 30.0}, {5.0, 66.0}, {-691.0, 2730.0}, {7.0, 6.0},
+    {-3617.0, 510.0}, {43867.0, 798.0}, {-174611.0, 330.0}, {854513.0, 138.0}, {-236364091.0, 2730.0},
+    {8553103.0, 6.0}, {-23749461029.0, 870.0}, {8615841276005.0, 14322.0}};
+
+struct BernoulliSeries {
+  double c[15];
+  BernoulliSeries() {
+    double factorial = 1.0;  // (2k + 1)!
+    for (int k = 1; k <= 15; ++k) {
+      factorial *= (2.0 * k) * (2.0 * k + 1.0);
+      c[k - 1] = kBernoulli[k - 1][0] / kBernoulli[k - 1][1] / factorial;
+    }
+  }
+};
+
+// Li2(w), Re w <= 1/2, |w| <= 1.
+PointDp li2_left(PointDp w) {
+  const double r2 = std::norm(w);
+  if (r2 < 0.0625) {
+    // |w|^k / k^2 falls below 1e-17 of the sum by k = 28 at |w| = 1/4, and
+    // sooner nearer 0: the sum stops there.
+    PointDp sum, power = w;
+    double size = r2;  // |w|^(2k)
+    for (int k = 1; k <= 30; ++k, power *= w, size *= r2) {
+      const double k2 = static_cast<double>(k) * k;
+      sum += power / k2;
+      if (size < 1.0e-34 * k2 * k2 * std::norm(sum)) break;
+    }
+    return sum;
+  }
+  static const BernoulliSeries b;
+  const PointDp x = -std::log(1.0 - w), x2 = x * x;
+  // Each term is about (|x| / (2 pi))^2 of the last, |x| <= pi/3 here: 12
+  // terms leave less than 1e-18.
+  PointDp odd;
+  for (int k = 11; k >= 0; --k) odd = odd * x2 + b.c[k];
+  return x - 0.25 * x2 + x * x2 * odd;
+}
+
+}  // namespace
+
+PointDp num_li2_disc(PointDp w) {
+  if (!(w.real() > 0.5)) return li2_left(w);  // a number that is not one too
+  const PointDp v = 1.0 - w;
+  // Li2(w) = pi^2/6 - log(w) log(1 - w) - Li2(1 - w), the product 0 at w = 1.
+  PointDp r = kPiSquaredOver6 - li2_left(v);
+  if (std::abs(v) > 0.0) r -= std::log(w) * std::log(v);
+  return r;
+}
+
 void num_dilog_init() {
   g_dilog.coef[0] = 0.0;
   g_dilog.coef[1] = 1.0;

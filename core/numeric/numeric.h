@@ -304,6 +304,14 @@ double num_cheb_far_coef(int n, int k);
 
 inline constexpr int kDilogTerms = 10000;
 
+// Li2(w) for |w| <= 1 (the principal value, its cut [1, inf) outside)
+// to the rounding of double precision: the power series where |w| < 1/4,
+// else the series in x = -log(1 - w) with Bernoulli numbers (|x| stays
+// at most pi/3 where Re w <= 1/2), reflected through 1 - w where Re w > 1/2.
+// The truncated series sum w^k/k^2 converges as 1/N at |w| = 1: N terms
+// there miss about 1/N of it.  A w that is not a number gives no number.
+PointDp num_li2_disc(PointDp w);
+
 void num_dilog_init();
 // c(k), k = 1..10000; 0 outside.
 double num_dilog_coef(int k);

@@ -4,6 +4,7 @@
 #include "plot/grid_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +34,18 @@ bool sizes_fit(long long nx, long long ny, long long max_nodes) {
   return nx >= 0 && ny >= 0 && nx <= kGridAxisCapacity && ny <= kGridAxisCapacity && nx * ny <= max_nodes;
 }
 
+// The reals of a grid block read from a file (window, maximum, minimum,
+// scale) are numbers: no file the system writes holds anything else there,
+// and a window of NaN would reach every plot and grid after the read.
+bool block_reals_finite(const int32_t* block) {
+  for (int word : {4, 5, 6, 7, 8, 9, 12}) {
+    float v;
+    std::memcpy(&v, &block[word], sizeof v);
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
 void too_large(const char* who, long long size, long long max_nodes) {
   msg_put(1, std::string("+++GRID TOO LARGE TO BE READ BY THIS ") + who);
   msg_put(2, "SIZE READ = " + grid_int_field(size, 5) + " MAXIMUM SIZE = " + grid_int_field(max_nodes, 5));
@@ -50,6 +63,10 @@ void grid_section(float* values, int max_dimension, int mode, int unit, int& sta
     static float x[kGridAxisCapacity], y[kGridAxisCapacity];
     io_rec_xfer4(h.block, kGridBlockWords, unit, mode, status);
     if (status != 0) return;
+    if (!block_reals_finite(h.block)) {
+      status = kIoNotANumber;
+      return;
+    }
     const long long nx = h.block[kGbNx], ny = h.block[kGbNy];
     if (!sizes_fit(nx, ny, max_nodes)) {
       too_large(who, nx * ny, max_nodes);
@@ -150,23 +167,24 @@ void grid_file_write(float* values, int max_dimension, int mode, int unit, int& 
   if (mode == kIoRead && status == 0) plot_window_apply();
 }
 
-void grid_positions_from(PointDp saved, bool window) {
+void grid_positions_from(PointDp saved, bool window, bool warn) {
   float w[4];
   plot_window_get(w[0], w[1], w[2], w[3]);
-  const PointSp low = position_from(PointSp(w[0], w[1]), saved), high = position_from(PointSp(w[2], w[3]), saved);
+  const PointSp low = position_from(PointSp(w[0], w[1]), saved, warn);
+  const PointSp high = position_from(PointSp(w[2], w[3]), saved, warn);
   // A section's window holds no positions of the plan.
   if (window && !plot_window_is_section()) plot_window_store(low.real(), low.imag(), high.real(), high.imag());
   for (int k = 0; k < 2; ++k) {
     const int x = k == 0 ? kPwGridX1 : kPwGridX2, y = k == 0 ? kPwGridY1 : kPwGridY2;
-    const PointSp z = position_from(PointSp(plot_word_real(x), plot_word_real(y)), saved);
+    const PointSp z = position_from(PointSp(plot_word_real(x), plot_word_real(y)), saved, warn);
     plot_word_set_real(x, z.real());
     plot_word_set_real(y, z.imag());
   }
   float* gx = grid_x_table();
   float* gy = grid_y_table();
   const int nx = std::clamp(grid_nx(), 0, kGridAxisCapacity), ny = std::clamp(grid_ny(), 0, kGridAxisCapacity);
-  for (int i = 0; i < nx; ++i) gx[i] = position_from(PointSp(gx[i], low.imag()), saved).real();
-  for (int i = 0; i < ny; ++i) gy[i] = position_from(PointSp(low.real(), gy[i]), saved).imag();
+  for (int i = 0; i < nx; ++i) gx[i] = position_from(PointSp(gx[i], low.imag()), saved, warn).real();
+  for (int i = 0; i < ny; ++i) gy[i] = position_from(PointSp(low.real(), gy[i]), saved, warn).imag();
 }
 
 void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status) {
@@ -187,6 +205,10 @@ void grid_header_transfer(int mode, int unit, int& status) {
   if (status != 0) return;
   io_rec_xfer4(h.plot, kPlotBlockWords, unit, mode, status);
   if (mode != kIoRead || status != 0) return;
+  if (!block_reals_finite(h.block)) {
+    status = kIoNotANumber;
+    return;
+  }
   // A header names the size of values it does not carry: sizes beyond the
   // standard storage would let a later plot read past it.
   if (!sizes_fit(h.block[kGbNx], h.block[kGbNy], kGridMaxNodes)) {

@@ -41,8 +41,12 @@ void grid_value_range_get(float& minimum, float& maximum);
 // solve_model_revision); every change of the model after that (an element
 // added, moved, edited or deleted, aquifer data, a reset, a new solve, a
 // solution read) leaves the grid as it was, of the model before the change.
+// A grid of measured heads, or of the heads' difference from them, notes
+// the measured heads as well (solve_measured_heads_revision): a measured
+// head stored or taken away after it leaves it of the heads before.
 void grid_note_model();
-// True when there is a grid and the model changed since it was made.
+// True when there is a grid and the model (or, for a grid that reads them,
+// the measured heads) changed since it was made.
 bool grid_model_changed();
 // Whatever writes or contours the grid calls it once per command: while
 // the model changed since the grid was made it writes the two-line
@@ -62,6 +66,10 @@ struct GridKept {
   unsigned long saves = 0;
   unsigned long grid_revision = 0;
   unsigned long model_revision = 0;
+  // The same of the measured heads, for a grid whose quantity reads them.
+  bool reads_measured_heads = false;
+  unsigned long grid_heads_revision = 0;
+  unsigned long heads_revision = 0;
 };
 GridKept grid_kept();
 void grid_kept_restore(const GridKept& kept, bool model_restored);
@@ -220,8 +228,9 @@ void plot_marker_type_set(int marker);
 void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
 // The grid's positions (grid window, coordinate tables, and with `window`
 // the plot window), read from a file or set while their positions counted
-// from `saved`, counted from the origin in force.
-void grid_positions_from(PointDp saved, bool window);
+// from `saved`, counted from the origin in force; with `warn` a position
+// whose typed digits are lost there is said (position_from).
+void grid_positions_from(PointDp saved, bool window, bool warn = true);
 // The grid section inside a stream the caller began and ends.
 void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status);
 // grid_file_read without the kind line: the core's own snapshots of the

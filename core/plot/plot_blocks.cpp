@@ -40,6 +40,10 @@ struct PlotBlocks {
   unsigned long saves;
   // The model revision that the grid was made of (grid_note_model).
   unsigned long model_revision;
+  // Whether the grid's quantity reads the measured heads, and the revision
+  // of the measured heads it was made of.
+  bool reads_measured_heads;
+  unsigned long measured_heads_revision;
 };
 
 PlotBlocks g_blocks;
@@ -191,8 +195,17 @@ void grid_values_saved_set(bool saved) {
   g_blocks.values_saved = saved && !grid_is_missing();
 }
 
-void grid_note_model() { g_blocks.model_revision = solve_model_revision(); }
-bool grid_model_changed() { return !grid_is_missing() && g_blocks.model_revision != solve_model_revision(); }
+void grid_note_model() {
+  g_blocks.model_revision = solve_model_revision();
+  g_blocks.reads_measured_heads = plot_word_flag(kPwMeasuredHead) || plot_word_flag(kPwHeadError);
+  g_blocks.measured_heads_revision = solve_measured_heads_revision();
+}
+
+bool grid_model_changed() {
+  if (grid_is_missing()) return false;
+  return g_blocks.model_revision != solve_model_revision() ||
+         (g_blocks.reads_measured_heads && g_blocks.measured_heads_revision != solve_measured_heads_revision());
+}
 
 void grid_model_changed_warning() {
   if (!grid_model_changed()) return;
@@ -202,7 +215,13 @@ void grid_model_changed_warning() {
 }
 
 GridKept grid_kept() {
-  return GridKept{g_blocks.values_saved, g_blocks.saves, g_blocks.model_revision, solve_model_revision()};
+  return GridKept{g_blocks.values_saved,
+                  g_blocks.saves,
+                  g_blocks.model_revision,
+                  solve_model_revision(),
+                  g_blocks.reads_measured_heads,
+                  g_blocks.measured_heads_revision,
+                  solve_measured_heads_revision()};
 }
 
 void grid_kept_restore(const GridKept& kept, bool model_restored) {
@@ -210,6 +229,10 @@ void grid_kept_restore(const GridKept& kept, bool model_restored) {
   const bool current = kept.grid_revision == kept.model_revision &&
                        (model_restored || kept.model_revision == solve_model_revision());
   g_blocks.model_revision = current ? solve_model_revision() : kept.grid_revision;
+  const bool heads_current = kept.grid_heads_revision == kept.heads_revision &&
+                             (model_restored || kept.heads_revision == solve_measured_heads_revision());
+  g_blocks.reads_measured_heads = kept.reads_measured_heads;
+  g_blocks.measured_heads_revision = heads_current ? solve_measured_heads_revision() : kept.grid_heads_revision;
 }
 
 void grid_title_set(std::string_view text) {

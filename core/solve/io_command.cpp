@@ -53,9 +53,8 @@ bool snapshot_transfer(int mode, float* grid, int capacity) {
   io_rec_begin(mode, kSnapshotUnit, error);
   io_solution_transfer(mode, kSnapshotUnit, error);
   if (error == 0) grid_snapshot_transfer(grid, capacity, mode, kSnapshotUnit, error);
-  io_solution_settings_transfer(mode, kSnapshotUnit, error);
   PointDp origin = model_origin();
-  model_origin_transfer(origin, mode, kSnapshotUnit, error);
+  io_solution_trailer_transfer(mode, kSnapshotUnit, error, origin);
   io_rec_end(mode, kSnapshotUnit, error);
   if (mode == kIoRead && error == 0) model_origin_set(origin);
   return error == 0;
@@ -93,12 +92,14 @@ int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, int
       grid_file_read(grid, capacity, mode, unit, error);
     else
       grid_header_transfer(mode, unit, error);
-    if (!layout) io_solution_settings_transfer(mode, unit, error);
   }
   // The positions of the whole stream count from the model origin, which
   // follows them (a file without it counts from (0, 0)).
   PointDp origin = model_origin();
-  model_origin_transfer(origin, mode, unit, error);
+  if (layout)
+    model_origin_transfer(origin, mode, unit, error);
+  else
+    io_solution_trailer_transfer(mode, unit, error, origin);
   io_rec_end(mode, unit, error);
   if (mode == kIoRead && error == 0) model_origin_set(origin);
   return error;

@@ -171,9 +171,8 @@ void save_transient_solution() {
   if (error == 0) {
     io_solution_transfer(kIoWrite, unit, error);
     if (error == 0) grid_header_transfer(kIoWrite, unit, error);
-    io_solution_settings_transfer(kIoWrite, unit, error);
     PointDp origin = model_origin();
-    model_origin_transfer(origin, kIoWrite, unit, error);
+    io_solution_trailer_transfer(kIoWrite, unit, error, origin);
   }
   io_rec_end(kIoWrite, unit, error);
   file_temp_unit_release_written(unit, error != 0, kSaveFailure);

@@ -14,6 +14,7 @@ namespace {
 struct RecordState {
   unsigned char buffer[kIoRecordBytes];
   int position = 0;  // bytes filled (write) or consumed (read)
+  long long records = 0;  // whole records moved since the stream began
   bool busy = false;
 } g_rec;
 
@@ -33,6 +34,7 @@ void io_rec_begin(int mode, int unit, int& error) {
     return;
   }
   g_rec.position = 0;
+  g_rec.records = 0;
   error = 0;
   g_rec.busy = true;
   if (mode == kIoRead) read_record(unit, error);
@@ -60,6 +62,7 @@ void io_rec_transfer(void* items, std::size_t width, int count, int unit, int mo
       else
         error = unit_write_record(unit, g_rec.buffer, kIoRecordBytes);
       g_rec.position = 0;
+      ++g_rec.records;
       if (error != 0) return;
     }
     assert(g_rec.position >= 0 && g_rec.position < kIoRecordBytes);
@@ -73,6 +76,8 @@ void io_rec_transfer(void* items, std::size_t width, int count, int unit, int mo
     left -= chunk;
   }
 }
+
+long long io_rec_position() { return g_rec.records * kIoRecordBytes + g_rec.position; }
 
 namespace {
 

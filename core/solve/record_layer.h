@@ -32,6 +32,9 @@ inline constexpr int kIoNotANumber = -14;
 
 void io_rec_begin(int mode, int unit, int& error);
 void io_rec_end(int mode, int unit, int& error);
+// The place in the stream of the next item: the bytes of items moved since
+// io_rec_begin (on the disk each record adds its two count words).
+long long io_rec_position();
 
 // Moves `count` items of `width` bytes starting at `items`; nothing for a
 // count of 0 or less.

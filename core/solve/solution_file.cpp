@@ -6,6 +6,7 @@
 #include "bridge/gui.h"
 #include "elements/elements.h"
 #include "elements/family.h"
+#include "elements/model_origin.h"
 #include "solve/file_sections.h"
 #include "solve/record_layer.h"
 #include "solve/solve.h"
@@ -50,6 +51,12 @@ void io_solution_settings_transfer(int mode, int unit, int& error) {
     io_rec_xfer4b(mark, unit, mode, error);
   }
   droot_settings_io(mode, unit, error);
+}
+
+void io_solution_trailer_transfer(int mode, int unit, int& error, PointDp& origin) {
+  io_solution_settings_transfer(mode, unit, error);
+  model_origin_transfer(origin, mode, unit, error);
+  sblock_switch_transfer(mode, unit, error);
 }
 
 void io_layout_transfer(int mode, int unit, int& error) {

@@ -4,6 +4,8 @@
 // families, since it fixes their box tables).
 #pragma once
 
+#include "command/types.h"
+
 // Moves the header and every section; a failure under READ resets every
 // module, so that no half-read model is used.  A caller that puts the
 // model back itself after a failure (READ with a copy of the model in
@@ -19,5 +21,10 @@ void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure 
 // settings as they stand, and a reader that does not know the block stops
 // before it.  Nothing is moved when `error` is set.
 void io_solution_settings_transfer(int mode, int unit, int& error);
+// What follows the sections and the grid block of every solution stream:
+// the settings block, the model origin (moved through `origin`, which the
+// caller takes once the whole stream was read) and the superblock switch
+// block (sblock_switch_transfer).  Nothing is moved when `error` is set.
+void io_solution_trailer_transfer(int mode, int unit, int& error, PointDp& origin);
 // Writes the drawing records of the current layer's elements.
 void io_layout_transfer(int mode, int unit, int& error);

@@ -57,10 +57,23 @@ void solve_mark_changed();
 // (solve_model_changed_outdated gives them up as well).
 void solve_model_changed();
 void solve_model_changed_outdated();
+// What the field functions give for the model changed, not the model: the
+// superblock expansions were built anew, given up, or switched on or off.
+// The count of model changes moves (a grid made before is of other
+// values); the solution stays that of the model, and no warning follows.
+void solve_results_changed();
 // How many times the model changed since the program began.  A result
 // kept beside the model (a grid) notes the count it was made at, and is of
 // the model as it stands while the count is the same.
 unsigned long solve_model_revision();
+// The measured heads changed (a point stored or taken away, the store
+// emptied): no head, no solved value and no other result changes with
+// them, so the count above stays; a result made of them (a grid of
+// measured heads or of the heads' difference from them) notes this second
+// count beside it, and is of the measured heads as they stand while it is
+// the same.
+void solve_measured_heads_changed();
+unsigned long solve_measured_heads_revision();
 // Full reset: the next solve command fixes the layer constants first,
 // numbers its passes from 1 and checks coinciding control points; the check
 // distance is computed again from the window.  The zone constants stay

@@ -47,6 +47,8 @@ struct SolveState {
 // state that the core-wide reset starts afresh: it never goes back, so that
 // a grid made before a reset cannot match the count of a model after it.
 unsigned long g_model_revision = 0;
+// The count of changes of the measured heads, which never goes back either.
+unsigned long g_measured_heads_revision = 0;
 
 // What a change reaches beyond the count of changes.
 enum ChangeReach : unsigned {
@@ -139,7 +141,10 @@ void write_unsolved_warning(unsigned causes) {
 void solve_mark_changed() { model_change(kReachExpansions | kReachControl); }
 void solve_model_changed() { model_change(kReachCount); }
 void solve_model_changed_outdated() { model_change(kReachExpansions); }
+void solve_results_changed() { model_change(kReachCount, false); }
 unsigned long solve_model_revision() { return g_model_revision; }
+void solve_measured_heads_changed() { ++g_measured_heads_revision; }
+unsigned long solve_measured_heads_revision() { return g_measured_heads_revision; }
 
 void solve_reset() { model_change(kReachExpansions | kReachRestart | kReachConstants); }
 void solve_invalidate() { model_change(kReachExpansions | kReachRestart); }

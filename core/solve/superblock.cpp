@@ -17,6 +17,7 @@
 #include "elements/family.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -95,6 +96,11 @@ struct SuperblockState : SblockGrid {
   // the rounding of the first, and the expansions built on them would be
   // dropped for nothing (SOLV, then RETURN, of the SUPERBLOCK command).
   bool layout_current = false;
+  // Expansions that were built were given up by a change of the grid or of
+  // its settings (a new lay-out, another number of terms or tolerance):
+  // the SUPERBLOCK command builds them again as it leaves, so that the
+  // change takes effect at once (sblock_rebuild_due).
+  bool rebuild_due = false;
   PointDp coef[kSblockLayers + 1][kAllBoxes + 1][kSblockMaxTerms] = {};
   // One element's coefficients; the far form writes one term more.
   PointDp work[kSblockMaxTerms + 1] = {};
@@ -142,7 +148,33 @@ bool edge_crosses_side(PointSp w1, PointSp w2) {
   return -1.0f <= x && x <= 1.0f;
 }
 
+// The field functions' results change with what the superblock gives
+// them: whether the expansions are in use, and which.  Each such change
+// goes through the one path of changes (a grid made before is of other
+// values); the model's solution stays.
+void evaluation_changed() { solve_results_changed(); }
+
+// The expansions of the grid no longer hold (a new lay-out, other
+// settings): given up, to be built again when they were built.
+void expansions_given_up() {
+  if (!g_sb.built) return;
+  const bool in_use = sblock_in_use();
+  g_sb.built = false;
+  g_sb.rebuild_due = true;
+  if (in_use) evaluation_changed();
+}
+
+// The families' near lists belong to the grid they were built on: a grid
+// laid out anew (or emptied) empties them, so that no list of another
+// grid's boxes stands beside it (a solution file carries both).
+void near_lists_clear() {
+  for (const Family* f : family_box_order())
+    if (f->box_lists_clear) f->box_lists_clear();
+}
+
 void empty_grid() {
+  expansions_given_up();
+  near_lists_clear();
   g_sb.nx = 0;
   g_sb.ny = 0;
   g_sb.nbox = 0;
@@ -525,7 +557,13 @@ int sblock_fringe_count(int box, int layer) {
   return g_sb.fringe.range[layer][box].count;
 }
 
-void sblock_expansions_outdated() { g_sb.built = false; }
+void sblock_expansions_outdated() {
+  // A change of the model, which its next solve builds the expansions for.
+  g_sb.built = false;
+  g_sb.rebuild_due = false;
+}
+
+bool sblock_rebuild_due() { return g_sb.rebuild_due && g_sb.on && g_sb.grid_valid; }
 
 void sblock_expansions_read() {
   g_sb.built = g_sb.on && g_sb.grid_valid;
@@ -535,6 +573,10 @@ void sblock_expansions_read() {
 void sblock_init() {
   for (const Family* f : family_box_expand_order()) f->box_expand();
   g_sb.built = false;
+  g_sb.rebuild_due = false;
+  // New coefficients (or, after a build that stopped, none in use): the
+  // results change whether or not the build completes.
+  evaluation_changed();
   // Dots count from 0 in every layer, also after a build that stopped.
   bool stop = false;
   msg_progress_begin(stop);
@@ -584,12 +626,13 @@ bool lay_out_grid() {
     empty_grid();
     return false;
   }
+  expansions_given_up();
+  near_lists_clear();
   s.nx = s.requested_nx;
   s.ny = rows;
   s.nbox = s.nx * s.ny;
   lay_out_boxes(side);
   s.grid_valid = true;
-  s.built = false;
   s.layout_current = true;
   return true;
 }
@@ -610,7 +653,7 @@ void sblock_build_grid(int& error) {
   msg_put(2, "ARE " + fmt_f(map_x(s.window[2]), 13, 5) + fmt_f(map_y(s.window[3]), 13, 5));
   msg_write(kMsgOutput, 2);
   error = 0;
-  s.on = true;
+  sblock_set_on(true);
 }
 
 void sblock_draw() {
@@ -640,6 +683,7 @@ void sblock_draw() {
 void sblock_start_values() {
   static_cast<SblockGrid&>(g_sb) = kDefaults;
   empty_grid();
+  g_sb.rebuild_due = false;
 }
 
 void sblock_defaults() {
@@ -648,6 +692,8 @@ void sblock_defaults() {
   g_sb.nterms = kDefaults.nterms;
   g_sb.draw_on = false;
   empty_grid();
+  // A new model: its first solve builds the expansions.
+  g_sb.rebuild_due = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -679,7 +725,11 @@ void sblock_columns_set(int columns) { g_sb.requested_nx = columns; }
 int sblock_columns_requested() { return g_sb.requested_nx; }
 int sblock_columns() { return g_sb.nx; }
 int sblock_rows() { return g_sb.ny; }
-void sblock_tolerance_set(float tolerance) { g_sb.tolerance = tolerance; }
+void sblock_tolerance_set(float tolerance) {
+  // The tolerance places points in boxes and bounds each box's fringe.
+  if (tolerance != g_sb.tolerance) expansions_given_up();
+  g_sb.tolerance = tolerance;
+}
 float sblock_tolerance() { return g_sb.tolerance; }
 
 bool sblock_nterms_set(int terms) {
@@ -690,7 +740,7 @@ bool sblock_nterms_set(int terms) {
     msg_write(kMsgError, 2);
     terms = kSblockMaxTerms;
   }
-  if (terms != g_sb.nterms) g_sb.built = false;
+  if (terms != g_sb.nterms) expansions_given_up();
   g_sb.nterms = terms;
   return true;
 }

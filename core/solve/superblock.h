@@ -17,7 +17,8 @@
 // complete, the field functions sum the near elements of the point's box
 // and add the box's far field.  The expansions hold the strengths of the
 // moment they were built: a solve rebuilds them, and so do BOXS and the
-// SUPERBLOCK command's SOLVE.
+// SUPERBLOCK command's SOLVE; a change of the grid or of its settings that
+// gives up built expansions builds them again as the command is left.
 //
 // Capacities: 10 columns, 10 rows, 100 ordinary boxes, 50 terms, 6 layers.
 // A grid that would pass them is refused with a "+++" line and emptied.
@@ -162,15 +163,23 @@ void sblock_init();
 // SUPERBLOCK command's SOLVE).  Superblocks on and off then give the same
 // answer for one model state.
 void sblock_expansions_outdated();
+// A change of the grid or of its settings (a new lay-out, the number of
+// terms, the tolerance) gave up the expansions that were built on the grid
+// before, and the switch is on over a grid built: the SUPERBLOCK command
+// builds them again (sblock_init) as it is left, so that the change takes
+// effect at once.  False when no expansions were given up so (a model
+// change leaves them to its solve).
+bool sblock_rebuild_due();
 // After a solution file was read whole: the expansions it restored hold
 // its elements again (the families' sections read after the superblock's
 // mark them outdated as they replace their tables).
 void sblock_expansions_read();
 // Builds the box grid from the window and the requested columns; on success
 // `error` = 0, the window's upper right corner is moved to whole boxes (and
-// reported) and the switch is on.  A grid laid out anew leaves the
-// expansions not built; a build with the window and columns of the present
-// grid keeps the grid and its expansions as they are.  On a failure
+// reported) and the switch is on.  A grid laid out anew gives up the
+// expansions (sblock_rebuild_due) and empties the families' near lists,
+// which were of the boxes before; a build with the window and columns of
+// the present grid keeps the grid and its expansions as they are.  On a failure
 // `error` = -1 with the error line written; a grid that would pass the
 // tables is emptied.
 void sblock_build_grid(int& error);
@@ -205,7 +214,8 @@ int sblock_rows();
 void sblock_tolerance_set(float tolerance);
 float sblock_tolerance();
 // N; values above 50 are set to 50 with the two-line message; false (value
-// unchanged) for N < 1.  A new N leaves the expansions to be rebuilt.
+// unchanged) for N < 1.  A new N gives the expansions up (see
+// sblock_rebuild_due).
 bool sblock_nterms_set(int terms);
 int sblock_nterms();
 void sblock_draw_on_set(bool on);
@@ -253,6 +263,15 @@ bool sblock_file_counts_check(int boxes, int columns, int rows, int terms);
 // was; true takes the whole grid (its expansions count as complete when the
 // switch is on; the coefficients follow with sblock_coefficients_set).
 bool sblock_grid_set(const SblockGrid& grid);
+// The switch as it is set, in a block of its own at the end of a solution
+// stream (mark "TVS2", then the switch): the section's switch is on only
+// while the expansions are complete, and a model saved with the switch on
+// before its expansions were built again (a change after the solve) would
+// come back with it off.  Reading such a block turns the switch on over
+// the grid the section gave, its expansions left to the next build; a
+// stream without the block (a file of an earlier version) keeps the
+// section's switch.
+void sblock_switch_transfer(int mode, int unit, int& error);
 // The N coefficients of (box, layer); false for a box outside 1..m + 1 or a
 // layer outside 1..6.
 bool sblock_coefficients_get(int box, int layer, PointDp* coefficients);

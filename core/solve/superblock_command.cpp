@@ -12,6 +12,7 @@
 #include "command/str_utils.h"
 #include "elements/model_origin.h"
 #include "plot/plot.h"
+#include "solve/solve.h"
 #include "solve/superblock.h"
 
 namespace {
@@ -119,6 +120,14 @@ void terms() {
   if (!sblock_nterms_set(n)) cmd_flags().missing = true;
 }
 
+// ON and OFF: the field functions' results change when they take to the
+// expansions or leave them, which is a change of every result made before.
+void switch_to(bool on) {
+  const bool in_use = sblock_in_use();
+  sblock_set_on(on);
+  if (sblock_in_use() != in_use) solve_results_changed();
+}
+
 void solve_boxes() {
   gui_busy_begin();
   int error = 0;
@@ -132,6 +141,13 @@ bool leave() {
   if (g_module.off_mark) return true;
   int error = 0;
   sblock_build_grid(error);
+  // A new grid, number of terms or tolerance takes effect as the module is
+  // left: the expansions it gave up are built again on it.
+  if (error == 0 && sblock_rebuild_due()) {
+    gui_busy_begin();
+    sblock_init();
+    gui_busy_end();
+  }
   // A run that is ending leaves whatever the grid; nothing asks again.
   return error == 0 || gui_quit_requested();
 }
@@ -174,11 +190,11 @@ void sblock_input() {
       case kSolv: solve_boxes(); break;
       case kOn:
         g_module.off_mark = false;
-        sblock_set_on(true);
+        switch_to(true);
         break;
       case kOff:
         g_module.off_mark = true;
-        sblock_switch_off();
+        switch_to(false);
         sblock_draw_on_set(false);
         break;
       case kRetu:

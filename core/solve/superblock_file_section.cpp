@@ -85,3 +85,33 @@ void sblock_restart_io(int mode, int unit, int& error) {
   for (int l = 1; l <= layers; ++l)
     for (int b = 1; b <= m + 1; ++b) sblock_coefficients_set(b, l, im.coefficients[l][b]);
 }
+
+namespace {
+// The mark of the switch block, "TVS2" in the order of the file's bytes.
+constexpr int32_t kSwitchMark = 0x32535654;
+}  // namespace
+
+void sblock_switch_transfer(int mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  if (!s.ok()) return;
+  int32_t mark = kSwitchMark;
+  bool on = sblock_get_on();
+  if (!s.reading()) {
+    s.i4(mark);
+    s.l4(on);
+    return;
+  }
+  // Padding or the end of the file: a stream without the block.
+  int status = 0;
+  io_rec_xfer4b(mark, unit, mode, status);
+  if (status != 0 || mark != kSwitchMark) return;
+  // The switch as its own word: a file of this system holds -1 or 0.
+  int32_t word = 0;
+  s.i4(word);
+  if (!s.ok()) return;
+  if (word != 0 && word != -1) {
+    section_inconsistent(s, "SUPERBLOCK");
+    return;
+  }
+  if (word == -1 && sblock_box_count() > 0) sblock_set_on(true);
+}

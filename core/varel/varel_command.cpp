@@ -472,7 +472,10 @@ bool element_loop(int kind) {
         cmd_clear_flags();
         continue;
       }
-      if (word == kLaye && kind == kVarelResistance && state.estimation && g_module.extra) {
+      // In estimation mode with EXTR, LAYE names the layer whose measured
+      // heads the points take, in the resistance and the leaky loop alike;
+      // the loop goes on.
+      if (word == kLaye && (kind == kVarelResistance || kind == kVarelLeaky) && state.estimation && g_module.extra) {
         const int layer = cmd_token_int(2);
         if (!module_parameter_failed()) state.estimation_layer = layer;
         continue;

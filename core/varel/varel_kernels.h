@@ -63,6 +63,13 @@ inline int varel_far_count(double numerator, double modulus, int n) {
   return num_term_count(std::trunc(numerator / modulus) + 2.0, n);
 }
 
+// The terms of a constant side's far series at a point of local modulus
+// |Z| beyond its switch circle (`contour_far_radius`): of the FCTE - 2
+// terms the fewest that leave no more than their tail on the circle,
+// R^-(FCTE - 1); all of them for a radius of 1 or less, where the series
+// does not converge.
+int varel_contour_far_count(double modulus);
+
 // The lift of a point on a side into the polygon, in local units (1e-9,
 // in both modes): a point placed on a side takes the potential's limit
 // from inside.

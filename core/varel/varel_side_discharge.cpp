@@ -61,8 +61,9 @@ PointDp varel_contour_side_discharge(PointDp Z, int I, int c) {
   const int polygon = vt().jmlbnptrcont[c];
   const int m = varel_side_index(I, c);
   const PointDp delta = bn_vertex(I + 1, polygon) - bn_vertex(I, polygon);
-  if (std::abs(Z) > set.contour_far_radius) {
-    const PointDp Fp = varel_side_far_coef_deriv(set.contour_far_terms - 2, 1, m, Z);
+  const double modulus = std::abs(Z);
+  if (modulus > set.contour_far_radius) {
+    const PointDp Fp = varel_side_far_coef_deriv(varel_contour_far_count(modulus), 1, m, Z);
     return 2.0 * Fp / delta;
   }
   const double tol = set.tolerance;

@@ -187,14 +187,24 @@ PointDp varel_vertex_reciprocal(PointDp z, int c) {
   return z != z1 ? 1.0 / (z - z1) : PointDp();
 }
 
+int varel_contour_far_count(double modulus) {
+  const VarelSettings& set = vset();
+  const int n = set.contour_far_terms - 2;
+  const double R = set.contour_far_radius;
+  if (n < 1 || !(R > 1.0) || !(modulus > R)) return n;
+  const double m = std::ceil((n + 1.0) * std::log(R) / std::log(modulus)) - 1.0;
+  return std::clamp(static_cast<int>(m), 1, n);
+}
+
 PointDp varel_contour_side_potential(PointDp z, int I, int c) {
   const VarelSettings& set = vset();
   const int polygon = vt().jmlbnptrcont[c];
   const int m = varel_side_index(I, c);
   const PointDp Z0 = num_line_local(z, bn_vertex(I, polygon), bn_vertex(I + 1, polygon));
-  if (std::abs(Z0) > set.contour_far_radius) {
+  const double modulus = std::abs(Z0);
+  if (modulus > set.contour_far_radius) {
     const PointDp w = 1.0 / Z0;
-    return w * varel_side_far_coef_eval(set.contour_far_terms - 2, 1, m, w);
+    return w * varel_side_far_coef_eval(varel_contour_far_count(modulus), 1, m, w);
   }
   const VarelPlacement p = varel_place(z, I, c, varel_side_lift());
   const PointDp lambda = varel_side_log(p, I, c);

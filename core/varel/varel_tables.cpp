@@ -90,16 +90,25 @@ void varel_reset() {
   s.top = true;
   empty_tables(false);
   s.tolerance = 0.001;
-  s.far_radius = 1.2;
+  // The far fields take over where their series leave no step in the
+  // discharge that single precision could hold (measured at the sides of a
+  // contour with three varels: at 1.2 the cone's stepped by 5e-5 to 2e-4
+  // of the flow, the constant side's 13 terms at 2 by 7e-6 to 1.5e-5).
+  // The exact mode's node series converges out to the varel's point: it
+  // serves a node whose point lies at least as far out as the far field
+  // takes over (beyond, the closed form), and the far radius stays where
+  // the near forms keep their digits (at 1.7 the head stepped by 8 floors
+  // of single precision, at 2 by 6000).
+  s.far_radius = 1.5;
   s.contour_far_radius = 2.0;
-  s.zm_far_radius = 1.2;
+  s.zm_far_radius = 1.5;
   s.node_tolerance = 1.0e-5;
   s.root_high = 5.0;
   s.root_low = 1.0;
   s.max_terms = 500;
   s.far_terms = 50;
   s.far_zm_terms = 50;
-  s.contour_far_terms = 15;
+  s.contour_far_terms = 40;
   s.approx_mode = true;
   s.approx_degree = 10;
   s.approx_node_factor = 2.0;

@@ -74,15 +74,15 @@ enum VarelKind : int {
 // program starts with the first value).
 struct VarelSettings {
   double tolerance = 1.0e-5;           // RMLT (0.001)
-  double far_radius = 1.5;             // FAR (1.2)
+  double far_radius = 1.5;             // FAR (1.5)
   double root_low = 1.0;               // ROOT (1.0)
   double root_high = 5.0;              // ROOT (5.0)
   double node_tolerance = 1.0e-10;     // NODE (1e-5)
   int far_terms = 40;                  // FTER, at most 50 (50)
   int far_zm_terms = 40;               // FZMT (50)
   int max_terms = 500;                 // TERM (500)
-  double zm_far_radius = 1.5;          // ZMFA (1.2)
-  int contour_far_terms = 15;          // FCTE, at most 50 (15)
+  double zm_far_radius = 1.5;          // ZMFA (1.5)
+  int contour_far_terms = 40;          // FCTE, at most 50 (40)
   double contour_far_radius = 2.0;     // CFAR (2.0)
   bool approx_mode = true;             // APPR / EXAC (true)
   int approx_degree = 10;              // APTE (10)

@@ -17,10 +17,12 @@
 
 // The tables were sized for one well of two corners, which cannot enclose
 // a well; they hold as many wells as the modes of a few confined systems
-// give, each with the corners of a polygon.
+// give, each with the corners of a polygon.  The elements (one per
+// boundary side) are sized for every well the entry takes: each well of
+// the table with the most corners, so that no well's boundary is left out.
 inline constexpr int kBesselMaxWells = 64;
 inline constexpr int kBesselMaxCorners = 100;
-inline constexpr int kBesselMaxElements = 2000;  // boundary sides of all wells
+inline constexpr int kBesselMaxElements = kBesselMaxWells * kBesselMaxCorners;  // boundary sides of all wells
 inline constexpr int kBesselLayers = 6;
 inline constexpr int kBesselSeries = 14;
 inline constexpr int kBesselFarMax = 13;

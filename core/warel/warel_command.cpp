@@ -457,8 +457,16 @@ void warel_input(double* dwork, int equations, int32_t* iwork, int half) {
         break;
       }
       case kOver: {
+        // The side fits take int(factor N) nodes for N terms: below 1 they
+        // would take fewer nodes than terms, no fit would be made, and the
+        // warels would add nothing.
         const double f = cmd_token_double(2);
-        if (!module_parameter_failed()) t.overspec = f;
+        if (module_parameter_failed()) break;
+        if (!(f >= 1.0)) {
+          cmd_flags().missing = true;
+          break;
+        }
+        t.overspec = f;
         break;
       }
       default: break;

@@ -188,6 +188,7 @@ bool warel_build_system(int layer, int f, int nb, bool closed_top, PointDp zw, d
     made = warel_make_well(layer, zw, q, rw, label, f, nb, closed_top, modes);
     record.count = t.len - record.first + 1;
   }
+  // Room by the tables' sizes (kSystemsMax): every system made is kept.
   if (made && t.system_count < WarelTables::kSystemsMax) t.systems[++t.system_count] = record;
   return made;
 }

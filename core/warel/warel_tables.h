@@ -18,6 +18,7 @@
 
 #include "command/types.h"
 #include "warel/bessel_functions.h"
+#include "warel/bessel_table.h"
 
 inline constexpr int kWarelMax = 1000;
 inline constexpr int kWarelMaxBoundaries = 4;        // of one confined system
@@ -66,8 +67,9 @@ struct WarelTables {
 
   // The confined systems made since the tables were last emptied or read,
   // with what their modes were computed from, so that the layer data can be
-  // taken again before a solve (warel_retake_entry_data).  A system whose
-  // record does not fit is not taken again.
+  // taken again before a solve (warel_retake_entry_data).  Each system
+  // makes at least one warel or one Bessel well: the records are sized for
+  // as many as both tables hold.
   struct System {
     bool exact = false;         // Bessel wells, else warels
     int first = 0, count = 0;   // warels (or Bessel wells) first .. first + count - 1
@@ -77,7 +79,7 @@ struct WarelTables {
     double q = 0.0, rw = 0.0;
     double k[4] = {}, H[4] = {}, c[4] = {};  // per layer of the stack, from its first
   };
-  static constexpr int kSystemsMax = kWarelMax;
+  static constexpr int kSystemsMax = kWarelMax + kBesselMaxWells;
   System systems[kSystemsMax + 1];
   int system_count = 0;
 

@@ -119,12 +119,12 @@ void AT_c::ReadFromCore(int i) {
 
 void ATSingle_c::WriteInput(FILE* file) {
   WriteModelLine(file, "  delta", {delta});
-  WriteModelLine(file, " ", {x, y, value}, BracketedLabel());
+  WriteModelLine(file, " ", {x, y, value}, WrittenLabel());
 }
 
 void ATMulti_c::WriteInput(FILE* file) {
   WriteModelLine(file, "  delta", {delta});
-  WriteModelLine(file, " ", {x, y}, BracketedLabel());
+  WriteModelLine(file, " ", {x, y}, WrittenLabel());
   for (int i = 0; i < valueCount; ++i) WriteModelLine(file, " ", {values.Get(i), separatingHeads.Get(i)});
   std::fprintf(file, "  return\n");
 }

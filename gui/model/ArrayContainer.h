@@ -250,11 +250,13 @@ class ArrayContainer_c {
   bool WriteModelFile(const std::string& path, const std::string& shownName);
   bool WriteSelected(const std::string& path) { return WriteSelected(path, path); }
   bool WriteSelected(const std::string& path, const std::string& shownName);
-  // What the core holds that a model file cannot carry (well-area elements
-  // typed in the console, which belong to no well of the model, and Bessel
-  // wells), one line per family with its count; empty when the file
-  // carries the whole model.
-  std::string LeftOutOfModelFile() const;
+  // What the model holds that a model file cannot carry (well-area
+  // elements typed in the console, which belong to no well of the model,
+  // Bessel wells, and the labels of string data points, which the core's
+  // data points have no place for), one line each with its count; empty
+  // when the file carries the whole model.  `selectedOnly`: of what Save As
+  // (Selected) writes, the labels of the data points of selected strings.
+  std::string LeftOutOfModelFile(bool selectedOnly = false) const;
   // True when neither the model nor the core holds an element or a given
   // flow, and the core's aquifer (its layers, their data and reference) is
   // the start-up model's (once noted): a model file opened then adds to

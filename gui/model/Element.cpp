@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "command/str_utils.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
@@ -126,7 +127,16 @@ std::string Element_c::Label() const {
   return text;
 }
 
-void Element_c::SetLabel(const std::string& text) {
+std::string Element_c::WrittenLabel() const {
+  return str_label_written(std::string_view(label, strnlen(label, kLabelCodes)));
+}
+
+void Element_c::SetLabel(const std::string& typed) {
+  // "_" stands for a blank in a label, as the core reads it from any line
+  // (and writes it for a blank): the element holds the label the core
+  // holds, so that a model file gives it back as it was.
+  std::string text = typed;
+  std::replace(text.begin(), text.end(), '_', ' ');
   if (text == Label()) return;
   const std::string bracketed = "[" + text.substr(0, kLabelTextMax) + "]";
   std::memset(label, 0, sizeof label);

@@ -226,14 +226,18 @@ class Element_c : public AEMObject_c {
   void SetChanged(int value) { changed = value; }
   // The bare label text (without its brackets).
   std::string Label() const;
-  // "[" + the first 14 characters + "]"; nothing when the text is shown
-  // already.
+  // "[" + the first 14 characters + "]", each "_" a blank (the core's rule
+  // for labels); nothing when the text is shown already.
   void SetLabel(const std::string& text);
   // "#" + the counter (at most 99999999).
   void SetLabelNumber(int counter);
   // The label as the core's character codes (a read-back).
   void SetLabelInts(const int32_t* codes, int n);
   const char* BracketedLabel() const { return label; }
+  // The label as a line of the model file carries it ("[pump_two]" for a
+  // label typed "pump two": a blank inside is written "_", which the core
+  // reads as a blank); empty when there is none.
+  std::string WrittenLabel() const;
 
   MemberContainer_c* owner = nullptr;
   int32_t selected = 0;

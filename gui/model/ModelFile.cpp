@@ -9,12 +9,15 @@
 // two blanks and "  return"; a family with no element for a layer and
 // position writes nothing there.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
 #include "command/str_utils.h"
 #include "plot/plot.h"
@@ -32,6 +35,9 @@
 #include "gui/model/ModelLine.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Varel.h"
+#include "gui/curvi/CurviElement.h"
+#include "gui/curvi/CurviString.h"
+#include "gui/curvi/StringData.h"
 
 namespace aem {
 
@@ -67,19 +73,25 @@ bool ArrayContainer_c::WriteSelected(const std::string& path, const std::string&
 }
 
 bool ArrayContainer_c::Write(const std::string& path, const std::string& shownName, bool selectedOnly) {
-  FILE* out = std::fopen(path.c_str(), "w");
+  // The file is written beside the place its name reaches and takes it only
+  // whole, as the core's own files (through a link, beside its target; a
+  // file this user may not write, or a folder, is not replaced).
+  StagedFile staged;
+  const int refused = core_stage_open(path, staged);
+  FILE* out = refused == 0 ? fdopen(staged.fd, "w") : nullptr;
   if (out == nullptr) {
-    ShowError("Could not open the file " + path + " \n");
+    const int error = refused != 0 ? refused : errno;
+    if (refused == 0) core_stage_finish(staged, nullptr, false);
+    ShowError("Could not open the file " + path + " \n" + std::strerror(error));
     return false;
   }
   // The core's model lines go to the open file.
   file = out;
   WriteBody(out, selectedOnly);
   file = nullptr;
-  // A file that could not be written whole is not reported as written (the
-  // view then keeps the file it had).
-  const bool written = std::ferror(out) == 0;
-  if (std::fclose(out) != 0 || !written) return false;
+  // A file that could not be written whole is not reported as written, and
+  // does not take the name (the file of that name stays as it was).
+  if (core_stage_finish(staged, out, std::ferror(out) == 0) != 0) return false;
   Report(shownName, selectedOnly);
   return true;
 }
@@ -141,13 +153,23 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
   std::fprintf(out, "switch\n  end\n");
 }
 
-std::string ArrayContainer_c::LeftOutOfModelFile() const {
+std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {
   std::string text;
-  const int warelSystems = core_warel_count() - WarelSequenceCount();
+  const int warelSystems = selectedOnly ? 0 : core_warel_count() - WarelSequenceCount();
   if (warelSystems > 0)
     text += "  " + std::to_string(warelSystems) + " well(s) with well-area elements entered in the WARE module\n";
-  if (const int bessel = core_bessel_well_count(); bessel > 0)
+  if (const int bessel = selectedOnly ? 0 : core_bessel_well_count(); bessel > 0)
     text += "  " + std::to_string(bessel) + " Bessel well(s)\n";
+  int labelled = 0;
+  for (int s = 0; s < curviStrings.Used(); ++s) {
+    const CurviString_c* string = curviStrings.At(s);
+    if (selectedOnly && !string->IsSelected()) continue;
+    for (int e = 0; e < string->ElementCount(); ++e) {
+      const CurviElement_c* element = string->ElementAt(e);
+      for (int d = 0; d < element->DataPointCount(); ++d) labelled += !element->DataPointAt(d)->Label().empty();
+    }
+  }
+  if (labelled > 0) text += "  the label(s) of " + std::to_string(labelled) + " string data point(s)\n";
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "command/str_utils.h"
 #include "gui/model/CoreCalls.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
@@ -31,7 +32,8 @@ void Line(WorldPoint a, WorldPoint b) { DrawLine(a.real(), a.imag(), b.real(), b
 
 void PolygonBase_c::WriteInput(FILE* file) {
   std::fprintf(file, "  input %s\n", key);
-  for (int i = 0; i < nodeCount; ++i) WriteModelLine(file, " ", {NodePoint(i).real(), NodePoint(i).imag()});
+  for (int i = 0; i < nodeCount; ++i)
+    WriteModelLine(file, " ", {NodePoint(i).real(), NodePoint(i).imag()}, str_label_written(nodes.At(i).label));
 }
 
 void PolygonBase_c::DrawOutline() {
@@ -162,6 +164,7 @@ void PolygonBase_c::SetNodes(const WorldPoint* positions, int n, int most) {
       break;
     }
     node->SetPosition(positions[i]);
+    node->label.clear();
   }
   nodeCount = n;
 }
@@ -326,7 +329,13 @@ void Polygon_c::OpenPropertyWindow() { PushPropertyWindow(this); }
 
 void Polygon_c::SendNodesToCore() {
   const int n = FillCoreNodes();
-  core_bn_add_polygon(coreNodes, n, keyInts, keyLength);
+  int32_t labels[kMaxPolygonNodes * kLabelCodes];
+  for (int i = 0; i < n; ++i) {
+    const std::string& text = nodes.At(i).label;
+    for (int c = 0; c < kLabelCodes; ++c)
+      labels[i * kLabelCodes + c] = c < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[c]) : ' ';
+  }
+  core_bn_add_polygon(coreNodes, n, keyInts, keyLength, labels);
   changed = 0;
 }
 
@@ -336,6 +345,13 @@ void Polygon_c::ReadNodesFromCore(int number) {
   int32_t codes[kCorePolygonKeyCapacity] = {};
   core_bn_get_polygon(coreNodes, n, codes, length, number);
   SetNodes(coreNodes, n, kMaxPolygonNodes);
+  for (int i = 0; i < nodeCount; ++i) {
+    int32_t label[kLabelCodes];
+    core_bn_get_vertex_label(number, i + 1, label);
+    std::string text;
+    for (int32_t c : label) text.push_back(static_cast<char>(c & 0xff));
+    nodes.Slot(i)->label = std::string(str_trimmed(text));
+  }
   SetKeyInts(codes, std::clamp(length, 0, kCorePolygonKeyCapacity));
   UpdateOwner();
   changed = 0;

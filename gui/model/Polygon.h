@@ -59,6 +59,10 @@ class PolygonNode_c : public std::complex<double> {
   void ClearStorages();
 
   int32_t changed = 1;
+  // The node's label as the core holds it ("[east corner]"; a blank inside
+  // is typed "_" in a command line); empty when it has none.  It moves with
+  // the node.
+  std::string label;
   // One list per layer (index layer - 1).
   InfArray<InfArray<PolyElementStorage_c*>> storageLists{6};
 };

@@ -203,11 +203,11 @@ void ML_c::WriteCorners(FILE* file) const {
 void MLRes_c::WriteInput(FILE* file) {
   if (IsArel()) {
     WriteCorners(file);
-    WriteModelLine(file, " ", {resistance, head, thickness}, BracketedLabel());
+    WriteModelLine(file, " ", {resistance, head, thickness}, WrittenLabel());
   } else if (useAquitardData != 0) {
-    WriteModelLine(file, " ", {x, y, thickness}, BracketedLabel());
+    WriteModelLine(file, " ", {x, y, thickness}, WrittenLabel());
   } else {
-    WriteModelLine(file, " ", {x, y, resistance, head, thickness}, BracketedLabel());
+    WriteModelLine(file, " ", {x, y, resistance, head, thickness}, WrittenLabel());
   }
 }
 
@@ -268,11 +268,11 @@ bool MLLeaky_c::IsInLayer(int layerNumber, int topFlag) const {
 void MLLeaky_c::WriteInput(FILE* file) {
   if (IsArel()) {
     WriteCorners(file);
-    WriteModelLine(file, " ", {resistance, porosity}, BracketedLabel());
+    WriteModelLine(file, " ", {resistance, porosity}, WrittenLabel());
   } else if (useAquitardData != 0) {
-    WriteModelLine(file, " ", {x, y, porosity}, BracketedLabel());
+    WriteModelLine(file, " ", {x, y, porosity}, WrittenLabel());
   } else {
-    WriteModelLine(file, " ", {x, y, resistance, porosity}, BracketedLabel());
+    WriteModelLine(file, " ", {x, y, resistance, porosity}, WrittenLabel());
   }
 }
 
@@ -325,9 +325,9 @@ const char* MLGiven_c::Keyword() const { return IsConstant() ? "given const" : "
 void MLGiven_c::WriteInput(FILE* file) {
   if (IsArel()) {
     WriteCorners(file);
-    WriteModelLine(file, " ", {strength}, BracketedLabel());
+    WriteModelLine(file, " ", {strength}, WrittenLabel());
   } else {
-    WriteModelLine(file, "  ", {x, y, strength}, BracketedLabel());
+    WriteModelLine(file, "  ", {x, y, strength}, WrittenLabel());
   }
 }
 
@@ -352,9 +352,9 @@ void MLGiven_c::TakeValuePlaces(const double* places) { strength = places[kStren
 void MLMRes_c::WriteInput(FILE* file) {
   if (IsArel()) {
     WriteCorners(file);
-    WriteModelLine(file, " ", {values[0], values[1], values[2], values[3], values[4]}, BracketedLabel());
+    WriteModelLine(file, " ", {values[0], values[1], values[2], values[3], values[4]}, WrittenLabel());
   } else {
-    WriteModelLine(file, " ", {x, y, thickness}, BracketedLabel());
+    WriteModelLine(file, " ", {x, y, thickness}, WrittenLabel());
   }
 }
 
@@ -407,7 +407,7 @@ MLPhreaticStorage_c::~MLPhreaticStorage_c() {
 }
 
 void MLPhreaticStorage_c::WriteInput(FILE* file) {
-  WriteModelLine(file, "  ", {x, y, strength}, BracketedLabel());
+  WriteModelLine(file, "  ", {x, y, strength}, WrittenLabel());
 }
 
 PolyElementStorage_c* MLPhreaticStorage_c::Storage() {

@@ -48,20 +48,20 @@ int HeadWell_c::SchemePen(int scheme) const { return scheme == 9 || scheme == 17
 // The kinds' lines, transfers and read-backs
 
 void GivenWell_c::WriteInput(FILE* file) {
-  WriteModelLine(file, " ", {x, y, strength, radius}, BracketedLabel());
+  WriteModelLine(file, " ", {x, y, strength, radius}, WrittenLabel());
 }
 
 void MWell_c::WriteInput(FILE* file) {
   std::fprintf(file, "  multi %d\n", layers);
-  WriteModelLine(file, " ", {x, y, strength, radius}, BracketedLabel());
+  WriteModelLine(file, " ", {x, y, strength, radius}, WrittenLabel());
 }
 
 void HeadWell_c::WriteInput(FILE* file) {
-  WriteModelLine(file, " ", {x, y, head, radius}, BracketedLabel());
+  WriteModelLine(file, " ", {x, y, head, radius}, WrittenLabel());
 }
 
 void TheissWell_c::WriteInput(FILE* file) {
-  WriteModelLine(file, " ", {x, y}, BracketedLabel());
+  WriteModelLine(file, " ", {x, y}, WrittenLabel());
   WriteModelLine(file, "", {discharge, radius, startTime, specificYield});
 }
 

@@ -6,6 +6,7 @@
 #include "aquifer/aquifer_fixture.h"
 #include "command/main_menu.h"
 #include "elements/elements.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -80,14 +81,94 @@ TEST_F(MeasuredHeads, ManyPointsAreReproduced) {
   for (size_t k = 0; k < z.size(); ++k) EXPECT_NEAR(mhead_surface(1, z[k]), h[k], 1e-8);
 }
 
+// The groups made over one polygon in one layer are one surface through
+// all their points, however the points were grouped; a group over another
+// polygon inside it adds its own surface there, and the same polygon in
+// another layer has a surface of its own.
+TEST_F(MeasuredHeads, TheGroupsOfOnePolygonAndLayerShareOneSurfaceThroughAllTheirPoints) {
+  aquifer_check_layer(2);
+  const int dom = square(-1000, -1000, 2000, "DOM");
+  const struct {
+    PointDp z;
+    double h;
+  } points[] = {{{0, 0}, 20}, {{500, 0}, 19}, {{0, 500}, 21}, {{-300, -300}, 10}};
+  // The same points in one group, and in two.
+  std::vector<double> one, two;
+  for (const int split : {4, 3}) {
+    mhead_clear();
+    int g = mhead_group_open(dom, 1);
+    for (int k = 0; k < 4; ++k) {
+      if (k == split) g = mhead_group_open(dom, 1);
+      ASSERT_GT(mhead_add_point(g, points[k].z, points[k].h, 0.0, nullptr), 0);
+    }
+    const int other = mhead_group_open(dom, 2);
+    ASSERT_GT(mhead_add_point(other, {0, 0}, 5.0, 0.0, nullptr), 0);
+    core_output_take();
+    ASSERT_FALSE(fit());
+    // One fit of four points in layer 1, one of one point in layer 2.
+    EXPECT_NE(core_output_take().find("solving for measured head data points;      5 equations"), std::string::npos);
+    for (const auto& p : points) EXPECT_NEAR(mhead_surface(1, p.z), p.h, 1e-9) << p.z;
+    EXPECT_NEAR(mhead_surface(2, {-300, -300}), 5.0, 1e-12);
+    std::vector<double>& values = split == 4 ? one : two;
+    for (const PointDp z : {PointDp(250, 250), PointDp(-900, 800), PointDp(700, -650)})
+      values.push_back(mhead_surface(1, z));
+  }
+  for (std::size_t k = 0; k < one.size(); ++k) EXPECT_NEAR(two[k], one[k], 1e-9) << k;
+  EXPECT_EQ(mhead_group_constant(2), 0.0);
+  // A group over a polygon within adds its surface there.
+  const int lens = square(-400, -400, 200, "LENS");
+  const int g = mhead_group_open(lens, 1);
+  ASSERT_GT(mhead_add_point(g, {-350, -350}, 1.0, 0.0, nullptr), 0);
+  ASSERT_FALSE(fit());
+  EXPECT_NEAR(mhead_surface(1, {-300, -300}), 11.0, 1e-9);
+  EXPECT_NEAR(mhead_surface(1, {0, 0}), 20.0, 1e-9);
+}
+
+// Every point stored or taken away moves the count of the measured heads
+// (the grids made of them are of the heads before); a fit, or a point that
+// is refused, does not.
+TEST_F(MeasuredHeads, EveryChangeOfThePointsMovesTheirCount) {
+  const int p = square(0, 0, 10, "Z");
+  unsigned long count = solve_measured_heads_revision();
+  const auto moved = [&count] {
+    const bool m = solve_measured_heads_revision() != count;
+    count = solve_measured_heads_revision();
+    return m;
+  };
+  const int g = mhead_group_open(p, 1);
+  EXPECT_FALSE(moved());
+  ASSERT_GT(mhead_add_point(g, {1, 1}, 3.0, 0.0, nullptr), 0);
+  EXPECT_TRUE(moved());
+  EXPECT_EQ(mhead_add_point(g, {1, 1}, 4.0, 0.0, nullptr), 0);
+  EXPECT_FALSE(fit());
+  EXPECT_FALSE(moved());
+  mhead_group_open(p, 1);
+  mhead_group_drop_last();
+  EXPECT_FALSE(moved());
+  mhead_add_point(mhead_group_open(p, 1), {2, 2}, 3.0, 0.0, nullptr);
+  moved();
+  mhead_group_drop_last();
+  EXPECT_TRUE(moved());
+  mhead_clear();
+  EXPECT_TRUE(moved());
+  mhead_clear();
+  EXPECT_FALSE(moved());
+  core_output_take();
+}
+
 TEST_F(MeasuredHeads, TwoPointsAtOnePlaceAreRefused) {
   const int g = mhead_group_open(0, 1);
   EXPECT_GT(mhead_add_point(g, {1, 2}, 5.0, 0.0, nullptr), 0);
   EXPECT_EQ(mhead_add_point(g, {1, 2}, 6.0, 0.0, nullptr), 0);
   EXPECT_EQ(core_output_take(), "+++MEASURED HEAD POINT COINCIDES WITH POINT NR      1; LAST ENTRY VOID +++\n");
-  // Another group may have a point there.
+  // Another group over the same polygon and layer is fitted with the first:
+  // not there either.  A group of another layer may have a point there.
   const int g2 = mhead_group_open(0, 1);
-  EXPECT_GT(mhead_add_point(g2, {1, 2}, 6.0, 0.0, nullptr), 0);
+  EXPECT_EQ(mhead_add_point(g2, {1, 2}, 6.0, 0.0, nullptr), 0);
+  EXPECT_EQ(core_output_take(), "+++MEASURED HEAD POINT COINCIDES WITH POINT NR      1; LAST ENTRY VOID +++\n");
+  aquifer_check_layer(2);
+  const int g3 = mhead_group_open(0, 2);
+  EXPECT_GT(mhead_add_point(g3, {1, 2}, 6.0, 0.0, nullptr), 0);
   EXPECT_FALSE(fit());
   EXPECT_EQ(mhead_count(), 2);
 }

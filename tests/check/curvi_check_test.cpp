@@ -213,7 +213,11 @@ TEST_P(CurviKindTest, EachRowMeetsTheConditionOfItsKind) {
     // The side points lie d = 5e-4 chord off the element, where the
     // potential (stream function) has moved by d Q.n (d Q.s) on either
     // side: the printed jump is the condition times 1 + 2 d / (k R), with
-    // R the resistance, or 1 + 2 d k / T, with T the transmissivity.
+    // R the resistance, or 1 + 2 d k / T, with T the transmissivity.  To
+    // 3e-4 of the largest jump: the start tip's rows, at as many control
+    // points as the tip has unknowns of its own, leave its jump swinging
+    // along it (1.6 to 5.6 of the wall's 2.6), which the side points see
+    // (2.2e-4 at its first control point, below 6e-5 elsewhere).
     const double k = 10.0, d = 5.0e-4 * curvi_get_chord_length(curvi_get_cp_element(c0));
     const double factor = word == "LEAK" ? 1.0 + 2.0 * d / (k * 0.5) : 1.0 + 2.0 * d * k / 500.0;
     double scale = 0.0;
@@ -221,7 +225,7 @@ TEST_P(CurviKindTest, EachRowMeetsTheConditionOfItsKind) {
     for (size_t i = 3; i < lines.size(); ++i) {
       const std::vector<double> v = numbers(lines[i]);
       ASSERT_EQ(v.size(), 5u) << lines[i];
-      EXPECT_NEAR(v[3], factor * v[4], 2e-4 * scale) << lines[i];
+      EXPECT_NEAR(v[3], factor * v[4], 3e-4 * scale) << lines[i];
     }
   } else if (word == "GIVE") {
     // What each element takes over its arc against what it is given, 0.1

@@ -223,6 +223,41 @@ TEST_F(Units, ANewFileTakesItsNameWhenItIsClosedWhole) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// Where a staged file stands and what it replaces: through a chain of
+// links, beside the file the last one leads to, also when that file is not
+// there yet (the links stay links); a folder is refused; a file replaced
+// keeps its mode (its owner and group as far as the system lets this user
+// give them, see the script tests).
+TEST_F(Units, AFileIsStagedBesideTheTargetOfItsLinks) {
+  fs::create_directories(dir_ / "store" / "deep");
+  fs::create_symlink("store/first.lnk", path("model.sol"));
+  fs::create_symlink("deep/target.sol", dir_ / "store" / "first.lnk");
+  ASSERT_EQ(unit_open_replacing(80, path("model.sol"), UnitForm::formatted), 0);
+  int beside = 0;
+  for (const auto& entry : fs::directory_iterator(dir_ / "store" / "deep"))
+    beside += entry.path().filename().string().rfind("target.sol.", 0) == 0;
+  EXPECT_EQ(beside, 1);
+  EXPECT_EQ(unit_write_text(80, "through two links"), 0);
+  EXPECT_EQ(unit_close(80), 0);
+  EXPECT_TRUE(fs::is_symlink(path("model.sol")));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "store" / "first.lnk"));
+  std::ifstream in(dir_ / "store" / "deep" / "target.sol");
+  std::string line;
+  EXPECT_TRUE(std::getline(in, line) && line == "through two links");
+
+  fs::permissions(dir_ / "store" / "deep" / "target.sol", fs::perms::owner_read | fs::perms::owner_write |
+                                                              fs::perms::group_read | fs::perms::others_exec);
+  ASSERT_EQ(unit_open_replacing(80, path("model.sol"), UnitForm::formatted), 0);
+  EXPECT_TRUE(unit_is_replacing(80));
+  EXPECT_EQ(unit_close(80), 0);
+  EXPECT_EQ(fs::status(dir_ / "store" / "deep" / "target.sol").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_exec);
+
+  fs::create_directories(dir_ / "folder");
+  EXPECT_EQ(unit_open_replacing(81, path("folder"), UnitForm::formatted), kUnitErrOpenFailed);
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
 // A hard link reaches the file it links: the unit that holds the file
 // holds it under the link's name too, and the file is neither opened again
 // nor replaced through the link.
@@ -325,6 +360,30 @@ TEST_F(RunFiles, ASignalRemovesStagedAndScratchFiles) {
   std::ifstream in(path("old.txt"));
   std::string line;
   EXPECT_TRUE(std::getline(in, line) && line == "old");
+}
+
+// A record of the run (a channel's file) keeps at a signal what was
+// written to it, under its name, every line of it on the disk as written;
+// a data file beside it goes.
+TEST_F(RunFiles, ASignalLeavesARecordUnderItsNameAsItStands) {
+  std::ofstream(path("log.txt")) << "an earlier log\n";
+  ASSERT_EQ(unit_open_replacing(80, path("log.txt"), UnitForm::formatted), 0);
+  unit_keep_as_record(80);
+  ASSERT_EQ(unit_open_replacing(81, path("data.txt"), UnitForm::formatted), 0);
+  EXPECT_EQ(unit_write_text(80, "line one"), 0);
+  EXPECT_EQ(unit_write_text(80, "line two"), 0);
+  EXPECT_EQ(unit_write_text(81, "half a file"), 0);
+  unit_remove_run_files();
+  EXPECT_FALSE(fs::exists(path("data.txt")));
+  std::ifstream in(path("log.txt"));
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "line one\nline two\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  // The units still hold their files (a signal closes nothing); they are
+  // let go without a trace.
+  unit_close(80, true);
+  unit_close(81, true);
 }
 
 TEST_F(RunFiles, TheEndOfTheRunDropsAFileStillBeingWritten) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_switches.h"
 #include "curvi_fixture.h"
 #include "numeric/numeric.h"
 
@@ -76,20 +77,21 @@ TEST_F(CurviTest, StraightSinkKernelIsTheLineLogarithmNearAndItsSeriesFar) {
   const int s = build(g, kCurviHead);
   const int e = curvi_get_string_first_element(s);
   const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+  // The closed form inside the switch circle |Z| = 2.5.
   for (PointDp Z : {PointDp(0.3, 0.2), PointDp(-0.9, -0.4), PointDp(1.2, 0.1), PointDp(0.0, 1.25),
-                    PointDp(0.5, -0.01)}) {
+                    PointDp(0.5, -0.01), PointDp(1.5, 0.2), PointDp(-2.0, 1.4), PointDp(0.0, -2.45)}) {
     const PointDp z = num_line_global(Z, z1, z2);
     const PointDp omega = PFCUBF(z, e, 1) + PFCUBG(z, e, 1);
     EXPECT_LT(std::abs(omega - kInvTwoPi * std::log((Z - 1.0) / (Z + 1.0))), 1e-12) << Z;
   }
-  for (PointDp Z : {PointDp(1.5, 0.2), PointDp(-2.0, 3.0), PointDp(0.0, -1.35)}) {
+  // Beyond it the series -2 sum Z^-k/k (k odd), as many terms as leave no
+  // more than its tail on the circle, 2.5^-31 of the kernel: the kernel is
+  // the logarithm to that, just outside the circle and far from it.
+  for (PointDp Z : {PointDp(2.5, 0.01), PointDp(0.0, -2.51), PointDp(-2.0, 3.0), PointDp(20.0, 5.0),
+                    PointDp(-700.0, 90.0)}) {
     const PointDp z = num_line_global(Z, z1, z2);
-    PointDp series{};
-    for (int k = 1; k <= 29; k += 2) series += -2.0 / k * std::pow(Z, -k);
-    EXPECT_LT(std::abs(PFCUBF(z, e, 1) + PFCUBG(z, e, 1) - kInvTwoPi * series), 1e-12) << Z;
-    // ... which is the logarithm up to the truncation of the series.
-    EXPECT_LT(std::abs(PFCUBF(z, e, 1) + PFCUBG(z, e, 1) - kInvTwoPi * std::log((Z - 1.0) / (Z + 1.0))),
-              std::pow(std::abs(Z), -30.0));
+    const PointDp exact = kInvTwoPi * std::log((Z - 1.0) / (Z + 1.0));
+    EXPECT_LT(std::abs(PFCUBF(z, e, 1) + PFCUBG(z, e, 1) - exact), 1e-12 * std::abs(exact)) << Z;
   }
 }
 
@@ -287,19 +289,19 @@ TEST_F(CurviTest, FreeEndKernelsReportIMUOne) {
 
 // A tip kernel's far form is a series in 1/chi about the free end: it
 // takes over where |chi| > 2.5, and across that circle the two forms
-// differ by the tail of the series beyond its 12 terms.  A switch circle
+// differ by the tail of the series beyond its 30 terms.  A switch circle
 // about the tip's middle (2 |chi - 1/2| = 3.5) passed 1.25 tip lengths
-// from the free end, where that tail is up to 0.6 % of the joint's kernel
-// (its derivative more): the kernel is now continuous there.
+// from the free end, where the tail of 12 terms is up to 0.6 % of the
+// joint's kernel (its derivative more): the kernel is continuous there.
 TEST_F(CurviTest, TipKernelNearAndFarFormsMeetAtTheSwitchCircle) {
   const int g = geometry("t", {0.0, 0.0}, {{true, {2.0, 0.0}, {}}, {false, {6.0, 0.0}, {}}});
   const int s = build(g, kCurviHead);
   const int e = curvi_get_string_first_element(s);
   // chi = z/2; the tail of the series at chi: f_k = -2 sum p_i/(2k + 2i + 1).
-  auto tail = [](int form, PointDp chi) {
+  auto tail = [](int form, PointDp chi, int first = kCurviFarTerms + 1) {
     const double* p = curvi_tip_near(form);
     PointDp sum{};
-    for (int k = 13; k <= 2000; ++k) {
+    for (int k = first; k <= 2000; ++k) {
       double f = 0.0;
       for (int i = 0; i < 4; ++i) f += p[i] / (2.0 * k + 2.0 * i + 1.0);
       sum += -2.0 * f * std::pow(chi, -k);
@@ -313,14 +315,15 @@ TEST_F(CurviTest, TipKernelNearAndFarFormsMeetAtTheSwitchCircle) {
     for (int form = 0; form <= 1; ++form)
       EXPECT_LT(std::abs(kernel(form, in) - kernel(form, out) - kInvTwoPi * tail(form, chi)), 1e-6) << t;
   }
-  // Across the old circle on the free end's side.
+  // Across the old circle on the free end's side, where 12 terms missed
+  // more than 0.2 % of the joint's kernel.
   for (double t : {2.5, 3.0}) {
     const PointDp chi = 0.5 + 1.75 * std::polar(1.0, t);
     const PointDp in = 2.0 * (0.5 + (chi - 0.5) * 0.99999999), out = 2.0 * (0.5 + (chi - 0.5) * 1.00000001);
     for (int form = 0; form <= 1; ++form) {
       const PointDp near = kernel(form, in);
       if (form == 1) {
-        EXPECT_GT(std::abs(kInvTwoPi * tail(form, chi)), 2.0e-3 * std::abs(near)) << t;
+        EXPECT_GT(std::abs(kInvTwoPi * tail(form, chi, 13)), 2.0e-3 * std::abs(near)) << t;
       }
       EXPECT_LT(std::abs(kernel(form, out) - near), 1.0e-6 * std::abs(near)) << t;
     }
@@ -368,10 +371,23 @@ TEST_F(CurviTest, OrderOneCoefficients) {
   double tip_corr[16], tip_far[30];
   curvi_fill_real_param(5, curvi_get_order_corr_ptr(1, tip), tip_corr, 16);
   curvi_fill_real_param(30, curvi_get_order_far_ptr(1, tip), tip_far, 30);
-  const double expected_corr[] = {16.0 / 315, 16.0 / 105, 16.0 / 15, -10.0 / 3, 2};
+  // A tip's order 1 is chi (1 - chi)^2: the free end's slope, which its
+  // three node bases tie to the nodes' values.
+  double tip_near[16];
+  curvi_fill_real_param(5, curvi_get_order_near_ptr(1, tip), tip_near, 16);
+  const double tip_order[] = {0, 1, -2, 1, 0};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(tip_near[k], tip_order[k]);
+  const double expected_corr[] = {16.0 / 105, 16.0 / 15, -10.0 / 3, 2, 0};
   for (int k = 0; k < 5; ++k) EXPECT_NEAR(tip_corr[k], expected_corr[k], 1e-14);
-  EXPECT_NEAR(tip_far[0], -16.0 / 693, 1e-15);
-  EXPECT_NEAR(tip_far[1], -16.0 / 1287, 1e-15);
+  EXPECT_NEAR(tip_far[0], -16.0 / 315, 1e-15);
+  EXPECT_NEAR(tip_far[1], -16.0 / 693, 1e-15);
+  // The plain root sqrt(chi) is the free end's basis, the joint's value and
+  // half its slope, less an eighth of order 1.
+  for (double chi : {0.0, 0.2, 0.5, 0.9, 1.0}) {
+    const double plain = num_horner_r8(4, curvi_tip_near(0), chi) + num_horner_r8(4, curvi_tip_near(1), chi) +
+                         0.5 * num_horner_r8(4, curvi_tip_near(2), chi) - 0.125 * num_horner_r8(5, tip_near, chi);
+    EXPECT_NEAR(plain, 1.0, 1e-15) << chi;
+  }
   // The fixed tip base tables.
   EXPECT_NEAR(curvi_tip_correction(0)[0], 0.9142857142857143, 1e-15);
   EXPECT_NEAR(curvi_tip_far(0)[0], -0.10158730158730156, 1e-15);

@@ -120,7 +120,10 @@ TEST_F(DensityPoints, ModelLinesListTheLayersWithPoints) {
   EXPECT_EQ(console_model_lines(), expected);
 }
 
-TEST_F(DensityPoints, ResetKeepsTheFunctionsAndClearKeepsTheSettings) {
+// The clear (the front end sends its points again after it) keeps the
+// settings and the functions the points are fitted with; the reset leaves
+// no point, and the density of a model that never had one.
+TEST_F(DensityPoints, ResetLeavesTheDensityOfAModelWithoutPointsClearKeepsTheFunctions) {
   set_function(2, 0.03, {{0, 0, 0, 0.1}});
   vden_add_point(2, {1, 1}, 1010, 0, false);
   VdenTable& t = vden_table();
@@ -132,15 +135,22 @@ TEST_F(DensityPoints, ResetKeepsTheFunctionsAndClearKeepsTheSettings) {
   EXPECT_EQ(t.layer_count[1], 0);
   EXPECT_EQ(t.tolerance, 0.5);
   EXPECT_TRUE(t.suspend);
+  EXPECT_TRUE(vden_layer_on(2));
+  EXPECT_DOUBLE_EQ(vden_relative_density_at(2, 5, 5, 5), 0.03);
+  vden_add_point(2, {1, 1}, 1010, 0, false);
   vden_reset();
+  EXPECT_EQ(t.count, 0);
   EXPECT_EQ(t.tolerance, -1.0e-4);
   EXPECT_FALSE(t.suspend);
   EXPECT_EQ(t.hscale[1], -1.0);
   EXPECT_EQ(t.delta_sq[1], 1.0);
   EXPECT_EQ(t.layer_cell, -1);
-  // The layer stays on with its old constant, and the kernel switch stays.
-  EXPECT_TRUE(vden_layer_on(2));
-  EXPECT_DOUBLE_EQ(vden_relative_density_at(2, 5, 5, 5), 0.03);
+  // Every layer off with a density of 1000, the coefficients gone; the
+  // kernel switch stays.
+  EXPECT_FALSE(vden_layer_on(2));
+  EXPECT_DOUBLE_EQ(vden_relative_density_at(2, 5, 5, 5), 0.0);
+  EXPECT_DOUBLE_EQ(vden_density_at(2, 5, 5, 5), 1000.0);
+  EXPECT_EQ(t.coef[0], 0.0);
   EXPECT_FALSE(t.kernel_linear);
 }
 

@@ -97,7 +97,9 @@ TEST_F(DensitySection, ARoundTripRestoresTheFunctionWithoutAFit) {
   vden_table().layer_active[3] = true;
   ASSERT_EQ(read(), 0);
   EXPECT_TRUE(vden_layer_on(2));
-  EXPECT_TRUE(vden_layer_on(4));  // kept although the file has no points there
+  // The file holds no points in layer 4: the density there is that of a
+  // model without them, whatever the table held before the read.
+  EXPECT_FALSE(vden_layer_on(4));
   EXPECT_FALSE(vden_table().kernel_linear);
   EXPECT_EQ(vden_table().max_iterations, 33);
   EXPECT_EQ(vden_point_count(), 3);

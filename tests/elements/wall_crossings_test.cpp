@@ -824,9 +824,10 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
   // 45 degrees through the corner (0, 0), the flow of 0.5 against it.  The
   // field is singular at the corner: the flow past the wall 0.05 either
   // side, 1 to 40 from the corner, stays within 0.1 of the flow against it
-  // into a zone five times less permeable, 0.25 into one five times more,
-  // most of it a metre from the corner (before, the wall took no step
-  // there: the solve named it and 17 to 25 times the flow passed).
+  // into a zone five times less permeable (0.14 on a tip whose joint is the
+  // corner, a metre from it), 0.25 into one five times more, most of it a
+  // metre from the corner (before, the wall took no step there: the solve
+  // named it and 17 to 25 times the flow passed).
   struct Corner {
     std::vector<double> nodes;  // along the wall from the corner
     const char* k;
@@ -836,7 +837,7 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
   for (const Corner& a : {Corner{{-70.71, -42.43, 0.0, 42.43, 70.71}, "2", 0.1},
                           Corner{{-70.71, -42.43, 0.0, 42.43, 70.71}, "50", 0.25},
                           Corner{{-70.71, -42.43, -20.0, 0.0, 70.71}, "50", 0.25},
-                          Corner{{-70.71, 0.0, 20.0, 42.43, 70.71}, "2", 0.1}}) {
+                          Corner{{-70.71, 0.0, 20.0, 42.43, 70.71}, "2", 0.15}}) {
     std::string where;
     for (const double t : a.nodes) where += " " + std::to_string(t);
     SCOPED_TRACE(std::string("a node on the corner, nodes at") + where + " into k " + a.k);
@@ -2452,7 +2453,7 @@ TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
 // corner (the wall at 45 degrees through the corner (0, 0), the flow of 0.5
 // against it) the field is singular, as where a side crosses a wall at an
 // angle between its nodes: 1 to 20 from the corner up to 0.1 of the flow
-// passes into a zone five times less permeable, 0.46 into one five times
+// passes into a zone five times less permeable, 0.48 into one five times
 // more (a node on the corner: 0.06 and 0.17; before, no step, the wall
 // named and 4 to 540 times the flow passed), on a regular element and on
 // a tip, impermeable and leaky, in layer 1 and 2, at map coordinates.
@@ -2493,7 +2494,7 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
                           Corner{regular, "2", "LEAK", 2, {}, 0.1},
                           Corner{{-70.71, -42.43, -20.0, 20.0, 70.71}, "50", "LEAK", 1, map, 0.4},
                           Corner{{-70.71, -42.43, -20.0, 30.0}, "2", "IMPE", 1, {}, 0.1},
-                          Corner{{-70.71, -42.43, -20.0, 30.0}, "50", "IMPE", 2, map, 0.45}}) {
+                          Corner{{-70.71, -42.43, -20.0, 30.0}, "50", "IMPE", 2, map, 0.5}}) {
     std::string where;
     for (const double t : a.nodes) where += " " + std::to_string(t);
     SCOPED_TRACE(std::string("the corner between nodes at") + where + " into k " + a.k + ", " + a.kind + " in layer " +

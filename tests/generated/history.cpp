@@ -186,16 +186,14 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         if (m.whole) zones_rebuilt(m);
         break;
       case Op::superblock: {
-        // BWIN and XBOX lay the boxes out anew and switch them on; ON with
-        // BOXS builds them, OFF switches them off.
-        bool on = true, built = false;
+        // BWIN and XBOX lay the boxes out anew and switch them on, OFF
+        // switches them off.
+        bool on = true;
         for (const std::string& line : op.lines) {
           if (line.rfind("TERM ", 0) == 0) m.sb_terms = std::atoi(line.c_str() + 5);
           if (line == "OFF") on = false;
-          if (line == "BOXS" || line == "SOLV") built = true;
         }
         m.sb_on = on;
-        m.sb_built = on && built;
         m.sb_lines.insert(m.sb_lines.end(), op.lines.begin(), op.lines.end());
         s.what = "setting";
         out = op.lines;
@@ -230,12 +228,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         char choice = m.whole ? static_cast<char>(op.a) : 'S';
         if (choice != 'S' && !grid_made) choice = 'S';
         save_choice[op.number] = choice;
-        if (choice != 'G') {
-          saved[op.number] = m;
-          // Superblocks not built since their layout are not in use: the
-          // file says they are off.
-          if (!m.sb_built) saved[op.number].sb_on = false;
-        }
+        // The file carries the superblock switch as it is set, whether or
+        // not their expansions were built since.
+        if (choice != 'G') saved[op.number] = m;
         out = {"SAVE", std::string(1, choice), "h" + std::to_string(op.number) + ".sol"};
         if (m.whole) {
           // The results of the model saved, which the file read back in a
@@ -365,8 +360,6 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         break;
       case Op::solve:
         s.what = "solve";
-        // The solve builds the superblocks that are on.
-        if (m.sb_on) m.sb_built = true;
         out = op.lines.empty() ? std::vector<std::string>{"SOLV"} : op.lines;
         {
           // Time steps move the model's time by their number times their

@@ -178,11 +178,8 @@ struct Model {
   // The superblock settings of the history, in order (the model's own: a
   // solution file carries them); the model entered once gives them again.
   std::vector<std::string> sb_lines;
-  // Whether the superblocks are on, and built (by BOXS or after a solve)
-  // since they were last laid out: a solution file holds them in use only,
-  // so that a model saved before they were built comes back with them off.
+  // Whether the superblocks are on, as a solution file carries the switch.
   bool sb_on = false;
-  bool sb_built = false;
   // The line-sink module's reset sets the far factor of its superblock
   // test to 1.5 (1.0 at the start), and a solution file carries it: after a
   // reset answered yes the model entered once sets it too (SBFA 3).  With

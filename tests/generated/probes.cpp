@@ -131,7 +131,7 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
         for (size_t j = 0; j + 1 < p.size(); ++j)
           if (segments_cross(f.corners[i], f.corners[(i + 1) % nc], p[j], p[j + 1])) crosses = true;
       // A curvilinear element's field is summed by a far series beyond
-      // 1.3 half-chords from its chord's middle, a TIP element's beyond
+      // 2.5 half-chords from its chord's middle, a TIP element's beyond
       // 2.5 chords from its free end, and the two forms differ where one
       // takes over from the other: a side that crosses that circle picks
       // up the difference of their stream functions (a lone wall in a
@@ -143,7 +143,7 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
         const Pt a = e.pts[static_cast<size_t>(k)], b = e.pts[static_cast<size_t>(k) + 1];
         const bool tip = curvi_is_tip(e, k);
         const Pt mid = tip ? (k == 0 ? a : b) : Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
-        const double chord = dist(a, b), far = tip ? 2.5 * chord : 0.65 * chord;
+        const double chord = dist(a, b), far = tip ? 2.5 * chord : 1.25 * chord;
         for (size_t i = 0; i < nc; ++i) {
           const Pt c0 = f.corners[i], c1 = f.corners[(i + 1) % nc];
           const double near = dist_segment(mid, c0, c1), farthest = std::max(dist(mid, c0), dist(mid, c1));

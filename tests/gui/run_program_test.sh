@@ -17,7 +17,12 @@
 #      stop: the heads equal those of the console program run on the same
 #      file, and the run leaves none of its scratch files (the default grid
 #      file, TRACE's grid, the console's files), neither in its folder nor
-#      in $TMPDIR.
+#      in $TMPDIR;
+#   8. a run with its log and output channel on files, a plot recording
+#      open, waiting for the user, ended by SIGUSR1 (a signal the window
+#      layer leaves to the program): the status is the signal's, the log
+#      and the output file stand with what the run wrote, and neither the
+#      recording nor a scratch file is left.
 set -u
 xvfb=$1
 program=$2
@@ -102,6 +107,35 @@ if [ -n "$console_program" ] && [ -n "$example" ]; then
     else
       echo "ok example scratch files"
     fi
+  fi
+fi
+mkdir -p "$scratch/signal/tmp"
+printf '%s\n' SWIT 'LOG ON run.log' 'OUTP out.txt' RETU FIPL 'RECO ON' plot.rec RETU 'TIME 3' \
+  '* The run waits here.' > "$scratch/signal/Initaem.dat"
+(cd "$scratch/signal" && TMPDIR=$PWD/tmp exec "$xvfb" -a -s "-screen 0 1280x800x24" "$program" > program.out 2>&1) &
+launcher=$!
+# The log takes every line before the last; the program then waits.
+for _ in $(seq 1 1200); do
+  grep -q -x '\* The run waits here\.' "$scratch"/signal/run.log.?????? 2> /dev/null && break
+  sleep 0.1
+done
+program_pid=$(pgrep -P "$launcher" -x "$(basename "$program")" | head -1)
+if [ -z "$program_pid" ] || ! grep -q -x '\* The run waits here\.' "$scratch"/signal/run.log.?????? 2> /dev/null; then
+  echo "FAIL signal: the run did not reach its last line"; failed=1
+  [ -n "$program_pid" ] && kill "$program_pid"
+  wait $launcher
+else
+  kill -USR1 "$program_pid"
+  wait $launcher
+  status=$?
+  left=$(cd "$scratch/signal" && ls -A | grep -v -x -e Initaem.dat -e program.out -e tmp -e run.log -e out.txt)
+  if [ "$status" != 138 ] || ! grep -q -x 'TIME 3' "$scratch/signal/run.log" ||
+    ! grep -q -x 'CURRENT TIME IS       3.00000  UNITS' "$scratch/signal/out.txt" || [ -n "$left" ] ||
+    [ -n "$(ls -A "$scratch/signal/tmp")" ]; then
+    echo "FAIL signal: status $status; left: $left $(ls -A "$scratch/signal/tmp")"; cat "$scratch/signal/program.out"
+    failed=1
+  else
+    echo "ok signal"
   fi
 fi
 exit $failed

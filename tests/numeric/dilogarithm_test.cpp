@@ -237,3 +237,40 @@ TEST_F(Dilogarithm, TermCountNeverReadsPastTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Li2 on the closed unit disc to the rounding of double precision: at
+// known values (on the unit circle Re Li2(e^it) = pi^2/6 - t (2 pi - t)/4
+// and Im Li2(e^it) is Clausen's function: Cl2(pi/3) = 1.0149416064096536,
+// Cl2(pi/2) = Catalan's constant), against the power series summed in long
+// double well inside the disc, and without a step where its forms meet
+// (|w| = 1/4, Re w = 1/2).
+TEST(Li2Disc, ValuesToTheRoundingOfDoublePrecision) {
+  struct Known {
+    PointDp w, li2;
+  };
+  const Known known[] = {
+      {{1.0, 0.0}, {kPi2 / 6.0, 0.0}},
+      {{-1.0, 0.0}, {-kPi2 / 12.0, 0.0}},
+      {{0.5, 0.0}, {kPi2 / 12.0 - 0.5 * std::log(2.0) * std::log(2.0), 0.0}},
+      {{0.0, 1.0}, {-kPi2 / 48.0, 0.915965594177219015}},
+      {std::polar(1.0, kPi / 3.0), {kPi2 / 36.0, 1.0149416064096536}},
+      {std::polar(1.0, -kPi / 3.0), {kPi2 / 36.0, -1.0149416064096536}},
+      {{0.0, 0.0}, {0.0, 0.0}},
+  };
+  for (const Known& k : known) EXPECT_LT(std::abs(num_li2_disc(k.w) - k.li2), 1e-15) << k.w;
+  for (const PointDp w : {PointDp(0.1, 0.05), PointDp(-0.3, 0.2), PointDp(0.24, -0.01), PointDp(0.4, 0.3),
+                          PointDp(-0.5, -0.45), PointDp(0.6, -0.2), PointDp(1e-9, 1e-9)})
+    EXPECT_LT(std::abs(num_li2_disc(w) - to_dp(partial_sum(w, 400))), 2e-16 * std::max(1.0, std::abs(w))) << w;
+  // Across the meeting places the change is the derivative -log(1 - w)/w
+  // times the step, and nothing more.
+  for (const PointDp at : {PointDp(0.25, 0.0), PointDp(0.0, 0.25), PointDp(-0.25, 0.0), PointDp(0.5, 0.3),
+                           PointDp(0.5, -0.86), PointDp(0.5, 0.0)})
+    for (const PointDp d : {at / std::abs(at) * 1e-9, PointDp(1e-9, 0.0)}) {
+      const PointDp slope = -std::log(1.0 - at) / at;
+      EXPECT_LT(std::abs(num_li2_disc(at + d) - num_li2_disc(at - d) - 2.0 * d * slope), 1e-15) << at << d;
+    }
+}
+
+}  // namespace

@@ -1,24 +1,33 @@
 // Results after the model changed: every result of a solved model (a head,
-// the grid and its file, the contours, a pathline, the superblock sums),
-// after each kind of change (an element added, moved, edited or deleted;
+// the grid and its file, the contours, a pathline, the superblock sums,
+// CONT and the check of every family), after each kind of change (an element added, moved, edited or deleted;
 // aquifer data; the reference point; the window; READ; a module reset; an
 // aborted solve), is what a fresh evaluation of the model as it now stands
 // gives, or is refused or warned about with a message: none comes from an
 // expansion, a grid, a window or a file that belongs to another state.
 // The changes include settings that change what results depend on (a
-// varel setting, the model time), resets that the Parts ask for (a
-// reference point entered again) and solves that are refused.
+// varel setting, the model time, the zone constants' switch, the measured
+// heads), resets that the Parts ask for (a reference point entered again)
+// and solves that are refused; values that enter no head (porosity, a
+// value typed again as it was) keep every head.  The superblock settings
+// change what the field functions give, not the model: a new grid, number
+// of terms or tolerance takes effect as SUPERBLOCK is left, and every
+// build of the expansions (BOXS), ON and OFF leave a grid made before
+// warned about; the settings typed as they were change nothing.  After
+// every change the expansions in use are those that BOXS builds.
 // Every command module entered and left without a change leaves every
 // result as it was, the superblock expansions built and no change of the
 // model recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,8 +69,48 @@ constexpr const char* kNoContours = "+++ MISSING GRID PARAMETERS +++";
 
 // Looked at in this order: the contours come before the grid file, whose
 // writer reads the grid's values back from the default grid file first.
-enum Result { kHead, kContour, kGridFile, kPath, kSums, kResults };
-const char* const kResultNames[kResults] = {"head", "contours", "grid file", "pathline", "superblock sums"};
+// Then CONT and the check of each family: the commands of its module that
+// show values of the solution, and last the checks that list the model's
+// data alone (summaries, input, geometry, properties).
+enum Result {
+  kHead, kContour, kGridFile, kPath, kSums,
+  kCheckCont, kCheckWell, kCheckLine, kCheckArel, kCheckDroot, kCheckDoublet, kCheckCurvi, kCheckVarel,
+  kCheckWarel, kCheckAquitard, kCheckDensity, kCheckReference, kCheckTrace, kCheckData,
+  kResults
+};
+constexpr int kFirstCheck = kCheckCont;
+const char* const kResultNames[kResults] = {
+    "head", "contours", "grid file", "pathline", "superblock sums", "CONT", "WELL check", "LINE check",
+    "AREL check", "DROO check", "DOUB check", "CURE check", "VARE check", "WARE check", "ATAR check",
+    "VDEN check", "REFE check", "TRAC check", "data checks"};
+
+// The commands of each check column, and how many of them show values of
+// the solution (each asks the solution's state: one warning or refusal
+// apiece).
+struct CheckRun {
+  const char* commands;
+  int results;
+};
+const CheckRun kCheckRuns[kResults - kFirstCheck] = {
+    {"CHECK\nCONT\nRETU\n", 1},
+    {"CHECK\nWELL\nRANG HEAD 1 1\nCONT\nDISC\nRETU\nRETU\n", 2},
+    {"CHECK\nLINE\nRANG HEAD 1 1\nCONT\nDISC\nRETU\nRETU\n", 2},
+    {"CHECK\nAREL\nRANG GIVE 1 1\nCONT\nDISC\nRETU\nRETU\n", 2},
+    {"CHECK\nDROO\nRANG IMPE 1 1\nCONT\n0VAR\nPVAR\nRETU\nRETU\n", 3},
+    {"CHECK\nDOUB\nRANG 1 24\nCONT\nRETU\nRETU\n", 1},
+    {"CHECK\nCURE\nCONT\nSTRE\nFUNC -200 -200\nRETU\nRETU\n", 3},
+    {"CHECK\nVARE\nCONT\nDISC\nSTRE\nCDIS 1 1\nPLEA LENS\nRETU\nRETU\n", 5},
+    {"CHECK\nWARE\nWELL 0 0\nRETU\nRETU\n", 1},
+    {"CHECK\nATAR\nCONT\nRETU\nRETU\n", 1},
+    {"CHECK\nVDEN\nSDIS -200 -200 5\nRETU\nRETU\n", 1},
+    {"CHECK\nREFE\nCONT\nCONS\nRETU\nRETU\n", 2},
+    {"CHECK\nTRAC\nFUNC -200 -200 5\nRETU\nRETU\n", 1},
+    {"CHECK\nSUMM\nPERM 200 550\nAQUI\nGLOB\nPOLY LENS\nRETU\nGIVE\nUNIF\nRETU\n"
+     "WELL\nRANG HEAD 1 1\nINPU\nRETU\nLINE\nRANG HEAD 1 1\nENDS\nBVAL\nRETU\n"
+     "DOUB\nRANG 1 24\nNODE\nPROP\nRETU\nPOLY\nSUMM\nRETU\nSUPE\nSUMM\nRETU\nSTRI\nSUMM\nRETU\n"
+     "VDEN\nSUMM\nRETU\nATAR\nSUMM\nRETU\nRETU\n",
+     0},
+};
 
 // What a result must be after a change.
 enum class Expect {
@@ -75,10 +124,31 @@ enum class Expect {
   missing,    // no grid: the user is told, no file, no contours
 };
 
+using E = Expect;
+
 struct Change {
+  // The expectations of the results up to the superblock sums; every check
+  // that shows values of the solution expects what the heads expect
+  // (unchanged, warned or refused), the trace check (velocities) what the
+  // pathline expects, and the checks of data alone show the data as they
+  // stand, never warned about or refused.
+  Change(const char* name, std::string commands, std::initializer_list<Expect> results, bool expansions_kept)
+      : name(name), commands(std::move(commands)), expansions_kept(expansions_kept) {
+    std::copy(results.begin(), results.end(), expect);
+    for (int r = kFirstCheck; r < kCheckData; ++r) expect[r] = expect[kHead];
+    expect[kCheckTrace] = expect[kPath];
+    expect[kCheckData] = E::fresh;
+  }
+  // A setting of what the checks show (the wells' discharge factor): their
+  // values are those of the model as it stands, shown anew.
+  Change& shown_anew() {
+    for (int r = kFirstCheck; r < kResults; ++r)
+      if (expect[r] == E::unchanged) expect[r] = E::fresh;
+    return *this;
+  }
   const char* name;
   std::string commands;
-  Expect expect[kResults];
+  Expect expect[kResults] = {};
   // The superblock expansions still hold the model (else the field
   // functions sum directly until the next build).
   bool expansions_kept;
@@ -87,19 +157,33 @@ struct Change {
 // Failures name the change.
 void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 
-using E = Expect;
 // Leaving a module without a change: every result as it was.
-constexpr Expect kKept[kResults] = {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh};
-// A change of the model after its solve: heads and pathlines of the model
-// as it stands, with the warning that it was not solved since, the grid of
-// the model before.
-constexpr Expect kChanged[kResults] = {E::warned, E::outdated, E::outdated, E::warned, E::fresh};
-
 Change kept(const char* name, const std::string& commands) {
-  return {name, commands, {kKept[0], kKept[1], kKept[2], kKept[3], kKept[4]}, true};
+  return {name, commands, {E::unchanged, E::unchanged, E::unchanged, E::unchanged, E::fresh}, true};
 }
+// A value that enters no head but the velocities: every head and grid as
+// it was, the pathline (and the trace check) of the model as it stands.
+Change moved_in_time(const char* name, const std::string& commands) {
+  return {name, commands, {E::unchanged, E::unchanged, E::unchanged, E::fresh, E::fresh}, true};
+}
+// A change of the model after its solve: heads, pathlines and checks of
+// the model as it stands, with the warning that it was not solved since,
+// the grid of the model before.
 Change changed(const char* name, const std::string& commands, bool expansions_kept = false) {
-  return {name, commands, {kChanged[0], kChanged[1], kChanged[2], kChanged[3], kChanged[4]}, expansions_kept};
+  return {name, commands, {E::warned, E::outdated, E::outdated, E::warned, E::fresh}, expansions_kept};
+}
+
+// What the field functions give changed, not the model (the superblock
+// expansions built again on other settings, or given up): the heads,
+// pathlines and checks of the sums as they now stand, no warning (the
+// model's solution stands), the grid of the sums before.
+Change sums_changed(const char* name, const std::string& commands, bool expansions_kept = true) {
+  return {name, commands, {E::fresh, E::outdated, E::outdated, E::fresh, E::fresh}, expansions_kept};
+}
+// The same expansions built again: every value as it was, the grid warned
+// about as every build of the expansions is.
+Change superblocks_rebuilt_as_they_were(const char* name, const std::string& commands) {
+  return {name, commands, {E::unchanged, E::outdated, E::outdated, E::unchanged, E::fresh}, true};
 }
 
 // A geometry string for the curvilinear rows.
@@ -109,7 +193,7 @@ const Change kChanges[] = {
     kept("nothing", ""),
     // Each command module entered and left, with settings that apply to
     // later entries only or values as they were.
-    kept("WELL left unchanged", "WELL\nFACT 2\nSBFA 3\nSYIE 0.1\nRETU\n"),
+    kept("WELL left unchanged", "WELL\nFACT 2\nSBFA 3\nSYIE 0.1\nRETU\n").shown_anew(),
     kept("LINE left unchanged", "LINE\nSBFA 3\nRETU\n"),
     kept("GIVEN left unchanged", "GIVE\nUNIF 0.5 0\nRETU\n"),
     kept("AREL left unchanged", "AREL\nTHIC 5\nRETU\n"),
@@ -144,6 +228,25 @@ const Change kChanges[] = {
             kRiverString + "CURE\nSTRI riv\nHEAD\nBOUNDARY\n-600 -700 24 1\n-400 -700 24 1\nRETURN\nRETU\n"),
     changed("the geometry strings reset", kRiverString + "STRI\nRESE\nYES\nRETU\n"),
     changed("a doublet setting", "DOUB\nTOLE 0.002\nRETU\n"),
+    // A strength set in CHECK is no longer the solve's.
+    changed("a doublet's strength set in CHECK", "CHECK\nDOUB\nTEST 1 0.5\nRETU\nRETU\n"),
+    // The zones' constants taken out of the potential, or put back: every
+    // head in the lens changes.
+    changed("the zone constants switched off", "AQUI\nSOLV OFF\nRETU\n", true),
+    changed("the zone constants switched off and on", "AQUI\nSOLV OFF\nRETU\nAQUI\nSOLV ON\nRETU\n", true),
+    kept("the zone constants' switch as it is", "AQUI\nSOLV ON\nRETU\n"),
+    // Values that enter no head: the solved zone doublets stay.  Porosity
+    // moves a pathline in time, so its end is the fresh one.
+    moved_in_time("the layer's porosity", "AQUI\nGLOB\nPORO 0.25\nRETU\n"),
+    moved_in_time("a porosity of the zone", "AQUI\nPOLY LENS\nPORO 200 550 0.2\nRETU\n"),
+    kept("a zone's value typed again as it was", "AQUI\nPOLY LENS\nPERM 200 550 2\nGLOB\nPERM 10\nRETU\n"),
+    // Measured heads enter no head: the grid of heads stays current (a grid
+    // of measured heads does not: the script test measured_heads_grid).
+    kept("a measured head added", "AQUI\nPOLY LENS\nMHEA\n100 500 20\nRETU\n"),
+    // The density points dropped: a module reset.
+    changed("the density points reset", "VDEN\nRESE\nYES\nRETU\n"),
+    changed("a density fitted, then reset",
+            "VDEN\nINPUT\n0 0 5 1010\n100 0 5 1020\n0 100 5 1015\nRETURN\nVDEN\nRESE\nYES\nRETU\n"),
     // Fits of data between their points: values of the model's grids.
     changed("an aquitard fitted", "ATAR\nPOLY LENS\nRRES\n100 500 50\n300 600 60\nRETU\n", true),
     changed("a density fitted", "VDEN\nINPUT\n0 0 5 1010\n100 0 5 1020\n0 100 5 1015\nRETURN\n", true),
@@ -193,6 +296,41 @@ const Change kChanges[] = {
      "AQUI\nGLOB\nBASE -100\nRETU\nREFE\nLAYE 2\n-2000 0 25\nRETU\nSOLV\n",
      {E::refused, E::outdated, E::outdated, E::refused, E::fresh},
      false},
+    // The superblock settings.  A new grid, number of terms or tolerance
+    // takes effect as SUPERBLOCK is left: the expansions are built again on
+    // it, and the results are those of the new expansions at once; a grid
+    // made before is of the expansions before.
+    sums_changed("the superblock terms", "SUPE\nTERM 12\nRETU\n"),
+    sums_changed("the superblock columns", "SUPE\nXBOX 5\nRETU\n"),
+    sums_changed("the superblock window", "SUPE\nBWIN -1200 -1200 1200 1200\nRETU\n"),
+    sums_changed("the superblock tolerance", "SUPE\nTOL 0.5\nRETU\n"),
+    sums_changed("every superblock setting",
+                 "SUPE\nBWIN -1200 -1200 1200 1200\nXBOX 6\nTERM 30\nTOL 0.5\nRETU\n"),
+    // Built again as they were: the same expansions.
+    superblocks_rebuilt_as_they_were("BOXS", "BOXS\n"),
+    superblocks_rebuilt_as_they_were("the superblocks' SOLVE", "SUPE\nSOLV\nRETU\n"),
+    superblocks_rebuilt_as_they_were("the superblock terms changed and put back", "SUPE\nTERM 12\nTERM 20\nRETU\n"),
+    superblocks_rebuilt_as_they_were("the superblocks off and on", "SUPE\nOFF\nRETU\nSUPE\nON\nRETU\n"),
+    // Off: the direct sums.
+    sums_changed("the superblocks off", "SUPE\nOFF\nRETU\n", false),
+    // The expansions given up by a setting, and the superblocks switched
+    // off before they were built again.
+    sums_changed("the superblock terms changed, then off", "SUPE\nTERM 12\nOFF\nRETU\n", false),
+    // A grid that passes the tables is refused and emptied; the columns
+    // before lay out the same grid again.
+    superblocks_rebuilt_as_they_were("a superblock grid refused, then the grid before",
+                                     "SUPE\nXBOX 11\nRETU\nXBOX 4\nRETU\n"),
+    // A setting changed while the superblocks are off takes effect when
+    // they are switched on.
+    sums_changed("the superblock terms changed while off", "SUPE\nOFF\nTERM 12\nRETU\nSUPE\nON\nRETU\n"),
+    // BOXS after a change of the model: the expansions of the model as it
+    // stands, which was not solved since.
+    changed("BOXS after a given well added", "WELL\nGIVE\n-100 20 500\nRETU\nBOXS\n", true),
+    kept("the superblock settings typed as they were",
+         "SUPE\nBWIN -1000 -1000 1000 1000\nXBOX 4\nTERM 20\nTOL 1E-5\nON\nRETU\n"),
+    kept("the plot window taken again as the box window", "SUPE\nBWIN WIND\nRETU\n"),
+    // Drawing the boxes changes no result.
+    kept("the superblocks drawn", "SUPE\nDRAW ON\nRETU\n"),
     {"an aborted solve, then a module reset",
      "LINE\nHEAD\n0 -50 0 50 15\n0 -50 0 50 16\nRETU\nSOLV\nDROO\nRESE\nYES\nRETU\n",
      {E::refused, E::missing, E::refused, E::refused, E::fresh},
@@ -242,22 +380,56 @@ std::vector<CanvasLine> draw_contours(std::string& out) {
   return console_canvas().batches[0];
 }
 
-// `run` once with the superblocks on and once with them off (the direct
-// sums), without building anything in between.
-template <typename Run>
-void on_and_off(Run run, std::string& on, std::string& off) {
+// `run` once with the superblocks as they are set and once with them off
+// (the direct sums), without building anything in between; the switch is
+// left as it was.
+template <typename Run, typename Value>
+void on_and_off(Run run, Value& on, Value& off) {
+  const bool was_on = sblock_get_on();
   on = run();
   sblock_set_on(false);
   off = run();
-  sblock_set_on(true);
+  sblock_set_on(was_on);
+}
+
+// The potentials at points inside boxes and outside the box window.
+const PointDp kSumPoints[] = {PointDp(-200, -200), PointDp(-90, 30), PointDp(520, 10), PointDp(1500, -900)};
+std::vector<double> potentials() {
+  std::vector<double> v;
+  for (PointDp z : kSumPoints) v.push_back(field_omega_dp(1, z).real());
+  return v;
 }
 
 void expect_close(const std::vector<double>& a, const std::vector<double>& b, double tolerance,
-                  const std::string& what) {
+                  const std::string& what, bool may_be_empty = false) {
   ASSERT_EQ(a.size(), b.size()) << what;
-  ASSERT_FALSE(a.empty()) << what;
+  if (!may_be_empty) {
+    ASSERT_FALSE(a.empty()) << what;
+  }
   for (size_t i = 0; i < a.size(); ++i)
     EXPECT_NEAR(a[i], b[i], tolerance * std::max(1.0, std::fabs(b[i]))) << what << ", value " << i;
+}
+
+// The numbers of a check's output lines (E and D fields), leaving out the
+// banners, the echoed commands and the "+++" lines.
+std::vector<double> check_numbers(const std::string& out) {
+  static const std::regex number(R"(-?\d\.\d+[ED][-+]\d+)");
+  std::vector<double> v;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("\\\\\\") || line.starts_with("<") || line.starts_with("+++")) continue;
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), number); m != std::sregex_iterator(); ++m) {
+      std::string text = m->str();
+      std::replace(text.begin(), text.end(), 'D', 'E');
+      v.push_back(std::stod(text));
+    }
+  }
+  return v;
+}
+
+int warnings(const std::string& out) {
+  const auto first = std::sregex_iterator(out.begin(), out.end(), kWarning);
+  return static_cast<int>(std::distance(first, std::sregex_iterator()));
 }
 
 class StaleResults : public ::testing::TestWithParam<Change> {
@@ -278,6 +450,13 @@ class StaleResults : public ::testing::TestWithParam<Change> {
     write_esri(kReference);
     std::string out;
     before_contours_ = draw_contours(out);
+    // Each run twice: the ranges its modules keep are then those every
+    // later run starts from.
+    for (int r = kFirstCheck; r < kResults; ++r) {
+      core_run(kCheckRuns[r - kFirstCheck].commands);
+      before_checks_[r - kFirstCheck] = core_run(kCheckRuns[r - kFirstCheck].commands);
+      ASSERT_EQ(warnings(before_checks_[r - kFirstCheck]), 0) << kResultNames[r];
+    }
     ASSERT_EQ(before_heads_.size(), 4u);
     ASSERT_EQ(before_path_.size(), 2u);
     ASSERT_TRUE(file_exists(kReference));
@@ -295,6 +474,7 @@ class StaleResults : public ::testing::TestWithParam<Change> {
   static constexpr const char* kReference = "stale_results_before.asc";
   static constexpr const char* kAfter = "stale_results_after.asc";
   std::vector<double> before_heads_, before_path_;
+  std::string before_checks_[kResults - kFirstCheck];
   std::vector<CanvasLine> before_contours_;
   ScratchFiles files_{"tavro_stale_results_"};
   std::filesystem::path previous_;
@@ -357,18 +537,38 @@ TEST_P(StaleResults, EveryResultIsFreshRefusedOrWarned) {
         // The field functions themselves, superblocks on and off, at points
         // inside boxes and outside the box window.
         std::vector<double> on, off;
-        for (PointDp z : {PointDp(-200, -200), PointDp(-90, 30), PointDp(520, 10), PointDp(1500, -900)}) {
-          on.push_back(field_omega_dp(1, z).real());
-          sblock_set_on(false);
-          off.push_back(field_omega_dp(1, z).real());
-          sblock_set_on(true);
-        }
+        on_and_off(potentials, on, off);
         expect_close(on, off, 1.0e-5, what);
         break;
       }
-      default:
+      default: {
+        // A check: its solved values warn or are refused as the heads are;
+        // the checks of data alone are never asked about.
+        const CheckRun& run = kCheckRuns[r - kFirstCheck];
+        std::string on, off;
+        on_and_off([&] { return core_run(run.commands); }, on, off);
+        if (e == E::unchanged) {
+          EXPECT_EQ(on, before_checks_[r - kFirstCheck]) << what;
+          break;
+        }
+        const int asked = e == E::fresh ? 0 : run.results;
+        EXPECT_EQ(count(on, kRefusal), e == E::refused ? asked : 0) << what << "\n" << on;
+        EXPECT_EQ(warnings(on), e == E::warned ? asked : 0) << what << "\n" << on;
+        if (e == E::refused) {
+          EXPECT_TRUE(check_numbers(on).empty()) << what << "\n" << on;
+          break;
+        }
+        expect_close(check_numbers(on), check_numbers(off), 1.0e-4, what + " (superblocks on and off)", true);
         break;
+      }
     }
+  }
+  // The expansions in use are those that a build now gives: no setting
+  // waits for a later build to take effect.
+  if (sblock_in_use()) {
+    const std::vector<double> in_use = potentials();
+    core_run("BOXS\n");
+    EXPECT_EQ(potentials(), in_use) << c.name << ": the superblock sums against BOXS";
   }
 }
 

@@ -10,6 +10,7 @@
 #include "arel/arel.h"
 #include "console/canvas.h"
 #include "numeric/numeric.h"
+#include "solve/solve.h"
 #include "solve/superblock_fixture.h"
 
 namespace {
@@ -354,17 +355,62 @@ TEST_F(Superblock, ReturnKeepsTheExpansionsThatSolveBuiltOnTheSameGrid) {
   sblock_window_get(x1, y1, x2, y2);
   EXPECT_EQ(x2, corner[0]);
   EXPECT_EQ(y2, corner[1]);
-  // Other columns or another window: a new grid, whose expansions the next
-  // solve (or SOLV here, or BOXS) builds.
-  core_run("SUPE\nXBOX 4\nRETU\n");
-  EXPECT_TRUE(sblock_get_on());
-  EXPECT_FALSE(sblock_in_use());
-  core_run("SUPE\nSOLV\nRETU\n");
+  // Other columns or another window: a new grid, on which the expansions
+  // that were in use are built again as the command is left.
+  const unsigned long revision = solve_model_revision();
+  EXPECT_NE(core_run("SUPE\nXBOX 4\nRETU\n").find("--INITIALIZING SUPERBLOCK DATA--"), std::string::npos);
   EXPECT_TRUE(sblock_in_use());
+  EXPECT_EQ(sblock_columns(), 4);
+  EXPECT_GT(solve_model_revision(), revision);
   core_run("SUPE\nBWIN 0 0 8 8\nRETU\n");
+  EXPECT_TRUE(sblock_in_use());
+  // After a change of the model the expansions wait for its solve: a new
+  // grid then is laid out alone.
+  add_given_well(1.1, 1.2, 50.0);
+  EXPECT_FALSE(sblock_in_use());
+  EXPECT_EQ(core_run("SUPE\nXBOX 2\nRETU\n").find("--INITIALIZING"), std::string::npos);
   EXPECT_TRUE(sblock_get_on());
   EXPECT_FALSE(sblock_in_use());
-  EXPECT_EQ(sblock_columns(), 4);
+  EXPECT_EQ(sblock_columns(), 2);
+}
+
+// A change of the number of terms, of the columns or of the tolerance
+// takes effect as the SUPERBLOCK command is left, where BOXS would have
+// taken it: the results are those of the new expansions at once, and a
+// result made before (a grid) is of another state.  ON and OFF are
+// changes of the results too; BOXS is one whenever it builds.
+TEST_F(Superblock, ASettingTakesEffectAsTheCommandIsLeft) {
+  regional_model();
+  core_run("WIND 0 0 1000 1000\nSUPE\nXBOX 4\nRETU\nSOLV\n");
+  core_output_take();
+  ASSERT_TRUE(sblock_in_use());
+  const PointDp z(812.3, 307.9);
+  const auto discharge = [&] { return field_discharge_dp(1, z); };
+  const PointDp twenty = discharge();
+  for (const char* change : {"TERM 4", "XBOX 5", "TOL 0.01"}) {
+    const unsigned long revision = solve_model_revision();
+    core_run(std::string("SUPE\n") + change + "\nRETU\n");
+    EXPECT_TRUE(sblock_in_use()) << change;
+    EXPECT_GT(solve_model_revision(), revision) << change;
+    const PointDp at_once = discharge();
+    core_run("BOXS\n");
+    EXPECT_EQ(discharge(), at_once) << change;
+  }
+  EXPECT_NE(discharge(), twenty);
+  EXPECT_EQ(solve_unsolved_causes(), 0u);
+  unsigned long revision = solve_model_revision();
+  core_run("BOXS\n");
+  EXPECT_GT(solve_model_revision(), revision);
+  revision = solve_model_revision();
+  core_run("SUPE\nOFF\nRETU\n");
+  EXPECT_GT(solve_model_revision(), revision);
+  revision = solve_model_revision();
+  core_run("SUPE\nRETU\n");
+  EXPECT_EQ(solve_model_revision(), revision);
+  core_run("SUPE\nON\nRETU\n");
+  EXPECT_GT(solve_model_revision(), revision);
+  EXPECT_TRUE(sblock_in_use());
+  core_output_take();
 }
 
 TEST_F(Superblock, InitializationReportsEveryLayer) {

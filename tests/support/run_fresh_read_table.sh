@@ -9,8 +9,13 @@
 #   case NAME      the commands of one model; a line "read only" in it
 #                  compares the points after the read alone (a family
 #                  whose conditions are not linear: a second SOLV starts
-#                  from the strengths it finds, which a read gives anew)
-# Neither run may write an error line or to standard error.
+#                  from the strengths it finds, which a read gives anew);
+#                  the lines after a line "after the solve" run after the
+#                  model's SOLV, before the points and SAVE (a setting
+#                  changed on a solved model)
+# Neither run may write an error line or to standard error, but for the
+# warnings of the points after a change that follows the solve, which
+# both runs must write alike (the file carries the state of the solution).
 set -u
 bin=$1
 table=$2
@@ -24,7 +29,7 @@ run_case() {
   mkdir "$dir"
   cases=$((cases + 1))
   {
-    printf '%s\n' "${prelude[@]}" "${block[@]}" SOLV "${points[@]}" SAVE s model.sol
+    printf '%s\n' "${prelude[@]}" "${block[@]}" SOLV "${after[@]}" "${points[@]}" SAVE s model.sol
     [ "$again" = 1 ] && printf '%s\n' SOLV "${points[@]}"
     echo STOP
   } > "$dir/first.cmd"
@@ -37,8 +42,12 @@ run_case() {
   for run in first second; do
     (cd "$dir" && "$bin" < $run.cmd > $run.txt 2> $run.err) || { echo "$name: $run run: exit status $?"; fail=1; }
     [ -s "$dir/$run.err" ] && { echo "$name: $run run: standard error:"; cat "$dir/$run.err"; fail=1; }
-    grep -n '+++' "$dir/$run.txt" && { echo "$name: error lines in the $run run"; fail=1; }
     sed -n '/^CHECK$/,/^RETU$/p' "$dir/$run.txt" > "$dir/$run.points"
+    # The warnings of a model changed since its solve stand in the points.
+    local outside
+    outside=$(sed '/^CHECK$/,/^RETU$/d' "$dir/$run.txt" | grep -n '+++')
+    [ ${#after[@]} -gt 0 ] || outside=$(grep -n '+++' "$dir/$run.txt")
+    [ -n "$outside" ] && { echo "$outside"; echo "$name: error lines in the $run run"; fail=1; }
   done
   grep -qx 'SOLUTION FILE HAS BEEN WRITTEN' "$dir/first.txt" || { echo "$name: the model was not saved"; fail=1; }
   grep -qx 'SOLUTION FILE HAS BEEN READ' "$dir/second.txt" || { echo "$name: the model was not read"; fail=1; }
@@ -61,7 +70,7 @@ while IFS= read -r line || [ -n "$line" ]; do
       case "$line" in
         prelude) mode=prelude ;;
         points) mode=points ;;
-        case\ *) mode=case; name=${line#case }; block=(); again=1 ;;
+        case\ *) mode=case; name=${line#case }; block=(); after=(); part=block; again=1 ;;
         '' | '#'*) ;;
         *) echo "table: unexpected line \"$line\"" >&2; exit 1 ;;
       esac ;;
@@ -72,6 +81,10 @@ while IFS= read -r line || [ -n "$line" ]; do
         run_case "$name"; mode=
       elif [ "$line" = "read only" ]; then
         again=0
+      elif [ "$line" = "after the solve" ]; then
+        part=after
+      elif [ "$part" = after ]; then
+        after+=("$line")
       else
         block+=("$line")
       fi ;;

@@ -150,6 +150,32 @@ TEST_F(VarelCommandTest, EstimationPointsAreCounted) {
   EXPECT_EQ(t.pa_value[1], 20.0);
 }
 
+// In estimation mode with EXTR, LAYE in the resistance and in the leaky
+// loop names the layer whose measured heads the next points take and the
+// loop goes on: the points after it are taken, the current layer stays
+// (before, in the leaky loop LAYE ended the loop, changed the current
+// layer, and the next point lines were illegal commands).
+TEST_F(VarelCommandTest, LayeInAnEstimationLoopSetsTheEstimationLayerAndStaysInTheLoop) {
+  for (const char* loop : {"RESI", "LEAK"}) {
+    SCOPED_TRACE(loop);
+    reset_all();
+    core_run(kTwoSquares);
+    const std::string out =
+        core_run(std::string("VARE\nPARE ON\nPOLY A\n") + loop + "\nEXTR ON\n5 5 20\nLAYE 2\n3 3 18\n4 4 17\nRETU\n");
+    EXPECT_EQ(out.find("+++ILLEGAL COMMAND IN VAREL+++"), std::string::npos) << out;
+    const VarelTables& t = vt();
+    ASSERT_EQ(t.pa_total, 3) << out;
+    EXPECT_EQ(t.pa_layer[1], 1);
+    EXPECT_EQ(t.pa_layer[2], 2);
+    EXPECT_EQ(t.pa_layer[3], 2);
+    EXPECT_EQ(t.pa_point[3], PointDp(4, 4));
+    // Entered on the current layer, which LAYE left.
+    EXPECT_EQ(t.pa_count[1][1], 3);
+    EXPECT_EQ(layer_get_current(), 1);
+    core_run("VARE\nPARE OFF\nRETU\n");
+  }
+}
+
 TEST_F(VarelCommandTest, ResistanceThicknessDefaultsToTheLastEntered) {
   core_run(kTwoSquares);
   const std::string out = core_run("VARE\nPOLY A\nRESI\n2 2 200 12.5 3\n8 8 200 12.5\nRETU\n");

@@ -161,11 +161,13 @@ TEST_P(VarelThreePointTest, LaplacianOfThePotentialIsTheDensityInsideAndZeroOuts
   build(GetParam());
   int inside = 0, outside = 0;
   // The fitted series of the approximate mode carry noise of about 1e-5
-  // that a small step would magnify.
+  // that a small step would magnify; the exact mode's closed form, which
+  // serves the nodes within ZMFA (1.5) of a side's middle, sums its
+  // dilogarithm to TERM terms (3e-5).
   const double error = laplacian_error(GetParam() ? 0.2 : 0.05, inside, outside, [&](PointDp z) { return clean(z); });
   EXPECT_GT(inside, 20);
   EXPECT_GT(outside, 20);
-  EXPECT_LT(error, GetParam() ? 5e-3 : 2e-5);
+  EXPECT_LT(error, GetParam() ? 5e-3 : 4e-5);
   RecordProperty("laplacian_error", varel_figure(error));
 }
 
@@ -176,15 +178,17 @@ TEST_P(VarelThreePointTest, DischargeIsMinusTheGradientOfThePotential) {
   RecordProperty("gradient_error", varel_figure(error));
 }
 
-// With the default series lengths (TERM 500, FCTE 15) the exact mode
-// keeps about five digits near the sides and beyond CFAR.
+// With the default series lengths (TERM 500, FCTE 40) and radii (FAR and
+// ZMFA 1.5) the exact mode keeps about four and a half digits near the
+// sides and beyond CFAR (the Laplacian 7e-4, the gradient 4e-5: the
+// closed form's dilogarithm of TERM terms).
 TEST_F(VarelThreePointTest, ExactModeWithTheDefaultSeries) {
   build(false, true);
   int inside = 0, outside = 0;
   const double laplacian = laplacian_error(0.05, inside, outside, [&](PointDp z) { return clean(z); });
   const double gradient = gradient_error([&](PointDp z) { return clean(z); });
   EXPECT_LT(laplacian, 2e-3);
-  EXPECT_LT(gradient, 2e-5);
+  EXPECT_LT(gradient, 5e-5);
   RecordProperty("default_series_errors", varel_figure(laplacian) + " / " + varel_figure(gradient));
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "elements/elements_fixture.h"
+#include "elements/model_origin.h"
 #include "warel/bessel_functions.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"
@@ -229,10 +231,13 @@ TEST_F(BesselWellTest, DilogarithmOfAPointThatIsNotANumber) {
     const PointDp value = bessel_dilog(z);
     EXPECT_TRUE(std::isnan(value.real()) || std::isnan(value.imag())) << z;
   }
-  // Li2(1/2) = pi^2/12 - ln(2)^2/2; the rule takes int(100 / 8) = 12 terms
-  // there, whose tail is 1.3e-6.
+  // Li2(1/2) = pi^2/12 - ln(2)^2/2, to the rounding of double precision
+  // (the series of the term factor, 12 terms there, missed 1.3e-6); and
+  // beyond the unit circle by the inversion formula: Li2(-2) =
+  // -1.4367463668836809.
   const double half = kTwoPi * kTwoPi / 48.0 - 0.5 * std::log(2.0) * std::log(2.0);
-  EXPECT_NEAR(bessel_dilog(PointDp(0.5, 0.0)).real(), half, 1.5e-6);
+  EXPECT_NEAR(bessel_dilog(PointDp(0.5, 0.0)).real(), half, 1e-15);
+  EXPECT_LT(std::abs(bessel_dilog(PointDp(-2.0, 0.0)) - PointDp(-1.4367463668836809, 0.0)), 1e-15);
 }
 
 }  // namespace
@@ -315,3 +320,48 @@ TEST_F(BesselWellTest, BoundariesThatEncloseNothingOrHoldTheWellAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// An aquifer of k 10 and thickness 20 (in map coordinates), a boundary of
+// 100 corners on a circle of 400 about (500, 500), and n Bessel wells of Q
+// 10 along y = 500 inside it, entered by hand with lambda 100: the head
+// at (500, 700).
+double head_with_wells(int n) {
+  const PointDp o(500000.0, 6000000.0);
+  std::string lines = "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nREFE\n" + xy(o + PointDp(3000.0, 0.0)) +
+                      " 40\nRETU\nWARE\nMANU\nLAMB 100\nBOUN\n";
+  for (int k = 0; k < kBesselMaxCorners; ++k)
+    lines += xy(o + PointDp(500.0, 500.0) + std::polar(400.0, 2.0 * M_PI * k / kBesselMaxCorners)) + "\n";
+  for (int t = 0; t < n; ++t) lines += "GIVE\n" + xy(o + PointDp(150.0 + 700.0 * t / 63.0, 500.0)) + " 10 0.5\n";
+  const std::string out = core_run(lines + "RETU\nRETU\nSOLV\n");
+  EXPECT_EQ(first_error_line(out), "") << out;
+  EXPECT_EQ(bessel_well_count(), n);
+  return field_head_dp(1, position_query(o + PointDp(500.0, 700.0)));
+}
+
+}  // namespace
+
+// The element table holds the boundary sides of every well the entry
+// takes: 64 wells of 100 corners each keep their sides, so that every well
+// adds its drawdown (before, 2000 sides in all: the 21st well of 100
+// corners was given no boundary without a word and added nothing to the
+// heads: 30.8525 with 20, 21 and 22 wells).
+TEST_F(BesselWellTest, EveryWellKeepsTheSidesOfItsBoundary) {
+  std::vector<double> heads;
+  for (const int n : {19, 20, 21, 22, kBesselMaxWells}) {
+    reset_all();
+    heads.push_back(head_with_wells(n));
+    for (int t = 1; t <= n; ++t) EXPECT_EQ(bessel_tables_view().well[t].corners, kBesselMaxCorners) << t;
+    EXPECT_EQ(bessel_tables_view().element_total, n * kBesselMaxCorners);
+  }
+  // Each well of the next three moves the head by much what the 20th did.
+  const double step = heads[1] - heads[0];
+  ASSERT_GT(std::fabs(step), 1e-3);
+  for (int k = 2; k <= 3; ++k) {
+    const double next = heads[static_cast<size_t>(k)] - heads[static_cast<size_t>(k) - 1];
+    EXPECT_GT(next / step, 0.3) << k;
+    EXPECT_LT(next / step, 3.0) << k;
+  }
+  EXPECT_GT(std::fabs(heads[4] - heads[3]), 10.0 * std::fabs(step));
+}

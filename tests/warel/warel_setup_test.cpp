@@ -102,3 +102,23 @@ TEST_F(WarelSides, ModesAndWellsShareNothingButIdenticalPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+// The side fits take int(OVER N) nodes for N terms: OVER below 1 is
+// refused with the module's line and the factor stays, so that no side
+// is left without its fit (before, every fit was refused without a word
+// and the warels added nothing across their polygons' edges).
+TEST_F(WarelSides, AnOverspecificationBelowOneIsRefused) {
+  const double before = warel_tables_view().overspec;
+  std::string out = core_run("WARE\nOVER 0.5\nRETU\n");
+  EXPECT_NE(out.find("+++ILLEGAL OR MISSING PARAMETERS IN WAREL+++"), std::string::npos) << out;
+  EXPECT_EQ(warel_tables_view().overspec, before);
+  out = core_run("WARE\nOVER 3\nRETU\n");
+  EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+  EXPECT_EQ(warel_tables_view().overspec, 3.0);
+  make(1.0, PointDp(0.2, 0.1));
+  EXPECT_GT(warel_tables_view().side_total, 0);
+}
+
+}  // namespace

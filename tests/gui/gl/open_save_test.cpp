@@ -14,11 +14,19 @@
 #include "bridge/core_calls.h"
 #include "elements/field.h"
 #include "elements/model_origin.h"
+#include "elements/droot.h"
+#include "elements/linesinks.h"
 #include "elements/wells.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
 #include "gui/HotKeys.h"
 #include "gui/Toolkit.h"
+#include "gui/curvi/CurviElement.h"
+#include "gui/curvi/CurviString.h"
+#include "gui/curvi/StringData.h"
+#include "gui/model/ArrayContainer.h"
+#include "gui/model/Polygon.h"
+#include "gui/model/Well.h"
 
 namespace {
 
@@ -176,6 +184,95 @@ TEST(SaveAndOpen, ALabelAtTheEndOfItsLineIsSavedAsTheLineHoldsIt) {
     EXPECT_EQ(line.substr(line.find('[')), "[abcdef]") << line;
   }
   EXPECT_EQ(found, 1);
+  View().NewModel();
+  Frames(2);
+}
+
+// Labels with a blank: a given well labelled "pump two" in its dialog, one
+// labelled "east_well" (the blank's written form), a line-sink, a
+// double-root wall and two corners of a polygon labelled in a command file,
+// and a string with a data point labelled "creek".  Save writes each blank
+// as "_"; Open after New gives every label back as it stood, and saved
+// again the file is the same.  The data point's label, which the core's
+// data points have no place for, is named in the warning before the file
+// is written.
+TEST(SaveAndOpen, LabelsWithBlanksComeBackAsTheyWere) {
+  using namespace aem;
+  View().NewModel();
+  Frames(2);
+  View().Console().RunLine(WriteFile("labelled.dat",
+                                     "polygon\ninput lens\n0 0 [corner_a]\n100 0\n100 100 [far_corner]\n0 100\nreturn\n"
+                                     "linesink\nhead\n300 -100 300 100 22 [east_reach]\nreturn\n"
+                                     "droot\nimpe\n-300 -100 -300 100 3 [old_wall]\nreturn\n"));
+  Frames(2);
+  DismissMessages();
+  ArrayContainer_c& c = *model_container;
+  ASSERT_EQ(c.PolygonCount(), 1);
+  for (const char* label : {"pump two", "east_well"}) {
+    auto* well = new GivenWell_c;
+    c.givenWells.all.Append(well);
+    well->SetPoint(c.givenWells.all.count * 40.0, 50.0);
+    well->strength = 100.0;
+    well->radius = 0.2;
+    well->SetLabel(label);
+    well->MarkChanged();
+  }
+  CurviString_c* river = c.NewCurviString();
+  river->SetKey("river");
+  auto* piece = new CurviElement_c({-200, 300});
+  piece->SetPoints({-200, 300}, {-100, 320}, {0, 300}, 0.1);
+  river->AddElement(piece);
+  CU_c* creek = CU_c::Create(kTypeHeadCU);
+  creek->SetPoint({0, 300});
+  creek->SetLabel("creek");
+  piece->AddDataPoint(creek);
+  river->MarkChanged();
+  Frames(2);
+  ASSERT_EQ(well_total_given(), 2);
+
+  const auto written = [](const std::string& path) {
+    std::string text;
+    for (const std::string& line : Lines(path))
+      if (line.rfind("window ", 0) != 0) text += line + "\n";
+    return text;
+  };
+  const std::string first = (std::filesystem::current_path() / "labels1.dat").string();
+  const std::string second = (std::filesystem::current_path() / "labels2.dat").string();
+  std::filesystem::remove(first);
+  std::filesystem::remove(second);
+  View().SaveModelFile(first, false);
+  ASSERT_GE(View().QueuedMessageCount(), 1);
+  EXPECT_NE(View().FrontPopupText().find("the label(s) of 1 string data point(s)"), std::string::npos)
+      << View().FrontPopupText();
+  DismissMessages();
+  const std::string saved = written(first);
+  for (const char* label : {"[pump_two]", "[east_well]", "[east_reach]", "[old_wall]", "[corner_a]", "[far_corner]"})
+    EXPECT_NE(saved.find(std::string(" ") + label + "\n"), std::string::npos) << label << "\n" << saved;
+  EXPECT_EQ(saved.find("[pump two]"), std::string::npos) << saved;
+
+  View().NewModel();
+  Frames(2);
+  View().OpenModelFile(first);
+  Frames(2);
+  DismissMessages();
+  ArrayContainer_c& back = *model_container;
+  ASSERT_EQ(back.givenWells.all.count, 2);
+  EXPECT_EQ(back.givenWells.all.items[0]->Label(), "pump two");
+  EXPECT_EQ(back.givenWells.all.items[1]->Label(), "east well");
+  ASSERT_EQ(core_linesink_count(), 1);
+  EXPECT_EQ(linesink_label(1), "[east reach]    ");
+  ASSERT_EQ(core_droot_count(), 1);
+  EXPECT_EQ(std::string(droot_element(1).label, 10), "[old wall]");
+  ASSERT_EQ(back.PolygonCount(), 1);
+  const Polygon_c* lens = back.PolygonAt(0);
+  ASSERT_EQ(lens->nodeCount, 4);
+  EXPECT_EQ(lens->nodes.At(0).label, "[corner a]");
+  EXPECT_EQ(lens->nodes.At(1).label, "");
+  EXPECT_EQ(lens->nodes.At(2).label, "[far corner]");
+  ASSERT_EQ(back.GetCurviStringCount(), 1);
+  View().SaveModelFile(second, false);
+  DismissMessages();
+  EXPECT_EQ(written(second), saved);
   View().NewModel();
   Frames(2);
 }

@@ -258,6 +258,36 @@ TEST(Questions, MessageBoxTitlesAreMadeUniqueInTheQueue) {
   EXPECT_EQ(View().QueuedMessageCount(), 0);
 }
 
+// A model at map coordinates typed into the console of a new model: the
+// plot window and grid that the program placed around (0, 0) at its start
+// are taken along to the origin the reference point fixes, without a word
+// (they are not positions of the model), and the head is the one of the
+// closed form, as the console program gives it: a well of Q = 100 in a
+// confined layer of T = 200, h = 30 + Q / (2 pi T) ln(r / r_ref).
+TEST(Console, AModelAtMapCoordinatesIsTakenWithoutAWordOfTheStartUpWindow) {
+  View().NewModel();
+  Frames(2);
+  View().Console().ClearHistory();
+  for (const char* line : {"refe", "498000 6000000 30", "retu"}) {
+    View().Console().EnterLine(line);
+    Frames(1);
+  }
+  View().Console().RunLine(WriteFile("map_well.dat",
+                                     "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nWELL\nGIVE\n498100 6000050 100 0.2\nRETU\n"
+                                     "SOLV\nCHECK\nHEAD 498300 6000100\nRETU\n"));
+  Frames(2);
+  const std::string history = History();
+  EXPECT_EQ(history.find("+++POSITIONS"), std::string::npos) << history;
+  const std::size_t at = history.find("\n  1  4.98300E+05  6.00010E+06");
+  ASSERT_NE(at, std::string::npos) << history;
+  const double head = std::stod(history.substr(at + 30, 13));
+  const double expected =
+      30.0 + 100.0 / (2.0 * M_PI * 200.0) * std::log(std::hypot(200.0, 50.0) / std::hypot(100.0, 50.0));
+  EXPECT_NEAR(head, expected, 1.0e-4) << history;
+  View().NewModel();
+  Frames(2);
+}
+
 // The program's window shrunk and grown again: the collapsed console is
 // inside the window's edges, where the user can click its title bar.
 TEST(Console, ACollapsedConsoleStaysInsideAWindowShrunkAndGrown) {

@@ -15,6 +15,7 @@
 #include "gui/model/CoreCalls.h"
 #include "gui/model/Density.h"
 #include "gui/model/Polygon.h"
+#include "gui/model/Well.h"
 #include "model_fixture.h"
 
 using namespace aem;
@@ -149,6 +150,52 @@ TEST_F(ModelFile, AFileThatCannotBeOpenedIsReportedAndNotWritten) {
   EXPECT_FALSE(written);
   EXPECT_NE(messages.find("Could not open the file " + missing + " \n"), std::string::npos) << messages;
   EXPECT_TRUE(report.empty());
+}
+
+// The model file is staged as the core's files are: through a link that
+// leads nowhere it is made at the link's target (the link stays), a folder
+// is no file to write, and a file written whole leaves nothing beside it.
+TEST_F(ModelFile, TheFileIsStagedBesideTheTargetOfItsLink) {
+  namespace fs = std::filesystem;
+  const fs::path store = path.parent_path() / "model_file_store";
+  fs::remove_all(store);
+  fs::create_directories(store / "folder");
+  const fs::path link = store / "model.dat";
+  fs::create_symlink("target.dat", link);
+  std::string report;
+  EXPECT_EQ(Messages([&] { report = Output([&] { EXPECT_TRUE(Container().WriteModelFile(link.string())); }); }), "");
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::ifstream in(store / "target.dat");
+  std::string first;
+  EXPECT_TRUE(std::getline(in, first) && first == "  return");
+  // Only the link, its target and the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(store), fs::directory_iterator()), 3);
+  bool written = true;
+  const std::string messages =
+      Messages([&] { report = Output([&] { written = Container().WriteModelFile((store / "folder").string()); }); });
+  EXPECT_FALSE(written);
+  EXPECT_NE(messages.find("Could not open the file " + (store / "folder").string() + " \nIs a directory"),
+            std::string::npos)
+      << messages;
+  EXPECT_TRUE(fs::is_empty(store / "folder"));
+  fs::remove_all(store);
+}
+
+// A label is written as a command line carries it, a blank inside as "_";
+// a string data point's label, which the core has no place for, is named
+// among what the file cannot carry.
+TEST_F(ModelFile, LabelsAreWrittenWithTheirBlanksAsUnderscores) {
+  auto* well = AddWell<GivenWell_c>(Container().givenWells, 10, 20);
+  well->strength = 100;
+  well->radius = 0.2;
+  well->SetLabel("pump two");
+  EXPECT_EQ(well->Label(), "pump two");
+  EXPECT_EQ(well->WrittenLabel(), "[pump_two]");
+  // Typed with the blank's written form, the label is the same.
+  well->SetLabel("pump_two");
+  EXPECT_EQ(well->Label(), "pump two");
+  EXPECT_EQ(Written([&](FILE* f) { well->WriteInput(f); }), "  10 20 100 0.2 [pump_two]\n");
+  EXPECT_EQ(Container().LeftOutOfModelFile(), "");
 }
 
 // Open asks before it runs a file over a model that is not the start-up

@@ -1,5 +1,6 @@
 * Channel files that are not regular files, with overwriting on: an empty
-* and a full folder are refused to every channel and stay as they are; a
+* and a full folder are refused to every channel and stay as they are (a
+* write that failed: the reason on standard error, status 4); a
 * link stays and its file's contents are replaced; a FIFO is written
 * through and stays a FIFO.
 SWIT

@@ -1,0 +1,69 @@
+// The far series' switch circles of curvilinear elements and the terms it
+// sums beyond them.
+#include "curvi/curvi_switches.h"
+
+#include <array>
+#include <cmath>
+
+#include "curvi/curvi_tables.h"
+
+namespace {
+
+// ratio[m] = (R^((N + 1)/(m + 1)))^2 / R^2 for m = 1..N: a point takes m
+// terms where |Z|^2 / R^2 is at least it (and more where it is below).
+struct Thresholds {
+  std::array<double, kCurviFarTerms + 1> ratio{};
+  Thresholds() {
+    for (int m = 1; m <= kCurviFarTerms; ++m)
+      ratio[m] = std::pow(kCurviFarRadius, 2.0 * (kCurviFarTerms + 1.0) / (m + 1.0) - 2.0);
+  }
+};
+
+const Thresholds& thresholds() {
+  static const Thresholds table;
+  return table;
+}
+
+// The terms the far series takes at a squared ratio q = |Z|^2 / R^2 >= 1:
+// the smallest m with ratio[m] <= q (ratio falls with m, ratio[N] = 1).
+int terms_at(double q) {
+  const auto& r = thresholds().ratio;
+  int low = 1, high = kCurviFarTerms;
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    if (r[mid] <= q)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return low;
+}
+
+}  // namespace
+
+int curvi_far_terms(double norm, int n) {
+  // A point that is not a number takes every term (its sum is no number
+  // either way).
+  const double q = norm / (kCurviFarRadius * kCurviFarRadius);
+  const int m = q >= 1.0 ? terms_at(q) : kCurviFarTerms;
+  return m < n ? m : n;
+}
+
+int curvi_switch_places(int e, SwitchPlace* places, int capacity) {
+  if (!curvi_node_index_ok(e) || !curvi_node_index_ok(e + 1) || capacity < 1) return 0;
+  const double L = curvi_get_chord_length(e);
+  if (!(L > 0.0)) return 0;
+  const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+  const bool tip = curvi_get_element_tip(e);
+  // A tip's series is about its free end, in tip lengths; a regular
+  // element's about its chord's middle, in half-chords.
+  const PointDp centre = tip ? (curvi_get_element_prev(e) != 0 ? z2 : z1) : 0.5 * (z1 + z2);
+  const double R = tip ? kCurviTipFarRadius : kCurviFarRadius;
+  const double unit = tip ? L : 0.5 * L;
+  int count = 0;
+  places[count++] = switch_circle(centre, R * unit);
+  const auto& ratio = thresholds().ratio;
+  for (int m = kCurviFarTerms - 1; m >= 1 && count < capacity; --m)
+    places[count++] = switch_circle(centre, R * unit * std::sqrt(ratio[m]));
+  return count;
+}
