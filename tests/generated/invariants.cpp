@@ -423,6 +423,12 @@ void accuracy_reports(const std::vector<std::string>& input, const std::string& 
                         line.find("REQUIRED ACCURACY,(DISCH-COMP.DISCH)") != std::string::npos ||
                         line.find("/AVERAGE LEAKAGE=") != std::string::npos;
     if (!report) continue;
+    // REIT reports the doublets before its first pass as well: the pass's
+    // own report of a family is its last.
+    const std::string kind = line.substr(0, std::min<size_t>(line.size(), 12));
+    last_pass.erase(std::remove_if(last_pass.begin(), last_pass.end(),
+                                   [&](const std::string& r) { return r.compare(0, kind.size(), kind) == 0; }),
+                    last_pass.end());
     last_pass.push_back(line);
     const std::vector<double> v = numbers(line);
     double shown = -1.0;
@@ -1180,7 +1186,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       }
       if (refused) continue;
       if (missing) {
-        fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer)});
+        fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer),
+                        "flux:" + std::to_string(p.layer) + ":" + std::to_string(n)});
         continue;
       }
       double perimeter = 0.0;
@@ -1198,7 +1205,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         fail.push_back({"2", "the flux into the polygon from " + ra[sides + n].command.substr(5) + " in layer " +
                                  std::to_string(p.layer) + " is " + fmt(sum) + ", the extraction inside " +
                                  fmt(extraction) + " (tolerance " + fmt(tol) + ")" +
-                                 (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : "")});
+                                 (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : ""),
+                        "flux:" + std::to_string(p.layer) + ":" + std::to_string(n)});
     }
   }
   // 3: superblocks on and off.

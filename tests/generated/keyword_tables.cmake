@@ -2,7 +2,8 @@
 # files under SOURCE_DIR), as lines of C++ initialisers {"module", "WORD WORD ... $"}.  A
 # table is a string constant of words of capitals and digits ended by " $"
 # (cmd_match_keyword's form); constants written as adjacent literals over
-# several lines are joined first.  The module is the source file's name
+# several lines are joined first, and the examples of static_asserts left
+# out.  The module is the source file's name
 # without its extension.  The generated models measure their vocabulary
 # against this list, so that a word added to a table shows up as not yet
 # covered.
@@ -12,6 +13,8 @@ set(entries "")
 foreach(source IN LISTS sources)
   file(READ "${source}" content)
   string(REGEX REPLACE "\"[ \t]*\n[ \t]*\"" "" content "${content}")
+  # The examples static_asserts check the tables' helpers on are no tables.
+  string(REGEX REPLACE "static_assert\\([^;]*;" "" content "${content}")
   string(REGEX MATCHALL "\"[A-Z0-9][A-Z0-9 ]* \\$" tables "${content}")
   get_filename_component(module "${source}" NAME_WE)
   foreach(table IN LISTS tables)

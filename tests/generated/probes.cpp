@@ -634,14 +634,17 @@ double setting_value(const Model& m, const std::string& module, const std::strin
 
 // Invariant 8: where a kernel changes its form, computed from the
 // elements' geometry and the switch radii of the kernels: the far series
-// of a curvilinear element beyond 1.3 half-chords from its chord's middle
+// of a curvilinear element beyond 2.5 half-chords from its chord's middle
 // (a straight one; an arc's series is in its own coordinate) and of a TIP
 // element beyond 2.5 chords from its free end; an area element's beyond
 // the far factor (RARF, 1.5) times its first side from its corners'
-// average; a varel side's beyond the far radius (FAR, 1.2) times half the
-// side from its middle; and the borders of the superblock boxes.  Each
-// place is probed where it is clear of every element's line and point by
-// a metre, along the normal to it.
+// average; a varel side's beyond the far radius (FAR, 1.5) and the
+// contour's far radius (CFAR, 2) times half the side from its middle; and
+// the borders of the superblock boxes, between boxes and at the grid's
+// edge.  (The line-sinks' end terms switch within 1e-4 of a half length of
+// their ends, closer than the probes' centimetre; the Bessel wells are not
+// probed.)  Each place is probed where it is clear of every element's line
+// and point by a metre, along the normal to it.
 void step_probes(Case& c) {
   Rng rng(c.seed ^ 0x2f6b3a8d41c7e59ULL);
   const Model& m = c.final_model;
@@ -661,7 +664,8 @@ void step_probes(Case& c) {
       return;
     }
   };
-  const double rarf = setting_value(m, "AREL", "RARF", 1.5), far = setting_value(m, "VARE", "FAR", 1.2);
+  const double rarf = setting_value(m, "AREL", "RARF", 1.5), far = setting_value(m, "VARE", "FAR", 1.5);
+  const double cfar = setting_value(m, "VARE", "CFAR", 2.0);
   for (const Element& e : m.elements) {
     const std::string id = " e" + std::to_string(e.id);
     if (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string) {
@@ -671,7 +675,7 @@ void step_probes(Case& c) {
         if (curvi_is_tip(e, k))
           circle(e.layer, k == 0 ? a : b, 2.5 * chord, "the far series of TIP element " + std::to_string(k + 1) + " of" + id);
         else if (curvi_bulge(e, k) == 0.0)
-          circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, 1.3 * 0.5 * chord,
+          circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, 2.5 * 0.5 * chord,
                  "the far series of element " + std::to_string(k + 1) + " of" + id);
       }
     } else if (e.kind == Kind::arel_given || e.kind == Kind::arel_leaky || e.kind == Kind::arel_resist ||
@@ -683,8 +687,10 @@ void step_probes(Case& c) {
       const std::vector<Pt> q = corners_of(e);
       const size_t k = static_cast<size_t>(rng.pick(static_cast<int>(q.size())));
       const Pt a = q[k], b = q[(k + 1) % q.size()];
-      circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, far * 0.5 * dist(a, b),
-             "the far series of side " + std::to_string(k + 1) + " of varel" + id);
+      const bool contour = rng.chance(0.5);
+      circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, (contour ? cfar : far) * 0.5 * dist(a, b),
+             std::string(contour ? "the contour's far series of side " : "the far series of side ") +
+                 std::to_string(k + 1) + " of varel" + id);
     }
   }
   // The borders between superblock boxes: x or y at a multiple of the
@@ -693,8 +699,10 @@ void step_probes(Case& c) {
     const double side = (c.sb_window[2] - c.sb_window[0]) / c.sb_boxes;
     for (int tries = 0, n = 0; tries < 40 && n < 4; ++tries) {
       const bool vertical = rng.chance(0.5);
-      const double along = rng.range(c.sb_window[1] + 0.05 * side, c.sb_window[3] - 0.05 * side);
-      const double at = c.sb_window[0] + side * (1 + rng.pick(c.sb_boxes - 1));
+      // x = x1 + k side (vertical) or y = y1 + k side, k = 0 .. boxes.
+      const int across = vertical ? 0 : 1, other = 1 - across;
+      const double along = rng.range(c.sb_window[other] + 0.05 * side, c.sb_window[other] + c.sb_boxes * side - 0.05 * side);
+      const double at = c.sb_window[across] + side * rng.pick(c.sb_boxes + 1);
       const Pt p = vertical ? Pt{at, along} : Pt{along, at};
       if (!clear(p)) continue;
       c.steps.push_back({1 + rng.pick(m.layers), p, vertical ? Pt{1, 0} : Pt{0, 1}, true,

@@ -59,8 +59,10 @@ const std::vector<std::vector<std::string>>& visits() {
        "CLEA", "WGEN 2", "MENU", "RETU", "RETU"},
       {"TRAC", "STAR", "COOR", "RETU", "RETU", "RETU"},
       {"TRAC", "STAR", "CONT", "RETU"},
-      {"TRAC", "STAR", "{P} TRAC {Z}", "; tolerated", "SECT", "WIND -500 -500 500 500", "VFAC 10", "LOWB ON", "VIEW 1",
-       "PLOT", "RETU", "; end tolerated", "RETU", "RETU"},
+      // The section of the pathline (RETU leaves it for the main menu),
+      // when the pathline could start.
+      {"TRAC", "CURS OFF", "STAR", "{P} TRAC {Z}", "; tolerated", "SECT", "WIND -500 -500 500 500", "VFAC 10", "LOWB ON",
+       "VIEW 1", "RETU", "; end tolerated", "RETU"},
       {"TRAC", "SSAV", "t.sec", "TIME", "TIME 0", "SAVE", "t.pth", "RETU", "RETU"},
       {"TRAC", "GRID", "RETU", "RETU"},
       {"TRAC", "STAR", "HEAD", "DISC", "POTE", "PERM", "THIC", "BASE", "PORO", "LEAK", "SURF", "NDIS", "ENDD", "ERLE",
