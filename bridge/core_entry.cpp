@@ -5,7 +5,9 @@
 #include "command/main_menu.h"
 #include "command/switch_command.h"
 
-int core_run_mode(bool initialise, bool startup) { return initialise ? 1 : (startup ? 2 : 0); }
+MainEntryMode core_run_mode(bool initialise, bool startup) {
+  return initialise ? kMainInitialise : (startup ? kMainStartUp : kMainRun);
+}
 
 void core_run_main(bool initialise, bool startup) { cmd_main_entry(core_run_mode(initialise, startup)); }
 

@@ -11,22 +11,24 @@
 #include <string>
 #include <string_view>
 
+#include "command/main_menu.h"
+
 // ---------------------------------------------------------------------------
 // The interpreter
 // ---------------------------------------------------------------------------
 
-// The core's main program in mode 1 when `initialise` is set (units, the
-// file name "UNNAMED", the grid title, the start-up message, current layer
-// 1; then it returns), else in mode 2 when `startup` is set (the window
-// fitted to the canvas, then the command file "Initaem.dat" and the command
-// loop), else in mode 0 (the command loop on the console's pending input;
-// it returns after each command while the front end is one-shot).  Both
-// flags set: mode 1.
+// The core's main program in kMainInitialise when `initialise` is set
+// (units, the file name "UNNAMED", the grid title, the start-up message,
+// current layer 1; then it returns), else in kMainStartUp when `startup`
+// is set (the window fitted to the canvas, then the command file
+// "Initaem.dat" and the command loop), else in kMainRun (the command loop
+// on the console's pending input; it returns after each command while the
+// front end is one-shot).  Both flags set: kMainInitialise.
 void core_run_main(bool initialise, bool startup);
-// Mode of core_run_main for the two flags (1, 2 or 0).
-int core_run_mode(bool initialise, bool startup);
+// Mode of core_run_main for the two flags.
+MainEntryMode core_run_mode(bool initialise, bool startup);
 
-// The start-up grid, run once after mode 1: with no grid, the default grid
+// The start-up grid, run once after kMainInitialise: with no grid, the default grid
 // over the core's window; with one, the plot device restarted.  The grid
 // goes to the default grid file "tvdflt.ra" (a scratch file of the run) and the
 // contour plot is marked cleared.

@@ -159,7 +159,8 @@ void gui_capture_frame();
 void gui_hide_windows();
 void gui_hide_windows_all();
 
-// Commands that are no longer supported.
+// FONT and LOGS, which this system does not support: each shows an error
+// box that says so.
 void gui_font_unsupported();
 void gui_logs_unsupported();
 

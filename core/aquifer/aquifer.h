@@ -84,10 +84,6 @@ void zone_write_layout(int layer, int unit);
 void zone_section_curves(int lowest, int first, float x1, float y1, float x2, float y2, bool base, bool entered_base,
                          bool top, bool water_table, bool reverse);
 
-// Marks the polygon vertices and sides near the point for the duration of
-// one row of the solution, and clears the marks.
-void bn_mark_near_point(PointDp z);
-void bn_clear_near_marks();
 // The changed marks that the front end reads, held in the modules' layer
 // words: true stores -1 (changed by the core), false 0.  Each records its
 // module's element count beside the mark (property entries, polygons, data

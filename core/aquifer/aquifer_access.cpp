@@ -8,6 +8,7 @@
 #include "command/fortran_format.h"
 #include "command/main_menu.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "elements/elements.h"
 #include "solve/solve.h"
 
@@ -65,6 +66,7 @@ void aquifer_fit_call(double* dwork, int nmax) {
 }
 
 bool aquifer_put_layer_values(int layer, double base, double k, double thickness, double porosity) {
+  if (par_write_refused(__func__)) return false;
   // Both are tested before anything is stored: a refused call changes no
   // value of the layer.
   if (!aquifer_value_acceptable(kConductivity, k) || !aquifer_value_acceptable(kThickness, thickness)) return false;
@@ -83,11 +85,15 @@ void aquifer_get_layer_values(int layer, double& base, double& k, double& thickn
   porosity = aquifer_layer_default(kPorosity, layer);
 }
 
-void aquifer_set_layer(int layer) { g_access.layer = layer; }
+void aquifer_set_layer(int layer) {
+  if (par_write_refused(__func__)) return;
+  g_access.layer = layer;
+}
 int aquifer_get_layer() { return g_access.layer; }
 void aquifer_changed_set(bool changed) { aquifer_set_layer(changed ? -1 : 0); }
 
 void aquifer_put_reference(int layer, double head, PointDp point) {
+  if (par_write_refused(__func__)) return;
   ref_point_enter(layer, PointSp(static_cast<float>(point.real()), static_cast<float>(point.imag())),
                   static_cast<float>(head));
 }

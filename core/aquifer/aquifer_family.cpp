@@ -23,6 +23,7 @@ const Family kZoneFamily = {
     .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
     .check = check_aquifer,
+    .tables_check = aquifer_tables_check,
 };
 
 const Family kAquitardFamily = {
@@ -38,6 +39,7 @@ const Family kAquitardFamily = {
     .check = check_aquitard,
     .check_control = check_aquitard_control,
     .check_summary = check_aquitard_summary,
+    .tables_check = aquitard_tables_check,
 };
 
 const Family kPolygonFamily = {
@@ -50,4 +52,5 @@ const Family kPolygonFamily = {
     .restart_io = poly_restart_io,
     .flow = FamilyFlow::no_field(),
     .check = [] { check_polygon(2); },
+    .tables_check = bn_tables_check,
 };

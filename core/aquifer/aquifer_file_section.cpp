@@ -35,7 +35,7 @@ int32_t g_reserved[kReserved] = {};
 
 bool too_many(SectionStream& s, long long value, long long max, const char* what) {
   return !section_count_ok(s, value, max, std::string("+++THE NUMBER OF ") + what + " READ INTO THE AQUIFER MODULE ",
-                           "EQUALS " + fmt_i(value, 6) + " AND EXCEEDS THE MAXIMUM OF " + fmt_i(max, 6), -100);
+                           "EQUALS " + fmt_i(value, 6) + " AND EXCEEDS THE MAXIMUM OF " + fmt_i(max, 6), kIoRefusedCount);
 }
 
 // Items 3 to 8: entries, layers and zones.
@@ -142,7 +142,7 @@ bool mheads_io(SectionStream& s, MheadFileState& m, int nl) {
 
 }  // namespace
 
-void aquifer_restart_io(int mode, int unit, int& error) {
+void aquifer_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   AquiferFileState& a = images().aquifer;
   MheadFileState& m = images().mhead;
@@ -154,7 +154,7 @@ void aquifer_restart_io(int mode, int unit, int& error) {
   s.i4(nl);
   if (!section_count_ok(s, nl, kAquiferMaxLayers,
                         "+++the number of layers read equals " + fmt_i(nl, 4) + " which is more than the maximum.",
-                        "the maximum is " + fmt_i(kAquiferMaxLayers, 4) + " +++", -100))
+                        "the maximum is " + fmt_i(kAquiferMaxLayers, 4) + " +++", kIoRefusedCount))
     return;
   int32_t nz = a.zone_count, ne = a.entry_count, sides = a.zone_side_total;
   s.i4(nz);

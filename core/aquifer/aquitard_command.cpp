@@ -320,9 +320,7 @@ void aquitard_point_input(int kind, int layer, int side, int boundary, double de
 void aquitard_point_register(PointDp position, double value, int layer, int place, int polygon, int kind,
                              bool first, bool finish) {
   Registration& r = g_registration;
-  // The register's own codes: 2 adds an RRES point, 4 an LRES point; the
-  // negative codes take them back.
-  const int store_kind = (kind == 2 || kind == -2) ? kRres : kLres;
+  const int store_kind = (kind == kAtarRegisterResistance || kind == -kAtarRegisterResistance) ? kRres : kLres;
   if (kind > 0) {
     if (finish) {
       CoreWork& work = core_work();

@@ -73,7 +73,7 @@ bool pool_io(SectionStream& s, AtarFileState& a) {
 
 }  // namespace
 
-void aquitard_restart_io(int mode, int unit, int& error) {
+void aquitard_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   AtarFileState& a = images().atar;
   aquitard_file_state_get(a);
@@ -83,10 +83,10 @@ void aquitard_restart_io(int mode, int unit, int& error) {
   int32_t n = a.data_count, p = a.zone_count;
   s.i4(n);
   if (!section_count_ok_std(s, n, kAtarMaxPoints, "+++NUMBER OF AQUITARD DATA POINTS READ FROM RESTART FILE IS ", 5,
-                            -2))
+                            kIoRefused))
     return;
   s.i4(p);
-  if (!section_count_ok_std(s, p, kAtarMaxZones, "+++NUMBER OF AQUITARD-POLYGONS READ FROM RESTART FILE IS ", 5, -2))
+  if (!section_count_ok_std(s, p, kAtarMaxZones, "+++NUMBER OF AQUITARD-POLYGONS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return;
   if (s.reading()) {
     a.data_count = n;

@@ -15,7 +15,9 @@
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
+#include "command/table_check.h"
 #include "command/units.h"
 #include "elements/model_origin.h"
 #include "plot/plot.h"
@@ -316,6 +318,7 @@ void aquitard_write_layout(int layer, int unit) {
 
 bool aquitard_draw_switch(int s) { return s >= 0 && s < kAquitardDrawSwitches && at().draw_switches[s]; }
 void aquitard_draw_switch_set(int s, bool on) {
+  if (par_write_refused(__func__)) return;
   if (s >= 0 && s < kAquitardDrawSwitches) at().draw_switches[s] = on;
 }
 
@@ -323,9 +326,16 @@ void aquitard_draw_switch_set(int s, bool on) {
 // Resets and settings
 // ---------------------------------------------------------------------------
 
-void aquitard_reset() { clear(at(), false); }
-void aquitard_clear_store() { clear(at(), true); }
+void aquitard_reset() {
+  if (par_write_refused(__func__)) return;
+  clear(at(), false);
+}
+void aquitard_clear_store() {
+  if (par_write_refused(__func__)) return;
+  clear(at(), true);
+}
 void aquitard_set_layer(int layer) {
+  if (par_write_refused(__func__)) return;
   at().module_layer = layer;
   at().changed_count = at().data_count;
 }
@@ -334,9 +344,15 @@ void aquitard_changed_set(bool changed) { aquitard_set_layer(changed ? -1 : 0); 
 int aquitard_get_layer() { return at().module_layer; }
 double& aquitard_tolerance() { return at().tolerance; }
 bool aquitard_lkup_flag() { return at().lkup_flag; }
-void aquitard_lkup_set(bool on) { at().lkup_flag = on; }
+void aquitard_lkup_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  at().lkup_flag = on;
+}
 bool aquitard_top_flag() { return at().top_flag; }
-void aquitard_top_set(bool on) { at().top_flag = on; }
+void aquitard_top_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  at().top_flag = on;
+}
 
 // ---------------------------------------------------------------------------
 // Store operations
@@ -348,6 +364,7 @@ int aquitard_zone_polygon(int g) { return valid_zone(g) ? at().zone_polygon[g] :
 int aquitard_zone_layer(int g) { return valid_zone(g) ? at().zone_layer[g] : 0; }
 
 int aquitard_add_zone(int layer, int polygon) {
+  if (par_write_refused(__func__)) return 0;
   AtarStore& s = at();
   if (s.zone_count >= kAtarMaxZones) {
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF CONTOURS " + fmt_i(kAtarMaxZones, 4) + " EXCEEDED+++");
@@ -368,6 +385,7 @@ int aquitard_add_zone(int layer, int polygon) {
 }
 
 void aquitard_drop_last_zone() {
+  if (par_write_refused(__func__)) return;
   AtarStore& s = at();
   if (s.zone_count < 1) return;
   if (s.data_count > 0 && s.point_zone[s.data_count] == s.zone_count) return;
@@ -381,6 +399,7 @@ int aquitard_pair_room(int kind) {
 
 int aquitard_store_point(int kind, int layer, int place, int zone, PointDp position, double delta, double value,
                          const double* values, const double* separating_heads, int npairs, const int32_t* label) {
+  if (par_write_refused(__func__)) return 0;
   AtarStore& s = at();
   if (s.data_count >= kAtarMaxPoints) {
     msg_text(kMsgError, "+++NUMBER OF DATA POINTS EXCEEDS MAX. (" + fmt_i(kAtarMaxPoints, 4) + "); LAST ENTRY VOID +++");
@@ -446,6 +465,7 @@ int aquitard_store_point(int kind, int layer, int place, int zone, PointDp posit
 }
 
 void aquitard_drop_last_point(int kind, int layer, int place) {
+  if (par_write_refused(__func__)) return;
   AtarStore& s = at();
   const int i = s.data_count;
   const int slot = count_slot(kind);
@@ -476,6 +496,7 @@ std::string aquitard_point_label(int i) {
 }
 
 void aquitard_set_fit(int i, double coefficient, double constant) {
+  if (par_write_refused(__func__)) return;
   if (!valid_point(i)) return;
   AtarStore& s = at();
   s.point_coef[i] = coefficient;
@@ -582,46 +603,82 @@ bool aquitard_put_point(int kind, int layer, int side, int boundary, int zone, P
 
 namespace {
 
-bool list_sound(const AtarFileState& f, const int* list, int count, int kind, int layer, int side) {
-  if (count < 0 || count > f.data_count) return false;
+// One list's rules; `listed` counts the lists that hold each point.
+bool list_sound(const AtarFileState& f, const int* list, int count, int kind, int layer, int side, int* listed,
+                const char* name, TableCheck& c) {
+  if (!c.rule(count >= 0 && count <= f.data_count, name, layer, side, "a count within the point count"))
+    return false;
   for (int n = 0; n < count; ++n) {
     const int i = list[n];
-    if (i < 1 || i > f.data_count || f.point_kind[i] != kind || f.point_side[i] != side) return false;
-    if (kind != kLres && f.point_layer[i] != layer) return false;
+    if (!c.rule(i >= 1 && i <= f.data_count && f.point_kind[i] == kind && f.point_side[i] == side &&
+                    (kind == kLres || f.point_layer[i] == layer),
+                name, layer, n + 1, "a stored point of its kind, layer and side"))
+      return false;
+    ++listed[i];
   }
   return true;
 }
 
-bool pairs_sound(const AtarFileState& f, const AtarFileState::Pairs& p, int kind) {
-  if (p.fill < 1 || p.fill > kAtarPairSlots + 1) return false;
+bool pairs_sound(const AtarFileState& f, const AtarFileState::Pairs& p, int kind, TableCheck& c) {
+  if (!c.rule(p.fill >= 1 && p.fill <= kAtarPairSlots + 1, "pairs fill", p.fill, "within the pair table"))
+    return false;
   for (int i = 1; i <= f.data_count; ++i) {
     if (f.point_kind[i] != kind) continue;
-    if (p.npairs[i] < 1 || p.first[i] < 1 || int64_t{p.first[i]} + p.npairs[i] > p.fill) return false;
+    if (!c.rule(p.npairs[i] >= 1 && p.first[i] >= 1 && int64_t{p.first[i]} + p.npairs[i] <= p.fill, "pairs", i,
+                "the point's pairs below the fill mark"))
+      return false;
+    for (int k = p.first[i]; k < p.first[i] + p.npairs[i]; ++k)
+      if (!c.rule(table_finite(p.value[k]) && table_finite(p.separating_head[k]), "pairs", i, "finite pairs"))
+        return false;
   }
   return true;
 }
 
-bool state_is_sound(const AtarFileState& f) {
-  if (f.data_count < 0 || f.data_count > kAtarMaxPoints || f.zone_count < 0 || f.zone_count > kAtarMaxZones)
+// The rules of aquitards.h, of the store and of a solution file's alike.
+bool tables_sound(const AtarFileState& f, TableCheck& c) {
+  if (!c.rule(table_count_fits(f.data_count, kAtarMaxPoints), "data_count", f.data_count, "within the table") ||
+      !c.rule(table_count_fits(f.zone_count, kAtarMaxZones), "zone_count", f.zone_count, "within the table"))
     return false;
   for (int g = 1; g <= f.zone_count; ++g) {
     const int first = f.zone_first[g], n = f.zone_npoints[g];
-    if (f.zone_layer[g] < 1 || f.zone_layer[g] > kLayers || f.zone_polygon[g] < 0 ||
-        f.zone_polygon[g] > kBnMaxPolygons || n < 0 || first < 0 || int64_t{first} + n > kAtarMaxPoints)
+    if (!c.rule(f.zone_layer[g] >= 1 && f.zone_layer[g] <= kLayers, "zone_layer", g, "a layer of the tables") ||
+        !c.rule(f.zone_polygon[g] >= 0 && f.zone_polygon[g] <= kBnMaxPolygons, "zone_polygon", g,
+                "a polygon number of the polygon store") ||
+        !c.rule(n >= 0 && first >= 0 && int64_t{first} + n <= kAtarMaxPoints, "zone_first", g,
+                "points inside the pool") ||
+        !c.rule(table_finite(f.zone_const[g]), "zone_const", g, "finite"))
       return false;
     for (int j = first; j < first + n; ++j)
-      if (f.zone_pool[j] < 1 || f.zone_pool[j] > f.data_count) return false;
+      if (!c.rule(f.zone_pool[j] >= 1 && f.zone_pool[j] <= f.data_count, "zone_pool", j, "a stored point"))
+        return false;
   }
-  for (int i = 1; i <= f.data_count; ++i)
-    if (f.point_zone[i] < 1 || f.point_zone[i] > f.zone_count || count_slot(f.point_kind[i]) < 0) return false;
+  int of_kind[5] = {};
+  for (int i = 1; i <= f.data_count; ++i) {
+    const int slot = count_slot(f.point_kind[i]);
+    if (!c.rule(f.point_zone[i] >= 1 && f.point_zone[i] <= f.zone_count, "point_zone", i, "a stored zone") ||
+        !c.rule(slot >= 0, "point_kind", i, "a kind 1..5") ||
+        !c.rule(table_finite(f.point_pos[i]) && table_finite(f.point_value[i]) && table_finite(f.point_head[i]) &&
+                    table_finite(f.point_coef[i]) && table_finite(f.point_const[i]) && table_finite(f.point_delta[i]),
+                "point_value", i, "a finite position, value, head and fit"))
+      return false;
+    ++of_kind[slot];
+  }
+  for (int slot = 0; slot < 5; ++slot)
+    if (!c.rule(f.kind_counts[slot] == of_kind[slot], "kind_counts", slot + 1, "the points of the kind"))
+      return false;
+  int listed[kAtarMaxPoints + 1] = {};
   const int kinds[kSideKinds] = {kRres, kMres, kMfhe, kFhea};
   for (int k = 0; k < kSideKinds; ++k)
     for (int l = 1; l <= kLayers; ++l)
       for (int side = 1; side <= 2; ++side)
-        if (!list_sound(f, f.side_list[k][l][side], f.side_count[k][l][side], kinds[k], l, side)) return false;
+        if (!list_sound(f, f.side_list[k][l][side], f.side_count[k][l][side], kinds[k], l, side, listed, "side_list",
+                        c))
+          return false;
   for (int b = 1; b <= kBoundaries; ++b)
-    if (!list_sound(f, f.lres_list[b], f.lres_count[b], kLres, 0, b)) return false;
-  return pairs_sound(f, f.mres, kMres) && pairs_sound(f, f.mfhe, kMfhe);
+    if (!list_sound(f, f.lres_list[b], f.lres_count[b], kLres, 0, b, listed, "lres_list", c)) return false;
+  for (int i = 1; i <= f.data_count; ++i)
+    if (!c.rule(listed[i] == 1, "point_kind", i, "a point of exactly one list")) return false;
+  return pairs_sound(f, f.mres, kMres, c) && pairs_sound(f, f.mfhe, kMfhe, c);
 }
 
 }  // namespace
@@ -630,9 +687,18 @@ void aquitard_file_state_get(AtarFileState& f) { f = at(); }
 
 // Added for the solution file: the store with its fits as they were saved.
 bool aquitard_file_state_set(const AtarFileState& f) {
-  if (!state_is_sound(f)) return false;
+  if (par_write_refused(__func__)) return false;
+  TableCheck check;
+  if (!tables_sound(f, check)) return false;
   AtarStore& s = at();
   static_cast<AtarFileState&>(s) = f;
   std::fill(std::begin(s.point_spare), std::end(s.point_spare), 0.0);
   return true;
+}
+
+void aquitard_tables_check(TableCheck& c) {
+  const AtarStore& s = at();
+  if (!tables_sound(s, c)) return;
+  for (int i = 1; i <= s.data_count; ++i)
+    if (!c.rule(s.point_pos_sp[i] == point_sp(s.point_pos[i]), "point_pos_sp", i, "the position rounded")) return;
 }

@@ -206,10 +206,13 @@ void aquitard_point_input(int kind, int layer, int side, int boundary, double de
 void aquitard_module_reset();
 // Registration of data points by the varel subsystem: a sequence of calls,
 // `first` on the first, `finish` on the last; consecutive calls with one
-// polygon share a zone.  Kind code 2 adds an RRES point of (layer, place),
-// 4 an LRES point of boundary `place`; -2 and -4 take back what the same
-// sequence of adds stored, 0 or less with `finish` ends a take-back.  The
-// finishing add refits the lists from the first point of the sequence.
+// polygon share a zone.  Kind kAtarRegisterResistance adds an RRES point of
+// (layer, place), kAtarRegisterLeaky an LRES point of boundary `place`;
+// their negatives take back what the same sequence of adds stored, 0 or
+// less with `finish` ends a take-back.  The finishing add refits the lists
+// from the first point of the sequence.  The kinds are those of the varels
+// whose points they are (varel_tables.h).
+enum AtarRegisterKind : int { kAtarRegisterResistance = 2, kAtarRegisterLeaky = 4 };
 void aquitard_point_register(PointDp position, double value, int layer, int place, int polygon, int kind,
                              bool first, bool finish);
 
@@ -259,9 +262,22 @@ struct AtarFileState {
 void aquitard_file_state_get(AtarFileState& state);
 // Replaces the store by `state` (a solution file read back); the drawing
 // switches, the entry switches and the module layer stay.  False, with
-// nothing changed, when it breaks the store's invariants: counts within
-// the tables, every list entry a stored point of its kind, layer and side,
-// points of stored zones, zone layers 1..6, zone point lists inside the
-// pool, pair fill marks within the pair tables and every point's pairs
-// below its table's fill mark.
+// nothing changed, when it breaks the store's invariants (below, but the
+// last).
 bool aquitard_file_state_set(const AtarFileState& state);
+
+// ---------------------------------------------------------------------------
+// The store's invariants, which aquitard_tables_check states as rules:
+// - at most 1000 data points and 300 zones; every zone of a layer 1..6 and
+//   a polygon number of the polygon store, its point list inside the pool,
+//   its constant finite;
+// - every point of a stored zone and a kind 1..5, its position, values and
+//   fit finite; the kind counts those of the points;
+// - every point in exactly one list, that of its kind, layer and side (of
+//   its boundary for LRES);
+// - the pair fill marks within the pair tables, every MRES and MFHE
+//   point's pairs below its table's mark, finite;
+// - every point's single-precision position its position rounded.
+// ---------------------------------------------------------------------------
+class TableCheck;
+void aquitard_tables_check(TableCheck& check);

@@ -12,6 +12,8 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
+#include "command/table_check.h"
 #include "density/density.h"
 #include "elements/elements.h"
 #include "solve/solve.h"
@@ -93,6 +95,7 @@ int mhead_count() { return mh().count; }
 int mhead_group_count() { return mh().group_count; }
 
 int mhead_group_open(int polygon, int layer) {
+  if (par_write_refused(__func__)) return 0;
   MheadStore& s = mh();
   if (s.group_count >= kMheadMaxGroups) {
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF MEASURED-HEAD GROUPS (" + fmt_i(kMheadMaxGroups, 4) + ") EXCEEDED+++");
@@ -107,6 +110,7 @@ int mhead_group_open(int polygon, int layer) {
 }
 
 void mhead_group_drop_last() {
+  if (par_write_refused(__func__)) return;
   MheadStore& s = mh();
   if (s.group_count < 1) return;
   // The points of the newest group are the newest points.
@@ -126,6 +130,7 @@ int mhead_group_layer(int g) { return valid_group(g) ? mh().group_layer[g] : 0; 
 double mhead_group_constant(int g) { return valid_group(g) ? mh().group_constant[g] : 0.0; }
 
 int mhead_add_point(int g, PointDp z, double head, double delta, const char* label) {
+  if (par_write_refused(__func__)) return 0;
   MheadStore& s = mh();
   if (s.count >= kMheadMaxPoints) {
     msg_text(kMsgError, "+++NUMBER OF DATA POINTS EXCEEDS MAX. (" + fmt_i(kMheadMaxPoints, 4) + "); LAST ENTRY VOID +++");
@@ -169,6 +174,7 @@ int mhead_layer_point(int layer, int n) {
 }
 
 void mhead_clear() {
+  if (par_write_refused(__func__)) return;
   MheadStore& s = mh();
   if (s.count > 0) solve_measured_heads_changed();
   for (int i = 1; i <= s.count; ++i) std::memset(s.label[i], ' ', 16);
@@ -182,6 +188,7 @@ void mhead_clear() {
 // ---------------------------------------------------------------------------
 
 void mhead_fit_layer(int layer, double* work, int64_t work_size, int nmax, bool& error) {
+  if (par_write_refused(__func__)) return;
   MheadStore& s = mh();
   error = false;
   if (mhead_layer_count(layer) < 1 || s.group_count < 1) return;
@@ -234,6 +241,7 @@ void mhead_fit_layer(int layer, double* work, int64_t work_size, int nmax, bool&
 }
 
 void mhead_fit(double* work, int64_t work_size, int nmax, bool& error) {
+  if (par_write_refused(__func__)) return;
   error = false;
   gui_busy_begin();
   for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
@@ -276,6 +284,7 @@ double mhead_basis_const() { return 1.0; }
 
 bool mhead_solve_on() { return (mh().flags[0] & 1) != 0; }
 void mhead_solve_set(bool on) {
+  if (par_write_refused(__func__)) return;
   // The constants enter the potential of every point in a zone: switching
   // them is a change of every head there, until the next solve.
   if (on != mhead_solve_on()) solve_model_changed();
@@ -283,10 +292,12 @@ void mhead_solve_set(bool on) {
 }
 
 void zone_constants_clear() {
+  if (par_write_refused(__func__)) return;
   for (int zone = 1; zone <= zone_count(); ++zone) zone_constant_set(zone, 0.0);
 }
 
 void zone_constants_from_reference() {
+  if (par_write_refused(__func__)) return;
   zone_constants_clear();
   const int layers = aquifer_layer_count();
   for (int level = 1; level <= zone_max_level(); ++level) {
@@ -322,28 +333,58 @@ void mhead_file_state_get(MheadFileState& f) {
 }
 
 // Added for the solution file: the store with its fits as they were saved.
-bool mhead_file_state_set(const MheadFileState& f) {
-  if (f.count < 0 || f.count > kMheadMaxPoints || f.group_count < 0 || f.group_count > kMheadMaxGroups) return false;
-  for (int g = 1; g <= f.group_count; ++g)
-    if (f.group_layer[g] < 1 || f.group_layer[g] > kLayers || f.group_polygon[g] < 0 ||
-        f.group_polygon[g] > kBnMaxPolygons || f.group_points[g] < 0 || f.group_points[g] > f.count)
+namespace {
+
+// The rules of mheads.h, of the store and of a solution file's alike.
+bool tables_sound(const MheadTables& f, TableCheck& c) {
+  if (!c.rule(table_count_fits(f.count, kMheadMaxPoints), "count", f.count, "within the table") ||
+      !c.rule(table_count_fits(f.group_count, kMheadMaxGroups), "group_count", f.group_count, "within the table"))
+    return false;
+  int members[kMheadMaxGroups + 1] = {};
+  for (int i = 1; i <= f.count; ++i) {
+    const int g = f.point_group[i];
+    if (!c.rule(g >= 1 && g <= f.group_count, "point_group", i, "a stored group") ||
+        !c.rule(table_finite(f.point[i]) && table_finite(f.head[i]) && table_finite(f.delta[i]) &&
+                    table_finite(f.coefficient[i]),
+                "point", i, "a finite point, head, delta and coefficient"))
       return false;
-  for (int i = 1; i <= f.count; ++i)
-    if (f.point_group[i] < 1 || f.point_group[i] > f.group_count) return false;
+    ++members[g];
+  }
+  for (int g = 1; g <= f.group_count; ++g)
+    if (!c.rule(f.group_layer[g] >= 1 && f.group_layer[g] <= kLayers, "group_layer", g, "a layer of the tables") ||
+        !c.rule(f.group_polygon[g] >= 0 && f.group_polygon[g] <= kBnMaxPolygons, "group_polygon", g,
+                "a polygon number of the polygon store, or 0") ||
+        !c.rule(f.group_points[g] == members[g], "group_points", g, "the points of the group") ||
+        !c.rule(table_finite(f.group_constant[g]), "group_constant", g, "finite"))
+      return false;
   int total = 0;
   for (int l = 1; l <= kLayers; ++l) {
     const int n = f.count_by_layer[l];
-    if (n < 0 || n > f.count) return false;
+    if (!c.rule(n >= 0 && n <= f.count, "count_by_layer", l, "a count within the point count")) return false;
     total += n;
+    int previous = 0;
     for (int j = 0; j < n; ++j) {
       const int i = f.list_by_layer[l][j];
-      if (i < 1 || i > f.count || f.group_layer[f.point_group[i]] != l) return false;
+      if (!c.rule(i > previous && i <= f.count && f.group_layer[f.point_group[i]] == l, "list_by_layer", l, j + 1,
+                  "a stored point of the group's layer, in order of entry"))
+        return false;
+      previous = i;
     }
   }
-  if (total > f.count) return false;
+  return c.rule(total == f.count, "count_by_layer", total, "the layers' lists sum to the point count");
+}
+
+}  // namespace
+
+bool mhead_file_state_set(const MheadFileState& f) {
+  if (par_write_refused(__func__)) return false;
+  TableCheck check;
+  if (!tables_sound(f, check)) return false;
   MheadStore& s = mh();
   s.flags[0] = f.solve_on ? -1 : 0;
   static_cast<MheadTables&>(s) = f;
   solve_measured_heads_changed();
   return true;
 }
+
+void mhead_tables_check(TableCheck& check) { tables_sound(mh(), check); }

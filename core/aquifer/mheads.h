@@ -124,8 +124,17 @@ struct MheadFileState : MheadTables {
 };
 void mhead_file_state_get(MheadFileState& state);
 // Replaces the store by `state` (a solution file read back).  False, with
-// nothing changed, when it breaks the store's invariants: counts within
-// the tables, every point of a stored group, every layer list entry a
-// stored point of the group's layer, group layers 1..6 and group sizes
-// within the point count.
+// nothing changed, when it breaks the store's invariants (below).
 bool mhead_file_state_set(const MheadFileState& state);
+
+// The store's invariants, which mhead_tables_check states as rules (the
+// aquifer family's check runs it):
+// - at most 4000 points and 100 groups; every point of a stored group,
+//   its position, head, delta and coefficient finite;
+// - every group of a layer 1..6 and of a polygon number of the polygon
+//   store (0: the whole layer), its size the number of its points, its
+//   constant finite;
+// - every point in its group's layer's list, in order of entry: the lists
+//   sum to the point count.
+class TableCheck;
+void mhead_tables_check(TableCheck& check);

@@ -128,14 +128,14 @@ bool polygon_numbers_fit(int g) {
 
 }  // namespace
 
-void poly_restart_io(int mode, int unit, int& error) {
+void poly_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   BnFileState& b = image();
   bn_file_state_get(b);
   int32_t g = b.count;
   s.i4(g);
   if (!section_count_ok(s, g, kBnMaxPolygons, "+++NUMBER OF POLYGONS READ FROM RESTART FILE IS " + fmt_i(g, 5),
-                        aborted(kBnMaxPolygons, 5), -2))
+                        aborted(kBnMaxPolygons, 5), kIoRefused))
     return;
   b.count = g;
   s.i4s(&b.vertex_counts[1], g);
@@ -148,7 +148,7 @@ void poly_restart_io(int mode, int unit, int& error) {
       }
       if (!section_count_ok(s, v, kBnMaxVertices,
                             "+++NUMBER OF SIDES OF POLYGON NR " + fmt_i(p, 5) + " READ FROM RESTART FILE IS " + fmt_i(v, 5),
-                            aborted(kBnMaxVertices, 5), -2))
+                            aborted(kBnMaxVertices, 5), kIoRefused))
         return;
     }
   }
@@ -156,7 +156,7 @@ void poly_restart_io(int mode, int unit, int& error) {
   s.i4(t);
   if (!section_count_ok(s, t, kBnMaxPoints,
                         "+++TOTAL NUMBER OF NODES IN MODULE POLYGON READ FROM RESTART FILE IS " + fmt_i(t, 6),
-                        aborted(kBnMaxPoints, 6), -2))
+                        aborted(kBnMaxPoints, 6), kIoRefused))
     return;
   b.point_count = t;
   if (!store_io(s, b) || !bounding_io(s)) {

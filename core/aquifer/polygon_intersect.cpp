@@ -15,6 +15,8 @@
 #include "aquifer/polygons.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
+#include "command/table_check.h"
 #include "command/units.h"
 #include "elements/elements.h"
 #include "elements/model_origin.h"
@@ -300,6 +302,7 @@ bool bn_in_run(int k, int n, int s, int e) {
 // ---------------------------------------------------------------------------
 
 void bn_isect_reset() {
+  if (par_write_refused(__func__)) return;
   g_isect.count = 0;
   std::fill(std::begin(g_isect.visited), std::end(g_isect.visited), false);
 }
@@ -505,17 +508,20 @@ void bn_intersect(int& m, int a, int b, bool& found, bool& done) {
 // ---------------------------------------------------------------------------
 
 void bn_sidelist_clear_counts() {
+  if (par_write_refused(__func__)) return;
   SideLists& l = sides();
   std::fill(std::begin(l.side_counts), std::end(l.side_counts), 0);
 }
 
 void bn_sidelist_reset(int groups) {
+  if (par_write_refused(__func__)) return;
   SideLists& l = sides();
   l.groups = std::clamp(groups, 0, kBnSideListGroups);
   std::fill(std::begin(l.side_counts), std::end(l.side_counts), 0);
 }
 
 bool bn_sidelist_add(PointDp start, PointDp end, bool& is_new, int& n, int g) {
+  if (par_write_refused(__func__)) return false;
   SideLists& l = sides();
   is_new = false;
   n = 0;
@@ -725,17 +731,32 @@ void bn_sidelist_file_get(BnFileState& f) { static_cast<BnSideListFileState&>(f)
 
 // Added for the solution file (through bn_file_state_set): the side lists
 // as they were saved.
-bool bn_sidelist_file_set(const BnFileState& f, bool check_only) {
-  if (f.groups < 0 || f.groups > kBnSideListGroups) return false;
+namespace {
+
+// The side lists' rules of polygons.h.
+bool sidelists_sound(const BnSideListFileState& f, TableCheck& c) {
+  if (!c.rule(f.groups >= 0 && f.groups <= kBnSideListGroups, "side list groups", f.groups, "0..6")) return false;
   int total = 0;
-  for (int g = 1; g <= kBnSideListGroups; ++g) {
-    const int n = g <= f.groups ? f.side_counts[g] : 0;
-    if (n < 0 || n > kBnSideListCapacity) return false;
+  for (int g = 1; g <= f.groups; ++g) {
+    const int n = f.side_counts[g];
+    if (!c.rule(table_count_fits(n, kBnSideListCapacity), "side_counts", g, "within the common table")) return false;
     total += n;
     for (int i = 1; i <= n; ++i)
-      if (f.side_table[g][i] < 1 || f.side_table[g][i] > kBnSideListCapacity) return false;
+      if (!c.rule(f.side_table[g][i] >= 1 && f.side_table[g][i] <= kBnSideListCapacity, "side_table", g, i,
+                  "a side of the common table"))
+        return false;
   }
-  if (total > kBnSideListCapacity) return false;
+  return c.rule(total <= kBnSideListCapacity, "side_counts", total, "the groups within the common table");
+}
+
+}  // namespace
+
+void bn_sidelist_tables_check(TableCheck& check) { sidelists_sound(sides(), check); }
+
+bool bn_sidelist_file_set(const BnFileState& f, bool check_only) {
+  if (par_write_refused(__func__)) return false;
+  TableCheck check;
+  if (!sidelists_sound(f, check)) return false;
   if (check_only) return true;
   SideLists& l = sides();
   static_cast<BnSideListFileState&>(l) = f;

@@ -14,7 +14,9 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/str_utils.h"
+#include "command/table_check.h"
 #include "command/units.h"
 #include "elements/model_origin.h"
 #include "numeric/numeric.h"
@@ -154,11 +156,18 @@ std::string vertex_record(PointDp point) {
 // Store management
 // ---------------------------------------------------------------------------
 
-void bn_reset() { clear_store(false); }
-void bn_clear() { clear_store(true); }
+void bn_reset() {
+  if (par_write_refused(__func__)) return;
+  clear_store(false);
+}
+void bn_clear() {
+  if (par_write_refused(__func__)) return;
+  clear_store(true);
+}
 
 int bn_store_polygon(const PointDp* vertices, const char (*labels)[kBnLabelWidth], int n,
                      std::string_view key) {
+  if (par_write_refused(__func__)) return 0;
   BnStore& s = bn();
   if (s.count >= kBnMaxPolygons) {
     write_capacity_error("+++YOU WILL EXCEEED THE MAXIMUM NUMBER, = " + fmt_i(kBnMaxPolygons, 4) +
@@ -208,6 +217,7 @@ int bn_store_polygon(const PointDp* vertices, const char (*labels)[kBnLabelWidth
 }
 
 bool bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_length, const int32_t* labels) {
+  if (par_write_refused(__func__)) return false;
   char text[kBnKeyWidth + 1];
   const int length = std::clamp(key_length, 0, kBnKeyWidth + 1);
   for (int i = 0; i < length; ++i) text[i] = static_cast<char>(key[i] & 0xff);
@@ -220,6 +230,7 @@ bool bn_add_polygon(const PointDp* vertices, int n, const int32_t* key, int key_
 }
 
 void bn_delete_last() {
+  if (par_write_refused(__func__)) return;
   BnStore& s = bn();
   if (s.count < 1) return;
   s.vertex_counts[s.count] = 0;
@@ -230,6 +241,7 @@ void bn_delete_last() {
 }
 
 void bn_setup_polygon(int p) {
+  if (par_write_refused(__func__)) return;
   if (p < 1 || p > kBnMaxPolygons) return;
   BnStore& s = bn();
   const int n = s.vertex_counts[p];
@@ -304,6 +316,7 @@ void bn_get_polygon(PointDp* vertices, int& n, int32_t* key, int& key_length, in
 }
 
 void poly_store_finish() {
+  if (par_write_refused(__func__)) return;
   BnStore& s = bn();
   for (int p = 1; p <= s.count; ++p) {
     s.areas[p] = bn_signed_area(p);
@@ -318,13 +331,17 @@ int bn_max_vertices() { return kBnMaxVertices; }
 int bn_point_total() { return bn().point_count; }
 int bn_layer() { return bn().layer_current; }
 void bn_set_layer(int layer) {
+  if (par_write_refused(__func__)) return;
   bn().layer_current = layer;
   bn().changed_count = bn().count;
 }
 int bn_changed_count() { return bn().changed_count; }
 void bn_changed_set(bool changed) { bn_set_layer(changed ? -1 : 0); }
 int bn_selected_polygon() { return bn().selected; }
-void bn_set_selected_polygon(int p) { bn().selected = p; }
+void bn_set_selected_polygon(int p) {
+  if (par_write_refused(__func__)) return;
+  bn().selected = p;
+}
 double& bn_tolerance() { return bn().tolerance; }
 double& bn_node_factor() { return bn().node_factor; }
 double& bn_side_factor() { return bn().side_factor; }
@@ -835,15 +852,49 @@ void bn_file_state_get(BnFileState& f) {
 
 // Added for the solution file: the store exactly as it was saved (the
 // set-up of bn_store_polygon would put the vertices in order anew).
-bool bn_file_state_set(const BnFileState& f) {
-  if (f.count < 0 || f.count > kBnMaxPolygons || f.point_count < 0 || f.point_count > kBnMaxPoints ||
-      f.key_length < 0 || f.key_length > kBnKeyCapacity)
+namespace {
+
+// The store's rules of polygons.h, of the store and of a solution file's
+// alike.
+bool tables_sound(const BnStoreFileState& f, TableCheck& c) {
+  if (!c.rule(table_count_fits(f.count, kBnMaxPolygons), "count", f.count, "within the table") ||
+      !c.rule(table_count_fits(f.point_count, kBnMaxPoints), "point_count", f.point_count, "within the point table") ||
+      !c.rule(table_count_fits(f.key_length, kBnKeyCapacity), "key_length", f.key_length, "within the key store"))
     return false;
   for (int p = 1; p <= f.count; ++p) {
-    if (f.vertex_counts[p] < 0 || f.vertex_counts[p] > kBnMaxVertices) return false;
-    for (int i = 0; i < f.vertex_counts[p]; ++i)
-      if (f.vertex_index[p][i] < 1 || f.vertex_index[p][i] > f.point_count) return false;
+    if (!c.rule(f.vertex_counts[p] >= 0 && f.vertex_counts[p] <= kBnMaxVertices, "vertex_counts", p, "0..100") ||
+        !c.rule(table_finite(f.perimeters[p]) && table_finite(f.areas[p]), "perimeters", p, "finite"))
+      return false;
+    for (int i = 0; i < f.vertex_counts[p]; ++i) {
+      const int point = f.vertex_index[p][i];
+      if (!c.rule(point >= 1 && point <= f.point_count, "vertex_index", p, i + 1, "a point of the point table") ||
+          !c.rule(table_finite(f.points[point]) && table_finite(f.side_lengths[point]) &&
+                      table_finite(f.vertex_angles[point]),
+                  "points", point, "a finite vertex, side length and angle"))
+        return false;
+    }
   }
+  // The keys: one word of 1 to 32 characters, ended by a blank, per
+  // polygon (the n-th word names polygon n).
+  int words = 0;
+  for (int i = 0; i < f.key_length;) {
+    int end = i;
+    while (end < f.key_length && f.key_text[end] != ' ') ++end;
+    if (!c.rule(end > i && end - i <= kBnKeyWidth && end < f.key_length, "key_text", i + 1,
+                "a word of 1 to 32 characters ended by a blank"))
+      return false;
+    ++words;
+    i = end + 1;
+  }
+  return c.rule(words == f.count, "key_text", words, "one key per polygon");
+}
+
+}  // namespace
+
+bool bn_file_state_set(const BnFileState& f) {
+  if (par_write_refused(__func__)) return false;
+  TableCheck check;
+  if (!tables_sound(f, check)) return false;
   if (!bn_sidelist_file_set(f, true)) return false;
   bn_sidelist_file_set(f, false);
   BnStore& s = bn();
@@ -864,4 +915,17 @@ bool bn_file_state_set(const BnFileState& f) {
   }
   changed();
   return true;
+}
+
+void bn_tables_check(TableCheck& c) {
+  const BnStore& s = bn();
+  if (!tables_sound(s, c)) return;
+  for (int p = 1; p <= s.count; ++p) {
+    if (!c.rule(s.vertex_counts[p] == 0 || bn_signed_area(p) >= 0.0, "vertex_index", p, "counter-clockwise vertices") ||
+        !c.rule(s.node_tolerance[p] >= 0.0 && std::isfinite(s.node_tolerance[p]) && s.side_tolerance[p] >= 0.0 &&
+                    std::isfinite(s.side_tolerance[p]),
+                "node_tolerance", p, "finite tolerances, not negative"))
+      return;
+  }
+  bn_sidelist_tables_check(c);
 }

@@ -330,10 +330,25 @@ void bn_file_state_get(BnFileState& state);
 // to its counts; the node and side factors, the store's layer and the
 // selection stay, the caches are emptied and the node and side tolerances
 // follow from the perimeters.
-// False, with nothing changed, when it breaks the store's invariants:
-// counts within the tables, vertex numbers inside the point table, a key
-// length within the key store, side-list numbers inside the common table.
+// False, with nothing changed, when it breaks the store's invariants
+// (below, but the two of the set-up).
 bool bn_file_state_set(const BnFileState& state);
 void bn_sidelist_file_get(BnFileState& state);
 // The side lists of `state` alone; with `check_only` nothing is stored.
 bool bn_sidelist_file_set(const BnFileState& state, bool check_only);
+
+// ---------------------------------------------------------------------------
+// The store's invariants, which bn_tables_check states as rules:
+// - at most 2500 polygons, 250000 points and 82500 key characters;
+// - every polygon of 0..100 vertices, each a point of the point table,
+//   finite with its side length and angle; its perimeter and area finite;
+// - the keys one word of 1 to 32 characters per polygon, each ended by a
+//   blank;
+// - the set-up: every polygon counter-clockwise, its node and side
+//   tolerances finite, not negative;
+// - the side lists: 0..6 groups, their sides numbers of the common table
+//   of 5000, together within it (bn_sidelist_tables_check).
+// ---------------------------------------------------------------------------
+class TableCheck;
+void bn_tables_check(TableCheck& check);
+void bn_sidelist_tables_check(TableCheck& check);

@@ -18,6 +18,8 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
+#include "command/table_check.h"
 #include "density/density.h"
 #include "elements/droot.h"
 #include "elements/elements.h"
@@ -270,7 +272,7 @@ int aquifer_check_layer(int n) {
     write_error2("+++layer number must be less than  " + fmt_i(kL + 1, 3), "   it is set to " + fmt_i(kL, 3) + " now+++");
     n = kL;
   }
-  if (n > aq().layers) {
+  if (n > aq().layers && !par_write_refused(__func__)) {
     aq().layers = n;
     store_changed();
   }
@@ -287,7 +289,7 @@ int aquifer_check_boundary(int n) {
                 fmt_i(kL - 1, 3) + " now+++");
     return kL - 1;
   }
-  if (n + 1 > aq().layers) {
+  if (n + 1 > aq().layers && !par_write_refused(__func__)) {
     aq().layers = n + 1;
     store_changed();
   }
@@ -332,6 +334,7 @@ float aquifer_layer_base(int layer) { return static_cast<float>(aquifer_layer_de
 float aquifer_layer_porosity(int layer) { return static_cast<float>(aquifer_layer_default(kPorosity, layer)); }
 
 void aquifer_stack_bases() {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   for (int l = 2; l <= kL; ++l)
     s.global[kBase][l] = s.global[kBase][l - 1] - s.global[kThickness][l] - s.boundary_thickness[l - 1];
@@ -350,6 +353,7 @@ double aquifer_layer_default(int kind, int layer) {
 }
 
 bool aquifer_set_layer_default(int kind, int layer, double value) {
+  if (par_write_refused(__func__)) return false;
   if (kind < 1 || kind > 4 || layer < 1 || layer > kL) return false;
   if (!aquifer_value_acceptable(kind, value)) return false;
   aq().global[kind][layer] = value;
@@ -358,12 +362,14 @@ bool aquifer_set_layer_default(int kind, int layer, double value) {
 }
 
 void aquifer_shift_bases(double shift) {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   for (int l = 1; l <= s.layers; ++l) s.global[kBase][l] += shift;
   store_changed();
 }
 
 int aquifer_compute_boundaries() {
+  if (par_write_refused(__func__)) return 0;
   AquiferStore& s = aq();
   for (int l = 1; l < s.layers; ++l) {
     s.boundary_thickness[l] = s.global[kBase][l] - s.global[kBase][l + 1] - s.global[kThickness][l + 1];
@@ -606,6 +612,7 @@ double zone_value(int kind, int z) { return (valid_zone(z) && kind >= 1 && kind 
 PointDp zone_point(int z) { return valid_zone(z) ? aq().zone_point[z] : PointDp(); }
 double zone_constant(int z) { return valid_zone(z) ? aq().zone_constant[z] : 0.0; }
 void zone_constant_set(int z, double value) {
+  if (par_write_refused(__func__)) return;
   if (valid_zone(z)) aq().zone_constant[z] = value;
 }
 double& zone_tolerance() { return aq().zone_tolerance; }
@@ -623,6 +630,7 @@ void zone_refuse_sides() {
 }
 
 int aquifer_add_zone(int layer, int polygon) {
+  if (par_write_refused(__func__)) return 0;
   AquiferStore& s = aq();
   if (s.zone_count >= kAquiferMaxZones) {
     write_error("+++MAXIMUM NUMBER OF CONTOURS " + fmt_i(kAquiferMaxZones, 4) + " EXCEEDED+++");
@@ -654,6 +662,7 @@ int aquifer_add_zone(int layer, int polygon) {
 }
 
 int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point) {
+  if (par_write_refused(__func__)) return 0;
   AquiferStore& s = aq();
   if (s.entry_count >= kAquiferMaxEntries) {
     write_error("+++MAXIMUM NUMBER OF AQUIFER ENTRIES (" + fmt_i(kAquiferMaxEntries, 4) + "); LAST ENTRY VOID +++");
@@ -679,6 +688,7 @@ int aquifer_put_entry(int kind, int layer, int zone, double value, PointDp point
 }
 
 int aquifer_add_entry(int kind, int layer, int polygon, double value, PointDp point) {
+  if (par_write_refused(__func__)) return 0;
   AquiferStore& s = aq();
   if (s.entry_count >= kAquiferMaxEntries) {
     write_error("+++MAXIMUM NUMBER OF AQUIFER ENTRIES (" + fmt_i(kAquiferMaxEntries, 4) + "); LAST ENTRY VOID +++");
@@ -727,12 +737,19 @@ int aquifer_max_zones() { return kAquiferMaxZones; }
 int aquifer_max_sides() { return kAquiferMaxSides; }
 
 int zone_current_polygon() { return aq().current_polygon; }
-void zone_set_current_polygon(int p) { aq().current_polygon = p; }
+void zone_set_current_polygon(int p) {
+  if (par_write_refused(__func__)) return;
+  aq().current_polygon = p;
+}
 int zone_selection_count() { return aq().selection_count; }
-void zone_set_selection_count(int n) { aq().selection_count = std::max(n, 0); }
+void zone_set_selection_count(int n) {
+  if (par_write_refused(__func__)) return;
+  aq().selection_count = std::max(n, 0);
+}
 bool zone_no_selection() { return aq().selection_count < 1; }
 
 void aquifer_points_set_layer(int layer) {
+  if (par_write_refused(__func__)) return;
   aq().points_layer = layer;
   aq().points_changed_count = aq().entry_count;
 }
@@ -741,6 +758,7 @@ void aquifer_points_changed_set(bool changed) { aquifer_points_set_layer(changed
 int aquifer_points_get_layer() { return aq().points_layer; }
 
 void zone_rebuild_entry_lists() {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   int next = 0;
   for (int z = 1; z <= s.zone_count; ++z) {
@@ -755,6 +773,7 @@ void zone_rebuild_entry_lists() {
 }
 
 void zone_build_hierarchy() {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   s.zone_side_total = sides_in_zones(s);
   for (int z = 1; z <= s.zone_count; ++z) s.zone_level[z] = 0;
@@ -841,6 +860,7 @@ int wall_cuts(int layer, PointDp* cuts) {
 }  // namespace
 
 void zone_make_doublets(int order, int overspecification) {
+  if (par_write_refused(__func__)) return;
   const AquiferStore& s = aq();
   solve_invalidate();
   doublet_reset();
@@ -990,6 +1010,7 @@ uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint
 }  // namespace
 
 void zone_doublets_update(bool automatic, int order, int overspecification) {
+  if (par_write_refused(__func__)) return;
   ZoneDoubletMark& mark = aq().doublet_mark;
   const uint64_t cuts = zone_cuts_fingerprint();
   const uint64_t fingerprint = zone_fingerprint(automatic, order, overspecification, cuts);
@@ -1009,12 +1030,14 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
 }
 
 void zone_doublets_taken_as_made(bool automatic, int order, int overspecification) {
+  if (par_write_refused(__func__)) return;
   const uint64_t cuts = zone_cuts_fingerprint();
   aq().doublet_mark = ZoneDoubletMark{true, zone_fingerprint(automatic, order, overspecification, cuts),
                                       doublet_table_clears(), cuts};
 }
 
 void zone_retake_cuts() {
+  if (par_write_refused(__func__)) return;
   const ZoneDoubletMark& mark = aq().doublet_mark;
   if (!mark.valid || mark.cuts_fingerprint == zone_cuts_fingerprint()) return;
   zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
@@ -1079,6 +1102,7 @@ void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_bo
 }
 
 void zone_reset() {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   s.layers = 1;
   s.set_layer_defaults(true);
@@ -1096,6 +1120,7 @@ void zone_reset() {
 }
 
 void zone_clear_store() {
+  if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   s.set_layer_defaults(false);
   clear_entries_and_zones(s);
@@ -1104,15 +1129,19 @@ void zone_clear_store() {
 }
 
 void zone_caches_clear() {
+  if (par_write_refused(__func__)) return;
   g_cache_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace {
 
-bool state_is_sound(const AquiferFileState& s) {
-  if (s.layers < 1 || s.layers > kL || s.entry_count < 0 || s.entry_count > kAquiferMaxEntries ||
-      s.zone_count < 0 || s.zone_count > kAquiferMaxZones || s.zone_side_total < 0 ||
-      s.zone_side_total > kAquiferMaxSides)
+// The rules of zones.h, of the store and of a solution file's alike.
+bool tables_sound(const AquiferFileState& s, TableCheck& c) {
+  if (!c.rule(s.layers >= 1 && s.layers <= kL, "layers", s.layers, "1..6") ||
+      !c.rule(table_count_fits(s.entry_count, kAquiferMaxEntries), "entry_count", s.entry_count, "within the table") ||
+      !c.rule(table_count_fits(s.zone_count, kAquiferMaxZones), "zone_count", s.zone_count, "within the table") ||
+      !c.rule(table_count_fits(s.zone_side_total, kAquiferMaxSides), "zone_side_total", s.zone_side_total,
+              "within the sides a solution file holds"))
     return false;
   // Heads follow from potentials through k H^2 / 2 and k H, which must not
   // vanish or overflow (values a command can give never make them; a
@@ -1125,10 +1154,17 @@ bool state_is_sound(const AquiferFileState& s) {
   for (int l = 1; l <= kL; ++l) {
     k_low[l] = k_high[l] = s.global[kConductivity][l];
     h_low[l] = h_high[l] = s.global[kThickness][l];
+    if (!c.rule(table_finite(s.global[kBase][l]) && table_finite(s.global[kPorosity][l]), "global", l,
+                "a finite base and porosity"))
+      return false;
   }
+  int filed = 0;  // entries of the kinds 1..4, which the lists hold
   for (int e = 1; e <= s.entry_count; ++e) {
     const int l = s.entry_layer[e];
-    if (l < 1 || l > kL || s.entry_zone[e] < 1 || s.entry_zone[e] > s.zone_count) return false;
+    if (!c.rule(l >= 1 && l <= kL, "entry_layer", e, "a layer of the tables") ||
+        !c.rule(s.entry_zone[e] >= 1 && s.entry_zone[e] <= s.zone_count, "entry_zone", e, "a stored zone") ||
+        !c.rule(table_finite(s.entry_value[e]) && table_finite(s.entry_point[e]), "entry_value", e, "finite"))
+      return false;
     const double v = s.entry_value[e];
     if (s.entry_kind[e] == kConductivity) {
       k_low[l] = std::min(k_low[l], v);
@@ -1137,41 +1173,104 @@ bool state_is_sound(const AquiferFileState& s) {
       h_low[l] = std::min(h_low[l], v);
       h_high[l] = std::max(h_high[l], v);
     }
-    if (positive_kind(s.entry_kind[e]) && !(v > 0.0)) return false;
+    if (!c.rule(!positive_kind(s.entry_kind[e]) || v > 0.0, "entry_value", e,
+                "a positive conductivity or thickness"))
+      return false;
+    filed += s.entry_kind[e] >= kConductivity && s.entry_kind[e] <= kPorosity;
   }
   for (int l = 1; l <= kL; ++l)
-    if (!aquifer_pair_is_sound(k_low[l], h_low[l]) || !aquifer_pair_is_sound(k_high[l], h_high[l])) return false;
+    if (!c.rule(aquifer_pair_is_sound(k_low[l], h_low[l]) && aquifer_pair_is_sound(k_high[l], h_high[l]), "global",
+                l, "conductivities and thicknesses of sound pairs"))
+      return false;
+  int listed = 0;
   for (int kind = 1; kind <= 4; ++kind) {
     int total = 0;
     for (int l = 1; l <= kL; ++l) {
       const int n = s.count_by_layer[kind][l];
-      if (n < 0 || n > s.entry_count) return false;
+      if (!c.rule(n >= 0 && n <= s.entry_count, "count_by_layer", l, kind, "a count within the entry count"))
+        return false;
       total += n;
+      int previous = 0;
       for (int i = 0; i < n; ++i) {
         const int e = s.list_by_layer[kind][l][i];
-        if (e < 1 || e > s.entry_count || s.entry_kind[e] != kind || s.entry_layer[e] != l) return false;
+        if (!c.rule(e > previous && e <= s.entry_count && s.entry_kind[e] == kind && s.entry_layer[e] == l,
+                    "list_by_layer", l, i + 1, "a stored entry of its kind and layer, in order of entry"))
+          return false;
+        previous = e;
       }
     }
-    if (total > s.entry_count) return false;
+    if (!c.rule(s.kind_counts[kind] == total, "kind_counts", kind, "the kind's lists of the layers")) return false;
+    listed += total;
   }
+  if (!c.rule(listed == filed, "list_by_layer", listed, "the entries of the kinds 1..4, each once")) return false;
   // The nesting levels bound the loops that walk the zones outer ones
   // first: a zone is nested in at most all the others, so no level exceeds
   // the table's zones; a zone of level 0 has not been placed yet.
-  if (s.zone_max_level < 1 || s.zone_max_level > kAquiferMaxZones) return false;
+  if (!c.rule(s.zone_max_level >= 1 && s.zone_max_level <= kAquiferMaxZones, "zone_max_level", s.zone_max_level,
+              "1..300"))
+    return false;
   for (int z = 1; z <= s.zone_count; ++z) {
     // A zone's values come from its entries, its parent or the layer: its
     // conductivity and thickness are as sound as theirs.
-    if (!aquifer_pair_is_sound(s.zone_value[z][kConductivity], s.zone_value[z][kThickness])) return false;
     const int first = s.zone_entry_first[z], n = s.zone_entry_count[z];
     // Parent -1 marks a zone whose boundary crosses another's.
-    if (s.zone_layer[z] < 1 || s.zone_layer[z] > kL || s.zone_polygon[z] < 0 || s.zone_polygon[z] > kBnMaxPolygons ||
-        s.zone_parent[z] < -1 || s.zone_parent[z] > s.zone_count || s.zone_parent[z] == z || s.zone_level[z] < 0 ||
-        s.zone_level[z] > s.zone_max_level || n < 0 || first < 0 || int64_t{first} + n > kAquiferMaxEntries)
+    if (!c.rule(aquifer_pair_is_sound(s.zone_value[z][kConductivity], s.zone_value[z][kThickness]), "zone_value", z,
+                "a sound pair of conductivity and thickness") ||
+        !c.rule(table_finite(s.zone_value[z][kBase]) && table_finite(s.zone_value[z][kPorosity]) &&
+                    table_finite(s.zone_point[z]) && table_finite(s.zone_constant[z]),
+                "zone_value", z, "finite") ||
+        !c.rule(s.zone_layer[z] >= 1 && s.zone_layer[z] <= kL, "zone_layer", z, "a layer of the tables") ||
+        !c.rule(s.zone_polygon[z] >= 0 && s.zone_polygon[z] <= kBnMaxPolygons, "zone_polygon", z,
+                "a polygon number of the polygon store") ||
+        !c.rule(s.zone_parent[z] >= -1 && s.zone_parent[z] <= s.zone_count && s.zone_parent[z] != z, "zone_parent",
+                z, "another stored zone, 0 or -1") ||
+        !c.rule(s.zone_level[z] >= 0 && s.zone_level[z] <= s.zone_max_level, "zone_level", z,
+                "0..the largest level") ||
+        !c.rule(n >= 0 && first >= 0 && int64_t{first} + n <= kAquiferMaxEntries, "zone_entry_first", z,
+                "entries inside the pool"))
       return false;
     for (int i = first; i < first + n; ++i)
-      if (s.entry_pool[i] < 1 || s.entry_pool[i] > s.entry_count) return false;
+      if (!c.rule(s.entry_pool[i] >= 1 && s.entry_pool[i] <= s.entry_count, "entry_pool", i, "a stored entry"))
+        return false;
   }
   return true;
+}
+
+// What the look-up caches depend on in the store (its values, entries,
+// zones and nesting, the zone constants and labels aside) and the vertices
+// of the zones' polygons, as one FNV-1a hash.
+uint64_t cached_data_fingerprint(const AquiferStore& s) {
+  uint64_t h = 14695981039346656037ull;
+  const auto add = [&h](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  const std::size_t entries = static_cast<std::size_t>(s.entry_count) + 1;
+  const std::size_t zones = static_cast<std::size_t>(s.zone_count) + 1;
+  add(&s.layers, sizeof s.layers);
+  add(s.global, sizeof s.global);
+  add(s.boundary_thickness, sizeof s.boundary_thickness);
+  add(s.entry_kind, entries * sizeof s.entry_kind[0]);
+  add(s.entry_layer, entries * sizeof s.entry_layer[0]);
+  add(s.entry_zone, entries * sizeof s.entry_zone[0]);
+  add(s.entry_value, entries * sizeof s.entry_value[0]);
+  add(s.entry_point, entries * sizeof s.entry_point[0]);
+  add(s.zone_layer, zones * sizeof s.zone_layer[0]);
+  add(s.zone_polygon, zones * sizeof s.zone_polygon[0]);
+  add(s.zone_parent, zones * sizeof s.zone_parent[0]);
+  add(s.zone_level, zones * sizeof s.zone_level[0]);
+  add(s.zone_value, zones * sizeof s.zone_value[0]);
+  add(&s.zone_tolerance, sizeof s.zone_tolerance);
+  for (int z = 1; z <= s.zone_count; ++z) {
+    const int p = s.zone_polygon[z];
+    const int n = bn_vertex_count(p);
+    add(&n, sizeof n);
+    for (int i = 1; i <= n; ++i) {
+      const PointDp v = bn_vertex(i, p);
+      add(&v, sizeof v);
+    }
+  }
+  return h;
 }
 
 }  // namespace
@@ -1182,8 +1281,33 @@ void aquifer_file_state_get(AquiferFileState& f) { f = aq(); }
 // nesting and values of the zone set-up, which the entry routines would
 // build anew.
 bool aquifer_file_state_set(const AquiferFileState& f) {
-  if (!state_is_sound(f)) return false;
+  if (par_write_refused(__func__)) return false;
+  TableCheck check;
+  if (!tables_sound(f, check)) return false;
   static_cast<AquiferFileState&>(aq()) = f;
   store_changed();
   return true;
+}
+
+void aquifer_tables_check(TableCheck& c) {
+  const AquiferStore& s = aq();
+  if (!tables_sound(s, c)) return;
+  for (int z = 1; z <= s.zone_count; ++z)
+    if (!c.rule(s.zone_polygon[z] >= 1 && s.zone_polygon[z] <= bn_polygon_count(), "zone_polygon", z,
+                "a stored polygon"))
+      return;
+  // Between two checks, a change of what the caches hold raised their
+  // generation (field.h: a cache keyed by a point is made stale by a
+  // counter raised where its data change).
+  static bool seen = false;
+  static uint64_t seen_fingerprint = 0, seen_generation = 0;
+  const uint64_t fingerprint = cached_data_fingerprint(s);
+  const uint64_t generation = g_cache_generation.load(std::memory_order_relaxed);
+  const bool stale = seen && fingerprint != seen_fingerprint && generation == seen_generation;
+  seen = true;
+  seen_fingerprint = fingerprint;
+  seen_generation = generation;
+  if (!c.rule(!stale, "cache generation", static_cast<long long>(generation),
+              "raised by every change of the store and of its zones' polygons")) return;
+  mhead_tables_check(c);
 }

@@ -312,9 +312,28 @@ struct AquiferFileState {
 void aquifer_file_state_get(AquiferFileState& state);
 // Replaces the store by `state` (a solution file read back); the current
 // polygon, the selections and the aquifer points' layer stay.  False, with
-// nothing changed, when the state breaks the store's invariants: layers
-// 1..6, counts within the tables, entries of a stored zone and of a layer
-// of the tables, positive conductivity and thickness, every list entry a
-// stored entry of its kind and layer, zone entries inside the pool, zone
-// parents stored zones, polygon numbers inside the polygon store's table.
+// nothing changed, when the state breaks the store's invariants (below, but
+// the last two).
 bool aquifer_file_state_set(const AquiferFileState& state);
+
+// ---------------------------------------------------------------------------
+// The store's invariants, which aquifer_tables_check states as rules (with
+// those of the measured heads, mheads.h):
+// - 1..6 layers; at most 4000 entries, 300 zones and 5000 zone sides;
+// - every layer's and zone's conductivity and thickness, and every pair of
+//   them that the entry rule can make, sound (aquifer_pair_is_sound);
+//   bases, porosities, entry values and points, zone points and constants
+//   finite;
+// - every entry of a layer 1..6 and a stored zone, a conductivity or
+//   thickness positive; every entry of the kinds 1..4 in exactly one list,
+//   that of its kind and layer, in order of entry, the lists of a kind
+//   summing to its count;
+// - every zone of a layer 1..6 and a stored polygon, its parent another
+//   stored zone (0: none, -1: its boundary crosses another's), its level
+//   0..the largest (1..300), its entries inside the pool;
+// - the look-up caches' generation raised between two checks whenever
+//   what they hold changed (the store's values, entries and zones, the
+//   vertices of the zones' polygons).
+// ---------------------------------------------------------------------------
+class TableCheck;
+void aquifer_tables_check(TableCheck& check);

@@ -118,13 +118,13 @@ void setup(EqSystem& s, int first, int last, int& count) {
       p.f1 = 1.0 / transmissivity_at(u.layer + 1, u.n, kArelLeaky, 2);
       p.l2 = u.layer;
       p.f2 = 1.0 / transmissivity_at(u.layer, u.n, kArelLeaky, 1);
-      p.kind = -1;
+      p.kind = -kEqPotential;
     } else {
       const double sign = u.side == 1 ? 1.0 : -1.0;
       p.l1 = u.layer;
       p.l2 = u.layer;
       p.f1 = sign / transmissivity_at(u.layer, u.n, u.kind, u.side);
-      p.kind = 1;
+      p.kind = kEqPotential;
     }
     eq_add_control_point(s, count, p);
     if (g_group.rows < kArelCapacity) g_group.row[g_group.rows++] = u;
@@ -198,15 +198,16 @@ void known(EqSystem& s, int& count) {
   }
 }
 
-// The part of the unit potential (kinds 1, 2) or of z2 times the unit
-// discharge (kinds 3 imaginary, 4 real) of element n at a row's point.
-double row_value(int kind, int n, PointDp z, PointDp z2) {
-  if (kind == 1 || kind == 2) {
+// The part of the unit potential (the potential and stream function
+// conditions) or of z2 times the unit discharge (imaginary: normal, real:
+// along) of element n at a row's point.
+double row_value(EqCondition kind, int n, PointDp z, PointDp z2) {
+  if (kind == kEqPotential || kind == kEqStream) {
     const PointSp v = arel_omega_unit(narrow(z), n);
-    return kind == 1 ? v.real() : v.imag();
+    return kind == kEqPotential ? v.real() : v.imag();
   }
   const PointSp w = arel_discharge_unit(narrow(z), n) * narrow(z2);
-  return kind == 3 ? w.imag() : w.real();
+  return kind == kEqDischargeNormal ? w.imag() : w.real();
 }
 
 // The sign with which unknown u acts in layer L (0: not at all).
@@ -217,16 +218,16 @@ double sign_in(const Unknown& u, int layer) {
 
 void row(EqSystem& s, int i, int& count, double& d) {
   s.rowflag[i] = false;
-  const int kind = std::abs(s.kind[i]);
+  const EqCondition kind = eq_condition(s, i);
   const int own = i - g_group.first_row;
   const Unknown* mine = own >= 0 && own < g_group.rows ? &g_group.row[own] : nullptr;
   const ArelTables& t = arel_tables();
   for_all_unknowns(s.layers, [&](const Unknown& u) {
     double inf1 = 0.0, inf2 = 0.0;
-    if (kind >= 1 && kind <= 4) {
+    if (kind >= kEqPotential && kind <= kEqDischargeAlong) {
       const double s1 = sign_in(u, s.l1[i]);
       if (s1 != 0.0) inf1 = s1 * row_value(kind, u.n, s.z1[i], s.z2[i]);
-      if (s.kind[i] < 0 && kind <= 2) {
+      if (eq_is_difference(s, i) && kind <= kEqStream) {
         const double s2 = sign_in(u, s.l2[i]);
         if (s2 != 0.0) inf2 = s2 * row_value(kind, u.n, s.z2[i], s.z2[i]);
       }

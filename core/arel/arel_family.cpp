@@ -56,4 +56,5 @@ const Family kArelFamily = {
           check_arel_control(mode, cell, value);
         },
     .check_summary = check_arel_summary,
+    .tables_check = arel_tables_check,
 };

@@ -1,6 +1,6 @@
 // The area-element section of the solution file: the whole state of the
 // family, solution and superblock lists included.  One routine writes
-// (mode 41) and reads (mode 73) with the same transfers in the same order.
+// (kIoWrite) and reads (kIoRead) with the same transfers in the same order.
 //
 // Reading goes into an image of the tables; every count is checked against
 // its table the moment it is read, before it bounds a transfer, and the
@@ -120,7 +120,7 @@ bool boxes_io(SectionStream& s, ArelFileState& t, int layers) {
 
 }  // namespace
 
-void arel_restart_io(int mode, int unit, int& error) {
+void arel_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   ArelFileState& t = image();
   if (!s.reading()) arel_file_state_get(t);
@@ -129,7 +129,7 @@ void arel_restart_io(int mode, int unit, int& error) {
 
   int32_t n = t.count;
   s.i4(n);
-  if (!section_count_ok_std(s, n, kArelCapacity, "+++NUMBER OF AREA-ELEMENTS READ FROM RESTART FILE IS ", 4, -2)) return;
+  if (!section_count_ok_std(s, n, kArelCapacity, "+++NUMBER OF AREA-ELEMENTS READ FROM RESTART FILE IS ", 4, kIoRefused)) return;
   t.count = n;
   if (s.reading()) {
     // The file holds the lists of the layers in use only.

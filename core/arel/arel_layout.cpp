@@ -68,7 +68,7 @@ void arel_write_layout(int layer, int unit) {
   });
 }
 
-void arel_layout_io(int mode, int unit, int& error, int layer) {
+void arel_layout_io(IoMode mode, int unit, int& error, int layer) {
   SectionStream s{mode, unit, error};
   const ArelTables& t = arel_tables();
   for_drawn(layer, 1, aquifer_layer_count() - 1, [&](int, int n) {

@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "aquifer/zones.h"
+#include "command/parallel.h"
+#include "command/table_check.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
@@ -64,9 +66,13 @@ bool place_valid(int kind, int layer, int side, int boundary) {
 }  // namespace
 
 const ArelTables& arel_tables() { return tables(); }
-ArelTables& arel_tables_mut() { return tables(); }
+ArelTables& arel_tables_mut() {
+  par_assert_writable(__func__);
+  return tables();
+}
 
 void arel_reset() {
+  if (par_write_refused(__func__)) return;
   ArelTables& t = tables();
   empty(t);
   t.tolerance = 0.001f;
@@ -78,6 +84,7 @@ void arel_reset() {
 }
 
 void arel_module_reset() {
+  if (par_write_refused(__func__)) return;
   ArelTables& t = tables();
   std::fill(std::begin(t.draw_switch), std::end(t.draw_switch), false);
   t.sbfar = kArelSbfarStart;
@@ -85,7 +92,10 @@ void arel_module_reset() {
   std::fill(std::begin(t.default_porosity) + 1, std::end(t.default_porosity), kArelDefaultPorosity);
 }
 
-void arel_clear() { empty(tables()); }
+void arel_clear() {
+  if (par_write_refused(__func__)) return;
+  empty(tables());
+}
 
 int arel_count() { return tables().count; }
 int arel_given_count() { return total(tables().len[kArelGiven]); }
@@ -123,9 +133,15 @@ int arel_list_element(int kind, int layer, int side, int i) {
 }
 
 bool arel_top_side() { return tables().top; }
-void arel_top_side_set(bool top) { tables().top = top; }
+void arel_top_side_set(bool top) {
+  if (par_write_refused(__func__)) return;
+  tables().top = top;
+}
 bool arel_leaky_upper() { return tables().leaky_up; }
-void arel_leaky_upper_set(bool up) { tables().leaky_up = up; }
+void arel_leaky_upper_set(bool up) {
+  if (par_write_refused(__func__)) return;
+  tables().leaky_up = up;
+}
 
 void arel_element_entry(int n, ArelEntry& e) {
   const ArelTables& t = tables();
@@ -210,6 +226,7 @@ bool arel_quad_proper(const PointSp* z) {
 }
 
 bool arel_store(const ArelEntry& e) {
+  if (par_write_refused(__func__)) return false;
   ArelTables& t = tables();
   if (t.count >= kArelCapacity || !place_valid(e.kind, e.layer, e.side, e.boundary)) return false;
   PointSp z[4] = {e.corner[0], e.corner[1], e.corner[2], e.corner[3]};
@@ -252,41 +269,53 @@ bool arel_store(const ArelEntry& e) {
   return true;
 }
 
-void arel_tolerance_set(float tolerance) { tables().tolerance = tolerance; }
-void arel_far_factor_set(float factor) { tables().far_factor = factor; }
-void arel_sbfar_set(float value) { tables().sbfar = value; }
+void arel_tolerance_set(float tolerance) {
+  if (par_write_refused(__func__)) return;
+  tables().tolerance = tolerance;
+}
+void arel_far_factor_set(float factor) {
+  if (par_write_refused(__func__)) return;
+  tables().far_factor = factor;
+}
+void arel_sbfar_set(float value) {
+  if (par_write_refused(__func__)) return;
+  tables().sbfar = value;
+}
 
 void arel_file_state_get(ArelFileState& state) { state = tables(); }
 
 namespace {
 
 // Every element 1..count stands in exactly the list of its kind and place.
-bool lists_hold_together(const ArelFileState& s) {
+bool lists_hold_together(const ArelFileState& s, TableCheck& c) {
   static thread_local bool seen[kArelCapacity + 1];
   std::fill(seen, seen + s.count + 1, false);
   long long listed = 0;
-  auto take = [&](int n, int kind, int layer, int place) {
-    if (n < 1 || n > s.count || seen[n]) return false;
+  auto take = [&](int n, int kind, int layer, int place, int i) {
+    if (!c.rule(n >= 1 && n <= s.count && !seen[n], kind == kArelLeaky ? "leaky_list" : "list", place, i,
+                "a stored element, in one list only"))
+      return false;
     seen[n] = true;
     ++listed;
-    if (s.kind[n] != kind || s.boundary[n] != place) return false;
-    return kind == kArelLeaky ? s.layer[n] >= 1 && s.layer[n] <= kArelLayers : s.layer[n] == layer;
+    return c.rule(s.kind[n] == kind && s.boundary[n] == place &&
+                      (kind == kArelLeaky ? s.layer[n] >= 1 && s.layer[n] <= kArelLayers : s.layer[n] == layer),
+                  "kind", n, "the kind, layer and place of its list");
   };
   for (int kind = kArelGiven; kind <= kArelMultiResistance; ++kind)
     for (int l = 1; l <= kArelLayers; ++l)
       for (int side = 1; side <= 2; ++side) {
         const int len = s.len[kind][l][side];
-        if (len < 0 || len > s.count) return false;
+        if (!c.rule(len >= 0 && len <= s.count, "len", l, kind, "a count within the element count")) return false;
         for (int i = 1; i <= len; ++i)
-          if (!take(s.list[kind][l][side][i], kind, l, side)) return false;
+          if (!take(s.list[kind][l][side][i], kind, l, side, i)) return false;
       }
   for (int b = 1; b <= kArelBoundaries; ++b) {
     const int len = s.leaky_len[b];
-    if (len < 0 || len > s.count) return false;
+    if (!c.rule(len >= 0 && len <= s.count, "leaky_len", b, "a count within the element count")) return false;
     for (int i = 1; i <= len; ++i)
-      if (!take(s.leaky_list[b][i], kArelLeaky, 0, b)) return false;
+      if (!take(s.leaky_list[b][i], kArelLeaky, 0, b, i)) return false;
   }
-  return listed == s.count;
+  return c.rule(listed == s.count, "list", listed, "the lists sum to the element count");
 }
 
 bool record_valid(const ArelNearRecord& r, int count) {
@@ -299,28 +328,51 @@ bool record_valid(const ArelNearRecord& r, int count) {
   return true;
 }
 
-// The near lists fit the boxes of the grid in force and name stored
-// elements.
-bool boxes_hold_together(const ArelFileState& s) {
-  const int all = sblock_box_count_all();
-  if (all < 1 || all > kArelBoxes) return false;
+// The near lists of the boxes of the grid in force (`all` of them, the
+// last the infinity box) name stored elements, each box's layers summing
+// to its count; the boxes past them are empty.
+bool boxes_hold_together(const ArelFileState& s, int all, TableCheck& c) {
+  if (!c.rule(all >= 1 && all <= kArelBoxes, "boxes", all, "the boxes of the grid")) return false;
   for (int b = 1; b <= kArelBoxes; ++b) {
-    const int* c = s.boxes.count[b];
+    const int* count = s.boxes.count[b];
     if (b > all) {
       for (int l = 0; l <= kArelLayers; ++l)
-        if (c[l] != 0) return false;
+        if (!c.rule(count[l] == 0, "boxes.count", l, b, "no records in a box past the grid")) return false;
       continue;
     }
     const bool infinity = b == all;
     const int capacity = infinity ? kArelCapacity : kArelBoxNear;
     long long sum = 0;
     for (int l = 1; l <= kArelLayers; ++l) {
-      if (c[l] < 0) return false;
-      sum += c[l];
+      if (!c.rule(count[l] >= 0, "boxes.count", l, b, "not negative")) return false;
+      sum += count[l];
     }
-    if (c[0] < 0 || c[0] > capacity || sum != c[0]) return false;
-    for (int k = 1; k <= c[0]; ++k)
-      if (!record_valid(infinity ? s.boxes.infinity[k] : s.boxes.near[b][k], s.count)) return false;
+    if (!c.rule(count[0] >= 0 && count[0] <= capacity && sum == count[0], "boxes.count", b,
+                "within the box's list, the layers summing to it"))
+      return false;
+    for (int k = 1; k <= count[0]; ++k)
+      if (!c.rule(record_valid(infinity ? s.boxes.infinity[k] : s.boxes.near[b][k], s.count), "boxes.near", b, k,
+                  "a stored element and parts 1..5"))
+        return false;
+  }
+  return true;
+}
+
+// The rules of arel_tables.h, of the tables and of a solution file's
+// alike (the boxes apart).
+bool tables_sound(const ArelFileState& s, TableCheck& c) {
+  if (!c.rule(table_count_fits(s.count, kArelCapacity), "count", s.count, "within the table") ||
+      !lists_hold_together(s, c))
+    return false;
+  for (int n = 1; n <= s.count; ++n) {
+    const PointSp z[4] = {s.corner[0][n], s.corner[1][n], s.corner[2][n], s.corner[3][n]};
+    if (!c.rule(arel_quad_proper(z), "corner", n, "distinct corners of an area") ||
+        !c.rule(table_finite(s.strength[n]) && table_finite(s.resistance[n]) && table_finite(s.resistance2[n]) &&
+                    table_finite(s.sep_head[n]) && table_finite(s.head1[n]) && table_finite(s.head2[n]) &&
+                    table_finite(s.ctrl_head[0][n]) && table_finite(s.ctrl_head[1][n]) &&
+                    table_finite(s.thickness[n]) && table_finite(s.porosity[n]),
+                "strength", n, "a finite strength and values"))
+      return false;
   }
   return true;
 }
@@ -328,13 +380,18 @@ bool boxes_hold_together(const ArelFileState& s) {
 }  // namespace
 
 bool arel_file_state_set(const ArelFileState& s) {
-  if (s.count < 0 || s.count > kArelCapacity || !lists_hold_together(s) || !boxes_hold_together(s)) return false;
-  for (int n = 1; n <= s.count; ++n) {
-    const PointSp z[4] = {s.corner[0][n], s.corner[1][n], s.corner[2][n], s.corner[3][n]};
-    if (!arel_quad_proper(z)) return false;
-  }
+  if (par_write_refused(__func__)) return false;
+  TableCheck check;
+  if (!tables_sound(s, check) || !boxes_hold_together(s, sblock_box_count_all(), check)) return false;
   ArelTables& t = tables();
   static_cast<ArelFileState&>(t) = s;
   if (t.count > 0) arel_prepare(1);
   return true;
+}
+
+void arel_tables_check(TableCheck& check) {
+  const ArelTables& t = tables();
+  // The near lists are those of the present grid while its expansions are
+  // in use (a grid changed since leaves them until the next build).
+  if (tables_sound(t, check) && sblock_in_use()) boxes_hold_together(t, sblock_box_count_all(), check);
 }

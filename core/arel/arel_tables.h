@@ -176,11 +176,22 @@ void arel_sbfar_set(float value);
 
 // Whole-table access for the solution file.
 void arel_file_state_get(ArelFileState& state);
-// Takes the state when it holds together (counts and lists within the
-// tables, every element in exactly the list of its kind and place,
-// corners usable); false, with nothing changed, otherwise.  The elements
-// are prepared afresh.
+// Takes the state when it holds together (the tables' invariants below,
+// its near lists those of the grid in force); false, with nothing changed,
+// otherwise.  The elements are prepared afresh.
 bool arel_file_state_set(const ArelFileState& state);
+
+// The tables' invariants, which arel_tables_check states as rules:
+// - at most 3000 elements, each in exactly one list, that of its kind,
+//   layer and side (of its boundary for a leaky one), the lists summing to
+//   the count; its corners distinct and enclosing an area, its strength
+//   and values finite;
+// - while the superblocks are in use, the near lists those of the grid's
+//   boxes: each naming stored elements and parts 1..5, its layers summing
+//   to its count, at most 10 records (the infinity box: 3000), the boxes
+//   past the grid empty.
+class TableCheck;
+void arel_tables_check(TableCheck& check);
 
 // ---------------------------------------------------------------------------
 // Geometry and influence (arel_prepare.cpp, arel_influence.cpp)

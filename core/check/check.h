@@ -62,9 +62,10 @@ void check_aquifer_summary();
 // the curvilinear elements and the tracing element buffers.
 void check_trace();
 
-// Modules of families whose checks are not built yet; each answers as a
-// missing module does (the illegal-command flag, reported by CHECK).  CHECK
-// reaches each through the family's entry (elements/family.h).
+// VARE and MLAR: the varels; STRI: the strings; VDEN: variable density;
+// CURE and SDAT: the curvilinear elements; WARE: the well-area elements
+// (each file's head says what it lists).  CHECK reaches each through the
+// family's entry (elements/family.h).
 void check_varel();
 void check_string();
 void check_vden();

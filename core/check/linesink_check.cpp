@@ -139,7 +139,7 @@ void resistance_row(int layer, int kind, int n) {
   const float phie = zone_potential_of_head_sp(layer, he, zc);
   // The conductance factor is evaluated as the equations would now; the
   // linearisation head it may store is the solver's, so it is put back.
-  const float c = linesink_control_value(layer, n, kind, 1);
+  const float c = linesink_control_value(layer, n, kind, kConductanceOnly);
   linesink_extra_value_set(n, he);
   const float hs = linesink_head(n);
   float r = linesink_resistance(n);

@@ -19,7 +19,7 @@ constexpr const char* kDefaultGridFile = "tvdflt.ra";
 constexpr int kQuantityDefault = 5;
 
 // True when the transfer succeeded.
-bool default_grid_transfer(int mode) {
+bool default_grid_transfer(IoMode mode) {
   CoreWork& w = core_work();
   cmd_put_file_name(kDefaultGridFile);
   int error = 0;
@@ -50,7 +50,7 @@ void entry_contour_auto(bool automatic, int& count, float& first, float& increme
   plot_contour_auto(w.swork, w.iwork, automatic, count, first, increment, last, error, mode);
 }
 
-void entry_varel_restart(int mode, int unit, int& error) {
+void entry_varel_restart(IoMode mode, int unit, int& error) {
   CoreWork& w = core_work();
   const int quarter = kIntWorkLength / 4;
   varel_restart_transfer(mode, unit, error, w.dwork, kMaxEquations, w.iwork, w.iwork + quarter,

@@ -4,13 +4,15 @@
 // the main program, never during one.
 #pragma once
 
+#include "solve/record_layer.h"
+
 void entry_trace_resume();
 void entry_trace_start();
 void entry_trace_section();
 // Contours for the front end's contour dialog (see plot_contour_auto).
 void entry_contour_auto(bool automatic, int& count, float& first, float& increment, float& last, int& error,
                         int mode);
-void entry_varel_restart(int mode, int unit, int& error);
+void entry_varel_restart(IoMode mode, int unit, int& error);
 // The default grid file "tvdflt.ra", a scratch file of the run (in its own
 // folder, see unit_open_scratch): the grid values alone.  The read
 // takes them back only while the file holds the present grid's values as

@@ -247,12 +247,12 @@ int file_temp_unit_get(int& status) {
   return 0;
 }
 
-void file_temp_unit_release(int unit, int mode, int& status) {
+void file_temp_unit_release(int unit, TempUnitRelease mode, int& status) {
   int slot = -1;
   for (int i = 0; i < kTempUnitCount; ++i)
     if (kTempUnits[i] == unit) slot = i;
   if (slot < 0) {
-    status = -1;
+    status = kTempUnitNotTemporary;
     return;
   }
   status = 0;
@@ -262,11 +262,11 @@ void file_temp_unit_release(int unit, int mode, int& status) {
     keep_temp_flags();
   }
   if (!unit_is_open(unit)) {
-    status = -2;
+    status = kTempUnitNotOpen;
     return;
   }
-  if (mode == 1 && unit_close(unit, false) != 0) status = kUnitErrIo;
-  if (mode == 2) unit_close(unit, true);
+  if (mode == kTempUnitClose && unit_close(unit, false) != 0) status = kUnitErrIo;
+  if (mode == kTempUnitDelete) unit_close(unit, true);
 }
 
 bool file_temp_unit_release_written(int unit, bool failed, std::string_view message) {
@@ -274,7 +274,7 @@ bool file_temp_unit_release_written(int unit, bool failed, std::string_view mess
   const bool replacing = unit_is_replacing(unit);
   const bool named_before = unit_failed(unit) && !unit_take_failure(unit);
   int status = 0;
-  file_temp_unit_release(unit, 1, status);
+  file_temp_unit_release(unit, kTempUnitClose, status);
   if (status == kUnitErrIo) failed = true;
   if (!failed) return true;
   if (!named_before) {

@@ -56,11 +56,15 @@ void file_open_old(int unit, int type, int& status, int prefix_kind);
 
 // A free temporary unit (21..25), or 0 with status -10 when none is free.
 int file_temp_unit_get(int& status);
-// Returns `unit` to the pool; mode 1 closes it keeping its file, mode 2
-// deletes the file, any other mode leaves it open.  Mode 1 sets status 8
-// (kUnitErrIo) when a write or the close failed: the file is incomplete,
-// or a file it was to replace is left as it was.
-void file_temp_unit_release(int unit, int mode, int& status);
+// Returns `unit` to the pool: kTempUnitClose closes it keeping its file,
+// kTempUnitDelete deletes the file, kTempUnitKeepOpen leaves it open.
+// kTempUnitClose sets status 8 (kUnitErrIo) when a write or the close
+// failed: the file is incomplete, or a file it was to replace is left as
+// it was.  Status kTempUnitNotTemporary for a unit outside 21..25,
+// kTempUnitNotOpen for one that holds no file.
+enum TempUnitRelease : int { kTempUnitKeepOpen = 0, kTempUnitClose = 1, kTempUnitDelete = 2 };
+inline constexpr int kTempUnitNotTemporary = -1, kTempUnitNotOpen = -2;
+void file_temp_unit_release(int unit, TempUnitRelease mode, int& status);
 // Ends the writing of a file on temporary unit `unit`: returns the unit to
 // the pool keeping the file, and reports a write, flush or close of it
 // that failed (`failed`: the caller's transfer met one already) once: the

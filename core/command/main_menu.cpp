@@ -17,6 +17,7 @@
 #include "command/switch_command.h"
 #include "curvi/curvi.h"
 #include "elements/elements.h"
+#include "elements/family.h"
 #include "plot/plot.h"
 
 namespace {
@@ -99,6 +100,7 @@ void initialise() {
                             fmt_i(static_cast<long long>(g_menu.grid_capacity) * g_menu.grid_capacity, 10));
   layer_set_current(1);
   cmd_command_set_init();
+  msg_before_read(family_tables_check_after_command);
 }
 
 // The work storage back to zero, as at start: the grid values, the
@@ -205,14 +207,14 @@ void core_reset() {
   cmd_clear_flags();
 }
 
-void cmd_main_entry(int mode) { cmd_main_menu(core_work(), mode); }
+void cmd_main_entry(MainEntryMode mode) { cmd_main_menu(core_work(), mode); }
 
-void cmd_main_menu(CoreWork& work, int mode) {
-  if (mode == 1) {
+void cmd_main_menu(CoreWork& work, MainEntryMode mode) {
+  if (mode == kMainInitialise) {
     initialise();
     return;
   }
-  if (mode == 2) {
+  if (mode == kMainStartUp) {
     gui_fit_window_to_canvas();
     switch_open_input("Initaem.dat");
   }

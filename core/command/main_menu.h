@@ -1,10 +1,9 @@
 // The core's main program and its top-level command loop.
 //
-// The front end enters the core through cmd_main_entry with a mode:
-//   1  initialise the units, the title and the limits, then return;
-//   2  make the start-up file "Initaem.dat" the input and run the loop;
-//   0  run the command loop on the front end's pending input.
-// The loop reads a line, looks its first word up in four keyword tables and
+// The front end enters the core through cmd_main_entry with a mode
+// (MainEntryMode): initialise the units, the title and the limits, then
+// return; make the start-up file "Initaem.dat" the input and run the loop;
+// run the command loop on the front end's pending input.  The loop reads a line, looks its first word up in four keyword tables and
 // performs the command of the index 1..64 (command_set.cpp).  It returns to
 // the front end after a command when the front end is one-shot, and after
 // STOP and DUMP.
@@ -57,8 +56,9 @@ struct CoreWork {
 // The work storage (allocated on first use, zero at start, never freed).
 CoreWork& core_work();
 
-void cmd_main_entry(int mode);
-void cmd_main_menu(CoreWork& work, int mode);
+enum MainEntryMode : int { kMainRun = 0, kMainInitialise = 1, kMainStartUp = 2 };
+void cmd_main_entry(MainEntryMode mode);
+void cmd_main_menu(CoreWork& work, MainEntryMode mode);
 
 // The grid capacity: the integer part of 1251 * sqrt(2) = 1769.
 int cmd_grid_capacity();

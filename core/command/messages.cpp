@@ -36,6 +36,8 @@ struct MessageState {
   bool line_put_back = false;
   int put_back_unit = 0;
   std::string put_back;
+  // run before each command line is read (msg_before_read)
+  void (*before_read)() = nullptr;
 } g_msg;
 
 void init_unit_table(int* t) {
@@ -126,6 +128,7 @@ void error_box(int n) {
 
 void read_line() {
   flush_channels();
+  if (g_msg.before_read) g_msg.before_read();
   if (std::exchange(g_msg.line_put_back, false) && g_msg.put_back_unit == g_msg.unit_table[kUtInput]) {
     // Read and echoed once already: it only runs now.
     cmd_set_input_line(g_msg.put_back);
@@ -384,6 +387,4 @@ void msg_replay_stored() {
   msg_text(kMsgOutput, "");
 }
 
-void io_check_header(int, int, int, int) {
-  // No expected header is ever registered.
-}
+void msg_before_read(void (*action)()) { g_msg.before_read = action; }

@@ -75,6 +75,9 @@ void msg_write(int kind, int n);
 // Writes lines 1..n on the output path, whatever the kind.
 void msg_write_output(int kind, int n);
 void msg_read_line();
+// `action` runs before every read of a command line from now on, that is
+// after every command (the tables' check of the test builds); null: none.
+void msg_before_read(void (*action)());
 // Puts the command line last read back: the next read takes it again
 // (without echoing it a second time).
 void msg_unread_line();
@@ -110,6 +113,3 @@ bool msg_box_append(char* box, const char* line, int box_length, int line_length
 // The check module's most recent stored message, between empty lines.
 void msg_replay_stored();
 
-// Hook of the solution-file header check: nothing is registered, so it
-// returns at once.
-void io_check_header(int a, int b, int c, int d);

@@ -12,12 +12,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "bridge/gui.h"
 
 namespace {
 
@@ -70,7 +74,9 @@ void take_tasks(Pool& p, const std::function<void(int64_t)>& body, int64_t count
   for (int64_t i = p.next.fetch_add(1, std::memory_order_relaxed); i < count;
        i = p.next.fetch_add(1, std::memory_order_relaxed)) {
     t_task = i;
+    ++par_detail::t_frozen;
     body(i);
+    --par_detail::t_frozen;
     p.finished.fetch_add(1, std::memory_order_release);
     if (report) {
       // Taking the lock orders the count before the caller's look at it.
@@ -107,10 +113,14 @@ void worker_main(int index) {
 
 void run_serial(int64_t count, const std::function<void(int64_t)>& body, const std::function<void()>& done) {
   for (int64_t i = 0; i < count; ++i) {
+    ++par_detail::t_frozen;
     body(i);
+    --par_detail::t_frozen;
     if (done) done();
   }
 }
+
+std::atomic<long> g_refused_writes{0};
 
 }  // namespace
 
@@ -124,6 +134,17 @@ int par_thread_count() {
 void par_thread_count_set(int n) { g_requested.store(n >= 1 ? std::min(n, kParMaxThreads) : 0); }
 
 bool par_in_pass() { return t_in_pass; }
+
+bool par_refuse_write(const char* routine) {
+  g_refused_writes.fetch_add(1, std::memory_order_relaxed);
+  const std::string text = std::string("+++INTERNAL FAULT: ") + routine + " WRITES A TABLE INSIDE A PARALLEL PASS+++";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  par_serial([text] { gui_fatal_error(text); });
+  return true;
+}
+
+long par_refused_writes() { return g_refused_writes.load(std::memory_order_relaxed); }
 
 void par_serial(std::function<void()> action) {
   if (t_deferred) {
@@ -197,6 +218,7 @@ void par_start(int64_t count, std::function<void(int64_t)> body) {
   Pool& p = pool();
   g_started = std::move(body);
   g_started_on_workers = true;
+  ++par_detail::t_frozen;
   publish(p, count, &g_started, threads - 1);
   p.wake.notify_all();
 }
@@ -207,6 +229,7 @@ void par_wait() {
   NoReport none;
   std::vector<Deferred> all = finish(pool(), none);
   g_started = nullptr;
+  --par_detail::t_frozen;
   run_deferred(all);
 }
 
@@ -241,7 +264,9 @@ void par_for(int64_t count, const std::function<void(int64_t)>& body, const std:
   for (int64_t i = p.next.fetch_add(1, std::memory_order_relaxed); i < count;
        i = p.next.fetch_add(1, std::memory_order_relaxed)) {
     t_task = i;
+    ++par_detail::t_frozen;
     body(i);
+    --par_detail::t_frozen;
     p.finished.fetch_add(1, std::memory_order_release);
     // `done` runs as outside the pass.
     t_in_pass = false;

@@ -32,9 +32,37 @@ int par_thread_count();
 void par_thread_count_set(int n);
 
 // True on every thread of a running pass (the caller's included) while it
-// runs tasks: the place to choose per-thread state or to refuse shared
-// writes.
+// runs tasks: the place to choose per-thread state.
 bool par_in_pass();
+
+namespace par_detail {
+// Tasks the thread is running, and 1 on the thread that started a pass
+// with par_start until par_wait.
+inline thread_local int t_frozen = 0;
+}  // namespace par_detail
+
+// True while the module tables must hold still for the calling thread: it
+// runs a task of a pass (on any number of threads: the plain loop of one
+// thread and a pass inside a task included), or it started a pass with
+// par_start that par_wait has not ended.  The field functions' contract
+// (elements/field.h) is that nothing writes a table then.
+inline bool par_tables_frozen() { return par_detail::t_frozen != 0; }
+// The guard at the head of every routine that writes a module's table:
+//   if (par_write_refused(__func__)) return;
+// Inside a pass (par_tables_frozen) the routine refuses to run: the write
+// is an internal fault that no input reaches, said at once on standard
+// error with the routine's name, and the run ends with the fatal stop once
+// the pass is over.  Outside a pass it costs the test of one thread-local
+// flag.
+bool par_refuse_write(const char* routine);
+inline bool par_write_refused(const char* routine) { return par_tables_frozen() && par_refuse_write(routine); }
+// The same report for an accessor that hands out a table to write, which
+// cannot refuse: at its head, `par_assert_writable(__func__);`.
+inline void par_assert_writable(const char* routine) {
+  if (par_tables_frozen()) par_refuse_write(routine);
+}
+// The writes refused since the program started.
+long par_refused_writes();
 
 // Runs body(i), i = 0 .. count - 1, on the pool.  `done`, when given, is
 // called once per finished task on the calling thread (progress dots), in

@@ -44,15 +44,17 @@ bool takes_part(int s, int first, int last) {
   return layer >= first && layer <= last && curvi_get_string_sink_type(s) != kCurviGiven;
 }
 
+// The condition of a string's rows (EqControlPoint::kind): a drain's rows
+// are differences of the potential from its first point.
 int row_kind(int type) {
   switch (type) {
     case kCurviLeaky:
     case kCurviImpermeable:
-    case kCurviLeftDischarge: return 3;
-    case kCurviCrack: return 4;
+    case kCurviLeftDischarge: return kEqDischargeNormal;
+    case kCurviCrack: return kEqDischargeAlong;
     case kCurviDrain:
-    case kCurviQDrain: return -1;
-    default: return 1;
+    case kCurviQDrain: return -kEqPotential;
+    default: return kEqPotential;
   }
 }
 
@@ -82,8 +84,9 @@ void add_row(EqSystem& s, int& count, int string, int cp) {
   p.z1 = z;
   p.l1 = p.l2 = curvi_get_string_layer(string);
   p.kind = row_kind(type);
-  if (p.kind == 3 || p.kind == 4) p.z2 = curvi_unit_tangent(z, curvi_get_cp_element(cp));
-  if (p.kind == -1) {
+  if (p.kind == kEqDischargeNormal || p.kind == kEqDischargeAlong)
+    p.z2 = curvi_unit_tangent(z, curvi_get_cp_element(cp));
+  if (p.kind == -kEqPotential) {
     // A drain's one head, where the aquifer differs from its first point.
     p.z2 = curvi_get_cp_z(first_cp);
     p.f1 = drain_head_equality(p.l1, z, p.z2).factor;
@@ -298,6 +301,7 @@ void row(EqSystem& s, int i, int& count, double&) {
     return;
   }
   const int kind = s.kind[i];
+  const EqCondition condition = eq_condition(s, i);
   const bool own_row = i >= g_group.first_row && i <= g_group.last_row;
   const int cp = own_row ? s.c1[i] : 0;
   const int g = own_row ? curvi_get_cp_element(cp) : 0;
@@ -318,19 +322,18 @@ void row(EqSystem& s, int i, int& count, double&) {
     for_unknowns(string, [&](Unknown u, int a, int b) {
       double inf1 = 0.0, inf2 = 0.0;
       if (layer == s.l1[i]) {
-        const int k = std::abs(kind);
-        if (k == 1 || k == 2) {
+        if (condition == kEqPotential || condition == kEqStream) {
           const PointDp w = unknown_potential(u, a, b, s.z1[i]);
-          inf1 = k == 1 ? w.real() : w.imag();
-        } else if (k == 3 || k == 4) {
+          inf1 = condition == kEqPotential ? w.real() : w.imag();
+        } else if (condition == kEqDischargeNormal || condition == kEqDischargeAlong) {
           const PointDp w = unknown_discharge(u, a, b, s.z1[i]);
           const double c = s.z2[i].real(), sn = s.z2[i].imag();
-          inf1 = k == 3 ? sn * w.real() + c * w.imag() : c * w.real() - sn * w.imag();
+          inf1 = condition == kEqDischargeNormal ? sn * w.real() + c * w.imag() : c * w.real() - sn * w.imag();
         }
       }
-      if ((kind == -1 || kind == -2) && layer == s.l2[i]) {
+      if ((kind == -kEqPotential || kind == -kEqStream) && layer == s.l2[i]) {
         const PointDp w = unknown_potential(u, a, b, s.z2[i]);
-        inf2 = kind == -1 ? w.real() : w.imag();
+        inf2 = kind == -kEqPotential ? w.real() : w.imag();
       }
       if (u == Unknown::discharge && layer == s.l1[i] && eq_row_is_flow_across(s, i))
         inf1 += curvi_q_term_psi_cut(s.z2[i], s.z1[i], a);
@@ -339,15 +342,15 @@ void row(EqSystem& s, int i, int& count, double&) {
       // start node of the order's element).
       if (own_row && curvi_get_element_string(g) == string) {
         const bool near = g == curvi_get_element_prev(a) || g == curvi_get_element_next(a);
-        if (near && type == kCurviLeftDischarge && kind == 3) {
+        if (near && type == kCurviLeftDischarge && kind == kEqDischargeNormal) {
           bool one_sided = false;
           const double value = unknown_left_discharge(u, a, b, s.z1[i], g, one_sided);
           if (one_sided) inf1 = value;
-        } else if (near && (type == kCurviResistance || type == kCurviMultiResistance) && std::abs(kind) == 1) {
+        } else if (near && (type == kCurviResistance || type == kCurviMultiResistance) && condition == kEqPotential) {
           inf1 -= unknown_inflow(u, a, b, s.z1[i], g, cp) * curvi_mres_factor(s.z1[i], layer, type, cp);
-        } else if (near && type == kCurviLeaky && kind == 3) {
+        } else if (near && type == kCurviLeaky && kind == kEqDischargeNormal) {
           inf1 -= unknown_strength(u, a, b, s.z1[i], g) / (curvi_get_cp_resistance(cp, 1) * row_k);
-        } else if (near && type == kCurviCrack && kind == 4) {
+        } else if (near && type == kCurviCrack && kind == kEqDischargeAlong) {
           inf1 += unknown_strength(u, a, b, s.z1[i], g) * row_k /
                   curvi_get_cp_transmissivity(cp);
         }

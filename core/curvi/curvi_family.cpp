@@ -104,6 +104,7 @@ const Family kCurviFamily = {
     .check = check_curvi,
     .check_control = check_curvi_control,
     .check_summary = check_curvi_summary,
+    .tables_check = curvi_tables_check,
 };
 
 const Family kStringFamily = {
@@ -116,4 +117,5 @@ const Family kStringFamily = {
     .restart_io = string_restart_io,
     .flow = FamilyFlow::no_field(),
     .check = check_string,
+    .tables_check = string_tables_check,
 };

@@ -354,7 +354,7 @@ constexpr int32_t kSuperblockWordMax = 32767;
 // A section that fails: its line (after the cause's own lines), error -2.
 bool fail(SectionStream& s) {
   msg_text(kMsgError, kAborted);
-  s.error = -2;
+  s.error = kIoRefused;
   return false;
 }
 
@@ -549,7 +549,7 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
     if (!section_count_ok(s, dof, kCurviMaxDof,
                           "+++CURVILINEAR ELEMENT POLYNOMIAL DEGREE OF FREEDOM IN RESTART FILE IS " + fmt_i(dof, 5),
                           ", AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kCurviMaxDof, 5) + "); I/O ABORTED+++",
-                          -2))
+                          kIoRefused))
       return false;
   }
   for (size_t n = 1; n < m.node.size(); ++n) {
@@ -619,7 +619,7 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
 
 }  // namespace
 
-void curvi_restart_io(int mode, int unit, int& error) {
+void curvi_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   const int layers = std::min(aquifer_layer_count(), kCurviLayers);
   const int boxes = sblock_box_count_all();
@@ -632,7 +632,7 @@ void curvi_restart_io(int mode, int unit, int& error) {
   }
 }
 
-void curvi_layout_io(int mode, int unit, int& error, int layer) {
+void curvi_layout_io(IoMode mode, int unit, int& error, int layer) {
   SectionStream s{mode, unit, error};
   for (int k = 1; k <= curvi_get_string_count(); ++k) {
     if (curvi_get_string_layer(k) != layer) continue;

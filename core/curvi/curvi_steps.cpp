@@ -854,9 +854,10 @@ double curvi_step_row_weight(int cp) {
     // sides, or, near the element's node, on the point's side when the
     // point is nearer the crossing than any on the other side (by
     // kRowNearer).  Unweighed there, the point nearest a crossing within a
-    // spacing of the node pulled the whole fit: at 70 degrees into a zone
-    // five times more permeable 2.9 times the flow against the wall passed
-    // (7.1 in the lower layer of two), now 0.63 (0.71).  Where the other side
+    // spacing of the node would pull the whole fit: at 70 degrees into a
+    // zone five times more permeable 2.9 times the flow against the wall
+    // would pass (7.1 in the lower layer of two), weighed 0.63 (0.71) does.
+    // Where the other side
     // holds no point, or one as near, the near ones hold the part alone.
     bool before = false, after = false;
     double nearest_before = std::numeric_limits<double>::infinity(), nearest_after = nearest_before;

@@ -354,3 +354,18 @@ int curvi_max_nodes();
 // Empties the counts (string count, pool totals, per-layer-and-kind counts);
 // the other tables keep their contents until they are overwritten.
 void curvi_tables_clear_counts();
+
+// ---------------------------------------------------------------------------
+// The tables' invariants, which curvi_tables_check states as rules:
+// - at most 250 strings, the pools' totals within their capacities;
+// - every string of a layer 1..6 and a kind 1..10; its nodes, data points
+//   and control points each after those of the string before, within their
+//   tables (2500, 5000, 110000), one node more than elements (none before
+//   its first element is built); its parameters within the pools' totals;
+// - every element of a string naming it, of 0..12 degrees of freedom, its
+//   nodes finite;
+// - every string in exactly one list, that of its layer and kind, the lists
+//   summing to the string count.
+// ---------------------------------------------------------------------------
+class TableCheck;
+void curvi_tables_check(TableCheck& check);

@@ -97,7 +97,7 @@ void image_to_tables(const StringImage& m) {
 bool fail(SectionStream& s, bool capacity) {
   if (capacity) msg_text(kMsgError, kStringAllocMessage);
   msg_text(kMsgError, kAborted);
-  s.error = -2;
+  s.error = kIoRefused;
   return false;
 }
 
@@ -143,7 +143,7 @@ bool transfer(SectionStream& s, StringImage& m) {
 
 }  // namespace
 
-void string_restart_io(int mode, int unit, int& error) {
+void string_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   StringImage m;
   if (!s.reading()) image_from_tables(m);

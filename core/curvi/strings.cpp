@@ -7,6 +7,8 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
+#include "command/table_check.h"
 #include "curvi/curvi_geometry.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
@@ -87,25 +89,42 @@ constexpr double kArcLimitRounding = 1.0e-12;
 
 int string_get_count() { return tables().count; }
 bool string_set_count(int n) {
+  if (par_write_refused(__func__)) return false;
   tables().count = std::clamp(n, 0, kStringMaxStrings);
   return true;
 }
 int string_get_node_first(int s) { return string_value(tables().node_first, s); }
-bool string_set_node_first(int s, int n) { return set_string_value(tables().node_first, s, n); }
+bool string_set_node_first(int s, int n) {
+  if (par_write_refused(__func__)) return false;
+  return set_string_value(tables().node_first, s, n);
+}
 int string_get_node_count(int s) { return string_value(tables().node_count, s); }
-bool string_set_node_count(int s, int n) { return set_string_value(tables().node_count, s, n); }
+bool string_set_node_count(int s, int n) {
+  if (par_write_refused(__func__)) return false;
+  return set_string_value(tables().node_count, s, n);
+}
 int string_get_segment_count(int s) { return string_value(tables().segment_count, s); }
-bool string_set_segment_count(int s, int n) { return set_string_value(tables().segment_count, s, n); }
+bool string_set_segment_count(int s, int n) {
+  if (par_write_refused(__func__)) return false;
+  return set_string_value(tables().segment_count, s, n);
+}
 bool string_get_open(int s) { return string_value(tables().open, s); }
-bool string_set_open(int s, bool open) { return set_string_value(tables().open, s, open); }
+bool string_set_open(int s, bool open) {
+  if (par_write_refused(__func__)) return false;
+  return set_string_value(tables().open, s, open);
+}
 int string_get_layer(int s) { return string_value(tables().layer, s); }
-bool string_set_layer(int s, int layer) { return set_string_value(tables().layer, s, layer); }
+bool string_set_layer(int s, int layer) {
+  if (par_write_refused(__func__)) return false;
+  return set_string_value(tables().layer, s, layer);
+}
 
 std::string string_get_key(int s) {
   if (!string_ok(s)) return std::string(kStringKeyLength, ' ');
   return std::string(tables().key[s], kStringKeyLength);
 }
 bool string_set_key(int s, const std::string& key) {
+  if (par_write_refused(__func__)) return false;
   if (!string_ok(s)) return refuse();
   char* k = tables().key[s];
   std::fill(k, k + kStringKeyLength, ' ');
@@ -114,40 +133,65 @@ bool string_set_key(int s, const std::string& key) {
 }
 
 PointDp string_get_node_z(int n) { return node_value(tables().z, n); }
-bool string_set_node_z(int n, PointDp z) { return set_node_value(tables().z, n, z); }
+bool string_set_node_z(int n, PointDp z) {
+  if (par_write_refused(__func__)) return false;
+  return set_node_value(tables().z, n, z);
+}
 PointDp string_get_node_z2(int n) { return node_value(tables().z2, n); }
-bool string_set_node_z2(int n, PointDp z) { return set_node_value(tables().z2, n, z); }
+bool string_set_node_z2(int n, PointDp z) {
+  if (par_write_refused(__func__)) return false;
+  return set_node_value(tables().z2, n, z);
+}
 bool string_get_node_kind(int n) { return node_value(tables().kind, n); }
-bool string_set_node_kind(int n, bool tip) { return set_node_value(tables().kind, n, tip); }
+bool string_set_node_kind(int n, bool tip) {
+  if (par_write_refused(__func__)) return false;
+  return set_node_value(tables().kind, n, tip);
+}
 bool string_get_node_flag(int n) { return node_value(tables().flag, n); }
-bool string_set_node_flag(int n, bool straight) { return set_node_value(tables().flag, n, straight); }
+bool string_set_node_flag(int n, bool straight) {
+  if (par_write_refused(__func__)) return false;
+  return set_node_value(tables().flag, n, straight);
+}
 double string_get_node_tolerance(int n) { return node_value(tables().tolerance, n); }
-bool string_set_node_tolerance(int n, double h) { return set_node_value(tables().tolerance, n, h); }
+bool string_set_node_tolerance(int n, double h) {
+  if (par_write_refused(__func__)) return false;
+  return set_node_value(tables().tolerance, n, h);
+}
 PointDp string_get_node_z3(int n) { return node_value(tables().z3, n); }
-bool string_set_node_z3(int n, PointDp gamma) { return set_node_value(tables().z3, n, gamma); }
+bool string_set_node_z3(int n, PointDp gamma) {
+  if (par_write_refused(__func__)) return false;
+  return set_node_value(tables().z3, n, gamma);
+}
 
 double& string_tolerance() { return tables().stol; }
-void string_fix_tolerance() { tables().stol = std::fabs(tables().stol); }
+void string_fix_tolerance() {
+  if (par_write_refused(__func__)) return;
+  tables().stol = std::fabs(tables().stol);
+}
 bool string_open_setting() { return tables().open_setting; }
 bool string_draw_on() { return tables().draw; }
 int string_range_word(int i) { return i == 1 || i == 2 ? tables().range[i] : 0; }
 void string_set_range_word(int i, int value) {
+  if (par_write_refused(__func__)) return;
   if (i == 1 || i == 2) tables().range[i] = value;
 }
 double& string_reserved_value() { return tables().reserved; }
 
 // Module-private access for the command module.
 void string_settings_set(bool open_setting, bool draw) {
+  if (par_write_refused(__func__)) return;
   tables().open_setting = open_setting;
   tables().draw = draw;
 }
 
 void string_settings_reset() {
+  if (par_write_refused(__func__)) return;
   string_settings_set(true, false);
   string_fix_tolerance();
 }
 
 bool string_create(const int32_t* key, int length, bool open) {
+  if (par_write_refused(__func__)) return false;
   StringTables& t = tables();
   const int s = t.count + 1;
   if (!string_ok(s)) {
@@ -172,6 +216,7 @@ bool string_segment_is_straight(PointDp start, PointDp middle, PointDp end) {
 }
 
 bool string_add_segment(bool tip, PointDp& start, PointDp end, PointDp& middle) {
+  if (par_write_refused(__func__)) return false;
   StringTables& t = tables();
   const int s = t.count;
   if (!string_ok(s)) return refuse();
@@ -273,6 +318,7 @@ void string_report_segment(int s, int i, bool& tip, PointDp& start, PointDp& end
 }
 
 void string_clear() {
+  if (par_write_refused(__func__)) return;
   StringTables& t = tables();
   t.count = 0;
   t.range[1] = 1;
@@ -316,6 +362,7 @@ void string_draw_layout() {
 }
 
 void string_reset() {
+  if (par_write_refused(__func__)) return;
   StringTables& t = tables();
   t.count = 0;
   t.stol = -0.0001;
@@ -325,9 +372,34 @@ void string_reset() {
   solve_invalidate();
 }
 
-void string_drop_last() { tables().count = std::max(tables().count - 1, 0); }
+void string_drop_last() {
+  if (par_write_refused(__func__)) return;
+  tables().count = std::max(tables().count - 1, 0);
+}
 
 int string_get_changed() { return tables().changed; }
-void string_set_changed(int value) { tables().changed = value; }
+void string_set_changed(int value) {
+  if (par_write_refused(__func__)) return;
+  tables().changed = value;
+}
 int string_max_strings() { return kStringMaxStrings; }
 int string_max_nodes() { return kStringMaxNodes; }
+
+void string_tables_check(TableCheck& c) {
+  const StringTables& t = tables();
+  if (!c.rule(table_count_fits(t.count, kStringMaxStrings), "count", t.count, "within the table")) return;
+  int first = 1;
+  for (int s = 1; s <= t.count; ++s) {
+    const int segments = t.segment_count[s];
+    if (!c.rule(t.node_first[s] == first && segments >= 0 && t.node_count[s] == segments + (segments > 0 ? 1 : 0) &&
+                    first + t.node_count[s] - 1 <= kStringMaxNodes,
+                "node_first", s, "its nodes after the string before, one more than its segments"))
+      return;
+    for (int n = first; n < first + segments; ++n)
+      if (!c.rule(table_finite(t.z[n]) && table_finite(t.z[n + 1]) && t.z[n] != t.z[n + 1] &&
+                      table_finite(t.z2[n]) && table_finite(t.z3[n]) && std::isfinite(t.tolerance[n]),
+                  "z", n, "a segment of finite nodes apart, its middle point and arc finite"))
+        return;
+    first += t.node_count[s];
+  }
+}

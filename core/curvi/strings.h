@@ -107,3 +107,10 @@ int string_max_nodes();
 
 // The STRING command.
 void string_input();
+
+// The tables' invariants, which string_tables_check states as rules: at
+// most 250 strings; each string's nodes after those of the string before,
+// within the 2500, one more than its segments (none before its first);
+// every segment's nodes finite and apart, its middle point and arc finite.
+class TableCheck;
+void string_tables_check(TableCheck& check);

@@ -69,6 +69,13 @@ void vden_write_text();
 // model without points.  Keeps the kernel switch.  A change of the model:
 // a module reset of the solution (solve_invalidate).
 void vden_reset();
+// The table's invariants, which vden_tables_check states as rules (a
+// solution file's table meets them too): at most 1000 points, each with a
+// finite position, density and coefficient, in one layer's list at most
+// (MANU lists its own point alone), the lists in order of entry; every
+// layer's reference density positive, its kernel parameters finite.
+class TableCheck;
+void vden_tables_check(TableCheck& check);
 // Clear (the front end's re-send): as the reset, but keeps the switches,
 // tolerance, accuracy, iteration limit and layer cell.
 void vden_clear();

@@ -211,10 +211,10 @@ Next data_file(bool save) {
     file_open_old(unit, kFileUnformatted, status, kPrefixRead);
   int release = 0;
   if (status != 0) {
-    file_temp_unit_release(unit, 1, release);
+    file_temp_unit_release(unit, kTempUnitClose, release);
     return Next::stay;
   }
-  const int mode = save ? kIoWrite : kIoRead;
+  const IoMode mode = save ? kIoWrite : kIoRead;
   int error = 0;
   io_rec_begin(mode, unit, error);
   vden_restart_io(mode, unit, error);
@@ -236,7 +236,7 @@ Next data_file(bool save) {
     return Next::stay;
   }
   if (error != 0) msg_text(kMsgError, "+++ ERROR IN READING FILE OF DENSITY DATA +++");
-  file_temp_unit_release(unit, 1, release);
+  file_temp_unit_release(unit, kTempUnitClose, release);
   vden_set_layer(-1);
   return Next::leave;
 }
@@ -260,7 +260,7 @@ Next listing_file() {
   CRFILE(unit, kFileFormatted, status, kPrefixOutput);
   if (status != 0) {
     int release = 0;
-    file_temp_unit_release(unit, 1, release);
+    file_temp_unit_release(unit, kTempUnitClose, release);
     return Next::stay;
   }
   g_vden.listing_unit = unit;

@@ -12,4 +12,5 @@ const Family kDensityFamily = {
     .restart_io = vden_restart_io,
     .flow = FamilyFlow::no_field(),
     .check = check_vden,
+    .tables_check = vden_tables_check,
 };

@@ -4,10 +4,11 @@
 // 340 + 76 n bytes for n points.
 //
 // Reading goes into an image of the table that replaces the table only
-// when the whole section was read and its counts and lists hold together:
-// n at most 1000, every layer count within n and their sum too, every list
-// entry a point number 1..n, and reference densities above 0 (they divide
-// every relative density).
+// when the whole section was read and the image holds the table's
+// invariants (density.h): n at most 1000, every list entry a point number
+// 1..n, and reference densities above 0 (they divide every relative
+// density).
+#include "command/table_check.h"
 #include "density/density.h"
 #include "density/density_table.h"
 #include "solve/file_sections.h"
@@ -20,17 +21,33 @@ VdenTable& image() {
   return *table;
 }
 
-bool consistent(const VdenTable& t) {
-  long long total = 0;
+// The rules of density.h, of the table and of a solution file's alike.
+bool consistent(const VdenTable& t, TableCheck& c) {
+  if (!c.rule(table_count_fits(t.count, kVdenMaxPoints), "count", t.count, "within the table")) return false;
+  for (int i = 0; i < t.count; ++i)
+    if (!c.rule(table_finite(t.x[i]) && table_finite(t.y[i]) && table_finite(t.z[i]) && table_finite(t.density[i]) &&
+                    table_finite(t.relative[i]) && table_finite(t.coef[i]),
+                "density", i + 1, "a finite point, density and coefficient"))
+      return false;
+  bool listed[kVdenMaxPoints + 1] = {};
   for (int l = 0; l < kVdenLayers; ++l) {
-    const int c = t.layer_count[l];
-    if (c < 0 || c > t.count) return false;
-    total += c;
-    for (int k = 0; k < c; ++k)
-      if (t.layer_list[l][k] < 1 || t.layer_list[l][k] > t.count) return false;
-    if (!(t.ref_density[l] > 0.0)) return false;
+    const int n = t.layer_count[l];
+    if (!c.rule(n >= 0 && n <= t.count, "layer_count", l + 1, "a count within the point count")) return false;
+    int previous = 0;
+    for (int k = 0; k < n; ++k) {
+      const int i = t.layer_list[l][k];
+      if (!c.rule(i > previous && i <= t.count && !listed[i], "layer_list", l + 1, k + 1,
+                  "a stored point of one layer, in order of entry"))
+        return false;
+      listed[i] = true;
+      previous = i;
+    }
+    if (!c.rule(t.ref_density[l] > 0.0 && std::isfinite(t.ref_density[l]), "ref_density", l + 1, "positive") ||
+        !c.rule(table_finite(t.hscale_sq[l]) && table_finite(t.delta_sq[l]) && table_finite(t.constant[l]),
+                "hscale_sq", l + 1, "finite kernel parameters"))
+      return false;
   }
-  return total <= t.count;
+  return true;
 }
 
 // The section's items into the table; entries beyond n keep their values.
@@ -64,13 +81,13 @@ void commit(const VdenTable& from, VdenTable& to) {
 
 }  // namespace
 
-void vden_restart_io(int mode, int unit, int& error) {
+void vden_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   VdenTable& live = vden_table();
   VdenTable& t = s.reading() ? image() : live;
   s.i4(t.count);
   if (!section_count_ok_std(s, t.count, kVdenMaxPoints, "+++NUMBER OF DENSITY POINTS READ FROM RESTART FILE IS ", 5,
-                            -2))
+                            kIoRefused))
     return;
   const int n = t.count;
   s.i4s(t.layer_count, kVdenLayers);
@@ -94,7 +111,8 @@ void vden_restart_io(int mode, int unit, int& error) {
   s.r8(t.tolerance);
   if (!s.ok()) return;
   if (s.reading()) {
-    if (!consistent(t)) {
+    TableCheck check;
+    if (!consistent(t, check)) {
       section_inconsistent(s, "VARDENS");
       return;
     }
@@ -105,3 +123,5 @@ void vden_restart_io(int mode, int unit, int& error) {
   if (s.reading())
     for (int l = 0; l < kVdenLayers; ++l) live.layer_active[l] = live.layer_count[l] > 0;
 }
+
+void vden_tables_check(TableCheck& check) { consistent(vden_table(), check); }

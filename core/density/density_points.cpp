@@ -8,6 +8,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/str_utils.h"
 #include "density/density.h"
 #include "density/density_table.h"
@@ -63,6 +64,7 @@ VdenLayerKernel vden_layer_kernel(int layer) {
 }
 
 void vden_reset() {
+  if (par_write_refused(__func__)) return;
   VdenTable& t = vden_table();
   clear_table(t, true);
   // No point is left: the density is that of a model that never had any
@@ -77,13 +79,18 @@ void vden_reset() {
 }
 
 void vden_start_values() {
+  if (par_write_refused(__func__)) return;
   VdenTable& t = vden_table();
   t = VdenTable();
   clear_table(t, true);
 }
-void vden_clear() { clear_table(vden_table(), false); }
+void vden_clear() {
+  if (par_write_refused(__func__)) return;
+  clear_table(vden_table(), false);
+}
 
 bool vden_add_point(int layer, PointDp xy, double density, double z, bool off) {
+  if (par_write_refused(__func__)) return false;
   VdenTable& t = vden_table();
   // The front end's layer indexes the per-layer lists.
   if (layer < 1 || layer > kVdenLayers) {
@@ -130,7 +137,10 @@ bool vden_get_point(int n, int& layer, PointDp& xy, double& density, double& z, 
 int vden_point_count() { return vden_table().count; }
 int vden_max_points() { return kVdenMaxPoints; }
 int vden_get_layer() { return vden_table().layer_cell; }
-void vden_set_layer(int value) { vden_table().layer_cell = value; }
+void vden_set_layer(int value) {
+  if (par_write_refused(__func__)) return;
+  vden_table().layer_cell = value;
+}
 void vden_changed_set(bool changed) { vden_set_layer(changed ? layer_get_current() : 0); }
 
 void vden_write_text() {

@@ -127,7 +127,7 @@ void time_get_save_name(int& length, std::string& name) {
   name.assign(g_core.save_name, std::clamp(length, 0, kSaveNameLength));
 }
 
-void time_header_transfer(int mode, int unit, int& error) {
+void time_header_transfer(IoMode mode, int unit, int& error) {
   io_rec_xfer8b(g_core.time, unit, mode, error);
   io_rec_xfer8b(g_core.file_time, unit, mode, error);
   io_rec_xfer4b(g_core.step_count, unit, mode, error);

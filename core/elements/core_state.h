@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "solve/record_layer.h"
+
 // Every value below back to its start value (the core-wide reset).
 void core_state_reset();
 
@@ -78,8 +80,8 @@ void time_get_save_name(int& length, std::string& name);
 
 // The five values at the head of a solution file, in this order: model
 // time, solution-file time value, number of steps, current step, step
-// length.  `mode` 41 writes, 73 reads (the record layer's modes).
-void time_header_transfer(int mode, int unit, int& error);
+// length, in the record layer's `mode`.
+void time_header_transfer(IoMode mode, int unit, int& error);
 
 // ---------------------------------------------------------------------------
 // Grid elevation

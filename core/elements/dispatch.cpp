@@ -1,6 +1,8 @@
 // Family-wide dispatch: layout drawing, the model reset, the changed marks,
-// the front-end sync and the tracer's counts.  Each routine walks the
-// families' entries in its order (families.cpp).
+// the front-end sync, the tracer's counts and the tables' checks.  Each
+// routine walks the families' entries in its order (families.cpp).
+#include <cstdio>
+
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/entries.h"
@@ -105,3 +107,29 @@ int trace_count_point_elements() { return trace_sum(&Family::trace_points); }
 int trace_count_line_elements() { return trace_sum(&Family::trace_lines); }
 
 int trace_count_curvi_elements() { return trace_sum(&Family::trace_curvi); }
+
+bool family_tables_check(TableFault& fault) {
+  TableCheck check;
+  for (const Family* f : family_reset_order()) {
+    if (!f->tables_check) continue;
+    check.family(f->name);
+    f->tables_check(check);
+    if (!check.ok()) {
+      fault = check.fault();
+      return false;
+    }
+  }
+  return true;
+}
+
+void family_tables_check_after_command() {
+  // A run that is ending (a fatal stop unwinds the modules) is not checked
+  // again: the fault is said once.
+  if (!table_checks_on() || gui_quit_requested()) return;
+  TableFault fault;
+  if (family_tables_check(fault)) return;
+  const std::string text = "+++INTERNAL FAULT: " + table_fault_text(fault) + "+++";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  gui_fatal_error(text);
+}

@@ -57,14 +57,14 @@ bool doublet_io(SectionStream& s, DoubletRecord& r, int terms, int& first_row, i
 
 }  // namespace
 
-void doublet_restart_io(int mode, int unit, int& error) {
+void doublet_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   const int layers = aquifer_layer_count();
   int32_t count = doublet_count();
   s.i4(count);
   if (!section_count_ok(s, count, kDoubletCapacity, "+++TOO MANY DOUBLETS READ FROM RESTART FILE; ",
                         "THE NUMBER READ IS " + fmt_i(count, 6) + " AND THE MAXIMUM IS " + fmt_i(kDoubletCapacity, 6),
-                        -100))
+                        kIoRefusedCount))
     return;
   // The per-layer counts follow from the doublets' layers: they are
   // written as counted now (the table's may lag behind entries from the
@@ -134,4 +134,4 @@ void doublet_restart_io(int mode, int unit, int& error) {
   }
 }
 
-void doublet_layout_io(int, int, int&, int) {}
+void doublet_layout_io(IoMode, int, int&, int) {}

@@ -10,6 +10,8 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
+#include "command/table_check.h"
 #include "command/units.h"
 #include "elements/model_origin.h"
 #include "numeric/numeric.h"
@@ -173,6 +175,7 @@ bool clamp_request(int a, int b, int& order, int& overspec) {
 }  // namespace
 
 bool doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, int ab) {
+  if (par_write_refused(__func__)) return false;
   if (!entry_acceptable(start, end, layer)) return false;
   if (doublet_is_duplicate(layer, start, end)) return false;
   int order = 0, overspec = 0;
@@ -188,6 +191,7 @@ bool doublet_add_element(PointDp start, PointDp end, int layer, int a, int b, in
 }
 
 bool doublet_fe_add(int layer, PointDp start, PointDp end, int order, int overspec) {
+  if (par_write_refused(__func__)) return false;
   if (!entry_acceptable(start, end, layer)) return false;
   int a = 0, b = 0;
   clamp_request(order, overspec, a, b);
@@ -211,6 +215,7 @@ int doublet_count() { return g_db.count; }
 
 int doublet_changed_get() { return g_db.changed; }
 void doublet_changed_set(bool changed) {
+  if (par_write_refused(__func__)) return;
   g_db.changed = changed ? -1 : 0;
   g_db.changed_count = g_db.count;
 }
@@ -232,6 +237,7 @@ bool doublet_is_duplicate(int layer, PointDp p, PointDp q) {
 // ---------------------------------------------------------------------------
 
 void doublet_reset() {
+  if (par_write_refused(__func__)) return;
   g_db.tolerance = 1.0e-8;
   g_db.far_distance = 2.0;
   g_db.spare = 1.0e-5;
@@ -241,9 +247,13 @@ void doublet_reset() {
   solve_invalidate();
 }
 
-void doublet_clear() { clear_table(); }
+void doublet_clear() {
+  if (par_write_refused(__func__)) return;
+  clear_table();
+}
 
 void doublet_count_by_layer() {
+  if (par_write_refused(__func__)) return;
   std::fill(g_db.count_by_layer, g_db.count_by_layer + kDoubletLayers + 1, 0);
   const int layers = std::min(aquifer_layer_count(), kDoubletLayers);
   for (int n = 1; n <= g_db.count; ++n)
@@ -256,10 +266,12 @@ int doublet_count_in_layer(int layer) {
 }
 
 void doublet_zero_element(int n) {
+  if (par_write_refused(__func__)) return;
   if (n >= 1 && n <= kCap) zero_series(n);
 }
 
 void doublet_zero_strengths() {
+  if (par_write_refused(__func__)) return;
   for (int n = 1; n <= g_db.count; ++n) zero_series(n);
 }
 
@@ -283,6 +295,7 @@ void doublet_tables_for(int n) {
 // + Q(Z) near the element and sum_k FAR(k) Z^-k far from it, both linear in
 // the coefficients.
 void doublet_build_series() {
+  if (par_write_refused(__func__)) return;
   for (int n = 1; n <= g_db.count; ++n) {
     doublet_tables_for(n);
     const int m = g_db.rec[n].order;
@@ -322,11 +335,20 @@ int doublet_overspec(int n) { return g_db.rec[n].overspec; }
 int doublet_ncp(int n) { return g_db.rec[n].ncp; }
 int doublet_layer(int n) { return g_db.rec[n].layer; }
 double doublet_coef(int n, int h) { return g_db.rec[n].coef[h - 1]; }
-void doublet_coef_set(int n, int h, double value) { g_db.rec[n].coef[h - 1] = value; }
+void doublet_coef_set(int n, int h, double value) {
+  if (par_write_refused(__func__)) return;
+  g_db.rec[n].coef[h - 1] = value;
+}
 PointDp doublet_control_point(int n, int j) { return g_db.rec[n].control[j - 1]; }
-void doublet_control_point_set(int n, int j, PointDp z) { g_db.rec[n].control[j - 1] = z; }
+void doublet_control_point_set(int n, int j, PointDp z) {
+  if (par_write_refused(__func__)) return;
+  g_db.rec[n].control[j - 1] = z;
+}
 const DoubletSideProps& doublet_side_props(int n) { return g_db.rec[n].side; }
-void doublet_side_props_set(int n, const DoubletSideProps& props) { g_db.rec[n].side = props; }
+void doublet_side_props_set(int n, const DoubletSideProps& props) {
+  if (par_write_refused(__func__)) return;
+  g_db.rec[n].side = props;
+}
 
 // ---------------------------------------------------------------------------
 // Settings
@@ -344,6 +366,7 @@ void change_setting(T& setting, T value) {
 
 double doublet_tolerance() { return g_db.tolerance; }
 bool doublet_tolerance_set(double tolerance) {
+  if (par_write_refused(__func__)) return false;
   // The end-point guard moves the logarithm off an end point by 4 TOLE; at
   // zero or below the logarithm of zero would be taken there.
   if (!(tolerance > 0.0)) return false;
@@ -353,6 +376,7 @@ bool doublet_tolerance_set(double tolerance) {
 
 double doublet_far_distance() { return g_db.far_distance; }
 bool doublet_far_distance_set(double distance) {
+  if (par_write_refused(__func__)) return false;
   // The far-field series in 1/Z converges only outside the unit circle.
   if (!(distance > 1.0)) return false;
   change_setting(g_db.far_distance, distance);
@@ -373,10 +397,12 @@ bool set_terms(int& setting, int terms, const char* what) {
 
 int doublet_far_term_count() { return g_db.far_terms; }
 bool doublet_far_term_count_set(int terms) {
+  if (par_write_refused(__func__)) return false;
   return set_terms(g_db.far_terms, terms, "NUMBER OF TERMS IN FAR-FIELD EXPANSION");
 }
 int doublet_min_terms() { return g_db.min_terms; }
 bool doublet_min_terms_set(int terms) {
+  if (par_write_refused(__func__)) return false;
   return set_terms(g_db.min_terms, terms, "MINIMUM NUMBER OF TERMS IN FAR-FIELD EXPANSION");
 }
 double doublet_spare_setting() { return g_db.spare; }
@@ -414,9 +440,13 @@ void doublet_record_get(int n, DoubletRecord& r) { r = g_db.rec[n]; }
 
 // Added for the solution file, which brings back the table with its
 // solved coefficients and series.
-void doublet_restore_begin() { clear_table(); }
+void doublet_restore_begin() {
+  if (par_write_refused(__func__)) return;
+  clear_table();
+}
 
 bool doublet_restore_record(const DoubletRecord& r) {
+  if (par_write_refused(__func__)) return false;
   if (g_db.count >= kCap || r.order < 1 || r.order > kDoubletMaxOrder || r.overspec < 1 ||
       r.overspec > kDoubletMaxOverspec || r.ncp < 1 || r.ncp > kDoubletMaxControlPoints || r.layer < 1 ||
       r.layer > kDoubletLayers || !finite(r.z1) || !finite(r.z2) || r.z1 == r.z2)
@@ -427,4 +457,42 @@ bool doublet_restore_record(const DoubletRecord& r) {
   return true;
 }
 
-void doublet_spare_setting_set(double value) { g_db.spare = value; }
+void doublet_spare_setting_set(double value) {
+  if (par_write_refused(__func__)) return;
+  g_db.spare = value;
+}
+
+void doublet_tables_check(TableCheck& c) {
+  if (!c.rule(table_count_fits(g_db.count, kCap), "count", g_db.count, "within the table") ||
+      !c.rule(g_db.tolerance > 0.0 && g_db.far_distance > 1.0, "tolerance", 0,
+              "a positive end-point tolerance, a far distance beyond the unit circle") ||
+      !c.rule(g_db.far_terms >= 0 && g_db.far_terms <= kDoubletFarTerms && g_db.min_terms >= 0 &&
+                  g_db.min_terms <= kDoubletFarTerms,
+              "far_terms", 0, "term counts 0..200"))
+    return;
+  for (int n = 1; n <= g_db.count; ++n) {
+    const DoubletRecord& r = g_db.rec[n];
+    const DoubletSideProps& p = r.side;
+    if (!c.rule(r.layer >= 1 && r.layer <= kDoubletLayers, "layer", n, "a layer of the table") ||
+        !c.rule(r.order >= 1 && r.order <= kDoubletMaxOrder && r.overspec >= 1 && r.overspec <= kDoubletMaxOverspec,
+                "order", n, "an order 1..6 and an overspecification 1..4") ||
+        !c.rule(r.ncp >= 1 && r.ncp <= kDoubletMaxControlPoints, "ncp", n, "1..24 control points") ||
+        !c.rule(finite(r.z1) && finite(r.z2) && r.z1 != r.z2 && r.length == std::abs(r.z2 - r.z1), "z1", n,
+                "finite end points apart, the length theirs") ||
+        !c.rule(std::all_of(r.control, r.control + r.ncp, [](PointDp z) { return finite(z); }), "control", n, "finite control points") ||
+        !c.rule(table_finite(p.k_plus) && table_finite(p.h_plus) && table_finite(p.b_plus) &&
+                    table_finite(p.k_minus) && table_finite(p.h_minus) && table_finite(p.b_minus) &&
+                    table_finite(p.c_plus) && table_finite(p.dc),
+                "side", n, "finite side properties"))
+      return;
+    const auto all_finite = [](const double* v, int count) {
+      return std::all_of(v, v + count, [](double x) { return std::isfinite(x); });
+    };
+    if (!c.rule(all_finite(r.coef, kDoubletMaxOrder) && all_finite(r.series_p, kDoubletMaxOrder) &&
+                    all_finite(r.series_q, kDoubletMaxOrder) && all_finite(r.series_far, kDoubletFarTerms),
+                "coef", n, "finite coefficients and series") ||
+        !c.rule(g_db.has_strength[n] == std::any_of(r.coef, r.coef + r.order, [](double v) { return v != 0.0; }),
+                "has_strength", n, "whether a coefficient is not zero"))
+      return;
+  }
+}

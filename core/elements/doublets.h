@@ -265,3 +265,16 @@ void doublet_restore_begin();
 // finite end points.
 bool doublet_restore_record(const DoubletRecord& record);
 void doublet_spare_setting_set(double value);
+
+// ---------------------------------------------------------------------------
+// The table's invariants, which doublet_tables_check states as rules:
+// - at most 3000 doublets, each of a layer 1..6, an order 1..6, an
+//   overspecification 1..4 and 1..24 control points, its end points finite
+//   and apart, its length theirs, its control points, side properties,
+//   coefficients and series finite, and marked as having strength exactly
+//   when a coefficient is not zero (the sums skip it otherwise);
+// - a positive end-point tolerance, a far distance beyond the unit circle,
+//   term counts of 0..200.
+// ---------------------------------------------------------------------------
+class TableCheck;
+void doublet_tables_check(TableCheck& check);

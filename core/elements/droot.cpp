@@ -11,8 +11,10 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
+#include "command/table_check.h"
 #include "elements/model_origin.h"
 #include "solve/solve.h"
 
@@ -106,6 +108,7 @@ bool coefficients_solved(const DrootTables& t) {
 }  // namespace
 
 bool droot_append(const DrootEntry& e) {
+  if (par_write_refused(__func__)) return false;
   DrootTables& t = tables();
   if (!entry_is_sound(e)) {
     msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN DROOT+++");
@@ -176,6 +179,7 @@ bool droot_append(const DrootEntry& e) {
 }
 
 void droot_sort_and_index() {
+  if (par_write_refused(__func__)) return;
   DrootTables& t = tables();
   if (t.indexed) return;
   t.indexed = true;
@@ -224,6 +228,7 @@ void droot_sort_and_index() {
 }
 
 void droot_reset() {
+  if (par_write_refused(__func__)) return;
   DrootTables& t = tables();
   t.tol = 0.001f;
   t.radius = 2.0f;
@@ -256,6 +261,7 @@ void droot_reset() {
 float droot_radius() { return tables().radius; }
 
 bool droot_radius_set(float radius) {
+  if (par_write_refused(__func__)) return false;
   if (!cmd_positive_parameter(radius)) return false;
   DrootTables& t = tables();
   // Every element is mapped onto a circle of this radius: solved
@@ -269,6 +275,7 @@ bool droot_radius_set(float radius) {
 }
 
 bool droot_settings_take(float radius, float tol) {
+  if (par_write_refused(__func__)) return false;
   if (!cmd_positive_parameter(radius) || !(tol > 0.0f && tol < 0.5f)) return false;
   tables().radius = radius;
   tables().tol = tol;
@@ -278,6 +285,7 @@ bool droot_settings_take(float radius, float tol) {
 float droot_tol() { return tables().tol; }
 
 bool droot_tol_set(float tol) {
+  if (par_write_refused(__func__)) return false;
   // TOL = 0 would put control points of cracks and leaky walls on the
   // element's ends, where the discharge is infinite; 0.5 and more would
   // leave no span (or a reversed one) between the first and last point.
@@ -289,7 +297,10 @@ bool droot_tol_set(float tol) {
 }
 
 bool droot_pole_draw() { return tables().pole_draw; }
-void droot_pole_draw_set(bool on) { tables().pole_draw = on; }
+void droot_pole_draw_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  tables().pole_draw = on;
+}
 
 int droot_count() { return tables().count; }
 
@@ -331,24 +342,82 @@ const PointSp* droot_pole_coefs(int n, int p) {
 }
 
 void droot_poly_coef_set(int index, float value) {
+  if (par_write_refused(__func__)) return;
   if (index >= 1 && index <= kDrootCoefCapacity) tables().poly_coef[index] = value;
 }
 
 void droot_pole_coef_set(int index, PointSp value) {
+  if (par_write_refused(__func__)) return;
   if (index >= 1 && index <= kDrootCoefCapacity) tables().pole_coef[index] = value;
 }
 
 namespace {
 
-bool element_is_sound(const DrootElement& e, int poly_total, int pole_total) {
-  if (e.kind < 1 || e.kind > kDrootKinds || e.layer < 1 || e.layer > kDrootLayers || e.z1 == e.z2) return false;
-  if (e.npoly < 1 || e.npoly > kDrootMaxPolyTerms || e.npole < 0 || e.npole == 1) return false;
-  if (e.npole >= 2 && (e.order < 1 || e.order > kDrootCoefCapacity)) return false;
-  const int64_t pole_slots = e.npole == 0 ? 0 : static_cast<int64_t>(e.npole) * e.order;
+bool element_sound(const DrootElement& e, int n, TableCheck& c) {
   const int64_t pole_unknowns = e.npole == 0 ? 0 : 2LL * e.order * (e.npole - 1);
-  if (e.ncp != e.npoly + pole_unknowns) return false;
-  if (e.poly_first < 1 || int64_t{e.poly_first} + e.npoly - 1 > poly_total) return false;
-  if (pole_slots > 0 && (e.pole_first < 1 || e.pole_first + pole_slots - 1 > pole_total)) return false;
+  return c.rule(e.kind >= 1 && e.kind <= kDrootKinds && e.layer >= 1 && e.layer <= kDrootLayers, "element", n,
+                "a kind and a layer of the tables") &&
+         c.rule(table_finite(e.z1) && table_finite(e.z2) && e.z1 != e.z2, "element", n, "finite end points apart") &&
+         c.rule(e.npoly >= 1 && e.npoly <= kDrootMaxPolyTerms, "element", n, "1 to 9 polynomial terms") &&
+         c.rule(e.npole == 0 || (e.npole >= 2 && e.order >= 1 && e.order <= kDrootCoefCapacity), "element", n,
+                "no poles, or two and more of an order the store holds") &&
+         c.rule(e.ncp == e.npoly + pole_unknowns, "element", n, "NCP = NPOLY + 2 ORDER (NPOLE - 1)") &&
+         c.rule((e.kind != kDrootCrack || e.transmissivity > 0.0f) && (e.kind != kDrootLeakyWall || e.resistance > 0.0f) &&
+                    table_finite(e.head),
+                "element", n, "a positive transmissivity of a crack, resistance of a leaky wall, a finite head");
+}
+
+// The rules of droot.h; `indexed` those of the sorted and indexed tables
+// too (a solution file's always are).
+bool tables_sound(const DrootFileState& s, bool indexed, TableCheck& c) {
+  if (!c.rule(table_count_fits(s.count, kN), "count", s.count, "within the table") ||
+      !c.rule(table_count_fits(s.poly_total, kDrootCoefCapacity), "poly_total", s.poly_total, "within the store") ||
+      !c.rule(table_count_fits(s.pole_total, kDrootCoefCapacity), "pole_total", s.pole_total, "within the store"))
+    return false;
+  for (int n = 1; n <= s.count; ++n)
+    if (!element_sound(s.element[n], n, c)) return false;
+  int total = 0;
+  for (int k = 1; k <= kDrootKinds; ++k) {
+    for (int l = 1; l <= kDrootLayers; ++l) {
+      const int count = s.group_count[k][l];
+      if (!c.rule(count >= 0 && count <= s.count, "group_count", l, k, "a count within the element count"))
+        return false;
+      total += count;
+      int members = 0;
+      for (int n = 1; n <= s.count; ++n) members += s.element[n].kind == k && s.element[n].layer == l;
+      if (!c.rule(members == count, "group_count", l, k, "the number of elements of the kind in the layer"))
+        return false;
+      if (!indexed || count == 0) continue;
+      // Sorted by layer, then kind: each group a run from its first.
+      const int first = s.group_first[k][l];
+      if (!c.rule(first >= 1 && int64_t{first} + count - 1 <= s.count, "group_first", l, k, "a run of the table"))
+        return false;
+      for (int n = first; n < first + count; ++n)
+        if (!c.rule(s.element[n].kind == k && s.element[n].layer == l, "group_first", l, k,
+                    "a run of elements of its kind and layer"))
+          return false;
+    }
+  }
+  if (!c.rule(total == s.count, "group_count", total, "the groups sum to the count")) return false;
+  if (!indexed) return true;
+  // Indexed: the coefficients of each element follow those of the one
+  // before, and the totals end with the last.
+  int64_t poly = 1, pole = 1;
+  for (int n = 1; n <= s.count; ++n) {
+    const DrootElement& e = s.element[n];
+    if (!c.rule(e.poly_first == poly && (e.npole == 0 || e.pole_first == pole), "element", n,
+                "coefficients after those of the element before"))
+      return false;
+    poly += e.npoly;
+    pole += static_cast<int64_t>(e.npole) * e.order;
+  }
+  if (!c.rule(s.count == 0 || (s.poly_total == poly - 1 && s.pole_total == pole - 1), "poly_total", s.poly_total,
+              "the coefficients of the elements"))
+    return false;
+  for (int i = 1; i <= s.poly_total; ++i)
+    if (!c.rule(table_finite(s.poly_coef[i]), "poly_coef", i, "finite")) return false;
+  for (int i = 1; i <= s.pole_total; ++i)
+    if (!c.rule(table_finite(s.pole_coef[i]), "pole_coef", i, "finite")) return false;
   return true;
 }
 
@@ -359,27 +428,20 @@ void droot_file_state_get(DrootFileState& s) { s = tables(); }
 // Added for the solution file: the sorted tables exactly as they were
 // saved, coefficients included (droot_sort_and_index would zero them).
 bool droot_file_state_set(const DrootFileState& s) {
-  if (s.count < 0 || s.count > kN || s.poly_total < 0 || s.poly_total > kDrootCoefCapacity || s.pole_total < 0 ||
-      s.pole_total > kDrootCoefCapacity)
-    return false;
-  for (int n = 1; n <= s.count; ++n)
-    if (!element_is_sound(s.element[n], s.poly_total, s.pole_total)) return false;
-  int total = 0;
-  for (int k = 1; k <= kDrootKinds; ++k) {
-    for (int l = 1; l <= kDrootLayers; ++l) {
-      const int first = s.group_first[k][l], count = s.group_count[k][l];
-      if (count < 0 || count > s.count) return false;
-      total += count;
-      if (count == 0) continue;
-      if (first < 1 || int64_t{first} + count - 1 > s.count) return false;
-      for (int n = first; n < first + count; ++n)
-        if (s.element[n].kind != k || s.element[n].layer != l) return false;
-    }
-  }
-  if (total != s.count) return false;
+  if (par_write_refused(__func__)) return false;
+  TableCheck check;
+  if (!tables_sound(s, true, check)) return false;
   static_cast<DrootFileState&>(tables()) = s;
   tables().indexed = true;
   return true;
+}
+
+void droot_tables_check(TableCheck& check) {
+  const DrootTables& t = tables();
+  if (!tables_sound(t, t.indexed, check)) return;
+  // Unindexed, the elements entered since take slots up to the limit.
+  check.rule(t.indexed || (poly_used(t) <= kDrootCoefLimit && pole_used(t) <= kDrootCoefLimit), "element", t.count,
+             "coefficient slots within the stores' limit");
 }
 
 void droot_model_block() {

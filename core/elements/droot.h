@@ -213,14 +213,14 @@ PointSp droot_discharge(int layer, PointSp z);
 // W of element n alone at z.
 PointSp droot_element_discharge(int n, PointSp z);
 
-inline constexpr int kDrootDischargeMode = 1;
-// The influence of unknown j (1..NCP) of element n: in mode 1 its
-// discharge function, in any other mode its value in the element's
+// The influence of unknown j (1..NCP) of element n: in kDrootDischargeMode
+// its discharge function, in kDrootFunctionMode its value in the element's
 // function F_n (without the factor -i of the walls).  With `given_z` 0, Z
 // is computed from z, z1 and z2 and returned; otherwise the Z passed in is
 // used and z is not looked at.  Unknowns: a_1 .. a_NPOLY, the real parts of
 // pole 1, the real and imaginary parts of the inner poles (order by order),
 // the real parts of the last pole.
+enum DrootInfluenceMode : int { kDrootFunctionMode = 0, kDrootDischargeMode = 1 };
 PointSp CFDRDL(int mode, int n, int j, PointSp z, PointSp z1, PointSp z2, PointSp& Z, int given_z);
 // Pole unknown j (NPOLY < j <= NCP) of element n: the pole (1..NPOLE), the
 // order m of its term and whether it is the imaginary part of c_{pole,m}.
@@ -258,11 +258,25 @@ struct DrootFileState {
 void droot_file_state_get(DrootFileState& state);
 // Replaces the tables by `state` (a solution file read back).  False, with
 // nothing changed, when it breaks the invariants of the sorted and indexed
-// tables: counts and totals within the stores, kinds and layers of the
-// tables, distinct end points, every group a run of elements of its kind
-// and layer, unknowns that add up (NCP = NPOLY + 2 ORDER (NPOLE - 1)), and
-// every element's coefficients inside the totals.
+// tables (below).
 bool droot_file_state_set(const DrootFileState& state);
+
+// ---------------------------------------------------------------------------
+// The tables' invariants, which droot_tables_check states as rules:
+// - at most 10 elements, each of a kind 1..5 and a layer 1..6, its end
+//   points finite and apart, 1 to 9 polynomial terms, no poles or two and
+//   more, unknowns that add up (NCP = NPOLY + 2 ORDER (NPOLE - 1)), a
+//   positive transmissivity of a crack and resistance of a leaky wall;
+// - each group count the number of elements of its kind and layer, the
+//   groups summing to the count;
+// - sorted and indexed (always, but between the entries of one call of
+//   the DOUBLE-ROOT module): each group a run from its first element, each
+//   element's coefficients after those of the one before, the totals
+//   ending with the last, every coefficient finite; unindexed, the slots
+//   of the elements within the stores' limit.
+// ---------------------------------------------------------------------------
+class TableCheck;
+void droot_tables_check(TableCheck& check);
 
 // ---------------------------------------------------------------------------
 // Steps of the walls at zone sides (droot_steps.cpp).

@@ -87,7 +87,7 @@ void group_values(SectionStream& s, DrootFileState& d, int first, int count, Fie
 
 }  // namespace
 
-void droot_restart_io(int mode, int unit, int& error) {
+void droot_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   DrootFileState& d = image();
   if (!s.reading()) droot_file_state_get(d);
@@ -104,17 +104,17 @@ void droot_restart_io(int mode, int unit, int& error) {
   int32_t n = d.count;
   s.i4(n);
   if (!section_count_ok(s, n, kN, "+++NUMBER OF DOUBLE-ROOT ELEMENTS READ FROM RESTART FILE IS " + fmt_i(n, 4),
-                        "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kN, 4) + "); I/O ABORTED+++", -2))
+                        "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kN, 4) + "); I/O ABORTED+++", kIoRefused))
     return;
   int32_t poly_total = d.poly_total;
   s.i4(poly_total);
   if (!section_count_ok_std(s, poly_total, kDrootCoefCapacity,
-                            "+++NUMBER OF VARIABLES IN CENTRAL POLYNOMIALS READ FROM FILE IS ", 5, -2))
+                            "+++NUMBER OF VARIABLES IN CENTRAL POLYNOMIALS READ FROM FILE IS ", 5, kIoRefused))
     return;
   int32_t pole_total = d.pole_total;
   s.i4(pole_total);
   if (!section_count_ok_std(s, pole_total, kDrootCoefCapacity,
-                            "+++NUMBER OF VARIABLES IN EXPANSIONS ABOUT POLES READ FROM FILE IS ", 5, -2))
+                            "+++NUMBER OF VARIABLES IN EXPANSIONS ABOUT POLES READ FROM FILE IS ", 5, kIoRefused))
     return;
   if (s.reading()) {
     d = DrootFileState{};
@@ -180,7 +180,7 @@ void droot_restart_io(int mode, int unit, int& error) {
   if (!droot_file_state_set(d)) section_inconsistent(s, "DROOT");
 }
 
-void droot_settings_io(int mode, int unit, int& error) {
+void droot_settings_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   float radius = droot_radius(), tol = droot_tol();
   s.r4(radius);
@@ -190,7 +190,7 @@ void droot_settings_io(int mode, int unit, int& error) {
   if (!droot_settings_take(radius, tol)) section_inconsistent(s, "DROOT");
 }
 
-void droot_layout_io(int mode, int unit, int& error, int) {
+void droot_layout_io(IoMode mode, int unit, int& error, int) {
   SectionStream s{mode, unit, error};
   for (int n = 1; n <= droot_count(); ++n) {
     layout_record(s, 0, droot_element(n).z1);

@@ -47,6 +47,7 @@ const Family kGivenFamily = {
     .flow = FamilyFlow(given_group_omega, given_group_discharge, given_flow_places),
     .check = check_given,
     .check_summary = check_given_summary,
+    .tables_check = given_tables_check,
 };
 
 const Family kReferenceFamily = {
@@ -58,6 +59,7 @@ const Family kReferenceFamily = {
     .flow = FamilyFlow::stream_function(),
     .check = check_reference,
     .check_control = [](int&) { check_reference_control(); },
+    .tables_check = ref_tables_check,
 };
 
 const Family kWellFamily = {
@@ -83,6 +85,7 @@ const Family kWellFamily = {
     .check = check_well,
     .check_control = check_well_control,
     .check_summary = check_well_summary,
+    .tables_check = well_tables_check,
 };
 
 const Family kLinesinkFamily = {
@@ -107,6 +110,7 @@ const Family kLinesinkFamily = {
     .check = check_linesink,
     .check_control = check_linesink_control,
     .check_summary = check_linesink_summary,
+    .tables_check = linesink_tables_check,
 };
 
 const Family kDrootFamily = {
@@ -129,6 +133,7 @@ const Family kDrootFamily = {
     .check = check_droot,
     .check_control = check_droot_control,
     .check_summary = check_droot_summary,
+    .tables_check = droot_tables_check,
 };
 
 const Family kDoubletFamily = {
@@ -150,4 +155,5 @@ const Family kDoubletFamily = {
     .check = check_doublet,
     .check_control = check_doublet_control,
     .check_summary = check_doublet_summary,
+    .tables_check = doublet_tables_check,
 };

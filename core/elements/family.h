@@ -5,9 +5,7 @@
 //
 // Each family defines its entry in its own folder (kArelFamily in
 // core/arel/arel_family.cpp and so on), pointing at its own routines; a
-// routine it does not have stays null and the dispatch skips it.  Until a
-// family is built its entry points at the stand-ins in its folder's
-// placeholders.cpp, under the names the built routines will have.
+// routine it does not have stays null and the dispatch skips it.
 //
 // The dispatch visits the entries in fixed orders, one list per service,
 // all kept in families.cpp: the order of the layout drawing, the file
@@ -21,9 +19,11 @@
 
 #include <span>
 
+#include "command/table_check.h"
 #include "command/types.h"
 #include "elements/flow_places.h"
 #include "solve/equation_group.h"
+#include "solve/record_layer.h"
 #include "solve/superblock.h"
 
 // The group codes of the layout drawing, which the front end receives
@@ -100,8 +100,8 @@ struct Family {
   int (*trace_curvi)() = nullptr;
 
   // The solution-file and layout-file sections (solve/file_sections.h).
-  void (*restart_io)(int mode, int unit, int& error) = nullptr;
-  void (*layout_io)(int mode, int unit, int& error, int layer) = nullptr;
+  void (*restart_io)(IoMode mode, int unit, int& error) = nullptr;
+  void (*layout_io)(IoMode mode, int unit, int& error, int layer) = nullptr;
   // The layout records of the layer on a text unit (the grid file's
   // listing).
   void (*grid_listing)(int layer, int unit) = nullptr;
@@ -199,6 +199,13 @@ struct Family {
   void (*check)() = nullptr;
   void (*check_control)(int& mode) = nullptr;
   void (*check_summary)() = nullptr;
+
+  // The family's tables against the rules its header lists as the
+  // invariants they hold (counts within their capacities, per-layer lists
+  // that sum to the totals, strengths finite, ...), each stated through
+  // `check` (command/table_check.h).  Every entry has one, so that a family
+  // cannot join without its rules (the registry test asks).
+  void (*tables_check)(TableCheck& check) = nullptr;
 };
 
 // The entries, each defined in its family's folder.
@@ -250,6 +257,16 @@ FamilyList family_check_summary_order();
 void family_wall_steps_update();
 void family_wall_steps_take_heads(int pass = 0);
 void family_wall_steps(int layer, Family::WallStepTake take, void* context);
+
+// The tables of every family against their rules (Family::tables_check),
+// in the order of the model reset: true when every rule holds, else false
+// with the first fault.
+bool family_tables_check(TableFault& fault);
+// The check after a command while table checks are on (table_checks_on;
+// the command loop runs it before each line it reads): a fault is an
+// internal one, said on standard error and through the fatal stop, which
+// ends the run.
+void family_tables_check_after_command();
 
 // Runs the family's level-2 CHECK module; a family without one answers as
 // a missing module does (the illegal-command flag, reported by CHECK).

@@ -41,7 +41,9 @@ using DpBoxTerm = PointDp (*)(int box, int layer, PointDp z);
 // entry and then widens the partial sum into the total).
 enum class Join { alone, run, run_end };
 
+// An entry: the family whose term it is and its routine.
 struct Term {
+  const Family* family = nullptr;
   SpTerm sp = nullptr;
   DpTerm dp = nullptr;
   SpBoxTerm box_sp = nullptr;
@@ -49,10 +51,16 @@ struct Term {
   Join join = Join::alone;
 };
 
-constexpr Term sp(SpTerm f, Join join = Join::alone) { return Term{f, nullptr, nullptr, nullptr, join}; }
-constexpr Term dp(DpTerm f) { return Term{nullptr, f, nullptr, nullptr, Join::alone}; }
-constexpr Term box_sp(SpBoxTerm f, Join join = Join::alone) { return Term{nullptr, nullptr, f, nullptr, join}; }
-constexpr Term box_dp(DpBoxTerm f) { return Term{nullptr, nullptr, nullptr, f, Join::alone}; }
+constexpr Term sp(const Family& family, SpTerm f, Join join = Join::alone) {
+  return Term{&family, f, nullptr, nullptr, nullptr, join};
+}
+constexpr Term dp(const Family& family, DpTerm f) { return Term{&family, nullptr, f, nullptr, nullptr, Join::alone}; }
+constexpr Term box_sp(const Family& family, SpBoxTerm f, Join join = Join::alone) {
+  return Term{&family, nullptr, nullptr, f, nullptr, join};
+}
+constexpr Term box_dp(const Family& family, DpBoxTerm f) {
+  return Term{&family, nullptr, nullptr, nullptr, f, Join::alone};
+}
 
 PointDp zone_constants(int layer, PointDp z) {
   PointDp value;
@@ -71,44 +79,72 @@ PointSp layer_constant(int layer, PointSp) { return ref_layer_constant(layer); }
 // ---------------------------------------------------------------------------
 
 constexpr Term kOmegaGiven[] = {
-    dp(zone_constants),           sp(given_omega),     sp(well_omega_given),   sp(linesink_omega_given),
-    sp(arel_omega_given),         dp(curvi_potential_sum), dp(bessel_potential), dp(warel_potential),
-    dp(varel_potential_given),
+    dp(kZoneFamily, zone_constants),          sp(kGivenFamily, given_omega),
+    sp(kWellFamily, well_omega_given),        sp(kLinesinkFamily, linesink_omega_given),
+    sp(kArelFamily, arel_omega_given),        dp(kCurviFamily, curvi_potential_sum),
+    dp(kBesselFamily, bessel_potential),      dp(kWarelFamily, warel_potential),
+    dp(kVarelFamily, varel_potential_given),
 };
 constexpr Term kOmegaSolved[] = {
-    sp(layer_constant),  sp(well_omega_solved),   sp(linesink_omega_solved), sp(arel_omega_solved),
-    sp(droot_omega),         dp(doublet_omega_sum),   dp(curvi_potential_sum_b), dp(varel_potential_resist),
+    sp(kReferenceFamily, layer_constant),     sp(kWellFamily, well_omega_solved),
+    sp(kLinesinkFamily, linesink_omega_solved), sp(kArelFamily, arel_omega_solved),
+    sp(kDrootFamily, droot_omega),            dp(kDoubletFamily, doublet_omega_sum),
+    dp(kCurviFamily, curvi_potential_sum_b),  dp(kVarelFamily, varel_potential_resist),
 };
 constexpr Term kOmegaDirect[] = {
-    sp(given_omega, Join::run),        sp(bessel_potential_r4, Join::run), sp(varel_potential_given_r4, Join::run),
-    sp(layer_constant, Join::run), sp(droot_omega, Join::run),         sp(varel_potential_resist_r4, Join::run_end),
-    dp(zone_constants),            dp(doublet_omega_sum),              dp(warel_potential),
+    sp(kGivenFamily, given_omega, Join::run),        sp(kBesselFamily, bessel_potential_r4, Join::run),
+    sp(kVarelFamily, varel_potential_given_r4, Join::run), sp(kReferenceFamily, layer_constant, Join::run),
+    sp(kDrootFamily, droot_omega, Join::run),        sp(kVarelFamily, varel_potential_resist_r4, Join::run_end),
+    dp(kZoneFamily, zone_constants),                 dp(kDoubletFamily, doublet_omega_sum),
+    dp(kWarelFamily, warel_potential),
 };
 constexpr Term kOmegaBox[] = {
-    box_sp(well_omega_box, Join::run), box_sp(linesink_omega_box, Join::run_end),
-    box_sp(arel_omega_box, Join::run), box_sp(doublet_omega_box, Join::run_end),
-    box_dp(curvi_potential_sum_c),     box_sp(sblock_omega_far),
+    box_sp(kWellFamily, well_omega_box, Join::run), box_sp(kLinesinkFamily, linesink_omega_box, Join::run_end),
+    box_sp(kArelFamily, arel_omega_box, Join::run), box_sp(kDoubletFamily, doublet_omega_box, Join::run_end),
+    box_dp(kCurviFamily, curvi_potential_sum_c),    box_sp(kSuperblockFamily, sblock_omega_far),
 };
 
 constexpr Term kDischargeGiven[] = {
-    sp(given_discharge, Join::run),          sp(well_discharge_given, Join::run),
-    sp(linesink_discharge_given, Join::run), sp(arel_discharge_given, Join::run_end),
-    dp(bessel_discharge),                    dp(curvi_discharge_sum),
-    dp(warel_discharge),                     dp(varel_discharge_given),
+    sp(kGivenFamily, given_discharge, Join::run),          sp(kWellFamily, well_discharge_given, Join::run),
+    sp(kLinesinkFamily, linesink_discharge_given, Join::run), sp(kArelFamily, arel_discharge_given, Join::run_end),
+    dp(kBesselFamily, bessel_discharge),                   dp(kCurviFamily, curvi_discharge_sum),
+    dp(kWarelFamily, warel_discharge),                     dp(kVarelFamily, varel_discharge_given),
 };
 constexpr Term kDischargeSolved[] = {
-    sp(well_discharge_solved), sp(linesink_discharge_solved), sp(arel_discharge_solved), sp(droot_discharge),
-    dp(doublet_discharge_sum), dp(curvi_discharge_sum_b),     dp(varel_discharge_resist),
+    sp(kWellFamily, well_discharge_solved),    sp(kLinesinkFamily, linesink_discharge_solved),
+    sp(kArelFamily, arel_discharge_solved),    sp(kDrootFamily, droot_discharge),
+    dp(kDoubletFamily, doublet_discharge_sum), dp(kCurviFamily, curvi_discharge_sum_b),
+    dp(kVarelFamily, varel_discharge_resist),
 };
 constexpr Term kDischargeDirect[] = {
-    sp(given_discharge, Join::run), sp(bessel_discharge_r4, Join::run), sp(varel_discharge_given_r4, Join::run),
-    sp(droot_discharge, Join::run), sp(varel_discharge_resist_r4, Join::run_end),
-    dp(doublet_discharge_sum),      dp(warel_discharge),
+    sp(kGivenFamily, given_discharge, Join::run), sp(kBesselFamily, bessel_discharge_r4, Join::run),
+    sp(kVarelFamily, varel_discharge_given_r4, Join::run), sp(kDrootFamily, droot_discharge, Join::run),
+    sp(kVarelFamily, varel_discharge_resist_r4, Join::run_end), dp(kDoubletFamily, doublet_discharge_sum),
+    dp(kWarelFamily, warel_discharge),
 };
 constexpr Term kDischargeBox[] = {
-    box_sp(linesink_discharge_box), box_sp(doublet_discharge_box), box_sp(arel_discharge_box),
-    box_dp(curvi_discharge_sum_c),  box_sp(well_discharge_box),    box_sp(sblock_discharge_far),
+    box_sp(kLinesinkFamily, linesink_discharge_box), box_sp(kDoubletFamily, doublet_discharge_box),
+    box_sp(kArelFamily, arel_discharge_box),         box_dp(kCurviFamily, curvi_discharge_sum_c),
+    box_sp(kWellFamily, well_discharge_box),         box_sp(kSuperblockFamily, sblock_discharge_far),
 };
+
+// A run of single-precision entries joined into one partial sum ends with
+// its run_end entry before any other entry and before the table's end.
+template <size_t N>
+constexpr bool runs_closed(const Term (&terms)[N]) {
+  bool open = false;
+  for (const Term& t : terms) {
+    const bool single = t.sp != nullptr || t.box_sp != nullptr;
+    if (open && (!single || t.join == Join::alone)) return false;
+    if (t.join != Join::alone && !single) return false;
+    open = t.join == Join::run;
+  }
+  return !open;
+}
+static_assert(runs_closed(kOmegaGiven) && runs_closed(kOmegaSolved) && runs_closed(kOmegaDirect) &&
+                  runs_closed(kOmegaBox) && runs_closed(kDischargeGiven) && runs_closed(kDischargeSolved) &&
+                  runs_closed(kDischargeDirect) && runs_closed(kDischargeBox),
+              "every run of joined single-precision entries ends with its run_end");
 
 // The point in both precisions; `box` only for the box terms.
 struct Point {
@@ -435,3 +471,28 @@ double field_sat_top_dp(int layer, PointDp z) {
 }
 
 uint32_t solve_get_eval_count() { return t_eval_number; }
+
+namespace {
+
+template <size_t N>
+std::vector<const Family*> families_of(const Term (&terms)[N]) {
+  std::vector<const Family*> families;
+  for (const Term& t : terms) families.push_back(t.family);
+  return families;
+}
+
+}  // namespace
+
+std::vector<const Family*> field_sum_families(FieldSum sum) {
+  switch (sum) {
+    case FieldSum::omega_given: return families_of(kOmegaGiven);
+    case FieldSum::omega_solved: return families_of(kOmegaSolved);
+    case FieldSum::omega_direct: return families_of(kOmegaDirect);
+    case FieldSum::omega_box: return families_of(kOmegaBox);
+    case FieldSum::discharge_given: return families_of(kDischargeGiven);
+    case FieldSum::discharge_solved: return families_of(kDischargeSolved);
+    case FieldSum::discharge_direct: return families_of(kDischargeDirect);
+    case FieldSum::discharge_box: return families_of(kDischargeBox);
+  }
+  return {};
+}

@@ -21,7 +21,9 @@
 // node's value must be the same bits on any thread.  So a family's routines
 // in the tables of field.cpp, and everything they call:
 // - read the module tables and never write them (no strength, flag, counter
-//   or "last value" of a table changes during an evaluation);
+//   or "last value" of a table changes during an evaluation): every routine
+//   that writes a table refuses inside a pass (par_write_refused), and the
+//   run ends;
 // - take per-element constants from the element's table, where they are
 //   formed when its geometry or data are set (as LinesinkShape), or from
 //   tables built before the pass (superblock expansions); nothing is filled
@@ -217,3 +219,19 @@ float field_grid_mfhe(PointSp z);
 // order HEAD, POTE, PSI, SURF, BOTT, LEAK, RRES, LRES, FHEA.
 using FieldGridFunction = float (*)(PointSp z);
 const FieldGridFunction* field_grid_functions();
+
+// The sums of field.cpp, and the family of each of their entries in order.
+// Superblocks off, the given sum and the solved one; on, the direct sum and
+// the box sum.  What they promise (the registry test asks it): the off and
+// the on sums hold the same families (the on sums the superblock's far
+// field besides), so that switching superblocks on changes a result only by
+// the expansions' accuracy; the potential's and the discharge's sums pair,
+// but for the constants (the zones', the layers'), which add to the
+// potential alone; the solved sums hold the families with unknowns, the
+// box sums those of the superblock's box order.
+enum class FieldSum {
+  omega_given, omega_solved, omega_direct, omega_box,
+  discharge_given, discharge_solved, discharge_direct, discharge_box,
+};
+struct Family;
+std::vector<const Family*> field_sum_families(FieldSum sum);

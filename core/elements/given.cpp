@@ -13,7 +13,9 @@
 
 #include <cmath>
 
+#include "command/parallel.h"
 #include "command/readers.h"
+#include "command/table_check.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
@@ -162,11 +164,13 @@ void given_draw(int layer) {
 // Given elements take part in no equation: a change is no change of the
 // solution (it acts at once), but one of the model's results all the same.
 void given_reset() {
+  if (par_write_refused(__func__)) return;
   g_given = fresh();
   solve_model_changed();
 }
 
 bool given_uniform_flow_set(int layer, float q0, float angle_degrees) {
+  if (par_write_refused(__func__)) return false;
   if (!valid(layer)) return false;
   GivenTables& g = g_given;
   if (g.uniflow[layer] != q0 || g.uniflow_angle[layer] != angle_degrees) solve_model_changed();
@@ -177,6 +181,7 @@ bool given_uniform_flow_set(int layer, float q0, float angle_degrees) {
 }
 
 bool given_rain_set(float rate, PointSp centre, float a, float b, float angle_degrees) {
+  if (par_write_refused(__func__)) return false;
   // Both semi-axes zero leave the paraboloid without a shape (a zero
   // denominator); axes whose squares pass the single-precision range give
   // it none either (and no solution file holds such a square).
@@ -194,6 +199,7 @@ bool given_rain_set(float rate, PointSp centre, float a, float b, float angle_de
 }
 
 bool given_pond_add(PointSp centre, float radius, float rate) {
+  if (par_write_refused(__func__)) return false;
   GivenTables& g = g_given;
   if (!cmd_positive_parameter(radius) || g.pond_count >= kGivenMaxPonds) return false;
   const int n = ++g.pond_count;
@@ -231,12 +237,40 @@ void given_uniform_flow_get(int layer, double& q0, double& angle) {
 
 void given_file_state_get(GivenFileState& s) { s = g_given; }
 
+namespace {
+
+// The rules of given.h, of the tables and of a solution file's alike.
+bool tables_sound(const GivenFileState& s, TableCheck& c) {
+  if (!c.rule(table_finite(s.rain) && table_finite(s.rain_centre) && table_finite(s.rain_angle), "rain", 0,
+              "finite") ||
+      !c.rule(s.rain_a2 >= 0.0f && s.rain_b2 >= 0.0f && std::isfinite(s.rain_a2) && std::isfinite(s.rain_b2) &&
+                  s.rain_a2 + s.rain_b2 > 0.0f,
+              "rain_a2", 0, "squared semi-axes of an ellipse with a shape"))
+    return false;
+  for (int l = 1; l <= kLayers; ++l)
+    if (!c.rule(table_finite(s.uniflow[l]) && table_finite(s.uniflow_angle[l]) && table_finite(s.uniflow_dir[l]),
+                "uniflow", l, "finite"))
+      return false;
+  if (!c.rule(table_count_fits(s.pond_count, kGivenMaxPonds), "pond_count", s.pond_count, "within the table"))
+    return false;
+  for (int i = 1; i <= s.pond_count; ++i)
+    if (!c.rule(s.pond_radius[i] > 0.0f && std::isfinite(s.pond_radius[i]) && table_finite(s.pond_z[i]) &&
+                    table_finite(s.pond_rate[i]),
+                "pond_radius", i, "a finite pond of positive radius"))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 // Added for the solution file, which restores the tables as they were
 // saved (the setters above would recompute the squares and directions).
 bool given_file_state_set(const GivenFileState& s) {
-  if (s.pond_count < 0 || s.pond_count > kGivenMaxPonds || !(s.rain_a2 + s.rain_b2 > 0.0f)) return false;
-  for (int i = 1; i <= s.pond_count; ++i)
-    if (!(s.pond_radius[i] > 0.0f)) return false;
+  if (par_write_refused(__func__)) return false;
+  TableCheck check;
+  if (!tables_sound(s, check)) return false;
   g_given = s;
   return true;
 }
+
+void given_tables_check(TableCheck& check) { tables_sound(g_given, check); }

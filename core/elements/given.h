@@ -82,6 +82,11 @@ struct GivenFileState {
 };
 void given_file_state_get(GivenFileState& state);
 // Replaces the tables by `state` (a solution file read back); false, with
-// nothing changed, when it breaks what the setters keep: pond count 0..20,
-// pond radii positive, a rain ellipse with a shape.
+// nothing changed, when it breaks the tables' invariants (below).
 bool given_file_state_set(const GivenFileState& state);
+
+// The tables' invariants, which given_tables_check states as rules: every
+// value finite; the rain's squared semi-axes not negative, of an ellipse
+// with a shape (not both 0); at most 20 ponds, each of a positive radius.
+class TableCheck;
+void given_tables_check(TableCheck& check);

@@ -19,7 +19,7 @@ GivenFileState& image() {
 
 }  // namespace
 
-void given_restart_io(int mode, int unit, int& error) {
+void given_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   GivenFileState& g = image();
   if (!s.reading()) given_file_state_get(g);
@@ -29,7 +29,7 @@ void given_restart_io(int mode, int unit, int& error) {
   s.i4(ponds);
   if (!section_count_ok(s, ponds, kGivenMaxPonds,
                         "+++NUMBER OF PONDS READ FROM RESTART FILE IS " + fmt_i(ponds, 5),
-                        "AND EXCEEDS MACIMUM ALLOWABLE NUMBER (" + fmt_i(kGivenMaxPonds, 5) + "); I/O ABORTED+++", -2))
+                        "AND EXCEEDS MACIMUM ALLOWABLE NUMBER (" + fmt_i(kGivenMaxPonds, 5) + "); I/O ABORTED+++", kIoRefused))
     return;
   g.pond_count = ponds;
   s.r4(g.rain);
@@ -59,7 +59,7 @@ void given_restart_io(int mode, int unit, int& error) {
   if (!given_file_state_set(g)) section_inconsistent(s, "GIVEN");
 }
 
-void given_layout_io(int mode, int unit, int& error, int layer) {
+void given_layout_io(IoMode mode, int unit, int& error, int layer) {
   if (layer != 1) return;
   SectionStream s{mode, unit, error};
   for (int i = 1; i <= given_pond_count(); ++i) {

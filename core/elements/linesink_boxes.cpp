@@ -18,6 +18,7 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "elements/element_boxes.h"
 #include "elements/family.h"
 #include "elements/linesinks.h"
@@ -165,8 +166,12 @@ PointSp linesink_discharge_box(int box, int layer, PointSp z) {
 void linesink_box_tables_get(NearBoxTables& tables) { tables = g_boxes.near; }
 
 bool linesink_box_tables_set(const NearBoxTables& tables) {
+  if (par_write_refused(__func__)) return false;
   return near_box_tables_take(g_boxes.near, tables, linesink_count_get(), linesink_layer,
                               "+++THE SUPERBLOCK LISTS OF THE LINE-SINKS ON FILE DO NOT FIT THE LINE-SINKS+++");
 }
 
-void linesink_box_tables_clear() { g_boxes = LinesinkBoxTables{}; }
+void linesink_box_tables_clear() {
+  if (par_write_refused(__func__)) return;
+  g_boxes = LinesinkBoxTables{};
+}

@@ -38,7 +38,7 @@ bool counts_fit(const LinesinkFileState& t, int layers) {
 
 }  // namespace
 
-void linesink_restart_io(int mode, int unit, int& error) {
+void linesink_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   LinesinkFileState& t = image();
   if (!s.reading()) {
@@ -49,7 +49,7 @@ void linesink_restart_io(int mode, int unit, int& error) {
 
   int32_t n = t.count;
   s.i4(n);
-  if (!section_count_ok_std(s, n, kLinesinkCapacity, "+++NUMBER OF LINE-SINKS READ FROM RESTART FILE IS ", 5, -2))
+  if (!section_count_ok_std(s, n, kLinesinkCapacity, "+++NUMBER OF LINE-SINKS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return;
   t.count = n;
   if (s.reading()) {
@@ -78,10 +78,10 @@ void linesink_restart_io(int mode, int unit, int& error) {
   }
   // The near lists are checked against the line-sinks just taken (with
   // their own error line).
-  if (!linesink_box_tables_set(boxes())) error = -2;
+  if (!linesink_box_tables_set(boxes())) error = kIoRefused;
 }
 
-void linesink_layout_io(int mode, int unit, int& error, int layer) {
+void linesink_layout_io(IoMode mode, int unit, int& error, int layer) {
   SectionStream s{mode, unit, error};
   for (int kind = 1; kind <= kKinds; ++kind) {
     for (int i = 1; i <= linesink_count_of(kind, layer); ++i) {

@@ -202,7 +202,7 @@ PointSp linesink_discharge_given(int layer, PointSp z) {
 }
 PointSp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_discharge_of); }
 
-float linesink_control_value(int layer, int n, int kind, int mode) {
+float linesink_control_value(int layer, int n, int kind, LinesinkConductanceMode mode) {
   if (solve_pass_count() == -1) linesink_nonlinear_set();
   const float specified = linesink_head(n);
   const PointSp zm = linesink_zmid(n);
@@ -221,7 +221,7 @@ float linesink_control_value(int layer, int n, int kind, int mode) {
     value = c * (phi - zone_potential_of_head_sp(layer, previous, zm)) / (h - previous);
   else
     value = c * zone_transmissivity_sp(layer, h, zm);
-  if (mode == 2) linesink_extra_value_set(n, h);
+  if (mode == kConductanceKeepHead) linesink_extra_value_set(n, h);
   return value;
 }
 

@@ -7,9 +7,12 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
+#include "command/table_check.h"
 #include "elements/element_boxes.h"
 #include "solve/solve.h"
+#include "solve/superblock.h"
 
 namespace {
 
@@ -61,6 +64,7 @@ void set_geometry(LinesinkTables& t, int n, PointSp z1, PointSp z2) {
 }  // namespace
 
 bool linesink_append(const LinesinkEntry& e) {
+  if (par_write_refused(__func__)) return false;
   LinesinkTables& t = lt();
   if (t.count >= kN) {
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF LINE-SINKS, " + fmt_i(kN, 4) + " EXCEEDED+++");
@@ -94,6 +98,7 @@ bool linesink_append(const LinesinkEntry& e) {
 }
 
 bool linesink_change_head(int n, PointSp z1, PointSp z2, float head) {
+  if (par_write_refused(__func__)) return false;
   if (span(z1, z2) == 0.0) {
     parameters_error();
     return false;
@@ -106,6 +111,7 @@ bool linesink_change_head(int n, PointSp z1, PointSp z2, float head) {
 }
 
 void linesink_reset() {
+  if (par_write_refused(__func__)) return;
   LinesinkTables& t = lt();
   t.count = 0;
   for (auto& kind : t.kind_count)
@@ -120,7 +126,10 @@ void linesink_reset() {
   solve_invalidate();
 }
 
-void linesink_sbfar_set(float r) { lt().sbfar = r * 0.5f; }
+void linesink_sbfar_set(float r) {
+  if (par_write_refused(__func__)) return;
+  lt().sbfar = r * 0.5f;
+}
 
 int linesink_count_get() { return lt().count; }
 int linesink_count_of(int kind, int layer) {
@@ -133,16 +142,25 @@ PointSp linesink_zmid(int n) { return lt().zmid[n]; }
 float linesink_length(int n) { return lt().length[n]; }
 int linesink_layer(int n) { return lt().layer[n]; }
 float linesink_strength(int n) { return lt().strength[n]; }
-void linesink_strength_set(int n, float strength) { lt().strength[n] = strength; }
+void linesink_strength_set(int n, float strength) {
+  if (par_write_refused(__func__)) return;
+  lt().strength[n] = strength;
+}
 float linesink_head(int n) { return lt().head[n]; }
 float linesink_resistance(int n) { return lt().resistance[n]; }
 float linesink_resistance2(int n) { return lt().resistance2[n]; }
 float linesink_sep_head(int n) { return lt().sep_head[n]; }
 float linesink_width(int n) { return lt().width[n]; }
 float linesink_extra_value(int n) { return lt().extra_value[n]; }
-void linesink_extra_value_set(int n, float head) { lt().extra_value[n] = head; }
+void linesink_extra_value_set(int n, float head) {
+  if (par_write_refused(__func__)) return;
+  lt().extra_value[n] = head;
+}
 bool linesink_nonlinear() { return lt().nonlinear; }
-void linesink_nonlinear_set() { lt().nonlinear = true; }
+void linesink_nonlinear_set() {
+  if (par_write_refused(__func__)) return;
+  lt().nonlinear = true;
+}
 float linesink_sbfar() { return lt().sbfar; }
 const LinesinkShape* linesink_shapes() { return lt().shape; }
 const float* linesink_strengths() { return lt().strength; }
@@ -160,26 +178,44 @@ void linesink_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* c
 
 namespace {
 
-bool state_is_sound(const LinesinkFileState& s) {
-  if (s.count < 0 || s.count > kN) return false;
-  for (int n = 1; n <= s.count; ++n)
-    if (!valid_layer(s.layer[n]) || span(s.z1[n], s.z2[n]) == 0.0) return false;
+// The rules of linesinks.h that a solution file's tables hold too.
+bool tables_sound(const LinesinkFileState& s, TableCheck& c) {
+  if (!c.rule(table_count_fits(s.count, kN), "count", s.count, "within the table")) return false;
+  for (int n = 1; n <= s.count; ++n) {
+    if (!c.rule(valid_layer(s.layer[n]), "layer", n, "a layer of the tables") ||
+        !c.rule(table_finite(s.z1[n]) && table_finite(s.z2[n]) && span(s.z1[n], s.z2[n]) != 0.0, "z1", n,
+                "finite end points apart") ||
+        !c.rule(table_finite(s.strength[n]), "strength", n, "finite") ||
+        !c.rule(table_finite(s.head[n]) && table_finite(s.sep_head[n]) && table_finite(s.extra_value[n]), "head", n,
+                "finite"))
+      return false;
+  }
+  int listed[kN + 1] = {};  // the kind of the list that holds each line-sink
   for (int kind = 1; kind <= kKinds; ++kind) {
-    int total = 0;
     for (int l = 1; l <= kLayers; ++l) {
-      const int c = s.kind_count[kind][l];
-      if (c < 0 || c > s.count) return false;
-      total += c;
-      for (int i = 1; i <= c; ++i) {
+      const int count = s.kind_count[kind][l];
+      if (!c.rule(count >= 0 && count <= s.count, "kind_count", l, kind, "a count within the line-sink count"))
+        return false;
+      int previous = 0;
+      for (int i = 1; i <= count; ++i) {
         const int n = s.kind_list[kind][l][i];
-        if (n < 1 || n > s.count || s.layer[n] != l) return false;
+        if (!c.rule(n > previous && n <= s.count && s.layer[n] == l, "kind_list", l, i,
+                    "a stored line-sink of the list's layer, in order of entry") ||
+            !c.rule(listed[n] == 0, "kind_list", l, i, "a line-sink of one kind's list"))
+          return false;
+        previous = n;
+        listed[n] = kind;
         const bool resists = kind >= kLinesinkResistance;
-        if (resists && !(s.width[n] > 0.0f && s.resistance[n] > 0.0f)) return false;
-        if (kind == kLinesinkMultiResistance && !(s.resistance2[n] > 0.0f)) return false;
+        if (!c.rule(!resists || (s.width[n] > 0.0f && s.resistance[n] > 0.0f), "width", n,
+                    "a positive width and resistance of a resistance line-sink") ||
+            !c.rule(kind != kLinesinkMultiResistance || s.resistance2[n] > 0.0f, "resistance2", n,
+                    "a positive second resistance of a multi-resistance line-sink"))
+          return false;
       }
     }
-    if (total > s.count) return false;
   }
+  for (int n = 1; n <= s.count; ++n)
+    if (!c.rule(listed[n] != 0, "layer", n, "a line-sink of a kind's list of its layer")) return false;
   return true;
 }
 
@@ -190,9 +226,42 @@ void linesink_file_state_get(LinesinkFileState& s) { s = lt(); }
 // Added for the solution file: the tables exactly as they were saved,
 // solved strengths included, which linesink_append cannot give.
 bool linesink_file_state_set(const LinesinkFileState& s) {
-  if (!state_is_sound(s)) return false;
+  if (par_write_refused(__func__)) return false;
+  TableCheck check;
+  if (!tables_sound(s, check)) return false;
   LinesinkTables& t = lt();
   static_cast<LinesinkFileState&>(t) = s;
   for (int n = 1; n <= t.count; ++n) t.shape[n] = linesink_shape_of(t.z1[n], t.z2[n]);
   return true;
+}
+
+namespace {
+
+// Field by field (the struct has padding).
+bool same_shape(const LinesinkShape& a, const LinesinkShape& b) {
+  return a.z1 == b.z1 && a.z2 == b.z2 && a.conj_d == b.conj_d && a.norm_d == b.norm_d &&
+         a.omega_factor == b.omega_factor && a.omega_constant == b.omega_constant &&
+         a.discharge_factor == b.discharge_factor;
+}
+
+}  // namespace
+
+void linesink_tables_check(TableCheck& check) {
+  const LinesinkTables& t = lt();
+  if (!tables_sound(t, check)) return;
+  // What set_geometry derives from the end points, bit for bit.
+  for (int n = 1; n <= t.count; ++n) {
+    const LinesinkShape shape = linesink_shape_of(t.z1[n], t.z2[n]);
+    if (!check.rule(t.zmid[n] == (t.z1[n] + t.z2[n]) * 0.5f && t.length[n] == static_cast<float>(span(t.z1[n], t.z2[n])),
+                    "zmid", n, "the mid point and length of the end points") ||
+        !check.rule(same_shape(shape, t.shape[n]), "shape", n, "the shape of the end points"))
+      return;
+  }
+  if (!sblock_in_use()) return;
+  // While the superblocks are in use, the near lists are those of the
+  // present grid (a file written next reads back).
+  static NearBoxTables boxes;
+  linesink_box_tables_get(boxes);
+  check.rule(near_box_tables_valid(boxes, sblock_box_count_all(), t.count, linesink_layer), "box tables", 0,
+             "near lists of the grid's boxes and of stored line-sinks");
 }

@@ -174,9 +174,10 @@ PointSp linesink_discharge_solved(int layer, PointSp z);
 // any other kind): resistance times transmissivity at the control point,
 // or, once the conditions are nonlinear and the potential there is
 // positive, resistance times the secant slope dPhi/dh between the head of
-// the previous pass and the present one.  Mode 2 keeps the present head for
-// the next pass.
-float linesink_control_value(int layer, int n, int kind, int mode);
+// the previous pass and the present one.  kConductanceKeepHead keeps the
+// present head for the next pass, kConductanceOnly does not.
+enum LinesinkConductanceMode : int { kConductanceOnly = 1, kConductanceKeepHead = 2 };
+float linesink_control_value(int layer, int n, int kind, LinesinkConductanceMode mode);
 // One stroke per line-sink of the layer.
 void linesink_draw(int layer);
 // The layer's line-sinks in the layout listing on a formatted unit: a
@@ -207,11 +208,25 @@ struct LinesinkFileState {
 };
 void linesink_file_state_get(LinesinkFileState& state);
 // Replaces the tables by `state` (a solution file read back).  False, with
-// nothing changed, when it breaks the table's invariants: counts within
-// the table, every list entry a stored line-sink of the list's layer, list
-// totals within the count, end points apart, and the resistance kinds with
-// a positive width and resistances (as linesink_append requires).
+// nothing changed, when it breaks the tables' invariants (below; the
+// shapes are made from the end points read).
 bool linesink_file_state_set(const LinesinkFileState& state);
+
+// ---------------------------------------------------------------------------
+// The tables' invariants, which linesink_tables_check states as rules:
+// - at most 1500 line-sinks, each of a layer 1..6, its end points finite
+//   and apart, its strength and heads finite;
+// - every line-sink in exactly one list of its kind and layer, each list
+//   in order of entry: the lists sum to the count;
+// - a resistance line-sink of positive width and resistance, a
+//   multi-resistance one of a positive second resistance too (as
+//   linesink_append requires);
+// - its mid point, length and shape those of its end points, bit for bit;
+// - while the superblocks are in use, the near lists those of the grid's
+//   boxes (element_boxes.h, near_box_tables_valid).
+// ---------------------------------------------------------------------------
+class TableCheck;
+void linesink_tables_check(TableCheck& check);
 
 // ---------------------------------------------------------------------------
 // Exports to the front end and the tracer

@@ -338,7 +338,7 @@ PointSp position_from(PointSp model, PointDp saved, bool warn) {
   return single;
 }
 
-void model_origin_transfer(PointDp& origin, int mode, int unit, int& error) {
+void model_origin_transfer(PointDp& origin, IoMode mode, int unit, int& error) {
   if (error != 0) return;
   int32_t mark = kOriginMark;
   double parts[2] = {origin.real(), origin.imag()};
@@ -350,7 +350,7 @@ void model_origin_transfer(PointDp& origin, int mode, int unit, int& error) {
   mark = 0;
   io_rec_xfer4b(mark, unit, mode, error);
   // A file that ends here, or whose last record is padded here, holds none.
-  if (error == -1 || (error == 0 && mark != kOriginMark)) {
+  if (error == kIoEndOfFile || (error == kIoOk && mark != kOriginMark)) {
     error = 0;
     origin = PointDp(0.0, 0.0);
     return;

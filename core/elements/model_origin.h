@@ -27,6 +27,7 @@
 #pragma once
 
 #include "command/types.h"
+#include "solve/record_layer.h"
 
 // The grain of the origin (metres).
 inline constexpr double kOriginGrain = 1.0e4;
@@ -117,7 +118,7 @@ void cmd_get_query_point_dp(PointDp& point, int n);
 // that ends without it (a file written before files held one, whose last
 // record is padded with zeros or ends there) gives (0, 0) and no error.
 // `origin` is written from, or read into, the caller's variable.
-void model_origin_transfer(PointDp& origin, int mode, int unit, int& error);
+void model_origin_transfer(PointDp& origin, IoMode mode, int unit, int& error);
 // After a file whose positions count from `saved` was read into data that
 // stay beside the model (a map, a grid): fixes the origin at `saved` when
 // none is fixed; true when the file's positions then count from the origin

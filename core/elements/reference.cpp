@@ -7,8 +7,10 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
+#include "command/table_check.h"
 #include "elements/core_state.h"
 #include "elements/module_loop.h"
 #include "solve/solve.h"
@@ -61,7 +63,15 @@ void enter_point() {
 
 PointSp ref_layer_constant(int layer) { return PointSp(ref_constant_get(layer), 0.0f); }
 
+void ref_tables_check(TableCheck& c) {
+  for (int l = 1; l <= kLayers; ++l)
+    if (!c.rule(table_finite(g_ref.head[l]) && table_finite(g_ref.z[l]) && table_finite(g_ref.constant[l]), "head",
+                l, "a finite point, head and constant"))
+      return;
+}
+
 void ref_reset() {
+  if (par_write_refused(__func__)) return;
   g_ref = ReferenceTables{};
   aquifer_changed_set(true);
 }
@@ -72,10 +82,12 @@ PointSp ref_point(int layer) { return valid(layer) ? g_ref.z[layer] : PointSp();
 float ref_constant_get(int layer) { return valid(layer) ? g_ref.constant[layer] : 0.0f; }
 
 void ref_constant_set(int layer, float constant) {
+  if (par_write_refused(__func__)) return;
   if (valid(layer)) g_ref.constant[layer] = constant;
 }
 
 void ref_point_set(int layer, PointSp point, float head) {
+  if (par_write_refused(__func__)) return;
   if (!valid(layer)) return;
   g_ref.z[layer] = point;
   g_ref.head[layer] = head;
@@ -83,6 +95,7 @@ void ref_point_set(int layer, PointSp point, float head) {
 }
 
 void ref_point_enter(int layer, PointSp point, float head) {
+  if (par_write_refused(__func__)) return;
   if (!valid(layer)) return;
   if (g_ref.constant[layer] != 0.0f) solve_mark_unsolved(kUnsolvedReference);
   ref_point_set(layer, point, head);
@@ -148,4 +161,7 @@ void reference_input(bool& hand_back) {
   }
 }
 
-void ref_module_reset() { g_module = ReferenceModule{}; }
+void ref_module_reset() {
+  if (par_write_refused(__func__)) return;
+  g_module = ReferenceModule{};
+}

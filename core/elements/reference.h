@@ -49,3 +49,8 @@ PointDp ref_point_to_map(PointSp point, float head);
 // layer's head at 0 at (0,0), the model origin (named by a second line when
 // it is not the origin of the map).  Written once by every solve command.
 void ref_report_missing(int layers);
+
+// The tables' invariant, which ref_tables_check states as a rule: the
+// point, head and constant of every layer finite.
+class TableCheck;
+void ref_tables_check(TableCheck& check);

@@ -4,7 +4,7 @@
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
 
-void ref_restart_io(int mode, int unit, int& error) {
+void ref_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   const int layers = aquifer_layer_count();
   float head[kAquiferMaxLayers + 1] = {};

@@ -10,6 +10,7 @@
 #include "arel/arel.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "elements/element_boxes.h"
 #include "elements/family.h"
 #include "elements/wells.h"
@@ -131,8 +132,12 @@ PointSp well_discharge_box(int box, int layer, PointSp z) {
 void well_box_tables_get(NearBoxTables& tables) { tables = g_boxes.near; }
 
 bool well_box_tables_set(const NearBoxTables& tables) {
+  if (par_write_refused(__func__)) return false;
   return near_box_tables_take(g_boxes.near, tables, well_count(), well_layer,
                               "+++THE SUPERBLOCK LISTS OF THE WELLS ON FILE DO NOT FIT THE WELLS+++");
 }
 
-void well_box_tables_clear() { g_boxes = WellBoxTables{}; }
+void well_box_tables_clear() {
+  if (par_write_refused(__func__)) return;
+  g_boxes = WellBoxTables{};
+}

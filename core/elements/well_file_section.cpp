@@ -39,7 +39,7 @@ bool counts_fit(const WellFileState& w, int layers) {
 
 }  // namespace
 
-void well_restart_io(int mode, int unit, int& error) {
+void well_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   WellFileState& w = image();
   if (!s.reading()) {
@@ -50,7 +50,7 @@ void well_restart_io(int mode, int unit, int& error) {
 
   int32_t n = w.count;
   s.i4(n);
-  if (!section_count_ok_std(s, n, kWellCapacity, "+++NUMBER OF WELLS READ FROM RESTART FILE IS ", 5, -2)) return;
+  if (!section_count_ok_std(s, n, kWellCapacity, "+++NUMBER OF WELLS READ FROM RESTART FILE IS ", 5, kIoRefused)) return;
   w.count = n;
   for (int k = 1; k <= n; ++k) s.label(w.label[k]);
   s.i4(w.maq_entries);
@@ -93,13 +93,13 @@ void well_restart_io(int mode, int unit, int& error) {
   // The near lists are checked against the wells just taken (with their
   // own error line).
   if (!well_box_tables_set(boxes())) {
-    error = -2;
+    error = kIoRefused;
     return;
   }
   well_eq_rows_set(first_row, last_row);
 }
 
-void well_layout_io(int mode, int unit, int& error, int) {
+void well_layout_io(IoMode mode, int unit, int& error, int) {
   SectionStream s{mode, unit, error};
   for (int k = 1; k <= well_count(); ++k) layout_record(s, -1, well_z(k));
 }

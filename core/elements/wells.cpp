@@ -2,17 +2,22 @@
 // routines of the other modules.
 #include "elements/wells.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
+#include "command/table_check.h"
 #include "elements/element_boxes.h"
 #include "elements/core_state.h"
 #include "elements/reference.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
+#include "solve/superblock.h"
 
 namespace {
 
@@ -119,6 +124,7 @@ bool nth_of_kind(const WellLayerLists& lists, int& layer, int& n) {
 }  // namespace
 
 bool well_append(const WellEntry& e) {
+  if (par_write_refused(__func__)) return false;
   WellTables& t = wt();
   const int layers = e.kind == kWellMultiAquifer ? e.layers : 1;
   if (!layers_in_range(e.layer, layers)) return false;
@@ -198,6 +204,7 @@ bool well_append(const WellEntry& e) {
 }
 
 void well_retake_entry_data() {
+  if (par_write_refused(__func__)) return;
   WellTables& t = wt();
   bool moved = false;
   for (int l = 1; l <= kLayers; ++l) {
@@ -221,12 +228,25 @@ void well_retake_entry_data() {
   if (moved) solve_model_changed();
 }
 
-void well_factor_set(float factor) { wt().factor = factor; }
-void well_sbfar_set(float r) { wt().sbfar = r * 0.5f * wt().sbfar_scale; }
-void well_default_storage_set(double storage) { wt().default_storage = storage; }
-void well_draw_on_set(bool on) { wt().draw_on = on; }
+void well_factor_set(float factor) {
+  if (par_write_refused(__func__)) return;
+  wt().factor = factor;
+}
+void well_sbfar_set(float r) {
+  if (par_write_refused(__func__)) return;
+  wt().sbfar = r * 0.5f * wt().sbfar_scale;
+}
+void well_default_storage_set(double storage) {
+  if (par_write_refused(__func__)) return;
+  wt().default_storage = storage;
+}
+void well_draw_on_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  wt().draw_on = on;
+}
 
 void well_reset() {
+  if (par_write_refused(__func__)) return;
   WellTables& t = wt();
   clear_tables(t);
   t.factor = 1.0f;
@@ -240,6 +260,7 @@ void well_reset() {
 }
 
 void well_reset_tables() {
+  if (par_write_refused(__func__)) return;
   clear_tables(wt());
   solve_invalidate();
 }
@@ -252,6 +273,7 @@ int well_total_maq() { return total(wt().lists[kWellListMaq]); }
 
 bool well_changed_get() { return wt().changed; }
 void well_changed_set(bool changed) {
+  if (par_write_refused(__func__)) return;
   wt().changed = changed;
   wt().changed_count = wt().count;
 }
@@ -372,7 +394,10 @@ PointSp well_z(int k) { return wt().z[k]; }
 float well_radius(int k) { return wt().radius[k]; }
 int well_layer(int k) { return wt().layer[k]; }
 float well_discharge(int k) { return wt().discharge[k]; }
-void well_discharge_set(int k, float discharge) { wt().discharge[k] = discharge; }
+void well_discharge_set(int k, float discharge) {
+  if (par_write_refused(__func__)) return;
+  wt().discharge[k] = discharge;
+}
 float well_value(int k) { return wt().value[k]; }
 double well_theis_coef(int k) { return wt().theis_coef[k]; }
 double well_storage(int k) { return wt().storage[k]; }
@@ -381,11 +406,20 @@ int well_maq_first(int k) { return wt().maq_first[k]; }
 int well_maq_layers(int k) { return wt().maq_layers[k]; }
 float well_maq_discharge(int k) { return wt().maq_discharge[k]; }
 float well_maq_head(int k) { return wt().maq_head[k]; }
-void well_maq_head_set(int k, float head) { wt().maq_head[k] = head; }
+void well_maq_head_set(int k, float head) {
+  if (par_write_refused(__func__)) return;
+  wt().maq_head[k] = head;
+}
 float well_maq_transmissivity(int k) { return wt().maq_transmissivity[k]; }
-void well_maq_transmissivity_set(int k, float transmissivity) { wt().maq_transmissivity[k] = transmissivity; }
+void well_maq_transmissivity_set(int k, float transmissivity) {
+  if (par_write_refused(__func__)) return;
+  wt().maq_transmissivity[k] = transmissivity;
+}
 bool well_maq_computed_heads() { return wt().maq_computed_heads; }
-void well_maq_computed_heads_set(bool on) { wt().maq_computed_heads = on; }
+void well_maq_computed_heads_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  wt().maq_computed_heads = on;
+}
 
 float well_factor() { return wt().factor; }
 float well_dry_tolerance() { return wt().dry_tolerance; }
@@ -398,29 +432,67 @@ bool well_draw_on() { return wt().draw_on; }
 namespace {
 
 
-bool state_is_sound(const WellFileState& s) {
-  if (s.count < 0 || s.count > kN || s.maq_entries < 0 || s.maq_entries > s.count) return false;
+constexpr const char* kListNames[kWellFileLists] = {"lists[given]", "lists[head]", "lists[transient]",
+                                                    "lists[multi-aquifer]", "lists[multi-aquifer layer]"};
+
+// The rules of wells.h, of the live tables and of a solution file's alike.
+bool tables_sound(const WellFileState& s, TableCheck& c) {
+  if (!c.rule(table_count_fits(s.count, kN), "count", s.count, "within the table") ||
+      !c.rule(s.maq_entries >= 0 && s.maq_entries <= s.count, "maq_entries", s.maq_entries, "within the count"))
+    return false;
   for (int k = 1; k <= s.count; ++k) {
-    if (s.layer[k] < 1 || s.layer[k] > kLayers || !(s.radius[k] > 0.0f)) return false;
+    if (!c.rule(s.layer[k] >= 1 && s.layer[k] <= kLayers, "layer", k, "a layer of the tables") ||
+        !c.rule(s.radius[k] > 0.0f && std::isfinite(s.radius[k]), "radius", k, "positive") ||
+        !c.rule(table_finite(s.z[k]), "z", k, "finite") ||
+        !c.rule(table_finite(s.discharge[k]) && table_finite(s.maq_discharge[k]), "discharge", k, "finite") ||
+        !c.rule(table_finite(s.value[k]), "value", k, "finite") ||
+        !c.rule(table_finite(s.theis_coef[k]) && s.storage[k] >= 0.0, "theis_coef", k, "finite, of a storage >= 0"))
+      return false;
   }
+  // Which list holds each entry (its number + 1; the multi-aquifer wells'
+  // list names their first entries, which the layer list holds too).
+  uint8_t listed[kN + 1] = {};
   for (int which = 0; which < kWellFileLists; ++which) {
-    int total = 0;
+    const char* name = kListNames[which];
     for (int l = 1; l <= kLayers; ++l) {
       const int n = s.lists[which].count[l];
-      if (n < 0 || n > s.count) return false;
-      total += n;
+      if (!c.rule(n >= 0 && n <= s.count, name, l, 0, "a count within the entry count")) return false;
+      int previous = 0;
       for (int i = 1; i <= n; ++i) {
         const int k = s.lists[which].list[l][i];
-        if (k < 1 || k > s.count || s.layer[k] != l) return false;
-        if (which == kWellListMaqLayer) {
-          const int first = s.maq_first[k], layers = s.maq_layers[k];
-          if (first < 1 || first > k || layers < 1 || layers > kLayers || first + layers - 1 > s.count) return false;
-        }
+        if (!c.rule(k > previous && k <= s.count, name, l, i, "a stored entry, in order of entry") ||
+            !c.rule(s.layer[k] == l, name, l, i, "an entry of the list's layer"))
+          return false;
+        previous = k;
+        if (which == kWellListMaq) continue;
+        if (!c.rule(listed[k] == 0, name, l, i, "an entry of one kind's list")) return false;
+        listed[k] = static_cast<uint8_t>(which + 1);
       }
     }
-    if (total > s.count) return false;
   }
-  return true;
+  for (int k = 1; k <= s.count; ++k)
+    if (!c.rule(listed[k] != 0, "layer", k, "an entry of a kind's list of its layer")) return false;
+  // A multi-aquifer well: consecutive entries, one per layer from its top
+  // layer down, each naming the first and the number of layers.
+  int maq = 0;
+  for (int l = 1; l <= kLayers; ++l) {
+    for (int i = 1; i <= s.lists[kWellListMaq].count[l]; ++i) {
+      const int k = s.lists[kWellListMaq].list[l][i];
+      const int layers = s.maq_layers[k];
+      if (!c.rule(layers >= 1 && l + layers - 1 <= kLayers && k + layers - 1 <= s.count, "maq_layers", k,
+                  "the layers of a multi-aquifer well within the tables"))
+        return false;
+      for (int j = 0; j < layers; ++j) {
+        const int e = k + j;
+        if (!c.rule(listed[e] == kWellListMaqLayer + 1 && s.maq_first[e] == k && s.maq_layers[e] == layers &&
+                        s.layer[e] == l + j,
+                    "maq_first", e, "the entries of a multi-aquifer well consecutive from its top layer down"))
+          return false;
+      }
+      maq += layers;
+    }
+  }
+  return c.rule(maq == s.maq_entries, "maq_entries", s.maq_entries, "the entries of the multi-aquifer wells");
 }
 
 }  // namespace
@@ -430,10 +502,22 @@ void well_file_state_get(WellFileState& s) { s = wt(); }
 // Added for the solution file: the tables exactly as they were saved,
 // solved discharges included, which well_append cannot give.
 bool well_file_state_set(const WellFileState& s) {
-  if (!state_is_sound(s)) return false;
+  if (par_write_refused(__func__)) return false;
+  TableCheck check;
+  if (!tables_sound(s, check)) return false;
   WellTables& t = wt();
   clear_tables(t);
   static_cast<WellFileState&>(t) = s;
   t.changed_count = t.count;
   return true;
+}
+
+void well_tables_check(TableCheck& check) {
+  if (!tables_sound(wt(), check) || !sblock_in_use()) return;
+  // While the superblocks are in use, the near lists are those of the
+  // present grid (a file written next reads back).
+  static NearBoxTables boxes;
+  well_box_tables_get(boxes);
+  check.rule(near_box_tables_valid(boxes, sblock_box_count_all(), wt().count, well_layer), "box tables", 0,
+             "near lists of the grid's boxes and of stored wells");
 }

@@ -291,9 +291,25 @@ struct WellFileState {
 };
 void well_file_state_get(WellFileState& state);
 // Replaces the tables by `state` (a solution file read back).  False, with
-// nothing changed, when the state breaks the table's invariants: counts
-// within the table, every list entry a stored entry of the list's layer,
-// list totals within the count, radii positive, the entries of a
-// multi-aquifer well consecutive within the table.  A following "/" entry
-// does not continue a transient well of the state.
+// nothing changed, when the state breaks the tables' invariants (below).
+// A following "/" entry does not continue a transient well of the state.
 bool well_file_state_set(const WellFileState& state);
+
+// ---------------------------------------------------------------------------
+// The tables' invariants, which well_tables_check states as rules:
+// - at most 1500 entries, the multi-aquifer entries among them;
+// - every entry of a layer 1..6 and of a positive radius; its position,
+//   discharges, value and Theis coefficient finite, its storage
+//   coefficient not negative;
+// - every entry in exactly one list of its layer (given, head, transient
+//   or multi-aquifer layer), each list in order of entry: the lists of a
+//   kind sum to its total and the kinds' totals to the count;
+// - a multi-aquifer well (the list of first entries): its entries
+//   consecutive from the first, one per layer from its top layer down,
+//   each naming the first and the number of layers; they sum to the
+//   multi-aquifer entries;
+// - while the superblocks are in use, the near lists those of the grid's
+//   boxes (element_boxes.h, near_box_tables_valid).
+// ---------------------------------------------------------------------------
+class TableCheck;
+void well_tables_check(TableCheck& check);

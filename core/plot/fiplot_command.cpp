@@ -44,7 +44,7 @@ void recording_on() {
   CRFILE(unit, kFileUnformatted, status, kPrefixOutput);
   if (status != 0) {
     int release = 0;
-    file_temp_unit_release(unit, 1, release);
+    file_temp_unit_release(unit, kTempUnitClose, release);
     return;
   }
   int32_t header[kPlotHeaderWords];

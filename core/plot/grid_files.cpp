@@ -54,7 +54,7 @@ void too_large(const char* who, long long size, long long max_nodes) {
 
 // The grid section after the caller's begin.  `whole_file` selects the
 // messages and steps of grid_file_write.
-void grid_section(float* values, int max_dimension, int mode, int unit, int& status, bool whole_file,
+void grid_section(float* values, int max_dimension, IoMode mode, int unit, int& status, bool whole_file,
                   bool quiet = false) {
   const long long max_nodes = grid_max_nodes(max_dimension);
   const char* who = whole_file ? "VERSION" : "PROGRAM";
@@ -70,7 +70,7 @@ void grid_section(float* values, int max_dimension, int mode, int unit, int& sta
     const long long nx = h.block[kGbNx], ny = h.block[kGbNy];
     if (!sizes_fit(nx, ny, max_nodes)) {
       too_large(who, nx * ny, max_nodes);
-      status = -2;
+      status = kIoRefused;
       return;
     }
     io_rec_xfer4c(x, static_cast<int>(nx), unit, mode, status);
@@ -110,7 +110,7 @@ void grid_section(float* values, int max_dimension, int mode, int unit, int& sta
   if (status != 0) return;
   if (nx * ny > max_nodes) {
     too_large(who, nx * ny, max_nodes);
-    status = -2;
+    status = kIoRefused;
     return;
   }
   io_rec_xfer4c(values, static_cast<int>(nx * ny), unit, mode, status);
@@ -153,7 +153,7 @@ float word_real(int32_t w) {
 
 }  // namespace
 
-void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status) {
+void grid_file_write(float* values, int max_dimension, IoMode mode, int unit, int& status) {
   status = 0;
   io_rec_begin(mode, unit, status);
   grid_section(values, max_dimension, mode, unit, status, true);
@@ -187,16 +187,16 @@ void grid_positions_from(PointDp saved, bool window, bool warn) {
   for (int i = 0; i < ny; ++i) gy[i] = position_from(PointSp(low.real(), gy[i]), saved, warn).imag();
 }
 
-void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status) {
+void grid_file_read(float* values, int max_dimension, IoMode mode, int unit, int& status) {
   status = 0;
   grid_section(values, max_dimension, mode, unit, status, false);
 }
 
-void grid_snapshot_transfer(float* values, int max_dimension, int mode, int unit, int& status) {
+void grid_snapshot_transfer(float* values, int max_dimension, IoMode mode, int unit, int& status) {
   grid_section(values, max_dimension, mode, unit, status, false, true);
 }
 
-void grid_header_transfer(int mode, int unit, int& status) {
+void grid_header_transfer(IoMode mode, int unit, int& status) {
   if (status != 0) return;
   GridHeader h{};
   grid_block_get_words(h.block);
@@ -213,7 +213,7 @@ void grid_header_transfer(int mode, int unit, int& status) {
   // standard storage would let a later plot read past it.
   if (!sizes_fit(h.block[kGbNx], h.block[kGbNy], kGridMaxNodes)) {
     too_large("PROGRAM", static_cast<long long>(h.block[kGbNx]) * h.block[kGbNy], kGridMaxNodes);
-    status = -2;
+    status = kIoRefused;
     return;
   }
   grid_block_set_words(h.block);
@@ -224,13 +224,13 @@ void grid_header_transfer(int mode, int unit, int& status) {
   grid_size_set(grid_nx(), 0);
 }
 
-void grid_values_transfer(float* values, int max_dimension, int mode, int unit, int& status) {
+void grid_values_transfer(float* values, int max_dimension, IoMode mode, int unit, int& status) {
   status = 0;
   const long long n = static_cast<long long>(std::max(grid_nx(), 0)) * std::max(grid_ny(), 0);
   io_rec_xfer4c(values, static_cast<int>(std::min(grid_max_nodes(max_dimension), n)), unit, mode, status);
 }
 
-void grid_skip_words(long long count, int unit, int mode, int& status) {
+void grid_skip_words(long long count, int unit, IoMode mode, int& status) {
   int32_t scratch[1024];
   while (count > 0 && status == 0) {
     const int n = static_cast<int>(std::min<long long>(count, 1024));
@@ -251,7 +251,7 @@ namespace {
 
 // DIFGRID inside a stream that the caller ends.
 void difgrid(float* values, int max_dimension, int unit, int& status) {
-  const int mode = kIoRead;
+  const IoMode mode = kIoRead;
   GridHeader h{};
   io_rec_xfer4(h.block, kGridBlockWords, unit, mode, status);
   const long long nx = h.block[kGbNx], ny = h.block[kGbNy];
@@ -263,7 +263,7 @@ void difgrid(float* values, int max_dimension, int unit, int& status) {
   const long long max_nodes = grid_max_nodes(max_dimension);
   if (!sizes_fit(nx, ny, max_nodes)) {
     too_large("PROGRAM", nx * ny, max_nodes);
-    status = -2;
+    status = kIoRefused;
     return;
   }
   // The stored grid is read whole before the subtraction, so that a file
@@ -319,7 +319,7 @@ void grid_kind_print() {
   msg_text(kMsgMessage, kind == 0 ? " " : std::string(grid_kind_text(kind)) + grid_int_field(grid_nx() - 1, 3));
 }
 
-void section_points_transfer(int mode, int unit, int& status) {
+void section_points_transfer(IoMode mode, int unit, int& status) {
   SectionState& s = section_state();
   int32_t counts[3] = {s.counts[0], s.counts[1], s.counts[2]};
   io_rec_xfer4(counts, 3, unit, mode, status);

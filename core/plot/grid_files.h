@@ -13,14 +13,16 @@
 
 #include <cstdint>
 
+#include "solve/record_layer.h"
+
 // The kind line of the current grid ("GRID OF HEADS; SIZE " and NX - 1) as
 // a message; a blank line when no reported quantity is selected.
 void grid_kind_print();
 // The section module's point record (three counts, eight reals, one word,
 // three point arrays) in either direction.  Counts above 5000 or below 0
 // are refused with status -1 and change nothing.
-void section_points_transfer(int mode, int unit, int& status);
+void section_points_transfer(IoMode mode, int unit, int& status);
 // Moves `count` words through the stream and drops them.
-void grid_skip_words(long long count, int unit, int mode, int& status);
+void grid_skip_words(long long count, int unit, IoMode mode, int& status);
 // The DIFGRID warning for a stored grid of quantity `stored_kind` (1..14).
 void grid_difgrid_warn(int stored_kind);

@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 
+#include "command/parallel.h"
 #include "elements/model_origin.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "plot/plot.h"
 #include "plot/plot_blocks.h"
 #include "solve/record_layer.h"
@@ -43,6 +45,7 @@ bool pairs_fit(const MapStore& m) {
 }  // namespace
 
 void map_reset() {
+  if (par_write_refused(__func__)) return;
   MapStore& m = store();
   m.plot = false;
   m.values_used = m.curves = m.series = m.items = 0;
@@ -70,7 +73,7 @@ void map_draw() {
   }
 }
 
-void map_file_transfer(int mode, int unit, int& status) {
+void map_file_transfer(IoMode mode, int unit, int& status) {
   MapStore& live = store();
   static MapStore* image = new MapStore();
   MapStore& m = mode == kIoRead ? *image : live;
@@ -79,14 +82,14 @@ void map_file_transfer(int mode, int unit, int& status) {
   io_rec_xfer4b(m.curves, unit, mode, status);
   io_rec_xfer4b(m.series, unit, mode, status);
   io_rec_xfer4b(m.items, unit, mode, status);
-  if (mode == kIoRead && status == 0 && !counts_fit(m)) status = -2;
+  if (mode == kIoRead && status == 0 && !counts_fit(m)) status = kIoRefused;
   io_rec_xfer4c(m.values, m.values_used, unit, mode, status);
   io_rec_xfer4(m.points, m.items, unit, mode, status);
   PointDp origin = model_origin();
   model_origin_transfer(origin, mode, unit, status);
   if (mode != kIoRead || status != 0) return;
   if (!pairs_fit(m)) {
-    status = -2;
+    status = kIoRefused;
     return;
   }
   if (!model_origin_adopt(origin)) {
@@ -121,6 +124,7 @@ void map_window_get(float& x1, float& y1, float& x2, float& y2) {
 }
 
 bool map_item_open(bool curve) {
+  if (par_write_refused(__func__)) return false;
   MapStore& m = store();
   if (m.items >= kMapItems) return false;
   m.points[m.items++] = 0;
@@ -129,6 +133,7 @@ bool map_item_open(bool curve) {
 }
 
 bool map_pair_append(bool curve, float x, float y) {
+  if (par_write_refused(__func__)) return false;
   MapStore& m = store();
   if (m.values_used + 2 > kMapCoordinates || m.items == 0) return false;
   m.values[m.values_used++] = x;
@@ -138,9 +143,24 @@ bool map_pair_append(bool curve, float x, float y) {
   return true;
 }
 
-void map_plot_switch_set(bool on) { store().plot = on; }
+void map_plot_switch_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  store().plot = on;
+}
 
 void map_window_from_plot() {
+  if (par_write_refused(__func__)) return;
   MapStore& m = store();
   plot_window_get(m.window[0], m.window[1], m.window[2], m.window[3]);
+}
+
+void map_tables_check(TableCheck& c) {
+  const MapStore& m = store();
+  long long pairs = 0;
+  if (!c.rule(counts_fit(m), "items", m.items, "counts within the store, the curves and series summing to the items"))
+    return;
+  for (int k = 0; k < m.items; ++k) pairs += std::llabs(static_cast<long long>(m.points[k]));
+  if (!c.rule(2 * pairs == m.values_used, "values_used", m.values_used, "the pairs of the items")) return;
+  for (int i = 0; i < m.values_used; ++i)
+    if (!c.rule(table_finite(m.values[i]), "values", i + 1, "finite")) return;
 }

@@ -12,14 +12,17 @@
 
 #include <cstdint>
 
+#include "solve/record_layer.h"
+
 inline constexpr int kMapCoordinates = 20000;  // 10000 pairs
 inline constexpr int kMapItems = 5000;
 
-// Moves the map store to (41) or from (73) the open file on `unit` inside
-// a transfer the caller began.  A file whose counts exceed the store, or
-// whose item counts ask for more pairs than it holds, is refused (error
-// -2) and the store keeps its contents; so does a failed read.
-void map_file_transfer(int mode, int unit, int& status);
+// Moves the map store to (kIoWrite) or from (kIoRead) the open file on
+// `unit` inside a transfer the caller began.  A file whose counts exceed
+// the store, or whose item counts ask for more pairs than it holds, is
+// refused (kIoRefused) and the store keeps its contents; so does a failed
+// read.
+void map_file_transfer(IoMode mode, int unit, int& status);
 
 // Read-back of the store.
 int map_item_count();
@@ -40,3 +43,9 @@ bool map_pair_append(bool curve, float x, float y);
 void map_plot_switch_set(bool on);
 // The map window becomes the plot window.
 void map_window_from_plot();
+
+// The store's invariants, which map_tables_check states as rules: at most
+// 5000 items and 20000 values, the curves and the point series summing to
+// the items, the values used twice the items' points, every value finite.
+class TableCheck;
+void map_tables_check(TableCheck& check);

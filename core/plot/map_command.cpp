@@ -81,7 +81,7 @@ void map_file(bool save) {
     file_open_old(unit, kFileUnformatted, status, kPrefixRead);
   int error = 0;
   if (status == 0) {
-    const int mode = save ? kIoWrite : kIoRead;
+    const IoMode mode = save ? kIoWrite : kIoRead;
     io_rec_begin(mode, unit, error);
     map_file_transfer(mode, unit, error);
     io_rec_end(mode, unit, error);
@@ -93,7 +93,7 @@ void map_file(bool save) {
   }
   if (error != 0) msg_text(kMsgError, "+++I/O ERROR IN READING MAP+++");
   int release = 0;
-  file_temp_unit_release(unit, 1, release);
+  file_temp_unit_release(unit, kTempUnitClose, release);
 }
 
 void plot_switch() {

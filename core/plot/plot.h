@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "command/types.h"
+#include "solve/record_layer.h"
 
 // ---------------------------------------------------------------------------
 // Title, grid state and window (the grid and plot blocks)
@@ -220,28 +221,28 @@ void plot_move_draw(PointSp point, int pen);
 // Selects the marker symbol drawn by pen -1 (8 is the symbol "Q").
 void plot_marker_type_set(int marker);
 // Each routine moves its part of a grid through the record layer in `mode`
-// (41 writes, 73 reads) on `unit`; `max_dimension` is M of the value
+// (kIoWrite writes, kIoRead reads) on `unit`; `max_dimension` is M of the value
 // storage (grids of at most M * M nodes).
 // A whole grid file, with its own record stream, and the model origin its
 // positions count from after it (elements/model_origin.h); read back, the
 // grid is brought to the origin in force.
-void grid_file_write(float* values, int max_dimension, int mode, int unit, int& status);
+void grid_file_write(float* values, int max_dimension, IoMode mode, int unit, int& status);
 // The grid's positions (grid window, coordinate tables, and with `window`
 // the plot window), read from a file or set while their positions counted
 // from `saved`, counted from the origin in force; with `warn` a position
 // whose typed digits are lost there is said (position_from).
 void grid_positions_from(PointDp saved, bool window, bool warn = true);
 // The grid section inside a stream the caller began and ends.
-void grid_file_read(float* values, int max_dimension, int mode, int unit, int& status);
+void grid_file_read(float* values, int max_dimension, IoMode mode, int unit, int& status);
 // grid_file_read without the kind line: the core's own snapshots of the
 // model, which the user never sees as a file being read.
-void grid_snapshot_transfer(float* values, int max_dimension, int mode, int unit, int& status);
+void grid_snapshot_transfer(float* values, int max_dimension, IoMode mode, int unit, int& status);
 // The grid block and the plot block alone.  A header read back brings the
 // settings (title, window, quantity, grid window) of a grid whose values
 // the file does not hold: the grid is missing afterwards.
-void grid_header_transfer(int mode, int unit, int& status);
+void grid_header_transfer(IoMode mode, int unit, int& status);
 // The grid values alone (the default grid file).
-void grid_values_transfer(float* values, int max_dimension, int mode, int unit, int& status);
+void grid_values_transfer(float* values, int max_dimension, IoMode mode, int unit, int& status);
 // DIFGRID: reads a grid file and subtracts it from the current grid.
 void grid_difgrid_read(float* values, int max_dimension, int unit, int& status);
 

@@ -7,6 +7,8 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
+#include "command/table_check.h"
 #include "plot/plot.h"
 #include "solve/solve.h"
 
@@ -90,17 +92,32 @@ struct StartValues {
 
 }  // namespace
 
-void plot_blocks_start_values() { start_values(); }
+void plot_blocks_start_values() {
+  if (par_write_refused(__func__)) return;
+  start_values();
+}
 
 int32_t plot_word_int(int word) { return g_blocks.plot[slot(word)]; }
 float plot_word_real(int word) { return bits_real(g_blocks.plot[slot(word)]); }
 bool plot_word_flag(int word) { return g_blocks.plot[slot(word)] != 0; }
-void plot_word_set_int(int word, int32_t value) { g_blocks.plot[slot(word)] = value; }
-void plot_word_set_real(int word, float value) { g_blocks.plot[slot(word)] = real_bits(value); }
-void plot_word_set_flag(int word, bool on) { g_blocks.plot[slot(word)] = on ? kTrue : 0; }
+void plot_word_set_int(int word, int32_t value) {
+  if (par_write_refused(__func__)) return;
+  g_blocks.plot[slot(word)] = value;
+}
+void plot_word_set_real(int word, float value) {
+  if (par_write_refused(__func__)) return;
+  g_blocks.plot[slot(word)] = real_bits(value);
+}
+void plot_word_set_flag(int word, bool on) {
+  if (par_write_refused(__func__)) return;
+  g_blocks.plot[slot(word)] = on ? kTrue : 0;
+}
 
 void plot_block_get_words(int32_t* words) { std::copy_n(g_blocks.plot, kPlotBlockWords, words); }
-void plot_block_set_words(const int32_t* words) { std::copy_n(words, kPlotBlockWords, g_blocks.plot); }
+void plot_block_set_words(const int32_t* words) {
+  if (par_write_refused(__func__)) return;
+  std::copy_n(words, kPlotBlockWords, g_blocks.plot);
+}
 
 void grid_block_get_words(int32_t* words) {
   const GridBlock& g = g_blocks.grid;
@@ -114,6 +131,7 @@ void grid_block_get_words(int32_t* words) {
 }
 
 void grid_block_set_words(const int32_t* words) {
+  if (par_write_refused(__func__)) return;
   GridBlock& g = g_blocks.grid;
   std::copy_n(words, 4, g.title);
   for (int i = 0; i < 4; ++i) g.window[i] = bits_real(words[4 + i]);
@@ -130,6 +148,7 @@ void plot_window_get(float& x1, float& y1, float& x2, float& y2) {
 }
 
 void plot_window_store(float x1, float y1, float x2, float y2) {
+  if (par_write_refused(__func__)) return;
   float* w = g_blocks.grid.window;
   w[0] = x1, w[1] = y1, w[2] = x2, w[3] = y2;
   g_blocks.section_window = false;
@@ -137,27 +156,39 @@ void plot_window_store(float x1, float y1, float x2, float y2) {
 }
 
 bool plot_window_placed() { return g_blocks.window_placed; }
-void plot_window_placed_clear() { g_blocks.window_placed = false; }
+void plot_window_placed_clear() {
+  if (par_write_refused(__func__)) return;
+  g_blocks.window_placed = false;
+}
 
 void plot_section_window_store(float x1, float y1, float x2, float y2) {
+  if (par_write_refused(__func__)) return;
   plot_window_store(x1, y1, x2, y2);
   g_blocks.section_window = true;
 }
 
 bool plot_window_is_section() { return g_blocks.section_window; }
-void plot_window_section_set(bool section) { g_blocks.section_window = section; }
+void plot_window_section_set(bool section) {
+  if (par_write_refused(__func__)) return;
+  g_blocks.section_window = section;
+}
 
 void plot_window_save() {
+  if (par_write_refused(__func__)) return;
   std::copy_n(g_blocks.grid.window, 4, g_blocks.saved_window);
   g_blocks.saved_section_window = g_blocks.section_window;
 }
 void plot_window_restore() {
+  if (par_write_refused(__func__)) return;
   std::copy_n(g_blocks.saved_window, 4, g_blocks.grid.window);
   g_blocks.section_window = g_blocks.saved_section_window;
 }
 
 float plot_world_scale() { return g_blocks.grid.scale; }
-void plot_world_scale_set(float scale) { g_blocks.grid.scale = scale; }
+void plot_world_scale_set(float scale) {
+  if (par_write_refused(__func__)) return;
+  g_blocks.grid.scale = scale;
+}
 
 void grid_window_get(float& x1, float& y1, float& x2, float& y2) {
   x1 = plot_word_real(kPwGridX1);
@@ -169,6 +200,7 @@ void grid_window_get(float& x1, float& y1, float& x2, float& y2) {
 int grid_nx() { return g_blocks.grid.nx; }
 int grid_ny() { return g_blocks.grid.ny; }
 void grid_size_set(int nx, int ny) {
+  if (par_write_refused(__func__)) return;
   if (nx != g_blocks.grid.nx || ny != g_blocks.grid.ny) g_blocks.values_saved = false;
   g_blocks.grid.nx = nx;
   g_blocks.grid.ny = ny;
@@ -180,6 +212,7 @@ void grid_value_range_get(float& minimum, float& maximum) {
 }
 
 void grid_value_range_set(float minimum, float maximum) {
+  if (par_write_refused(__func__)) return;
   g_blocks.grid.minimum = minimum;
   g_blocks.grid.maximum = maximum;
 }
@@ -191,6 +224,7 @@ bool grid_is_missing() { return g_blocks.grid.nx <= 0 || g_blocks.grid.ny <= 0; 
 void grid_invalidate() { grid_size_set(0, 0); }
 bool grid_values_saved() { return g_blocks.values_saved; }
 void grid_values_saved_set(bool saved) {
+  if (par_write_refused(__func__)) return;
   ++g_blocks.saves;
   g_blocks.values_saved = saved && !grid_is_missing();
 }
@@ -225,6 +259,7 @@ GridKept grid_kept() {
 }
 
 void grid_kept_restore(const GridKept& kept, bool model_restored) {
+  if (par_write_refused(__func__)) return;
   g_blocks.values_saved = kept.values_saved && kept.saves == g_blocks.saves && !grid_is_missing();
   const bool current = kept.grid_revision == kept.model_revision &&
                        (model_restored || kept.model_revision == solve_model_revision());
@@ -236,6 +271,7 @@ void grid_kept_restore(const GridKept& kept, bool model_restored) {
 }
 
 void grid_title_set(std::string_view text) {
+  if (par_write_refused(__func__)) return;
   char field[16];
   std::memset(field, ' ', sizeof field);
   std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), sizeof field));
@@ -251,4 +287,20 @@ void grid_title_print() {
   char title[16];
   grid_title_get(title);
   msg_text(kMsgMessage, "PROJECT:  " + std::string(title, sizeof title));
+}
+
+void plot_tables_check(TableCheck& c) {
+  float w[4], g[4];
+  plot_window_get(w[0], w[1], w[2], w[3]);
+  grid_window_get(g[0], g[1], g[2], g[3]);
+  for (int i = 0; i < 4; ++i)
+    if (!c.rule(table_finite(w[i]) && table_finite(g[i]), "window", i + 1, "a finite plot and grid window")) return;
+  const int nx = grid_nx(), ny = grid_ny();
+  if (!c.rule(table_count_fits(nx, kGridAxisCapacity) && table_count_fits(ny, kGridAxisCapacity), "grid nx", nx,
+              "columns and rows within the coordinate tables"))
+    return;
+  for (int i = 0; i < nx; ++i)
+    if (!c.rule(table_finite(g_blocks.grid_x[i]), "grid_x", i + 1, "finite")) return;
+  for (int j = 0; j < ny; ++j)
+    if (!c.rule(table_finite(g_blocks.grid_y[j]), "grid_y", j + 1, "finite")) return;
 }

@@ -95,3 +95,9 @@ float* grid_y_table();
 
 // The title, 16 characters (no terminator).
 void grid_title_get(char* text16);
+
+// The blocks' invariants, which plot_tables_check states as rules: the
+// plot window and the grid's window finite; the grid's columns and rows
+// within the coordinate tables, their coordinates finite.
+class TableCheck;
+void plot_tables_check(TableCheck& check);

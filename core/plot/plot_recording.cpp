@@ -18,7 +18,7 @@ struct PlotRecording {
   bool file_open = false;
   int unit = 0;
   int status = 0;
-  int mode = 0;
+  IoMode mode = kIoWrite;
   uint16_t buffer[kPlotRecWords] = {};
   int position = 0;  // 16-bit words of the buffer in use
 } g_rec;
@@ -29,10 +29,10 @@ constexpr const char* kRecordingAborted = "+++ERROR IN RECORDING PLOT - FURTHER 
 // the close failed (what was written did not all reach the disk).
 bool close_plot_file() {
   int release = 0;
-  file_temp_unit_release(g_rec.unit, 1, release);
-  if (release == -1) release = unit_close(g_rec.unit);
+  file_temp_unit_release(g_rec.unit, kTempUnitClose, release);
+  if (release == kTempUnitNotTemporary) release = unit_close(g_rec.unit);
   g_rec.file_open = false;
-  return release == 0 || release == -2;
+  return release == 0 || release == kTempUnitNotOpen;
 }
 
 void append(int32_t* words, int count) {
@@ -83,7 +83,7 @@ void fiplot_record_code_pair(int32_t code, int32_t a, int32_t b) {
   append(words, 3);
 }
 
-void plot_rec_begin(int mode, int unit, int& status) {
+void plot_rec_begin(IoMode mode, int unit, int& status) {
   g_rec.position = 0;
   status = 0;
   if (mode == kIoRead) status = unit_read_record(unit, g_rec.buffer, sizeof g_rec.buffer);
@@ -91,7 +91,7 @@ void plot_rec_begin(int mode, int unit, int& status) {
 
 // A full buffer is written only when the next word arrives, so that the
 // last record can be completed by plot_rec_end.
-void plot_rec_xfer16(uint16_t& item, int unit, int mode, int& status) {
+void plot_rec_xfer16(uint16_t& item, int unit, IoMode mode, int& status) {
   if (status != 0) return;
   if (mode == kIoWrite) {
     if (g_rec.position == kPlotRecWords) {
@@ -111,22 +111,22 @@ void plot_rec_xfer16(uint16_t& item, int unit, int mode, int& status) {
   }
 }
 
-void plot_rec_xfer16_array(uint16_t* items, int count, int unit, int mode, int& status) {
+void plot_rec_xfer16_array(uint16_t* items, int count, int unit, IoMode mode, int& status) {
   for (int i = 0; i < count && status == 0; ++i) plot_rec_xfer16(items[i], unit, mode, status);
 }
 
-void plot_rec_xfer32(int32_t& item, int unit, int mode, int& status) {
+void plot_rec_xfer32(int32_t& item, int unit, IoMode mode, int& status) {
   uint16_t halves[2];
   std::memcpy(halves, &item, sizeof halves);
   plot_rec_xfer16_array(halves, 2, unit, mode, status);
   if (mode == kIoRead && status == 0) std::memcpy(&item, halves, sizeof halves);
 }
 
-void plot_rec_xfer32_array(int32_t* items, int count, int unit, int mode, int& status) {
+void plot_rec_xfer32_array(int32_t* items, int count, int unit, IoMode mode, int& status) {
   for (int i = 0; i < count && status == 0; ++i) plot_rec_xfer32(items[i], unit, mode, status);
 }
 
-void plot_rec_end(int mode, int unit, int& status) {
+void plot_rec_end(IoMode mode, int unit, int& status) {
   if (mode != kIoWrite || status != 0 || g_rec.position == 0) return;
   for (int i = g_rec.position; i < kPlotRecWords; ++i) g_rec.buffer[i] = 0;
   status = write_buffer(unit);

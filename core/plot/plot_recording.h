@@ -8,11 +8,13 @@
 // payload read in order is a stream of 32-bit little-endian words.  The
 // last record is completed with zero words.
 //
-// Transfer modes: 41 writes, 73 reads; any other mode does nothing, and so
-// does a transfer whose status is not 0 on entry.
+// Transfer modes: kIoWrite writes, kIoRead reads (solve/record_layer.h); a
+// transfer whose status is not 0 on entry does nothing.
 #pragma once
 
 #include <cstdint>
+
+#include "solve/record_layer.h"
 
 inline constexpr int kPlotRecWords = 128;
 
@@ -57,9 +59,9 @@ void fiplot_record_window(int32_t code);
 void fiplot_record_code_pair(int32_t code, int32_t a, int32_t b);
 
 // Record layer of the plot file.
-void plot_rec_begin(int mode, int unit, int& status);
-void plot_rec_xfer16(uint16_t& item, int unit, int mode, int& status);
-void plot_rec_xfer32(int32_t& item, int unit, int mode, int& status);
-void plot_rec_xfer16_array(uint16_t* items, int count, int unit, int mode, int& status);
-void plot_rec_xfer32_array(int32_t* items, int count, int unit, int mode, int& status);
-void plot_rec_end(int mode, int unit, int& status);
+void plot_rec_begin(IoMode mode, int unit, int& status);
+void plot_rec_xfer16(uint16_t& item, int unit, IoMode mode, int& status);
+void plot_rec_xfer32(int32_t& item, int unit, IoMode mode, int& status);
+void plot_rec_xfer16_array(uint16_t* items, int count, int unit, IoMode mode, int& status);
+void plot_rec_xfer32_array(int32_t* items, int count, int unit, IoMode mode, int& status);
+void plot_rec_end(IoMode mode, int unit, int& status);

@@ -89,7 +89,7 @@ void form_row(const EqSystem& s, int i, int n, double d, int block_row, int bloc
   const EqRowColumns& c = eq_row_columns();
   for (int j = 1; j <= n; ++j) {
     double v = (flagged_row && c.colflag[j]) ? c.inf1[j] : s.f1[i] * c.inf1[j];
-    if (s.kind[i] < 0) v -= s.f2[i] * c.inf2[j];
+    if (eq_is_difference(s, i)) v -= s.f2[i] * c.inf2[j];
     if (i - block_row == j - block_unknown) v += d;
     a[j - 1] = v;
   }
@@ -158,11 +158,9 @@ void start_batch(const EqGroupTable& groups, EqSystem& s, const std::vector<int>
     int count = 0;
     // A group that sets no flag leaves the row as an ordinary one.
     s.rowflag[i] = false;
-    bn_mark_near_point(s.z1[i]);
     for (const EqGroup* g : groups.group)
       if (g->row) g->row(s, i, count, d);
     eq_add_flow_correction(s, i, count);
-    bn_clear_near_marks();
     batch.columns[static_cast<std::size_t>(k)] = count;
     if (count != n) return;
     const int b = block[i];

@@ -12,6 +12,7 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "elements/model_origin.h"
 #include "plot/plot.h"
 #include "solve/assembly.h"
@@ -45,11 +46,11 @@ struct LayerList {
 };
 
 // The boundary of an area-element or varel control point: a leaky point
-// (kind -1) lies on the boundary numbered by its layer, a resistance point
-// on the top of its layer, or on the bottom when its factor is not
-// positive.
+// (a difference of the potential) lies on the boundary numbered by its
+// layer, a resistance point on the top of its layer, or on the bottom when
+// its factor is not positive.
 int boundary_of(const EqSystem& s, int p) {
-  if (s.kind[p] < 0) return s.l1[p];
+  if (eq_is_difference(s, p)) return s.l1[p];
   return s.l1[p] + (s.f1[p] <= 0.0 ? 1 : 0);
 }
 
@@ -59,7 +60,7 @@ bool conflict(const EqSystem& s, EqFamily fi, EqFamily fj, int i, int j) {
   switch (fi) {
     case kEqReference: return is_point_sink(fj) && same_sign;
     case kEqWell:
-      if (fj == kEqWell) return same_sign && !(s.kind[i] == -1 && s.l2[i] == s.l2[j]);
+      if (fj == kEqWell) return same_sign && !(s.kind[i] == -kEqPotential && s.l2[i] == s.l2[j]);
       return (fj == kEqLinesink || fj == kEqDroot) && same_sign;
     case kEqLinesink: return (fj == kEqLinesink || fj == kEqDroot) && same_sign;
     case kEqArel: return fj == kEqArel && boundary_of(s, i) == boundary_of(s, j);
@@ -83,7 +84,7 @@ std::string describe(const EqSystem& s, const LayerList& list, int p) {
   const std::string k = fmt_i(p - list.start[f], 4);
   const std::string at = position_text(s.z1[p]) + ")";
   auto boundary_line = [&](const char* family) {
-    const char* kind = s.kind[p] == -1 ? "LK" : "RS";
+    const char* kind = s.kind[p] == -kEqPotential ? "LK" : "RS";
     return head + kind + " BNDRY " + fmt_i(boundary_of(s, p), 4) + " " + family + " NR " + k + " AT" + at;
   };
   switch (f) {
@@ -115,10 +116,10 @@ bool check_layer(const EqGroupTable& groups, EqSystem& s, int layer, double dist
 
   bool found = false;
   for (int i = 1; i < points; ++i) {
-    const int kind = std::abs(s.kind[i]);
-    if (kind == 5) continue;
+    const EqCondition kind = eq_condition(s, i);
+    if (kind == kEqSum) continue;
     for (int j = i + 1; j <= points; ++j) {
-      if (std::abs(s.kind[j]) != kind) continue;
+      if (eq_condition(s, j) != kind) continue;
       const PointDp dz = s.z1[i] - s.z1[j];
       if (std::fabs(dz.real()) > distance || std::fabs(dz.imag()) > distance) continue;
       if (std::abs(dz) > distance) continue;
@@ -173,4 +174,15 @@ void solve_coincidence_clear() {
     g_coin.layer_conflict[layer] = false;
     g_coin.kept_count[layer] = 0;
   }
+}
+
+void solve_tables_check(TableCheck& c) {
+  for (int l = 1; l <= kLayers; ++l) {
+    if (!c.rule(g_coin.kept_count[l] >= 0 && g_coin.kept_count[l] <= kKeptPerLayer, "kept_count", l, "0..20")) return;
+    for (int i = 1; i <= g_coin.kept_count[l]; ++i)
+      if (!c.rule(table_finite(g_coin.kept[l][i]), "kept", l, i, "a finite point")) return;
+  }
+  const double distance = solve_check_distance_get();
+  c.rule(distance == kDistanceFromWindow || (distance >= 0.0 && std::isfinite(distance)), "check distance", 0,
+         "not negative and finite, or -1 (the window's)");
 }

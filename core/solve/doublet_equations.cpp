@@ -273,7 +273,7 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
         EqControlPoint cp;
         cp.z1 = cp.z2 = z;
         cp.l1 = cp.l2 = layer;
-        cp.kind = 1;
+        cp.kind = kEqPotential;
         cp.f1 = lin.both_dry ? 0.0 : lin.t_minus - lin.t_plus;
         cp.f2 = lin.both_dry ? weight : 0.5 * (lin.t_plus + lin.t_minus);
         eq_add_control_point(s, count, cp);
@@ -291,7 +291,7 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
         cp.z2 = PointDp(length, 0.0);
         cp.l1 = 0;
         cp.l2 = -layer;
-        cp.kind = 5;
+        cp.kind = kEqSum;
         cp.f1 = kStepWeight * weight;
         cp.f2 = 0.0;
         eq_add_control_point(s, count, cp);
@@ -378,8 +378,8 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
         }
     return;
   }
-  const int kind = std::abs(s.kind[i]);
-  const bool difference = s.kind[i] < 0;
+  const EqCondition kind = eq_condition(s, i);
+  const bool difference = eq_is_difference(s, i);
   for (int layer = 1; layer <= s.layers; ++layer) {
     for (int n = 1; n <= doublet_count(); ++n) {
       if (doublet_layer(n) != layer) continue;
@@ -391,7 +391,7 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
         double inf1 = 0.0, inf2 = 0.0;
         bool flag = false;
         switch (kind) {
-          case 1:
+          case kEqPotential:
             if (own && at_first) {
               // The doublet's own row sees its jump, not its potential.
               inf1 = s.f2[i] * doublet_jump_unit(n, h, s.z1[i]);
@@ -401,17 +401,18 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
               if (at_second) inf2 = doublet_omega_unit(n, h, s.z2[i]).real();
             }
             break;
-          case 2:
+          case kEqStream:
             if (at_first) inf1 = doublet_omega_unit(n, h, s.z1[i]).imag();
             if (at_second) inf2 = doublet_omega_unit(n, h, s.z2[i]).imag();
             break;
-          case 3:
+          case kEqDischargeNormal:
             if (at_first) inf1 = (s.z2[i] * doublet_discharge_unit(n, h, s.z1[i])).imag();
             break;
-          case 4:
+          case kEqDischargeAlong:
             if (at_first) inf1 = (s.z2[i] * doublet_discharge_unit(n, h, s.z1[i])).real();
             break;
-          default: break;
+          case kEqNone:
+          case kEqSum: break;
         }
         eq_put_column(s, count, inf1, inf2, flag);
       }

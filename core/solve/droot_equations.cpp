@@ -69,12 +69,12 @@ struct RowCondition {
   Second second;
 };
 constexpr RowCondition kConditions[kDrootKinds + 1] = {
-    {0, 0.0, Second::none},
-    {4, 0.0, Second::direction},   // crack: flow along
-    {1, 0.0, Second::none},        // canal: potential
-    {3, 0.0, Second::direction},   // leaky wall: flow across
-    {-1, 1.0, Second::first_end},  // drain: potential difference
-    {-2, 1.0, Second::first_end},  // impermeable wall: stream-function difference
+    {kEqNone, 0.0, Second::none},
+    {kEqDischargeAlong, 0.0, Second::direction},   // crack: flow along
+    {kEqPotential, 0.0, Second::none},             // canal: potential
+    {kEqDischargeNormal, 0.0, Second::direction},  // leaky wall: flow across
+    {-kEqPotential, 1.0, Second::first_end},       // drain: potential difference
+    {-kEqStream, 1.0, Second::first_end},          // impermeable wall: stream-function difference
 };
 
 // Visits the elements of layers first..last in the order of the rows and
@@ -201,8 +201,8 @@ double bank_jump(int n, int j, PointSp Z) {
   PointSp lower = std::conj(upper);
   PointSp given_upper = upper;
   const DrootElement& el = droot_element(n);
-  const float left = CFDRDL(0, n, j, PointSp(), el.z1, el.z2, given_upper, 1).imag();
-  const float right = CFDRDL(0, n, j, PointSp(), el.z1, el.z2, lower, 1).imag();
+  const float left = CFDRDL(kDrootFunctionMode, n, j, PointSp(), el.z1, el.z2, given_upper, 1).imag();
+  const float right = CFDRDL(kDrootFunctionMode, n, j, PointSp(), el.z1, el.z2, lower, 1).imag();
   return static_cast<double>(left) - static_cast<double>(right);
 }
 
@@ -225,8 +225,8 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
     });
     return;
   }
-  const int kind = s.kind[i];
-  const int condition = std::abs(kind);
+  const bool difference = eq_is_difference(s, i);
+  const EqCondition condition = eq_condition(s, i);
   const PointSp z1 = narrow(s.z1[i]);
   const PointSp z2 = narrow(s.z2[i]);
   for_each_element(1, s.layers, [&](int n, int layer) {
@@ -242,30 +242,30 @@ void droot_eq_rows(EqSystem& s, int i, int& count, double&) {
     // The circle-plane points of the row's two positions, mapped once for
     // all unknowns of the element.
     PointSp Z1 = droot_circle_point(n, z1);
-    PointSp Z2 = (condition <= 2 && kind < 0 && at_second) ? droot_circle_point(n, z2) : PointSp();
+    PointSp Z2 = (condition <= kEqStream && difference && at_second) ? droot_circle_point(n, z2) : PointSp();
     const bool on_element =
         std::abs(std::abs(widen(Z1)) - static_cast<double>(rad)) <= static_cast<double>(rad) * 1.0e-5;
     // The jump terms belong to the element whose condition they complete:
     // a crack's transmissivity for a flow-along row, a leaky wall's
     // resistance for a flow-across row (any other element's would be 0).
-    const bool crack_jump = condition == 4 && el.kind == kDrootCrack;
-    const bool wall_jump = condition == 3 && el.kind == kDrootLeakyWall;
+    const bool crack_jump = condition == kEqDischargeAlong && el.kind == kDrootCrack;
+    const bool wall_jump = condition == kEqDischargeNormal && el.kind == kDrootLeakyWall;
     const double k = (on_element && (crack_jump || wall_jump)) ? zone_conductivity_sp(layer, z1) : 0.0;
     for (int j = 1; j <= el.ncp; ++j) {
       double inf1 = 0.0, inf2 = 0.0;
-      if (condition == 1 || condition == 2) {
-        if (kind < 0 && at_second) {
-          const PointSp v = sigma * CFDRDL(0, n, j, z2, el.z1, el.z2, Z2, 1);
-          inf2 = condition == 1 ? v.real() : v.imag();
+      if (condition == kEqPotential || condition == kEqStream) {
+        if (difference && at_second) {
+          const PointSp v = sigma * CFDRDL(kDrootFunctionMode, n, j, z2, el.z1, el.z2, Z2, 1);
+          inf2 = condition == kEqPotential ? v.real() : v.imag();
         }
         if (at_first) {
-          const PointSp v = sigma * CFDRDL(0, n, j, z1, el.z1, el.z2, Z1, 1);
-          inf1 = condition == 1 ? v.real() : v.imag();
+          const PointSp v = sigma * CFDRDL(kDrootFunctionMode, n, j, z1, el.z1, el.z2, Z1, 1);
+          inf1 = condition == kEqPotential ? v.real() : v.imag();
           if (j == el.npoly && eq_row_is_flow_across(s, i)) inf1 += droot_canal_psi_cut_unit(n, z2, z1);
         }
-      } else if ((condition == 3 || condition == 4) && at_first) {
+      } else if ((condition == kEqDischargeNormal || condition == kEqDischargeAlong) && at_first) {
         const PointSp g = sigma * CFDRDL(kDrootDischargeMode, n, j, z1, el.z1, el.z2, Z1, 1) * z2;
-        inf1 = condition == 3 ? g.imag() : g.real();
+        inf1 = condition == kEqDischargeNormal ? g.imag() : g.real();
         if (on_element && wall_jump) inf1 -= bank_jump(n, j, Z1) / (static_cast<double>(el.resistance) * k);
         if (on_element && crack_jump) inf1 += bank_jump(n, j, Z1) * k / static_cast<double>(el.transmissivity);
       }

@@ -83,7 +83,7 @@ void eq_put_known(EqSystem& s, int& count, double value) {
 }
 
 bool eq_row_is_flow_across(const EqSystem& s, int i) {
-  return s.kind[i] == -2 && s.l1[i] == s.l2[i] && s.f1[i] == s.f2[i];
+  return s.kind[i] == -kEqStream && s.l1[i] == s.l2[i] && s.f1[i] == s.f2[i];
 }
 
 EqRowColumns& eq_row_columns() {
@@ -213,7 +213,7 @@ void eq_flow_corrections(const EqGroupTable& groups, EqSystem& s, int rows, int 
     const EqGroup& g = *groups.group[f];
     if (g.row) {
       const int p = kEqMaxRows + 1;
-      s.kind[p] = 0;
+      s.kind[p] = kEqNone;
       s.l1[p] = s.l2[p] = 1;
       s.z1[p] = s.z2[p] = PointDp();
       s.rowflag[p] = false;
@@ -244,12 +244,12 @@ void eq_flow_corrections(const EqGroupTable& groups, EqSystem& s, int rows, int 
       flow_corrections(
           places, m,
           [&](PointDp a, PointDp b, double* v) {
-            probe(group, s, p, wall.layer, -2, b, a, first[f], m, v, second.data());
+            probe(group, s, p, wall.layer, -kEqStream, b, a, first[f], m, v, second.data());
             for (int j = 0; j < m; ++j) v[j] -= second[j];
           },
           [&](PointDp z, double* v) {
             // Kind 3: the imaginary part of W e, minus the flow across.
-            probe(group, s, p, wall.layer, 3, z, e, first[f], m, v, nullptr);
+            probe(group, s, p, wall.layer, kEqDischargeNormal, z, e, first[f], m, v, nullptr);
             for (int j = 0; j < m; ++j) v[j] = -v[j];
           },
           wall.ends, out.data(), kProbeEvaluations);
@@ -269,7 +269,7 @@ void eq_add_flow_correction(const EqSystem& s, int i, int count) {
 }
 
 bool eq_row_is_step(const EqSystem& s, int i) {
-  return i >= 1 && i <= kEqMaxRows && std::abs(s.kind[i]) == 5 && s.l1[i] == 0 && s.l2[i] < 0;
+  return i >= 1 && i <= kEqMaxRows && eq_condition(s, i) == kEqSum && s.l1[i] == 0 && s.l2[i] < 0;
 }
 
 int eq_step_layer(const EqSystem& s, int i) { return eq_row_is_step(s, i) ? -s.l2[i] : 0; }

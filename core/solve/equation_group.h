@@ -27,15 +27,9 @@
 // totals.  Rows, unknowns and blocks are numbered from 1, as the arrays are
 // indexed (element 0 of each array is not used).
 //
-// The condition of row i, by its kind s.kind[i] (absolute value):
-//   1  the real potential at (z1, l1)
-//   2  the stream function (imaginary part of the complex potential)
-//   3  the imaginary part and 4 the real part of the discharge function
-//      times z2 (z2 then a direction)
-//   5  a family's sum or closure condition (never examined for coinciding
-//      control points)
-// A negative kind is a difference condition: the quantity at (z1, l1)
-// minus the same at (z2, l2).  A difference of the stream function in one
+// The condition of row i, by its kind s.kind[i] (absolute value, an
+// EqCondition below).  A negative kind is a difference condition: the
+// quantity at (z1, l1) minus the same at (z2, l2).  A difference of the stream function in one
 // layer with one factor (eq_row_is_flow_across) stands for the flow across
 // the segment z2-z1: every family with unknowns adds to the first
 // influence of each unknown the jump of its branch cuts between the two
@@ -50,23 +44,33 @@
 // A block with more rows than unknowns is overspecified and enters the
 // solver through the normal equations of its least-squares fit.
 //
-// How a family joins: write its group routines in its own file, define its
-// accessor below (`const EqGroup& linesink_eq_group()` and the like) there
-// returning a static EqGroup, and delete the accessor's stand-in from the
-// placeholders.cpp of its folder; its entry (elements/family.h) already
-// points at the accessor, and eq_groups() takes the groups from the
-// entries in the order of EqFamily.  No other family's code changes.
-// Until then the stand-in returns an empty group, which has no control
-// points, no unknowns and no report.  Its `row` routine answers a probe row
-// (an index above kEqMaxRows, any condition code, the point and direction
-// in z1 and z2) as any row of another family: no own terms.
+// How a family joins: its group routines in a file of its own, its
+// accessor below (`const EqGroup& linesink_eq_group()` and the like)
+// returning a static EqGroup, and the accessor in its entry
+// (elements/family.h); eq_groups() takes the groups from the entries in
+// the order of EqFamily.  No other family's code changes.  A group's `row`
+// routine answers a probe row (an index above kEqMaxRows, any condition
+// code, the point and direction in z1 and z2) as a row of another family:
+// the influences of its unknowns there, without the terms of its own rows.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "command/main_menu.h"
 #include "command/types.h"
+
+// The conditions of the rows, the absolute values of EqSystem::kind.
+enum EqCondition : int {
+  kEqNone = 0,             // no condition: a probe row that counts a family's columns
+  kEqPotential = 1,        // the real potential at (z1, l1)
+  kEqStream = 2,           // the stream function (imaginary part of the complex potential)
+  kEqDischargeNormal = 3,  // the imaginary part of the discharge function times z2 (z2 a direction)
+  kEqDischargeAlong = 4,   // its real part
+  kEqSum = 5,              // a family's sum or closure condition (never examined for
+                           // coinciding control points)
+};
 
 // Capacities of the system.
 inline constexpr int kEqMaxUnknowns = kMaxEquations;     // 2500 columns
@@ -161,9 +165,14 @@ struct EqControlPoint {
   int l2 = 1;
   double f2 = 1.0;
   double v2 = 0.0;
-  int kind = 1;
+  int kind = kEqPotential;  // an EqCondition, negative for a difference
   int c1 = 0;
 };
+
+// The condition of row i, and whether it is a difference (the quantity at
+// (z1, l1) minus the same at (z2, l2)).
+inline EqCondition eq_condition(const EqSystem& s, int i) { return static_cast<EqCondition>(std::abs(s.kind[i])); }
+inline bool eq_is_difference(const EqSystem& s, int i) { return s.kind[i] < 0; }
 
 // The routines of one family.  A null routine is skipped (and counts
 // nothing).
@@ -212,8 +221,7 @@ struct EqRowColumns {
 };
 EqRowColumns& eq_row_columns();
 
-// The groups of the families, each defined by its family (or by its
-// stand-in until the family is built).
+// The groups of the families, each defined by its family.
 const EqGroup& varel_eq_group();
 const EqGroup& curvi_eq_group();
 const EqGroup& ref_eq_group();

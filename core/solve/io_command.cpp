@@ -47,7 +47,7 @@ void report_file_status(int status, const char* what) {
 }
 
 // The model and the complete grid, in either direction, on the snapshot unit.
-bool snapshot_transfer(int mode, float* grid, int capacity) {
+bool snapshot_transfer(IoMode mode, float* grid, int capacity) {
   int error = 0;
   unit_rewind(kSnapshotUnit);
   io_rec_begin(mode, kSnapshotUnit, error);
@@ -79,7 +79,7 @@ void restore_snapshot(float* grid, int capacity) {
 }
 
 // The solution (and with `whole_grid` the complete grid) or the layout.
-int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, int mode, int unit,
+int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, IoMode mode, int unit,
                     bool reset_on_failure = true) {
   int error = 0;
   io_rec_begin(mode, unit, error);
@@ -107,12 +107,12 @@ int stream_transfer(bool layout, bool whole_grid, float* grid, int capacity, int
 
 void release(int unit) {
   int status = 0;
-  file_temp_unit_release(unit, 1, status);
+  file_temp_unit_release(unit, kTempUnitClose, status);
 }
 
 }  // namespace
 
-void io_command(float* grid, int capacity, int mode) {
+void io_command(float* grid, int capacity, IoMode mode) {
   const bool reading = mode == kIoRead;
   while (true) {
     msg_text(kMsgMessage, reading ? "<SOLUTION><GRID><BOTH><DIFGRID><RETURN>" : "<SOLUTION><GRID><BOTH><RETURN>");
@@ -248,7 +248,7 @@ void io_command(float* grid, int capacity, int mode) {
   }
 }
 
-void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error) {
+void io_transfer_file(IoTransferRoutine routine, float* data, int size, IoMode mode, int& error) {
   int status = 0;
   const int unit = file_temp_unit_get(status);
   if (status != 0) {
@@ -267,6 +267,6 @@ void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode
     io_rec_end(mode, unit, error);
     if (error != 0) msg_text(kMsgError, "+++ERROR IN SAVING, PROCESS ABORTED+++");
   }
-  file_temp_unit_release(unit, 1, status);
+  file_temp_unit_release(unit, kTempUnitClose, status);
   if (status != 0) report_file_status(status, " IN CLOSING FILE ");
 }

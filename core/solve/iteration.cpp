@@ -162,7 +162,7 @@ void save_transient_solution() {
   file_create_named(unit, kFileUnformatted, status, kPrefixRead);
   if (status != 0) {
     report_save_failure();
-    file_temp_unit_release(unit, 1, status);
+    file_temp_unit_release(unit, kTempUnitClose, status);
     return;
   }
   cmd_sync_with_front_end();

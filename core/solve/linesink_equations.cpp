@@ -79,7 +79,7 @@ void setup(EqSystem& s, int first, int last, int& count) {
     p.z1 = widen(linesink_zmid(n));
     p.l1 = layer;
     p.l2 = layer;
-    p.kind = 1;
+    p.kind = kEqPotential;
     eq_add_control_point(s, count, p);
     ++g_group.unknowns;
   });
@@ -94,7 +94,7 @@ void known(EqSystem& s, int& count) {
       eq_put_known(s, count, zone_potential_of_head_sp(layer, linesink_head(n), zm) - given.real());
       return;
     }
-    const float c = linesink_control_value(layer, n, kind, 1);
+    const float c = linesink_control_value(layer, n, kind, kConductanceOnly);
     const float previous = linesink_extra_value(n);
     const float leakage = given_leakage_at(layer, zm);
     const float value = zone_potential_of_head_sp(layer, previous, zm) - given.real() + leakage * c +
@@ -106,32 +106,32 @@ void known(EqSystem& s, int& count) {
 // The influence of unit strength of line-sink n on the condition of row i.
 void influences(const EqSystem& s, int i, int layer, int n, double& inf1, double& inf2) {
   inf1 = inf2 = 0.0;
-  const int kind = std::abs(s.kind[i]);
+  const EqCondition kind = eq_condition(s, i);
   const LinesinkShape& shape = linesink_shapes()[n];
-  if (kind == 1 || kind == 2) {
-    auto part = [kind](PointSp v) { return kind == 1 ? v.real() : v.imag(); };
+  if (kind == kEqPotential || kind == kEqStream) {
+    auto part = [kind](PointSp v) { return kind == kEqPotential ? v.real() : v.imag(); };
     if (layer == s.l1[i]) inf1 = part(linesink_omega_of(narrow(s.z1[i]), shape));
-    if (s.kind[i] < 0 && layer == s.l2[i]) inf2 = part(linesink_omega_of(narrow(s.z2[i]), shape));
+    if (eq_is_difference(s, i) && layer == s.l2[i]) inf2 = part(linesink_omega_of(narrow(s.z2[i]), shape));
     // A difference of the stream function in one layer is the flow across
     // the segment z2-z1: without the jump of the line-sink's cut.
     if (layer == s.l1[i] && eq_row_is_flow_across(s, i))
       inf1 += linesink_psi_cut_of(narrow(s.z2[i]), narrow(s.z1[i]), shape);
-  } else if ((kind == 3 || kind == 4) && layer == s.l1[i]) {
-    // 3 the imaginary part (the flow across, negated), 4 the real part
-    // (the flow along) of W times the row's direction.
+  } else if ((kind == kEqDischargeNormal || kind == kEqDischargeAlong) && layer == s.l1[i]) {
+    // The imaginary part (the flow across, negated) or the real part (the
+    // flow along) of W times the row's direction.
     const PointSp w = linesink_discharge_of(narrow(s.z1[i]), shape) * narrow(s.z2[i]);
-    inf1 = kind == 3 ? w.imag() : w.real();
+    inf1 = kind == kEqDischargeNormal ? w.imag() : w.real();
   }
 }
 
-// The own terms, in the order of the rows: the conductance factor with
-// mode 2 stores the head of this pass.
+// The own terms, in the order of the rows: the conductance factor keeps
+// the head of this pass (kConductanceKeepHead).
 void before_rows(EqSystem& s) {
   int column = 0;
   for_unknowns(1, s.layers, [&](int layer, int kind, int n) {
     if (column < kLinesinkCapacity)
       g_group.own_term[column] =
-          kind == kLinesinkHead ? 0.0f : linesink_control_value(layer, n, kind, 2) / linesink_width(n);
+          kind == kLinesinkHead ? 0.0f : linesink_control_value(layer, n, kind, kConductanceKeepHead) / linesink_width(n);
     ++column;
   });
 }

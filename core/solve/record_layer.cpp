@@ -26,7 +26,7 @@ void read_record(int unit, int& error) {
 
 }  // namespace
 
-void io_rec_begin(int mode, int unit, int& error) {
+void io_rec_begin(IoMode mode, int unit, int& error) {
   assert(mode == kIoRead || mode == kIoWrite);
   if (g_rec.busy) {
     msg_text(kMsgError, "+++BUFFERED IO ATTEMPTED BEFORE COMPLETION OF PREVIOUS I/O; I/O ABORTED+++");
@@ -40,7 +40,7 @@ void io_rec_begin(int mode, int unit, int& error) {
   if (mode == kIoRead) read_record(unit, error);
 }
 
-void io_rec_end(int mode, int unit, int& error) {
+void io_rec_end(IoMode mode, int unit, int& error) {
   assert(mode == kIoRead || mode == kIoWrite);
   g_rec.busy = false;
   if (error != 0 || mode == kIoRead || g_rec.position == 0) return;
@@ -49,7 +49,7 @@ void io_rec_end(int mode, int unit, int& error) {
   g_rec.position = 0;
 }
 
-void io_rec_transfer(void* items, std::size_t width, int count, int unit, int mode, int& error) {
+void io_rec_transfer(void* items, std::size_t width, int count, int unit, IoMode mode, int& error) {
   assert(mode == kIoRead || mode == kIoWrite);
   if (count <= 0 || error != 0) return;
   unsigned char* bytes = static_cast<unsigned char*>(items);
@@ -82,7 +82,7 @@ long long io_rec_position() { return g_rec.records * kIoRecordBytes + g_rec.posi
 namespace {
 
 template <typename Real>
-void check_finite(const Real* values, int count, int mode, int& error) {
+void check_finite(const Real* values, int count, IoMode mode, int& error) {
   if (mode != kIoRead || error != 0) return;
   for (int i = 0; i < count; ++i)
     if (!std::isfinite(values[i])) {
@@ -93,15 +93,15 @@ void check_finite(const Real* values, int count, int mode, int& error) {
 
 }  // namespace
 
-void io_rec_check_finite(const float* values, int count, int mode, int& error) {
+void io_rec_check_finite(const float* values, int count, IoMode mode, int& error) {
   check_finite(values, count, mode, error);
 }
 
-void io_rec_check_finite(const double* values, int count, int mode, int& error) {
+void io_rec_check_finite(const double* values, int count, IoMode mode, int& error) {
   check_finite(values, count, mode, error);
 }
 
-void io_rec_xfer4e(bool* items, int count, int unit, int mode, int& error) {
+void io_rec_xfer4e(bool* items, int count, int unit, IoMode mode, int& error) {
   for (int i = 0; i < count && error == 0; ++i) {
     int32_t word = items[i] ? -1 : 0;
     io_rec_transfer(&word, 4, 1, unit, mode, error);

@@ -43,10 +43,10 @@ void ref_known(EqSystem& s, int& count) {
 // nothing to the stream function or the discharge.
 void ref_row(EqSystem& s, int i, int& count, double&) {
   s.rowflag[i] = false;
-  const bool potential = std::abs(s.kind[i]) <= 1;
+  const bool potential = eq_condition(s, i) <= kEqPotential;
   for (int layer = 1; layer <= s.layers; ++layer) {
     const double inf1 = (potential && layer == s.l1[i]) ? 1.0 : 0.0;
-    const double inf2 = (potential && s.kind[i] < 0 && layer == s.l2[i]) ? 1.0 : 0.0;
+    const double inf2 = (potential && eq_is_difference(s, i) && layer == s.l2[i]) ? 1.0 : 0.0;
     eq_put_column(s, count, inf1, inf2);
   }
 }

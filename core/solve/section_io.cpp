@@ -37,7 +37,7 @@ bool section_count_ok_std(SectionStream& s, long long count, long long capacity,
 
 void section_inconsistent(SectionStream& s, const char* module) {
   msg_text(kMsgError, std::string("+++DATA OF MODULE ") + module + " READ FROM RESTART FILE ARE INCONSISTENT; I/O ABORTED+++");
-  s.error = -2;
+  s.error = kIoRefused;
 }
 
 void layout_record(SectionStream& s, int pen, PointSp z) {

@@ -1,7 +1,7 @@
 // Helpers shared by the sections of the solution and layout files.
 //
-// A section runs the same transfers in both directions (mode 41 writes,
-// 73 reads).  Single values go through the scalar helpers below, labels as
+// A section runs the same transfers in both directions (kIoWrite writes,
+// kIoRead reads).  Single values go through the scalar helpers below, labels as
 // four packed words, and every count read from a file is checked with
 // section_count_ok before anything uses it: a count above its table's
 // capacity is the section's own error line(s), a negative error value, and
@@ -17,7 +17,7 @@
 
 // One stream's unit, mode and error flag, as every transfer needs them.
 struct SectionStream {
-  int mode;
+  IoMode mode;
   int unit;
   int& error;
 

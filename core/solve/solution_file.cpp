@@ -12,7 +12,7 @@
 #include "solve/solve.h"
 #include "solve/superblock.h"
 
-void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure) {
+void io_solution_transfer(IoMode mode, int unit, int& error, bool reset_on_failure) {
   time_header_transfer(mode, unit, error);
   for (const Family* f : family_solution_sections()) {
     if (error != 0) break;
@@ -39,7 +39,7 @@ namespace {
 constexpr int32_t kSettingsMark = 0x31535654;
 }  // namespace
 
-void io_solution_settings_transfer(int mode, int unit, int& error) {
+void io_solution_settings_transfer(IoMode mode, int unit, int& error) {
   if (error != 0) return;
   int32_t mark = kSettingsMark;
   if (mode == kIoRead) {
@@ -53,13 +53,13 @@ void io_solution_settings_transfer(int mode, int unit, int& error) {
   droot_settings_io(mode, unit, error);
 }
 
-void io_solution_trailer_transfer(int mode, int unit, int& error, PointDp& origin) {
+void io_solution_trailer_transfer(IoMode mode, int unit, int& error, PointDp& origin) {
   io_solution_settings_transfer(mode, unit, error);
   model_origin_transfer(origin, mode, unit, error);
   sblock_switch_transfer(mode, unit, error);
 }
 
-void io_layout_transfer(int mode, int unit, int& error) {
+void io_layout_transfer(IoMode mode, int unit, int& error) {
   const int layer = layer_get_current();
   for (const Family* f : family_layout_sections()) {
     if (error != 0) break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "command/types.h"
+#include "solve/record_layer.h"
 
 // Moves the header and every section; a failure under READ resets every
 // module, so that no half-read model is used.  A caller that puts the
@@ -12,7 +13,7 @@
 // hand) passes `reset_on_failure` false: the reset would also put the
 // session (current layer, leakage boundary, window, map, trace settings)
 // back to its start.
-void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure = true);
+void io_solution_transfer(IoMode mode, int unit, int& error, bool reset_on_failure = true);
 // The block of settings that the sections do not carry (the double-root
 // elements' RAD and TOL), behind a mark word, after everything else the
 // stream holds: the sections and the grid block (or the complete grid).
@@ -20,11 +21,11 @@ void io_solution_transfer(int mode, int unit, int& error, bool reset_on_failure 
 // padding of its last record or with its end: reading it leaves those
 // settings as they stand, and a reader that does not know the block stops
 // before it.  Nothing is moved when `error` is set.
-void io_solution_settings_transfer(int mode, int unit, int& error);
+void io_solution_settings_transfer(IoMode mode, int unit, int& error);
 // What follows the sections and the grid block of every solution stream:
 // the settings block, the model origin (moved through `origin`, which the
 // caller takes once the whole stream was read) and the superblock switch
 // block (sblock_switch_transfer).  Nothing is moved when `error` is set.
-void io_solution_trailer_transfer(int mode, int unit, int& error, PointDp& origin);
+void io_solution_trailer_transfer(IoMode mode, int unit, int& error, PointDp& origin);
 // Writes the drawing records of the current layer's elements.
-void io_layout_transfer(int mode, int unit, int& error);
+void io_layout_transfer(IoMode mode, int unit, int& error);

@@ -9,6 +9,7 @@
 
 #include "command/main_menu.h"
 #include "command/types.h"
+#include "solve/record_layer.h"
 #include "solve/superblock.h"
 
 // ---------------------------------------------------------------------------
@@ -180,18 +181,24 @@ void solve_draw_coinciding(int layer);
 // Forgets the coinciding control points of every layer (the model reset:
 // they belong to the elements that are gone).
 void solve_coincidence_clear();
+// The solution state's invariants, which solve_tables_check states as
+// rules: at most 20 coinciding points kept per layer, each finite; the
+// check distance not negative and finite, or -1 (the window's, computed at
+// the next check).
+class TableCheck;
+void solve_tables_check(TableCheck& check);
 
 // ---------------------------------------------------------------------------
 // SAVE and READ
 // ---------------------------------------------------------------------------
 
-// SAVE (mode 41) and READ (mode 73).
-void io_command(float* swork, int grid_capacity, int mode);
+// SAVE (kIoWrite) and READ (kIoRead).
+void io_command(float* swork, int grid_capacity, IoMode mode);
 // A transfer routine of a binary file: moves `size` items of `data`
-// through the record layer in `mode` (41 write, 73 read) on `unit`.
-using IoTransferRoutine = void (*)(float* data, int size, int mode, int unit, int& error);
+// through the record layer in `mode` on `unit`.
+using IoTransferRoutine = void (*)(float* data, int size, IoMode mode, int unit, int& error);
 // Opens the scratch file of the run named in the file-name buffer (the
 // default grid file, the pathline module's grid; unit_open_scratch) on a
 // temporary unit, runs `routine` inside one record stream and closes the
 // file; `error` receives the status.
-void io_transfer_file(IoTransferRoutine routine, float* data, int size, int mode, int& error);
+void io_transfer_file(IoTransferRoutine routine, float* data, int size, IoMode mode, int& error);

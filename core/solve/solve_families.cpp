@@ -17,6 +17,7 @@ const Family kSolutionFamily = {
     .layout_group = kLayoutCoinciding,
     .draw = solve_draw_coinciding,
     .flow = FamilyFlow::no_field(),
+    .tables_check = solve_tables_check,
 };
 
 const Family kSuperblockFamily = {
@@ -28,4 +29,5 @@ const Family kSuperblockFamily = {
     .restart_io = sblock_restart_io,
     .flow = FamilyFlow::no_field(),
     .check = check_superblock,
+    .tables_check = sblock_tables_check,
 };

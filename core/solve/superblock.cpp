@@ -8,11 +8,13 @@
 #include <complex>
 #include <string>
 
+#include "command/parallel.h"
 #include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "elements/elements.h"
 #include "elements/family.h"
 #include "numeric/numeric.h"
@@ -164,17 +166,25 @@ void expansions_given_up() {
   if (in_use) evaluation_changed();
 }
 
-// The families' near lists belong to the grid they were built on: a grid
-// laid out anew (or emptied) empties them, so that no list of another
-// grid's boxes stands beside it (a solution file carries both).
+void fringe_clear();
+
+// The families' near lists and the fringe belong to the grid they were
+// built on: a grid laid out anew (or emptied) empties them, so that no list
+// of another grid's boxes stands beside it (a solution file carries the
+// lists) and no fringe entry of an element of another model corrects the
+// series of a box (a new model starts with an empty grid).
 void near_lists_clear() {
   for (const Family* f : family_box_order())
     if (f->box_lists_clear) f->box_lists_clear();
+  fringe_clear();
 }
 
+// An emptied grid keeps no series of its boxes either.
 void empty_grid() {
   expansions_given_up();
   near_lists_clear();
+  for (auto& layer : g_sb.coef)
+    for (auto& box : layer) std::fill(std::begin(box), std::end(box), PointDp());
   g_sb.nx = 0;
   g_sb.ny = 0;
   g_sb.nbox = 0;
@@ -240,8 +250,14 @@ void lay_out_boxes(float side) {
 // ---------------------------------------------------------------------------
 
 bool sblock_get_on() { return g_sb.on; }
-void sblock_switch_off() { g_sb.on = false; }
-void sblock_set_on(bool on) { g_sb.on = on; }
+void sblock_switch_off() {
+  if (par_write_refused(__func__)) return;
+  g_sb.on = false;
+}
+void sblock_set_on(bool on) {
+  if (par_write_refused(__func__)) return;
+  g_sb.on = on;
+}
 bool sblock_in_use() { return g_sb.on && g_sb.grid_valid && g_sb.built; }
 
 int sblock_box_count() { return g_sb.nbox; }
@@ -518,6 +534,7 @@ bool sblock_fringe_wants(int box, double nearest, double farthest) {
 
 bool sblock_fringe_add(const Family& family, int element, int parts, double strength, double jump, double nearest,
                        double farthest, const PointDp* unit) {
+  if (par_write_refused(__func__)) return false;
   FringeTables& f = g_sb.fringe;
   const int n = g_sb.nterms;
   if (!sblock_fringe_wants(f.box, nearest, farthest) || !family.fringe_omega || !family.fringe_discharge) return false;
@@ -558,6 +575,7 @@ int sblock_fringe_count(int box, int layer) {
 }
 
 void sblock_expansions_outdated() {
+  if (par_write_refused(__func__)) return;
   // A change of the model, which its next solve builds the expansions for.
   g_sb.built = false;
   g_sb.rebuild_due = false;
@@ -566,11 +584,13 @@ void sblock_expansions_outdated() {
 bool sblock_rebuild_due() { return g_sb.rebuild_due && g_sb.on && g_sb.grid_valid; }
 
 void sblock_expansions_read() {
+  if (par_write_refused(__func__)) return;
   g_sb.built = g_sb.on && g_sb.grid_valid;
   if (g_sb.built) fringe_build_all();
 }
 
 void sblock_init() {
+  if (par_write_refused(__func__)) return;
   for (const Family* f : family_box_expand_order()) f->box_expand();
   g_sb.built = false;
   g_sb.rebuild_due = false;
@@ -640,6 +660,7 @@ bool lay_out_grid() {
 }  // namespace
 
 void sblock_build_grid(int& error) {
+  if (par_write_refused(__func__)) return;
   SuperblockState& s = g_sb;
   error = -1;
   if (s.tolerance < 0.0f) s.tolerance = plot_window_scaled(std::fabs(s.tolerance));
@@ -681,12 +702,14 @@ void sblock_draw() {
 }
 
 void sblock_start_values() {
+  if (par_write_refused(__func__)) return;
   static_cast<SblockGrid&>(g_sb) = kDefaults;
   empty_grid();
   g_sb.rebuild_due = false;
 }
 
 void sblock_defaults() {
+  if (par_write_refused(__func__)) return;
   g_sb.on = false;
   g_sb.tolerance = kDefaults.tolerance;
   g_sb.nterms = kDefaults.nterms;
@@ -708,6 +731,7 @@ void sblock_window_get(float& x1, float& y1, float& x2, float& y2) {
 }
 
 bool sblock_window_set(float x1, float y1, float x2, float y2) {
+  if (par_write_refused(__func__)) return false;
   if (!(x2 - x1 > 0.0f) || !(y2 - y1 > 0.0f)) {
     negative_area();
     return false;
@@ -721,11 +745,15 @@ bool sblock_window_set(float x1, float y1, float x2, float y2) {
   return true;
 }
 
-void sblock_columns_set(int columns) { g_sb.requested_nx = columns; }
+void sblock_columns_set(int columns) {
+  if (par_write_refused(__func__)) return;
+  g_sb.requested_nx = columns;
+}
 int sblock_columns_requested() { return g_sb.requested_nx; }
 int sblock_columns() { return g_sb.nx; }
 int sblock_rows() { return g_sb.ny; }
 void sblock_tolerance_set(float tolerance) {
+  if (par_write_refused(__func__)) return;
   // The tolerance places points in boxes and bounds each box's fringe.
   if (tolerance != g_sb.tolerance) expansions_given_up();
   g_sb.tolerance = tolerance;
@@ -733,6 +761,7 @@ void sblock_tolerance_set(float tolerance) {
 float sblock_tolerance() { return g_sb.tolerance; }
 
 bool sblock_nterms_set(int terms) {
+  if (par_write_refused(__func__)) return false;
   if (terms < 1) return false;
   if (terms > kSblockMaxTerms) {
     msg_put(1, "+++THE NUMBER OF TERMS MUST BE LESS THAN " + fmt_i(kSblockMaxTerms + 1, 4) + ";");
@@ -746,7 +775,10 @@ bool sblock_nterms_set(int terms) {
 }
 
 int sblock_nterms() { return g_sb.nterms; }
-void sblock_draw_on_set(bool on) { g_sb.draw_on = on; }
+void sblock_draw_on_set(bool on) {
+  if (par_write_refused(__func__)) return;
+  g_sb.draw_on = on;
+}
 bool sblock_draw_on() { return g_sb.draw_on; }
 PointSp sblock_box_centre(int box) { return g_sb.centre[box]; }
 float sblock_box_size() { return g_sb.box_size; }
@@ -781,6 +813,7 @@ bool sblock_file_counts_check(int boxes, int columns, int rows, int terms) {
 }
 
 bool sblock_grid_set(const SblockGrid& g) {
+  if (par_write_refused(__func__)) return false;
   if (!sblock_file_counts_check(g.nbox, g.nx, g.ny, g.nterms)) return false;
   if (g.nbox < 0 || g.nx < 0 || g.ny < 0 || g.nbox != g.nx * g.ny || g.nterms < 1 || !(g.box_size > 0.0f)) {
     msg_text(kMsgError, "+++THE SUPERBLOCK DATA ON FILE DO NOT FORM A BOX GRID+++");
@@ -803,7 +836,32 @@ bool sblock_coefficients_get(int box, int layer, PointDp* c) {
 }
 
 bool sblock_coefficients_set(int box, int layer, const PointDp* c) {
+  if (par_write_refused(__func__)) return false;
   if (box < 1 || box > g_sb.nbox + 1 || layer < 1 || layer > kSblockLayers) return false;
   for (int k = 0; k < g_sb.nterms; ++k) g_sb.coef[layer][box][k] = c[k];
   return true;
+}
+
+void sblock_tables_check(TableCheck& c) {
+  const SuperblockState& s = g_sb;
+  if (!c.rule(s.nx >= 0 && s.nx <= kSblockMaxColumns && s.ny >= 0 && s.ny <= kSblockMaxRows && s.nbox == s.nx * s.ny,
+              "nbox", s.nbox, "the columns times the rows, within the tables") ||
+      !c.rule(s.nterms >= 1 && s.nterms <= kSblockMaxTerms, "nterms", s.nterms, "1..50") ||
+      !c.rule(s.grid_valid == (s.nbox > 0) && (!s.grid_valid || s.box_size > 0.0f), "grid_valid", s.nbox,
+              "a grid of boxes of positive size"))
+    return;
+  const FringeTables& f = s.fringe;
+  if (!c.rule(table_count_fits(f.entries, kFringeEntries) && table_count_fits(f.pool_used, kFringePool), "fringe", 0,
+              "entries and pool within the tables"))
+    return;
+  if (!s.built) return;
+  for (int l = 1; l <= kSblockLayers; ++l)
+    for (int b = 1; b <= s.nbox + 1; ++b) {
+      const FringeRange& r = f.range[l][b];
+      if (!c.rule(r.first >= 0 && r.count >= 0 && r.first + r.count <= f.entries, "fringe range", l, b,
+                  "entries of the fringe table"))
+        return;
+      for (int k = 0; k < s.nterms; ++k)
+        if (!c.rule(table_finite(s.coef[l][b][k]), "coef", l, b, "finite coefficients")) return;
+    }
 }

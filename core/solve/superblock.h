@@ -25,6 +25,7 @@
 #pragma once
 
 #include "command/types.h"
+#include "solve/record_layer.h"
 
 struct Family;
 
@@ -271,8 +272,16 @@ bool sblock_grid_set(const SblockGrid& grid);
 // the grid the section gave, its expansions left to the next build; a
 // stream without the block (a file of an earlier version) keeps the
 // section's switch.
-void sblock_switch_transfer(int mode, int unit, int& error);
+void sblock_switch_transfer(IoMode mode, int unit, int& error);
 // The N coefficients of (box, layer); false for a box outside 1..m + 1 or a
 // layer outside 1..6.
 bool sblock_coefficients_get(int box, int layer, PointDp* coefficients);
 bool sblock_coefficients_set(int box, int layer, const PointDp* coefficients);
+
+// The state's invariants, which sblock_tables_check states as rules: at
+// most 10 columns and 10 rows, the boxes their product; 1..50 terms; a grid
+// of boxes of positive size exactly when it has boxes; the fringe's entries
+// and pool within their tables; once built, every range of the fringe
+// within its entries and every coefficient finite.
+class TableCheck;
+void sblock_tables_check(TableCheck& check);

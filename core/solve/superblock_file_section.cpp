@@ -24,7 +24,7 @@ Images& images() {
 
 }  // namespace
 
-void sblock_restart_io(int mode, int unit, int& error) {
+void sblock_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   Images& im = images();
   SblockGrid& g = im.grid;
@@ -38,7 +38,7 @@ void sblock_restart_io(int mode, int unit, int& error) {
   s.i4(terms);
   if (s.reading() && s.ok()) {
     if (!sblock_file_counts_check(m, columns, rows, terms)) {
-      error = -2;
+      error = kIoRefused;
       return;
     }
     // The counts bound the blocks below: none may be negative.
@@ -79,7 +79,7 @@ void sblock_restart_io(int mode, int unit, int& error) {
     }
   if (!s.reading() || !s.ok()) return;
   if (!sblock_grid_set(g)) {
-    error = -2;
+    error = kIoRefused;
     return;
   }
   for (int l = 1; l <= layers; ++l)
@@ -91,7 +91,7 @@ namespace {
 constexpr int32_t kSwitchMark = 0x32535654;
 }  // namespace
 
-void sblock_switch_transfer(int mode, int unit, int& error) {
+void sblock_switch_transfer(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   if (!s.ok()) return;
   int32_t mark = kSwitchMark;

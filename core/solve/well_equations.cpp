@@ -83,7 +83,7 @@ void well_setup(EqSystem& s, int first, int last, int& count) {
         p.l2 = bottom;
         p.f1 = well_maq_transmissivity(k + n - 1);
         p.f2 = well_maq_transmissivity(k + j);
-        p.kind = -1;
+        p.kind = -kEqPotential;
         eq_add_control_point(s, count, p);
       }
     }
@@ -97,7 +97,7 @@ void well_setup(EqSystem& s, int first, int last, int& count) {
       p.l1 = layer;
       p.l2 = 0;
       p.f2 = 0.0;
-      p.kind = 5;
+      p.kind = kEqSum;
       eq_add_control_point(s, count, p);
     }
   }
@@ -129,45 +129,45 @@ void well_known(EqSystem& s, int& count) {
 }
 
 void well_row(EqSystem& s, int i, int& count, double&) {
-  const int kind = std::abs(s.kind[i]);
+  const EqCondition kind = eq_condition(s, i);
   const PointSp z1(s.z1[i]);
   const PointSp z2(s.z2[i]);
   // The total-discharge row of the m-th multi-aquifer well is row
   // first_total_row + m - 1; its entries, and no other well's, add up.
-  const int own_maq = (kind == 5 && i >= g_wells.first_total_row && i <= g_wells.last_total_row)
+  const int own_maq = (kind == kEqSum && i >= g_wells.first_total_row && i <= g_wells.last_total_row)
                           ? i - g_wells.first_total_row + 1
                           : -1;
   for_each_unknown(s.layers, [&](int k, int layer, int maq) {
     double inf1 = 0.0;
     double inf2 = 0.0;
     const bool at_first = layer == s.l1[i];
-    const bool at_second = s.kind[i] < 0 && layer == s.l2[i];
+    const bool at_second = eq_is_difference(s, i) && layer == s.l2[i];
     switch (kind) {
-      case 1:
+      case kEqPotential:
         if (at_first) inf1 = well_omega_unit(z1, k).real();
         if (at_second) inf2 = well_omega_unit(z2, k).real();
         break;
-      case 2:
+      case kEqStream:
         if (at_first) inf1 = well_omega_unit(z1, k).imag();
         if (at_second) inf2 = well_omega_unit(z2, k).imag();
         // A difference of the stream function in one layer is the flow
         // across the segment z2-z1: without the jump of the well's cut.
         if (at_first && eq_row_is_flow_across(s, i)) inf1 += well_psi_cut_unit(z2, z1, k);
         break;
-      case 3:
-      case 4:
+      case kEqDischargeNormal:
+      case kEqDischargeAlong:
         if (at_first) {
-          // The flux conditions: 3 the imaginary part (the flow across,
-          // negated), 4 the real part (the flow along) of W times the
+          // The flux conditions: the imaginary part (the flow across,
+          // negated) or the real part (the flow along) of W times the
           // row's direction.
           const PointDp w = widen(well_discharge_unit(z1, well_z(k), well_radius(k))) * s.z2[i];
-          inf1 = kind == 3 ? w.imag() : w.real();
+          inf1 = kind == kEqDischargeNormal ? w.imag() : w.real();
         }
         break;
-      case 5:
+      case kEqSum:
         if (maq > 0 && maq == own_maq) inf1 = 1.0;
         break;
-      default:
+      case kEqNone:
         break;
     }
     eq_put_column(s, count, inf1, inf2);

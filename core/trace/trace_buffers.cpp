@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "aquifer/aquifer.h"
+#include "command/table_check.h"
 #include "elements/elements.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
@@ -243,4 +244,21 @@ int trace_find_point_element_near(float x, float y, float z, float limit) {
     if (std::hypot(x - b.x[i], y - b.y[i]) <= limit) return i;
   }
   return 0;
+}
+
+void trace_tables_check(TableCheck& c) {
+  const TraceBuffers& b = buffers();
+  if (!c.rule(table_count_fits(b.points.count, kTracePointCapacity), "points", b.points.count, "within the buffer") ||
+      !c.rule(table_count_fits(b.lines.count, kTraceLineCapacity), "lines", b.lines.count, "within the buffer") ||
+      !c.rule(table_count_fits(b.curvi.count, kTraceCurviCapacity), "curvi", b.curvi.count, "within the buffer"))
+    return;
+  for (int i = 1; i <= b.points.count; ++i)
+    if (!c.rule(b.points.layer[i] >= 1 && b.points.layer[i] <= kAquiferMaxLayers && b.points.radius[i] > 0.0f,
+                "points", i, "a well of a layer 1..6 and of positive radius"))
+      return;
+  for (int i = 1; i <= b.lines.count; ++i)
+    if (!c.rule(b.lines.layer[i] >= 1 && b.lines.layer[i] <= kAquiferMaxLayers && b.lines.kind[i] >= kTraceSink &&
+                    b.lines.kind[i] <= kTraceDrain,
+                "lines", i, "a line of a layer 1..6 and a kind 1..5"))
+      return;
 }

@@ -81,7 +81,7 @@ bool open_on_unit(TraceFile& f, Open open) {
   open(unit, status);
   if (status != 0) {
     int release_status = 0;
-    file_temp_unit_release(unit, 1, release_status);
+    file_temp_unit_release(unit, kTempUnitClose, release_status);
     return false;
   }
   f.open = true;
@@ -351,7 +351,7 @@ void trace_derive_tolerance() {
   m.tolerance = static_cast<float>(10.0 * m.tolerance_factor * window_width());
 }
 
-void trace_grid_scratch(int mode) {
+void trace_grid_scratch(IoMode mode) {
   TraceModule& m = trace_module();
   const bool reading = mode == kIoRead;
   if (reading && !m.grid_scratch_written) {
@@ -399,7 +399,7 @@ void trace_file_release(TraceFile& f) {
       file_temp_unit_release_written(f.unit, false, "+++ERROR DETECTED IN WRITING FLOW PATH+++");
     } else {
       int status = 0;
-      file_temp_unit_release(f.unit, 1, status);
+      file_temp_unit_release(f.unit, kTempUnitClose, status);
     }
     // The section streamline file goes on as the recording: one unit under
     // two names, both let go of it.
@@ -417,7 +417,7 @@ void trace_end_phase() {
   if (trace_interactive() && !gui_get_trace_flag2()) return;
   gui_set_trace_repeat(false);
   plot_defaults_reset();
-  if (m.recording_running && (!gui_get_section_mode() || m.section_save.open)) trace_record_code(-1000);
+  if (m.recording_running && (!gui_get_section_mode() || m.section_save.open)) trace_record_code(kTraceEndOfFile);
   plot_window_save();
   trace_grid_scratch(kIoRead);
   plot_window_restore();
@@ -429,7 +429,7 @@ void trace_end_phase() {
 
 void trace_end_run() {
   TraceModule& m = trace_module();
-  if (m.recording_running && (!gui_get_section_mode() || m.section_save.open)) trace_record_code(-1000);
+  if (m.recording_running && (!gui_get_section_mode() || m.section_save.open)) trace_record_code(kTraceEndOfFile);
   trace_file_release(m.reading);
   trace_file_release(m.recording);
   trace_file_release(m.section_save);
@@ -442,7 +442,7 @@ void trace_leave(bool from_cursor) {
   const bool close = !trace_interactive() || gui_get_trace_flag2();
   if (from_cursor && close) {
     plot_defaults_reset();
-    if (m.recording_running && (!gui_get_section_mode() || m.section_save.open)) trace_record_code(-1000);
+    if (m.recording_running && (!gui_get_section_mode() || m.section_save.open)) trace_record_code(kTraceEndOfFile);
     plot_window_save();
     trace_grid_scratch(kIoRead);
     plot_window_restore();

@@ -271,7 +271,7 @@ void trace_command() {
                              e14(time_identity_sp(p.time - m.start_time)) + e14(p.concentration));
   }
   if (section) trace_window_restore_a();
-  trace_record_code(-100);
+  trace_record_code(kTraceEndOfPath);
 }
 
 void well_generate() {
@@ -382,7 +382,7 @@ bool section_command() {
   }
   gui_begin_model_update();
   if (m.recording_running) {
-    trace_record_code(-1000);
+    trace_record_code(kTraceEndOfFile);
     m.recording_running = false;
     trace_recording_detach();
   }

@@ -271,7 +271,7 @@ void put_markers(PathDraw& d, const TracePathState& now) {
       m.time = a.time + f * (now.time - a.time);
       d.next_conc_marker += forward ? -t.marker_interval : t.marker_interval;
     }
-    record(3, m, layer_of(m));
+    record(kTraceMarkerPoint, m, layer_of(m));
     const PointSp mp = plotted(m);
     const PointSp np = plotted(now);
     if (np != d.previous_plotted) d.direction = (np - d.previous_plotted) / std::abs(np - d.previous_plotted);
@@ -316,7 +316,7 @@ void trace_pathline_from_point(TracePathState& p, int& code) {
   if (t.marker_conc_on) d.next_conc_marker = p.concentration + (t.forward ? -t.marker_interval : t.marker_interval);
   d.previous_plotted = plotted(p);
   plot_move_draw(d.previous_plotted, 0);
-  record(0, p, layer);
+  record(kTraceFirstPoint, p, layer);
   d.previous = p;
   d.loop_layer = layer;
   d.loop_x = p.x, d.loop_y = p.y, d.loop_z = p.z;
@@ -332,7 +332,7 @@ void trace_pathline_from_point(TracePathState& p, int& code) {
     const PointSp now = plotted(p);
     if (now != d.previous_plotted) d.direction = (now - d.previous_plotted) / std::abs(now - d.previous_plotted);
     plot_move_draw(now, 1);
-    record(1, p, layer);
+    record(kTracePathPoint, p, layer);
     if (layer != d.current_layer) {
       trace_set_line_type_for_layer(layer);
       if (!section && layer != 0 && d.current_layer != 0) plot_dot(now, plot_window_scaled(0.005f));
@@ -377,7 +377,7 @@ void trace_pathlines_around_well(float x, float y, float z, float start_time, fl
     p.concentration = trace_settings().initial_concentration;
     int code = 0;
     trace_pathline_from_point(p, code);
-    trace_record_code(-100);
+    trace_record_code(kTraceEndOfPath);
   }
   bool previous = false;
   trace_set_direction(forward, previous);

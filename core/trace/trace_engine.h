@@ -178,6 +178,11 @@ int trace_buffers_refresh();
 // The buffers empty and never filled, as at the start, with the caches of
 // the searches on them cleared.
 void trace_buffers_empty();
+// The buffers' invariants, which trace_tables_check states as rules: each
+// count within its buffer; every well of a layer 1..6 and of positive
+// radius, every line of a layer and a kind of the buffers.
+class TableCheck;
+void trace_tables_check(TableCheck& check);
 
 // The first well of the buffer in the layer of the point's elevation whose
 // horizontal distance from (x, y) is at most `limit`: its number, else 0.

@@ -2,6 +2,7 @@
 #include "check/check.h"
 #include "elements/family.h"
 #include "trace/trace.h"
+#include "trace/trace_engine.h"
 
 const Family kTraceFamily = {
     .name = "trace",
@@ -9,4 +10,5 @@ const Family kTraceFamily = {
     .reset_settings = trace_module_reset,
     .flow = FamilyFlow::no_field(),
     .check = check_trace,
+    .tables_check = trace_tables_check,
 };

@@ -65,8 +65,8 @@ TraceReadResult trace_read_record(int unit, TracePathRecord& r) {
     io_rec_xfer4b(code, unit, kIoRead, status);
     if (status != 0) return TraceReadResult::failed;
   }
-  if (code == -100) return TraceReadResult::end_of_path;
-  if (code == -1000) return TraceReadResult::end_of_file;
+  if (code == kTraceEndOfPath) return TraceReadResult::end_of_path;
+  if (code == kTraceEndOfFile) return TraceReadResult::end_of_file;
   std::complex<float> position;
   float values[4] = {};
   int32_t layer = 0;
@@ -155,7 +155,7 @@ namespace {
 
 int layer_step(int first, int last) { return last >= first ? 1 : -1; }
 
-void transfer_curves(int first, int last, int n, int unit, int mode, int& status) {
+void transfer_curves(int first, int last, int n, int unit, IoMode mode, int& status) {
   for (int layer = first;; layer += layer_step(first, last)) {
     io_rec_xfer4c(&section_curve(1, layer), n, unit, mode, status);
     io_rec_xfer4c(&section_curve_base(1, layer), n, unit, mode, status);
@@ -198,7 +198,7 @@ void trace_section_file_write(const float* area, int count, int first, int last,
     io_rec_xfer8d(tc, unit, kIoWrite, status);
     io_rec_xfer4b(layer, unit, kIoWrite, status);
   }
-  int32_t end = -100;
+  int32_t end = kTraceEndOfPath;
   io_rec_xfer4b(end, unit, kIoWrite, status);
   if (status == 0) grid_header_transfer(kIoWrite, unit, status);
   if (status == 0) section_points_transfer(kIoWrite, unit, status);

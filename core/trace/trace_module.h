@@ -12,6 +12,7 @@
 
 #include "command/types.h"
 #include "plot/plot.h"
+#include "solve/record_layer.h"
 
 inline constexpr const char* kTraceMissing = "+++ ILLEGAL OR MISSING PARAMETERS IN TRACE +++";
 inline constexpr const char* kTraceIllegal = "+++ ILLEGAL COMMAND IN TRACE +++";
@@ -78,14 +79,14 @@ void trace_module_values_reset();
 bool trace_interactive();
 // The window's X2 - X1 and the tolerance derived from it.
 void trace_derive_tolerance();
-// Writes the current grid to "TVDFLT.GRD" (mode 41) or reads it back (73).
+// Writes the current grid to "TVDFLT.GRD" (kIoWrite) or reads it back (kIoRead).
 // Only a file that this activation wrote whole is read back: after a write
 // that failed, the file there is another run's or an earlier grid's, and
 // the grid array may hold pathlines, so there is no grid afterwards (as
 // after a read that fails).  A grid read back is of the model it was made
 // of, and the default grid file is written again when TRACE's own grid
 // took its place there.
-void trace_grid_scratch(int mode);
+void trace_grid_scratch(IoMode mode);
 // After a parameter read: true when it failed (missing or unreadable),
 // marked as a missing parameter so that the next prompt reports it as one.
 bool trace_parameter_failed();

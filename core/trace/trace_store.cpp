@@ -81,7 +81,7 @@ void trace_record_code(int code) {
   if (r.status == 0) {
     int32_t word = code;
     io_rec_xfer4b(word, r.unit, kIoWrite, r.status);
-    if (code == -1000) io_rec_end(kIoWrite, r.unit, r.status);
+    if (code == kTraceEndOfFile) io_rec_end(kIoWrite, r.unit, r.status);
   }
   // Once per recording: every later record of it is lost the same way.  The
   // unit's failure counts as reported, so that its release does not name

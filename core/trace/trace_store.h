@@ -8,7 +8,8 @@
 //
 // Files go through the record layer.  Point record on file (32 bytes):
 // code (int32), x and y (one 8-byte item), z, s, t, c (singles), layer
-// (int32); a bare code -100 ends a pathline, -1000 the file.
+// (int32); a bare code ends a pathline (kTraceEndOfPath) or the file
+// (kTraceEndOfFile).
 //
 //   recording file:  grid header (13 + 65 words), pathlines, -1000
 //   section streamline file:  first and last layer and N (int32), the
@@ -18,6 +19,8 @@
 //     (section_points_transfer), then pathlines traced in the section and
 //     -1000.
 #pragma once
+
+#include <cstdint>
 
 #include "command/types.h"
 
@@ -43,10 +46,18 @@ void trace_recording_used_set(bool used);
 // No recording, never used, as at the start (the unit is the caller's to
 // close).
 void trace_recording_reset();
-// Appends a point record (codes 0 first point, 1 path point, 3 marker).
+// The codes of the point records and the bare codes of the files.
+enum TraceRecordCode : int32_t {
+  kTraceFirstPoint = 0,
+  kTracePathPoint = 1,
+  kTraceMarkerPoint = 3,
+  kTraceEndOfPath = -100,
+  kTraceEndOfFile = -1000,
+};
+// Appends a point record (a point code).
 void trace_record_point(int code, float x, float y, int layer, float z, float s, float t, float c);
-// Appends a bare code; -1000 also ends the write transfer.  A write error
-// is reported as "+++ERROR DETECTED IN WRITING FLOW PATH+++".
+// Appends a bare code; kTraceEndOfFile also ends the write transfer.  A
+// write error is reported as "+++ERROR DETECTED IN WRITING FLOW PATH+++".
 void trace_record_code(int code);
 
 // ---------------------------------------------------------------------------

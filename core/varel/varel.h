@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "command/types.h"
+#include "solve/record_layer.h"
 
 // ---------------------------------------------------------------------------
 // Command module, reset, set-up
@@ -115,8 +116,29 @@ float varel_boundary_porosity_sp(int n, PointSp z);
 
 // The varel section of the solution file: the file transfer's arguments,
 // the double work array and the integer work array in four quarters.
-void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int equations, int32_t* q1,
+void varel_restart_transfer(IoMode mode, int unit, int& error, double* dwork, int equations, int32_t* q1,
                             int32_t* q2, int32_t* q3, int32_t* q4);
 // Layout-list records of the layer's varels on a text unit.
 void varel_list_lines(int layer, int unit);
 void varel_draw(int layer);
+
+// ---------------------------------------------------------------------------
+// The tables' invariants, which varel_tables_check states as rules once the
+// set-up has made the derived tables of the varels entered (a solution
+// file's tables meet them all):
+// - at most 2000 varels, 300 constant entries, 300 contours, 500
+//   estimation points and 1000 storage records;
+// - every list of a layer, boundary or separating boundary naming stored
+//   varels (constant entries), the lists summing to the varels and the
+//   constant entries, the given and the other kinds' totals to the varels;
+// - every varel of a stored contour and a kind 1..5; every contour of a
+//   stored polygon with its number of sides, of a layer, a constant entry
+//   and estimation points of the tables, the running sums of the sides
+//   those of the contours; every estimation point of a layer and a stored
+//   contour;
+// - term counts within their tables; in the approximate mode a degree
+//   2..10, the summed side coefficients those of every side, the contours'
+//   kinds and boundaries of the tables.
+// ---------------------------------------------------------------------------
+class TableCheck;
+void varel_tables_check(TableCheck& check);

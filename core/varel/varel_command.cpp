@@ -537,6 +537,8 @@ void varel_put_aquitard() {
           h2 = e == 1 ? hl : ha;
         }
         const double value = std::fabs(f) > std::numeric_limits<double>::epsilon() ? (h2 - h1) / f : 1.0e30;
+        static_assert(int{kVarelResistance} == int{kAtarRegisterResistance} && int{kVarelLeaky} == int{kAtarRegisterLeaky},
+                      "the register takes the varels' kinds");
         const int code = withdraw ? -kind : kind;
         aquitard_point_register(z, value, L, e, t.jmlbnptrcont[q], code, first, false);
         first = false;

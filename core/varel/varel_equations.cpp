@@ -240,7 +240,7 @@ void setup(EqSystem& s, int first, int last, int& count) {
           p.z1 = t.pa_point[point];
           p.l1 = t.pa_layer[point];
           p.l2 = b;
-          p.kind = 1;
+          p.kind = kEqPotential;
           add_row(s, count, Row{RowType::estimation, list, 0, c, layer, b, point, 1.0, 1.0, 0.0, 0.0, true}, p);
         }
       } else {
@@ -249,7 +249,7 @@ void setup(EqSystem& s, int first, int last, int& count) {
           Row row{RowType::varel, list, v, c, layer, b, 0, 1.0, 1.0, 0.0, 0.0, extra};
           EqControlPoint p;
           p.z1 = z;
-          p.kind = 1;
+          p.kind = kEqPotential;
           switch (list) {
             case List::resistance:
             case List::mresistance: {
@@ -279,7 +279,7 @@ void setup(EqSystem& s, int first, int last, int& count) {
               p.l2 = b;
               p.f2 = 1.0 / row.rho;
               p.v2 = row.rho * row.c;
-              p.kind = -1;
+              p.kind = -kEqPotential;
               break;
             case List::storage: {
               int record = 0;
@@ -321,7 +321,7 @@ void setup(EqSystem& s, int first, int last, int& count) {
       closure.z2 = varel_point_get(members.back());
       closure.l2 = list == List::storage ? layer : 0;
       closure.f2 = 1.0;
-      closure.kind = 5;
+      closure.kind = kEqSum;
       add_row(s, count, Row{RowType::closure, list, 0, c, layer, b, 0, 1.0, 1.0, 0.0, 0.0, extra}, closure);
       eq_close_block(s, count, 1);
       g_group.unknowns.push_back(unknown_of(list, c, 0, layer, b));
@@ -404,19 +404,19 @@ double sign_in(const Unknown& u, int l) {
   return sign;
 }
 
-double unit_quantity(const Unknown& u, int kind, PointDp z, int l, PointDp direction) {
+double unit_quantity(const Unknown& u, EqCondition kind, PointDp z, int l, PointDp direction) {
   const double sign = sign_in(u, l);
   if (sign == 0.0) return 0.0;
   switch (kind) {
-    case 1:
-    case 2: {
+    case kEqPotential:
+    case kEqStream: {
       const PointDp omega = u.varel ? varel_unit_potential(z, u.varel) : varel_unit_contour_potential(z, u.contour);
-      return sign * (kind == 1 ? omega.real() : omega.imag());
+      return sign * (kind == kEqPotential ? omega.real() : omega.imag());
     }
-    case 3:
-    case 4: {
+    case kEqDischargeNormal:
+    case kEqDischargeAlong: {
       const PointDp w = (u.varel ? varel_unit_discharge(z, u.varel) : varel_unit_contour_discharge(z, u.contour)) * direction;
-      return sign * (kind == 3 ? w.imag() : w.real());
+      return sign * (kind == kEqDischargeNormal ? w.imag() : w.real());
     }
     default: return 0.0;
   }
@@ -432,15 +432,15 @@ void row(EqSystem& s, int i, int& count, double&) {
   if (!active()) return;
   const bool own = i >= g_group.first_row && i <= g_group.last_row;
   const Row* mine = own ? &g_group.rows[static_cast<std::size_t>(i - g_group.first_row)] : nullptr;
-  const int kind = std::abs(s.kind[i]);
+  const EqCondition kind = eq_condition(s, i);
   for (const Unknown& u : g_group.unknowns) {
     double inf1 = 0.0, inf2 = 0.0;
-    if (kind == 5) {
+    if (kind == kEqSum) {
       if (mine && mine->type == RowType::closure && u.contour == mine->contour && u.list == mine->list && u.varel != 0)
         inf1 = 1.0;
     } else {
       inf1 = unit_quantity(u, kind, s.z1[i], s.l1[i], s.z2[i]);
-      if (s.kind[i] < 0) inf2 = unit_quantity(u, kind, s.z2[i], s.l2[i], s.z2[i]);
+      if (eq_is_difference(s, i)) inf2 = unit_quantity(u, kind, s.z2[i], s.l2[i], s.z2[i]);
       if (eq_row_is_flow_across(s, i)) {
         const double sign = sign_in(u, s.l1[i]);
         if (sign != 0.0)

@@ -47,4 +47,5 @@ const Family kVarelFamily = {
     .check = check_varel,
     .check_control = check_varel_control_sweep,
     .check_summary = check_varel_summary,
+    .tables_check = varel_tables_check,
 };

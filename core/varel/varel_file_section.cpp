@@ -17,6 +17,7 @@
 #include "command/fortran_format.h"
 #include "command/main_menu.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "elements/core_state.h"
 #include "numeric/numeric.h"
 #include "solve/file_sections.h"
@@ -117,11 +118,16 @@ void image_of_tables(VarelFileState& f) {
   std::memcpy(f.resist_count, t.resist_count, sizeof f.resist_count);
   std::memcpy(f.mresist_count, t.mresist_count, sizeof f.mresist_count);
   std::memcpy(f.leaky_count, t.leaky_count, sizeof f.leaky_count);
-  std::memcpy(f.jmlptrs, t.jmlptrs, sizeof f.jmlptrs);
-  std::memcpy(f.jmlptrr, t.jmlptrr, sizeof f.jmlptrr);
-  std::memcpy(f.jmlptrmr, t.jmlptrmr, sizeof f.jmlptrmr);
-  std::memcpy(f.jmlptrsc, t.jmlptrsc, sizeof f.jmlptrsc);
-  std::memcpy(f.jmlptrl, t.jmlptrl, sizeof f.jmlptrl);
+  // The lists up to their counts (the section moves no more of them).
+  const auto counted = [](int* to, const int* from, int count) { std::copy_n(from, std::max(count, 0) + 1, to); };
+  for (int l = 1; l <= kVarelLayers; ++l)
+    for (int b = 1; b <= 2; ++b) {
+      counted(f.jmlptrs[l][b], t.jmlptrs[l][b], std::min(t.given_count[l][b], kNV));
+      counted(f.jmlptrr[l][b], t.jmlptrr[l][b], std::min(t.resist_count[l][b], kNV));
+      counted(f.jmlptrmr[l][b], t.jmlptrmr[l][b], std::min(t.mresist_count[l][b], kNV));
+      counted(f.jmlptrsc[l][b], t.jmlptrsc[l][b], std::min(t.const_count[l][b], kNK));
+    }
+  for (int s = 1; s <= kVarelSeparations; ++s) counted(f.jmlptrl[s], t.jmlptrl[s], std::min(t.leaky_count[s], kNV));
   const double six[6] = {set.tolerance, set.far_radius, set.contour_far_radius,
                          set.zm_far_radius, set.root_low, set.root_high};
   std::memcpy(f.settings6, six, sizeof six);
@@ -200,43 +206,52 @@ void image_of_tables(VarelFileState& f) {
 }
 
 // Every index of the image inside the table it names, every count within
-// its capacity and its place (checked before anything is replaced).
-bool image_consistent(const VarelFileState& f, int layers) {
+// its capacity and its place (checked before anything is replaced): the
+// rules of varel_tables.h.
+bool image_consistent(const VarelFileState& f, int layers, TableCheck& c) {
   auto in = [](long long v, long long lo, long long hi) { return v >= lo && v <= hi; };
+  if (!c.rule(in(f.nv, 0, kNV) && in(f.nk, 0, kNK) && in(f.nc, 0, kNC) && in(f.np, 0, kNP), "count", f.nv,
+              "the varels, constant entries, contours and points within their tables"))
+    return false;
+  static const char* const kListNames[4] = {"jmlptrs", "jmlptrr", "jmlptrmr", "jmlptrsc"};
   long long listed = 0, constants = 0;
   for (int l = 1; l <= layers; ++l)
     for (int b = 1; b <= 2; ++b) {
       const int counts[4] = {f.given_count[l][b], f.resist_count[l][b], f.mresist_count[l][b], f.const_count[l][b]};
       const int(*lists[4])[3][kNV + 1] = {&f.jmlptrs[l], &f.jmlptrr[l], &f.jmlptrmr[l], nullptr};
       for (int k = 0; k < 3; ++k) {
-        if (!in(counts[k], 0, kNV)) return false;
+        if (!c.rule(in(counts[k], 0, kNV), kListNames[k], l, b, "a count within the table")) return false;
         for (int i = 1; i <= counts[k]; ++i)
-          if (!in((*lists[k])[b][i], 1, f.nv)) return false;
+          if (!c.rule(in((*lists[k])[b][i], 1, f.nv), kListNames[k], l, i, "a stored varel")) return false;
         listed += counts[k];
       }
-      if (!in(counts[3], 0, kNK)) return false;
+      if (!c.rule(in(counts[3], 0, kNK), kListNames[3], l, b, "a count within the table")) return false;
       for (int i = 1; i <= counts[3]; ++i)
-        if (!in(f.jmlptrsc[l][b][i], 1, f.nk)) return false;
+        if (!c.rule(in(f.jmlptrsc[l][b][i], 1, f.nk), kListNames[3], l, i, "a stored constant entry")) return false;
       constants += counts[3];
     }
   for (int s = 1; s <= layers - 1; ++s) {
-    if (!in(f.leaky_count[s], 0, kNV)) return false;
+    if (!c.rule(in(f.leaky_count[s], 0, kNV), "leaky_count", s, "a count within the table")) return false;
     for (int i = 1; i <= f.leaky_count[s]; ++i)
-      if (!in(f.jmlptrl[s][i], 1, f.nv)) return false;
+      if (!c.rule(in(f.jmlptrl[s][i], 1, f.nv), "jmlptrl", s, i, "a stored varel")) return false;
     listed += f.leaky_count[s];
   }
-  if (!in(f.nr, 0, kNR)) return false;
+  if (!c.rule(in(f.nr, 0, kNR), "storage records", f.nr, "within the table")) return false;
   for (int l = 1; l <= layers; ++l) {
-    if (!in(f.storage_count[l], 0, f.nr)) return false;
+    if (!c.rule(in(f.storage_count[l], 0, f.nr), "storage_count", l, "a count within the records")) return false;
     for (int i = 1; i <= f.storage_count[l]; ++i)
-      if (!in(f.storage_list[l][i], 1, f.nv) || !in(f.storage_record[l][i], 1, f.nr)) return false;
+      if (!c.rule(in(f.storage_list[l][i], 1, f.nv) && in(f.storage_record[l][i], 1, f.nr), "storage_list", l, i,
+                  "a stored varel and record"))
+        return false;
     listed += f.storage_count[l];
   }
-  if (listed != f.nv || constants != f.nk) return false;
-  if (!in(f.given_total, 0, f.nv) || !in(f.resist_total, 0, f.nv) || f.given_total + f.resist_total != f.nv)
+  if (!c.rule(listed == f.nv && constants == f.nk, "count", f.nv, "the lists sum to the varels and constant entries") ||
+      !c.rule(in(f.given_total, 0, f.nv) && in(f.resist_total, 0, f.nv) && f.given_total + f.resist_total == f.nv,
+              "given_total", f.given_total, "the kinds' totals sum to the varels"))
     return false;
   for (int v = 1; v <= f.nv; ++v)
-    if (!in(f.jmlcont[v], 1, f.nc) || !in(f.jmltype[v], 1, 5)) return false;
+    if (!c.rule(in(f.jmlcont[v], 1, f.nc) && in(f.jmltype[v], 1, 5), "jmlcont", v, "a stored contour and a kind 1..5"))
+      return false;
   // The running side counts and the side sums are made by the set-up of
   // the varels; contours that hold no varel yet were never set up and carry
   // neither.
@@ -244,28 +259,41 @@ bool image_consistent(const VarelFileState& f, int layers) {
   long long running = 0;
   for (int q = 1; q <= f.nc; ++q) {
     running += f.contour_sides[q];
-    if ((f.jmlsumofsides[q] != running && !never_set_up(f.jmlsumofsides[q])) || !in(f.jmlbnptrcont[q], 1, bn_polygon_count()) ||
-        bn_vertex_count(f.jmlbnptrcont[q]) != f.contour_sides[q] || !in(f.jmlcontlay[q], 1, kVarelLayers) ||
-        !in(f.jmladconstcont[q], 0, f.nk) || !in(f.contour_pa_count[q], 0, f.np))
+    if (!c.rule(f.jmlsumofsides[q] == running || never_set_up(f.jmlsumofsides[q]), "jmlsumofsides", q,
+                "the running sum of the contours' sides") ||
+        !c.rule(in(f.jmlbnptrcont[q], 1, bn_polygon_count()) && bn_vertex_count(f.jmlbnptrcont[q]) == f.contour_sides[q],
+                "jmlbnptrcont", q, "a stored polygon of the contour's sides") ||
+        !c.rule(in(f.jmlcontlay[q], 1, kVarelLayers) && in(f.jmladconstcont[q], 0, f.nk) &&
+                    in(f.contour_pa_count[q], 0, f.np),
+                "jmlcontlay", q, "a layer, a constant entry and points of the tables"))
       return false;
     for (int n = 1; n <= f.contour_pa_count[q]; ++n)
-      if (!in(f.jmlpaptr[q][n], 1, f.np)) return false;
+      if (!c.rule(in(f.jmlpaptr[q][n], 1, f.np), "jmlpaptr", q, n, "a stored estimation point")) return false;
   }
   for (int e = 1; e <= f.nk; ++e)
-    if (!in(f.jmlcontc[e], 1, f.nc)) return false;
+    if (!c.rule(in(f.jmlcontc[e], 1, f.nc), "jmlcontc", e, "a stored contour")) return false;
   for (int i = 1; i <= f.np; ++i)
-    if (!in(f.pa_layer[i], 1, kVarelLayers) || !in(f.jmlpacont[i], 1, f.nc)) return false;
-  if (!in(f.far_terms, 3, kVarelFarTermsMax) || !in(f.contour_far_terms, 0, kVarelFarTermsMax) ||
-      !in(f.far_zm_terms, 1, 10 * kVarelFarTermsMax) || !in(f.max_terms, 1, kDilogTerms))
+    if (!c.rule(in(f.pa_layer[i], 1, kVarelLayers) && in(f.jmlpacont[i], 1, f.nc), "pa_layer", i,
+                "a layer and a stored contour"))
+      return false;
+  if (!c.rule(in(f.far_terms, 3, kVarelFarTermsMax) && in(f.contour_far_terms, 0, kVarelFarTermsMax) &&
+                  in(f.far_zm_terms, 1, 10 * kVarelFarTermsMax) && in(f.max_terms, 1, kDilogTerms),
+              "far_terms", f.far_terms, "term counts within the tables"))
     return false;
   if (f.approx_mode) {
-    if (!in(f.approx_degree, kVarelApproxDegreeMin, kVarelApproxDegreeMax)) return false;
+    if (!c.rule(in(f.approx_degree, kVarelApproxDegreeMin, kVarelApproxDegreeMax), "approx_degree", f.approx_degree,
+                "2..10"))
+      return false;
     const long long sides = running;
-    if (!never_set_up(f.totals[0] | f.totals[1] | f.totals[2]) && (f.totals[0] != (f.approx_degree + 1) * sides || f.totals[1] != f.approx_degree * sides ||
-                          f.totals[2] != f.far_terms * sides))
+    if (!c.rule(never_set_up(f.totals[0] | f.totals[1] | f.totals[2]) ||
+                    (f.totals[0] == (f.approx_degree + 1) * sides && f.totals[1] == f.approx_degree * sides &&
+                     f.totals[2] == f.far_terms * sides),
+                "side_sum_totals", 0, "the summed coefficients of the sides"))
       return false;
     for (int q = 1; q <= f.nc; ++q)
-      if (!in(f.contour_kind[q], -1, 5) || !in(f.contour_boundary[q], 0, kVarelSeparations)) return false;
+      if (!c.rule(in(f.contour_kind[q], -1, 5) && in(f.contour_boundary[q], 0, kVarelSeparations), "contour_kind", q,
+                  "a kind and a boundary of the tables"))
+        return false;
   }
   return true;
 }
@@ -403,7 +431,7 @@ bool failure(SectionStream& s, const std::string& first, const std::string& seco
   msg_put(1, first);
   msg_put(2, second);
   msg_write(kMsgError, 2);
-  s.error = -2;
+  s.error = kIoRefused;
   return false;
 }
 
@@ -412,18 +440,18 @@ bool failure(SectionStream& s, const std::string& first, const std::string& seco
 bool transfer(SectionStream& s, VarelFileState& f, int layers, int boundaries, int steps) {
   s.i4(f.nv);
   s.i4(f.nk);
-  if (!section_count_ok_std(s, f.nv, kNV, "+++NUMBER OF MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, -2))
+  if (!section_count_ok_std(s, f.nv, kNV, "+++NUMBER OF MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
   s.i4(f.nc);
-  if (!section_count_ok_std(s, f.nc, kNC, "+++NUMBER OF MLAREA-POLYGONS READ FROM RESTART FILE IS ", 5, -2))
+  if (!section_count_ok_std(s, f.nc, kNC, "+++NUMBER OF MLAREA-POLYGONS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
   s.i4s(&f.contour_sides[1], f.nc);
-  if (!section_count_ok_std(s, f.nk, kNK, "+++NUMBER OF CONSTANT MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, -2))
+  if (!section_count_ok_std(s, f.nk, kNK, "+++NUMBER OF CONSTANT MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
   s.i4(f.given_total);
   s.i4(f.resist_total);
   s.i4(f.nk);  // item 7 repeats item 2; the second value counts
-  if (!section_count_ok_std(s, f.nk, kNK, "+++NUMBER OF CONSTANT MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, -2))
+  if (!section_count_ok_std(s, f.nk, kNK, "+++NUMBER OF CONSTANT MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
   for (int l = 1; l <= layers; ++l)
     for (int b = 1; b <= 2; ++b) {
@@ -519,7 +547,7 @@ bool transfer(SectionStream& s, VarelFileState& f, int layers, int boundaries, i
   s.i4s(&f.contour_off_points[1], f.nc);
   s.i4(f.np);
   if (!section_count_ok(s, f.np, kNP, "+++NUMBER OF PARAMETER ESTIMATION POINTS READ FROM RESTART FILE IS " + fmt_i(f.np, 5),
-                        "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kNP, 5) + "); I/O ABORTED+++", -2))
+                        "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kNP, 5) + "); I/O ABORTED+++", kIoRefused))
     return false;
   s.l4s(&f.extra_term_flag[1], f.nc);
   s.dpts(&f.pa_point[1], f.np);
@@ -557,7 +585,7 @@ bool transfer(SectionStream& s, VarelFileState& f, int layers, int boundaries, i
   }
   s.i4(f.nr);
   if (!section_count_ok(s, f.nr, kNR, "+++NUMBER OF STORAGE RECORDS READ FROM RESTART FILE IS " + fmt_i(f.nr, 5),
-                        "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kNR, 5) + "); I/O ABORTED+++", -2))
+                        "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kNR, 5) + "); I/O ABORTED+++", kIoRefused))
     return false;
   s.i4s(&f.storage_count[1], layers);
   s.r8s(&f.step_point_strength[1], f.nr);
@@ -592,7 +620,7 @@ void node_limit_after_read() {
 
 }  // namespace
 
-void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int, int32_t*, int32_t*, int32_t*,
+void varel_restart_transfer(IoMode mode, int unit, int& error, double* dwork, int, int32_t*, int32_t*, int32_t*,
                             int32_t*) {
   SectionStream s{mode, unit, error};
   const int layers = aquifer_layer_count(), boundaries = aquifer_boundary_count();
@@ -605,7 +633,8 @@ void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int, 
     return;
   }
   if (!transfer(s, *image, layers, boundaries, steps) || !s.reading()) return;
-  if (!image_consistent(*image, layers)) {
+  TableCheck check;
+  if (!image_consistent(*image, layers, check)) {
     section_inconsistent(s, "VAREL");
     return;
   }
@@ -630,4 +659,16 @@ void varel_restart_transfer(int mode, int unit, int& error, double* dwork, int, 
   vstate().node_total_counted = true;
 }
 
-void varel_layout_io(int, int, int&, int) {}
+void varel_layout_io(IoMode, int, int&, int) {}
+
+void varel_tables_check(TableCheck& check) {
+  const VarelTables& t = vt();
+  // The derived tables (the running sums, the summed coefficients) are
+  // those of the entered varels once the set-up ran after the last change.
+  if (t.count + t.const_total + t.contour_total == 0 || !vstate().derived_valid) return;
+  static std::unique_ptr<VarelFileState> image = std::make_unique<VarelFileState>();
+  image_of_tables(*image);
+  // Every layer's lists: a reset of the aquifer may leave varels in layers
+  // above those in use.
+  image_consistent(*image, kVarelLayers, check);
+}

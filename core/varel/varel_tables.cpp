@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/gui.h"
+#include "command/parallel.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
@@ -84,6 +85,7 @@ void empty_tables(bool keep_flags) {
 }  // namespace
 
 void varel_reset() {
+  if (par_write_refused(__func__)) return;
   VarelTables& t = vt();
   VarelSettings& s = t.settings;
   s.lkup = false;
@@ -122,6 +124,7 @@ void varel_reset() {
 }
 
 void varel_clear() {
+  if (par_write_refused(__func__)) return;
   empty_tables(true);
   vstate().node_total_counted = false;
   // The varels are gone until the front end (or a solution file) puts
@@ -130,6 +133,7 @@ void varel_clear() {
 }
 
 void varel_layer_set(int layer) {
+  if (par_write_refused(__func__)) return;
   VarelTables& t = vt();
   t.current_layer = layer;
   t.layer_count_mark = t.count;

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bridge/varel_store.h"
+#include "command/parallel.h"
 #include "command/types.h"
 
 inline constexpr int kVarelCapacity = 2000;
@@ -276,67 +277,111 @@ int varel_unknowns_count(int q);
 // ---------------------------------------------------------------------------
 
 inline double varel_given_strength_get(int v) { return varel_store_get_01(v); }
-inline bool varel_given_strength_set(int v, double x) { return varel_store_set_01(v, x) != 0; }
+inline bool varel_given_strength_set(int v, double x) {
+  return !par_write_refused(__func__) && varel_store_set_01(v, x) != 0;
+}
 inline double varel_strength_get(int v) { return varel_store_get_02(v); }
-inline bool varel_strength_set(int v, double x) { return varel_store_set_02(v, x) != 0; }
+inline bool varel_strength_set(int v, double x) {
+  return !par_write_refused(__func__) && varel_store_set_02(v, x) != 0;
+}
 inline double varel_resistance_get(int v, int k) { return varel_store_get_03_04(v, k); }
-inline bool varel_resistance_set(int v, int k, double x) { return varel_store_set_03_04(v, k, x) != 0; }
+inline bool varel_resistance_set(int v, int k, double x) {
+  return !par_write_refused(__func__) && varel_store_set_03_04(v, k, x) != 0;
+}
 inline double varel_mres_extra_get(int v) { return varel_store_get_05(v); }
-inline bool varel_mres_extra_set(int v, double x) { return varel_store_set_05(v, x) != 0; }
+inline bool varel_mres_extra_set(int v, double x) {
+  return !par_write_refused(__func__) && varel_store_set_05(v, x) != 0;
+}
 inline double varel_head_get(int v, int k) { return varel_store_get_06_07(v, k); }
-inline bool varel_head_set(int v, int k, double x) { return varel_store_set_06_07(v, k, x) != 0; }
+inline bool varel_head_set(int v, int k, double x) {
+  return !par_write_refused(__func__) && varel_store_set_06_07(v, k, x) != 0;
+}
 inline double varel_head_potential_get(int v, int k) { return varel_store_get_08_09(v, k); }
-inline bool varel_head_potential_set(int v, int k, double x) { return varel_store_set_08_09(v, k, x) != 0; }
+inline bool varel_head_potential_set(int v, int k, double x) {
+  return !par_write_refused(__func__) && varel_store_set_08_09(v, k, x) != 0;
+}
 inline double varel_thickness_get(int v) { return varel_store_get_10(v); }
-inline bool varel_thickness_set(int v, double x) { return varel_store_set_10(v, x) != 0; }
+inline bool varel_thickness_set(int v, double x) {
+  return !par_write_refused(__func__) && varel_store_set_10(v, x) != 0;
+}
 inline double varel_porosity_get(int v) { return varel_store_get_11(v); }
-inline bool varel_porosity_set(int v, double x) { return varel_store_set_11(v, x) != 0; }
+inline bool varel_porosity_set(int v, double x) {
+  return !par_write_refused(__func__) && varel_store_set_11(v, x) != 0;
+}
 inline PointDp varel_point_get(int v) {
   PointDp z;
   varel_store_get_12(z, v);
   return z;
 }
-inline bool varel_point_set(int v, PointDp z) { return varel_store_set_12(v, z) != 0; }
+inline bool varel_point_set(int v, PointDp z) { return !par_write_refused(__func__) && varel_store_set_12(v, z) != 0; }
 inline PointDp varel_contour_centre_get(int q) {
   PointDp z;
   varel_store_get_13(z, q);
   return z;
 }
-inline bool varel_contour_centre_set(int q, PointDp z) { return varel_store_set_13(q, z) != 0; }
+inline bool varel_contour_centre_set(int q, PointDp z) {
+  return !par_write_refused(__func__) && varel_store_set_13(q, z) != 0;
+}
 inline double varel_contour_strength_get(int q) { return varel_store_get_14(q); }
-inline bool varel_contour_strength_set(int q, double x) { return varel_store_set_14(q, x) != 0; }
+inline bool varel_contour_strength_set(int q, double x) {
+  return !par_write_refused(__func__) && varel_store_set_14(q, x) != 0;
+}
 inline double varel_const_strength_get(int e) { return varel_store_get_15(e); }
-inline bool varel_const_strength_set(int e, double x) { return varel_store_set_15(e, x) != 0; }
+inline bool varel_const_strength_set(int e, double x) {
+  return !par_write_refused(__func__) && varel_store_set_15(e, x) != 0;
+}
 inline PointDp varel_const_point_get(int e) {
   PointDp z;
   varel_store_get_16(z, e);
   return z;
 }
-inline bool varel_const_point_set(int e, PointDp z) { return varel_store_set_16(e, z) != 0; }
+inline bool varel_const_point_set(int e, PointDp z) {
+  return !par_write_refused(__func__) && varel_store_set_16(e, z) != 0;
+}
 inline double varel_side_cube_factor_get(int m) { return varel_store_get_17(m); }
-inline bool varel_side_cube_factor_set(int m, double x) { return varel_store_set_17(m, x) != 0; }
+inline bool varel_side_cube_factor_set(int m, double x) {
+  return !par_write_refused(__func__) && varel_store_set_17(m, x) != 0;
+}
 inline double varel_node_root_start_get(int k) { return varel_store_get_18(k); }
-inline bool varel_node_root_start_set(int k, double x) { return varel_store_set_18(k, x) != 0; }
+inline bool varel_node_root_start_set(int k, double x) {
+  return !par_write_refused(__func__) && varel_store_set_18(k, x) != 0;
+}
 inline double varel_node_root_end_get(int k) { return varel_store_get_19(k); }
-inline bool varel_node_root_end_set(int k, double x) { return varel_store_set_19(k, x) != 0; }
+inline bool varel_node_root_end_set(int k, double x) {
+  return !par_write_refused(__func__) && varel_store_set_19(k, x) != 0;
+}
 inline PointDp varel_node_local_get(int k) {
   PointDp z;
   varel_store_get_20(z, k);
   return z;
 }
-inline bool varel_node_local_set(int k, PointDp z) { return varel_store_set_20(k, z) != 0; }
+inline bool varel_node_local_set(int k, PointDp z) {
+  return !par_write_refused(__func__) && varel_store_set_20(k, z) != 0;
+}
 inline double varel_node_partial_get(int k) { return varel_store_get_21(k); }
-inline bool varel_node_partial_set(int k, double x) { return varel_store_set_21(k, x) != 0; }
+inline bool varel_node_partial_set(int k, double x) {
+  return !par_write_refused(__func__) && varel_store_set_21(k, x) != 0;
+}
 inline double varel_node_cumulative_get(int k) { return varel_store_get_22(k); }
-inline bool varel_node_cumulative_set(int k, double x) { return varel_store_set_22(k, x) != 0; }
+inline bool varel_node_cumulative_set(int k, double x) {
+  return !par_write_refused(__func__) && varel_store_set_22(k, x) != 0;
+}
 inline double varel_node_log_start_get(int k) { return varel_store_get_23(k); }
-inline bool varel_node_log_start_set(int k, double x) { return varel_store_set_23(k, x) != 0; }
+inline bool varel_node_log_start_set(int k, double x) {
+  return !par_write_refused(__func__) && varel_store_set_23(k, x) != 0;
+}
 inline double varel_node_log_end_get(int k) { return varel_store_get_24(k); }
-inline bool varel_node_log_end_set(int k, double x) { return varel_store_set_24(k, x) != 0; }
+inline bool varel_node_log_end_set(int k, double x) {
+  return !par_write_refused(__func__) && varel_store_set_24(k, x) != 0;
+}
 inline double varel_node_log_y_get(int k) { return varel_store_get_25(k); }
-inline bool varel_node_log_y_set(int k, double x) { return varel_store_set_25(k, x) != 0; }
+inline bool varel_node_log_y_set(int k, double x) {
+  return !par_write_refused(__func__) && varel_store_set_25(k, x) != 0;
+}
 inline double varel_point_r_integral_get(int i) { return varel_store_get_26(i); }
-inline bool varel_point_r_integral_set(int i, double x) { return varel_store_set_26(i, x) != 0; }
+inline bool varel_point_r_integral_set(int i, double x) {
+  return !par_write_refused(__func__) && varel_store_set_26(i, x) != 0;
+}
 // The cubic coefficients A3, A2, A1, A0 of a node (series a..d).
 inline PointDp varel_node_series_get(int which, int k) {
   PointDp z;
@@ -361,43 +406,61 @@ inline PointDp varel_node_coef_get(int j, int k) {
   varel_store_get_33(z, j, k);
   return z;
 }
-inline bool varel_node_coef_set(int j, int k, PointDp z) { return varel_store_set_33(j, k, z) != 0; }
+inline bool varel_node_coef_set(int j, int k, PointDp z) {
+  return !par_write_refused(__func__) && varel_store_set_33(j, k, z) != 0;
+}
 inline PointDp varel_node_coef_p_get(int j, int k) {
   PointDp z;
   varel_store_get_41(z, j, k);
   return z;
 }
-inline bool varel_node_coef_p_set(int j, int k, PointDp z) { return varel_store_set_41(j, k, z) != 0; }
+inline bool varel_node_coef_p_set(int j, int k, PointDp z) {
+  return !par_write_refused(__func__) && varel_store_set_41(j, k, z) != 0;
+}
 inline PointDp varel_node_coef_q_get(int j, int k) {
   PointDp z;
   varel_store_get_42(z, j, k);
   return z;
 }
-inline bool varel_node_coef_q_set(int j, int k, PointDp z) { return varel_store_set_42(j, k, z) != 0; }
+inline bool varel_node_coef_q_set(int j, int k, PointDp z) {
+  return !par_write_refused(__func__) && varel_store_set_42(j, k, z) != 0;
+}
 inline double varel_contour_area_get(int q) { return varel_store_get_43(q); }
-inline bool varel_contour_area_set(int q, double x) { return varel_store_set_43(q, x) != 0; }
+inline bool varel_contour_area_set(int q, double x) {
+  return !par_write_refused(__func__) && varel_store_set_43(q, x) != 0;
+}
 inline PointDp varel_side_centre_local_get(int m) {
   PointDp z;
   varel_store_get_44(z, m);
   return z;
 }
-inline bool varel_side_centre_local_set(int m, PointDp z) { return varel_store_set_44(m, z) != 0; }
+inline bool varel_side_centre_local_set(int m, PointDp z) {
+  return !par_write_refused(__func__) && varel_store_set_44(m, z) != 0;
+}
 inline double varel_side_area_partial_get(int m) { return varel_store_get_45(m); }
-inline bool varel_side_area_partial_set(int m, double x) { return varel_store_set_45(m, x) != 0; }
+inline bool varel_side_area_partial_set(int m, double x) {
+  return !par_write_refused(__func__) && varel_store_set_45(m, x) != 0;
+}
 inline double varel_side_square_factor_get(int m) { return varel_store_get_46(m); }
-inline bool varel_side_square_factor_set(int m, double x) { return varel_store_set_46(m, x) != 0; }
+inline bool varel_side_square_factor_set(int m, double x) {
+  return !par_write_refused(__func__) && varel_store_set_46(m, x) != 0;
+}
 inline PointDp varel_side_poly_coef_get(int j, int m) {
   PointDp z;
   varel_store_get_47(z, j, m);
   return z;
 }
-inline bool varel_side_poly_coef_set(int j, int m, PointDp z) { return varel_store_set_47(j, m, z) != 0; }
+inline bool varel_side_poly_coef_set(int j, int m, PointDp z) {
+  return !par_write_refused(__func__) && varel_store_set_47(j, m, z) != 0;
+}
 inline PointDp varel_side_far_coef_get(int j, int m) {
   PointDp z;
   varel_store_get_48(z, j, m);
   return z;
 }
-inline bool varel_side_far_coef_set(int j, int m, PointDp z) { return varel_store_set_48(j, m, z) != 0; }
+inline bool varel_side_far_coef_set(int j, int m, PointDp z) {
+  return !par_write_refused(__func__) && varel_store_set_48(j, m, z) != 0;
+}
 
 // The polynomial sum_{j=1..n} c(k0 + j - 1, r) Z^(j-1) of a row, and the
 // derivative d/dZ of sum c(k0 + j - 1, r) Z^(-j).

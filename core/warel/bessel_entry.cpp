@@ -9,6 +9,7 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
 #include "elements/model_origin.h"
 #include "elements/module_loop.h"
@@ -78,10 +79,14 @@ int buffer_corners(const BesselTablesState& b, PointDp* corners) {
 
 }  // namespace
 
-BesselTablesState& bessel_tables() { return g_bessel; }
+BesselTablesState& bessel_tables() {
+  par_assert_writable(__func__);
+  return g_bessel;
+}
 const BesselTablesState& bessel_tables_view() { return g_bessel; }
 
 void bessel_corner_add() {
+  if (par_write_refused(__func__)) return;
   if (cmd_flags().no_command) return;
   BesselTablesState& b = g_bessel;
   PointSp z;
@@ -98,6 +103,7 @@ void bessel_corner_add() {
 }
 
 void bessel_well_add(int layer, int side) {
+  if (par_write_refused(__func__)) return;
   if (cmd_flags().no_command) return;
   BesselTablesState& b = g_bessel;
   bool found = false;
@@ -156,6 +162,7 @@ void bessel_well_add(int layer, int side) {
 }
 
 void bessel_boundary_store(int i) {
+  if (par_write_refused(__func__)) return;
   BesselTablesState& b = g_bessel;
   if (i < 1 || i > b.count) return;
   BesselWell& w = b.well[i];
@@ -237,6 +244,7 @@ bool bessel_wells_from_modes(bool closed_top, PointDp position, int first, int n
 }
 
 bool bessel_boundary_finish() {
+  if (par_write_refused(__func__)) return false;
   BesselTablesState& b = g_bessel;
   PointDp corners[kBesselMaxCorners + 1];
   if (!encloses_area(corners, buffer_corners(b, corners))) {
@@ -251,6 +259,7 @@ bool bessel_boundary_finish() {
 }
 
 void bessel_boundary_orient() {
+  if (par_write_refused(__func__)) return;
   BesselTablesState& b = g_bessel;
   const int n = b.buffer_count;
   if (n < 1) return;
@@ -267,6 +276,7 @@ void bessel_boundary_orient() {
 }
 
 void bessel_remove_sent_wells() {
+  if (par_write_refused(__func__)) return;
   BesselTablesState& b = g_bessel;
   int kept = 0, removed_before_next = 0;
   for (int i = 1; i <= b.count; ++i) {
@@ -290,6 +300,7 @@ void bessel_remove_sent_wells() {
 }
 
 void bessel_module_reset() {
+  if (par_write_refused(__func__)) return;
   BesselTablesState& b = g_bessel;
   b.shape = BesselShape{};
   b.tables = bessel_published_tables();
@@ -301,6 +312,7 @@ void bessel_module_reset() {
 }
 
 void bessel_reset() {
+  if (par_write_refused(__func__)) return;
   BesselTablesState& b = g_bessel;
   b.count = 0;
   b.element_total = 0;

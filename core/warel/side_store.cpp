@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "solve/record_layer.h"
 #include "warel/warel_tables.h"
 
@@ -76,7 +77,7 @@ bool fits_tables(const SideStore& s) {
   return s.allocated && s.len_a == S * (t.terms + 1) && s.len_f == S * t.far_terms && s.len_s == S;
 }
 
-void transfer_arrays(SideStore& s, int unit, int mode, int& error) {
+void transfer_arrays(SideStore& s, int unit, IoMode mode, int& error) {
   io_rec_xfer16(s.near_a.data(), static_cast<int>(s.len_a), unit, mode, error);
   io_rec_xfer16(s.near_b.data(), static_cast<int>(s.len_b), unit, mode, error);
   io_rec_xfer16(s.far.data(), static_cast<int>(s.len_f), unit, mode, error);
@@ -93,11 +94,15 @@ int warel_near_b_offset(int g) { return (g - 1) * warel_tables_view().terms + 1;
 int warel_far_offset(int g) { return (g - 1) * warel_tables_view().far_terms + 1; }
 
 void warel_store_clear(int& status) {
+  if (par_write_refused(__func__)) return;
   status = 0;
   release();
 }
 
-void warel_store_allocate(int& status) { status = obtain() ? 0 : 1; }
+void warel_store_allocate(int& status) {
+  if (par_write_refused(__func__)) return;
+  status = obtain() ? 0 : 1;
+}
 
 bool warel_store_allocated() { return fits_tables(g_store); }
 
@@ -118,6 +123,7 @@ void warel_store_load_side(int g, WarelSideRecord& r) {
 }
 
 void warel_store_add_side(int kind, int g, const double* values, int count, int part, bool top) {
+  if (par_write_refused(__func__)) return;
   SideStore& s = g_store;
   std::vector<PointDp>* target = nullptr;
   int start = 0, room = 0;
@@ -140,6 +146,7 @@ void warel_store_add_side(int kind, int g, const double* values, int count, int 
 }
 
 void warel_store_add_ends(int g, bool has_start, double start_value, bool has_end, double end_value, bool top) {
+  if (par_write_refused(__func__)) return;
   SideStore& s = g_store;
   if (!fits_tables(s) || g < 1 || g > s.len_s) return;
   const double sign = top ? 1.0 : -1.0;
@@ -153,7 +160,7 @@ void warel_store_add_ends(int g, bool has_start, double start_value, bool has_en
   }
 }
 
-void warel_store_transfer(int unit, int mode, int& error) {
+void warel_store_transfer(int unit, IoMode mode, int& error) {
   SideStore& s = g_store;
   if (mode == kIoRead) {
     if (!obtain()) {

@@ -47,6 +47,20 @@ PointDp warel_group_discharge(int layer, PointDp z, StrengthGroup group);
 void warel_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 void bessel_reset();
 void warel_reset();
+// The tables' invariants, which bessel_tables_check and warel_tables_check
+// state as rules (a solution file's tables meet them too):
+// - Bessel wells: at most 64 wells and 2000 boundary elements, each well of
+//   0..100 corners, acting on the top or the bottom of each layer it acts
+//   in, its position, omega, strength, discharge and radius finite; term
+//   counts within their series, a valid cut-off and powers;
+// - well-area elements: at most 1000, each of a layer and a boundary 1..6
+//   and a polygon of the store, its centre, omega, strengths, discharge and
+//   radius finite; at most 5000 side pieces, each layer's list (at most
+//   1000) naming pieces of the table; orders within the side store, a valid
+//   cut-off and powers.
+class TableCheck;
+void bessel_tables_check(TableCheck& check);
+void warel_tables_check(TableCheck& check);
 // The layer data (conductivity and thickness at the well) of every confined
 // system made since the tables were emptied or read, taken again from the
 // aquifer as it stands: a system whose data moved gets its modes, its

@@ -37,6 +37,7 @@ const Family kBesselFamily = {
     .psi_cut = bessel_psi_cut,
     .flow = FamilyFlow(bessel_group_omega, bessel_group_discharge, bessel_flow_places),
     .check_summary = check_bessel_summary,
+    .tables_check = bessel_tables_check,
 };
 
 const Family kWarelFamily = {
@@ -54,4 +55,5 @@ const Family kWarelFamily = {
     .flow = FamilyFlow(warel_group_omega, warel_group_discharge, warel_flow_places),
     .kinked_lines = warel_kinked_lines,
     .check = check_warel,
+    .tables_check = warel_tables_check,
 };

@@ -1,5 +1,6 @@
 // The solution-file sections of the Bessel wells and the well-area
-// elements, and the (empty) Bessel-well layout section.
+// elements, the (empty) Bessel-well layout section, and the rules of both
+// tables, which a section read must meet.
 //
 // Both sections read into a copy of their tables and take it over only
 // when every count and index of the section has been checked: a refused
@@ -11,6 +12,7 @@
 #include "aquifer/polygons.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/table_check.h"
 #include "numeric/numeric.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
@@ -36,7 +38,7 @@ bool bessel_counts(SectionStream& s, BesselTablesState& b) {
     msg_put(1, "+++NUMBER OF BESSEL-WELL ELEMENTS READ FROM RESTART FILE IS " + fmt_i(ne, 4));
     msg_put(2, "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kBesselMaxWells, 4) + "); I/O ABORTED+++");
     msg_write(kMsgError, 2);
-    s.error = -2;
+    s.error = kIoRefused;
     return false;
   }
   if (!s.ok()) return false;
@@ -55,7 +57,7 @@ bool bessel_counts(SectionStream& s, BesselTablesState& b) {
   if (s.reading() && worst > 0 && (sides[worst] > kBesselMaxCorners || sides[worst] < 0)) {
     msg_text(kMsgError, "+++ELEMENT " + fmt_i(worst, 4) + " HAS " + fmt_i(sides[worst], 4) +
                             " SIDES, WHICH EXCEEDS THE MAXIMUM OF " + fmt_i(kBesselMaxCorners, 4));
-    s.error = -2;
+    s.error = kIoRefused;
     return false;
   }
   if (s.reading() && total > kBesselMaxElements) {
@@ -159,14 +161,28 @@ void bessel_io(SectionStream& s, BesselTablesState& b) {
   for (int t = 1; t <= ne; ++t) s.l4(b.well[t].center_inside);
 }
 
-// What the evaluations index by the values read: checked before use.
-bool bessel_consistent(const BesselTablesState& b) {
-  if (b.far_terms < 1 || b.far_terms > kBesselFarMax || b.corner_terms < 1 || b.corner_terms > kBesselSeries ||
-      b.term_factor < 1 || b.term_factor > kBesselDilogTable || !bessel_shape_valid(b.shape.cutoff, b.shape.m, b.shape.n))
+// What the evaluations index by the values read: checked before use (the
+// rules of bessel_table.h).
+bool bessel_consistent(const BesselTablesState& b, TableCheck& c) {
+  if (!c.rule(table_count_fits(b.count, kBesselMaxWells), "count", b.count, "within the table") ||
+      !c.rule(table_count_fits(b.element_total, kBesselMaxElements), "element_total", b.element_total,
+              "within the element pool") ||
+      !c.rule(b.far_terms >= 1 && b.far_terms <= kBesselFarMax && b.corner_terms >= 1 &&
+                  b.corner_terms <= kBesselSeries && b.term_factor >= 1 && b.term_factor <= kBesselDilogTable,
+              "far_terms", 0, "term counts within the series") ||
+      !c.rule(bessel_shape_valid(b.shape.cutoff, b.shape.m, b.shape.n), "shape", 0, "a valid cut-off and powers"))
     return false;
-  for (int t = 1; t <= b.count; ++t)
+  for (int t = 1; t <= b.count; ++t) {
+    const BesselWell& w = b.well[t];
+    if (!c.rule(w.corners >= 0 && w.corners <= kBesselMaxCorners, "corners", t, "0..100") ||
+        !c.rule(table_finite(w.position) && table_finite(w.omega) && table_finite(w.strength) &&
+                    table_finite(w.q) && table_finite(w.radius),
+                "well", t, "a finite position, omega, strength, discharge and radius"))
+      return false;
     for (int l = 1; l <= kBesselLayers; ++l)
-      if (b.well[t].in_layer[l] && (b.well[t].side[l] < 1 || b.well[t].side[l] > 2)) return false;
+      if (!c.rule(!w.in_layer[l] || w.side[l] == 1 || w.side[l] == 2, "side", l, t, "the top or the bottom"))
+        return false;
+  }
   return true;
 }
 
@@ -181,7 +197,7 @@ bool warel_counts_ok(SectionStream& s, int value, int maximum, const char* first
   msg_put(2, second + fmt_i(maximum, 4));
   msg_put(3, third);
   msg_write(kMsgError, 3);
-  s.error = -2;
+  s.error = kIoRefused;
   return false;
 }
 
@@ -252,22 +268,37 @@ bool warel_io(SectionStream& s, WarelTables& t) {
   return s.ok();
 }
 
-bool warel_consistent(const WarelTables& t) {
-  if (!bessel_shape_valid(t.shape.cutoff, t.shape.m, t.shape.n)) return false;
+// The rules of warel_tables.h.
+bool warel_consistent(const WarelTables& t, TableCheck& c) {
+  if (!c.rule(table_count_fits(t.len, kWarelMax), "len", t.len, "within the table") ||
+      !c.rule(t.terms >= 1 && t.terms <= kWarelMaxTerms && t.far_terms >= 1 && t.far_terms <= kWarelMaxFarTerms,
+              "terms", 0, "orders within the store") ||
+      !c.rule(table_count_fits(t.side_total, kWarelMaxSides), "side_total", t.side_total, "within the side table") ||
+      !c.rule(bessel_shape_valid(t.shape.cutoff, t.shape.m, t.shape.n), "shape", 0, "a valid cut-off and powers"))
+    return false;
   const int polygons = bn_polygon_count();
   for (int j = 1; j <= t.len; ++j)
-    if (t.boundary[j] < 1 || t.boundary[j] > kWarelLayers || t.layer[j] < 1 || t.layer[j] > kWarelLayers ||
-        t.polygon[j] > polygons)
+    if (!c.rule(t.boundary[j] >= 1 && t.boundary[j] <= kWarelLayers && t.layer[j] >= 1 && t.layer[j] <= kWarelLayers,
+                "layer", j, "a layer and a boundary of the tables") ||
+        !c.rule(t.polygon[j] <= polygons, "polygon", j, "a polygon of the store") ||
+        !c.rule(table_finite(t.center[j]) && table_finite(t.omega[j]) && table_finite(t.strength[j]) &&
+                    table_finite(t.strength_2pi[j]) && table_finite(t.discharge[j]) && table_finite(t.radius[j]),
+                "strength", j, "a finite centre, omega, strength, discharge and radius"))
       return false;
-  for (int l = 1; l <= kWarelLayers; ++l)
+  for (int l = 1; l <= kWarelLayers; ++l) {
+    if (!c.rule(table_count_fits(t.side_count[l], kWarelSidesPerLayer), "side_count", l, "within the layer's list"))
+      return false;
     for (int i = 1; i <= t.side_count[l]; ++i)
-      if (t.side_list[l][i] < 1 || t.side_list[l][i] > t.side_total) return false;
+      if (!c.rule(t.side_list[l][i] >= 1 && t.side_list[l][i] <= t.side_total, "side_list", l, i,
+                  "a side of the side table"))
+        return false;
+  }
   return true;
 }
 
 }  // namespace
 
-void bessel_restart_io(int mode, int unit, int& error) {
+void bessel_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   BesselTablesState& live = bessel_tables();
   if (!s.reading()) {
@@ -278,7 +309,8 @@ void bessel_restart_io(int mode, int unit, int& error) {
   if (!bessel_counts(s, *copy)) return;
   bessel_io(s, *copy);
   if (!s.ok()) return;
-  if (!bessel_consistent(*copy)) {
+  TableCheck check;
+  if (!bessel_consistent(*copy, check)) {
     section_inconsistent(s, "BESSEL-WELL");
     return;
   }
@@ -291,9 +323,9 @@ void bessel_restart_io(int mode, int unit, int& error) {
   num_dilog_init();
 }
 
-void bessel_layout_io(int, int, int&, int) {}
+void bessel_layout_io(IoMode, int, int&, int) {}
 
-void warel_restart_io(int mode, int unit, int& error) {
+void warel_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   WarelTables& live = warel_tables();
   if (!s.reading()) {
@@ -302,7 +334,8 @@ void warel_restart_io(int mode, int unit, int& error) {
   }
   auto copy = std::make_unique<WarelTables>(live);
   if (!warel_io(s, *copy)) return;
-  if (!warel_consistent(*copy)) {
+  TableCheck check;
+  if (!warel_consistent(*copy, check)) {
     section_inconsistent(s, "WAREL");
     return;
   }
@@ -312,3 +345,6 @@ void warel_restart_io(int mode, int unit, int& error) {
   warel_systems_forget(true);
   warel_store_transfer(unit, mode, error);
 }
+
+void bessel_tables_check(TableCheck& check) { bessel_consistent(bessel_tables_view(), check); }
+void warel_tables_check(TableCheck& check) { warel_consistent(warel_tables_view(), check); }

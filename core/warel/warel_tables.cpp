@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "command/parallel.h"
 #include "elements/model_origin.h"
 #include "aquifer/aquifer.h"
 #include "aquifer/polygons.h"
@@ -58,7 +59,10 @@ std::string point_record(PointDp point) {
 
 }  // namespace
 
-WarelTables& warel_tables() { return g_warel; }
+WarelTables& warel_tables() {
+  par_assert_writable(__func__);
+  return g_warel;
+}
 const WarelTables& warel_tables_view() { return g_warel; }
 
 void warel_shape_bessel() {
@@ -68,6 +72,7 @@ void warel_shape_bessel() {
 }
 
 void warel_reset() {
+  if (par_write_refused(__func__)) return;
   WarelTables& t = g_warel;
   t.len = 0;
   t.terms = 10;
@@ -86,6 +91,7 @@ void warel_reset() {
 }
 
 void warel_clear() {
+  if (par_write_refused(__func__)) return;
   // In the exact setting the front end's systems became Bessel wells: they
   // go too, or each send would add them once more.
   bessel_remove_sent_wells();
@@ -99,12 +105,16 @@ void warel_clear() {
 
 void warel_changed_set(bool changed) { g_warel.layer_current = changed ? layer_get_current() : 0; }
 int warel_layer_get() { return g_warel.layer_current; }
-void warel_layer_set(int layer) { g_warel.layer_current = layer; }
+void warel_layer_set(int layer) {
+  if (par_write_refused(__func__)) return;
+  g_warel.layer_current = layer;
+}
 int warel_max_boundaries() { return kWarelMaxBoundaries; }
 int warel_count() { return g_warel.len; }
 
 bool warel_make_well(int layer, PointDp zw, double q, double rw, const int32_t* label, int f, int nb,
                      bool closed_top, const WellModes& modes) {
+  if (par_write_refused(__func__)) return false;
   WarelTables& t = g_warel;
   if (t.len + nb * nb > kWarelMax) {
     msg_text(kMsgError, "+++MAXIMUM NUMBER OF BESSEL WELLS, " + fmt_i(kWarelMax, 6) + " EXCEEDED+++");
@@ -139,6 +149,7 @@ bool warel_make_well(int layer, PointDp zw, double q, double rw, const int32_t* 
 
 bool warel_build_system(int layer, int f, int nb, bool closed_top, PointDp zw, double q, double rw,
                         const int32_t* label) {
+  if (par_write_refused(__func__)) return false;
   WarelTables& t = g_warel;
   const int first_layer = closed_top ? f - 1 : f;
   const int n = closed_top ? nb + 1 : nb;
@@ -194,6 +205,7 @@ bool warel_build_system(int layer, int f, int nb, bool closed_top, PointDp zw, d
 }
 
 void warel_systems_forget(bool exact) {
+  if (par_write_refused(__func__)) return;
   WarelTables& t = g_warel;
   int kept = 0;
   for (int i = 1; i <= t.system_count; ++i)
@@ -240,6 +252,7 @@ bool system_stands(const WarelTables::System& r) {
 }  // namespace
 
 void warel_retake_entry_data() {
+  if (par_write_refused(__func__)) return;
   WarelTables& t = g_warel;
   bool warels_moved = false, wells_moved = false;
   for (int i = 1; i <= t.system_count; ++i) {
@@ -286,6 +299,7 @@ void warel_retake_entry_data() {
 // ---------------------------------------------------------------------------
 
 void warel_boundary_set(uint8_t clear, int boundary, int polygon, double resistance) {
+  if (par_write_refused(__func__)) return;
   WarelTables& t = g_warel;
   if (clear & 1) {
     for (int b = 1; b <= kWarelLayers; ++b) {
@@ -299,6 +313,7 @@ void warel_boundary_set(uint8_t clear, int boundary, int polygon, double resista
 }
 
 bool warel_add_well(int layer, int f, int32_t& closed_top, PointDp zw, double q, double rw, const int32_t* label16) {
+  if (par_write_refused(__func__)) return false;
   closed_top = (closed_top & 1) ? -1 : 0;
   char text[kLabelLength];
   for (int i = 0; i < kLabelLength; ++i) text[i] = static_cast<char>(label16[i] & 0xff);
@@ -405,12 +420,14 @@ float warel_boundary_porosity(int, PointSp) { return 0.0f; }
 // ---------------------------------------------------------------------------
 
 void warel_side_groups_reset() {
+  if (par_write_refused(__func__)) return;
   WarelTables& t = g_warel;
   t.side_total = 0;
   for (int l = 0; l <= kWarelLayers; ++l) t.side_count[l] = 0;
 }
 
 bool warel_side_add(int layer, PointDp start, PointDp end, bool& is_new, int& g) {
+  if (par_write_refused(__func__)) return false;
   WarelTables& t = g_warel;
   is_new = false;
   for (int i = 1; i <= t.side_count[layer]; ++i) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "command/types.h"
+#include "solve/record_layer.h"
 #include "warel/bessel_functions.h"
 #include "warel/bessel_table.h"
 
@@ -134,9 +135,9 @@ void warel_store_add_side(int kind, int g, const double* values, int count, int 
 // Kind 4: the end terms of side g from the end values of the piece being
 // fitted: start value (when has_start), end value (when has_end).
 void warel_store_add_ends(int g, bool has_start, double start_value, bool has_end, double end_value, bool top);
-// The seven arrays on the solution file (mode 73 reads and re-allocates
-// for the current groups, N and M; other modes write).
-void warel_store_transfer(int unit, int mode, int& error);
+// The seven arrays on the solution file (kIoRead reads and re-allocates
+// for the current groups, N and M; kIoWrite writes).
+void warel_store_transfer(int unit, IoMode mode, int& error);
 
 // ---------------------------------------------------------------------------
 // Side groups.

@@ -12,11 +12,11 @@
 #include "varel/varel_elements.h"
 #include "varel/varel_tables.h"
 
-TEST(BridgeRunMode, TheTwoFlagsChooseModeOneTwoOrZero) {
-  EXPECT_EQ(core_run_mode(true, true), 1);
-  EXPECT_EQ(core_run_mode(true, false), 1);
-  EXPECT_EQ(core_run_mode(false, true), 2);
-  EXPECT_EQ(core_run_mode(false, false), 0);
+TEST(BridgeRunMode, TheTwoFlagsChooseTheEntryMode) {
+  EXPECT_EQ(core_run_mode(true, true), kMainInitialise);
+  EXPECT_EQ(core_run_mode(true, false), kMainInitialise);
+  EXPECT_EQ(core_run_mode(false, true), kMainStartUp);
+  EXPECT_EQ(core_run_mode(false, false), kMainRun);
 }
 
 TEST(BridgeZeroOne, TheLowByteDecides) {

@@ -215,15 +215,15 @@ TEST(TemporaryUnits, FiveAreHandedOutAndTheSixthIsRefused) {
   EXPECT_EQ(status, kStatusAborted);
   EXPECT_EQ(core_output_take(), "+++TOO MANY TEMPORARY LOGICAL UNITS OPENED+++\n");
 
-  file_temp_unit_release(23, 1, status);
-  EXPECT_EQ(status, -2);  // handed out but never opened
+  file_temp_unit_release(23, kTempUnitClose, status);
+  EXPECT_EQ(status, kTempUnitNotOpen);  // handed out but never opened
   EXPECT_EQ(file_temp_unit_get(status), 23);
-  file_temp_unit_release(30, 1, status);
-  EXPECT_EQ(status, -1);
-  for (int u : units) file_temp_unit_release(u, 1, status);
-  file_temp_unit_release(21, 1, status);  // a second release counts nothing
+  file_temp_unit_release(30, kTempUnitClose, status);
+  EXPECT_EQ(status, kTempUnitNotTemporary);
+  for (int u : units) file_temp_unit_release(u, kTempUnitClose, status);
+  file_temp_unit_release(21, kTempUnitClose, status);  // a second release counts nothing
   EXPECT_EQ(file_temp_unit_get(status), 21);
-  file_temp_unit_release(21, 1, status);
+  file_temp_unit_release(21, kTempUnitClose, status);
 }
 
 }  // namespace

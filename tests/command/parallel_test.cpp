@@ -10,6 +10,9 @@
 
 #include "command/messages.h"
 #include "command/parallel.h"
+#include "console/headless_console.h"
+#include "elements/linesinks.h"
+#include "elements/wells.h"
 #include "support/core_session.h"
 
 namespace {
@@ -20,6 +23,7 @@ class ParallelTest : public ::testing::TestWithParam<int> {
   void SetUp() override { par_thread_count_set(GetParam()); }
   void TearDown() override {
     par_thread_count_set(0);
+    headless_console().reset_session();
     core_output_take();
   }
 };
@@ -80,6 +84,43 @@ TEST_P(ParallelTest, AStartedPassRunsWhileTheCallerWorks) {
   par_wait();
   EXPECT_EQ(caller, 499500);
   for (int i = 0; i < 500; ++i) EXPECT_EQ(values[i], i * i);
+}
+
+// No task writes a module's table (elements/field.h): a write from a task
+// of a pass, from a pass inside a task, or from the caller of par_start
+// before par_wait is refused.  The table keeps its value, the routine is
+// named on standard error, and the run ends with the fatal stop once the
+// pass is over; outside a pass the write goes through.
+TEST_P(ParallelTest, ATableWriteInsideAPassIsRefusedAndEndsTheRun) {
+  core_run("WELL\nGIVE\n0 0 100 0.3\nRETU\n");
+  ASSERT_EQ(well_count(), 1);
+  const float discharge = well_discharge(1);
+  const long refused = par_refused_writes();
+  ::testing::internal::CaptureStderr();
+  par_for(16, [](int64_t i) {
+    if (i == 5) well_discharge_set(1, 7.0f);
+    if (i == 9) par_for(3, [](int64_t) { linesink_strength_set(1, 2.0f); });
+  });
+  // With one thread par_start runs its tasks at once: the caller's write
+  // comes after the pass.
+  par_start(4, [](int64_t) {});
+  well_discharge_set(1, 8.0f);
+  par_wait();
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  const long expected = GetParam() > 1 ? 5 : 4;
+  EXPECT_EQ(par_refused_writes() - refused, expected);
+  EXPECT_EQ(well_discharge(1), GetParam() > 1 ? discharge : 8.0f);
+  EXPECT_NE(written.find("+++INTERNAL FAULT: well_discharge_set WRITES A TABLE INSIDE A PARALLEL PASS+++"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("+++INTERNAL FAULT: linesink_strength_set WRITES A TABLE INSIDE A PARALLEL PASS+++"),
+            std::string::npos)
+      << written;
+  EXPECT_EQ(headless_console().exit_code(), kExitFatal);
+  headless_console().reset_session();
+  well_discharge_set(1, 9.0f);
+  EXPECT_EQ(well_discharge(1), 9.0f);
+  EXPECT_FALSE(par_tables_frozen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelTest, ::testing::Values(1, 2, 8));

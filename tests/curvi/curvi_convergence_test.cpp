@@ -102,14 +102,13 @@ void converges(const std::string& flow, const std::string& kind, const std::stri
 // Uniform flow of 1 across an impermeable slit from -500 to 500: Omega =
 // i sqrt(z^2 - a^2).  With elements (and tips) of 50, 25, 12.5 and 6.25 m
 // the head error 30 to 100 m from the wall falls at each refinement, from
-// 1.1e-6 m to 2.4e-7 (before: 6.5e-4 to 8.8e-3 m, growing: the far series
-// of 30 terms took over at 1.3 half-chords, where it missed 3e-4 of each
-// element's own field, many times the flow beside a wall of short elements,
-// and the neighbours' control points lie there; and a tip's bases could not
-// take a plain root, the form of every wall's end).  Across the switch
-// circle of an element in the middle of the wall the discharge steps by
-// less than the floor of single precision there (2e-11 of the flow against
-// it, 0.04 of the floor; before 4e-2, 4e5 times it).
+// 1.1e-6 m to 2.4e-7 (a far series of 30 terms taking over at 1.3
+// half-chords, where it misses 3e-4 of each element's own field and the
+// neighbours' control points lie, and tip bases that cannot take a plain
+// root, the form of every wall's end, would leave 6.5e-4 to 8.8e-3 m,
+// growing).  Across the switch circle of an element in the middle of the
+// wall the discharge steps by less than the floor of single precision
+// there (2e-11 of the flow against it, 0.04 of the floor).
 TEST_F(CurviTest, AnImpermeableWallConvergesToTheSlit) {
   converges("1 90", "IMPE", "1", [](PointDp z) { return PointDp(0.0, 1.0) * slit_root(z); }, [](double length) {
     const int e = curvi_get_string_first_element(1) + curvi_get_string_element_count(1) / 2;
@@ -126,19 +125,16 @@ TEST_F(CurviTest, AnImpermeableWallConvergesToTheSlit) {
 // Uniform flow of 1 along a river of head 100 from -500 to 500, the
 // reference at that head on its bisector, so that the river takes in as
 // much as it gives out: Omega = -sqrt(z^2 - a^2).  The head error falls as
-// the elements shorten, from 5.9e-7 m to 1.3e-7 (before, from 1.3e-4 to
-// 1.4e-5).
+// the elements shorten, from 5.9e-7 m to 1.3e-7.
 TEST_F(CurviTest, AHeadStringConvergesToTheConductingSlit) {
   converges("1 0", "HEAD", "100 1", [](PointDp z) { return -slit_root(z); });
 }
 
 // The slit with elements of 50 m and tips of 25, 12.5 and 6.25 m: the solve
-// names no wall with tips of 25 and 12.5 (before: 6.3e-2 and 8.7e-2 of the
-// flow against it passed the tip); with a tip of 6.25 the element of 50
-// beside it cannot follow the root's bend 6 m from the end and the solve
-// names the wall there (0.12 of the flow); a node added there, in the
-// middle of that element, ends it (before, every node added at the tip made
-// the failure larger: 6.3e-2, 8.7e-2, 0.149).
+// names no wall with tips of 25 and 12.5; with a tip of 6.25 the element
+// of 50 beside it cannot follow the root's bend 6 m from the end and the
+// solve names the wall there (0.12 of the flow); a node added there, in
+// the middle of that element, ends it.
 TEST_F(CurviTest, NodesAddedWhereTheSolveNamesAWallMakeItsFailureSmaller) {
   for (const double tip : {25.0, 12.5}) {
     reset_all();

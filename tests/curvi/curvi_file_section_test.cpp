@@ -51,7 +51,7 @@ class CurviFileTest : public CurviTest, protected ScratchFiles {
   // `curvi_valid` the curvilinear section of the model comes before the
   // words instead.
   void write_crafted(const std::string& name, const std::vector<int32_t>& words, bool curvi_valid = false) {
-    using Section = void (*)(int, int, int&);
+    using Section = void (*)(IoMode, int, int&);
     const Section before[] = {aquifer_restart_io, aquitard_restart_io, poly_restart_io,    sblock_restart_io,
                               ref_restart_io,     given_restart_io,    well_restart_io,    linesink_restart_io,
                               arel_restart_io,    bessel_restart_io,   droot_restart_io,   doublet_restart_io};

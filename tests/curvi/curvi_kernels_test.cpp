@@ -289,10 +289,11 @@ TEST_F(CurviTest, FreeEndKernelsReportIMUOne) {
 
 // A tip kernel's far form is a series in 1/chi about the free end: it
 // takes over where |chi| > 2.5, and across that circle the two forms
-// differ by the tail of the series beyond its 30 terms.  A switch circle
-// about the tip's middle (2 |chi - 1/2| = 3.5) passed 1.25 tip lengths
-// from the free end, where the tail of 12 terms is up to 0.6 % of the
-// joint's kernel (its derivative more): the kernel is continuous there.
+// differ by the tail of the series beyond its 30 terms.  The circle is
+// centred on the free end: one about the tip's middle (2 |chi - 1/2| =
+// 3.5) would pass 1.25 tip lengths from the free end, where the tail of 12
+// terms is up to 0.6 % of the joint's kernel (its derivative more).  The
+// kernel is continuous across the circle.
 TEST_F(CurviTest, TipKernelNearAndFarFormsMeetAtTheSwitchCircle) {
   const int g = geometry("t", {0.0, 0.0}, {{true, {2.0, 0.0}, {}}, {false, {6.0, 0.0}, {}}});
   const int s = build(g, kCurviHead);

@@ -76,7 +76,7 @@ TEST_F(Dispatch, CoreResetPutsBackTheSettingsTheModelResetKeeps) {
   EXPECT_EQ(std::string(title, 7), "UNNAMED");
   EXPECT_EQ(layer_get_current(), 1);
   EXPECT_TRUE(well_draw_on());
-  // No SYSB shift any more: the stack keeps its defaults on RETURN.
+  // RETURN shifts no SYSB: the stack keeps its defaults.
   core_run("AQUI\nLAYE 3\nRETU\n");
   EXPECT_EQ(aquifer_layer_default(kBase, 3), -22.0);
   EXPECT_EQ(aquifer_layer_default(kBase, 1), 0.0);

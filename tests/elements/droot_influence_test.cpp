@@ -204,7 +204,7 @@ TEST_F(DrootInfluence, InfluencesOfTheUnknownsAddUpToTheElement) {
 
 TEST_F(DrootInfluence, AGivenCirclePointIsUsedInPlaceOfThePoint) {
   droot("POLE 2 1\nCONT 4\nCRAC\n0 0 10 0 1 1 0.3\n");
-  for (int mode : {0, kDrootDischargeMode}) {
+  for (int mode : {kDrootFunctionMode, kDrootDischargeMode}) {
     for (int j = 1; j <= 4; ++j) {
       PointSp Z;
       const PointSp first = CFDRDL(mode, 1, j, PointSp(2, 3), PointSp(0, 0), PointSp(10, 0), Z, 0);

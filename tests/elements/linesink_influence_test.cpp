@@ -185,23 +185,23 @@ TEST_F(LinesinkInfluence, ConductanceFactorInTheLinearAndTheIterativeForm) {
   // k = 1, H = 10, base 0.  Heads 6 (unconfined) and 14 (confined).
   core_run("LINE\nRESI\n0 0 10 0 4 6 2\nMRES\n0 20 10 20 3 7 14 14 1\n0 40 10 40 3 7 13 14 1\nHEAD\n0 60 10 60 5\nRETU\n");
   ASSERT_EQ(linesink_count_get(), 4);
-  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, 1), 4.0f * 6.0f);
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, kConductanceOnly), 4.0f * 6.0f);
   EXPECT_EQ(linesink_extra_value(1), 6.0f);
   // SEP HEAD equal to HEAD: RES1; below it: RES2.
-  EXPECT_FLOAT_EQ(linesink_control_value(1, 2, kLinesinkMultiResistance, 1), 3.0f * 10.0f);
-  EXPECT_FLOAT_EQ(linesink_control_value(1, 3, kLinesinkMultiResistance, 1), 7.0f * 10.0f);
-  EXPECT_EQ(linesink_control_value(1, 4, kLinesinkHead, 1), 0.0f);
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 2, kLinesinkMultiResistance, kConductanceOnly), 3.0f * 10.0f);
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 3, kLinesinkMultiResistance, kConductanceOnly), 7.0f * 10.0f);
+  EXPECT_EQ(linesink_control_value(1, 4, kLinesinkHead, kConductanceOnly), 0.0f);
   // Nonlinear with the computed head equal to the stored one: c T(h).
   ref_constant_set(1, 18.0f);  // Phi = 18: h = 6
   linesink_nonlinear_set();
   linesink_extra_value_set(1, 6.0f);
-  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, 2), 4.0f * 6.0f);
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, kConductanceKeepHead), 4.0f * 6.0f);
   // Otherwise the secant slope: (Phi(6) - Phi(5)) / (6 - 5) = 18 - 12.5.
   linesink_extra_value_set(1, 5.0f);
-  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, 1), 4.0f * 5.5f);
-  EXPECT_EQ(linesink_extra_value(1), 5.0f);  // mode 1 keeps it
-  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, 2), 4.0f * 5.5f);
-  EXPECT_EQ(linesink_extra_value(1), 6.0f);  // mode 2 moves it on
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, kConductanceOnly), 4.0f * 5.5f);
+  EXPECT_EQ(linesink_extra_value(1), 5.0f);  // kConductanceOnly keeps it
+  EXPECT_FLOAT_EQ(linesink_control_value(1, 1, kLinesinkResistance, kConductanceKeepHead), 4.0f * 5.5f);
+  EXPECT_EQ(linesink_extra_value(1), 6.0f);  // kConductanceKeepHead moves it on
 }
 
 }  // namespace

@@ -163,9 +163,9 @@ TEST_F(LinesinkZoneSides, HeadAndNormalFlowAreContinuousWhereALineSinkCrossesOrE
 // potential of a head is another on either side, so that a canal's given
 // head and a drain's one head are each written in the potential of the
 // zone at each control point.  The heads on the element 30 and 60 m either
-// side of the side (15 m and more apart before: a canal's points in the
-// zone of k 10 took the potential of 25 m in k 2; a drain's points one
-// potential in both).  Midway between a canal's points in the zone of
+// side of the side agree (one potential for both zones, a canal's points
+// in the zone of k 10 taking the potential of 25 m in k 2, would put them
+// 15 m and more apart).  Midway between a canal's points in the zone of
 // k 2 its head is 0.1 m off (its potential has a kink there that its
 // polynomial follows to a fifth of that, which the zone's smaller
 // transmissivity makes five times as large in head); at the points
@@ -190,8 +190,9 @@ TEST_F(LinesinkZoneSides, AnElementOfOneHeadHoldsItInBothZones) {
   // strings' curve through (-100, 180), (0, 200) and (100, 215).
   // The zone of k 2; or, unconfined (heads about 13 on a base at 0, 20
   // thick), a zone whose base lies 5 m higher, solved three times: the rows
-  // are linearised about the head of the pass before (before, the drain's
-  // head was 15.6 m in one zone and 11.5 m in the other).
+  // are linearised about the head of the pass before (linearised about one
+  // zone's head, the drain's head would come out 15.6 m in one zone and
+  // 11.5 m in the other).
   for (const bool unconfined : {false, true}) {
     for (const PointDp shift : {PointDp(0, 0), PointDp(5.0e5, 6.0e6)}) {
       for (const Case& c : cases) {

@@ -146,7 +146,7 @@ TEST_F(ModelOrigin, AFilePointCountedFromAnotherOriginIsWarnedAboutOnlyWhenItsDi
 TEST_F(ModelOrigin, AFileHoldsItsOriginAndOneWithoutItCountsFromZero) {
   const std::string name = ::testing::TempDir() + "origin_file.bin";
   constexpr int kUnit = 44;
-  auto stream = [&](int mode, bool with_origin, PointDp& origin, int words) {
+  auto stream = [&](IoMode mode, bool with_origin, PointDp& origin, int words) {
     int error = 0;
     ASSERT_EQ(unit_open(kUnit, name, UnitForm::unformatted, mode == kIoWrite ? UnitStatus::replace : UnitStatus::old_file),
               0);

@@ -425,7 +425,7 @@ TEST_F(WallCrossings, TheSolveNamesAWallThatAZoneSideCrosses) {
                  cure("w", "IMPE", "-100 200 1", layer) + "SOLV\n");
     EXPECT_EQ(occurrences(tip, curvi_named(layer, "   X,Y   9.00000E+01  2.00000E+02")), 1) << tip;
     // A zone 10 wide whose two sides cross one tip (stepped at both, up to
-    // 65 times the flow passed with three orders): named at the first.
+    // 65 times the flow passes with three orders): named at the first.
     reset_all();
     const std::string twice =
         core_run(aquifer(layer) + "POLY\nINPU Z\n37.5 0\n47.5 0\n47.5 400\n37.5 400\nRETU\nAQUI\n" +
@@ -480,18 +480,17 @@ double flow_across(int layer, PointDp z, PointDp normal) {
 }
 
 // A double-root wall across the zone side holds, without poles and with
-// two poles or three (the inner one with a real and an imaginary part;
-// before, such a wall took no step and up to the whole flow against it
-// passed 1 from the crossing, the heads 0.4 apart across the side): the flow
-// across it 0.05 either side, a quarter of its length from the crossing on
-// both sides and 10, 5 and 1 from it, is within 1 % of the
-// ambient flow where the side crosses it square (before the step: 11 % half
-// way, more than the ambient flow 1 from the crossing), and within a fifth
-// of it where a zone corner lies on it (the corner's field is singular
-// there; before, many times the ambient flow).  The head stays continuous
-// across the zone side on either bank, 1 and 10 from the wall (before, 0.8
-// apart).  The check's point at the crossing is moved off it, and QN at
-// the check's points is within 1 % of the ambient flow (before, up to 2).
+// two poles or three (the inner one with a real and an imaginary part),
+// because its jump steps at the side (a wall without the step lets up to
+// the whole flow against it pass 1 from the crossing, and its heads lie
+// 0.4 apart across the side): the flow across it 0.05 either side, a
+// quarter of its length from the crossing on both sides and 10, 5 and 1
+// from it, is within 1 % of the ambient flow where the side crosses it
+// square, and within a fifth of it where a zone corner lies on it (the
+// corner's field is singular there).  The head stays continuous across the
+// zone side on either bank, 1 and 10 from the wall.  The check's point at
+// the crossing is moved off it, and QN at the check's points is within 1 %
+// of the ambient flow.
 TEST_F(WallCrossings, ADoubleRootWallAcrossAZoneSideHolds) {
   for (const int layer : kLayers) {
     for (const Wall w : {Wall::impermeable, Wall::leaky}) {
@@ -547,9 +546,8 @@ TEST_F(WallCrossings, ADoubleRootWallAcrossAZoneSideHolds) {
 // the ratio of the transmissivities: for a wall from k 10 into the zone of
 // k 2, the jump of each unknown (polynomial terms, the real parts of the
 // outer poles, the real and imaginary parts of an inner pole) just beyond
-// the crossing is a fifth of that just before it (before, the jump of a
-// wall with poles went on unchanged: the ratio was 1).  The jump is 2 Im F_j
-// on the upper half of the circle, a hair outside it.
+// the crossing is a fifth of that just before it, with poles as without.
+// The jump is 2 Im F_j on the upper half of the circle, a hair outside it.
 TEST_F(WallCrossings, TheJumpOfEachUnknownOfAWallStepsAtTheZoneSide) {
   for (const char* poles : {"", "POLE 2 1\n", "POLE 3 1\n", "POLE 2 2\n"}) {
     SCOPED_TRACE(*poles ? poles : "no poles");
@@ -611,10 +609,10 @@ TEST_F(WallCrossings, AWallWithPolesAcrossAZoneSideReadsBackWithItsSteps) {
 
 // A wall that passes a zone corner a hair off it (here 0.5 mm and 2 mm,
 // about 1e-6 and 5e-6 of the side's length) crosses the side right beside
-// the corner.  The side cut there left a piece a millimetre long whose
-// control points lay on the next side's: the solve was aborted
-// ("CONFLICTING BOUNDARY CONDITIONS"), or the doublets' iteration stalled
-// at a maximum error of 12.  The crossing is taken at the corner: the solve
+// the corner.  A side cut there would leave a piece a millimetre long
+// whose control points lie on the next side's, and the solve would be
+// refused ("CONFLICTING BOUNDARY CONDITIONS") or the doublets' iteration
+// stall at a maximum error of 12.  The crossing is taken at the corner: the solve
 // converges, the wall takes its step without a message, and the head stays
 // continuous across both sides 10 from the corner.
 TEST_F(WallCrossings, AWallPassingAZoneCornerAHairOffItIsTakenToCrossAtTheCorner) {
@@ -701,19 +699,19 @@ namespace {
 // 0.05 either side of it, 1 to 20 m from the crossing on both sides, in
 // the uniform flow of 0.5 against it.  Where the side goes straight through
 // the crossing its doublets' slopes are held even about it: square, the
-// flow past stays below 1e-3 of the flow against it (before, 5.7e-3); at
-// 60 and 45 degrees the field is singular at the crossing (the head goes
-// as r^0.83 and r^0.78 on one bank) and 1.2e-2 and 7.5e-2 pass (before,
-// 0.10 and 0.16).  Through a zone's corner 0.13 of the flow passes (0.11
-// with the wall's points evenly spaced).  A wall with two poles holds as
-// well as one without: square 8.2e-4 of the flow, at 60 degrees 1.1e-2,
-// also at map coordinates (before, it took no
-// step and 1.08 and 0.89 passed 1 from the crossing).  Away from the
+// flow past stays below 1e-3 of the flow against it (5.7e-3 without the
+// even slopes); at 60 and 45 degrees the field is singular at the crossing
+// (the head goes as r^0.83 and r^0.78 on one bank) and 1.2e-2 and 7.5e-2
+// pass.  Through a zone's corner 0.13 of the flow passes (0.11 with the
+// wall's points evenly spaced).  A wall with two poles holds as well as
+// one without: square 8.2e-4 of the flow, at 60 degrees 1.1e-2, also at
+// map coordinates (without a step its poles let 1.08 and 0.89 pass 1 from
+// the crossing).  Away from the
 // crossing every one of them holds within 5e-2 of the ambient flow
 // (through the corner 4.1e-2 3 m and more from it), and nothing is said:
-// with its points evenly spaced the wall passed 0.23 times that flow 10 m
-// from its end through the corner, with poles at 60 degrees 0.12 there,
-// and the solve named it.
+// with its points evenly spaced the wall would pass 0.23 times that flow
+// 10 m from its end through the corner, with poles at 60 degrees 0.12
+// there, and be named.
 TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
   struct Angle {
     double degrees;  // between the wall and the side; 0: through the corner
@@ -765,8 +763,8 @@ TEST_F(WallCrossings, TheFlowPastAWallNearItsCrossingAtEachAngle) {
 // and 2, square to the side and at 60 degrees, and at map coordinates.
 // The flow past it 0.05 either side, 1 to 20 m from the crossing, as a
 // share of the flow against it: square 9.4e-4 (the same wall in the
-// aquifer without the zone: 9.0e-4; before, 0.53, and nothing was said),
-// at 60 degrees 1.9e-2 (0.44), the singular field of a crossing at an
+// aquifer without the zone: 9.0e-4; without the step 0.53), at 60 degrees
+// 1.9e-2 (without the step 0.44), the singular field of a crossing at an
 // angle (as for a double-root wall).  The heads either side of the zone
 // side 1 and 10 m along it from the crossing agree within 1e-2 m, at 60
 // degrees within 2.1e-2 m.
@@ -826,8 +824,8 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
   // side, 1 to 40 from the corner, stays within 0.1 of the flow against it
   // into a zone five times less permeable (0.14 on a tip whose joint is the
   // corner, a metre from it), 0.25 into one five times more, most of it a
-  // metre from the corner (before, the wall took no step there: the solve
-  // named it and 17 to 25 times the flow passed).
+  // metre from the corner (without the step there, 17 to 25 times the flow
+  // would pass).
   struct Corner {
     std::vector<double> nodes;  // along the wall from the corner
     const char* k;
@@ -864,16 +862,15 @@ TEST_F(WallCrossings, ACurvilinearWallWithANodeOnTheZoneSideHolds) {
 
 // A node of a curvilinear wall on the zone side x = 0, or a hair off it,
 // steps once, and next to a tip too: the element before a node that a tip
-// follows takes the node's value over the ratio.  Before, a node within the
-// reach that puts a node onto a side (a millionth of the side's length)
-// but off it by more than a millionth of its element stepped twice (the
-// node, and the element before it at the crossing next to its end: with a
-// side 1500 long and the node a millimetre into the zone 4.3 times the flow
-// against the wall passed, nothing said; here the side is 400 long and the
-// node 0.3 mm off), and a node on the side next to a
-// tip took no step (named; 28 times the flow passed into a zone five times
-// less permeable, 17 to 360 times into one five times more).  Now the flow
-// past the wall 0.05 either side, 1 to 20 from the side, stays within
+// follows takes the node's value over the ratio.  A node within the reach
+// that puts a node onto a side (a millionth of the side's length) but off
+// it by more than a millionth of its element steps once, at the node, not
+// again at the element before it (stepping twice, with a side 1500 long and
+// the node a millimetre into the zone, 4.3 times the flow against the wall
+// passes; here the side is 400 long and the node 0.3 mm off), and a node on
+// the side next to a tip steps (without the step 28 times the flow passes
+// into a zone five times less permeable, 17 to 360 times into one five
+// times more).  The flow past the wall 0.05 either side, 1 to 20 from the side, stays within
 // 4e-2 of the flow against it with regular elements on both sides and
 // within 6e-2 next to a tip (1.6e-1 for a tip 100 long in the more
 // permeable zone, as coarse there as the tip is); nothing is said.
@@ -928,8 +925,8 @@ TEST_F(WallCrossings, ANodeOnAZoneSideOrAHairOffItStepsOnceBesideATipToo) {
 // A string entered but not yet solved has no strength, and adds nothing to
 // the field, even where a model made before the last reset left its
 // numbers in the places of the coefficient pools that the new string's
-// elements take.  Before, the new string's totals were those numbers: the
-// discharge beside it, in a uniform flow of 0.5, came out many times that.
+// elements take (taken as the string's totals, those numbers would make
+// the discharge beside it, in a uniform flow of 0.5, many times that).
 TEST_F(WallCrossings, AStringEnteredButNotSolvedAddsNothingToTheField) {
   const std::vector<PointDp> nodes = {{-100, 200}, {-60, 200}, {-20, 200}, {40, 200}, {100, 200}};
   core_run(aquifer(1) + string_of("w", nodes) + cure("w", "IMPE", "-100 200 1", 1) + "SOLV\n");
@@ -950,9 +947,9 @@ TEST_F(WallCrossings, AStringEnteredButNotSolvedAddsNothingToTheField) {
 // strength's value changes there in the ratio, its slope goes on, and the
 // step falls to zero at the free end as the strength does (in the plane of
 // the tip's square root the part is one segment, whose field is that of a
-// straight element).  Before, the tip took no step: the solve named the
-// wall, 0.5 to 2.3 times the flow against it passed beside the crossing and
-// the head jumped 0.4 to 0.9 m across the side.  Now, square, the flow past
+// straight element; a tip without the step lets 0.5 to 2.3 times the flow
+// against it pass beside the crossing, the head jumping 0.4 to 0.9 m across
+// the side).  Square, the flow past
 // the wall 0.05 either side, 1 to 20 from the crossing, stays within 2e-2
 // of the flow against it into a zone five times less permeable and within
 // 0.1 into one five times more (the tip's own resolution there: 0.13 with
@@ -1022,10 +1019,9 @@ TEST_F(WallCrossings, ATipElementCrossedBetweenItsNodesStepsBetweenTheCrossingAn
 // between the tip's control points: the crossing moved by quarter metres
 // over 3 m along the wall.  The field is singular at an angled crossing,
 // and the rows of the control points near it weigh as their distance from
-// it on a tip as on a regular element (before, they weighed in full: the
-// one that fell nearest the crossing pulled the whole fit, and 0.5 to 150
-// times the flow against the wall passed all along it, 2 to 100 from the
-// crossing).  The flow across 0.05 either side, 2 to 100 from the
+// it on a tip as on a regular element (weighed in full, the one that falls
+// nearest the crossing pulls the whole fit: 0.5 to 150 times the flow
+// against the wall passes all along it, 2 to 100 from the crossing).  The flow across 0.05 either side, 2 to 100 from the
 // crossing, on both tips: the bounds are twice the largest measured.
 TEST_F(WallCrossings, ATipCrossedAtAnAngleHoldsWhereverTheCrossingFallsBetweenItsControlPoints) {
   struct Case {
@@ -1077,10 +1073,10 @@ TEST_F(WallCrossings, ATipCrossedAtAnAngleHoldsWhereverTheCrossingFallsBetweenIt
 // crossing, where the field is singular; the same walls without the zone
 // 2e-3 to 9e-3).  Layouts where a control point falls on the crossing (its
 // rows then hold a little before it, on the aquifer's side) or a metre or
-// two from it: before, the point on the crossing took the zone's
-// conductivity for the aquifer's, and the rows beside a square crossing
-// weighed in full and let the fit swing (1.1 to 3.7 times the flow against
-// the wall off the resistance's flow).
+// two from it: the point on the crossing takes the aquifer's conductivity,
+// not the zone's, and the rows beside a square crossing weigh as their
+// distance from it (weighed in full they let the fit swing, 1.1 to 3.7
+// times the flow against the wall off the resistance's flow).
 TEST_F(WallCrossings, ALeakyCurvilinearWallCrossedSquareHoldsItsResistance) {
   struct Case {
     std::vector<double> nodes;  // along the wall from the crossing
@@ -1130,18 +1126,17 @@ TEST_F(WallCrossings, ALeakyCurvilinearWallCrossedSquareHoldsItsResistance) {
 // node.  The flow against the wall is 0.5 (layer 2: 0.3); the flow across
 // it 0.05 either side, 1 to 20 from the
 // crossing, stays within the bounds of a wall with a node on the side
-// (before, the element took no step: up to 1.2 times the flow against the
-// wall passed 1 from the crossing, and the solve named the wall), and the
-// head stays continuous across the zone side on either bank.  Square and
+// (an element without the step lets up to 1.2 times the flow against the
+// wall pass 1 from the crossing), and the head stays continuous across the zone side on either bank.  Square and
 // at 60 degrees, impermeable and leaky (resistance 1e9), in layer 2, at
 // map coordinates, and with the crossing a millimetre or 5 cm from a node
 // (square, those layouts let 1.5e-2 of the flow pass without the zone:
 // their bound is that of the layout).  A side through a control point of
 // the element: the point's rows hold a fiftieth of the spacing of the
 // element's control points before the crossing, where the terms that
-// cancel at it are bounded (before, the rows at the crossing itself left
-// the solve unconverged and 7 to 11 times the flow against the wall passed
-// 1 to 20 from the crossing).
+// cancel at it are bounded (rows at the crossing itself leave the solve
+// unconverged and 7 to 11 times the flow against the wall passing 1 to 20
+// from the crossing).
 TEST_F(WallCrossings, ACurvilinearWallCrossedBetweenItsNodesHolds) {
   struct Case {
     double degrees;
@@ -1224,12 +1219,12 @@ TEST_F(WallCrossings, ACurvilinearWallCrossedBetweenItsNodesHolds) {
 // the wall 0.05 either side, 1 to 40 from the crossing, stays small: the
 // crossed element 60 long (the string's other nodes 100 and 70 before the
 // crossing and 100 after it), crossed at a tenth to nine tenths of its
-// chord.  Before, the element's strength held the far node's value over
-// the ratio and its step met the far node in a shape that bent the sharper
-// the shorter the part beyond the crossing: square, 6.6e-2 of the flow
-// passed at nine tenths into the less permeable zone and 0.52 into the
-// more permeable one (now 6.5e-3 and 3.5e-2); at 60 degrees, at the worst
-// place, 0.12 and 0.37 (now 5.1e-2 and 0.14).
+// chord.  Square, 6.5e-3 of the flow passes at nine tenths into the less
+// permeable zone and 3.5e-2 into the more permeable one; at 60 degrees, at
+// the worst place, 5.1e-2 and 0.14.  (A strength that holds the far node's
+// value over the ratio, its step meeting the far node in a shape that bends
+// the sharper the shorter the part beyond the crossing, lets 6.6e-2 and
+// 0.52 pass square, 0.12 and 0.37 at 60 degrees.)
 TEST_F(WallCrossings, ACurvilinearWallHoldsWhereverTheSideCrossesItsElement) {
   struct Bound {
     double degrees;
@@ -1280,9 +1275,9 @@ std::string arc_string(const std::vector<PointDp>& p, const std::vector<double>&
 // of 0.5 (layer 2: 0.3) against it.  The flow across it 0.05 either side,
 // from a tenth of the arc's parameter before the crossing to nine tenths
 // of it, stays within 1e-2 of the flow against it, and the head across
-// the zone side within 5e-3 on either bank (before, the arc took no step:
-// the solve named the wall and 1.1 times the flow against it passed into a
-// zone five times less permeable, 1.7 times into one five times more).
+// the zone side within 5e-3 on either bank (an arc without the step lets
+// 1.1 times the flow against it pass into a zone five times less permeable,
+// 1.7 times into one five times more).
 // Arcs bulging either way, impermeable and leaky, the crossing at 5 % and
 // at 92 % of the arc's chord, in layer 2 at map coordinates.
 TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHolds) {
@@ -1340,10 +1335,9 @@ TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHold
 // An element of a curvilinear wall that zone sides cross more than once
 // between its nodes (a long element through a narrow zone, or an arc that
 // dips under a side and comes back) steps at each crossing, the step of
-// each taking the jump as the crossings before it left it.  Before, such
-// an element took no step: the solve named the wall, and 0.58 times the
-// flow against it passed into a strip five times less permeable, 2.8 times
-// into one five times more.  The flow across the wall 0.05 either side,
+// each taking the jump as the crossings before it left it (without the
+// steps 0.58 times the flow against it passes into a strip five times less
+// permeable, 2.8 times into one five times more).  The flow across the wall 0.05 either side,
 // from the node before the crossed element to the node after it, stays
 // within 2e-2 of the flow against it (the same as with a node on each
 // side; on an arc 3e-2; with one order 5e-2, as coarse as that is with a
@@ -1352,8 +1346,8 @@ TEST_F(WallCrossings, ACurvedElementOfACurvilinearWallCrossedBetweenItsNodesHold
 // across each side within 3e-2 on either bank (the zone's own accuracy
 // there; through three strips 3.5e-2, 3.0e-2 at one side with a node on
 // each side too).
-// Three strips cross one element six times: before, an element crossed
-// more than four times took no step and was named.
+// Three strips cross one element six times: an element steps at up to
+// eight crossings.
 TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
   struct Case {
     const char* name;
@@ -1451,17 +1445,16 @@ TEST_F(WallCrossings, AnElementThatZoneSidesCrossMoreThanOnceStepsAtEach) {
 }
 
 // Where the side crosses a curvilinear wall at an angle the field is
-// singular at the crossing, and the rows of a control point near it pulled
-// the whole least-squares fit of the wall: with five orders, a control
-// point 1.3 m beyond a crossing at 60 degrees let 2.6 times the flow
-// against the wall pass all along it (the solve's accuracy line alone
-// showed it), and a control point on the crossing at 55 degrees with three
-// orders 2.6 times.  Those rows now weigh as their distance from the
-// crossing (up to the spacing of the control points, where the element
-// holds points farther than that on both sides): the flow past the wall
-// 0.05 either side, 1 to 40 from the crossing, stays within 0.1 of the
-// flow against it; and an arc bulging away from the flow, six orders,
-// within 2e-2 (before, 0.16).
+// singular at the crossing, and the rows of a control point near it would
+// pull the whole least-squares fit of the wall (weighed in full, with five
+// orders, a control point 1.3 m beyond a crossing at 60 degrees lets 2.6
+// times the flow against the wall pass all along it, and a control point
+// on the crossing at 55 degrees with three orders 2.6 times).  Those rows
+// weigh as their distance from the crossing (up to the spacing of the
+// control points, where the element holds points farther than that on
+// both sides): the flow past the wall 0.05 either side, 1 to 40 from the
+// crossing, stays within 0.1 of the flow against it; and an arc bulging
+// away from the flow, six orders, within 2e-2.
 TEST_F(WallCrossings, ACurvilinearWallCrossedAtAnAngleNearAControlPointHolds) {
   struct Case {
     double degrees;
@@ -1646,18 +1639,17 @@ TEST_F(WallCrossings, TheStepOfAnArcJumpsAcrossTheArcBeyondTheCrossingAlone) {
 // A wall that crosses the zone side at a shallow angle steps there as at a
 // steep one: the side x = 0 of the zone of k 2 in k 10, the wall from
 // (-dx, 100) to (dx, 300), 1.1 to 4.6 degrees off the side, the flow of
-// 0.5 against it.  Before, a crossing under about 5.7 degrees went unseen
-// (the test of the properties on either bank of the wall stood off it by
-// more than its steps along it took it across the side): the wall took no
-// step, nothing was said, and the head jumped 0.3 to 0.5 across the side
-// on both banks for tens of metres.  The head across the side 0.05 either
-// side of it, where the points lie on one bank of the wall, is now within
-// 3e-2; a double-root wall and a curvilinear one.  The double-root wall,
+// 0.5 against it.  The test of the properties on either bank of the wall
+// stands off it by less than its steps along it take it across the side,
+// so that a crossing under about 5.7 degrees is seen too (unseen, the wall
+// takes no step and the head jumps 0.3 to 0.5 across the side on both
+// banks for tens of metres).  The head across the side 0.05 either side of
+// it, where the points lie on one bank of the wall, is within 3e-2; a double-root wall and a curvilinear one.  The double-root wall,
 // within 8 m of the side along its whole length, follows the side's field
 // beside it only in part: with dx 8 and 4 up to 3.0e-2 and 5.9e-2 of the
 // flow of 0.5 against it passes (3 m and more from the crossing), not
 // named; with dx 2, 8.2e-2, and the solve names it (with its points evenly
-// spaced 0.08, 0.36 and 0.61 passed, and it was named at each); the
+// spaced 0.08, 0.36 and 0.61 pass, and it is named at each); the
 // curvilinear wall holds there within 2e-3 and is not named.
 TEST_F(WallCrossings, AWallCrossingAZoneSideAtAShallowAngleStepsThere) {
   for (const double dx : {8.0, 4.0, 2.0}) {
@@ -1750,10 +1742,10 @@ TEST_F(WallCrossings, ACurvilinearWallWithItsStepReadsBack) {
 // for a zone of another base, 2 for one twice as thick): each pass takes
 // that head from the last.  After two solves the flow past a double-root
 // wall and a curvilinear one (its node on the side) 0.05 either side, 1 to
-// 20 m from the crossing, is within 3e-3 of the flow against it (before:
-// 0.14 and 0.23 for the double-root wall, 0.2 for the curvilinear one, and
-// the zone's iteration stalled); confined, where kH is right, nothing
-// changes.
+// 20 m from the crossing, is within 3e-3 of the flow against it (stepped
+// by the full thicknesses' k H, 0.14 and 0.23 for the double-root wall, 0.2
+// for the curvilinear one, and the zone's iteration stalls); confined,
+// where kH is right, nothing changes.
 TEST_F(WallCrossings, AWallAcrossAZoneOfAnotherBaseOrThicknessHoldsWhereTheLayerIsUnconfined) {
   struct Case {
     const char* zone;
@@ -1817,9 +1809,9 @@ namespace {
 // Walls in layers 1 and 2 that cross the sides of one zone polygon, which
 // both layers have, at the same point: the rows that keep the steps of the
 // walls and of the zone doublets equal and opposite belong to one layer
-// each.  Before, each row took the walls and doublets of every layer that
-// met the point, and the flow past the wall 1 m from the crossing rose
-// from 9e-4 of the ambient flow (a wall in one layer) to 5.5e-3.
+// each (rows that took the walls and doublets of every layer that meets
+// the point would let the flow past the wall 1 m from the crossing rise
+// from 9e-4 of the ambient flow, a wall in one layer, to 5.5e-3).
 TEST_F(WallCrossings, WallsInTwoLayersCrossingAZoneSideAtOnePointHoldEachInItsLayer) {
   const std::vector<PointDp> nodes = {{-100, 200}, {-60, 200}, {0, 200}, {60, 200}, {100, 200}};
   for (const bool curvi : {false, true}) {
@@ -1856,11 +1848,11 @@ namespace {
 // the ratio of the transmissivities and its odd part goes on (square to
 // the side, exactly: the heads on each bank are continuous and so is the
 // flow along the wall); the step takes the value and the curvature of the
-// jump there.  Before, the step took the value alone, in a shape of its
-// own, and its curvature beyond the crossing passed water: square 3.3e-2,
-// 3.2e-2 and 0.1 (now 1.5e-2, 9e-3, 1.1e-2).  At an angle of 72 degrees or
-// less the jump beyond the crossing is not that, and the step keeps its
-// value alone.
+// jump there: square 1.5e-2, 9e-3 and 1.1e-2 pass (a step of the value
+// alone, in a shape of its own, passes water by its curvature beyond the
+// crossing: 3.3e-2, 3.2e-2 and 0.1).  At an angle of 72 degrees or less
+// the jump beyond the crossing is not that, and the step keeps its value
+// alone.
 TEST_F(WallCrossings, ADoubleRootWallCrossedAwayFromItsMiddleHolds) {
   struct Case {
     double side;     // the zone side x = side; the wall runs from x = -100 to 100
@@ -1904,8 +1896,7 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedAwayFromItsMiddleHolds) {
 // 9e-2 of the flow against the wall passes near a crossing at 0.85 to 0.9
 // of its length, 0.35 at 0.925, the whole flow and more at nineteen
 // twentieths; 3e-2 at four fifths, 2e-2 at three quarters), and the solve
-// names the wall once, at the crossing, with the remedy (before, nothing
-// was said).  The wall from x = -100 to 100 on y = 200, impermeable or
+// names the wall once, at the crossing, with the remedy.  The wall from x = -100 to 100 on y = 200, impermeable or
 // leaky, with or without poles, crossed by the side x = side of a zone of
 // k 2 (and by a second side of it away from its end); crossings from a
 // fifth to 0.825 of its length are not named, and the wall holds there
@@ -1987,9 +1978,9 @@ TEST_F(WallCrossings, ADoubleRootWallCrossedNearItsEndIsNamed) {
 // no step there and the side is not cut there, as where its end lies on the
 // side itself.  A step so near the end has terms that grow as the inverse
 // cube of the angle left to the end of the circle: a wall of nine points
-// and 212 m whose end lay 1 cm inside a zone five times less permeable
-// stopped the zone's iteration from converging and put the heads 300 m away
-// 6 m off, 1.4 m from its end 1.8 times the ambient flow passed.  The
+// and 212 m whose end lies 1 cm inside a zone five times less permeable
+// would stop the zone's iteration from converging, put the heads 300 m
+// away 6 m off, and pass 1.8 times the ambient flow 1.4 m from its end.  The
 // wall crosses the side x = 0 of the zone (0 0, 400 400) at 45 degrees,
 // impermeable or leaky, with poles or without; the heads away from it are
 // those of the wall that ends on the side, the zone converges, and the wall
@@ -2161,7 +2152,7 @@ TEST_F(WallCrossings, AWallEndingOnAnotherWallIsNamed) {
       if (std::string(c.name) == "double-root walls end to end") {
         // Away from the joint the walls hold: their points do not crowd
         // towards the joint as they do towards their free ends (crowded
-        // there, 0.44 of the flow against them passed 60 m off it).
+        // there, 0.44 of the flow against them would pass 60 m off it).
         for (const double x : {-60.0, -50.0, 60.0, 70.0}) {
           for (const double side : {0.05, -0.05}) {
             const PointDp q = field_discharge_dp(layer, position_query(o + PointDp(x, 200 + side)));
@@ -2226,7 +2217,7 @@ namespace {
 
 // After the solve, a wall whose condition fails between its control points
 // by more than a twentieth of the flow beside it is named once, at its worst
-// place, with that share (before, nothing was said).  Walls from x = -100 to
+// place, with that share.  Walls from x = -100 to
 // 100.  Double-root walls of 9 control points: a well of 100 15 m off the
 // wall's middle (impermeable 0.19 times the flow beside it 45 m from the
 // middle, leaky of 10 days 0.25 15 m from it; with the points evenly spaced
@@ -2368,10 +2359,10 @@ TEST_F(WallCrossings, AWallPassingWaterBetweenItsControlPointsIsNamed) {
 // the solve names it there (the flow the rest brings alone names nothing).
 // With a node 15 m along the tip (the remedy the message gives) the string
 // holds: nothing is said.  The generated model's own string, its tip of
-// 34 m crossed 3.7 m from its joint, passed up to 0.22 of the flow along
-// it 1 to 7 m beyond the crossing, its control point nearest the crossing
-// pulling the fit (named there); weighed as its distance from the
-// crossing, it holds from 2.5 m beyond the crossing on: nothing is said.
+// 34 m crossed 3.7 m from its joint, holds from 2.5 m beyond the crossing
+// on, its control point nearest the crossing weighed as its distance from
+// it (weighed in full it pulls the fit, and up to 0.22 of the flow along
+// the wall passes 1 to 7 m beyond the crossing): nothing is said.
 TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
   struct Case {
     const char* name;
@@ -2448,14 +2439,14 @@ TEST_F(WallCrossings, AWallPassingWaterBesideAnAngledCrossingIsNamed) {
 // corner, and the flow across the wall 0.05 either side, 1 to 50 from the
 // crossing, stays within 2e-3 of the flow against it, the heads either side
 // of the side 1 from the wall within 5e-3 m (as with no vertex there: 1e-3
-// and 9e-4 m; before, the wall took no step, the solve named it, and 16 to
-// 26 times the flow against it passed 1 from the vertex).  At a zone's
+// and 9e-4 m; without the step, 16 to 26 times the flow against it passes
+// 1 from the vertex).  At a zone's
 // corner (the wall at 45 degrees through the corner (0, 0), the flow of 0.5
 // against it) the field is singular, as where a side crosses a wall at an
 // angle between its nodes: 1 to 20 from the corner up to 0.1 of the flow
 // passes into a zone five times less permeable, 0.48 into one five times
-// more (a node on the corner: 0.06 and 0.17; before, no step, the wall
-// named and 4 to 540 times the flow passed), on a regular element and on
+// more (a node on the corner: 0.06 and 0.17; without the step 4 to 540
+// times the flow passes), on a regular element and on
 // a tip, impermeable and leaky, in layer 1 and 2, at map coordinates.
 TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
   for (const int layer : kLayers) {
@@ -2528,8 +2519,7 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
   // between nodes up to a third of the flow against the wall passes a metre
   // from it, a quarter at 2 m, an eighth at 5 m (not named: the check
   // leaves out places within a spacing of a step); with a node on the
-  // corner below a tenth (before, between nodes the wall was named and 12
-  // times the flow passed).
+  // corner below a tenth.
   for (const bool node : {false, true}) {
     SCOPED_TRACE(node ? "two zones at the corner, a node there" : "two zones at the corner, between nodes");
     reset_all();
@@ -2560,7 +2550,7 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
   // of a circle's three points, moved so that it passes the corner there,
   // at about 45 degrees): 1 m and more from the corner up to 0.12 of the
   // flow passes into a zone five times less permeable, 0.34 into one five
-  // times more (before, the wall was named).
+  // times more, and the wall is not named.
   const PointDp centre(-50.0 * d, 50.0 * d);
   auto on_circle = [&](double degrees) { return centre + std::polar(50.0, degrees * 3.14159265358979323846 / 180.0); };
   auto arc_wall = [&](PointDp shift) {
@@ -2602,9 +2592,9 @@ TEST_F(WallCrossings, ACurvilinearWallStepsAtAZoneVertexBetweenItsNodes) {
 
 // A wall with an end on another family's line or side.  An impermeable
 // double-root wall's rows count the flow across it from its first end,
-// where its own discharge is singular; where a line passed through that end
-// the flow across the line's band was taken at points within roundings of
-// it, and the solve was not a number.  Each family's line meets each kind
+// where its own discharge is singular: where a line passes through that
+// end the flow across the line's band is taken at points kept off it, or
+// the solve would not be a number.  Each family's line meets each kind
 // of wall at the wall's first end and at its last, in layer 1 and layer 2:
 // the solve gives a number, and the flow across the wall 0.05 either side,
 // 1 and 5 from the end on the line and half way along, is within twice what
@@ -2665,8 +2655,8 @@ TEST_F(WallCrossings, AWallWithAnEndOnAnotherFamilysLineHolds) {
 // The same where the roundings of map coordinates and of lines at any angle
 // put the band's points within roundings of the wall's end: models of
 // random walls with an end on a canal's, a drain's or a crack's line (one
-// at the drain's end), in layer 1 and in layer 2 of two, each of which was
-// not a number before, with the wall's first end on the line or its last.
+// at the drain's end), in layer 1 and in layer 2 of two, with the wall's
+// first end on the line or its last: each solves to a number.
 TEST_F(WallCrossings, AWallWithAnEndOnALineAtAnyAngleSolves) {
   struct Case {
     const char* name;
@@ -2725,11 +2715,10 @@ TEST_F(WallCrossings, AWallWithAnEndOnALineAtAnyAngleSolves) {
 }
 
 // A canal whose end lies on an impermeable wall's rows, at one of its
-// control points, at an angle and at map coordinates: the flow across the
-// canal's band there was taken at points within roundings of the canal's
-// end, where its discharge is unbounded, and the solve was not a number.
-// It now solves (a line ending on a wall lets water pass there, as walls
-// that meet do: the check names the wall).
+// control points, at an angle and at map coordinates, solves: the flow
+// across the canal's band there is taken at points kept off the canal's
+// end, where its discharge is unbounded (a line ending on a wall lets
+// water pass there, as walls that meet do: the check names the wall).
 TEST_F(WallCrossings, ALineEndingOnAWallsControlPointSolves) {
   struct Case {
     const char* canal;

@@ -247,8 +247,8 @@ std::string meets(const Model& m, const Element& e) {
 // flow has no stream function, and the wall holds under it to the same
 // test's reference for covering families.  A wall that a zone's side
 // crosses is probed, unless it is coarse by the rules above: the crossing
-// does not make a wall of 2 control points with a well beside it hold (it
-// used to be probed then, and passed half the flow 98 m off the crossing).
+// does not make a wall of 2 control points with a well beside it hold
+// (probed, it passes half the flow 98 m off the crossing).
 // A zone's corner counts as an element's point: its field is singular
 // (the discharge grows without bound towards a corner where the
 // conductivity changes), and a wall whose control points lie farther

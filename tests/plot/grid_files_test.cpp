@@ -182,7 +182,7 @@ TEST_F(GridFiles, SizesBeyondTheStorageAreRefusedBeforeAnythingChanges) {
     int status = 0;
     grid_file_write(v, kGridMaxDimension, kIoRead, kUnit, status);
     unit_close(kUnit);
-    EXPECT_EQ(status, -2) << c.nx;
+    EXPECT_EQ(status, kIoRefused) << c.nx;
     EXPECT_EQ(core_output_take(), "+++GRID TOO LARGE TO BE READ BY THIS VERSION\n" + std::string(c.size_line) + "\n");
     EXPECT_TRUE(Snapshot(v) == before) << c.nx;
     // The stream was ended: the record layer takes the next file.
@@ -199,7 +199,7 @@ TEST_F(GridFiles, SizesBeyondTheStorageAreRefusedBeforeAnythingChanges) {
   grid_header_transfer(kIoRead, kUnit, status);
   io_rec_end(kIoRead, kUnit, status);
   unit_close(kUnit);
-  EXPECT_EQ(status, -2);
+  EXPECT_EQ(status, kIoRefused);
   EXPECT_TRUE(Snapshot(v) == before);
 }
 
@@ -318,7 +318,7 @@ TEST_F(GridFiles, SectionPointsTravelUpToTheirCapacity) {
   section_points_transfer(kIoRead, kUnit, status);
   io_rec_end(kIoRead, kUnit, status);
   unit_close(kUnit);
-  EXPECT_EQ(status, -1);
+  EXPECT_EQ(status, kIoEndOfFile);
   EXPECT_EQ(core_output_take(),
             "+++THE NUMBER OF POINTS READ IN SECTION EQUALS   5001\n"
             "   WHICH IS LARGER THAN THE MAXIMUM ALLOWABLE OF   5000+++\n");

@@ -59,8 +59,7 @@ std::string box_of_eleven(const std::function<void(int)>& add) {
 }
 
 const HiddenTable kTables[] = {
-    // 64 wells of 100 corners: all keep their sides (before, 2000 sides in
-    // all: the 21st well kept no boundary without a word); the 65th well is
+    // 64 wells of 100 corners: all keep their sides; the 65th well is
     // refused at entry.
     {"Bessel-well sides",
      [] { return bessel_wells(kBesselMaxCorners, kBesselMaxWells + 1); },
@@ -77,7 +76,7 @@ const HiddenTable kTables[] = {
      [] { return bessel_tables_view().count == 1 && bessel_tables_view().well[1].corners == kBesselMaxCorners; }},
     // Every confined system makes a warel or a Bessel well: its record,
     // by which the layer data are taken again at a solve, is kept for as
-    // many systems as both tables hold (before, as many as the warels).
+    // many systems as both tables hold, the warels and the Bessel wells.
     {"confined systems of well-area elements", [] { return std::string(); }, "",
      [] { return WarelTables::kSystemsMax >= kWarelMax + kBesselMaxWells; }},
     {"superblock box near list of wells",

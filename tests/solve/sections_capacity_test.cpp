@@ -11,7 +11,7 @@
 
 namespace {
 
-using Section = void (*)(int, int, int&);
+using Section = void (*)(IoMode, int, int&);
 // The sections in the order of the file, as far as these cases reach.
 const Section kOrder[] = {aquifer_restart_io, aquitard_restart_io, poly_restart_io, sblock_restart_io,
                           ref_restart_io,     given_restart_io,    well_restart_io, linesink_restart_io,

@@ -109,13 +109,43 @@ TEST_F(SuperblockFringe, SmallElementsJustBeyondABoxAgreeWithTheDirectSums) {
   }
 }
 
+// The fringe belongs to the model and the grid it was built for: after the
+// core-wide reset, the same grid (not yet built) holds no fringe entry and
+// no series, so that a box's far field is its own coefficients' alone,
+// also at the points where the last model's element was summed exactly.
+TEST_F(SuperblockFringe, ANewModelKeepsNoFringeOrSeriesOfTheLastOne) {
+  const FringeCase& c = kCases[0];
+  core_run(std::string("AQUI\nPERM 10\nTHIC 10\nBASE 0\nRETU\nREFE\n2000 0 30\nRETU\n") + c.elements + "SOLV\n");
+  build_grid(0, 0, 400, 400, 4);
+  sblock_init();
+  core_output_take();
+  ASSERT_EQ(sblock_fringe_count(c.box, 1), 1);
+  reset_all();
+  build_grid(0, 0, 400, 400, 4);
+  std::vector<PointDp> series(sblock_nterms());
+  for (int box = 1; box <= sblock_box_count_all(); ++box) {
+    EXPECT_EQ(sblock_fringe_count(box, 1), 0) << box;
+    ASSERT_TRUE(sblock_coefficients_get(box, 1, series.data()));
+    for (const PointDp& term : series) EXPECT_EQ(term, PointDp()) << box;
+  }
+  series.assign(series.size(), PointDp());
+  series[0] = PointDp(3.0, -0.5);
+  ASSERT_TRUE(sblock_coefficients_set(c.box, 1, series.data()));
+  for (int i = 0; i <= 30; i += 5) {
+    const PointSp z(static_cast<float>(c.x0 + 0.5 * i), static_cast<float>(c.y0 + 0.5 * i));
+    EXPECT_EQ(sblock_omega_far(c.box, 1, z), PointSp(3.0f, -0.5f));
+    EXPECT_EQ(sblock_discharge_far(c.box, 1, z), PointSp());
+  }
+}
+
 // A model whose fringes outgrow the table: 10 by 10 boxes of 100, each
 // holding 10 wells, 10 line-sinks of a metre and 10 area elements of a
 // metre square near its centre, so that every box lists only its own
 // elements as near and holds those of the boxes around it in its series
 // and, with ten terms, in its fringe: some 170 a box, where the table
-// holds 8192 in all, and the boxes built after the 55th got none (the
-// discharge beyond their corners was 1.7 % of its scale off).
+// holds 8192 in all, so that the boxes built after the 55th find it full
+// (without their fringe the discharge beyond their corners would be 1.7 %
+// of its scale off).
 // The boxes the table cannot hold are summed directly, with a warning:
 // on and off agree to 1e-4 of the largest discharge a few metres beyond
 // every box corner, the boxes built last included.

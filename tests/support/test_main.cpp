@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "command/main_menu.h"
+#include "command/table_check.h"
+#include "elements/family.h"
 #include "support/core_session.h"
 
 namespace {
@@ -13,6 +15,12 @@ class CoreResetBeforeEachTest : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     core_reset();
     core_output_take();
+  }
+  // While the tables are checked (table_checks_on), a test leaves every
+  // family's tables holding their rules, whatever it did to them.
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    TableFault fault;
+    if (table_checks_on() && !family_tables_check(fault)) ADD_FAILURE() << table_fault_text(fault);
   }
 };
 

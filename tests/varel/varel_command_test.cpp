@@ -152,9 +152,8 @@ TEST_F(VarelCommandTest, EstimationPointsAreCounted) {
 
 // In estimation mode with EXTR, LAYE in the resistance and in the leaky
 // loop names the layer whose measured heads the next points take and the
-// loop goes on: the points after it are taken, the current layer stays
-// (before, in the leaky loop LAYE ended the loop, changed the current
-// layer, and the next point lines were illegal commands).
+// loop goes on: the points after it are taken, the current layer stays,
+// in the leaky loop as in the resistance loop.
 TEST_F(VarelCommandTest, LayeInAnEstimationLoopSetsTheEstimationLayerAndStaysInTheLoop) {
   for (const char* loop : {"RESI", "LEAK"}) {
     SCOPED_TRACE(loop);

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, VarelFileTest, ::testing::Values(false, true
                            return info.param ? std::string("approximate") : std::string("exact");
                          });
 
-using Section = void (*)(int, int, int&);
+using Section = void (*)(IoMode, int, int&);
 const Section kBeforeVarels[] = {aquifer_restart_io, aquitard_restart_io, poly_restart_io,     sblock_restart_io,
                                  ref_restart_io,     given_restart_io,    well_restart_io,     linesink_restart_io,
                                  arel_restart_io,    bessel_restart_io,   droot_restart_io,    doublet_restart_io,

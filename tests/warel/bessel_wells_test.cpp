@@ -344,9 +344,9 @@ double head_with_wells(int n) {
 
 // The element table holds the boundary sides of every well the entry
 // takes: 64 wells of 100 corners each keep their sides, so that every well
-// adds its drawdown (before, 2000 sides in all: the 21st well of 100
-// corners was given no boundary without a word and added nothing to the
-// heads: 30.8525 with 20, 21 and 22 wells).
+// adds its drawdown (a table of 2000 sides in all would give the 21st well
+// of 100 corners no boundary, and the heads would stay 30.8525 with 20, 21
+// and 22 wells).
 TEST_F(BesselWellTest, EveryWellKeepsTheSidesOfItsBoundary) {
   std::vector<double> heads;
   for (const int n : {19, 20, 21, 22, kBesselMaxWells}) {

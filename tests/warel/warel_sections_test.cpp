@@ -56,7 +56,7 @@ TEST_F(WarelSectionsTest, SaveThenReadRoundTripsBothSections) {
 }
 
 // Writes one section alone to `name` and returns the file's bytes.
-std::vector<char> write_section(WarelSectionsTest* t, void (*section)(int, int, int&), const std::string& name) {
+std::vector<char> write_section(WarelSectionsTest* t, void (*section)(IoMode, int, int&), const std::string& name) {
   const int unit = 62;
   EXPECT_EQ(unit_open(unit, name, UnitForm::unformatted, UnitStatus::replace), 0);
   int error = 0;
@@ -70,7 +70,7 @@ std::vector<char> write_section(WarelSectionsTest* t, void (*section)(int, int, 
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int read_section(void (*section)(int, int, int&), const std::string& name, const std::vector<char>& bytes) {
+int read_section(void (*section)(IoMode, int, int&), const std::string& name, const std::vector<char>& bytes) {
   {
     std::ofstream out(name, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

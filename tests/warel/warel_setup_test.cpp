@@ -107,8 +107,8 @@ namespace {
 
 // The side fits take int(OVER N) nodes for N terms: OVER below 1 is
 // refused with the module's line and the factor stays, so that no side
-// is left without its fit (before, every fit was refused without a word
-// and the warels added nothing across their polygons' edges).
+// is left without its fit (refused, it would leave the warels adding
+// nothing across their polygons' edges).
 TEST_F(WarelSides, AnOverspecificationBelowOneIsRefused) {
   const double before = warel_tables_view().overspec;
   std::string out = core_run("WARE\nOVER 0.5\nRETU\n");
