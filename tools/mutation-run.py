@@ -12,12 +12,18 @@ tests by name, the generated models by seed and invariant.  The line is
 put back before the next fault.  A fault nothing catches is listed with
 the reason given for it here (REASON), or as "NOT CAUGHT".
 
-    tools/mutation-run.py [--jobs N] [--only ID,ID...] [--list] [--keep-going]
-                          [--build DIR] [--report FILE]
+    tools/mutation-run.py [--jobs N] [--only ID,ID...] [--list] [--generated-only]
+                          [--first] [--build DIR] [--report FILE]
 
 --list checks that every fault's line is found once in its file and prints
-the table without building.  The report (default build-mutation/report.txt)
+the table without building.  --generated-only runs the generated CI set
+alone (not the unit and script tests); --first ends the generated set at
+the first failure its marks do not expect, so that a fault caught early
+costs seconds (the report then names the invariants of the failures seen
+before the set was ended).  The report (default build-mutation/report.txt)
 holds one line per fault: its id, what it breaks, and what caught it.
+Run it nice'd on a shared machine: every part and build is started with
+nice.
 """
 import argparse
 import json
@@ -46,8 +52,8 @@ FAULTS = [
     ("linesink-cut", "line-sinks: a term of the branch cut's jump of the wrong sign",
      "core/elements/linesink_influence.cpp", "(x < -1.0 ? 2.0 : 1.0 - x)", "(x < -1.0 ? 2.0 : 1.0 + x)", ""),
     ("linesink-resistance", "resistance line-sinks: the width counted twice in the own term (a factor)",
-     "core/solve/linesink_equations.cpp", "linesink_control_value(layer, n, kind, 2) / linesink_width(n);",
-     "linesink_control_value(layer, n, kind, 2) / (2.0f * linesink_width(n));", ""),
+     "core/solve/linesink_equations.cpp", "linesink_control_value(layer, n, kind, kConductanceKeepHead) / linesink_width(n);",
+     "linesink_control_value(layer, n, kind, kConductanceKeepHead) / (2.0f * linesink_width(n));", ""),
     ("curvi-far", "curvilinear elements: the far series taken from 1.1 half-chords (a threshold)",
      "core/curvi/curvi_switches.h", "inline constexpr double kCurviFarRadius = 2.5;",
      "inline constexpr double kCurviFarRadius = 1.1;", ""),
@@ -193,8 +199,12 @@ def check_faults(faults):
 TARGETS = ["tavro-core", "tavro_tests", "tavro_sequence_tests", "tavro-modelgen", "tavro-desktop-file"]
 
 
-def build(bdir, jobs):
-    rc, out = run(["nice", "cmake", "--build", bdir, "-j", str(jobs), "--target"] + TARGETS)
+GENERATED_TARGETS = ["tavro-core", "tavro-modelgen", "tavro-desktop-file"]
+
+
+def build(bdir, jobs, generated_only=False):
+    targets = GENERATED_TARGETS if generated_only else TARGETS
+    rc, out = run(["nice", "cmake", "--build", bdir, "-j", str(jobs), "--target"] + targets)
     return rc == 0, out
 
 
@@ -218,8 +228,10 @@ def unit_failures(bdir, jobs):
     return failed
 
 
-def generated_failures(bdir, jobs, seeds):
-    """(seed, mark) of every failure of the CI set, each part a process."""
+def generated_failures(bdir, jobs, seeds, known=None):
+    """(seed, mark) of every failure of the CI set, each part a process.
+    With `known` (the marks of the set without a fault), the set ends at
+    the first failure not among them."""
     gen = os.path.join(bdir, "tests", "generated")
     work = os.path.join(bdir, "mutation-work")
     os.makedirs(work, exist_ok=True)
@@ -235,21 +247,41 @@ def generated_failures(bdir, jobs, seeds):
             os.makedirs(d, exist_ok=True)
             cmd = ["nice", os.path.join(gen, "tavro-modelgen"), "ci", "--core", os.path.join(bdir, "console", "tavro-core"),
                    "--desktop", os.path.join(gen, "tavro-desktop-file"), "--work", d, "--part", f"{k}/{parts}", seeds]
-            running[k] = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        for k, p in list(running.items()):
+            log_path = os.path.join(d, "part.log")
+            running[k] = (subprocess.Popen(cmd, stdout=open(log_path, "w"), stderr=subprocess.STDOUT), log_path)
+        for k, (p, log_path) in list(running.items()):
             if p.poll() is not None:
-                outputs[k] = p.stdout.read()
+                outputs[k] = open(log_path).read()
                 del running[k]
+        if known is not None:
+            seen = set()
+            for k, (p, log_path) in running.items():
+                seen |= marks_of(open(log_path).read())
+            for out in outputs.values():
+                seen |= marks_of(out)
+            if seen - known:
+                for p, log_path in running.values():
+                    p.kill()
+                    p.wait()
+                return seen
         time.sleep(0.5)
     marks = set()
     for out in outputs.values():
-        for line in out.splitlines():
-            m = re.match(r"MARK seed (\d+) (\S+)", line)
-            if m:
-                marks.add((m.group(1), m.group(2)))
-            m = re.match(r"FAIL seed (\d+): the known fault (\S+) no longer shows", line)
-            if m:
-                marks.add((m.group(1), "gone:" + m.group(2)))
+        marks |= marks_of(out)
+    return marks
+
+
+def marks_of(out):
+    """(seed, mark) of the failures of a part's output, a mark that no
+    longer shows as "gone:MARK"."""
+    marks = set()
+    for line in out.splitlines():
+        m = re.match(r"MARK seed (\d+) (\S+)", line)
+        if m:
+            marks.add((m.group(1), m.group(2)))
+        m = re.match(r"FAIL seed (\d+): the known fault (\S+) no longer shows", line)
+        if m:
+            marks.add((m.group(1), "gone:" + m.group(2)))
     return marks
 
 
@@ -258,6 +290,9 @@ def summary(failed_tests, new_marks):
     if failed_tests:
         names = sorted(failed_tests)
         parts.append(f"{len(names)} tests (" + ", ".join(names[:4]) + (", ..." if len(names) > 4 else "") + ")")
+    gone = sorted({seed for seed, mark in new_marks if mark.startswith("gone:")}, key=int)
+    if gone:
+        parts.append(f"known faults gone: {len(gone)} seeds (" + ", ".join(gone[:3]) + (", ..." if len(gone) > 3 else "") + ")")
     caught = [m for m in new_marks if not m[1].startswith("gone:")]
     if caught:
         by_inv = {}
@@ -276,6 +311,8 @@ def main():
     ap.add_argument("--list", action="store_true")
     ap.add_argument("--build", default=os.path.join(ROOT, "build-mutation"))
     ap.add_argument("--report", default="")
+    ap.add_argument("--generated-only", action="store_true")
+    ap.add_argument("--first", action="store_true")
     a = ap.parse_args()
     faults = FAULTS
     if a.only:
@@ -298,12 +335,12 @@ def main():
         if rc != 0:
             sys.exit("configure failed:\n" + out)
     seeds = os.path.join(src, "tests", "generated", "ci_seeds.txt")
-    ok, out = build(bdir, a.jobs)
+    ok, out = build(bdir, a.jobs, a.generated_only)
     if not ok:
         sys.exit("the tree without a fault does not build:\n" + out[-3000:])
     log("without a fault: running the tests")
     t0 = time.time()
-    base_tests = unit_failures(bdir, a.jobs)
+    base_tests = set() if a.generated_only else unit_failures(bdir, a.jobs)
     base_marks = generated_failures(bdir, a.jobs, seeds)
     log(f"without a fault: {len(base_tests)} tests failing {sorted(base_tests)[:5]}, "
         f"{len(base_marks)} generated failures (the known faults), {time.time() - t0:.0f} s")
@@ -316,12 +353,12 @@ def main():
             open(target, "w").write(original.replace(old, new, 1))
             t0 = time.time()
             try:
-                ok, out = build(bdir, a.jobs)
+                ok, out = build(bdir, a.jobs, a.generated_only)
                 if not ok:
                     result = "the build (" + out.strip().splitlines()[-1][:80] + ")"
                 else:
-                    tests = unit_failures(bdir, a.jobs) - base_tests
-                    marks = generated_failures(bdir, a.jobs, seeds) - base_marks
+                    tests = set() if a.generated_only else unit_failures(bdir, a.jobs) - base_tests
+                    marks = generated_failures(bdir, a.jobs, seeds, base_marks if a.first else None) - base_marks
                     result = summary(tests, marks)
                     if not result:
                         result = ("not caught: " + reason) if reason else "NOT CAUGHT"
@@ -332,7 +369,7 @@ def main():
             rep.write(line + "\n")
             rep.flush()
             rows.append((ident, result))
-    build(bdir, a.jobs)
+    build(bdir, a.jobs, a.generated_only)
     missed = [r for r in rows if r[1].startswith("NOT CAUGHT")]
     log(f"{len(rows)} faults, {len(rows) - len(missed)} caught or given a reason, {len(missed)} not caught")
     sys.exit(1 if missed else 0)
