@@ -290,6 +290,16 @@ void polygon_input(const Model& m, const std::vector<Pt>& corners, const std::st
   out.push_back("RETURN");
 }
 
+// A polygon entered in the polygon module (from the main menu), then the
+// module that takes it, in the element's layer.
+void polygon_in_module(const Model& m, const std::vector<Pt>& corners, const std::string& key,
+                       const std::string& module, int layer, std::vector<std::string>& out) {
+  out.push_back("POLY");
+  polygon_input(m, corners, key, out);
+  out.push_back(module);
+  out.push_back("LAYE " + std::to_string(layer));
+}
+
 // The settings lines the history gave a module (Model::settings).
 void settings_of(const Model& m, const std::string& module, std::vector<std::string>& out) {
   const auto it = m.settings.find(module);
@@ -362,10 +372,7 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
     case Kind::varel_resist:
     case Kind::varel_leaky:
       for (const Element* e : list) {
-        out.push_back("POLY");
-        polygon_input(m, corners_of(*e), e->key, out);
-        out.push_back("VARE");
-        out.push_back("LAYE " + std::to_string(e->layer));
+        polygon_in_module(m, corners_of(*e), e->key, "VARE", e->layer, out);
         out.push_back("TOP");
         out.push_back("POLY " + e->key);
         out.push_back(kind == Kind::varel_resist ? "RESI" : "LEAK");
@@ -388,10 +395,7 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
       return;
     case Kind::aquitard_point:
       for (const Element* e : list) {
-        out.push_back("POLY");
-        polygon_input(m, corners_of(*e), e->key, out);
-        out.push_back("ATAR");
-        out.push_back("LAYE " + std::to_string(e->layer));
+        polygon_in_module(m, corners_of(*e), e->key, "ATAR", e->layer, out);
         out.push_back(e->extra.empty() || e->extra[0] == 0.0 ? "TOP" : "BOTT");
         out.push_back("POLY " + e->key);
         out.push_back(aquitard_kind_word(e->sub));
@@ -415,10 +419,7 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
       return;
     case Kind::mhead_group:
       for (const Element* e : list) {
-        out.push_back("POLY");
-        polygon_input(m, corners_of(*e), e->key, out);
-        out.push_back("AQUI");
-        out.push_back("LAYE " + std::to_string(e->layer));
+        polygon_in_module(m, corners_of(*e), e->key, "AQUI", e->layer, out);
         out.push_back("POLY " + e->key);
         out.push_back("MHEA");
         for (size_t i = 4; i < e->pts.size(); ++i)
@@ -431,10 +432,7 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
       return;
     case Kind::warel_layers:
       for (const Element* e : list) {
-        out.push_back("POLY");
-        polygon_input(m, corners_of(*e), e->key, out);
-        out.push_back("WARE");
-        out.push_back("LAYE " + std::to_string(e->layer));
+        polygon_in_module(m, corners_of(*e), e->key, "WARE", e->layer, out);
         out.push_back("POLY " + e->key);
         out.push_back(e->sub == 1 ? "EXAC" : "APPR");
         out.push_back("WELL");
@@ -474,10 +472,7 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
       return;
     case Kind::varel_estimation:
       for (const Element* e : list) {
-        out.push_back("POLY");
-        polygon_input(m, corners_of(*e), e->key, out);
-        out.push_back("VARE");
-        out.push_back("LAYE " + std::to_string(e->layer));
+        polygon_in_module(m, corners_of(*e), e->key, "VARE", e->layer, out);
         out.push_back("TOP");
         out.push_back("PARE ON");
         out.push_back("POLY " + e->key);
@@ -582,10 +577,7 @@ void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
         // begins with "/" (a line that begins with a letter is a command).
         const bool named = m.whole && e->sub == 2;
         const std::string key = named ? "/" + e->key : e->key;
-        out.push_back("POLY");
-        polygon_input(m, corners_of(*e), key, out);
-        out.push_back("VARE");
-        out.push_back("LAYE " + std::to_string(e->layer));
+        polygon_in_module(m, corners_of(*e), key, "VARE", e->layer, out);
         if (!named) out.push_back("POLY " + key);
         // A constant strength of the contour (GIVE CONS) with its point
         // lines, or the lines that name their polygon (GIVE POLY).
