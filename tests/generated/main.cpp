@@ -316,11 +316,9 @@ int main(int argc, char** argv) {
     long runs = 0, failing = 0;
     std::map<std::string, long> per_inv;
     for (uint64_t seed = first_seed;; ++seed) {
-      if (seconds > 0) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > seconds) break;
-      } else if (runs >= count) {
-        break;
-      }
+      // COUNT models, or fewer when SECONDS pass first.
+      if (runs >= count) break;
+      if (seconds > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > seconds) break;
       const Case c = generate(seed);
       const std::vector<Failure> f = check_case(c, o);
       ++runs;
