@@ -239,14 +239,20 @@ TEST_F(CurviTest, NodeUnknownsFollowTheKindAndTheEnds) {
   EXPECT_EQ(curvi_element_unknown_count(s, 1), 1 + 1);
 }
 
-TEST_F(CurviTest, ElementInputChecksTheNumberOnly) {
+TEST_F(CurviTest, ElementInputChecksTheNumberAndHoldsTheDegreeOfFreedomInRange) {
   const int g = polyline("a", {{0, 0}, {10, 0}, {20, 0}});
   ASSERT_TRUE(curvi_new_string(g, kCurviHead, 1, 0.0));
   curvi_build_elements(2, 2.0);
   EXPECT_FALSE(curvi_element_input(3, 1, 1.0));
   EXPECT_EQ(core_output_take(), "ELEMENT NUMBER OUT OF RANGE; INPUT OF THE CURVILINEAR ELEMENT IS ABORTED\n");
+  // Beyond the range the coefficient generation takes, from entry on: a
+  // negative degree is 0, one above 12 is 12 with the message.
   EXPECT_TRUE(curvi_element_input(1, -2, 0.5));
-  EXPECT_EQ(curvi_get_element_dof(curvi_get_string_first_element(1)), -2);
+  EXPECT_EQ(curvi_get_element_dof(curvi_get_string_first_element(1)), 0);
+  EXPECT_EQ(core_output_take(), "");
+  EXPECT_TRUE(curvi_element_input(2, 20, 0.5));
+  EXPECT_EQ(curvi_get_element_dof(curvi_get_string_first_element(1) + 1), 12);
+  EXPECT_EQ(core_output_take(), "DEGREE OF FREEDOM FOR THIS ELEMENT IS SET TO THE MAXIMUM,  12\n");
 }
 
 TEST_F(CurviTest, NewStringsThatDoNotFitAreRefusedWithNothingChanged) {

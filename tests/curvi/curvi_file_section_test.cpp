@@ -9,12 +9,12 @@
 
 #include "command/units.h"
 #include "curvi_fixture.h"
-#include "elements/core_state.h"
 #include "curvi/curvi_switches.h"
+#include "elements/core_state.h"
 #include "elements/field.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 #include "solve/file_sections.h"
-#include "solve/record_layer.h"
 #include "support/scratch_files.h"
 
 namespace {
