@@ -173,8 +173,15 @@ def tracked_files():
 
 
 def sync_tree(src):
-    """The tree as it is in the worktree, into src (changed files only)."""
-    for rel in tracked_files():
+    """The tree as it is in the worktree, into src (changed files only);
+    files the worktree no longer holds (moved or removed) go."""
+    tracked = set(tracked_files())
+    for top, _, names in os.walk(src):
+        for name in names:
+            rel = os.path.relpath(os.path.join(top, name), src)
+            if rel not in tracked:
+                os.remove(os.path.join(top, name))
+    for rel in tracked:
         a, b = os.path.join(ROOT, rel), os.path.join(src, rel)
         if os.path.exists(b) and os.path.getsize(a) == os.path.getsize(b):
             with open(a, "rb") as fa, open(b, "rb") as fb:
