@@ -28,6 +28,10 @@ cmake --build build -j "$jobs"
 # also show what depends on their timing; each takes a minute or more of
 # software rendering.
 ctest --test-dir build --output-on-failure -j "$tests_at_once" -E '^gui\.window\.'
+# The words of the core's keyword tables that the generated CI set's
+# histories reach, those left out with their reasons, and those neither
+# (the test generated.coverage fails on any of the last).
+build/tests/generated/tavro-modelgen coverage build/tests/generated/keywords_*.txt
 # The four runs (in order, then shuffled with three seeds) are independent:
 # they run $jobs at once, each in a scratch directory of its own (some tests
 # leave the files of a run behind); each run's output is shown when it ends.

@@ -128,6 +128,27 @@ TEST_P(ParallelTest, ATableWriteInsideAPassIsRefusedAndEndsTheRun) {
   EXPECT_FALSE(par_tables_frozen());
 }
 
+// A serial action writes the tables after the pass with any number of
+// threads (a grid of densities sets a plot word from each task): one thread
+// runs it outside the pass as the pool does, never refused.
+TEST_P(ParallelTest, ASerialActionWritesItsTableAfterThePass) {
+  core_run("WELL\nGIVE\n0 0 100 0.3\nRETU\n");
+  ASSERT_EQ(well_count(), 1);
+  const long refused = par_refused_writes();
+  std::vector<float> seen(8, -1.0f);
+  par_for(8, [&seen](int64_t i) {
+    seen[i] = well_discharge(1);
+    par_serial([i] { well_discharge_set(1, static_cast<float>(10 + i)); });
+  });
+  EXPECT_EQ(par_refused_writes() - refused, 0);
+  // Every task saw the table as it was before the pass; the last action
+  // in task order holds.
+  for (float q : seen) EXPECT_EQ(q, 100.0f);
+  EXPECT_EQ(well_discharge(1), 17.0f);
+  EXPECT_EQ(headless_console().exit_code(), kExitNormal);
+  EXPECT_FALSE(par_tables_frozen());
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelTest, ::testing::Values(1, 2, 8));
 
 // The thread count follows the CPUs the process may run on, as taskset or a

@@ -9,8 +9,10 @@
 
 #include "command/units.h"
 #include "curvi_fixture.h"
+#include "curvi/curvi_switches.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
+#include "positions/model_origin.h"
 #include "records/record_layer.h"
 #include "solve/file_sections.h"
 #include "support/scratch_files.h"
@@ -118,6 +120,33 @@ TEST_F(CurviFileTest, SaveThenReadRestoresEveryStringAndTheSecondSaveIsTheSameFi
   core_run("SOLV\n");
   const std::vector<PointDp> again = field();
   for (size_t i = 0; i < again.size(); ++i) EXPECT_LT(rel_diff(again[i], before[i]), 1e-9) << i;
+}
+
+// Tips of no order hold the far series of every element (its 30 terms): a
+// wall of two tips, saved at map coordinates, reads back with the field it
+// had.
+TEST_F(CurviFileTest, TipsOfNoOrderReadBack) {
+  core_run(
+      "REFE\n502000 6000000 25\nRETU\nGIVE\nUNIF 1 30\nRETU\n"
+      "STRING\nINPUT wall\nTIP\n499800 6000000\n500000 6000000\nTIP\n500200 6000000\nRETURN\nRETURN\n"
+      "CURE\nSTRI wall\nDOF 0\nIMPE\nBOUNDARY\n499800 6000000 1\nRETURN\nRETURN\n");
+  const std::string solved = core_run("SOLV\n");
+  ASSERT_EQ(curvi_get_string_count(), 1) << solved;
+  const int first = curvi_get_string_first_element(1);
+  ASSERT_TRUE(curvi_get_element_tip(first));
+  ASSERT_EQ(curvi_get_element_dof(first), 0);
+  ASSERT_EQ(curvi_get_far_count(first), kCurviFarTerms);
+  const PointDp probe = position_query({500100, 6000700});
+  const PointDp omega = field_omega_dp(1, probe), q = field_discharge_dp(1, probe);
+  ASSERT_NE(save("tips.sol").find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos);
+  field_reset_all();
+  const std::string out = read("tips.sol");
+  EXPECT_NE(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+  EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+  EXPECT_EQ(out.find("I/O OF CURVILINEAR ELEMENTS IS ABORTED"), std::string::npos) << out;
+  EXPECT_EQ(curvi_get_string_count(), 1);
+  EXPECT_EQ(field_omega_dp(1, probe), omega);
+  EXPECT_EQ(field_discharge_dp(1, probe), q);
 }
 
 // A model without strings writes S = 0, the zero counts of every type and

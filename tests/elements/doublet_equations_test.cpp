@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "elements/doublet_fixture.h"
 #include "numeric/numeric.h"
@@ -189,6 +190,47 @@ TEST_F(DoubletEquations, TheJumpAcrossASolvedDoubletIsItsStrength) {
     }
   }
   EXPECT_GT(with_strength, 0);
+}
+
+// An iteration stops at the first pass whose mean error is within the
+// accuracy asked, and not before: with the deeper base inside, the first
+// pass leaves a mean error near 0.09 (within ten times 0.01, not within
+// 0.01), the second one far below.  An accuracy no pass meets ends with
+// the iteration's message after the limit.
+TEST_F(DoubletEquations, AnIterationStopsAtTheFirstPassWithinTheAccuracy) {
+  core_run("AQUI\nPERM 10\nTHIC 100\nBASE 0\nRETU\n" + circle(24, 50.0) +
+           "AQUI\nPOLY CIRCLE\nPERM 0 0 40\nBASE 0 0 -10\nRETU\nGIVE\nUNIF 1\nRETU\nREFE\n1000 0 20\nRETU\n");
+  core_output_take();
+  struct Case {
+    const char* line;
+    double accuracy;
+    bool met;
+  };
+  for (const Case& c : {Case{"ITER 0.01 30\n", 0.01, true}, Case{"ITER 1E-6 4\n", 1e-6, false}}) {
+    const std::string out = core_run(c.line);
+    std::vector<double> means;
+    for (size_t at = out.find("DOUBLET ITER:MAX ER,AV ER,ACC "); at != std::string::npos;
+         at = out.find("DOUBLET ITER:MAX ER,AV ER,ACC ", at + 1)) {
+      std::istringstream row(out.substr(at + 30, out.find('\n', at) - at - 30));
+      double largest = 0.0, mean = 0.0, accuracy = 0.0;
+      ASSERT_TRUE(row >> largest >> mean >> accuracy) << out;
+      EXPECT_DOUBLE_EQ(accuracy, c.accuracy) << c.line;
+      means.push_back(mean);
+    }
+    ASSERT_FALSE(means.empty()) << out;
+    EXPECT_EQ(has(out, "+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++"), !c.met) << out;
+    for (size_t k = 0; k + 1 < means.size(); ++k) EXPECT_GT(means[k], c.accuracy) << c.line << " pass " << k + 1;
+    EXPECT_EQ(means.back() <= c.accuracy, c.met) << out;
+  }
+  // The model tells the two apart: its first pass is within ten times 0.01.
+  const std::string first = core_run("ZSOL 0.01 1\n");
+  const size_t at = first.find("DOUBLET ITER:MAX ER,AV ER,ACC ");
+  ASSERT_NE(at, std::string::npos) << first;
+  std::istringstream row(first.substr(at + 30));
+  double largest = 0.0, mean = 0.0;
+  ASSERT_TRUE(row >> largest >> mean);
+  EXPECT_GT(mean, 0.01);
+  EXPECT_LT(mean, 0.1);
 }
 
 TEST_F(DoubletEquations, ReiterationReportsTheDoubletsBeforeItsFirstPass) {

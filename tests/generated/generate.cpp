@@ -34,15 +34,20 @@ struct Gen {
   bool curvi;
   bool corners;  // kCurviCornerSeedsFrom
   bool line_ends;  // kLineEndSeedsFrom
+  bool whole;      // kWholeSeedsFrom
   Case c;
   explicit Gen(uint64_t seed)
       : rng(seed), stack(seed ^ 0x5ac4edb10c5ULL), stacking(seed >= kStackedSeedsFrom),
-        curvi(seed >= kCurviSeedsFrom), corners(seed >= kCurviCornerSeedsFrom), line_ends(seed >= kLineEndSeedsFrom) {
+        curvi(seed >= kCurviSeedsFrom), corners(seed >= kCurviCornerSeedsFrom), line_ends(seed >= kLineEndSeedsFrom),
+        whole(seed >= kWholeSeedsFrom) {
     c.seed = seed;
+    c.initial.whole = whole;
   }
 
   // The number of families drawn among.
-  int families() const { return static_cast<int>(curvi ? Kind::kind_count : Kind::curvi_wall); }
+  int families() const {
+    return static_cast<int>(whole ? Kind::kind_count : curvi ? Kind::well_transient : Kind::curvi_wall);
+  }
 
   // A copy of an element of the model in another layer, at the same place,
   // its heads and conductivity those of its new layer; false when there is
@@ -171,7 +176,14 @@ struct Gen {
       e.layer = 1 + rng.pick(m.layers);
       e.kind = static_cast<Kind>(rng.pick(families()));
       if (curvi && rng.chance(0.3)) e.kind = rng.chance(0.6) ? Kind::curvi_wall : Kind::zone;
-      // Well-area elements need boundaries between layers: not generated.
+      // The families of the whole language half the time.
+      if (whole && rng.chance(0.5)) {
+        const int first = static_cast<int>(Kind::well_transient), last = static_cast<int>(Kind::kind_count);
+        e.kind = static_cast<Kind>(first + rng.pick(last - first));
+      }
+      // Well-area elements of one layer without boundaries are not
+      // generated (warel_layers gives them their boundaries), nor Bessel
+      // wells of a manual boundary.
       if (e.kind == Kind::warel) continue;
       const Pt p = place(m);
       const double T = m.layer[e.layer - 1].k * m.layer[e.layer - 1].thickness;
@@ -179,6 +191,12 @@ struct Gen {
         case Kind::well_given:
           e.pts = {p};
           e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
+          // Entered at half its discharge with FACT 2 now and then; an
+          // even number of centimetres, whose half is exact.
+          if (whole && rng.chance(0.2)) {
+            e.sub = 1;
+            e.values[0] = 2 * round_cm(e.values[0] / 2);
+          }
           break;
         case Kind::well_head:
           e.pts = {p};
@@ -221,7 +239,8 @@ struct Gen {
           if (e.kind == Kind::arel_leaky) e.values = {rng.range(10.0, 1000.0)};
           if (e.kind == Kind::zone) e.values = {m.layer[e.layer - 1].k * std::exp(rng.range(-2.0, 2.0))};
           if (e.kind == Kind::varel_given) {
-            const int n = 2 + rng.pick(3);
+            if (whole) e.sub = rng.pick(3);
+            const int n = e.sub == 1 ? 1 : 2 + rng.pick(3);
             Pt c{0, 0};
             for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
             for (int k = 0; k < n; ++k) {
@@ -247,9 +266,11 @@ struct Gen {
           e.values = {rng.range(10, 100), rng.range(-0.005, 0.005)};
           break;
         default:
-          continue;
+          if (!whole_element(m, e, p)) continue;
+          break;
       }
       for (double& v : e.values) v = std::stod(fmt_num(v));
+      for (double& v : e.extra) v = std::stod(fmt_num(v));
       // Points of wells apart from every other element's points.
       bool clash = false;
       for (const Element& o : m.elements) {
@@ -259,6 +280,17 @@ struct Gen {
             if (dist(a, b) < 1.0) clash = true;
       }
       if (clash) continue;
+      // Every line of its entry within the 80 columns a line is read in.
+      if (whole) {
+        Model one = m;
+        one.elements = {e};
+        one.elements[0].key = "K" + std::to_string(e.id) + "V99";
+        std::vector<std::string> lines;
+        family_lines(one, e.kind, lines);
+        bool long_line = false;
+        for (const std::string& line : lines) long_line = long_line || line.size() > 80;
+        if (long_line) continue;
+      }
       ++m.next_id;
       return true;
     }
@@ -288,6 +320,260 @@ struct Gen {
     for (const Pt& c : {Pt{-0.5, -0.5}, Pt{0.5, -0.5}, Pt{0.5, 0.5}, Pt{-0.5, 0.5}}) {
       const double a = c.x * length + shift, b = c.y * width;
       e.pts.push_back(Pt{std::round(p.x + a * v.x + b * across.x), std::round(p.y + a * v.y + b * across.y)});
+    }
+  }
+
+  // The double-root module holds 10 elements, 98 polynomial terms and 98
+  // pole coefficients: a new one must fit them.
+  bool droot_room(const Model& m, const Element& e) {
+    int count = 0, poly = 0, pole = 0;
+    auto add = [&](const Element& x) {
+      int ncp = 0, np = 0, order = 0;
+      droot_settings(x, ncp, np, order);
+      ++count;
+      poly += ncp - (np == 0 ? 0 : 2 * order * (np - 1));
+      pole += np * order;
+    };
+    for (const Element& x : m.elements)
+      if (is_droot_kind(x.kind)) add(x);
+    add(e);
+    return count <= 10 && poly <= 98 && pole <= 98;
+  }
+
+  // Poles now and then (two or three of order 1 or 2) and the control
+  // points they need, for a double-root element of `terms` polynomial
+  // terms; kept in the element's entry lines.
+  void droot_poles(Element& e, int terms) {
+    int np = 0, order = 1;
+    if (rng.chance(0.3)) {
+      np = 2 + rng.pick(2);
+      order = 1 + rng.pick(2);
+    }
+    const int ncp = terms + (np == 0 ? 0 : 2 * order * (np - 1));
+    const double delta = std::stod(fmt_num(rng.range(0.05, 0.3)));
+    e.pre = {"CONT " + std::to_string(ncp), "POLE " + std::to_string(np) + " " + std::to_string(order),
+             "DELT " + fmt_num(delta)};
+  }
+
+  // The elements of the families of kWholeSeedsFrom on; false when the
+  // kind does not fit the model or the place.
+  bool whole_element(const Model& m, Element& e, Pt p) {
+    const Layer& L = m.layer[e.layer - 1];
+    const double T = L.k * L.thickness;
+    auto segment = [&](double lo, double hi) {
+      const double len = rng.range(lo, hi), a = rng.range(0, kPi), t = rng.uniform();
+      e.pts = {cm(Pt{p.x - t * len * std::cos(a), p.y - t * len * std::sin(a)}),
+               cm(Pt{p.x + (1 - t) * len * std::cos(a), p.y + (1 - t) * len * std::sin(a)})};
+      return dist(e.pts[0], e.pts[1]) >= 1.0;
+    };
+    switch (e.kind) {
+      case Kind::well_transient:
+        e.pts = {p};
+        e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5)), std::round(rng.range(0, 50)),
+                    std::exp(rng.range(std::log(1e-4), std::log(0.2)))};
+        // The storage from SYIE now and then; a second period at the same
+        // place now and then.
+        e.sub = rng.chance(0.3) ? 1 : 0;
+        if (rng.chance(0.3))
+          e.extra = {round_cm(rng.range(-0.5, 0.5) * T), std::round(rng.range(e.values[2], 100)),
+                     std::exp(rng.range(std::log(1e-4), std::log(0.2)))};
+        return true;
+      case Kind::well_maq: {
+        if (m.layers < 2 || e.layer == m.layers) return false;
+        const int n = 2 + rng.pick(m.layers - e.layer);
+        e.pts = {p};
+        e.values = {round_cm(rng.range(-0.3, 1.0) * T * n), round_cm(rng.range(0.1, 0.5)), static_cast<double>(n)};
+        return true;
+      }
+      case Kind::ls_mres: {
+        if (!segment(10, 200)) return false;
+        const double r1 = rng.range(0.1, 10.0);
+        const double sep = head_near(m, e.layer);
+        e.values = {r1, r1 * rng.range(2, 100), sep, head_near(m, e.layer), rng.range(1, 5)};
+        return true;
+      }
+      case Kind::arel_resist:
+      case Kind::arel_mres: {
+        // On the top of layer 1, towards a head above it.
+        e.layer = 1;
+        e.pts = quad(p, rng.range(15, 150));
+        if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+        if (overlaps(m, e.pts, e.layer, e.kind)) return false;
+        // Short numbers: four corners at map coordinates and six values
+        // must fit the 80 columns of a line.
+        const double r = std::round(std::exp(rng.range(std::log(10.0), std::log(1000.0))));
+        auto h = [&]() { return std::round(head_near(m, 1) * 10) / 10; };
+        if (e.kind == Kind::arel_resist)
+          e.values = {r, h(), std::round(rng.range(0.5, 5) * 10) / 10};
+        else
+          e.values = {r, std::round(r * rng.range(2, 50)), h(), h(), h(), std::round(rng.range(0.5, 5) * 10) / 10};
+        e.key = "K";
+        return true;
+      }
+      case Kind::crack:
+      case Kind::leaky_wall:
+      case Kind::droot_drain: {
+        if (!segment(20, 250)) return false;
+        const int terms = 1 + rng.pick(6);
+        droot_poles(e, terms);
+        int ncp = 0, np = 0, order = 0;
+        droot_settings(e, ncp, np, order);
+        const double width = round_cm(rng.range(0.2, 3.0));
+        if (e.kind == Kind::crack) e.values = {L.k * width * std::exp(rng.range(std::log(10.0), std::log(1000.0))), width, 0.3};
+        if (e.kind == Kind::leaky_wall) e.values = {std::exp(rng.range(std::log(1.0), std::log(1000.0))), width, 0.3};
+        e.values.push_back(ncp);
+        return droot_room(m, e);
+      }
+      case Kind::varel_resist:
+      case Kind::varel_leaky: {
+        if (e.kind == Kind::varel_leaky && e.layer == m.layers) return false;
+        const double size = rng.range(15, 150);
+        e.pts = quad(p, size);
+        if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+        if (overlaps(m, e.pts, e.layer, e.kind)) return false;
+        e.key = "K";
+        const int n = 2 + rng.pick(3);
+        Pt c{0, 0};
+        for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+        for (int k = 0; k < n; ++k) {
+          e.pts.push_back(cm(Pt{c.x + rng.range(-0.2, 0.2) * size, c.y + rng.range(-0.2, 0.2) * size}));
+          e.values.push_back(std::exp(rng.range(std::log(10.0), std::log(1000.0))));
+          e.values.push_back(e.kind == Kind::varel_resist ? head_near(m, e.layer) : 0.3);
+        }
+        return true;
+      }
+      case Kind::curvi_string: {
+        if (!curvi_wall(m, e, p)) return false;
+        e.kind = Kind::curvi_string;
+        e.sub = rng.pick(8);
+        // A string that carries a discharge (QDRA, GIVE, LDIS) has a CU
+        // element after its first TIP element.
+        if ((e.sub == 2 || e.sub == 4 || e.sub == 5) && curvi_element_count(e) < 3) return false;
+        const double width = round_cm(rng.range(0.5, 3.0)), head = head_near(m, e.layer);
+        switch (e.sub) {
+          case 0: e.extra = {L.k * width * std::exp(rng.range(std::log(10.0), std::log(1000.0))), width, 0.3}; break;  // CRAC
+          case 1: e.extra = {width}; break;                                                                       // DRAI
+          case 2: e.values[0] = round_cm(rng.range(-0.3, 1.0) * T); e.extra = {width}; break;                      // QDRA
+          case 3: e.extra = {head, width}; break;                                                                 // HEAD
+          case 4: e.extra = {round_cm(rng.range(-0.002, 0.005) * T), width}; break;                                // GIVE
+          case 5: e.extra = {round_cm(rng.range(-0.002, 0.005) * T), width}; break;                                // LDIS
+          case 6: e.extra = {rng.range(0.1, 10.0), head, width}; break;                                           // RESI
+          default: {
+            const double r1 = rng.range(0.1, 10.0);
+            e.extra = {r1, r1 * rng.range(2, 50), head_near(m, e.layer), head, width};  // MRES
+            break;
+          }
+        }
+        return true;
+      }
+      case Kind::density_point:
+        e.pts = {p};
+        e.values = {round_cm(L.base + rng.range(0.05, 0.95) * L.thickness), std::round(rng.range(1000, 1030) * 100) / 100};
+        return true;
+      case Kind::aquitard_point: {
+        // A polygon of the layer's top or bottom with data points of one
+        // kind: resistances (RRES, LRES, MRES) or heads (FHEA, MFHE).
+        const double size = rng.range(40, 300);
+        e.pts = quad(p, size);
+        if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+        e.key = "K";
+        e.sub = rng.pick(5);
+        // Leakage resistances lie on the boundary below the layer: not
+        // below the last one, whose bottom is the aquifer's base (a point
+        // there would open a layer below it).
+        if (e.sub == 1 && e.layer == m.layers) return false;
+        const int n = 1 + rng.pick(4);
+        Pt c{0, 0};
+        for (int k = 0; k < 4; ++k) c = Pt{c.x + e.pts[static_cast<size_t>(k)].x / 4, c.y + e.pts[static_cast<size_t>(k)].y / 4};
+        for (int k = 0; k < n; ++k) {
+          e.pts.push_back(cm(Pt{c.x + rng.range(-0.25, 0.25) * size, c.y + rng.range(-0.25, 0.25) * size}));
+          e.values.push_back(e.sub >= 3 ? head_near(m, e.layer) : std::exp(rng.range(std::log(10.0), std::log(1000.0))));
+        }
+        // On the top, or on the bottom of a layer above another: the
+        // bottom of the last layer is the aquifer's base.
+        e.extra = {static_cast<double>(e.layer < m.layers ? rng.pick(2) : 0)};  // 0 top, 1 bottom
+        return true;
+      }
+      case Kind::mhead_group: {
+        const double size = rng.range(100, 600);
+        e.pts = quad(p, size);
+        if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+        e.key = "K";
+        const int n = 1 + rng.pick(5);
+        Pt c{0, 0};
+        for (int k = 0; k < 4; ++k) c = Pt{c.x + e.pts[static_cast<size_t>(k)].x / 4, c.y + e.pts[static_cast<size_t>(k)].y / 4};
+        for (int k = 0; k < n; ++k) {
+          e.pts.push_back(cm(Pt{c.x + rng.range(-0.3, 0.3) * size, c.y + rng.range(-0.3, 0.3) * size}));
+          e.values.push_back(round_cm(head_near(m, e.layer)));
+        }
+        return true;
+      }
+      case Kind::doublet_manual:
+        return segment(20, 200);
+      case Kind::warel_layers: {
+        // A bounding polygon round the well, and the boundaries of its
+        // system from the top of its layer down: one to the layers' count
+        // (at most four), each leaky, or the top closed.
+        const double size = rng.range(60, 300);
+        e.pts = quad(p, size);
+        if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+        if (overlaps(m, e.pts, e.layer, e.kind)) return false;
+        Pt c{0, 0};
+        for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+        e.pts.push_back(cm(c));
+        e.key = "K";
+        e.sub = rng.chance(0.5) ? 1 : 0;
+        e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
+        const int nb = 1 + rng.pick(std::min(4, m.layers - e.layer + 1));
+        for (int b = 0; b < nb; ++b)
+          e.values.push_back(b == 0 && nb > 1 && rng.chance(0.3) ? 0.0 : std::round(std::exp(rng.range(std::log(10.0), std::log(1000.0)))));
+        return true;
+      }
+      case Kind::bessel_well: {
+        // A boundary of its own (a polygon of 4 to 12 corners round the
+        // place) and one to three Bessel wells inside, of a leakage factor
+        // of 50 to 500 m.
+        const int n = 4 + rng.pick(9);
+        const double r = rng.range(40, 200), a0 = rng.range(0, 2 * kPi);
+        for (int k = 0; k < n; ++k) {
+          const double a = a0 + 2 * kPi * k / n;
+          e.pts.push_back(Pt{std::round(p.x + r * std::cos(a)), std::round(p.y + r * std::sin(a))});
+        }
+        if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+        for (const Element& o : m.elements)
+          if (o.kind == Kind::bessel_well && o.layer == e.layer && dist(o.pts[0], e.pts[0]) < 2 * r + 400) return false;
+        e.sub = n;
+        const int wells = 1 + rng.pick(3);
+        for (int k = 0; k < wells; ++k) {
+          e.pts.push_back(cm(Pt{p.x + rng.range(-0.4, 0.4) * r, p.y + rng.range(-0.4, 0.4) * r}));
+          e.values.push_back(round_cm(rng.range(-0.3, 1.0) * T / 5));
+        }
+        e.extra = {std::round(rng.range(50, 500))};
+        return true;
+      }
+      case Kind::varel_estimation: {
+        // Estimation points need no density in the layer; a leaky contour
+        // lies on the bottom of a layer above another.
+        if (e.layer == m.layers) return false;
+        for (const Element& o : m.elements)
+          if (o.kind == Kind::density_point) return false;
+        const double size = rng.range(30, 150);
+        e.pts = quad(p, size);
+        if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+        if (overlaps(m, e.pts, e.layer, e.kind)) return false;
+        e.key = "K";
+        Pt c{0, 0};
+        for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+        const int n = 1 + rng.pick(3);
+        for (int k = 0; k < n; ++k) {
+          e.pts.push_back(cm(Pt{c.x + rng.range(-0.2, 0.2) * size, c.y + rng.range(-0.2, 0.2) * size}));
+          e.values.push_back(round_cm(head_near(m, e.layer)));
+        }
+        e.extra = {static_cast<double>(1 + rng.pick(m.layers))};
+        return true;
+      }
+      default:
+        return false;
     }
   }
 
@@ -397,6 +683,277 @@ struct Gen {
     return true;
   }
 
+  // An element of the model that the history may move, delete or edit:
+  // measured heads stay (no reset clears them), and manual doublets go
+  // with the doublet module's reset, which takes the zones' doublets too.
+  Element* changeable(Model& m) {
+    std::vector<Element*> v;
+    for (Element& e : m.elements)
+      if (e.kind != Kind::mhead_group && e.kind != Kind::doublet_manual) v.push_back(&e);
+    return v.empty() ? nullptr : v[static_cast<size_t>(rng.pick(static_cast<int>(v.size())))];
+  }
+
+  // A setting of a module that the model keeps, as the lines given inside
+  // the module; false when none fits the model.
+  bool model_setting(const Model& m, Op& op) {
+    op.type = Op::setting;
+    switch (rng.pick(12)) {
+      case 0:
+        op.module = "DOUB";
+        op.lines = {rng.chance(0.5) ? "TOLE " + fmt_num(std::pow(10.0, -rng.range(4, 10)))
+                                    : "FAR " + fmt_num(std::round(rng.range(1.5, 4.0) * 10) / 10)};
+        return true;
+      case 1:
+        op.module = "DROO";
+        op.lines = {rng.chance(0.5) ? "RAD " + fmt_num(std::round(rng.range(1.2, 4.0) * 10) / 10)
+                                    : "TOL " + fmt_num(std::round(rng.range(0.0005, 0.05) * 1e4) / 1e4)};
+        return true;
+      case 2:
+        op.module = "AREL";
+        op.lines = {rng.chance(0.5) ? "RART " + fmt_num(std::pow(10.0, -rng.range(2, 5)))
+                                    : "RARF " + fmt_num(std::round(rng.range(1.5, 4.0) * 10) / 10)};
+        return true;
+      case 3: {
+        op.module = "VARE";
+        static const char* const kLines[] = {"RMLT 0.0005", "FTER 30", "FAR 1.5", "TERM 300", "CFAR 2.5",
+                                             "ZMFA 1.5", "FCTE 20", "FZMT 40", "APTE 8", "EXAC", "APPR",
+                                             "NODE 2e-5", "ROOT 1 4", "OVER 2"};
+        op.lines = {kLines[rng.pick(14)]};
+        return true;
+      }
+      case 4:
+        // The zone constants' switch (measured heads) and the porosity,
+        // which enter no head.
+        op.module = "AQUI";
+        op.lines = {rng.chance(0.5) ? std::string(rng.chance(0.5) ? "SOLV OFF" : "SOLV ON")
+                                    : "PORO " + fmt_num(std::round(rng.range(0.1, 0.4) * 100) / 100)};
+        if (op.lines[0].rfind("PORO", 0) == 0) op.lines.insert(op.lines.begin(), "GLOB");
+        return true;
+      case 5:
+        op.module = "WELL";
+        op.lines = {"SBFA " + fmt_num(std::round(rng.range(1.0, 4.0) * 10) / 10)};
+        return true;
+      case 6:
+        op.module = "CURE";
+        op.lines = {rng.chance(0.5) ? "SBFA " + fmt_num(std::round(rng.range(1.0, 4.0) * 10) / 10)
+                                    : "SBTR " + fmt_num(std::round(rng.range(1.0, 4.0) * 10) / 10)};
+        return true;
+      case 7: {
+        op.module = "VDEN";
+        static const char* const kLines[] = {"HSCA 50", "DELT 2", "DBLE 0.01", "CUBI", "LINE", "FARC ON",
+                                             "FARC OFF", "DENS 1010", "ACCU 0.01", "MAXI 100", "SUSP", "SOLV 1"};
+        op.lines = {kLines[rng.pick(12)]};
+        return true;
+      }
+      case 8: {
+        // The doublets' order and overspecification (of doublets entered
+        // after them; the zones' own take the aquifer's), their number of
+        // control points, and the terms of their far field.
+        op.module = "DOUB";
+        static const char* const kLines[] = {"ORDE 5", "OVER 3", "CONT 15", "TERM 18", "MINT 4"};
+        op.lines = {kLines[rng.pick(5)]};
+        return true;
+      }
+      case 9:
+        op.module = "CURE";
+        op.lines = {"OVER " + fmt_num(1.5 + rng.pick(3) * 0.5)};
+        return true;
+      case 10:
+        op.module = "LINE";
+        op.lines = {"SBFA " + fmt_num(std::round(rng.range(1.5, 4.0) * 10) / 10)};
+        return true;
+      default: {
+        // The warels' settings (the set-up takes them when the module is
+        // left).
+        op.module = "WARE";
+        static const char* const kLines[] = {"R0 3.5", "POWE 5 4", "TERM 8", "FAR 2.2", "FTER 12", "OVER 2.5"};
+        op.lines = {kLines[rng.pick(6)]};
+        return true;
+      }
+    }
+  }
+
+  // A solve: SOLV, an iteration with its accuracy and limit, a solve from
+  // zero strengths, the doublets reiterated, or time steps.
+  void solve_op(Model& m, Op& op) {
+    op.type = Op::solve;
+    switch (rng.pick(8)) {
+      case 0: op.lines = {"SOLV", "ITER " + fmt_num(std::pow(10.0, -rng.range(2, 4))) + " " + std::to_string(5 + rng.pick(30))}; break;
+      // ZSOL, REIT and TSOL take the iteration's accuracy and limit from
+      // their line, or ask for them.
+      case 1:
+        op.lines = rng.chance(0.5) ? std::vector<std::string>{"ZSOL 0.01 20"} : std::vector<std::string>{"ZSOL", "0.01 20"};
+        break;
+      case 2: op.lines = {"SOLV", "REIT 0.01 20"}; break;
+      case 3: {
+        const int n = 1 + rng.pick(3);
+        const double dt = std::round(rng.range(1, 20));
+        op.lines = {"NSTE " + std::to_string(n), "TSTE " + fmt_num(dt)};
+        if (rng.chance(0.5)) {
+          op.lines.push_back("TSOL 0.01 20");
+        } else {
+          // Each step asks for its own accuracy: 0.01, 0.02, 0.03.
+          op.lines.push_back("TSOL");
+          for (int k = 1; k <= n; ++k) op.lines.push_back("0.0" + std::to_string(k) + " 20");
+        }
+        m.time += n * dt;
+        break;
+      }
+      default: op.lines = {"SOLV"}; break;
+    }
+  }
+
+  // The history of a case of the whole language (kWholeSeedsFrom).
+  void whole_history(Model& cur) {
+    const int steps = 8 + rng.pick(30);
+    int saves = 0, blocks = 0;
+    for (int k = 0; k < steps; ++k) {
+      Op op;
+      const int r = rng.pick(100);
+      if (r < 24) {
+        Element e;
+        if (!element(cur, e)) continue;
+        op.type = Op::add;
+        op.element = e;
+        cur.elements.push_back(e);
+      } else if (r < 30) {
+        Element* e = changeable(cur);
+        if (!e) continue;
+        op.type = Op::move;
+        op.id = e->id;
+        double dx = round_cm(rng.range(-30, 30)), dy = round_cm(rng.range(-30, 30));
+        if (is_polygon_kind(e->kind)) dx = std::round(dx), dy = std::round(dy);
+        Element moved = *e;
+        for (Pt& p : moved.pts) p = Pt{p.x + dx, p.y + dy};
+        Model without = cur;
+        without.elements.erase(without.elements.begin() + (e - cur.elements.data()));
+        if (is_polygon_kind(e->kind) && overlaps(without, corners_of(moved), e->layer, e->kind)) continue;
+        e->pts = moved.pts;
+        op.element = moved;
+      } else if (r < 35) {
+        Element* e = changeable(cur);
+        if (!e) continue;
+        op.type = Op::remove;
+        op.id = e->id;
+        cur.elements.erase(cur.elements.begin() + (e - cur.elements.data()));
+      } else if (r < 40) {
+        Element* e = changeable(cur);
+        if (!e || e->values.empty()) continue;
+        op.type = Op::edit;
+        op.id = e->id;
+        Element edited = *e;
+        // The value that the edit scales: a density point's density, not
+        // its elevation; a wall's control points stay whole.
+        const size_t v = e->kind == Kind::density_point ? 1 : 0;
+        if (e->kind == Kind::density_point)
+          edited.values[1] = std::round(std::clamp(edited.values[1] + rng.range(-10, 10), 1000.0, 1030.0) * 100) / 100;
+        else
+          edited.values[v] = std::stod(fmt_num(edited.values[v] * rng.range(0.5, 1.5)));
+        if (edited.kind == Kind::wall) edited.values[0] = std::clamp(std::round(edited.values[0]), 2.0, 9.0);
+        if (is_droot_kind(edited.kind) && edited.kind != Kind::wall && edited.kind != Kind::drain)
+          edited.values.back() = e->values.back();
+        if (edited.kind == Kind::well_maq) edited.values[2] = e->values[2];
+        e->values = edited.values;
+        op.element = edited;
+      } else if (r < 42) {
+        op.type = Op::reset_no;
+        op.kind = static_cast<Kind>(rng.pick(families()));
+      } else if (r < 44) {
+        op.type = Op::aquifer_setting;
+        op.number = rng.pick(2);
+        op.a = op.number == 0 ? 3 + rng.pick(4) : 1 + rng.pick(3);
+      } else if (r < 50) {
+        if (!model_setting(cur, op)) continue;
+      } else if (r < 54) {
+        op.type = rng.chance(0.3) ? Op::refused : Op::tour;
+        op.salt = rng.next();
+      } else if (r < 56) {
+        op.type = Op::reference;
+        op.a = round_cm(cur.ref_head[0] + rng.range(-2, 2));
+        op.b = round_cm(cur.ref_head[1] + rng.range(-2, 2));
+        op.c = round_cm(cur.ref_head[2] + rng.range(-2, 2));
+        cur.ref_head[0] = op.a, cur.ref_head[1] = op.b, cur.ref_head[2] = op.c;
+      } else if (r < 58) {
+        op.type = Op::uniform;
+        op.a = std::stod(fmt_num(rng.range(0.0, 2.0)));
+        op.b = std::stod(fmt_num(rng.range(0.0, 360.0)));
+      } else if (r < 62) {
+        op.type = Op::save;
+        op.number = ++saves;
+        op.salt = rng.next();
+        static const char kChoices[] = {'S', 'S', 'B', 'G'};
+        op.a = kChoices[rng.pick(4)];
+      } else if (r < 65 && saves > 0) {
+        op.type = Op::read;
+        op.number = 1 + rng.pick(saves);
+      } else if (r < 67) {
+        op.type = rng.chance(0.1) ? Op::core_reset : Op::enter_leave;
+        op.kind = static_cast<Kind>(rng.pick(families()));
+      } else if (r < 75) {
+        solve_op(cur, op);
+      } else if (r < 85) {
+        op.type = Op::block;
+        op.salt = rng.next();
+        op.number = ++blocks;
+      } else if (r < 87) {
+        op.type = Op::time;
+        op.a = std::round(rng.range(0, 200));
+        cur.time = op.a;
+      } else if (r < 88) {
+        op.type = Op::refused_solve;
+        op.salt = rng.next();
+        op.number = ++blocks;
+        op.element.pts = {cm(Pt{rng.range(-0.8 * E(), 0.8 * E()), rng.range(-0.8 * E(), 0.8 * E())})};
+      } else if (r < 90 && rng.chance(0.5)) {
+        // A reset answered yes, the module left empty: the density points,
+        // or the wells.
+        op.type = Op::reset_yes;
+        op.kind = rng.chance(0.6) ? Kind::density_point : Kind::well_given;
+      } else if (r < 90) {
+        std::vector<const Element*> zones;
+        for (const Element& e : cur.elements)
+          if (e.kind == Kind::zone) zones.push_back(&e);
+        if (zones.empty()) continue;
+        op.type = Op::retype;
+        op.id = zones[static_cast<size_t>(rng.pick(static_cast<int>(zones.size())))]->id;
+      } else if (r < 92) {
+        op.type = Op::superblock;
+        const int which = rng.pick(3);
+        const std::string bwin = "BWIN " + xy(cur, Pt{c.sb_window[0], c.sb_window[1]}) + " " +
+                                 xy(cur, Pt{c.sb_window[2], c.sb_window[3]});
+        const std::string xbox = "XBOX " + std::to_string(2 + rng.pick(9));
+        if (which == 0) op.lines = {"SUPE", bwin, xbox, "ON", "RETU", "BOXS"};
+        if (which == 1) op.lines = {"SUPE", bwin, xbox, "RETU"};
+        if (which == 2) op.lines = {"SUPE", bwin, xbox, "TERM " + std::to_string(5 + rng.pick(20)), "RETU"};
+        if (which == 2 && rng.chance(0.3)) op.lines.insert(op.lines.end() - 1, "TOL 1e-4");
+        // The boxes built by the module's SOLV, drawn; the window of the
+        // boxes the plot's (WIND first, square).
+        if (which == 0 && rng.chance(0.4)) op.lines = {"SUPE", bwin, xbox, "ON", "DRAW ON", "DRAW OFF", "SOLV", "RETU"};
+        if (which == 1 && rng.chance(0.4))
+          op.lines = {"WIND " + xy(cur, Pt{c.sb_window[0], c.sb_window[1]}) + " " + xy(cur, Pt{c.sb_window[2], c.sb_window[3]}),
+                      "SUPE", "BWIN WIND", xbox, "RETU"};
+      } else if (r < 95) {
+        op.type = Op::current_layer;
+        op.lines = {"LAYE " + std::to_string(1 + rng.pick(cur.layers)), "LAYE 1"};
+      } else {
+        op.type = Op::window;
+        op.lines = {"WIND " + xy(cur, Pt{-E(), -E()}) + " " + xy(cur, Pt{E(), E()})};
+      }
+      c.ops.push_back(op);
+      if (op.type == Op::read || op.type == Op::remove) {
+        const int next_id = cur.next_id;
+        cur = replay(c.initial, c.ops).final_model;
+        cur.next_id = std::max(next_id, cur.next_id);
+      }
+    }
+    // Every history ends with a block after its last change.
+    Op op;
+    op.type = Op::block;
+    op.salt = rng.next();
+    op.number = ++blocks;
+    c.ops.push_back(op);
+  }
+
   void aquifer(Model& m) {
     m.layers = rng.chance(0.5) ? 1 : rng.chance(0.6) ? 2 : 3;
     double base = round_cm(rng.range(-10.0, 20.0));
@@ -458,6 +1015,11 @@ Case generate(uint64_t seed) {
     }
   }
   Model cur = m;  // the generator's own view, to pick ops that apply
+  if (g.whole) {
+    g.whole_history(cur);
+    finish(c, rng);
+    return c;
+  }
   const int steps = 5 + rng.pick(25);
   int saves = 0;
   for (int k = 0; k < steps; ++k) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "blocks.h"
 #include "history.h"
 
 namespace modelgen {
@@ -37,9 +38,22 @@ void reset_and_enter(Model& m, Kind kind, std::vector<std::string>& out) {
   // its start values.
   if (word == "AQUI") aquifer_lines(m, out);
   if (word == "LINE") m.ls_far_reset = true;
+  // The module's settings, which its reset took back.
+  settings_lines(m, word, out);
   renew_keys(m, kinds);
-  for (Kind k : kinds) family_lines(m, k, out);
+  if (m.whole) {
+    module_lines(m, kind, out);
+  } else {
+    for (Kind k : kinds) family_lines(m, k, out);
+  }
   out.push_back("LAYE 1");
+}
+
+// The main menu's word of a family's module (measured heads are entered in
+// the aquifer's).
+std::string command_word(Kind kind) {
+  const std::string w = module_word(kind);
+  return w == "MHEA" ? "AQUI" : w;
 }
 
 // The position of a head-specified line-sink in its layer's list.
@@ -63,6 +77,34 @@ void probe_block(const Model& m, const std::vector<Probe>& probes, std::vector<s
   out.push_back("RETU");
 }
 
+// The zones' doublets are made again when a zone or their order changes:
+// the doublet module is reset first, which takes the manual doublets and
+// its tolerance and far distance with it.
+void zones_rebuilt(Model& m) {
+  m.elements.erase(std::remove_if(m.elements.begin(), m.elements.end(),
+                                  [](const Element& e) { return e.kind == Kind::doublet_manual; }),
+                   m.elements.end());
+  m.settings.erase("DOUB");
+}
+
+bool touches_zones(const Model& m, Kind kind) {
+  return m.whole && (kind == Kind::zone);
+}
+
+// The solve of a model whose control points coincide: two head wells at
+// one place with different heads.  The solve is refused; every result
+// after it is refused; the wells go again with a reset of the well module.
+void refused_solve_lines(Model& m, const Op& op, std::vector<std::string>& out) {
+  const Pt p = op.element.pts[0];
+  out.push_back("WELL");
+  out.push_back("LAYE 1");
+  out.push_back("HEAD");
+  out.push_back(xy(m, p) + " " + fmt_num(m.ref_head[0] + 1) + " 0.2");
+  out.push_back(xy(m, p) + " " + fmt_num(m.ref_head[0] + 2) + " 0.2");
+  out.push_back("RETU");
+  out.push_back("SOLV");
+}
+
 }  // namespace
 
 History replay(const Model& initial, const std::vector<Op>& ops) {
@@ -75,6 +117,11 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     h.steps.push_back(s);
   }
   std::map<int, Model> saved;
+  std::map<int, char> save_choice;
+  // Whether a grid was computed so far (SAVE G and B need one), and the
+  // model changed since.
+  bool grid_made = false, grid_stale = false;
+  bool harmless = false, solved_since = false;
   for (const Op& op : ops) {
     Step s;
     std::vector<std::string>& out = s.lines;
@@ -88,6 +135,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         family_lines(one, e.kind, out);
         out.push_back("LAYE 1");
         m.elements.push_back(e);
+        if (touches_zones(m, e.kind)) zones_rebuilt(m);
         break;
       }
       case Op::move:
@@ -110,7 +158,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
           // A zone's PERM (X,Y,K) adds an entry to the newest zone, not to
           // the zone at (X,Y): a zone is edited by the aquifer's reset and
           // its zones entered again, as every other family.
-          reset_and_enter(m, e->kind, out);
+          const Kind kind = e->kind;
+          reset_and_enter(m, kind, out);
+          if (touches_zones(m, kind)) zones_rebuilt(m);
         }
         break;
       }
@@ -121,17 +171,19 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         const Kind kind = e->kind;
         m.elements.erase(m.elements.begin() + (e - m.elements.data()));
         reset_and_enter(m, kind, out);
+        if (touches_zones(m, kind)) zones_rebuilt(m);
         break;
       }
       case Op::reset_no:
         s.what = "reset answered no";
-        out = {module_word(op.kind), "RESE", "NO", "RETU"};
+        out = {command_word(op.kind), "RESE", "NO", "RETU"};
         break;
       case Op::aquifer_setting:
         s.what = "aquifer setting";
         if (op.number == 0) m.aquifer_order = static_cast<int>(op.a);
         else m.aquifer_overspec = static_cast<int>(op.a);
         out = {"AQUI", (op.number == 0 ? "ORDE " : "OVER ") + std::to_string(static_cast<int>(op.a)), "RETU"};
+        if (m.whole) zones_rebuilt(m);
         break;
       case Op::superblock: {
         // BWIN and XBOX lay the boxes out anew and switch them on, OFF
@@ -147,9 +199,13 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         out = op.lines;
         break;
       }
+      case Op::time:
+        s.what = "time";
+        m.time = op.a;
+        out = {"TIME " + fmt_num(op.a)};
+        break;
       case Op::harmless_setting:
       case Op::window:
-      case Op::time:
       case Op::current_layer:
         s.what = "setting";
         out = op.lines;
@@ -166,14 +222,121 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         m.unif_angle = op.b;
         out = {"GIVE", "LAYE 1", "UNIF " + fmt_num(op.a) + " " + fmt_num(op.b), "RETU"};
         break;
-      case Op::save:
+      case Op::save: {
         s.what = "save";
+        // A file that holds a grid is made only when there is one.
+        char choice = m.whole ? static_cast<char>(op.a) : 'S';
+        if (choice != 'S' && !grid_made) choice = 'S';
+        save_choice[op.number] = choice;
         // The file carries the superblock switch as it is set, whether or
         // not their expansions were built since.
-        saved[op.number] = m;
-        out = {"SAVE", "S", "h" + std::to_string(op.number) + ".sol"};
+        if (choice != 'G') saved[op.number] = m;
+        out = {"SAVE", std::string(1, choice), "h" + std::to_string(op.number) + ".sol"};
+        if (m.whole) {
+          // The results of the model saved, which the file read back in a
+          // fresh process gives again (invariant 5); a grid alone gives its
+          // grid written again.
+          h.steps.push_back(s);
+          s = Step{};
+          s.what = "results after a save";
+          s.after = Step::save;
+          s.save_file = "h" + std::to_string(op.number) + ".sol";
+          s.save_choice = choice;
+          s.block = choice == 'G' ? grid_write_block(op.salt, 1000 + op.number, m)
+                                  : result_block(op.salt, 1000 + op.number, m);
+          s.lines = block_lines(s.block);
+        }
         break;
+      }
+      case Op::setting:
+        s.what = "setting of " + op.module;
+        out.push_back(op.module);
+        out.insert(out.end(), op.lines.begin(), op.lines.end());
+        out.push_back("RETU");
+        out.push_back("LAYE 1");
+        m.settings[op.module].insert(m.settings[op.module].end(), op.lines.begin(), op.lines.end());
+        // Their order and overspecification rebuild the zones' doublets.
+        if (op.module == "AQUI" && !op.lines.empty() && op.lines[0].rfind("SOLV", 0) != 0) zones_rebuilt(m);
+        break;
+      case Op::tour:
+        s.what = "settings that change no result";
+        out = tour_lines(op.salt, m);
+        break;
+      case Op::core_reset:
+        // Every module back to its start, and the model entered again
+        // whole (the line-sink module's far factor is its reset's).
+        s.what = "the core reset and the model entered again";
+        m.ls_far_reset = true;
+        out = {"RESE", "YES"};
+        {
+          const std::vector<std::string> again = model_lines(m);
+          out.insert(out.end(), again.begin(), again.end());
+        }
+        break;
+      case Op::refused:
+        s.what = "lines refused";
+        out = refused_lines(op.salt, m);
+        break;
+      case Op::block:
+        s.what = "results";
+        s.block = result_block(op.salt, op.number, m, grid_made && grid_stale);
+        s.harmless = harmless;
+        s.lines = block_lines(s.block);
+        s.after = Step::change;
+        s.probe = true;
+        s.probe_index = static_cast<int>(h.probe_models.size());
+        h.probe_models.push_back(m);
+        h.probe_points.push_back({});
+        break;
+      case Op::reset_yes: {
+        // The module's reset answered yes, and nothing entered again: its
+        // elements are gone, and its settings with them.
+        s.what = command_word(op.kind) + " reset";
+        const std::vector<Kind> kinds = module_families(op.kind);
+        out = {command_word(op.kind), "RESE", "YES", "RETU", "LAYE 1"};
+        m.elements.erase(std::remove_if(m.elements.begin(), m.elements.end(),
+                                        [&](const Element& e) {
+                                          return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
+                                        }),
+                         m.elements.end());
+        m.settings.erase(command_word(op.kind));
+        break;
+      }
+      case Op::retype: {
+        // A zone's conductivity typed again, at the zone's centre, as it
+        // is: no change of the model.
+        Element* e = find(m, op.id);
+        if (!e || e->kind != Kind::zone) break;
+        s.what = "a zone's value typed again as it is";
+        Pt c{0, 0};
+        for (const Pt& p : e->pts) c = Pt{c.x + p.x / e->pts.size(), c.y + p.y / e->pts.size()};
+        out = {"AQUI", "LAYE " + std::to_string(e->layer), "POLY " + e->key, "PERM " + xy(m, c) + " " + fmt_num(e->values[0]),
+               "GLOB", "LAYE 1", "RETU", "LAYE 1"};
+        zones_rebuilt(m);
+        break;
+      }
+      case Op::refused_solve: {
+        s.what = "a refused solve";
+        refused_solve_lines(m, op, out);
+        h.steps.push_back(s);
+        s = Step{};
+        s.what = "results after a refused solve";
+        s.after = Step::refused_solve;
+        s.block = every_result_block(op.salt, op.number, m);
+        s.lines = block_lines(s.block);
+        h.steps.push_back(s);
+        s = Step{};
+        s.what = "the coinciding wells taken away";
+        reset_and_enter(m, Kind::well_given, s.lines);
+        break;
+      }
       case Op::read: {
+        // A grid alone changes no model.
+        if (save_choice.count(op.number) && save_choice[op.number] == 'G') {
+          s.what = "read a grid";
+          out = {"READ", "G", "h" + std::to_string(op.number) + ".sol"};
+          break;
+        }
         auto it = saved.find(op.number);
         if (it == saved.end()) break;
         s.what = "read";
@@ -187,16 +350,28 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         m.polygon_version = std::max(version, m.polygon_version);
         m.aquifer_order = order;
         m.aquifer_overspec = overspec;
-        out = {"READ", "S", "h" + std::to_string(op.number) + ".sol"};
+        out = {"READ", std::string(1, save_choice.count(op.number) ? save_choice[op.number] : 'S'),
+               "h" + std::to_string(op.number) + ".sol"};
         break;
       }
       case Op::enter_leave:
         s.what = "module entered and left";
-        out = {module_word(op.kind), "RETU"};
+        out = {command_word(op.kind), "RETU"};
         break;
       case Op::solve:
         s.what = "solve";
-        out = {"SOLV"};
+        out = op.lines.empty() ? std::vector<std::string>{"SOLV"} : op.lines;
+        {
+          // Time steps move the model's time by their number times their
+          // length.
+          int steps = 0;
+          double length = 0.0;
+          for (const std::string& line : op.lines) {
+            if (line.rfind("NSTE ", 0) == 0) steps = std::atoi(line.c_str() + 5);
+            if (line.rfind("TSTE ", 0) == 0) length = std::atof(line.c_str() + 5);
+            if (line.rfind("TSOL", 0) == 0) m.time += steps * length;
+          }
+        }
         break;
       case Op::grid:
         s.what = "grid";
@@ -220,7 +395,29 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         break;
       }
     }
-    if (!out.empty()) h.steps.push_back(s);
+    // A solve and a READ drop the grid; a change of the model makes it
+    // stale.
+    if (op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read || op.type == Op::core_reset)
+      grid_made = false;
+    const bool quiet = op.type == Op::block || op.type == Op::tour || op.type == Op::refused || op.type == Op::enter_leave ||
+                       op.type == Op::reset_no || op.type == Op::current_layer || op.type == Op::window ||
+                       op.type == Op::save || op.type == Op::check || op.type == Op::grid || op.type == Op::trace ||
+                       op.type == Op::harmless_setting;
+    if (!quiet) grid_stale = true;
+    // Any block that makes a grid makes the one the next GRID WRIT writes
+    // (after a refused solve GRID refuses, and the grid before stays).
+    if (s.block.grid && s.after != Step::refused_solve) grid_made = true, grid_stale = false;
+    // What the next block follows: a change that touches no head, of a
+    // model solved before it and not changed since.
+    if (op.type == Op::solve) solved_since = true;
+    if (op.type != Op::block) {
+      const bool touches_none = op.type == Op::tour || op.type == Op::retype ||
+                                (op.type == Op::setting && op.module == "AQUI" && !op.lines.empty() &&
+                                 op.lines.back().rfind("PORO", 0) == 0);
+      harmless = touches_none && solved_since;
+      if (!quiet && !touches_none && op.type != Op::solve) solved_since = false;
+    }
+    if (!s.lines.empty()) h.steps.push_back(s);
   }
   h.final_model = m;
   return h;

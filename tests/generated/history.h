@@ -27,6 +27,17 @@ void remake_boundary_probes(Case& c);
 // The core's origin, fixed by the first position among `lines`.
 Pt core_origin(const std::vector<std::string>& lines);
 
+// The last value a setting of the history gave a module's keyword (the
+// word's number), or the default.
+double setting_value(const Model& m, const std::string& module, const std::string& word, double fallback);
+
+// The lines of a step of the history that changes no result (tour.cpp).
+std::vector<std::string> tour_lines(uint64_t salt, const Model& m);
+// Lines whose parameters are refused, between the comment lines
+// "; refused" and "; end refused"; the last lines of a run.
+std::vector<std::string> refused_lines(uint64_t salt, const Model& m);
+std::vector<std::string> closing_tour(uint64_t salt);
+
 // Geometry shared by the generator and the probes.
 double dist(Pt a, Pt b);
 double dist_segment(Pt p, Pt a, Pt b);
@@ -36,7 +47,10 @@ bool segments_cross(Pt a, Pt b, Pt c, Pt d);
 double element_distance(const Element& e, Pt p);
 std::vector<Pt> corners_of(const Element& e);
 bool is_polygon_kind(Kind k);
+bool has_inner_points(Kind k);
 bool is_line_kind(Kind k);
+bool is_droot_kind(Kind k);
+void droot_settings(const Element& e, int& ncp, int& np, int& order);
 // Curvilinear walls (model.h): elements counted from 0.
 int curvi_element_count(const Element& e);
 int curvi_dof(const Element& e, int k);
@@ -52,6 +66,12 @@ std::string curvi_key(const Element& e);
 double round_cm(double v);
 std::string xy(const Model& m, Pt p);
 void family_lines(const Model& m, Kind kind, std::vector<std::string>& out);
+void module_lines(const Model& m, Kind kind, std::vector<std::string>& out);
+void settings_of(const Model& m, const std::string& module, std::vector<std::string>& out);
+void settings_lines(const Model& m, const std::string& module, std::vector<std::string>& out);
+std::string curvi_kind_word(int sub);
+std::string aquitard_kind_word(int sub);
+std::string label_of(const Model& m, const Element& e);
 std::vector<Kind> module_families(Kind kind);
 std::string module_word(Kind kind);
 void aquifer_lines(const Model& m, std::vector<std::string>& out);

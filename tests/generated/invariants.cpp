@@ -68,17 +68,32 @@
 //   the drop the elements cause).
 #include "invariants.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <sstream>
 
+#include "blocks.h"
 #include "history.h"
 
 namespace modelgen {
 
 namespace {
+
+// --only: a list of invariants ("6,14"); "6" takes in "6b".
+bool only_wants(const std::string& only, const std::string& inv) {
+  if (only.empty()) return true;
+  std::istringstream in(only);
+  std::string one;
+  while (std::getline(in, one, ','))
+    if (one == inv || (one == "6" && inv == "6b")) return true;
+  return false;
+}
 
 // Whether the last SOLV of a run's output ended with the iteration's
 // message that it did not reach its accuracy.
@@ -93,9 +108,12 @@ bool ends_unconverged(const std::string& out) {
 bool dry_heads(const Model& m, const std::vector<Reading>& r) {
   for (const Reading& x : r) {
     if (x.command.rfind("HEAD", 0) != 0 || x.v.empty()) continue;
-    for (int l = 0; l < m.layers; ++l)
-      if (std::fabs(x.v[0] - m.layer[static_cast<size_t>(l)].base) <= 1e-5 * std::fabs(m.layer[static_cast<size_t>(l)].base) + 1e-4)
-        return true;
+    for (int l = 0; l < m.layers; ++l) {
+      // At its layer's base, or below it (a layer run dry gives no head
+      // of its own).
+      const double base = m.layer[static_cast<size_t>(l)].base, tol = 1e-5 * std::fabs(base) + 1e-4;
+      if (std::fabs(x.v[0] - base) <= tol || (x.layer == l + 1 && x.v[0] < base)) return true;
+    }
   }
   return false;
 }
@@ -144,7 +162,8 @@ bool close(double a, double b, double abs_tol) { return std::fabs(a - b) <= abs_
 void append(std::vector<std::string>& a, const std::vector<std::string>& b) { a.insert(a.end(), b.begin(), b.end()); }
 
 struct Slices {
-  int history = 0, probes = 0, boundary = 0, flux = 0, sb_on = 0, sb_off = 0;
+  int history = 0, probes = 0, boundary = 0, flux = 0, sb_on = 0, sb_off = 0, steps = 0, gradients = 0, sb_steps = 0,
+      segments = 0;
 };
 
 Slices slice_counts(const Case& c) {
@@ -154,6 +173,10 @@ Slices slice_counts(const Case& c) {
   s.boundary = reading_count(boundary_lines(c));
   s.flux = reading_count(flux_lines(c));
   s.sb_on = s.sb_off = reading_count(probe_lines(c, c.sb_probes));
+  s.steps = reading_count(step_lines(c, false));
+  s.gradients = reading_count(gradient_lines(c));
+  s.sb_steps = reading_count(step_lines(c, true));
+  s.segments = reading_count(segment_lines(c));
   return s;
 }
 
@@ -274,7 +297,567 @@ double potential_over_k(double h, double b, double H) {
 // the discharge scale only (invariant 3).
 bool truncated_superblocks(const Model& m) { return m.sb_terms > 0 && m.sb_terms < 15; }
 
+// The step before step `i` that is not a block: what a block follows.
+std::string change_before(const Case& c, size_t i) {
+  while (i-- > 0)
+    if (c.history[i].block.id == 0) return c.history[i].what;
+  return "the first model";
+}
+
+// Whether any number stands in a result's output.
+bool gives_numbers(const LineOutput& o) {
+  for (const std::string& line : o.lines) {
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) {
+      char* end = nullptr;
+      std::strtod(w.c_str(), &end);
+      if (end && *end == '\0' && end != w.c_str() && w.find_first_of("0123456789") != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// Invariant 12: the accuracy reports of the solves.  A solve command (SOLV,
+// ITER, REIT, ZSOL, TSOL) runs passes ("ITERATION n"), each followed by the
+// reports of the families that iterate:
+//   "DOUBLET ITER:MAX ER,AV ER,ACC max mean acc"   met when mean <= acc
+//   "MAX ERR, RQRD ACC, AV ERR max acc mean"        (multi-aquifer wells) max <= acc
+//   "LS REQUIRED ACCURACY,(DISCH-COMP.DISCH)/AVG.DISCH acc worst"  worst <= acc
+//   "CU REQUIRED ACCURACY,(DISCH-COMP.DISCH)/AVG.DISCH acc worst"  worst <= acc
+//   "(DIFF IN HEAD/RESISTANCE-LEAKAGE)/AVERAGE LEAKAGE= ratio"    ratio <= acc
+// The accuracy is the one the command asked (its token 2, or the answer to
+// its question; SOLV keeps the last one, 0.05 at first): every report
+// shows that one.  When the command ends without "+++MAXIMUM ITERATIONS
+// REACHED ..." (and was not refused), every report of its last pass is met.
+void accuracy_reports(const std::vector<std::string>& input, const std::string& out, std::vector<Failure>& fail) {
+  (void)input;
+  std::istringstream in(out);
+  std::string line;
+  double asked = 0.05;
+  bool in_solve = false, limited = false, aborted = false, want_answer = false;
+  std::string command;
+  std::vector<std::string> last_pass;
+  auto numbers = [](const std::string& s) {
+    std::vector<double> v;
+    std::string t = s;
+    for (char& ch : t)
+      if (ch == ',' || ch == '=' || ch == ':') ch = ' ';
+    std::istringstream w(t);
+    std::string x;
+    while (w >> x) {
+      char* end = nullptr;
+      const double d = std::strtod(x.c_str(), &end);
+      if (end && *end == '\0' && end != x.c_str()) v.push_back(d);
+    }
+    return v;
+  };
+  auto close_solve = [&]() {
+    if (!in_solve) return;
+    in_solve = false;
+    if (limited || aborted) return;
+    for (const std::string& r : last_pass) {
+      const std::vector<double> v = numbers(r);
+      bool met = true;
+      if (r.find("DOUBLET ITER:") != std::string::npos && v.size() >= 3) met = v[1] <= v[2] * (1 + 1e-5);
+      else if (r.find("MAX ERR, RQRD ACC") != std::string::npos && v.size() >= 3) met = v[0] <= v[1] * (1 + 1e-5);
+      else if (r.find("REQUIRED ACCURACY,(DISCH-COMP.DISCH)") != std::string::npos && v.size() >= 2)
+        met = v[1] <= v[0] * (1 + 1e-5);
+      // The area elements' report shows no accuracy: SOLV's is the last one
+      // asked or the default.
+      else if (r.find("/AVERAGE LEAKAGE=") != std::string::npos && !v.empty())
+        met = v.back() <= (command == "SOLV" ? std::max(asked, 0.05) : asked) * (1 + 1e-5);
+      if (!met) {
+        fail.push_back({"12", "'" + command + "' ended without the iteration's message, its last pass reporting '" + r + "'",
+                        "solve:" + command});
+        return;
+      }
+    }
+  };
+  auto is_solve = [](const std::string& l) {
+    for (const char* w : {"SOLV", "ITER", "REIT", "ZSOL", "TSOL"})
+      if (l == w || l.rfind(std::string(w) + " ", 0) == 0) return true;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (want_answer && !line.empty() && line[0] != '[' && line.rfind("ITERATION ACCURACY", 0) != 0) {
+      const std::vector<double> v = numbers(line);
+      if (!v.empty()) asked = v[0] > 0.0 ? v[0] : 0.05;
+      want_answer = false;
+      continue;
+    }
+    if (line.rfind("[OPTIONAL: MAXIMUM NUMBER OF ITERATIONS]", 0) == 0) {
+      want_answer = true;
+      continue;
+    }
+    if (is_solve(line)) {
+      close_solve();
+      in_solve = true;
+      limited = aborted = false;
+      command = line;
+      last_pass.clear();
+      std::istringstream w(line);
+      std::string word, acc;
+      w >> word;
+      if (word != "SOLV" && (w >> acc)) {
+        char* end = nullptr;
+        const double a = std::strtod(acc.c_str(), &end);
+        if (end && *end == '\0') asked = a > 0.0 ? a : 0.05;
+      }
+      continue;
+    }
+    if (!in_solve) continue;
+    if (line.rfind("\\\\\\ Main Menu", 0) == 0) {
+      close_solve();
+      continue;
+    }
+    if (line.find("+++MAXIMUM ITERATIONS REACHED") != std::string::npos) limited = true;
+    if (line.find("PROCESS ABORTED") != std::string::npos || line.find("SINGULAR") != std::string::npos) aborted = true;
+    if (line.rfind("ITERATION ", 0) == 0 && line.find("ACCURACY") == std::string::npos) {
+      last_pass.clear();
+      continue;
+    }
+    const bool report = line.find("DOUBLET ITER:") != std::string::npos ||
+                        line.find("MAX ERR, RQRD ACC") != std::string::npos ||
+                        line.find("REQUIRED ACCURACY,(DISCH-COMP.DISCH)") != std::string::npos ||
+                        line.find("/AVERAGE LEAKAGE=") != std::string::npos;
+    if (!report) continue;
+    // REIT reports the doublets before its first pass as well: the pass's
+    // own report of a family is its last.
+    const std::string kind = line.substr(0, std::min<size_t>(line.size(), 12));
+    last_pass.erase(std::remove_if(last_pass.begin(), last_pass.end(),
+                                   [&](const std::string& r) { return r.compare(0, kind.size(), kind) == 0; }),
+                    last_pass.end());
+    last_pass.push_back(line);
+    const std::vector<double> v = numbers(line);
+    double shown = -1.0;
+    if (line.find("DOUBLET ITER:") != std::string::npos && v.size() >= 3) shown = v[2];
+    else if (line.find("MAX ERR, RQRD ACC") != std::string::npos && v.size() >= 3) shown = v[1];
+    else if (line.find("REQUIRED ACCURACY,(DISCH-COMP.DISCH)") != std::string::npos && v.size() >= 2) shown = v[0];
+    // SOLV asks for none: it keeps the last one, or takes the default
+    // after a reset of the solution.
+    const bool solv = command == "SOLV" && std::fabs(shown - 0.05) <= 1e-7;
+    if (shown >= 0.0 && !solv && std::fabs(shown - asked) > 1e-5 * asked) {
+      fail.push_back({"12", "'" + command + "' asked for an accuracy of " + fmt(asked) + ", its report '" + line +
+                                "' takes " + fmt(shown), "solve:" + command});
+      in_solve = false;
+      return;
+    }
+  }
+  close_solve();
+}
+
+// A pathline's output: its start ("STARTING POINT OF PATHLINE" and its
+// X,Y,Z line), whether it ran its whole time ("TIME TRAVELED ALONG
+// PATHLINE REACHED GIVEN VALUE") and its end (the X,Y,Z and the LENGTH,
+// S3D, TIME line after "ENDPOINT OF PATHLINE").
+struct PathEnd {
+  bool found = false, whole = false;
+  double x = 0, y = 0, z = 0, length = 0, time = 0;
+};
+
+PathEnd path_after(const std::string& out, const std::string& line) {
+  PathEnd e;
+  const size_t at = out.find("\n" + line + "\n");
+  if (at == std::string::npos) return e;
+  std::istringstream in(out.substr(at + line.size() + 2));
+  std::string l;
+  bool end = false;
+  for (int n = 0; n < 40 && std::getline(in, l); ++n) {
+    if (l.find("TIME TRAVELED ALONG PATHLINE REACHED GIVEN VALUE") != std::string::npos) e.whole = true;
+    if (l.find("ENDPOINT OF PATHLINE") != std::string::npos) end = true;
+    if (end && l.find("X,Y,Z") != std::string::npos) {
+      std::istringstream v(l.substr(l.find(':') + 1));
+      v >> e.x >> e.y >> e.z;
+    }
+    if (end && l.find("LENGTH,S3D,TIME") != std::string::npos) {
+      std::istringstream v(l.substr(l.find(':') + 1));
+      double s3 = 0;
+      v >> e.length >> s3 >> e.time;
+      e.found = true;
+      break;
+    }
+    if (l == "RETU") break;
+  }
+  return e;
+}
+
+// Invariant 13, first half: the ends of the main run's pathlines that ran
+// their whole time, as the starts of pathlines backward in time.
+void forward_ends(const Case& c, const std::string& out, std::vector<Case::TraceProbe>& back,
+                  std::vector<const Case::TraceProbe*>& forward) {
+  const Model& m = c.final_model;
+  const std::vector<std::string> lines = trace_lines(m, c.traces, false);
+  size_t k = 0;
+  for (const std::string& l : lines) {
+    if (l.find(" TRAC ") == std::string::npos) continue;
+    const Case::TraceProbe& t = c.traces[k++];
+    const PathEnd e = path_after(out, l);
+    if (!e.found || !e.whole) continue;
+    back.push_back({Pt{e.x - m.origin.x, e.y - m.origin.y}, e.z, t.time});
+    forward.push_back(&t);
+  }
+}
+
+// Invariant 13: the discharge and the head at the start and the end of
+// each pathline, in the layer of its elevation.
+int layer_of(const Model& m, double z) {
+  for (int l = 1; l <= m.layers; ++l)
+    if (z >= m.layer[l - 1].base) return l;
+  return m.layers;
+}
+
+std::vector<std::string> speed_lines(const Case& c, const std::vector<Case::TraceProbe>& back,
+                                     const std::vector<const Case::TraceProbe*>& forward) {
+  const Model& m = c.final_model;
+  std::vector<std::string> out = {"CHEC"};
+  for (size_t k = 0; k < back.size(); ++k) {
+    for (const Case::TraceProbe* t : {forward[k], &back[k]}) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "%.4f %.4f", m.origin.x + t->p.x, m.origin.y + t->p.y);
+      out.push_back("LAYE " + std::to_string(layer_of(m, t->z)));
+      out.push_back(std::string("DISC ") + buf);
+      out.push_back(std::string("HEAD ") + buf);
+    }
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+  return out;
+}
+
+// Invariant 13, second half: the pathline traced back from a pathline's
+// end for its time returns to its start, to the trace's accuracy over its
+// length (2e-2 of it: near a stagnation point the backward trace parts
+// from the forward one as fast as the forward one closed in) and the print
+// of the positions to seven digits; and the pathline's mean speed lies
+// between half the least and twice the largest of the speeds at its ends,
+// the discharge over the porosity and the saturated thickness (PORO of
+// the history in layer 1, 0.3 elsewhere).
+void back_to_start(const Case& c, const std::string& out, const std::vector<Case::TraceProbe>& back,
+                   const std::vector<const Case::TraceProbe*>& forward, std::vector<Failure>& fail) {
+  const Model& m = c.final_model;
+  const std::vector<std::string> lines = trace_lines(m, back, true);
+  size_t k = 0;
+  for (const std::string& l : lines) {
+    if (l.find(" TRAC ") == std::string::npos) continue;
+    const Case::TraceProbe& start = *forward[k];
+    const Case::TraceProbe& from = back[k++];
+    const PathEnd e = path_after(out, l);
+    if (!e.found) continue;
+    const double sx = m.origin.x + start.p.x, sy = m.origin.y + start.p.y;
+    const double d = std::hypot(e.x - sx, e.y - sy);
+    const double length = std::fabs(e.length);
+    const double tol = 2e-2 * length + 4e-6 * (std::fabs(sx) + std::fabs(sy)) + 1e-3;
+    char at[96];
+    std::snprintf(at, sizeof at, "%.7g %.7g", sx, sy);
+    if (!e.whole) {
+      fail.push_back({"13", std::string("the pathline from ") + at + " traced back from its end does not run its time " +
+                                fmt(from.time), std::string("trace:") + at});
+    } else if (d > tol || std::fabs(std::fabs(e.time) - from.time) > 1e-3 * from.time) {
+      fail.push_back({"13", std::string("the pathline from ") + at + " traced back from its end for " + fmt(from.time) +
+                                " ends " + fmt(d) + " from it, at time " + fmt(e.time) + " (length " + fmt(length) +
+                                ", tolerance " + fmt(tol) + ")", std::string("trace:") + at});
+      continue;
+    }
+    // The speeds at the ends.
+    const std::vector<Reading> rs = readings(out);
+    const size_t first = rs.size() >= 4 * back.size() ? rs.size() - 4 * back.size() + 4 * (k - 1) : 0;
+    if (rs.size() < 4 * back.size()) continue;
+    double v[2];
+    // A pathline that goes from one layer into another (through the
+    // boundary between them) has no one speed to compare.
+    const int layer = layer_of(m, start.z);
+    bool usable = layer == layer_of(m, from.z);
+    const Layer& L = m.layer[layer - 1];
+    const double porosity = layer == 1 ? setting_value(m, "AQUI", "PORO", 0.3) : 0.3;
+    for (int end = 0; end < 2; ++end) {
+      const Reading &q = rs[first + 2 * end], &h = rs[first + 2 * end + 1];
+      if (q.v.size() < 2 || h.v.empty()) {
+        usable = false;
+        break;
+      }
+      const double sat = std::min(L.thickness, h.v[0] - L.base);
+      if (!(sat > 1e-3)) usable = false;
+      v[end] = std::hypot(q.v[0], q.v[1]) / (porosity * std::max(sat, 1e-3));
+    }
+    if (!usable || length <= 0.0) continue;
+    const double mean = length / from.time;
+    if (mean < 0.5 * std::min(v[0], v[1]) || mean > 2.0 * std::max(v[0], v[1]))
+      fail.push_back({"13", std::string("the pathline from ") + at + " runs " + fmt(length) + " in " + fmt(from.time) +
+                                ", a mean speed of " + fmt(mean) + "; the discharge over the porosity and the saturated "
+                                "thickness gives " + fmt(v[0]) + " at its start and " + fmt(v[1]) + " at its end",
+                      std::string("speed:") + at});
+  }
+}
+
+// Invariant 10: a grid file holds the window of its grid and the heads at
+// its nodes.  The text file lists x, y and the value of every node; the
+// Surfer file ("DSAA") the columns and rows, the window's x and y ranges,
+// the values' range and the rows from the bottom; the ESRI file the
+// columns, rows, the lower left corner of the cells (half a cell beyond
+// the window) and the cell's size, then the rows from the top.  The heads
+// at the block's nodes (CHECK HEAD after the file) are those of the file
+// to the print of six digits, and to the head's slope between nodes over
+// the centimetre to which the node's position is typed.
+void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const std::vector<LineOutput>& r,
+                     const std::string& dir, std::vector<Failure>& fail) {
+  const Block& b = st.block;
+  const std::string text = read_file(dir + "/" + l.grid_file);
+  if (text.empty()) return;  // the grid was refused
+  if (b.nx == 0) return;     // a grid made by an earlier block, written again
+  const Model& m = c.final_model;
+  const std::string probe = "b" + std::to_string(b.id) + ":" + l.grid_file;
+  auto bad = [&](const std::string& why) { fail.push_back({"10", "the grid file " + l.grid_file + " " + why, probe}); };
+  const int n = b.nx + 1;
+  const double x0 = m.origin.x + b.window[0], y0 = m.origin.y + b.window[1];
+  const double x1 = m.origin.x + b.window[2], y1 = m.origin.y + b.window[3];
+  const double h = (b.window[2] - b.window[0]) / b.nx;
+  std::istringstream in(text);
+  // values[j][i]: row j from the bottom, column i.
+  std::vector<std::vector<double>> values(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n), 0.0));
+  auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-3 + 1e-9 * std::fabs(b); };
+  if (l.grid_format == 'T') {
+    int count = 0;
+    double x, y, v;
+    double lo_x = 1e300, hi_x = -1e300, lo_y = 1e300, hi_y = -1e300;
+    while (in >> x >> y >> v) {
+      lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x), lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);
+      const int i = static_cast<int>(std::lround((x - x0) / h)), j = static_cast<int>(std::lround((y - y0) / h));
+      if (i >= 0 && i < n && j >= 0 && j < n) values[static_cast<size_t>(j)][static_cast<size_t>(i)] = v;
+      ++count;
+    }
+    if (count != n * n) return bad("holds " + std::to_string(count) + " nodes, the grid " + std::to_string(n * n));
+    if (!near(lo_x, x0) || !near(hi_x, x1) || !near(lo_y, y0) || !near(hi_y, y1))
+      return bad("spans x " + fmt(lo_x) + " to " + fmt(hi_x) + ", y " + fmt(lo_y) + " to " + fmt(hi_y) +
+                 ", the window " + fmt(x0) + " " + fmt(y0) + " " + fmt(x1) + " " + fmt(y1));
+  } else if (l.grid_format == 'S') {
+    std::string word;
+    int nx = 0, ny = 0;
+    double xlo, xhi, ylo, yhi, zlo, zhi;
+    in >> word >> nx >> ny >> xlo >> xhi >> ylo >> yhi >> zlo >> zhi;
+    if (word != "DSAA" || nx != n || ny != n) return bad("has the header " + word + " " + std::to_string(nx) + " " + std::to_string(ny));
+    if (!near(xlo, x0) || !near(xhi, x1) || !near(ylo, y0) || !near(yhi, y1))
+      return bad("gives the window " + fmt(xlo) + " " + fmt(xhi) + " " + fmt(ylo) + " " + fmt(yhi));
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) in >> values[static_cast<size_t>(j)][static_cast<size_t>(i)];
+  } else {
+    std::string w;
+    int ncols = 0, nrows = 0;
+    double xll, yll, cell, nodata;
+    in >> w >> ncols >> w >> nrows >> w >> xll >> w >> yll >> w >> cell >> w >> nodata;
+    if (ncols != n || nrows != n) return bad("has " + std::to_string(ncols) + " columns and " + std::to_string(nrows) + " rows");
+    if (!near(xll, x0 - 0.5 * h) || !near(yll, y0 - 0.5 * h) || !near(cell, h))
+      return bad("gives the corner " + fmt(xll) + " " + fmt(yll) + " and the cell " + fmt(cell));
+    for (int j = n - 1; j >= 0; --j)
+      for (int i = 0; i < n; ++i) in >> values[static_cast<size_t>(j)][static_cast<size_t>(i)];
+  }
+  if (!in && l.grid_format != 'T') return bad("ends before its values");
+  // The heads at the nodes: the block's HEAD lines after the file.
+  size_t k = static_cast<size_t>(&l - b.lines.data());
+  size_t node = 0;
+  for (; k < b.lines.size() && node < b.nodes.size(); ++k) {
+    if (b.lines[k].text.rfind("HEAD ", 0) != 0) continue;
+    const LineOutput& o = r[k];
+    const auto [i, j] = b.nodes[node++];
+    if (o.refused || o.lines.empty()) continue;
+    std::istringstream hl(o.lines.back());
+    double lay, x, y, head;
+    if (!(hl >> lay >> x >> y >> head)) continue;
+    const double v = values[static_cast<size_t>(j)][static_cast<size_t>(i)];
+    double slope = 0.0;
+    if (i + 1 < n) slope = std::max(slope, std::fabs(values[static_cast<size_t>(j)][static_cast<size_t>(i + 1)] - v) / h);
+    if (i > 0) slope = std::max(slope, std::fabs(values[static_cast<size_t>(j)][static_cast<size_t>(i - 1)] - v) / h);
+    if (j + 1 < n) slope = std::max(slope, std::fabs(values[static_cast<size_t>(j + 1)][static_cast<size_t>(i)] - v) / h);
+    if (j > 0) slope = std::max(slope, std::fabs(values[static_cast<size_t>(j - 1)][static_cast<size_t>(i)] - v) / h);
+    if (std::fabs(v - head) > 4.0 * kPrint * std::fabs(head) + 1e-4 + 0.02 * slope)
+      return bad("holds " + fmt(v) + " at its node " + std::to_string(i) + "," + std::to_string(j) + ", the head there " +
+                 fmt(head) + " ('" + b.lines[k].text + "')");
+  }
+}
+
+// The blocks of results of the whole language (blocks.h):
+// - after a change (6b), each result of the solution is current (the same
+//   output as the model solved anew), or warned, or refused;
+// - after a refused solve (6b), each result of the solution is refused;
+// - after a SAVE (5), each result is the same as in a fresh process that
+//   reads the file (solution and grid), warned or refused alike.
+void check_blocks(const Case& c, const Options& o, const std::string& out, const std::string& dir,
+                  std::vector<Failure>& fail) {
+  auto wants = [&](const std::string& inv) { return only_wants(o.only, inv); };
+  // 6b after a change: one run for all the blocks whose results are not
+  // all warned, each model entered anew after the core's reset.
+  if (wants("6b")) {
+    std::vector<std::string> g = prelude();
+    std::vector<const Step*> asked;
+    for (size_t i = 0; i < c.history.size(); ++i) {
+      const Step& st = c.history[i];
+      if (st.block.id == 0) continue;
+      const std::vector<LineOutput> r = block_output(out, st.block);
+      if (r.size() != st.block.lines.size()) {
+        fail.push_back({"0", "the output of block " + std::to_string(st.block.id) + " is missing"});
+        return;
+      }
+      if (st.after == Step::refused_solve) {
+        for (size_t k = 0; k < r.size(); ++k)
+          if (st.block.lines[k].solution && !r[k].refused && gives_numbers(r[k])) {
+            fail.push_back({"6b", "after a solve refused for coinciding control points, '" + st.block.lines[k].text +
+                                      "' gives a result: '" + (r[k].lines.empty() ? "" : r[k].lines[0]) + "'",
+                            "b" + std::to_string(st.block.id) + ":" + st.block.lines[k].text});
+            break;
+          }
+        continue;
+      }
+      if (st.after != Step::change) continue;
+      // A grid made before the model's last change, written again, carries
+      // the stale-grid warning.
+      for (size_t k = 0; k < r.size(); ++k)
+        if (st.block.lines[k].must_warn && !r[k].warned && !r[k].refused) {
+          fail.push_back({"6b", "after '" + change_before(c, i) + "' the grid made before it is written as " +
+                                    st.block.lines[k].grid_file + " without the stale-grid warning",
+                          "b" + std::to_string(st.block.id) + ":" + st.block.lines[k].text});
+          break;
+        }
+      if (wants("10"))
+        for (const BlockLine& l : st.block.lines)
+          if (!l.grid_file.empty()) check_grid_file(c, st, l, r, dir, fail);
+      bool unmarked = false;
+      for (size_t k = 0; k < r.size(); ++k)
+        unmarked = unmarked || (st.block.lines[k].solution && (st.harmless || !r[k].warned) && !r[k].refused &&
+                                gives_numbers(r[k]));
+      const Model& pm = c.probe_models[static_cast<size_t>(st.probe_index)];
+      if (!unmarked || truncated_superblocks(pm)) continue;
+      if (!asked.empty()) append(g, {"RESE", "YES"});
+      Case pc = c;
+      pc.final_model = pm;
+      append(g, model_lines(pm));
+      append(g, solve_lines(pc));
+      append(g, block_lines(st.block));
+      asked.push_back(&st);
+    }
+    if (!asked.empty()) {
+      g.push_back("STOP");
+      const std::string dg = make_temp_dir(o.work);
+      const RunResult rg = run_core(o.core, dg, "current.cmd", g, 0, o.seconds);
+      if (!o.keep) remove_tree(dg);
+      else std::fprintf(stderr, "folder of the models solved anew kept: %s\n", dg.c_str());
+      if (const std::string p = run_problem(rg); !p.empty()) {
+        fail.push_back({"6b", "the models solved anew " + p});
+      } else {
+        for (const Step* st : asked) {
+          const std::vector<LineOutput> r = block_output(out, st->block);
+          const std::vector<LineOutput> f = block_output(rg.out, st->block);
+          if (f.size() != r.size()) continue;
+          const bool nonlinear = c.nonlinear;
+          for (size_t k = 0; k < r.size(); ++k) {
+            // Results of the solution: a listing of what was entered shows
+            // the model's own tables, which a solve may complete (the sides
+            // that a new element cuts are cut at the solve).
+            const BlockLine& l = st->block.lines[k];
+            // After a change that touches no head the results are those of
+            // the model solved anew, warned or not.
+            if (!l.solution || (r[k].warned && !st->harmless) || r[k].refused || !gives_numbers(r[k])) continue;
+            // A result the model solved anew refuses or warns about has
+            // nothing to be compared with.
+            if (f[k].warned || f[k].refused) continue;
+            std::string why;
+            if (!same_result(r[k], f[k], nonlinear ? 1e-2 : 2e-5, nonlinear ? 1e-2 : 1e-6, why)) {
+              fail.push_back({"6b", "after '" + change_before(c, static_cast<size_t>(st - c.history.data())) + "' '" +
+                                        l.text + "' gives " + (r[k].warned ? "(warned, after a change that touches no head) " : "without a warning ") +
+                                        why + " (the model solved anew)",
+                              "b" + std::to_string(st->block.id) + ":" + l.text});
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+  // 5: each SAVE read back in a fresh process.
+  if (wants("5")) {
+    std::vector<std::string> g = prelude();
+    std::vector<const Step*> asked;
+    for (const Step& st : c.history) {
+      if (st.block.id == 0 || st.after != Step::save) continue;
+      append(g, {"READ", std::string(1, st.save_choice), st.save_file});
+      append(g, block_lines(st.block));
+      asked.push_back(&st);
+    }
+    if (!asked.empty()) {
+      g.push_back("STOP");
+      const std::string d5 = make_temp_dir(o.work);
+      for (const Step* st : asked) {
+        const std::string file = read_file(dir + "/" + st->save_file);
+        if (FILE* f = std::fopen((d5 + "/" + st->save_file).c_str(), "wb")) {
+          std::fwrite(file.data(), 1, file.size(), f);
+          std::fclose(f);
+        }
+      }
+      const RunResult r5 = run_core(o.core, d5, "read.cmd", g, 0, o.seconds);
+      if (const std::string p = run_problem(r5); !p.empty()) {
+        fail.push_back({"5", "the fresh process that reads the saved files " + p});
+      } else {
+        for (const Step* st : asked) {
+          const std::vector<LineOutput> r = block_output(out, st->block);
+          const std::vector<LineOutput> f = block_output(r5.out, st->block);
+          if (f.size() != r.size()) {
+            fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file +
+                                     " in a fresh process the results are missing", "s:" + st->save_file + ":" + std::to_string(st->block.id)});
+            continue;
+          }
+          for (size_t k = 0; k < r.size(); ++k) {
+            const BlockLine& l = st->block.lines[k];
+            std::string why;
+            if (!l.grid_file.empty()) {
+              const std::string a = read_file(dir + "/" + l.grid_file), b = read_file(d5 + "/" + l.grid_file);
+              if (a != b) {
+                fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file +
+                                         " in a fresh process the grid written as " + l.grid_file + " differs (" +
+                                         std::to_string(a.size()) + " against " + std::to_string(b.size()) + " bytes)", "s:" + st->save_file + ":" + std::to_string(st->block.id)});
+                break;
+              }
+              continue;
+            }
+            if (!l.result) continue;
+            if (r[k].refused != f[k].refused || r[k].warned != f[k].warned) {
+              fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file + " '" + l.text +
+                                       "' is " + (f[k].refused ? "refused" : f[k].warned ? "warned" : "current") +
+                                       ", in the run that saved it " +
+                                       (r[k].refused ? "refused" : r[k].warned ? "warned" : "current"), "s:" + st->save_file + ":" + std::to_string(st->block.id)});
+              break;
+            }
+            if (!same_result(r[k], f[k], 1e-5, 1e-7, why)) {
+              fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file + " '" + l.text +
+                                       "' gives " + why + " (the run that saved it)", "s:" + st->save_file + ":" + std::to_string(st->block.id)});
+              break;
+            }
+          }
+        }
+      }
+      remove_tree(d5);
+    }
+  }
+}
+
 }  // namespace
+
+std::string failure_mark(const Failure& f) {
+  std::string probe = f.probe;
+  if (probe.empty()) {
+    // The first CHECK line quoted in the detail: 'HEAD x y', 'DISC x y', ...
+    // (an apostrophe of the text before it is no quote).
+    size_t first = std::string::npos;
+    for (const char* w : {"'HEAD ", "'DISC ", "'NDIS ", "'OMEG "}) first = std::min(first, f.detail.find(w));
+    if (first != std::string::npos) {
+      const size_t end = f.detail.find('\'', first + 1);
+      if (end != std::string::npos) probe = f.detail.substr(first + 1, end - first - 1);
+    }
+  }
+  if (probe.empty()) probe = "-";
+  for (char& ch : probe)
+    if (ch == ' ' || ch == ',') ch = '_';
+  return f.invariant + "@" + probe;
+}
 
 std::vector<std::string> main_file(const Case& c) {
   std::vector<std::string> f = prelude();
@@ -285,6 +868,14 @@ std::vector<std::string> main_file(const Case& c) {
   append(f, flux_lines(c));
   append(f, {"SAVE", "S", "final.sol"});
   append(f, superblock_lines(c));
+  append(f, step_lines(c, false));
+  append(f, gradient_lines(c));
+  append(f, {"SUPE", "ON", "RETU", "BOXS"});
+  append(f, step_lines(c, true));
+  append(f, {"SUPE", "OFF", "RETU"});
+  append(f, segment_lines(c));
+  append(f, trace_lines(c.final_model, c.traces, false));
+  if (c.initial.whole) append(f, closing_tour(c.seed));
   f.push_back("STOP");
   return f;
 }
@@ -308,12 +899,14 @@ std::vector<std::string> read_file_lines(const Case& c) {
 
 std::vector<Failure> check_case(const Case& c, const Options& o) {
   std::vector<Failure> fail;
-  auto wants = [&](const std::string& inv) { return o.only.empty() || o.only == inv || (o.only == "6" && inv == "6b"); };
+  auto wants = [&](const std::string& inv) { return only_wants(o.only, inv); };
   const std::string dir = make_temp_dir(o.work);
   if (dir.empty()) return {{"0", "no scratch folder in " + o.work}};
   const std::vector<std::string> fa = main_file(c);
   const Pt origin = core_origin(fa);
-  const RunResult a = run_core(o.core, dir + "", "case.cmd", fa, 0, o.seconds);
+  const std::string keywords = o.coverage ? dir + "/.keywords" : "";
+  const RunResult a = run_core(o.core, dir + "", "case.cmd", fa, 0, o.seconds, keywords);
+  if (o.coverage) o.coverage->add_record(read_file(keywords));
   if (const std::string p = run_problem(a); !p.empty()) {
     fail.push_back({"0", "the main run " + p});
     if (!o.keep) remove_tree(dir);
@@ -324,20 +917,54 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // capacity or a limit of its kind).  (A refusal of a valid line is a
   // fault too; either way the models the other runs compare with, and the
   // elements whose boundaries are probed, would differ.)
-  for (const std::string& line : refusals(a.out))
-    if (line.find("ILLEGAL") != std::string::npos || line.find("MISSING PARAM") != std::string::npos ||
-        line.find("HAS BEEN IGNORED") != std::string::npos || line.find("ELEMENT DATA NOT STORED") != std::string::npos) {
-      fail.push_back({"0", "the main run refused a line: " + line});
-      break;
+  // Lines between "; refused" and "; end refused" are refused on purpose:
+  // each such part gives a "+++" line.
+  {
+    std::istringstream in(a.out);
+    std::string line;
+    bool refusing = false, refused = false, tolerating = false;
+    while (std::getline(in, line)) {
+      if (line == "; refused") {
+        refusing = true;
+        refused = false;
+        continue;
+      }
+      if (line == "; end refused") {
+        if (!refused) fail.push_back({"0", "lines with parameters to be refused were taken without a word", "refused"});
+        refusing = false;
+        continue;
+      }
+      // Lines that may be refused (a section of a pathline that could not
+      // start).
+      if (line == "; tolerated" || line == "; end tolerated") {
+        tolerating = line == "; tolerated";
+        continue;
+      }
+      if (tolerating) continue;
+      // A file that is not there is asked for again, without "+++".
+      if (refusing && line.find("DOES NOT EXIST") != std::string::npos) refused = true;
+      if (line.find("+++") == std::string::npos) continue;
+      if (refusing) {
+        refused = true;
+        continue;
+      }
+      if (line.find("ILLEGAL") != std::string::npos || line.find("MISSING PARAM") != std::string::npos ||
+          line.find("HAS BEEN IGNORED") != std::string::npos ||
+          line.find("ELEMENT DATA NOT STORED") != std::string::npos) {
+        fail.push_back({"0", "the main run refused a line: " + line});
+        break;
+      }
     }
+  }
   if (a.out.find("Error: The line is longer than 80") != std::string::npos)
     fail.push_back({"0", "the main run has a line longer than 80 columns"});
   const std::vector<Reading> ra = readings(a.out);
   const Slices s = slice_counts(c);
   const int p0 = s.history, b0 = p0 + s.probes, f0 = b0 + s.boundary, on0 = f0 + s.flux, off0 = on0 + s.sb_on;
-  if (static_cast<int>(ra.size()) != off0 + s.sb_off) {
+  const int st0 = off0 + s.sb_off, g0 = st0 + s.steps, sbs0 = g0 + s.gradients, seg0 = sbs0 + s.sb_steps;
+  if (static_cast<int>(ra.size()) != seg0 + s.segments) {
     fail.push_back({"0", "the main run gave " + std::to_string(ra.size()) + " results for " +
-                             std::to_string(off0 + s.sb_off) + " lines that ask for one"});
+                             std::to_string(seg0 + s.segments) + " lines that ask for one"});
     if (!o.keep) remove_tree(dir);
     return fail;
   }
@@ -491,11 +1118,14 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     int k = f0;
     for (const FluxPolygon& p : c.polygons) {
       double sum = 0.0, err = 0.0, total = 0.0;
-      bool missing = false;
+      bool missing = false, refused = false;
       const size_t n = p.corners.size();
       const int sides = k;
       for (size_t i = 0; i < n; ++i) {
         const Reading& r = ra[k++];
+        // A model whose last solve was refused has no flux to check:
+        // invariant 6 holds the refusal to the model entered once.
+        if (r.marks.find("NO VALID SOLUTION") != std::string::npos) refused = true;
         if (r.v.size() < 2) {
           missing = true;
           continue;
@@ -554,8 +1184,10 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         }
         err += std::fabs(whole.v[0] - (first.v[0] + second.v[0]));
       }
+      if (refused) continue;
       if (missing) {
-        fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer)});
+        fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer),
+                        "flux:" + std::to_string(p.layer) + ":" + std::to_string(n)});
         continue;
       }
       double perimeter = 0.0;
@@ -573,7 +1205,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         fail.push_back({"2", "the flux into the polygon from " + ra[sides + n].command.substr(5) + " in layer " +
                                  std::to_string(p.layer) + " is " + fmt(sum) + ", the extraction inside " +
                                  fmt(extraction) + " (tolerance " + fmt(tol) + ")" +
-                                 (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : "")});
+                                 (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : ""),
+                        "flux:" + std::to_string(p.layer) + ":" + std::to_string(n)});
     }
   }
   // 3: superblocks on and off.
@@ -599,9 +1232,124 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
           fail.push_back({"3", where(on) + " is (" + fmt(on.v[0]) + ", " + fmt(on.v[1]) + ") on, (" + fmt(off.v[0]) +
                                    ", " + fmt(off.v[1]) + ") off: " + fmt(100.0 * d / sbq) + " % of the discharge scale " + fmt(sbq)});
       }
+      // Heads too: the series' error in the potential is the same share of
+      // the potential's variation over the model, whose heads vary by the
+      // model's head drop (a head at a dry point is the layer's base either
+      // way).
+      if (!bad && on.command[0] == 'H' && on.v.size() == 1 && off.v.size() == 1) {
+        const double d = std::fabs(on.v[0] - off.v[0]);
+        bad = d > 2.0 * rel * drop + 2.0 * kPrint * std::fabs(off.v[0]);
+        if (bad)
+          fail.push_back({"3", where(on) + " gives the head " + fmt(on.v[0]) + " with superblocks on, " + fmt(off.v[0]) +
+                                   " off (the model's head drop " + fmt(drop) + ")"});
+      }
       if (bad) break;
     }
   }
+  // 8: no step in the field where a kernel changes its form.
+  if (wants("8")) {
+    // Across a superblock box border the fringe of boxes summed directly
+    // changes: the field steps by the series' truncation (invariant 3).
+    const int sb_terms = c.sb_terms > 0 ? c.sb_terms : 20;
+    const double sb_rel = std::max(1e-4, 2.0 * std::pow(0.5, sb_terms - 1));
+    const double sb_floor = 2.0 * sb_rel * std::max(max_q(ra, off0, s.sb_off), 1e-12);
+    int k = st0, ks = sbs0;
+    for (const Case::StepProbe& p : c.steps) {
+      int& at = p.superblock ? ks : k;
+      const int first = at;
+      at += 8;
+      bool usable = true;
+      double h[4], qx[4], qy[4];
+      for (int i = 0; i < 4; ++i) {
+        const Reading &rh = ra[first + 2 * i], &rq = ra[first + 2 * i + 1];
+        if (rh.v.empty() || rq.v.size() < 2 || rh.marked || rq.marked) {
+          usable = false;
+          break;
+        }
+        h[i] = rh.v[0], qx[i] = rq.v[0], qy[i] = rq.v[1];
+        // A dry point (a head at or below its layer's base) says nothing.
+        if (h[i] <= c.final_model.layer[p.layer - 1].base + 1e-3) usable = false;
+      }
+      if (!usable) continue;
+      // The change over the centimetre across the place against the
+      // changes over the centimetres beside it: a smooth field changes
+      // alike, a step shows across the place alone.  The floor: the print
+      // of six digits and the single-precision sums of the terms.
+      const double hs = std::fabs(h[2] - h[1]), hb = std::max(std::fabs(h[1] - h[0]), std::fabs(h[3] - h[2]));
+      const double qs = std::hypot(qx[2] - qx[1], qy[2] - qy[1]);
+      const double qb = std::max(std::hypot(qx[1] - qx[0], qy[1] - qy[0]), std::hypot(qx[3] - qx[2], qy[3] - qy[2]));
+      const double q = std::max({std::hypot(qx[1], qy[1]), std::hypot(qx[2], qy[2]), 1e-3 * qscale});
+      const double htol = 1.5 * hb + 4.0 * kPrint * std::fabs(h[1]) + 1e-5 + (p.superblock ? 2.0 * sb_rel * drop : 0.0);
+      const double qtol = 1.5 * qb + 4.0 * kPrint * q + 1e-5 * qscale + (p.superblock ? sb_floor : 0.0);
+      if (hs > htol)
+        fail.push_back({"8", p.what + ": the head steps by " + fmt(hs) + " over 1 cm across it (" + fmt(h[1]) + " to " +
+                                 fmt(h[2]) + "; beside it " + fmt(hb) + ") " + where(ra[first + 2])});
+      else if (qs > qtol)
+        fail.push_back({"8", p.what + ": the discharge steps by " + fmt(qs) + " over 1 cm across it, " +
+                                 fmt(qs / q) + " of the flow there (beside it " + fmt(qb) + ") " + where(ra[first + 3])});
+    }
+  }
+  // 9: the discharge is minus the gradient of the potential, by central
+  // differences of CHECK OMEGA over 4 and 8 m, extrapolated (Richardson);
+  // the difference of the two estimates bounds the error of the
+  // extrapolation, and the print of the potentials to six digits their
+  // own.  Not where density varies: the discharge there has a buoyant part.
+  if (wants("9")) {
+    bool density = false;
+    for (const Element& e : c.final_model.elements) density = density || e.kind == Kind::density_point;
+    int k = g0;
+    for (const Probe& p : c.gradient_probes) {
+      const int first = k;
+      k += 9;
+      if (density) continue;
+      const Reading& d = ra[first];
+      bool usable = d.v.size() == 2 && !d.marked;
+      double phi[8];
+      for (int i = 0; i < 8 && usable; ++i) {
+        const Reading& r = ra[first + 1 + i];
+        if (r.v.size() < 2 || r.marked) usable = false;
+        else phi[i] = r.v[0];
+      }
+      if (!usable) continue;
+      double big = 0.0;
+      for (double v : phi) big = std::max(big, std::fabs(v));
+      const double q[2] = {d.v[0], d.v[1]};
+      for (int axis = 0; axis < 2; ++axis) {
+        const double d1 = -(phi[2 * axis] - phi[2 * axis + 1]) / 4.0;
+        const double d2 = -(phi[4 + 2 * axis] - phi[4 + 2 * axis + 1]) / 8.0;
+        const double r = (4.0 * d1 - d2) / 3.0;
+        const double tol = 3.0 * std::fabs(d1 - d2) + 6.0 * kPrint * big + 2e-5 * std::fabs(q[axis]) + 1e-6 * qscale;
+        if (std::fabs(r - q[axis]) > tol) {
+          fail.push_back({"9", std::string(axis == 0 ? "QX" : "QY") + " at " + d.command.substr(5) + " in layer " +
+                                   std::to_string(p.layer) + " is " + fmt(q[axis]) + ", minus the potential's gradient " +
+                                   fmt(r) + " (tolerance " + fmt(tol) + ")", d.command});
+          break;
+        }
+      }
+    }
+  }
+  // 11: NDIS along a segment is the stream function's difference and the
+  // wells' extraction where it crosses their cuts (probes.cpp), to NDIS's
+  // own error estimate, the print of the stream function to six digits and
+  // the single-precision sums of the terms.
+  if (wants("11")) {
+    int k = seg0;
+    for (const Case::FluxSegment& sg : c.segments) {
+      const Reading &n = ra[k], &a = ra[k + 1], &b = ra[k + 2];
+      k += 3;
+      if (n.v.size() < 2 || a.v.size() < 2 || b.v.size() < 2 || n.marked || a.marked || b.marked) continue;
+      const double expected = b.v[1] - a.v[1] + sg.cuts;
+      const double tol = std::fabs(n.v[0]) * std::fabs(n.v[1]) / 100.0 + 2.0 * kPrint * (std::fabs(a.v[1]) + std::fabs(b.v[1])) +
+                         kSingle * std::fabs(n.v[0]) + 1e-6 * qscale * dist(sg.a, sg.b) + kPrint * std::fabs(n.v[0]);
+      if (std::fabs(n.v[0] - expected) > tol)
+        fail.push_back({"11", where(n) + " gives " + fmt(n.v[0]) + ", the stream function's difference " +
+                                  fmt(b.v[1] - a.v[1]) + (sg.cuts != 0.0 ? " and the wells' cuts " + fmt(sg.cuts) : "") +
+                                  " (tolerance " + fmt(tol) + ")"});
+    }
+  }
+  // 12: every accuracy report of a solve meets its accuracy, or the solve
+  // says it did not; and each report's accuracy is the one asked.
+  if (wants("12")) accuracy_reports(fa, a.out, fail);
   // 7: the same file again in the same folder.
   if (wants("7")) {
     const std::string sol = read_file(dir + "/final.sol");
@@ -650,10 +1398,24 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     else compare(readings(r5.out), 0, ra, p0, s.probes, 0.0, 0.0, "5", "after READ in a fresh process", fail);
     remove_tree(d5);
   }
-  // 6: the final model entered once, solved.
-  if (wants("6")) {
+  // 13: the ends of the main run's pathlines, traced back in the model
+  // entered once (the run of invariant 6).
+  std::vector<Case::TraceProbe> back;
+  std::vector<const Case::TraceProbe*> forward;
+  if (wants("13") || wants("6")) forward_ends(c, a.out, back, forward);
+  // 6: the final model entered once, solved.  Its heads are those the
+  // desktop's model file of the final model must give (14).
+  std::vector<Reading> once_heads;
+  if (wants("6") || wants("13")) {
     const std::string d6 = make_temp_dir(o.work);
-    const RunResult r6 = run_core(o.core, d6, "once.cmd", once_file(c), 0, o.seconds);
+    std::vector<std::string> f6 = once_file(c);
+    f6.pop_back();  // STOP
+    append(f6, trace_lines(c.final_model, back, true));
+    append(f6, speed_lines(c, back, forward));
+    f6.push_back("STOP");
+    if (o.keep) write_lines(dir + "/once.cmd", f6);
+    const RunResult r6 = run_core(o.core, d6, "once.cmd", f6, 0, o.seconds);
+    if (wants("13") && run_problem(r6).empty()) back_to_start(c, r6.out, back, forward, fail);
     // An iteration that did not reach its accuracy, after the history or
     // entered once, stops where its start led it (a resistance line-sink
     // in a region the flow runs dry keeps its linear condition there, and
@@ -667,7 +1429,9 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     // mostly dry after a history of changes gave 25.76 at a wet point, the
     // same model entered once 25.63.
     const bool runs_dry = c.nonlinear && (dry_heads(c.final_model, ra) || dry_heads(c.final_model, readings(r6.out)));
-    if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
+    if (run_problem(r6).empty() && !once_unconverged && !runs_dry) once_heads = readings(r6.out);
+    if (!wants("6")) {
+    } else if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
     else if (!final_unconverged && !once_unconverged && !runs_dry)
       compare(readings(r6.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
               (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "6",
@@ -681,7 +1445,9 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     int blocks = 0;
     for (const Step& st : c.history) {
       const int n = reading_count(st.lines);
-      if (st.probe && blocks < 2) {
+      // Every block, after whatever change came before it; the blocks of
+      // results of the whole language are checked line by line below.
+      if (st.probe && st.block.id == 0) {
         ++blocks;
         bool unmarked = false;
         for (int i = 0; i < n; ++i) unmarked = unmarked || (!ra[k + i].marked && !ra[k + i].v.empty());
@@ -721,6 +1487,74 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       }
       k += n;
     }
+  }
+  check_blocks(c, o, a.out, dir, fail);
+  // 14: the desktop program's model file of the final model, opened again
+  // through the core: the heads of the final model, and every label as it
+  // was typed (a blank inside a label written "_").
+  if (wants("14") && c.initial.whole && !o.desktop.empty()) {
+    const std::string d14 = make_temp_dir(o.work);
+    std::vector<std::string> model = prelude();
+    append(model, model_lines(c.final_model));
+    write_lines(d14 + "/model.cmd", model);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(d14.c_str()) != 0) _exit(126);
+      const int devnull = open("/dev/null", O_WRONLY);
+      const int err = open("desktop.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (devnull >= 0) dup2(devnull, 1);
+      if (err >= 0) dup2(err, 2);
+      execl(o.desktop.c_str(), o.desktop.c_str(), "model.cmd", "desktop.dat", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string file = read_file(d14 + "/desktop.dat");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || file.empty()) {
+      fail.push_back({"14", "the desktop's model file of the final model was not written (status " +
+                                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")",
+                      "desktop"});
+    } else {
+      for (const Element& e : c.final_model.elements) {
+        const std::string label = label_of(c.final_model, e);
+        // The families whose entry lines carry the element's label.
+        const bool labelled = e.kind == Kind::well_given || e.kind == Kind::well_head || e.kind == Kind::ls_given ||
+                              e.kind == Kind::ls_head || e.kind == Kind::ls_resistance || e.kind == Kind::ls_mres ||
+                              e.kind == Kind::wall || e.kind == Kind::drain || e.kind == Kind::crack ||
+                              e.kind == Kind::leaky_wall || e.kind == Kind::droot_drain || e.kind == Kind::well_maq ||
+                              e.kind == Kind::well_transient;
+        if (!labelled || file.find(label) != std::string::npos) continue;
+        const std::string head = label.substr(0, label.find('_'));
+        const size_t at = file.find(head);
+        fail.push_back({"14", "the desktop's model file does not hold the label " + label +
+                                  (at == std::string::npos ? " at all" : " as typed: '" + file.substr(at, label.size() + 2) + "'"),
+                        "label:" + label});
+        break;
+      }
+      // Opened again through the core: the heads of the final model.
+      std::vector<std::string> f = prelude();
+      std::istringstream in(file);
+      std::string line;
+      while (std::getline(in, line)) f.push_back(line);
+      append(f, solve_lines(c));
+      append(f, probe_lines(c, c.probes));
+      f.push_back("STOP");
+      const RunResult r = run_core(o.core, d14, "reopened.cmd", f, 0, o.seconds);
+      // A file the desktop told of leaving elements out (its Save names
+      // them) holds another model: its heads are not compared.
+      const std::string told = read_file(d14 + "/desktop.err");
+      const bool left_out = told.find("left out:") != std::string::npos;
+      if (const std::string p = run_problem(r); !p.empty()) {
+        fail.push_back({"14", "the desktop's model file opened again " + p, "desktop"});
+      } else if (!left_out && !final_unconverged && !ends_unconverged(r.out)) {
+        // Against the final model entered once where that ran (a history
+        // that ends elsewhere is invariant 6's), else the history's end.
+        const bool once = static_cast<int>(once_heads.size()) >= s.probes;
+        compare(readings(r.out), 0, once ? once_heads : ra, once ? 0 : p0, s.probes, final_tol + kOrder * drop,
+                (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "14", "the desktop's model file opened again", fail);
+      }
+    }
+    if (!o.keep) remove_tree(d14);
   }
   if (!o.keep) remove_tree(dir);
   else std::fprintf(stderr, "case folder kept: %s\n", dir.c_str());

@@ -2,7 +2,10 @@
 # The longer run of the generated models: WORKERS processes check seeds
 # FIRST, FIRST+1, ... (each worker its own share) until COUNT models are
 # run or SECONDS have passed, print every failing seed with the invariant
-# it broke, and with SHRINK=1 a minimal command file for each.
+# it broke (and its mark, for ci_seeds.txt), the words of the core's
+# keyword tables the histories reached, and with SHRINK=1 a minimal command
+# file for each.  Each worker writes OUT.N as it goes (what a stopped run
+# found stays there); the whole run ends in OUT.
 #
 #   tests/generated/long_run.sh [COUNT] [SECONDS]
 #   env: FIRST (default 1000), WORKERS (default 4), SHRINK (default 0),
@@ -22,12 +25,15 @@ shrink=()
 per=$(( (count + workers - 1) / workers ))
 pids=()
 for w in $(seq 0 $((workers - 1))); do
-  "$build/tests/generated/tavro-modelgen" run --core "$build/console/tavro-core" --work "$work" \
-    --first $((first + w * per)) --count "$per" --seconds "$seconds" "${shrink[@]}" > "$work/worker$w.log" 2>&1 &
+  "$build/tests/generated/tavro-modelgen" run --core "$build/console/tavro-core" \
+    --desktop "$build/tests/generated/tavro-desktop-file" --work "$work" --keywords "$work/keywords$w.txt" \
+    --first $((first + w * per)) --count "$per" --seconds "$seconds" "${shrink[@]}" > "$out.$w" 2>&1 &
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p"; done
-cat "$work"/worker*.log > "$out"
+for w in $(seq 0 $((workers - 1))); do cat "$out.$w"; done > "$out" && rm -f "$out".[0-9]*
+# The words of the core's keyword tables the run's histories reached.
+"$build/tests/generated/tavro-modelgen" coverage "$work"/keywords*.txt | grep -v '^  left out: '
 grep '^FAIL' "$out" | sort -t' ' -k3,3n
 grep -c '^ran seed' "$out" | awk '{print $1 " models run"}'
 grep -c '^ran seed .*failing' "$out" | awk '{print $1 " failing"}'

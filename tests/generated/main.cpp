@@ -16,9 +16,16 @@
 //                                            its invariant and, with --shrink,
 //                                            a minimal command file
 //   tavro-modelgen shrink --core P SEED INV  the minimal command file of a seed
+//   tavro-modelgen coverage FILE...          the words of the core's keyword
+//                                            tables the records FILE... reach,
+//                                            those left out with a reason and
+//                                            those neither (exit 1 on any)
 //
 // Options: --work DIR (scratch folders, default /tmp), --keep (keep them),
-// --only INV (check one invariant), --timeout S (per run of the core).
+// --only INV (check one invariant), --timeout S (per run of the core),
+// --desktop P (tavro-desktop-file, for invariant 14),
+// --keywords FILE (check, ci, run: the record of the words the main runs
+// reached, for `coverage`).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +37,7 @@
 
 #include "history.h"
 #include "invariants.h"
+#include "vocabulary.h"
 
 using namespace modelgen;
 
@@ -118,6 +126,7 @@ Case shrink(const Case& start, const Options& o, const std::string& inv) {
 void report_failure(uint64_t seed, const Failure& f) {
   std::printf("FAIL seed %llu invariant %s: %s\n", static_cast<unsigned long long>(seed), f.invariant.c_str(),
               f.detail.c_str());
+  std::printf("MARK seed %llu %s\n", static_cast<unsigned long long>(seed), failure_mark(f).c_str());
 }
 
 void print_minimal(const Case& c, const std::string& inv) {
@@ -130,11 +139,14 @@ void print_minimal(const Case& c, const std::string& inv) {
   std::printf("---\n");
 }
 
-// The CI file: one seed a line, "seed" or "seed known INV[,INV] note".
+// The CI file: one seed a line, "SEED", or "SEED known-fault MARK[,MARK]
+// note" with each MARK "INV@PROBE" (failure_mark): the fault of that
+// invariant shown at that probe.
 struct CiSeed {
   uint64_t seed = 0;
   std::set<std::string> known;
   std::string note;
+  bool bad_mark = false;  // a mark without a probe
 };
 
 std::vector<CiSeed> read_ci(const std::string& path) {
@@ -152,7 +164,10 @@ std::vector<CiSeed> read_ci(const std::string& path) {
       in >> list;
       std::stringstream ls(list);
       std::string inv;
-      while (std::getline(ls, inv, ',')) s.known.insert(inv);
+      while (std::getline(ls, inv, ',')) {
+        if (inv.find('@') == std::string::npos) s.bad_mark = true;
+        s.known.insert(inv);
+      }
       std::getline(in, s.note);
     }
     v.push_back(s);
@@ -170,10 +185,13 @@ int main(int argc, char** argv) {
   double seconds = 0;
   bool do_shrink = false;
   int part = 1, parts = 1;
+  std::string keywords;
+  Coverage coverage;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
     if (a == "--core") o.core = next();
+    else if (a == "--desktop") o.desktop = next();
     else if (a == "--work") o.work = next();
     else if (a == "--keep") o.keep = true;
     else if (a == "--only") o.only = next();
@@ -183,6 +201,7 @@ int main(int argc, char** argv) {
     else if (a == "--seconds") seconds = std::atof(next().c_str());
     else if (a == "--shrink") do_shrink = true;
     else if (a == "--part") std::sscanf(next().c_str(), "%d/%d", &part, &parts);
+    else if (a == "--keywords") keywords = next();
     else args.push_back(a);
   }
   if (args.empty()) {
@@ -191,6 +210,13 @@ int main(int argc, char** argv) {
   }
   const std::string cmd = args[0];
   // The runs change into their own folders.
+  if (!o.desktop.empty()) {
+    char* real = realpath(o.desktop.c_str(), nullptr);
+    if (real) {
+      o.desktop = real;
+      std::free(real);
+    }
+  }
   if (!o.core.empty()) {
     char* real = realpath(o.core.c_str(), nullptr);
     if (real) {
@@ -210,10 +236,34 @@ int main(int argc, char** argv) {
     for (const BoundaryProbe& b : c.bprobes) std::printf("%s\n", b.what.c_str());
     return 0;
   }
+  if (cmd == "coverage") {
+    Coverage all;
+    for (size_t i = 1; i < args.size(); ++i)
+      if (!all.read(args[i])) {
+        std::fprintf(stderr, "no keyword record %s\n", args[i].c_str());
+        return 2;
+      }
+    const CoverageReport r = coverage_report(all);
+    print_coverage(r, stdout, true);
+    return r.neither.empty() && core_table_count() > 0 ? 0 : 1;
+  }
   if (o.core.empty()) {
     std::fprintf(stderr, "--core PATH is needed\n");
     return 2;
   }
+  if (!keywords.empty()) {
+    o.coverage = &coverage;
+    // A record of an earlier run does not count for this one.
+    std::remove(keywords.c_str());
+  }
+  // The record is written however the command ends.
+  struct WriteRecord {
+    const std::string& path;
+    const Coverage& c;
+    ~WriteRecord() {
+      if (!path.empty()) c.write(path);
+    }
+  } write_record{keywords, coverage};
   if (cmd == "check") {
     int bad = 0;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -236,14 +286,24 @@ int main(int argc, char** argv) {
       bool unexpected = false;
       std::set<std::string> seen;
       for (const Failure& x : f) {
-        seen.insert(x.invariant);
-        if (!s.known.count(x.invariant)) unexpected = true;
+        const std::string mark = failure_mark(x);
+        seen.insert(mark);
+        if (!s.known.count(mark)) unexpected = true;
         report_failure(s.seed, x);
       }
+      // A mark whose fault no longer shows fails the run until it is taken
+      // off: the fault was mended, or the probe no longer shows it.
       for (const std::string& k : s.known)
-        if (!seen.count(k))
-          std::printf("NOTE seed %llu: the known fault of invariant %s no longer shows; its mark can go\n",
+        if (!seen.count(k)) {
+          std::printf("FAIL seed %llu: the known fault %s no longer shows; take its mark off\n",
                       static_cast<unsigned long long>(s.seed), k.c_str());
+          unexpected = true;
+        }
+      if (s.bad_mark) {
+        std::printf("FAIL seed %llu: a known fault is marked on an invariant, not on a probe (INV@PROBE)\n",
+                    static_cast<unsigned long long>(s.seed));
+        unexpected = true;
+      }
       if (unexpected) ++bad;
       else if (!f.empty()) ++known;
       else ++passed;
@@ -256,11 +316,9 @@ int main(int argc, char** argv) {
     long runs = 0, failing = 0;
     std::map<std::string, long> per_inv;
     for (uint64_t seed = first_seed;; ++seed) {
-      if (seconds > 0) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > seconds) break;
-      } else if (runs >= count) {
-        break;
-      }
+      // COUNT models, or fewer when SECONDS pass first.
+      if (runs >= count) break;
+      if (seconds > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > seconds) break;
       const Case c = generate(seed);
       const std::vector<Failure> f = check_case(c, o);
       ++runs;
@@ -281,6 +339,28 @@ int main(int argc, char** argv) {
     for (const auto& [inv, n] : per_inv) std::printf("; invariant %s: %ld", inv.c_str(), n);
     std::printf("\n");
     return failing ? 1 : 0;
+  }
+  if (cmd == "cover") {
+    // The words each seed's main run reaches, a seed a line: for choosing
+    // the seeds of the CI set that reach every word together.
+    for (long k = 0; k < count; ++k) {
+      const uint64_t seed = first_seed + static_cast<uint64_t>(k);
+      const std::string dir = make_temp_dir(o.work);
+      const std::string log = dir + "/.keywords";
+      run_core(o.core, dir, "case.cmd", main_file(generate(seed)), 0, o.seconds, log);
+      Coverage one;
+      one.add_record(read_file(log));
+      remove_tree(dir);
+      one.write(dir + ".cover");
+      std::printf("COVER %llu", static_cast<unsigned long long>(seed));
+      std::string text = read_file(dir + ".cover");
+      std::remove((dir + ".cover").c_str());
+      for (char& ch : text)
+        if (ch == '\n') ch = '|';
+      std::printf(" %s\n", text.c_str());
+      std::fflush(stdout);
+    }
+    return 0;
   }
   if (cmd == "shrink") {
     if (args.size() < 3) return 2;

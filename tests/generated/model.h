@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,41 @@ struct Pt {
   double x = 0.0, y = 0.0;
 };
 
+// A block of results (blocks.h): lines of the history that ask for results
+// of every kind, compared one by one between runs.
+struct BlockLine {
+  std::string text;
+  // A result: its output is compared with that of the same line in the
+  // model solved anew (invariant 6b) or read back (5).
+  bool result = false;
+  // A result of the solution (not a listing of what was entered): after a
+  // change it is current or carries the stale warning, after a refused or
+  // aborted solve it is refused.
+  bool solution = false;
+  // A grid file this line writes (WRIT, SWRI, AWRI): its header and
+  // values are checked against the window and the heads (invariant 10).
+  std::string grid_file;
+  char grid_format = ' ';  // 'T' text, 'S' Surfer, 'A' ESRI
+  // The model changed since the grid this line writes was made: the file
+  // is written with the stale-grid warning (6b).
+  bool must_warn = false;
+};
+
+struct Block {
+  int id = 0;
+  std::vector<BlockLine> lines;
+  // The grid the block computes: its window and nodes, local coordinates.
+  bool grid = false;
+  double window[4] = {0, 0, 0, 0};
+  int nx = 0;  // GRID nx: nx + 1 nodes along each side of a square window
+  int grid_layer = 1;
+  std::string grid_kind = "HEAD";  // what the grid holds (GRID's word)
+  // Invariant 10: nodes of the grid (column, row from the window's lower
+  // left corner) whose heads the block asks after writing the grid.
+  std::vector<std::pair<int, int>> nodes;
+};
+
+
 enum class Kind {
   well_given,
   well_head,
@@ -51,6 +87,31 @@ enum class Kind {
   // or leaky.  Drawn only in the models of seeds from kCurviSeedsFrom on
   // (generate.cpp); the seeds below draw among the families before it.
   curvi_wall,
+  // From kWholeSeedsFrom on the models hold every family (families.cpp):
+  well_transient,  // TWEL: values Q, radius, starting time, storage; extra: a
+                   // second period at the same place ("/"): Q, start, storage
+  well_maq,        // MULT: values Q, radius, layers (from `layer` down)
+  ls_mres,         // LINE MRES: resistances 1 and 2, separating head, head, width
+  arel_resist,     // AREL RESI on the top of layer 1: resistance, head, thickness
+  arel_mres,       // AREL MRES: resistances 1 and 2, separating head, heads 1 and 2, thickness
+  crack,           // DROO CRAC: transmissivity, width, porosity, control points
+  leaky_wall,      // DROO LEAK: resistance, width, porosity, control points
+  droot_drain,     // DROO DRAI: control points
+  varel_resist,    // VARE RESI: points inside the polygon with resistivity, head
+  varel_leaky,     // VARE LEAK: points with resistivity, porosity
+  curvi_string,    // a curvilinear string of another kind (`sub`, the CURE word's
+                   // number in curvi_kinds()); extra: its boundary values
+  density_point,   // VDEN: values elevation, density
+  aquitard_point,  // ATAR: points (after the 4 corners) with values, kind `sub`
+  mhead_group,     // AQUI MHEA: measured heads at points in a polygon of its own
+  doublet_manual,  // DOUB ELEM: a doublet of the module's order
+  warel_layers,    // WARE: a well-area element over layer boundaries: 4 corners and
+                   // the well; values Q, radius, then the resistance of each boundary
+                   // from the top of `layer` down (0: a closed top); sub 1: exact
+                   // Bessel wells (EXAC)
+  bessel_well,     // WARE MANU: Bessel wells in a boundary of their own
+  varel_estimation,  // VARE PARE: a leaky contour with estimation points (EXTR) and
+                     // their heads; extra: the estimation layer
   kind_count
 };
 
@@ -66,6 +127,10 @@ constexpr uint64_t kCurviCornerSeedsFrom = 2300000;
 // on a wall now and then ends there, and one put on a double-root wall now
 // and then sits on one of its control points.
 constexpr uint64_t kLineEndSeedsFrom = 2400000;
+// From 3,000,000 on, a case speaks the whole command language: every
+// family in its models, the settings of every module in its history, and
+// blocks of results of every kind (blocks.h) after its changes.
+constexpr uint64_t kWholeSeedsFrom = 3000000;
 
 // One element as the generator knows it: its points in local coordinates
 // (metres from the model's origin) and its numbers in the order of its
@@ -81,6 +146,13 @@ struct Element {
   std::vector<Pt> pts;
   std::vector<double> values;
   std::string key;  // polygon key of zones, varels and well-area elements
+  // The families of kWholeSeedsFrom on: a kind within the family, more
+  // values, and the module's settings the element is entered with (lines
+  // written before its entry, so that it is entered the same way whatever
+  // came before it).
+  int sub = 0;
+  std::vector<double> extra;
+  std::vector<std::string> pre;
 };
 
 struct Layer {
@@ -115,6 +187,13 @@ struct Model {
   // 130334: 0.2362 against 0.2378 at TERM 6).
   bool ls_far_reset = false;
   std::vector<Element> elements;
+  // From kWholeSeedsFrom on: the model's time (TIME), and the settings of
+  // the modules the history gave that the model keeps, each module's lines
+  // in order: they are given again when the model is entered once and after
+  // the module's reset.
+  bool whole = false;
+  double time = 0.0;
+  std::map<std::string, std::vector<std::string>> settings;
   int next_id = 1;
   int polygon_version = 0;  // keys of polygons entered in the history stay in the store
 };
@@ -126,6 +205,18 @@ struct Step {
   std::vector<std::string> lines;
   bool probe = false;  // a block of results whose currency is checked (invariant 6)
   int probe_index = -1;
+  // A block of results (blocks.h; block.id 0: none) and what it follows:
+  // a change (its results are current, warned or refused: 6b), a refused
+  // solve (its results of the solution are refused), or a SAVE (its
+  // results are those of the file read back in a fresh process: 5).
+  Block block;
+  enum After { change, refused_solve, save } after = change;
+  // The change before it changes no head (a porosity, a value typed as it
+  // was, a drawing switch): its results of the solution are those of the
+  // model solved anew, warned or not.
+  bool harmless = false;
+  std::string save_file;  // after == save: the file and its choice (S, G, B)
+  char save_choice = 'S';
 };
 
 // A probe point: a head and a discharge at it, in one layer.
@@ -189,7 +280,18 @@ struct Op {
     time,
     window,
     superblock,   // lines
+    // From kWholeSeedsFrom on:
+    setting,       // module, lines: settings the model keeps (Model::settings)
+    tour,          // lines that change no result
+    refused_solve, // a solve refused for coinciding control points, and every result after it
+    block,         // a block of results (salt)
+    reset_yes,     // kind: its module's reset answered yes, its elements not entered again
+    refused,       // lines whose parameters are refused (salt)
+    core_reset,    // the main menu's RESE answered yes, the model entered again
+    retype,        // id: a zone's conductivity typed again as it is
   } type = solve;
+  std::string module;
+  uint64_t salt = 0;
   Element element;
   int id = 0;
   Kind kind = Kind::well_given;
@@ -210,6 +312,35 @@ struct Case {
   std::vector<std::vector<Probe>> probe_points;
   std::vector<Probe> probes;           // heads and discharges away from elements
   std::vector<BoundaryProbe> bprobes;  // invariant 1
+  // Invariant 8: places where a kernel changes its form (a far series
+  // takes over, a superblock box ends), each probed at four points along
+  // the normal to the place, 0.5 and 1.5 cm either side of it.
+  struct StepProbe {
+    int layer = 1;
+    Pt p, normal;
+    bool superblock = false;  // asked with the superblocks on (a box border)
+    std::string what;
+  };
+  std::vector<StepProbe> steps;
+  // Invariant 9: points where the discharge is compared with the central
+  // differences of the potential, 2 and 4 m either side.
+  std::vector<Probe> gradient_probes;
+  // Invariant 11: segments where NDIS is the stream function's difference
+  // and the extraction of the wells whose branch cuts they cross.
+  struct FluxSegment {
+    int layer = 1;
+    Pt a, b;
+    double cuts = 0.0;  // the wells' extraction the cuts add (downward crossing +Q)
+  };
+  std::vector<FluxSegment> segments;
+  // Invariant 13: pathlines traced from these points (at this elevation,
+  // for this time) in the main run, and back from their ends in the model
+  // entered once.
+  struct TraceProbe {
+    Pt p;
+    double z = 0.0, time = 0.0;
+  };
+  std::vector<TraceProbe> traces;
   std::vector<FluxPolygon> polygons;   // invariant 2
   std::vector<Probe> sb_probes;        // invariant 3
   std::vector<double> sb_window;       // x1 y1 x2 y2 (local)
@@ -234,6 +365,11 @@ std::vector<std::string> boundary_lines(const Case& c);
 std::vector<std::string> flux_lines(const Case& c);
 // Superblocks on over the case's window, probes; off, the same probes.
 std::vector<std::string> superblock_lines(const Case& c);
+// Invariant 8 (with the superblocks on or off), 9, 11 and 13.
+std::vector<std::string> step_lines(const Case& c, bool superblock);
+std::vector<std::string> gradient_lines(const Case& c);
+std::vector<std::string> segment_lines(const Case& c);
+std::vector<std::string> trace_lines(const Model& m, const std::vector<Case::TraceProbe>& traces, bool backward);
 
 // Numbers as the generator writes them: a coordinate at the model's
 // origin with centimetres, other numbers with 6 significant digits.

@@ -13,6 +13,24 @@ namespace {
 
 Pt cm(Pt p) { return Pt{round_cm(p.x), round_cm(p.y)}; }
 
+// Area elements, whose flow has no stream function: a wall under one holds
+// only to the references of the crossing table test (README, "walls across
+// zone sides").  Leaky ones act on the layer below as well.
+bool covering_kind(Kind k) {
+  return k == Kind::arel_given || k == Kind::arel_leaky || k == Kind::varel_given || k == Kind::arel_resist ||
+         k == Kind::arel_mres || k == Kind::varel_resist || k == Kind::varel_leaky;
+}
+bool leaky_kind(Kind k) { return k == Kind::arel_leaky || k == Kind::varel_leaky || k == Kind::varel_estimation; }
+
+// A transient well draws from storage over the whole layer: no stream
+// function there, and no wall of the layer holds more than the crossing
+// table test's reference.
+bool transient_layer(const Model& m, int layer) {
+  for (const Element& o : m.elements)
+    if (o.kind == Kind::well_transient && o.layer == layer) return true;
+  return false;
+}
+
 double nearest_element(const Model& m, Pt p) {
   double d = 1e300;
   for (const Element& e : m.elements) {
@@ -66,7 +84,7 @@ double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop
   // element's total strength.
   double s = 0.0;
   for (const Element& e : m.elements) {
-    const bool touches = e.layer == f.layer || (e.kind == Kind::arel_leaky && e.layer + 1 == f.layer);
+    const bool touches = e.layer == f.layer || (leaky_kind(e.kind) && e.layer + 1 == f.layer);
     if (!touches) continue;
     const double area = std::fabs(polygon_area(corners_of(e)));
     if (e.kind == Kind::arel_given) s += std::fabs(e.values[0]) * area;
@@ -80,6 +98,19 @@ double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop
 bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction) {
   extraction = 0.0;
   const size_t nc = f.corners.size();
+  // Elements whose water comes from all over a layer: a transient well
+  // from storage in its layer, a well-area element through the boundaries
+  // of its system (every layer of it), a multi-aquifer well from each layer
+  // it screens: no polygon of those layers has a known balance.
+  for (const Element& e : m.elements) {
+    int first = e.layer, last = e.layer;
+    if (e.kind == Kind::well_maq) last = e.layer + static_cast<int>(e.values[2]) - 1;
+    if (e.kind == Kind::warel_layers) last = e.layer + static_cast<int>(e.values.size()) - 3, first = e.layer - 1;
+    if (e.kind == Kind::varel_leaky || e.kind == Kind::varel_estimation) last = e.layer + 1;
+    const bool spread = e.kind == Kind::well_transient || e.kind == Kind::warel_layers || e.kind == Kind::well_maq ||
+                        e.kind == Kind::bessel_well;
+    if (spread && f.layer >= first && f.layer <= last) return false;
+  }
   for (const Element& e : m.elements) {
     // The sides of the polygon keep off every element but zones.
     double d = 1e300;
@@ -94,7 +125,7 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
         for (size_t j = 0; j < n; ++j)
           if (segments_cross(f.corners[i], f.corners[(i + 1) % nc], p[j], p[(j + 1) % p.size()])) crosses = true;
     }
-    if (e.kind == Kind::curvi_wall) {
+    if (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string) {
       const std::vector<Pt> p = wall_path(e);
       for (size_t i = 0; i < nc; ++i)
         for (size_t j = 0; j + 1 < p.size(); ++j)
@@ -133,7 +164,7 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
     }
     if (crosses || d < 5.0) return false;
     // Elements of other layers count for nothing, unless they leak into it.
-    const bool touches = e.layer == f.layer || (e.kind == Kind::arel_leaky && e.layer + 1 == f.layer);
+    const bool touches = e.layer == f.layer || (leaky_kind(e.kind) && e.layer + 1 == f.layer);
     // An area element around the whole polygon (no side crosses another)
     // takes out its rate over the polygon's area: a polygon of 804 m2
     // inside a given element of -6.33e-4 takes in -0.509.
@@ -174,12 +205,12 @@ std::string meets(const Model& m, const Element& e) {
   for (const Element& o : m.elements) {
     if (o.id == e.id || o.layer != e.layer) continue;
     bool near = false;
-    const std::vector<Pt> q = o.kind == Kind::curvi_wall ? wall_path(o)
+    const std::vector<Pt> q = (o.kind == Kind::curvi_wall || o.kind == Kind::curvi_string) ? wall_path(o)
                               : is_line_kind(o.kind)     ? o.pts
                               : is_polygon_kind(o.kind)  ? corners_of(o)
                                                          : o.pts;
     const size_t nq = is_polygon_kind(o.kind) ? q.size()
-                      : o.kind == Kind::curvi_wall ? q.size() - 1
+                      : (o.kind == Kind::curvi_wall || o.kind == Kind::curvi_string) ? q.size() - 1
                                                    : (is_line_kind(o.kind) ? 1 : 0);
     for (size_t i = 0; i < n && !near; ++i) {
       const Pt a = p[i], b = p[(i + 1) % p.size()];
@@ -229,13 +260,15 @@ std::string meets(const Model& m, const Element& e) {
 // points 0.1 %), whatever lies near it.
 bool coarse_wall(const Model& m, const Element& e) {
   const Pt a = e.pts[0], b = e.pts[1];
-  const double n = std::max(1.0, e.values[0]), length = dist(a, b);
-  if (n < 3) return true;
+  int ncp = 0, np = 0, order = 0;
+  droot_settings(e, ncp, np, order);
+  const double n = std::max(1, ncp), length = dist(a, b);
+  if (n < 3 || np > 0 || transient_layer(m, e.layer)) return true;
   const double reach = std::max(5.0, n < 4 ? 2.0 * length : 2.0 * length / n);
   bool near = false;
   for (const Element& o : m.elements) {
-    const bool area = o.kind == Kind::arel_given || o.kind == Kind::arel_leaky || o.kind == Kind::varel_given;
-    const bool covers_layer = o.layer == e.layer || (o.kind == Kind::arel_leaky && o.layer + 1 == e.layer);
+    const bool area = covering_kind(o.kind);
+    const bool covers_layer = o.layer == e.layer || (leaky_kind(o.kind) && o.layer + 1 == e.layer);
     if (o.id != e.id && area && covers_layer) {
       const std::vector<Pt> q = corners_of(o);
       bool covered = inside_polygon(a, q) || inside_polygon(b, q);
@@ -250,7 +283,7 @@ bool coarse_wall(const Model& m, const Element& e) {
       for (size_t j = 0; j < sides; ++j)
         if (o.kind != Kind::zone && segments_cross(a, b, q[j], q[(j + 1) % q.size()])) near = true;
     }
-    if (o.kind == Kind::curvi_wall) {
+    if (o.kind == Kind::curvi_wall || o.kind == Kind::curvi_string) {
       const std::vector<Pt> q = wall_path(o);
       for (size_t j = 0; j + 1 < q.size(); ++j) near = near || segments_cross(a, b, q[j], q[j + 1]);
     }
@@ -331,6 +364,7 @@ std::vector<Crossing> zone_crossings(const Model& m, int layer, const std::vecto
 // or wall crosses it, or an area element covers it (of its layer, or a
 // leaky one above it), as for a double-root wall (coarse_wall).
 bool curvi_wall_covered(const Model& m, const Element& e) {
+  if (transient_layer(m, e.layer)) return true;
   const std::vector<Pt> path = wall_path(e);
   auto crosses = [&](const std::vector<Pt>& q, bool closed) {
     const size_t sides = closed ? q.size() : q.size() - 1;
@@ -341,8 +375,8 @@ bool curvi_wall_covered(const Model& m, const Element& e) {
   };
   for (const Element& o : m.elements) {
     if (o.id == e.id) continue;
-    const bool area = o.kind == Kind::arel_given || o.kind == Kind::arel_leaky || o.kind == Kind::varel_given;
-    const bool covers_layer = o.layer == e.layer || (o.kind == Kind::arel_leaky && o.layer + 1 == e.layer);
+    const bool area = covering_kind(o.kind);
+    const bool covers_layer = o.layer == e.layer || (leaky_kind(o.kind) && o.layer + 1 == e.layer);
     if (area && covers_layer) {
       const std::vector<Pt> q = corners_of(o);
       for (const Pt& v : e.pts)
@@ -350,7 +384,7 @@ bool curvi_wall_covered(const Model& m, const Element& e) {
       if (crosses(q, true)) return true;
     }
     if (o.layer != e.layer) continue;
-    if ((is_line_kind(o.kind) || o.kind == Kind::curvi_wall) && crosses(wall_path(o), false)) return true;
+    if ((is_line_kind(o.kind) || o.kind == Kind::curvi_wall || o.kind == Kind::curvi_string) && crosses(wall_path(o), false)) return true;
   }
   return false;
 }
@@ -587,6 +621,160 @@ Pt core_origin(const std::vector<std::string>& lines) {
   return Pt{0.0, 0.0};
 }
 
+// The last value a setting of the history gave a module's keyword, or the
+// default.
+double setting_value(const Model& m, const std::string& module, const std::string& word, double fallback) {
+  double v = fallback;
+  const auto it = m.settings.find(module);
+  if (it == m.settings.end()) return v;
+  for (const std::string& line : it->second)
+    if (line.rfind(word + " ", 0) == 0) v = std::atof(line.c_str() + word.size() + 1);
+  return v;
+}
+
+// Invariant 8: where a kernel changes its form, computed from the
+// elements' geometry and the switch radii of the kernels: the far series
+// of a curvilinear element beyond 2.5 half-chords from its chord's middle
+// (a straight one; an arc's series is in its own coordinate) and of a TIP
+// element beyond 2.5 chords from its free end; an area element's beyond
+// the far factor (RARF, 1.5) times its first side from its corners'
+// average; a varel side's beyond the far radius (FAR, 1.5) and the
+// contour's far radius (CFAR, 2) times half the side from its middle; and
+// the borders of the superblock boxes, between boxes and at the grid's
+// edge.  (The line-sinks' end terms switch within 1e-4 of a half length of
+// their ends, closer than the probes' centimetre; the Bessel wells are not
+// probed.)  Each place is probed where it is clear of every element's line
+// and point by a metre, along the normal to it.
+void step_probes(Case& c) {
+  Rng rng(c.seed ^ 0x2f6b3a8d41c7e59ULL);
+  const Model& m = c.final_model;
+  auto clear = [&](Pt p) {
+    for (const Element& e : m.elements)
+      if (element_distance(e, p) < 1.0) return false;
+    return !(std::fabs(p.x) > 1.5 * m.extent || std::fabs(p.y) > 1.5 * m.extent);
+  };
+  auto circle = [&](int layer, Pt centre, double r, const std::string& what) {
+    if (!(r > 0.1) || c.steps.size() >= 24) return;
+    for (int k = 0; k < 6; ++k) {
+      const double a = rng.range(0, 2 * 3.14159265358979323846);
+      const Pt n{std::cos(a), std::sin(a)};
+      const Pt p{centre.x + r * n.x, centre.y + r * n.y};
+      if (!clear(p)) continue;
+      c.steps.push_back({layer, p, n, false, what});
+      return;
+    }
+  };
+  const double rarf = setting_value(m, "AREL", "RARF", 1.5), far = setting_value(m, "VARE", "FAR", 1.5);
+  const double cfar = setting_value(m, "VARE", "CFAR", 2.0);
+  for (const Element& e : m.elements) {
+    const std::string id = " e" + std::to_string(e.id);
+    if (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string) {
+      for (int k = 0; k < curvi_element_count(e); ++k) {
+        const Pt a = e.pts[static_cast<size_t>(k)], b = e.pts[static_cast<size_t>(k) + 1];
+        const double chord = dist(a, b);
+        if (curvi_is_tip(e, k))
+          circle(e.layer, k == 0 ? a : b, 2.5 * chord, "the far series of TIP element " + std::to_string(k + 1) + " of" + id);
+        else if (curvi_bulge(e, k) == 0.0)
+          circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, 2.5 * 0.5 * chord,
+                 "the far series of element " + std::to_string(k + 1) + " of" + id);
+      }
+    } else if (e.kind == Kind::arel_given || e.kind == Kind::arel_leaky || e.kind == Kind::arel_resist ||
+               e.kind == Kind::arel_mres) {
+      Pt centre{0, 0};
+      for (int k = 0; k < 4; ++k) centre = Pt{centre.x + e.pts[static_cast<size_t>(k)].x / 4, centre.y + e.pts[static_cast<size_t>(k)].y / 4};
+      circle(e.layer, centre, rarf * dist(e.pts[0], e.pts[1]), "the far series of area element" + id);
+    } else if (e.kind == Kind::varel_given || e.kind == Kind::varel_resist || e.kind == Kind::varel_leaky) {
+      const std::vector<Pt> q = corners_of(e);
+      const size_t k = static_cast<size_t>(rng.pick(static_cast<int>(q.size())));
+      const Pt a = q[k], b = q[(k + 1) % q.size()];
+      const bool contour = rng.chance(0.5);
+      circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, (contour ? cfar : far) * 0.5 * dist(a, b),
+             std::string(contour ? "the contour's far series of side " : "the far series of side ") +
+                 std::to_string(k + 1) + " of varel" + id);
+    }
+  }
+  // The borders between superblock boxes: x or y at a multiple of the
+  // box's side from the window's corner.
+  if (!c.sb_window.empty() && c.sb_boxes > 1) {
+    const double side = (c.sb_window[2] - c.sb_window[0]) / c.sb_boxes;
+    for (int tries = 0, n = 0; tries < 40 && n < 4; ++tries) {
+      const bool vertical = rng.chance(0.5);
+      // x = x1 + k side (vertical) or y = y1 + k side, k = 0 .. boxes.
+      const int across = vertical ? 0 : 1, other = 1 - across;
+      const double along = rng.range(c.sb_window[other] + 0.05 * side, c.sb_window[other] + c.sb_boxes * side - 0.05 * side);
+      const double at = c.sb_window[across] + side * rng.pick(c.sb_boxes + 1);
+      const Pt p = vertical ? Pt{at, along} : Pt{along, at};
+      if (!clear(p)) continue;
+      c.steps.push_back({1 + rng.pick(m.layers), p, vertical ? Pt{1, 0} : Pt{0, 1}, true,
+                         std::string("a superblock box border at ") + (vertical ? "x" : "y")});
+      ++n;
+    }
+  }
+  // Invariant 9: points 20 m or more from every element.
+  for (int tries = 0; tries < 100 && c.gradient_probes.size() < 6; ++tries) {
+    const Pt p = cm(Pt{rng.range(-m.extent, m.extent), rng.range(-m.extent, m.extent)});
+    if (nearest_element(m, p) < 20.0) continue;
+    c.gradient_probes.push_back(Probe{1 + rng.pick(m.layers), p});
+  }
+  // Invariant 11: segments in a layer whose field has a stream function
+  // all along them: its elements wells and zones alone (no rain, pond,
+  // area element, leaky element above or transient well), the segment clear
+  // of every well's screen and zone side by 10 m; the given wells' cuts
+  // (the line y = yw west of the well, the branch cut of ln(z - zw)) add
+  // their extraction where the segment crosses them, downward +Q, upward
+  // -Q, and a head well's cut (its discharge is solved) is not crossed.
+  for (int tries = 0; tries < 60 && c.segments.size() < 3; ++tries) {
+    const int layer = 1 + rng.pick(m.layers);
+    bool plain = !(layer == 1 && m.rain);
+    for (const Element& e : m.elements) {
+      const bool here = e.layer == layer || (e.layer + 1 == layer && (e.kind == Kind::arel_leaky || e.kind == Kind::varel_leaky));
+      if (!here) continue;
+      if (e.kind != Kind::well_given && e.kind != Kind::well_head && e.kind != Kind::zone) plain = false;
+      if (e.kind == Kind::pond && layer == 1) plain = false;
+    }
+    if (!plain) continue;
+    const Pt a = cm(Pt{rng.range(-m.extent, m.extent), rng.range(-m.extent, m.extent)});
+    const double len = rng.range(50, 600), ang = rng.range(0, 2 * 3.14159265358979323846);
+    const Pt b = cm(Pt{a.x + len * std::cos(ang), a.y + len * std::sin(ang)});
+    bool ok = true;
+    double cuts = 0.0;
+    for (const Element& e : m.elements) {
+      if (e.layer != layer) continue;
+      if (e.kind == Kind::zone) {
+        for (size_t j = 0; j < e.pts.size(); ++j) {
+          const Pt p = e.pts[j], q = e.pts[(j + 1) % e.pts.size()];
+          if (segments_cross(a, b, p, q) || dist_segment(a, p, q) < 10.0 || dist_segment(b, p, q) < 10.0) ok = false;
+        }
+        continue;
+      }
+      const Pt w = e.pts[0];
+      if (dist_segment(w, a, b) < 10.0) ok = false;
+      // The cut: y = yw, x < xw.
+      if ((a.y - w.y) * (b.y - w.y) < 0.0) {
+        const double x = a.x + (w.y - a.y) / (b.y - a.y) * (b.x - a.x);
+        if (x < w.x) {
+          if (e.kind == Kind::well_head || std::fabs(x - w.x) < 10.0) ok = false;
+          else cuts += (a.y > w.y ? 1.0 : -1.0) * e.values[0];
+        }
+      }
+    }
+    if (ok) c.segments.push_back({layer, a, b, cuts});
+  }
+  // Invariant 13: pathlines from the points of invariant 9, in a field that
+  // does not change in time (no transient well).
+  // The model entered once gives the field of the main run to round-off
+  // only where nothing iterates: a trace that bends round a zone's corner
+  // or a wall's end can part by metres from fields that differ within the
+  // iteration's accuracy (a path of 353 m traced back along 455 m).
+  bool steady = !c.nonlinear;
+  for (const Element& e : m.elements) steady = steady && e.kind != Kind::well_transient;
+  for (size_t k = 0; steady && k < c.gradient_probes.size() && c.traces.size() < 2; ++k) {
+    const Probe& p = c.gradient_probes[k];
+    const Layer& L = m.layer[p.layer - 1];
+    c.traces.push_back({p.p, round_cm(L.base + rng.range(0.2, 0.8) * L.thickness), std::round(rng.range(100, 2000))});
+  }
+}
+
 void remake_boundary_probes(Case& c) {
   Rng rng(c.seed ^ 0x5bd1e995ULL);
   c.bprobes.clear();
@@ -604,8 +792,16 @@ void finish(Case& c, Rng& rng) {
     const double top = m.layer[l].base + m.layer[l].thickness;
     if (m.ref_head[l] < top + 2.0) c.nonlinear = true;
   }
-  for (const Element& e : m.elements)
+  for (const Element& e : m.elements) {
     if (e.kind == Kind::zone || e.kind == Kind::ls_resistance || e.kind == Kind::arel_leaky) c.nonlinear = true;
+    // The families of the whole language whose conditions the iteration
+    // linearises.
+    if (e.kind == Kind::ls_mres || e.kind == Kind::arel_resist || e.kind == Kind::arel_mres ||
+        e.kind == Kind::varel_resist || e.kind == Kind::varel_leaky || e.kind == Kind::well_maq ||
+        e.kind == Kind::density_point || e.kind == Kind::crack || e.kind == Kind::leaky_wall ||
+        e.kind == Kind::droot_drain || (e.kind == Kind::curvi_string && e.sub >= 6))
+      c.nonlinear = true;
+  }
   // Heads and discharges away from elements, in every layer.
   for (int l = 1; l <= m.layers; ++l)
     for (int n = 0, tries = 0; n < 4 && tries < 200; ++tries) {
@@ -632,6 +828,7 @@ void finish(Case& c, Rng& rng) {
     if (nearest_element(m, p) < keep) continue;
     c.sb_probes.push_back(Probe{1 + rng.pick(m.layers), p});
   }
+  step_probes(c);
 }
 
 // The dense model of the superblock fringe: 10 by 10 boxes of 100 m,
@@ -778,6 +975,77 @@ std::vector<std::string> flux_lines(const Case& c) {
   }
   out.push_back("LAYE 1");
   out.push_back("RETU");
+  return out;
+}
+
+// Invariant 8: four points along the normal of each place, 0.5 and 1.5 cm
+// either side, their heads and discharges; `superblock` the places asked
+// with the superblocks on.
+std::vector<std::string> step_lines(const Case& c, bool superblock) {
+  const Model& m = c.final_model;
+  std::vector<std::string> out = {"CHEC"};
+  for (const Case::StepProbe& s : c.steps) {
+    if (s.superblock != superblock) continue;
+    out.push_back("LAYE " + std::to_string(s.layer));
+    for (const double d : {-0.015, -0.005, 0.005, 0.015}) {
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "%.4f %.4f", m.origin.x + s.p.x + d * s.normal.x, m.origin.y + s.p.y + d * s.normal.y);
+      out.push_back(std::string("HEAD ") + buf);
+      out.push_back(std::string("DISC ") + buf);
+    }
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+  return out;
+}
+
+// Invariant 9: the potential 2 and 4 m either side of each point along x
+// and y, and the discharge at it.
+std::vector<std::string> gradient_lines(const Case& c) {
+  const Model& m = c.final_model;
+  std::vector<std::string> out = {"CHEC"};
+  for (const Probe& p : c.gradient_probes) {
+    out.push_back("LAYE " + std::to_string(p.layer));
+    out.push_back("DISC " + xy(m, p.p));
+    for (const double d : {2.0, 4.0})
+      for (const Pt u : {Pt{1, 0}, Pt{0, 1}}) {
+        out.push_back("OMEG " + xy(m, Pt{p.p.x + d * u.x, p.p.y + d * u.y}));
+        out.push_back("OMEG " + xy(m, Pt{p.p.x - d * u.x, p.p.y - d * u.y}));
+      }
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+  return out;
+}
+
+// Invariant 11: each segment's NDIS and the potential at its ends.
+std::vector<std::string> segment_lines(const Case& c) {
+  const Model& m = c.final_model;
+  std::vector<std::string> out = {"CHEC"};
+  for (const Case::FluxSegment& s : c.segments) {
+    out.push_back("LAYE " + std::to_string(s.layer));
+    out.push_back("NDIS " + xy(m, s.a) + " " + xy(m, s.b) + " 1e-6 14");
+    out.push_back("OMEG " + xy(m, s.a));
+    out.push_back("OMEG " + xy(m, s.b));
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+  return out;
+}
+
+// Invariant 13: pathlines from each point, forward or backward in time,
+// for its time, inside the model's extent.
+std::vector<std::string> trace_lines(const Model& m, const std::vector<Case::TraceProbe>& traces, bool backward) {
+  std::vector<std::string> out;
+  for (const Case::TraceProbe& t : traces) {
+    out.insert(out.end(), {"TRAC", "CURS OFF",
+                           "WIND " + xy(m, Pt{-1.5 * m.extent, -1.5 * m.extent}) + " " + xy(m, Pt{1.5 * m.extent, 1.5 * m.extent}),
+                           "SET", backward ? "BACK ON" : "BACK OFF", "TERM TIME " + fmt_num(t.time), "RETU", "STAR"});
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%.2f %.2f TRAC %s", m.origin.x + t.p.x, m.origin.y + t.p.y, fmt_num(t.z).c_str());
+    out.push_back(buf);
+    out.push_back("RETU");
+  }
   return out;
 }
 

@@ -42,7 +42,8 @@ void remove_tree(const std::string& dir) {
 }
 
 RunResult run_core(const std::string& core, const std::string& dir, const std::string& name,
-                   const std::vector<std::string>& lines, int threads, int seconds) {
+                   const std::vector<std::string>& lines, int threads, int seconds,
+                   const std::string& keyword_log) {
   RunResult r;
   const std::string input = dir + "/" + name;
   write_lines(input, lines);
@@ -59,6 +60,8 @@ RunResult run_core(const std::string& core, const std::string& dir, const std::s
     dup2(err, 2);
     if (threads > 0) setenv("TAVRO_THREADS", std::to_string(threads).c_str(), 1);
     else unsetenv("TAVRO_THREADS");
+    if (!keyword_log.empty()) setenv("TAVRO_KEYWORD_LOG", keyword_log.c_str(), 1);
+    else unsetenv("TAVRO_KEYWORD_LOG");
     execl(core.c_str(), core.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -86,10 +89,15 @@ RunResult run_core(const std::string& core, const std::string& dir, const std::s
 
 namespace {
 
+// A HEAD, DISC or NDIS line of CHECK: the word and a position (a line the
+// core writes that begins with the word, "HEAD FOR FIXED HEAD ELEMENTS ...",
+// is none).
 bool is_reading_command(const std::string& line) {
   if (line.size() < 6) return false;
   const std::string w = line.substr(0, 5);
-  return w == "HEAD " || w == "DISC " || w == "NDIS ";
+  if (w != "HEAD " && w != "DISC " && w != "NDIS " && w != "OMEG ") return false;
+  const char c = line[5];
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
 
 std::vector<double> numbers_of(const std::string& s) {
@@ -154,6 +162,14 @@ std::vector<Reading> readings(const std::string& output) {
       const std::vector<double> v = numbers_of(line);
       if (v.size() == 4 && line.rfind("\\\\\\", 0) != 0) {
         cur->v = {v[3]};
+        cur->layer = static_cast<int>(v[0]);
+        done = true;
+      }
+    } else if (c[0] == 'O') {
+      // "  L  x  y  potential  stream function"
+      const std::vector<double> v = numbers_of(line);
+      if (v.size() == 5 && line.rfind("\\\\\\", 0) != 0) {
+        cur->v = {v[3], v[4]};
         done = true;
       }
     } else if (c[0] == 'D') {

@@ -15,9 +15,11 @@ struct RunResult {
 
 // Runs `core` in `dir` with the command file `lines` on standard input
 // (written to dir/name first).  `threads` > 0 sets TAVRO_THREADS.  A run
-// that has not ended after `seconds` is killed.
+// that has not ended after `seconds` is killed.  A `keyword_log` path sets
+// TAVRO_KEYWORD_LOG (the words the run's look-ups match, vocabulary.h).
 RunResult run_core(const std::string& core, const std::string& dir, const std::string& name,
-                   const std::vector<std::string>& lines, int threads, int seconds);
+                   const std::vector<std::string>& lines, int threads, int seconds,
+                   const std::string& keyword_log = "");
 
 // One result of a HEAD, DISC or NDIS line of CHECK, in the order of the
 // lines of the file.
@@ -27,6 +29,7 @@ struct Reading {
   bool marked = false;   // a "+++" line came between the command and its result
   std::string marks;     // those lines
   bool unconverged = false;  // the last solve before it ended at its iteration limit
+  int layer = 0;             // HEAD: the layer the result gives
 };
 
 std::vector<Reading> readings(const std::string& output);

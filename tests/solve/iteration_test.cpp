@@ -294,4 +294,41 @@ TEST(IterationModel, NeverConvergingModelEndsInTheConsole) {
   core_output_take();
 }
 
+// TSOL reads its line at every time step: one without an accuracy asks at
+// each step, and a step takes the accuracy and limit of its own answer
+// (not the limit of the answer before as its accuracy); one with an
+// accuracy asks nothing.
+TEST(IterationModel, EachTimeStepReadsTheTransientSolveLine) {
+  core_reset();
+  core_run(
+      "AQUI\nPERM 10\nTHIC 20\nBASE 0\nPOLY\nINPU lens\n0 400\n0 700\n400 700\n400 400\nRETURN\n"
+      "PERM 200 550 2\nRETU\nGIVE\nUNIF 0.5 0\nRETU\nREFE\n-2000 0 25\nRETU\nSOLV\nNSTE 3\nTSTE 1\n");
+  core_output_take();
+  auto accuracies = [](const std::string& out) {
+    std::vector<std::string> shown;
+    for (std::size_t at = out.find("DOUBLET ITER:MAX ER,AV ER,ACC "); at != std::string::npos;
+         at = out.find("DOUBLET ITER:MAX ER,AV ER,ACC ", at + 1))
+      shown.push_back(out.substr(at + 56, 13));
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    return shown;
+  };
+  auto prompts = [](const std::string& out) {
+    int n = 0;
+    for (std::size_t at = out.find("ITERATION ACCURACY: TYPE 0"); at != std::string::npos;
+         at = out.find("ITERATION ACCURACY: TYPE 0", at + 1))
+      ++n;
+    return n;
+  };
+  const std::string asked = core_run("TSOL\n0.03 20\n0.02 20\n0.01 20\nTIME\n");
+  EXPECT_EQ(prompts(asked), 3);
+  EXPECT_EQ(accuracies(asked), (std::vector<std::string>{"  3.00000E-02", "  2.00000E-02", "  1.00000E-02"})) << asked;
+  EXPECT_EQ(asked.find("+++"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("CURRENT TIME IS       3.00000  UNITS"), std::string::npos) << asked;
+  const std::string on_line = core_run("TSOL 0.02 20\n");
+  EXPECT_EQ(prompts(on_line), 0);
+  EXPECT_EQ(accuracies(on_line), (std::vector<std::string>{"  2.00000E-02"})) << on_line;
+  core_reset();
+  core_output_take();
+}
+
 }  // namespace

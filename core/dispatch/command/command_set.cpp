@@ -113,10 +113,19 @@ void zero_start_solve(CoreWork& work) {
   solve_sequence(work, false, false);
 }
 
+// Each time step reads the TSOL line as the first one did: a line without
+// an accuracy asks for one at every step, and one step's answer is never
+// read as the next step's line.
 void transient_solve(CoreWork& work) {
+  std::string line;
+  for (int i = 1; cmd_token_exists(i); ++i) line += std::string(cmd_token(i)) + " ";
   solve_bracket([&] {
     const int steps = time_get_step_count();
     for (int k = 1; k <= steps; ++k) {
+      if (k > 1) {
+        cmd_set_input_line(line);
+        cmd_tokenize();
+      }
       time_advance_step(k);
       sblock_switch_off();
       solve_run(work, false);

@@ -18,6 +18,7 @@
 #include "command/messages.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_switches.h"
 #include "curvi/curvi_tables.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
@@ -381,18 +382,24 @@ bool run_in_pool(int32_t ptr, int32_t count, int total) {
 
 // The coefficient ranges of an element are those its degree of freedom
 // gives (the pools are evaluated through buffers of exactly that size):
-// near dof + 4; correction dof + 4 (tip) or 2 dof + 6; far 12 (tip of no
-// order) or 30; per order o: o + 4, o + 4 or 2 o + 6, 30.  Every run lies
-// within its pool: the near runs in the real pool, the correction and far
-// runs in the complex pool, or in the real pool for a tip element.
+// near dof + 4; correction dof + 4 (tip) or 2 dof + 6; far kCurviFarTerms;
+// per order o: o + 4, o + 4 or 2 o + 6, kCurviFarTerms.  A tip of no order
+// in a file written while its series had 12 terms keeps them (the kernels
+// sum at most the terms an element holds).  Every run lies within its
+// pool: the near runs in the real pool, the correction and far runs in the
+// complex pool, or in the real pool for a tip element.
+constexpr int kCurviEarlierTipFarTerms = 12;
+
 bool element_ranges_fit(const NodeImage& d, int R, int C) {
   const int other = d.tip ? R : C;
   const int dof = d.dof;
-  bool fits = d.ranges[1] == dof + 4 && d.ranges[3] == (d.tip ? dof + 4 : 2 * dof + 6) &&
-              d.ranges[5] == (d.tip && dof == 0 ? 12 : 30) && run_in_pool(d.ranges[0], d.ranges[1], R) &&
+  const bool far_fits =
+      d.ranges[5] == kCurviFarTerms || (d.tip && dof == 0 && d.ranges[5] == kCurviEarlierTipFarTerms);
+  bool fits = d.ranges[1] == dof + 4 && d.ranges[3] == (d.tip ? dof + 4 : 2 * dof + 6) && far_fits &&
+              run_in_pool(d.ranges[0], d.ranges[1], R) &&
               run_in_pool(d.ranges[2], d.ranges[3], other) && run_in_pool(d.ranges[4], d.ranges[5], other);
   for (int o = 1; o <= dof && fits; ++o)
-    fits = d.order[1][o] == o + 4 && d.order[3][o] == (d.tip ? o + 4 : 2 * o + 6) && d.order[5][o] == 30 &&
+    fits = d.order[1][o] == o + 4 && d.order[3][o] == (d.tip ? o + 4 : 2 * o + 6) && d.order[5][o] == kCurviFarTerms &&
            run_in_pool(d.order[0][o], d.order[1][o], R) && run_in_pool(d.order[2][o], d.order[3][o], other) &&
            run_in_pool(d.order[4][o], d.order[5][o], other);
   return fits;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/gui.h"
+#include "command/keyword_log.h"
 
 namespace {
 
@@ -250,12 +251,9 @@ void cmd_match_keyword(const char* table, int n, int& result) {
     }
     int j = 0;
     while (j < tlen && w[j] != ' ' && w[j] != '$' && w[j] != '\0' && upper(token[j]) == w[j]) ++j;
-    if (j == tlen) {
+    if (j == tlen || (j > 0 && (w[j] == ' ' || w[j] == '$'))) {
       found(word, result);
-      return;
-    }
-    if (j > 0 && (w[j] == ' ' || w[j] == '$')) {
-      found(word, result);
+      cmd_keyword_matched(table, word);
       return;
     }
     if (j == 0 && (w[0] == ' ' || w[0] == '$')) {
@@ -296,6 +294,7 @@ void cmd_match_exact(int width, int table_len, const char* table, int n, int& re
       for (int j = 0; j < tlen && same; ++j) same = upper(token[j]) == table[pos + j];
       if (same) {
         found(word, result);
+        cmd_keyword_matched(table, word);
         return;
       }
     }

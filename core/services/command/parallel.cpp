@@ -104,13 +104,25 @@ void worker_main(int index) {
   }
 }
 
+// A pass on the calling thread alone.  Its tasks' serial actions wait for
+// the end of the pass and then run in task order, as the pool runs them:
+// an action that writes a table runs outside the pass whatever the number
+// of threads.  A pass inside a task leaves them to the pass around it.
 void run_serial(int64_t count, const std::function<void(int64_t)>& body, const std::function<void()>& done) {
+  std::vector<Deferred> own;
+  const bool outermost = t_deferred == nullptr;
   for (int64_t i = 0; i < count; ++i) {
+    if (outermost) {
+      t_task = i;
+      t_deferred = &own;
+    }
     ++par_detail::t_frozen;
     body(i);
     --par_detail::t_frozen;
+    if (outermost) t_deferred = nullptr;
     if (done) done();
   }
+  for (Deferred& d : own) d.action();
 }
 
 std::atomic<long> g_refused_writes{0};
