@@ -24,6 +24,11 @@ const Family kZoneFamily = {
     .flow = FamilyFlow::stream_function(),
     .check = check_aquifer,
     .tables_check = aquifer_tables_check,
+    .polygons_gone =
+        [] {
+          mhead_drop_polygon_groups();
+          zone_drop_zones();
+        },
 };
 
 const Family kAquitardFamily = {
@@ -40,6 +45,7 @@ const Family kAquitardFamily = {
     .check_control = check_aquitard_control,
     .check_summary = check_aquitard_summary,
     .tables_check = aquitard_tables_check,
+    .polygons_gone = aquitard_clear_store,
 };
 
 const Family kPolygonFamily = {

@@ -48,4 +48,5 @@ const Family kVarelFamily = {
     .check_control = check_varel_control_sweep,
     .check_summary = check_varel_summary,
     .tables_check = varel_tables_check,
+    .polygons_held = [] { return varel_no_contours() ? nullptr : "VERTICAL AREA ELEMENTS"; },
 };

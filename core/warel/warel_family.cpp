@@ -56,4 +56,6 @@ const Family kWarelFamily = {
     .kinked_lines = warel_kinked_lines,
     .check = check_warel,
     .tables_check = warel_tables_check,
+    .polygons_held = [] { return warel_count() > 0 ? "WELL-AREA ELEMENTS" : nullptr; },
+    .polygons_gone = warel_module_polygon_forget,
 };
