@@ -17,11 +17,11 @@
 #include "command/main_menu.h"
 #include "command/parallel.h"
 #include "console/headless_console.h"
+#include "draw/plot_blocks.h"
 #include "elements/field.h"
-#include "elements/model_origin.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
+#include "positions/model_origin.h"
 
 namespace {
 

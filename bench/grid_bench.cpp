@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/headless_console.h"
+#include "draw/plot_blocks.h"
 #include "plot/grid.h"
-#include "plot/plot_blocks.h"
 
 namespace {
 

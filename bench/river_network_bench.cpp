@@ -27,10 +27,10 @@
 #include "bench_console.h"
 #include "command/parallel.h"
 #include "console/headless_console.h"
+#include "draw/plot_blocks.h"
 #include "elements/elements.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
 
 namespace {
 

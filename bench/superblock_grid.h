@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "console/headless_console.h"
+#include "draw/plot_blocks.h"
 #include "elements/elements.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
 #include "solve/superblock.h"
 
 namespace superblock_grid {

@@ -14,8 +14,6 @@
 
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
-#include "command/console_device.h"
-#include "command/units.h"
 
 namespace {
 constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
@@ -24,7 +22,7 @@ constexpr std::string_view kUnwindText = "ret#ret#ret#ret#ret#";
 // the core's own line reader reads a file: a line's worth is kept and the
 // rest passed over up to the line end; the line's length in the input is
 // kept too (the bridge reports a line longer than the core takes with it).
-// Input that is not a regular file and runs past kUnitTextDiscard
+// Input that is not a regular file and runs past kCoreLineDiscard
 // characters without a line end is no text (a device without end), as the
 // core's reader takes it in a command file: `endless` is set and the input
 // ends there.
@@ -37,10 +35,10 @@ bool read_input_line(std::istream& in, bool regular, HeadlessConsole::InputLine&
   while ((c = in.get()) != std::char_traits<char>::eof()) {
     any = true;
     if (c == '\n') break;
-    if (length <= kUnitTextMax) line.text.push_back(static_cast<char>(c));
+    if (length <= kCoreLineCapacity) line.text.push_back(static_cast<char>(c));
     ++length;
     last = c;
-    if (!regular && length > kUnitTextDiscard) {
+    if (!regular && length > kCoreLineDiscard) {
       endless = true;
       return false;
     }
@@ -48,7 +46,7 @@ bool read_input_line(std::istream& in, bool regular, HeadlessConsole::InputLine&
   if (!any) return false;
   std::string& text = line.text;
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  if (text.size() > kUnitTextMax) text.resize(kUnitTextMax);
+  if (text.size() > kCoreLineCapacity) text.resize(kCoreLineCapacity);
   line.length = std::max(text.size(), last == '\r' ? length - 1 : length);
   return true;
 }
@@ -57,7 +55,7 @@ bool read_input_line(std::istream& in, bool regular, HeadlessConsole::InputLine&
 // device) names a readable file that is not a folder.  Nothing is opened
 // here, so that a FIFO's writer is met by the core alone.
 bool command_file_readable(std::string path) {
-  if (path.size() > kUnitTextMax) path.resize(kUnitTextMax);
+  if (path.size() > kCoreLineCapacity) path.resize(kCoreLineCapacity);
   while (!path.empty() && path.back() == ' ') path.pop_back();
   if (strcasecmp(path.c_str(), "nul") == 0) return true;
   struct stat info;
@@ -168,7 +166,7 @@ bool HeadlessConsole::read_user_line(InputLine& line) {
     if (endless) {
       // What follows would be more of the same: the input ends here.
       input_ended_ = true;
-      show_error("A line of standard input runs past " + std::to_string(kUnitTextDiscard) +
+      show_error("A line of standard input runs past " + std::to_string(kCoreLineDiscard) +
                  " characters without its end: the input is no text and is not read further.");
     }
     return false;
@@ -317,12 +315,12 @@ void HeadlessConsole::run_file(const std::string& name) {
   if (name.back() == ' ') return refuse("the name of a command file ends with a blank: '" + name + "'");
   // A path longer than a file name cannot be opened as it is: a file named
   // by its first characters would run in its place.
-  if (name.size() > kUnitTextMax)
-    return refuse("the path of a command file is longer than " + std::to_string(kUnitTextMax) + " characters (" +
+  if (name.size() > kCoreLineCapacity)
+    return refuse("the path of a command file is longer than " + std::to_string(kCoreLineCapacity) + " characters (" +
                   std::to_string(name.size()) + "): " + name);
   // A name the core takes for its console stands for the file of that name
   // in the working folder.
-  const std::string path = file_name_is_console(name) && name.find('/') == std::string::npos ? "./" + name : name;
+  const std::string path = core_file_name_is_console(name) && name.find('/') == std::string::npos ? "./" + name : name;
   const bool readable = command_file_readable(path);
   pending_.push_back({core_run_file_line(path)});
   set_line_source(kUser);

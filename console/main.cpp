@@ -15,8 +15,6 @@
 #include <iostream>
 
 #include "bridge/core_entry.h"
-#include "command/ending_signals.h"
-#include "command/units.h"
 #include "console/headless_console.h"
 
 namespace {
@@ -73,7 +71,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  catch_ending_signals();
+  core_catch_ending_signals();
   note_working_folder();
   HeadlessConsole& console = headless_console();
   struct stat input;

@@ -5,10 +5,11 @@
 
 #include <imgui.h>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
-#include "gui/shell_core.h"
 
 namespace aem {
 
@@ -38,7 +39,7 @@ bool PointPickTool_c::Checks(const char* sectionInputText) {
     ShowError(sectionInputText);
     return false;
   }
-  if (!shell_core::TraceCursorOn()) {
+  if (!core_trace_flag()) {
     ShowError("The cursor has been turned off in the TRACE module. Please turn it back on before using this tool.");
     if (main_view != nullptr && main_view->CurrentToolkit() != nullptr) main_view->CurrentToolkit()->DeactivateCurrent();
     return false;

@@ -6,12 +6,12 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 #include "bridge/frontend.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
-#include "gui/core_calls.h"
 #include "gui/model/ArrayContainer.h"
 
 namespace aem {
@@ -247,7 +247,7 @@ void CommandConsole::SendRunFileName() {
   int32_t ints[kRunFileNameLength];
   int n = kRunFileNameLength;
   ToCoreInts(runFilePath_, ints, n);
-  core::SetInputLine(ints, n);
+  core_set_file_name(ints, n);
 }
 
 // ---------------------------------------------------------------------------
@@ -255,7 +255,7 @@ void CommandConsole::SendRunFileName() {
 
 void CommandConsole::RunCore(bool initialise, bool startup) {
   coreRunning_ = true;
-  core::RunMain(initialise, startup);
+  core_run_main(initialise, startup);
   coreRunning_ = false;
 }
 
@@ -289,7 +289,7 @@ void CommandConsole::InitCore() {
   SetLineSource(kUser);
   ownRun_ = true;
   RunCore(true, false);
-  RunSetUp(core::StartupDefaults);
+  RunSetUp(core_startup_grid);
   if (model_container != nullptr) model_container->NoteStartupModel();
   ownRun_ = false;
   AfterCore();
@@ -330,13 +330,13 @@ bool CommandConsole::Step() {
   if (sectionInputPending_ || traceActive_) {
     SetLineSource(kUser);
     if (sectionInputPending_)
-      core::SectionEntry();
+      core_section_entry();
     else
-      core::TraceEntry();
+      core_trace_entry();
     if (!sectionInputPending_ && !traceActive_) resumeMain_ = true;
   } else {
     SetLineSource(kContextPath);
-    core::RunMain(false, false);
+    core_run_main(false, false);
   }
   const bool ending = main_view != nullptr && main_view->IsQuitPending();
   if (!ending && model_container != nullptr && model_container->CoreChanged()) fe_refresh_all();
@@ -407,7 +407,7 @@ void CommandConsole::EnterTrace() {
   traceActive_ = true;
   coreRunning_ = true;
   ownRun_ = true;
-  core::TraceStart();
+  core_trace_start();
   ownRun_ = false;
   coreRunning_ = false;
   AfterCore();
@@ -420,7 +420,7 @@ bool CommandConsole::LeaveTrace() {
   SetLineSource(kUser);
   coreRunning_ = true;
   ownRun_ = true;
-  core::TraceEntry();
+  core_trace_entry();
   ownRun_ = false;
   coreRunning_ = false;
   resumeMain_ = true;
@@ -449,7 +449,7 @@ void CommandConsole::RunTraceCommand(const std::string& line) {
   SetLineSource(kUser);
   coreRunning_ = true;
   ownRun_ = true;
-  core::TraceEntry();
+  core_trace_entry();
   ownRun_ = false;
   coreRunning_ = false;
   AfterCore();

@@ -6,14 +6,16 @@
 #include <string>
 #include <utility>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "bridge/frontend.h"
 #include "bridge/gui.h"
 #include "gui/CommandConsole.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/SolveGridPlot.h"
 #include "gui/TavroView.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/ArrayContainer.h"
+#include "gui/model/CoreErrors.h"
 
 using aem::StringFromCoreInts;
 

@@ -5,11 +5,12 @@
 #include <numbers>
 #include <vector>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/CommandConsole.h"
 #include "gui/DialogHelpers.h"
 #include "gui/Settings.h"
 #include "gui/TavroView.h"
-#include "gui/core_calls.h"
 #include "gui/model/ArrayContainer.h"
 #include "sre/RenderPass.hpp"
 
@@ -88,9 +89,9 @@ void CanvasCoordinates::Set(float x1, float y1, float x2, float y2) {
 
 void CanvasCoordinates::PushToCore() {
   syncGuard_ = true;
-  core::SetWindow(x1_, y1_, x2_, y2_);
-  core::Drawin();
-  core::PlotInit();
+  core_set_window(x1_, y1_, x2_, y2_);
+  core_drawin();
+  core_plot_init();
   syncGuard_ = false;
   changed_ = false;
 }
@@ -100,7 +101,7 @@ void CanvasCoordinates::SetAndSync(float x1, float y1, float x2, float y2) {
   y1_ = y1;
   x2_ = x2;
   y2_ = y2;
-  if (!changed_ && core::GridWindowSynced()) PushToCore();
+  if (!changed_ && core_grid_window_synced()) PushToCore();
 }
 
 void CanvasCoordinates::FitCoreWindow() { PushToCore(); }
@@ -153,11 +154,11 @@ double CanvasCoordinates::HalfDiagonal() const {
 
 void CanvasCoordinates::WriteWindow(FILE* file, const double* holds) {
   float x1, y1, x2, y2;
-  const bool synced = core::GridWindowSynced();
+  const bool synced = core_grid_window_synced();
   if (synced)
     GetWindow(x1, y1, x2, y2);
   else
-    core::GetWindow(x1, y1, x2, y2);
+    core_plot_window_get(x1, y1, x2, y2);
   if (holds != nullptr && (holds[2] < x1 || holds[0] > x2 || holds[3] < y1 || holds[1] > y2)) {
     // At least a metre wide, as a single well's box would not be.
     const double margin = std::max({(holds[2] - holds[0]) / 20.0, (holds[3] - holds[1]) / 20.0, 1.0});
@@ -287,13 +288,13 @@ void GraphicsWindow::Render(sre::RenderPass& renderPass) {
 
 void GraphicsWindow::InitWindowFromCore() {
   float x1, y1, x2, y2;
-  core::GetWindow(x1, y1, x2, y2);
+  core_plot_window_get(x1, y1, x2, y2);
   window_->Set(x1, y1, x2, y2);
   // Until the view's first camera synchronisation: the window's height
   // over the default window height in pixels.
   if (pixelSize_ <= 0.0 && y2 > y1) pixelSize_ = (static_cast<double>(y2) - y1) / 625.0;
-  core::Drawin();
-  core::PlotInit();
+  core_drawin();
+  core_plot_init();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,13 +5,13 @@
 
 #include <imgui.h>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/CommandConsole.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/ProgramSettings.h"
 #include "gui/TavroView.h"
-#include "gui/core_calls.h"
-#include "gui/shell_core.h"
 
 namespace aem {
 
@@ -60,14 +60,14 @@ bool PlotContours(bool report) {
   // The core makes no grid after a solve that failed: the grid it keeps
   // is of the model before that solve, and its contours would show a
   // model that no longer solves as if it were the current one.
-  if (shell_core::SolutionAborted()) {
+  if (core_solution_aborted()) {
     if (report) ShowError("The last solve did not succeed: the grid is of an earlier model and is not contoured.");
     return false;
   }
   bool error = false;
-  core::Drawin();
-  shell_core::PlotContours(automatic, count, start, increment, end, error, given);
-  core::PlotInit();
+  core_drawin();
+  core_plot_contours(automatic, count, start, increment, end, error, given);
+  core_plot_init();
   if (error) {
     ShowError("Missing grid parameters for attempted plot.");
     return false;
@@ -128,7 +128,7 @@ bool RunSolve() {
 }
 
 bool RunGrid() {
-  shell_core::GridQuantitySelect(GridKindOfIndex(dialog_values.gridTypeIndex));
+  core_grid_quantity_select(GridKindOfIndex(dialog_values.gridTypeIndex));
   if (main_view != nullptr) main_view->QueueCommand(GridCommandLine(dialog_values.gridSize));
   return true;
 }
@@ -138,13 +138,13 @@ bool DrawContoursQuiet() { return PlotContours(false); }
 
 void UpdateGridInfo() {
   DialogValues& v = dialog_values;
-  if (!shell_core::GridIsMissing()) {
+  if (!core_grid_is_missing()) {
     double lo = 0.0, hi = 0.0;
-    shell_core::GridRange(lo, hi);
+    core_grid_range(lo, hi);
     v.gridMin = static_cast<float>(lo);
     v.gridMax = static_cast<float>(hi);
   }
-  v.gridTypeName = shell_core::GridQuantityName();
+  v.gridTypeName = core_grid_quantity_name();
 }
 
 // ---------------------------------------------------------------------------
@@ -213,8 +213,8 @@ void ShowPlotDialog(bool& open) {
     ImGui::TextUnformatted(max.str().c_str());
     FocusOnAppear();
     ImGui::Separator();
-    bool autoClear = shell_core::PlotAutoClear();
-    if (ImGui::Checkbox("Auto-Clear Plot Contours", &autoClear)) shell_core::SetPlotAutoClear(autoClear);
+    bool autoClear = core_plot_auto_clear_get();
+    if (ImGui::Checkbox("Auto-Clear Plot Contours", &autoClear)) core_plot_auto_clear_set(autoClear);
     ImGui::SameLine();
     if (ImGui::Button("Clear Plot Contours") && graphics_window != nullptr) graphics_window->ClearContourBatch(false);
     ImGui::Separator();

@@ -10,6 +10,8 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "bridge/frontend.h"
 #include "gui/Basemap.h"
 #include "gui/BasicTools.h"
@@ -19,11 +21,9 @@
 #include "gui/FileBrowser.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/SolveGridPlot.h"
-#include "gui/core_calls.h"
 #include "gui/curvi/CUStorage.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/MLStorage.h"
-#include "gui/shell_core.h"
 #include "sre/Framebuffer.hpp"
 #include "sre/Log.hpp"
 #include "sre/Material.hpp"
@@ -237,7 +237,7 @@ void TavroView::HandleWindowChange() {
 
 void TavroView::HandleQuitEvent() {
   if (IsModalPopupOpen()) {
-    core::Bell();
+    core_bell();
     return;
   }
   exitRequested_ = true;
@@ -491,7 +491,7 @@ void TavroView::FrameRender() {
   if (basemapLoaded_ && showBasemap_ && !console_.SectionMode() && basemapMesh_)
     pass.draw(basemapMesh_, basemapMesh_->getModelTransform(), basemapMaterial_);
   if (program_settings.autoPlotAfterGrid && plotPending_) {
-    if (shell_core::PlotAutoClear()) graphics_window->ClearContourBatch(true);
+    if (core_plot_auto_clear_get()) graphics_window->ClearContourBatch(true);
     DrawContoursQuiet();
     plotPending_ = false;
     // A core that held a line typed ahead for these contours takes it now.
@@ -568,7 +568,7 @@ void TavroView::HandleKey(SDL_Event& event) {
 void TavroView::PerformKeyAction(KeyAction action) {
   switch (action) {
     case KeyAction::none: break;
-    case KeyAction::bell: core::Bell(); break;
+    case KeyAction::bell: core_bell(); break;
     case KeyAction::stop_program: {
       const char* text = "Stopping program with Backpace + Shift";
       console_.AddLine(text);
@@ -774,11 +774,11 @@ void TavroView::HotKey(int key) {
 void TavroView::UpdateGridInfo() { aem::UpdateGridInfo(); }
 
 void TavroView::NoteNewGrid() {
-  if (!shell_core::GridChanged()) return;
-  shell_core::SetPlotCleared(false);
+  if (!core_grid_changed()) return;
+  core_plot_cleared_set(false);
   // The mark comes also with no grid behind it (a grid file written
   // without one): there is nothing to contour then.
-  if (!shell_core::GridIsMissing() && shell_core::GridSerial() != plottedGrid_) plotPending_ = true;
+  if (!core_grid_is_missing() && core_grid_serial() != plottedGrid_) plotPending_ = true;
 }
 
 bool TavroView::ContoursOwed() const {
@@ -786,16 +786,16 @@ bool TavroView::ContoursOwed() const {
   // the contours come when the window shows again.
   if (!program_settings.autoPlotAfterGrid || renderer_.isMinimized()) return false;
   if (plotPending_) return true;
-  return shell_core::GridChanged() && !shell_core::GridIsMissing() && shell_core::GridSerial() != plottedGrid_;
+  return core_grid_changed() && !core_grid_is_missing() && core_grid_serial() != plottedGrid_;
 }
 
 void TavroView::NoteContourPlot() {
-  plottedGrid_ = shell_core::GridSerial();
+  plottedGrid_ = core_grid_serial();
   plotPending_ = false;
 }
 
 void TavroView::ForgetContoursOfFailedSolve() {
-  const bool aborted = shell_core::SolutionAborted();
+  const bool aborted = core_solution_aborted();
   if (aborted && !solveAbortSeen_) {
     graphics_window->ClearContourBatch(true);
     plotPending_ = false;
@@ -813,8 +813,8 @@ void TavroView::NewModel() {
   console_.SetSectionInput(false);
   console_.SetSectionMode(false);
   console_.RunSetUp([] {
-    shell_core::ResetCore();
-    core::StartupDefaults();
+    core_reset();
+    core_startup_grid();
   });
   model_container->NoteStartupModel();
   element_model::Clear();
@@ -909,7 +909,7 @@ void TavroView::EndCalculating() {
     renderer_.drawFrame();
     RequestFrames();
   }
-  core::Bell();
+  core_bell();
 }
 
 void TavroView::DrawToolOverlay() {
@@ -968,10 +968,10 @@ int AppMain(int, char**) {
   }
   // After the window layer's set-up, which turns SIGINT and SIGTERM into a
   // request to quit that ends the run as closing the window does.
-  core::CatchEndingSignals();
+  core_catch_ending_signals();
   main_view->StartEventLoop();
   const int error = main_view->ErrorFlag();
-  core::EndRun();
+  core_end_run();
   delete main_view;
   main_view = nullptr;
   return error != 0 ? 1 : 0;

@@ -7,13 +7,13 @@
 
 #include <imgui.h>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/FileBrowser.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
-#include "gui/core_calls.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/shell_core.h"
 
 namespace aem {
 
@@ -108,7 +108,7 @@ void TavroView::RunQueuedCommands() {
     const std::size_t errors = queueErrors_.size();
     console_.Submit(command.line);
     if (!command.solves) continue;
-    aborted = shell_core::SolutionAborted();
+    aborted = core_solution_aborted();
     solveErrors = queueErrors_.size() > errors;
   }
   runningQueue_ = 0;
@@ -175,7 +175,7 @@ void TavroView::RunModelFile(const std::string& path) {
 void TavroView::SaveModelFile(const std::string& path, bool selectedOnly) {
   if (std::FILE* existing = std::fopen(path.c_str(), "r")) {
     std::fclose(existing);
-    if (!core::GetOverwrite()) {
+    if (!core_switch_replace_get()) {
       const std::string text = settings_.testing
                                    ? std::string("The file already exists. Would you like to overwrite it?")
                                    : Formatted("The file '%s' already exists. Would you like to overwrite it?", path);
@@ -217,7 +217,7 @@ void TavroView::OpenFileBrowser(const char* title, int kind) {
   currentBrowser_->SetTitle(title);
   const ImVec2 size = EmSize(44.4f, 24.6f);
   currentBrowser_->SetWindowSize(static_cast<int>(size.x), static_cast<int>(size.y));
-  currentBrowser_->SetPwd(std::filesystem::current_path() / core::FileKindDirectory(FileDialogPrefixKind(kind)));
+  currentBrowser_->SetPwd(std::filesystem::current_path() / core_file_prefix_directory(FileDialogPrefixKind(kind)));
 }
 
 void TavroView::ShowFileBrowser() {

@@ -8,12 +8,13 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/ElementModel.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/SolveGridPlot.h"
 #include "gui/TavroView.h"
-#include "gui/core_calls.h"
 #include "sre/Log.hpp"
 #include "sre/Material.hpp"
 
@@ -165,8 +166,8 @@ void TavroView::ShowAdvancedSettings() {
     if (!smoothLines_) skipNextBlit_ = true;
     ToggleFlag(smoothLines_);
   }
-  const bool overwrite = core::GetOverwrite();
-  if (StayOpenItem("Overwrite Files without Asking", overwrite)) core::SetOverwrite(!overwrite);
+  const bool overwrite = core_switch_replace_get();
+  if (StayOpenItem("Overwrite Files without Asking", overwrite)) core_switch_replace_set(!overwrite);
   ImGui::Separator();
   if (StayOpenItem("Automatically Grid After Solve", p.autoGridAfterSolve)) ToggleFlag(p.autoGridAfterSolve);
   if (StayOpenItem("Automatically Plot After Grid", p.autoPlotAfterGrid)) {

@@ -1,8 +1,9 @@
 #include "gui/Values.h"
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/CommandConsole.h"
 #include "gui/TavroView.h"
-#include "gui/core_calls.h"
 #include "gui/model/ArrayContainer.h"
 
 namespace aem {
@@ -43,12 +44,12 @@ bool Values_c::AnyModified() const {
   return false;
 }
 
-int Values_c::CurrentLayer() const { return core::CurrentLayer(); }
-int Values_c::CurrentTopFlag() const { return core::CurrentTopFlag(); }
-int Values_c::LayerCount() const { return core::LayerCount(); }
+int Values_c::CurrentLayer() const { return core_current_layer(); }
+int Values_c::CurrentTopFlag() const { return core_leakage_boundary(); }
+int Values_c::LayerCount() const { return core_layer_count(); }
 int Values_c::CurrentInterface() const { return InterfaceIndex(CurrentTopFlag(), CurrentLayer()); }
 
-int MaxLayerCount() { return core::MaxLayers(); }
+int MaxLayerCount() { return core_max_layers(); }
 
 int InterfaceIndex(int topFlag, int layer) {
   if (layer <= 0) return 0;

@@ -14,14 +14,15 @@
 #include <new>
 #include <string>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/curvi/CurviElement.h"
 #include "gui/curvi/CurviString.h"
 #include "gui/curvi/StringData.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 
 namespace aem {
 

@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/Values.h"
 #include "gui/curvi/CurviString.h"
 #include "gui/curvi/CurviTools.h"
 #include "gui/curvi/StringData.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 
 namespace aem {
 

@@ -30,7 +30,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "command/types.h"
+#include "bridge/points.h"
 #include "gui/model/Element.h"
 #include "gui/model/InfArray.h"
 

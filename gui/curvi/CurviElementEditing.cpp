@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "gui/curvi/CurviElement.h"
 #include "gui/curvi/CurviString.h"
 #include "gui/curvi/StringData.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Segment.h"
 

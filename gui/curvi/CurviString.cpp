@@ -7,7 +7,9 @@
 #include <cmath>
 #include <new>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
@@ -15,7 +17,6 @@
 #include "gui/curvi/CurviTools.h"
 #include "gui/curvi/StringData.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/PropertyWindows.h"
 
 namespace aem {

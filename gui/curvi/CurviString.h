@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "command/types.h"
+#include "bridge/points.h"
 #include "gui/model/Element.h"
 #include "gui/model/InfArray.h"
 

@@ -20,7 +20,7 @@
 // Everything here runs on the user-interface thread.
 #pragma once
 
-#include "command/types.h"
+#include "bridge/points.h"
 #include "gui/Toolkit.h"
 
 namespace aem {

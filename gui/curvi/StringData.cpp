@@ -3,14 +3,15 @@
 
 #include <new>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/curvi/CurviElement.h"
 #include "gui/curvi/CurviString.h"
 #include "gui/curvi/CurviTools.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/InfArray.h"
 #include "gui/model/PropertyWindows.h"
 

@@ -35,7 +35,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "command/types.h"
+#include "bridge/points.h"
 #include "gui/model/Element.h"
 
 namespace aem {

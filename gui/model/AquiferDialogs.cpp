@@ -4,11 +4,12 @@
 // lives here (one of each is open at a time).
 #include <imgui.h>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/Values.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/PropertyWindows.h"
 
 namespace aem {

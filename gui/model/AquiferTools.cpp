@@ -1,11 +1,12 @@
 #include "gui/model/AquiferTools.h"
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
 

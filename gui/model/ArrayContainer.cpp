@@ -4,13 +4,14 @@
 // points to polygons and doublets.
 #include "gui/model/ArrayContainer.h"
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/Aquitard.h"
 #include "gui/model/BoundingPolygon.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Density.h"
 #include "gui/model/Doublet.h"
 #include "gui/model/Polygon.h"

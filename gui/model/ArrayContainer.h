@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-#include "command/types.h"
+#include "bridge/points.h"
 #include "gui/model/Element.h"
 #include "gui/model/InfArray.h"
 #include "gui/model/PlanarGeometry.h"

@@ -7,12 +7,13 @@
 #include <new>
 #include <vector>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
-#include "gui/model/ArrayContainer.h"
 #include "gui/model/Aquitard.h"
-#include "gui/model/CoreCalls.h"
+#include "gui/model/ArrayContainer.h"
 #include "gui/model/Polygon.h"
 
 namespace aem {

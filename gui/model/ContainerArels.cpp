@@ -5,9 +5,10 @@
 // for the core's AREL module and for the model file's "arel" blocks.
 #include <vector>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/TavroView.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Varel.h"
 

@@ -13,11 +13,12 @@
 #include <new>
 #include <vector>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Varel.h"
 

@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <new>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Warel.h"
 #include "gui/model/Well.h"
 

@@ -2,11 +2,12 @@
 #include "gui/model/Density.h"
 #include "gui/model/ModelLine.h"
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/ElementLists.h"
 
 namespace aem {

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "command/str_utils.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
+#include "gui/model/CoreErrors.h"
 #include "gui/model/MemberContainer.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
@@ -128,7 +129,7 @@ std::string Element_c::Label() const {
 }
 
 std::string Element_c::WrittenLabel() const {
-  return str_label_written(std::string_view(label, strnlen(label, kLabelCodes)));
+  return core_label_written(std::string_view(label, strnlen(label, kLabelCodes)));
 }
 
 void Element_c::SetLabel(const std::string& typed) {

@@ -19,17 +19,14 @@
 
 #include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
-#include "command/str_utils.h"
-#include "plot/plot.h"
-#include "plot/plot_blocks.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/Aquifer.h"
-#include "gui/model/ArrayContainer.h"
 #include "gui/model/Aquitard.h"
+#include "gui/model/ArrayContainer.h"
 #include "gui/model/BoundingPolygon.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Density.h"
 #include "gui/model/Doublet.h"
 #include "gui/model/ModelLine.h"
@@ -60,7 +57,7 @@ std::string Wrote(const char* format, int count, const std::string& name) {
 }  // namespace
 
 void WriteModelLine(FILE* file, std::string_view head, std::span<const double> numbers, std::string_view tail) {
-  const std::string line = str_model_line(head, numbers, tail);
+  const std::string line = core_model_line(head, numbers, tail);
   std::fprintf(file, "%s\n", line.c_str());
 }
 
@@ -100,9 +97,8 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
   std::fprintf(out, "  return\n");
   // The model's title, when it has one, comes back through TITL.
   if (!selectedOnly) {
-    char title[16];
-    grid_title_get(title);
-    std::string_view text(title, sizeof title);
+    const std::string title = core_model_title();
+    std::string_view text(title);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (!text.empty() && text != "UNNAMED") std::fprintf(out, "titl\n%.*s\n", static_cast<int>(text.size()), text.data());
   }

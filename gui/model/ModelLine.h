@@ -14,7 +14,7 @@
 
 namespace aem {
 
-// The line of str_model_line (the head as it is, the numbers, the tail;
+// The line of core_model_line (the head as it is, the numbers, the tail;
 // within the 80 columns the core reads) and its newline into the file.
 void WriteModelLine(FILE* file, std::string_view head, std::span<const double> numbers, std::string_view tail = {});
 inline void WriteModelLine(FILE* file, std::string_view head, std::initializer_list<double> numbers,

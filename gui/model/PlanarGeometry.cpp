@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "gui/model/CoreCalls.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 
 namespace aem {
 

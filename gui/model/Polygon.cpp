@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "command/str_utils.h"
-#include "gui/model/CoreCalls.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/model/ArrayContainer.h"
@@ -33,7 +33,7 @@ void Line(WorldPoint a, WorldPoint b) { DrawLine(a.real(), a.imag(), b.real(), b
 void PolygonBase_c::WriteInput(FILE* file) {
   std::fprintf(file, "  input %s\n", key);
   for (int i = 0; i < nodeCount; ++i)
-    WriteModelLine(file, " ", {NodePoint(i).real(), NodePoint(i).imag()}, str_label_written(nodes.At(i).label));
+    WriteModelLine(file, " ", {NodePoint(i).real(), NodePoint(i).imag()}, core_label_written(nodes.At(i).label));
 }
 
 void PolygonBase_c::DrawOutline() {
@@ -350,7 +350,8 @@ void Polygon_c::ReadNodesFromCore(int number) {
     core_bn_get_vertex_label(number, i + 1, label);
     std::string text;
     for (int32_t c : label) text.push_back(static_cast<char>(c & 0xff));
-    nodes.Slot(i)->label = std::string(str_trimmed(text));
+    const std::size_t end = text.find_last_not_of(' ');
+    nodes.Slot(i)->label = end == std::string::npos ? std::string() : text.substr(0, end + 1);
   }
   SetKeyInts(codes, std::clamp(length, 0, kCorePolygonKeyCapacity));
   UpdateOwner();

@@ -6,7 +6,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "gui/model/CoreCalls.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/TavroView.h"
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/Polygon.h"

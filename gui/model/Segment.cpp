@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "gui/model/CoreCalls.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/model/ArrayContainer.h"

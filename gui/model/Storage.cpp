@@ -2,7 +2,8 @@
 
 #include <new>
 
-#include "gui/model/CoreCalls.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/Element.h"
 
 namespace aem {

@@ -10,11 +10,12 @@
 // family step triggers returns at once).
 #include <cstdio>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
-#include "bridge/core_calls_curvi.h"
-#include "gui/model/CoreCalls.h"
 
 namespace aem {
 

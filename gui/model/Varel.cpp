@@ -3,15 +3,15 @@
 
 #include <new>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
 #include "gui/model/ArrayContainer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
 #include "gui/model/Storage.h"
-#include "varel/varel_elements.h"
 
 namespace aem {
 

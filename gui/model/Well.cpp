@@ -1,9 +1,10 @@
 #include "gui/model/Well.h"
 #include "gui/model/ModelLine.h"
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
-#include "gui/model/CoreCalls.h"
 
 namespace aem {
 

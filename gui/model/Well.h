@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "command/types.h"
+#include "bridge/points.h"
 #include "gui/model/Element.h"
 
 namespace aem {

@@ -81,10 +81,15 @@ TEST_F(AquiferCommand, TheZoneLimitCountsExistingZonesAndAResetClearsIt) {
   size_t first = out.find("+++MAXIMUM NUMBER OF CONTOURS  300 EXCEEDED+++");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(out.find("+++MAXIMUM NUMBER OF CONTOURS  300 EXCEEDED+++", first + 1), std::string::npos);
+  // The reset leaves one layer in use (no element stands below it) and
+  // makes it the module's layer: the next zone is one of layer 1.
   out = core_run("AQUI\nRESE\nYES\nPOLY Z\nPERM 5 5 4\nRETU\n");
   EXPECT_EQ(out.find("CONTOURS"), std::string::npos);
+  EXPECT_EQ(aquifer_layer_count(), 1);
+  EXPECT_EQ(layer_get_current(), 1);
   EXPECT_EQ(zone_count(), 1);
-  EXPECT_EQ(zone_conductivity(3, {5, 5}), 4.0);
+  EXPECT_EQ(zone_layer(1), 1);
+  EXPECT_EQ(zone_conductivity(1, {5, 5}), 4.0);
 }
 
 // A zone's polygon counts its sides once for every zone it bounds; the

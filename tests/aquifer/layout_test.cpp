@@ -144,9 +144,9 @@ TEST_F(Layout, SectionCurvesOfBaseTopAndWaterTable) {
   aquifer_put_entry(kBase, 1, z, -2.0, {5, 0});
   zone_rebuild_entry_lists();
   zone_build_hierarchy();
-  zone_section_curves(1, 1, 0, 0, 19, 0, false, false, false, false, false);
+  zone_section_curves(section_axis(), 1, 1, 0, 0, 19, 0, false, false, false, false, false);
   EXPECT_EQ(line_count(), 0u);
-  zone_section_curves(1, 1, 0, 0, 19, 0, true, false, true, true, false);
+  zone_section_curves(section_axis(), 1, 1, 0, 0, 19, 0, true, false, true, true, false);
   // Three curves of 20 points: 19 lines each.
   ASSERT_EQ(line_count(), 57u);
   const std::vector<CanvasLine>& l = lines();
@@ -163,7 +163,7 @@ TEST_F(Layout, SectionCurvesOfBaseTopAndWaterTable) {
   // Reversed, two layers, the entered base: layer 2 first.
   console_canvas().batches[1].clear();
   aquifer_check_layer(2);
-  zone_section_curves(1, 2, 0, 0, 19, 0, false, true, false, false, true);
+  zone_section_curves(section_axis(), 1, 2, 0, 0, 19, 0, false, true, false, false, true);
   ASSERT_EQ(line_count(), 38u);
   EXPECT_EQ(l[0].y1, -11.0f);
   EXPECT_EQ(l[19].y1, 0.0f);   // layer 1 from x = 19: outside the zone

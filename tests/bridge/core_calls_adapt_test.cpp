@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "aquifer/aquifer.h"
-#include "bridge/core_calls_adapt.h"
+#include "bridge/to_core/core_calls_adapt.h"
 #include "bridge_fixture.h"
 #include "command/command_line.h"
 #include "density/density.h"

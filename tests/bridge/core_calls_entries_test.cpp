@@ -11,10 +11,10 @@
 #include "bridge_fixture.h"
 #include "command/files.h"
 #include "command/main_menu.h"
-#include "console/canvas.h"
 #include "command/units.h"
+#include "console/canvas.h"
+#include "draw/plot_blocks.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
 #include "support/scratch_files.h"
 #include "trace/trace_engine.h"
 

@@ -220,26 +220,26 @@ TEST_F(CheckFrame, ControlBlockRestrictionFollowsTheMode) {
 
 TEST_F(CheckFrame, StoredMessagesBelongToTheirLevel) {
   EXPECT_EQ(check_level(), 0);
-  msg_replay_stored();
+  check_message_replay();
   EXPECT_EQ(core_output_take(), "");
 
   check_message_store("FIRST AT THE TOP");
   {
     CheckLevel level;
     EXPECT_EQ(check_level(), 1);
-    msg_replay_stored();
+    check_message_replay();
     EXPECT_EQ(core_output_take(), "");  // level 1 holds none
     check_message_store("INSIDE");
   }
   // Leaving a level forgets its message; the top level keeps its own.
-  msg_replay_stored();
+  check_message_replay();
   EXPECT_EQ(core_output_take(), " \n \nFIRST AT THE TOP\n \n \n");
   check_message_clear();
-  msg_replay_stored();
+  check_message_replay();
   EXPECT_EQ(core_output_take(), "");
   {
     CheckLevel level;
-    msg_replay_stored();
+    check_message_replay();
     EXPECT_EQ(core_output_take(), "");
   }
 }

@@ -2,8 +2,13 @@
 // thread, and the serial actions of a pass run after it in task order, as
 // one thread would have run them.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,5 +129,60 @@ TEST_P(ParallelTest, ATableWriteInsideAPassIsRefusedAndEndsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelTest, ::testing::Values(1, 2, 8));
+
+// The thread count follows the CPUs the process may run on, as taskset or a
+// container's cpuset limits them, not the machine's cores; TAVRO_THREADS
+// still overrides it.  A child process narrows its affinity mask to one
+// CPU and then to two of those it may use (one where it may use one only)
+// and answers the counts through a pipe.
+TEST(ParallelThreadCount, FollowsTheAffinityMaskAndTheEnvironmentOverridesIt) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  const int own = CPU_COUNT(&allowed);
+  ASSERT_GE(own, 1);
+  EXPECT_EQ(par_available_cpus(), own);
+
+  int answer[2];
+  ASSERT_EQ(pipe(answer), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(answer[0]);
+    // Each figure in one line: the CPUs and the default count with one CPU,
+    // with two (or one), and the default with TAVRO_THREADS=3 on two.
+    std::string text;
+    int first = -1, second = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) {
+        if (first < 0) first = cpu;
+        else if (second < 0) second = cpu;
+      }
+    unsetenv("TAVRO_THREADS");
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    CPU_SET(first, &mask);
+    bool ok = sched_setaffinity(0, sizeof mask, &mask) == 0;
+    text += std::to_string(par_available_cpus()) + " " + std::to_string(par_default_thread_count()) + "\n";
+    if (second >= 0) CPU_SET(second, &mask);
+    ok = ok && sched_setaffinity(0, sizeof mask, &mask) == 0;
+    text += std::to_string(par_available_cpus()) + " " + std::to_string(par_default_thread_count()) + "\n";
+    setenv("TAVRO_THREADS", "3", 1);
+    text += std::to_string(par_default_thread_count()) + "\n";
+    if (!ok) text = "sched_setaffinity failed\n";
+    const ssize_t written = write(answer[1], text.data(), text.size());
+    _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  close(answer[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(answer[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(answer[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string two = own >= 2 ? "2 2\n" : "1 1\n";
+  EXPECT_EQ(text, "1 1\n" + two + "3\n");
+}
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "curvi/curvi_switches.h"
 #include "curvi_fixture.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 #include "support/switch_jump.h"
 
 namespace {

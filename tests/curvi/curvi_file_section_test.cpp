@@ -11,8 +11,8 @@
 #include "curvi_fixture.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
+#include "records/record_layer.h"
 #include "solve/file_sections.h"
-#include "solve/record_layer.h"
 #include "support/scratch_files.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "command/parallel.h"
 #include "curvi_fixture.h"
+#include "draw/plot_blocks.h"
 #include "elements/field.h"
 #include "plot/grid.h"
-#include "plot/plot_blocks.h"
 
 namespace {
 

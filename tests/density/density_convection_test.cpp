@@ -10,6 +10,7 @@
 #include "aquifer/aquifer.h"
 #include "command/units.h"
 #include "density/density_fixture.h"
+#include "trace/density_convection.h"
 
 namespace {
 

@@ -48,11 +48,12 @@ TEST_F(DensityFit, TheFitReproducesEveryDataPoint) {
       double x, y, z, rho;
     };
     std::vector<P> points;
+    // The points stand in layer 2: the aquifer has it first.
+    core_run("AQUI\nLAYE 2\nRETU\n");
     for (int i = 0; i < 60; ++i) {
       points.push_back({xy(random), xy(random), z(random), rho(random)});
       vden_add_point(2, {points.back().x, points.back().y}, points.back().rho, points.back().z, false);
     }
-    core_run("AQUI\nLAYE 2\nRETU\n");
     ASSERT_EQ(fit(), 0);
     double sum = 0.0;
     for (int i = 0; i < 60; ++i) sum += vden_table().coef[i];

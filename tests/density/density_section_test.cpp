@@ -12,8 +12,8 @@
 
 #include "command/units.h"
 #include "density/density_fixture.h"
+#include "records/record_layer.h"
 #include "solve/file_sections.h"
-#include "solve/record_layer.h"
 
 namespace {
 

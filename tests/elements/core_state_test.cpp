@@ -6,7 +6,7 @@
 #include "command/units.h"
 #include "elements/elements.h"
 #include "elements_fixture.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 
 namespace {
 

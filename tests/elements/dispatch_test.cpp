@@ -7,12 +7,12 @@
 #include "arel/arel_tables.h"
 #include "console/canvas.h"
 #include "density/density_table.h"
-#include "plot/plot_blocks.h"
+#include "draw/plot_blocks.h"
+#include "elements_fixture.h"
 #include "trace/trace.h"
 #include "varel/varel_tables.h"
 #include "warel/bessel_table.h"
 #include "warel/warel_tables.h"
-#include "elements_fixture.h"
 
 namespace {
 
@@ -180,10 +180,10 @@ TEST_F(Dispatch, SectionZonesDrawTheChosenCurvesOnly) {
   Canvas& canvas = console_canvas();
   for (auto& batch : canvas.batches) batch.clear();
   canvas.open[0] = true;
-  field_draw_section_zones(1, 1, 0.0f, 0.0f, 100.0f, 0.0f, false, false, false, false, false);
+  field_draw_section_zones(section_axis(), 1, 1, 0.0f, 0.0f, 100.0f, 0.0f, false, false, false, false, false);
   EXPECT_TRUE(canvas.batches[0].empty());
   // The top of layer 1 (base 0, thickness 10) is flat along the section.
-  field_draw_section_zones(1, 1, 0.0f, 0.0f, 100.0f, 0.0f, false, false, true, false, false);
+  field_draw_section_zones(section_axis(), 1, 1, 0.0f, 0.0f, 100.0f, 0.0f, false, false, true, false, false);
   canvas.open[0] = false;
   ASSERT_FALSE(canvas.batches[0].empty());
   for (const CanvasLine& line : canvas.batches[0]) EXPECT_EQ(line.y1, line.y2);

@@ -1,7 +1,11 @@
-// The registry of the families (elements/family.h, families.cpp): every
-// family with a service's routine is in that service's list, once, and
-// every family in a list has its routine; every family states its tables'
-// rules; and the sums of the field functions pair as field.h promises.
+// The registry of the families (elements/family.h, family_registry.cpp,
+// families.cpp) and the tables the results keep of them: every family with
+// a service's routine is in that service's ordered list, once, and every
+// family in a list has its routine; the services whose order is free walk
+// the registry, which holds every family once; every family states its
+// tables' rules; and the sums of the field functions pair as field.h
+// promises.  The families are listed here by hand, so that a family left
+// out of the registry itself is caught as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "check/family_checks.h"
 #include "elements/family.h"
 #include "elements/field.h"
 
@@ -16,10 +21,9 @@ namespace {
 
 // Every entry of family.h.
 const std::vector<const Family*> kAllFamilies = {
-    &kPlotFamily,     &kMapFamily,      &kZoneFamily,      &kAquitardFamily,   &kPolygonFamily, &kGivenFamily,
-    &kReferenceFamily, &kWellFamily,    &kLinesinkFamily,  &kDrootFamily,      &kDoubletFamily, &kSolutionFamily,
-    &kSuperblockFamily, &kTraceFamily,  &kArelFamily,      &kBesselFamily,     &kWarelFamily,   &kCurviFamily,
-    &kStringFamily,   &kVarelFamily,    &kDensityFamily,
+    &kZoneFamily,     &kAquitardFamily, &kPolygonFamily,  &kGivenFamily,      &kReferenceFamily, &kWellFamily,
+    &kLinesinkFamily, &kDrootFamily,    &kDoubletFamily,  &kSolutionFamily,   &kSuperblockFamily, &kArelFamily,
+    &kBesselFamily,   &kWarelFamily,    &kCurviFamily,    &kStringFamily,     &kVarelFamily,     &kDensityFamily,
 };
 
 using Families = std::set<const Family*>;
@@ -42,27 +46,48 @@ struct Service {
   Families repeated = {};
 };
 
+bool has_control(const Family& f) {
+  const FamilyCheck* c = family_checks(f);
+  return c != nullptr && c->control != nullptr;
+}
+bool has_summary(const Family& f) {
+  const FamilyCheck* c = family_checks(f);
+  return c != nullptr && c->summary != nullptr;
+}
+
+// The services whose order is part of the output or of the results.
 const Service kServices[] = {
-    {"model reset", family_reset_order, [](const Family& f) { return f.reset != nullptr; }},
     {"layout drawing", family_draw_order, [](const Family& f) { return f.draw != nullptr; }},
-    {"changed marks", family_changed_order, [](const Family& f) { return f.changed_set != nullptr; }},
-    {"tracer's counts", family_trace_order,
-     [](const Family& f) { return f.trace_points != nullptr || f.trace_lines != nullptr || f.trace_curvi != nullptr; }},
     {"solution sections", family_solution_sections, [](const Family& f) { return f.restart_io != nullptr; }},
     {"layout sections", family_layout_sections, [](const Family& f) { return f.layout_io != nullptr; }},
     {"grid listing", family_grid_listing_order, [](const Family& f) { return f.grid_listing != nullptr; }},
     {"equation groups", family_equation_order, [](const Family& f) { return f.eq_group != nullptr; }},
     {"superblock boxes", family_box_order, [](const Family& f) { return f.box_assign != nullptr; }},
-    {"superblock expansions", family_box_expand_order, [](const Family& f) { return f.box_expand != nullptr; }},
-    {"fresh strengths", family_zero_strength_order, [](const Family& f) { return f.zero_strengths != nullptr; }},
     {"entry data taken again", family_retake_order, [](const Family& f) { return f.retake_entry_data != nullptr; }},
     {"boundary porosity", family_porosity_order, [](const Family& f) { return f.boundary_porosity != nullptr; }},
-    {"CHECK CONT", family_check_control_order, [](const Family& f) { return f.check_control != nullptr; }},
+    {"CHECK CONT", check_control_order, has_control},
     // The aquitard summary is written at the start and again before the
     // varels'.
-    {"CHECK SUMM", family_check_summary_order, [](const Family& f) { return f.check_summary != nullptr; },
-     {&kAquitardFamily}},
+    {"CHECK SUMM", check_summary_order, has_summary, {&kAquitardFamily}},
 };
+
+TEST(FamilyRegistry, TheRegistryHoldsEveryFamilyOnceAndTheFreeServicesWalkIt) {
+  const FamilyList registry = family_registry();
+  EXPECT_EQ(names(set_of(registry)), names(set_of(kAllFamilies)));
+  EXPECT_EQ(registry.size(), kAllFamilies.size()) << "a family listed twice";
+  struct FreeService {
+    const char* name;
+    FamilyList (*list)();
+  };
+  for (const FreeService& service : {FreeService{"model reset", family_reset_order},
+                                     FreeService{"changed marks", family_changed_order},
+                                     FreeService{"superblock expansions", family_box_expand_order},
+                                     FreeService{"fresh strengths", family_zero_strength_order}}) {
+    SCOPED_TRACE(service.name);
+    const FamilyList list = service.list();
+    EXPECT_TRUE(std::equal(list.begin(), list.end(), registry.begin(), registry.end()));
+  }
+}
 
 TEST(FamilyRegistry, EveryFamilyWithAServicesRoutineIsInItsListOnce) {
   for (const Service& service : kServices) {
@@ -86,9 +111,7 @@ TEST(FamilyRegistry, EveryFamilyWithAServicesRoutineIsInItsListOnce) {
   }
 }
 
-TEST(FamilyRegistry, TheResetReachesEveryFamilyAndEveryFamilyStatesItsTablesRules) {
-  EXPECT_EQ(set_of(family_reset_order()), set_of(kAllFamilies));
-  EXPECT_EQ(family_reset_order().size(), kAllFamilies.size());
+TEST(FamilyRegistry, EveryFamilyStatesItsTablesRules) {
   for (const Family* f : kAllFamilies) {
     EXPECT_NE(f->tables_check, nullptr) << f->name;
     EXPECT_FALSE(std::string(f->name).empty());

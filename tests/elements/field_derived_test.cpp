@@ -6,8 +6,8 @@
 
 #include "command/main_menu.h"
 #include "density/density.h"
+#include "draw/plot_blocks.h"
 #include "elements_fixture.h"
-#include "plot/plot_blocks.h"
 
 namespace {
 

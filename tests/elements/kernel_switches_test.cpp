@@ -19,7 +19,7 @@
 #include "curvi/curvi_tables.h"
 #include "elements/elements_fixture.h"
 #include "elements/linesink_switches.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 #include "solve/superblock.h"
 #include "solve/superblock_switches.h"
 #include "support/switch_jump.h"

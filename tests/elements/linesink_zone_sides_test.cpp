@@ -12,8 +12,8 @@
 #include "curvi/curvi_tables.h"
 #include "elements/doublets.h"
 #include "elements/field.h"
-#include "elements/model_origin.h"
 #include "elements_fixture.h"
+#include "positions/model_origin.h"
 
 namespace {
 

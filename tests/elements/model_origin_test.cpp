@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "command/units.h"
-#include "elements/model_origin.h"
 #include "elements_fixture.h"
-#include "solve/record_layer.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "arel/arel_tables.h"
+#include "command/main_menu.h"
 #include "command/table_check.h"
 #include "console/headless_console.h"
 #include "curvi/strings.h"
 #include "density/density_table.h"
+#include "draw/plot_blocks.h"
 #include "elements/doublets.h"
 #include "elements/droot.h"
 #include "elements/family.h"
@@ -22,7 +24,6 @@
 #include "elements/wells.h"
 #include "elements_fixture.h"
 #include "plot/map.h"
-#include "plot/plot_blocks.h"
 #include "support/scratch_files.h"
 #include "warel/bessel_table.h"
 #include "warel/warel_tables.h"
@@ -42,7 +43,7 @@ std::string families_model() {
 
 std::string fault_of_tables() {
   TableFault fault;
-  return family_tables_check(fault) ? std::string() : table_fault_text(fault);
+  return core_tables_check(fault) ? std::string() : table_fault_text(fault);
 }
 
 class TableChecks : public ElementsTest {

@@ -28,9 +28,9 @@
 #include "curvi/curvi_tables.h"
 #include "elements/droot.h"
 #include "elements/field.h"
-#include "elements/model_origin.h"
 #include "elements/wall_passing.h"
 #include "elements_fixture.h"
+#include "positions/model_origin.h"
 #include "support/scratch_files.h"
 
 namespace {

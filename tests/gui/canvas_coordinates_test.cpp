@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/DialogHelpers.h"
 #include "gui/GraphicsWindow.h"
-#include "gui/core_calls.h"
 #include "plot/plot.h"
 
 using aem::CanvasCoordinates;
@@ -117,7 +118,7 @@ TEST(CanvasWindow, TheWindowLinesOfTheModelFileFollowTheCoresFitWindowFlag) {
     w.WriteWindow(file);
     std::fclose(file);
     float x1, y1, x2, y2;
-    aem::core::GetWindow(x1, y1, x2, y2);
+    core_plot_window_get(x1, y1, x2, y2);
     char core[100];
     std::snprintf(core, sizeof core, "window %.5f %.5f %.5f %.5f\n", x1, y1, x2, y2);
     // Following the canvas: the canvas's window and "fitwindow"; else the

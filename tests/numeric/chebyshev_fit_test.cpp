@@ -168,7 +168,7 @@ TEST(ChebyshevFit, OrderAbove40IsLoweredAndTheBlocksFollow) {
   g_target = {random_real(5, 21u), {0.0}, false, {}};
   const Fit f = fit(41, 2.0, 3);
   ASSERT_EQ(f.ok, 1);
-  EXPECT_EQ(core_output_take(), " Order was set to          40\n");
+  EXPECT_EQ(core_output_take(), "");  // the caller reports the order
   EXPECT_EQ(f.order, 40);
   EXPECT_EQ(f.blocks.coef_start, 1);
   EXPECT_EQ(f.blocks.coef_count, 41);

@@ -58,13 +58,14 @@ TEST(ChebyshevCoefficients, HighOrdersEvaluateToCosines) {
   }
 }
 
-// Order 101 is refused with the message and served by order 100; nothing
-// past the caller's 101 entries is written.
-TEST(ChebyshevCoefficients, OrderAbove100IsLoweredWithItsMessage) {
+// Order 101 is served by order 100, which the result says (the library
+// writes nothing: its caller reports it); nothing past the caller's 101
+// entries is written.
+TEST(ChebyshevCoefficients, OrderAbove100IsLoweredAndSaidInTheResult) {
   core_output_take();
   std::vector<double> c(102, 3.0);
   EXPECT_EQ(tpolycoef(c.data(), 101), 100);
-  EXPECT_EQ(core_output_take(), "tschebyshev polynomial order is too large in tpolycoef\n");
+  EXPECT_EQ(core_output_take(), "");
   EXPECT_EQ(c[99], std::ldexp(1.0, 98));  // leading coefficient of T(99)
   EXPECT_EQ(c[100], 0.0);
   EXPECT_EQ(c[101], 3.0);
@@ -164,25 +165,22 @@ TEST(ChebyshevTables, EndPointShiftOfTheLogarithm) {
   EXPECT_EQ(num_cheb_line_function(1, off, d, 2.0, 200), num_cheb_line_function(1, off, 0.0, 2.0, 200));
 }
 
-TEST(ChebyshevTables, LimitsAreReportedAndLowered) {
+// What the tables lower comes back as bits (an order already built too);
+// the library writes nothing.
+TEST(ChebyshevTables, LimitsAreLoweredAndSaidInTheResult) {
   core_output_take();
   build(3);
-  EXPECT_EQ(core_output_take(), "");  // an order already built: silent
   int nf = 1050;
-  num_cheb_tables(3, nf);
+  EXPECT_EQ(num_cheb_tables(3, nf), 0);
   EXPECT_EQ(nf, 1050);
-  EXPECT_EQ(core_output_take(), "");
   nf = 1051;
-  num_cheb_tables(3, nf);
+  EXPECT_EQ(num_cheb_tables(3, nf), kNumChebTermsReduced);
   EXPECT_EQ(nf, 1050);
-  EXPECT_EQ(core_output_take(),
-            "+++THE ORDER OF THE FAR-FIELD EXPANSION OF THE CHEBYCHEV POLYNOMIALS\n"
-            "IS TOO LARGE; IT HAS BEEN REDUCED TO   1050+++\n");
   nf = 200;
-  num_cheb_tables(130, nf);
-  EXPECT_EQ(core_output_take(),
-            "+++THE ORDER OF THE CHEBYCHEV POLYNOMIAL REQUESTED IS TOO HIGH;\n"
-            "IT HAS BEEN REDUCED TO    100+++\n");
+  EXPECT_EQ(num_cheb_tables(130, nf), kNumChebOrderReduced);
+  nf = 2000;
+  EXPECT_EQ(num_cheb_tables(130, nf), kNumChebTermsReduced | kNumChebOrderReduced);
+  EXPECT_EQ(core_output_take(), "");
   EXPECT_EQ(num_cheb_power_coef(100, 100), std::ldexp(1.0, 98));
   // Every reader of order 130 is served by order 100, with at most 1050
   // far-field terms.

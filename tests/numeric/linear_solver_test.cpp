@@ -291,7 +291,7 @@ TEST(RowwiseSolver, TiesInThePivotSearchGoToTheLowerPosition) {
   }
 }
 
-TEST(RowwiseSolver, ZeroPivotReportsSingularAndRefusesTheRest) {
+TEST(RowwiseSolver, ZeroPivotIsSingularAndRefusesTheRest) {
   // Equation 3 is the sum of the first two: its reduced form vanishes
   // exactly (all values are small binary fractions).
   System s{3, {1.0, 2.0, 0.0, 1.0,
@@ -305,12 +305,11 @@ TEST(RowwiseSolver, ZeroPivotReportsSingularAndRefusesTheRest) {
   EXPECT_EQ(arr.feed(s, 2), kNumSolveDone);
   EXPECT_EQ(arr.feed(s, 3), kNumSolveSingular);
   EXPECT_EQ(arr.position_map()[3], 3);  // zero-pivot mark
-  EXPECT_EQ(core_output_take(), "SINGULAR SYSTEM OF EQUATIONS!\n");
   // No solution: the row keeps what the caller put there.
   EXPECT_EQ(arr.solution(), (std::vector<double>{1.0, 3.0, 4.0}));
 
-  // An all-zero equation before the last: reported once, the later
-  // equations are refused quietly, and nothing is written outside.
+  // An all-zero equation before the last: the later equations are refused
+  // as well, and nothing is written outside.
   System z{3, {2.0, 1.0, 1.0, 1.0,
                0.0, 0.0, 0.0, 5.0,
                1.0, 1.0, 3.0, 1.0}};
@@ -318,7 +317,6 @@ TEST(RowwiseSolver, ZeroPivotReportsSingularAndRefusesTheRest) {
   EXPECT_EQ(arr2.feed(z, 1), kNumSolveDone);
   EXPECT_EQ(arr2.feed(z, 2), kNumSolveSingular);
   EXPECT_EQ(arr2.feed(z, 3), kNumSolveSingular);
-  EXPECT_EQ(core_output_take(), "SINGULAR SYSTEM OF EQUATIONS!\n");
   EXPECT_EQ(arr2.solution(), (std::vector<double>{1.0, 1.0, 3.0}));
   EXPECT_TRUE(arr2.guards_intact());
 
@@ -329,9 +327,9 @@ TEST(RowwiseSolver, ZeroPivotReportsSingularAndRefusesTheRest) {
   EXPECT_EQ(arr3.solution(), (std::vector<double>{2.0, 1.0}));
 }
 
-// A pivot of 5e-11 is recorded; the warning comes once, after the last
+// A pivot of 5e-11 is recorded; the status says so once, after the last
 // equation, and the solution is still delivered.
-TEST(RowwiseSolver, SmallPivotWarnsIllConditionedAfterTheLastEquation) {
+TEST(RowwiseSolver, SmallPivotIsIllConditionedAfterTheLastEquation) {
   System s{3, {1.0, 0.0, 0.0, 1.0,
                0.0, 5.0e-11, 0.0, 1.0,
                0.0, 0.0, 2.0, 1.0}};
@@ -339,10 +337,8 @@ TEST(RowwiseSolver, SmallPivotWarnsIllConditionedAfterTheLastEquation) {
   SolverArrays arr(3);
   EXPECT_EQ(arr.feed(s, 1), kNumSolveDone);
   EXPECT_EQ(arr.feed(s, 2), kNumSolveDone);
-  EXPECT_EQ(core_output_take(), "");
   EXPECT_EQ(arr.column_map()[3], 2);  // small-pivot mark
   EXPECT_EQ(arr.feed(s, 3), kNumSolveIllConditioned);
-  EXPECT_EQ(core_output_take(), "ILL-CONDITIONED MATRIX!\n");
   const std::vector<double> x = arr.solution();
   EXPECT_EQ(x[0], 1.0);
   EXPECT_DOUBLE_EQ(x[1], 2.0e10);
@@ -353,10 +349,23 @@ TEST(RowwiseSolver, SmallPivotWarnsIllConditionedAfterTheLastEquation) {
   System t{1, {1.0e-10, 1.0}};
   SolverArrays one(1);
   EXPECT_EQ(one.solve(t), kNumSolveIllConditioned);
-  EXPECT_EQ(core_output_take(), "ILL-CONDITIONED MATRIX!\n");
   System u{1, {1.0e-9, 1.0}};
   SolverArrays two(1);
   EXPECT_EQ(two.solve(u), kNumSolveDone);
+}
+
+// The solver writes nothing, whatever it meets: its callers report the
+// status (solve/numeric_messages.h).
+TEST(RowwiseSolver, WritesNoMessage) {
+  core_output_take();
+  System singular{2, {1.0, 1.0, 1.0, 2.0, 2.0, 2.0}};
+  SolverArrays arr(2);
+  EXPECT_EQ(arr.solve(singular), kNumSolveSingular);
+  System small{1, {1.0e-10, 1.0}};
+  SolverArrays one(1);
+  EXPECT_EQ(one.solve(small), kNumSolveIllConditioned);
+  EXPECT_EQ(arr.feed(singular, 2), kNumSolveBadCall);
+  EXPECT_EQ(core_output_take(), "");
 }
 
 TEST(RowwiseSolver, NonFiniteCoefficientsAreNotPassedOffAsASolution) {
@@ -364,15 +373,13 @@ TEST(RowwiseSolver, NonFiniteCoefficientsAreNotPassedOffAsASolution) {
   core_output_take();
   SolverArrays arr(2);
   EXPECT_EQ(arr.solve(s), kNumSolveNotFinite);
-  EXPECT_EQ(core_output_take(), "+++SOLUTION OF THE SYSTEM OF EQUATIONS IS NOT A NUMBER+++\n");
 }
 
 TEST(RowwiseSolver, BadCallsAreRefusedWithoutTouchingTheArrays) {
   core_output_take();
   System s = random_system(4, 5u);
   SolverArrays small(4, num_solve_work_size(4) - 1);
-  EXPECT_EQ(small.feed(s, 1), kNumSolveBadCall);
-  EXPECT_EQ(core_output_take(), "+++NOT ENOUGH WORK SPACE FOR THE SYSTEM OF EQUATIONS+++\n");
+  EXPECT_EQ(small.feed(s, 1), kNumSolveNoWorkSpace);
   EXPECT_TRUE(small.guards_intact());
 
   SolverArrays arr(4);
@@ -380,20 +387,16 @@ TEST(RowwiseSolver, BadCallsAreRefusedWithoutTouchingTheArrays) {
   ASSERT_EQ(arr.feed(s, 1), kNumSolveDone);
   EXPECT_EQ(arr.feed(s, 3), kNumSolveBadCall);  // skips equation 2
   EXPECT_EQ(arr.feed(s, 1 + 1), kNumSolveDone);
-  EXPECT_EQ(core_output_take(),
-            "+++ILLEGAL CALL OF THE EQUATION SOLVER+++\n+++ILLEGAL CALL OF THE EQUATION SOLVER+++\n");
   EXPECT_EQ(arr.feed(s, 3), kNumSolveDone);
   EXPECT_EQ(arr.feed(s, 4), kNumSolveDone);
   EXPECT_LT(max_rel_diff(arr.solution(), reference_solve(s)), 1e-13);
   EXPECT_EQ(arr.call(5), kNumSolveBadCall);  // past the last equation
   EXPECT_TRUE(arr.guards_intact());
-  core_output_take();
 
   double row[1] = {1.0};
   double w[4], scratch[1];
   int32_t c[1], p[1];
   EXPECT_EQ(num_solve_rowwise(w, 4, 0, row, 1, c, scratch, p), kNumSolveBadCall);
-  EXPECT_EQ(core_output_take(), "+++ILLEGAL CALL OF THE EQUATION SOLVER+++\n");
 }
 
 // Row 1 abandons an unfinished system and starts a new one.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numeric/numeric.h"
+#include "solve/numeric_messages.h"
 #include "support/core_session.h"
 
 namespace {
@@ -110,12 +111,15 @@ TEST_F(Newton, StartPointByMode) {
   EXPECT_EQ(g_points[0], 0.8);
 }
 
-// Mode 2 with maxit 0: the first iteration is already one too many; the
-// failure lists the function at 20 points from a to b.
-TEST_F(Newton, FailureWithListingModeListsTwentyPoints) {
+// Mode 2 with maxit 0: the first iteration is already one too many.  The
+// search writes nothing; its caller lists the function at 20 points from a
+// to b.
+TEST_F(Newton, FailureWithListingModeIsListedByTheCaller) {
   int status = 0;
   num_newton_root(shifted_line, 0.0, 1.9, 0.001, 0.9, 2, 0, status);
   EXPECT_EQ(status, -1);
+  EXPECT_EQ(core_output_take(), "");
+  numeric_report_function_values(shifted_line, 0.0, 1.9);
   std::istringstream out(core_output_take());
   std::string line;
   std::getline(out, line);
@@ -132,10 +136,6 @@ TEST_F(Newton, FailureWithListingModeListsTwentyPoints) {
     ++count;
   }
   EXPECT_EQ(count, 20);
-  // Mode 0 fails silently.
-  num_newton_root(shifted_line, 0.0, 1.9, 0.001, 0.9, 0, 0, status);
-  EXPECT_EQ(status, -1);
-  EXPECT_EQ(core_output_take(), "");
 }
 
 // A flat function gives the step 0/0: the search stops at once with a

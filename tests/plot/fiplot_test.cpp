@@ -8,10 +8,10 @@
 
 #include "bridge/gui.h"
 #include "command/units.h"
-#include "plot/plot_blocks.h"
-#include "plot/plot_device.h"
-#include "plot/plot_driver.h"
-#include "plot/plot_recording.h"
+#include "draw/plot_blocks.h"
+#include "draw/plot_device.h"
+#include "draw/plot_driver.h"
+#include "draw/plot_recording.h"
 #include "plot_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "command/units.h"
 #include "plot/grid_files.h"
 #include "plot_fixture.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "trace/trace.h"
 
 namespace {

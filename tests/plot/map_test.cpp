@@ -7,10 +7,10 @@
 
 #include "bridge/gui.h"
 #include "command/units.h"
+#include "draw/plot_driver.h"
 #include "plot/map.h"
-#include "plot/plot_driver.h"
 #include "plot_fixture.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "bridge/gui.h"
 #include "command/units.h"
-#include "plot/plot_driver.h"
-#include "plot/plot_recording.h"
+#include "draw/plot_driver.h"
+#include "draw/plot_recording.h"
 #include "plot_fixture.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "command/main_menu.h"
 #include "console/canvas.h"
 #include "console/headless_console.h"
+#include "draw/plot_blocks.h"
+#include "draw/plot_device.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
-#include "plot/plot_device.h"
 #include "support/core_session.h"
 
 class PlotTest : public ::testing::Test {

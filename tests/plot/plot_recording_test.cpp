@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "command/units.h"
-#include "plot/plot_recording.h"
-#include "solve/record_layer.h"
+#include "draw/plot_recording.h"
 #include "plot_fixture.h"
+#include "records/record_layer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // PSET: the settings it leaves in the device layer and the driver.
-#include "plot/plot_device.h"
-#include "plot/plot_driver.h"
+#include "draw/plot_device.h"
+#include "draw/plot_driver.h"
 #include "plot_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "plot/plot_window.h"
+#include "draw/plot_window.h"
 #include "plot_fixture.h"
 
 namespace {

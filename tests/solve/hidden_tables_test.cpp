@@ -10,8 +10,9 @@
 
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 #include "solve/superblock_fixture.h"
+#include "trace/trace.h"
 #include "trace/trace_engine.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"

@@ -17,16 +17,16 @@
 
 #include "command/units.h"
 #include "elements/core_state.h"
+#include "elements/elements_fixture.h"
 #include "elements/family.h"
 #include "elements/field.h"
-#include "elements/model_origin.h"
 #include "elements/wells.h"
 #include "plot/plot.h"
-#include "solve/record_layer.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 #include "solve/solution_file.h"
 #include "solve/solve.h"
 #include "support/scratch_files.h"
-#include "elements/elements_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "command/units.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "support/core_session.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "elements/elements_fixture.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "solve/superblock.h"
 #include "support/scratch_files.h"
 

@@ -13,7 +13,7 @@
 #include "command/main_menu.h"
 #include "command/units.h"
 #include "elements/droot.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "solve/solution_file.h"
 #include "support/core_session.h"
 

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <vector>
 
+#include "draw/plot_blocks.h"
 #include "plot/grid.h"
-#include "plot/plot_blocks.h"
 #include "solve/superblock_fixture.h"
 
 namespace {

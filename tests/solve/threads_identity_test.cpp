@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "command/parallel.h"
+#include "draw/plot_blocks.h"
 #include "plot/grid.h"
-#include "plot/plot_blocks.h"
 #include "solve/superblock_fixture.h"
 
 namespace {

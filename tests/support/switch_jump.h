@@ -4,7 +4,7 @@
 //
 // The floor is what single precision leaves there: a position is held to
 // half a step of single precision in the model's coordinates
-// (elements/model_origin.h), so that two points may lie a whole step
+// (positions/model_origin.h), so that two points may lie a whole step
 // nearer or farther than meant, over which the field changes by its
 // gradient times that step; and a head or a discharge (or the potential
 // it comes from) is held to half a step of its own, two of them to a whole

@@ -20,7 +20,7 @@ class CoreResetBeforeEachTest : public ::testing::EmptyTestEventListener {
   // family's tables holding their rules, whatever it did to them.
   void OnTestEnd(const ::testing::TestInfo&) override {
     TableFault fault;
-    if (table_checks_on() && !family_tables_check(fault)) ADD_FAILURE() << table_fault_text(fault);
+    if (table_checks_on() && !core_tables_check(fault)) ADD_FAILURE() << table_fault_text(fault);
   }
 };
 

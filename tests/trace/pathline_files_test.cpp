@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "command/units.h"
-#include "elements/model_origin.h"
-#include "solve/record_layer.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
 #include "trace/trace_files.h"
 #include "trace/trace_fixture.h"
 

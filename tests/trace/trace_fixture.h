@@ -15,7 +15,7 @@
 #include "console/headless_console.h"
 #include "elements/elements.h"
 #include "plot/plot.h"
-#include "solve/record_layer.h"
+#include "records/record_layer.h"
 #include "solve/solve.h"
 #include "support/core_session.h"
 #include "trace/trace.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "elements/elements_fixture.h"
-#include "elements/model_origin.h"
+#include "positions/model_origin.h"
 #include "warel/bessel_functions.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"

@@ -2,8 +2,9 @@
 // core's capacities, picking, deletion and the model-file blocks.
 #include <string>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "curvi_fixture.h"
-#include "gui/model/CoreCalls.h"
 
 using namespace aem;
 

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "command/main_menu.h"
 #include "curvi/strings.h"
 #include "curvi_fixture.h"
 #include "elements/field.h"
-#include "gui/model/CoreCalls.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
 

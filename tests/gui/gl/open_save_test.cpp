@@ -13,9 +13,9 @@
 
 #include "bridge/core_calls.h"
 #include "elements/field.h"
-#include "elements/model_origin.h"
 #include "elements/droot.h"
 #include "elements/linesinks.h"
+#include "positions/model_origin.h"
 #include "elements/wells.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
@@ -27,6 +27,7 @@
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Well.h"
+#include "positions/model_origin.h"
 
 namespace {
 

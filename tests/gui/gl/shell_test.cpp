@@ -13,15 +13,16 @@
 
 #include <stb_image_write.h>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
+#include "draw/plot_blocks.h"
 #include "elements/linesinks.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
 #include "gui/SolveGridPlot.h"
-#include "gui/shell_core.h"
 #include "plot/plot.h"
-#include "plot/plot_blocks.h"
 #include "sre/Mesh.hpp"
 
 using aem::GraphicsWindow;
@@ -159,15 +160,15 @@ TEST(SolveGridPlot, SolveQueuesTheSolveAndTheGridAndTheNextFrameRunsThem) {
   aem::program_settings.autoGridAfterSolve = true;
   aem::program_settings.autoToggleResultsMode = true;
   grid_invalidate();
-  ASSERT_TRUE(aem::shell_core::GridIsMissing());
+  ASSERT_TRUE(core_grid_is_missing());
   aem::RunSolve();
   // The mode follows at once; the lines run with the next frame.
   EXPECT_TRUE(View().InResultsMode());
   EXPECT_TRUE(View().ResultToolsShown());
-  EXPECT_TRUE(aem::shell_core::GridIsMissing());
+  EXPECT_TRUE(core_grid_is_missing());
   graphics_window->ClearContourBatch(true);
   Frames(2);
-  ASSERT_FALSE(aem::shell_core::GridIsMissing());
+  ASSERT_FALSE(core_grid_is_missing());
   // The new grid was contoured without a command.
   EXPECT_GT(graphics_window->BatchOf(GraphicsWindow::kContour).itemCount(), 0);
   EXPECT_FALSE(View().PlotPending());
@@ -183,22 +184,22 @@ TEST(SolveGridPlot, SolveQueuesTheSolveAndTheGridAndTheNextFrameRunsThem) {
 TEST(SolveGridPlot, TheGridKindIsSelectedInTheCoreAtOnce) {
   aem::dialog_values.gridTypeIndex = 15;  // "Water Density"
   aem::RunGrid();
-  EXPECT_EQ(aem::shell_core::GridQuantityName(), "Density");
+  EXPECT_EQ(core_grid_quantity_name(), "Density");
   aem::dialog_values.gridTypeIndex = 0;
   aem::RunGrid();
-  EXPECT_EQ(aem::shell_core::GridQuantityName(), "Hydraulic Head");
+  EXPECT_EQ(core_grid_quantity_name(), "Hydraulic Head");
   Frames(2);  // both queued grid lines run
-  EXPECT_FALSE(aem::shell_core::GridIsMissing());
+  EXPECT_FALSE(core_grid_is_missing());
 }
 
 TEST(SolveGridPlot, ANewGridIsContouredByTheNextFrameAndAPlotReportsItsLevels) {
-  ASSERT_FALSE(aem::shell_core::GridIsMissing());
+  ASSERT_FALSE(core_grid_is_missing());
   graphics_window->ClearContourBatch(true);
   grid_serial_advance();  // as the GRID command leaves them
-  aem::shell_core::SetPlotCleared(true);
+  core_plot_cleared_set(true);
   View().NoteNewGrid();
   EXPECT_TRUE(View().PlotPending());
-  EXPECT_FALSE(aem::shell_core::GridChanged());
+  EXPECT_FALSE(core_grid_changed());
   Frames(1);
   EXPECT_FALSE(View().PlotPending());
   EXPECT_GT(graphics_window->BatchOf(GraphicsWindow::kContour).itemCount(), 0);
@@ -263,7 +264,7 @@ TEST(SolveGridPlot, AFailedSolveIsNotGriddedAndTheCoresReasonsShowInOneBox) {
   Frames(2);
   std::cout.rdbuf(standardOutput);
   // No grid was asked for, and nothing was contoured.
-  EXPECT_TRUE(aem::shell_core::GridIsMissing());
+  EXPECT_TRUE(core_grid_is_missing());
   EXPECT_EQ(graphics_window->BatchOf(GraphicsWindow::kContour).itemCount(), 0);
   const std::vector<std::string>& history = View().Console().Lines();
   for (std::size_t i = lines; i < history.size(); ++i) EXPECT_NE(history[i].rfind("grid ", 0), 0u) << history[i];
@@ -299,7 +300,7 @@ TEST(SolveGridPlot, TheAutomaticPlotContoursOnlyAGridThatTheCoreDidNotContourSin
        "SWITCH\nOVER ON\nRETU\nGRID\nGRID 20\nRETU\nSAVE\nG\nplotted.grd\nPLOT\nD 2\nREAD\nG\nplotted.grd\n", true},
   };
   aem::program_settings.autoPlotAfterGrid = true;
-  ASSERT_TRUE(aem::shell_core::PlotAutoClear());  // a plot replaces the one before it
+  ASSERT_TRUE(core_plot_auto_clear_get());  // a plot replaces the one before it
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     View().NewModel();
@@ -352,7 +353,7 @@ TEST(SolveGridPlot, ASolveThatFailsTakesTheContoursOfTheModelBeforeItFromTheCanv
       }
     }
     Frames(2);
-    ASSERT_TRUE(aem::shell_core::SolutionAborted());
+    ASSERT_TRUE(core_solution_aborted());
     EXPECT_EQ(ContourVertices(), 0u);
     DismissMessages();
     // Nor does the Plot dialog contour the grid of the model before.

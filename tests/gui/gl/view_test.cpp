@@ -10,11 +10,12 @@
 #include <utility>
 
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
 #include "elements/linesinks.h"
 #include "gl/view_fixture.h"
-#include "gui/core_calls.h"
 
 using aem::GraphicsWindow;
 
@@ -52,7 +53,7 @@ TEST(ProgramStart, TheStartUpFileRanAndTheCameraShowsTheCoresWholeWindow) {
   EXPECT_TRUE(View().FirstFrameDone());
   EXPECT_EQ(View().WindowTitle().rfind("TAVRO (", 0), 0u);
   float cx1, cy1, cx2, cy2, x1, y1, x2, y2;
-  aem::core::GetWindow(cx1, cy1, cx2, cy2);
+  core_plot_window_get(cx1, cy1, cx2, cy2);
   graphics_window->Window().GetWindow(x1, y1, x2, y2);
   // The whole core window is visible, and one of its sides fits exactly.
   const float tol = 1e-3f * (cx2 - cx1);
@@ -111,7 +112,7 @@ TEST(Console, ATypedCommandReachesTheCoreAndItsAnswerShows) {
   const std::string history = History();
   EXPECT_NE(history.find("WINDOW"), std::string::npos) << history;
   float x1, y1, x2, y2;
-  aem::core::GetWindow(x1, y1, x2, y2);
+  core_plot_window_get(x1, y1, x2, y2);
   EXPECT_EQ(x2, 100.0f);
   EXPECT_EQ(y2, 50.0f);
 }

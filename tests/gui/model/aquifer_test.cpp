@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "command/main_menu.h"
 #include "gui/model/Aquifer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Segment.h"
 #include "model_fixture.h"

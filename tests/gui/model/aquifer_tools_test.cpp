@@ -3,10 +3,11 @@
 
 #include <string>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "elements/core_state.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/AquiferTools.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
 #include "model_fixture.h"

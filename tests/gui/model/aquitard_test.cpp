@@ -7,8 +7,9 @@
 #include <string>
 
 #include "aquifer/aquitards.h"
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/Aquitard.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "model_fixture.h"
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/BoundingPolygon.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "model_fixture.h"
 

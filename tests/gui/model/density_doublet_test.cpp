@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/Aquifer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Density.h"
 #include "gui/model/Doublet.h"
 #include "gui/model/Polygon.h"

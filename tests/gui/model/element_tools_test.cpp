@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
+#include "bridge/core_entry.h"
 #include "curvi_fixture.h"
 #include "elements/core_state.h"
 #include "gui/EditTool.h"
@@ -18,7 +20,6 @@
 #include "gui/GraphicsWindow.h"
 #include "gui/Toolkit.h"
 #include "gui/model/Aquitard.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/PropertyWindows.h"
 #include "gui/model/Varel.h"
 #include "gui/model/VarelTools.h"

@@ -8,15 +8,16 @@
 #include <sstream>
 #include <string>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "command/main_menu.h"
 #include "elements/given.h"
-#include "plot/plot.h"
 #include "gui/model/Aquifer.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Density.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Well.h"
 #include "model_fixture.h"
+#include "plot/plot.h"
 
 using namespace aem;
 

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "gui/model/Aquifer.h"
-#include "gui/model/CoreCalls.h"
+#include "gui/model/CoreErrors.h"
 #include "gui/model/PointDialog.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Well.h"

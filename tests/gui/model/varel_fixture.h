@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "elements/core_state.h"
 #include "gui/model/Aquitard.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Varel.h"
 #include "model_fixture.h"
 

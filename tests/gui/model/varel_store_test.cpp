@@ -10,6 +10,7 @@
 
 #include "bridge/frontend.h"
 #include "bridge/varel_store.h"
+#include "varel/varel_store_series.h"
 #include "gui/model/MLStorage.h"
 
 using aem::MLStorage_c;

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_entry.h"
 #include "elements/core_state.h"
 #include "gui/model/Aquitard.h"
-#include "gui/model/CoreCalls.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Warel.h"
 #include "gui/model/Well.h"

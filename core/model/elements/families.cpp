@@ -1,0 +1,78 @@
+// The orders in which the dispatch visits the families, one list per
+// service whose order is part of what the system writes (the layout
+// groups, the sections of the files) or of its results (the columns of the
+// equations, the terms of a superblock box, the first family that answers
+// for a porosity, the zones' cuts after the elements that cut them).  The
+// services whose order is free walk every family, in the registry's order
+// (family_registry.cpp).  An entry without the
+// service's routine is skipped.
+#include "elements/family.h"
+
+#include <iterator>
+
+namespace {
+
+// The layout drawing, each family after its group code.
+constexpr const Family* kDraw[] = {
+    &kGivenFamily, &kWellFamily,   &kLinesinkFamily, &kArelFamily,     &kWarelFamily,
+    &kBesselFamily, &kDrootFamily, &kDoubletFamily,  &kCurviFamily,    &kStringFamily,
+    &kVarelFamily, &kSolutionFamily, &kSuperblockFamily, &kZoneFamily, &kAquitardFamily,
+    &kPolygonFamily,
+};
+
+// The solution file: the aquifer first, since it fixes the number of
+// layers the later sections use; the superblock before the families, since
+// it fixes their box tables.
+constexpr const Family* kSolutionSections[] = {
+    &kZoneFamily,     &kAquitardFamily, &kPolygonFamily, &kSuperblockFamily, &kReferenceFamily, &kGivenFamily,
+    &kWellFamily,     &kLinesinkFamily, &kArelFamily,    &kBesselFamily,     &kDrootFamily,     &kDoubletFamily,
+    &kCurviFamily,    &kStringFamily,   &kVarelFamily,   &kWarelFamily,      &kDensityFamily,
+};
+
+// The layout file: the drawing records of the current layer.
+constexpr const Family* kLayoutSections[] = {
+    &kGivenFamily, &kWellFamily,    &kLinesinkFamily, &kArelFamily,  &kBesselFamily,
+    &kDrootFamily, &kDoubletFamily, &kCurviFamily,    &kVarelFamily,
+};
+
+// The layout listing of a grid file.
+constexpr const Family* kGridListing[] = {
+    &kWellFamily,     &kLinesinkFamily, &kArelFamily,  &kDrootFamily, &kZoneFamily,
+    &kDoubletFamily,  &kAquitardFamily, &kVarelFamily, &kWarelFamily, &kCurviFamily,
+};
+
+// The equation groups, in the order of EqFamily: the columns of the
+// system, and so the order of every phase.
+constexpr const Family* kEquations[] = {
+    &kVarelFamily,    &kCurviFamily, &kReferenceFamily, &kWellFamily,
+    &kLinesinkFamily, &kArelFamily,  &kDrootFamily,     &kDoubletFamily,
+};
+static_assert(std::size(kEquations) == kEqFamilyCount, "one equation group per EqFamily");
+
+// The superblock: the families' box routines in the order they add to a
+// box.
+constexpr const Family* kBoxes[] = {&kWellFamily, &kLinesinkFamily, &kArelFamily, &kDoubletFamily, &kCurviFamily};
+
+// The entry data taken again before a solve: the zones' sides last, since
+// they are cut at the lines of the elements as these stand (the well-area
+// elements' sides among them).
+constexpr const Family* kRetake[] = {&kWellFamily, &kWarelFamily, &kZoneFamily};
+
+// The porosity of a separating boundary: the first family that holds one
+// answers, else the aquifer's default.
+constexpr const Family* kPorosity[] = {&kArelFamily, &kVarelFamily, &kWarelFamily};
+
+}  // namespace
+
+FamilyList family_reset_order() { return family_registry(); }
+FamilyList family_draw_order() { return kDraw; }
+FamilyList family_changed_order() { return family_registry(); }
+FamilyList family_solution_sections() { return kSolutionSections; }
+FamilyList family_layout_sections() { return kLayoutSections; }
+FamilyList family_grid_listing_order() { return kGridListing; }
+FamilyList family_equation_order() { return kEquations; }
+FamilyList family_box_order() { return kBoxes; }
+FamilyList family_box_expand_order() { return family_registry(); }
+FamilyList family_zero_strength_order() { return family_registry(); }
+FamilyList family_retake_order() { return kRetake; }
+FamilyList family_porosity_order() { return kPorosity; }

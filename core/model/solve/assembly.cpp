@@ -1,0 +1,427 @@
+// Assembly and solution of the global system.
+//
+// The matrix is never held whole: each row is formed from the groups'
+// influences and handed at once to the row-wise solver, which keeps the
+// reduced rows packed in about n^2/4 values.  An overspecified block (more
+// control points than unknowns) cannot go to the solver row by row; its
+// rows are folded into the normal equations of a least-squares fit as they
+// arrive, N(u, j) = sum over the block's rows r of a(r, j) a(r, u), and the
+// block's u rows of N go to the solver after its last row.  Folding row by
+// row adds the products in the same order as forming them from the stored
+// rows would, so the result is the same, and only u x (n + 1) values are
+// kept instead of the block's rows.
+#include "solve/assembly.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "aquifer/aquifer.h"
+#include "command/console_device.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "command/parallel.h"
+#include "draw/plot_window.h"
+#include "numeric/numeric.h"
+#include "solve/numeric_messages.h"
+#include "solve/solve.h"
+#include "solve/solve_state.h"
+
+namespace {
+
+// The distance that stands for "computed from the window".
+constexpr double kDistanceFromWindow = -1.0;
+constexpr int kDotsPerLine = 10;
+
+struct AssemblyState {
+  EqSystem system;
+  // The solver's row (coefficients 0..n-1, known value n), scratch vector
+  // and maps.
+  double row[kEqMaxUnknowns + 1] = {};
+  double scratch[kEqMaxUnknowns + 1] = {};
+  int32_t column_map[kEqMaxUnknowns + 1] = {};
+  int32_t position_map[kEqMaxUnknowns + 1] = {};
+  // Normal equations of the open overspecified block: u rows of n + 1.
+  std::vector<double> normal;
+};
+
+AssemblyState& state() {
+  static AssemblyState* s = new AssemblyState();
+  return *s;
+}
+
+void report_too_many_equations(int number) {
+  msg_put(1, "+++THE NUMBER OF EQUATIONS (IN 2ND ITERATION) WILL EXCEED THE MAXIMUM.");
+  msg_put(2, "THIS NUMBER OF EQUATIONS IS " + fmt_i(number, 6) + " AND THE MAXIMUM IS " + fmt_i(kEqMaxUnknowns, 6) +
+                 " +++");
+  msg_write(kMsgError, 2);
+}
+
+void report_too_many_control_points(int number) {
+  msg_put(1, "+++THE NUMBER OF CONTROL POINTS (IN ITERATION) WILL EXCEED THE MAXIMUM.");
+  msg_put(2, "THE NUMBER OF CONTROL POINTS IS " + fmt_i(number, 6) + " AND THE MAXIMUM IS " + fmt_i(kEqMaxRows, 6) +
+                 " +++");
+  msg_write(kMsgError, 2);
+}
+
+void report_row_length() { msg_text(kMsgError, "+++ SOLUT: ROW OF INCORRECT LENGTH +++"); }
+void report_substitution() { msg_text(kMsgError, "+++ SOLUT: ERROR IN SUBSTITUTION OF SOLUTION +++"); }
+
+int control_count(const EqGroupTable& groups, EqFamily f) {
+  const EqGroup& g = *groups.group[f];
+  return g.control_count ? g.control_count() : 0;
+}
+
+// Phase A of every group for layers first..last; returns the row count.
+int setup_all(const EqGroupTable& groups, EqSystem& s, int first, int last) {
+  eq_start_list(s);
+  int count = 0;
+  for (const EqGroup* g : groups.group)
+    if (g->setup) g->setup(s, first, last, count);
+  return count;
+}
+
+// Row i of the system into `a` (n coefficients, then the known value),
+// from the calling thread's columns of phase C.
+void form_row(const EqSystem& s, int i, int n, double d, int block_row, int block_unknown, double* a) {
+  const bool flagged_row = s.rowflag[i];
+  const EqRowColumns& c = eq_row_columns();
+  for (int j = 1; j <= n; ++j) {
+    double v = (flagged_row && c.colflag[j]) ? c.inf1[j] : s.f1[i] * c.inf1[j];
+    if (eq_is_difference(s, i)) v -= s.f2[i] * c.inf2[j];
+    if (i - block_row == j - block_unknown) v += d;
+    a[j - 1] = v;
+  }
+  a[n] = s.rhs[i];
+}
+
+// The families keep their strengths in single precision: a solution
+// beyond its range is as unusable as one that is not a number, and is
+// refused before any table takes it.
+bool solution_fits_tables(const double* solution, int n) {
+  for (int j = 0; j < n; ++j)
+    if (!(std::abs(solution[j]) <= std::numeric_limits<float>::max())) {
+      msg_text(kMsgError, "+++SOLUTION OF THE SYSTEM OF EQUATIONS IS NOT A NUMBER+++");
+      return false;
+    }
+  return true;
+}
+
+// Feeds the solver one row; false when the system must be abandoned (with
+// the message of why).
+bool feed_solver(AssemblyState& st, double* matrix, int64_t matrix_size, int n, int solver_row, bool dots) {
+  const bool go_on = numeric_report_solve(
+      num_solve_rowwise(matrix, matrix_size, n, st.row, solver_row, st.column_map, st.scratch, st.position_map));
+  if (dots) msg_progress_dot(kDotsPerLine);
+  return go_on;
+}
+
+// Any two of rows 1..rows within `distance` of each other (a box test
+// first, then the distance itself).
+bool any_pair_within(const EqSystem& s, int rows, double distance) {
+  for (int i = 1; i < rows; ++i) {
+    for (int j = i + 1; j <= rows; ++j) {
+      const PointDp dz = s.z1[i] - s.z1[j];
+      if (std::fabs(dz.real()) > distance || std::fabs(dz.imag()) > distance) continue;
+      if (std::abs(dz) <= distance) return true;
+    }
+  }
+  return false;
+}
+
+void take_stop_request(bool stop) {
+  if (stop) solve_stop_after_pass();
+}
+
+// Rows formed ahead of the solver: a batch of rows is formed on the
+// workers (phase C of every group, then the row itself) while the solver
+// takes the rows of the batch before, one by one in row order.  A row
+// depends on its number alone, so the rows, and the solution, are those of
+// one thread.
+constexpr int kRowsPerThread = 8;
+
+struct RowBatch {
+  int first = 0;  // the batch's first row
+  int count = 0;
+  std::vector<double> rows;    // count rows of n + 1 values
+  std::vector<int> columns;    // the columns each row's groups handed in
+};
+
+// The block of each of rows 1..rows.
+std::vector<int> blocks_of_rows(const EqSystem& s, int rows, int closed_blocks) {
+  std::vector<int> block(static_cast<std::size_t>(rows) + 1, 1);
+  int b = 1;
+  for (int i = 1; i <= rows; ++i) {
+    while (b < closed_blocks && s.brow[b + 1] <= i) ++b;
+    block[i] = b;
+  }
+  return block;
+}
+
+// Starts forming the batch's rows on the workers (par_wait ends it).
+void start_batch(const EqGroupTable& groups, EqSystem& s, const std::vector<int>& block, int n, RowBatch& batch) {
+  const std::size_t width = static_cast<std::size_t>(n) + 1;
+  batch.rows.resize(static_cast<std::size_t>(batch.count) * width);
+  batch.columns.assign(static_cast<std::size_t>(batch.count), 0);
+  par_start(batch.count, [&groups, &s, &block, n, width, &batch](int64_t k) {
+    const int i = batch.first + static_cast<int>(k);
+    double d = 0.0;
+    int count = 0;
+    // A group that sets no flag leaves the row as an ordinary one.
+    s.rowflag[i] = false;
+    for (const EqGroup* g : groups.group)
+      if (g->row) g->row(s, i, count, d);
+    eq_add_flow_correction(s, i, count);
+    batch.columns[static_cast<std::size_t>(k)] = count;
+    if (count != n) return;
+    const int b = block[i];
+    form_row(s, i, n, d, s.brow[b], s.bunk[b], batch.rows.data() + static_cast<std::size_t>(k) * width);
+  });
+}
+
+// Forms rows 1..rows and eliminates them; the solution lands in
+// s.solution[1..n].  kSolveDone, or the failure with its message written.
+SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* matrix, int64_t matrix_size, int rows,
+                      int n, int closed_blocks, bool& stop) {
+  EqSystem& s = st.system;
+  const bool dots = file_output_is_console();
+  stop = false;
+  if (dots) msg_progress_begin(stop);
+  for (const EqGroup* g : groups.group)
+    if (g->before_rows) g->before_rows(s);
+  eq_flow_corrections(groups, s, rows, n);
+  const std::vector<int> block = blocks_of_rows(s, rows, closed_blocks);
+  const std::size_t width = static_cast<std::size_t>(n) + 1;
+  // Two batches: the solver takes the rows of one while the workers form
+  // the next.
+  RowBatch batches[2];
+  const int batch_rows = kRowsPerThread * par_thread_count();
+  auto start = [&](RowBatch& b, int first) {
+    b.first = first;
+    b.count = std::min(batch_rows, rows - first + 1);
+    if (b.count > 0) start_batch(groups, s, block, n, b);
+  };
+  start(batches[0], 1);
+  par_wait();
+  int current = 0;
+  SolveStatus status = kSolveDone;
+  int solver_row = 0;
+  for (int i = 1; i <= rows && status == kSolveDone; ++i) {
+    if (i >= batches[current].first + batches[current].count) {
+      par_wait();
+      current = 1 - current;
+    }
+    const RowBatch& batch = batches[current];
+    if (i == batch.first) start(batches[1 - current], i + batch.count);
+    const std::size_t k = static_cast<std::size_t>(i - batch.first);
+    if (batch.columns[k] != n) {
+      report_row_length();
+      status = kSolveFailed;
+      break;
+    }
+    const int b = block[i];
+    const int first_row = s.brow[b];
+    const int first_unknown = s.bunk[b];
+    const int block_rows = s.brow[b + 1] - first_row;
+    const int block_unknowns = s.bunk[b + 1] - first_unknown;
+    std::copy_n(batch.rows.data() + k * width, width, st.row);
+    if (block_rows == block_unknowns) {
+      if (!feed_solver(st, matrix, matrix_size, n, ++solver_row, dots)) status = kSolveRefused;
+      continue;
+    }
+    // Overspecified block: fold the row into the normal equations.
+    if (i == first_row) st.normal.assign(static_cast<std::size_t>(block_unknowns) * width, 0.0);
+    for (int u = 0; u < block_unknowns; ++u) {
+      const double au = st.row[first_unknown - 1 + u];
+      double* normal_row = st.normal.data() + static_cast<std::size_t>(u) * width;
+      for (std::size_t j = 0; j < width; ++j) normal_row[j] += st.row[j] * au;
+    }
+    if (i != first_row + block_rows - 1) continue;
+    for (int u = 0; u < block_unknowns && status == kSolveDone; ++u) {
+      const double* normal_row = st.normal.data() + static_cast<std::size_t>(u) * width;
+      for (std::size_t j = 0; j < width; ++j) st.row[j] = normal_row[j];
+      if (!feed_solver(st, matrix, matrix_size, n, ++solver_row, dots)) status = kSolveRefused;
+    }
+  }
+  // The batch being formed, if any, is left to finish before its rows go.
+  par_wait();
+  if (status != kSolveDone) return status;
+  if (!solution_fits_tables(st.row, n)) return kSolveRefused;
+  for (int j = 1; j <= n; ++j) s.solution[j] = st.row[j - 1];
+  return kSolveDone;
+}
+
+// Checks the closed blocks: fewer rows than unknowns, or an overspecified
+// block beyond the capacity of its buffer.
+SolveStatus check_blocks(const EqSystem& s, int closed_blocks) {
+  for (int b = 1; b <= closed_blocks; ++b) {
+    const int rows = s.brow[b + 1] - s.brow[b];
+    const int unknowns = s.bunk[b + 1] - s.bunk[b];
+    if (rows < unknowns) {
+      msg_text(kMsgError, "+++THE SYSTEM OF EQUATIONS IS UNDERSPECIFIED+++");
+      return kSolveFailed;
+    }
+    if (rows > unknowns && rows > kEqMaxBlockRows) {
+      msg_text(kMsgError, "+++THE NUMBER OF OVERSPECIFIED CONTROL POINTS IS LARGER THAN " + fmt_i(kEqMaxBlockRows, 6));
+      return kSolveRefused;
+    }
+  }
+  return kSolveDone;
+}
+
+void attach_solver_work(AssemblyState& st, double* matrix, int64_t matrix_size) {
+  EqSystem& s = st.system;
+  s.matrix = matrix;
+  s.matrix_size = matrix_size;
+  s.work_row = st.row;
+  s.work_scratch = st.scratch;
+  s.work_column_map = st.column_map;
+  s.work_position_map = st.position_map;
+}
+
+}  // namespace
+
+EqSystem& solve_system() { return state().system; }
+
+void solve_write_progress_line(const std::string& text) {
+  if (!file_output_is_console()) msg_text(kMsgMessage, text);
+  msg_text(kMsgOutput, text);
+}
+
+SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
+  AssemblyState& st = state();
+  EqSystem& s = st.system;
+  attach_solver_work(st, matrix, matrix_size);
+
+  const int layers = aquifer_layer_count();
+  const int wells = control_count(groups, kEqWell);
+  const int linesinks = control_count(groups, kEqLinesink);
+  const int arels = control_count(groups, kEqArel);
+  const int droots = control_count(groups, kEqDroot);
+  const int doublets = control_count(groups, kEqDoublet);
+  const int curvis = control_count(groups, kEqCurvi);
+  const int varels = control_count(groups, kEqVarel);
+  msg_put(1, "WELLS,LINE-SINKS,ARELS" + fmt_i(wells, 6) + fmt_i(linesinks, 6) + fmt_i(arels, 6));
+  msg_put(2, "DROOTS,DOUBLETS,CURELS    " + fmt_i(droots, 6) + fmt_i(doublets, 6) + fmt_i(curvis, 6));
+  msg_put(3, "VARELS,REFERENCE          " + fmt_i(varels, 6) + fmt_i(layers, 6));
+  msg_write(kMsgOutput, 3);
+  const long long equations = static_cast<long long>(layers) + wells + linesinks + arels + doublets + droots + curvis;
+  if (equations >= kEqMaxUnknowns) {
+    report_too_many_equations(static_cast<int>(std::min<long long>(equations, 999999)));
+    return kSolveFailed;
+  }
+
+  int rows = 0;
+  int n = 0;
+  int closed_blocks = 0;
+  while (true) {
+    s.layers = layers;
+    for (const EqGroup* g : groups.group)
+      if (g->prepare_pass) g->prepare_pass(s);
+    rows = setup_all(groups, s, 1, layers);
+    if (s.setup_refused) return kSolveFailed;
+    if (rows > kEqMaxRows) {
+      report_too_many_control_points(rows);
+      return kSolveFailed;
+    }
+    // Rows that no group placed in a block enter no unknown.
+    if (rows >= s.brow[s.nblock]) eq_close_block(s, rows, 0);
+    if (s.block_overflow) {
+      report_too_many_equations(s.unknowns_requested);
+      return kSolveFailed;
+    }
+    closed_blocks = s.nblock - 1;
+    n = s.bunk[s.nblock] - 1;
+    const SolveStatus blocks = check_blocks(s, closed_blocks);
+    if (blocks != kSolveDone) return blocks;
+
+    if (!solve_check_due()) break;
+    if (solve_check_distance_get() == kDistanceFromWindow)
+      solve_check_distance_set(solve_check_factor_get() * plot_window_diagonal());
+    if (!any_pair_within(s, rows, solve_check_distance_get())) break;
+    if (solve_check_coincidence_of(groups)) {
+      msg_text(kMsgError, "CONFLICTING BOUNDARY CONDITIONS AT COINCIDING CONTROL POINTS; SOLUTION INVALID");
+      return kSolveRefused;
+    }
+    // The check overwrote the rows: set them up again.
+  }
+
+  int count = 0;
+  for (const EqGroup* g : groups.group)
+    if (g->known) g->known(s, count);
+  if (count != rows) {
+    msg_text(kMsgError, "+++ SOLUT: ERROR IN KNOWN VECTOR +++");
+    return kSolveFailed;
+  }
+  solve_write_progress_line("SOLVING " + fmt_i(n, 6) + " EQUATIONS");
+  if (n > kEqMaxUnknowns) {
+    report_too_many_equations(n);
+    return kSolveFailed;
+  }
+  if (n < 1) return kSolveDone;
+
+  bool stop = false;
+  const SolveStatus solved = eliminate(groups, st, matrix, matrix_size, rows, n, closed_blocks, stop);
+  if (solved != kSolveDone) return solved;
+  take_stop_request(stop);
+
+  count = 0;
+  for (const EqGroup* g : groups.group)
+    if (g->store) g->store(s, count);
+  // New strengths: the cached saturated thicknesses belong to the old heads.
+  zone_caches_clear();
+  if (count != n) {
+    report_substitution();
+    return kSolveFailed;
+  }
+  return kSolveDone;
+}
+
+void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
+  if (!solve_layer_constants_take()) return;
+  AssemblyState& st = state();
+  EqSystem& s = st.system;
+  const EqGroup& ref = *groups.group[kEqReference];
+  if (mhead_solve_on() && ref.setup) {
+    attach_solver_work(st, matrix, matrix_size);
+    s.layers = aquifer_layer_count();
+    eq_start_list(s);
+    int n = 0;
+    ref.setup(s, 1, s.layers, n);
+    int count = 0;
+    if (ref.known) ref.known(s, count);
+    solve_write_progress_line("SOLVING " + fmt_i(n, 4) + " EQUATIONS");
+    if (n < 1 || n > kEqMaxUnknowns) return;
+    const bool dots = file_output_is_console();
+    bool stop = false;
+    if (dots) msg_progress_begin(stop);
+    for (int i = 1; i <= n; ++i) {
+      double d = 0.0;
+      count = 0;
+      s.rowflag[i] = false;
+      if (ref.row) ref.row(s, i, count, d);
+      if (count != n) {
+        report_row_length();
+        return;
+      }
+      form_row(s, i, n, d, 1, 1, st.row);
+      if (!feed_solver(st, matrix, matrix_size, n, i, dots)) return;
+    }
+    if (!solution_fits_tables(st.row, n)) return;
+    for (int j = 1; j <= n; ++j) s.solution[j] = st.row[j - 1];
+    take_stop_request(stop);
+    count = 0;
+    if (ref.store) ref.store(s, count);
+    if (count != n) {
+      report_substitution();
+      return;
+    }
+  }
+  zone_constants_from_reference();
+  zone_caches_clear();
+  for (const EqGroup* g : groups.group)
+    if (g->after_layer_constants) g->after_layer_constants();
+}

@@ -1,0 +1,189 @@
+// Coinciding control points.
+//
+// Two control points at (almost) one place that carry the same kind of
+// condition make the system singular or contradictory.  The check lists
+// the control points of one layer at a time, family by family in the order
+// of the assembly, and judges every pair within the check distance by the
+// families of its two points; the earlier point of a pair always belongs to
+// the same family as the later one or to an earlier family.
+#include <cstdlib>
+#include <string>
+
+#include "aquifer/aquifer.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "command/table_check.h"
+#include "draw/plot_device.h"
+#include "draw/plot_window.h"
+#include "positions/model_origin.h"
+#include "solve/assembly.h"
+#include "solve/solve.h"
+#include "solve/solve_state.h"
+
+namespace {
+
+constexpr double kDistanceFromWindow = -1.0;
+// Conflicting points kept per layer for the layout plot; further pairs are
+// reported but not kept.
+constexpr int kKeptPerLayer = 20;
+constexpr int kLayers = kAquiferMaxLayers;
+
+struct CoincidenceState {
+  bool layer_conflict[kLayers + 1] = {};
+  int kept_count[kLayers + 1] = {};
+  PointDp kept[kLayers + 1][kKeptPerLayer + 1];
+} g_coin;
+
+// The list positions of one layer's control points: family f holds
+// positions start[f] + 1 .. start[f + 1].
+struct LayerList {
+  int start[kEqFamilyCount + 1] = {};
+
+  EqFamily family_of(int p) const {
+    int f = 0;
+    while (f + 1 < kEqFamilyCount && p > start[f + 1]) ++f;
+    return static_cast<EqFamily>(f);
+  }
+};
+
+// The boundary of an area-element or varel control point: a leaky point
+// (a difference of the potential) lies on the boundary numbered by its
+// layer, a resistance point on the top of its layer, or on the bottom when
+// its factor is not positive.
+int boundary_of(const EqSystem& s, int p) {
+  if (eq_is_difference(s, p)) return s.l1[p];
+  return s.l1[p] + (s.f1[p] <= 0.0 ? 1 : 0);
+}
+
+bool conflict(const EqSystem& s, EqFamily fi, EqFamily fj, int i, int j) {
+  const bool same_sign = s.kind[i] == s.kind[j];
+  auto is_point_sink = [](EqFamily f) { return f == kEqWell || f == kEqLinesink || f == kEqDroot; };
+  switch (fi) {
+    case kEqReference: return is_point_sink(fj) && same_sign;
+    case kEqWell:
+      if (fj == kEqWell) return same_sign && !(s.kind[i] == -kEqPotential && s.l2[i] == s.l2[j]);
+      return (fj == kEqLinesink || fj == kEqDroot) && same_sign;
+    case kEqLinesink: return (fj == kEqLinesink || fj == kEqDroot) && same_sign;
+    case kEqArel: return fj == kEqArel && boundary_of(s, i) == boundary_of(s, j);
+    case kEqVarel: return fj == kEqVarel && boundary_of(s, i) == boundary_of(s, j);
+    case kEqDoublet: return fj == kEqDoublet && same_sign && s.l2[i] != 0 && s.l2[j] != 0;
+    case kEqDroot: return fj == kEqDroot && same_sign;
+    case kEqCurvi: return fj == kEqCurvi && same_sign && s.c1[i] != s.c1[j];
+    default: return false;
+  }
+}
+
+std::string position_text(PointDp point) {
+  const PointDp z = position_out(point);
+  return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1);
+}
+
+// The description line of list position p.
+std::string describe(const EqSystem& s, const LayerList& list, int p) {
+  const EqFamily f = list.family_of(p);
+  const std::string head = "+++CONTROL POINT " + fmt_i(p, 4) + " (";
+  const std::string k = fmt_i(p - list.start[f], 4);
+  const std::string at = position_text(s.z1[p]) + ")";
+  auto boundary_line = [&](const char* family) {
+    const char* kind = s.kind[p] == -kEqPotential ? "LK" : "RS";
+    return head + kind + " BNDRY " + fmt_i(boundary_of(s, p), 4) + " " + family + " NR " + k + " AT" + at;
+  };
+  switch (f) {
+    case kEqReference: return head + "REFERENCE POINT AT " + at;
+    case kEqWell: return head + "WELL NR " + k + " AT " + at;
+    case kEqLinesink: return head + "LINESINK NR " + k + " AT " + at;
+    case kEqDroot: return head + "DROOT CTRL PT " + k + " AT " + at;
+    case kEqDoublet: return head + "DOUBLET CTRL PT NR " + k + " AT " + at;
+    case kEqCurvi: return head + "CURVILINEAR CTRL PT " + k + " AT " + at;
+    case kEqArel: return boundary_line("AREL");
+    case kEqVarel: return boundary_line("MLAREL");
+    default: return head + "AT " + at;
+  }
+}
+
+// Checks the control points of layer `layer`; true when a pair conflicts.
+bool check_layer(const EqGroupTable& groups, EqSystem& s, int layer, double distance) {
+  g_coin.layer_conflict[layer] = false;
+  g_coin.kept_count[layer] = 0;
+  eq_start_list(s);
+  LayerList list;
+  int count = 0;
+  for (int f = 0; f < kEqFamilyCount; ++f) {
+    list.start[f] = count;
+    if (groups.group[f]->setup) groups.group[f]->setup(s, layer, layer, count);
+  }
+  list.start[kEqFamilyCount] = count;
+  const int points = count < kEqMaxRows ? count : kEqMaxRows;
+
+  bool found = false;
+  for (int i = 1; i < points; ++i) {
+    const EqCondition kind = eq_condition(s, i);
+    if (kind == kEqSum) continue;
+    for (int j = i + 1; j <= points; ++j) {
+      if (eq_condition(s, j) != kind) continue;
+      const PointDp dz = s.z1[i] - s.z1[j];
+      if (std::fabs(dz.real()) > distance || std::fabs(dz.imag()) > distance) continue;
+      if (std::abs(dz) > distance) continue;
+      if (!conflict(s, list.family_of(i), list.family_of(j), i, j)) continue;
+      if (!found) msg_text(kMsgError, "LAYER " + fmt_i(layer, 4));
+      found = true;
+      g_coin.layer_conflict[layer] = true;
+      if (g_coin.kept_count[layer] < kKeptPerLayer) g_coin.kept[layer][++g_coin.kept_count[layer]] = s.z1[j];
+      msg_text(kMsgError, describe(s, list, i));
+      msg_text(kMsgError, "   IS WITHIN A DISTANCE " + fmt_e(distance, 13, 5, 1) + " FROM");
+      msg_text(kMsgError, describe(s, list, j));
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+bool solve_check_coincidence_of(const EqGroupTable& groups) {
+  if (!solve_coincidence_check_get()) {
+    solve_check_done(false);
+    return false;
+  }
+  if (solve_check_distance_get() == kDistanceFromWindow)
+    solve_check_distance_set(solve_check_factor_get() * plot_window_diagonal());
+  const double distance = solve_check_distance_get();
+  const int saved_counter = solve_pass_counter_exchange(-1);
+  EqSystem& s = solve_system();
+  const int layers = aquifer_layer_count();
+  s.layers = layers;
+  bool found = false;
+  for (int layer = 1; layer <= layers && layer <= kLayers; ++layer)
+    if (check_layer(groups, s, layer, distance)) found = true;
+  solve_pass_counter_exchange(saved_counter);
+  solve_check_done(found);
+  return found;
+}
+
+bool solve_check_coincidence() { return solve_check_coincidence_of(eq_groups()); }
+
+void solve_draw_coinciding(int layer) {
+  if (layer < 1 || layer > kLayers || !g_coin.layer_conflict[layer]) return;
+  plot_marker_type_set(2);
+  plot_marker_size_set(2);
+  for (int k = 1; k <= g_coin.kept_count[layer]; ++k) plot_move_draw(PointSp(g_coin.kept[layer][k]), -1);
+  plot_marker_type_set(1);
+  plot_marker_size_set(1);
+}
+
+void solve_coincidence_clear() {
+  for (int layer = 0; layer <= kLayers; ++layer) {
+    g_coin.layer_conflict[layer] = false;
+    g_coin.kept_count[layer] = 0;
+  }
+}
+
+void solve_tables_check(TableCheck& c) {
+  for (int l = 1; l <= kLayers; ++l) {
+    if (!c.rule(g_coin.kept_count[l] >= 0 && g_coin.kept_count[l] <= kKeptPerLayer, "kept_count", l, "0..20")) return;
+    for (int i = 1; i <= g_coin.kept_count[l]; ++i)
+      if (!c.rule(table_finite(g_coin.kept[l][i]), "kept", l, i, "a finite point")) return;
+  }
+  const double distance = solve_check_distance_get();
+  c.rule(distance == kDistanceFromWindow || (distance >= 0.0 && std::isfinite(distance)), "check distance", 0,
+         "not negative and finite, or -1 (the window's)");
+}

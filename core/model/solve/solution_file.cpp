@@ -1,0 +1,64 @@
+#include "solve/solution_file.h"
+
+#include <cstdint>
+
+#include "aquifer/zones.h"
+#include "bridge/gui.h"
+#include "elements/elements.h"
+#include "elements/family.h"
+#include "positions/model_origin.h"
+#include "records/record_layer.h"
+#include "solve/file_sections.h"
+#include "solve/solve.h"
+#include "solve/superblock.h"
+
+void io_solution_transfer(IoMode mode, int unit, int& error) {
+  time_header_transfer(mode, unit, error);
+  for (const Family* f : family_solution_sections()) {
+    if (error != 0) break;
+    if (f->restart_io) f->restart_io(mode, unit, error);
+  }
+  if (mode != kIoRead || error != 0) return;
+  // A new model, whose expansions and zone doublets are those of the file,
+  // and whose strengths are the file's solution.
+  solve_solution_read();
+  sblock_expansions_read();
+  zone_doublets_taken_as_made(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  // The walls' steps where a zone's thickness or base changes are those of
+  // the mean heads at their crossings, which the solution gives.
+  family_wall_steps_update();
+  for (int round = 0; round < 3; ++round) family_wall_steps_take_heads();
+}
+
+namespace {
+// The mark of the settings block, "TVS1" in the order of the file's bytes.
+constexpr int32_t kSettingsMark = 0x31535654;
+}  // namespace
+
+void io_solution_settings_transfer(IoMode mode, int unit, int& error) {
+  if (error != 0) return;
+  int32_t mark = kSettingsMark;
+  if (mode == kIoRead) {
+    // Padding or the end of the file: a file without the block.
+    int status = 0;
+    io_rec_xfer4b(mark, unit, mode, status);
+    if (status != 0 || mark != kSettingsMark) return;
+  } else {
+    io_rec_xfer4b(mark, unit, mode, error);
+  }
+  droot_settings_io(mode, unit, error);
+}
+
+void io_solution_trailer_transfer(IoMode mode, int unit, int& error, PointDp& origin) {
+  io_solution_settings_transfer(mode, unit, error);
+  model_origin_transfer(origin, mode, unit, error);
+  sblock_switch_transfer(mode, unit, error);
+}
+
+void io_layout_transfer(IoMode mode, int unit, int& error) {
+  const int layer = layer_get_current();
+  for (const Family* f : family_layout_sections()) {
+    if (error != 0) break;
+    if (f->layout_io) f->layout_io(mode, unit, error, layer);
+  }
+}

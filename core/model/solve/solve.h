@@ -1,0 +1,189 @@
+// Solution of the system: the services the rest of the core calls.
+//
+//   equation_group.h  the protocol by which an element family adds its
+//                     equations to the global system
+//   solution_file.h   the solution and layout files
+//   superblock.h      the superblocks: box grid, far fields, SUPERBLOCK
+#pragma once
+
+#include "command/types.h"
+#include "command/work_storage.h"
+#include "records/record_layer.h"
+#include "solve/superblock.h"
+
+// ---------------------------------------------------------------------------
+// Solve commands (SOLV, ITER, REIT, ZSOL, TSOL)
+// ---------------------------------------------------------------------------
+
+// Fixes the layer constants from the reference points once after a full
+// reset (SOLUT), before the first pass of a solve command.  The dense
+// solver works in `work.dwork`.  `first_solve` is not used.
+void solve_run(CoreWork& work, bool first_solve);
+// The iteration driver: assembly-and-solve passes with the accuracy reports
+// of the families until every report is satisfied or the iteration limit is
+// reached.  SOLV (`first_solve`) runs at most three passes and reads no
+// parameters; the other commands take the accuracy from token 2 and the
+// limit from token 3 of the command line, or ask for them.  After a
+// converged pass of a transient run the solution is saved to the file
+// "<TSAV name>.<step>".
+void solve_iterate(CoreWork& work, bool first_solve);
+
+// ---------------------------------------------------------------------------
+// Solution state
+// ---------------------------------------------------------------------------
+
+// Every command that changes what a result depends on goes through the
+// marks of this section, and they all go through one routine
+// (solve_state.cpp): the count of model changes moves, and with it every
+// result kept beside the model (a grid, the tracing buffers) is of an
+// older model; the superblock expansions are given up where the change
+// reaches them; and where the change dropped solved values, results warn
+// until the next solve.  Every result asks the same path: a result kept
+// beside the model compares solve_model_revision, a result computed from
+// the model asks solve_results_refused first.
+//
+// Element data changed: the next pass checks coinciding control points.
+// Every element input or edit calls it.  The superblock expansions no
+// longer hold the model (here and in the two resets below), and the model
+// counts as changed (solve_model_changed).
+void solve_mark_changed();
+// The model changed in what its results depend on: an element added,
+// deleted, moved or edited (given ones too), aquifer or aquitard data, a
+// fit, a reset, the model time, new strengths (a pass, aborted or not) or a
+// solution file read.  The marks and resets of this section call it
+// themselves; a change that calls none of them (a given element, a fit of
+// data, the model time) calls it itself.  Nothing else follows from it:
+// the superblock expansions are the caller's concern
+// (solve_model_changed_outdated gives them up as well).
+void solve_model_changed();
+void solve_model_changed_outdated();
+// What the field functions give for the model changed, not the model: the
+// superblock expansions were built anew, given up, or switched on or off.
+// The count of model changes moves (a grid made before is of other
+// values); the solution stays that of the model, and no warning follows.
+void solve_results_changed();
+// How many times the model changed since the program began.  A result
+// kept beside the model (a grid) notes the count it was made at, and is of
+// the model as it stands while the count is the same.
+unsigned long solve_model_revision();
+// The measured heads changed (a point stored or taken away, the store
+// emptied): no head, no solved value and no other result changes with
+// them, so the count above stays; a result made of them (a grid of
+// measured heads or of the heads' difference from them) notes this second
+// count beside it, and is of the measured heads as they stand while it is
+// the same.
+void solve_measured_heads_changed();
+unsigned long solve_measured_heads_revision();
+// Full reset: the next solve command fixes the layer constants first,
+// numbers its passes from 1 and checks coinciding control points; the check
+// distance is computed again from the window.  The zone constants stay
+// until that solve computes them anew (the strengths were solved with
+// them).
+void solve_reset();
+// The reset of a new model (the model reset, a failed READ): solve_reset,
+// and no refusal or warning of an earlier model's solve is left.
+void solve_model_reset();
+// Every solution setting back to its start value: COIN's check switch,
+// distance and factor, the iteration settings (the core-wide reset).
+void solve_settings_reset();
+// Partial reset after an element was deleted or a module reset: as
+// solve_reset, but the layer constants and a check distance set by COIN
+// are kept.
+void solve_invalidate();
+// Passes since the last reset: 0 none, n > 0 passes done, -1 a
+// re-iteration was asked for (REIT) or the coinciding-control-point check
+// is running.  The control-value routines of the families read it.
+int solve_pass_count();
+// REIT sets -1, ZSOL 0.
+void solve_pass_counter_set(int value);
+// True from a solve that was aborted (a singular system, a solution that is
+// not a number, conflicting boundary conditions, a system beyond the
+// capacities, a layer stack that cannot be solved) until a pass completes,
+// a solution file whose solution is valid is read or a new model begins:
+// the strengths are no solution of the model.  Element changes and module
+// resets keep it.
+bool solve_solution_aborted();
+// A solve refused before its pass could run (a layer stack that cannot be
+// solved, a system beyond a capacity or not fully specified): the model
+// has no valid solution, as after an aborted pass; the pass counter and
+// the iteration numbering stay as they were.
+void solve_mark_aborted();
+// Solved values that a reset of the Parts dropped since the last solve:
+// the results until the next solve are those of a model that was not
+// solved, and say so.  Each cause is a bit.
+enum SolveUnsolved : unsigned {
+  kUnsolvedZones = 1,      // the zone doublets were made anew, with zero strengths
+  kUnsolvedDroots = 2,     // the double-root coefficients were set to zero
+  kUnsolvedReference = 4,  // a reference point was entered: its layer constant is 0
+  kUnsolvedModel = 8,      // the model changed: its strengths solve the model before
+  kUnsolvedNever = 16,     // a new model that no pass has solved yet
+};
+constexpr unsigned kUnsolvedAll =
+    kUnsolvedZones | kUnsolvedDroots | kUnsolvedReference | kUnsolvedModel | kUnsolvedNever;
+// Records a cause (a model change as well), until a pass completes or a
+// new model begins.  Every change of the model records kUnsolvedModel
+// itself (the marks and resets above); a new model records kUnsolvedNever.
+void solve_mark_unsolved(unsigned cause);
+// The causes recorded (0: none).
+unsigned solve_unsolved_causes();
+// Both marks as a solution file read back carries them.
+void solve_solution_state_set(bool aborted, unsigned unsolved);
+// The end of a solution file read: a model change whose strengths are
+// those of the file, with the marks that its state word carried (the
+// changes that the read of its sections made are no change since that
+// solve).
+void solve_solution_read();
+// The state of the solution in a solution file: one double that a
+// section of the file keeps spare (the doublets' spare setting).  A valid
+// solution leaves the spare value as it is (files of earlier versions hold
+// the setting there, 1.0e-5); otherwise the word is minus the sum of 1 for
+// an aborted solve and twice each cause of an unsolved one (zone doublets
+// not solved -2, both -3, as files of earlier versions hold them).
+// Reading takes the state from the word: true when it was one of these
+// marks (the section's own setting then stays as it is), false for a spare
+// value (a valid solution: both marks cleared).
+double solve_state_file_word(double spare);
+bool solve_state_from_file_word(double word);
+// What every result of the solution (CHECK's values, GRID, the grid files,
+// TRACE) asks first.  While the solution is aborted: writes "+++THE MODEL
+// HAS NO VALID SOLUTION: ITS LAST SOLVE WAS ABORTED+++" and answers true
+// (the result is refused).  While the model is not solved (a new model
+// before its first pass, a change since the last pass, solved values
+// dropped): writes the warning that the results are those of a model that
+// was not solved, naming what changed, and answers false.
+bool solve_results_refused();
+// The running iteration number since the last fresh solution.
+int solve_iteration_count();
+// Accuracy 0.05, iteration number 0, no iteration limit.
+void solve_iteration_reset();
+
+// ---------------------------------------------------------------------------
+// Coinciding control points (COIN)
+// ---------------------------------------------------------------------------
+
+bool solve_coincidence_check_get();
+void solve_coincidence_check_on();
+void solve_coincidence_check_off();
+// The check distance; -1.0 means that the next check computes it as the
+// factor times the diagonal of the current plot window.
+double solve_check_distance_get();
+void solve_check_distance_set(double distance);
+double solve_check_factor_get();
+// Looks, layer by layer, for control points of the current model within the
+// check distance of each other whose conditions conflict, writes every
+// conflicting pair as error lines and keeps their positions for the layout
+// plot.  True when a conflict was found.
+bool solve_check_coincidence();
+// Plots a "+" at the stored conflicting points of the layer while its last
+// check found a conflict.
+void solve_draw_coinciding(int layer);
+// Forgets the coinciding control points of every layer (the model reset:
+// they belong to the elements that are gone).
+void solve_coincidence_clear();
+// The solution state's invariants, which solve_tables_check states as
+// rules: at most 20 coinciding points kept per layer, each finite; the
+// check distance not negative and finite, or -1 (the window's, computed at
+// the next check).
+class TableCheck;
+void solve_tables_check(TableCheck& check);
+
