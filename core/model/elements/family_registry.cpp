@@ -85,11 +85,12 @@ int bessel_deepest_layer() {
 
 // The deepest layer of a contour, a varel's list, a constant entry, a
 // storage list or an estimation point; a leaky varel on the boundary
-// between layers s and s + 1 uses s + 1.
+// under layer s uses s (under the lowest layer in use it leaks through
+// the aquifer's base, and the solution file carries it).
 int varel_deepest_layer() {
   const VarelTables& t = vt();
   int deepest = family_deepest_of(t.contour_total, [&t](int q) {
-    return t.contour_kind[q] == kVarelLeaky ? t.contour_boundary[q] + 1 : t.jmlcontlay[q];
+    return t.contour_kind[q] == kVarelLeaky ? t.contour_boundary[q] : t.jmlcontlay[q];
   });
   deepest = std::max(deepest, family_deepest_of(t.pa_total, [&t](int i) { return t.pa_layer[i]; }));
   for (int l = 1; l <= kVarelLayers; ++l) {
@@ -100,7 +101,7 @@ int varel_deepest_layer() {
     if (used) deepest = std::max(deepest, l);
   }
   for (int sep = 1; sep <= kVarelSeparations; ++sep)
-    if (t.leaky_count[sep] > 0) deepest = std::max(deepest, sep + 1);
+    if (t.leaky_count[sep] > 0) deepest = std::max(deepest, sep);
   return deepest;
 }
 
