@@ -292,8 +292,8 @@ bool image_consistent(const VarelFileState& f, int layers, TableCheck& c) {
       return false;
     for (int q = 1; q <= f.nc; ++q)
       if (!c.rule(in(f.contour_kind[q], -1, 5) && in(f.contour_boundary[q], 0, kVarelSeparations) &&
-                      (f.contour_kind[q] != kVarelLeaky || f.contour_boundary[q] + 1 <= layers),
-                  "contour_kind", q, "a kind and a boundary of the tables, a leaky one above a layer in use"))
+                      (f.contour_kind[q] != kVarelLeaky || f.contour_boundary[q] <= layers),
+                  "contour_kind", q, "a kind and a boundary of the tables, a leaky one under a layer in use"))
         return false;
   }
   return true;
