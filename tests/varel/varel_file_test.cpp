@@ -142,10 +142,20 @@ TEST_P(VarelFileTest, SaveThenReadGivesBackEveryTable) {
   EXPECT_EQ(vt().settings.approx_mode, GetParam());
   // Every core table byte for byte, but the estimation points per layer and
   // boundary, which the file does not carry and no routine
-  // reads.
+  // reads, and without the approximate mode the contours' kinds and
+  // boundaries, which the file carries only with it: they read as into a
+  // fresh program.
   const VarelTables& kept = *reinterpret_cast<const VarelTables*>(tables.data());
   EXPECT_EQ(vt().pa_count[1][1], 0);
   std::memcpy(vt().pa_count, kept.pa_count, sizeof kept.pa_count);
+  if (!GetParam()) {
+    for (int q = 1; q <= vt().contour_total; ++q) {
+      EXPECT_EQ(vt().contour_kind[q], 0) << q;
+      EXPECT_EQ(vt().contour_boundary[q], 0) << q;
+    }
+    std::memcpy(vt().contour_kind, kept.contour_kind, sizeof kept.contour_kind);
+    std::memcpy(vt().contour_boundary, kept.contour_boundary, sizeof kept.contour_boundary);
+  }
   EXPECT_EQ(std::memcmp(tables.data(), static_cast<const void*>(&vt()), tables.size()), 0);
   // And the store.
   const std::vector<double> back = store_dump();

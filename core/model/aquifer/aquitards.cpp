@@ -694,6 +694,9 @@ bool aquitard_file_state_set(const AtarFileState& f) {
   AtarStore& s = at();
   static_cast<AtarFileState&>(s) = f;
   std::fill(std::begin(s.point_spare), std::end(s.point_spare), 0.0);
+  // A point's single-precision position is its position rounded, as at
+  // entry: the file's copy is not trusted.
+  for (int i = 1; i <= s.data_count; ++i) s.point_pos_sp[i] = point_sp(s.point_pos[i]);
   return true;
 }
 

@@ -263,7 +263,7 @@ void aquitard_file_state_get(AtarFileState& state);
 // Replaces the store by `state` (a solution file read back); the drawing
 // switches, the entry switches and the module layer stay.  False, with
 // nothing changed, when it breaks the store's invariants (below, but the
-// last).
+// last: the single-precision positions are made from the positions read).
 bool aquitard_file_state_set(const AtarFileState& state);
 
 // ---------------------------------------------------------------------------

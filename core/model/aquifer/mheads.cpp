@@ -183,6 +183,42 @@ void mhead_clear() {
   std::fill(std::begin(s.count_by_layer), std::end(s.count_by_layer), 0);
 }
 
+void mhead_drop_polygon_groups() {
+  if (par_write_refused(__func__)) return;
+  MheadStore& s = mh();
+  static MheadTables kept;
+  kept.count = 0;
+  kept.group_count = 0;
+  std::fill(std::begin(kept.count_by_layer), std::end(kept.count_by_layer), 0);
+  std::memset(kept.label, ' ', sizeof kept.label);
+  int renumbered[kMheadMaxGroups + 1] = {};
+  for (int g = 1; g <= s.group_count; ++g) {
+    if (s.group_polygon[g] != 0) continue;
+    const int k = renumbered[g] = ++kept.group_count;
+    kept.group_polygon[k] = 0;
+    kept.group_layer[k] = s.group_layer[g];
+    kept.group_constant[k] = s.group_constant[g];
+    kept.group_points[k] = 0;
+  }
+  if (kept.group_count == s.group_count) return;
+  for (int i = 1; i <= s.count; ++i) {
+    const int k = renumbered[s.point_group[i]];
+    if (k == 0) continue;
+    const int j = ++kept.count;
+    kept.point[j] = s.point[i];
+    kept.head[j] = s.head[i];
+    kept.delta[j] = s.delta[i];
+    std::memcpy(kept.label[j], s.label[i], 16);
+    kept.coefficient[j] = s.coefficient[i];
+    kept.point_group[j] = k;
+    ++kept.group_points[k];
+    const int layer = kept.group_layer[k];
+    kept.list_by_layer[layer][kept.count_by_layer[layer]++] = j;
+  }
+  if (kept.count != s.count) solve_measured_heads_changed();
+  static_cast<MheadTables&>(s) = kept;
+}
+
 // ---------------------------------------------------------------------------
 // Fit and surface
 // ---------------------------------------------------------------------------

@@ -60,6 +60,9 @@ int mhead_layer_count(int layer);
 int mhead_layer_point(int layer, int n);
 // Empties the store (the global reset and RESE of AQUIFER).
 void mhead_clear();
+// Takes back the groups tied to a polygon, with their points, when the
+// polygon store is emptied; the groups of whole layers stay, in order.
+void mhead_drop_polygon_groups();
 
 // Fits the points of every polygon of every layer in use (the groups over
 // it together): `work` is the solver's work array of `work_size` entries,

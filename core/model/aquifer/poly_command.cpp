@@ -12,6 +12,7 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
+#include "elements/family.h"
 #include "positions/model_origin.h"
 
 namespace {
@@ -271,7 +272,14 @@ void poly_input(int level, int /*flag*/, bool& abandoned, int& polygon, int max_
         poly_store_finish();
         return;
       case kRese:
-        if (cmd_confirm()) bn_reset();
+        // Elements on the polygons keep them: the question is not asked.
+        // What this call entered or selected goes with the store.
+        if (!family_polygon_store_held() && cmd_confirm()) {
+          family_polygon_store_reset();
+          call = PolyCall{};
+          abandoned = true;
+          polygon = 0;
+        }
         break;
       case kTnod: tolerance(bn_node_factor(), "TOLERANCES FOR NODES AS FRAC OF L OF SIDE:"); break;
       case kTsid: tolerance(bn_side_factor(), "TOLERANCES FOR SIDES AS FRAC OF L OF SIDE:"); break;

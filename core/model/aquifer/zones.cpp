@@ -1128,6 +1128,19 @@ void zone_clear_store() {
   solve_invalidate();
 }
 
+void zone_drop_zones() {
+  if (par_write_refused(__func__)) return;
+  AquiferStore& s = aq();
+  const bool had = s.zone_count > 0 || s.entry_count > 0;
+  clear_entries_and_zones(s);
+  s.current_polygon = 0;
+  s.selection_count = 0;
+  store_changed();
+  if (!had) return;
+  solve_model_changed();
+  zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+}
+
 void zone_caches_clear() {
   if (par_write_refused(__func__)) return;
   g_cache_generation.fetch_add(1, std::memory_order_relaxed);

@@ -267,6 +267,11 @@ void zone_reset();
 // As zone_reset but the layers in use, the tolerance, the current polygon
 // and the layer bases stay (the front end sends its aquifers again).
 void zone_clear_store();
+// The zones and their entries go, as the polygons they stand on have gone
+// (the polygon store was emptied): the layers and their values stay, the
+// current polygon and the selections return to the whole layer; with zones
+// gone the model has changed and the zone doublets are made anew.
+void zone_drop_zones();
 // Forgets the cached point-in-polygon answer and the cached saturated
 // thickness, water table and layer of an elevation.  The store calls it on
 // every change of its own; the solver must call it whenever the solution

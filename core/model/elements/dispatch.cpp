@@ -2,9 +2,11 @@
 // the walls' steps, the deepest layer in use and the tables' checks.  Each
 // routine walks the families' entries in its order (families.cpp).
 #include <algorithm>
+#include <string>
 
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
+#include "command/messages.h"
 #include "command/table_check.h"
 #include "draw/plot_device.h"
 #include "elements/elements.h"
@@ -72,6 +74,25 @@ void field_reset_file_sections() {
 void family_settings_reset_all() {
   for (const Family* f : family_reset_order())
     if (f->reset_settings) f->reset_settings();
+}
+
+bool family_polygon_store_held() {
+  for (const Family* f : family_reset_order()) {
+    const char* elements = f->polygons_held ? f->polygons_held() : nullptr;
+    if (elements) {
+      msg_put(1, std::string("+++") + elements + " STAND ON THE POLYGONS;");
+      msg_put(2, "RESET THEM FIRST; THE POLYGONS ARE KEPT+++");
+      msg_write(kMsgError, 2);
+      return true;
+    }
+  }
+  return false;
+}
+
+void family_polygon_store_reset() {
+  bn_reset();
+  for (const Family* f : family_reset_order())
+    if (f->polygons_gone) f->polygons_gone();
 }
 
 void field_set_changed_all(bool changed) {

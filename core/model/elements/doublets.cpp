@@ -450,10 +450,17 @@ bool doublet_restore_record(const DoubletRecord& r) {
   if (par_write_refused(__func__)) return false;
   if (g_db.count >= kCap || r.order < 1 || r.order > kDoubletMaxOrder || r.overspec < 1 ||
       r.overspec > kDoubletMaxOverspec || r.ncp < 1 || r.ncp > kDoubletMaxControlPoints || r.layer < 1 ||
-      r.layer > kDoubletLayers || !finite(r.z1) || !finite(r.z2) || r.z1 == r.z2)
+      r.layer > kDoubletLayers || !finite(r.z1) || !finite(r.z2) || r.z1 == r.z2 ||
+      !std::all_of(r.control, r.control + r.ncp, [](PointDp z) { return finite(z); }))
     return false;
+  const DoubletSideProps& p = r.side;
+  for (double v : {p.k_plus, p.h_plus, p.b_plus, p.k_minus, p.h_minus, p.b_minus, p.c_plus, p.dc})
+    if (!std::isfinite(v)) return false;
   const int n = ++g_db.count;
   g_db.rec[n] = r;
+  // The length follows from the end points, as at entry: the file's copy
+  // is not trusted.
+  g_db.rec[n].length = std::abs(r.z2 - r.z1);
   g_db.has_strength[n] = std::any_of(r.coef, r.coef + r.order, [](double v) { return v != 0.0; });
   return true;
 }

@@ -262,7 +262,8 @@ void doublet_restore_begin();
 // as saved (series included).  False, with nothing stored, when the table
 // is full or the record breaks what an entry keeps: order 1..6,
 // overspecification 1..4, 1..24 control points, a layer 1..6, distinct
-// finite end points.
+// finite end points, finite control points and side properties.  The
+// length is taken from the end points.
 bool doublet_restore_record(const DoubletRecord& record);
 void doublet_spare_setting_set(double value);
 

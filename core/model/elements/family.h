@@ -212,6 +212,17 @@ struct Family {
   // `check` (command/table_check.h).  Every entry has one, so that a family
   // cannot join without its rules (the registry test asks).
   void (*tables_check)(TableCheck& check) = nullptr;
+
+  // The family's data that name polygons of the polygon store by number,
+  // for the reset that empties the store (POLYGON's RESE).  `polygons_held`:
+  // the name of the family's elements in capitals when some stand on
+  // stored polygons, which the reset then leaves as they are (an element
+  // is not dropped with its polygon), else null;
+  // `polygons_gone`: the store was emptied, and what stood on its polygons
+  // (zones with their data, a polygon chosen for the next entry) goes.
+  // Null: the family names no polygon.
+  const char* (*polygons_held)() = nullptr;
+  void (*polygons_gone)() = nullptr;
 };
 
 // The entries (family_registry.cpp).
@@ -279,6 +290,13 @@ void family_wall_steps_update();
 void family_wall_steps_take_heads(int pass = 0);
 void family_wall_steps(int layer, Family::WallStepTake take, void* context);
 
+// The reset that empties the polygon store (POLYGON's RESE).  Held: true,
+// with the reason, while elements of a family stand on its polygons
+// (Family::polygons_held), which the reset then leaves alone.  Reset: the
+// store emptied, and every family forgets what stood on its polygons
+// (Family::polygons_gone).
+bool family_polygon_store_held();
+void family_polygon_store_reset();
 // The tables of every family against their rules (Family::tables_check),
 // in the order of the model reset: true when every rule holds, else false
 // with the first fault.  The tables above the model are checked with them

@@ -134,6 +134,11 @@ const Family kZoneFamily = {
           return std::max({zones, entries, groups});
         },
     .tables_check = aquifer_tables_check,
+    .polygons_gone =
+        [] {
+          mhead_drop_polygon_groups();
+          zone_drop_zones();
+        },
 };
 
 const Family kAquitardFamily = {
@@ -148,6 +153,7 @@ const Family kAquitardFamily = {
     .flow = FamilyFlow::no_field(),
     .deepest_layer = aquitard_deepest_layer,
     .tables_check = aquitard_tables_check,
+    .polygons_gone = aquitard_clear_store,
 };
 
 const Family kPolygonFamily = {
@@ -342,6 +348,8 @@ const Family kWarelFamily = {
           return family_deepest_of(t.len, [&t](int n) { return t.layer[n]; });
         },
     .tables_check = warel_tables_check,
+    .polygons_held = [] { return warel_count() > 0 ? "WELL-AREA ELEMENTS" : nullptr; },
+    .polygons_gone = warel_module_polygon_forget,
 };
 
 // ---------------------------------------------------------------------------
@@ -435,6 +443,7 @@ const Family kVarelFamily = {
     .kinked_lines = varel_kinked_lines,
     .deepest_layer = varel_deepest_layer,
     .tables_check = varel_tables_check,
+    .polygons_held = [] { return varel_no_contours() ? nullptr : "VERTICAL AREA ELEMENTS"; },
 };
 
 // ---------------------------------------------------------------------------

@@ -231,7 +231,13 @@ bool linesink_file_state_set(const LinesinkFileState& s) {
   if (!tables_sound(s, check)) return false;
   LinesinkTables& t = lt();
   static_cast<LinesinkFileState&>(t) = s;
-  for (int n = 1; n <= t.count; ++n) t.shape[n] = linesink_shape_of(t.z1[n], t.z2[n]);
+  // What the end points give is taken from them, as at entry: the file's
+  // copies of the mid points and lengths are not trusted.
+  for (int n = 1; n <= t.count; ++n) {
+    t.zmid[n] = (t.z1[n] + t.z2[n]) * 0.5f;
+    t.length[n] = static_cast<float>(span(t.z1[n], t.z2[n]));
+    t.shape[n] = linesink_shape_of(t.z1[n], t.z2[n]);
+  }
   return true;
 }
 

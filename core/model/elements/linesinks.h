@@ -208,8 +208,8 @@ struct LinesinkFileState {
 };
 void linesink_file_state_get(LinesinkFileState& state);
 // Replaces the tables by `state` (a solution file read back).  False, with
-// nothing changed, when it breaks the tables' invariants (below; the
-// shapes are made from the end points read).
+// nothing changed, when it breaks the tables' invariants (below; the mid
+// points, lengths and shapes are made from the end points read).
 bool linesink_file_state_set(const LinesinkFileState& state);
 
 // ---------------------------------------------------------------------------

@@ -19,7 +19,9 @@ void ref_restart_io(IoMode mode, int unit, int& error) {
   s.pts(&point[1], layers);
   s.r4s(&constant[1], layers);
   if (!s.reading() || !s.ok()) return;
-  for (int l = 1; l <= layers; ++l) {
+  // The file holds the layers in use: the layers below them have no
+  // reference point in the model read (the last model's would outlive it).
+  for (int l = 1; l <= kAquiferMaxLayers; ++l) {
     ref_point_set(l, point[l], head[l]);
     ref_constant_set(l, constant[l]);
   }

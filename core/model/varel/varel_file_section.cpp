@@ -263,7 +263,7 @@ bool image_consistent(const VarelFileState& f, int layers, TableCheck& c) {
                 "the running sum of the contours' sides") ||
         !c.rule(in(f.jmlbnptrcont[q], 1, bn_polygon_count()) && bn_vertex_count(f.jmlbnptrcont[q]) == f.contour_sides[q],
                 "jmlbnptrcont", q, "a stored polygon of the contour's sides") ||
-        !c.rule(in(f.jmlcontlay[q], 1, kVarelLayers) && in(f.jmladconstcont[q], 0, f.nk) &&
+        !c.rule(in(f.jmlcontlay[q], 1, layers) && in(f.jmladconstcont[q], 0, f.nk) &&
                     in(f.contour_pa_count[q], 0, f.np),
                 "jmlcontlay", q, "a layer, a constant entry and points of the tables"))
       return false;
@@ -273,8 +273,8 @@ bool image_consistent(const VarelFileState& f, int layers, TableCheck& c) {
   for (int e = 1; e <= f.nk; ++e)
     if (!c.rule(in(f.jmlcontc[e], 1, f.nc), "jmlcontc", e, "a stored contour")) return false;
   for (int i = 1; i <= f.np; ++i)
-    if (!c.rule(in(f.pa_layer[i], 1, kVarelLayers) && in(f.jmlpacont[i], 1, f.nc), "pa_layer", i,
-                "a layer and a stored contour"))
+    if (!c.rule(in(f.pa_layer[i], 1, layers) && in(f.jmlpacont[i], 1, f.nc), "pa_layer", i,
+                "a layer in use and a stored contour"))
       return false;
   if (!c.rule(in(f.far_terms, 3, kVarelFarTermsMax) && in(f.contour_far_terms, 0, kVarelFarTermsMax) &&
                   in(f.far_zm_terms, 1, 10 * kVarelFarTermsMax) && in(f.max_terms, 1, kDilogTerms),
@@ -291,8 +291,9 @@ bool image_consistent(const VarelFileState& f, int layers, TableCheck& c) {
                 "side_sum_totals", 0, "the summed coefficients of the sides"))
       return false;
     for (int q = 1; q <= f.nc; ++q)
-      if (!c.rule(in(f.contour_kind[q], -1, 5) && in(f.contour_boundary[q], 0, kVarelSeparations), "contour_kind", q,
-                  "a kind and a boundary of the tables"))
+      if (!c.rule(in(f.contour_kind[q], -1, 5) && in(f.contour_boundary[q], 0, kVarelSeparations) &&
+                      (f.contour_kind[q] != kVarelLeaky || f.contour_boundary[q] <= layers),
+                  "contour_kind", q, "a kind and a boundary of the tables, a leaky one under a layer in use"))
         return false;
   }
   return true;
@@ -303,6 +304,10 @@ void tables_of_image(const VarelFileState& f, int layers) {
   VarelTables& t = vt();
   VarelSettings& set = t.settings;
   varel_clear();
+  // The file holds the parameter-estimation points with their layers, not
+  // the entry's counts of them per layer and boundary: the counts of the
+  // model the file replaces go with it.
+  for (int l = 1; l <= kVarelLayers; ++l) t.pa_count[l][1] = t.pa_count[l][2] = 0;
   t.count = f.nv;
   t.const_total = f.nk;
   t.contour_total = f.nc;
@@ -344,6 +349,11 @@ void tables_of_image(const VarelFileState& f, int layers) {
       t.contour_strength_integral[q] = f.strength_integral[q];
       t.contour_kind[q] = f.contour_kind[q];
       t.contour_boundary[q] = f.contour_boundary[q];
+    } else {
+      // The file carries no kind of the contour: it reads as into a fresh
+      // program, where the last model's kind would not outlive it.
+      t.contour_kind[q] = 0;
+      t.contour_boundary[q] = 0;
     }
   }
   for (int v = 1; v <= f.nv; ++v) {

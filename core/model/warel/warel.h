@@ -78,6 +78,9 @@ void warel_retake_entry_data();
 // the module's bounding polygon and resistance.
 void bessel_module_reset();
 void warel_module_reset();
+// The bounding polygon chosen for the next well-area element, and the
+// boundaries' polygons, forgotten (the polygon store was emptied).
+void warel_module_polygon_forget();
 void warel_draw(int layer);
 void bessel_draw(int layer);
 // The changed mark that the front end reads: the layer word, the current

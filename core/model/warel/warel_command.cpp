@@ -344,6 +344,13 @@ bool well_level() {
 
 }  // namespace
 
+void warel_module_polygon_forget() {
+  WarelTables& t = warel_tables();
+  std::fill(std::begin(t.bound_polygon), std::end(t.bound_polygon), -1);
+  g_ware.polygon = 0;
+  g_ware.polygon_set = false;
+}
+
 void warel_module_reset() {
   WarelTables& t = warel_tables();
   t.shape = BesselShape{};

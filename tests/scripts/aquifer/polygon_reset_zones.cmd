@@ -1,0 +1,91 @@
+* POLYGON RESET answered YES empties the store and takes with it what stood
+* on its polygons: the zone of lower conductivity in uniform flow with its
+* entry, the measured-head group over it and the aquitard zone.  The heads
+* warn until the next solve, which gives those of the model entered without
+* the zone (at the end); the solution file reads back; a polygon entered
+* afterwards over the same place carries no zone values.
+AQUI
+PERM 10
+THIC 20
+BASE 0
+POLY
+INPU clay
+500000 6000400
+500000 6000700
+500400 6000700
+500400 6000400
+RETURN
+PERM 500200 6000550 2
+MHEA
+500200 6000550 24
+RETU
+ATAR
+POLY clay
+RRES
+500200 6000550 100
+RETU
+RETU
+GIVE
+UNIF 0.5 0
+RETU
+REFE
+498000 6000000 25
+RETU
+SOLV
+CHECK
+HEAD 500200 6000550
+PERM 500200 6000550
+RETU
+POLY
+RESE
+YES
+AREA 1
+RETU
+CHECK
+HEAD 500200 6000550
+RETU
+SOLV
+CHECK
+HEAD 500200 6000550
+PERM 500200 6000550
+RETU
+SAVE
+S
+after_reset.sol
+READ
+S
+after_reset.sol
+CHECK
+HEAD 500200 6000550
+RETU
+AQUI
+POLY
+INPU sand
+500000 6000400
+500000 6000700
+500400 6000700
+500400 6000400
+RETURN
+RETU
+SOLV
+CHECK
+HEAD 500200 6000550
+PERM 500200 6000550
+RETU
+RESE
+YES
+AQUI
+PERM 10
+THIC 20
+BASE 0
+RETU
+GIVE
+UNIF 0.5 0
+RETU
+REFE
+498000 6000000 25
+RETU
+SOLV
+CHECK
+HEAD 500200 6000550
+RETU
