@@ -272,9 +272,11 @@ void poly_input(int level, int /*flag*/, bool& abandoned, int& polygon, int max_
         poly_store_finish();
         return;
       case kRese:
-        // Elements on the polygons keep them: the question is not asked.
-        // What this call entered or selected goes with the store.
-        if (!family_polygon_store_held() && cmd_confirm()) {
+        // The question is asked as by every RESE, so that a command file's
+        // answer line is taken as the answer; elements on the polygons
+        // keep them, and a yes is then refused.  What this call entered or
+        // selected goes with the store.
+        if (cmd_confirm_unless(family_polygon_store_held)) {
           family_polygon_store_reset();
           call = PolyCall{};
           abandoned = true;

@@ -343,13 +343,16 @@ bool cmd_lines_from_file() {
   return !file_unit_is_console(unit_table(kUtInput)) || (!gui_is_one_shot() && !gui_lines_typed());
 }
 
-bool cmd_confirm() {
+bool cmd_confirm() { return cmd_confirm_unless(nullptr); }
+
+bool cmd_confirm_unless(bool (*refused)()) {
   while (true) {
     cmd_clear_flags();
     msg_text(kMsgMessage, "ARE YOU SURE? PLEASE ANSWER YES OR NO");
     const char c = read_answer();
     if (c == 'Y' || c == 'N' || c == '?') {
       const bool yes = c == 'Y';
+      if (yes && refused && refused()) return false;
       msg_text(kMsgMessage, yes ? "ACTION TAKEN" : "NO ACTION TAKEN");
       return yes;
     }

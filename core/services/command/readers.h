@@ -83,6 +83,9 @@ bool cmd_ask_return(bool& blank);
 // "ARE YOU SURE? PLEASE ANSWER YES OR NO" until Y or N; then "ACTION
 // TAKEN" or "NO ACTION TAKEN".  At the end of the input the answer is no.
 bool cmd_confirm();
+// The same, but a yes that `refused` turns down (it writes why) takes no
+// action and writes neither line.
+bool cmd_confirm_unless(bool (*refused)());
 // True while the core's next lines come from a command file rather than
 // from a user answering at the console: its input is a file (SWITCH,
 // CALL, a file named to the console program), or the front end feeds it
