@@ -186,7 +186,7 @@ void mhead_clear() {
 void mhead_drop_polygon_groups() {
   if (par_write_refused(__func__)) return;
   MheadStore& s = mh();
-  static MheadTables kept;
+  thread_local MheadTables kept;  // scratch of the writing thread
   kept.count = 0;
   kept.group_count = 0;
   std::fill(std::begin(kept.count_by_layer), std::end(kept.count_by_layer), 0);

@@ -1312,8 +1312,10 @@ void aquifer_tables_check(TableCheck& c) {
   // Between two checks, a change of what the caches hold raised their
   // generation (field.h: a cache keyed by a point is made stale by a
   // counter raised where its data change).
-  static bool seen = false;
-  static uint64_t seen_fingerprint = 0, seen_generation = 0;
+  // The checks run on the thread that reads the commands, never in a pass;
+  // what the last check saw is that thread's own.
+  thread_local bool seen = false;
+  thread_local uint64_t seen_fingerprint = 0, seen_generation = 0;
   const uint64_t fingerprint = cached_data_fingerprint(s);
   const uint64_t generation = g_cache_generation.load(std::memory_order_relaxed);
   const bool stale = seen && fingerprint != seen_fingerprint && generation == seen_generation;

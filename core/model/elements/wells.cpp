@@ -516,7 +516,7 @@ void well_tables_check(TableCheck& check) {
   if (!tables_sound(wt(), check) || !sblock_in_use()) return;
   // While the superblocks are in use, the near lists are those of the
   // present grid (a file written next reads back).
-  static NearBoxTables boxes;
+  thread_local NearBoxTables boxes;  // scratch of the checking thread
   well_box_tables_get(boxes);
   check.rule(near_box_tables_valid(boxes, sblock_box_count_all(), wt().count, well_layer), "box tables", 0,
              "near lists of the grid's boxes and of stored wells");
