@@ -5,6 +5,7 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "curvi/curvi_construction.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_switches.h"
@@ -62,11 +63,7 @@ bool reserve(bool real_pool, int count, int& ptr) {
 }
 
 void clamp_dof(int e, int& dof) {
-  if (dof < 0) dof = 0;
-  if (dof > kCurviMaxDof) {
-    dof = kCurviMaxDof;
-    msg_text(kMsgError, "DEGREE OF FREEDOM FOR THIS ELEMENT IS SET TO THE MAXIMUM," + fmt_i(kCurviMaxDof, 4));
-  }
+  dof = curvi_dof_in_range(dof);
   curvi_set_element_dof(e, dof);
 }
 

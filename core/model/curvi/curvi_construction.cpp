@@ -159,22 +159,15 @@ bool curvi_new_string(int g, int kind, int layer, double discharge) {
   return true;
 }
 
-namespace {
-
-// A degree of freedom as the coefficient generation takes it, from entry on:
-// a negative one is 0, one above the maximum is the maximum, with the
-// generation's message, so that the tables never hold another.
-int dof_in_range(int dof) {
+int curvi_dof_in_range(int dof) {
   if (dof < 0) return 0;
   if (dof <= kCurviMaxDof) return dof;
   msg_text(kMsgError, "DEGREE OF FREEDOM FOR THIS ELEMENT IS SET TO THE MAXIMUM," + fmt_i(kCurviMaxDof, 4));
   return kCurviMaxDof;
 }
 
-}  // namespace
-
 bool curvi_build_elements(int dof, double overspec) {
-  dof = dof_in_range(dof);
+  dof = curvi_dof_in_range(dof);
   const int s = last_string();
   const int g = curvi_get_string_geometry(s);
   const int f = curvi_get_string_first_element(s);
@@ -238,7 +231,7 @@ bool curvi_element_input(int k, int dof, double overspec) {
     return false;
   }
   const int e = curvi_get_string_first_element(s) + k - 1;
-  curvi_set_element_dof(e, dof_in_range(dof));
+  curvi_set_element_dof(e, curvi_dof_in_range(dof));
   curvi_set_element_overspec(e, overspec);
   return true;
 }

@@ -29,6 +29,10 @@ bool curvi_new_string(int g, int kind, int layer, double discharge);
 bool curvi_kind_fits_geometry(int g, int kind);
 bool curvi_build_elements(int dof, double overspec);
 bool curvi_element_input(int k, int dof, double overspec);
+// A degree of freedom as the coefficient generation takes it, held so from
+// entry on: a negative one is 0, one above the maximum is the maximum, with
+// the message "DEGREE OF FREEDOM FOR THIS ELEMENT IS SET TO THE MAXIMUM".
+int curvi_dof_in_range(int dof);
 bool curvi_string_setup();
 bool curvi_add_boundary_condition(PointDp& z, double r1, double r2, double width, double porosity,
                                   double transmissivity, double discharge, double head, double sep_head);
