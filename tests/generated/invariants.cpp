@@ -686,8 +686,9 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
                   std::vector<Failure>& fail) {
   auto wants = [&](const std::string& inv) { return only_wants(o.only, inv); };
   // 6b after a change: one run for all the blocks whose results are not
-  // all warned, each model entered anew after the core's reset.
-  if (wants("6b")) {
+  // all warned, each model entered anew after the core's reset.  The grid
+  // files of those blocks (10) are read on the way, so 10 alone runs it too.
+  if (wants("6b") || wants("10")) {
     std::vector<std::string> g = prelude();
     std::vector<const Step*> asked;
     for (size_t i = 0; i < c.history.size(); ++i) {
@@ -1488,7 +1489,15 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       k += n;
     }
   }
-  check_blocks(c, o, a.out, dir, fail);
+  {
+    const size_t before = fail.size();
+    check_blocks(c, o, a.out, dir, fail);
+    // --only 10 (the shrinker's) keeps the blocks' grid files alone.
+    if (!wants("6b"))
+      fail.erase(std::remove_if(fail.begin() + static_cast<std::ptrdiff_t>(before), fail.end(),
+                                [](const Failure& f) { return f.invariant == "6b"; }),
+                 fail.end());
+  }
   // 14: the desktop program's model file of the final model, opened again
   // through the core: the heads of the final model, and every label as it
   // was typed (a blank inside a label written "_").

@@ -69,7 +69,12 @@ const std::vector<std::vector<std::string>>& visits() {
        "ERHE", "MHEA", "RRES", "LRES", "MRES", "MFHE", "LKUP ON", "LKUP OFF", "SECT", "RETU", "RETU"},
       {"SEC", "WIND -500 -500 500 500", "SECT -500 0 500 0", "VFAC 10", "LAYE 1 1", "COMP 20", "HEAD", "POTE", "PSI",
        "LEAK", "LOWB ON", "BASE ON", "TOP ON", "SURF ON", "LKUP OFF", "PLOT", "VIEW 1", "PAGE", "RETU"},
-      {"STRI", "STOL 0.01", "OPEN", "CLOS", "RETU"},
+      // The string module's settings last until they are changed: the
+      // visit leaves them as a fresh program has them (open strings, the
+      // straight-segment tolerance 1e-4), else the next string entered
+      // would be closed (a TIP at its first segment refused: "A TIP MUST
+      // LIE AT AN OPEN END OF ITS STRING") or its arcs taken for straight.
+      {"STRI", "STOL 0.0001", "CLOS", "OPEN", "RETU"},
       {"ATAR", "SUPP ON", "SUPP OFF", "SOLV", "RETU"},
       {"GRID", "WIND -500 -500 500 500", "RETU"},
       {"MAP", "SWIT", "RETU", "WIND -500 -500 500 500", "RETU"},
