@@ -32,6 +32,15 @@ void reset_and_enter(Model& m, Kind kind, std::vector<std::string>& out) {
   out.push_back(word);
   out.push_back("RESE");
   out.push_back("YES");
+  // The well-area module's reset empties its well-area elements; the
+  // Bessel wells of its manual level, and that level's settings, go with
+  // the manual level's own reset alone.
+  if (word == "WARE") {
+    out.push_back("MANU");
+    out.push_back("RESE");
+    out.push_back("YES");
+    out.push_back("RETU");
+  }
   out.push_back("RETU");
   if (word == "GIVE") given_lines(m, out);
   // The aquifer's reset empties the zones and sets every layer's data to
