@@ -1063,17 +1063,23 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         // beside it the condition says nothing.  Tolerances: probes.cpp.
         if (std::count(named.begin(), named.end(), b.element) > 0) continue;
         if (h1.v[0] <= b.base + 1e-3 || h2.v[0] <= b.base + 1e-3) continue;
-        const double expected =
-            b.resistance > 0.0
-                ? -(potential_over_k(h1.v[0], b.base, b.thickness) - potential_over_k(h2.v[0], b.base, b.thickness)) /
-                      b.resistance
-                : 0.0;
+        // With variable density in the layer the discharge potential is
+        // k H times the head less the column's buoyancy (the same on both
+        // sides 4 cm apart) whether the layer is confined or not: its drop
+        // over the wall is k H times the heads' difference.
+        bool density = false;
+        for (const Element& e : c.final_model.elements)
+          density = density || (e.kind == Kind::density_point && e.layer == b.layer);
+        const double drop_over_k = density ? b.thickness * (h1.v[0] - h2.v[0])
+                                           : potential_over_k(h1.v[0], b.base, b.thickness) -
+                                                 potential_over_k(h2.v[0], b.base, b.thickness);
+        const double expected = b.resistance > 0.0 ? -drop_over_k / b.resistance : 0.0;
         const double off = std::max(std::fabs(q1n - expected), std::fabs(q2n - expected));
         // The heads are printed to six digits: their difference is known
         // to kPrint of their sum, which the saturated thickness over the
         // resistance turns into flow (in weak flow beside a leaky wall,
         // 2.6e-5 of 4.6e-4).
-        const double wet = std::min(b.thickness, std::max(h1.v[0], h2.v[0]) - b.base);
+        const double wet = density ? b.thickness : std::min(b.thickness, std::max(h1.v[0], h2.v[0]) - b.base);
         const double printed =
             b.resistance > 0.0 ? wet * kPrint * (std::fabs(h1.v[0]) + std::fabs(h2.v[0])) / b.resistance : 0.0;
         if (off > b.tolerance * std::max(q, 1e-3 * qscale) + 1e-6 * qscale + printed)
