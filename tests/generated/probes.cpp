@@ -736,6 +736,8 @@ void step_probes(Case& c) {
       if (e.kind == Kind::warel_layers)
         here = here || (layer >= e.layer - 1 && layer <= e.layer + static_cast<int>(e.values.size()) - 3);
       if (e.kind == Kind::warel || e.kind == Kind::bessel_well) here = here || std::abs(layer - e.layer) <= 1;
+      // A multi-aquifer well draws from its layer and the ones below it.
+      if (e.kind == Kind::well_maq) here = here || (layer >= e.layer && layer < e.layer + static_cast<int>(e.values[2]));
       if (!here) continue;
       if (e.kind != Kind::well_given && e.kind != Kind::well_head && e.kind != Kind::zone) plain = false;
       if (e.kind == Kind::pond && layer == 1) plain = false;
