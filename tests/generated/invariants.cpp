@@ -180,14 +180,19 @@ Slices slice_counts(const Case& c) {
   return s;
 }
 
-double head_drop(const Case& c, const std::vector<Reading>& r, int first, int count) {
+// The range of the heads among readings first .. first + count - 1.
+double head_range(const std::vector<Reading>& r, int first, int count) {
   double lo = 1e300, hi = -1e300;
   for (int i = first; i < first + count && i < static_cast<int>(r.size()); ++i)
     if (r[i].command[0] == 'H' && !r[i].v.empty()) {
       lo = std::min(lo, r[i].v[0]);
       hi = std::max(hi, r[i].v[0]);
     }
-  double drop = hi > lo ? hi - lo : 0.0;
+  return hi > lo ? hi - lo : 0.0;
+}
+
+double head_drop(const Case& c, const std::vector<Reading>& r, int first, int count) {
+  double drop = head_range(r, first, count);
   for (int l = 0; l < c.final_model.layers; ++l)
     for (const Element& e : c.final_model.elements)
       if (e.kind == Kind::well_head || e.kind == Kind::ls_head)
@@ -1225,6 +1230,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     // centre, 8.5e-3 of the scale at TERM 8).
     const int terms = c.sb_terms > 0 ? c.sb_terms : 20;
     const double rel = std::max(1e-4, 2.0 * std::pow(0.5, terms - 1));
+    const double sb_drop = std::max(drop, head_range(ra, off0, s.sb_off));
     for (int i = 0; i < s.sb_off; ++i) {
       const Reading &on = ra[on0 + i], &off = ra[off0 + i];
       if (on.v.size() != off.v.size()) {
@@ -1242,10 +1248,23 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       // Heads too: the series' error in the potential is the same share of
       // the potential's variation over the model, whose heads vary by the
       // model's head drop (a head at a dry point is the layer's base either
-      // way).
+      // way).  The history's probes may be too few to show that drop (one
+      // head gives none, and the floor of 0.1 m is no measure of a field
+      // that falls 0.1 m over a metre): the heads of these probes, over
+      // the superblocks' window, show it too.  That share is of the
+      // potential, about k H times the drop; a head takes an error of the
+      // potential divided by k times the saturated thickness there, H
+      // where the layer is confined, less where it is not (a head 0.8 m
+      // over the base of a layer of 30.6 m swings 38 times as far).
       if (!bad && on.command[0] == 'H' && on.v.size() == 1 && off.v.size() == 1) {
         const double d = std::fabs(on.v[0] - off.v[0]);
-        bad = d > 2.0 * rel * drop + 2.0 * kPrint * std::fabs(off.v[0]);
+        double unconfined = 1.0;
+        if (static_cast<size_t>(i / 2) < c.sb_probes.size()) {
+          const Layer& L = c.final_model.layer[static_cast<size_t>(c.sb_probes[static_cast<size_t>(i / 2)].layer - 1)];
+          const double sat = std::min(L.thickness, off.v[0] - L.base);
+          unconfined = L.thickness / std::max(sat, 1e-3 * L.thickness);
+        }
+        bad = d > 2.0 * rel * sb_drop * unconfined + 2.0 * kPrint * std::fabs(off.v[0]);
         if (bad)
           fail.push_back({"3", where(on) + " gives the head " + fmt(on.v[0]) + " with superblocks on, " + fmt(off.v[0]) +
                                    " off (the model's head drop " + fmt(drop) + ")"});
