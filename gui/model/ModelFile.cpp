@@ -117,6 +117,7 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
     WriteStrings(out, selectedOnly);
   } else {
     for (int layer = 1; layer <= layers; ++layer) WriteInfAquifer(out, layer);
+    WriteFlowSettings(out);
     writePolygons();
     for (int layer = 1; layer <= layers; ++layer) {
       if (selectedOnly)
