@@ -92,10 +92,10 @@ class ReopenedModel : public ModelTest {
 
 }  // namespace
 
-// Each model lost or altered something in the saved file: a density point
-// in a lower layer made that layer one in use before the layers above it
-// were read, so that leaving the AQUIFER module refused the layers' bases
-// and the rest of the file ran in the wrong module.
+// Each model lost or altered something in the saved file: a wall's TIP
+// elements came back as straight CU elements, and a density point in a lower layer made that layer one in use before the
+// layers above it were read, so that leaving the AQUIFER module refused the
+// layers' bases and the rest of the file ran in the wrong module.
 TEST_F(ReopenedModel, ASavedModelOpensAgainWithTheSameHeads) {
   const std::vector<std::string> aquifer = {"AQUI", "LAYE 1", "PERM 15", "THIC 20", "BASE 5", "RETU",
                                             "GIVE", "LAYE 1", "UNIF 0.8 30", "RETU",
@@ -107,6 +107,12 @@ TEST_F(ReopenedModel, ASavedModelOpensAgainWithTheSameHeads) {
     const char* written;  // a line the saved file holds
   };
   const Case cases[] = {
+      {"a leaky wall ending in TIP elements",
+       {"STRING", "INPU W3", "TIP", "499379.88 5999476.42", "499446.78 5999656.26", "TIP",
+        "499544.99 5999822.52", "RETURN", "RETU", "CURE", "LAYE 1", "STRI W3", "DOF 3", "LEAK",
+        "BOUNDARY", "499379.88 5999476.42 2651.17 1 0.3", "RETURN", "RETU"},
+       {{1, 499420.0, 5999600.0}, {1, 499470.0, 5999640.0}, {1, 499600.0, 5999900.0}},
+       "  tip\n"},
       {"a density point in the third of three layers",
        {"AQUI", "LAYE 2", "PERM 3.85", "THIC 38.48", "BASE -39.97", "LAYE 3", "PERM 12.66", "THIC 8.79",
         "BASE -50.78", "RETU", "REFE", "LAYE 2", "495502 6001874.95 -9.73", "LAYE 3", "495502 6001874.95 -43.01",
