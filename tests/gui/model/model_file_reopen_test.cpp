@@ -93,7 +93,8 @@ class ReopenedModel : public ModelTest {
 }  // namespace
 
 // Each model lost or altered something in the saved file: a wall's TIP
-// elements came back as straight CU elements, and a density point in a lower layer made that layer one in use before the
+// elements came back as straight CU elements, the model time as 0, and a
+// density point in a lower layer made that layer one in use before the
 // layers above it were read, so that leaving the AQUIFER module refused the
 // layers' bases and the rest of the file ran in the wrong module.
 TEST_F(ReopenedModel, ASavedModelOpensAgainWithTheSameHeads) {
@@ -113,6 +114,11 @@ TEST_F(ReopenedModel, ASavedModelOpensAgainWithTheSameHeads) {
         "BOUNDARY", "499379.88 5999476.42 2651.17 1 0.3", "RETURN", "RETU"},
        {{1, 499420.0, 5999600.0}, {1, 499470.0, 5999640.0}, {1, 499600.0, 5999900.0}},
        "  tip\n"},
+      {"a transient well at the model time 45",
+       {"WELL", "LAYE 1", "TWEL", "498535.64 6001115.15 [pump_one]", "-71.25 0.43 29 0.00025314", "RETU",
+        "TIME 45"},
+       {{1, 498540.0, 6001120.0}, {1, 498600.0, 6001000.0}},
+       "time 45\n"},
       {"a density point in the third of three layers",
        {"AQUI", "LAYE 2", "PERM 3.85", "THIC 38.48", "BASE -39.97", "LAYE 3", "PERM 12.66", "THIC 8.79",
         "BASE -50.78", "RETU", "REFE", "LAYE 2", "495502 6001874.95 -9.73", "LAYE 3", "495502 6001874.95 -43.01",
