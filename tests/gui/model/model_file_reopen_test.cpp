@@ -28,6 +28,7 @@ struct Probe {
 class ReopenedModel : public ModelTest {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "gui_model_file_reopen";
+  std::string reopenMessages;  // what opening the saved file showed
   void SetUp() override {
     ModelTest::SetUp();
     std::filesystem::create_directories(dir);
@@ -40,8 +41,14 @@ class ReopenedModel : public ModelTest {
 
   // The file run through the console of a view, as Project > Open runs one
   // (a view that was never set up stands in for the program's).
-  static void RunFile(TavroView& view, const std::filesystem::path& path) {
-    Output([&] { view.Console().RunLine(path.string()); });
+  // What the run showed (the console's lines and the "Error" boxes).
+  static std::string RunFile(TavroView& view, const std::filesystem::path& path) {
+    const std::size_t before = view.Console().Lines().size();
+    std::string shown;
+    shown += Output([&] { shown += Messages([&] { view.Console().RunLine(path.string()); }); });
+    const std::vector<std::string>& lines = view.Console().Lines();
+    for (std::size_t i = std::min(before, lines.size()); i < lines.size(); ++i) shown += lines[i] + "\n";
+    return shown;
   }
   void Write(const std::vector<std::string>& lines, const std::filesystem::path& path) {
     std::ofstream out(path);
@@ -73,7 +80,7 @@ class ReopenedModel : public ModelTest {
       Container().FromTavro(true);
       Output([&] { EXPECT_TRUE(Container().WriteModelFile(saved.string(), "saved model.dat")); });
       core_reset();
-      RunFile(view, saved);
+      reopenMessages = RunFile(view, saved);
       RunFile(view, dir / "solve.cmd");
       reopened = Heads(probes);
       main_view = nullptr;
@@ -140,4 +147,19 @@ TEST_F(ReopenedModel, ASavedModelOpensAgainWithTheSameHeads) {
       EXPECT_NEAR(reopened[i], typed[i], 1e-4 * std::max(1.0f, std::abs(typed[i])))
           << c.what << ": probe " << i << "\n" << text;
   }
+}
+
+// A double-root element with poles is written with its count of control
+// points ahead of its poles: the file opens again without the message that
+// the poles need more control points than the module's count.
+TEST_F(ReopenedModel, ADoubleRootElementWithPolesOpensAgainWithoutAMessage) {
+  const std::vector<std::string> model = {"DROO", "LAYE 1", "CONT 9", "POLE 2 2", "DELT 0.24", "CRAC",
+                                          "500025.51 6001505.78 500092 6001696.71 277.7 0.69 0.3 9 [crack one]",
+                                          "RETU"};
+  std::vector<float> typed, reopened;
+  std::string text;
+  SaveAndReopen(model, {{1, 500100.0, 6001600.0}}, typed, reopened, text);
+  EXPECT_NE(text.find("  cont 9\n  pole 2 2\n"), std::string::npos) << text;
+  EXPECT_EQ(reopenMessages.find("CONTROL POINTS MUST BE"), std::string::npos) << reopenMessages;
+  EXPECT_NEAR(reopened[0], typed[0], 1e-4 * std::max(1.0f, std::abs(typed[0])));
 }
