@@ -69,7 +69,9 @@ const std::vector<std::vector<std::string>>& visits() {
        "ERHE", "MHEA", "RRES", "LRES", "MRES", "MFHE", "LKUP ON", "LKUP OFF", "SECT", "RETU", "RETU"},
       {"SEC", "WIND -500 -500 500 500", "SECT -500 0 500 0", "VFAC 10", "LAYE 1 1", "COMP 20", "HEAD", "POTE", "PSI",
        "LEAK", "LOWB ON", "BASE ON", "TOP ON", "SURF ON", "LKUP OFF", "PLOT", "VIEW 1", "PAGE", "RETU"},
-      {"STRI", "STOL 0.01", "OPEN", "CLOS", "RETU"},
+      // The straightness tolerance and the open setting shape the strings
+      // entered after them: set as they stand from the start.
+      {"STRI", "STOL 0.0001", "CLOS", "OPEN", "RETU"},
       {"ATAR", "SUPP ON", "SUPP OFF", "SOLV", "RETU"},
       {"GRID", "WIND -500 -500 500 500", "RETU"},
       {"MAP", "SWIT", "RETU", "WIND -500 -500 500 500", "RETU"},
