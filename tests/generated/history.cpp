@@ -30,6 +30,9 @@ void reset_and_enter(Model& m, Kind kind, std::vector<std::string>& out) {
   const std::vector<Kind> kinds = module_families(kind);
   const std::string word = module_word(kind);
   out.push_back(word);
+  // The Bessel wells of the manual level are its own: the module's reset
+  // empties the warels only.
+  if (word == "WARE") out.insert(out.end(), {"MANU", "RESE", "YES", "RETU"});
   out.push_back("RESE");
   out.push_back("YES");
   out.push_back("RETU");
