@@ -253,6 +253,13 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       }
       case Op::setting:
         s.what = "setting of " + op.module;
+        // The curvilinear module's overspecification is the one that new
+        // strings take: the strings entered before keep the one they had.
+        if (op.module == "CURE" && !op.lines.empty() && op.lines[0].rfind("OVER ", 0) == 0) {
+          const std::string before = curvi_overspec_line(m);
+          for (Element& e : m.elements)
+            if ((e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string) && e.pre.empty()) e.pre = {before};
+        }
         out.push_back(op.module);
         out.insert(out.end(), op.lines.begin(), op.lines.end());
         out.push_back("RETU");
