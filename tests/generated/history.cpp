@@ -124,6 +124,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   // Whether a grid was computed so far (SAVE G and B need one), and the
   // model changed since.
   bool grid_made = false, grid_stale = false;
+  // Whether the last solve was refused (no grid can be made until the next
+  // solve), and so for the model of each solution file.
+  bool aborted = false;
+  std::map<int, bool> saved_aborted;
   bool harmless = false, solved_since = false;
   for (const Op& op : ops) {
     Step s;
@@ -234,6 +238,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // The file carries the superblock switch as it is set, whether or
         // not their expansions were built since.
         if (choice != 'G') saved[op.number] = m;
+        saved_aborted[op.number] = aborted;
         out = {"SAVE", std::string(1, choice), "h" + std::to_string(op.number) + ".sol"};
         if (m.whole) {
           // The results of the model saved, which the file read back in a
@@ -416,7 +421,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     if (!quiet) grid_stale = true;
     // Any block that makes a grid makes the one the next GRID WRIT writes
     // (after a refused solve GRID refuses, and the grid before stays).
-    if (s.block.grid && s.after != Step::refused_solve) grid_made = true, grid_stale = false;
+    if (op.type == Op::refused_solve) aborted = true;
+    if (op.type == Op::solve || op.type == Op::core_reset) aborted = false;
+    if (op.type == Op::read && !s.lines.empty() && s.lines[1] != "G") aborted = saved_aborted[op.number];
+    if (s.block.grid && s.after != Step::refused_solve && !aborted) grid_made = true, grid_stale = false;
     // What the next block follows: a change that touches no head, of a
     // model solved before it and not changed since.
     if (op.type == Op::solve) solved_since = true;
