@@ -467,6 +467,11 @@ struct Gen {
         return true;
       }
       case Kind::density_point:
+        // Parameter estimation is refused where the density varies: no
+        // density beside estimation points, which a later entry of their
+        // varels (a reset, a move) would meet.
+        for (const Element& o : m.elements)
+          if (o.kind == Kind::varel_estimation) return false;
         e.pts = {p};
         e.values = {round_cm(L.base + rng.range(0.05, 0.95) * L.thickness), std::round(rng.range(1000, 1030) * 100) / 100};
         return true;
