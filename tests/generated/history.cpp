@@ -185,13 +185,20 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         s.what = "reset answered no";
         out = {command_word(op.kind), "RESE", "NO", "RETU"};
         break;
-      case Op::aquifer_setting:
+      case Op::aquifer_setting: {
         s.what = "aquifer setting";
+        // The zones' doublets are made again when the order or the
+        // overspecification changes (from 6 and 4 at the start): the same
+        // value given again leaves them, and the manual doublets, as they
+        // are.
+        const int before = op.number == 0 ? (m.aquifer_order > 0 ? m.aquifer_order : 6)
+                                          : (m.aquifer_overspec > 0 ? m.aquifer_overspec : 4);
         if (op.number == 0) m.aquifer_order = static_cast<int>(op.a);
         else m.aquifer_overspec = static_cast<int>(op.a);
         out = {"AQUI", (op.number == 0 ? "ORDE " : "OVER ") + std::to_string(static_cast<int>(op.a)), "RETU"};
-        if (m.whole) zones_rebuilt(m);
+        if (m.whole && static_cast<int>(op.a) != before) zones_rebuilt(m);
         break;
+      }
       case Op::superblock: {
         // BWIN and XBOX lay the boxes out anew and switch them on, OFF
         // switches them off.
