@@ -334,7 +334,8 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         for (const Pt& p : e->pts) c = Pt{c.x + p.x / e->pts.size(), c.y + p.y / e->pts.size()};
         out = {"AQUI", "LAYE " + std::to_string(e->layer), "POLY " + e->key, "PERM " + xy(m, c) + " " + fmt_num(e->values[0]),
                "GLOB", "LAYE 1", "RETU", "LAYE 1"};
-        zones_rebuilt(m);
+        // The zones as they were: their doublets, and the manual ones,
+        // stay.
         break;
       }
       case Op::refused_solve: {
