@@ -3,6 +3,8 @@
 // through the core after a reset: the same heads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,7 +29,10 @@ struct Probe {
 
 class ReopenedModel : public ModelTest {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "gui_model_file_reopen";
+  // A folder of each test process's own: the cases run side by side.
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("gui_model_file_reopen." + std::to_string(getpid()) + "." +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::string reopenMessages;  // what opening the saved file showed
   void SetUp() override {
     ModelTest::SetUp();
