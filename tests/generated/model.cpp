@@ -668,7 +668,7 @@ void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
         own_overspec = own_overspec || !e->pre.empty();
         out.push_back("STRI " + curvi_key(*e));
         const int dof = curvi_dof(*e, 1 % curvi_element_count(*e));
-        out.push_back("DOF " + std::to_string(dof));
+        out.push_back("DOF " + std::to_string(e->typed_dof ? e->typed_dof : dof));
         const bool leaky = kind == Kind::curvi_wall && e->values[0] > 0.0;
         if (kind == Kind::curvi_string) {
           const std::string word = curvi_kind_word(e->sub);
