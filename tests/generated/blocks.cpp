@@ -2,6 +2,7 @@
 #include "blocks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -562,7 +563,12 @@ std::vector<std::string> split_lines(const std::string& s) {
   return v;
 }
 
+// A word is a number when it begins as one (a digit, a sign or a point)
+// and is read whole: words of the core's texts that strtod takes, such as
+// "INFINITY" of the superblock summary, are text.
 bool as_number(const std::string& w, double& v) {
+  if (w.empty() || !(std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-' || w[0] == '+' || w[0] == '.'))
+    return false;
   std::string t = w;
   for (char& ch : t)
     if (ch == 'D') ch = 'E';

@@ -794,6 +794,11 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
         }
       }
       const RunResult r5 = run_core(o.core, d5, "read.cmd", g, 0, o.seconds);
+      if (o.keep)
+        if (FILE* f = std::fopen((d5 + "/read.out").c_str(), "wb")) {
+          std::fwrite(r5.out.data(), 1, r5.out.size(), f);
+          std::fclose(f);
+        }
       if (const std::string p = run_problem(r5); !p.empty()) {
         fail.push_back({"5", "the fresh process that reads the saved files " + p});
       } else {
@@ -834,7 +839,8 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
           }
         }
       }
-      remove_tree(d5);
+      if (!o.keep) remove_tree(d5);
+      else std::fprintf(stderr, "folder of the saved files read back kept: %s\n", d5.c_str());
     }
   }
 }
