@@ -448,8 +448,12 @@ struct Writer {
   void trace() {
     const Pt p{round_cm(rng.range(-0.8 * m.extent, 0.8 * m.extent)), round_cm(rng.range(-0.8 * m.extent, 0.8 * m.extent))};
     // The pathlines stop at the trace window: the model's extent, whatever
-    // window the plot has.
+    // window the plot has.  The trace settings are the session's, not the
+    // model's (no file holds them): the pathline starts from their reset,
+    // so that it is the same path in every run that asks for it.
     line("TRAC");
+    line("RESE");
+    line("YES");
     line("CURS OFF");
     line("WIND " + at(Pt{-1.2 * m.extent, -1.2 * m.extent}) + " " + at(Pt{1.2 * m.extent, 1.2 * m.extent}));
     line("SET");
