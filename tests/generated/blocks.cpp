@@ -340,6 +340,9 @@ struct Writer {
         add({"STRI", "SUMM", "RANG 1 1", "NODE", "MISC", "LAYO", "PAGE", "RETU"});
         break;
       case 9:
+        // The trace check takes its step lengths from the trace settings,
+        // the session's (no file holds them): from their reset.
+        for (const char* w : {"RETU", "TRAC", "RESE", "YES", "RETU", "CHEC"}) line(w);
         add({"TRAC", "FUNC " + P + " " + z, "ELEM", "CURV " + P + " " + z, "RETU"});
         break;
       case 10:

@@ -831,7 +831,7 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
                                        (r[k].refused ? "refused" : r[k].warned ? "warned" : "current"), "s:" + st->save_file + ":" + std::to_string(st->block.id)});
               break;
             }
-            if (!same_result(r[k], f[k], 1e-5, 1e-7, why)) {
+            if (!same_result(f[k], r[k], 1e-5, 1e-7, why)) {
               fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file + " '" + l.text +
                                        "' gives " + why + " (the run that saved it)", "s:" + st->save_file + ":" + std::to_string(st->block.id)});
               break;
