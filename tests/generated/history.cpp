@@ -121,6 +121,11 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   // Whether a grid was computed so far (SAVE G and B need one), and the
   // model changed since.
   bool grid_made = false, grid_stale = false;
+  // Whether the last solve was aborted (its coinciding control points
+  // refused): no grid is made until a solve succeeds, and a solution file
+  // carries the mark, so the file read back has it again.
+  bool aborted = false;
+  std::map<int, bool> saved_aborted;
   bool harmless = false, solved_since = false;
   for (const Op& op : ops) {
     Step s;
@@ -231,6 +236,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // The file carries the superblock switch as it is set, whether or
         // not their expansions were built since.
         if (choice != 'G') saved[op.number] = m;
+        saved_aborted[op.number] = aborted;
         out = {"SAVE", std::string(1, choice), "h" + std::to_string(op.number) + ".sol"};
         if (m.whole) {
           // The results of the model saved, which the file read back in a
@@ -399,6 +405,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     // stale.
     if (op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read || op.type == Op::core_reset)
       grid_made = false;
+    if (op.type == Op::refused_solve) aborted = true;
+    if (op.type == Op::solve || op.type == Op::core_reset) aborted = false;
+    if (op.type == Op::read && saved.count(op.number) && !(save_choice.count(op.number) && save_choice[op.number] == 'G'))
+      aborted = saved_aborted[op.number];
     const bool quiet = op.type == Op::block || op.type == Op::tour || op.type == Op::refused || op.type == Op::enter_leave ||
                        op.type == Op::reset_no || op.type == Op::current_layer || op.type == Op::window ||
                        op.type == Op::save || op.type == Op::check || op.type == Op::grid || op.type == Op::trace ||
@@ -406,7 +416,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     if (!quiet) grid_stale = true;
     // Any block that makes a grid makes the one the next GRID WRIT writes
     // (after a refused solve GRID refuses, and the grid before stays).
-    if (s.block.grid && s.after != Step::refused_solve) grid_made = true, grid_stale = false;
+    if (s.block.grid && s.after != Step::refused_solve && !aborted) grid_made = true, grid_stale = false;
     // What the next block follows: a change that touches no head, of a
     // model solved before it and not changed since.
     if (op.type == Op::solve) solved_since = true;

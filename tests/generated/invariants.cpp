@@ -779,6 +779,14 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
     std::vector<const Step*> asked;
     for (const Step& st : c.history) {
       if (st.block.id == 0 || st.after != Step::save) continue;
+      // A SAVE the generator meant to be done wrote its file: without one
+      // there is nothing to read back (and the lines after a READ that
+      // fails would be taken as its answers).
+      if (access((dir + "/" + st.save_file).c_str(), F_OK) != 0) {
+        fail.push_back({"5", "SAVE " + std::string(1, st.save_choice) + " " + st.save_file + " wrote no file",
+                        "s:" + st.save_file + ":" + std::to_string(st.block.id)});
+        continue;
+      }
       append(g, {"READ", std::string(1, st.save_choice), st.save_file});
       append(g, block_lines(st.block));
       asked.push_back(&st);
