@@ -49,10 +49,32 @@ void io_solution_settings_transfer(IoMode mode, int unit, int& error) {
   droot_settings_io(mode, unit, error);
 }
 
+namespace {
+// The mark of the marks block, "TVS3" in the order of the file's bytes.
+constexpr int32_t kMarksMark = 0x33535654;
+
+// The marks block: after every other block of the trailer, so that a file
+// written before it existed ends before it (its padding or its end), and
+// reading such a file leaves the marks as they stand.
+void io_solution_marks_transfer(IoMode mode, int unit, int& error) {
+  if (error != 0) return;
+  int32_t mark = kMarksMark;
+  if (mode == kIoRead) {
+    int status = 0;
+    io_rec_xfer4b(mark, unit, mode, status);
+    if (status != 0 || mark != kMarksMark) return;
+  } else {
+    io_rec_xfer4b(mark, unit, mode, error);
+  }
+  linesink_marks_io(mode, unit, error);
+}
+}  // namespace
+
 void io_solution_trailer_transfer(IoMode mode, int unit, int& error, PointDp& origin) {
   io_solution_settings_transfer(mode, unit, error);
   model_origin_transfer(origin, mode, unit, error);
   sblock_switch_transfer(mode, unit, error);
+  io_solution_marks_transfer(mode, unit, error);
 }
 
 void io_layout_transfer(IoMode mode, int unit, int& error) {
