@@ -28,7 +28,13 @@ struct Writer {
   Rng rng;
   Block b;
 
-  Writer(const Model& model, uint64_t salt, int id) : m(model), rng(salt) { b.id = id; }
+  // Every block starts from the upper boundary for leakage: the switch is
+  // the session's (no file holds it), and the check modules of the
+  // area-type elements list the elements of the boundary it selects.
+  Writer(const Model& model, uint64_t salt, int id) : m(model), rng(salt) {
+    b.id = id;
+    line("LKUP ON");
+  }
 
   void line(const std::string& text, bool result = false, bool solution = false) {
     BlockLine l;
@@ -282,7 +288,9 @@ struct Writer {
              "TEST 0 0 0 0", "PLEA NOSUCHKEY", "; end refused", "RETU"});
         break;
       case 1:
-        add({"WARE", "SUMM", "LAYE " + l, "WELL " + P, "TOL 0.001", "EXAC", "SUMM", "RANG 1 1", "WELL", "BOUN",
+        // The exact check's side (TOP, BOTT) stays from one visit to the
+        // next, as the session's: the visit sets it.
+        add({"WARE", "SUMM", "LAYE " + l, "WELL " + P, "TOL 0.001", "EXAC", "TOP", "SUMM", "RANG 1 1", "WELL", "BOUN",
              "BVAL", "LAYO", "PAGE", "LAYE 1", "PHII " + P, "D2PH " + P, "LI2P " + P + " 2", "FAR", "SING",
              "TOP", "BOTT", "DISC", "JUMP ON", "JUMP", "; refused", "DENS x", "ALPH x", "BETA x", "TEST x", "; end refused",
              "APPR", "RETU", "RETU", "RETU"});
