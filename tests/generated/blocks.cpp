@@ -400,12 +400,19 @@ struct Writer {
     // elevation for those of three dimensions).
     static const char* const kKinds[] = {"POTE", "PSI",  "SURF", "LEAK", "MHEA", "ERHE", "RRES", "LRES", "FHEA",
                                          "DENS", "FWHE", "MRES", "MFHE", "SXDI", "SYDI", "SZDI", "ERLE", "BOTT"};
+    // The grid elevation is the session's (no file holds it, and once set
+    // it stays): the grid gives it, the layer's top where the quantity
+    // takes the top without one (the head with variable density).
+    bool elevation_given = false;
     if (rng.chance(0.4)) {
       b.grid_kind = kKinds[rng.pick(18)];
       const std::string k = b.grid_kind;
-      if (k == "DENS" || k == "FWHE" || k == "SXDI" || k == "SYDI" || k == "SZDI")
+      if (k == "DENS" || k == "FWHE" || k == "SXDI" || k == "SYDI" || k == "SZDI") {
         line("ELEV " + fmt_num(elevation(b.grid_layer)));
+        elevation_given = true;
+      }
     }
+    if (!elevation_given) line("ELEV TOP");
     line(b.grid_kind);
     sol("GRID " + std::to_string(nx));
     line("GRID");
