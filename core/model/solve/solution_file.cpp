@@ -67,6 +67,7 @@ void io_solution_marks_transfer(IoMode mode, int unit, int& error) {
     io_rec_xfer4b(mark, unit, mode, error);
   }
   linesink_marks_io(mode, unit, error);
+  droot_steps_heads_io(mode, unit, error);
 }
 }  // namespace
 
