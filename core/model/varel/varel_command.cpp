@@ -56,6 +56,7 @@ struct VarelModule {
   bool extra = false;        // EXTR in the current element loop
   bool change = false;       // per call: a setting the set-up reads changed
   int entered_count = 0;     // per call: varels and constant entries at entry
+  int entered_contours = 0;  // per call: contours at entry
   double over = 0.0;         // OVER's value, which nothing else reads
 } g_module;
 
@@ -573,6 +574,7 @@ void varel_input(double* dwork, int equations, int32_t* iwork, int half) {
   VarelState& state = vstate();
   const VarelTables& t = vt();
   g_module.entered_count = t.count + t.const_total;
+  g_module.entered_contours = t.contour_total;
   module_enter(g_module.layer);
   if (state.estimation_layer == 0) state.estimation_layer = g_module.layer;
   g_module.change = false;
@@ -605,7 +607,11 @@ void varel_input(double* dwork, int equations, int32_t* iwork, int half) {
       case kFter: far_terms(); break;
       case kDraw: draw_switches(); break;
       case kRetu:
-        if (t.count + t.const_total != g_module.entered_count || g_module.change) {
+        // Leaving the module sets the varels up after an entry; a polygon
+        // opened for varels is one (their derived tables wait for a set-up,
+        // and until one they are out of the field).
+        if (t.count + t.const_total != g_module.entered_count || t.contour_total != g_module.entered_contours ||
+            g_module.change) {
           gui_busy_begin();
           varel_prepare(dwork, equations, iwork, half);
           gui_busy_end();
