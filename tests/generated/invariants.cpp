@@ -933,10 +933,39 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     std::istringstream in(a.out);
     std::string line;
     bool refusing = false, refused = false, tolerating = false;
+    // A refusal with its reason: a question asked is answered, and the
+    // answer is no command of the module.
+    bool reasoned = false;
+    // Files the run saved, read back: each READ reads its file, with no
+    // "+++" line.
+    bool reading = false;
+    int reads = 0, read_ok = 0;
     while (std::getline(in, line)) {
-      if (line == "; refused") {
+      if (line == "; refused" || line == "; refused with its reason") {
         refusing = true;
         refused = false;
+        reasoned = line != "; refused";
+        continue;
+      }
+      if (line == "; read back") {
+        reading = true;
+        reads = read_ok = 0;
+        continue;
+      }
+      if (line == "; end read back") {
+        reading = false;
+        if (read_ok != reads)
+          fail.push_back({"5", "of " + std::to_string(reads) + " files the run saved, " + std::to_string(read_ok) +
+                                   " were read back", "readback"});
+        continue;
+      }
+      if (reading) {
+        if (line == "READ") ++reads;
+        if (line.find("SOLUTION FILE HAS BEEN READ") != std::string::npos) ++read_ok;
+        if (line.find("+++") != std::string::npos) {
+          fail.push_back({"5", "a file the run saved was not read back: " + line, "readback"});
+          reading = false;
+        }
         continue;
       }
       if (line == "; end refused") {
@@ -955,6 +984,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       if (refusing && line.find("DOES NOT EXIST") != std::string::npos) refused = true;
       if (line.find("+++") == std::string::npos) continue;
       if (refusing) {
+        if (reasoned && line.find("ILLEGAL COMMAND") != std::string::npos)
+          fail.push_back({"0", "a refusal gave no reason: its question's answer was taken as a command: " + line, "refused"});
         refused = true;
         continue;
       }
