@@ -13,11 +13,12 @@ put back before the next fault.  A fault nothing catches is listed with
 the reason given for it here (REASON), or as "NOT CAUGHT".
 
     tools/mutation-run.py [--jobs N] [--only ID,ID...] [--list] [--generated-only]
-                          [--first] [--build DIR] [--report FILE]
+                          [--tests-only] [--first] [--build DIR] [--report FILE]
 
 --list checks that every fault's line is found once in its file and prints
 the table without building.  --generated-only runs the generated CI set
-alone (not the unit and script tests); --first ends the generated set at
+alone (not the unit and script tests), --tests-only the unit and script
+tests alone; --only runs the faults named in the order named; --first ends the generated set at
 the first failure its marks do not expect, so that a fault caught early
 costs seconds (the report then names the invariants of the failures seen
 before the set was ended).  The report (default build-mutation/report.txt)
@@ -319,12 +320,16 @@ def main():
     ap.add_argument("--build", default=os.path.join(ROOT, "build-mutation"))
     ap.add_argument("--report", default="")
     ap.add_argument("--generated-only", action="store_true")
+    ap.add_argument("--tests-only", action="store_true")
     ap.add_argument("--first", action="store_true")
     a = ap.parse_args()
     faults = FAULTS
     if a.only:
-        wanted = set(a.only.split(","))
-        faults = [f for f in FAULTS if f[0] in wanted]
+        by_id = {f[0]: f for f in FAULTS}
+        unknown = [i for i in a.only.split(",") if i not in by_id]
+        if unknown:
+            sys.exit("no such fault: " + ", ".join(unknown))
+        faults = [by_id[i] for i in a.only.split(",")]
     if not check_faults(faults):
         sys.exit(1)
     if a.list:
@@ -348,7 +353,7 @@ def main():
     log("without a fault: running the tests")
     t0 = time.time()
     base_tests = set() if a.generated_only else unit_failures(bdir, a.jobs)
-    base_marks = generated_failures(bdir, a.jobs, seeds)
+    base_marks = set() if a.tests_only else generated_failures(bdir, a.jobs, seeds)
     log(f"without a fault: {len(base_tests)} tests failing {sorted(base_tests)[:5]}, "
         f"{len(base_marks)} generated failures (the known faults), {time.time() - t0:.0f} s")
     rows = []
@@ -365,7 +370,8 @@ def main():
                     result = "the build (" + out.strip().splitlines()[-1][:80] + ")"
                 else:
                     tests = set() if a.generated_only else unit_failures(bdir, a.jobs) - base_tests
-                    marks = generated_failures(bdir, a.jobs, seeds, base_marks if a.first else None) - base_marks
+                    marks = set() if a.tests_only else \
+                        generated_failures(bdir, a.jobs, seeds, base_marks if a.first else None) - base_marks
                     result = summary(tests, marks)
                     if not result:
                         result = ("not caught: " + reason) if reason else "NOT CAUGHT"
