@@ -60,7 +60,10 @@ FAULTS = [
      "inline constexpr double kCurviFarRadius = 1.1;", ""),
     ("curvi-tip-far", "curvilinear tips: the far series taken from 1.8 (a threshold)",
      "core/model/curvi/curvi_switches.h", "inline constexpr double kCurviTipFarRadius = kCurviFarRadius;",
-     "inline constexpr double kCurviTipFarRadius = 1.8;", ""),
+     "inline constexpr double kCurviTipFarRadius = 1.8;",
+     "nothing a user sees changes: the kernels switch a tip's series where a regular element's switches "
+     "(curvi_far_point, at kCurviFarRadius); the tip's radius is read only by curvi_switch_places, the places "
+     "the switch tests probe, which then probe a circle where nothing switches"),
     ("curvi-resistance", "resistance strings: the resistance counted twice in the condition (a factor)",
      "core/model/curvi/curvi_equations.cpp", "(head - computed) * f / r +", "(head - computed) * f / (2.0 * r) +", ""),
     ("curvi-crack", "curvilinear cracks: the own term's jump of the wrong sign",
@@ -73,7 +76,10 @@ FAULTS = [
      "core/model/solve/droot_equations.cpp", "/ (static_cast<double>(el.resistance) * k);",
      "/ (2.0 * static_cast<double>(el.resistance) * k);", ""),
     ("arel-far", "area elements: the far series from 1.1 times the first side (a threshold)",
-     "core/model/arel/arel_tables.cpp", "t.far_factor = 1.5f;", "t.far_factor = 1.1f;", ""),
+     "core/model/arel/arel_tables.cpp", "t.far_factor = 1.5f;", "t.far_factor = 1.1f;",
+     "nothing a user sees changes: the far series is as good from 1.1 sides as from 1.5 (RARF sets either); "
+     "heads and discharges from 1.11 to 1.25 sides, on the diagonals too, agree with the closed form's "
+     "(RARF 1000) in every digit the outputs show, and the switch test finds the step at 1.1 below its floor"),
     ("arel-leaky", "leaky area elements: the given leakage's term of the wrong sign",
      "core/model/arel/arel_equations.cpp", "value = e_rho + h_u - h_d + t.resistance[u.n] * qg;",
      "value = e_rho + h_u - h_d - t.resistance[u.n] * qg;", ""),
