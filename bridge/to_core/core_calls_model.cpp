@@ -41,6 +41,8 @@ std::string core_model_title() {
   return std::string(title, sizeof title);
 }
 
+double core_model_time() { return time_get_current(); }
+
 std::string core_model_line(std::string_view head, std::span<const double> numbers, std::string_view tail) {
   return str_model_line(head, numbers, tail);
 }

@@ -60,7 +60,7 @@ CurviElement_c::~CurviElement_c() {
 }
 
 void CurviElement_c::WriteInput(FILE* file) {
-  WriteModelLine(file, "   ", {zm.real(), zm.imag()});
+  if (!IsTip()) WriteModelLine(file, "   ", {zm.real(), zm.imag()});
   WriteModelLine(file, "   ", {z2.real(), z2.imag()});
 }
 
@@ -93,6 +93,7 @@ void CurviElement_c::Reset() {
   overspecification = 2.0;
   visible = 1;
   degreeOfFreedom = 6;
+  tip = 0;
   MarkChanged();
 }
 

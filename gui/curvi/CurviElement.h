@@ -53,7 +53,8 @@ class CurviElement_c : public Geometry_c {
   // SDs.  Its string has taken it out of its list before.
   ~CurviElement_c() override;
 
-  // The control point and the end, each "    %.10le %.10le".
+  // The control point and the end, each on a line of its own; a TIP
+  // element the end alone (the core places its control point).
   void WriteInput(FILE* file) override;
   void Draw() override;
   // 5 selected, 12 when it or its string is under edit, else 0; then its
@@ -170,6 +171,9 @@ class CurviElement_c : public Geometry_c {
   int OpenDataPointsAt(PointDp p, double tol);
   // The SD lines of one layer, in list order.
   void WriteDataPoints(FILE* file, int layer);
+  // Entered as a TIP (the straight element the core ends a wall with, whose
+  // equations differ from a straight CU's); an element bent since is a CU.
+  bool IsTip() const { return tip != 0 && IsStraight(); }
 
   int32_t placed = 0;
   int32_t state = 1;
@@ -181,6 +185,7 @@ class CurviElement_c : public Geometry_c {
   PointDp z1, zm{0.0, 0.0}, z2{0.0, 0.0};
   int32_t degreeOfFreedom = 6;
   double overspecification = 4.0;
+  int32_t tip = 0;
   CurviString_c* string = nullptr;
   InfArray<CU_c*> dataPoints{10};
 

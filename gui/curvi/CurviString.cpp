@@ -373,7 +373,7 @@ int CurviString_c::SendGeometryToCore() {
   if (core_string_begin(keyInts, keyLength, closed == 0) == 0) return 0;
   for (int i = 0; i < elements.Used(); ++i) {
     CurviElement_c* e = elements[i];
-    core_string_input(false, e->z1, e->z2, e->zm);
+    core_string_input(e->IsTip(), e->z1, e->z2, e->zm);
   }
   return 1;
 }
@@ -431,6 +431,7 @@ void CurviString_c::ReadGeometryFromCore(int n) {
     CurviElement_c* e = elements[i];
     bool tip = false;
     core_string_node(n, i + 1, tip, e->z1, e->z2, e->zm);
+    e->tip = tip ? 1 : 0;
     e->UpdateMiddle();
     e->UpdateShape(tol);
     e->placed = 1;
@@ -476,7 +477,7 @@ void CurviString_c::WriteInput(FILE* file) {
   std::fprintf(file, closed != 0 ? "  closed\n" : "  open\n");
   std::fprintf(file, "  input %s\n", Key());
   for (int i = 0; i < elements.Used(); ++i) {
-    std::fprintf(file, "  cu\n");
+    std::fprintf(file, elements[i]->IsTip() ? "  tip\n" : "  cu\n");
     if (i == 0) WriteModelLine(file, "   ", {elements[0]->z1.real(), elements[0]->z1.imag()});
     elements[i]->WriteInput(file);
   }

@@ -352,6 +352,12 @@ class ArrayContainer_c {
   void PolyAquifersToTavro();
   void ResendAquifers();
   void WriteInfAquifer(FILE* out, int layer);
+  // The given block and the density settings, written when layer 1 has a
+  // global aquifer, after the global aquifers of every layer: a layer line
+  // of either makes that layer one in use, and leaving the AQUIFER module
+  // then checks it against the layer above before its own global aquifer
+  // has been read.
+  void WriteFlowSettings(FILE* out);
   void WritePolyAquifers(FILE* out, int layer);
   void WriteSelectedPolyAquifers(FILE* out, int layer);
   bool DoubletIsInside(PolygonBase_c* polygon, const Segment_c& segment, int layer);

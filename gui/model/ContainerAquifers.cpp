@@ -175,20 +175,16 @@ void ArrayContainer_c::WriteInfAquifer(FILE* out, int layer) {
   bool any = false;
   for (int i = 0; i < infAquifers.Used() && !any; ++i) any = infAquifers[i]->GetLayer() == layer;
   if (!any) return;
-  if (layer == 1) {
-    // The preamble: the window, the given flow and the density settings
-    // (the core's lines go to the open file).
+  if (layer == 1 && graphics_window != nullptr) {
+    // The window, ahead of the aquifers: the box of the model's elements,
+    // drawn by the core layer by layer (the core's lines go to the open
+    // file).
     file = out;
-    if (graphics_window != nullptr) {
-      // The box of the model's elements, drawn by the core layer by layer.
-      double box[4];
-      graphics_window->BeginBounds();
-      for (int n = 1; n <= ModelValues().LayerCount(); ++n) core_draw_layout(n);
-      const bool any = graphics_window->EndBounds(box);
-      graphics_window->Window().WriteWindow(out, any ? box : nullptr);
-    }
-    WriteGivenBlock(out);
-    if (densityPoints.Used() > 0) WriteDensitySettings(out);
+    double box[4];
+    graphics_window->BeginBounds();
+    for (int n = 1; n <= ModelValues().LayerCount(); ++n) core_draw_layout(n);
+    const bool drawn = graphics_window->EndBounds(box);
+    graphics_window->Window().WriteWindow(out, drawn ? box : nullptr);
   }
   for (int i = 0; i < infAquifers.Used(); ++i) {
     if (infAquifers[i]->GetLayer() != layer) continue;
@@ -196,6 +192,15 @@ void ArrayContainer_c::WriteInfAquifer(FILE* out, int layer) {
     infAquifers[i]->WriteInput(out);
     std::fprintf(out, "  return\n");
   }
+}
+
+void ArrayContainer_c::WriteFlowSettings(FILE* out) {
+  bool any = false;
+  for (int i = 0; i < infAquifers.Used() && !any; ++i) any = infAquifers[i]->GetLayer() == 1;
+  if (!any) return;
+  file = out;
+  WriteGivenBlock(out);
+  if (densityPoints.Used() > 0) WriteDensitySettings(out);
 }
 
 namespace {

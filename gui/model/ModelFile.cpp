@@ -117,6 +117,7 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
     WriteStrings(out, selectedOnly);
   } else {
     for (int layer = 1; layer <= layers; ++layer) WriteInfAquifer(out, layer);
+    WriteFlowSettings(out);
     writePolygons();
     for (int layer = 1; layer <= layers; ++layer) {
       if (selectedOnly)
@@ -146,6 +147,9 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
     }
     for (int layer = 1; layer <= layers; ++layer) WriteWarels(out, layer, selectedOnly);
   }
+  // The model time, at which the transient wells and the storage give their
+  // heads, comes back through TIME (a model at its start time writes none).
+  if (const double time = core_model_time(); !selectedOnly && time != 0.0) WriteModelLine(out, "time", {time});
   std::fprintf(out, "switch\n  end\n");
 }
 

@@ -35,11 +35,12 @@ struct Gen {
   bool corners;  // kCurviCornerSeedsFrom
   bool line_ends;  // kLineEndSeedsFrom
   bool whole;      // kWholeSeedsFrom
+  bool wide;       // kWideSeedsFrom
   Case c;
   explicit Gen(uint64_t seed)
       : rng(seed), stack(seed ^ 0x5ac4edb10c5ULL), stacking(seed >= kStackedSeedsFrom),
         curvi(seed >= kCurviSeedsFrom), corners(seed >= kCurviCornerSeedsFrom), line_ends(seed >= kLineEndSeedsFrom),
-        whole(seed >= kWholeSeedsFrom) {
+        whole(seed >= kWholeSeedsFrom), wide(seed >= kWideSeedsFrom) {
     c.seed = seed;
     c.initial.whole = whole;
   }
@@ -467,6 +468,11 @@ struct Gen {
         return true;
       }
       case Kind::density_point:
+        // Parameter estimation is refused where the density varies: no
+        // density beside estimation points, which a later entry of their
+        // varels (a reset, a move) would meet.
+        for (const Element& o : m.elements)
+          if (o.kind == Kind::varel_estimation) return false;
         e.pts = {p};
         e.values = {round_cm(L.base + rng.range(0.05, 0.95) * L.thickness), std::round(rng.range(1000, 1030) * 100) / 100};
         return true;
@@ -803,18 +809,98 @@ struct Gen {
     }
   }
 
+  // A curvilinear element entered with its degree of freedom typed beyond
+  // the range the core holds it in: the elements of the default degree
+  // take the largest, 12, as the core holds it (the message says so).
+  void dof_beyond(Element& e) {
+    const int n = curvi_element_count(e);
+    const double d = e.values[1 + static_cast<size_t>(1 % n)];
+    for (int k = 0; k < n; ++k)
+      if (e.values[1 + static_cast<size_t>(k)] == d) e.values[1 + static_cast<size_t>(k)] = 12;
+    e.typed_dof = 13 + rng.pick(28);
+  }
+
+  // A step of kWideSeedsFrom on; false when none fits the model.
+  bool wide_op(const Model& cur, Op& op, int& saves, int& blocks) {
+    switch (rng.pick(5)) {
+      case 0:
+        op.type = Op::polygon_reset;
+        op.number = rng.chance(0.6) ? 1 : 0;
+        return true;
+      case 1: {
+        bool deeper = false;
+        for (const Element& e : cur.elements) deeper = deeper || e.layer > 1;
+        if (cur.layers < 2 || !deeper) return false;
+        op.type = Op::aquifer_reset_read;
+        op.number = ++saves;
+        return true;
+      }
+      case 2:
+        op.type = Op::layers_read;
+        op.number = ++saves;
+        op.a = cur.layers == 1 ? 2 + rng.pick(2) : cur.layers == 2 ? (rng.chance(0.5) ? 1 : 3) : 1 + rng.pick(2);
+        return true;
+      case 3: {
+        // SUPERBLOCK's boxes: a number of 0 refused before the one it
+        // keeps; or, before any grid was laid out, its SOLVE, which builds
+        // nothing, then the grid laid out or the module left with OFF.
+        op.type = Op::superblock_refused;
+        const std::string bwin = "BWIN " + xy(cur, Pt{c.sb_window[0], c.sb_window[1]}) + " " +
+                                 xy(cur, Pt{c.sb_window[2], c.sb_window[3]});
+        const std::string xbox = "XBOX " + std::to_string(2 + rng.pick(9));
+        bool laid = false;
+        for (const Op& o : c.ops) laid = laid || o.type == Op::superblock || (o.type == Op::superblock_refused && !o.kept.empty());
+        if (!laid && rng.chance(0.6)) {
+          if (rng.chance(0.5)) {
+            op.lines = {"SUPE", "SOLV", "OFF", "RETU"};
+          } else {
+            op.lines = {"SUPE", "SOLV", bwin, xbox, "ON", "RETU"};
+            op.kept = {"SUPE", bwin, xbox, "ON", "RETU"};
+          }
+        } else {
+          op.lines = {"SUPE", bwin, "; refused", "XBOX 0", "RETU", "; end refused", xbox, "RETU"};
+          op.kept = {"SUPE", bwin, xbox, "RETU"};
+        }
+        return true;
+      }
+      default:
+        op.type = Op::refused_solve;
+        op.salt = rng.next();
+        op.number = ++blocks;
+        op.c = 1;
+        op.element.pts = {cm(Pt{rng.range(-0.8 * E(), 0.8 * E()), rng.range(-0.8 * E(), 0.8 * E())})};
+        return true;
+    }
+  }
+
   // The history of a case of the whole language (kWholeSeedsFrom).
   void whole_history(Model& cur) {
     const int steps = 8 + rng.pick(30);
     int saves = 0, blocks = 0;
     for (int k = 0; k < steps; ++k) {
       Op op;
+      if (wide && rng.chance(0.15)) {
+        if (!wide_op(cur, op, saves, blocks)) continue;
+        c.ops.push_back(op);
+        // SUPERBLOCK's lines, then a solve.
+        if (op.type == Op::superblock_refused) {
+          Op solve;
+          solve.type = Op::solve;
+          c.ops.push_back(solve);
+        }
+        const int next_id = cur.next_id;
+        cur = replay(c.initial, c.ops).final_model;
+        cur.next_id = std::max(next_id, cur.next_id);
+        continue;
+      }
       const int r = rng.pick(100);
       if (r < 24) {
         Element e;
         if (!element(cur, e)) continue;
+        if (wide && (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string) && rng.chance(0.3)) dof_beyond(e);
         op.type = Op::add;
         op.element = e;
+        e.typed_dof = 0;
         cur.elements.push_back(e);
       } else if (r < 30) {
         Element* e = changeable(cur);

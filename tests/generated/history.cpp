@@ -25,14 +25,19 @@ void renew_keys(Model& m, const std::vector<Kind>& kinds) {
       e.key = "K" + std::to_string(e.id) + "V" + std::to_string(++m.polygon_version);
 }
 
-// The module's reset answered yes and its families entered again.
-void reset_and_enter(Model& m, Kind kind, std::vector<std::string>& out) {
+// The module's reset answered yes and its families entered again (the
+// lines `between` after the reset, before the entries).
+void reset_and_enter(Model& m, Kind kind, std::vector<std::string>& out, const std::vector<std::string>& between = {}) {
   const std::vector<Kind> kinds = module_families(kind);
   const std::string word = module_word(kind);
   out.push_back(word);
+  // The Bessel wells of the manual level are its own: the module's reset
+  // empties the warels only.
+  if (word == "WARE") out.insert(out.end(), {"MANU", "RESE", "YES", "RETU"});
   out.push_back("RESE");
   out.push_back("YES");
   out.push_back("RETU");
+  out.insert(out.end(), between.begin(), between.end());
   if (word == "GIVE") given_lines(m, out);
   // The aquifer's reset empties the zones and sets every layer's data to
   // its start values.
@@ -99,10 +104,85 @@ void refused_solve_lines(Model& m, const Op& op, std::vector<std::string>& out) 
   out.push_back("WELL");
   out.push_back("LAYE 1");
   out.push_back("HEAD");
+  // Or a head that no single-precision table holds the strength of: the
+  // solve is refused before any table takes its solution (op.c 1).
+  if (op.c == 1.0) {
+    out.push_back(xy(m, p) + " 3e38 0.2");
+    out.push_back("RETU");
+    out.push_back("SOLV");
+    return;
+  }
   out.push_back(xy(m, p) + " " + fmt_num(m.ref_head[0] + 1) + " 0.2");
   out.push_back(xy(m, p) + " " + fmt_num(m.ref_head[0] + 2) + " 0.2");
   out.push_back("RETU");
   out.push_back("SOLV");
+}
+
+// The elements that hold their polygons: vertical area elements, and the
+// approximate well-area elements of a system of boundaries (a well-area
+// well given no boundary enters no element; the exact ones are Bessel
+// wells, which hold their boundary's corners, not the polygon).
+bool holds_polygon(const Element& e) {
+  const Kind k = e.kind;
+  return k == Kind::varel_given || k == Kind::varel_resist || k == Kind::varel_leaky || k == Kind::varel_estimation ||
+         (k == Kind::warel_layers && e.sub == 0);
+}
+
+// POLYGON RESET answered yes.  While vertical area elements or well-area
+// elements stand on the polygons it is refused with its reason and the
+// polygons stay; else the store empties with the zones, the measured-head
+// groups and the aquitard zones over its polygons, which `again` enters
+// anew.  A model of manual doublets or doublet settings is left out: the
+// zone doublets made anew would take them.
+void polygon_reset_lines(Model& m, bool again, std::vector<std::string>& out) {
+  bool standing = false, doublets = m.settings.count("DOUB") > 0;
+  for (const Element& e : m.elements) {
+    standing = standing || holds_polygon(e);
+    doublets = doublets || e.kind == Kind::doublet_manual;
+  }
+  if (standing) {
+    out = {"POLY", "; refused with its reason", "RESE", "YES", "; end refused", "RETU", "LAYE 1"};
+    return;
+  }
+  if (doublets) return;
+  out = {"POLY", "RESE", "YES", "RETU", "LAYE 1"};
+  const std::vector<Kind> kinds = {Kind::zone, Kind::mhead_group, Kind::aquitard_point};
+  std::vector<Element> gone;
+  for (const Element& e : m.elements)
+    if (std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end()) gone.push_back(e);
+  m.elements.erase(std::remove_if(m.elements.begin(), m.elements.end(),
+                                  [&](const Element& e) {
+                                    return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
+                                  }),
+                   m.elements.end());
+  if (!again) return;
+  for (Kind k : kinds) {
+    Model one = m;
+    one.elements.clear();
+    for (Element e : gone)
+      if (e.kind == k) {
+        e.key = "K" + std::to_string(e.id) + "V" + std::to_string(++m.polygon_version);
+        one.elements.push_back(e);
+      }
+    if (one.elements.empty()) continue;
+    family_lines(one, k, out);
+    out.push_back("LAYE 1");
+    m.elements.insert(m.elements.end(), one.elements.begin(), one.elements.end());
+  }
+}
+
+// A model of `layers` layers and one well, solved, in place of the model:
+// its layers' tops at 10, -5, -20, heads 5 m above them.
+void other_model_lines(const Model& m, int layers, std::vector<std::string>& out) {
+  out.push_back("AQUI");
+  for (int l = 1; l <= layers; ++l)
+    out.insert(out.end(), {"LAYE " + std::to_string(l), "PERM 7", "THIC 10", "BASE " + fmt_num(-15.0 * (l - 1))});
+  out.insert(out.end(), {"LAYE 1", "RETU", "REFE"});
+  for (int l = 1; l <= layers; ++l) {
+    out.push_back("LAYE " + std::to_string(l));
+    out.push_back(xy(m, Pt{-2.5 * m.extent, 0.0}) + " " + fmt_num(15.0 - 15.0 * (l - 1)));
+  }
+  out.insert(out.end(), {"LAYE 1", "RETU", "WELL", "LAYE 1", "GIVE", xy(m, Pt{100.0, 50.0}) + " 300 0.2", "RETU", "SOLV"});
 }
 
 }  // namespace
@@ -121,6 +201,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   // Whether a grid was computed so far (SAVE G and B need one), and the
   // model changed since.
   bool grid_made = false, grid_stale = false;
+  // Whether the last solve was refused (no grid can be made until the next
+  // solve), and so for the model of each solution file.
+  bool aborted = false;
+  std::map<int, bool> saved_aborted;
   bool harmless = false, solved_since = false;
   for (const Op& op : ops) {
     Step s;
@@ -134,6 +218,8 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         if (!e.key.empty()) e.key = "K" + std::to_string(e.id) + "V" + std::to_string(++m.polygon_version);
         family_lines(one, e.kind, out);
         out.push_back("LAYE 1");
+        // The model holds the degree of freedom the core holds.
+        e.typed_dof = 0;
         m.elements.push_back(e);
         if (touches_zones(m, e.kind)) zones_rebuilt(m);
         break;
@@ -178,25 +264,71 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         s.what = "reset answered no";
         out = {command_word(op.kind), "RESE", "NO", "RETU"};
         break;
-      case Op::aquifer_setting:
+      case Op::aquifer_setting: {
         s.what = "aquifer setting";
+        // The zones' doublets are made again when the order or the
+        // overspecification changes (from 6 and 4 at the start): the same
+        // value given again leaves them, and the manual doublets, as they
+        // are.
+        const int before = op.number == 0 ? (m.aquifer_order > 0 ? m.aquifer_order : 6)
+                                          : (m.aquifer_overspec > 0 ? m.aquifer_overspec : 4);
         if (op.number == 0) m.aquifer_order = static_cast<int>(op.a);
         else m.aquifer_overspec = static_cast<int>(op.a);
         out = {"AQUI", (op.number == 0 ? "ORDE " : "OVER ") + std::to_string(static_cast<int>(op.a)), "RETU"};
-        if (m.whole) zones_rebuilt(m);
+        if (m.whole && static_cast<int>(op.a) != before) zones_rebuilt(m);
         break;
-      case Op::superblock: {
+      }
+      case Op::superblock:
+      case Op::superblock_refused: {
         // BWIN and XBOX lay the boxes out anew and switch them on, OFF
-        // switches them off.
+        // switches them off.  Lines refused (a number of boxes of 0, a
+        // SOLVE without a grid) leave the model as it was: the model keeps
+        // the others.
+        const std::vector<std::string>& kept = op.type == Op::superblock ? op.lines : op.kept;
         bool on = true;
-        for (const std::string& line : op.lines) {
+        for (const std::string& line : kept) {
           if (line.rfind("TERM ", 0) == 0) m.sb_terms = std::atoi(line.c_str() + 5);
           if (line == "OFF") on = false;
         }
-        m.sb_on = on;
-        m.sb_lines.insert(m.sb_lines.end(), op.lines.begin(), op.lines.end());
-        s.what = "setting";
+        if (!kept.empty()) m.sb_on = on;
+        m.sb_lines.insert(m.sb_lines.end(), kept.begin(), kept.end());
+        s.what = op.type == Op::superblock ? "setting" : "superblock lines refused";
         out = op.lines;
+        break;
+      }
+      case Op::polygon_reset:
+        s.what = "polygon reset";
+        polygon_reset_lines(m, op.number == 1, out);
+        break;
+      case Op::aquifer_reset_read: {
+        // The aquifer's reset keeps the layers that elements stand in; the
+        // model it leaves is saved and read back whole, then its data are
+        // entered again.
+        bool deeper = false;
+        for (const Element& e : m.elements) deeper = deeper || e.layer > 1;
+        if (m.layers < 2 || !deeper) break;
+        s.what = "aquifer reset saved and read back";
+        const std::string file = "hr" + std::to_string(op.number) + ".sol";
+        reset_and_enter(m, Kind::zone, out, {"SAVE", "S", file, "; read back", "READ", "S", file, "; end read back", "LAYE 1"});
+        zones_rebuilt(m);
+        break;
+      }
+      case Op::layers_read: {
+        // The model saved, the core reset and a model of another number of
+        // layers solved and saved, then the two files read in turn: the
+        // last READ gives the model saved.  The doublet order and
+        // overspecification, settings of the session that the reset takes
+        // and no file carries, must be the defaults.
+        if (m.aquifer_order != 0 || m.aquifer_overspec != 0) break;
+        s.what = "files of other layers read";
+        const std::string mine = "h" + std::to_string(op.number) + ".sol";
+        const std::string other = "hl" + std::to_string(op.number) + ".sol";
+        saved[op.number] = m;
+        save_choice[op.number] = 'S';
+        out = {"SAVE", "S", mine, "RESE", "YES"};
+        other_model_lines(m, static_cast<int>(op.a), out);
+        out.insert(out.end(), {"SAVE", "S", other, "; read back", "READ", "S", mine, "READ", "S", other, "READ", "S", mine,
+                               "; end read back", "LAYE 1"});
         break;
       }
       case Op::time:
@@ -231,6 +363,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // The file carries the superblock switch as it is set, whether or
         // not their expansions were built since.
         if (choice != 'G') saved[op.number] = m;
+        saved_aborted[op.number] = aborted;
         out = {"SAVE", std::string(1, choice), "h" + std::to_string(op.number) + ".sol"};
         if (m.whole) {
           // The results of the model saved, which the file read back in a
@@ -250,6 +383,13 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       }
       case Op::setting:
         s.what = "setting of " + op.module;
+        // The curvilinear module's overspecification is the one that new
+        // strings take: the strings entered before keep the one they had.
+        if (op.module == "CURE" && !op.lines.empty() && op.lines[0].rfind("OVER ", 0) == 0) {
+          const std::string before = curvi_overspec_line(m);
+          for (Element& e : m.elements)
+            if ((e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string) && e.pre.empty()) e.pre = {before};
+        }
         out.push_back(op.module);
         out.insert(out.end(), op.lines.begin(), op.lines.end());
         out.push_back("RETU");
@@ -312,7 +452,8 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         for (const Pt& p : e->pts) c = Pt{c.x + p.x / e->pts.size(), c.y + p.y / e->pts.size()};
         out = {"AQUI", "LAYE " + std::to_string(e->layer), "POLY " + e->key, "PERM " + xy(m, c) + " " + fmt_num(e->values[0]),
                "GLOB", "LAYE 1", "RETU", "LAYE 1"};
-        zones_rebuilt(m);
+        // The zones as they were: their doublets, and the manual ones,
+        // stay.
         break;
       }
       case Op::refused_solve: {
@@ -397,7 +538,8 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     }
     // A solve and a READ drop the grid; a change of the model makes it
     // stale.
-    if (op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read || op.type == Op::core_reset)
+    if (op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read || op.type == Op::core_reset ||
+        op.type == Op::aquifer_reset_read || op.type == Op::layers_read)
       grid_made = false;
     const bool quiet = op.type == Op::block || op.type == Op::tour || op.type == Op::refused || op.type == Op::enter_leave ||
                        op.type == Op::reset_no || op.type == Op::current_layer || op.type == Op::window ||
@@ -406,7 +548,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     if (!quiet) grid_stale = true;
     // Any block that makes a grid makes the one the next GRID WRIT writes
     // (after a refused solve GRID refuses, and the grid before stays).
-    if (s.block.grid && s.after != Step::refused_solve) grid_made = true, grid_stale = false;
+    if (op.type == Op::refused_solve) aborted = true;
+    if (op.type == Op::solve || op.type == Op::core_reset) aborted = false;
+    if (op.type == Op::read && !s.lines.empty() && s.lines[1] != "G") aborted = saved_aborted[op.number];
+    if (s.block.grid && s.after != Step::refused_solve && !aborted) grid_made = true, grid_stale = false;
     // What the next block follows: a change that touches no head, of a
     // model solved before it and not changed since.
     if (op.type == Op::solve) solved_since = true;

@@ -51,6 +51,9 @@ bool has_inner_points(Kind k);
 bool is_line_kind(Kind k);
 bool is_droot_kind(Kind k);
 void droot_settings(const Element& e, int& ncp, int& np, int& order);
+// The curvilinear module's OVER line in effect: the model's setting, else
+// its start value.
+std::string curvi_overspec_line(const Model& m);
 // Curvilinear walls (model.h): elements counted from 0.
 int curvi_element_count(const Element& e);
 int curvi_dof(const Element& e, int k);

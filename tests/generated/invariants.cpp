@@ -923,10 +923,39 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     std::istringstream in(a.out);
     std::string line;
     bool refusing = false, refused = false, tolerating = false;
+    // A refusal with its reason: a question asked is answered, and the
+    // answer is no command of the module.
+    bool reasoned = false;
+    // Files the run saved, read back: each READ reads its file, with no
+    // "+++" line.
+    bool reading = false;
+    int reads = 0, read_ok = 0;
     while (std::getline(in, line)) {
-      if (line == "; refused") {
+      if (line == "; refused" || line == "; refused with its reason") {
         refusing = true;
         refused = false;
+        reasoned = line != "; refused";
+        continue;
+      }
+      if (line == "; read back") {
+        reading = true;
+        reads = read_ok = 0;
+        continue;
+      }
+      if (line == "; end read back") {
+        reading = false;
+        if (read_ok != reads)
+          fail.push_back({"5", "of " + std::to_string(reads) + " files the run saved, " + std::to_string(read_ok) +
+                                   " were read back", "readback"});
+        continue;
+      }
+      if (reading) {
+        if (line == "READ") ++reads;
+        if (line.find("SOLUTION FILE HAS BEEN READ") != std::string::npos) ++read_ok;
+        if (line.find("+++") != std::string::npos) {
+          fail.push_back({"5", "a file the run saved was not read back: " + line, "readback"});
+          reading = false;
+        }
         continue;
       }
       if (line == "; end refused") {
@@ -945,6 +974,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       if (refusing && line.find("DOES NOT EXIST") != std::string::npos) refused = true;
       if (line.find("+++") == std::string::npos) continue;
       if (refusing) {
+        if (reasoned && line.find("ILLEGAL COMMAND") != std::string::npos)
+          fail.push_back({"0", "a refusal gave no reason: its question's answer was taken as a command: " + line, "refused"});
         refused = true;
         continue;
       }
@@ -1406,6 +1437,10 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // 6: the final model entered once, solved.  Its heads are those the
   // desktop's model file of the final model must give (14).
   std::vector<Reading> once_heads;
+  // The final model entered once ended its iteration where its start led
+  // it (short of its accuracy, or in a layer run dry): another order of
+  // entry, as the desktop's model file is, need not agree with it (14).
+  bool once_open = false;
   if (wants("6") || wants("13")) {
     const std::string d6 = make_temp_dir(o.work);
     std::vector<std::string> f6 = once_file(c);
@@ -1430,6 +1465,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     // same model entered once 25.63.
     const bool runs_dry = c.nonlinear && (dry_heads(c.final_model, ra) || dry_heads(c.final_model, readings(r6.out)));
     if (run_problem(r6).empty() && !once_unconverged && !runs_dry) once_heads = readings(r6.out);
+    once_open = run_problem(r6).empty() && (once_unconverged || runs_dry);
     if (!wants("6")) {
     } else if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
     else if (!final_unconverged && !once_unconverged && !runs_dry)
@@ -1546,12 +1582,19 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       const bool left_out = told.find("left out:") != std::string::npos;
       if (const std::string p = run_problem(r); !p.empty()) {
         fail.push_back({"14", "the desktop's model file opened again " + p, "desktop"});
-      } else if (!left_out && !final_unconverged && !ends_unconverged(r.out)) {
+      } else if (!left_out && !final_unconverged && !once_open && !ends_unconverged(r.out)) {
         // Against the final model entered once where that ran (a history
         // that ends elsewhere is invariant 6's), else the history's end.
         const bool once = static_cast<int>(once_heads.size()) >= s.probes;
-        compare(readings(r.out), 0, once ? once_heads : ra, once ? 0 : p0, s.probes, final_tol + kOrder * drop,
-                (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "14", "the desktop's model file opened again", fail);
+        const std::vector<Reading>& ref = once ? once_heads : ra;
+        const int r0 = once ? 0 : p0;
+        // The scales of the heads compared with: the history's last solve
+        // may have been aborted (no head at all) where the model entered
+        // once has its solution.
+        const double drop14 = head_drop(c, ref, r0, s.probes);
+        const double q14 = std::max(max_q(ref, r0, s.probes), 1e-12);
+        compare(readings(r.out), 0, ref, r0, s.probes, (c.nonlinear ? kIterHead * drop14 : 0.0) + kOrder * drop14,
+                (c.nonlinear ? kIterHead * 10 : kOrder) * q14, "14", "the desktop's model file opened again", fail);
       }
     }
     if (!o.keep) remove_tree(d14);

@@ -119,6 +119,14 @@ void droot_settings(const Element& e, int& ncp, int& np, int& order) {
     if (line.rfind("CONT ", 0) == 0) ncp = std::atoi(line.c_str() + 5);
   }
 }
+std::string curvi_overspec_line(const Model& m) {
+  std::string line = "OVER 2";
+  const auto it = m.settings.find("CURE");
+  if (it != m.settings.end())
+    for (const std::string& l : it->second)
+      if (l.rfind("OVER ", 0) == 0) line = l;
+  return line;
+}
 // A curvilinear wall: its elements' count, DOF and bulges (model.h).
 int curvi_element_count(const Element& e) { return static_cast<int>(e.pts.size()) - 1; }
 int curvi_dof(const Element& e, int k) { return static_cast<int>(e.values[1 + static_cast<size_t>(k)]); }
@@ -651,11 +659,16 @@ void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
       }
       out.push_back("RETU");
       out.push_back("CURE");
+      bool own_overspec = false;
       for (const Element* e : list) {
         out.push_back("LAYE " + std::to_string(e->layer));
+        // The overspecification the string was entered with, where a later
+        // setting changed the module's.
+        out.insert(out.end(), e->pre.begin(), e->pre.end());
+        own_overspec = own_overspec || !e->pre.empty();
         out.push_back("STRI " + curvi_key(*e));
         const int dof = curvi_dof(*e, 1 % curvi_element_count(*e));
-        out.push_back("DOF " + std::to_string(dof));
+        out.push_back("DOF " + std::to_string(e->typed_dof ? e->typed_dof : dof));
         const bool leaky = kind == Kind::curvi_wall && e->values[0] > 0.0;
         if (kind == Kind::curvi_string) {
           const std::string word = curvi_kind_word(e->sub);
@@ -676,6 +689,7 @@ void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
         }
         out.push_back("RETURN");
       }
+      if (own_overspec) out.push_back(curvi_overspec_line(m));
       out.push_back("LAYE 1");
       out.push_back("RETU");
       return;

@@ -131,6 +131,16 @@ constexpr uint64_t kLineEndSeedsFrom = 2400000;
 // family in its models, the settings of every module in its history, and
 // blocks of results of every kind (blocks.h) after its changes.
 constexpr uint64_t kWholeSeedsFrom = 3000000;
+// From 3,500,000 on (the seeds of the CI set lie below), a history also
+// takes the steps that keep a model consistent with itself across its
+// resets and files: POLYGON RESET answered yes (refused with its reason
+// while vertical area elements or well-area elements stand on the
+// polygons), AQUIFER RESET with elements in a deeper layer saved and read
+// back, solution files of another number of layers read in turn, a
+// curvilinear element's degree of freedom typed beyond its range,
+// SUPERBLOCK's number of boxes refused or its SOLVE without a grid, and a
+// solve whose solution lies beyond single precision.
+constexpr uint64_t kWideSeedsFrom = 3500000;
 
 // One element as the generator knows it: its points in local coordinates
 // (metres from the model's origin) and its numbers in the order of its
@@ -153,6 +163,10 @@ struct Element {
   int sub = 0;
   std::vector<double> extra;
   std::vector<std::string> pre;
+  // A curvilinear element's degree of freedom as its entry types it when
+  // it lies beyond the range the core holds it in (0: as in `values`,
+  // which hold the value held): the history's entry alone types it.
+  int typed_dof = 0;
 };
 
 struct Layer {
@@ -289,6 +303,11 @@ struct Op {
     refused,       // lines whose parameters are refused (salt)
     core_reset,    // the main menu's RESE answered yes, the model entered again
     retype,        // id: a zone's conductivity typed again as it is
+    // From kWideSeedsFrom on:
+    polygon_reset,       // number 1: what stood on the polygons entered again
+    aquifer_reset_read,  // number: the aquifer's reset, saved and read back, its data entered again
+    layers_read,         // number: the model saved, another of `a` layers solved and saved, both read in turn
+    superblock_refused,  // lines written, `kept`: those the model keeps (Model::sb_lines)
   } type = solve;
   std::string module;
   uint64_t salt = 0;
@@ -298,6 +317,7 @@ struct Op {
   int number = 0;
   double a = 0.0, b = 0.0, c = 0.0;
   std::vector<std::string> lines;
+  std::vector<std::string> kept;
   std::vector<Probe> probes;
 };
 

@@ -672,11 +672,16 @@ void step_probes(Case& c) {
       for (int k = 0; k < curvi_element_count(e); ++k) {
         const Pt a = e.pts[static_cast<size_t>(k)], b = e.pts[static_cast<size_t>(k) + 1];
         const double chord = dist(a, b);
-        if (curvi_is_tip(e, k))
-          circle(e.layer, k == 0 ? a : b, 2.5 * chord, "the far series of TIP element " + std::to_string(k + 1) + " of" + id);
-        else if (curvi_bulge(e, k) == 0.0)
-          circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, 2.5 * 0.5 * chord,
-                 "the far series of element " + std::to_string(k + 1) + " of" + id);
+        // From kWideSeedsFrom on, also where a series of too few terms
+        // would take over (1.3 half-chords, 1.3 chords of a tip): the
+        // field is as continuous there as anywhere.
+        for (const double f : c.seed >= kWideSeedsFrom ? std::vector<double>{2.5, 1.3} : std::vector<double>{2.5}) {
+          if (curvi_is_tip(e, k))
+            circle(e.layer, k == 0 ? a : b, f * chord, "the far series of TIP element " + std::to_string(k + 1) + " of" + id);
+          else if (curvi_bulge(e, k) == 0.0)
+            circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, f * 0.5 * chord,
+                   "the far series of element " + std::to_string(k + 1) + " of" + id);
+        }
       }
     } else if (e.kind == Kind::arel_given || e.kind == Kind::arel_leaky || e.kind == Kind::arel_resist ||
                e.kind == Kind::arel_mres) {

@@ -18,6 +18,8 @@ namespace modelgen {
 
 namespace {
 
+// The trace's settings (steps, ends, listing, transport, tolerance) shape
+// the pathlines traced after them: their visits end with the trace's reset.
 const std::vector<std::vector<std::string>>& visits() {
   static const std::vector<std::vector<std::string>> v = {
       {"WELL", "DRAW OFF", "DRAW ON", "COMM a comment", "RETU"},
@@ -52,24 +54,27 @@ const std::vector<std::vector<std::string>>& visits() {
       {"TRAC", "SWIT", "RETU", "PAGE", "TOL", "VIEW 1", "PSET", "RETU", "LKUP ON", "LKUP OFF", "LAYO", "RETU", "RETU"},
       {"TRAC", "SET", "INCR 1.5", "DECR 0.5", "MAXS 10", "MINS 0.01", "NEIG 1", "WRIT 10", "MARK OFF", "MARK TIME 10",
        "MARK CONC 10", "MARK OFF", "SIZE 1", "BACK ON", "BACK OFF", "TERM OFF", "TERM DIST 100", "TERM HEAD 20",
-       "TERM VELO 0.001", "TERM LOOP 10 5", "TERM TIME 100", "RETU", "RETU"},
-      {"TRAC", "TRAN", "LAYE 1", "BOUN 1", "RETA 1", "DECA 1 0.01", "VALU", "RETU", "RETU"},
+       "TERM VELO 0.001", "TERM LOOP 10 5", "TERM TIME 100", "RETU", "RESE", "YES", "RETU"},
+      {"TRAC", "TRAN", "LAYE 1", "BOUN 1", "RETA 1", "DECA 1 0.01", "VALU", "RETU", "RESE", "YES", "RETU"},
       {"CURS", "RETU"},
       {"TRAC", "STAR", "MARK ON", "MARK OFF", "LKUP ON", "LKUP OFF", "CURS OFF", "TOL 0.001", "LAYE 1", "COMM c",
-       "CLEA", "WGEN 2", "MENU", "RETU", "RETU"},
+       "CLEA", "WGEN 2", "MENU", "RESE", "YES", "RETU", "RETU"},
       {"TRAC", "STAR", "COOR", "RETU", "RETU", "RETU"},
       {"TRAC", "STAR", "CONT", "RETU"},
       // The section of the pathline (RETU leaves it for the main menu),
       // when the pathline could start.
       {"TRAC", "CURS OFF", "STAR", "{P} TRAC {Z}", "; tolerated", "SECT", "WIND -500 -500 500 500", "VFAC 10", "LOWB ON",
        "VIEW 1", "RETU", "; end tolerated", "RETU"},
-      {"TRAC", "SSAV", "t.sec", "TIME", "TIME 0", "SAVE", "t.pth", "RETU", "RETU"},
+      // The trace's TIME sets the model's time: given as it stands.
+      {"TRAC", "SSAV", "t.sec", "TIME", "TIME {T}", "SAVE", "t.pth", "RETU", "RETU"},
       {"TRAC", "GRID", "RETU", "RETU"},
       {"TRAC", "STAR", "HEAD", "DISC", "POTE", "PERM", "THIC", "BASE", "PORO", "LEAK", "SURF", "NDIS", "ENDD", "ERLE",
        "ERHE", "MHEA", "RRES", "LRES", "MRES", "MFHE", "LKUP ON", "LKUP OFF", "SECT", "RETU", "RETU"},
       {"SEC", "WIND -500 -500 500 500", "SECT -500 0 500 0", "VFAC 10", "LAYE 1 1", "COMP 20", "HEAD", "POTE", "PSI",
        "LEAK", "LOWB ON", "BASE ON", "TOP ON", "SURF ON", "LKUP OFF", "PLOT", "VIEW 1", "PAGE", "RETU"},
-      {"STRI", "STOL 0.01", "OPEN", "CLOS", "RETU"},
+      // The straightness tolerance and the open setting shape the strings
+      // entered after them: set as they stand from the start.
+      {"STRI", "STOL 0.0001", "CLOS", "OPEN", "RETU"},
       {"ATAR", "SUPP ON", "SUPP OFF", "SOLV", "RETU"},
       {"GRID", "WIND -500 -500 500 500", "RETU"},
       {"MAP", "SWIT", "RETU", "WIND -500 -500 500 500", "RETU"},
@@ -111,6 +116,7 @@ std::vector<std::string> tour_lines(uint64_t salt, const Model& m) {
       const std::string z = fmt_num(round_cm(m.layer[0].base + 0.5 * m.layer[0].thickness));
       for (size_t at = line.find("{P}"); at != std::string::npos; at = line.find("{P}")) line.replace(at, 3, p);
       for (size_t at = line.find("{Z}"); at != std::string::npos; at = line.find("{Z}")) line.replace(at, 3, z);
+      for (size_t at = line.find("{T}"); at != std::string::npos; at = line.find("{T}")) line.replace(at, 3, fmt_num(m.time));
       // A boundary's number opens the layers down to the one below it, as
       // in the input modules: a model of one layer is not given one.
       if (line == "BOUN 1" && m.layers < 2) continue;

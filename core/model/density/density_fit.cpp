@@ -103,8 +103,13 @@ void vden_solve(int& status, int max_equations) {
     }
     if (t.needs_fit[l] && !t.suspend) {
       fit_system(layer, max_equations, status);
-      // The layer's density between the points is new.
-      solve_model_changed();
+      // The layer's density between the points is new, and with it the
+      // potential of every head: the next solve fixes the layer constants
+      // again from the reference heads and starts its passes again, or its
+      // conditions would be linearised about the constants of another
+      // density (a doublet row with both sides dry there made the system
+      // singular).
+      solve_restart();
     }
   }
   gui_busy_end();

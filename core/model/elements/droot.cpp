@@ -454,14 +454,16 @@ void droot_model_block() {
   gui_write_model_line(str_model_line("  tol", tol));
   // The elements without poles first: POLE cannot set the number of poles
   // back to 0 without an error line, so the others follow, each with its
-  // POLE and the DELT that placed its poles at (1 - DELT) RAD.  The
-  // module's return sorts them by layer and kind again.
+  // CONT (POLE checks its poles against the module's count of control
+  // points), its POLE and the DELT that placed its poles at (1 - DELT) RAD.
+  // The module's return sorts them by layer and kind again.
   for (const bool poles : {false, true}) {
     for (int n = 1; n <= t.count; ++n) {
       const DrootElement& e = t.element[n];
       if ((e.npole > 0) != poles) continue;
       gui_write_model_line("  layer " + std::to_string(e.layer));
       if (poles) {
+        gui_write_model_line("  cont " + std::to_string(e.ncp));
         gui_write_model_line("  pole " + std::to_string(e.npole) + " " + std::to_string(e.order));
         const double delta[1] = {1.0 - static_cast<double>(e.pole_radius) / t.radius};
         gui_write_model_line(str_model_line("  delt", delta));

@@ -100,6 +100,11 @@ void ref_point_enter(int layer, PointSp point, float head) {
   if (g_ref.constant[layer] != 0.0f) solve_mark_unsolved(kUnsolvedReference);
   ref_point_set(layer, point, head);
   solve_mark_changed();
+  // The constant set to 0 is fixed again from the new reference head before
+  // the next solve's passes: they would otherwise linearise their
+  // conditions about potentials off by the whole constant (a doublet's rows
+  // with both sides dry there made the system singular).
+  solve_restart();
 }
 
 // The data of a layer for which none was entered are those of the reset:

@@ -80,6 +80,10 @@ unsigned long solve_measured_heads_revision();
 // until that solve computes them anew (the strengths were solved with
 // them).
 void solve_reset();
+// The potential of every head changed (a density fitted): as solve_reset,
+// but the superblock expansions, which sum the elements' potentials, still
+// hold the model, and a check distance set by COIN is kept.
+void solve_restart();
 // The reset of a new model (the model reset, a failed READ): solve_reset,
 // and no refusal or warning of an earlier model's solve is left.
 void solve_model_reset();

@@ -147,6 +147,10 @@ void solve_measured_heads_changed() { ++g_measured_heads_revision; }
 unsigned long solve_measured_heads_revision() { return g_measured_heads_revision; }
 
 void solve_reset() { model_change(kReachExpansions | kReachRestart | kReachConstants); }
+void solve_restart() {
+  model_change(kReachRestart);
+  g_state.layer_constants_pending = true;
+}
 void solve_invalidate() { model_change(kReachExpansions | kReachRestart); }
 
 void solve_model_reset() {

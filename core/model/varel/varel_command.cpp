@@ -56,6 +56,11 @@ struct VarelModule {
   bool extra = false;        // EXTR in the current element loop
   bool change = false;       // per call: a setting the set-up reads changed
   int entered_count = 0;     // per call: varels and constant entries at entry
+  // Per call: contours and estimation points at entry.  A contour that
+  // holds estimation points only is set up like the others: its sides'
+  // sums are made at RETURN, or the tables (and a solution file written
+  // from them) hold a contour that the varels' sums leave out.
+  int entered_contours = 0, entered_points = 0;
   double over = 0.0;         // OVER's value, which nothing else reads
 } g_module;
 
@@ -573,6 +578,8 @@ void varel_input(double* dwork, int equations, int32_t* iwork, int half) {
   VarelState& state = vstate();
   const VarelTables& t = vt();
   g_module.entered_count = t.count + t.const_total;
+  g_module.entered_contours = t.contour_total;
+  g_module.entered_points = t.pa_total;
   module_enter(g_module.layer);
   if (state.estimation_layer == 0) state.estimation_layer = g_module.layer;
   g_module.change = false;
@@ -605,7 +612,8 @@ void varel_input(double* dwork, int equations, int32_t* iwork, int half) {
       case kFter: far_terms(); break;
       case kDraw: draw_switches(); break;
       case kRetu:
-        if (t.count + t.const_total != g_module.entered_count || g_module.change) {
+        if (t.count + t.const_total != g_module.entered_count || t.contour_total != g_module.entered_contours ||
+            t.pa_total != g_module.entered_points || g_module.change) {
           gui_busy_begin();
           varel_prepare(dwork, equations, iwork, half);
           gui_busy_end();

@@ -63,7 +63,10 @@ TEST_F(ModelFile, ThePreambleComesOnlyWithLayerOnesGlobalAquifer) {
   EXPECT_EQ(text.find("dblepoint"), std::string::npos) << text;
   Container().InitGlobalAquifer();
   text = Save();
-  EXPECT_EQ(text.rfind("  return\ngiven\n  layer 1\n  uniflow 2.5 30\n return\n", 0), 0u) << text;
+  // After the global aquifers: a layer line of the given or density block
+  // would make that layer one in use before its own aquifer is read.
+  EXPECT_EQ(text.rfind("  return\naquifer\n  layer 1\n  global\n", 0), 0u) << text;
+  EXPECT_NE(text.find("  0 0 0\n  return\ngiven\n  layer 1\n  uniflow 2.5 30\n return\n"), std::string::npos) << text;
   // The core's density settings follow the given block.
   EXPECT_NE(text.find(" return\nvdens\n  dblepoint"), std::string::npos) << text;
 }

@@ -22,8 +22,9 @@ using namespace aem;
 
 class VarelModelFile : public VarelModel {
  protected:
-  std::filesystem::path first = std::filesystem::temp_directory_path() / "gui_varel_model_1.dat";
-  std::filesystem::path second = std::filesystem::temp_directory_path() / "gui_varel_model_2.dat";
+  // In the test process's own scratch folder (its working folder).
+  std::filesystem::path first = std::filesystem::current_path() / "gui_varel_model_1.dat";
+  std::filesystem::path second = std::filesystem::current_path() / "gui_varel_model_2.dat";
 
   void TearDown() override {
     std::filesystem::remove(first);

@@ -99,6 +99,9 @@ bool core_switch_replace_get();
 void core_switch_replace_set(bool on);
 // converts: the model title, its 16 characters as a string (blank-padded).
 std::string core_model_title();
+// The model time (TIME; 0 at start): the transient wells and the storage
+// varels give their results at it.
+double core_model_time();
 // converts: a line of a model file for the core to read again: `head`, each
 // number after one blank, then `tail` after one blank when it is not empty,
 // within the 80 columns the core reads (str_model_line).

@@ -1,0 +1,170 @@
+// A model typed into the core (a command file run as the console runs one),
+// read into the element model and saved by the desktop, then opened again
+// through the core after a reset: the same heads.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/main_menu.h"
+#include "elements/field.h"
+#include "gui/TavroView.h"
+#include "gui/model/MLStorage.h"
+#include "model_fixture.h"
+#include "positions/model_origin.h"
+
+using namespace aem;
+
+namespace {
+
+struct Probe {
+  int layer;
+  double x, y;
+};
+
+class ReopenedModel : public ModelTest {
+ protected:
+  // A folder of each test process's own: the cases run side by side.
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("gui_model_file_reopen." + std::to_string(getpid()) + "." +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::string reopenMessages;  // what opening the saved file showed
+  void SetUp() override {
+    ModelTest::SetUp();
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    core_reset();
+    ModelTest::TearDown();
+  }
+
+  // The file run through the console of a view, as Project > Open runs one
+  // (a view that was never set up stands in for the program's).
+  // What the run showed (the console's lines and the "Error" boxes).
+  static std::string RunFile(TavroView& view, const std::filesystem::path& path) {
+    const std::size_t before = view.Console().Lines().size();
+    std::string shown;
+    shown += Output([&] { shown += Messages([&] { view.Console().RunLine(path.string()); }); });
+    const std::vector<std::string>& lines = view.Console().Lines();
+    for (std::size_t i = std::min(before, lines.size()); i < lines.size(); ++i) shown += lines[i] + "\n";
+    return shown;
+  }
+  void Write(const std::vector<std::string>& lines, const std::filesystem::path& path) {
+    std::ofstream out(path);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+
+  static std::vector<float> Heads(const std::vector<Probe>& probes) {
+    std::vector<float> heads;
+    for (const Probe& p : probes) heads.push_back(field_head_sp(p.layer, position_in(PointDp(p.x, p.y))));
+    return heads;
+  }
+
+  // The model's heads at the probes, then those of its saved file opened
+  // again in a reset core; `text` the saved file.
+  void SaveAndReopen(const std::vector<std::string>& model, const std::vector<Probe>& probes,
+                     std::vector<float>& typed, std::vector<float>& reopened, std::string& text) {
+    std::vector<std::string> solved = model;
+    solved.push_back("SOLV");
+    Write(solved, dir / "typed.cmd");
+    Write({"SOLV"}, dir / "solve.cmd");
+    const std::filesystem::path saved = dir / "saved model.dat";
+    ArrayContainer_c* container = model_container;
+    MLStorage_c* store = ml_storage;
+    {
+      TavroView view;
+      main_view = &view;
+      RunFile(view, dir / "typed.cmd");
+      typed = Heads(probes);
+      Container().FromTavro(true);
+      Output([&] { EXPECT_TRUE(Container().WriteModelFile(saved.string(), "saved model.dat")); });
+      core_reset();
+      reopenMessages = RunFile(view, saved);
+      RunFile(view, dir / "solve.cmd");
+      reopened = Heads(probes);
+      main_view = nullptr;
+      // The view would take the program's objects with it.
+      model_container = nullptr;
+      ml_storage = nullptr;
+    }
+    model_container = container;
+    ml_storage = store;
+    std::ifstream in(saved);
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+  }
+};
+
+}  // namespace
+
+// Each model lost or altered something in the saved file: a wall's TIP
+// elements came back as straight CU elements, the model time as 0, and a
+// density point in a lower layer made that layer one in use before the
+// layers above it were read, so that leaving the AQUIFER module refused the
+// layers' bases and the rest of the file ran in the wrong module.
+TEST_F(ReopenedModel, ASavedModelOpensAgainWithTheSameHeads) {
+  const std::vector<std::string> aquifer = {"AQUI", "LAYE 1", "PERM 15", "THIC 20", "BASE 5", "RETU",
+                                            "GIVE", "LAYE 1", "UNIF 0.8 30", "RETU",
+                                            "REFE", "LAYE 1", "498243 6001231.68 40", "RETU"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Probe> probes;
+    const char* written;  // a line the saved file holds
+  };
+  const Case cases[] = {
+      {"a leaky wall ending in TIP elements",
+       {"STRING", "INPU W3", "TIP", "499379.88 5999476.42", "499446.78 5999656.26", "TIP",
+        "499544.99 5999822.52", "RETURN", "RETU", "CURE", "LAYE 1", "STRI W3", "DOF 3", "LEAK",
+        "BOUNDARY", "499379.88 5999476.42 2651.17 1 0.3", "RETURN", "RETU"},
+       {{1, 499420.0, 5999600.0}, {1, 499470.0, 5999640.0}, {1, 499600.0, 5999900.0}},
+       "  tip\n"},
+      {"a transient well at the model time 45",
+       {"WELL", "LAYE 1", "TWEL", "498535.64 6001115.15 [pump_one]", "-71.25 0.43 29 0.00025314", "RETU",
+        "TIME 45"},
+       {{1, 498540.0, 6001120.0}, {1, 498600.0, 6001000.0}},
+       "time 45\n"},
+      {"a density point in the third of three layers",
+       {"AQUI", "LAYE 2", "PERM 3.85", "THIC 38.48", "BASE -39.97", "LAYE 3", "PERM 12.66", "THIC 8.79",
+        "BASE -50.78", "RETU", "REFE", "LAYE 2", "495502 6001874.95 -9.73", "LAYE 3", "495502 6001874.95 -43.01",
+        "RETU", "VDEN", "LAYE 3", "INPU", "497504.72 6001546.72 -44.04 1007.66", "RETU", "WELL", "LAYE 2", "GIVE",
+        "498168 6001987 300 0.3", "RETU"},
+       {{1, 498100.0, 6001900.0}, {2, 498168.0, 6002000.0}, {3, 497600.0, 6001500.0}},
+       "    base -50.78\n"},
+  };
+  for (const Case& c : cases) {
+    core_reset();
+    std::vector<std::string> lines = aquifer;
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    std::vector<float> typed, reopened;
+    std::string text;
+    SaveAndReopen(lines, c.probes, typed, reopened, text);
+    EXPECT_NE(text.find(c.written), std::string::npos) << c.what << "\n" << text;
+    ASSERT_EQ(typed.size(), reopened.size());
+    for (size_t i = 0; i < typed.size(); ++i)
+      EXPECT_NEAR(reopened[i], typed[i], 1e-4 * std::max(1.0f, std::abs(typed[i])))
+          << c.what << ": probe " << i << "\n" << text;
+  }
+}
+
+// A double-root element with poles is written with its count of control
+// points ahead of its poles: the file opens again without the message that
+// the poles need more control points than the module's count.
+TEST_F(ReopenedModel, ADoubleRootElementWithPolesOpensAgainWithoutAMessage) {
+  const std::vector<std::string> model = {"DROO", "LAYE 1", "CONT 9", "POLE 2 2", "DELT 0.24", "CRAC",
+                                          "500025.51 6001505.78 500092 6001696.71 277.7 0.69 0.3 9 [crack one]",
+                                          "RETU"};
+  std::vector<float> typed, reopened;
+  std::string text;
+  SaveAndReopen(model, {{1, 500100.0, 6001600.0}}, typed, reopened, text);
+  EXPECT_NE(text.find("  cont 9\n  pole 2 2\n"), std::string::npos) << text;
+  EXPECT_EQ(reopenMessages.find("CONTROL POINTS MUST BE"), std::string::npos) << reopenMessages;
+  EXPECT_NEAR(reopened[0], typed[0], 1e-4 * std::max(1.0f, std::abs(typed[0])));
+}
