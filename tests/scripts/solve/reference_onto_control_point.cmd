@@ -1,8 +1,8 @@
 * A reference point moved onto a head well's control point after a solve
 * conflicts with it: the next solve says which points coincide and refuses.
 * The solve before checked its coinciding points (a resistance area element's
-* control point is on the well's, which does not conflict with it), so only
-* the mark of the reference point's change brings the check back.
+* control point is on the well's, which does not conflict with it): the
+* reference point's change brings the check back.
 AQUI
 PERM 10
 THIC 20
