@@ -195,7 +195,11 @@ def sync_tree(src):
                 if fa.read() == fb.read():
                     continue
         os.makedirs(os.path.dirname(b), exist_ok=True)
-        shutil.copy2(a, b)
+        # A copy of the time it is made, not of the worktree's: a file left
+        # with its fault by a run that was stopped is older than the object
+        # built from the fault, and the build would keep that object.
+        shutil.copyfile(a, b)
+        shutil.copymode(a, b)
 
 
 def check_faults(faults):
