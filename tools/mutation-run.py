@@ -119,9 +119,12 @@ FAULTS = [
      "    const float reach = g_sb.box_radius + 0.5f * d;\n", ""),
     ("coincide-index", "coinciding control points: the last point never compared (an index)",
      "core/model/solve/coincidence.cpp", "for (int j = i + 1; j <= points; ++j) {", "for (int j = i + 1; j < points; ++j) {", ""),
-    ("mark-reference", "reference point: a new reference point not marked as a change (a forgotten mark)",
-     "core/model/elements/reference.cpp", "  ref_point_set(layer, point, head);\n  solve_mark_changed();",
-     "  ref_point_set(layer, point, head);", ""),
+    # The entry's restart of the solve marks the change as well (and the
+    # check of coinciding points): the mark left out alone changes nothing,
+    # the restart left out does.
+    ("mark-reference", "reference point: a new reference point's restart of the solve left out (a forgotten mark)",
+     "core/model/elements/reference.cpp", "  // with both sides dry there made the system singular).\n  solve_restart();",
+     "  // with both sides dry there made the system singular).", ""),
     ("mark-linesink", "line-sinks: a changed head not marked as a change (a forgotten mark)",
      "core/model/elements/linesinks.cpp", "  t.head[n] = head;\n  solve_mark_changed();", "  t.head[n] = head;", ""),
     ("mark-uniform", "uniform flow: a change not marked (a forgotten mark)",
