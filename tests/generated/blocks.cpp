@@ -394,6 +394,10 @@ struct Writer {
       if (k == "DENS" || k == "FWHE" || k == "SXDI" || k == "SYDI" || k == "SZDI")
         line("ELEV " + fmt_num(elevation(b.grid_layer)));
     }
+    // A grid of heads takes them at the elevation ELEV chose last (an
+    // earlier block's or a tour's), which with variable density is another
+    // head than CHECK HEAD's at the zone's top: ELEV TOP chooses that.
+    if (b.grid_kind == "HEAD") line("ELEV TOP");
     line(b.grid_kind);
     sol("GRID " + std::to_string(nx));
     line("GRID");

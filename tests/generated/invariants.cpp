@@ -180,14 +180,19 @@ Slices slice_counts(const Case& c) {
   return s;
 }
 
-double head_drop(const Case& c, const std::vector<Reading>& r, int first, int count) {
+// The range of the heads among readings first .. first + count - 1.
+double head_range(const std::vector<Reading>& r, int first, int count) {
   double lo = 1e300, hi = -1e300;
   for (int i = first; i < first + count && i < static_cast<int>(r.size()); ++i)
     if (r[i].command[0] == 'H' && !r[i].v.empty()) {
       lo = std::min(lo, r[i].v[0]);
       hi = std::max(hi, r[i].v[0]);
     }
-  double drop = hi > lo ? hi - lo : 0.0;
+  return hi > lo ? hi - lo : 0.0;
+}
+
+double head_drop(const Case& c, const std::vector<Reading>& r, int first, int count) {
+  double drop = head_range(r, first, count);
   for (int l = 0; l < c.final_model.layers; ++l)
     for (const Element& e : c.final_model.elements)
       if (e.kind == Kind::well_head || e.kind == Kind::ls_head)
@@ -686,8 +691,9 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
                   std::vector<Failure>& fail) {
   auto wants = [&](const std::string& inv) { return only_wants(o.only, inv); };
   // 6b after a change: one run for all the blocks whose results are not
-  // all warned, each model entered anew after the core's reset.
-  if (wants("6b")) {
+  // all warned, each model entered anew after the core's reset.  The grid
+  // files of those blocks (10) are read on the way, so 10 alone runs it too.
+  if (wants("6b") || wants("10")) {
     std::vector<std::string> g = prelude();
     std::vector<const Step*> asked;
     for (size_t i = 0; i < c.history.size(); ++i) {
@@ -1093,17 +1099,23 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         // beside it the condition says nothing.  Tolerances: probes.cpp.
         if (std::count(named.begin(), named.end(), b.element) > 0) continue;
         if (h1.v[0] <= b.base + 1e-3 || h2.v[0] <= b.base + 1e-3) continue;
-        const double expected =
-            b.resistance > 0.0
-                ? -(potential_over_k(h1.v[0], b.base, b.thickness) - potential_over_k(h2.v[0], b.base, b.thickness)) /
-                      b.resistance
-                : 0.0;
+        // With variable density in the layer the discharge potential is
+        // k H times the head less the column's buoyancy (the same on both
+        // sides 4 cm apart) whether the layer is confined or not: its drop
+        // over the wall is k H times the heads' difference.
+        bool density = false;
+        for (const Element& e : c.final_model.elements)
+          density = density || (e.kind == Kind::density_point && e.layer == b.layer);
+        const double drop_over_k = density ? b.thickness * (h1.v[0] - h2.v[0])
+                                           : potential_over_k(h1.v[0], b.base, b.thickness) -
+                                                 potential_over_k(h2.v[0], b.base, b.thickness);
+        const double expected = b.resistance > 0.0 ? -drop_over_k / b.resistance : 0.0;
         const double off = std::max(std::fabs(q1n - expected), std::fabs(q2n - expected));
         // The heads are printed to six digits: their difference is known
         // to kPrint of their sum, which the saturated thickness over the
         // resistance turns into flow (in weak flow beside a leaky wall,
         // 2.6e-5 of 4.6e-4).
-        const double wet = std::min(b.thickness, std::max(h1.v[0], h2.v[0]) - b.base);
+        const double wet = density ? b.thickness : std::min(b.thickness, std::max(h1.v[0], h2.v[0]) - b.base);
         const double printed =
             b.resistance > 0.0 ? wet * kPrint * (std::fabs(h1.v[0]) + std::fabs(h2.v[0])) / b.resistance : 0.0;
         if (off > b.tolerance * std::max(q, 1e-3 * qscale) + 1e-6 * qscale + printed)
@@ -1249,6 +1261,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     // centre, 8.5e-3 of the scale at TERM 8).
     const int terms = c.sb_terms > 0 ? c.sb_terms : 20;
     const double rel = std::max(1e-4, 2.0 * std::pow(0.5, terms - 1));
+    const double sb_drop = std::max(drop, head_range(ra, off0, s.sb_off));
     for (int i = 0; i < s.sb_off; ++i) {
       const Reading &on = ra[on0 + i], &off = ra[off0 + i];
       if (on.v.size() != off.v.size()) {
@@ -1266,10 +1279,23 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       // Heads too: the series' error in the potential is the same share of
       // the potential's variation over the model, whose heads vary by the
       // model's head drop (a head at a dry point is the layer's base either
-      // way).
+      // way).  The history's probes may be too few to show that drop (one
+      // head gives none, and the floor of 0.1 m is no measure of a field
+      // that falls 0.1 m over a metre): the heads of these probes, over
+      // the superblocks' window, show it too.  That share is of the
+      // potential, about k H times the drop; a head takes an error of the
+      // potential divided by k times the saturated thickness there, H
+      // where the layer is confined, less where it is not (a head 0.8 m
+      // over the base of a layer of 30.6 m swings 38 times as far).
       if (!bad && on.command[0] == 'H' && on.v.size() == 1 && off.v.size() == 1) {
         const double d = std::fabs(on.v[0] - off.v[0]);
-        bad = d > 2.0 * rel * drop + 2.0 * kPrint * std::fabs(off.v[0]);
+        double unconfined = 1.0;
+        if (static_cast<size_t>(i / 2) < c.sb_probes.size()) {
+          const Layer& L = c.final_model.layer[static_cast<size_t>(c.sb_probes[static_cast<size_t>(i / 2)].layer - 1)];
+          const double sat = std::min(L.thickness, off.v[0] - L.base);
+          unconfined = L.thickness / std::max(sat, 1e-3 * L.thickness);
+        }
+        bad = d > 2.0 * rel * sb_drop * unconfined + 2.0 * kPrint * std::fabs(off.v[0]);
         if (bad)
           fail.push_back({"3", where(on) + " gives the head " + fmt(on.v[0]) + " with superblocks on, " + fmt(off.v[0]) +
                                    " off (the model's head drop " + fmt(drop) + ")"});
@@ -1524,7 +1550,15 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       k += n;
     }
   }
-  check_blocks(c, o, a.out, dir, fail);
+  {
+    const size_t before = fail.size();
+    check_blocks(c, o, a.out, dir, fail);
+    // --only 10 (the shrinker's) keeps the blocks' grid files alone.
+    if (!wants("6b"))
+      fail.erase(std::remove_if(fail.begin() + static_cast<std::ptrdiff_t>(before), fail.end(),
+                                [](const Failure& f) { return f.invariant == "6b"; }),
+                 fail.end());
+  }
   // 14: the desktop program's model file of the final model, opened again
   // through the core: the heads of the final model, and every label as it
   // was typed (a blank inside a label written "_").

@@ -874,6 +874,10 @@ void module_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
 void settings_lines(const Model& m, const std::string& module, std::vector<std::string>& out) {
   const auto it = m.settings.find(module);
   if (it == m.settings.end() || it->second.empty()) return;
+  // The history gives its settings in layer 1; the module takes the layer
+  // the lines before left current (the reference points' LAYE goes on to
+  // the main menu), where AQUI's PORO would set another layer's porosity.
+  out.push_back("LAYE 1");
   out.push_back(module);
   out.insert(out.end(), it->second.begin(), it->second.end());
   out.push_back("RETU");

@@ -732,7 +732,17 @@ void step_probes(Case& c) {
     const int layer = 1 + rng.pick(m.layers);
     bool plain = !(layer == 1 && m.rain);
     for (const Element& e : m.elements) {
-      const bool here = e.layer == layer || (e.layer + 1 == layer && (e.kind == Kind::arel_leaky || e.kind == Kind::varel_leaky));
+      bool here = e.layer == layer || (e.layer + 1 == layer && (e.kind == Kind::arel_leaky || e.kind == Kind::varel_leaky));
+      // Well-area elements and Bessel wells pass water through the layer
+      // boundaries of their systems: a well-area element of several layers
+      // through its boundaries from the top of its layer down (the last one
+      // the top of the lowest layer it reaches), the others through the
+      // boundaries above and below their layer.
+      if (e.kind == Kind::warel_layers)
+        here = here || (layer >= e.layer - 1 && layer <= e.layer + static_cast<int>(e.values.size()) - 3);
+      if (e.kind == Kind::warel || e.kind == Kind::bessel_well) here = here || std::abs(layer - e.layer) <= 1;
+      // A multi-aquifer well draws from its layer and the ones below it.
+      if (e.kind == Kind::well_maq) here = here || (layer >= e.layer && layer < e.layer + static_cast<int>(e.values[2]));
       if (!here) continue;
       if (e.kind != Kind::well_given && e.kind != Kind::well_head && e.kind != Kind::zone) plain = false;
       if (e.kind == Kind::pond && layer == 1) plain = false;

@@ -214,6 +214,18 @@ Linearised linearise(int layer, int n, PointDp z, const PointState& s) {
     r.both_dry = true;
     r.residual = -p.dc;
   }
+  // A positive potential whose head lies at or below the base on both
+  // sides transmits nothing either: with variable density the head is the
+  // potential's confined form less the column's buoyancy, which can stand
+  // below the base while the potential is positive (the first pass of a
+  // solve, before the layer's constant is found).  Both transmissivities
+  // vanish then, the row would be zero and the system singular; it is a
+  // dry point's row instead.
+  if (!r.both_dry && r.t_plus <= 0.0 && r.t_minus <= 0.0) {
+    r = Linearised{};
+    r.both_dry = true;
+    r.residual = -p.dc;
+  }
   return r;
 }
 
