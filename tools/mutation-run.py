@@ -13,11 +13,12 @@ put back before the next fault.  A fault nothing catches is listed with
 the reason given for it here (REASON), or as "NOT CAUGHT".
 
     tools/mutation-run.py [--jobs N] [--only ID,ID...] [--list] [--generated-only]
-                          [--first] [--build DIR] [--report FILE]
+                          [--tests-only] [--first] [--build DIR] [--report FILE]
 
 --list checks that every fault's line is found once in its file and prints
 the table without building.  --generated-only runs the generated CI set
-alone (not the unit and script tests); --first ends the generated set at
+alone (not the unit and script tests), --tests-only the unit and script
+tests alone; --only runs the faults named in the order named; --first ends the generated set at
 the first failure its marks do not expect, so that a fault caught early
 costs seconds (the report then names the invariants of the failures seen
 before the set was ended).  The report (default build-mutation/report.txt)
@@ -59,7 +60,10 @@ FAULTS = [
      "inline constexpr double kCurviFarRadius = 1.1;", ""),
     ("curvi-tip-far", "curvilinear tips: the far series taken from 1.8 (a threshold)",
      "core/model/curvi/curvi_switches.h", "inline constexpr double kCurviTipFarRadius = kCurviFarRadius;",
-     "inline constexpr double kCurviTipFarRadius = 1.8;", ""),
+     "inline constexpr double kCurviTipFarRadius = 1.8;",
+     "nothing a user sees changes: the kernels switch a tip's series where a regular element's switches "
+     "(curvi_far_point, at kCurviFarRadius); the tip's radius is read only by curvi_switch_places, the places "
+     "the switch tests probe, which then probe a circle where nothing switches"),
     ("curvi-resistance", "resistance strings: the resistance counted twice in the condition (a factor)",
      "core/model/curvi/curvi_equations.cpp", "(head - computed) * f / r +", "(head - computed) * f / (2.0 * r) +", ""),
     ("curvi-crack", "curvilinear cracks: the own term's jump of the wrong sign",
@@ -72,7 +76,10 @@ FAULTS = [
      "core/model/solve/droot_equations.cpp", "/ (static_cast<double>(el.resistance) * k);",
      "/ (2.0 * static_cast<double>(el.resistance) * k);", ""),
     ("arel-far", "area elements: the far series from 1.1 times the first side (a threshold)",
-     "core/model/arel/arel_tables.cpp", "t.far_factor = 1.5f;", "t.far_factor = 1.1f;", ""),
+     "core/model/arel/arel_tables.cpp", "t.far_factor = 1.5f;", "t.far_factor = 1.1f;",
+     "nothing a user sees changes: the far series is as good from 1.1 sides as from 1.5 (RARF sets either); "
+     "heads and discharges from 1.11 to 1.25 sides, on the diagonals too, agree with the closed form's "
+     "(RARF 1000) in every digit the outputs show, and the switch test finds the step at 1.1 below its floor"),
     ("arel-leaky", "leaky area elements: the given leakage's term of the wrong sign",
      "core/model/arel/arel_equations.cpp", "value = e_rho + h_u - h_d + t.resistance[u.n] * qg;",
      "value = e_rho + h_u - h_d - t.resistance[u.n] * qg;", ""),
@@ -188,7 +195,11 @@ def sync_tree(src):
                 if fa.read() == fb.read():
                     continue
         os.makedirs(os.path.dirname(b), exist_ok=True)
-        shutil.copy2(a, b)
+        # A copy of the time it is made, not of the worktree's: a file left
+        # with its fault by a run that was stopped is older than the object
+        # built from the fault, and the build would keep that object.
+        shutil.copyfile(a, b)
+        shutil.copymode(a, b)
 
 
 def check_faults(faults):
@@ -319,12 +330,16 @@ def main():
     ap.add_argument("--build", default=os.path.join(ROOT, "build-mutation"))
     ap.add_argument("--report", default="")
     ap.add_argument("--generated-only", action="store_true")
+    ap.add_argument("--tests-only", action="store_true")
     ap.add_argument("--first", action="store_true")
     a = ap.parse_args()
     faults = FAULTS
     if a.only:
-        wanted = set(a.only.split(","))
-        faults = [f for f in FAULTS if f[0] in wanted]
+        by_id = {f[0]: f for f in FAULTS}
+        unknown = [i for i in a.only.split(",") if i not in by_id]
+        if unknown:
+            sys.exit("no such fault: " + ", ".join(unknown))
+        faults = [by_id[i] for i in a.only.split(",")]
     if not check_faults(faults):
         sys.exit(1)
     if a.list:
@@ -348,7 +363,7 @@ def main():
     log("without a fault: running the tests")
     t0 = time.time()
     base_tests = set() if a.generated_only else unit_failures(bdir, a.jobs)
-    base_marks = generated_failures(bdir, a.jobs, seeds)
+    base_marks = set() if a.tests_only else generated_failures(bdir, a.jobs, seeds)
     log(f"without a fault: {len(base_tests)} tests failing {sorted(base_tests)[:5]}, "
         f"{len(base_marks)} generated failures (the known faults), {time.time() - t0:.0f} s")
     rows = []
@@ -365,7 +380,8 @@ def main():
                     result = "the build (" + out.strip().splitlines()[-1][:80] + ")"
                 else:
                     tests = set() if a.generated_only else unit_failures(bdir, a.jobs) - base_tests
-                    marks = generated_failures(bdir, a.jobs, seeds, base_marks if a.first else None) - base_marks
+                    marks = set() if a.tests_only else \
+                        generated_failures(bdir, a.jobs, seeds, base_marks if a.first else None) - base_marks
                     result = summary(tests, marks)
                     if not result:
                         result = ("not caught: " + reason) if reason else "NOT CAUGHT"

@@ -2,6 +2,7 @@
 #include "blocks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -27,7 +28,13 @@ struct Writer {
   Rng rng;
   Block b;
 
-  Writer(const Model& model, uint64_t salt, int id) : m(model), rng(salt) { b.id = id; }
+  // Every block starts from the upper boundary for leakage: the switch is
+  // the session's (no file holds it), and the check modules of the
+  // area-type elements list the elements of the boundary it selects.
+  Writer(const Model& model, uint64_t salt, int id) : m(model), rng(salt) {
+    b.id = id;
+    line("LKUP ON");
+  }
 
   void line(const std::string& text, bool result = false, bool solution = false) {
     BlockLine l;
@@ -281,7 +288,9 @@ struct Writer {
              "TEST 0 0 0 0", "PLEA NOSUCHKEY", "; end refused", "RETU"});
         break;
       case 1:
-        add({"WARE", "SUMM", "LAYE " + l, "WELL " + P, "TOL 0.001", "EXAC", "SUMM", "RANG 1 1", "WELL", "BOUN",
+        // The exact check's side (TOP, BOTT) stays from one visit to the
+        // next, as the session's: the visit sets it.
+        add({"WARE", "SUMM", "LAYE " + l, "WELL " + P, "TOL 0.001", "EXAC", "TOP", "SUMM", "RANG 1 1", "WELL", "BOUN",
              "BVAL", "LAYO", "PAGE", "LAYE 1", "PHII " + P, "D2PH " + P, "LI2P " + P + " 2", "FAR", "SING",
              "TOP", "BOTT", "DISC", "JUMP ON", "JUMP", "; refused", "DENS x", "ALPH x", "BETA x", "TEST x", "; end refused",
              "APPR", "RETU", "RETU", "RETU"});
@@ -339,6 +348,9 @@ struct Writer {
         add({"STRI", "SUMM", "RANG 1 1", "NODE", "MISC", "LAYO", "PAGE", "RETU"});
         break;
       case 9:
+        // The trace check takes its step lengths from the trace settings,
+        // the session's (no file holds them): from their reset.
+        for (const char* w : {"RETU", "TRAC", "RESE", "YES", "RETU", "CHEC"}) line(w);
         add({"TRAC", "FUNC " + P + " " + z, "ELEM", "CURV " + P + " " + z, "RETU"});
         break;
       case 10:
@@ -388,16 +400,21 @@ struct Writer {
     // elevation for those of three dimensions).
     static const char* const kKinds[] = {"POTE", "PSI",  "SURF", "LEAK", "MHEA", "ERHE", "RRES", "LRES", "FHEA",
                                          "DENS", "FWHE", "MRES", "MFHE", "SXDI", "SYDI", "SZDI", "ERLE", "BOTT"};
+    // The grid elevation is the session's (no file holds it, and once set
+    // it stays): the grid gives it, the layer's top where the quantity
+    // takes the top without one (the head with variable density: an
+    // elevation an earlier block or a tour chose gives another head than
+    // CHECK HEAD's at the zone's top).
+    bool elevation_given = false;
     if (rng.chance(0.4)) {
       b.grid_kind = kKinds[rng.pick(18)];
       const std::string k = b.grid_kind;
-      if (k == "DENS" || k == "FWHE" || k == "SXDI" || k == "SYDI" || k == "SZDI")
+      if (k == "DENS" || k == "FWHE" || k == "SXDI" || k == "SYDI" || k == "SZDI") {
         line("ELEV " + fmt_num(elevation(b.grid_layer)));
+        elevation_given = true;
+      }
     }
-    // A grid of heads takes them at the elevation ELEV chose last (an
-    // earlier block's or a tour's), which with variable density is another
-    // head than CHECK HEAD's at the zone's top: ELEV TOP chooses that.
-    if (b.grid_kind == "HEAD") line("ELEV TOP");
+    if (!elevation_given) line("ELEV TOP");
     line(b.grid_kind);
     sol("GRID " + std::to_string(nx));
     line("GRID");
@@ -451,8 +468,12 @@ struct Writer {
   void trace() {
     const Pt p{round_cm(rng.range(-0.8 * m.extent, 0.8 * m.extent)), round_cm(rng.range(-0.8 * m.extent, 0.8 * m.extent))};
     // The pathlines stop at the trace window: the model's extent, whatever
-    // window the plot has.
+    // window the plot has.  The trace settings are the session's, not the
+    // model's (no file holds them): the pathline starts from their reset,
+    // so that it is the same path in every run that asks for it.
     line("TRAC");
+    line("RESE");
+    line("YES");
     line("CURS OFF");
     line("WIND " + at(Pt{-1.2 * m.extent, -1.2 * m.extent}) + " " + at(Pt{1.2 * m.extent, 1.2 * m.extent}));
     line("SET");
@@ -566,7 +587,12 @@ std::vector<std::string> split_lines(const std::string& s) {
   return v;
 }
 
+// A word is a number when it begins as one (a digit, a sign or a point)
+// and is read whole: words of the core's texts that strtod takes, such as
+// "INFINITY" of the superblock summary, are text.
 bool as_number(const std::string& w, double& v) {
+  if (w.empty() || !(std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-' || w[0] == '+' || w[0] == '.'))
+    return false;
   std::string t = w;
   for (char& ch : t)
     if (ch == 'D') ch = 'E';

@@ -779,68 +779,78 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
       }
     }
   }
-  // 5: each SAVE read back in a fresh process.
+  // 5: each SAVE read back in a fresh process of its own (the session the
+  // file does not carry, as the current layer and the check modules'
+  // ranges, is that of a new run for each, whatever an earlier block left).
   if (wants("5")) {
-    std::vector<std::string> g = prelude();
-    std::vector<const Step*> asked;
     for (const Step& st : c.history) {
       if (st.block.id == 0 || st.after != Step::save) continue;
+      const std::string mark = "s:" + st.save_file + ":" + std::to_string(st.block.id);
+      const std::string read = "after READ " + std::string(1, st.save_choice) + " " + st.save_file;
+      // A SAVE the generator meant to be done wrote its file: without one
+      // there is nothing to read back (and the lines after a READ that
+      // fails would be taken as its answers).
+      if (access((dir + "/" + st.save_file).c_str(), F_OK) != 0) {
+        fail.push_back({"5", "SAVE " + std::string(1, st.save_choice) + " " + st.save_file + " wrote no file", mark});
+        continue;
+      }
+      std::vector<std::string> g = prelude();
       append(g, {"READ", std::string(1, st.save_choice), st.save_file});
       append(g, block_lines(st.block));
-      asked.push_back(&st);
-    }
-    if (!asked.empty()) {
       g.push_back("STOP");
       const std::string d5 = make_temp_dir(o.work);
-      for (const Step* st : asked) {
-        const std::string file = read_file(dir + "/" + st->save_file);
-        if (FILE* f = std::fopen((d5 + "/" + st->save_file).c_str(), "wb")) {
+      {
+        const std::string file = read_file(dir + "/" + st.save_file);
+        if (FILE* f = std::fopen((d5 + "/" + st.save_file).c_str(), "wb")) {
           std::fwrite(file.data(), 1, file.size(), f);
           std::fclose(f);
         }
       }
       const RunResult r5 = run_core(o.core, d5, "read.cmd", g, 0, o.seconds);
+      if (o.keep)
+        if (FILE* f = std::fopen((d5 + "/read.out").c_str(), "wb")) {
+          std::fwrite(r5.out.data(), 1, r5.out.size(), f);
+          std::fclose(f);
+        }
       if (const std::string p = run_problem(r5); !p.empty()) {
-        fail.push_back({"5", "the fresh process that reads the saved files " + p});
+        fail.push_back({"5", "the fresh process that reads " + st.save_file + " " + p, mark});
       } else {
-        for (const Step* st : asked) {
-          const std::vector<LineOutput> r = block_output(out, st->block);
-          const std::vector<LineOutput> f = block_output(r5.out, st->block);
-          if (f.size() != r.size()) {
-            fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file +
-                                     " in a fresh process the results are missing", "s:" + st->save_file + ":" + std::to_string(st->block.id)});
-            continue;
-          }
+        const std::vector<LineOutput> r = block_output(out, st.block);
+        const std::vector<LineOutput> f = block_output(r5.out, st.block);
+        if (f.size() != r.size()) {
+          fail.push_back({"5", read + " in a fresh process the results are missing", mark});
+        } else {
           for (size_t k = 0; k < r.size(); ++k) {
-            const BlockLine& l = st->block.lines[k];
+            const BlockLine& l = st.block.lines[k];
             std::string why;
             if (!l.grid_file.empty()) {
               const std::string a = read_file(dir + "/" + l.grid_file), b = read_file(d5 + "/" + l.grid_file);
               if (a != b) {
-                fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file +
-                                         " in a fresh process the grid written as " + l.grid_file + " differs (" +
-                                         std::to_string(a.size()) + " against " + std::to_string(b.size()) + " bytes)", "s:" + st->save_file + ":" + std::to_string(st->block.id)});
+                fail.push_back({"5", read + " in a fresh process the grid written as " + l.grid_file + " differs (" +
+                                         std::to_string(a.size()) + " against " + std::to_string(b.size()) + " bytes)",
+                                mark});
                 break;
               }
               continue;
             }
             if (!l.result) continue;
             if (r[k].refused != f[k].refused || r[k].warned != f[k].warned) {
-              fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file + " '" + l.text +
-                                       "' is " + (f[k].refused ? "refused" : f[k].warned ? "warned" : "current") +
+              fail.push_back({"5", read + " '" + l.text + "' is " +
+                                       (f[k].refused ? "refused" : f[k].warned ? "warned" : "current") +
                                        ", in the run that saved it " +
-                                       (r[k].refused ? "refused" : r[k].warned ? "warned" : "current"), "s:" + st->save_file + ":" + std::to_string(st->block.id)});
+                                       (r[k].refused ? "refused" : r[k].warned ? "warned" : "current"),
+                              mark});
               break;
             }
-            if (!same_result(r[k], f[k], 1e-5, 1e-7, why)) {
-              fail.push_back({"5", "after READ " + std::string(1, st->save_choice) + " " + st->save_file + " '" + l.text +
-                                       "' gives " + why + " (the run that saved it)", "s:" + st->save_file + ":" + std::to_string(st->block.id)});
+            if (!same_result(f[k], r[k], 1e-5, 1e-7, why)) {
+              fail.push_back({"5", read + " '" + l.text + "' gives " + why + " (the run that saved it)", mark});
               break;
             }
           }
         }
       }
-      remove_tree(d5);
+      if (!o.keep) remove_tree(d5);
+      else std::fprintf(stderr, "folder of %s read back kept: %s\n", st.save_file.c_str(), d5.c_str());
     }
   }
 }

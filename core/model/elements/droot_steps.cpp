@@ -28,11 +28,14 @@
 // i = 1..4 (fit_shape).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "elements/doublets.h"
 #include "elements/droot.h"
 #include "elements/wall_zones.h"
 #include "numeric/numeric.h"
+#include "solve/file_sections.h"
+#include "solve/section_io.h"
 
 namespace {
 
@@ -335,6 +338,49 @@ void droot_steps_take_heads(int pass) {
       t.heads[n] = k;
     }
   }
+  droot_steps_update();
+}
+
+void droot_steps_heads_io(IoMode mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  StepTables& t = steps();
+  int32_t elements = droot_count(), pass = t.heads_pass;
+  s.i4(elements);
+  s.i4(pass);
+  if (s.reading() && s.ok() && elements != droot_count()) {
+    section_inconsistent(s, "DROOT");
+    return;
+  }
+  // Read whole before anything is taken.
+  struct Heads {
+    int32_t count = 0;
+    PointDp at[kDrootMaxSteps + 1];
+    double head[kDrootMaxSteps + 1] = {};
+  };
+  std::vector<Heads> read(static_cast<size_t>(std::max(elements, 0)) + 1);
+  for (int n = 1; n <= elements && s.ok(); ++n) {
+    Heads& h = read[static_cast<size_t>(n)];
+    if (!s.reading()) {
+      h.count = t.heads[n];
+      for (int k = 1; k <= h.count; ++k) h.at[k] = t.head_at[n][k], h.head[k] = t.head[n][k];
+    }
+    s.i4(h.count);
+    if (s.reading() && s.ok() && (h.count < 0 || h.count > kDrootMaxSteps)) {
+      section_inconsistent(s, "DROOT");
+      return;
+    }
+    for (int k = 1; k <= h.count; ++k) {
+      s.dpt(h.at[k]);
+      s.r8(h.head[k]);
+    }
+  }
+  if (!s.reading() || !s.ok()) return;
+  for (int n = 1; n <= elements; ++n) {
+    const Heads& h = read[static_cast<size_t>(n)];
+    t.heads[n] = h.count;
+    for (int k = 1; k <= h.count; ++k) t.head_at[n][k] = h.at[k], t.head[n][k] = h.head[k];
+  }
+  t.heads_pass = pass;
   droot_steps_update();
 }
 

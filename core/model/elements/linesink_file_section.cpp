@@ -81,6 +81,13 @@ void linesink_restart_io(IoMode mode, int unit, int& error) {
   if (!linesink_box_tables_set(boxes())) error = kIoRefused;
 }
 
+void linesink_marks_io(IoMode mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  bool nonlinear = linesink_nonlinear();
+  s.l4(nonlinear);
+  if (s.reading() && s.ok()) linesink_nonlinear_take(nonlinear);
+}
+
 void linesink_layout_io(IoMode mode, int unit, int& error, int layer) {
   SectionStream s{mode, unit, error};
   for (int kind = 1; kind <= kKinds; ++kind) {

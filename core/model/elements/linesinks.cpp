@@ -161,6 +161,10 @@ void linesink_nonlinear_set() {
   if (par_write_refused(__func__)) return;
   lt().nonlinear = true;
 }
+void linesink_nonlinear_take(bool nonlinear) {
+  if (par_write_refused(__func__)) return;
+  lt().nonlinear = nonlinear;
+}
 float linesink_sbfar() { return lt().sbfar; }
 const LinesinkShape* linesink_shapes() { return lt().shape; }
 const float* linesink_strengths() { return lt().strength; }

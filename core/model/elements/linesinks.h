@@ -123,6 +123,9 @@ const int* linesink_list(int kind, int layer);
 // cleared by a reset.
 bool linesink_nonlinear();
 void linesink_nonlinear_set();
+// The switch as a solution file carries it: the model read back goes on
+// with the form of the resistance conditions of the run that saved it.
+void linesink_nonlinear_take(bool nonlinear);
 float linesink_sbfar();
 std::string_view linesink_label(int n);
 // Every line-sink of the layer, whatever its kind, as its two end points

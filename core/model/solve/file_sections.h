@@ -32,6 +32,17 @@ void vden_restart_io(IoMode mode, int unit, int& error);
 // double-root elements' RAD and TOL, read back through their setters (a
 // value they refuse is the module's inconsistency message).
 void droot_settings_io(IoMode mode, int unit, int& error);
+// The marks of the equation groups that no section carries, moved in the
+// marks block of the trailer (io_solution_trailer_transfer): whether the
+// resistance line-sinks' conditions take the computed heads (the switch
+// the first pass sets and nothing clears).
+void linesink_marks_io(IoMode mode, int unit, int& error);
+// The heads at the double-root walls' crossings of zone sides that the
+// steps in force were made of (the last pass of a solve took them): read
+// back, the steps are those of the run that saved the file, not of the
+// heads of its final solution.  An element count or a count of crossings
+// that does not fit is the module's inconsistency message, nothing taken.
+void droot_steps_heads_io(IoMode mode, int unit, int& error);
 
 // Layout-file sections: the drawing records of one layer.
 void given_layout_io(IoMode mode, int unit, int& error, int layer);

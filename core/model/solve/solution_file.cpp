@@ -31,28 +31,45 @@ void io_solution_transfer(IoMode mode, int unit, int& error) {
 }
 
 namespace {
-// The mark of the settings block, "TVS1" in the order of the file's bytes.
+// The marks of the trailer's blocks, "TVS1" and "TVS3" in the order of the
+// file's bytes.
 constexpr int32_t kSettingsMark = 0x31535654;
+constexpr int32_t kMarksMark = 0x33535654;
+
+// Moves the mark word of a block of the trailer; true when the block
+// follows.  Read back, padding or the end of the file in its place is a
+// file written before the block existed: it holds none (false, no error).
+bool trailer_block_begins(int32_t mark, IoMode mode, int unit, int& error) {
+  if (error != 0) return false;
+  int32_t word = mark;
+  if (mode != kIoRead) {
+    io_rec_xfer4b(word, unit, mode, error);
+    return error == 0;
+  }
+  int status = 0;
+  io_rec_xfer4b(word, unit, mode, status);
+  return status == 0 && word == mark;
+}
+
+// The marks block: after every other block of the trailer, so that a file
+// written before it existed ends before it, and reading such a file leaves
+// the marks as they stand.
+void io_solution_marks_transfer(IoMode mode, int unit, int& error) {
+  if (!trailer_block_begins(kMarksMark, mode, unit, error)) return;
+  linesink_marks_io(mode, unit, error);
+  droot_steps_heads_io(mode, unit, error);
+}
 }  // namespace
 
 void io_solution_settings_transfer(IoMode mode, int unit, int& error) {
-  if (error != 0) return;
-  int32_t mark = kSettingsMark;
-  if (mode == kIoRead) {
-    // Padding or the end of the file: a file without the block.
-    int status = 0;
-    io_rec_xfer4b(mark, unit, mode, status);
-    if (status != 0 || mark != kSettingsMark) return;
-  } else {
-    io_rec_xfer4b(mark, unit, mode, error);
-  }
-  droot_settings_io(mode, unit, error);
+  if (trailer_block_begins(kSettingsMark, mode, unit, error)) droot_settings_io(mode, unit, error);
 }
 
 void io_solution_trailer_transfer(IoMode mode, int unit, int& error, PointDp& origin) {
   io_solution_settings_transfer(mode, unit, error);
   model_origin_transfer(origin, mode, unit, error);
   sblock_switch_transfer(mode, unit, error);
+  io_solution_marks_transfer(mode, unit, error);
 }
 
 void io_layout_transfer(IoMode mode, int unit, int& error) {

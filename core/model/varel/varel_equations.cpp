@@ -181,14 +181,18 @@ Unknown unknown_of(List list, int c, int v, int layer, int b) {
 
 int control_count() { return active() ? varel_equation_count() : 0; }
 
+// Every solve sets the varels up when their derived tables are not those
+// of what was entered (a contour opened since, a file read before their
+// set-up), also when none of them has an unknown: the given-strength and
+// constant varels enter the field only once set up.
 void prepare_pass(EqSystem& s) {
   const VarelTables& t = vt();
-  if (t.resist_total == 0) return;
-  if (!vstate().derived_valid || vstate().sums_from_file) {
+  if (t.count + t.const_total == 0) return;
+  if (!vstate().derived_valid || (t.resist_total > 0 && vstate().sums_from_file)) {
     bool skip = false;
     varel_allocate(solver_of(s), skip);
   }
-  if (!vstate().derived_valid) return;
+  if (t.resist_total == 0 || !vstate().derived_valid) return;
   for (int l = 1; l <= s.layers; ++l) varel_storage_solve(l, solver_of(s));
 }
 

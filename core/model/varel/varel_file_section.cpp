@@ -205,10 +205,31 @@ void image_of_tables(VarelFileState& f) {
   f.storage_rows[1] = t.storage_row_last;
 }
 
+// Whether the image's derived tables (the running sums of the sides and,
+// in the approximate mode, the totals of the summed coefficients) are
+// those of its contours: the set-up ran after the last contour was opened.
+// A model saved while a contour opened since waited for the set-up holds
+// the sums of the contours before it (and none for the new one).
+// Without varels the set-up makes no summed coefficients, and a model that
+// never had one holds no running sums either: zeros are then current.
+bool derived_sums_current(const VarelFileState& f) {
+  const auto never_set_up = [&](long long derived) { return f.nv == 0 && derived == 0; };
+  long long running = 0;
+  for (int q = 1; q <= f.nc; ++q) {
+    running += f.contour_sides[q];
+    if (f.jmlsumofsides[q] != running && !never_set_up(f.jmlsumofsides[q])) return false;
+  }
+  return !f.approx_mode || never_set_up(f.totals[0] | f.totals[1] | f.totals[2]) ||
+         (f.totals[0] == (f.approx_degree + 1) * running && f.totals[1] == f.approx_degree * running &&
+          f.totals[2] == f.far_terms * running);
+}
+
 // Every index of the image inside the table it names, every count within
 // its capacity and its place (checked before anything is replaced): the
-// rules of varel_tables.h.
-bool image_consistent(const VarelFileState& f, int layers, TableCheck& c) {
+// rules of varel_tables.h.  With `awaiting_set_up` the derived tables may
+// also be those of an earlier set-up (derived_sums_current false): the
+// tables are then taken without them, and *awaiting_set_up says so.
+bool image_consistent(const VarelFileState& f, int layers, TableCheck& c, bool* awaiting_set_up = nullptr) {
   auto in = [](long long v, long long lo, long long hi) { return v >= lo && v <= hi; };
   if (!c.rule(in(f.nv, 0, kNV) && in(f.nk, 0, kNK) && in(f.nc, 0, kNC) && in(f.np, 0, kNP), "count", f.nv,
               "the varels, constant entries, contours and points within their tables"))
@@ -255,7 +276,9 @@ bool image_consistent(const VarelFileState& f, int layers, TableCheck& c) {
   // The running side counts and the side sums are made by the set-up of
   // the varels; contours that hold no varel yet were never set up and carry
   // neither.
-  const auto never_set_up = [&](long long derived) { return f.nv == 0 && derived == 0; };
+  const bool earlier_set_up = awaiting_set_up != nullptr && !derived_sums_current(f);
+  if (awaiting_set_up != nullptr) *awaiting_set_up = earlier_set_up;
+  const auto never_set_up = [&](long long derived) { return earlier_set_up || (f.nv == 0 && derived == 0); };
   long long running = 0;
   for (int q = 1; q <= f.nc; ++q) {
     running += f.contour_sides[q];
@@ -332,9 +355,13 @@ void tables_of_image(const VarelFileState& f, int layers) {
   set.zm_far_radius = f.settings6[3];
   set.root_low = f.settings6[4];
   set.root_high = f.settings6[5];
+  // The running sums of the sides as the set-up makes them (a file saved
+  // before the set-up of its last contours holds earlier ones).
+  int running = 0;
   for (int q = 1; q <= f.nc; ++q) {
     t.contour_sides[q] = f.contour_sides[q];
-    t.jmlsumofsides[q] = f.jmlsumofsides[q];
+    running += f.contour_sides[q];
+    t.jmlsumofsides[q] = running;
     varel_contour_strength_set(q, f.contour_strength[q]);
     varel_contour_centre_set(q, f.centre[q]);
     t.jmlcontlay[q] = f.jmlcontlay[q];
@@ -644,7 +671,8 @@ void varel_restart_transfer(IoMode mode, int unit, int& error, double* dwork, in
   }
   if (!transfer(s, *image, layers, boundaries, steps) || !s.reading()) return;
   TableCheck check;
-  if (!image_consistent(*image, layers, check)) {
+  bool awaiting_set_up = false;
+  if (!image_consistent(*image, layers, check, &awaiting_set_up)) {
     section_inconsistent(s, "VAREL");
     return;
   }
@@ -659,6 +687,15 @@ void varel_restart_transfer(IoMode mode, int unit, int& error, double* dwork, in
     if (varel_allocate(solver, skip) == -2) node_limit_after_read();
   } else {
     vstate().derived_valid = true;
+  }
+  if (awaiting_set_up) {
+    // Saved while contours opened since the last set-up waited for it: the
+    // tables of the entry are made for the contours read, and the varels
+    // stay out of the field until the next solve sets them up whole, as in
+    // the run that saved them (the file's summed coefficients are those of
+    // the earlier contours).
+    vstate().derived_valid = false;
+    vstate().sums_from_file = false;
   }
   // The entry goes on where the file's model left it: points go to the
   // last contour, and the node count is that of the contours read.
