@@ -858,7 +858,7 @@ struct Gen {
             op.kept = {"SUPE", bwin, xbox, "ON", "RETU"};
           }
         } else {
-          op.lines = {"SUPE", bwin, "; refused", "XBOX 0", "RETU", "; end refused", xbox, "RETU"};
+          op.lines = {"SUPE", bwin, "; refused", "XBOX 0", "; end refused", xbox, "RETU"};
           op.kept = {"SUPE", bwin, xbox, "RETU"};
         }
         return true;

@@ -94,10 +94,18 @@ void box_window() {
   if (!parameter_failed()) sblock_window_set(w[0], w[1], w[2], w[3]);
 }
 
+// XBOX: a number of columns below 1 is refused as it is given, on or off
+// alike: the columns in force stay, and RETURN (which leaves at once while
+// the boxes are off) never has to find it out.
 void columns() {
   int n = sblock_columns_requested();
   cmd_get_int(n, 2);
-  if (!parameter_failed()) sblock_columns_set(n);
+  if (parameter_failed()) return;
+  if (n <= 0) {
+    msg_text(kMsgError, "+++THE NUMBER OF BOXES MUST BE POSITIVE+++");
+    return;
+  }
+  sblock_columns_set(n);
 }
 
 void drawing() {
