@@ -16,6 +16,7 @@
 #include "draw/plot_device.h"
 #include "elements/elements.h"
 #include "positions/model_origin.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -106,6 +107,10 @@ void strengths() {
   AquitardCheck& c = g_aquitard_check;
   if (!check_range_deferred(c.range)) return;
   const int kind = c.range.type;
+  // The multi-resistance kinds are fitted anew by every pass of the solve,
+  // through values that follow the heads: their coefficients are a result
+  // of the solution, warned about or refused as the other results are.
+  if ((kind == kMres || kind == kMfhe) && solve_results_refused()) return;
   strength_heading(kind);
   msg_text(kMsgOutput, "  NR      X            Y        STRENGTH     DELTA    " "   LABEL");
   int first = 0, last = 0;
