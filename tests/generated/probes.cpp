@@ -639,8 +639,11 @@ double setting_value(const Model& m, const std::string& module, const std::strin
 // element beyond 2.5 chords from its free end; an area element's beyond
 // the far factor (RARF, 1.5) times its first side from its corners'
 // average; a varel side's beyond the far radius (FAR, 1.5) and the
-// contour's far radius (CFAR, 2) times half the side from its middle; and
-// the borders of the superblock boxes, between boxes and at the grid's
+// contour's far radius (CFAR, 2) times half the side from its middle;
+// from kWideSeedsFrom on also at 1.3 half-chords and 1.3 chords of a tip
+// of a curvilinear element, at 1.2 half-sides of a varel side, and at 4
+// and 3 half-sides from an area element's side's middle (its series in the
+// superblock form); and the borders of the superblock boxes, between boxes and at the grid's
 // edge.  (The line-sinks' end terms switch within 1e-4 of a half length of
 // their ends, closer than the probes' centimetre; the Bessel wells are not
 // probed.)  Each place is probed where it is clear of every element's line
@@ -688,6 +691,17 @@ void step_probes(Case& c) {
       Pt centre{0, 0};
       for (int k = 0; k < 4; ++k) centre = Pt{centre.x + e.pts[static_cast<size_t>(k)].x / 4, centre.y + e.pts[static_cast<size_t>(k)].y / 4};
       circle(e.layer, centre, rarf * dist(e.pts[0], e.pts[1]), "the far series of area element" + id);
+      // From kWideSeedsFrom on, also where a side's series in the
+      // superblock form takes over (4 half-sides from its middle, the
+      // module's SBFA staying at 1) and where a shorter reach (3) would:
+      // the field is as continuous there as anywhere.
+      if (c.seed >= kWideSeedsFrom) {
+        const size_t k = static_cast<size_t>(rng.pick(4));
+        const Pt a = e.pts[k], b = e.pts[(k + 1) % 4];
+        for (const double f : {4.0, 3.0})
+          circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, f * 0.5 * dist(a, b),
+                 "the side series of side " + std::to_string(k + 1) + " of area element" + id);
+      }
     } else if (e.kind == Kind::varel_given || e.kind == Kind::varel_resist || e.kind == Kind::varel_leaky) {
       const std::vector<Pt> q = corners_of(e);
       const size_t k = static_cast<size_t>(rng.pick(static_cast<int>(q.size())));
@@ -696,6 +710,13 @@ void step_probes(Case& c) {
       circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, (contour ? cfar : far) * 0.5 * dist(a, b),
              std::string(contour ? "the contour's far series of side " : "the far series of side ") +
                  std::to_string(k + 1) + " of varel" + id);
+      // From kWideSeedsFrom on, also where a far series would take over
+      // nearer the side (1.2 half-sides from its middle, for the cone
+      // parts and the node series): the field is as continuous there as
+      // anywhere.
+      if (c.seed >= kWideSeedsFrom)
+        circle(e.layer, Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, 1.2 * 0.5 * dist(a, b),
+               "1.2 half-sides from side " + std::to_string(k + 1) + " of varel" + id);
     }
   }
   // The borders between superblock boxes: x or y at a multiple of the
