@@ -351,6 +351,17 @@ void droot_steps_heads_io(IoMode mode, int unit, int& error) {
     section_inconsistent(s, "DROOT");
     return;
   }
+  if (!s.reading()) {
+    for (int n = 1; n <= elements && s.ok(); ++n) {
+      int32_t count = t.heads[n];
+      s.i4(count);
+      for (int k = 1; k <= count; ++k) {
+        s.dpt(t.head_at[n][k]);
+        s.r8(t.head[n][k]);
+      }
+    }
+    return;
+  }
   // Read whole before anything is taken.
   struct Heads {
     int32_t count = 0;
@@ -360,12 +371,8 @@ void droot_steps_heads_io(IoMode mode, int unit, int& error) {
   std::vector<Heads> read(static_cast<size_t>(std::max(elements, 0)) + 1);
   for (int n = 1; n <= elements && s.ok(); ++n) {
     Heads& h = read[static_cast<size_t>(n)];
-    if (!s.reading()) {
-      h.count = t.heads[n];
-      for (int k = 1; k <= h.count; ++k) h.at[k] = t.head_at[n][k], h.head[k] = t.head[n][k];
-    }
     s.i4(h.count);
-    if (s.reading() && s.ok() && (h.count < 0 || h.count > kDrootMaxSteps)) {
+    if (s.ok() && (h.count < 0 || h.count > kDrootMaxSteps)) {
       section_inconsistent(s, "DROOT");
       return;
     }
@@ -374,7 +381,7 @@ void droot_steps_heads_io(IoMode mode, int unit, int& error) {
       s.r8(h.head[k]);
     }
   }
-  if (!s.reading() || !s.ok()) return;
+  if (!s.ok()) return;
   for (int n = 1; n <= elements; ++n) {
     const Heads& h = read[static_cast<size_t>(n)];
     t.heads[n] = h.count;
