@@ -119,22 +119,20 @@ void droot_settings(const Element& e, int& ncp, int& np, int& order) {
     if (line.rfind("CONT ", 0) == 0) ncp = std::atoi(line.c_str() + 5);
   }
 }
-std::string droot_radius_line(const Model& m) {
-  std::string line = "RAD 2";
-  const auto it = m.settings.find("DROO");
+namespace {
+// The last of a module's setting lines that gives `word`, else the line of
+// its start value.
+std::string setting_line(const Model& m, const std::string& module, const std::string& word, const std::string& start) {
+  std::string line = start;
+  const auto it = m.settings.find(module);
   if (it != m.settings.end())
     for (const std::string& l : it->second)
-      if (l.rfind("RAD ", 0) == 0) line = l;
+      if (l.rfind(word + " ", 0) == 0) line = l;
   return line;
 }
-std::string curvi_overspec_line(const Model& m) {
-  std::string line = "OVER 2";
-  const auto it = m.settings.find("CURE");
-  if (it != m.settings.end())
-    for (const std::string& l : it->second)
-      if (l.rfind("OVER ", 0) == 0) line = l;
-  return line;
-}
+}  // namespace
+std::string droot_radius_line(const Model& m) { return setting_line(m, "DROO", "RAD", "RAD 2"); }
+std::string curvi_overspec_line(const Model& m) { return setting_line(m, "CURE", "OVER", "OVER 2"); }
 // A curvilinear wall: its elements' count, DOF and bulges (model.h).
 int curvi_element_count(const Element& e) { return static_cast<int>(e.pts.size()) - 1; }
 int curvi_dof(const Element& e, int k) { return static_cast<int>(e.values[1 + static_cast<size_t>(k)]); }
