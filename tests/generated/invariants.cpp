@@ -604,7 +604,9 @@ void back_to_start(const Case& c, const std::string& out, const std::vector<Case
 // the window) and the cell's size, then the rows from the top.  The heads
 // at the block's nodes (CHECK HEAD after the file) are those of the file
 // to the print of six digits, and to the head's slope between nodes over
-// the centimetre to which the node's position is typed.
+// the centimetre to which the node's position is typed (from
+// kWideSeedsFrom on a tenth of a millimetre, which leaves room for a
+// steeper slope at the node than between nodes).
 void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const std::vector<LineOutput>& r,
                      const std::string& dir, std::vector<Failure>& fail) {
   const Block& b = st.block;

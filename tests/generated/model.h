@@ -206,6 +206,9 @@ struct Model {
   // in order: they are given again when the model is entered once and after
   // the module's reset.
   bool whole = false;
+  // From kWideSeedsFrom on: the blocks type a grid's nodes to a tenth of a
+  // millimetre (where they lie), not to the centimetre.
+  bool wide = false;
   double time = 0.0;
   std::map<std::string, std::vector<std::string>> settings;
   int next_id = 1;
