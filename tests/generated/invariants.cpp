@@ -613,6 +613,11 @@ void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const st
   const std::string text = read_file(dir + "/" + l.grid_file);
   if (text.empty()) return;  // the grid was refused
   if (b.nx == 0) return;     // a grid made by an earlier block, written again
+  // The block's grid refused (no valid solution): the file holds the grid
+  // an earlier block made, written with the stale-grid warning (6b asks
+  // for it), over that block's window.
+  for (size_t k = 0; k < b.lines.size() && &b.lines[k] != &l; ++k)
+    if (b.lines[k].text.rfind("GRID ", 0) == 0 && b.lines[k].solution && r[k].refused) return;
   const Model& m = c.final_model;
   const std::string probe = "b" + std::to_string(b.id) + ":" + l.grid_file;
   auto bad = [&](const std::string& why) { fail.push_back({"10", "the grid file " + l.grid_file + " " + why, probe}); };
