@@ -1258,7 +1258,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       // A layer with almost no flow: the rounding of the discharge scale
       // along the sides.
       const double tol = err + kSingle * total + 1e-6 * qscale * perimeter +
-                         kFarField * far_field_strength(c.final_model, p, drop);
+                         kFarField * far_field_strength(c.final_model, p, drop) +
+                         doublet_series_error(c.final_model, p, drop);
       double extraction = 0.0;
       if (truncated || !polygon_extraction(c.final_model, p, extraction)) continue;
       if (std::fabs(sum - extraction) > tol)

@@ -274,6 +274,10 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
 // polygon's layer (a leaky element's bounded by the head drop over its
 // resistance).
 double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop);
+// What the doublets of the zones in the polygon's layer may miss of the
+// flux into it: their far-field series, of the terms the history's DOUB
+// settings leave, steps their stream function wherever it drops a term.
+double doublet_series_error(const Model& m, const FluxPolygon& f, double head_drop);
 
 struct Op {
   enum Type {
