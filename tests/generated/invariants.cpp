@@ -103,6 +103,24 @@ bool ends_unconverged(const std::string& out) {
          out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", last_solve) != std::string::npos;
 }
 
+// The largest error of the doublets' condition that the last solve reports
+// ("DOUBLET ITER:MAX ER,AV ER,ACC": the largest difference of the heads
+// either side of a zone side at its control points, in metres); 0 when it
+// reports none.
+double last_doublet_max_error(const std::string& out) {
+  const size_t last_solve = out.rfind("\nSOLV\n");
+  if (last_solve == std::string::npos) return 0.0;
+  const std::string key = "DOUBLET ITER:MAX ER,AV ER,ACC";
+  // The last report of its iterations.
+  double max_error = 0.0;
+  for (size_t at = out.find(key, last_solve); at != std::string::npos; at = out.find(key, at + key.size())) {
+    std::istringstream in(out.substr(at + key.size(), 80));
+    double e = 0.0;
+    if (in >> e) max_error = e;
+  }
+  return max_error;
+}
+
 // Whether a head among the readings lies at the base of a layer of the
 // model (the layer is dry there).
 bool dry_heads(const Model& m, const std::vector<Reading>& r) {
@@ -1031,6 +1049,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // condition cannot be met) holds its zone sides only as far as the user
   // is told: their continuity is not checked then.
   const bool final_unconverged = ends_unconverged(a.out);
+  const double doublet_max_error = last_doublet_max_error(a.out);
 
   // Superblocks whose series the history cut below 15 terms sum the far
   // field to 0.5^(N-1) of the discharge scale (invariant 3): a head at a
@@ -1160,7 +1179,12 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         // that, so such sides are not probed.
         const int order = c.final_model.aquifer_order;
         if (order == 1 || order == 2) continue;
-        const double tol = grad * 2 * b.offset + kZoneJump * drop;
+        // The solve's accuracy report gives the heads' largest difference
+        // across the zone sides at their control points: between them the
+        // sides hold no closer (seed 3702292: walls that pass water where
+        // they cross a side, the report 9.9e-3 m, a step of 2e-3 m 75 m
+        // from the crossing).
+        const double tol = grad * 2 * b.offset + kZoneJump * drop + doublet_max_error;
         if (!close(h1.v[0], h2.v[0], tol))
           fail.push_back({"1", b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
         else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
