@@ -103,6 +103,24 @@ bool ends_unconverged(const std::string& out) {
          out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", last_solve) != std::string::npos;
 }
 
+// The largest error of the doublets' condition that the last solve reports
+// ("DOUBLET ITER:MAX ER,AV ER,ACC": the largest difference of the heads
+// either side of a zone side at its control points, in metres); 0 when it
+// reports none.
+double last_doublet_max_error(const std::string& out) {
+  const size_t last_solve = out.rfind("\nSOLV\n");
+  if (last_solve == std::string::npos) return 0.0;
+  const std::string key = "DOUBLET ITER:MAX ER,AV ER,ACC";
+  // The last report of its iterations.
+  double max_error = 0.0;
+  for (size_t at = out.find(key, last_solve); at != std::string::npos; at = out.find(key, at + key.size())) {
+    std::istringstream in(out.substr(at + key.size(), 80));
+    double e = 0.0;
+    if (in >> e) max_error = e;
+  }
+  return max_error;
+}
+
 // Whether a head among the readings lies at the base of a layer of the
 // model (the layer is dry there).
 bool dry_heads(const Model& m, const std::vector<Reading>& r) {
@@ -604,13 +622,20 @@ void back_to_start(const Case& c, const std::string& out, const std::vector<Case
 // the window) and the cell's size, then the rows from the top.  The heads
 // at the block's nodes (CHECK HEAD after the file) are those of the file
 // to the print of six digits, and to the head's slope between nodes over
-// the centimetre to which the node's position is typed.
+// the centimetre to which the node's position is typed (from
+// kWideSeedsFrom on a tenth of a millimetre, which leaves room for a
+// steeper slope at the node than between nodes).
 void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const std::vector<LineOutput>& r,
                      const std::string& dir, std::vector<Failure>& fail) {
   const Block& b = st.block;
   const std::string text = read_file(dir + "/" + l.grid_file);
   if (text.empty()) return;  // the grid was refused
   if (b.nx == 0) return;     // a grid made by an earlier block, written again
+  // The block's grid refused (no valid solution): the file holds the grid
+  // an earlier block made, written with the stale-grid warning (6b asks
+  // for it), over that block's window.
+  for (size_t k = 0; k < b.lines.size() && &b.lines[k] != &l; ++k)
+    if (b.lines[k].text.rfind("GRID ", 0) == 0 && b.lines[k].solution && r[k].refused) return;
   const Model& m = c.final_model;
   const std::string probe = "b" + std::to_string(b.id) + ":" + l.grid_file;
   auto bad = [&](const std::string& why) { fail.push_back({"10", "the grid file " + l.grid_file + " " + why, probe}); };
@@ -681,12 +706,36 @@ void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const st
   }
 }
 
+// The output with the last word of each line left out.
+LineOutput without_last_number(const LineOutput& o) {
+  LineOutput cut = o;
+  for (std::string& line : cut.lines) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    const size_t blank = line.find_last_of(' ');
+    line = blank == std::string::npos ? std::string() : line.substr(0, blank);
+  }
+  return cut;
+}
+
+// Whether the last solve before a block ended at its limit without
+// converging.
+bool solve_reached_limit(const std::string& out, const Block& b) {
+  const size_t block = out.find("\n; block " + std::to_string(b.id) + "\n");
+  if (block == std::string::npos) return false;
+  const size_t solve = out.rfind("\nSOLV\n", block);
+  if (solve == std::string::npos) return false;
+  const size_t limit = out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", solve);
+  return limit != std::string::npos && limit < block;
+}
+
 // The blocks of results of the whole language (blocks.h):
 // - after a change (6b), each result of the solution is current (the same
 //   output as the model solved anew), or warned, or refused;
 // - after a refused solve (6b), each result of the solution is refused;
 // - after a SAVE (5), each result is the same as in a fresh process that
 //   reads the file (solution and grid), warned or refused alike.
+// A nonlinear model's numbers are compared only after a solve as tight as
+// its final one (Step::loose).
 void check_blocks(const Case& c, const Options& o, const std::string& out, const std::string& dir,
                   std::vector<Failure>& fail) {
   auto wants = [&](const std::string& inv) { return only_wants(o.only, inv); };
@@ -733,7 +782,9 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
                                 gives_numbers(r[k]));
       const Model& pm = c.probe_models[static_cast<size_t>(st.probe_index)];
       if (!unmarked || truncated_superblocks(pm)) continue;
-      if (!asked.empty()) append(g, {"RESE", "YES"});
+      // The core's reset keeps the model time: a model of time 0 after one
+      // of another time sets it.
+      if (!asked.empty()) append(g, {"RESE", "YES", "TIME 0"});
       Case pc = c;
       pc.final_model = pm;
       append(g, model_lines(pm));
@@ -755,6 +806,11 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
           const std::vector<LineOutput> f = block_output(rg.out, st->block);
           if (f.size() != r.size()) continue;
           const bool nonlinear = c.nonlinear;
+          // A nonlinear model's solution after a looser solve than the
+          // final one, or after one that reached its limit, is another
+          // point of the iteration than the converged one: nothing to
+          // compare its numbers with.
+          if (nonlinear && (st->loose || solve_reached_limit(out, st->block))) continue;
           for (size_t k = 0; k < r.size(); ++k) {
             // Results of the solution: a listing of what was entered shows
             // the model's own tables, which a solve may complete (the sides
@@ -767,7 +823,14 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
             // nothing to be compared with.
             if (f[k].warned || f[k].refused) continue;
             std::string why;
-            if (!same_result(r[k], f[k], nonlinear ? 1e-2 : 2e-5, nonlinear ? 1e-2 : 1e-6, why)) {
+            // With the superblocks on, the stream function takes the
+            // branches of the box series where they were built, of the
+            // direct sums before: OMEG's potential alone is compared.
+            const bool potential_only =
+                c.probe_models[static_cast<size_t>(st->probe_index)].sb_on && l.text.rfind("OMEG ", 0) == 0;
+            if (!same_result(potential_only ? without_last_number(r[k]) : r[k],
+                             potential_only ? without_last_number(f[k]) : f[k], nonlinear ? 1e-2 : 2e-5,
+                             nonlinear ? 1e-2 : 1e-6, why)) {
               fail.push_back({"6b", "after '" + change_before(c, static_cast<size_t>(st - c.history.data())) + "' '" +
                                         l.text + "' gives " + (r[k].warned ? "(warned, after a change that touches no head) " : "without a warning ") +
                                         why + " (the model solved anew)",
@@ -1024,6 +1087,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // condition cannot be met) holds its zone sides only as far as the user
   // is told: their continuity is not checked then.
   const bool final_unconverged = ends_unconverged(a.out);
+  const double doublet_max_error = last_doublet_max_error(a.out);
 
   // Superblocks whose series the history cut below 15 terms sum the far
   // field to 0.5^(N-1) of the discharge scale (invariant 3): a head at a
@@ -1153,7 +1217,12 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         // that, so such sides are not probed.
         const int order = c.final_model.aquifer_order;
         if (order == 1 || order == 2) continue;
-        const double tol = grad * 2 * b.offset + kZoneJump * drop;
+        // The solve's accuracy report gives the heads' largest difference
+        // across the zone sides at their control points: between them the
+        // sides hold no closer (seed 3702292: walls that pass water where
+        // they cross a side, the report 9.9e-3 m, a step of 2e-3 m 75 m
+        // from the crossing).
+        const double tol = grad * 2 * b.offset + kZoneJump * drop + doublet_max_error;
         if (!close(h1.v[0], h2.v[0], tol))
           fail.push_back({"1", b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
         else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
@@ -1251,7 +1320,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       // A layer with almost no flow: the rounding of the discharge scale
       // along the sides.
       const double tol = err + kSingle * total + 1e-6 * qscale * perimeter +
-                         kFarField * far_field_strength(c.final_model, p, drop);
+                         kFarField * far_field_strength(c.final_model, p, drop) +
+                         doublet_series_error(c.final_model, p, drop);
       double extraction = 0.0;
       if (truncated || !polygon_extraction(c.final_model, p, extraction)) continue;
       if (std::fabs(sum - extraction) > tol)
