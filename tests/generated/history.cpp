@@ -311,6 +311,13 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         const std::string file = "hr" + std::to_string(op.number) + ".sol";
         reset_and_enter(m, Kind::zone, out, {"SAVE", "S", file, "; read back", "READ", "S", file, "; end read back", "LAYE 1"});
         zones_rebuilt(m);
+        // A well-area element's modes are made of the layers' data; the file
+        // holds the modes of the reset layers and not the resistances they
+        // were made with, so that the layers entered again after the READ
+        // do not reach them: the well-area elements are entered again too.
+        bool warels = false;
+        for (const Element& e : m.elements) warels = warels || e.kind == Kind::warel || e.kind == Kind::warel_layers;
+        if (warels) reset_and_enter(m, Kind::warel_layers, out);
         break;
       }
       case Op::layers_read: {
