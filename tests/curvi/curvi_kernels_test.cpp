@@ -442,29 +442,38 @@ double order_steps_at_switch_circle(int e) {
 
 }  // namespace
 
-// Every order of a wall of 12 degrees of freedom, on a straight element,
-// an arc whose arc point lies 2 cm off its chord's middle, a true arc and
-// the tips at either end: the near form and the far series meet at the
-// switch circle, within 1e-7 of the order's own size (at 2.5 and 30 terms
-// the closed form's rounding made steps of 2.3e-5 at the tips, 3.5e-6 on
-// the all but straight arc and 4e-2 on the true arc; with the chord
-// polynomial by powers of 1/gamma 1.5e16 and 8e4 on the arcs).  An arc
-// reaches beyond the unit circle of its chord coordinate, where its series
-// converges more slowly: within 1e-4 there.
+// Every order of a string of 12 degrees of freedom of either form, on a
+// straight element, an arc whose arc point lies 2 cm off its chord's
+// middle, a true arc and the tips at either end (one reversed): the near
+// form and the far series meet at the switch circle, within 1e-7 of the
+// order's own size (at 2.5 and 30 terms the closed form's rounding made
+// steps of 2.3e-5 at the tips, 3.5e-6 on the all but straight arc and 4e-2
+// on the true arc; with the chord polynomial by powers of 1/gamma 1.5e16
+// and 8e4 on the arcs).  An arc reaches beyond the unit circle of its
+// chord coordinate, where its series converges more slowly: within 1e-4
+// there.
 TEST_F(CurviTest, EveryOrderMeetsItsFarSeriesAtTheSwitchCircle) {
-  const int g = geometry("w", {0.0, 0.0},
-                         {{true, {4.0, 3.0}, {}}, {false, {10.0, 3.0}, {7.0, 3.02}},
-                          {false, {16.0, 3.0}, {13.0, 3.0}}, {false, {22.0, 1.0}, {19.0, 3.5}}, {true, {26.0, 0.0}, {}}});
-  const int s = build(g, kCurviImpermeable, 12);
-  const int first = curvi_get_string_first_element(s);
-  ASSERT_EQ(curvi_get_string_element_count(s), 5);
-  const double bound[] = {1e-7, 1e-7, 1e-7, 1e-4, 1e-7};
-  for (int e = first; e < first + 5; ++e) {
-    ASSERT_EQ(curvi_get_element_dof(e), 12);
-    const double step = order_steps_at_switch_circle(e);
-    char figure[32];
-    std::snprintf(figure, sizeof figure, "%.3g", step);
-    RecordProperty("element_" + std::to_string(e - first + 1), figure);
-    EXPECT_LT(step, bound[e - first]) << "element " << e - first + 1 << (curvi_get_element_tip(e) ? " (a tip)" : "");
+  // The doublet form (leaky, impermeable) and the sink form (head, given).
+  const int kinds[] = {kCurviImpermeable, kCurviLeaky, kCurviHead, kCurviGiven};
+  for (size_t k = 0; k < 4; ++k) {
+    const int g = geometry("w" + std::to_string(k), {0.0, 100.0 * k},
+                           {{true, {4.0, 100.0 * k + 3.0}, {}},
+                            {false, {10.0, 100.0 * k + 3.0}, {7.0, 100.0 * k + 3.02}},
+                            {false, {16.0, 100.0 * k + 3.0}, {13.0, 100.0 * k + 3.0}},
+                            {false, {22.0, 100.0 * k + 1.0}, {19.0, 100.0 * k + 3.5}},
+                            {true, {26.0, 100.0 * k}, {}}});
+    const int s = build(g, kinds[k], 12);
+    const int first = curvi_get_string_first_element(s);
+    ASSERT_EQ(curvi_get_string_element_count(s), 5);
+    const double bound[] = {1e-7, 1e-7, 1e-7, 1e-4, 1e-7};
+    for (int e = first; e < first + 5; ++e) {
+      ASSERT_EQ(curvi_get_element_dof(e), 12);
+      const double step = order_steps_at_switch_circle(e);
+      char figure[32];
+      std::snprintf(figure, sizeof figure, "%.3g", step);
+      RecordProperty("kind_" + std::to_string(kinds[k]) + "_element_" + std::to_string(e - first + 1), figure);
+      EXPECT_LT(step, bound[e - first]) << "kind " << kinds[k] << " element " << e - first + 1
+                                        << (curvi_get_element_tip(e) ? " (a tip)" : "");
+    }
   }
 }
