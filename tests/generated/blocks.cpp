@@ -69,6 +69,14 @@ struct Writer {
 
   // CHECK's own results at points.
   void point_queries(int count) {
+    // CHECK's side (TOP, BOTT) is the session's and stays from one visit
+    // to the next: a query that takes the bottom turns it back to the top.
+    bool bottom = false;
+    auto side = [&]() {
+      const bool top = rng.chance(0.5);
+      bottom = bottom || !top;
+      line(top ? "TOP" : "BOTT");
+    };
     for (int i = 0; i < count; ++i) {
       const int l = layer();
       line("LAYE " + std::to_string(l));
@@ -78,7 +86,7 @@ struct Writer {
         case 1: sol("DISC " + at(p)); break;
         case 2: sol("OMEG " + at(p)); break;
         case 3:
-          line(rng.chance(0.5) ? "TOP" : "BOTT");
+          side();
           sol("LEAK " + at(p));
           break;
         case 4: {
@@ -90,11 +98,11 @@ struct Writer {
         case 6: sol("SDIS " + at(p) + " " + fmt_num(elevation(l))); break;
         case 7: sol("DENS " + at(p) + " " + fmt_num(elevation(l))); break;
         case 8:
-          line(rng.chance(0.5) ? "TOP" : "BOTT");
+          side();
           sol((rng.chance(0.5) ? "RRES " : "LRES ") + at(p));
           break;
         case 9:
-          line(rng.chance(0.5) ? "TOP" : "BOTT");
+          side();
           sol("MRES " + at(p));
           break;
         case 10: {
@@ -106,6 +114,7 @@ struct Writer {
       }
     }
     line("LAYE 1");
+    if (bottom) line("TOP");
   }
 
   // A family's check module: its layer, a range of each kind it has, and
@@ -125,6 +134,9 @@ struct Writer {
             sol("DISC");
             listing("INPU");
           }
+        // The well check's LAYE also makes its layer the core's current
+        // one (no other check's does): layer 1 again before it is left.
+        line("LAYE 1");
         line("RETU");
         break;
       }
@@ -176,10 +188,12 @@ struct Writer {
         const Kind k[] = {Kind::crack, Kind::drain, Kind::leaky_wall, Kind::droot_drain, Kind::wall};
         for (int i = 0; i < 5; ++i)
           if (range(kinds[i], k[i], l)) {
+            // ENDS, BVAL and POLE list the elements as entered (their
+            // ends, given values and poles), which no solve changes.
             listing("ENDS");
             sol("CONT");
-            sol("BVAL");
-            sol("POLE");
+            listing("BVAL");
+            listing("POLE");
             sol("0VAR");
             sol("PVAR");
           }
@@ -262,11 +276,14 @@ struct Writer {
   // solution marked as such, the rest listings.
   void full_visit() {
     static const char* const kSolution[] = {"CONT", "DISC", "STRE", "BVAL", "ENDS", "POLE", "0VAR", "PVAR", "COEF"};
-    auto add = [&](const std::vector<std::string>& words) {
+    // `listed`: the module's words among those that list its elements as
+    // entered there (the double-root check's ENDS, BVAL and POLE).
+    auto add = [&](const std::vector<std::string>& words, const std::vector<std::string>& listed = {}) {
       for (const std::string& w : words) {
         const std::string head = w.substr(0, w.find(' '));
         bool solution = false;
         for (const char* k : kSolution) solution = solution || head == k;
+        if (std::find(listed.begin(), listed.end(), head) != listed.end()) solution = false;
         if (head == "LAYE" || head == "TOP" || head == "BOTT" || head == "RANG" || head == "RETU" || head == "LKUP" ||
             head == "OUTS" || head == "TOL" || head == "EXAC" || head == "APPR" || head == "PARA" || head == "JUMP")
           line(w);
@@ -334,7 +351,8 @@ struct Writer {
         break;
       case 5:
         add({"DROO", "SUMM", "LAYE " + l, "RANG CRAC 1 1", "RANG CANA 1 1", "RANG LEAK 1 1", "RANG DRAI 1 1",
-             "RANG IMPE 1 1", "ENDS", "CONT", "POLE", "0VAR", "PVAR", "BVAL", "LAYO", "PAGE", "RETU"});
+             "RANG IMPE 1 1", "ENDS", "CONT", "POLE", "0VAR", "PVAR", "BVAL", "LAYO", "PAGE", "RETU"},
+            {"ENDS", "BVAL", "POLE"});
         break;
       case 6:
         add({"DOUB", "SUMM", "LAYE " + l, "RANG 1 1", "PROP", "NODE", "CONT", "RETU"});
@@ -363,7 +381,7 @@ struct Writer {
         break;
       default:
         add({"SDAT", "SUMM", "RETU", "TIM", "TSTE", "MLAR", "SUMM", "RETU", "WELL", "LAYE " + l, "RANG GIVE 1 1",
-             "RANG HEAD 1 1", "RANG TIME 1 1", "RANG MULT 1 1", "LAYO", "PAGE", "RETU", "LINE", "LAYE " + l,
+             "RANG HEAD 1 1", "RANG TIME 1 1", "RANG MULT 1 1", "LAYO", "PAGE", "LAYE 1", "RETU", "LINE", "LAYE " + l,
              "RANG GIVE 1 1", "RANG HEAD 1 1", "RANG RESI 1 1", "RANG MRES 1 1", "LAYO", "PAGE", "RETU"});
         break;
     }

@@ -201,11 +201,20 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   // Whether a grid was computed so far (SAVE G and B need one), and the
   // model changed since.
   bool grid_made = false, grid_stale = false;
+  // Whether the model changed since the grid was made in what a grid
+  // holds: the porosity enters no grid's values (the grid is stale for
+  // the drawing of the blocks, not for its warning).
+  bool grid_changed = false;
   // Whether the last solve was refused (no grid can be made until the next
   // solve), and so for the model of each solution file.
   bool aborted = false;
   std::map<int, bool> saved_aborted;
   bool harmless = false, solved_since = false;
+  // Whether the solution held comes from an iteration as tight as the
+  // final solve of a nonlinear model (Step::loose), and so for the
+  // solution of each file.
+  bool tight = true;
+  std::map<int, bool> saved_tight;
   for (const Op& op : ops) {
     Step s;
     std::vector<std::string>& out = s.lines;
@@ -331,6 +340,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         const std::string mine = "h" + std::to_string(op.number) + ".sol";
         const std::string other = "hl" + std::to_string(op.number) + ".sol";
         saved[op.number] = m;
+        saved_tight[op.number] = tight;
         save_choice[op.number] = 'S';
         out = {"SAVE", "S", mine, "RESE", "YES"};
         other_model_lines(m, static_cast<int>(op.a), out);
@@ -369,7 +379,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         save_choice[op.number] = choice;
         // The file carries the superblock switch as it is set, whether or
         // not their expansions were built since.
-        if (choice != 'G') saved[op.number] = m;
+        if (choice != 'G') saved[op.number] = m, saved_tight[op.number] = tight;
         saved_aborted[op.number] = aborted;
         out = {"SAVE", std::string(1, choice), "h" + std::to_string(op.number) + ".sol"};
         if (m.whole) {
@@ -397,13 +407,29 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
           for (Element& e : m.elements)
             if ((e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string) && e.pre.empty()) e.pre = {before};
         }
+        // The double-root elements' poles lie at a distance fixed by the
+        // radius when they were entered: those entered before keep it.
+        if (op.module == "DROO" && !op.lines.empty() && op.lines[0].rfind("RAD ", 0) == 0) {
+          const std::string before = droot_radius_line(m);
+          for (Element& e : m.elements) {
+            if (!m.whole || !is_droot_kind(e.kind)) continue;
+            if (std::any_of(e.pre.begin(), e.pre.end(), [](const std::string& l) { return l.rfind("RAD ", 0) == 0; }))
+              continue;
+            if (e.pre.empty()) e.pre = {"POLE 0 1"};
+            e.pre.push_back(before);
+          }
+        }
         out.push_back(op.module);
         out.insert(out.end(), op.lines.begin(), op.lines.end());
         out.push_back("RETU");
         out.push_back("LAYE 1");
         m.settings[op.module].insert(m.settings[op.module].end(), op.lines.begin(), op.lines.end());
-        // Their order and overspecification rebuild the zones' doublets.
-        if (op.module == "AQUI" && !op.lines.empty() && op.lines[0].rfind("SOLV", 0) != 0) zones_rebuilt(m);
+        // Their order and overspecification rebuild the zones' doublets;
+        // the zone constants' switch and the porosity enter no zone, and
+        // leave every doublet as it is.
+        if (op.module == "AQUI" && !op.lines.empty() && op.lines[0].rfind("SOLV", 0) != 0 &&
+            op.lines.back().rfind("PORO", 0) != 0)
+          zones_rebuilt(m);
         break;
       case Op::tour:
         s.what = "settings that change no result";
@@ -427,6 +453,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       case Op::block:
         s.what = "results";
         s.block = result_block(op.salt, op.number, m, grid_made && grid_stale);
+        s.loose = !tight;
+        if (!grid_changed)
+          for (BlockLine& l : s.block.lines) l.must_warn = false;
         s.harmless = harmless;
         s.lines = block_lines(s.block);
         s.after = Step::change;
@@ -494,7 +523,19 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // carry: they stay as they were (the superblocks' terms come back
         // with the file).
         const int order = m.aquifer_order, overspec = m.aquifer_overspec;
+        // So is the overspecification that new curvilinear strings take;
+        // the strings read keep the one they were entered with.
+        const std::string curvi_overspec = curvi_overspec_line(m);
         m = it->second;
+        if (const std::string entered = curvi_overspec_line(m); entered != curvi_overspec) {
+          for (Element& e : m.elements)
+            if ((e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string) && e.pre.empty()) e.pre = {entered};
+          std::vector<std::string>& cure = m.settings["CURE"];
+          cure.erase(std::remove_if(cure.begin(), cure.end(), [](const std::string& l) { return l.rfind("OVER ", 0) == 0; }),
+                     cure.end());
+          cure.push_back(curvi_overspec);
+        }
+        tight = saved_tight.count(op.number) == 0 || saved_tight[op.number];
         m.polygon_version = std::max(version, m.polygon_version);
         m.aquifer_order = order;
         m.aquifer_overspec = overspec;
@@ -509,6 +550,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       case Op::solve:
         s.what = "solve";
         out = op.lines.empty() ? std::vector<std::string>{"SOLV"} : op.lines;
+        // As tight as the final solve: SOLV, then ITER to 0.001 or finer
+        // (whether it reached its limit first the output says).
+        tight = out.size() == 2 && out[0] == "SOLV" && out[1].rfind("ITER ", 0) == 0 &&
+                std::atof(out[1].c_str() + 5) <= 0.001 * (1 + 1e-9);
         {
           // Time steps move the model's time by their number times their
           // length.
@@ -548,17 +593,23 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     if (op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read || op.type == Op::core_reset ||
         op.type == Op::aquifer_reset_read || op.type == Op::layers_read)
       grid_made = false;
-    const bool quiet = op.type == Op::block || op.type == Op::tour || op.type == Op::refused || op.type == Op::enter_leave ||
+    // A polygon reset refused (elements stand on the polygons) leaves the
+    // model as it was.
+    const bool reset_refused = op.type == Op::polygon_reset && s.lines.size() > 1 && s.lines[1] == "; refused with its reason";
+    const bool quiet = reset_refused || op.type == Op::block || op.type == Op::tour || op.type == Op::refused || op.type == Op::enter_leave ||
                        op.type == Op::reset_no || op.type == Op::current_layer || op.type == Op::window ||
                        op.type == Op::save || op.type == Op::check || op.type == Op::grid || op.type == Op::trace ||
                        op.type == Op::harmless_setting;
     if (!quiet) grid_stale = true;
+    const bool porosity_only = op.type == Op::setting && op.module == "AQUI" && !op.lines.empty() &&
+                               op.lines.back().rfind("PORO", 0) == 0;
+    if (!quiet && !porosity_only) grid_changed = true;
     // Any block that makes a grid makes the one the next GRID WRIT writes
     // (after a refused solve GRID refuses, and the grid before stays).
     if (op.type == Op::refused_solve) aborted = true;
     if (op.type == Op::solve || op.type == Op::core_reset) aborted = false;
     if (op.type == Op::read && !s.lines.empty() && s.lines[1] != "G") aborted = saved_aborted[op.number];
-    if (s.block.grid && s.after != Step::refused_solve && !aborted) grid_made = true, grid_stale = false;
+    if (s.block.grid && s.after != Step::refused_solve && !aborted) grid_made = true, grid_stale = grid_changed = false;
     // What the next block follows: a change that touches no head, of a
     // model solved before it and not changed since.
     if (op.type == Op::solve) solved_since = true;

@@ -54,6 +54,8 @@ void droot_settings(const Element& e, int& ncp, int& np, int& order);
 // The curvilinear module's OVER line in effect: the model's setting, else
 // its start value.
 std::string curvi_overspec_line(const Model& m);
+// The double-root module's radius as the model holds it ("RAD r").
+std::string droot_radius_line(const Model& m);
 // Curvilinear walls (model.h): elements counted from 0.
 int curvi_element_count(const Element& e);
 int curvi_dof(const Element& e, int k);

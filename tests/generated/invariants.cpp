@@ -681,12 +681,36 @@ void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const st
   }
 }
 
+// The output with the last word of each line left out.
+LineOutput without_last_number(const LineOutput& o) {
+  LineOutput cut = o;
+  for (std::string& line : cut.lines) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    const size_t blank = line.find_last_of(' ');
+    line = blank == std::string::npos ? std::string() : line.substr(0, blank);
+  }
+  return cut;
+}
+
+// Whether the last solve before a block ended at its limit without
+// converging.
+bool solve_reached_limit(const std::string& out, const Block& b) {
+  const size_t block = out.find("\n; block " + std::to_string(b.id) + "\n");
+  if (block == std::string::npos) return false;
+  const size_t solve = out.rfind("\nSOLV\n", block);
+  if (solve == std::string::npos) return false;
+  const size_t limit = out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", solve);
+  return limit != std::string::npos && limit < block;
+}
+
 // The blocks of results of the whole language (blocks.h):
 // - after a change (6b), each result of the solution is current (the same
 //   output as the model solved anew), or warned, or refused;
 // - after a refused solve (6b), each result of the solution is refused;
 // - after a SAVE (5), each result is the same as in a fresh process that
 //   reads the file (solution and grid), warned or refused alike.
+// A nonlinear model's numbers are compared only after a solve as tight as
+// its final one (Step::loose).
 void check_blocks(const Case& c, const Options& o, const std::string& out, const std::string& dir,
                   std::vector<Failure>& fail) {
   auto wants = [&](const std::string& inv) { return only_wants(o.only, inv); };
@@ -733,7 +757,9 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
                                 gives_numbers(r[k]));
       const Model& pm = c.probe_models[static_cast<size_t>(st.probe_index)];
       if (!unmarked || truncated_superblocks(pm)) continue;
-      if (!asked.empty()) append(g, {"RESE", "YES"});
+      // The core's reset keeps the model time: a model of time 0 after one
+      // of another time sets it.
+      if (!asked.empty()) append(g, {"RESE", "YES", "TIME 0"});
       Case pc = c;
       pc.final_model = pm;
       append(g, model_lines(pm));
@@ -755,6 +781,11 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
           const std::vector<LineOutput> f = block_output(rg.out, st->block);
           if (f.size() != r.size()) continue;
           const bool nonlinear = c.nonlinear;
+          // A nonlinear model's solution after a looser solve than the
+          // final one, or after one that reached its limit, is another
+          // point of the iteration than the converged one: nothing to
+          // compare its numbers with.
+          if (nonlinear && (st->loose || solve_reached_limit(out, st->block))) continue;
           for (size_t k = 0; k < r.size(); ++k) {
             // Results of the solution: a listing of what was entered shows
             // the model's own tables, which a solve may complete (the sides
@@ -767,7 +798,14 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
             // nothing to be compared with.
             if (f[k].warned || f[k].refused) continue;
             std::string why;
-            if (!same_result(r[k], f[k], nonlinear ? 1e-2 : 2e-5, nonlinear ? 1e-2 : 1e-6, why)) {
+            // With the superblocks on, the stream function takes the
+            // branches of the box series where they were built, of the
+            // direct sums before: OMEG's potential alone is compared.
+            const bool potential_only =
+                c.probe_models[static_cast<size_t>(st->probe_index)].sb_on && l.text.rfind("OMEG ", 0) == 0;
+            if (!same_result(potential_only ? without_last_number(r[k]) : r[k],
+                             potential_only ? without_last_number(f[k]) : f[k], nonlinear ? 1e-2 : 2e-5,
+                             nonlinear ? 1e-2 : 1e-6, why)) {
               fail.push_back({"6b", "after '" + change_before(c, static_cast<size_t>(st - c.history.data())) + "' '" +
                                         l.text + "' gives " + (r[k].warned ? "(warned, after a change that touches no head) " : "without a warning ") +
                                         why + " (the model solved anew)",

@@ -119,14 +119,20 @@ void droot_settings(const Element& e, int& ncp, int& np, int& order) {
     if (line.rfind("CONT ", 0) == 0) ncp = std::atoi(line.c_str() + 5);
   }
 }
-std::string curvi_overspec_line(const Model& m) {
-  std::string line = "OVER 2";
-  const auto it = m.settings.find("CURE");
+namespace {
+// The last of a module's setting lines that gives `word`, else the line of
+// its start value.
+std::string setting_line(const Model& m, const std::string& module, const std::string& word, const std::string& start) {
+  std::string line = start;
+  const auto it = m.settings.find(module);
   if (it != m.settings.end())
     for (const std::string& l : it->second)
-      if (l.rfind("OVER ", 0) == 0) line = l;
+      if (l.rfind(word + " ", 0) == 0) line = l;
   return line;
 }
+}  // namespace
+std::string droot_radius_line(const Model& m) { return setting_line(m, "DROO", "RAD", "RAD 2"); }
+std::string curvi_overspec_line(const Model& m) { return setting_line(m, "CURE", "OVER", "OVER 2"); }
 // A curvilinear wall: its elements' count, DOF and bulges (model.h).
 int curvi_element_count(const Element& e) { return static_cast<int>(e.pts.size()) - 1; }
 int curvi_dof(const Element& e, int k) { return static_cast<int>(e.values[1 + static_cast<size_t>(k)]); }
@@ -471,8 +477,13 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
         out.push_back("BOUN");
         for (int k = 0; k < e->sub; ++k) out.push_back(xy(m, e->pts[static_cast<size_t>(k)]));
         out.push_back("GIVE");
+        // Each well with its radius: a well line without one takes 0.001
+        // of the plot window's diagonal at its entry, so that a window set
+        // before it would make another model.  The radius is that default
+        // for the window of the model's extent.
         for (size_t k = static_cast<size_t>(e->sub); k < e->pts.size(); ++k)
-          out.push_back(xy(m, e->pts[k]) + " " + fmt_num(e->values[k - static_cast<size_t>(e->sub)]));
+          out.push_back(xy(m, e->pts[k]) + " " + fmt_num(e->values[k - static_cast<size_t>(e->sub)]) + " " +
+                        fmt_num(0.002 * std::sqrt(2.0) * m.extent));
         out.push_back("RETU");
         out.push_back("RETU");
         out.push_back("LAYE 1");
@@ -619,20 +630,35 @@ void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
     case Kind::leaky_wall:
     case Kind::droot_drain:
       out.push_back("DROO");
-      for (const Element* e : list) {
-        out.push_back("LAYE " + std::to_string(e->layer));
-        // The poles, the control points and the poles' distance are the
-        // module's settings when an element is entered: a model of the
-        // whole language gives them before each element, or it would take
-        // those of the element before.
-        if (m.whole) out.insert(out.end(), e->pre.begin(), e->pre.end());
-        if (m.whole && e->pre.empty()) out.push_back("POLE 0 1");
+      {
+        // The module's radius when an element is entered fixes its poles'
+        // distance: an element entered under an earlier radius carries it
+        // in its settings, and the radius the model holds is given again
+        // before the next element without one and at the end.
+        const std::string radius = droot_radius_line(m);
+        std::string held = radius;
+        for (const Element* e : list) {
+          out.push_back("LAYE " + std::to_string(e->layer));
+          // The poles, the control points and the poles' distance are the
+          // module's settings when an element is entered: a model of the
+          // whole language gives them before each element, or it would take
+          // those of the element before.
+          if (m.whole) {
+            bool own_radius = false;
+            for (const std::string& line : e->pre)
+              if (line.rfind("RAD ", 0) == 0) own_radius = true, held = line;
+            if (!own_radius && held != radius) out.push_back(held = radius);
+            out.insert(out.end(), e->pre.begin(), e->pre.end());
+          }
+          if (m.whole && e->pre.empty()) out.push_back("POLE 0 1");
         out.push_back(kind == Kind::wall    ? "IMPE"
                       : kind == Kind::drain ? "CANA"
                       : kind == Kind::crack ? "CRAC"
-                      : kind == Kind::leaky_wall ? "LEAK"
-                                                 : "DRAI");
-        out.push_back(entry_line(m, *e));
+                        : kind == Kind::leaky_wall ? "LEAK"
+                                                   : "DRAI");
+          out.push_back(entry_line(m, *e));
+        }
+        if (held != radius) out.push_back(radius);
       }
       out.push_back("RETU");
       return;

@@ -229,6 +229,11 @@ struct Step {
   // was, a drawing switch): its results of the solution are those of the
   // model solved anew, warned or not.
   bool harmless = false;
+  // The solution it is asked after comes from a solve looser than the
+  // final solve of a nonlinear model (one pass of SOLV, REIT, ZSOL, TSOL
+  // or an ITER above its accuracy), or from a file saved after one: its
+  // results of the solution are those of another point of the iteration.
+  bool loose = false;
   std::string save_file;  // after == save: the file and its choice (S, G, B)
   char save_choice = 'S';
 };
