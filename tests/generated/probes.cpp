@@ -95,6 +95,48 @@ double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop
   return s;
 }
 
+double doublet_series_error(const Model& m, const FluxPolygon& f, double head_drop) {
+  // The doublets' settings the model keeps (their reset's values first):
+  // the far circle FAR in half-lengths, the terms MINT + TERM (R^2 - 1) /
+  // (r^2 - 1) at r half-lengths, at most 200.
+  double far = 2.0, min_terms = 5.0, terms = 200.0;
+  const auto it = m.settings.find("DOUB");
+  if (it != m.settings.end())
+    for (const std::string& l : it->second) {
+      std::istringstream in(l);
+      std::string w;
+      double v = 0.0;
+      if (!(in >> w >> v)) continue;
+      if (w == "FAR" && v > 1.0) far = v;
+      if (w == "MINT" && v >= 0.0) min_terms = v;
+      if (w == "TERM" && v >= 0.0) terms = std::min(v, 200.0);
+    }
+  // Beyond r the series of n terms leaves at most 2 mu r^-(n+1) / ((n +
+  // 1) (1 - 1/r)) of the line integral (the term k of a jump of at most mu
+  // is at most 2 mu / k), over 2 pi of the stream function; each of the up
+  // to 8 crossings of a four-sided polygon with a circle where n steps
+  // takes a step of at most that much.
+  double worst = 0.0;
+  for (double r = far * 1.0001; r < 1e4; r *= 1.01) {
+    const double n = std::floor(std::min(200.0, min_terms + terms * (far * far - 1.0) / (r * r - 1.0)));
+    worst = std::max(worst, std::pow(r, -(n + 1.0)) / ((n + 1.0) * (1.0 - 1.0 / r)));
+  }
+  // A zone's jump in potential is its step in conductivity times half the
+  // square of the saturated thickness s (at most the head above the base
+  // and the head drop), or H (s - H/2) where the layer is confined.
+  const Layer& L = m.layer[f.layer - 1];
+  double k_lo = L.k, k_hi = L.k;
+  int sides = 0;
+  for (const Element& e : m.elements) {
+    if (e.kind != Kind::zone || e.layer != f.layer) continue;
+    k_lo = std::min(k_lo, e.values[0]), k_hi = std::max(k_hi, e.values[0]);
+    sides += static_cast<int>(corners_of(e).size());
+  }
+  const double sat = std::fabs(m.ref_head[f.layer - 1] - L.base) + head_drop, h = L.thickness;
+  const double mu = (k_hi - k_lo) * (sat <= h ? 0.5 * sat * sat : h * (sat - 0.5 * h));
+  return 8.0 * sides * mu * worst / 3.14159265358979;
+}
+
 bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction) {
   extraction = 0.0;
   const size_t nc = f.corners.size();
