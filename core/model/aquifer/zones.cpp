@@ -1016,9 +1016,11 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
   const uint64_t fingerprint = zone_fingerprint(automatic, order, overspecification, cuts);
   if (mark.valid && mark.fingerprint == fingerprint && mark.table_clears == doublet_table_clears()) return;
   // Other zones or layer values: other heads, with doublets made anew or
-  // without any.  The constants belong to the zones as they were solved.
+  // without any.  The constants belong to the zones as they were solved;
+  // the next solve fixes them, and the layer constants, for these zones.
   solve_model_changed();
   zone_constants_clear();
+  solve_layer_constants_outdated();
   if (automatic) {
     const int before = doublet_count();
     zone_make_doublets(order, overspecification);
