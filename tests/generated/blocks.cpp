@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -475,7 +476,19 @@ struct Writer {
       b.nodes.push_back({i, j});
       // The position to the centimetre: a node off it is read as off the
       // grid's value by the head's slope over that (in the tolerance).
-      sol("HEAD " + at(Pt{round_cm(b.window[0] + i * h), round_cm(b.window[1] + j * h)}));
+      // That slope is the one between nodes, and at a dry edge the head
+      // falls as the root of the distance, far more steeply at the node
+      // (seed 3700110: 0.16 there, 0.022 between nodes): from
+      // kWideSeedsFrom on the node is typed to a tenth of a millimetre,
+      // 200 times nearer.
+      const Pt node{b.window[0] + i * h, b.window[1] + j * h};
+      if (m.wide) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "HEAD %.4f %.4f", m.origin.x + node.x, m.origin.y + node.y);
+        sol(buf);
+      } else {
+        sol("HEAD " + at(Pt{round_cm(node.x), round_cm(node.y)}));
+      }
     }
     line("LAYE 1");
     line("RETU");

@@ -43,6 +43,7 @@ struct Gen {
         whole(seed >= kWholeSeedsFrom), wide(seed >= kWideSeedsFrom) {
     c.seed = seed;
     c.initial.whole = whole;
+    c.initial.wide = wide;
   }
 
   // The number of families drawn among.

@@ -103,6 +103,24 @@ bool ends_unconverged(const std::string& out) {
          out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", last_solve) != std::string::npos;
 }
 
+// The largest error of the doublets' condition that the last solve reports
+// ("DOUBLET ITER:MAX ER,AV ER,ACC": the largest difference of the heads
+// either side of a zone side at its control points, in metres); 0 when it
+// reports none.
+double last_doublet_max_error(const std::string& out) {
+  const size_t last_solve = out.rfind("\nSOLV\n");
+  if (last_solve == std::string::npos) return 0.0;
+  const std::string key = "DOUBLET ITER:MAX ER,AV ER,ACC";
+  // The last report of its iterations.
+  double max_error = 0.0;
+  for (size_t at = out.find(key, last_solve); at != std::string::npos; at = out.find(key, at + key.size())) {
+    std::istringstream in(out.substr(at + key.size(), 80));
+    double e = 0.0;
+    if (in >> e) max_error = e;
+  }
+  return max_error;
+}
+
 // Whether a head among the readings lies at the base of a layer of the
 // model (the layer is dry there).
 bool dry_heads(const Model& m, const std::vector<Reading>& r) {
@@ -604,13 +622,20 @@ void back_to_start(const Case& c, const std::string& out, const std::vector<Case
 // the window) and the cell's size, then the rows from the top.  The heads
 // at the block's nodes (CHECK HEAD after the file) are those of the file
 // to the print of six digits, and to the head's slope between nodes over
-// the centimetre to which the node's position is typed.
+// the centimetre to which the node's position is typed (from
+// kWideSeedsFrom on a tenth of a millimetre, which leaves room for a
+// steeper slope at the node than between nodes).
 void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const std::vector<LineOutput>& r,
                      const std::string& dir, std::vector<Failure>& fail) {
   const Block& b = st.block;
   const std::string text = read_file(dir + "/" + l.grid_file);
   if (text.empty()) return;  // the grid was refused
   if (b.nx == 0) return;     // a grid made by an earlier block, written again
+  // The block's grid refused (no valid solution): the file holds the grid
+  // an earlier block made, written with the stale-grid warning (6b asks
+  // for it), over that block's window.
+  for (size_t k = 0; k < b.lines.size() && &b.lines[k] != &l; ++k)
+    if (b.lines[k].text.rfind("GRID ", 0) == 0 && b.lines[k].solution && r[k].refused) return;
   const Model& m = c.final_model;
   const std::string probe = "b" + std::to_string(b.id) + ":" + l.grid_file;
   auto bad = [&](const std::string& why) { fail.push_back({"10", "the grid file " + l.grid_file + " " + why, probe}); };
@@ -1062,6 +1087,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // condition cannot be met) holds its zone sides only as far as the user
   // is told: their continuity is not checked then.
   const bool final_unconverged = ends_unconverged(a.out);
+  const double doublet_max_error = last_doublet_max_error(a.out);
 
   // Superblocks whose series the history cut below 15 terms sum the far
   // field to 0.5^(N-1) of the discharge scale (invariant 3): a head at a
@@ -1191,7 +1217,12 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         // that, so such sides are not probed.
         const int order = c.final_model.aquifer_order;
         if (order == 1 || order == 2) continue;
-        const double tol = grad * 2 * b.offset + kZoneJump * drop;
+        // The solve's accuracy report gives the heads' largest difference
+        // across the zone sides at their control points: between them the
+        // sides hold no closer (seed 3702292: walls that pass water where
+        // they cross a side, the report 9.9e-3 m, a step of 2e-3 m 75 m
+        // from the crossing).
+        const double tol = grad * 2 * b.offset + kZoneJump * drop + doublet_max_error;
         if (!close(h1.v[0], h2.v[0], tol))
           fail.push_back({"1", b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
         else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
@@ -1289,7 +1320,8 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       // A layer with almost no flow: the rounding of the discharge scale
       // along the sides.
       const double tol = err + kSingle * total + 1e-6 * qscale * perimeter +
-                         kFarField * far_field_strength(c.final_model, p, drop);
+                         kFarField * far_field_strength(c.final_model, p, drop) +
+                         doublet_series_error(c.final_model, p, drop);
       double extraction = 0.0;
       if (truncated || !polygon_extraction(c.final_model, p, extraction)) continue;
       if (std::fabs(sum - extraction) > tol)

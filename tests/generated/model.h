@@ -206,6 +206,9 @@ struct Model {
   // in order: they are given again when the model is entered once and after
   // the module's reset.
   bool whole = false;
+  // From kWideSeedsFrom on: the blocks type a grid's nodes to a tenth of a
+  // millimetre (where they lie), not to the centimetre.
+  bool wide = false;
   double time = 0.0;
   std::map<std::string, std::vector<std::string>> settings;
   int next_id = 1;
@@ -276,6 +279,10 @@ bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction
 // polygon's layer (a leaky element's bounded by the head drop over its
 // resistance).
 double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop);
+// What the doublets of the zones in the polygon's layer may miss of the
+// flux into it: their far-field series, of the terms the history's DOUB
+// settings leave, steps their stream function wherever it drops a term.
+double doublet_series_error(const Model& m, const FluxPolygon& f, double head_drop);
 
 struct Op {
   enum Type {

@@ -95,6 +95,48 @@ double far_field_strength(const Model& m, const FluxPolygon& f, double head_drop
   return s;
 }
 
+double doublet_series_error(const Model& m, const FluxPolygon& f, double head_drop) {
+  // The doublets' settings the model keeps (their reset's values first):
+  // the far circle FAR in half-lengths, the terms MINT + TERM (R^2 - 1) /
+  // (r^2 - 1) at r half-lengths, at most 200.
+  double far = 2.0, min_terms = 5.0, terms = 200.0;
+  const auto it = m.settings.find("DOUB");
+  if (it != m.settings.end())
+    for (const std::string& l : it->second) {
+      std::istringstream in(l);
+      std::string w;
+      double v = 0.0;
+      if (!(in >> w >> v)) continue;
+      if (w == "FAR" && v > 1.0) far = v;
+      if (w == "MINT" && v >= 0.0) min_terms = v;
+      if (w == "TERM" && v >= 0.0) terms = std::min(v, 200.0);
+    }
+  // Beyond r the series of n terms leaves at most 2 mu r^-(n+1) / ((n +
+  // 1) (1 - 1/r)) of the line integral (the term k of a jump of at most mu
+  // is at most 2 mu / k), over 2 pi of the stream function; each of the up
+  // to 8 crossings of a four-sided polygon with a circle where n steps
+  // takes a step of at most that much.
+  double worst = 0.0;
+  for (double r = far * 1.0001; r < 1e4; r *= 1.01) {
+    const double n = std::floor(std::min(200.0, min_terms + terms * (far * far - 1.0) / (r * r - 1.0)));
+    worst = std::max(worst, std::pow(r, -(n + 1.0)) / ((n + 1.0) * (1.0 - 1.0 / r)));
+  }
+  // A zone's jump in potential is its step in conductivity times half the
+  // square of the saturated thickness s (at most the head above the base
+  // and the head drop), or H (s - H/2) where the layer is confined.
+  const Layer& L = m.layer[f.layer - 1];
+  double k_lo = L.k, k_hi = L.k;
+  int sides = 0;
+  for (const Element& e : m.elements) {
+    if (e.kind != Kind::zone || e.layer != f.layer) continue;
+    k_lo = std::min(k_lo, e.values[0]), k_hi = std::max(k_hi, e.values[0]);
+    sides += static_cast<int>(corners_of(e).size());
+  }
+  const double sat = std::fabs(m.ref_head[f.layer - 1] - L.base) + head_drop, h = L.thickness;
+  const double mu = (k_hi - k_lo) * (sat <= h ? 0.5 * sat * sat : h * (sat - 0.5 * h));
+  return 8.0 * sides * mu * worst / 3.14159265358979;
+}
+
 bool polygon_extraction(const Model& m, const FluxPolygon& f, double& extraction) {
   extraction = 0.0;
   const size_t nc = f.corners.size();
@@ -634,14 +676,15 @@ double setting_value(const Model& m, const std::string& module, const std::strin
 
 // Invariant 8: where a kernel changes its form, computed from the
 // elements' geometry and the switch radii of the kernels: the far series
-// of a curvilinear element beyond 2.5 half-chords from its chord's middle
+// of a curvilinear element beyond 1.5 half-chords from its chord's middle
 // (a straight one; an arc's series is in its own coordinate) and of a TIP
-// element beyond 2.5 chords from its free end; an area element's beyond
-// the far factor (RARF, 1.5) times its first side from its corners'
-// average; a varel side's beyond the far radius (FAR, 1.5) and the
-// contour's far radius (CFAR, 2) times half the side from its middle;
-// from kWideSeedsFrom on also at 1.3 half-chords and 1.3 chords of a tip
-// of a curvilinear element, at 1.2 half-sides of a varel side, and at 4
+// element beyond 1.5 chords from its free end, and where the series of
+// either drops from 31 terms to the 30 its tables hold (2.5); an area
+// element's beyond the far factor (RARF, 1.5) times its first side from
+// its corners' average; a varel side's beyond the far radius (FAR, 1.5)
+// and the contour's far radius (CFAR, 2) times half the side from its
+// middle; from kWideSeedsFrom on also at 1.5 half-chords and 1.5 chords of
+// a tip of a curvilinear element, at 1.2 half-sides of a varel side, and at 4
 // and 3 half-sides from an area element's side's middle (its series in the
 // superblock form); and the borders of the superblock boxes, between boxes and at the grid's
 // edge.  (The line-sinks' end terms switch within 1e-4 of a half length of
@@ -675,10 +718,11 @@ void step_probes(Case& c) {
       for (int k = 0; k < curvi_element_count(e); ++k) {
         const Pt a = e.pts[static_cast<size_t>(k)], b = e.pts[static_cast<size_t>(k) + 1];
         const double chord = dist(a, b);
-        // From kWideSeedsFrom on, also where a series of too few terms
-        // would take over (1.3 half-chords, 1.3 chords of a tip): the
-        // field is as continuous there as anywhere.
-        for (const double f : c.seed >= kWideSeedsFrom ? std::vector<double>{2.5, 1.3} : std::vector<double>{2.5}) {
+        // From kWideSeedsFrom on, also where the series takes over (1.5
+        // half-chords, 1.5 chords of a tip); before, where it drops to the
+        // 30 terms its tables hold (2.5), as the models of those seeds
+        // always probed.
+        for (const double f : c.seed >= kWideSeedsFrom ? std::vector<double>{2.5, 1.5} : std::vector<double>{2.5}) {
           if (curvi_is_tip(e, k))
             circle(e.layer, k == 0 ? a : b, f * chord, "the far series of TIP element " + std::to_string(k + 1) + " of" + id);
           else if (curvi_bulge(e, k) == 0.0)

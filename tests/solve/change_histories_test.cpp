@@ -7,10 +7,14 @@
 // histories save once the layer data at its well are final.)
 // The model (a confined aquifer with a zone, given, head-specified and
 // resistance elements of several families, a transient well, a well-area
-// element and given varels) is solved by SOLV and then iterated to a tight
-// accuracy: a solve starts from the strengths the history left, and the
-// zone's doublets and the resistance line-sink iterate, so that one SOLV
-// gives the converged heads only to its tolerance.  Every history is
+// element and given varels, and a multi-resistance line-sink and area
+// element whose laws jump at a separating head between their given head
+// and the heads about them, so that each has two exact solutions) is
+// solved by SOLV and then iterated to a tight accuracy: a solve starts from
+// the strengths the history left, and the zone's doublets and the
+// resistance line-sink iterate, so that one SOLV gives the converged heads
+// only to its tolerance; a solve after a change starts the multi-resistance
+// elements from their given heads, as the model entered once does.  Every history is
 // generated from a seed, which a failure names.
 #include <gtest/gtest.h>
 
@@ -39,7 +43,7 @@ struct Block {
 };
 
 enum : int { kAquifer, kZonePolygon, kZone, kUniform, kReference, kWells, kTransient, kLinesink, kResistance,
-             kCanal, kArel, kVarelPolygon, kVarels, kWarelPolygon, kWarel, kTime, kBlocks };
+             kCanal, kArel, kVarelPolygon, kVarels, kWarelPolygon, kWarel, kTime, kMresLinesink, kMresArel, kBlocks };
 
 const Block kModel[kBlocks] = {
     {"aquifer", "AQUI\nGLOB\nPERM 20\nTHIC 100\nBASE -200\nRETU\n", {}},
@@ -58,6 +62,13 @@ const Block kModel[kBlocks] = {
     {"well-area polygon", "POLY\nINPU WZ\n-500 -100\n-300 -100\n-300 100\n-500 100\nRETURN\nRETU\n", {}},
     {"well-area element", "WARE\nPOLY WZ\nWELL\n-400 0 100 0.3\nRESI 100\nBOUN 1\nRETU\nRETU\n", {kWarelPolygon}},
     {"model time", "TIME 10\n", {}},
+    // Given heads 20, separating heads 22.5, about 24 and 23.5 around them:
+    // below 22.5 the small resistance holds the head near 20, above it the
+    // large one leaves it near the heads about.  Entered once, a model
+    // starts from the given heads and settles near 20.
+    {"multi-resistance line-sink", "LINE\nMRES\n-300 -900 -100 -900 0.05 1000 22.5 20 2\nRETU\n", {}},
+    {"multi-resistance area element", "AREL\nTOP\nMRES\n800 -700 1000 -700 1000 -500 800 -500 5 1E5 22.5 20 20\nRETU\n",
+     {}},
 };
 
 // The wells enter again after their module's reset.
@@ -85,7 +96,8 @@ const char* const kNeutral[] = {
 };
 
 const PointDp kProbes[] = {{-200, -200}, {200, 550},    {500, 10},    {-100, 25},  {-400, 60},
-                           {750, 750},   {-550, 650},   {-150, -390}, {-640, -560}, {1500, -900}};
+                           {750, 750},   {-550, 650},   {-150, -390}, {-640, -560}, {1500, -900},
+                           {-200, -900}, {900, -600}};
 
 std::vector<double> heads() {
   std::vector<double> h;

@@ -1,6 +1,9 @@
 // The solution state: what a full reset and a partial reset restore.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "solve/fake_groups.h"
 #include "solve/solve_state.h"
 
@@ -123,6 +126,17 @@ TEST(SolutionState, TheWarningNamesWhatChanged) {
   solve_model_reset();
 }
 
+// Each path of the marks and resets by which the model changes.
+struct ModelChange {
+  const char* name;
+  void (*step)();
+};
+constexpr ModelChange kModelChanges[] = {
+    {"an element added", solve_mark_changed},     {"a given element", solve_model_changed},
+    {"the varels cleared", solve_model_changed_outdated}, {"a module reset", solve_invalidate},
+    {"a full reset", solve_reset},
+};
+
 // A new model warns until its first pass; after a pass every change of the
 // model (each path of the marks and resets) warns until the next pass; new
 // strengths that a pass's follow-up or a solution file bring are no change.
@@ -141,16 +155,7 @@ TEST(SolutionState, EveryChangeSinceTheLastPassWarns) {
   solve_mark_changed();
   EXPECT_FALSE(solve_results_refused());
   EXPECT_EQ(core_output_take(), kNever);
-  struct Case {
-    const char* name;
-    void (*step)();
-  };
-  const Case changes[] = {
-      {"an element added", solve_mark_changed},     {"a given element", solve_model_changed},
-      {"the varels cleared", solve_model_changed_outdated}, {"a module reset", solve_invalidate},
-      {"a full reset", solve_reset},
-  };
-  for (const Case& c : changes) {
+  for (const ModelChange& c : kModelChanges) {
     solve_pass_completed();
     EXPECT_FALSE(solve_results_refused()) << c.name;
     EXPECT_EQ(core_output_take(), "") << c.name;
@@ -176,6 +181,63 @@ TEST(SolutionState, EveryChangeSinceTheLastPassWarns) {
     solve_solution_read();
     EXPECT_EQ(solve_unsolved_causes(), carried);
   }
+  solve_model_reset();
+  core_output_take();
+}
+
+// The passes of the model as it stands: a solve command after a change
+// (and a new model's first) counts them from 0, so that the families'
+// head-dependent conditions start from the given heads; one of an
+// unchanged model, a pass's own fits, and a solution file read with a
+// solved state go on counting.  While the pass counter is -1 (REIT's first
+// pass, the check of coinciding control points) the count is -1.
+TEST(SolutionState, PassesCountFromTheLastChangeOfTheModel) {
+  solve_model_reset();
+  EXPECT_TRUE(solve_passes_begin_after_change());
+  EXPECT_EQ(solve_passes_since_change(), 0);
+  for (int pass = 1; pass <= 3; ++pass) {
+    solve_pass_completed();
+    // The fits that follow a pass belong to the solve.
+    solve_model_changed();
+    solve_pass_followed_up();
+    EXPECT_EQ(solve_passes_since_change(), pass);
+  }
+  // ITER of the unchanged model goes on.
+  EXPECT_FALSE(solve_passes_begin_after_change());
+  EXPECT_EQ(solve_passes_since_change(), 3);
+  std::vector<ModelChange> changes(std::begin(kModelChanges), std::end(kModelChanges));
+  changes.push_back({"solved values dropped", [] { solve_mark_unsolved(kUnsolvedDroots); }});
+  for (const ModelChange& c : changes) {
+    solve_pass_completed();
+    solve_pass_followed_up();
+    c.step();
+    EXPECT_TRUE(solve_passes_begin_after_change()) << c.name;
+    EXPECT_EQ(solve_passes_since_change(), 0) << c.name;
+    solve_pass_completed();
+    EXPECT_EQ(solve_passes_since_change(), 1) << c.name;
+  }
+  // New strengths are no change of the model: the superblocks built anew,
+  // a solution file whose word says it was solved.
+  solve_pass_completed();
+  solve_results_changed();
+  EXPECT_FALSE(solve_passes_begin_after_change());
+  solve_solution_state_set(false, 0);
+  const double word = solve_state_file_word(1.0e-5);
+  solve_state_from_file_word(word);
+  solve_mark_changed();
+  solve_solution_read();
+  EXPECT_FALSE(solve_passes_begin_after_change());
+  // A file saved after a change, before its solve: the change stands.
+  solve_solution_state_set(false, kUnsolvedModel);
+  const double changed = solve_state_file_word(1.0e-5);
+  solve_model_reset();
+  solve_state_from_file_word(changed);
+  solve_solution_read();
+  EXPECT_TRUE(solve_passes_begin_after_change());
+  solve_pass_counter_set(-1);
+  EXPECT_EQ(solve_passes_since_change(), -1);
+  solve_pass_completed();
+  EXPECT_EQ(solve_passes_since_change(), 1);
   solve_model_reset();
   core_output_take();
 }

@@ -24,6 +24,7 @@
 #include "solve/fake_groups.h"
 #include "solve/iteration.h"
 #include "solve/solve.h"
+#include "solve/solve_state.h"
 #include "solve/well_equations.h"
 #include "support/core_session.h"
 
@@ -150,11 +151,12 @@ TEST_F(WellEquations, MultiAquiferControlValue) {
   EXPECT_FLOAT_EQ(well_maq_transmissivity(1), 0.0f);
   EXPECT_FLOAT_EQ(well_maq_transmissivity(2), 0.0f);
   EXPECT_FALSE(well_maq_computed_heads());
-  // In a solution pass the heads come from the solution: potential 32
-  // gives head -12 in layer 2 (unconfined, 8 above its base -20),
-  // potential 8 head -36 in layer 3 (4 above its base -40).  At the mean,
-  // -24, layer 2 is dry and layer 3 confined.
-  solve_pass_counter_set(1);
+  // Once a pass of the model as it stands completed, the heads come from
+  // the solution: potential 32 gives head -12 in layer 2 (unconfined, 8
+  // above its base -20), potential 8 head -36 in layer 3 (4 above its base
+  // -40).  At the mean, -24, layer 2 is dry and layer 3 confined.
+  solve_passes_begin_after_change();
+  solve_pass_completed();
   ref_constant_set(2, 32.0f);
   ref_constant_set(3, 8.0f);
   well_maq_control_value(1, 2);
@@ -162,6 +164,20 @@ TEST_F(WellEquations, MultiAquiferControlValue) {
   EXPECT_NEAR(well_maq_head(1), -24.0f, 1e-5);
   EXPECT_FLOAT_EQ(well_maq_transmissivity(1), 0.0f);
   EXPECT_FLOAT_EQ(well_maq_transmissivity(2), 10.0f);
+  // A solve after a change of the model starts again from the reference
+  // heads, whatever the passes before it, until a pass of the changed
+  // model completes.
+  solve_mark_changed();
+  ASSERT_TRUE(solve_passes_begin_after_change());
+  family_linearisation_restart();
+  EXPECT_FALSE(well_maq_computed_heads());
+  well_maq_control_value(1, 2);
+  EXPECT_FALSE(well_maq_computed_heads());
+  EXPECT_FLOAT_EQ(well_maq_head(1), -55.0f);
+  solve_pass_completed();
+  well_maq_control_value(1, 2);
+  EXPECT_TRUE(well_maq_computed_heads());
+  EXPECT_NEAR(well_maq_head(1), -24.0f, 1e-5);
   solve_pass_counter_set(0);
 }
 

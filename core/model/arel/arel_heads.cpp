@@ -10,6 +10,7 @@
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
 #include "arel/arel_tables.h"
+#include "command/parallel.h"
 #include "density/density.h"
 #include "elements/field.h"
 #include "solve/solve.h"
@@ -69,9 +70,16 @@ float arel_boundary_porosity(int n, PointSp z) {
   return porosity;
 }
 
+void arel_linearisation_restart() {
+  if (par_write_refused(__func__)) return;
+  arel_tables_mut().use_solved_head = false;
+}
+
 float arel_control_head(int layer, int n, int kind, int side) {
   ArelTables& t = arel_tables_mut();
-  if (solve_pass_count() > 0) t.use_solved_head = true;
+  // Once a pass of the model as it stands completed, the heads come from
+  // the solution; the first pass after a change starts from HD1.
+  if (solve_passes_since_change() > 0) t.use_solved_head = true;
   const PointSp zc = t.geo[n].zc;
   const PointDp zd(zc.real(), zc.imag());
   const float reference = kind == kArelLeaky ? zone_base_sp(layer, zc) + zone_thickness_any_sp(layer, zc) : t.head1[n];

@@ -219,6 +219,10 @@ bool arel_point_in_element(PointSp z, int n);
 // leaky element's side in L), stored as its control head; the result is
 // the transmissivity at that head.
 float arel_control_head(int layer, int n, int kind, int side);
+// The control heads back to the given heads (Family::linearisation_restart):
+// the multi-resistance elements choose RES1/HD1 or RES2/HD2 by HD1 again
+// until a pass of the changed model completes.
+void arel_linearisation_restart();
 
 // ---------------------------------------------------------------------------
 // Superblock form (arel_boxes.cpp)

@@ -74,7 +74,9 @@ bool curvi_draw_nodes();
 void curvi_set_draw_nodes(bool on);
 float& curvi_sbfar();
 float& curvi_factor();
-// The resistance conditions take their heads from the solution.
+// The resistance conditions take their heads from the solution: set by the
+// accuracy report of a pass and by the first pass of a re-iteration,
+// cleared by a solve of a changed model before its first pass.
 bool curvi_heads_solved();
 void curvi_set_heads_solved(bool on);
 // The selection of the curvilinear check: words 1 kind, 2 first, 3 last,

@@ -105,6 +105,11 @@ void field_retake_entry_data() {
     if (f->retake_entry_data) f->retake_entry_data();
 }
 
+void family_linearisation_restart() {
+  for (const Family* f : family_reset_order())
+    if (f->linearisation_restart) f->linearisation_restart();
+}
+
 int family_deepest_layer() {
   int deepest = 0;
   for (const Family* f : family_reset_order())

@@ -57,3 +57,7 @@ void field_set_changed_all(bool changed);
 // other modules' data, taken again from the model as it stands (before
 // every solve).
 void field_retake_entry_data();
+// Every family's switches of head-dependent conditions back to the given
+// heads (Family::linearisation_restart): the first pass after a change of
+// the model starts as a fresh model's.
+void family_linearisation_restart();

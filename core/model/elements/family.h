@@ -131,6 +131,17 @@ struct Family {
   // so that the same final model gives the same heads whatever the order in
   // which it was entered; a family that changes anything marks the change.
   void (*retake_entry_data)() = nullptr;
+  // The switches by which the family's head-dependent conditions (a
+  // resistance law that changes with the head, a transmissivity at the
+  // head) take the heads of the solution in place of the given ones, back
+  // to the given heads.  A solve command calls it before its first pass
+  // when the model changed since its last pass
+  // (solve_passes_begin_after_change): the first pass of a changed model
+  // starts from the given heads, as a fresh model's first pass does, so
+  // that the same final model settles on the same solution whatever the
+  // solves before it (a multi-resistance law whose resistance jumps at its
+  // separating head has two).  Null: the family has no such switch.
+  void (*linearisation_restart)() = nullptr;
   // Porosity of separating boundary -n (n <= 0) where the family holds it;
   // 0 where it does not.
   float (*boundary_porosity)(int n, PointSp z) = nullptr;

@@ -119,8 +119,10 @@ LinesinkShape linesink_shape_of(PointSp z1, PointSp z2);
 const LinesinkShape* linesink_shapes();
 const float* linesink_strengths();
 const int* linesink_list(int kind, int layer);
-// Once set, the resistance conditions use the computed head; never
-// cleared by a reset.
+// Once set (by the accuracy report of a pass, and by the first pass of a
+// re-iteration), the resistance conditions use the computed head; cleared
+// by a solve of a changed model before its first pass
+// (Family::linearisation_restart) and by the line-sinks' reset.
 bool linesink_nonlinear();
 void linesink_nonlinear_set();
 // The switch as a solution file carries it: the model read back goes on

@@ -174,7 +174,8 @@ void well_maq_head_set(int k, float head);
 float well_maq_transmissivity(int k);
 void well_maq_transmissivity_set(int k, float transmissivity);
 // Head source of the multi-aquifer wells: computed heads once a solution
-// pass was made, reference heads before.
+// pass of the model as it stands was made (solve_passes_since_change),
+// reference heads before.
 bool well_maq_computed_heads();
 void well_maq_computed_heads_set(bool on);
 

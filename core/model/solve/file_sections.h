@@ -35,7 +35,7 @@ void droot_settings_io(IoMode mode, int unit, int& error);
 // The marks of the equation groups that no section carries, moved in the
 // marks block of the trailer (io_solution_trailer_transfer): whether the
 // resistance line-sinks' conditions take the computed heads (the switch
-// the first pass sets and nothing clears).
+// a pass sets and the first solve after a change of the model clears).
 void linesink_marks_io(IoMode mode, int unit, int& error);
 // The heads at the double-root walls' crossings of zone sides that the
 // steps in force were made of (the last pass of a solve took them): read

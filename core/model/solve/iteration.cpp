@@ -214,6 +214,12 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
   else if (!read_iteration_parameters())
     return;
   ref_report_missing(aquifer_layer_count());
+  // A changed model is solved from the given heads of its head-dependent
+  // conditions, as it would be entered anew: where a condition's law jumps
+  // at a separating head two solutions hold, and the solves before the
+  // change must not choose between them.  REIT asks for the heads of the
+  // solution as it stands, and goes on from them.
+  if (solve_pass_count() != -1 && solve_passes_begin_after_change()) family_linearisation_restart();
   for (const EqGroup* g : groups.group)
     if (g->report_before) g->report_before();
 

@@ -107,6 +107,22 @@ void solve_invalidate();
 int solve_pass_count();
 // REIT sets -1, ZSOL 0.
 void solve_pass_counter_set(int value);
+// Passes of the model as it stands: 0 from a change of the model until the
+// first pass after it completes, n after n such passes; -1 while the pass
+// counter is -1.  A family whose conditions take the heads of the solution
+// once it has been solved asks this, not solve_pass_count: the passes
+// before a change solved another model, and the first pass after one
+// starts from the given heads as a fresh model's first pass does.  A model
+// read back from a solution file goes on from the switches the file holds.
+int solve_passes_since_change();
+// The start of a solve command's passes: true when the model changed
+// since its last pass (or no pass has solved it yet), and then the passes
+// since the change count from 0.  The solve command then turns every
+// family's switches of head-dependent conditions back to the given heads
+// (family_linearisation_restart); ITER of an unchanged model goes on with
+// them as they stand, and REIT, which asks for the heads of the solution
+// as it stands, does not ask.
+bool solve_passes_begin_after_change();
 // True from a solve that was aborted (a singular system, a solution that is
 // not a number, conflicting boundary conditions, a system beyond the
 // capacities, a layer stack that cannot be solved) until a pass completes,

@@ -30,6 +30,9 @@ struct SolveState {
   double check_distance = kDistanceFromWindow;
   double check_factor = kDefaultCheckFactor;
   int pass_counter = 0;
+  // Passes completed since the last change of the model (the count that
+  // solve_passes_since_change gives while the pass counter is not -1).
+  int passes_since_change = 0;
   // The strengths are no solution of the model: the last solve was aborted.
   // Only a completed pass, a solution read from a file or a new model
   // lift it; element changes and module resets do not solve anything.
@@ -77,6 +80,7 @@ void model_change(unsigned reach, bool unsolved = true) {
     s.conflict = false;
     s.changed = true;
     s.pass_counter = 0;
+    s.passes_since_change = 0;
     solve_iteration_reset();
     // The zone constants stay: the strengths were solved with them, and the
     // solve that fixes the layer constants after a full reset computes them
@@ -169,11 +173,20 @@ unsigned solve_unsolved_causes() { return g_state.unsolved; }
 
 int solve_pass_count() { return g_state.pass_counter; }
 void solve_pass_counter_set(int value) { g_state.pass_counter = value; }
+int solve_passes_since_change() { return g_state.pass_counter == -1 ? -1 : g_state.passes_since_change; }
+// The model changed since its last pass while a change mark is up: a pass
+// clears them, and what a pass's follow-up changes belongs to the solve.
+bool solve_passes_begin_after_change() {
+  if ((g_state.unsolved & (kUnsolvedModel | kUnsolvedNever)) == 0) return false;
+  g_state.passes_since_change = 0;
+  return true;
+}
 // A pass, completed or refused, leaves other strengths than the results
 // made before it were made of.
 void solve_pass_completed() {
   model_change(kReachCount, false);
   g_state.pass_counter = g_state.pass_counter == -1 ? 1 : g_state.pass_counter + 1;
+  ++g_state.passes_since_change;
   g_state.aborted = false;
   g_state.unsolved = 0;
 }

@@ -188,10 +188,10 @@ int well_control_count() {
 }
 
 void well_maq_control_value(int n, int top_layer) {
-  // Positive only during the passes of a solution (not during the check
-  // of coinciding control points): from then on the heads come from the
-  // solution.
-  if (solve_pass_count() > 0) well_maq_computed_heads_set(true);
+  // Positive only once a pass of the model as it stands completed (not
+  // during the check of coinciding control points, nor in the first pass
+  // after a change): from then on the heads come from the solution.
+  if (solve_passes_since_change() > 0) well_maq_computed_heads_set(true);
   const int k = well_list_maq(n, top_layer);
   const int layers = well_maq_layers(k);
   if (layers < 1) return;

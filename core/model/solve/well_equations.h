@@ -8,8 +8,8 @@
 // use.
 int well_control_count();
 // The head at the n-th multi-aquifer well of top layer `top_layer` (the
-// mean over its layers of the computed heads at its screen once a pass was
-// made, of the reference heads before) and the transmissivity of each of
+// mean over its layers of the computed heads at its screen once a pass of
+// the model as it stands was made, of the reference heads before) and the transmissivity of each of
 // its entries at that head.
 void well_maq_control_value(int n, int top_layer);
 // The accuracy report of the multi-aquifer wells: ok false when the heads

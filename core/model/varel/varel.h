@@ -40,6 +40,10 @@ int varel_equation_count();
 // ZSOL: the strengths of the resistance, multi-resistance and leaky varels
 // and of their contours become 0.
 void varel_zero_strengths();
+// The varels' heads back to those of the data (Family::linearisation_restart):
+// they follow the potential of the solution again once a pass of the
+// changed model completes.
+void varel_linearisation_restart();
 // The integral of the strength over the parts of every contour polygon
 // inside polygon p (real part; imaginary part 0).
 PointDp varel_contour_flow_in_polygon(int polygon);

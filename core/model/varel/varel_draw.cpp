@@ -4,6 +4,7 @@
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
+#include "command/parallel.h"
 #include "command/units.h"
 #include "density/density.h"
 #include "draw/plot_device.h"
@@ -88,10 +89,16 @@ void varel_list_lines(int layer, int unit) {
   });
 }
 
+void varel_linearisation_restart() {
+  if (par_write_refused(__func__)) return;
+  vt().solution_flag = false;
+}
+
 double varel_head_transmissivity(int layer, int boundary_layer, int r, int kind, int s, PointDp z) {
   VarelTables& t = vt();
-  // After the first pass the heads follow the potential of the solution.
-  if (solve_pass_count() > 0) t.solution_flag = true;
+  // After the first pass of the model as it stands the heads follow the
+  // potential of the solution.
+  if (solve_passes_since_change() > 0) t.solution_flag = true;
   const double phi = field_omega_dp_fn(layer, z);
   const bool from_potential = t.solution_flag && phi > field_zero_omega(layer, z);
   if (kind == kVarelStorage) {
