@@ -51,6 +51,9 @@ struct ZoneDoubletMark {
   // The part of the fingerprint that the line elements across zone sides
   // give (zone_retake_cuts).
   uint64_t cuts_fingerprint = 0;
+  // The doublets the making left in the table: those after them (while the
+  // table was not emptied) were entered by hand.
+  int made_count = 0;
 };
 
 struct AquiferStore : AquiferFileState {
@@ -857,6 +860,13 @@ int wall_cuts(int layer, PointDp* cuts) {
   return count;
 }
 
+// A doublet entered by hand, as it is entered again after the zone
+// doublets are made anew.
+struct DoubletByHand {
+  PointDp z1, z2;
+  int layer, order, overspec, control_points;
+};
+
 }  // namespace
 
 void zone_make_doublets(int order, int overspecification) {
@@ -1029,10 +1039,40 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
   if (density) solve_layer_constants_outdated();
   if (automatic) {
     const int before = doublet_count();
+    const bool same_table = mark.valid && mark.table_clears == doublet_table_clears();
+    const int by_hand = !mark.valid ? before : same_table ? std::max(0, before - mark.made_count) : 0;
+    // Only the places where line elements cross the zone sides moved (a
+    // line element entered, moved or taken away): the zones are as they
+    // were, and the doublets entered by hand and the settings of the
+    // doublet functions stay through the making.
+    const bool cuts_only = same_table && mark.fingerprint == zone_fingerprint(automatic, order, overspecification,
+                                                                              mark.cuts_fingerprint);
+    std::vector<DoubletByHand> kept;
+    const DoubletFunctionSettings settings = doublet_function_settings_get();
+    if (cuts_only)
+      for (int n = mark.made_count + 1; n <= before; ++n)
+        kept.push_back({doublet_z1(n), doublet_z2(n), doublet_layer(n), doublet_order(n), doublet_overspec(n),
+                        doublet_ncp(n)});
     zone_make_doublets(order, overspecification);
+    const int made = doublet_count();
+    if (cuts_only) {
+      doublet_function_settings_put(settings);
+      for (const DoubletByHand& d : kept)
+        doublet_add_element(d.z1, d.z2, d.layer, d.order, d.overspec, d.control_points);
+      doublet_count_by_layer();
+    } else if (by_hand > 0) {
+      // The zones changed: their doublets are made anew on an emptied
+      // table, and the doublets entered by hand go with it.  Said, as
+      // they are the user's data.
+      msg_put(1, "+++ZONE DOUBLETS MADE ANEW;" + fmt_i(by_hand, 6) + " DOUBLETS ENTERED BY HAND ARE REMOVED+++");
+      msg_write(kMsgError, 1);
+    }
     if (before > 0 || doublet_count() > 0) solve_mark_unsolved(kUnsolvedZones);
+    mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts, made};
+    family_wall_steps_update();
+    return;
   }
-  mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts};
+  mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts, doublet_count()};
   // The walls' steps at the zone sides as they now are.
   family_wall_steps_update();
 }
@@ -1041,7 +1081,7 @@ void zone_doublets_taken_as_made(bool automatic, int order, int overspecificatio
   if (par_write_refused(__func__)) return;
   const uint64_t cuts = zone_cuts_fingerprint();
   aq().doublet_mark = ZoneDoubletMark{true, zone_fingerprint(automatic, order, overspecification, cuts),
-                                      doublet_table_clears(), cuts};
+                                      doublet_table_clears(), cuts, doublet_count()};
 }
 
 void zone_retake_cuts() {

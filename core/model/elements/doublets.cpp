@@ -248,6 +248,20 @@ void doublet_reset() {
   solve_invalidate();
 }
 
+DoubletFunctionSettings doublet_function_settings_get() {
+  return {g_db.tolerance, g_db.far_distance, g_db.far_terms, g_db.min_terms, g_db.spare};
+}
+
+void doublet_function_settings_put(const DoubletFunctionSettings& settings) {
+  if (par_write_refused(__func__)) return;
+  g_db.tolerance = settings.tolerance;
+  g_db.far_distance = settings.far_distance;
+  g_db.far_terms = settings.far_terms;
+  g_db.min_terms = settings.min_terms;
+  g_db.spare = settings.spare;
+  solve_invalidate();
+}
+
 void doublet_clear() {
   if (par_write_refused(__func__)) return;
   clear_table();
