@@ -51,9 +51,6 @@ struct ZoneDoubletMark {
   // The part of the fingerprint that the line elements across zone sides
   // give (zone_retake_cuts).
   uint64_t cuts_fingerprint = 0;
-  // The doublets the making left in the table: those after them (while the
-  // table was not emptied) were entered by hand.
-  int made_count = 0;
 };
 
 struct AquiferStore : AquiferFileState {
@@ -1039,26 +1036,28 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
   if (density) solve_layer_constants_outdated();
   if (automatic) {
     const int before = doublet_count();
-    const bool same_table = mark.valid && mark.table_clears == doublet_table_clears();
-    const int by_hand = !mark.valid ? before : same_table ? std::max(0, before - mark.made_count) : 0;
+    int by_hand = 0;
+    for (int n = 1; n <= before; ++n) by_hand += doublet_by_hand(n) ? 1 : 0;
     // Only the places where line elements cross the zone sides moved (a
     // line element entered, moved or taken away): the zones are as they
     // were, and the doublets entered by hand and the settings of the
     // doublet functions stay through the making.
-    const bool cuts_only = same_table && mark.fingerprint == zone_fingerprint(automatic, order, overspecification,
-                                                                              mark.cuts_fingerprint);
+    const bool cuts_only = mark.valid && mark.table_clears == doublet_table_clears() &&
+                           mark.fingerprint ==
+                               zone_fingerprint(automatic, order, overspecification, mark.cuts_fingerprint);
     std::vector<DoubletByHand> kept;
     const DoubletFunctionSettings settings = doublet_function_settings_get();
     if (cuts_only)
-      for (int n = mark.made_count + 1; n <= before; ++n)
-        kept.push_back({doublet_z1(n), doublet_z2(n), doublet_layer(n), doublet_order(n), doublet_overspec(n),
-                        doublet_ncp(n)});
+      for (int n = 1; n <= before; ++n)
+        if (doublet_by_hand(n))
+          kept.push_back({doublet_z1(n), doublet_z2(n), doublet_layer(n), doublet_order(n), doublet_overspec(n),
+                          doublet_ncp(n)});
     zone_make_doublets(order, overspecification);
-    const int made = doublet_count();
     if (cuts_only) {
       doublet_function_settings_put(settings);
       for (const DoubletByHand& d : kept)
-        doublet_add_element(d.z1, d.z2, d.layer, d.order, d.overspec, d.control_points);
+        if (doublet_add_element(d.z1, d.z2, d.layer, d.order, d.overspec, d.control_points))
+          doublet_set_by_hand(doublet_count());
       doublet_count_by_layer();
     } else if (by_hand > 0) {
       // The zones changed: their doublets are made anew on an emptied
@@ -1068,11 +1067,11 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
       msg_write(kMsgError, 1);
     }
     if (before > 0 || doublet_count() > 0) solve_mark_unsolved(kUnsolvedZones);
-    mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts, made};
+    mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts};
     family_wall_steps_update();
     return;
   }
-  mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts, doublet_count()};
+  mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts};
   // The walls' steps at the zone sides as they now are.
   family_wall_steps_update();
 }
@@ -1081,7 +1080,7 @@ void zone_doublets_taken_as_made(bool automatic, int order, int overspecificatio
   if (par_write_refused(__func__)) return;
   const uint64_t cuts = zone_cuts_fingerprint();
   aq().doublet_mark = ZoneDoubletMark{true, zone_fingerprint(automatic, order, overspecification, cuts),
-                                      doublet_table_clears(), cuts, doublet_count()};
+                                      doublet_table_clears(), cuts};
 }
 
 void zone_retake_cuts() {

@@ -131,6 +131,11 @@ DoubletFunctionSettings doublet_function_settings_get();
 void doublet_function_settings_put(const DoubletFunctionSettings& settings);
 // Empties the table; settings and changed word stay (the front end's sync).
 void doublet_clear();
+// Doublet n (1..count) as entered by hand (the ELEM step) rather than made
+// along the zone sides; a doublet stored otherwise, or read from a solution
+// file, counts as made.
+void doublet_set_by_hand(int n);
+bool doublet_by_hand(int n);
 // How often the table was emptied so far (by any reset, clear or read):
 // doublets leave the table only so, and one that is still the same number
 // holds every doublet made since.
