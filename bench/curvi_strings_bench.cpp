@@ -1,9 +1,11 @@
 // The solve and the grid of heads of a model of 50 curvilinear strings at
 // map coordinates: 25 impermeable walls and 25 rivers of given head in a
 // window of 2000 by 2000 m, each string two tips of 20 m and four elements
-// of 50 m (every other one an arc), DOF 2, in a uniform flow.  The grid
-// has 100 by 100 nodes over the window.  Both run on one thread, so that
-// the times are those of the kernels and not of the machine's load.
+// of 50 m (every other one an arc), DOF 2, or with the argument 12 every
+// tenth string of DOF 12 (the solve's control points allow no more such),
+// in a uniform flow.  The grid has 100 by 100 nodes over the
+// window.  Both run on one thread, so that the times are those of the
+// kernels and not of the machine's load.
 //
 // Run with an argument of the form --benchmark_filter=Solve to time one.
 #include <benchmark/benchmark.h>
@@ -28,7 +30,7 @@ namespace {
 constexpr double kX0 = 500000.0, kY0 = 6000000.0, kSide = 2000.0;
 constexpr int kNodes = 100;
 
-std::string model() {
+std::string model(int dof) {
   std::ostringstream s;
   s.precision(10);
   s << "AQUI\nPERM 20\nTHIC 30\nBASE 0\nRETU\nGIVE\nUNIF 0.2 30\nRETU\nREFE\n" << kX0 - 3000.0 << " " << kY0
@@ -47,7 +49,7 @@ std::string model() {
       const double u0 = -100.0 + 50.0 * e;
       s << "CU\n" << at(u0 + 25.0, e % 2 == 1 ? 6.0 : 0.0) << at(u0 + 50.0, 0.0);
     }
-    s << "TIP\n" << at(120.0, 0.0) << "RETURN\nRETURN\nCURE\nSTRI s" << k << "\nDOF 2\n";
+    s << "TIP\n" << at(120.0, 0.0) << "RETURN\nRETURN\nCURE\nSTRI s" << k << "\nDOF " << (k % 10 == 0 ? dof : 2) << "\n";
     if (k % 2 == 0)
       s << "IMPE\nBOUNDARY\n" << at(-120.0, 0.0).substr(0, at(-120.0, 0.0).size() - 1) << " 1\n";
     else
@@ -58,10 +60,14 @@ std::string model() {
   return s.str();
 }
 
-std::ostringstream& sink() {
+std::ostringstream& output() {
   static std::ostringstream s;
-  s.str("");
   return s;
+}
+
+std::ostringstream& sink() {
+  output().str("");
+  return output();
 }
 
 void run(const std::string& commands) {
@@ -69,25 +75,27 @@ void run(const std::string& commands) {
   bench_feed(commands);
 }
 
-// The model entered once, unsolved.
-void build() {
-  static bool built = false;
-  if (built) return;
-  built = true;
-  headless_console().init_core();
+// The model of `dof` entered once, unsolved.
+void build(int dof) {
+  static int built = -1;
+  if (built == dof) return;
+  if (built < 0) headless_console().init_core();
+  built = dof;
   par_thread_count_set(1);
   core_reset();
-  run(model());
+  run(model(dof));
 }
 
 void BM_Solve(benchmark::State& state) {
-  build();
+  build(static_cast<int>(state.range(0)));
   for (auto _ : state) run("SOLV\n");
+  // A solve the tables refuse times nothing.
+  if (output().str().find("WILL EXCEED THE MAXIMUM") != std::string::npos) state.SkipWithError("the solve was refused");
 }
-BENCHMARK(BM_Solve)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solve)->Arg(2)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void BM_HeadGrid(benchmark::State& state) {
-  build();
+  build(static_cast<int>(state.range(0)));
   run("SOLV\n");
   const PointDp low = position_query(PointDp(kX0, kY0));
   const float x1 = static_cast<float>(low.real()), y1 = static_cast<float>(low.imag());
@@ -102,7 +110,7 @@ void BM_HeadGrid(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kNodes * kNodes);
 }
-BENCHMARK(BM_HeadGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadGrid)->Arg(2)->Arg(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -56,7 +56,7 @@ FAULTS = [
      "core/model/solve/linesink_equations.cpp", "linesink_control_value(layer, n, kind, kConductanceKeepHead) / linesink_width(n);",
      "linesink_control_value(layer, n, kind, kConductanceKeepHead) / (2.0f * linesink_width(n));", ""),
     ("curvi-far", "curvilinear elements: the far series taken from 1.1 half-chords (a threshold)",
-     "core/model/curvi/curvi_switches.h", "inline constexpr double kCurviFarRadius = 2.5;",
+     "core/model/curvi/curvi_switches.h", "inline constexpr double kCurviFarRadius = 1.5;",
      "inline constexpr double kCurviFarRadius = 1.1;", ""),
     ("curvi-tip-far", "curvilinear tips: the far series taken from 1.8 (a threshold)",
      "core/model/curvi/curvi_switches.h", "inline constexpr double kCurviTipFarRadius = kCurviFarRadius;",

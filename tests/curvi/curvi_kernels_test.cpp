@@ -288,18 +288,18 @@ TEST_F(CurviTest, FreeEndKernelsReportIMUOne) {
 }
 
 // A tip kernel's far form is a series in 1/chi about the free end: it
-// takes over where |chi| > 2.5, and across that circle the two forms
-// differ by the tail of the series beyond its 30 terms.  The circle is
-// centred on the free end: one about the tip's middle (2 |chi - 1/2| =
-// 3.5) would pass 1.25 tip lengths from the free end, where the tail of 12
-// terms is up to 0.6 % of the joint's kernel (its derivative more).  The
-// kernel is continuous across the circle.
+// takes over where |chi| > kCurviTipFarRadius, and across that circle the
+// two forms differ by the tail of the series beyond its terms there.  The
+// circle is centred on the free end: one about the tip's middle
+// (2 |chi - 1/2| = 3.5) would pass 1.25 tip lengths from the free end,
+// where the tail of 12 terms is up to 0.6 % of the joint's kernel (its
+// derivative more).  The kernel is continuous across the circle.
 TEST_F(CurviTest, TipKernelNearAndFarFormsMeetAtTheSwitchCircle) {
   const int g = geometry("t", {0.0, 0.0}, {{true, {2.0, 0.0}, {}}, {false, {6.0, 0.0}, {}}});
   const int s = build(g, kCurviHead);
   const int e = curvi_get_string_first_element(s);
   // chi = z/2; the tail of the series at chi: f_k = -2 sum p_i/(2k + 2i + 1).
-  auto tail = [](int form, PointDp chi, int first = kCurviFarTerms + 1) {
+  auto tail = [](int form, PointDp chi, int first = kCurviLongFarTerms + 1) {
     const double* p = curvi_tip_near(form);
     PointDp sum{};
     for (int k = first; k <= 2000; ++k) {
@@ -311,7 +311,7 @@ TEST_F(CurviTest, TipKernelNearAndFarFormsMeetAtTheSwitchCircle) {
   };
   auto kernel = [&](int form, PointDp z) { return form == 0 ? PFTPBF(z, e, 2) : PFTPBG(z, e, 1); };
   for (double t : {0.3, 1.7, 3.0}) {
-    const PointDp chi = 2.5 * std::polar(1.0, t);
+    const PointDp chi = kCurviTipFarRadius * std::polar(1.0, t);
     const PointDp in = 2.0 * chi * 0.99999999, out = 2.0 * chi * 1.00000001;
     for (int form = 0; form <= 1; ++form)
       EXPECT_LT(std::abs(kernel(form, in) - kernel(form, out) - kInvTwoPi * tail(form, chi)), 1e-6) << t;
@@ -409,4 +409,71 @@ TEST_F(CurviTest, DegreeOfFreedomIsClamped) {
   ASSERT_TRUE(curvi_coefficients(e, dof));
   EXPECT_EQ(dof, 0);
   EXPECT_EQ(core_output_take(), "");
+}
+
+namespace {
+
+// The largest step across the switch circle (just inside against just
+// outside, 24 points round it) of the potential and of the discharge (per
+// unit of the tip length or half-chord) of every order of element e, over
+// the order's potential at the element's middle: its own scale.
+double order_steps_at_switch_circle(int e) {
+  const bool tip = curvi_get_element_tip(e);
+  const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+  const PointDp centre = tip ? (curvi_get_element_prev(e) != 0 ? z2 : z1) : 0.5 * (z1 + z2);
+  const double unit = tip ? std::abs(z2 - z1) : 0.5 * std::abs(z2 - z1);
+  const PointDp middle = 0.5 * (z1 + z2) + PointDp(0.0, 1e-3 * unit);
+  SwitchPlace place[1];
+  EXPECT_EQ(curvi_switch_places(e, place, 1), 1);
+  double worst = 0.0;
+  for (int o = 1; o <= curvi_get_element_dof(e); ++o) {
+    const double scale = std::abs(curvi_eq_order_rows(middle, e, o));
+    for (int k = 0; k < 24; ++k) {
+      const PointDp u = std::polar(1.0, 2.0 * M_PI * (k + 0.5) / 24.0);
+      const PointDp in = centre + place[0].radius * (1.0 - 1e-9) * u, out = centre + place[0].radius * (1.0 + 1e-9) * u;
+      const double step = std::max(std::abs(curvi_eq_order_rows(in, e, o) - curvi_eq_order_rows(out, e, o)),
+                                   unit * std::abs(curvi_eq_order_discharge_rows(in, e, o) -
+                                                   curvi_eq_order_discharge_rows(out, e, o)));
+      worst = std::max(worst, step / scale);
+    }
+  }
+  return worst;
+}
+
+}  // namespace
+
+// Every order of a string of 12 degrees of freedom of either form, on a
+// straight element, an arc whose arc point lies 2 cm off its chord's
+// middle, a true arc and the tips at either end (one reversed): the near
+// form and the far series meet at the switch circle, within 1e-7 of the
+// order's own size (at 2.5 and 30 terms the closed form's rounding made
+// steps of 2.3e-5 at the tips, 3.5e-6 on the all but straight arc and 4e-2
+// on the true arc; with the chord polynomial by powers of 1/gamma 1.5e16
+// and 8e4 on the arcs).  An arc reaches beyond the unit circle of its
+// chord coordinate, where its series converges more slowly: within 1e-4
+// there.
+TEST_F(CurviTest, EveryOrderMeetsItsFarSeriesAtTheSwitchCircle) {
+  // The doublet form (leaky, impermeable) and the sink form (head, given).
+  const int kinds[] = {kCurviImpermeable, kCurviLeaky, kCurviHead, kCurviGiven};
+  for (size_t k = 0; k < 4; ++k) {
+    const int g = geometry("w" + std::to_string(k), {0.0, 100.0 * k},
+                           {{true, {4.0, 100.0 * k + 3.0}, {}},
+                            {false, {10.0, 100.0 * k + 3.0}, {7.0, 100.0 * k + 3.02}},
+                            {false, {16.0, 100.0 * k + 3.0}, {13.0, 100.0 * k + 3.0}},
+                            {false, {22.0, 100.0 * k + 1.0}, {19.0, 100.0 * k + 3.5}},
+                            {true, {26.0, 100.0 * k}, {}}});
+    const int s = build(g, kinds[k], 12);
+    const int first = curvi_get_string_first_element(s);
+    ASSERT_EQ(curvi_get_string_element_count(s), 5);
+    const double bound[] = {1e-7, 1e-7, 1e-7, 1e-4, 1e-7};
+    for (int e = first; e < first + 5; ++e) {
+      ASSERT_EQ(curvi_get_element_dof(e), 12);
+      const double step = order_steps_at_switch_circle(e);
+      char figure[32];
+      std::snprintf(figure, sizeof figure, "%.3g", step);
+      RecordProperty("kind_" + std::to_string(kinds[k]) + "_element_" + std::to_string(e - first + 1), figure);
+      EXPECT_LT(step, bound[e - first]) << "kind " << kinds[k] << " element " << e - first + 1
+                                        << (curvi_get_element_tip(e) ? " (a tip)" : "");
+    }
+  }
 }

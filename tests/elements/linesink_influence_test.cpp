@@ -204,4 +204,33 @@ TEST_F(LinesinkInfluence, ConductanceFactorInTheLinearAndTheIterativeForm) {
   EXPECT_EQ(linesink_extra_value(1), 6.0f);  // kConductanceKeepHead moves it on
 }
 
+TEST_F(LinesinkInfluence, ConductanceFactorOfHeadsThatSinglePrecisionCannotTellApart) {
+  // A confined layer far above its base: k H = 1, base -1000, H = 10, so
+  // Phi = (h + 1000) - 5, near 1000, where the potential steps by 6e-5,
+  // while a head of 1.5 steps by 1.2e-7.  A previous head one step of the
+  // last place above the present one has the same potential: the secant
+  // quotient is 0 (it took the resistance out of the condition and left
+  // the control listing 0/0), and the slope at the head, T = 1, is taken.
+  core_run("AQUI\nBASE -1000\nTHIC 10\nPERM 0.1\nRETU\n"
+           "LINE\nRESI\n0 0 10 0 4 1.2 2\nMRES\n0 20 10 20 3 7 1.2 9 1\nRETU\n");
+  ASSERT_EQ(linesink_count_get(), 2);
+  ref_constant_set(1, 996.5f);  // h = 1.5 at both control points
+  linesink_nonlinear_set();
+  for (int n : {1, 2}) {
+    const PointSp zm = linesink_zmid(n);
+    const float phi = field_omega_sp_fn(1, zm);
+    const float h = zone_head_of_potential_sp(1, phi, zm);
+    ASSERT_FLOAT_EQ(h, 1.5f);
+    const float above = std::nextafter(h, 2.0f);
+    ASSERT_EQ(zone_potential_of_head_sp(1, above, zm), phi);  // the rounding the case is about
+    const int kind = n == 1 ? kLinesinkResistance : kLinesinkMultiResistance;
+    const float c = n == 1 ? 4.0f : 7.0f;  // SEP HEAD 1.2 below the head: RES2 of the second
+    linesink_extra_value_set(n, above);
+    EXPECT_FLOAT_EQ(linesink_control_value(1, n, kind, kConductanceOnly), c * 1.0f) << n;
+    linesink_extra_value_set(n, std::nextafter(h, 1.0f));
+    EXPECT_FLOAT_EQ(linesink_control_value(1, n, kind, kConductanceKeepHead), c * 1.0f) << n;
+    EXPECT_EQ(linesink_extra_value(n), h);
+  }
+}
+
 }  // namespace

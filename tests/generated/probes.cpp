@@ -676,14 +676,15 @@ double setting_value(const Model& m, const std::string& module, const std::strin
 
 // Invariant 8: where a kernel changes its form, computed from the
 // elements' geometry and the switch radii of the kernels: the far series
-// of a curvilinear element beyond 2.5 half-chords from its chord's middle
+// of a curvilinear element beyond 1.5 half-chords from its chord's middle
 // (a straight one; an arc's series is in its own coordinate) and of a TIP
-// element beyond 2.5 chords from its free end; an area element's beyond
-// the far factor (RARF, 1.5) times its first side from its corners'
-// average; a varel side's beyond the far radius (FAR, 1.5) and the
-// contour's far radius (CFAR, 2) times half the side from its middle;
-// from kWideSeedsFrom on also at 1.3 half-chords and 1.3 chords of a tip
-// of a curvilinear element, at 1.2 half-sides of a varel side, and at 4
+// element beyond 1.5 chords from its free end, and where the series of
+// either drops from 31 terms to the 30 its tables hold (2.5); an area
+// element's beyond the far factor (RARF, 1.5) times its first side from
+// its corners' average; a varel side's beyond the far radius (FAR, 1.5)
+// and the contour's far radius (CFAR, 2) times half the side from its
+// middle; from kWideSeedsFrom on also at 1.5 half-chords and 1.5 chords of
+// a tip of a curvilinear element, at 1.2 half-sides of a varel side, and at 4
 // and 3 half-sides from an area element's side's middle (its series in the
 // superblock form); and the borders of the superblock boxes, between boxes and at the grid's
 // edge.  (The line-sinks' end terms switch within 1e-4 of a half length of
@@ -717,10 +718,11 @@ void step_probes(Case& c) {
       for (int k = 0; k < curvi_element_count(e); ++k) {
         const Pt a = e.pts[static_cast<size_t>(k)], b = e.pts[static_cast<size_t>(k) + 1];
         const double chord = dist(a, b);
-        // From kWideSeedsFrom on, also where a series of too few terms
-        // would take over (1.3 half-chords, 1.3 chords of a tip): the
-        // field is as continuous there as anywhere.
-        for (const double f : c.seed >= kWideSeedsFrom ? std::vector<double>{2.5, 1.3} : std::vector<double>{2.5}) {
+        // From kWideSeedsFrom on, also where the series takes over (1.5
+        // half-chords, 1.5 chords of a tip); before, where it drops to the
+        // 30 terms its tables hold (2.5), as the models of those seeds
+        // always probed.
+        for (const double f : c.seed >= kWideSeedsFrom ? std::vector<double>{2.5, 1.5} : std::vector<double>{2.5}) {
           if (curvi_is_tip(e, k))
             circle(e.layer, k == 0 ? a : b, f * chord, "the far series of TIP element " + std::to_string(k + 1) + " of" + id);
           else if (curvi_bulge(e, k) == 0.0)

@@ -7,6 +7,7 @@
 #include "command/messages.h"
 #include "curvi/curvi_construction.h"
 #include "curvi/curvi_elements.h"
+#include "curvi/curvi_series.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_switches.h"
 #include "curvi/curvi_tables.h"
@@ -35,11 +36,7 @@ void tip_series(int n, const double* P, double* correction, int far_count, doubl
     for (int d = p - 1; d <= n - 1; ++d) r += P[d] * 2.0 / (2.0 * (d - p) + 3.0);
     correction[p - 1] = r;
   }
-  for (int s = 1; s <= far_count; ++s) {
-    double e = 0.0;
-    for (int d = 0; d < n; ++d) e += P[d] * 2.0 / (2.0 * (s + d) + 1.0);
-    far[s - 1] = -e;
-  }
+  curvi_tip_far_terms(n, P, 1, far_count, far);
 }
 
 struct TipBase {
@@ -93,31 +90,6 @@ void order_near(int o, bool tip, double* P) {
   }
 }
 
-// The n near coefficients as a polynomial in Z: zeta^m = (-gamma)^m
-// (1 + F Z - Z^2)^m with F = -1/gamma; the 2m + 1 coefficients of the
-// power follow from b0 = 1, b1 = m F and
-// b(l) = ((m - l + 1) F b(l-1) - (2m - l + 2) b(l-2))/l.
-void near_in_chord(int n, const double* P, PointDp gamma, PointDp* Q) {
-  std::fill(Q, Q + 2 * n - 1, PointDp{});
-  if (gamma == PointDp{}) {
-    for (int k = 0; k < n; ++k) Q[k] = P[k];
-    return;
-  }
-  const PointDp F = -1.0 / gamma;
-  Q[0] = P[0];
-  PointDp b[2 * kMaxNear + 1];
-  PointDp power = 1.0;
-  for (int m = 1; m < n; ++m) {
-    power *= -gamma;
-    b[0] = 1.0;
-    b[1] = static_cast<double>(m) * F;
-    for (int l = 2; l <= 2 * m; ++l)
-      b[l] = (static_cast<double>(m - l + 1) * F * b[l - 1] - static_cast<double>(2 * m - l + 2) * b[l - 2]) /
-             static_cast<double>(l);
-    for (int l = 0; l <= 2 * m; ++l) Q[l] += P[m] * b[l] * power;
-  }
-}
-
 bool fill_order(int e, int o, bool tip) {
   const int n = o + 4;
   double P[kMaxNear];
@@ -130,7 +102,7 @@ bool fill_order(int e, int o, bool tip) {
            curvi_store_real_param(kFar, curvi_get_order_far_ptr(o, e), far);
   }
   PointDp Q[2 * kMaxNear];
-  near_in_chord(n, P, curvi_get_gamma(e), Q);
+  curvi_near_in_chord(n, P, curvi_get_gamma(e), Q);
   const int degree = 2 * n - 2;
   PointDp correction[kMaxCorrection], far[kFar];
   for (int w = 0; w <= 2 * n - 3; ++w) {
@@ -138,11 +110,7 @@ bool fill_order(int e, int o, bool tip) {
     for (int k = 1; w + 2 * k - 1 <= degree; ++k) c += Q[w + 2 * k - 1] * (2.0 / (2.0 * k - 1.0));
     correction[w] = c;
   }
-  for (int s = 1; s <= kFar; ++s) {
-    PointDp f{};
-    for (int d = (s % 2 == 1) ? 0 : 1; d <= degree; d += 2) f += Q[d] * (2.0 / (d + s));
-    far[s - 1] = -f;
-  }
+  curvi_regular_far_terms(degree, Q, 1, kFar, far);
   return curvi_store_complex_param(2 * n - 2, curvi_get_order_corr_ptr(o, e), correction) &&
          curvi_store_complex_param(kFar, curvi_get_order_far_ptr(o, e), far);
 }

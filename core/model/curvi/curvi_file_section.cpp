@@ -385,7 +385,7 @@ bool run_in_pool(int32_t ptr, int32_t count, int total) {
 // near dof + 4; correction dof + 4 (tip) or 2 dof + 6; far kCurviFarTerms;
 // per order o: o + 4, o + 4 or 2 o + 6, kCurviFarTerms.  A tip of no order
 // in a file written while its series had 12 terms keeps them (the kernels
-// sum at most the terms an element holds).  Every run lies within its
+// take the further terms from its near coefficients).  Every run lies within its
 // pool: the near runs in the real pool, the correction and far runs in the
 // complex pool, or in the real pool for a tip element.
 constexpr int kCurviEarlierTipFarTerms = 12;

@@ -1,10 +1,12 @@
 // Influence kernels of one curvilinear element.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "bridge/gui.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_series.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_switches.h"
 #include "curvi/curvi_tables.h"
@@ -13,6 +15,9 @@
 namespace {
 
 constexpr double kInvTwoPi = 0.15915494309189535;
+// The most near coefficients an element holds: its 4 node bases' and
+// its orders'.
+constexpr int kMaxNearTerms = kCurviMaxDof + 4;
 
 // Where a kernel takes its coefficients from.
 enum class Source { basis_f, basis_g, pool, order };
@@ -27,31 +32,6 @@ struct RegularRun {
   double p[kCurviWork];
   PointDp c[kCurviWork];
 };
-
-// The first coefficients of a regular element's far series that a point
-// of squared chord coordinate `norm` sums (curvi_switches.h), into f; their
-// number.
-int far_regular(int e, Coefs k, double norm, PointDp* f) {
-  switch (k.source) {
-    case Source::basis_f: {
-      const int n = curvi_far_terms(norm, kCurviFarTerms);
-      return curvi_fill_cseries_b(n, k.index, e, f, kCurviWork) ? n : 0;
-    }
-    case Source::basis_g: {
-      const int n = curvi_far_terms(norm, kCurviFarTerms);
-      return curvi_fill_cseries_d(n, k.index, e, f, kCurviWork) ? n : 0;
-    }
-    case Source::pool: {
-      const int n = curvi_far_terms(norm, curvi_get_far_count(e));
-      return curvi_fill_complex_param(n, curvi_get_far_ptr(e), f, kCurviWork) ? n : 0;
-    }
-    case Source::order: {
-      const int n = curvi_far_terms(norm, curvi_get_order_far_count(k.index, e));
-      return curvi_fill_complex_param(n, curvi_get_order_far_ptr(k.index, e), f, kCurviWork) ? n : 0;
-    }
-  }
-  return 0;
-}
 
 void near_regular(int e, Coefs k, RegularRun& r) {
   switch (k.source) {
@@ -76,6 +56,44 @@ void near_regular(int e, Coefs k, RegularRun& r) {
       if (!curvi_fill_complex_param(r.nc, curvi_get_order_corr_ptr(k.index, e), r.c, kCurviWork)) r.nc = 0;
       return;
   }
+}
+
+// The first coefficients of a regular element's far series that a point
+// of squared chord coordinate `norm` sums (curvi_switches.h), into f; their
+// number.  The tables hold the first kCurviFarTerms (a pool may hold
+// fewer); the further ones come from the near coefficients.
+int far_regular(int e, Coefs k, double norm, PointDp* f) {
+  const int m = curvi_far_terms(norm);
+  int held = 0;
+  bool ok = false;
+  switch (k.source) {
+    case Source::basis_f:
+      held = std::min(m, kCurviFarTerms);
+      ok = curvi_fill_cseries_b(held, k.index, e, f, kCurviWork);
+      break;
+    case Source::basis_g:
+      held = std::min(m, kCurviFarTerms);
+      ok = curvi_fill_cseries_d(held, k.index, e, f, kCurviWork);
+      break;
+    case Source::pool:
+      held = std::min(m, curvi_get_far_count(e));
+      ok = curvi_fill_complex_param(held, curvi_get_far_ptr(e), f, kCurviWork);
+      break;
+    case Source::order:
+      held = std::min(m, curvi_get_order_far_count(k.index, e));
+      ok = curvi_fill_complex_param(held, curvi_get_order_far_ptr(k.index, e), f, kCurviWork);
+      break;
+  }
+  if (!ok) return 0;
+  if (held >= m) return held;
+  RegularRun r;
+  near_regular(e, k, r);
+  if (r.np <= 0) return held;
+  PointDp Q[2 * kMaxNearTerms];
+  const int np = std::min(r.np, kMaxNearTerms);
+  curvi_near_in_chord(np, r.p, curvi_get_gamma(e), Q);
+  curvi_regular_far_terms(2 * np - 2, Q, held + 1, m, f + held);
+  return m;
 }
 
 PointDp chord_local(PointDp z, int e) { return num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1)); }
@@ -128,28 +146,6 @@ struct TipRun {
 
 int tip_form(Coefs k) { return k.source == Source::basis_f ? 0 : k.index; }
 
-// The same of a tip element's series in 1/chi, `norm` = |chi|^2.
-int far_tip(int e, Coefs k, double norm, double* f) {
-  switch (k.source) {
-    case Source::basis_f:
-    case Source::basis_g: {
-      const double* base = curvi_tip_far(tip_form(k));
-      const int n = curvi_far_terms(norm, kCurviFarTerms);
-      for (int i = 0; i < n; ++i) f[i] = base[i];
-      return n;
-    }
-    case Source::pool: {
-      const int n = curvi_far_terms(norm, curvi_get_far_count(e));
-      return curvi_fill_real_param(n, curvi_get_far_ptr(e), f, kCurviWork) ? n : 0;
-    }
-    case Source::order: {
-      const int n = curvi_far_terms(norm, curvi_get_order_far_count(k.index, e));
-      return curvi_fill_real_param(n, curvi_get_order_far_ptr(k.index, e), f, kCurviWork) ? n : 0;
-    }
-  }
-  return 0;
-}
-
 void near_tip(int e, Coefs k, TipRun& r) {
   switch (k.source) {
     case Source::basis_f:
@@ -171,6 +167,38 @@ void near_tip(int e, Coefs k, TipRun& r) {
       if (!curvi_fill_real_param(r.nc, curvi_get_order_corr_ptr(k.index, e), r.c, kCurviWork)) r.nc = 0;
       return;
   }
+}
+
+// The same of a tip element's series in 1/chi, `norm` = |chi|^2.
+int far_tip(int e, Coefs k, double norm, double* f) {
+  const int m = curvi_far_terms(norm);
+  int held = 0;
+  bool ok = false;
+  switch (k.source) {
+    case Source::basis_f:
+    case Source::basis_g: {
+      const double* base = curvi_tip_far(tip_form(k));
+      held = std::min(m, kCurviFarTerms);
+      for (int i = 0; i < held; ++i) f[i] = base[i];
+      ok = true;
+      break;
+    }
+    case Source::pool:
+      held = std::min(m, curvi_get_far_count(e));
+      ok = curvi_fill_real_param(held, curvi_get_far_ptr(e), f, kCurviWork);
+      break;
+    case Source::order:
+      held = std::min(m, curvi_get_order_far_count(k.index, e));
+      ok = curvi_fill_real_param(held, curvi_get_order_far_ptr(k.index, e), f, kCurviWork);
+      break;
+  }
+  if (!ok) return 0;
+  if (held >= m) return held;
+  TipRun r;
+  near_tip(e, k, r);
+  if (r.np <= 0) return held;
+  curvi_tip_far_terms(r.np, r.p, held + 1, m, f + held);
+  return m;
 }
 
 PointDp tip_phi(PointDp z, int e, Coefs k) {

@@ -9,13 +9,15 @@
 
 namespace {
 
-// ratio[m] = (R^((N + 1)/(m + 1)))^2 / R^2 for m = 1..N: a point takes m
+// ratio[m] = (T^((N + 1)/(m + 1)))^2 / R^2 for m = 1..M (T the tail
+// radius, R the switch radius, M the longest series): a point takes m
 // terms where |Z|^2 / R^2 is at least it (and more where it is below).
 struct Thresholds {
-  std::array<double, kCurviFarTerms + 1> ratio{};
+  std::array<double, kCurviLongFarTerms + 1> ratio{};
   Thresholds() {
-    for (int m = 1; m <= kCurviFarTerms; ++m)
-      ratio[m] = std::pow(kCurviFarRadius, 2.0 * (kCurviFarTerms + 1.0) / (m + 1.0) - 2.0);
+    for (int m = 1; m <= kCurviLongFarTerms; ++m)
+      ratio[m] = std::pow(kCurviTailRadius, 2.0 * (kCurviFarTerms + 1.0) / (m + 1.0)) /
+                 (kCurviFarRadius * kCurviFarRadius);
   }
 };
 
@@ -25,10 +27,10 @@ const Thresholds& thresholds() {
 }
 
 // The terms the far series takes at a squared ratio q = |Z|^2 / R^2 >= 1:
-// the smallest m with ratio[m] <= q (ratio falls with m, ratio[N] = 1).
+// the smallest m with ratio[m] <= q (ratio falls with m, ratio[M] <= 1).
 int terms_at(double q) {
   const auto& r = thresholds().ratio;
-  int low = 1, high = kCurviFarTerms;
+  int low = 1, high = kCurviLongFarTerms;
   while (low < high) {
     const int mid = (low + high) / 2;
     if (r[mid] <= q)
@@ -41,12 +43,11 @@ int terms_at(double q) {
 
 }  // namespace
 
-int curvi_far_terms(double norm, int n) {
+int curvi_far_terms(double norm) {
   // A point that is not a number takes every term (its sum is no number
   // either way).
   const double q = norm / (kCurviFarRadius * kCurviFarRadius);
-  const int m = q >= 1.0 ? terms_at(q) : kCurviFarTerms;
-  return m < n ? m : n;
+  return q >= 1.0 ? terms_at(q) : kCurviLongFarTerms;
 }
 
 int curvi_switch_places(int e, SwitchPlace* places, int capacity) {
@@ -63,7 +64,7 @@ int curvi_switch_places(int e, SwitchPlace* places, int capacity) {
   int count = 0;
   places[count++] = switch_circle(centre, R * unit);
   const auto& ratio = thresholds().ratio;
-  for (int m = kCurviFarTerms - 1; m >= 1 && count < capacity; --m)
+  for (int m = kCurviLongFarTerms - 1; m >= 1 && count < capacity; --m)
     places[count++] = switch_circle(centre, R * unit * std::sqrt(ratio[m]));
   return count;
 }

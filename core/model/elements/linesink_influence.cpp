@@ -214,13 +214,17 @@ float linesink_control_value(int layer, int n, int kind, LinesinkConductanceMode
   const float h = zone_head_of_potential_sp(layer, phi, zm);
   const float c = resistance_at(n, kind, h);
   const float previous = linesink_extra_value(n);
-  float value = 0.0f;
   // The secant slope dPhi/dh between the previous pass's head and this one;
-  // in a confined aquifer it is the transmissivity.
+  // in a confined aquifer it is the transmissivity.  The potential grows
+  // with the head, so a slope that is not positive is the rounding of two
+  // heads a few units of the last place apart (their potentials equal in
+  // single precision): it would take the resistance out of the condition
+  // (a zero factor) or turn it round, and the slope at the head is taken.
+  float slope = 0.0f;
   if (std::fabs(h - previous) > 1.0e-20f)
-    value = c * (phi - zone_potential_of_head_sp(layer, previous, zm)) / (h - previous);
-  else
-    value = c * zone_transmissivity_sp(layer, h, zm);
+    slope = (phi - zone_potential_of_head_sp(layer, previous, zm)) / (h - previous);
+  if (!(slope > 0.0f) || !std::isfinite(slope)) slope = zone_transmissivity_sp(layer, h, zm);
+  const float value = c * slope;
   if (mode == kConductanceKeepHead) linesink_extra_value_set(n, h);
   return value;
 }
