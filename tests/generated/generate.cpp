@@ -937,6 +937,9 @@ struct Gen {
         else
           edited.values[v] = std::stod(fmt_num(edited.values[v] * rng.range(0.5, 1.5)));
         if (edited.kind == Kind::wall) edited.values[0] = std::clamp(std::round(edited.values[0]), 2.0, 9.0);
+        // An area element's resistance stays a whole number, so that its
+        // line of four corners at map coordinates and six values fits 80 columns.
+        if (is_arel_kind(edited.kind)) edited.values[0] = std::max(1.0, std::round(edited.values[0]));
         if (is_droot_kind(edited.kind) && edited.kind != Kind::wall && edited.kind != Kind::drain)
           edited.values.back() = e->values.back();
         if (edited.kind == Kind::well_maq) edited.values[2] = e->values[2];
@@ -1147,6 +1150,8 @@ Case generate(uint64_t seed) {
       // the double-root module stores no element of more than 9 terms.
       if (edited.kind == Kind::wall && !edited.values.empty())
         edited.values[0] = std::clamp(std::round(edited.values[0]), 2.0, 9.0);
+      if (is_arel_kind(edited.kind) && !edited.values.empty())
+        edited.values[0] = std::max(1.0, std::round(edited.values[0]));
       e.values = edited.values;
       op.element = edited;
     } else if (r < 56) {

@@ -50,6 +50,7 @@ bool is_polygon_kind(Kind k);
 bool has_inner_points(Kind k);
 bool is_line_kind(Kind k);
 bool is_droot_kind(Kind k);
+bool is_arel_kind(Kind k);
 void droot_settings(const Element& e, int& ncp, int& np, int& order);
 // The curvilinear module's OVER line in effect: the model's setting, else
 // its start value.

@@ -106,6 +106,7 @@ bool has_inner_points(Kind k) {
 bool is_droot_kind(Kind k) {
   return k == Kind::wall || k == Kind::drain || k == Kind::crack || k == Kind::leaky_wall || k == Kind::droot_drain;
 }
+bool is_arel_kind(Kind k) { return k == Kind::arel_resist || k == Kind::arel_mres; }
 // A double-root element's control points, poles and their order, from its
 // entry settings or, for the walls and canals of the earlier seeds, from
 // its values.

@@ -233,3 +233,68 @@ TEST_F(ChangeHistories, ASolutionSavedHoldsTheDataTakenAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model of variable density with a zone: every change that builds the
+// zone's doublets anew after a solve (a zone entered, its value retyped,
+// the zones deleted, a line element that cuts a zone side, the layer's own
+// values retyped) and a density point entered after a solve make the next
+// solve fix the layer and zone constants for the model as it now is.  The
+// history then converges to the heads of the model entered once; with the
+// constants of the model before the change its doublets' errors stay far
+// above the accuracy on every pass.
+constexpr const char* kDensityAquifer =
+    "AQUI\nLAYE 1\nPERM 5\nTHIC 30\nBASE 18\nRETU\nGIVE\nUNIF 1.7 52\nRETU\nREFE\n-2500 -627 64\nRETU\n";
+constexpr const char* kDensityPoint = "VDEN\nLAYE 1\nINPU\n-950 1085 34 1003\nRETU\n";
+std::string density_zone(const char* conductivity) {
+  return std::string("AQUI\nLAYE 1\nPOLY\nINPU K6\n-17 -199\n-11 27\n-321 -29\n-184 -339\nRETURN\n") +
+         "PERM -133.25 -135 " + conductivity + "\nRETU\n";
+}
+constexpr const char* kCuttingLinesink = "LINE\nGIVE\n-100 -100 100 -100 0.01\nRETU\n";
+
+struct RebuildCase {
+  const char* name;
+  std::string history;
+  std::string once;
+};
+
+TEST_F(ChangeHistories, AZoneRebuiltAfterASolveGivesTheHeadsOfTheModelEnteredOnce) {
+  const std::string model = std::string(kDensityAquifer) + kDensityPoint;
+  const std::string zone = density_zone("17.03");
+  const RebuildCase cases[] = {
+      {"zone entered after a solve", model + "SOLV\n" + zone, model + zone},
+      {"zone value retyped after a solve", model + density_zone("3") + "SOLV\nAQUI\nLAYE 1\nPERM -133.25 -135 17.03\nRETU\n",
+       model + zone},
+      {"zones deleted after a solve", model + zone + "SOLV\nPOLY\nRESE\nYES\nRETU\n", model},
+      {"line-sink across a zone side after a solve", model + zone + "SOLV\n" + kCuttingLinesink,
+       model + zone + kCuttingLinesink},
+      {"layer value retyped after a solve",
+       model + zone + "AQUI\nLAYE 1\nPERM 8\nRETU\nSOLV\nAQUI\nLAYE 1\nPERM 5\nRETU\n", model + zone},
+      {"density point entered after a solve", kDensityAquifer + zone + "SOLV\n" + kDensityPoint, model + zone},
+  };
+  const PointDp probes[] = {{-222, 678}, {-150, -150}, {-60, -90}, {400, -400}, {-1500, 300}};
+  const std::string final_solve = "SOLV\nITER 0.005 30\n";
+  const char* const kLimit = "+++MAXIMUM ITERATIONS REACHED";
+  for (const RebuildCase& c : cases) {
+    core_reset();
+    const std::string once_output = core_run("WIND -1000 -1000 1000 1000\n" + c.once + final_solve);
+    ASSERT_EQ(once_output.find(kLimit), std::string::npos) << c.name << ": the model entered once converges";
+    std::vector<double> expected;
+    for (PointDp z : probes) expected.push_back(field_head_dp(1, z));
+    core_reset();
+    const std::string history_output = core_run("WIND -1000 -1000 1000 1000\n" + c.history + final_solve);
+    // The history's own solves before its change may stop at their limit;
+    // its last one converges.
+    const size_t last_solve = history_output.rfind("SOLV\n");
+    ASSERT_NE(last_solve, std::string::npos) << c.name;
+    const std::string last = history_output.substr(last_solve);
+    EXPECT_EQ(last.find(kLimit), std::string::npos) << c.name << ": the last solve converges";
+    for (size_t i = 0; i < std::size(probes); ++i) {
+      ASSERT_TRUE(std::isfinite(expected[i])) << c.name << ", probe " << i;
+      EXPECT_NEAR(field_head_dp(1, probes[i]), expected[i], 1.0e-5) << c.name << ", probe " << i;
+    }
+  }
+}
+
+}  // namespace

@@ -1017,8 +1017,16 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
   if (mark.valid && mark.fingerprint == fingerprint && mark.table_clears == doublet_table_clears()) return;
   // Other zones or layer values: other heads, with doublets made anew or
   // without any.  The constants belong to the zones as they were solved.
+  // Under a density that varies they enter the heads the doublets' sides
+  // take from their potentials, and the next solve fixes them, and the
+  // layer constants, for these zones, as a new model's first solve does;
+  // of a constant density the doublets' jump takes up whatever constants
+  // stand, and the passes go on from the heads as they are.
   solve_model_changed();
   zone_constants_clear();
+  bool density = false;
+  for (int layer = 1; layer <= aquifer_layer_count(); ++layer) density = density || vden_layer_on(layer);
+  if (density) solve_layer_constants_outdated();
   if (automatic) {
     const int before = doublet_count();
     zone_make_doublets(order, overspecification);

@@ -25,6 +25,8 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "draw/plot_window.h"
+#include "elements/elements.h"
+#include "elements/reference.h"
 #include "numeric/numeric.h"
 #include "solve/numeric_messages.h"
 #include "solve/solve.h"
@@ -409,6 +411,24 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
       }
       form_row(s, i, n, d, 1, 1, st.row);
       if (!feed_solver(st, matrix, matrix_size, n, i, dots)) return;
+    }
+    // The rows take the elements of solved strength as zero, as they are in
+    // a model entered anew.  After a reset of a solved model they still hold
+    // the strengths of its last solve: each layer's constant (its own row
+    // alone holds it) is taken so that the reference head holds with them
+    // too, and the next pass starts from a field that meets its reference
+    // point whatever the solves before.  Strengths whose sum the constant
+    // cannot hold leave it as the rows give it: the pass that follows
+    // refuses them itself.
+    for (int layer = 1; layer <= n && layer <= s.layers; ++layer) {
+      PointSp point;
+      float head = 0.0f;
+      ref_point_get(layer, point, head);
+      const PointDp z(point);
+      const double solved = field_omega_dp(layer, z).real() - field_omega_given_dp(layer, z).real() -
+                            static_cast<double>(ref_constant_get(layer));
+      const double constant = st.row[layer - 1] - solved;
+      if (std::abs(constant) <= std::numeric_limits<float>::max()) st.row[layer - 1] = constant;
     }
     if (!solution_fits_tables(st.row, n)) return;
     for (int j = 1; j <= n; ++j) s.solution[j] = st.row[j - 1];

@@ -84,6 +84,13 @@ void solve_reset();
 // but the superblock expansions, which sum the elements' potentials, still
 // hold the model, and a check distance set by COIN is kept.
 void solve_restart();
+// The zones or the layers' values changed (a zone made, retyped or
+// deleted, the zone sides cut anew): the zone constants and the layer
+// constants no longer belong to the model, and the next solve fixes them
+// again from the reference heads, as a new model's first solve does, so
+// that the same final model gives the same heads whatever the order of
+// entry.  Nothing else of the solution state changes.
+void solve_layer_constants_outdated();
 // The reset of a new model (the model reset, a failed READ): solve_reset,
 // and no refusal or warning of an earlier model's solve is left.
 void solve_model_reset();

@@ -155,6 +155,7 @@ void solve_restart() {
   model_change(kReachRestart);
   g_state.layer_constants_pending = true;
 }
+void solve_layer_constants_outdated() { g_state.layer_constants_pending = true; }
 void solve_invalidate() { model_change(kReachExpansions | kReachRestart); }
 
 void solve_model_reset() {
