@@ -1014,6 +1014,46 @@ TEST_F(WallCrossings, ATipElementCrossedBetweenItsNodesStepsBetweenTheCrossingAn
   }
 }
 
+// The step of a tip crossed between its nodes, with the 12 orders of a
+// wall: its strength has up to 32 coefficients in the root of chi, and the
+// closed form of its field loses |w|^32 of its size to rounding (w that
+// root over the crossing's).  Heads 1 cm apart on rings about the free end,
+// out to where the step takes its far series and beyond it, change as a
+// smooth field does: the second difference over 1 cm within 1e-6 m (with
+// the closed form out to |w| = 3 it was metres at 300 m, 9 times the
+// crossing's chi times the tip's length).  At map coordinates too.
+TEST_F(WallCrossings, TheStepOfATipOfTwelveOrdersIsSmoothAllAroundIt) {
+  const PointDp map(500000.0, 6000000.0);
+  for (const PointDp o : {PointDp(), map}) {
+    SCOPED_TRACE("the zone at " + xy(o));
+    reset_all();
+    const PointDp c(0.0, 200.0);
+    PointDp u, left;
+    const std::vector<PointDp> nodes = wall_nodes(o + c, 90.0, {-100.0, -60.0, -40.0, -20.0, 100.0}, u, left);
+    std::string wall = cure("w", "IMPE", xy(nodes.front()) + " 1", 1);
+    wall.replace(wall.find("DOF 3"), 5, "DOF 12");
+    const std::string out = core_run(square_zone_model(1, 1, o, "2", string_of("w", nodes) + wall));
+    ASSERT_EQ(first_error_line(without_passing(out)), "") << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    ASSERT_TRUE(curvi_step(1).tip);
+    const PointDp free_end = nodes.back();
+    for (const double r : {150.0, 300.0, 450.0, 600.0, 750.0, 900.0, 1100.0}) {
+      for (int k = 0; k < 16; ++k) {
+        const PointDp at = free_end + std::polar(r, (k + 0.5) * 3.14159265358979323846 / 8.0);
+        const PointDp rel = at - o;
+        // Not on the zone's sides, where the head kinks.
+        if (std::fabs(rel.real()) < 1.0 || std::fabs(rel.real() - 400.0) < 1.0 || std::fabs(rel.imag()) < 1.0 ||
+            std::fabs(rel.imag() - 400.0) < 1.0)
+          continue;
+        const PointDp step(0.01, 0.0);
+        const double h0 = field_head_dp(1, position_query(at - step)), h1 = field_head_dp(1, position_query(at)),
+                     h2 = field_head_dp(1, position_query(at + step));
+        EXPECT_LE(std::fabs(h2 - 2.0 * h1 + h0), 1.0e-6) << "at " << r << " from the free end, ray " << k;
+      }
+    }
+  }
+}
+
 // A string of two tips, the second crossed at an angle 37 from their joint
 // (the layout of a generated model), holds wherever the crossing falls
 // between the tip's control points: the crossing moved by quarter metres

@@ -82,6 +82,17 @@ void probe_block(const Model& m, const std::vector<Probe>& probes, std::vector<s
   out.push_back("RETU");
 }
 
+// The doublet module's settings given so far that fix the order and
+// control points of the doublets entered after them.
+std::vector<std::string> doublet_entry_settings(const Model& m) {
+  std::vector<std::string> lines;
+  const auto it = m.settings.find("DOUB");
+  if (it == m.settings.end()) return lines;
+  for (const std::string& l : it->second)
+    if (l.rfind("ORDE ", 0) == 0 || l.rfind("OVER ", 0) == 0 || l.rfind("CONT ", 0) == 0) lines.push_back(l);
+  return lines;
+}
+
 // The zones' doublets are made again when a zone or their order changes:
 // the doublet module is reset first, which takes the manual doublets and
 // its tolerance and far distance with it.
@@ -205,6 +216,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   // holds: the porosity enters no grid's values (the grid is stale for
   // the drawing of the blocks, not for its warning).
   bool grid_changed = false;
+  // Whether the superblocks' expansions were built (a solve, BOXS or the
+  // module's SOLV with the boxes on, a solution file read with them): until
+  // then the boxes' window, columns and terms change no result.
+  bool boxes_built = false;
   // Whether the last solve was refused (no grid can be made until the next
   // solve), and so for the model of each solution file.
   bool aborted = false;
@@ -229,6 +244,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         out.push_back("LAYE 1");
         // The model holds the degree of freedom the core holds.
         e.typed_dof = 0;
+        // A doublet takes the order and control points in force at its
+        // entry: the final model enters it after the same settings.
+        if (e.kind == Kind::doublet_manual) e.pre = doublet_entry_settings(m);
         m.elements.push_back(e);
         if (touches_zones(m, e.kind)) zones_rebuilt(m);
         break;
@@ -600,10 +618,16 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
                        op.type == Op::reset_no || op.type == Op::current_layer || op.type == Op::window ||
                        op.type == Op::save || op.type == Op::check || op.type == Op::grid || op.type == Op::trace ||
                        op.type == Op::harmless_setting;
-    if (!quiet) grid_stale = true;
+    const bool builds_boxes =
+        op.type == Op::superblock &&
+        std::any_of(op.lines.begin(), op.lines.end(), [](const std::string& l) { return l == "BOXS" || l == "SOLV"; });
+    const bool boxes_idle = op.type == Op::superblock && !boxes_built && !builds_boxes;
+    if (builds_boxes || ((op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read) && m.sb_on))
+      boxes_built = true;
+    if (!quiet && !boxes_idle) grid_stale = true;
     const bool porosity_only = op.type == Op::setting && op.module == "AQUI" && !op.lines.empty() &&
                                op.lines.back().rfind("PORO", 0) == 0;
-    if (!quiet && !porosity_only) grid_changed = true;
+    if (!quiet && !porosity_only && !boxes_idle) grid_changed = true;
     // Any block that makes a grid makes the one the next GRID WRIT writes
     // (after a refused solve GRID refuses, and the grid before stays).
     if (op.type == Op::refused_solve) aborted = true;

@@ -507,9 +507,15 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
         out.push_back("RETU");
       }
       return;
-    case Kind::doublet_manual:
+    case Kind::doublet_manual: {
       out.push_back("DOUB");
+      // Each doublet after the order settings it was entered with: those of
+      // the doublets before it, in the table's order of entry, and the
+      // ones given after them.
+      size_t given = 0;
       for (const Element* e : list) {
+        if (e->pre.size() > given) out.insert(out.end(), e->pre.begin() + static_cast<long>(given), e->pre.end());
+        given = std::max(given, e->pre.size());
         out.push_back("LAYE " + std::to_string(e->layer));
         out.push_back("ELEM");
         out.push_back(xy(m, e->pts[0]));
@@ -518,6 +524,7 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
       out.push_back("LAYE 1");
       out.push_back("RETU");
       return;
+    }
     default:
       return;
   }

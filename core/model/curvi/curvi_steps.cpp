@@ -127,8 +127,22 @@ constexpr double kRowSquare = 0.9999;
 constexpr double kRowNearer = 0.75;
 
 // The step's far series beyond this distance from the middle of the part
-// beyond the crossing, in halves of its chord.
-constexpr double kShapeFar = 3.0;
+// beyond the crossing, in halves of its chord (|w|, step_field and
+// tip_step_field).  Inside, the closed form sums q(w) times the logarithm
+// and the polynomial part, whose terms grow as |w|^k while their sum falls
+// as 1/|w|: with the 12 orders q has up to 32 coefficients, so at |w| = 3
+// it carries the rounding of terms 3^32 = 2e15 times its size (all its
+// digits; heads 300 m from a tip's free end moved by metres from one
+// centimetre to the next) and at 1.5 of terms 4e5 times it.  The series
+// converges beyond |w| = 1 (the part's chord is -1..1); at 1.5 it takes 97
+// terms (segment_far).  On an arc the near form's cut follows the arc,
+// within twice its bulge of the chord: the series, whose cut is the chord,
+// takes over only beyond that region, and never beyond kShapeFarMost.
+constexpr double kShapeFarLeast = 1.5;
+constexpr double kShapeFarMost = 3.0;
+double shape_far(double bulge) {
+  return std::min(kShapeFarMost, std::max(kShapeFarLeast, 1.05 * std::sqrt(1.0 + 4.0 * bulge * bulge)));
+}
 
 bool node_on_side(int layer, int m, PointDp& at);
 
@@ -316,7 +330,7 @@ PointDp step_field(const CurviStep& step, int e, const double* g, int terms, Poi
   }
   const int n = degree + 1;
   const PointDp w = (Z - middle) / d;
-  if (!(std::abs(w) <= kShapeFar)) return segment_far(q, n, w, derivative) / (derivative ? d : PointDp(1.0));
+  if (!(std::abs(w) <= shape_far(step.bulge))) return segment_far(q, n, w, derivative) / (derivative ? d : PointDp(1.0));
   PointDp log_term, log_slope;
   segment_log(w, log_term, log_slope);
   if (std::abs(w - 1.0) > 1.0e-12 && std::abs(w + 1.0) > 1.0e-12) {
@@ -386,7 +400,7 @@ PointDp tip_step_field(const CurviStep& step, const double* G, int terms, PointD
   if (derivative && std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
   const PointDp s = curvi_chi_root(chi), w = s / a;
   PointDp field;
-  if (!(std::abs(w) <= kShapeFar)) {
+  if (!(std::abs(w) <= kShapeFarLeast)) {
     field = segment_far(q, n, w, derivative);
   } else {
     PointDp log_term, log_slope;

@@ -56,8 +56,9 @@ inline constexpr int kCurviMaxSteps = 200;
 inline constexpr double kCurviTipEndPiece = 0.22;
 // An element steps at no more crossings between its nodes than this.
 inline constexpr int kCurviElementCrossings = 8;
-// The far series of a crossing's step: this many terms.
-inline constexpr int kCurviStepFarTerms = 30;
+// The far series of a crossing's step: at most this many terms, the 97
+// that leave 1e-17 where it takes over (curvi_steps.cpp) and a margin.
+inline constexpr int kCurviStepFarTerms = 100;
 
 struct CurviStep {
   PointDp at;          // the point on the zone side (a node put onto the side, or the crossing)
