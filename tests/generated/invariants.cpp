@@ -525,12 +525,6 @@ void forward_ends(const Case& c, const std::string& out, std::vector<Case::Trace
 
 // Invariant 13: the discharge and the head at the start and the end of
 // each pathline, in the layer of its elevation.
-int layer_of(const Model& m, double z) {
-  for (int l = 1; l <= m.layers; ++l)
-    if (z >= m.layer[l - 1].base) return l;
-  return m.layers;
-}
-
 std::vector<std::string> speed_lines(const Case& c, const std::vector<Case::TraceProbe>& back,
                                      const std::vector<const Case::TraceProbe*>& forward) {
   const Model& m = c.final_model;
