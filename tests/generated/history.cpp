@@ -233,6 +233,11 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   for (const Op& op : ops) {
     Step s;
     std::vector<std::string>& out = s.lines;
+    // Whether the lines, though not refused as a whole, change no result:
+    // a string the core refuses at entry, the superblocks' far factor while
+    // no expansion was built, the density settings while no density point
+    // stands.
+    bool changes_none = false;
     switch (op.type) {
       case Op::add: {
         s.what = "add e" + std::to_string(op.element.id);
@@ -247,6 +252,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // A doublet takes the order and control points in force at its
         // entry: the final model enters it after the same settings.
         if (e.kind == Kind::doublet_manual) e.pre = doublet_entry_settings(m);
+        changes_none = curvi_refused_at_entry(e);
         m.elements.push_back(e);
         if (touches_zones(m, e.kind)) zones_rebuilt(m);
         break;
@@ -437,6 +443,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
             e.pre.push_back(before);
           }
         }
+        changes_none = (!boxes_built && !op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0) ||
+                       (op.module == "VDEN" && std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) {
+                          return e.kind == Kind::density_point;
+                        }));
         out.push_back(op.module);
         out.insert(out.end(), op.lines.begin(), op.lines.end());
         out.push_back("RETU");
@@ -627,7 +637,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     if (!quiet && !boxes_idle) grid_stale = true;
     const bool porosity_only = op.type == Op::setting && op.module == "AQUI" && !op.lines.empty() &&
                                op.lines.back().rfind("PORO", 0) == 0;
-    if (!quiet && !porosity_only && !boxes_idle) grid_changed = true;
+    if (!quiet && !porosity_only && !boxes_idle && !changes_none) grid_changed = true;
     // Any block that makes a grid makes the one the next GRID WRIT writes
     // (after a refused solve GRID refuses, and the grid before stays).
     if (op.type == Op::refused_solve) aborted = true;

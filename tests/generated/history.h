@@ -62,6 +62,11 @@ int curvi_element_count(const Element& e);
 int curvi_dof(const Element& e, int k);
 double curvi_bulge(const Element& e, int k);
 bool curvi_is_tip(const Element& e, int k);
+// Whether the core refuses the string at entry, so that it never holds it:
+// every string has TIP elements at its ends, along which no resistance or
+// left discharge is met, and a discharge needs a CU element after the
+// first TIP element.
+bool curvi_refused_at_entry(const Element& e);
 Pt curvi_middle(const Element& e, int k);
 Pt curvi_point(const Element& e, int k, double x, Pt* normal);
 // The points along a wall's line (a curvilinear wall's arcs in short

@@ -141,6 +141,11 @@ double curvi_bulge(const Element& e, int k) {
   return e.values[1 + e.pts.size() - 1 + static_cast<size_t>(k)];
 }
 bool curvi_is_tip(const Element& e, int k) { return k == 0 || k == curvi_element_count(e) - 1; }
+bool curvi_refused_at_entry(const Element& e) {
+  if (e.kind != Kind::curvi_string) return false;
+  // Subkinds as curvi_kind_word: 2 QDRA, 3 HEAD, 4 GIVE, 5 LDIS, 6 RESI, 7 MRES.
+  return e.sub >= 5 || (e.sub >= 2 && curvi_element_count(e) < 3);
+}
 
 // The middle point of element k (from 0) of a curvilinear wall as its
 // line gives it: the bulge off the chord's middle, to centimetres.
