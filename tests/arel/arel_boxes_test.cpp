@@ -200,6 +200,45 @@ TEST_F(ArelBoxes, HeadsAndSolutionAgreeWithSuperblocksOff) {
   EXPECT_LT(worst_strength, 1e-5 * largest);
 }
 
+// Far from an element its closed-form discharge is a sum of side terms
+// that cancel to the net sink's field, which single precision resolves to
+// about 6e-8 |Z|^2 of it: at 70 side lengths 3e-4, where the boxes' series
+// hold to 1e-7.  A table of points 20 to 2000 from an element of some 30
+// (outside the box window, as in a regional model whose window is the area
+// of interest), every way around: superblocks on and off agree, and so do
+// the discharge and minus the gradient of the potential.
+TEST_F(ArelBoxes, FarDischargeIsTheBoxSeries) {
+  build_grid(0, 0, 1000, 1000, 10);
+  ASSERT_TRUE(sblock_nterms_set(20));
+  ASSERT_TRUE(add(kArelGiven, {PointDp(206, 1046), PointDp(179, 1051), PointDp(172, 1027), PointDp(193, 1021)}, 0.01));
+  sblock_init();
+  core_output_take();
+  ASSERT_TRUE(sblock_in_use());
+  const PointDp centre(187.5, 1036.25);
+  for (double d : {20.0, 60.0, 150.0, 165.0, 180.0, 300.0, 700.0, 1200.0, 2000.0}) {
+    double worst = 0.0, worst_gradient = 0.0;
+    for (int a = 0; a < 16; ++a) {
+      const double angle = 0.39269908 * a + 0.05;
+      const PointDp z = centre + d * PointDp(std::cos(angle), std::sin(angle));
+      if (z.real() < 1.0 || z.real() > 999.0 || z.imag() < 1.0 || z.imag() > 999.0) continue;
+      sblock_set_on(true);
+      const PointDp on = field_discharge_dp(1, z);
+      sblock_set_on(false);
+      const PointDp off = field_discharge_dp(1, z);
+      worst = std::max(worst, std::abs(on - off) / std::abs(off));
+      const PointDp w = widen(arel_discharge_unit(sp(z.real(), z.imag()), 1));
+      const double h = 1e-3 * d;
+      auto phi = [](double x, double y) { return static_cast<double>(arel_omega_unit(sp(x, y), 1).real()); };
+      const PointDp gradient((phi(z.real() + h, z.imag()) - phi(z.real() - h, z.imag())) / (2 * h),
+                             (phi(z.real(), z.imag() + h) - phi(z.real(), z.imag() - h)) / (2 * h));
+      worst_gradient = std::max(worst_gradient, std::abs(w + std::conj(gradient)) / std::abs(w));
+    }
+    EXPECT_LT(worst, 1e-5) << "distance " << d;
+    // The potential's single-precision floor over the difference step.
+    EXPECT_LT(worst_gradient, 2e-2) << "distance " << d;
+  }
+}
+
 // Next to a corner the discharge of the near parts is a difference of two
 // poles that single-precision side coefficients do not resolve; the boxes
 // take the closed form there.  A table of points at 1e-3 to 5 from each

@@ -474,9 +474,10 @@ void accuracy_reports(const std::vector<std::string>& input, const std::string& 
 // A pathline's output: its start ("STARTING POINT OF PATHLINE" and its
 // X,Y,Z line), whether it ran its whole time ("TIME TRAVELED ALONG
 // PATHLINE REACHED GIVEN VALUE") and its end (the X,Y,Z and the LENGTH,
-// S3D, TIME line after "ENDPOINT OF PATHLINE").
+// S3D, TIME line after "ENDPOINT OF PATHLINE"); whether it left the
+// saturated aquifer ("PATHLINE TERMINATES OUTSIDE THE SATURATED AQUIFER").
 struct PathEnd {
-  bool found = false, whole = false;
+  bool found = false, whole = false, left = false;
   double x = 0, y = 0, z = 0, length = 0, time = 0;
 };
 
@@ -489,6 +490,7 @@ PathEnd path_after(const std::string& out, const std::string& line) {
   bool end = false;
   for (int n = 0; n < 40 && std::getline(in, l); ++n) {
     if (l.find("TIME TRAVELED ALONG PATHLINE REACHED GIVEN VALUE") != std::string::npos) e.whole = true;
+    if (!end && l.find("PATHLINE TERMINATES OUTSIDE THE SATURATED AQUIFER") != std::string::npos) e.left = true;
     if (l.find("ENDPOINT OF PATHLINE") != std::string::npos) end = true;
     if (end && l.find("X,Y,Z") != std::string::npos) {
       std::istringstream v(l.substr(l.find(':') + 1));
@@ -525,12 +527,6 @@ void forward_ends(const Case& c, const std::string& out, std::vector<Case::Trace
 
 // Invariant 13: the discharge and the head at the start and the end of
 // each pathline, in the layer of its elevation.
-int layer_of(const Model& m, double z) {
-  for (int l = 1; l <= m.layers; ++l)
-    if (z >= m.layer[l - 1].base) return l;
-  return m.layers;
-}
-
 std::vector<std::string> speed_lines(const Case& c, const std::vector<Case::TraceProbe>& back,
                                      const std::vector<const Case::TraceProbe*>& forward) {
   const Model& m = c.final_model;
@@ -574,6 +570,14 @@ void back_to_start(const Case& c, const std::string& out, const std::vector<Case
     const double tol = 2e-2 * length + 4e-6 * (std::fabs(sx) + std::fabs(sy)) + 1e-3;
     char at[96];
     std::snprintf(at, sizeof at, "%.7g %.7g", sx, sy);
+    // A forward pathline asked to start at or above the saturated top
+    // starts on it; traced back it rises to that top again, and the
+    // trace's error along it (the share 2e-2 allowed for its position)
+    // moves where and when it meets the top: it may leave the aquifer
+    // that share of its time early, at its start.
+    const bool on_top = e.left && start.z >= e.z - 1e-3 && d <= tol &&
+                        std::fabs(e.time) >= (1.0 - 2e-2) * from.time;
+    if (on_top) continue;
     if (!e.whole) {
       fail.push_back({"13", std::string("the pathline from ") + at + " traced back from its end does not run its time " +
                                 fmt(from.time), std::string("trace:") + at});

@@ -401,6 +401,8 @@ std::vector<std::string> superblock_lines(const Case& c);
 std::vector<std::string> step_lines(const Case& c, bool superblock);
 std::vector<std::string> gradient_lines(const Case& c);
 std::vector<std::string> segment_lines(const Case& c);
+// The layer of an elevation: the first from the top whose base lies below it.
+int layer_of(const Model& m, double z);
 std::vector<std::string> trace_lines(const Model& m, const std::vector<Case::TraceProbe>& traces, bool backward);
 
 // Numbers as the generator writes them: a coordinate at the model's

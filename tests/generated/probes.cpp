@@ -1113,17 +1113,31 @@ std::vector<std::string> segment_lines(const Case& c) {
   return out;
 }
 
+int layer_of(const Model& m, double z) {
+  for (int l = 1; l <= m.layers; ++l)
+    if (z >= m.layer[l - 1].base) return l;
+  return m.layers;
+}
+
 // Invariant 13: pathlines from each point, forward or backward in time,
-// for its time, inside the model's extent.
+// for its time, inside the model's extent.  TRAC clamps its elevation to
+// the TRACE layer's base and saturated top, so a pathline traced back from
+// a forward one's end starts in the layer of that end's elevation (the
+// forward one may have passed into a lower layer); the layer is set back
+// to 1, the layer the commands after the traces take as current.
 std::vector<std::string> trace_lines(const Model& m, const std::vector<Case::TraceProbe>& traces, bool backward) {
   std::vector<std::string> out;
   for (const Case::TraceProbe& t : traces) {
+    const int layer = backward ? layer_of(m, t.z) : 1;
     out.insert(out.end(), {"TRAC", "CURS OFF",
                            "WIND " + xy(m, Pt{-1.5 * m.extent, -1.5 * m.extent}) + " " + xy(m, Pt{1.5 * m.extent, 1.5 * m.extent}),
-                           "SET", backward ? "BACK ON" : "BACK OFF", "TERM TIME " + fmt_num(t.time), "RETU", "STAR"});
+                           "SET", backward ? "BACK ON" : "BACK OFF", "TERM TIME " + fmt_num(t.time), "RETU"});
+    if (layer != 1) out.push_back("LAYE " + std::to_string(layer));
+    out.push_back("STAR");
     char buf[160];
     std::snprintf(buf, sizeof buf, "%.2f %.2f TRAC %s", m.origin.x + t.p.x, m.origin.y + t.p.y, fmt_num(t.z).c_str());
     out.push_back(buf);
+    if (layer != 1) out.push_back("LAYE 1");
     out.push_back("RETU");
   }
   return out;

@@ -857,6 +857,13 @@ int wall_cuts(int layer, PointDp* cuts) {
   return count;
 }
 
+// A doublet entered by hand, as it is entered again after the zone
+// doublets are made anew.
+struct DoubletByHand {
+  PointDp z1, z2;
+  int layer, order, overspec, control_points;
+};
+
 }  // namespace
 
 void zone_make_doublets(int order, int overspecification) {
@@ -1029,8 +1036,40 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
   if (density) solve_layer_constants_outdated();
   if (automatic) {
     const int before = doublet_count();
+    int by_hand = 0;
+    for (int n = 1; n <= before; ++n) by_hand += doublet_by_hand(n) ? 1 : 0;
+    // Only the places where line elements cross the zone sides moved (a
+    // line element entered, moved or taken away): the zones are as they
+    // were, and the doublets entered by hand and the settings of the
+    // doublet functions stay through the making.
+    const bool cuts_only = mark.valid && mark.table_clears == doublet_table_clears() &&
+                           mark.fingerprint ==
+                               zone_fingerprint(automatic, order, overspecification, mark.cuts_fingerprint);
+    std::vector<DoubletByHand> kept;
+    const DoubletFunctionSettings settings = doublet_function_settings_get();
+    if (cuts_only)
+      for (int n = 1; n <= before; ++n)
+        if (doublet_by_hand(n))
+          kept.push_back({doublet_z1(n), doublet_z2(n), doublet_layer(n), doublet_order(n), doublet_overspec(n),
+                          doublet_ncp(n)});
     zone_make_doublets(order, overspecification);
+    if (cuts_only) {
+      doublet_function_settings_put(settings);
+      for (const DoubletByHand& d : kept)
+        if (doublet_add_element(d.z1, d.z2, d.layer, d.order, d.overspec, d.control_points))
+          doublet_set_by_hand(doublet_count());
+      doublet_count_by_layer();
+    } else if (by_hand > 0) {
+      // The zones changed: their doublets are made anew on an emptied
+      // table, and the doublets entered by hand go with it.  Said, as
+      // they are the user's data.
+      msg_put(1, "+++ZONE DOUBLETS MADE ANEW;" + fmt_i(by_hand, 6) + " DOUBLETS ENTERED BY HAND ARE REMOVED+++");
+      msg_write(kMsgError, 1);
+    }
     if (before > 0 || doublet_count() > 0) solve_mark_unsolved(kUnsolvedZones);
+    mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts};
+    family_wall_steps_update();
+    return;
   }
   mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts};
   // The walls' steps at the zone sides as they now are.

@@ -23,6 +23,7 @@
 //
 // Single precision throughout; quotients and reciprocals are formed in
 // double and rounded back, distances compared in double.
+#include <algorithm>
 #include <cmath>
 
 #include "aquifer/zones.h"
@@ -110,6 +111,14 @@ PointSp discharge_bracket(const Local& l) {
 // does: the closed form divides by Z - Zj and takes log 0 at a corner,
 // while its limit there is finite.  (Moved along +x by the tolerance, the
 // point stepped the discharge across the circle by up to 2e-3 of it.)
+// Beyond this distance from the local corner average (in lengths of side
+// 1, the longest, so that every corner lies within 1.5 of it) the
+// discharge is the derivative of the potential's far series: its ten terms
+// leave at most 4^-11 = 2.4e-7 of the element's field there, while the
+// closed form loses about 6e-8 |Z|^2 of it to cancellation (3e-4 at 70
+// side lengths, where the boxes' exact series disagree with it).
+constexpr double kDischargeSeriesReach = 6.0;
+
 PointSp discharge_times(const ArelTables& t, PointSp z, int n, float sigma) {
   const float radius = t.tolerance > 0.0f ? t.tolerance : 1.0e-6f * t.side_length[n][0];
   for (int pass = 0; pass < 4; ++pass) {
@@ -120,8 +129,19 @@ PointSp discharge_times(const ArelTables& t, PointSp z, int n, float sigma) {
     if (k < 0) break;
     z = arel_corner_rim(z, t.corner[k][n], radius);
   }
-  const Local l = local_at(t, z, n);
   const PointSp factor = quotient(PointSp(sigma * t.geo[n].area_scale, 0.0f), t.corner[1][n] - t.corner[0][n]);
+  const ArelGeometry& g = t.geo[n];
+  const PointSp Z = quotient(z - t.corner[0][n], t.corner[1][n] - t.corner[0][n]);
+  const PointSp dzc = Z - g.loc_zc;
+  const double reach = std::max(static_cast<double>(t.far_factor), kDischargeSeriesReach);
+  if (std::norm(PointDp(dzc.real(), dzc.imag())) >= reach * reach) {
+    // The derivative of the potential's far series: the closed form's
+    // side terms cancel there to the net sink's T/(Z - Zc), and in single
+    // precision they leave about 6e-8 |Z|^2 of it.
+    const PointSp w = reciprocal(dzc);
+    return -factor * (g.trap_a + g.trap_b) * w - factor * num_horner_c8_recip_dz(kArelFarCoefs, g.far_coef, w);
+  }
+  const Local l = local_at(t, z, n);
   return -factor * discharge_bracket(l);
 }
 

@@ -260,7 +260,7 @@ void dbinput(int layer, int order, int overspec, int control_points) {
   if (module_flag_set()) return dbinput_failed();
   // Coinciding end points leave no element to take a local coordinate on.
   if (gui_points_equal16(start.real(), start.imag(), end.real(), end.imag())) return dbinput_failed();
-  doublet_add_element(start, end, layer, order, overspec, control_points);
+  if (doublet_add_element(start, end, layer, order, overspec, control_points)) doublet_set_by_hand(doublet_count());
 }
 
 void doublet_input() {

@@ -35,6 +35,9 @@ struct DoubletTable {
   // (the sums skip it while none is).
   DoubletRecord rec[kCap + 1];
   bool has_strength[kCap + 1];
+  // Entered by hand (the ELEM step), not made along the zone sides: the
+  // zone doublets made anew keep or name these.
+  bool by_hand[kCap + 1];
 
   // Settings of the doublet functions.
   double tolerance = 1.0e-6;
@@ -81,6 +84,7 @@ void zero_series(int n) {
 
 void clear_slot(int n) {
   g_db.rec[n].ncp = 2;
+  g_db.by_hand[n] = false;
   zero_series(n);
 }
 
@@ -113,6 +117,7 @@ bool entry_acceptable(PointDp start, PointDp end, int layer) {
 
 int append(PointDp start, PointDp end, int layer, int order, int overspec, int ncp) {
   const int n = ++g_db.count;
+  g_db.by_hand[n] = false;
   g_db.rec[n].z1 = start;
   g_db.rec[n].z2 = end;
   g_db.rec[n].length = std::abs(end - start);
@@ -211,6 +216,13 @@ bool doublet_fe_get(int n, int& layer, PointDp& start, PointDp& end, int& order,
 }
 
 int doublet_count_get() { return g_db.count; }
+void doublet_set_by_hand(int n) {
+  if (par_write_refused(__func__)) return;
+  if (n >= 1 && n <= g_db.count) g_db.by_hand[n] = true;
+}
+
+bool doublet_by_hand(int n) { return n >= 1 && n <= g_db.count && g_db.by_hand[n]; }
+
 long doublet_table_clears() { return g_db.clears; }
 int doublet_count() { return g_db.count; }
 
@@ -245,6 +257,20 @@ void doublet_reset() {
   g_db.far_terms = kDoubletFarTerms;
   clear_table();
   g_db.changed = -1;
+  solve_invalidate();
+}
+
+DoubletFunctionSettings doublet_function_settings_get() {
+  return {g_db.tolerance, g_db.far_distance, g_db.far_terms, g_db.min_terms, g_db.spare};
+}
+
+void doublet_function_settings_put(const DoubletFunctionSettings& settings) {
+  if (par_write_refused(__func__)) return;
+  g_db.tolerance = settings.tolerance;
+  g_db.far_distance = settings.far_distance;
+  g_db.far_terms = settings.far_terms;
+  g_db.min_terms = settings.min_terms;
+  g_db.spare = settings.spare;
   solve_invalidate();
 }
 

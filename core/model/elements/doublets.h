@@ -117,8 +117,25 @@ void doublet_reset();
 // The DOUBLET module's settings back to their start values, and the least
 // number of far-field terms 5 again (the core-wide reset).
 void doublet_module_reset();
+// The settings of the doublet functions as one value (tolerance, far-field
+// distance, TERM, MINT, the spare setting), so that a making of the zone
+// doublets that the zones did not ask for puts back what the user set.
+struct DoubletFunctionSettings {
+  double tolerance = 0.0;
+  double far_distance = 0.0;
+  int far_terms = 0;
+  int min_terms = 0;
+  double spare = 0.0;
+};
+DoubletFunctionSettings doublet_function_settings_get();
+void doublet_function_settings_put(const DoubletFunctionSettings& settings);
 // Empties the table; settings and changed word stay (the front end's sync).
 void doublet_clear();
+// Doublet n (1..count) as entered by hand (the ELEM step) rather than made
+// along the zone sides; a doublet stored otherwise, or read from a solution
+// file, counts as made.
+void doublet_set_by_hand(int n);
+bool doublet_by_hand(int n);
 // How often the table was emptied so far (by any reset, clear or read):
 // doublets leave the table only so, and one that is still the same number
 // holds every doublet made since.
