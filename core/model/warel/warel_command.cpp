@@ -379,7 +379,7 @@ void warel_input(double* dwork, int equations, int32_t* iwork, int half) {
           cmd_flags().missing = true;
           break;
         }
-        t.shape.cutoff = x;
+        warel_reshape(x, t.shape.m, t.shape.n);
         g_ware.changed = true;
         break;
       }
@@ -390,8 +390,7 @@ void warel_input(double* dwork, int equations, int32_t* iwork, int half) {
           cmd_flags().missing = true;
           break;
         }
-        t.shape.m = m;
-        t.shape.n = n;
+        warel_reshape(t.shape.cutoff, m, n);
         g_ware.changed = true;
         break;
       }

@@ -70,6 +70,24 @@ void warel_shape_bessel() {
   bessel_shape(t.shape, t.tables);
 }
 
+void warel_reshape(double cutoff, int m, int n) {
+  if (par_write_refused(__func__)) return;
+  WarelTables& t = g_warel;
+  const BesselShape before = t.shape;
+  t.shape.cutoff = cutoff;
+  t.shape.m = m;
+  t.shape.n = n;
+  warel_shape_bessel();
+  for (int j = 1; j <= t.len; ++j) {
+    const double x = t.omega[j] * t.radius[j];
+    const double g1 = bessel_shaped_g1(t.shape, x);
+    if (!(g1 != 0.0) || !std::isfinite(g1)) continue;
+    t.strength[j] *= bessel_shaped_g1(before, x) / g1;
+    t.strength_2pi[j] = kTwoPi * t.strength[j];
+  }
+  if (t.len > 0) solve_mark_changed();
+}
+
 void warel_reset() {
   if (par_write_refused(__func__)) return;
   WarelTables& t = g_warel;

@@ -151,6 +151,12 @@ bool warel_side_add(int layer, PointDp start, PointDp end, bool& is_new, int& g)
 
 // The shaping of the warel term for the current cut-off and powers.
 void warel_shape_bessel();
+// Takes a new cut-off and powers (valid by bessel_shape_valid) and shapes
+// the term for them at once. The warels already made keep the discharge
+// each passes through its well's radius: a strength made for one shape and
+// evaluated with another would draw another discharge, and the term would
+// no longer vanish at its cut-off.
+void warel_reshape(double cutoff, int m, int n);
 
 // ---------------------------------------------------------------------------
 // Creation and set-up.
