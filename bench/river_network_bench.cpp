@@ -28,7 +28,7 @@
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "aquifer/aquifer_fixture.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "bridge_fixture.h"
 #include "command/command_line.h"
 #include "density/density.h"
-#include "elements/given.h"
-#include "elements/wells.h"
+#include "given/given.h"
+#include "wells/wells.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_tables.h"
 

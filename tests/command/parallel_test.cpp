@@ -16,8 +16,8 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "console/headless_console.h"
-#include "elements/linesinks.h"
-#include "elements/wells.h"
+#include "linesinks/linesinks.h"
+#include "wells/wells.h"
 #include "support/core_session.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "density/density.h"
 #include "density/density_integrals.h"
 #include "density/density_table.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "support/core_session.h"
 #include "trace/trace.h"
 

@@ -8,7 +8,7 @@
 
 #include "elements/doublet_fixture.h"
 #include "numeric/numeric.h"
-#include "solve/doublet_equations.h"
+#include "doublets/doublet_equations.h"
 
 namespace {
 

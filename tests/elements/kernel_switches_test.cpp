@@ -18,7 +18,7 @@
 #include "curvi/curvi_switches.h"
 #include "curvi/curvi_tables.h"
 #include "elements/elements_fixture.h"
-#include "elements/linesink_switches.h"
+#include "linesinks/linesink_switches.h"
 #include "positions/model_origin.h"
 #include "solve/superblock.h"
 #include "solve/superblock_switches.h"

@@ -10,7 +10,7 @@
 
 #include "aquifer/zones.h"
 #include "curvi/curvi_tables.h"
-#include "elements/doublets.h"
+#include "doublets/doublets.h"
 #include "elements/field.h"
 #include "elements_fixture.h"
 #include "positions/model_origin.h"

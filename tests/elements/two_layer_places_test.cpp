@@ -10,7 +10,7 @@
 #include <string>
 
 #include "aquifer/aquitards.h"
-#include "elements/doublets.h"
+#include "doublets/doublets.h"
 #include "elements/family.h"
 #include "elements/field.h"
 #include "elements_fixture.h"

@@ -26,7 +26,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
-#include "elements/droot.h"
+#include "droot/droot.h"
 #include "elements/field.h"
 #include "elements/wall_passing.h"
 #include "elements_fixture.h"

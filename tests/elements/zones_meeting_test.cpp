@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/doublets.h"
+#include "doublets/doublets.h"
 #include "elements/field.h"
 #include "elements_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "command/command_line.h"
 #include "command/main_menu.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "solve/fake_groups.h"
 #include "solve/solve_state.h"
 #include "support/core_session.h"

@@ -20,7 +20,7 @@
 #include "elements/elements_fixture.h"
 #include "elements/family.h"
 #include "elements/field.h"
-#include "elements/wells.h"
+#include "wells/wells.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"

@@ -12,7 +12,7 @@
 
 #include "command/main_menu.h"
 #include "command/units.h"
-#include "elements/droot.h"
+#include "droot/droot.h"
 #include "records/record_layer.h"
 #include "solve/solution_file.h"
 #include "support/core_session.h"

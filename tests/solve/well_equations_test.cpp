@@ -19,13 +19,13 @@
 #include "aquifer/aquifer.h"
 #include "command/command_line.h"
 #include "command/main_menu.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "solve/equation_group.h"
 #include "solve/fake_groups.h"
 #include "solve/iteration.h"
 #include "solve/solve.h"
 #include "solve/solve_state.h"
-#include "solve/well_equations.h"
+#include "wells/well_equations.h"
 #include "support/core_session.h"
 
 namespace {

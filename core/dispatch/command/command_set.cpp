@@ -25,7 +25,7 @@
 #include "curvi/curvi.h"
 #include "density/density.h"
 #include "draw/grid_default.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "elements/family.h"
 #include "plot/plot.h"
 #include "records/record_layer.h"

@@ -13,7 +13,7 @@
 #include "command/messages.h"
 #include "command/switch_command.h"
 #include "curvi/curvi.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "elements/family.h"
 #include "plot/map.h"
 #include "plot/plot.h"

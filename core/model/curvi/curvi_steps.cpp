@@ -13,7 +13,7 @@
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
-#include "elements/doublets.h"
+#include "doublets/doublets.h"
 #include "elements/wall_zones.h"
 #include "numeric/numeric.h"
 

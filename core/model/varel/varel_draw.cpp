@@ -10,7 +10,7 @@
 #include "draw/plot_device.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
-#include "elements/reference.h"
+#include "given/reference.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 #include "varel/varel.h"

@@ -31,7 +31,7 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "elements/core_state.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "elements/field.h"
 #include "solve/equation_group.h"
 #include "varel/varel.h"

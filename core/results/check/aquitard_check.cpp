@@ -14,7 +14,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "draw/plot_device.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

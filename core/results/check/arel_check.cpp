@@ -16,7 +16,7 @@
 #include "command/readers.h"
 #include "density/density.h"
 #include "draw/plot_device.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "positions/model_origin.h"
 #include "solve/superblock.h"
 

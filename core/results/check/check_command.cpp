@@ -18,7 +18,7 @@
 #include "command/str_utils.h"
 #include "density/density.h"
 #include "draw/plot_blocks.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "elements/family.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"

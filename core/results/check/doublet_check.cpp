@@ -12,9 +12,9 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "positions/model_origin.h"
-#include "solve/doublet_equations.h"
+#include "doublets/doublet_equations.h"
 #include "solve/solve.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "draw/plot_device.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "elements/field.h"
 #include "positions/model_origin.h"
 

@@ -8,7 +8,7 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "positions/model_origin.h"
 
 namespace {

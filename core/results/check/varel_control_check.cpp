@@ -24,7 +24,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "positions/model_origin.h"
 #include "varel/varel.h"
 #include "varel/varel_tables.h"

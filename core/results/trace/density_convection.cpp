@@ -12,7 +12,7 @@
 #include "command/units.h"
 #include "density/density_table.h"
 #include "elements/core_state.h"
-#include "elements/wells.h"
+#include "wells/wells.h"
 #include "positions/model_origin.h"
 #include "trace/trace.h"
 

@@ -17,7 +17,7 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "draw/plot_blocks.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "trace/trace.h"

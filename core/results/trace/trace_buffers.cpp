@@ -11,10 +11,10 @@
 
 #include "aquifer/aquifer.h"
 #include "command/table_check.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "elements/family.h"
-#include "elements/linesinks.h"
-#include "elements/wells.h"
+#include "linesinks/linesinks.h"
+#include "wells/wells.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
 

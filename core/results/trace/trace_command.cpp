@@ -18,7 +18,7 @@
 #include "command/readers.h"
 #include "command/switch_command.h"
 #include "command/units.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "plot/contour_plot.h"
 #include "plot/plot.h"
 #include "records/record_file.h"

@@ -18,7 +18,7 @@
 #include "command/units.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 #include "trace/trace.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <complex>
 
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "trace/trace.h"
 #include "trace/trace_geometry.h"
 

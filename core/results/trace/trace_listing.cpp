@@ -3,7 +3,7 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "elements/elements.h"
+#include "registry/registry.h"
 #include "positions/model_origin.h"
 #include "trace/trace.h"
 

@@ -11,7 +11,7 @@
 
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
-#include "elements/linesinks.h"
+#include "linesinks/linesinks.h"
 #include "gl/view_fixture.h"
 #include "gui/ProgramSettings.h"
 #include "gui/SolveGridPlot.h"

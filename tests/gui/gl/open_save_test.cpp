@@ -13,10 +13,10 @@
 
 #include "bridge/core_calls.h"
 #include "elements/field.h"
-#include "elements/droot.h"
-#include "elements/linesinks.h"
+#include "droot/droot.h"
+#include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
-#include "elements/wells.h"
+#include "wells/wells.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
 #include "gui/HotKeys.h"

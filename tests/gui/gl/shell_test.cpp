@@ -18,7 +18,7 @@
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
 #include "draw/plot_blocks.h"
-#include "elements/linesinks.h"
+#include "linesinks/linesinks.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
 #include "gui/SolveGridPlot.h"

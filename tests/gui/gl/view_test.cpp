@@ -14,7 +14,7 @@
 #include "bridge/core_entry.h"
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
-#include "elements/linesinks.h"
+#include "linesinks/linesinks.h"
 #include "gl/view_fixture.h"
 
 using aem::GraphicsWindow;

@@ -11,7 +11,7 @@
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 #include "command/main_menu.h"
-#include "elements/given.h"
+#include "given/given.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/Density.h"
 #include "gui/model/Polygon.h"

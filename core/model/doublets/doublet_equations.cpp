@@ -1,0 +1,558 @@
+// The doublets' equation group and accuracy report.
+//
+// At a control point z of doublet n (jump mu, zone constants C+ on the left
+// and C+ - DC on the right) the potentials on the two sides are
+//   Phi+ = Phi_a + (DC + mu)/2,   Phi- = Phi_a - (DC + mu)/2,
+// Phi_a being the potential there without the doublet's own jump.  Heads
+// follow from the potentials with each side's k, H and base.  With both
+// sides wet the condition is Phi- = Phi-*(h+), the right-side potential of
+// the left-side head; linearised about the current solution with
+// T+ = T(h+) on the left and T- = T(h+) with the right side's properties it
+// reads
+//   (T- - T+) Phi_a,u + (T+ + T-)/2 mu = T+ f + (T- - T+)(Phi+ - g - DC/2),
+//   f = Phi+ - Phi-* - DC,
+// where Phi_a,u is the part of Phi_a due to the unknowns of all other
+// elements and g the part due to the elements of given strength.  In a
+// confined aquifer (T independent of the head) this is the exact condition
+// T+ Phi- = T- Phi+, and one pass solves it.  A dry side (potential at or
+// below zero) turns the row into Phi = 0 on the other side's terms.
+#include "doublets/doublet_equations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "aquifer/aquifer.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "density/density.h"
+#include "registry/registry.h"
+#include "elements/family.h"
+#include "numeric/numeric.h"
+#include "solve/equation_group.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct DoubletGroup {
+  int first_row = 1;
+  int last_row = 0;
+  int doublet_first_row[kDoubletCapacity + 1];
+  int doublet_last_row[kDoubletCapacity + 1];
+  // Per control point of the group, in the order of its rows.
+  double phi_plus[kDoubletGroupPoints + 1];
+  double residual[kDoubletGroupPoints + 1];
+  double t_plus[kDoubletGroupPoints + 1];
+  // The point is dry on both sides: its row asks for equal potentials on
+  // the two sides (mu = -DC), weighted by the sides' mean transmissivity.
+  bool both_dry[kDoubletGroupPoints + 1];
+};
+
+DoubletGroup g_group{};
+
+// ---------------------------------------------------------------------------
+// Steps of walls at zone sides
+// ---------------------------------------------------------------------------
+
+// Where a wall crosses a zone side and its potential jump steps with the
+// transmissivity (droot.h), the doublets of the zone side end at the
+// crossing, and their strengths there must step by as much the other way:
+// the sum over the doublets that end at the point of their jumps there,
+// minus that over the doublets that start there, minus the walls' steps,
+// is zero.  Else the steps leave a vortex at the crossing, whose flow
+// passes the wall.  The row of that condition joins the block of the first
+// doublet that meets the point, weighted far above its control points'
+// rows, so that the least-squares fit of the block keeps it.
+constexpr double kStepWeight = 1.0e3;
+
+// How a doublet meets a point: +1 when it ends there, -1 when it starts
+// there, 0 otherwise.
+int meets(int n, PointDp at, double reach) {
+  if (std::abs(doublet_z2(n) - at) <= reach) return 1;
+  if (std::abs(doublet_z1(n) - at) <= reach) return -1;
+  return 0;
+}
+
+double step_reach(double length) { return 1.0e-6 * std::max(1.0, length); }
+
+// Whether the doublets of the layer that meet the point all run along one
+// line: a zone side that crosses the wall there, not a zone's corner.  Only
+// there do their slopes go on through the point.
+bool side_goes_through(int layer, PointDp at, double reach) {
+  PointDp along;
+  for (int n = 1; n <= doublet_count(); ++n) {
+    if (doublet_layer(n) != layer || meets(n, at, reach) == 0) continue;
+    const PointDp u = (doublet_z2(n) - doublet_z1(n)) / std::abs(doublet_z2(n) - doublet_z1(n));
+    if (along == PointDp()) along = u;
+    else if (std::fabs((u * std::conj(along)).imag()) > 1.0e-6) return false;
+  }
+  return true;
+}
+
+// Calls visit(at, length of the wall) for every step of the walls of the
+// layer (Family::wall_steps) whose crossing doublet n is the first doublet
+// of the layer to meet.
+template <typename Visit>
+void own_steps(int layer, int n, Visit visit) {
+  auto step = [&](PointDp at, double length) {
+    const double reach = step_reach(length);
+    if (meets(n, at, reach) == 0) return;
+    int first = n;
+    for (int d = 1; d < n && first == n; ++d)
+      if (doublet_layer(d) == layer && meets(d, at, reach) != 0) first = d;
+    if (first == n) visit(at, length);
+  };
+  family_wall_steps(
+      layer, [](PointDp at, double length, void* context) { (*static_cast<decltype(step)*>(context))(at, length); },
+      &step);
+}
+
+// ---------------------------------------------------------------------------
+// Preparation
+// ---------------------------------------------------------------------------
+
+// The properties on both sides of doublet n: those of the zone polygons the
+// doublet lies on, else the properties found a little to its left and right.
+DoubletSideProps side_properties(int n) {
+  const int layer = doublet_layer(n);
+  const PointDp z1 = doublet_z1(n), z2 = doublet_z2(n);
+  DoubletSideProps p;
+  bool off_boundary = true;
+  zone_boundary_properties(layer, z1, z2, off_boundary, p.k_plus, p.h_plus, p.b_plus, p.k_minus, p.h_minus,
+                           p.b_minus, p.c_plus, p.dc);
+  if (!off_boundary) return p;
+  const double shift = 10.0 * zone_tolerance();
+  const PointDp left = num_line_global(PointDp(0.0, shift), z1, z2);
+  const PointDp right = num_line_global(PointDp(0.0, -shift), z1, z2);
+  double porosity = 0.0;
+  zone_properties(layer, left, p.k_plus, p.h_plus, p.b_plus, porosity);
+  zone_properties(layer, right, p.k_minus, p.h_minus, p.b_minus, porosity);
+  PointDp c_left, c_right;
+  zone_constants_potential(c_left, layer, left);
+  zone_constants_potential(c_right, layer, right);
+  p.c_plus = c_left.real();
+  p.dc = c_left.real() - c_right.real();
+  return p;
+}
+
+// Control point j of m at the zeros of T(m), from near -1 to near +1: the
+// points where a Chebyshev series of m terms interpolates best.
+void place_control_points(int n) {
+  const int m = std::min(doublet_ncp(n), kDoubletMaxControlPoints);
+  for (int j = 1; j <= m; ++j) {
+    const double X = -std::cos((2.0 * j - 1.0) * kPi / (2.0 * m));
+    doublet_control_point_set(n, j, num_line_global(PointDp(X, 0.0), doublet_z1(n), doublet_z2(n)));
+  }
+}
+
+void prepare_doublet(int n) {
+  doublet_side_props_set(n, side_properties(n));
+  doublet_tables_for(n);
+  place_control_points(n);
+}
+
+// ---------------------------------------------------------------------------
+// The state at one control point
+// ---------------------------------------------------------------------------
+
+struct PointState {
+  double phi_a = 0.0;
+  double mu = 0.0;
+  double phi_plus = 0.0;   // left-side potential
+  double phi_minus = 0.0;  // right-side potential
+  double h_plus = 0.0;     // heads with each side's properties
+  double h_minus = 0.0;
+};
+
+PointState state_at(int layer, int n, PointDp z, bool floor) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  PointState s;
+  s.phi_a = doublet_condition_at_point(layer, n, z);
+  s.mu = doublet_jump_at_point(n, z);
+  s.phi_plus = s.phi_a + 0.5 * (p.dc + s.mu);
+  s.phi_minus = s.phi_a - 0.5 * (p.dc + s.mu);
+  if (floor) {
+    s.phi_plus = std::max(s.phi_plus, 0.0);
+    s.phi_minus = std::max(s.phi_minus, 0.0);
+  }
+  s.h_plus = vden_head_of_potential(layer, z.real(), z.imag(), p.h_plus + p.b_plus, s.phi_plus, p.k_plus, p.h_plus,
+                                    p.b_plus);
+  s.h_minus = vden_head_of_potential(layer, z.real(), z.imag(), p.h_minus + p.b_minus, s.phi_minus, p.k_minus,
+                                     p.h_minus, p.b_minus);
+  return s;
+}
+
+// The linearised condition at a control point.
+struct Linearised {
+  double t_plus = 0.0;
+  double t_minus = 0.0;
+  double residual = 0.0;
+  bool both_dry = false;
+};
+
+Linearised linearise(int layer, int n, PointDp z, const PointState& s) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  Linearised r;
+  if (s.phi_plus > 0.0 && s.phi_minus > 0.0) {
+    r.t_plus = aquifer_transmissivity(s.h_plus, p.k_plus, p.h_plus, p.b_plus);
+    r.t_minus = aquifer_transmissivity(s.h_plus, p.k_minus, p.h_minus, p.b_minus);
+    const double phi_minus_star = vden_potential_of_head(layer, z.real(), z.imag(), p.h_minus + p.b_minus,
+                                                         s.h_plus, p.k_minus, p.h_minus, p.b_minus);
+    r.residual = s.phi_plus - phi_minus_star - p.dc;
+  } else if (s.phi_plus > 0.0) {
+    r.t_plus = aquifer_transmissivity(s.h_plus, p.k_plus, p.h_plus, p.b_plus);
+    r.residual = s.phi_plus - p.dc;
+  } else if (s.phi_minus > 0.0) {
+    r.t_minus = aquifer_transmissivity(s.h_minus, p.k_minus, p.h_minus, p.b_minus);
+    r.residual = -aquifer_potential_of_head(s.h_minus, p.k_minus, p.h_minus, p.b_minus) - p.dc;
+  } else {
+    // Nothing flows on either side: no head to carry across, so the row
+    // keeps the two potentials equal instead of repeating another point's
+    // linearisation.
+    r.both_dry = true;
+    r.residual = -p.dc;
+  }
+  // A positive potential whose head lies at or below the base on both
+  // sides transmits nothing either: with variable density the head is the
+  // potential's confined form less the column's buoyancy, which can stand
+  // below the base while the potential is positive (the first pass of a
+  // solve, before the layer's constant is found).  Both transmissivities
+  // vanish then, the row would be zero and the system singular; it is a
+  // dry point's row instead.
+  if (!r.both_dry && r.t_plus <= 0.0 && r.t_minus <= 0.0) {
+    r = Linearised{};
+    r.both_dry = true;
+    r.residual = -p.dc;
+  }
+  return r;
+}
+
+// The weight of a row whose point is dry on both sides.
+double dry_weight(int n) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  return 0.5 * (p.k_plus * p.h_plus + p.k_minus * p.h_minus);
+}
+
+// The error of the continuity condition at a control point, a head
+// difference (or a saturated thickness where one side should be dry).
+double point_error(int n, const PointState& s) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  constexpr double kWet = 0.1;
+  constexpr double kDry = 0.01;
+  if (s.h_plus > p.b_plus + kWet && s.h_minus > p.b_minus + kWet && s.h_plus > p.b_minus + kWet &&
+      s.h_minus > p.b_plus + kWet)
+    return std::abs(s.h_plus - s.h_minus);
+  // Dry on both sides: no water to carry a head across, nothing to meet.
+  if (s.phi_plus <= 0.0 && s.phi_minus <= 0.0) return 0.0;
+  if (s.phi_plus <= kDry) {
+    if (s.h_minus > p.b_plus) return std::abs(s.h_minus - p.b_plus);
+    return std::abs(aquifer_head_of_potential(std::abs(s.phi_plus), p.k_plus, p.h_plus, p.b_plus) - p.b_plus);
+  }
+  if (s.phi_minus < kDry) {
+    if (s.h_plus > p.b_minus) return std::abs(s.h_plus - p.b_minus);
+    return std::abs(aquifer_head_of_potential(std::abs(s.phi_minus), p.k_minus, p.h_minus, p.b_minus) - p.b_minus);
+  }
+  // Both heads close to the bases while water stands on both sides: the
+  // plain difference of the heads.
+  return std::abs(s.h_plus - s.h_minus);
+}
+
+// ---------------------------------------------------------------------------
+// The four phases and the report
+// ---------------------------------------------------------------------------
+
+
+bool in_group_points(int k) { return k >= 1 && k <= kDoubletGroupPoints; }
+
+void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
+  g_group.first_row = count + 1;
+  g_group.last_row = count;
+  if (doublet_count() == 0) return;
+  int point = 0;
+  for (int layer = first_layer; layer <= last_layer; ++layer) {
+    for (int n = 1; n <= doublet_count(); ++n) {
+      if (doublet_layer(n) != layer) continue;
+      prepare_doublet(n);
+      g_group.doublet_first_row[n] = count + 1;
+      const double weight = dry_weight(n);
+      for (int j = 1; j <= doublet_ncp(n); ++j) {
+        ++point;
+        const PointDp z = doublet_control_point(n, j);
+        const PointState state = state_at(layer, n, z, true);
+        const Linearised lin = linearise(layer, n, z, state);
+        EqControlPoint cp;
+        cp.z1 = cp.z2 = z;
+        cp.l1 = cp.l2 = layer;
+        cp.kind = kEqPotential;
+        cp.f1 = lin.both_dry ? 0.0 : lin.t_minus - lin.t_plus;
+        cp.f2 = lin.both_dry ? weight : 0.5 * (lin.t_plus + lin.t_minus);
+        eq_add_control_point(s, count, cp);
+        const int k = point;
+        if (in_group_points(k)) {
+          g_group.phi_plus[k] = state.phi_plus;
+          g_group.residual[k] = lin.residual;
+          g_group.t_plus[k] = lin.t_plus;
+          g_group.both_dry[k] = lin.both_dry;
+        }
+      }
+      own_steps(layer, n, [&](PointDp at, double length) {
+        EqControlPoint cp;
+        cp.z1 = at;
+        cp.z2 = PointDp(length, 0.0);
+        cp.l1 = 0;
+        cp.l2 = -layer;
+        cp.kind = kEqSum;
+        cp.f1 = kStepWeight * weight;
+        cp.f2 = 0.0;
+        eq_add_control_point(s, count, cp);
+        // Where the side goes straight through the crossing, the slopes of
+        // the doublets' strengths along it (dmu/ds, s in the first doublet's
+        // direction) add up to zero there: the strength is even about the
+        // crossing to first order, as the head on the two banks is.  Else
+        // the slopes leave a term (z - c) log(z - c) whose flow passes the
+        // wall near the crossing.  The imaginary part of z2 marks the row.
+        if (side_goes_through(layer, at, step_reach(length))) {
+          cp.z2 = PointDp(length, 1.0);
+          eq_add_control_point(s, count, cp);
+        }
+      });
+      g_group.doublet_last_row[n] = count;
+      eq_close_block(s, count, doublet_order(n));
+    }
+  }
+  g_group.last_row = count;
+}
+
+void eq_known(EqSystem& s, int& count) {
+  int point = 0;
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    for (int n = 1; n <= doublet_count(); ++n) {
+      if (doublet_layer(n) != layer) continue;
+      const double dc = doublet_side_props(n).dc;
+      const double weight = dry_weight(n);
+      for (int j = 1; j <= doublet_ncp(n); ++j) {
+        const int row = count + 1;
+        const int k = ++point;
+        double rhs = 0.0;
+        if (in_group_points(k) && row <= kEqMaxRows) {
+          if (g_group.both_dry[k]) {
+            rhs = weight * g_group.residual[k];
+          } else {
+            const double g = doublet_given_potential(layer, n, doublet_control_point(n, j));
+            rhs = g_group.t_plus[k] * g_group.residual[k] + (g_group.phi_plus[k] - g - 0.5 * dc) * s.f1[row];
+          }
+        }
+        eq_put_known(s, count, rhs);
+      }
+      own_steps(layer, n, [&](PointDp at, double length) {
+        eq_put_known(s, count, 0.0);
+        if (side_goes_through(layer, at, step_reach(length))) eq_put_known(s, count, 0.0);
+      });
+    }
+  }
+}
+
+void eq_row(EqSystem& s, int i, int& count, double&) {
+  if (g_group.first_row <= i && i <= g_group.last_row) s.rowflag[i] = true;
+  if (eq_row_is_step(s, i)) {
+    const double reach = step_reach(s.z2[i].real());
+    const int step_layer = eq_step_layer(s, i);
+    if (s.z2[i].imag() != 0.0) {
+      // The slopes along the first doublet's direction at the point: dT(h-1)/dx
+      // is (h-1)^2 at the second end, (-1)^h (h-1)^2 at the first; x runs
+      // over the doublet's length in 2 (so dx/ds = 2 / length).
+      PointDp along;
+      for (int n = 1; n <= doublet_count() && along == PointDp(); ++n)
+        if (doublet_layer(n) == step_layer && meets(n, s.z1[i], reach) != 0)
+          along = (doublet_z2(n) - doublet_z1(n)) / std::abs(doublet_z2(n) - doublet_z1(n));
+      for (int layer = 1; layer <= s.layers; ++layer)
+        for (int n = 1; n <= doublet_count(); ++n)
+          if (doublet_layer(n) == layer) {
+            const int side = layer == step_layer ? meets(n, s.z1[i], reach) : 0;
+            const PointDp d = doublet_z2(n) - doublet_z1(n);
+            const double f = side == 0 ? 0.0 : 2.0 / std::abs(d) * (d / std::abs(d) * std::conj(along)).real();
+            for (int h = 1; h <= doublet_order(n); ++h) {
+              const double slope = (h - 1.0) * (h - 1.0) * (side > 0 ? 1.0 : ((h % 2 == 0) ? 1.0 : -1.0));
+              eq_put_column(s, count, f * slope, 0.0, false);
+            }
+          }
+      return;
+    }
+    for (int layer = 1; layer <= s.layers; ++layer)
+      for (int n = 1; n <= doublet_count(); ++n)
+        if (doublet_layer(n) == layer) {
+          const int side = layer == step_layer ? meets(n, s.z1[i], reach) : 0;
+          // T(h-1) is 1 at the second end, (-1)^(h-1) at the first.
+          for (int h = 1; h <= doublet_order(n); ++h)
+            eq_put_column(s, count, side > 0 ? 1.0 : side < 0 ? -((h % 2 == 1) ? 1.0 : -1.0) : 0.0, 0.0, false);
+        }
+    return;
+  }
+  const EqCondition kind = eq_condition(s, i);
+  const bool difference = eq_is_difference(s, i);
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    for (int n = 1; n <= doublet_count(); ++n) {
+      if (doublet_layer(n) != layer) continue;
+      const bool at_first = layer == s.l1[i];
+      const bool at_second = difference && layer == s.l2[i];
+      const bool own = g_group.doublet_first_row[n] <= i && i <= g_group.doublet_last_row[n] &&
+                       g_group.first_row <= i && i <= g_group.last_row;
+      for (int h = 1; h <= doublet_order(n); ++h) {
+        double inf1 = 0.0, inf2 = 0.0;
+        bool flag = false;
+        switch (kind) {
+          case kEqPotential:
+            if (own && at_first) {
+              // The doublet's own row sees its jump, not its potential.
+              inf1 = s.f2[i] * doublet_jump_unit(n, h, s.z1[i]);
+              flag = true;
+            } else {
+              if (at_first) inf1 = doublet_omega_unit(n, h, s.z1[i]).real();
+              if (at_second) inf2 = doublet_omega_unit(n, h, s.z2[i]).real();
+            }
+            break;
+          case kEqStream:
+            if (at_first) inf1 = doublet_omega_unit(n, h, s.z1[i]).imag();
+            if (at_second) inf2 = doublet_omega_unit(n, h, s.z2[i]).imag();
+            break;
+          case kEqDischargeNormal:
+            if (at_first) inf1 = (s.z2[i] * doublet_discharge_unit(n, h, s.z1[i])).imag();
+            break;
+          case kEqDischargeAlong:
+            if (at_first) inf1 = (s.z2[i] * doublet_discharge_unit(n, h, s.z1[i])).real();
+            break;
+          case kEqNone:
+          case kEqSum: break;
+        }
+        eq_put_column(s, count, inf1, inf2, flag);
+      }
+    }
+  }
+}
+
+void eq_store(const EqSystem& s, int& count) {
+  for (int layer = 1; layer <= s.layers; ++layer)
+    for (int n = 1; n <= doublet_count(); ++n)
+      if (doublet_layer(n) == layer)
+        for (int h = 1; h <= doublet_order(n); ++h) doublet_coef_set(n, h, eq_take_solution(s, count));
+  doublet_build_series();
+}
+
+void eq_report(bool& ok, double accuracy) {
+  ok = true;
+  if (doublet_count() == 0) return;
+  double largest = 0.0, sum = 0.0;
+  int points = 0;
+  bool finite = true;
+  for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
+    for (int n = 1; n <= doublet_count(); ++n) {
+      if (doublet_layer(n) != layer) continue;
+      for (int j = 1; j <= doublet_ncp(n); ++j) {
+        const double e = point_error(n, state_at(layer, n, doublet_control_point(n, j), false));
+        finite = finite && std::isfinite(e);
+        largest = std::max(largest, e);
+        sum += e;
+        ++points;
+      }
+    }
+  }
+  if (points == 0) return;
+  // An error that is not a number is no convergence (a comparison with it
+  // is false either way): the largest error is reported as such.
+  if (!finite) largest = std::numeric_limits<double>::quiet_NaN();
+  const double mean = sum / points;
+  ok = finite && accuracy >= mean;
+  msg_text(kMsgOutput, "DOUBLET ITER:MAX ER,AV ER,ACC " + fmt_e(largest, 13, 5, 1) + fmt_e(mean, 13, 5, 1) +
+                           fmt_e(accuracy, 13, 5, 1));
+  if (!finite) eq_report_not_a_number("A DOUBLET CONTROL POINT");
+}
+
+}  // namespace
+
+void doublet_prepare() {
+  for (int n = 1; n <= doublet_count(); ++n) prepare_doublet(n);
+}
+
+void doublet_prepare_one(int n) {
+  if (n >= 1 && n <= doublet_count()) prepare_doublet(n);
+}
+
+void doublet_take_side_props(int n) {
+  if (n >= 1 && n <= doublet_count()) doublet_side_props_set(n, side_properties(n));
+}
+
+int doublet_unknown_count() {
+  int total = 0;
+  for (int n = 1; n <= doublet_count(); ++n) total += doublet_order(n);
+  return total;
+}
+
+double doublet_condition_at_point(int layer, int n, PointDp z) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  PointDp c;
+  zone_constants_potential(c, layer, z);
+  // The doublet's own term is taken as the total took it, so that the two
+  // cancel to the rounding of the sum.
+  return field_omega_dp(layer, z).real() - doublet_omega_one(n, z).real() - c.real() + p.c_plus - 0.5 * p.dc;
+}
+
+double doublet_given_potential(int layer, int n, PointDp z) {
+  const DoubletSideProps& p = doublet_side_props(n);
+  PointDp c;
+  zone_constants_potential(c, layer, z);
+  return field_omega_given_dp(layer, z).real() - c.real() + p.c_plus - 0.5 * p.dc;
+}
+
+const EqGroup& doublet_eq_group() {
+  static const EqGroup group = [] {
+    EqGroup g;
+    g.control_count = doublet_unknown_count;
+    g.setup = eq_setup;
+    g.known = eq_known;
+    g.row = eq_row;
+    g.store = eq_store;
+    g.report = eq_report;
+    g.after_layer_constants = doublet_prepare;
+    return g;
+  }();
+  return group;
+}
+
+void doublet_group_rows(int& first, int& last) {
+  first = g_group.first_row;
+  last = g_group.last_row;
+}
+
+void doublet_group_rows_set(int first, int last) {
+  g_group.first_row = first;
+  g_group.last_row = last;
+}
+
+void doublet_rows(int n, int& first, int& last) {
+  if (n < 1 || n > kDoubletCapacity) return;
+  first = g_group.doublet_first_row[n];
+  last = g_group.doublet_last_row[n];
+}
+
+void doublet_rows_set(int n, int first, int last) {
+  if (n < 1 || n > kDoubletCapacity) return;
+  g_group.doublet_first_row[n] = first;
+  g_group.doublet_last_row[n] = last;
+}
+
+void doublet_cp_values(int k, double& t_plus, double& phi_plus, double& residual) {
+  if (!in_group_points(k)) return;
+  t_plus = g_group.t_plus[k];
+  phi_plus = g_group.phi_plus[k];
+  residual = g_group.residual[k];
+}
+
+void doublet_cp_values_set(int k, double t_plus, double phi_plus, double residual) {
+  if (!in_group_points(k)) return;
+  g_group.t_plus[k] = t_plus;
+  g_group.phi_plus[k] = phi_plus;
+  g_group.residual[k] = residual;
+  g_group.both_dry[k] = false;
+}

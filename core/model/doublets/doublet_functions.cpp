@@ -1,0 +1,126 @@
+// Doublet functions: the complex potential and discharge of the doublets,
+// per Chebyshev coefficient (for the equations) and summed over a layer from
+// the solved coefficients (for the field functions).
+//
+// With Z the local coordinate of z (num_line_local) and a jump mu along the
+// element, the line integral
+//   F(Z) = integral_{-1}^{1} mu(X)/(X - Z) dX
+//        = P(Z) log((Z - 1)/(Z + 1)) + Q(Z)     near the element
+//        = sum_k FAR(k) Z^-k                    for |Z| > FAR
+// gives Omega = F/(2 pi i).  On the element log((Z - 1)/(Z + 1)) has
+// imaginary part +pi on the left side (Im Z > 0) and -pi on the right, so
+// Phi = Im F/(2 pi) is +mu/2 on the left and -mu/2 on the right: the
+// potential jumps by mu, higher on the left.  The branch cut of the
+// principal logarithm lies along the element itself, nowhere else.
+//
+// W = -dOmega/dz = i F'(Z) dZ/dz / (2 pi) = i F'(Z)/(pi (z2 - z1)).
+#include <cmath>
+#include <complex>
+
+#include "doublets/doublets.h"
+#include "numeric/numeric.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const PointDp kI{0.0, 1.0};
+
+PointDp local(int n, PointDp z) { return num_line_local(z, doublet_z1(n), doublet_z2(n)); }
+
+bool far_field(PointDp Z) {
+  const double R = doublet_far_distance();
+  return Z.real() * Z.real() + Z.imag() * Z.imag() > R * R;
+}
+
+// The argument of the logarithm and of the two end fractions: within TOLE of
+// an end point the point moves 4 TOLE to the left of the element, where the
+// logarithm stays finite.
+PointDp log_point(PointDp Z) {
+  const double d = doublet_tolerance();
+  const bool near_end = std::abs(Z.imag()) <= d && (std::abs(Z.real() - 1.0) < d || std::abs(Z.real() + 1.0) < d);
+  return near_end ? Z + PointDp{0.0, 4.0 * d} : Z;
+}
+
+// F(Z) of doublet n from its series.
+PointDp line_integral(int n, PointDp Z) {
+  if (far_field(Z)) {
+    const PointDp W = 1.0 / Z;
+    return W * num_horner_r8_z(doublet_far_terms(Z), doublet_series_far(n), W);
+  }
+  const int m = doublet_order(n);
+  const PointDp Zl = log_point(Z);
+  return num_horner_r8_z(m, doublet_series_p(n), Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +
+         num_horner_r8_z(m - 1, doublet_series_q(n), Z);
+}
+
+// F'(Z) of doublet n from its series.
+PointDp line_integral_dz(int n, PointDp Z) {
+  if (far_field(Z)) return num_horner_r8_recip_dz(doublet_far_terms(Z), doublet_series_far(n), Z);
+  const int m = doublet_order(n);
+  const double* p = doublet_series_p(n);
+  const PointDp Zl = log_point(Z);
+  return num_horner_r8_dz(m, p, Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +
+         num_horner_r8_z(m, p, Z) * (1.0 / (Zl - 1.0) - 1.0 / (Zl + 1.0)) +
+         num_horner_r8_dz(m - 1, doublet_series_q(n), Z);
+}
+
+PointDp potential_of(PointDp F) { return F / (2.0 * kPi * kI); }
+
+PointDp discharge_of(int n, PointDp dF) { return kI * dF / (kPi * (doublet_z2(n) - doublet_z1(n))); }
+
+}  // namespace
+
+int doublet_far_terms(PointDp Z) {
+  const double R = doublet_far_distance();
+  const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
+  const double n = doublet_min_terms() + doublet_far_term_count() * (1.0 - R * R) / (1.0 - r2);
+  // Just beyond FAR the count reaches MINT + TERM, more than the series
+  // keeps: the stored terms are the most there are.
+  return num_term_count(n, kDoubletFarTerms);
+}
+
+PointDp doublet_omega_unit(int n, int h, PointDp z) {
+  const PointDp Z = local(n, z);
+  const int terms = far_field(Z) ? doublet_far_terms(Z) : 0;
+  return potential_of(num_cheb_line_function(h, Z, doublet_tolerance(), doublet_far_distance(), terms));
+}
+
+PointDp doublet_discharge_unit(int n, int h, PointDp z) {
+  const PointDp Z = local(n, z);
+  const int terms = far_field(Z) ? doublet_far_terms(Z) : 0;
+  return discharge_of(n, num_cheb_line_derivative(h, Z, doublet_tolerance(), doublet_far_distance(), terms));
+}
+
+double doublet_jump_unit(int n, int h, PointDp z) { return num_cheb_eval(h, local(n, z)).real(); }
+
+double doublet_jump_at_point(int n, PointDp z) {
+  const PointDp Z = local(n, z);
+  double mu = 0.0;
+  for (int h = 1; h <= doublet_order(n); ++h) mu += doublet_coef(n, h) * num_cheb_eval(h, Z).real();
+  return mu;
+}
+
+PointDp doublet_omega_one(int n, PointDp z) {
+  if (!doublet_has_strength(n)) return {};
+  return potential_of(line_integral(n, local(n, z)));
+}
+
+PointDp doublet_omega_sum(int layer, PointDp z) {
+  PointDp sum;
+  for (int n = 1; n <= doublet_count(); ++n)
+    if (doublet_layer(n) == layer) sum += doublet_omega_one(n, z);
+  return sum;
+}
+
+PointDp doublet_discharge_sum(int layer, PointDp z) {
+  PointDp sum;
+  for (int n = 1; n <= doublet_count(); ++n)
+    if (doublet_layer(n) == layer && doublet_has_strength(n))
+      sum += discharge_of(n, line_integral_dz(n, local(n, z)));
+  return sum;
+}
+
+PointSp doublet_omega_box(int, int, PointSp) { return {}; }
+PointSp doublet_discharge_box(int, int, PointSp) { return {}; }
+void doublet_box_assign(int, int, PointSp, float, float, int, PointDp*, PointDp*, int&) {}
+void doublet_box_expand() {}

@@ -1,0 +1,378 @@
+// Double-root influence functions, the circle-plane mapping, drawing and
+// layout records.
+//
+// Element n from z1 to z2 is mapped onto the exterior of the circle |Z| =
+// RAD: with the local coordinate w = (2z - z1 - z2)/(z2 - z1),
+//
+//   Z = RAD (w + sqrt(w - 1) sqrt(w + 1)),    w = (Z/RAD + RAD/Z)/2.
+//
+// Each square root is the principal one, cut along the negative real axis
+// of its own argument.  Off the real axis of w the two cuts cancel in the
+// product except along -1 < w < 1, the element itself, so Z is
+// single-valued outside the element; the two banks of the element go to
+// the two halves of the circle (the left bank of z1 -> z2, Im w > 0, to the
+// upper half).
+//
+// The element's function of the circle-plane variable is
+//
+//   F(Z) = sum_j a_j Z^-j
+//        + sum_p sum_m [c_pm Zp (Z - Zp)^-m + conj(c_pm) conj(Zp) (Z - conj Zp)^-m]
+//
+// with real a_j (a canal's last term is a_N log(Z)/(2 pi) instead), so that
+// F(conj Z) = conj F(Z): Re F takes one value on both banks and Im F
+// changes sign.  Cracks, canals and drains use Omega = F (continuous
+// potential, a jump of the stream function: they take in or pass on
+// water); leaky and impermeable walls use Omega = -i F (continuous stream
+// function, a jump of the potential).
+//
+// All arithmetic is single precision; the quotients named below are formed
+// in double precision and rounded, which keeps 1/Z and the local coordinate
+// accurate far from the element.
+#include <cmath>
+#include <string>
+
+#include "bridge/gui.h"
+#include "command/fortran_format.h"
+#include "command/units.h"
+#include "draw/plot_device.h"
+#include "droot/droot.h"
+#include "elements/flow_places.h"
+#include "numeric/numeric.h"
+#include "positions/model_origin.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kInverseTwoPi = 0.15915494f;
+const PointSp kI(0.0f, 1.0f);
+
+PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
+PointSp narrow(PointDp v) { return PointSp(static_cast<float>(v.real()), static_cast<float>(v.imag())); }
+
+PointSp quotient(PointSp a, PointSp b) { return narrow(widen(a) / widen(b)); }
+
+// 1/x as conj(x)/|x|^2 in double precision.
+PointSp reciprocal(PointSp x) {
+  const PointDp d = widen(x);
+  return narrow(std::conj(d) / std::norm(d));
+}
+
+PointSp power(PointSp x, int n) {
+  PointSp r(1.0f, 0.0f);
+  for (int k = 0; k < n; ++k) r *= x;
+  return r;
+}
+
+PointSp map_to_circle(PointSp z, PointSp z1, PointSp z2, float rad) {
+  const PointSp w = quotient(2.0f * z - z1 - z2, z2 - z1);
+  return rad * (w + std::sqrt(w - 1.0f) * std::sqrt(w + 1.0f));
+}
+
+// dZ/dz = 4 RAD Z^2 / ((z2 - z1)(Z^2 - RAD^2)).
+// Squared in double: far from the element Z^2 passes single precision.
+PointSp map_derivative(PointSp Z, PointSp z1, PointSp z2, float rad) {
+  const PointDp z_squared = widen(Z) * widen(Z);
+  const PointDp minus_rad = z_squared - static_cast<double>(rad) * rad;
+  return narrow(4.0 * static_cast<double>(rad) * z_squared / (widen(z2 - z1) * minus_rad));
+}
+
+// The circle-plane point and its reciprocal.
+struct Mapped {
+  PointSp Z;
+  PointSp inverse;
+};
+
+Mapped mapped(const DrootElement& el, PointSp z) {
+  const PointSp Z = map_to_circle(z, el.z1, el.z2, droot_radius());
+  return Mapped{Z, reciprocal(Z)};
+}
+
+// The series part of F and of dF/dZ.
+PointSp series_value(const DrootElement& el, const float* a, const Mapped& m) {
+  if (el.kind == kDrootCanal) {
+    PointSp t = kInverseTwoPi * a[el.npoly - 1] * std::log(m.Z);
+    if (el.npoly > 1) t += m.inverse * num_horner_r4_c8(el.npoly - 1, a, m.inverse);
+    return t;
+  }
+  return m.inverse * num_horner_r4_c8(el.npoly, a, m.inverse);
+}
+
+PointSp series_slope(const DrootElement& el, const float* a, const Mapped& m) {
+  if (el.kind == kDrootCanal) {
+    PointSp t = quotient(PointSp(kInverseTwoPi * a[el.npoly - 1], 0.0f), m.Z);
+    if (el.npoly > 1) t += num_horner_r4_recip_dz(el.npoly - 1, a, m.inverse);
+    return t;
+  }
+  return num_horner_r4_recip_dz(el.npoly, a, m.inverse);
+}
+
+// The pole part of F (slope false) or of dF/dZ (slope true): for each pole
+// Zp the expansion in u = 1/(Z - Zp) and its mirror image in v = 1/(Z -
+// conj Zp) with conjugate coefficients.
+PointSp pole_part(int n, const DrootElement& el, const Mapped& m, bool slope) {
+  PointSp total{};
+  PointSp mirrored[kDrootCoefCapacity];
+  for (int p = 1; p <= el.npole; ++p) {
+    const PointSp zp = droot_pole_position(n, p);
+    const PointSp u = reciprocal(m.Z - zp);
+    const PointSp v = reciprocal(m.Z - std::conj(zp));
+    const PointSp* c = droot_pole_coefs(n, p);
+    for (int k = 0; k < el.order; ++k) mirrored[k] = std::conj(c[k]);
+    if (slope) {
+      total += zp * num_horner_c8_recip_dz(el.order, c, u) +
+               std::conj(zp) * num_horner_c8_recip_dz(el.order, mirrored, v);
+    } else {
+      total += zp * u * num_horner_c8(el.order, c, u) + std::conj(zp) * v * num_horner_c8(el.order, mirrored, v);
+    }
+  }
+  return total;
+}
+
+bool is_wall(const DrootElement& el) { return el.kind == kDrootLeakyWall || el.kind == kDrootImpermeable; }
+
+// The steps' part of F (value) or of -dF/dz (discharge) with the element's
+// coefficients.
+PointDp step_part(int n, const DrootElement& el, PointSp Z, bool discharge) {
+  PointDp terms[kDrootMaxUnknowns + 1];
+  droot_step_terms(n, Z, discharge, terms);
+  const float* a = droot_poly_coefs(n);
+  PointDp sum;
+  for (int j = 1; j <= el.npoly; ++j) sum += static_cast<double>(a[j - 1]) * terms[j];
+  for (int j = el.npoly + 1; j <= el.ncp && j <= kDrootMaxUnknowns; ++j) sum += droot_unknown_value(n, j) * terms[j];
+  return sum;
+}
+
+PointSp element_omega(int n, PointSp z) {
+  const DrootElement& el = droot_element(n);
+  const Mapped m = mapped(el, z);
+  PointSp t = series_value(el, droot_poly_coefs(n), m);
+  if (el.npole > 0) t += pole_part(n, el, m, false);
+  if (droot_step_count(n) > 0) t += narrow(step_part(n, el, m.Z, false));
+  return is_wall(el) ? -kI * t : t;
+}
+
+PointSp element_discharge(int n, PointSp z) {
+  const DrootElement& el = droot_element(n);
+  const Mapped m = mapped(el, z);
+  PointSp slope = series_slope(el, droot_poly_coefs(n), m);
+  if (el.npole > 0) slope += pole_part(n, el, m, true);
+  if (is_wall(el)) slope = -kI * slope;
+  PointSp w = -slope * map_derivative(m.Z, el.z1, el.z2, droot_radius());
+  if (droot_step_count(n) > 0) w += -kI * narrow(step_part(n, el, m.Z, true));
+  return w;
+}
+
+// The sum of `term` over the elements of the layer, kind by kind.
+PointSp layer_sum(int layer, PointSp z, PointSp (*term)(int, PointSp)) {
+  PointSp total{};
+  if (droot_count() == 0) return total;
+  for (int kind = 1; kind <= kDrootKinds; ++kind) {
+    const int first = droot_group_first(kind, layer);
+    const int count = droot_group_count(kind, layer);
+    PointSp sum{};
+    for (int n = first; n < first + count; ++n) sum += term(n, z);
+    total += sum;
+  }
+  return total;
+}
+
+// The point at map coordinates with the digits it has: six digits of an
+// exponent form would move a point at y = 6,000,000 by up to 5 m.
+std::string point_record(PointSp z) {
+  const PointDp m = position_out(z);
+  return fmt_d(m.real(), 23, 15, 1) + fmt_d(m.imag(), 23, 15, 1);
+}
+
+}  // namespace
+
+PointSp droot_circle_point(int n, PointSp z) { return mapped(droot_element(n), z).Z; }
+
+PointSp droot_circle_derivative(int n, PointSp Z) {
+  const DrootElement& el = droot_element(n);
+  return map_derivative(Z, el.z1, el.z2, droot_radius());
+}
+
+PointSp droot_circle_to_plane(int n, PointSp Z) {
+  const DrootElement& el = droot_element(n);
+  const float rad = droot_radius();
+  const PointDp d = widen(Z);
+  const PointSp rad_over_z = narrow(static_cast<double>(rad) * std::conj(d) / std::norm(d));
+  const PointSp w = 0.5f * (Z / rad + rad_over_z);
+  return 0.5f * (el.z1 + el.z2 + w * (el.z2 - el.z1));
+}
+
+double droot_canal_psi_cut_unit(int n, PointSp za, PointSp zb) {
+  const DrootElement& el = droot_element(n);
+  if (el.kind != kDrootCanal) return 0.0;
+  // The local coordinates as the mapping forms them; the cut is w < -1.
+  const PointSp wa = quotient(2.0f * za - el.z1 - el.z2, el.z2 - el.z1);
+  const PointSp wb = quotient(2.0f * zb - el.z1 - el.z2, el.z2 - el.z1);
+  double x = 0.0;
+  if (num_bank_change(widen(wa), widen(wb), x) == 0 || !(x < -1.0)) return 0.0;
+  const float rad = droot_radius();
+  const bool upper_a = num_upper_bank(map_to_circle(za, el.z1, el.z2, rad).imag());
+  const bool upper_b = num_upper_bank(map_to_circle(zb, el.z1, el.z2, rad).imag());
+  if (upper_a == upper_b) return 0.0;
+  return upper_b ? -1.0 : 1.0;
+}
+
+double droot_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  if (group != StrengthGroup::solved || layer < 1 || layer > kDrootLayers) return 0.0;
+  const PointSp a = point_sp(za), b = point_sp(zb);
+  double sum = 0.0;
+  const int first = droot_group_first(kDrootCanal, layer);
+  for (int n = first; n < first + droot_group_count(kDrootCanal, layer); ++n) {
+    const float log_coefficient = droot_poly_coefs(n)[droot_element(n).npoly - 1];
+    sum += static_cast<double>(log_coefficient) * droot_canal_psi_cut_unit(n, a, b);
+  }
+  return sum;
+}
+
+PointDp droot_group_omega(int layer, PointDp z, StrengthGroup group) {
+  return group == StrengthGroup::solved ? widen(droot_omega(layer, point_sp(z))) : PointDp();
+}
+
+PointDp droot_group_discharge(int layer, PointDp z, StrengthGroup group) {
+  return group == StrengthGroup::solved ? widen(droot_discharge(layer, point_sp(z))) : PointDp();
+}
+
+void droot_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
+  if (group != StrengthGroup::solved || layer < 1 || layer > kDrootLayers) return;
+  const double band = flow_band_sp(places.za, places.zb);
+  places.single_precision();
+  for (const int kind : {kDrootCrack, kDrootCanal, kDrootDrain}) {
+    const int first = droot_group_first(kind, layer);
+    for (int n = first; n < first + droot_group_count(kind, layer); ++n)
+      places.add_line(widen(droot_element(n).z1), widen(droot_element(n).z2), band);
+  }
+}
+
+PointSp droot_pole_position(int n, int p) {
+  const DrootElement& el = droot_element(n);
+  if (p < 1 || p > el.npole) {
+    gui_fatal_error("ILLEGAL NUMBER OF POLES IN CFDRDL");
+    return {};
+  }
+  if (el.npole == 1) {
+    gui_fatal_error("ILLEGAL CALL IN CFDRDL");
+    return {};
+  }
+  const float angle = static_cast<float>(p - 1) * (kPi / static_cast<float>(el.npole - 1));
+  return el.pole_radius * std::exp(kI * angle);
+}
+
+PointSp droot_omega(int layer, PointSp z) { return layer_sum(layer, z, element_omega); }
+
+PointSp droot_discharge(int layer, PointSp z) { return layer_sum(layer, z, element_discharge); }
+
+PointSp droot_element_discharge(int n, PointSp z) { return element_discharge(n, z); }
+
+PointSp CFDRDL(int mode, int n, int j, PointSp z, PointSp z1, PointSp z2, PointSp& Z, int given_z) {
+  const DrootElement& el = droot_element(n);
+  const float rad = droot_radius();
+  if (given_z == 0) Z = map_to_circle(z, z1, z2, rad);
+  if (j < 1 || j > el.ncp) {
+    gui_fatal_error("ILLEGAL CALL IN CFDRDL");
+    return {};
+  }
+  const bool discharge = mode == kDrootDischargeMode;
+  const PointSp dzeta = discharge ? map_derivative(Z, z1, z2, rad) : PointSp(1.0f, 0.0f);
+
+  // The steps' terms of the unknown at a zone side (walls only).
+  PointSp step{};
+  const bool stepped = droot_step_count(n) > 0 && j <= kDrootMaxUnknowns;
+  if (stepped) {
+    PointDp terms[kDrootMaxUnknowns + 1];
+    droot_step_terms(n, Z, discharge, terms);
+    step = narrow(terms[j]);
+  }
+  if (j <= el.npoly) {
+    if (el.kind == kDrootCanal && j == el.npoly) {
+      if (!discharge) return kInverseTwoPi * std::log(Z);
+      return -kInverseTwoPi * quotient(dzeta, Z);
+    }
+    const PointSp inverse = reciprocal(Z);
+    if (!discharge) return power(inverse, j) + step;
+    return static_cast<float>(j) * power(inverse, j + 1) * dzeta + step;
+  }
+
+  int p = 1, m = 1;
+  bool imaginary = false;
+  droot_pole_unknown(el, j, p, m, imaginary);
+  const PointSp zp = droot_pole_position(n, p);
+  const PointSp u = reciprocal(Z - zp);
+  const PointSp v = reciprocal(Z - std::conj(zp));
+  const int exponent = discharge ? m + 1 : m;
+  const PointSp a = zp * power(u, exponent);
+  const PointSp b = std::conj(zp) * power(v, exponent);
+  const PointSp value = imaginary ? kI * (a - b) : a + b;
+  const PointSp own = discharge ? static_cast<float>(m) * value * dzeta : value;
+  return stepped ? own + step : own;
+}
+
+void droot_pole_unknown(const DrootElement& el, int j, int& pole, int& m, bool& imaginary) {
+  // The real parts of pole 1, the real and imaginary parts of the inner
+  // poles (order 1, 1, 2, 2, ...), the real parts of the last.
+  const int k = j - el.npoly;
+  const int pole_unknowns = el.ncp - el.npoly;
+  const int order = el.order;
+  pole = 1;
+  m = k;
+  imaginary = false;
+  if (k <= order) {
+    // pole 1, m = k
+  } else if (k > pole_unknowns - order) {
+    pole = el.npole;
+    m = k - (pole_unknowns - order);
+  } else {
+    const int q = (k - order - 1) / (2 * order);
+    const int r = k - order - 2 * order * q;
+    pole = q + 2;
+    m = (r - 1) / 2 + 1;
+    imaginary = r % 2 == 0;
+  }
+}
+
+double droot_unknown_value(int n, int j) {
+  const DrootElement& el = droot_element(n);
+  if (j < 1 || j > el.ncp) return 0.0;
+  if (j <= el.npoly) return droot_poly_coefs(n)[j - 1];
+  int p = 1, m = 1;
+  bool imaginary = false;
+  droot_pole_unknown(el, j, p, m, imaginary);
+  const PointSp c = droot_pole_coefs(n, p)[m - 1];
+  return imaginary ? c.imag() : c.real();
+}
+
+void droot_draw(int layer) {
+  for (int n = 1; n <= droot_count(); ++n) {
+    const DrootElement& el = droot_element(n);
+    if (el.layer != layer) continue;
+    plot_move_draw(el.z1, 0);
+    plot_move_draw(el.z2, 1);
+    if (!droot_pole_draw()) continue;
+    for (int p = 1; p <= el.npole; ++p) {
+      const PointSp zp = droot_pole_position(n, p);
+      plot_move_draw(droot_circle_to_plane(n, zp), -1);
+      plot_move_draw(droot_circle_to_plane(n, std::conj(zp)), -1);
+    }
+  }
+}
+
+void droot_layout_records(int layer, int unit) {
+  for (int n = 1; n <= droot_count(); ++n) {
+    const DrootElement& el = droot_element(n);
+    if (el.layer != layer) continue;
+    unit_write_text(unit, "\"double-root element\" \"\" -2");
+    unit_write_text(unit, point_record(el.z1));
+    unit_write_text(unit, point_record(el.z2));
+    if (!droot_pole_draw()) continue;
+    for (int p = 1; p <= el.npole; ++p) {
+      const PointSp zp = droot_pole_position(n, p);
+      unit_write_text(unit, "\"double-root pole\" \"\" 1");
+      unit_write_text(unit, point_record(droot_circle_to_plane(n, zp)));
+      unit_write_text(unit, "\"double-root image pole\" \"\" 1");
+      unit_write_text(unit, point_record(droot_circle_to_plane(n, std::conj(zp))));
+    }
+  }
+}

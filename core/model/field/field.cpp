@@ -1,0 +1,498 @@
+// Field functions: superposition of every element family's terms.
+//
+// The sums are tables: one entry per family and sum, in the order the terms
+// are added.  A family joins a sum by its entry in that sum's table; the
+// entries of the other families do not change.  Each entry names the
+// family's routine in the precision it takes: single-precision routines get
+// the point rounded to single precision, double-precision routines the
+// point itself (or the widened single-precision point).  Every result is
+// widened and added in double precision, except where consecutive entries
+// are marked to run together: their single-precision results are added in
+// single precision first and the partial sum is widened at the run's end.
+#include "elements/field.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "aquifer/aquifer.h"
+#include "arel/arel.h"
+#include "curvi/curvi.h"
+#include "density/density.h"
+#include "doublets/doublets.h"
+#include "registry/registry.h"
+#include "elements/family.h"
+#include "numeric/numeric.h"
+#include "solve/solve.h"
+#include "varel/varel.h"
+#include "warel/warel.h"
+
+namespace {
+
+using SpTerm = PointSp (*)(int layer, PointSp z);
+using DpTerm = PointDp (*)(int layer, PointDp z);
+using SpBoxTerm = PointSp (*)(int box, int layer, PointSp z);
+using DpBoxTerm = PointDp (*)(int box, int layer, PointDp z);
+
+// How an entry's result joins the sum: on its own, or into a running
+// single-precision partial sum (`run` continues it, `run_end` adds the
+// entry and then widens the partial sum into the total).
+enum class Join { alone, run, run_end };
+
+// An entry: the family whose term it is and its routine.
+struct Term {
+  const Family* family = nullptr;
+  SpTerm sp = nullptr;
+  DpTerm dp = nullptr;
+  SpBoxTerm box_sp = nullptr;
+  DpBoxTerm box_dp = nullptr;
+  Join join = Join::alone;
+};
+
+constexpr Term sp(const Family& family, SpTerm f, Join join = Join::alone) {
+  return Term{&family, f, nullptr, nullptr, nullptr, join};
+}
+constexpr Term dp(const Family& family, DpTerm f) { return Term{&family, nullptr, f, nullptr, nullptr, Join::alone}; }
+constexpr Term box_sp(const Family& family, SpBoxTerm f, Join join = Join::alone) {
+  return Term{&family, nullptr, nullptr, f, nullptr, join};
+}
+constexpr Term box_dp(const Family& family, DpBoxTerm f) {
+  return Term{&family, nullptr, nullptr, nullptr, f, Join::alone};
+}
+
+PointDp zone_constants(int layer, PointDp z) {
+  PointDp value;
+  zone_constants_potential(value, layer, z);
+  return value;
+}
+
+PointSp layer_constant(int layer, PointSp) { return ref_layer_constant(layer); }
+
+// ---------------------------------------------------------------------------
+// The sums.  Superblock off: given group, then solved group; superblock on:
+// the direct terms, then the box terms.  Every family of the off sums has a
+// term in the on sums, so that switching superblocks on changes a result
+// only by the accuracy of the expansions: the families without boxes (zone
+// constants, doublets, well-area elements) are summed directly.
+// ---------------------------------------------------------------------------
+
+constexpr Term kOmegaGiven[] = {
+    dp(kZoneFamily, zone_constants),          sp(kGivenFamily, given_omega),
+    sp(kWellFamily, well_omega_given),        sp(kLinesinkFamily, linesink_omega_given),
+    sp(kArelFamily, arel_omega_given),        dp(kCurviFamily, curvi_potential_sum),
+    dp(kBesselFamily, bessel_potential),      dp(kWarelFamily, warel_potential),
+    dp(kVarelFamily, varel_potential_given),
+};
+constexpr Term kOmegaSolved[] = {
+    sp(kReferenceFamily, layer_constant),     sp(kWellFamily, well_omega_solved),
+    sp(kLinesinkFamily, linesink_omega_solved), sp(kArelFamily, arel_omega_solved),
+    sp(kDrootFamily, droot_omega),            dp(kDoubletFamily, doublet_omega_sum),
+    dp(kCurviFamily, curvi_potential_sum_b),  dp(kVarelFamily, varel_potential_resist),
+};
+constexpr Term kOmegaDirect[] = {
+    sp(kGivenFamily, given_omega, Join::run),        sp(kBesselFamily, bessel_potential_r4, Join::run),
+    sp(kVarelFamily, varel_potential_given_r4, Join::run), sp(kReferenceFamily, layer_constant, Join::run),
+    sp(kDrootFamily, droot_omega, Join::run),        sp(kVarelFamily, varel_potential_resist_r4, Join::run_end),
+    dp(kZoneFamily, zone_constants),                 dp(kDoubletFamily, doublet_omega_sum),
+    dp(kWarelFamily, warel_potential),
+};
+constexpr Term kOmegaBox[] = {
+    box_sp(kWellFamily, well_omega_box, Join::run), box_sp(kLinesinkFamily, linesink_omega_box, Join::run_end),
+    box_sp(kArelFamily, arel_omega_box, Join::run), box_sp(kDoubletFamily, doublet_omega_box, Join::run_end),
+    box_dp(kCurviFamily, curvi_potential_sum_c),    box_sp(kSuperblockFamily, sblock_omega_far),
+};
+
+constexpr Term kDischargeGiven[] = {
+    sp(kGivenFamily, given_discharge, Join::run),          sp(kWellFamily, well_discharge_given, Join::run),
+    sp(kLinesinkFamily, linesink_discharge_given, Join::run), sp(kArelFamily, arel_discharge_given, Join::run_end),
+    dp(kBesselFamily, bessel_discharge),                   dp(kCurviFamily, curvi_discharge_sum),
+    dp(kWarelFamily, warel_discharge),                     dp(kVarelFamily, varel_discharge_given),
+};
+constexpr Term kDischargeSolved[] = {
+    sp(kWellFamily, well_discharge_solved),    sp(kLinesinkFamily, linesink_discharge_solved),
+    sp(kArelFamily, arel_discharge_solved),    sp(kDrootFamily, droot_discharge),
+    dp(kDoubletFamily, doublet_discharge_sum), dp(kCurviFamily, curvi_discharge_sum_b),
+    dp(kVarelFamily, varel_discharge_resist),
+};
+constexpr Term kDischargeDirect[] = {
+    sp(kGivenFamily, given_discharge, Join::run), sp(kBesselFamily, bessel_discharge_r4, Join::run),
+    sp(kVarelFamily, varel_discharge_given_r4, Join::run), sp(kDrootFamily, droot_discharge, Join::run),
+    sp(kVarelFamily, varel_discharge_resist_r4, Join::run_end), dp(kDoubletFamily, doublet_discharge_sum),
+    dp(kWarelFamily, warel_discharge),
+};
+constexpr Term kDischargeBox[] = {
+    box_sp(kLinesinkFamily, linesink_discharge_box), box_sp(kDoubletFamily, doublet_discharge_box),
+    box_sp(kArelFamily, arel_discharge_box),         box_dp(kCurviFamily, curvi_discharge_sum_c),
+    box_sp(kWellFamily, well_discharge_box),         box_sp(kSuperblockFamily, sblock_discharge_far),
+};
+
+// A run of single-precision entries joined into one partial sum ends with
+// its run_end entry before any other entry and before the table's end.
+template <size_t N>
+constexpr bool runs_closed(const Term (&terms)[N]) {
+  bool open = false;
+  for (const Term& t : terms) {
+    const bool single = t.sp != nullptr || t.box_sp != nullptr;
+    if (open && (!single || t.join == Join::alone)) return false;
+    if (t.join != Join::alone && !single) return false;
+    open = t.join == Join::run;
+  }
+  return !open;
+}
+static_assert(runs_closed(kOmegaGiven) && runs_closed(kOmegaSolved) && runs_closed(kOmegaDirect) &&
+                  runs_closed(kOmegaBox) && runs_closed(kDischargeGiven) && runs_closed(kDischargeSolved) &&
+                  runs_closed(kDischargeDirect) && runs_closed(kDischargeBox),
+              "every run of joined single-precision entries ends with its run_end");
+
+// The point in both precisions; `box` only for the box terms.
+struct Point {
+  PointSp sp;
+  PointDp dp;
+  int box = 0;
+};
+
+Point from_sp(PointSp z) { return Point{z, PointDp(z.real(), z.imag())}; }
+Point from_dp(PointDp z) {
+  return Point{PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())), z};
+}
+
+PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
+
+// Adds the table's terms, in order, to `total`.
+template <size_t N>
+void add_terms(PointDp& total, const Term (&terms)[N], int layer, const Point& p) {
+  PointSp run{};
+  for (const Term& t : terms) {
+    if (t.dp) {
+      total += t.dp(layer, p.dp);
+    } else if (t.box_dp) {
+      total += t.box_dp(p.box, layer, p.dp);
+    } else {
+      const PointSp v = t.sp ? t.sp(layer, p.sp) : t.box_sp(p.box, layer, p.sp);
+      if (t.join == Join::alone) {
+        total += widen(v);
+      } else {
+        run += v;
+        if (t.join == Join::run_end) {
+          total += widen(run);
+          run = PointSp();
+        }
+      }
+    }
+  }
+}
+
+template <size_t N>
+PointDp sum_of(const Term (&terms)[N], int layer, const Point& p) {
+  PointDp total;
+  add_terms(total, terms, layer, p);
+  return total;
+}
+
+// Every evaluation takes the next number of the shared count; the thread
+// keeps the number of its latest one, which no other evaluation on any
+// thread has.
+std::atomic<uint32_t> g_eval_count{0};
+thread_local uint32_t t_eval_number = 0;
+
+// Whether the point's sums take the superblock boxes: they are in use and
+// the point's box (set in `p`) kept its whole fringe.
+bool uses_boxes(int layer, Point& p) {
+  if (!sblock_in_use()) return false;
+  p.box = sblock_box_of_point(p.sp);
+  return !sblock_box_summed_directly(p.box, layer);
+}
+
+// The totals; `boxes` false sums every element directly.
+PointDp omega_total(int layer, Point p, bool boxes = true) {
+  t_eval_number = g_eval_count.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (!boxes || !uses_boxes(layer, p)) {
+    const PointDp given = sum_of(kOmegaGiven, layer, p);
+    return sum_of(kOmegaSolved, layer, p) + given;
+  }
+  PointDp total = sum_of(kOmegaDirect, layer, p);
+  add_terms(total, kOmegaBox, layer, p);
+  return total;
+}
+
+PointDp discharge_total(int layer, Point p, bool boxes = true) {
+  if (!boxes || !uses_boxes(layer, p)) {
+    const PointDp given = sum_of(kDischargeGiven, layer, p);
+    return sum_of(kDischargeSolved, layer, p) + given;
+  }
+  const PointDp direct = sum_of(kDischargeDirect, layer, p);
+  return direct + sum_of(kDischargeBox, layer, p);
+}
+
+PointSp round(PointDp v) { return PointSp(static_cast<float>(v.real()), static_cast<float>(v.imag())); }
+
+// ---------------------------------------------------------------------------
+// Points on the sides of the aquifer zones.  Across a zone side the
+// potential jumps (the doublets on the side) and so do k, H and b (the zone
+// look-up), while the head is continuous.  On the side itself the two
+// decide each on their own which side the point belongs to: the doublet by
+// the sign of a rounded zero in its logarithm (and at its ends by a shift
+// along its own normal), the look-up by its tolerance, which counts a point
+// on a side or near a corner as inside.  A potential from one side
+// converted with the properties of the other gives a head that is metres
+// off (or the base).  A head on a side is therefore taken at a point a few
+// tolerances off every side, where both see the same side.
+// ---------------------------------------------------------------------------
+
+// Whether z lies within the band of the segment a-b: `band` in the
+// segment's local units (half its length), along it and across it.
+bool in_band(PointDp z, PointDp a, PointDp b, double band) {
+  if (a == b) return false;
+  const PointDp Z = num_line_local(z, a, b);
+  return std::abs(Z.imag()) <= band && std::abs(Z.real()) <= 1.0 + band;
+}
+
+// Calls `f`(a, b) for every zone side and every doublet of the layer until
+// it answers true; whether one did.
+template <typename F>
+bool any_side(int layer, F f) {
+  for (int zone = 1; zone <= zone_count(); ++zone) {
+    if (zone_layer(zone) != layer) continue;
+    const int polygon = zone_polygon(zone);
+    const int n = bn_vertex_count(polygon);
+    for (int i = 1; i <= n; ++i)
+      if (f(bn_vertex(i, polygon), bn_vertex(i + 1, polygon))) return true;
+  }
+  for (int n = 1; n <= doublet_count(); ++n)
+    if (doublet_layer(n) == layer && f(doublet_z1(n), doublet_z2(n))) return true;
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
+double psi_cut_of(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  double sum = 0.0;
+  // Every family (the reset visits them all).
+  for (const Family* f : family_reset_order())
+    if (f->psi_cut) sum += f->psi_cut(layer, za, zb, group);
+  return sum;
+}
+
+}  // namespace
+
+double field_psi_cut_given(int layer, PointDp za, PointDp zb) {
+  return psi_cut_of(layer, za, zb, StrengthGroup::given);
+}
+
+double field_psi_cut(int layer, PointDp za, PointDp zb) {
+  return field_psi_cut_given(layer, za, zb) + psi_cut_of(layer, za, zb, StrengthGroup::solved);
+}
+
+namespace {
+
+// One family's share of field_flow_correction.
+double flow_correction_of(const Family& f, int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  const FamilyFlow& flow = f.flow;
+  if (!flow.places || !flow.omega || !flow.discharge) return 0.0;
+  FlowPlaces places(za, zb);
+  flow.places(layer, group, places);
+  const double length = std::abs(zb - za);
+  if (places.empty() || !(length > 0.0)) return 0.0;
+  const PointDp e = (zb - za) / length;
+  double sum = 0.0;
+  flow_correction(
+      places, 1,
+      [&](PointDp a, PointDp b, double* out) {
+        const auto cut = flow.cut ? flow.cut : f.psi_cut;
+        out[0] = flow.omega(layer, b, group).imag() - flow.omega(layer, a, group).imag() +
+                 (cut ? cut(layer, a, b, group) : 0.0);
+      },
+      [&](PointDp z, double* out) { out[0] = -(flow.discharge(layer, z, group) * e).imag(); }, &sum);
+  return sum;
+}
+
+}  // namespace
+
+double field_flow_correction(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  double sum = 0.0;
+  for (const Family* f : family_reset_order()) sum += flow_correction_of(*f, layer, za, zb, group);
+  return sum;
+}
+
+double field_flow_across_given(int layer, PointDp za, PointDp zb) {
+  return field_omega_given_dp(layer, zb).imag() - field_omega_given_dp(layer, za).imag() +
+         field_psi_cut_given(layer, za, zb) + field_flow_correction(layer, za, zb, StrengthGroup::given);
+}
+
+double field_flow_across(int layer, PointDp za, PointDp zb) {
+  return field_omega_direct_dp(layer, zb).imag() - field_omega_direct_dp(layer, za).imag() +
+         field_psi_cut(layer, za, zb) + field_flow_correction(layer, za, zb, StrengthGroup::given) +
+         field_flow_correction(layer, za, zb, StrengthGroup::solved);
+}
+
+void PsiCutPlaces::add_ray(PointDp origin, PointDp direction, double band, bool line) {
+  const PointDp d = zb - za;
+  // za + t d = origin + s direction: the cross products give t and s.
+  const double denominator = (std::conj(direction) * d).imag();
+  if (denominator == 0.0 || !std::isfinite(denominator)) return;
+  const double tc = (std::conj(direction) * (origin - za)).imag() / denominator;
+  const double sc = (std::conj(d) * (origin - za)).imag() / denominator;
+  const double along = band / std::fabs(denominator) * std::abs(direction);  // the band along the segment, in t
+  if (!(tc >= -along && tc <= 1.0 + along) || (!line && sc < -band / std::abs(direction))) return;
+  t.push_back(tc);
+  reach.push_back(along);
+}
+
+void PsiCutPlaces::add_circle(PointDp centre, double r, double band) {
+  const PointDp d = zb - za, f = za - centre;
+  // |f + t d|^2 = r^2.
+  const double a = std::norm(d), b = 2.0 * (std::conj(d) * f).real(), c = std::norm(f) - r * r;
+  const double discriminant = b * b - 4.0 * a * c;
+  if (!(a > 0.0) || discriminant < 0.0) return;
+  const double root = std::sqrt(discriminant);
+  for (const double tc : {(-b - root) / (2.0 * a), (-b + root) / (2.0 * a)}) {
+    // The band along the segment: the distance across the circle over the
+    // sine of the angle the segment makes with it.
+    const double radial = std::fabs((std::conj(f + tc * d) * d).real()) / (r * std::sqrt(a));
+    const double along = band / (std::sqrt(a) * std::fmax(radial, 1e-6));
+    if (tc >= -along && tc <= 1.0 + along) {
+      t.push_back(tc);
+      reach.push_back(along);
+    }
+  }
+}
+
+double field_psi_jumps_at(int layer, const PsiCutPlaces& places, PointDp (*omega)(int layer, PointDp z),
+                          PointDp (*w)(int layer, PointDp z)) {
+  // The places in order along the segment, with their reach.
+  std::vector<std::pair<double, double>> order;
+  for (std::size_t i = 0; i < places.t.size(); ++i) order.emplace_back(places.t[i], places.reach[i]);
+  std::sort(order.begin(), order.end());
+  // Just beyond a band: a thousandth of the segment's rounding more.
+  constexpr double kBeyond = 1.0e-12;
+  const PointDp d = places.zb - places.za;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < order.size();) {
+    double lo = order[i].first - order[i].second, hi = order[i].first + order[i].second;
+    std::size_t j = i + 1;
+    for (; j < order.size() && order[j].first - order[j].second <= hi; ++j)
+      hi = std::fmax(hi, order[j].first + order[j].second);
+    i = j;
+    lo = std::fmax(lo - kBeyond, 0.0);
+    hi = std::fmin(hi + kBeyond, 1.0);
+    if (!(hi > lo)) continue;
+    const PointDp a = places.za + lo * d, b = places.za + hi * d;
+    // dPsi = -Im(W dz) where Psi is continuous.
+    const PointDp flow = (b - a) / 6.0 * (w(layer, a) + 4.0 * w(layer, 0.5 * (a + b)) + w(layer, b));
+    sum -= omega(layer, b).imag() - omega(layer, a).imag() + flow.imag();
+  }
+  return sum;
+}
+
+PointDp field_off_side_point(int layer, PointDp z) {
+  const double band = std::max(zone_tolerance(), doublet_tolerance());
+  if (!(band > 0.0 && band < 0.1)) return z;
+  // The widest band that holds z sets the first distance.
+  double reach = 0.0;
+  any_side(layer, [&](PointDp a, PointDp b) {
+    if (in_band(z, a, b, band)) reach = std::max(reach, band * 0.5 * std::abs(b - a));
+    return false;
+  });
+  if (reach == 0.0) return z;
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr int kDirections = 16;
+  double distance = 4.0 * reach;
+  for (int widen = 0; widen < 8; ++widen, distance *= 2.0) {
+    // Directions between the axes first: zone sides often run along them.
+    for (int k = 0; k < kDirections; ++k) {
+      const double angle = (2 * k + 1) * kPi / kDirections;
+      const PointDp p = z + distance * PointDp(std::cos(angle), std::sin(angle));
+      if (!any_side(layer, [&](PointDp a, PointDp b) { return in_band(p, a, b, band); })) return p;
+    }
+  }
+  return z;
+}
+
+namespace {
+
+// The head of the potential at the point: the variable-density form at the
+// elevation (k, H and base of the point's zone), else the plain form.
+double head_at(int layer, PointDp z, double potential, double elevation) {
+  double k = 0.0, thickness = 0.0, base = 0.0, porosity = 0.0;
+  zone_properties(layer, z, k, thickness, base, porosity);
+  return vden_head_of_potential(layer, z.real(), z.imag(), elevation, potential, k, thickness, base);
+}
+
+}  // namespace
+
+PointSp field_omega_sp(int layer, PointSp z) { return round(omega_total(layer, from_sp(z))); }
+PointDp field_omega_dp(int layer, PointDp z) { return omega_total(layer, from_dp(z)); }
+float field_omega_sp_fn(int layer, PointSp z) { return static_cast<float>(omega_total(layer, from_sp(z)).real()); }
+double field_omega_dp_fn(int layer, PointDp z) { return omega_total(layer, from_dp(z)).real(); }
+float field_omega_sp_a(int layer, PointSp z) { return static_cast<float>(omega_total(layer, from_sp(z)).imag()); }
+
+PointSp field_discharge_sp(int layer, PointSp z) { return round(discharge_total(layer, from_sp(z))); }
+PointDp field_discharge_dp(int layer, PointDp z) { return discharge_total(layer, from_dp(z)); }
+
+PointDp field_omega_direct_dp(int layer, PointDp z) { return omega_total(layer, from_dp(z), false); }
+PointDp field_discharge_direct_dp(int layer, PointDp z) { return discharge_total(layer, from_dp(z), false); }
+
+PointSp field_omega_given_sp(int layer, PointSp z) { return round(sum_of(kOmegaGiven, layer, from_sp(z))); }
+PointDp field_omega_given_dp(int layer, PointDp z) { return sum_of(kOmegaGiven, layer, from_dp(z)); }
+PointDp field_discharge_given_dp(int layer, PointDp z) { return sum_of(kDischargeGiven, layer, from_dp(z)); }
+
+double field_head_dp(int layer, PointDp z0) {
+  const PointDp z = field_off_side_point(layer, z0);
+  const double potential = field_omega_dp_fn(layer, z);
+  if (!vden_layer_on(layer)) return zone_head_of_potential(layer, potential, z);
+  return head_at(layer, z, potential, zone_top(layer, z));
+}
+
+float field_head_sp(int layer, PointSp z) {
+  return static_cast<float>(field_head_dp(layer, PointDp(z.real(), z.imag())));
+}
+
+double field_head_at_elevation_dp(int layer, PointDp z0, double elevation) {
+  const PointDp z = field_off_side_point(layer, z0);
+  return head_at(layer, z, field_omega_dp_fn(layer, z), elevation);
+}
+
+float field_sat_top_sp(int layer, PointSp z) {
+  const float head = field_head_sp(layer, z);
+  const PointDp zd(z.real(), z.imag());
+  const PointDp off = field_off_side_point(layer, zd);
+  const float top = off == zd ? zone_top_sp(layer, z) : static_cast<float>(zone_top(layer, off));
+  return head < top ? head : top;
+}
+
+double field_sat_top_dp(int layer, PointDp z) {
+  const double head = field_head_dp(layer, z);
+  const double top = zone_top(layer, field_off_side_point(layer, z));
+  return head < top ? head : top;
+}
+
+uint32_t solve_get_eval_count() { return t_eval_number; }
+
+namespace {
+
+template <size_t N>
+std::vector<const Family*> families_of(const Term (&terms)[N]) {
+  std::vector<const Family*> families;
+  for (const Term& t : terms) families.push_back(t.family);
+  return families;
+}
+
+}  // namespace
+
+std::vector<const Family*> field_sum_families(FieldSum sum) {
+  switch (sum) {
+    case FieldSum::omega_given: return families_of(kOmegaGiven);
+    case FieldSum::omega_solved: return families_of(kOmegaSolved);
+    case FieldSum::omega_direct: return families_of(kOmegaDirect);
+    case FieldSum::omega_box: return families_of(kOmegaBox);
+    case FieldSum::discharge_given: return families_of(kDischargeGiven);
+    case FieldSum::discharge_solved: return families_of(kDischargeSolved);
+    case FieldSum::discharge_direct: return families_of(kDischargeDirect);
+    case FieldSum::discharge_box: return families_of(kDischargeBox);
+  }
+  return {};
+}

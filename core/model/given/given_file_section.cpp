@@ -1,0 +1,73 @@
+// The given-flow sections of the solution file and the layout file.
+#include <cmath>
+#include <string>
+
+#include "aquifer/zones.h"
+#include "command/fortran_format.h"
+#include "given/given.h"
+#include "solve/file_sections.h"
+#include "solve/section_io.h"
+
+namespace {
+
+constexpr float kDegree = 0.017453292f;
+
+GivenFileState& image() {
+  static GivenFileState state;
+  return state;
+}
+
+}  // namespace
+
+void given_restart_io(IoMode mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  GivenFileState& g = image();
+  if (!s.reading()) given_file_state_get(g);
+  const int layers = aquifer_layer_count();
+
+  int32_t ponds = g.pond_count;
+  s.i4(ponds);
+  if (!section_count_ok(s, ponds, kGivenMaxPonds,
+                        "+++NUMBER OF PONDS READ FROM RESTART FILE IS " + fmt_i(ponds, 5),
+                        "AND EXCEEDS MACIMUM ALLOWABLE NUMBER (" + fmt_i(kGivenMaxPonds, 5) + "); I/O ABORTED+++", kIoRefused))
+    return;
+  g.pond_count = ponds;
+  s.r4(g.rain);
+  s.pt(g.rain_centre);
+  // The file keeps the angles of the first four layers only.
+  float shape[7] = {g.rain_a2, g.rain_b2, g.rain_angle, g.uniflow_angle[1], g.uniflow_angle[2], g.uniflow_angle[3],
+                    g.uniflow_angle[4]};
+  s.r4s(shape, 7);
+  s.pts(&g.uniflow_dir[1], layers);
+  s.r4s(&g.uniflow[1], layers);
+  s.pts(&g.pond_z[1], ponds);
+  s.r4s(&g.pond_radius[1], ponds);
+  s.r4s(&g.pond_rate[1], ponds);
+  if (!s.reading() || !s.ok()) return;
+
+  g.rain_a2 = shape[0];
+  g.rain_b2 = shape[1];
+  g.rain_angle = shape[2];
+  for (int l = 1; l <= 4; ++l) g.uniflow_angle[l] = shape[2 + l];
+  // The angles of layers 5 and 6 follow from their directions, e^(-i angle),
+  // which the file does hold: without this they would keep whatever the
+  // model had before the read.
+  for (int l = 5; l <= layers; ++l) {
+    const PointSp d = g.uniflow_dir[l];
+    g.uniflow_angle[l] = -std::atan2(d.imag(), d.real()) / kDegree;
+  }
+  if (!given_file_state_set(g)) section_inconsistent(s, "GIVEN");
+}
+
+void given_layout_io(IoMode mode, int unit, int& error, int layer) {
+  if (layer != 1) return;
+  SectionStream s{mode, unit, error};
+  for (int i = 1; i <= given_pond_count(); ++i) {
+    PointDp centre;
+    double radius = 0.0, rate = 0.0;
+    given_pond_get(i, centre, radius, rate);
+    layout_record(s, -2, PointSp(static_cast<float>(centre.real()), static_cast<float>(centre.imag())));
+    float r = static_cast<float>(radius);
+    s.r4(r);
+  }
+}

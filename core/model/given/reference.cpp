@@ -1,0 +1,172 @@
+// Reference-point tables and the REFERENCE command module.
+#include "given/reference.h"
+
+#include "aquifer/aquifer.h"
+#include "bridge/gui.h"
+#include "command/command_line.h"
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "command/parallel.h"
+#include "command/readers.h"
+#include "command/str_utils.h"
+#include "command/table_check.h"
+#include "elements/core_state.h"
+#include "elements/module_loop.h"
+#include "positions/model_origin.h"
+#include "solve/solve.h"
+
+namespace {
+
+constexpr int kLayers = 6;
+
+struct ReferenceTables {
+  float head[kLayers + 1] = {};
+  PointSp z[kLayers + 1] = {};
+  float constant[kLayers + 1] = {};
+} g_ref;
+
+struct ReferenceModule {
+  int layer = 1;
+} g_module;
+
+bool valid(int layer) { return layer >= 1 && layer <= kLayers; }
+
+void banner() {
+  msg_put(1, "\\\\\\  Module=REFERENCE;      Layer=  " + fmt_i(g_module.layer, 4) +
+                 "  Level=1    Routine=INPUT        ///");
+  msg_put(2, "(XREF,YREF,HEADREF)<HELP><LAYER>(I)");
+  msg_write(kMsgMessage, 2);
+}
+
+// A reference-point line: the point and head of the module layer; the next
+// layer becomes the module layer, so that consecutive lines fill
+// consecutive layers.
+void enter_point() {
+  PointDp map;
+  cmd_get_xy(map, 1);
+  const float head = cmd_token_real(3);
+  if (module_parameter_failed()) return;
+  bool held = false;
+  const PointSp z = ref_point_from_map(map, head, held);
+  if (!held) {
+    cmd_flags().illegal = true;
+    module_parameter_failed();
+    return;
+  }
+  if (g_module.layer > aquifer_layer_count()) g_module.layer = aquifer_check_layer(g_module.layer);
+  ref_point_enter(g_module.layer, z, head);
+  aquifer_changed_set(true);
+  if (g_module.layer < kLayers) g_module.layer = aquifer_clamp_layer(g_module.layer + 1);
+}
+
+}  // namespace
+
+PointSp ref_layer_constant(int layer) { return PointSp(ref_constant_get(layer), 0.0f); }
+
+void ref_tables_check(TableCheck& c) {
+  for (int l = 1; l <= kLayers; ++l)
+    if (!c.rule(table_finite(g_ref.head[l]) && table_finite(g_ref.z[l]) && table_finite(g_ref.constant[l]), "head",
+                l, "a finite point, head and constant"))
+      return;
+}
+
+void ref_reset() {
+  if (par_write_refused(__func__)) return;
+  g_ref = ReferenceTables{};
+  aquifer_changed_set(true);
+}
+
+float ref_head_get(int layer) { return valid(layer) ? g_ref.head[layer] : 0.0f; }
+double ref_head_get_r8(int layer) { return ref_head_get(layer); }
+PointSp ref_point(int layer) { return valid(layer) ? g_ref.z[layer] : PointSp(); }
+float ref_constant_get(int layer) { return valid(layer) ? g_ref.constant[layer] : 0.0f; }
+
+void ref_constant_set(int layer, float constant) {
+  if (par_write_refused(__func__)) return;
+  if (valid(layer)) g_ref.constant[layer] = constant;
+}
+
+void ref_point_set(int layer, PointSp point, float head) {
+  if (par_write_refused(__func__)) return;
+  if (!valid(layer)) return;
+  g_ref.z[layer] = point;
+  g_ref.head[layer] = head;
+  g_ref.constant[layer] = 0.0f;
+}
+
+void ref_point_enter(int layer, PointSp point, float head) {
+  if (par_write_refused(__func__)) return;
+  if (!valid(layer)) return;
+  if (g_ref.constant[layer] != 0.0f) solve_mark_unsolved(kUnsolvedReference);
+  ref_point_set(layer, point, head);
+  solve_mark_changed();
+  // The constant set to 0 is fixed again from the new reference head before
+  // the next solve's passes: they would otherwise linearise their
+  // conditions about potentials off by the whole constant (a doublet's rows
+  // with both sides dry there made the system singular).
+  solve_restart();
+}
+
+// The data of a layer for which none was entered are those of the reset:
+// the point (0,0) and the head 0.  The solution holds the layer's head
+// there all the same, since every layer in use has its reference row.
+void ref_report_missing(int layers) {
+  for (int layer = 1; layer <= layers && layer <= kLayers; ++layer) {
+    if (g_ref.z[layer] != PointSp() || g_ref.head[layer] != 0.0f) continue;
+    const PointDp origin = model_origin();
+    if (origin == PointDp()) {
+      msg_text(kMsgMessage, "+++LAYER " + fmt_i(layer, 4) + " HAS NO REFERENCE POINT; ITS HEAD IS HELD AT 0 AT (0,0)+++");
+      continue;
+    }
+    msg_put(1, "+++LAYER " + fmt_i(layer, 4) + " HAS NO REFERENCE POINT; ITS HEAD IS HELD AT 0 AT");
+    msg_put(2, "THE MODEL ORIGIN (" + fmt_e(origin.real(), 13, 5, 1) + "," + fmt_e(origin.imag(), 13, 5, 1) + ")+++");
+    msg_write(kMsgMessage, 2);
+  }
+}
+
+PointSp ref_point_from_map(PointDp map, float head, bool& held) {
+  held = true;
+  if (map == PointDp() && head == 0.0f) return PointSp();
+  return position_in(map, held);
+}
+
+PointDp ref_point_to_map(PointSp point, float head) {
+  if (point == PointSp() && head == 0.0f) return PointDp();
+  return position_out(point);
+}
+
+void ref_point_get(int layer, PointSp& point, float& head) {
+  point = ref_point(layer);
+  head = ref_head_get(layer);
+}
+
+void reference_input(bool& hand_back) {
+  hand_back = false;
+  module_enter(g_module.layer);
+  bool first_pass = true;
+  while (module_next_line("reference#", "REFERENCE", banner, first_pass)) {
+    if (cmd_flags().no_command) continue;
+    char first = ' ';
+    cmd_get_letter(first, 1);
+    if (!str_is_letter(first)) {
+      enter_point();
+      continue;
+    }
+    int word = 0;
+    cmd_match_keyword("LAYE RETU $", 1, word);
+    if (cmd_flags().no_command) continue;
+    if (cmd_flags().illegal) {
+      // Any other command belongs to the top level.
+      cmd_flags().illegal = false;
+      hand_back = true;
+      return;
+    }
+    if (word == 2) return;
+    module_set_layer(g_module.layer);
+  }
+}
+
+void ref_module_reset() {
+  if (par_write_refused(__func__)) return;
+  g_module = ReferenceModule{};
+}

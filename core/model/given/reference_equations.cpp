@@ -1,0 +1,72 @@
+// The reference group: one unknown per layer, the constant that the
+// layer's complex potential carries, fixed by the condition that the head
+// at the layer's reference point equals its reference head.
+#include <cstdlib>
+
+#include "aquifer/aquifer.h"
+#include "registry/registry.h"
+#include "solve/equation_group.h"
+
+namespace {
+
+int ref_control_count() { return aquifer_layer_count(); }
+
+void ref_setup(EqSystem& s, int first, int last, int& count) {
+  for (int layer = first; layer <= last; ++layer) {
+    PointSp point;
+    float head = 0.0f;
+    ref_point_get(layer, point, head);
+    EqControlPoint p;
+    p.z1 = PointDp(point);
+    p.l1 = layer;
+    p.l2 = layer;
+    eq_add_control_point(s, count, p);
+  }
+  eq_close_square_block(s, count);
+}
+
+// The potential of the reference head at the reference point less what the
+// elements of given strength put there.
+void ref_known(EqSystem& s, int& count) {
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    PointSp point;
+    float head = 0.0f;
+    ref_point_get(layer, point, head);
+    const PointDp z(point);
+    PointDp given;
+    given = field_omega_given_dp(layer, z);
+    eq_put_known(s, count, zone_potential_of_head(layer, head, z) - given.real());
+  }
+}
+
+// A layer constant adds 1 to the potential everywhere in its layer and
+// nothing to the stream function or the discharge.
+void ref_row(EqSystem& s, int i, int& count, double&) {
+  s.rowflag[i] = false;
+  const bool potential = eq_condition(s, i) <= kEqPotential;
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    const double inf1 = (potential && layer == s.l1[i]) ? 1.0 : 0.0;
+    const double inf2 = (potential && eq_is_difference(s, i) && layer == s.l2[i]) ? 1.0 : 0.0;
+    eq_put_column(s, count, inf1, inf2);
+  }
+}
+
+void ref_store(const EqSystem& s, int& count) {
+  for (int layer = 1; layer <= s.layers; ++layer)
+    ref_constant_set(layer, static_cast<float>(eq_take_solution(s, count)));
+}
+
+}  // namespace
+
+const EqGroup& ref_eq_group() {
+  static const EqGroup group = [] {
+    EqGroup g;
+    g.control_count = ref_control_count;
+    g.setup = ref_setup;
+    g.known = ref_known;
+    g.row = ref_row;
+    g.store = ref_store;
+    return g;
+  }();
+  return group;
+}

@@ -1,0 +1,177 @@
+// The line-sinks in the superblock boxes.
+//
+// A unit line-sink from z1 to z2 is c times the integral of ln(z - t) dt
+// along the element, c = s L/(z2 - z1), s = 1/(2 pi).  About a centre z0:
+//
+//   far (infinity box, scale R): s L ln(z - z0) + sum_{k>=1} w_{k+1} (R/(z - z0))^k,
+//     w_{k+1} = R c (P1 - P2)/(k (k + 1)),  Pi = ((zi - z0)/R)^(k+1);
+//   near (ordinary box, scale r): sum_j w_j ((z - z0)/r)^j,
+//     w_0 = the unit potential at z0, w_1 = -r c ln((z2 - z0)/(z1 - z0)),
+//     w_j = -(r^j c/((j - 1) j)) ((z1 - z0)^-(j-1) - (z2 - z0)^-(j-1)).
+//
+// The principal logarithm of the ratio in w_1 is the angle the element
+// subtends at z0, always below pi for an element that misses z0.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "command/fortran_format.h"
+#include "command/messages.h"
+#include "command/parallel.h"
+#include "elements/element_boxes.h"
+#include "elements/family.h"
+#include "linesinks/linesinks.h"
+#include "numeric/numeric.h"
+#include "solve/superblock.h"
+
+namespace {
+
+struct LinesinkBoxTables {
+  NearBoxTables near;
+};
+
+LinesinkBoxTables g_boxes;
+
+constexpr double kPi = 3.14159265358979323846;
+
+PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
+
+void overflow(int box) {
+  msg_text(kMsgError, "+++THE NUMBER OF LINESINKS IN BOX NR " + fmt_i(box, 4) + " EXCEEDS THE MAXIMUM" + "OF " +
+                          fmt_i(kBoxNearCapacity, 4) + "+++");
+}
+
+void far_coefficients(PointDp z1, PointDp z2, PointDp z0, double big_r, PointDp c, double sl, int terms,
+                      PointDp* w) {
+  const PointDp d = z2 - z1;
+  w[0] = d * c;
+  if (terms < 2) return;
+  // Zero but for rounding: the element's far field has no constant.
+  w[1] = d * c - sl;
+  const PointDp a1 = (z1 - z0) / big_r, a2 = (z2 - z0) / big_r;
+  PointDp p1 = a1, p2 = a2;
+  for (int k = 1; k <= terms - 2; ++k) {
+    p1 *= a1;
+    p2 *= a2;
+    const PointDp diff = p1 - p2;
+    w[k + 1] = big_r * c * (diff / static_cast<double>(k) - diff / static_cast<double>(k + 1));
+  }
+}
+
+void local_coefficients(int n, PointDp z1, PointDp z2, PointDp z0, double r, PointDp c, int terms, PointDp* w) {
+  const PointSp zc(static_cast<float>(z0.real()), static_cast<float>(z0.imag()));
+  w[0] = widen(linesink_omega_unit(zc, linesink_z1(n), linesink_z2(n)));
+  if (terms < 2) return;
+  const PointDp u1 = z1 - z0, u2 = z2 - z0;
+  w[1] = -r * c * std::log(u2 / u1);
+  PointDp q1(1.0, 0.0), q2(1.0, 0.0);
+  double rj = r;
+  for (int j = 2; j < terms; ++j) {
+    q1 /= u1;
+    q2 /= u2;
+    rj *= r;
+    w[j] = -(rj * c / static_cast<double>((j - 1) * j)) * (q1 - q2);
+  }
+}
+
+}  // namespace
+
+void linesink_unit_coefficients(int n, bool infinity, PointSp centre, double scale, int terms, PointDp* w) {
+  if (terms < 1) return;
+  const PointDp z1 = widen(linesink_z1(n)), z2 = widen(linesink_z2(n)), z0 = widen(centre);
+  const PointDp d = z2 - z1;
+  const double length = std::abs(d);
+  const double sl = static_cast<double>(kLinesinkStrengthScale) * length;
+  const PointDp c = sl * std::conj(d) / std::norm(d);
+  if (infinity)
+    far_coefficients(z1, z2, z0, scale, c, sl, terms, w);
+  else
+    local_coefficients(n, z1, z2, z0, scale, c, terms, w);
+}
+
+void linesink_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                         PointDp* work, PointDp* coefficients, int& error) {
+  near_box_start(g_boxes.near, box, layer);
+  const int count = linesink_count_get();
+  if (count == 0) return;
+  const bool infinity = box > sblock_box_count();
+  const double scale = infinity ? far_scale : local_scale;
+  for (int n = 1; n <= count; ++n) {
+    if (linesink_layer(n) != layer) continue;
+    if (sblock_segment_is_far(box, linesink_z1(n), linesink_z2(n), linesink_sbfar(), linesink_length(n))) {
+      if (terms <= 0) continue;
+      linesink_unit_coefficients(n, infinity, centre, scale, terms, work);
+      const double sigma = linesink_strength(n);
+      for (int j = 0; j < terms; ++j) coefficients[j] += sigma * work[j];
+    } else if (!near_box_add(g_boxes.near, box, layer, infinity, n)) {
+      overflow(box);
+      error = -1;
+      return;
+    }
+  }
+}
+
+void linesink_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                         PointDp* work) {
+  const int count = linesink_count_get();
+  if (count == 0 || terms <= 0) return;
+  const bool infinity = box > sblock_box_count();
+  const double scale = infinity ? far_scale : local_scale;
+  std::vector<bool> listed;
+  near_box_marks(g_boxes.near, box, layer, count, listed);
+  const PointDp zc = widen(centre);
+  for (int n = 1; n <= count; ++n) {
+    if (linesink_layer(n) != layer || listed[static_cast<size_t>(n)]) continue;
+    const PointDp z1 = widen(linesink_z1(n)), z2 = widen(linesink_z2(n));
+    const double nearest = num_segment_distance(zc, z1, z2);
+    const double farthest = std::sqrt(std::max(std::norm(z1 - zc), std::norm(z2 - zc)));
+    if (!sblock_fringe_wants(box, nearest, farthest)) continue;
+    linesink_unit_coefficients(n, infinity, centre, scale, terms, work);
+    // Beyond its ends the unit stream function jumps by 2 pi s L, twice
+    // the factor of the closed form times 2 pi.
+    const double jump = 4.0 * kPi * static_cast<double>(linesink_shapes()[n].omega_factor);
+    sblock_fringe_add(kLinesinkFamily, n, 0, linesink_strength(n), jump, nearest, farthest, work);
+  }
+}
+
+PointSp linesink_fringe_omega(int n, int, PointSp z) { return linesink_omega_of(z, linesink_shapes()[n]); }
+
+PointSp linesink_fringe_discharge(int n, int, PointSp z) { return linesink_discharge_of(z, linesink_shapes()[n]); }
+
+namespace {
+
+template <typename Unit>
+PointSp near_sum(int box, int layer, PointSp z, Unit unit) {
+  const int* first = nullptr;
+  const int count = near_box_range(g_boxes.near, box, layer, box > sblock_box_count(), first);
+  const LinesinkShape* shape = linesink_shapes();
+  const float* strength = linesink_strengths();
+  PointSp sum{};
+  for (int i = 0; i < count; ++i) {
+    const int n = first[i];
+    sum += strength[n] * unit(z, shape[n]);
+  }
+  return sum;
+}
+
+}  // namespace
+
+PointSp linesink_omega_box(int box, int layer, PointSp z) { return near_sum(box, layer, z, linesink_omega_of); }
+
+PointSp linesink_discharge_box(int box, int layer, PointSp z) {
+  return near_sum(box, layer, z, linesink_discharge_of);
+}
+
+void linesink_box_tables_get(NearBoxTables& tables) { tables = g_boxes.near; }
+
+bool linesink_box_tables_set(const NearBoxTables& tables) {
+  if (par_write_refused(__func__)) return false;
+  return near_box_tables_take(g_boxes.near, tables, linesink_count_get(), linesink_layer,
+                              "+++THE SUPERBLOCK LISTS OF THE LINE-SINKS ON FILE DO NOT FIT THE LINE-SINKS+++");
+}
+
+void linesink_box_tables_clear() {
+  if (par_write_refused(__func__)) return;
+  g_boxes = LinesinkBoxTables{};
+}

@@ -1,0 +1,253 @@
+// Line-sink influence functions, the conductance factor of the resistance
+// conditions, drawing and layout records.
+//
+// With the local coordinate Z = (2z - z1 - z2)/(z2 - z1) (-1 at z1, +1 at
+// z2, the element on the real axis between them) a line-sink of strength
+// sigma and length L has
+//   Omega = sigma (s L/2) [(Z+1) ln(Z+1) - (Z-1) ln(Z-1) + 2 ln((z2-z1)/2) - 2]
+//   W     = sigma (s L/(z2 - z1)) [ln(Z-1) - ln(Z+1)],     s = 1/(2 pi).
+// With the principal logarithm the stream function jumps by sigma L across
+// the ray that leaves z1 away from z2, and across the element by an amount
+// falling linearly from sigma L at z1 to 0 at z2.  (Z -/+ 1) ln(Z -/+ 1)
+// tends to 0 at the ends, so the potential is finite there; the discharge
+// grows without bound like that of any line-sink end.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "aquifer/aquifer.h"
+#include "command/fortran_format.h"
+#include "command/units.h"
+#include "draw/plot_device.h"
+#include "elements/field.h"
+#include "linesinks/linesink_switches.h"
+#include "linesinks/linesinks.h"
+#include "numeric/numeric.h"
+#include "positions/model_origin.h"
+#include "solve/solve.h"
+
+namespace {
+
+// The ends of the potential's terms: (Z -/+ 1) ln(Z -/+ 1) is taken as its
+// limit 0 within this distance.
+constexpr float kEndTerm = kLinesinkEndTerm;
+// The discharge is evaluated at least this far from an end point.
+constexpr float kEndGuard = 1.0e-5f;
+constexpr int kSolvedKinds[] = {kLinesinkHead, kLinesinkResistance, kLinesinkMultiResistance};
+
+double modulus(PointSp v) {
+  const double x = v.real(), y = v.imag();
+  return std::sqrt(x * x + y * y);
+}
+
+// |v| > limit for certain when one component is: the square root is then
+// not needed to tell.
+bool beyond(PointSp v, float limit) { return std::fabs(v.real()) > limit || std::fabs(v.imag()) > limit; }
+
+// a b in single precision, as std::complex forms it for finite values
+// (without its recovery of infinite parts from a NaN product).
+PointSp mul(PointSp a, PointSp b) {
+  return PointSp(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+}
+
+// The local coordinate: differences in single precision, the division in
+// double precision, rounded back: (2z - z1 - z2) conj(d)/|d|^2.
+[[gnu::always_inline]] inline PointSp local(PointSp z, const LinesinkShape& s) {
+  const double x = (2.0f * z.real() - s.z1.real()) - s.z2.real();
+  const double y = (2.0f * z.imag() - s.z1.imag()) - s.z2.imag();
+  const double c = s.conj_d.real(), d = s.conj_d.imag();
+  return PointSp(static_cast<float>((x * c - y * d) / s.norm_d), static_cast<float>((x * d + y * c) / s.norm_d));
+}
+
+[[gnu::always_inline]] inline PointSp end_term(PointSp a) {
+  if (!beyond(a, kEndTerm) && modulus(a) <= static_cast<double>(kEndTerm)) return {};
+  return mul(a, num_clog_c8(a));
+}
+
+// The point moved off an end point: a point within kEndGuard of `end` is
+// moved in +x by kEndGuard, or by four roundings of x where those are more
+// (far from the origin kEndGuard is less than one, and the point would not
+// move), once more if rounding left it too close.
+PointSp off_end(PointSp z, PointSp end) {
+  for (int i = 0; i < 2; ++i) {
+    const PointSp d = z - end;
+    // A component of kEndGuard or more: the rounded modulus is too.
+    if (std::fabs(d.real()) >= kEndGuard || std::fabs(d.imag()) >= kEndGuard) break;
+    if (static_cast<float>(modulus(d)) >= kEndGuard) break;
+    const float step = std::fmax(kEndGuard, 4.0f * std::numeric_limits<float>::epsilon() * std::fabs(z.real()));
+    z = PointSp(z.real() + step, z.imag());
+  }
+  return z;
+}
+
+// The sum over the kind's list in the layer, in list order: strength times
+// the unit function of the stored shape.
+template <typename Unit>
+PointSp sum_over(int kind, int layer, PointSp z, Unit unit) {
+  const int count = linesink_count_of(kind, layer);
+  const int* list = linesink_list(kind, layer);
+  const LinesinkShape* shape = linesink_shapes();
+  const float* strength = linesink_strengths();
+  PointSp sum{};
+  for (int i = 1; i <= count; ++i) {
+    const int n = list[i];
+    sum += strength[n] * unit(z, shape[n]);
+  }
+  return sum;
+}
+
+template <typename Unit>
+PointSp sum_solved(int layer, PointSp z, Unit unit) {
+  PointSp sum{};
+  for (int kind : kSolvedKinds) sum += sum_over(kind, layer, z, unit);
+  return sum;
+}
+
+// The point at map coordinates with the digits it has: six digits of an
+// exponent form would move a point at y = 6,000,000 by up to 5 m.
+std::string point_record(PointSp z) {
+  const PointDp m = position_out(z);
+  return fmt_d(m.real(), 23, 15, 1) + fmt_d(m.imag(), 23, 15, 1);
+}
+
+// The resistance that applies at head h: RES1 for kind 3, and for kind 4
+// while the separating head is not below h; RES2 above it.
+float resistance_at(int n, int kind, float h) {
+  if (kind == kLinesinkResistance) return linesink_resistance(n);
+  if (kind == kLinesinkMultiResistance)
+    return linesink_sep_head(n) >= h ? linesink_resistance(n) : linesink_resistance2(n);
+  return 0.0f;
+}
+
+}  // namespace
+
+LinesinkShape linesink_shape_of(PointSp z1, PointSp z2) {
+  LinesinkShape s;
+  s.z1 = z1;
+  s.z2 = z2;
+  const PointSp d = z2 - z1;
+  const PointDp dd(d.real(), d.imag());
+  s.conj_d = std::conj(dd);
+  s.norm_d = std::norm(dd);
+  const double length = modulus(d);
+  s.omega_factor = static_cast<float>(kLinesinkStrengthScale * 0.5 * length);
+  s.omega_constant = 2.0f * std::log(d * 0.5f);
+  const PointDp inverse = s.conj_d / s.norm_d;
+  const float sl = static_cast<float>(kLinesinkStrengthScale * length);
+  s.discharge_factor = sl * PointSp(static_cast<float>(inverse.real()), static_cast<float>(inverse.imag()));
+  return s;
+}
+
+PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
+  const PointSp Z = local(z, s);
+  const PointSp plus = end_term(PointSp(Z.real() + 1.0f, Z.imag()));
+  const PointSp minus = end_term(PointSp(Z.real() - 1.0f, Z.imag()));
+  // ((T+ - T-) + 2 ln(d/2)) - 2, part by part.
+  const float re = ((plus.real() - minus.real()) + s.omega_constant.real()) - 2.0f;
+  const float im = ((plus.imag() - minus.imag()) + s.omega_constant.imag()) - 0.0f;
+  return PointSp(s.omega_factor * re, s.omega_factor * im);
+}
+
+PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
+  const PointSp at = off_end(off_end(z, s.z1), s.z2);
+  const PointSp Z = local(at, s);
+  return mul(s.discharge_factor, num_clog_c8(Z - 1.0f) - num_clog_c8(Z + 1.0f));
+}
+
+double linesink_psi_cut_of(PointSp za, PointSp zb, const LinesinkShape& s) {
+  // The local coordinates as the logarithms see them (linesink_omega_of).
+  const PointSp a = local(za, s), b = local(zb, s);
+  double x = 0.0;
+  const int crossing = num_bank_change(PointDp(a.real(), a.imag()), PointDp(b.real(), b.imag()), x);
+  if (crossing == 0 || !(x < 1.0)) return 0.0;
+  // Upper bank minus lower bank of Im[(Z+1) ln(Z+1) - (Z-1) ln(Z-1)] on the
+  // axis: 2 pi (X+1) for X < -1 from the first term, 2 pi (1-X) for X < 1
+  // from the second, in units of the factor s L/2.
+  constexpr double kTwoPi = 6.283185307179586;
+  const double jump = kTwoPi * (x < -1.0 ? 2.0 : 1.0 - x) * static_cast<double>(s.omega_factor);
+  return -crossing * jump;
+}
+
+double linesink_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
+  const PointSp a = point_sp(za), b = point_sp(zb);
+  double sum = 0.0;
+  auto add_kind = [&](int kind) {
+    const int count = linesink_count_of(kind, layer);
+    const int* list = linesink_list(kind, layer);
+    for (int i = 1; i <= count; ++i)
+      sum += static_cast<double>(linesink_strengths()[list[i]]) * linesink_psi_cut_of(a, b, linesink_shapes()[list[i]]);
+  };
+  if (group == StrengthGroup::given) {
+    add_kind(kLinesinkGiven);
+    return sum;
+  }
+  for (int kind : kSolvedKinds) add_kind(kind);
+  return sum;
+}
+
+PointSp linesink_omega_unit(PointSp z, PointSp z1, PointSp z2) {
+  return linesink_omega_of(z, linesink_shape_of(z1, z2));
+}
+
+PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2) {
+  return linesink_discharge_of(z, linesink_shape_of(z1, z2));
+}
+
+PointSp linesink_omega_given(int layer, PointSp z) {
+  return sum_over(kLinesinkGiven, layer, z, linesink_omega_of);
+}
+PointSp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_omega_of); }
+PointSp linesink_discharge_given(int layer, PointSp z) {
+  return sum_over(kLinesinkGiven, layer, z, linesink_discharge_of);
+}
+PointSp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_discharge_of); }
+
+float linesink_control_value(int layer, int n, int kind, LinesinkConductanceMode mode) {
+  if (solve_pass_count() == -1) linesink_nonlinear_set();
+  const float specified = linesink_head(n);
+  const PointSp zm = linesink_zmid(n);
+  const float phi = field_omega_sp_fn(layer, zm);
+  if (!linesink_nonlinear() || phi <= 0.0f) {
+    linesink_extra_value_set(n, specified);
+    return resistance_at(n, kind, specified) * zone_transmissivity_sp(layer, specified, zm);
+  }
+  const float h = zone_head_of_potential_sp(layer, phi, zm);
+  const float c = resistance_at(n, kind, h);
+  const float previous = linesink_extra_value(n);
+  // The secant slope dPhi/dh between the previous pass's head and this one;
+  // in a confined aquifer it is the transmissivity.  The potential grows
+  // with the head, so a slope that is not positive is the rounding of two
+  // heads a few units of the last place apart (their potentials equal in
+  // single precision): it would take the resistance out of the condition
+  // (a zero factor) or turn it round, and the slope at the head is taken.
+  float slope = 0.0f;
+  if (std::fabs(h - previous) > 1.0e-20f)
+    slope = (phi - zone_potential_of_head_sp(layer, previous, zm)) / (h - previous);
+  if (!(slope > 0.0f) || !std::isfinite(slope)) slope = zone_transmissivity_sp(layer, h, zm);
+  const float value = c * slope;
+  if (mode == kConductanceKeepHead) linesink_extra_value_set(n, h);
+  return value;
+}
+
+void linesink_draw(int layer) {
+  for (int kind = kLinesinkGiven; kind <= kLinesinkMultiResistance; ++kind) {
+    for (int i = 1; i <= linesink_count_of(kind, layer); ++i) {
+      const int n = linesink_list_of(kind, i, layer);
+      plot_move_draw(linesink_z1(n), 0);
+      plot_move_draw(linesink_z2(n), 1);
+    }
+  }
+}
+
+void linesink_layout_records(int layer, int unit) {
+  static const char* const kHeader[] = {"", "\"lin-sink given\" \"\" -2", "\"line-sink head\" \"\" -2",
+                                        "\"line-sink resistance\" \"\" -2", "\"line-sink multi-resis\"  \"\" -2"};
+  for (int kind = kLinesinkGiven; kind <= kLinesinkMultiResistance; ++kind) {
+    for (int i = 1; i <= linesink_count_of(kind, layer); ++i) {
+      const int n = linesink_list_of(kind, i, layer);
+      unit_write_text(unit, kHeader[kind]);
+      unit_write_text(unit, point_record(linesink_z1(n)));
+      unit_write_text(unit, point_record(linesink_z2(n)));
+    }
+  }
+}
