@@ -18,6 +18,9 @@
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
 #include "superblock_grid.h"
+#include "elements/field.h"
+#include "given/given.h"
+#include "given/reference.h"
 
 namespace {
 

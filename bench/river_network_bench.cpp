@@ -28,6 +28,8 @@
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
+#include "elements/field.h"
+#include "linesinks/linesinks.h"
 #include "registry/registry.h"
 #include "plot/grid.h"
 #include "plot/plot.h"

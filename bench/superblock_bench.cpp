@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "superblock_grid.h"
+#include "given/given.h"
+#include "linesinks/linesinks.h"
+#include "given/reference.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
-#include "registry/registry.h"
+#include "elements/field.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
 #include "solve/superblock.h"

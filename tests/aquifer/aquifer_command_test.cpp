@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "aquifer/aquifer_fixture.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
+#include "doublets/doublets.h"
+#include "given/reference.h"
 
 namespace {
 

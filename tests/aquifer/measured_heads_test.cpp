@@ -5,7 +5,7 @@
 
 #include "aquifer/aquifer_fixture.h"
 #include "command/main_menu.h"
-#include "registry/registry.h"
+#include "given/reference.h"
 #include "solve/solve.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "arel/arel_tables.h"
 #include "solve/superblock_fixture.h"
+#include "elements/field.h"
 
 namespace {
 

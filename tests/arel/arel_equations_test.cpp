@@ -9,6 +9,7 @@
 #include "command/units.h"
 
 #include "arel_fixture.h"
+#include "elements/field.h"
 
 namespace {
 

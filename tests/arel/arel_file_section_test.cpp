@@ -10,6 +10,7 @@
 #include "solve/sections_fixture.h"
 #include "solve/superblock.h"
 #include "command/units.h"
+#include "elements/field.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "command/command_line.h"
 #include "command/main_menu.h"
 #include "console/headless_console.h"
-#include "registry/registry.h"
 #include "support/core_session.h"
 
 class CheckTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "check/check_fixture.h"
 #include "trace/trace.h"
 #include "trace/trace_engine.h"
+#include "linesinks/linesinks.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "command/units.h"
 #include "density/density_fixture.h"
 #include "trace/density_convection.h"
+#include "elements/core_state.h"
+#include "given/reference.h"
 
 namespace {
 

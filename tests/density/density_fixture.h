@@ -14,7 +14,6 @@
 #include "density/density.h"
 #include "density/density_integrals.h"
 #include "density/density_table.h"
-#include "registry/registry.h"
 #include "support/core_session.h"
 #include "trace/trace.h"
 

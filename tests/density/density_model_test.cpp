@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "density/density_fixture.h"
+#include "elements/field.h"
+#include "given/given.h"
+#include "given/reference.h"
 
 namespace {
 

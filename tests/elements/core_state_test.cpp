@@ -4,7 +4,7 @@
 #include <string>
 
 #include "command/units.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
 #include "elements_fixture.h"
 #include "records/record_layer.h"
 

@@ -13,6 +13,12 @@
 #include "varel/varel_tables.h"
 #include "warel/bessel_table.h"
 #include "warel/warel_tables.h"
+#include "elements/core_state.h"
+#include "elements/field.h"
+#include "given/given.h"
+#include "given/reference.h"
+#include "wells/wells.h"
+#include "registry/registry.h"
 
 namespace {
 

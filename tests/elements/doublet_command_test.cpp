@@ -3,6 +3,8 @@
 #include <string>
 
 #include "elements/doublet_fixture.h"
+#include "elements/core_state.h"
+#include "doublets/doublets.h"
 
 namespace {
 

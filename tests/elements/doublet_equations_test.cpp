@@ -9,6 +9,8 @@
 #include "elements/doublet_fixture.h"
 #include "numeric/numeric.h"
 #include "doublets/doublet_equations.h"
+#include "doublets/doublets.h"
+#include "elements/field.h"
 
 namespace {
 

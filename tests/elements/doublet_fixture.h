@@ -11,7 +11,7 @@
 #include "command/command_line.h"
 #include "command/main_menu.h"
 #include "console/headless_console.h"
-#include "registry/registry.h"
+#include "doublets/doublets.h"
 #include "support/core_session.h"
 
 class DoubletTest : public ::testing::Test {

@@ -6,6 +6,8 @@
 
 #include "elements/doublet_fixture.h"
 #include "numeric/numeric.h"
+#include "doublets/doublets.h"
+#include "elements/field.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 
 #include "elements/droot_fixture.h"
 #include "solve/equation_group.h"
+#include "droot/droot.h"
+#include "elements/field.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "command/units.h"
 #include "console/canvas.h"
 #include "elements/droot_fixture.h"
+#include "droot/droot.h"
 
 namespace {
 

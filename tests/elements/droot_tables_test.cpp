@@ -4,6 +4,7 @@
 #include <string>
 
 #include "elements/droot_fixture.h"
+#include "droot/droot.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "command/command_line.h"
 #include "command/main_menu.h"
 #include "console/headless_console.h"
-#include "registry/registry.h"
 #include "solve/solve.h"
 #include "support/core_session.h"
 

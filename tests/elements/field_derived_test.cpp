@@ -8,6 +8,12 @@
 #include "density/density.h"
 #include "draw/plot_blocks.h"
 #include "elements_fixture.h"
+#include "elements/core_state.h"
+#include "elements/field.h"
+#include "given/given.h"
+#include "linesinks/linesinks.h"
+#include "given/reference.h"
+#include "wells/wells.h"
 
 namespace {
 

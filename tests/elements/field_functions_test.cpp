@@ -6,6 +6,10 @@
 #include <numbers>
 
 #include "elements_fixture.h"
+#include "elements/field.h"
+#include "given/given.h"
+#include "given/reference.h"
+#include "wells/wells.h"
 
 namespace {
 

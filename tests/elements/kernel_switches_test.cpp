@@ -4,7 +4,7 @@
 // hair either side of it differ by no more than single precision leaves
 // there (support/switch_jump.h).  Each family names its places through its
 // own module (curvi/curvi_switches.h, varel/varel_switches.h,
-// arel/arel_switches.h, elements/linesink_switches.h,
+// arel/arel_switches.h, linesinks/linesink_switches.h,
 // warel/bessel_switches.h, solve/superblock_switches.h); a double-root
 // element has one form everywhere (a Laurent series in its circle plane)
 // and no place.  The models lie at map coordinates (x near 500,000, y near

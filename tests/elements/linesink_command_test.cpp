@@ -1,9 +1,11 @@
 // The LINE-SINK command: what each entry form stores.  (The transcript of
 // the module's prompts and messages is the script test
-// elements/linesink_command.)
+// linesinks/linesink_command.)
 #include <string>
 
 #include "elements_fixture.h"
+#include "elements/core_state.h"
+#include "linesinks/linesinks.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "elements_fixture.h"
 #include "solve/assembly.h"
 #include "solve/equation_group.h"
+#include "elements/field.h"
+#include "linesinks/linesinks.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include "command/units.h"
 #include "console/canvas.h"
 #include "elements_fixture.h"
+#include "elements/field.h"
+#include "linesinks/linesinks.h"
+#include "given/reference.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "elements_fixture.h"
+#include "elements/core_state.h"
+#include "wells/wells.h"
 
 namespace {
 

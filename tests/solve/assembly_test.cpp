@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command/main_menu.h"
-#include "registry/registry.h"
+#include "given/reference.h"
 #include "support/core_session.h"
 #include "solve/fake_groups.h"
 

@@ -12,6 +12,12 @@
 #include "density/density.h"
 #include "density/density_table.h"
 #include "sections_fixture.h"
+#include "droot/droot.h"
+#include "doublets/doublets.h"
+#include "given/given.h"
+#include "linesinks/linesinks.h"
+#include "wells/wells.h"
+#include "registry/registry.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"
 #include "warel/warel_tables.h"
+#include "linesinks/linesinks.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "solve/solution_file.h"
 #include "solve/solve.h"
 #include "support/scratch_files.h"
+#include "linesinks/linesinks.h"
 
 namespace {
 

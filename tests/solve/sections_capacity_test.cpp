@@ -8,6 +8,9 @@
 #include "command/units.h"
 #include "sections_fixture.h"
 #include "solve/file_sections.h"
+#include "elements/core_state.h"
+#include "elements/field.h"
+#include "wells/wells.h"
 
 namespace {
 

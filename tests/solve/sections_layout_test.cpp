@@ -5,6 +5,7 @@
 
 #include "command/units.h"
 #include "sections_fixture.h"
+#include "elements/core_state.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "console/canvas.h"
 #include "sections_fixture.h"
+#include "linesinks/linesinks.h"
 
 namespace {
 

@@ -10,6 +10,13 @@
 
 #include "sections_fixture.h"
 #include "solve/superblock.h"
+#include "droot/droot.h"
+#include "doublets/doublets.h"
+#include "elements/field.h"
+#include "given/given.h"
+#include "linesinks/linesinks.h"
+#include "wells/wells.h"
+#include "registry/registry.h"
 
 namespace {
 

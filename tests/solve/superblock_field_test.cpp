@@ -15,6 +15,9 @@
 #include "draw/plot_blocks.h"
 #include "plot/grid.h"
 #include "solve/superblock_fixture.h"
+#include "elements/field.h"
+#include "linesinks/linesinks.h"
+#include "wells/wells.h"
 
 namespace {
 

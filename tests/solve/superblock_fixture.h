@@ -9,6 +9,8 @@
 #include "elements/elements_fixture.h"
 #include "plot/plot.h"
 #include "solve/superblock.h"
+#include "linesinks/linesinks.h"
+#include "wells/wells.h"
 
 class SuperblockTest : public ElementsTest {
  protected:

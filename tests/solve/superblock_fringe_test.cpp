@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "solve/superblock_fixture.h"
+#include "elements/field.h"
 
 namespace {
 

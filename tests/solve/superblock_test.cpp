@@ -12,6 +12,9 @@
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "solve/superblock_fixture.h"
+#include "elements/field.h"
+#include "given/reference.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -8,6 +8,10 @@
 #include "draw/plot_blocks.h"
 #include "plot/grid.h"
 #include "solve/superblock_fixture.h"
+#include "droot/droot.h"
+#include "elements/field.h"
+#include "linesinks/linesinks.h"
+#include "wells/wells.h"
 
 namespace {
 

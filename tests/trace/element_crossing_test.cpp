@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "trace/trace_fixture.h"
+#include "linesinks/linesinks.h"
+#include "wells/wells.h"
 
 namespace {
 

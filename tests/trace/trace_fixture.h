@@ -13,7 +13,6 @@
 #include "command/command_line.h"
 #include "command/main_menu.h"
 #include "console/headless_console.h"
-#include "registry/registry.h"
 #include "plot/plot.h"
 #include "records/record_layer.h"
 #include "solve/solve.h"

@@ -16,6 +16,8 @@
 #include "varel/varel.h"
 #include "varel/varel_tables.h"
 #include "varel_fixture.h"
+#include "elements/core_state.h"
+#include "registry/registry.h"
 
 namespace {
 

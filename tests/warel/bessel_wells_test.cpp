@@ -11,6 +11,7 @@
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"
 #include "warel_fixture.h"
+#include "elements/field.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "command/command_line.h"
 #include "command/main_menu.h"
 #include "console/headless_console.h"
-#include "registry/registry.h"
 #include "support/core_session.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"

@@ -11,6 +11,7 @@
 #include "warel/bessel_wells.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
+#include "registry/registry.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "command/messages.h"
 #include "command/switch_command.h"
 #include "curvi/curvi.h"
+#include "elements/core_state.h"
 #include "registry/registry.h"
 #include "elements/family.h"
 #include "plot/map.h"

@@ -9,7 +9,7 @@
 #include "command/messages.h"
 #include "command/work_storage.h"
 #include "command/parallel.h"
-#include "registry/registry.h"
+#include "given/reference.h"
 
 namespace {
 

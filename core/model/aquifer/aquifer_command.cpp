@@ -12,7 +12,7 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
 #include "elements/family.h"
 #include "positions/model_origin.h"
 

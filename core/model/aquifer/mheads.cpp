@@ -15,7 +15,7 @@
 #include "command/parallel.h"
 #include "command/table_check.h"
 #include "density/density.h"
-#include "registry/registry.h"
+#include "given/reference.h"
 #include "solve/solve.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "command/table_check.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
-#include "registry/registry.h"
+#include "doublets/doublets.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 

@@ -22,7 +22,7 @@
 #include "command/table_check.h"
 #include "density/density.h"
 #include "droot/droot.h"
-#include "registry/registry.h"
+#include "doublets/doublets.h"
 #include "elements/family.h"
 #include "elements/field.h"
 #include "elements/wall_zones.h"

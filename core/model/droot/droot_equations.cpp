@@ -39,7 +39,7 @@
 #include "aquifer/aquifer.h"
 #include "aquifer/zones.h"
 #include "command/messages.h"
-#include "registry/registry.h"
+#include "droot/droot.h"
 #include "elements/family.h"
 #include "elements/field.h"
 #include "elements/wall_joints.h"

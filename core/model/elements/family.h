@@ -191,7 +191,7 @@ struct Family {
   // transmissivity changes: the wall's potential jump steps there in the
   // ratio of the transmissivities (elements/wall_zones.h), the side is cut
   // there, and the zone doublets that end there take rows that keep their
-  // step equal and opposite to the wall's (solve/doublet_equations.cpp), so
+  // step equal and opposite to the wall's (doublets/doublet_equations.cpp), so
   // that the flow stays finite.  `wall_steps_update` makes the family's
   // table of steps from its walls and the zones as they are;
   // `wall_steps_take_heads` takes the mean head of the banks at each step

@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "aquifer/aquifer.h"
-#include "registry/registry.h"
+#include "elements/field.h"
+#include "given/reference.h"
 #include "solve/equation_group.h"
 
 namespace {

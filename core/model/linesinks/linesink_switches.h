@@ -1,7 +1,7 @@
 // Where the influence functions of a line-sink change form.
 //
 // A line-sink's potential and discharge are one closed form everywhere
-// (elements/linesink_influence.cpp); its potential's end terms
+// (linesink_influence.cpp); its potential's end terms
 // (Z -+ 1) ln(Z -+ 1) are taken as their limit 0 within kLinesinkEndTerm
 // (in halves of the element) of each end, where they are below single
 // precision of the potential.  The discharge is unbounded at the ends

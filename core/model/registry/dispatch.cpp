@@ -9,6 +9,7 @@
 #include "command/messages.h"
 #include "command/table_check.h"
 #include "draw/plot_device.h"
+#include "elements/core_state.h"
 #include "registry/registry.h"
 #include "elements/family.h"
 #include "positions/model_origin.h"

@@ -22,7 +22,7 @@
 #include "density/density.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "registry/registry.h"
+#include "elements/element_boxes.h"
 #include "given/given.h"
 #include "linesinks/linesinks.h"
 #include "given/reference.h"

@@ -1,29 +1,10 @@
-// Wells, line-sinks, doublets and superposition: the services the rest of
-// the core calls.
-//
-//   core_state.h  current layer, leakage boundary, model time, time steps,
-//                 transient-save name, grid elevation
-//   field.h       the field functions: potential, discharge and head at a
-//                 point summed over every element family
-//   wells.h       wells and the WELL command
-//   given.h       uniform flow, rain, ponds and the GIVEN command
-//   linesinks.h   line-sinks and the LINE-SINK command
-//   reference.h   reference points and the REFERENCE command
-//   droot.h       double-root elements and the DOUBLE-ROOT command
-//   doublets.h    doublets along zone boundaries and the DOUBLET command
-//   element_boxes.h  the wells and line-sinks in the superblock boxes
+// The family-wide dispatch: the services that walk every family of the
+// registry (registry/families.cpp), which the rest of the core calls.  A
+// family's own services are in its folder's header, the field functions in
+// elements/field.h, the core's state in elements/core_state.h.
 #pragma once
 
 #include "command/types.h"
-#include "elements/core_state.h"
-#include "droot/droot.h"
-#include "elements/element_boxes.h"
-#include "doublets/doublets.h"
-#include "elements/field.h"
-#include "given/given.h"
-#include "linesinks/linesinks.h"
-#include "given/reference.h"
-#include "wells/wells.h"
 
 struct SectionAxis;
 

@@ -25,7 +25,7 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "draw/plot_window.h"
-#include "registry/registry.h"
+#include "elements/field.h"
 #include "given/reference.h"
 #include "numeric/numeric.h"
 #include "solve/numeric_messages.h"

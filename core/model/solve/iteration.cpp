@@ -17,6 +17,7 @@
 #include "command/readers.h"
 #include "draw/grid_default.h"
 #include "draw/grid_records.h"
+#include "elements/core_state.h"
 #include "registry/registry.h"
 #include "given/reference.h"
 #include "positions/model_origin.h"

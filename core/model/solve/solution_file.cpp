@@ -4,7 +4,7 @@
 
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
 #include "elements/family.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"

@@ -15,7 +15,6 @@
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
 #include "command/table_check.h"
-#include "registry/registry.h"
 #include "elements/family.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"

@@ -22,7 +22,9 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "registry/registry.h"
+#include "elements/field.h"
+#include "given/reference.h"
+#include "wells/wells.h"
 #include "solve/equation_group.h"
 #include "solve/solve.h"
 

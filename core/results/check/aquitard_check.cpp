@@ -14,7 +14,8 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "draw/plot_device.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
+#include "elements/field.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

@@ -16,7 +16,8 @@
 #include "command/readers.h"
 #include "density/density.h"
 #include "draw/plot_device.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
+#include "elements/field.h"
 #include "positions/model_origin.h"
 #include "solve/superblock.h"
 

@@ -33,7 +33,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
-#include "registry/registry.h"
+#include "elements/field.h"
 #include "elements/wall_zones.h"
 #include "positions/model_origin.h"
 

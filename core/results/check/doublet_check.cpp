@@ -12,7 +12,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
-#include "registry/registry.h"
+#include "doublets/doublets.h"
 #include "positions/model_origin.h"
 #include "doublets/doublet_equations.h"
 #include "solve/solve.h"

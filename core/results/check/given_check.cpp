@@ -7,7 +7,8 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
+#include "given/given.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "registry/registry.h"
+#include "elements/field.h"
+#include "given/reference.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -11,7 +11,8 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
+#include "elements/field.h"
 #include "positions/model_origin.h"
 #include "trace/trace.h"
 

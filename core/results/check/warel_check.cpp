@@ -13,7 +13,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
 #include "positions/model_origin.h"
 #include "warel/warel_tables.h"
 

@@ -11,7 +11,9 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "draw/plot_device.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
+#include "elements/field.h"
+#include "wells/wells.h"
 #include "positions/model_origin.h"
 
 namespace {

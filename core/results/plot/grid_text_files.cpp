@@ -9,7 +9,6 @@
 #include "command/messages.h"
 #include "command/units.h"
 #include "draw/plot_blocks.h"
-#include "registry/registry.h"
 #include "elements/family.h"
 #include "plot/grid.h"
 #include "positions/model_origin.h"

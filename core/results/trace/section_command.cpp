@@ -17,6 +17,8 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "draw/plot_blocks.h"
+#include "elements/core_state.h"
+#include "elements/field.h"
 #include "registry/registry.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"

@@ -11,7 +11,7 @@
 
 #include "aquifer/aquifer.h"
 #include "command/table_check.h"
-#include "registry/registry.h"
+#include "droot/droot.h"
 #include "elements/family.h"
 #include "linesinks/linesinks.h"
 #include "wells/wells.h"

@@ -18,6 +18,8 @@
 #include "command/readers.h"
 #include "command/switch_command.h"
 #include "command/units.h"
+#include "elements/core_state.h"
+#include "elements/field.h"
 #include "registry/registry.h"
 #include "plot/contour_plot.h"
 #include "plot/plot.h"

@@ -14,7 +14,7 @@
 #include "command/messages.h"
 #include "draw/plot_blocks.h"
 #include "draw/plot_window.h"
-#include "registry/registry.h"
+#include "elements/core_state.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"
 

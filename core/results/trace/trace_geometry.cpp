@@ -9,7 +9,7 @@
 #include <cmath>
 #include <complex>
 
-#include "registry/registry.h"
+#include "elements/field.h"
 #include "trace/trace.h"
 #include "trace/trace_geometry.h"
 

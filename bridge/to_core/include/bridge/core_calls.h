@@ -117,7 +117,7 @@ int core_stage_finish(StagedFile& file, std::FILE* stream, bool whole);
 
 // ---------------------------------------------------------------------------
 // Plot device and drawing (plot/plot.h, draw/plot_driver.h); the layer
-// drawings of elements/elements.h, droot.h, linesinks.h
+// drawings of registry/registry.h, droot/droot.h, linesinks/linesinks.h
 // ---------------------------------------------------------------------------
 
 void core_bell();
@@ -240,7 +240,7 @@ void core_zone_properties(int layer, PointDp point, double& permeability, double
                           double& porosity);
 
 // ---------------------------------------------------------------------------
-// Polygon geometry (aquifer/polygons.h, elements/linesinks.h)
+// Polygon geometry (aquifer/polygons.h, linesinks/linesinks.h)
 // ---------------------------------------------------------------------------
 
 // Stores a polygon of n vertices with its key (integer text); false with
@@ -317,7 +317,7 @@ int core_max_atard_polygons();
 void core_set_atard_layer(int layer);
 
 // ---------------------------------------------------------------------------
-// Line-sinks and given data (elements/linesinks.h, elements/given.h)
+// Line-sinks and given data (linesinks/linesinks.h, given/given.h)
 // ---------------------------------------------------------------------------
 
 int core_linesink_count();
@@ -340,7 +340,7 @@ void core_given_rain_get(double& rate, PointDp& centre, double& a, double& b, do
 void core_given_uniflow_get(int layer, double& q0, double& angle);
 
 // ---------------------------------------------------------------------------
-// Doublets (elements/doublets.h)
+// Doublets (doublets/doublets.h)
 // ---------------------------------------------------------------------------
 
 // Appends a doublet of order x overspecification control points; false
@@ -360,7 +360,7 @@ void core_doublet_reset();
 void core_doublet_set_layer(int layer);
 
 // ---------------------------------------------------------------------------
-// Wells (elements/wells.h).  Read-backs: n counts the kind's wells layer by
+// Wells (wells/wells.h).  Read-backs: n counts the kind's wells layer by
 // layer from layer 1 and comes back as the number within the well's layer;
 // false, outputs untouched, for an n outside the kind's total.
 // ---------------------------------------------------------------------------
