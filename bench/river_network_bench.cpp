@@ -30,7 +30,7 @@
 #include "draw/plot_blocks.h"
 #include "elements/field.h"
 #include "linesinks/linesinks.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
 

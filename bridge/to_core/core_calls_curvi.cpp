@@ -2,7 +2,7 @@
 // geometry.
 #include "bridge/core_calls_curvi.h"
 
-#include "aquifer/chord_geometry.h"
+#include "curvi/chord_geometry.h"
 #include "core_calls_adapt.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_construction.h"

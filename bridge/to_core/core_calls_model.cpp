@@ -14,7 +14,7 @@
 #include "draw/plot_driver.h"
 #include "elements/core_state.h"
 #include "droot/droot.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "linesinks/linesinks.h"
 #include "plot/plot.h"
 #include "solve/solve.h"

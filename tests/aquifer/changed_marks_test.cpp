@@ -4,7 +4,7 @@
 #include "aquifer/aquitards.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "aquifer_fixture.h"
 
 namespace {

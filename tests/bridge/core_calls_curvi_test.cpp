@@ -5,7 +5,7 @@
 
 #include "bridge/core_calls_curvi.h"
 #include "bridge_fixture.h"
-#include "aquifer/chord_geometry.h"
+#include "curvi/chord_geometry.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"

@@ -16,7 +16,7 @@
 #include "records/record_layer.h"
 #include "solve/file_sections.h"
 #include "support/scratch_files.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 
 namespace {
 

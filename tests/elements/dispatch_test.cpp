@@ -18,7 +18,7 @@
 #include "given/given.h"
 #include "given/reference.h"
 #include "wells/wells.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 
 namespace {
 

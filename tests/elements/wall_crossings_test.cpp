@@ -32,7 +32,7 @@
 #include "elements_fixture.h"
 #include "positions/model_origin.h"
 #include "support/scratch_files.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 
 namespace {
 

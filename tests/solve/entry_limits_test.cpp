@@ -17,7 +17,7 @@
 #include "given/given.h"
 #include "linesinks/linesinks.h"
 #include "wells/wells.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 
 namespace {
 

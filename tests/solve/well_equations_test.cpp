@@ -22,7 +22,7 @@
 #include "elements/field.h"
 #include "given/reference.h"
 #include "wells/wells.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "solve/equation_group.h"
 #include "solve/fake_groups.h"
 #include "solve/iteration.h"

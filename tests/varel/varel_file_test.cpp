@@ -17,7 +17,7 @@
 #include "varel/varel_tables.h"
 #include "varel_fixture.h"
 #include "elements/core_state.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 
 namespace {
 

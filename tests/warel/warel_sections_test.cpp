@@ -11,7 +11,7 @@
 #include "warel/bessel_wells.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 
 namespace {
 

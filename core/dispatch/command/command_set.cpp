@@ -33,7 +33,7 @@
 #include "linesinks/linesinks.h"
 #include "given/reference.h"
 #include "wells/wells.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "elements/family.h"
 #include "plot/plot.h"
 #include "records/record_layer.h"

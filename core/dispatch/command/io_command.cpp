@@ -14,7 +14,7 @@
 #include "command/str_utils.h"
 #include "command/units.h"
 #include "elements/core_state.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"

@@ -14,7 +14,7 @@
 #include "command/switch_command.h"
 #include "curvi/curvi.h"
 #include "elements/core_state.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "elements/family.h"
 #include "plot/map.h"
 #include "plot/plot.h"

@@ -5,13 +5,11 @@
 //   zones.h     layers, property zones and the property look-ups
 //   mheads.h    measured heads and zone constants
 //   aquitards.h aquitard zones, data points, look-ups and fits
-//   chord_geometry.h  chord and arc geometry of curvilinear elements
 #pragma once
 
 #include <cstdint>
 
 #include "aquifer/aquitards.h"
-#include "aquifer/chord_geometry.h"
 #include "aquifer/mheads.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"

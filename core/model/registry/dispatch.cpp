@@ -10,7 +10,7 @@
 #include "command/table_check.h"
 #include "draw/plot_device.h"
 #include "elements/core_state.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "elements/family.h"
 #include "positions/model_origin.h"
 

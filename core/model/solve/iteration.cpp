@@ -18,7 +18,7 @@
 #include "draw/grid_default.h"
 #include "draw/grid_records.h"
 #include "elements/core_state.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "given/reference.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"

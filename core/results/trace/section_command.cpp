@@ -19,7 +19,7 @@
 #include "draw/plot_blocks.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "trace/trace.h"

@@ -20,7 +20,7 @@
 #include "command/units.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
-#include "registry/registry.h"
+#include "elements/dispatch.h"
 #include "plot/contour_plot.h"
 #include "plot/plot.h"
 #include "records/record_file.h"

@@ -105,7 +105,7 @@ void core_curvi_read_data_point(int s, int k, PointDp& z, double& r1, double& r2
 bool core_curvi_string_open_type(int s);
 
 // ---------------------------------------------------------------------------
-// Chord geometry of curvilinear elements (aquifer/chord_geometry.h)
+// Chord geometry of curvilinear elements (curvi/chord_geometry.h)
 // ---------------------------------------------------------------------------
 
 // The end angles t1, t2 of z over the chord z1-z2, the arc h through z and

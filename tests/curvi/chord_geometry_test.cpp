@@ -5,7 +5,7 @@
 #include <complex>
 #include <random>
 
-#include "aquifer/chord_geometry.h"
+#include "curvi/chord_geometry.h"
 #include "curvi/curvi.h"
 #include "numeric/numeric.h"
 

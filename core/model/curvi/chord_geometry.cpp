@@ -1,4 +1,4 @@
-#include "aquifer/chord_geometry.h"
+#include "curvi/chord_geometry.h"
 
 #include <cmath>
 #include <complex>
