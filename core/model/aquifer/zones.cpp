@@ -21,7 +21,6 @@
 #include "command/parallel.h"
 #include "command/table_check.h"
 #include "density/density.h"
-#include "droot/droot.h"
 #include "doublets/doublets.h"
 #include "elements/family.h"
 #include "elements/field.h"
@@ -838,25 +837,6 @@ void zone_build_hierarchy() {
 
 namespace {
 
-// The walls of the layer that cross a zone side where the aquifer changes,
-// as pairs of end points; their number.  A crossing so near a wall's end
-// that it counts as the end (kDrootStepAtEnd) cuts nothing: each wall's
-// segment stops that far short of its ends.
-int wall_cuts(int layer, PointDp* cuts) {
-  int count = 0;
-  for (int n = 1; n <= droot_count(); ++n) {
-    const DrootElement& el = droot_element(n);
-    if (el.layer != layer || (el.kind != kDrootLeakyWall && el.kind != kDrootImpermeable)) continue;
-    const PointDp a(el.z1.real(), el.z1.imag()), b(el.z2.real(), el.z2.imag());
-    PointDp at;
-    if (!wall_zone_crossing(layer, a, b, at, kDrootStepAtEnd)) continue;
-    cuts[2 * count] = a + kDrootStepAtEnd * (b - a);
-    cuts[2 * count + 1] = b - kDrootStepAtEnd * (b - a);
-    ++count;
-  }
-  return count;
-}
-
 // A doublet entered by hand, as it is entered again after the zone
 // doublets are made anew.
 struct DoubletByHand {
@@ -883,8 +863,8 @@ void zone_make_doublets(int order, int overspecification) {
     // Where a wall crosses the side, the side is cut too: the wall's
     // potential jump steps there, and the doublets' strengths must be free
     // to step with it.
-    PointDp cuts[2 * kDrootCapacity];
-    const int n_cuts = wall_cuts(layer, cuts);
+    PointDp cuts[kWallZoneCutsCapacity];
+    const int n_cuts = wall_zone_cuts(layer, cuts);
     // Where a line element whose potential has a kink or a singular point
     // crosses the side or ends on it, the side is cut as well.
     std::vector<PointDp> cut_points(kZoneCutCapacity);
@@ -999,8 +979,8 @@ uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint
   }
   // The walls that cut zone sides.
   for (int layer = 1; layer <= s.layers; ++layer) {
-    PointDp cuts[2 * kDrootCapacity];
-    const int n_cuts = wall_cuts(layer, cuts);
+    PointDp cuts[kWallZoneCutsCapacity];
+    const int n_cuts = wall_zone_cuts(layer, cuts);
     for (int k = 0; k < 2 * n_cuts; ++k) f.add(cuts[k]);
   }
   // The places where line elements cut zone sides.

@@ -73,6 +73,14 @@ double wall_bank_head(int layer, PointDp at, PointDp along, double length);
 // points within the fraction `clear_of_ends` of a-b of them.  False when it
 // meets none.
 bool wall_zone_crossing(int layer, PointDp a, PointDp b, PointDp& at, double clear_of_ends);
+// The double-root walls (leaky or impermeable) of the layer that cross a
+// zone side where the aquifer changes, as pairs of end points in `cuts`,
+// which holds kWallZoneCutsCapacity points; their number.  A crossing so
+// near a wall's end that it counts as the end cuts nothing: each wall's
+// segment stops that far short of its ends.
+int wall_zone_cuts(int layer, PointDp* cuts);
+// Two points for each double-root element the table holds.
+inline constexpr int kWallZoneCutsCapacity = 2 * 10;
 // Every point at which the straight segment a-b meets such a zone side, in
 // order from a, but those within the fraction `clear_of_ends` of a-b of its
 // ends: the fractions t of a-b in t_out and the points in at_out.  Returns

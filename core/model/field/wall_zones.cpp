@@ -10,6 +10,7 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
+#include "droot/droot.h"
 #include "elements/field.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
@@ -226,4 +227,21 @@ void wall_zone_crossing_report(const char* wall, int number, int layer, PointDp 
   wall_place_report(
       wall, number, layer, "CROSSES A ZONE SIDE", at,
       reason != nullptr ? reason : "   ITS POTENTIAL JUMP CANNOT CHANGE THERE: WATER PASSES THE WALL NEAR IT", remedy);
+}
+
+static_assert(kWallZoneCutsCapacity == 2 * kDrootCapacity, "room for the two ends of every double-root wall");
+
+int wall_zone_cuts(int layer, PointDp* cuts) {
+  int count = 0;
+  for (int n = 1; n <= droot_count(); ++n) {
+    const DrootElement& el = droot_element(n);
+    if (el.layer != layer || (el.kind != kDrootLeakyWall && el.kind != kDrootImpermeable)) continue;
+    const PointDp a(el.z1.real(), el.z1.imag()), b(el.z2.real(), el.z2.imag());
+    PointDp at;
+    if (!wall_zone_crossing(layer, a, b, at, kDrootStepAtEnd)) continue;
+    cuts[2 * count] = a + kDrootStepAtEnd * (b - a);
+    cuts[2 * count + 1] = b - kDrootStepAtEnd * (b - a);
+    ++count;
+  }
+  return count;
 }

@@ -43,6 +43,11 @@ void linesink_marks_io(IoMode mode, int unit, int& error);
 // heads of its final solution.  An element count or a count of crossings
 // that does not fit is the module's inconsistency message, nothing taken.
 void droot_steps_heads_io(IoMode mode, int unit, int& error);
+// The families' parts of the trailer's settings block and of its marks
+// block (solution_file.h), in the order of the file: the registry, which
+// knows every family, moves them.
+void family_trailer_settings_io(IoMode mode, int unit, int& error);
+void family_trailer_marks_io(IoMode mode, int unit, int& error);
 
 // Layout-file sections: the drawing records of one layer.
 void given_layout_io(IoMode mode, int unit, int& error, int layer);

@@ -56,13 +56,12 @@ bool trailer_block_begins(int32_t mark, IoMode mode, int unit, int& error) {
 // the marks as they stand.
 void io_solution_marks_transfer(IoMode mode, int unit, int& error) {
   if (!trailer_block_begins(kMarksMark, mode, unit, error)) return;
-  linesink_marks_io(mode, unit, error);
-  droot_steps_heads_io(mode, unit, error);
+  family_trailer_marks_io(mode, unit, error);
 }
 }  // namespace
 
 void io_solution_settings_transfer(IoMode mode, int unit, int& error) {
-  if (trailer_block_begins(kSettingsMark, mode, unit, error)) droot_settings_io(mode, unit, error);
+  if (trailer_block_begins(kSettingsMark, mode, unit, error)) family_trailer_settings_io(mode, unit, error);
 }
 
 void io_solution_trailer_transfer(IoMode mode, int unit, int& error, PointDp& origin) {
