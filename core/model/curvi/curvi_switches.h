@@ -45,9 +45,18 @@ inline constexpr int kCurviFarTerms = 30;
 // The radius at which kCurviFarTerms terms leave the tail every far series
 // leaves where it takes over.
 inline constexpr double kCurviTailRadius = 2.5;
+// The fewest terms m of a series in 1/r that leave no more than the tail
+// of `terms` terms at `tail_radius`: r^-(m + 1) <= tail_radius^-(terms + 1).
+constexpr int curvi_terms_for_tail(double radius, double tail_radius, int terms) {
+  double tail = 1.0;
+  for (int k = 0; k <= terms; ++k) tail /= tail_radius;
+  int m = 0;
+  for (double left = 1.0 / radius; left > tail; left /= radius) ++m;
+  return m;
+}
 // The terms a far series sums at its switch circle: the fewest m with
 // kCurviFarRadius^-(m + 1) <= kCurviTailRadius^-(kCurviFarTerms + 1).
-inline constexpr int kCurviLongFarTerms = 70;
+inline constexpr int kCurviLongFarTerms = curvi_terms_for_tail(kCurviFarRadius, kCurviTailRadius, kCurviFarTerms);
 
 // True where a point of squared local modulus `norm` (|Z|^2 of a regular
 // element, |chi|^2 of a tip) takes the far series; a coordinate that is not

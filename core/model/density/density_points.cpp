@@ -217,3 +217,5 @@ bool vden_is_duplicate(int layer, double x, double y, double z) {
   });
   return found;
 }
+
+static_assert(kVdenCapacity == kVdenMaxPoints, "the density points' capacity is their table's");
