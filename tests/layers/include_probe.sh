@@ -3,7 +3,8 @@
 # after --found must be found (with every header it includes), each named
 # after --not-found must not be found.  With --sources, no file under the
 # folders named after it includes a header of the core by any spelling
-# ("core/...") or a private header of the bridge ("bridge/to_...").
+# ("core/...", or a relative path that reaches the core) or a private
+# header of the bridge ("bridge/to_...").
 #
 #   include_probe.sh COMPILER 'DIR;DIR;...' [--found H...] [--not-found H...] [--sources DIR...]
 #
@@ -18,6 +19,8 @@ flags=()
 IFS=';' read -r -a list <<< "$dirs"
 for d in "${list[@]}"; do [ -n "$d" ] && flags+=("-I$d"); done
 
+# The project the probe belongs to (tests/layers/ beneath it).
+project=$(realpath -m "$(dirname "$0")/../..")
 failed=0
 mode=
 for arg in "$@"; do
@@ -47,6 +50,20 @@ for arg in "$@"; do
         echo "FAILED: $line"
         failed=1
       done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"(core/|bridge/to_)' "$arg" --include='*.cpp' --include='*.h' --include='*.hpp')
+      # A relative path is judged by the file it reaches beside the
+      # including file: one in the core or among the bridge's private files.
+      while IFS=: read -r file line name; do
+        reached=$(realpath -m "$(dirname "$file")/$name")
+        [ -f "$reached" ] || continue
+        case "$reached" in
+          "$project"/bridge/to_core/include/* | "$project"/bridge/to_front_end/include/*) ;;
+          "$project"/core/* | "$project"/bridge/to_*)
+            echo "FAILED: $file:$line: \"$name\" reaches $reached"
+            failed=1
+            ;;
+        esac
+      done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[.][.]?/' "$arg" --include='*.cpp' --include='*.h' --include='*.hpp' |
+               sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)".*/\1:\2:\3/')
       ;;
     *) echo "usage: include_probe.sh COMPILER DIRS [--found H...] [--not-found H...] [--sources DIR...]"; exit 2 ;;
   esac

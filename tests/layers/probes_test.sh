@@ -63,6 +63,17 @@ printf '#include "low/low.h"\n' > "$core/model/loose/loose.cpp"
 expect fail 'the folder "loose" has no rank' "$here/source_probe.sh" "$dirs" "$core/model" --ranks low / high
 rm -r "$core/model/loose"
 
+# A front end's sources name no header of the core, by a relative path
+# neither; the bridge's public headers they may reach.
+project=$(realpath -m "$here/../..")
+mkdir -p "$scratch/front"
+printf '#include "%s"\n' "$(realpath -m --relative-to="$scratch/front" "$project/bridge/to_core/include/bridge/core_calls.h")" \
+  > "$scratch/front/calls.cpp"
+expect pass "" "$here/include_probe.sh" "$compiler" "$project" --sources "$scratch/front"
+printf '#include "%s"\n' "$(realpath -m --relative-to="$scratch/front" "$project/core/services/command/types.h")" \
+  > "$scratch/front/types.cpp"
+expect fail "front/types.cpp:1:" "$here/include_probe.sh" "$compiler" "$project" --sources "$scratch/front"
+
 # The link probe: objects laid out as the build lays them out.
 objects=$scratch/obj/model
 mkdir -p "$objects/low" "$objects/high"
