@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,37 @@ TEST_P(ParallelTest, AStartedPassRunsWhileTheCallerWorks) {
   par_wait();
   EXPECT_EQ(caller, 499500);
   for (int i = 0; i < 500; ++i) EXPECT_EQ(values[i], i * i);
+}
+
+// Storage a task cannot have (std::bad_alloc) ends its pass: the exception
+// reaches the thread that started it, on any number of threads, with par_for
+// and par_start alike, the tables thaw, and the next pass runs whole.
+TEST_P(ParallelTest, ATaskThatThrowsEndsThePassOnTheCallersThread) {
+  for (int started = 0; started < 2; ++started) {
+    std::atomic<int> ran{0};
+    const auto body = [&ran](int64_t i) {
+      ran.fetch_add(1);
+      if (i == 7) throw std::bad_alloc();
+    };
+    bool thrown = false;
+    try {
+      if (started) {
+        par_start(100, body);
+        par_wait();
+      } else {
+        par_for(100, body);
+      }
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    EXPECT_TRUE(thrown) << started;
+    EXPECT_GE(ran.load(), 8);
+    EXPECT_FALSE(par_tables_frozen());
+    EXPECT_FALSE(par_in_pass());
+    std::vector<std::atomic<int>> runs(300);
+    par_for(300, [&](int64_t i) { runs[i].fetch_add(1); });
+    for (auto& r : runs) EXPECT_EQ(r.load(), 1);
+  }
 }
 
 // No task writes a module's table (elements/field.h): a write from a task

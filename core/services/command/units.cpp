@@ -108,9 +108,7 @@ void take_identity(Unit& u) {
 
 // The front end hears of a failed write once per file: a scratch file by
 // its path, which tells where the disk is full.
-void tell_failure(std::string_view name, int error) {
-  gui_write_failed(name, std::strerror(error != 0 ? error : EIO));
-}
+void tell_failure(std::string_view name, int error) { gui_write_failed(name, stage_error_text(error)); }
 
 void mark_failed(Unit& u, int error) {
   u.write_failed = true;
@@ -375,14 +373,38 @@ int unit_open_replacing(int unit, std::string_view name, UnitForm form) {
   return 0;
 }
 
-bool unit_is_replacing(int unit) { return unit_is_open(unit) && g_units.units[unit].staged.replacing; }
-
-void unit_keep_as_record(int unit) {
-  if (!unit_is_open(unit)) return;
-  Unit& u = g_units.units[unit];
+int unit_open_record(int unit, std::string_view name, bool append) {
+  if (!valid(unit)) return kUnitErrBadUnit;
+  const std::string path = system_path(name);
+  if (path.empty()) return kUnitErrOpenFailed;
+  if (unit_path_kind(path) == UnitPathKind::device) {
+    const int status = unit_open(unit, name, UnitForm::formatted, UnitStatus::old_file, false, UnitAccess::write);
+    if (status == 0) g_units.units[unit].record = true;
+    return status;
+  }
+  if (unit_is_standard_input(path)) return kUnitErrAlreadyOpen;
+  const int holder = unit_of_file(path);
+  if (holder == unit) return 0;
+  if (holder >= 0) return kUnitErrAlreadyOpen;
+  int fd = -1;
+  std::string target;
+  if (const int error = stage_open_record(path, append, fd, target); error != 0) {
+    tell_failure(name, error);
+    return kUnitErrOpenFailed;
+  }
+  std::FILE* f = fdopen(fd, append ? "ab" : "wb");
+  if (!f) {
+    const int error = errno;
+    ::close(fd);
+    tell_failure(name, error);
+    return kUnitErrOpenFailed;
+  }
+  Unit& u = connect(unit, f, name, target, canonical_of(target), UnitForm::formatted, true);
   u.record = true;
-  if (!u.staged.path.empty()) stage_keep_as_record(u.staged);
+  return 0;
 }
+
+bool unit_is_replacing(int unit) { return unit_is_open(unit) && g_units.units[unit].staged.replacing; }
 
 int unit_close(int unit, bool delete_file) {
   if (!valid(unit)) return 0;
@@ -427,7 +449,7 @@ void unit_end_run() {
   // the run (a channel's file) with what it holds.
   for (int i = 0; i <= kUnitMax; ++i) {
     const Unit& u = g_units.units[i];
-    unit_close(i, !u.staged.path.empty() && !u.record);
+    unit_close(i, !u.staged.path.empty());
   }
   if (!g_run.folder_made.load()) return;
   g_run.folder_made.store(false);
