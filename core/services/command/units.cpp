@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,7 +188,34 @@ Unit& connect(int unit, std::FILE* f, std::string_view name, std::string path, s
   return u;
 }
 
+// A run holds a lock on its folder for as long as it lives; the system
+// lets it go however the run ends.  A folder of this user's runs that no
+// run holds is what a run ended by SIGKILL left: the next run to make its
+// folder in the same place removes it.
+constexpr const char* kRunFolderPrefix = "tavro-run-";
+
+void remove_abandoned_folders(const std::string& place) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(place, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kRunFolderPrefix, 0) != 0) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info;
+    // Only a folder of this user's, and only when its lock can be had: a
+    // file system without locks, or a run that lives, keeps it.
+    if (fstat(fd, &info) == 0 && info.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code remove_ec;
+      std::filesystem::remove_all(it->path(), remove_ec);
+    }
+    ::close(fd);
+  }
+}
+
 // The run's folder, made on the first call; false when none can be made.
+// It is made under a name no other run looks at, locked, and only then
+// given its name, so that no run ever takes a folder being made for one
+// that has not yet locked it.
 bool run_folder() {
   if (g_run.tried) return !g_run.folder.empty();
   g_run.tried = true;
@@ -196,21 +224,27 @@ bool run_folder() {
   places.emplace_back("/tmp");
   places.emplace_back(".");
   for (const std::string& place : places) {
-    std::string pattern = place + "/tavro-run-XXXXXX";
+    std::string pattern = place + "/tavro-new-XXXXXX";
     if (pattern.size() >= kPathMax) continue;
     if (!mkdtemp(pattern.data())) {
       g_run.failure = errno;
       continue;
     }
+    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    std::string named = place + "/" + kRunFolderPrefix + pattern.substr(pattern.size() - 6);
+    if (!locked || std::rename(pattern.c_str(), named.c_str()) != 0) named = pattern;
     std::error_code ec;
-    const std::string folder = std::filesystem::absolute(pattern, ec).string();
+    const std::string folder = std::filesystem::absolute(named, ec).string();
     if (ec || folder.size() >= kPathMax) {
-      rmdir(pattern.c_str());
+      if (fd >= 0) ::close(fd);
+      rmdir(named.c_str());
       continue;
     }
+    if (locked) remove_abandoned_folders(place);
     g_run.folder = folder;
     std::memcpy(g_run.folder_path, folder.c_str(), folder.size() + 1);
-    g_run.folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    g_run.folder_fd = fd;
     g_run.folder_made.store(true);
     static const bool at_exit = std::atexit(unit_end_run) == 0;
     (void)at_exit;
