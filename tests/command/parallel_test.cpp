@@ -94,32 +94,37 @@ TEST_P(ParallelTest, AStartedPassRunsWhileTheCallerWorks) {
 
 // Storage a task cannot have (std::bad_alloc) ends its pass: the exception
 // reaches the thread that started it, on any number of threads, with par_for
-// and par_start alike, the tables thaw, and the next pass runs whole.
+// and par_start alike, and from the progress call `done` too; the tables
+// thaw, and the next pass runs whole.
 TEST_P(ParallelTest, ATaskThatThrowsEndsThePassOnTheCallersThread) {
-  for (int started = 0; started < 2; ++started) {
+  enum { in_task, in_started_task, in_done };
+  for (int where : {in_task, in_started_task, in_done}) {
     std::atomic<int> ran{0};
-    const auto body = [&ran](int64_t i) {
+    const auto body = [&ran, where](int64_t i) {
       ran.fetch_add(1);
-      if (i == 7) throw std::bad_alloc();
+      if (i == 7 && where != in_done) throw std::bad_alloc();
     };
+    int dones = 0;
     bool thrown = false;
     try {
-      if (started) {
+      if (where == in_started_task) {
         par_start(100, body);
         par_wait();
       } else {
-        par_for(100, body);
+        par_for(100, body, [&dones, where] {
+          if (++dones == 8 && where == in_done) throw std::bad_alloc();
+        });
       }
     } catch (const std::bad_alloc&) {
       thrown = true;
     }
-    EXPECT_TRUE(thrown) << started;
+    EXPECT_TRUE(thrown) << where;
     EXPECT_GE(ran.load(), 8);
     EXPECT_FALSE(par_tables_frozen());
     EXPECT_FALSE(par_in_pass());
     std::vector<std::atomic<int>> runs(300);
     par_for(300, [&](int64_t i) { runs[i].fetch_add(1); });
-    for (auto& r : runs) EXPECT_EQ(r.load(), 1);
+    for (auto& r : runs) EXPECT_EQ(r.load(), 1) << where;
   }
 }
 

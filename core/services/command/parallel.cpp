@@ -359,25 +359,39 @@ void par_for(int64_t count, const std::function<void(int64_t)>& body, const std:
         if (done) done();
     }
   } report{p, done};
-  t_in_pass = true;
-  t_deferred = &own;
-  for (int64_t i = p.next.fetch_add(1, std::memory_order_relaxed); i < count;
-       i = p.next.fetch_add(1, std::memory_order_relaxed)) {
-    t_task = i;
-    run_task(p, body, i, count);
-    p.finished.fetch_add(1, std::memory_order_release);
-    // `done` runs as outside the pass.
-    t_in_pass = false;
-    t_deferred = nullptr;
-    report();
+  std::vector<Deferred> all;
+  try {
     t_in_pass = true;
     t_deferred = &own;
+    for (int64_t i = p.next.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = p.next.fetch_add(1, std::memory_order_relaxed)) {
+      t_task = i;
+      run_task(p, body, i, count);
+      p.finished.fetch_add(1, std::memory_order_release);
+      // `done` runs as outside the pass.
+      t_in_pass = false;
+      t_deferred = nullptr;
+      report();
+      t_in_pass = true;
+      t_deferred = &own;
+    }
+    t_in_pass = false;
+    t_deferred = nullptr;
+    all = finish(p, report);
+    report();
+  } catch (...) {
+    // A task or `done` threw: no more tasks are taken, and the pass ends
+    // only once every worker has left it, since they run `body`.
+    t_in_pass = false;
+    t_deferred = nullptr;
+    p.next.store(count, std::memory_order_relaxed);
+    NoReport none;
+    try {
+      finish(p, none);
+    } catch (...) {
+    }
+    throw;
   }
-  t_in_pass = false;
-  t_deferred = nullptr;
-
-  std::vector<Deferred> all = finish(p, report);
-  report();
   for (Deferred& d : own) all.push_back(std::move(d));
   run_deferred(all);
 }

@@ -137,6 +137,11 @@ std::string stage_error_text(int error) {
   }
 }
 
+int stage_check_links(std::string_view name) {
+  std::filesystem::path target;
+  return resolve(trimmed(name), target);
+}
+
 int stage_open_record(std::string_view name, bool append, int& fd, std::string& target_path) {
   fd = -1;
   const std::string given = trimmed(name);

@@ -57,6 +57,10 @@ std::string stage_error_text(int error);
 // the error number that refused it (nothing is made then).
 int stage_open(std::string_view name, StagedFile& file);
 
+// 0 when the links that `name` leads through may be followed (the rules
+// above), else the error number that refuses them.
+int stage_check_links(std::string_view name);
+
 // Opens the record file `name` in place (through links as stage_open
 // follows them): emptied unless `append`, else written after what it
 // holds.  0 with `fd` open for writing and `target` the file's path, or the

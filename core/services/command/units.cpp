@@ -395,7 +395,7 @@ int unit_open_replacing(int unit, std::string_view name, UnitForm form) {
     tell_failure(name, error);
     return kUnitErrOpenFailed;
   }
-  Unit& u = connect(unit, f, name, staged.path, staged.target, form, false);
+  Unit& u = connect(unit, f, name, staged.path, canonical_of(staged.target), form, false);
   // The file it replaces is the file the unit stands for.
   struct stat info;
   u.has_identity = staged.replacing && stat(staged.target.c_str(), &info) == 0;
@@ -412,6 +412,11 @@ int unit_open_record(int unit, std::string_view name, bool append) {
   const std::string path = system_path(name);
   if (path.empty()) return kUnitErrOpenFailed;
   if (unit_path_kind(path) == UnitPathKind::device) {
+    // A device is reached through links as a file is, by the same rules.
+    if (const int error = stage_check_links(path); error != 0) {
+      tell_failure(name, error);
+      return kUnitErrOpenFailed;
+    }
     const int status = unit_open(unit, name, UnitForm::formatted, UnitStatus::old_file, false, UnitAccess::write);
     if (status == 0) g_units.units[unit].record = true;
     return status;

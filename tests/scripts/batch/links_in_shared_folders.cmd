@@ -35,5 +35,6 @@ shared/heads.asc
 SWIT
 LOG ON shared/run.log
 OUTP shared/planted.txt
+MESS shared/quiet.out
 RETU
 STOP
