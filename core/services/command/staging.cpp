@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -64,11 +65,60 @@ std::string parent_of(const std::filesystem::path& path) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
+// The components of a path, last first (a stack to take them from).
+void push_components(const std::string& text, std::vector<std::string>& stack) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = text.find('/', start);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    if (stop > start) parts.push_back(text.substr(start, stop - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) stack.push_back(*it);
+}
+
+// Every link the name leads through, the folders' included (a link to a
+// folder in /tmp), taken as the system takes them, each tested against the
+// rule of shared folders: 0, kStageForeignLink or ELOOP.
+int check_links(const std::string& name) {
+  std::vector<std::string> stack;
+  push_components(name, stack);
+  std::filesystem::path current = !name.empty() && name[0] == '/' ? "/" : "";
+  for (int links = 0; !stack.empty();) {
+    const std::string part = std::move(stack.back());
+    stack.pop_back();
+    if (part == ".") continue;
+    const std::filesystem::path next = current.empty() ? std::filesystem::path(part) : current / part;
+    struct stat link;
+    // Nothing beyond a name that is not there is a link.
+    if (lstat(next.c_str(), &link) != 0) return 0;
+    if (!S_ISLNK(link.st_mode)) {
+      current = next;
+      continue;
+    }
+    if (++links > 40) return ELOOP;
+    struct stat folder;
+    if (stat(current.empty() ? "." : current.c_str(), &folder) == 0 && shared_folder(folder) &&
+        foreign(link.st_uid, folder))
+      return kStageForeignLink;
+    char text[PATH_MAX];
+    const ssize_t n = readlink(next.c_str(), text, sizeof text - 1);
+    if (n < 0) return errno;
+    text[n] = '\0';
+    if (text[0] == '/') current = "/";
+    push_components(text, stack);
+  }
+  return 0;
+}
+
 // The file a name reaches, link after link (a link that leads nowhere: the
 // file it names); ELOOP after as many links as the system follows.  A
 // relative name stays relative (a working folder deeper than PATH_MAX
 // still takes its files by their relative names).
 int resolve(const std::string& name, std::filesystem::path& target) {
+  if (const int error = check_links(name); error != 0) return error;
   std::filesystem::path path(name);
   for (int hop = 0; hop < 40; ++hop) {
     struct stat link;

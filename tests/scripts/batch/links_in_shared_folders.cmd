@@ -1,6 +1,7 @@
 * Links and files in folders that are sticky and that anyone may write: a
-* link there is followed only when it belongs to the user who runs, or to
-* the folder's owner; a file there of another user is not written in place.
+* link there (to a file or to a folder on the way) is followed only when it
+* belongs to the user who runs, or to the folder's owner; a file there of
+* another user is not written in place.
 * Each refusal says the rule on standard error, and the run ends with
 * status 4; the file a refused link leads to stays as it was.
 SWIT
@@ -27,6 +28,8 @@ GRID
 shared/mine.asc
 GRID
 owned/owners.asc
+GRID
+shared/store/via.asc
 RETU
 RETU
 SAVE
