@@ -21,12 +21,13 @@
 //
 // Links and files in a folder that is sticky and that anyone may write
 // (/tmp) are taken as the system's protected links and files would take
-// them, whatever the system itself is set to: a link there is followed
-// only when it belongs to the follower or to the folder's owner, and a
-// file there that belongs to neither is not opened to be written in place.
-// In a sticky folder a file of another owner is replaced (renamed over)
-// only by root or the folder's owner.  Each is refused with a reason that
-// names the rule (stage_error_text).
+// them, whatever the system itself is set to: a link there (to a file, or
+// to a folder on the way to one) is followed only when it belongs to the
+// follower or to the folder's owner, and a file there that belongs to
+// neither is not opened to be written in place.  In a sticky folder a
+// file of another owner is replaced (renamed over) only by root or the
+// folder's owner.  Each is refused with a reason that names the rule
+// (stage_error_text).
 //
 // A replaced file is a new file: a hard link to the old one keeps the old
 // contents.
