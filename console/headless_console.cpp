@@ -221,6 +221,13 @@ void HeadlessConsole::fatal_error(const std::string& text) {
   request_quit();
 }
 
+void HeadlessConsole::out_of_memory() {
+  std::ostream& errors = errors_ ? *errors_ : std::cerr;
+  errors << "tavro-core: out of memory: storage the run needs cannot be had; the run ends\n";
+  errors.flush();
+  fatal_error("+++NO MEMORY AVAILABLE TO COMPLETE ACTION: THE RUN ENDS+++");
+}
+
 void HeadlessConsole::print_line(const std::string& text) { write(text); }
 
 void HeadlessConsole::request_quit() {

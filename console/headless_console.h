@@ -90,6 +90,9 @@ class HeadlessConsole {
   void put_char(int code);
   void show_error(const std::string& text);
   void fatal_error(const std::string& text);
+  // Storage the run needs could not be had: said on standard error, and
+  // the run ends as a fatal stop does.
+  void out_of_memory();
   void print_line(const std::string& text);
   // A file that the core makes could not be written: said on the error
   // stream ("tavro-core: cannot write NAME: REASON") and remembered.

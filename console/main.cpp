@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "bridge/core_entry.h"
 #include "console/headless_console.h"
@@ -78,11 +79,17 @@ int main(int argc, char** argv) {
   console.set_input(&std::cin, fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode));
   console.set_output(&std::cout);
   console.set_error_output(&std::cerr);
-  console.init_core();
-  if (!console.quit_requested()) console.startup_run();
-  for (const std::string& file : files)
-    if (!console.quit_requested()) console.run_file(file);
-  if (!console.quit_requested()) console.run_input();
+  try {
+    console.init_core();
+    if (!console.quit_requested()) console.startup_run();
+    for (const std::string& file : files)
+      if (!console.quit_requested()) console.run_file(file);
+    if (!console.quit_requested()) console.run_input();
+  } catch (const std::bad_alloc&) {
+    // Storage the run needs cannot be had (a memory limit): the run ends
+    // as a fatal stop does, its files put in order below.
+    console.out_of_memory();
+  }
   core_end_run();
   std::cout.flush();
   if (!std::cout) console.note_output_failure(errno);

@@ -89,6 +89,13 @@ int __wrap__Z19unit_open_replacingiSt17basic_string_viewIcSt11char_traitsIcEE8Un
   if (outside_scratch(name)) return kUnitErrOpenFailed;
   return __real__Z19unit_open_replacingiSt17basic_string_viewIcSt11char_traitsIcEE8UnitForm(unit, name, form);
 }
+int __real__Z16unit_open_recordiSt17basic_string_viewIcSt11char_traitsIcEEb(int unit, std::string_view name,
+                                                                            bool append);
+int __wrap__Z16unit_open_recordiSt17basic_string_viewIcSt11char_traitsIcEEb(int unit, std::string_view name,
+                                                                            bool append) {
+  if (outside_scratch(name)) return kUnitErrOpenFailed;
+  return __real__Z16unit_open_recordiSt17basic_string_viewIcSt11char_traitsIcEEb(unit, name, append);
+}
 }
 
 void fuzz_session_start() {

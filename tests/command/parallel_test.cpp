@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,42 @@ TEST_P(ParallelTest, AStartedPassRunsWhileTheCallerWorks) {
   par_wait();
   EXPECT_EQ(caller, 499500);
   for (int i = 0; i < 500; ++i) EXPECT_EQ(values[i], i * i);
+}
+
+// Storage a task cannot have (std::bad_alloc) ends its pass: the exception
+// reaches the thread that started it, on any number of threads, with par_for
+// and par_start alike, and from the progress call `done` too; the tables
+// thaw, and the next pass runs whole.
+TEST_P(ParallelTest, ATaskThatThrowsEndsThePassOnTheCallersThread) {
+  enum { in_task, in_started_task, in_done };
+  for (int where : {in_task, in_started_task, in_done}) {
+    std::atomic<int> ran{0};
+    const auto body = [&ran, where](int64_t i) {
+      ran.fetch_add(1);
+      if (i == 7 && where != in_done) throw std::bad_alloc();
+    };
+    int dones = 0;
+    bool thrown = false;
+    try {
+      if (where == in_started_task) {
+        par_start(100, body);
+        par_wait();
+      } else {
+        par_for(100, body, [&dones, where] {
+          if (++dones == 8 && where == in_done) throw std::bad_alloc();
+        });
+      }
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    EXPECT_TRUE(thrown) << where;
+    EXPECT_GE(ran.load(), 8);
+    EXPECT_FALSE(par_tables_frozen());
+    EXPECT_FALSE(par_in_pass());
+    std::vector<std::atomic<int>> runs(300);
+    par_for(300, [&](int64_t i) { runs[i].fetch_add(1); });
+    for (auto& r : runs) EXPECT_EQ(r.load(), 1) << where;
+  }
 }
 
 // No task writes a module's table (elements/field.h): a write from a task

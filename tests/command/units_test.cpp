@@ -1,6 +1,8 @@
 // Logical units: opening by name, statuses, records and inquiries.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -362,28 +364,58 @@ TEST_F(RunFiles, ASignalRemovesStagedAndScratchFiles) {
   EXPECT_TRUE(std::getline(in, line) && line == "old");
 }
 
-// A record of the run (a channel's file) keeps at a signal what was
-// written to it, under its name, every line of it on the disk as written;
-// a data file beside it goes.
+// A record of the run (a channel's file) is written under its name from
+// its first line, every line on the disk as written: a signal, or an end
+// no handler sees, leaves it as it stands; a data file beside it goes.
 TEST_F(RunFiles, ASignalLeavesARecordUnderItsNameAsItStands) {
   std::ofstream(path("log.txt")) << "an earlier log\n";
-  ASSERT_EQ(unit_open_replacing(80, path("log.txt"), UnitForm::formatted), 0);
-  unit_keep_as_record(80);
+  ASSERT_EQ(unit_open_record(80, path("log.txt"), false), 0);
   ASSERT_EQ(unit_open_replacing(81, path("data.txt"), UnitForm::formatted), 0);
   EXPECT_EQ(unit_write_text(80, "line one"), 0);
   EXPECT_EQ(unit_write_text(80, "line two"), 0);
   EXPECT_EQ(unit_write_text(81, "half a file"), 0);
+  const auto text_of = [&](const char* name) {
+    std::ifstream in(path(name));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  // Before any ending: the record stands under its name, whole so far.
+  EXPECT_EQ(text_of("log.txt"), "line one\nline two\n");
   unit_remove_run_files();
   EXPECT_FALSE(fs::exists(path("data.txt")));
+  EXPECT_EQ(text_of("log.txt"), "line one\nline two\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  // The units still hold their files (a signal closes nothing); they are
+  // let go, the record kept.
+  unit_close(80);
+  unit_close(81, true);
+  EXPECT_EQ(text_of("log.txt"), "line one\nline two\n");
+}
+
+// A record appended to keeps what it held; a record that another process
+// writes (a run's log on the same name) is refused, not written over, and
+// two that append may share it.
+TEST_F(RunFiles, ARecordAnotherRunWritesIsRefused) {
+  std::ofstream(path("log.txt")) << "an earlier log\n";
+  ASSERT_EQ(unit_open_record(80, path("log.txt"), true), 0);
+  EXPECT_EQ(unit_write_text(80, "appended"), 0);
+  const int other = ::open(path("log.txt").c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), -1);  // this unit holds it
+  unit_close(80);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(unit_open_record(80, path("log.txt"), false), kUnitErrOpenFailed);
+  EXPECT_EQ(unit_open_record(80, path("log.txt"), true), kUnitErrOpenFailed);
+  flock(other, LOCK_UN);
+  ASSERT_EQ(flock(other, LOCK_SH | LOCK_NB), 0);
+  EXPECT_EQ(unit_open_record(80, path("log.txt"), true), 0);
+  unit_close(80);
+  ::close(other);
   std::ifstream in(path("log.txt"));
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "line one\nline two\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-  // The units still hold their files (a signal closes nothing); they are
-  // let go without a trace.
-  unit_close(80, true);
-  unit_close(81, true);
+  EXPECT_EQ(text.str(), "an earlier log\nappended\n");
 }
 
 TEST_F(RunFiles, TheEndOfTheRunDropsAFileStillBeingWritten) {

@@ -116,11 +116,11 @@ printf '%s\n' SWIT 'LOG ON run.log' 'OUTP out.txt' RETU FIPL 'RECO ON' plot.rec 
 launcher=$!
 # The log takes every line before the last; the program then waits.
 for _ in $(seq 1 1200); do
-  grep -q -x '\* The run waits here\.' "$scratch"/signal/run.log.?????? 2> /dev/null && break
+  grep -q -x '\* The run waits here\.' "$scratch"/signal/run.log 2> /dev/null && break
   sleep 0.1
 done
 program_pid=$(pgrep -P "$launcher" -x "$(basename "$program")" | head -1)
-if [ -z "$program_pid" ] || ! grep -q -x '\* The run waits here\.' "$scratch"/signal/run.log.?????? 2> /dev/null; then
+if [ -z "$program_pid" ] || ! grep -q -x '\* The run waits here\.' "$scratch"/signal/run.log 2> /dev/null; then
   echo "FAIL signal: the run did not reach its last line"; failed=1
   [ -n "$program_pid" ] && kill "$program_pid"
   wait $launcher

@@ -11,10 +11,16 @@
 // SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) are left to their default,
 // and SIGXFSZ to whoever ignores it (a write past the file-size limit
 // then fails, and the writer reports it).
+//
+// An exception that nothing catches (which would abort the program) ends
+// it as a fatal stop does instead: a "+++" line on standard output, the
+// reason on standard error, the run's files put in order as for a signal,
+// and status 1.
 #pragma once
 
 // Takes every such signal that is at its default: one the caller ignores
 // (nohup, a background job) stays ignored, and one a library handles
 // already (the window layer turns SIGINT and SIGTERM into a request to
 // quit) stays with it.
+// Also takes the end by an uncaught exception.
 void catch_ending_signals();

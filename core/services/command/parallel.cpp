@@ -19,6 +19,7 @@
 #include <string>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -46,6 +47,14 @@ struct Pool {
   std::atomic<int64_t> next{0};
   std::atomic<int64_t> finished{0};
   std::vector<Deferred> deferred;  // handed over by the threads of the pass
+  // The first exception a task of the pass threw (storage that could not
+  // be had): the pass takes no more tasks, and the thread that started it
+  // throws it again once every worker has left.
+  std::exception_ptr error;
+  // A worker could not be started (no memory for its stack, a limit on
+  // threads): the passes run on the workers there are, and no more are
+  // tried.
+  bool start_failed = false;
 };
 
 // Created once and never destroyed: the workers may still wait on it while
@@ -62,14 +71,33 @@ thread_local bool t_in_pass = false;
 thread_local int64_t t_task = 0;
 thread_local std::vector<Deferred>* t_deferred = nullptr;
 
+// The tables are frozen while a task runs, also when it throws.
+struct Frozen {
+  Frozen() { ++par_detail::t_frozen; }
+  ~Frozen() { --par_detail::t_frozen; }
+  Frozen(const Frozen&) = delete;
+  Frozen& operator=(const Frozen&) = delete;
+};
+
+// Runs task i of a pass on the pool; an exception it throws is kept for the
+// thread that started the pass, and the tasks not yet taken are dropped.
+void run_task(Pool& p, const std::function<void(int64_t)>& body, int64_t i, int64_t count) {
+  try {
+    Frozen frozen;
+    body(i);
+  } catch (...) {
+    std::lock_guard<std::mutex> guard(p.lock);
+    if (!p.error) p.error = std::current_exception();
+    p.next.store(count, std::memory_order_relaxed);
+  }
+}
+
 // Runs tasks from the shared counter until none is left.
 void take_tasks(Pool& p, const std::function<void(int64_t)>& body, int64_t count, bool report) {
   for (int64_t i = p.next.fetch_add(1, std::memory_order_relaxed); i < count;
        i = p.next.fetch_add(1, std::memory_order_relaxed)) {
     t_task = i;
-    ++par_detail::t_frozen;
-    body(i);
-    --par_detail::t_frozen;
+    run_task(p, body, i, count);
     p.finished.fetch_add(1, std::memory_order_release);
     if (report) {
       // Taking the lock orders the count before the caller's look at it.
@@ -116,10 +144,17 @@ void run_serial(int64_t count, const std::function<void(int64_t)>& body, const s
       t_task = i;
       t_deferred = &own;
     }
-    ++par_detail::t_frozen;
-    body(i);
-    --par_detail::t_frozen;
-    if (outermost) t_deferred = nullptr;
+    {
+      // The thread's state is put back also when the task throws.
+      struct Restore {
+        bool outermost;
+        ~Restore() {
+          if (outermost) t_deferred = nullptr;
+        }
+      } restore{outermost};
+      Frozen frozen;
+      body(i);
+    }
     if (done) done();
   }
   for (Deferred& d : own) d.action();
@@ -192,13 +227,20 @@ void par_serial(std::function<void()> action) {
 
 namespace {
 
-// Publishes a pass of `count` tasks to `helpers` workers.
-void publish(Pool& p, int64_t count, const std::function<void(int64_t)>* body, int helpers) {
+// Publishes a pass of `count` tasks to `helpers` workers, or to as many
+// as could be started: returns the number that take part.
+int publish(Pool& p, int64_t count, const std::function<void(int64_t)>* body, int helpers) {
   std::lock_guard<std::mutex> guard(p.lock);
-  while (static_cast<int>(p.workers.size()) < helpers) {
+  while (static_cast<int>(p.workers.size()) < helpers && !p.start_failed) {
     const int index = static_cast<int>(p.workers.size());
-    p.workers.emplace_back(worker_main, index);
+    try {
+      p.workers.emplace_back(worker_main, index);
+    } catch (const std::exception&) {
+      // std::system_error (no thread), std::bad_alloc (no room in the list).
+      p.start_failed = true;
+    }
   }
+  helpers = std::min(helpers, static_cast<int>(p.workers.size()));
   p.body = body;
   p.count = count;
   p.next.store(0, std::memory_order_relaxed);
@@ -206,7 +248,9 @@ void publish(Pool& p, int64_t count, const std::function<void(int64_t)>* body, i
   p.helpers = helpers;
   p.running = helpers;
   p.deferred.clear();
+  p.error = nullptr;
   ++p.generation;
+  return helpers;
 }
 
 // Waits until every worker of the pass has left; `report` is called as
@@ -224,6 +268,8 @@ std::vector<Deferred> finish(Pool& p, Report& report) {
   std::vector<Deferred> all = std::move(p.deferred);
   p.deferred.clear();
   p.body = nullptr;
+  // A task that threw: the pass is given up, its serial actions with it.
+  if (std::exception_ptr error = std::exchange(p.error, nullptr)) std::rethrow_exception(error);
   return all;
 }
 
@@ -253,9 +299,15 @@ void par_start(int64_t count, std::function<void(int64_t)> body) {
   }
   Pool& p = pool();
   g_started = std::move(body);
+  if (publish(p, count, &g_started, threads - 1) == 0) {
+    // No worker could be started: the calling thread runs the pass.
+    std::function<void(int64_t)> own = std::move(g_started);
+    g_started = nullptr;
+    run_serial(count, own, {});
+    return;
+  }
   g_started_on_workers = true;
   ++par_detail::t_frozen;
-  publish(p, count, &g_started, threads - 1);
   p.wake.notify_all();
 }
 
@@ -263,9 +315,17 @@ void par_wait() {
   if (!g_started_on_workers) return;
   g_started_on_workers = false;
   NoReport none;
-  std::vector<Deferred> all = finish(pool(), none);
-  g_started = nullptr;
-  --par_detail::t_frozen;
+  std::vector<Deferred> all;
+  {
+    // The tables thaw before the serial actions run, also when a task threw.
+    struct Thaw {
+      ~Thaw() {
+        g_started = nullptr;
+        --par_detail::t_frozen;
+      }
+    } thaw;
+    all = finish(pool(), none);
+  }
   run_deferred(all);
 }
 
@@ -281,7 +341,11 @@ void par_for(int64_t count, const std::function<void(int64_t)>& body, const std:
   }
   Pool& p = pool();
   std::vector<Deferred> own;
-  publish(p, count, &body, threads - 1);
+  if (publish(p, count, &body, threads - 1) == 0) {
+    // No worker could be started: the plain loop.
+    run_serial(count, body, done);
+    return;
+  }
   p.wake.notify_all();
 
   struct Progress {
@@ -295,27 +359,39 @@ void par_for(int64_t count, const std::function<void(int64_t)>& body, const std:
         if (done) done();
     }
   } report{p, done};
-  t_in_pass = true;
-  t_deferred = &own;
-  for (int64_t i = p.next.fetch_add(1, std::memory_order_relaxed); i < count;
-       i = p.next.fetch_add(1, std::memory_order_relaxed)) {
-    t_task = i;
-    ++par_detail::t_frozen;
-    body(i);
-    --par_detail::t_frozen;
-    p.finished.fetch_add(1, std::memory_order_release);
-    // `done` runs as outside the pass.
-    t_in_pass = false;
-    t_deferred = nullptr;
-    report();
+  std::vector<Deferred> all;
+  try {
     t_in_pass = true;
     t_deferred = &own;
+    for (int64_t i = p.next.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = p.next.fetch_add(1, std::memory_order_relaxed)) {
+      t_task = i;
+      run_task(p, body, i, count);
+      p.finished.fetch_add(1, std::memory_order_release);
+      // `done` runs as outside the pass.
+      t_in_pass = false;
+      t_deferred = nullptr;
+      report();
+      t_in_pass = true;
+      t_deferred = &own;
+    }
+    t_in_pass = false;
+    t_deferred = nullptr;
+    all = finish(p, report);
+    report();
+  } catch (...) {
+    // A task or `done` threw: no more tasks are taken, and the pass ends
+    // only once every worker has left it, since they run `body`.
+    t_in_pass = false;
+    t_deferred = nullptr;
+    p.next.store(count, std::memory_order_relaxed);
+    NoReport none;
+    try {
+      finish(p, none);
+    } catch (...) {
+    }
+    throw;
   }
-  t_in_pass = false;
-  t_deferred = nullptr;
-
-  std::vector<Deferred> all = finish(p, report);
-  report();
   for (Deferred& d : own) all.push_back(std::move(d));
   run_deferred(all);
 }

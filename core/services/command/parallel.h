@@ -18,6 +18,14 @@
 // thread that started it, in task order (the order one thread would have
 // run it), outside a pass at once.
 //
+// A worker that cannot be started (the system has no room for its stack
+// under a memory limit, or no more threads) is not tried again: the passes
+// run on the workers there are, on the calling thread alone when none
+// could be, with the same results.  An exception a task throws (storage
+// that could not be had) ends the pass: no more tasks are taken, and it is
+// thrown again on the thread that started the pass once every worker has
+// left (its serial actions dropped).
+//
 // The number of threads: TAVRO_THREADS in the environment (at least 1),
 // else every CPU the process may run on; par_thread_count_set overrides it.
 #pragma once

@@ -1,6 +1,7 @@
 #include "command/staging.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,16 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
 // The staged files, while they stand beside their places: C strings of the
-// registry's own, which a signal's cleanup reads.  A slot's record target is
-// published before its staged path and taken back after it, so that the
-// cleanup meets a staged path with its target whole or none at all.
+// registry's own, which a signal's cleanup reads.
 struct Slot {
   std::atomic<char*> staged{nullptr};
-  std::atomic<char*> record_target{nullptr};
 };
 // Every unit may hold a file and the one to follow it, and the desktop
 // program its model file: room to spare.
@@ -41,7 +40,6 @@ int publish(const std::string& path) {
 void forget(int slot) {
   if (slot < 0) return;
   std::free(g_slots[slot].staged.exchange(nullptr));
-  std::free(g_slots[slot].record_target.exchange(nullptr));
 }
 
 std::string trimmed(std::string_view name) {
@@ -49,18 +47,88 @@ std::string trimmed(std::string_view name) {
   return std::string(name);
 }
 
+// The rules of a folder that is sticky (S_ISVTX) and that anyone may
+// write, as the system's protected links and files have them: a link in
+// it is followed only when it belongs to the follower or to the folder's
+// owner, and a file in it that belongs to neither is not opened to be
+// written (another user could have put it there to read what is written).
+bool shared_folder(const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+}
+
+bool foreign(uid_t owner, const struct stat& folder) {
+  return owner != geteuid() && owner != folder.st_uid;
+}
+
+std::string parent_of(const std::filesystem::path& path) {
+  const std::filesystem::path parent = path.parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// The components of a path, last first (a stack to take them from).
+void push_components(const std::string& text, std::vector<std::string>& stack) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = text.find('/', start);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    if (stop > start) parts.push_back(text.substr(start, stop - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) stack.push_back(*it);
+}
+
+// Every link the name leads through, the folders' included (a link to a
+// folder in /tmp), taken as the system takes them, each tested against the
+// rule of shared folders: 0, kStageForeignLink or ELOOP.
+int check_links(const std::string& name) {
+  std::vector<std::string> stack;
+  push_components(name, stack);
+  std::filesystem::path current = !name.empty() && name[0] == '/' ? "/" : "";
+  for (int links = 0; !stack.empty();) {
+    const std::string part = std::move(stack.back());
+    stack.pop_back();
+    if (part == ".") continue;
+    const std::filesystem::path next = current.empty() ? std::filesystem::path(part) : current / part;
+    struct stat link;
+    // Nothing beyond a name that is not there is a link.
+    if (lstat(next.c_str(), &link) != 0) return 0;
+    if (!S_ISLNK(link.st_mode)) {
+      current = next;
+      continue;
+    }
+    if (++links > 40) return ELOOP;
+    struct stat folder;
+    if (stat(current.empty() ? "." : current.c_str(), &folder) == 0 && shared_folder(folder) &&
+        foreign(link.st_uid, folder))
+      return kStageForeignLink;
+    char text[PATH_MAX];
+    const ssize_t n = readlink(next.c_str(), text, sizeof text - 1);
+    if (n < 0) return errno;
+    text[n] = '\0';
+    if (text[0] == '/') current = "/";
+    push_components(text, stack);
+  }
+  return 0;
+}
+
 // The file a name reaches, link after link (a link that leads nowhere: the
-// file it names); ELOOP after as many links as the system follows.
+// file it names); ELOOP after as many links as the system follows.  A
+// relative name stays relative (a working folder deeper than PATH_MAX
+// still takes its files by their relative names).
 int resolve(const std::string& name, std::filesystem::path& target) {
-  std::error_code ec;
-  std::filesystem::path path = std::filesystem::absolute(name, ec);
-  if (ec) return ec.value() ? ec.value() : ENOENT;
+  if (const int error = check_links(name); error != 0) return error;
+  std::filesystem::path path(name);
   for (int hop = 0; hop < 40; ++hop) {
     struct stat link;
     if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
       target = path.lexically_normal();
       return 0;
     }
+    struct stat folder;
+    if (stat(parent_of(path).c_str(), &folder) == 0 && shared_folder(folder) && foreign(link.st_uid, folder))
+      return kStageForeignLink;
     char text[PATH_MAX];
     const ssize_t n = readlink(path.c_str(), text, sizeof text - 1);
     if (n < 0) return errno;
@@ -69,6 +137,16 @@ int resolve(const std::string& name, std::filesystem::path& target) {
     path = next.is_absolute() ? next : path.parent_path() / next;
   }
   return ELOOP;
+}
+
+// What stands in the way of replacing the file `old` at `target` by a
+// rename: in a sticky folder only the file's owner, the folder's owner and
+// root may.
+int replace_refused(const std::filesystem::path& target, const struct stat& old) {
+  struct stat folder;
+  if (stat(parent_of(target).c_str(), &folder) != 0) return 0;
+  if ((folder.st_mode & S_ISVTX) == 0 || geteuid() == 0) return 0;
+  return foreign(old.st_uid, folder) ? kStageStickyFolder : 0;
 }
 
 mode_t new_file_mode() {
@@ -91,6 +169,64 @@ void take_attributes(int fd, const struct stat& old) {
 
 }  // namespace
 
+std::string stage_error_text(int error) {
+  switch (error) {
+    case kStageForeignLink:
+      return "the link is in a sticky folder that anyone may write, and belongs neither to this user nor to the "
+             "folder's owner: such a link is not followed";
+    case kStageForeignFile:
+      return "the file is in a sticky folder that anyone may write, and belongs neither to this user nor to the "
+             "folder's owner: such a file is not written";
+    case kStageStickyFolder:
+      return "the file is in a sticky folder and belongs to another user: only its owner or the folder's may "
+             "replace it";
+    case kStageInUse:
+      return "another run is writing the file";
+    default:
+      return std::strerror(error != 0 ? error : EIO);
+  }
+}
+
+int stage_check_links(std::string_view name) {
+  std::filesystem::path target;
+  return resolve(trimmed(name), target);
+}
+
+int stage_open_record(std::string_view name, bool append, int& fd, std::string& target_path) {
+  fd = -1;
+  const std::string given = trimmed(name);
+  if (given.empty()) return ENOENT;
+  std::filesystem::path target;
+  if (const int error = resolve(given, target); error != 0) return error;
+  struct stat old;
+  if (stat(target.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) return EISDIR;
+    struct stat folder;
+    if (stat(parent_of(target).c_str(), &folder) == 0 && shared_folder(folder) && foreign(old.st_uid, folder))
+      return kStageForeignFile;
+  }
+  // The target is no link now: one put there since is not followed.
+  const int opened = ::open(target.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+  if (opened < 0) return errno;
+  struct stat info;
+  int error = 0;
+  if (fstat(opened, &info) != 0)
+    error = errno;
+  else if (!S_ISREG(info.st_mode))
+    error = EISDIR;
+  else if (flock(opened, (append ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
+    error = errno == EWOULDBLOCK ? kStageInUse : errno;
+  else if (!append && ftruncate(opened, 0) != 0)
+    error = errno;
+  if (error != 0) {
+    ::close(opened);
+    return error;
+  }
+  fd = opened;
+  target_path = target.string();
+  return 0;
+}
+
 int stage_open(std::string_view name, StagedFile& file) {
   file = StagedFile{};
   const std::string given = trimmed(name);
@@ -103,6 +239,9 @@ int stage_open(std::string_view name, StagedFile& file) {
   // Written in place the file would be opened for writing: a file that
   // this user cannot write is not replaced either.
   if (replacing && access(target.c_str(), W_OK) != 0) return errno;
+  if (replacing) {
+    if (const int error = replace_refused(target, old); error != 0) return error;
+  }
   std::string staged = target.string() + ".XXXXXX";
   // Published before the file exists, so that no moment leaves it unknown
   // to a signal's cleanup: mkstemp makes the name in the published copy.
@@ -124,11 +263,6 @@ int stage_open(std::string_view name, StagedFile& file) {
   file.replacing = replacing;
   file.slot = slot;
   return 0;
-}
-
-void stage_keep_as_record(StagedFile& file) {
-  if (file.slot < 0 || g_slots[file.slot].record_target.load()) return;
-  g_slots[file.slot].record_target.store(strdup(file.target.c_str()));
 }
 
 int stage_finish(StagedFile& file, std::FILE* stream, bool whole) {
@@ -162,10 +296,6 @@ void stage_signal_cleanup() {
   for (Slot& slot : g_slots) {
     const char* staged = slot.staged.load();
     if (!staged) continue;
-    const char* target = slot.record_target.load();
-    if (target)
-      rename(staged, target);
-    else
-      unlink(staged);
+    unlink(staged);
   }
 }

@@ -143,25 +143,14 @@ void switch_report_open_failure(std::string_view head, std::string_view name) {
 }
 
 bool switch_open_channel_file(int unit, std::string_view name, bool append) {
-  const UnitPathKind kind = unit_path_kind(name);
   // The file the unit leaves is on the disk, or reported, before it goes.
   if (unit_is_open(unit) && unit_of_file(name) != unit) {
     unit_flush(unit);
     file_report_failure(unit);
   }
-  int status = 0;
-  if (kind == UnitPathKind::device)
-    status = unit_open(unit, name, UnitForm::formatted, UnitStatus::old_file, false, UnitAccess::write);
-  else if (append)
-    status = unit_open(unit, name, UnitForm::formatted, UnitStatus::unknown, true);
-  else
-    // The channel's file takes its name once it is whole: when the channel
-    // leaves it or the run ends.
-    status = unit_open_replacing(unit, name, UnitForm::formatted);
-  if (status == 0) {
-    unit_keep_as_record(unit);
-    return true;
-  }
+  // The channel's file is a record of the run, written under its name
+  // from its first line.
+  if (unit_open_record(unit, name, append) == 0) return true;
   switch_report_open_failure("+++ERROR IN OPENING FILE ", name);
   return false;
 }

@@ -34,12 +34,11 @@ void switch_report_open_failure(std::string_view head, std::string_view name);
 
 // Opens the channel file `name` on `unit`: a device, a FIFO or a link to
 // one as it is, for writing only (it is never replaced); a regular file
-// kept with `append`, otherwise started afresh (through a link, the file it
-// points to): the new file takes the name when the channel leaves it or
-// the run ends, whole (unit_open_replacing).  The file is a record of the
-// run (unit_keep_as_record): each line reaches it as it is written, and a
-// signal that ends the run leaves it under its name as it stands.  A
-// folder is refused.  Failures are reported; true when the unit is open on
+// kept with `append`, otherwise emptied (through a link, the file it points
+// to), written under its own name (unit_open_record).  The file is a
+// record of the run: each line reaches it as it is written, so that a
+// write that fails or any end of the run leaves it under its name as it
+// stands.  A folder is refused.  Failures are reported; true when the unit is open on
 // the file.  The file the unit had goes only once the new one is open.
 bool switch_open_channel_file(int unit, std::string_view name, bool append);
 // Closes a channel's file, keeping it; a failed write or close of it that

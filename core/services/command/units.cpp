@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,9 +109,7 @@ void take_identity(Unit& u) {
 
 // The front end hears of a failed write once per file: a scratch file by
 // its path, which tells where the disk is full.
-void tell_failure(std::string_view name, int error) {
-  gui_write_failed(name, std::strerror(error != 0 ? error : EIO));
-}
+void tell_failure(std::string_view name, int error) { gui_write_failed(name, stage_error_text(error)); }
 
 void mark_failed(Unit& u, int error) {
   u.write_failed = true;
@@ -189,7 +188,34 @@ Unit& connect(int unit, std::FILE* f, std::string_view name, std::string path, s
   return u;
 }
 
+// A run holds a lock on its folder for as long as it lives; the system
+// lets it go however the run ends.  A folder of this user's runs that no
+// run holds is what a run ended by SIGKILL left: the next run to make its
+// folder in the same place removes it.
+constexpr const char* kRunFolderPrefix = "tavro-run-";
+
+void remove_abandoned_folders(const std::string& place) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(place, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kRunFolderPrefix, 0) != 0) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info;
+    // Only a folder of this user's, and only when its lock can be had: a
+    // file system without locks, or a run that lives, keeps it.
+    if (fstat(fd, &info) == 0 && info.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code remove_ec;
+      std::filesystem::remove_all(it->path(), remove_ec);
+    }
+    ::close(fd);
+  }
+}
+
 // The run's folder, made on the first call; false when none can be made.
+// It is made under a name no other run looks at, locked, and only then
+// given its name, so that no run ever takes a folder being made for one
+// that has not yet locked it.
 bool run_folder() {
   if (g_run.tried) return !g_run.folder.empty();
   g_run.tried = true;
@@ -198,21 +224,27 @@ bool run_folder() {
   places.emplace_back("/tmp");
   places.emplace_back(".");
   for (const std::string& place : places) {
-    std::string pattern = place + "/tavro-run-XXXXXX";
+    std::string pattern = place + "/tavro-new-XXXXXX";
     if (pattern.size() >= kPathMax) continue;
     if (!mkdtemp(pattern.data())) {
       g_run.failure = errno;
       continue;
     }
+    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    std::string named = place + "/" + kRunFolderPrefix + pattern.substr(pattern.size() - 6);
+    if (!locked || std::rename(pattern.c_str(), named.c_str()) != 0) named = pattern;
     std::error_code ec;
-    const std::string folder = std::filesystem::absolute(pattern, ec).string();
+    const std::string folder = std::filesystem::absolute(named, ec).string();
     if (ec || folder.size() >= kPathMax) {
-      rmdir(pattern.c_str());
+      if (fd >= 0) ::close(fd);
+      rmdir(named.c_str());
       continue;
     }
+    if (locked) remove_abandoned_folders(place);
     g_run.folder = folder;
     std::memcpy(g_run.folder_path, folder.c_str(), folder.size() + 1);
-    g_run.folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    g_run.folder_fd = fd;
     g_run.folder_made.store(true);
     static const bool at_exit = std::atexit(unit_end_run) == 0;
     (void)at_exit;
@@ -363,7 +395,7 @@ int unit_open_replacing(int unit, std::string_view name, UnitForm form) {
     tell_failure(name, error);
     return kUnitErrOpenFailed;
   }
-  Unit& u = connect(unit, f, name, staged.path, staged.target, form, false);
+  Unit& u = connect(unit, f, name, staged.path, canonical_of(staged.target), form, false);
   // The file it replaces is the file the unit stands for.
   struct stat info;
   u.has_identity = staged.replacing && stat(staged.target.c_str(), &info) == 0;
@@ -375,14 +407,43 @@ int unit_open_replacing(int unit, std::string_view name, UnitForm form) {
   return 0;
 }
 
-bool unit_is_replacing(int unit) { return unit_is_open(unit) && g_units.units[unit].staged.replacing; }
-
-void unit_keep_as_record(int unit) {
-  if (!unit_is_open(unit)) return;
-  Unit& u = g_units.units[unit];
+int unit_open_record(int unit, std::string_view name, bool append) {
+  if (!valid(unit)) return kUnitErrBadUnit;
+  const std::string path = system_path(name);
+  if (path.empty()) return kUnitErrOpenFailed;
+  if (unit_path_kind(path) == UnitPathKind::device) {
+    // A device is reached through links as a file is, by the same rules.
+    if (const int error = stage_check_links(path); error != 0) {
+      tell_failure(name, error);
+      return kUnitErrOpenFailed;
+    }
+    const int status = unit_open(unit, name, UnitForm::formatted, UnitStatus::old_file, false, UnitAccess::write);
+    if (status == 0) g_units.units[unit].record = true;
+    return status;
+  }
+  if (unit_is_standard_input(path)) return kUnitErrAlreadyOpen;
+  const int holder = unit_of_file(path);
+  if (holder == unit) return 0;
+  if (holder >= 0) return kUnitErrAlreadyOpen;
+  int fd = -1;
+  std::string target;
+  if (const int error = stage_open_record(path, append, fd, target); error != 0) {
+    tell_failure(name, error);
+    return kUnitErrOpenFailed;
+  }
+  std::FILE* f = fdopen(fd, append ? "ab" : "wb");
+  if (!f) {
+    const int error = errno;
+    ::close(fd);
+    tell_failure(name, error);
+    return kUnitErrOpenFailed;
+  }
+  Unit& u = connect(unit, f, name, target, canonical_of(target), UnitForm::formatted, true);
   u.record = true;
-  if (!u.staged.path.empty()) stage_keep_as_record(u.staged);
+  return 0;
 }
+
+bool unit_is_replacing(int unit) { return unit_is_open(unit) && g_units.units[unit].staged.replacing; }
 
 int unit_close(int unit, bool delete_file) {
   if (!valid(unit)) return 0;
@@ -427,7 +488,7 @@ void unit_end_run() {
   // the run (a channel's file) with what it holds.
   for (int i = 0; i <= kUnitMax; ++i) {
     const Unit& u = g_units.units[i];
-    unit_close(i, !u.staged.path.empty() && !u.record);
+    unit_close(i, !u.staged.path.empty());
   }
   if (!g_run.folder_made.load()) return;
   g_run.folder_made.store(false);

@@ -85,13 +85,20 @@ bool unit_name_is_null(std::string_view name);
 // The file the program reads its standard input from is never written,
 // nor a file another unit holds (kUnitErrAlreadyOpen).
 int unit_open_replacing(int unit, std::string_view name, UnitForm form);
+// Connects `unit` to the channel file `name`, a record of the run, written
+// under its own name from the start (command/staging.h,
+// stage_open_record): emptied, or with `append` written after what it
+// holds.  Each line reaches the file as it is written, so that the file
+// holds what the run wrote also after a write that failed or an end no
+// program can catch.  A device is written to as it is; the file of
+// standard input and a file another unit holds are refused
+// (kUnitErrAlreadyOpen); a folder, a file the user may not write, a link
+// or file the shared folders' rules refuse, and a file another run writes
+// are refused (kUnitErrOpenFailed, told to the front end with the reason).
+int unit_open_record(int unit, std::string_view name, bool append);
 // True while `unit` writes a file that replaces an existing one at its
 // close (a new file staged so is not counted).
 bool unit_is_replacing(int unit);
-// The unit's file is a record of the run (a channel's file): each line
-// reaches the file as it is written, and when a signal ends the run a file
-// staged to take its name takes it as it stands (unit_remove_run_files).
-void unit_keep_as_record(int unit);
 
 // Disconnects the unit; with `delete_file` the file is removed when it is
 // a regular file (a link, a device or a folder stays; a file that was to
@@ -138,14 +145,14 @@ std::string unit_scratch_path(std::string_view name);
 
 // Ends the run's files: every unit still open is closed, a data file still
 // being written that was staged to take its name is dropped (it is not
-// whole; a record of the run takes its name with what it holds), and the
+// whole; a record of the run stands with what it holds), and the
 // run's folder is removed.  Also done at the program's exit.
 void unit_end_run();
 // For a signal that ends the program, without closing anything and with
 // calls that are safe in a signal handler only: removes the files that
 // must not outlive the run (the run's scratch files and folder, data files
-// staged to take a name at their close) and gives the records of the run
-// (unit_keep_as_record) their names as they stand.
+// staged to take a name at their close); the records of the run
+// (unit_open_record) stand under their names as they are.
 void unit_remove_run_files();
 
 // One formatted record: the text without a line end.

@@ -1,6 +1,6 @@
 * A run with files open: its output channel on res.txt and its log on
 * log.txt (records of the run), a plot recording plot.rec (a data file),
-* all still to take their names, and its scratch files in a folder of its
+* the last still to take its name, and its scratch files in a folder of its
 * own.  This run ends normally: the three files stand.  The test's first
 * step ends the same run by SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXCPU,
 * SIGALRM, SIGUSR1 and by a closed pipe (the reader of standard output

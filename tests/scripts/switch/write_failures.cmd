@@ -1,7 +1,7 @@
 * Channels on files that a file-size limit of 1 KiB cuts short, with the
 * limit's signal at its default disposition: each failing file is reported
-* once, at the write that fails, and the run goes on to its normal end; no
-* file is left cut short, and the run ends with the status of a failed write.
+* once, at the write that fails, and the run goes on to its normal end; each
+* file keeps under its name what it took, and the run ends with status 4.
 SWIT
 OUTP out.txt
 OUTP ECHO ON echo.txt
