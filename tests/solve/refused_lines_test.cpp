@@ -20,6 +20,7 @@
 #include "command/main_menu.h"
 #include "elements/doublets.h"
 #include "elements/field.h"
+#include "positions/model_origin.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"
 
@@ -73,7 +74,8 @@ struct Results {
 Results results() {
   Results r;
   for (int layer = 1; layer <= aquifer_layer_count(); ++layer)
-    for (PointDp z : kProbes) {
+    for (PointDp map : kProbes) {
+      const PointDp z = position_query(map);
       r.values.push_back(field_head_dp(layer, z));
       const PointDp q = field_discharge_dp(layer, z);
       r.values.push_back(q.real());
