@@ -123,4 +123,44 @@ TEST_F(RefusedLines, ARefusedLineOfEveryModuleLeavesEveryResultAsItWas) {
   }
 }
 
+// The data lines of the modules with a number that cannot be read (and one
+// missing): each is refused and the model keeps what it had.
+TEST_F(RefusedLines, ARefusedDataLineOfEveryModuleLeavesEveryResultAsItWas) {
+  core_reset();
+  gui_set_aquifer_order(6);
+  core_run(std::string(kModel) + "SOLV\n");
+  const Results solved = results();
+  core_run("SOLV\n");
+  const Results solved_again = results();
+  const char* const kLines[] = {
+      "AQUI\nPOLY ZONE A\nPERM 500000 6000000 x\nRETU\n",
+      "AQUI\nPERM x\nRETU\n",
+      "REFE\n499000 6000000 x\nRETU\n",
+      "REFE\n499000 6000000\nRETU\n",
+      "GIVE\nRAIN 0.001 500000 6000000 x 100\nRETU\n",
+      "WELL\nGIVE\n500100 6000100 x 0.3\nRETU\n",
+      "WELL\nHEAD\n500100 6000100 x 0.3\nRETU\n",
+      "LINE\nGIVE\n499000 5999000 499100 5999000 x\nRETU\n",
+      "LINE\nHEAD\n499000 5999000 499100 5999000\nRETU\n",
+      "AREL\nGIVE\n500400 5999400 500500 5999400 500500 5999500 500400 5999500 x\nRETU\n",
+      "DROO\nCANA\n499500 6000500 499600 6000600 x 5\nRETU\n",
+      "DOUB\nELEM\n500000 x\nRETU\n",
+      "ATAR\nPOLY ZONE A\nRRES\n500000 6000000 x\nRETU\nRETU\n",
+      "VDEN\nINPU\n500000 6000000 5 x\nRETURN\n",
+  };
+  for (const char* lines : kLines) {
+    std::string trace = lines;
+    for (char& c : trace)
+      if (c == '\n') c = '/';
+    core_reset();
+    gui_set_aquifer_order(6);
+    core_run(std::string(kModel) + "SOLV\n");
+    const std::string out = core_run(lines);
+    EXPECT_NE(out.find("+++"), std::string::npos) << trace << ": the line is refused\n" << out;
+    expect_same(results(), solved, trace + ", before the next solve");
+    core_run("SOLV\n");
+    expect_same(results(), solved_again, trace + ", solved again");
+  }
+}
+
 }  // namespace
