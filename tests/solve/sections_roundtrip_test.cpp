@@ -224,4 +224,47 @@ TEST_F(SolutionFileRoundTrip, ANotANumberInTheFileIsRefusedAndTheModelStays) {
   EXPECT_EQ(potentials(), before);
 }
 
+// The file carries TERM far-field terms of each doublet; just beyond the
+// far-field distance the functions use up to MINT + TERM of them, which a
+// READ builds again from the coefficients as the solve did.  At map
+// coordinates, at points just beyond each doublet's far circle, the
+// discharge and potential read back are those of the session.
+TEST_F(SolutionFileRoundTrip, DoubletsReadBackGiveTheFarFieldOfTheSession) {
+  for (const char* terms : {"18", "0", "200"}) {
+    field_reset_all();
+    core_run(std::string("POLY\nINPU Z1\n500000 6000000\n500100 6000000\n500100 6000100\n500000 6000100\nRETURN\n"
+             "AQUI\nPERM 10\nTHIC 20\nBASE 0\nPOLY Z1\nPERM 500050 6000050 2\nRETU\n"
+             "GIVE\nUNIF 0.5 30\nRETU\nREFE\n499000 6000000 25\nRETU\nDOUB\nTERM ") +
+             terms + "\nMINT 5\nRETU\nSOLV\n");
+    ASSERT_GT(doublet_count(), 0) << terms;
+    ASSERT_EQ(doublet_far_term_count(), std::stoi(terms));
+    // Points at 2.1 and 2.2 half-lengths from each doublet's centre, along
+    // it and across it: beyond the far-field distance 2, where more than
+    // TERM terms are used.
+    std::vector<PointDp> points;
+    for (int n = 1; n <= doublet_count(); ++n) {
+      const PointDp centre = 0.5 * (doublet_z1(n) + doublet_z2(n)), half = 0.5 * (doublet_z2(n) - doublet_z1(n));
+      for (double r : {2.1, 2.2})
+        for (PointDp direction : {PointDp(1, 0), PointDp(0, 1), PointDp(-0.6, 0.8)}) points.push_back(centre + r * half * direction);
+    }
+    const auto values = [&points] {
+      std::vector<PointDp> v;
+      for (PointDp z : points) {
+        v.push_back(field_omega_dp(1, z));
+        v.push_back(field_discharge_dp(1, z));
+      }
+      return v;
+    };
+    const std::vector<PointDp> before = values();
+    save("doublets.sol");
+    field_reset_all();
+    ASSERT_EQ(doublet_count(), 0);
+    const std::string out = read("doublets.sol");
+    ASSERT_NE(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+    const std::vector<PointDp> after = values();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < after.size(); ++k) ASSERT_EQ(after[k], before[k]) << "TERM " << terms << ", value " << k;
+  }
+}
+
 }  // namespace

@@ -133,12 +133,15 @@ void property_entry(int kind) {
   aquifer_add_entry(kind, layer, zone_current_polygon(), value, point);
 }
 
-// The next integer for ORDE or OVER: the one read, else the last one given.
-int setting(int& last) {
+// ORDE or OVER: the integer read goes to the front end; a line whose
+// integer is missing or unreadable is refused and leaves the setting in
+// force (the value last given would be 0 in a session that never gave one,
+// and RETU would make every zone's doublets of order 1).
+void setting(int& last, void (*put)(int)) {
   const int value = cmd_token_int(2);
-  if (any_flag()) return last;
+  if (any_flag()) return;
   last = value;
-  return value;
+  put(value);
 }
 
 // One measured-head point line of the current command line into group g.
@@ -273,8 +276,8 @@ void aquifer_input(double* dwork, int matrix_side, int32_t*, int) {
         break;
       }
       case kComm: break;
-      case kOrde: gui_set_aquifer_order(setting(g_module.order)); break;
-      case kOver: gui_set_aquifer_overspec(setting(g_module.overspec)); break;
+      case kOrde: setting(g_module.order, gui_set_aquifer_order); break;
+      case kOver: setting(g_module.overspec, gui_set_aquifer_overspec); break;
       case kAuto: {
         int on_off = 0;
         const bool on = cmd_get_onoff(on_off, 2);

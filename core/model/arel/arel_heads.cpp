@@ -87,7 +87,9 @@ float arel_control_head(int layer, int n, int kind, int side) {
   float head = reference;
   if (!vden_layer_on(layer)) {
     if (t.use_solved_head && phi > 0.0) head = zone_head_of_potential_sp(layer, static_cast<float>(phi), zc);
-  } else {
+  } else if (t.use_solved_head) {
+    // With density points the head is the point-water head at the element's
+    // side; the first pass after a change starts from HD1 all the same.
     double k = 0.0, thickness = 0.0, base = 0.0, porosity = 0.0;
     zone_properties(layer, zd, k, thickness, base, porosity);
     // A resistance element lies at the top (side 1) or the base of the

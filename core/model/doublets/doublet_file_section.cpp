@@ -126,6 +126,7 @@ void doublet_restart_io(IoMode mode, int unit, int& error) {
   doublet_count_by_layer();
   for (int n = 1; n <= count; ++n) {
     doublet_tables_for(n);
+    doublet_far_series_complete(n, terms);
     // Side properties that have no head (a doublet saved before it was
     // ever prepared holds zeros) are taken from the aquifer just read.
     const DoubletSideProps& p = doublet_side_props(n);

@@ -310,6 +310,22 @@ int doublet_max_overspec() { return kDoubletMaxOverspec; }
 // Series
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Far-field terms `first` to 200 of doublet n from its coefficients (the
+// Chebyshev table rows of its order built).
+void far_series_from(int n, int first) {
+  const int m = g_db.rec[n].order;
+  const double* c = g_db.rec[n].coef;
+  for (int k = first; k <= kDoubletFarTerms; ++k) {
+    double f = 0.0;
+    for (int h = 1; h <= m; ++h) f += c[h - 1] * num_cheb_far_coef(h, k);
+    g_db.rec[n].series_far[k - 1] = f;
+  }
+}
+
+}  // namespace
+
 void doublet_tables_for(int n) {
   for (int c = 1; c <= g_db.rec[n].order; ++c) {
     int terms = kDoubletFarTerms;
@@ -336,13 +352,16 @@ void doublet_build_series() {
       g_db.rec[n].series_p[k - 1] = p;
       g_db.rec[n].series_q[k - 1] = k < m ? q : 0.0;
     }
-    for (int k = 1; k <= kDoubletFarTerms; ++k) {
-      double f = 0.0;
-      for (int h = 1; h <= m; ++h) f += c[h - 1] * num_cheb_far_coef(h, k);
-      g_db.rec[n].series_far[k - 1] = f;
-    }
+    far_series_from(n, 1);
     g_db.has_strength[n] = std::any_of(c, c + m, [](double v) { return v != 0.0; });
   }
+}
+
+void doublet_far_series_complete(int n, int kept) {
+  if (par_write_refused(__func__)) return;
+  if (n < 1 || n > g_db.count || kept >= kDoubletFarTerms) return;
+  doublet_tables_for(n);
+  far_series_from(n, std::max(kept, 0) + 1);
 }
 
 const double* doublet_series_p(int n) { return g_db.rec[n].series_p; }

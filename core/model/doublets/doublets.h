@@ -236,6 +236,10 @@ void doublet_box_expand();
 // Rebuilds the power, polynomial-part and far-field series of every doublet
 // from its coefficients (after every solution).
 void doublet_build_series();
+// The far-field terms of doublet n beyond the first `kept` (those a
+// solution file carries, TERM of them) from its coefficients, as the solve
+// built them: near FAR the functions use up to MINT + TERM.
+void doublet_far_series_complete(int n, int kept);
 // Builds the Chebyshev table rows that doublet n's order needs.
 void doublet_tables_for(int n);
 

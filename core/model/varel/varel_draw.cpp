@@ -125,10 +125,12 @@ double varel_head_transmissivity(int layer, int boundary_layer, int r, int kind,
     h0 = zone_base(layer, z) + zone_thickness(layer, z);
   double head = h0, base = 0.0;
   if (vden_layer_on(layer)) {
+    // The point-water head at the varel's side once a pass of the model as
+    // it stands completed; the first pass after a change starts from h0.
     double k = 0.0, H = 0.0, porosity = 0.0;
     zone_properties(layer, z, k, H, base, porosity);
     const bool upper = kind == kVarelLeaky ? s == 2 : s == 1;
-    head = vden_head_of_potential(layer, z.real(), z.imag(), upper ? base + H : base, phi, k, H, base);
+    if (t.solution_flag) head = vden_head_of_potential(layer, z.real(), z.imag(), upper ? base + H : base, phi, k, H, base);
   } else {
     base = zone_base(layer, z);
     if (from_potential) head = zone_head_of_potential(layer, phi, z);

@@ -60,6 +60,13 @@ void warel_reset();
 //   radius finite; at most 5000 side pieces, each layer's list (at most
 //   1000) naming pieces of the table; orders within the side store, a valid
 //   cut-off and powers.
+// The largest amount by which the cut-off of the shaped Bessel term (R0
+// and the powers) leaves the head of `layer` about the well at `well` from
+// that of the full term K0 of its modes, in the layer's confined
+// transmissivity at the well: near the well the shift that makes the term
+// vanish at the cut-off, beyond it the term left out.  0 where the well has
+// no warel.
+double warel_cutoff_head_error(int layer, PointDp well);
 class TableCheck;
 void bessel_tables_check(TableCheck& check);
 void warel_tables_check(TableCheck& check);
