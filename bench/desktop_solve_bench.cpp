@@ -113,9 +113,7 @@ double FrameCost() {
 
 int RunDesktop(const std::string& commands, int runs, std::vector<Figure>& figures, double frameCost[kStepCount]) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "desktop_solve_bench_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 2;
-  fs::current_path(pattern);
+  fs::current_path(fs::temp_directory_path());
   std::ofstream("model.dat") << commands;
   main_view = new aem::TavroView;
   if (main_view->Setup() != 0) return 1;
@@ -126,6 +124,10 @@ int RunDesktop(const std::string& commands, int runs, std::vector<Figure>& figur
   Frames(12);  // the elements read back and drawn
   int status = 0;
   for (int step = 0; step < kStepCount; ++step) {
+    if (step == 3 && graphics_window->BatchOf(aem::GraphicsWindow::kContour).itemCount() == 0) {
+      std::fprintf(stderr, "no contours on the canvas for the last step\n");
+      status = 1;
+    }
     for (int run = 0; run < runs; ++run) {
       const Figure f = step == 2   ? TimedContours()
                        : step == 1 ? TimedLine("GRID 199", false)
@@ -139,12 +141,8 @@ int RunDesktop(const std::string& commands, int runs, std::vector<Figure>& figur
     }
     frameCost[step] = FrameCost();
   }
-  const int contourItems = graphics_window->BatchOf(aem::GraphicsWindow::kContour).itemCount();
-  std::printf("contour segments on the canvas at the end: %d\n", contourItems);
   delete main_view;
   main_view = nullptr;
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(pattern);
   return status;
 }
 
@@ -231,6 +229,20 @@ int main(int argc, char** argv) {
     std::perror(TAVRO_XVFB_RUN);
     return 2;
   }
+  // Both programs keep their files, the core's scratch folders among
+  // them, in a folder of the benchmark's own.
+  namespace fs = std::filesystem;
+  std::string scratch = (fs::temp_directory_path() / "desktop_solve_bench_XXXXXX").string();
+  if (mkdtemp(scratch.data()) == nullptr) return 2;
+  setenv("TMPDIR", scratch.c_str(), 1);
+  struct RemoveOnReturn {
+    std::string folder;
+    ~RemoveOnReturn() {
+      std::error_code ec;
+      fs::current_path("/", ec);
+      fs::remove_all(folder, ec);
+    }
+  } remove{scratch};
   double console[kStepCount] = {};
   if (!ConsoleFigures(runs, json, console)) {
     std::fprintf(stderr, "no figures from %s\n", TAVRO_CONSOLE_BENCH);
@@ -248,14 +260,15 @@ int main(int argc, char** argv) {
   for (int step = 0; step < kStepCount; ++step) {
     const Figure& f = figures[step];
     // The core's own time: the step less its frames (the keep-alive
-    // entry's as measured, the others, such as the busy box's, at what a
-    // frame costs after the step).
-    const double own = f.seconds - f.frameSeconds - double(f.frames - f.keptFrames) * frameCost[step];
+    // entry's as measured; the others, the busy box's and the frame that
+    // ran the line itself, at what a frame costs after the step).
+    const long others = f.frames - f.keptFrames + (step == 2 ? 0 : 1);
+    const double own = f.seconds - f.frameSeconds - double(others) * frameCost[step];
     std::printf("%-22s %9.3f %9.3f %6.2f %7ld %6ld %8.1f %9.3f %6.2f\n", kSteps[step], console[step], f.seconds,
                 f.seconds / console[step], f.frames, f.keptFrames, frameCost[step] * 1e3, own, own / console[step]);
   }
   std::printf("(frames: drawn while the step ran, kept: of those, drawn by the keep-alive entry; frame ms: one\n"
-              " frame of the window after the step; core's s: the step less its frames)\n");
+              " frame of the window after the step; core's s: the step less its frames and the frame that ran it)\n");
   return status;
 #else
   (void)inside;
