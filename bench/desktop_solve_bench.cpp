@@ -63,6 +63,8 @@ struct Figure {
   long frames = 0;          // frames drawn during the fastest run
   long keptFrames = 0;      // of those, the keep-alive entry's
   double frameSeconds = 0;  // what the entry's frames cost
+  long boxFrames = 0;       // and those that showed the busy box
+  double boxSeconds = 0;
 };
 
 #ifdef TAVRO_DESKTOP_BENCH
@@ -89,6 +91,8 @@ Figure TimedLine(const std::string& line, bool solves) {
   f.frames = renderer.getFrameNumber() - frame - 1;
   f.keptFrames = aem::keep_alive_figures().frames - before.frames;
   f.frameSeconds = aem::keep_alive_figures().frameSeconds - before.frameSeconds;
+  f.boxFrames = aem::keep_alive_figures().boxFrames - before.boxFrames;
+  f.boxSeconds = aem::keep_alive_figures().boxSeconds - before.boxSeconds;
   return f;
 }
 
@@ -260,10 +264,11 @@ int main(int argc, char** argv) {
   for (int step = 0; step < kStepCount; ++step) {
     const Figure& f = figures[step];
     // The core's own time: the step less its frames (the keep-alive
-    // entry's as measured; the others, the busy box's and the frame that
-    // ran the line itself, at what a frame costs after the step).
-    const long others = f.frames - f.keptFrames + (step == 2 ? 0 : 1);
-    const double own = f.seconds - f.frameSeconds - double(others) * frameCost[step];
+    // entry's and those that showed the busy box as measured; the others,
+    // the one that took the box down and the frame that ran the line
+    // itself, at what a frame costs after the step).
+    const long others = f.frames - f.keptFrames - f.boxFrames + (step == 2 ? 0 : 1);
+    const double own = f.seconds - f.frameSeconds - f.boxSeconds - double(others) * frameCost[step];
     std::printf("%-22s %9.3f %9.3f %6.2f %7ld %6ld %8.1f %9.3f %6.2f\n", kSteps[step], console[step], f.seconds,
                 f.seconds / console[step], f.frames, f.keptFrames, frameCost[step] * 1e3, own, own / console[step]);
   }

@@ -43,11 +43,14 @@ KeepAliveFigures keep_alive_figures() { return g_figures; }
 
 void DrawFramesUntilShown(const char* title, int most) {
   if (main_view == nullptr) return;
+  const Clock::time_point start = Clock::now();
   for (int i = 0; i < most; ++i) {
     main_view->Renderer().drawFrame();
+    ++g_figures.boxFrames;
     const ImGuiWindow* box = ImGui::GetCurrentContext() != nullptr ? ImGui::FindWindowByName(title) : nullptr;
-    if (box != nullptr && box->Active && !box->Hidden) return;
+    if (box != nullptr && box->Active && !box->Hidden) break;
   }
+  g_figures.boxSeconds += std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 }  // namespace aem

@@ -41,6 +41,8 @@ struct KeepAliveFigures {
   long calls = 0;             // calls of the entry with the view set up
   long frames = 0;            // frames it drew
   double frameSeconds = 0.0;  // what they cost (events, update, render, swap)
+  long boxFrames = 0;         // frames drawn to show a box that opened
+  double boxSeconds = 0.0;    // what they cost
 };
 
 // The entry's work (the view set up): the events and a frame when one is
