@@ -13,11 +13,11 @@
 namespace aem {
 
 // When the next frame of a long computation is due.  Frames start at least
-// `minimum` apart, and further apart when a frame is dear (a canvas full
+// `kMinimum` apart, and further apart when a frame is dear (a canvas full
 // of contours on a software renderer takes tens of milliseconds): a frame
-// that cost d is followed by at least (share - 1) d of the core's own time,
-// so that frames take at most 1/share of it.  A frame drawn by anyone else
-// (the busy box as it opens) starts the interval again.
+// that cost d is followed by at least (kShare - 1) d of the core's own
+// time, so that frames take at most 1/kShare of it.  A frame drawn by anyone
+// else (the busy box as it opens) starts the interval again.
 class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;
