@@ -14,7 +14,6 @@
 // --dump path: the strengths and heads of the first count as raw floats.)
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,9 +21,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "bench_console.h"
+#include "river_network_model.h"
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
@@ -37,38 +35,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
-
-// The model as commands of the core's language.
-std::string model_commands(const nlohmann::json& m) {
-  std::ostringstream c;
-  const auto& a = m["aquifer"];
-  const double k = a["k"], h = a["H"];
-  c << "AQUI\nPERM " << number(k) << "\nTHIC " << number(h) << "\nBASE " << number(-h) << "\nRETU\n";
-  const auto& u = m["uniform_flow"];
-  const double qx = u["Qx0"], qy = u["Qy0"];
-  const double angle = std::atan2(qy, qx) * 180.0 / 3.14159265358979323846;
-  c << "GIVE\nUNIF " << number(std::hypot(qx, qy)) << ' ' << number(angle) << "\nRETU\n";
-  const auto& r = m["reference"];
-  // The reference head moved with the base: the heads of the file stand
-  // above a base at 0.
-  c << "REFE\n" << number(r["x"]) << ' ' << number(r["y"]) << ' ' << number(double(r["h"]) - h) << "\nRETU\n";
-  c << "WELL\nGIVE\n";
-  for (const auto& w : m["wells"])
-    c << number(w["x"]) << ' ' << number(w["y"]) << ' ' << number(w["Q"]) << ' ' << number(w["rw"]) << '\n';
-  c << "RETU\nLINESINK\nHEAD\n";
-  for (const auto& river : m["rivers"])
-    for (const auto& s : river["segments"])
-      c << number(s["x1"]) << ' ' << number(s["y1"]) << ' ' << number(s["x2"]) << ' ' << number(s["y2"]) << ' '
-        << number(double(s["h"]) - h) << '\n';
-  c << "RETU\n";
-  return c.str();
-}
 
 std::ostringstream g_output;
 
@@ -150,7 +116,7 @@ int main(int argc, char** argv) {
   console.init_core();
   g_output.str("");
   // The grid window is the model's square.
-  const std::string commands = model_commands(model) + "WIND 0 0 10000 10000\n";
+  const std::string commands = river_network_commands(model) + "WIND 0 0 10000 10000\n";
 
   std::printf("river network: %d line-sinks, %d wells; grid %d x %d; %d runs each (fastest shown)\n",
               int(model["n_linesinks"]), int(model["n_wells"]), nodes, nodes, runs);

@@ -12,6 +12,7 @@
 #include "bridge/gui.h"
 #include "gui/CommandConsole.h"
 #include "gui/GraphicsWindow.h"
+#include "gui/KeepAlive.h"
 #include "gui/SolveGridPlot.h"
 #include "gui/TavroView.h"
 #include "gui/model/ArrayContainer.h"
@@ -124,11 +125,7 @@ void fe_busy_end() {
   if (ViewSetUp()) View()->EndWait();
 }
 void fe_keep_alive() {
-  if (!ViewSetUp()) return;
-  sre::SDLRenderer& renderer = View()->Renderer();
-  renderer.getAndProcessEvents();
-  renderer.drawFrame();
-  renderer.SetAppUpdated(true);
+  if (ViewSetUp()) aem::KeepWindowAlive();
 }
 bool fe_long_run_active() {
   return View() != nullptr && (View()->IsCalculating() || View()->BatchRunning() ||

@@ -20,6 +20,7 @@
 #include "gui/ElementModel.h"
 #include "gui/FileBrowser.h"
 #include "gui/GraphicsWindow.h"
+#include "gui/KeepAlive.h"
 #include "gui/SolveGridPlot.h"
 #include "gui/curvi/CUStorage.h"
 #include "gui/model/ArrayContainer.h"
@@ -882,7 +883,9 @@ void TavroView::ShowPleaseWait(const std::string& text) {
   if (!renderer_.processKeyPressedAndMouseDownEvents(&lastMessage_)) std::cerr << lastMessage_ << "\n";
   renderer_.setPausePlayingEvents(true);
   renderer_.setPauseRecordingEvents(true);
-  DrawFrames();
+  // More frames than it takes to show the box would only hold up the work
+  // it stands for.
+  DrawFramesUntilShown("Please Wait", 10);
 }
 
 void TavroView::EndWait() {

@@ -390,6 +390,15 @@ pointer_case() {
 typing_case() {
   local dir=$scratch/typing pid window line ahead=0 dump input=98,121,147 dimmed=160,160,160,2
   mkdir -p "$dir/console"
+  # A ring of 400 head line-sinks 5 km around the model, read by a typed
+  # "switch rivers.dat": its grid, on one thread, lasts while the lines
+  # after it are typed.
+  awk 'BEGIN { print "linesink"; print "head"; n = 400; pi = 3.14159265358979
+    for (i = 0; i < n; i++) printf "%.3f %.3f %.3f %.3f 20\n", 250 + 5000 * cos(2 * pi * i / n), 5000 * sin(2 * pi * i / n),
+      250 + 5000 * cos(2 * pi * (i + 1) / n), 5000 * sin(2 * pi * (i + 1) / n)
+    print "ret" }' > "$dir/rivers.dat"
+  cp "$dir/rivers.dat" "$dir/console/"
+  export TAVRO_THREADS=1
   start_program "$dir" 60 || return
   dump=$dir/window.xwd
   # The console's input field, which has the keyboard after the start.
