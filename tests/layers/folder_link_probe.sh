@@ -36,7 +36,9 @@ trap 'rm -rf "$scratch"' EXIT
 failed=0
 IFS=';' read -r -a list <<< "$objects"
 for object in "${list[@]}"; do
-  [ -n "$object" ] || continue
+  # Only the objects compiled from the layer's sources: a precompiled
+  # header the build lists among them has no folder.
+  case "$object" in */"$layer"/*.o) ;; *) continue ;; esac
   rest=${object#*/"$layer"/}
   case "$rest" in */*) folder=${rest%%/*} ;; *) continue ;; esac
   if [ -z "${rank_of[$folder]+x}" ]; then
