@@ -11,6 +11,13 @@
 // falling linearly from sigma L at z1 to 0 at z2.  (Z -/+ 1) ln(Z -/+ 1)
 // tends to 0 at the ends, so the potential is finite there; the discharge
 // grows without bound like that of any line-sink end.
+//
+// Far from the element (|Z| >= kLinesinkFarRadius) both are series in
+// u = 1/Z, whose terms do not cancel:
+//   (Z+1) ln(Z+1) - (Z-1) ln(Z-1) = 2 ln Z + 2 - sum_k u^2k / (k (2k+1)),
+//   ln(Z-1) - ln(Z+1) = -2 u sum_k u^2k / (2k+1),     k = 1, 2, ...
+// (the second sum from k = 0); 2 ln Z has the cut of the closed form there,
+// the ray from z1 away from z2.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -68,6 +75,43 @@ PointSp mul(PointSp a, PointSp b) {
 // moved in +x by kEndGuard, or by four roundings of x where those are more
 // (far from the origin kEndGuard is less than one, and the point would not
 // move), once more if rounding left it too close.
+// Whether Z is beyond the far circle.
+[[gnu::always_inline]] inline bool far_point(PointSp Z) {
+  const double x = Z.real(), y = Z.imag();
+  return x * x + y * y >= kLinesinkFarRadius * kLinesinkFarRadius;
+}
+
+// 1/Z, the quotient in double precision.
+[[gnu::always_inline]] inline PointSp inverse(PointSp Z) {
+  const double x = Z.real(), y = Z.imag();
+  const double r = 1.0 / (x * x + y * y);
+  return PointSp(static_cast<float>(x * r), static_cast<float>(-y * r));
+}
+
+// The far series' coefficients: 1/(k (2k+1)) of the potential's, 1/(2k+1)
+// of the discharge's, k = 0 .. kLinesinkFarTerms - 1 (the potential's from
+// k = 1).
+struct FarCoefficients {
+  float omega[kLinesinkFarTerms];
+  float discharge[kLinesinkFarTerms];
+};
+constexpr FarCoefficients far_coefficients() {
+  FarCoefficients c{};
+  for (int k = 0; k < kLinesinkFarTerms; ++k) {
+    c.omega[k] = static_cast<float>(1.0 / ((k + 1.0) * (2.0 * k + 3.0)));
+    c.discharge[k] = static_cast<float>(1.0 / (2.0 * k + 1.0));
+  }
+  return c;
+}
+constexpr FarCoefficients kFar = far_coefficients();
+
+// sum_k c[k] v^k by Horner's rule in single precision.
+[[gnu::always_inline]] inline PointSp horner(const float* c, PointSp v) {
+  PointSp p(c[kLinesinkFarTerms - 1], 0.0f);
+  for (int k = kLinesinkFarTerms - 2; k >= 0; --k) p = PointSp(c[k], 0.0f) + mul(p, v);
+  return p;
+}
+
 PointSp off_end(PointSp z, PointSp end) {
   for (int i = 0; i < 2; ++i) {
     const PointSp d = z - end;
@@ -81,24 +125,26 @@ PointSp off_end(PointSp z, PointSp end) {
 }
 
 // The sum over the kind's list in the layer, in list order: strength times
-// the unit function of the stored shape.
+// the unit function of the stored shape, each term in single precision,
+// added in double precision.
 template <typename Unit>
-PointSp sum_over(int kind, int layer, PointSp z, Unit unit) {
+PointDp sum_over(int kind, int layer, PointSp z, Unit unit) {
   const int count = linesink_count_of(kind, layer);
   const int* list = linesink_list(kind, layer);
   const LinesinkShape* shape = linesink_shapes();
   const float* strength = linesink_strengths();
-  PointSp sum{};
+  PointDp sum{};
   for (int i = 1; i <= count; ++i) {
     const int n = list[i];
-    sum += strength[n] * unit(z, shape[n]);
+    const PointSp term = strength[n] * unit(z, shape[n]);
+    sum += PointDp(term.real(), term.imag());
   }
   return sum;
 }
 
 template <typename Unit>
-PointSp sum_solved(int layer, PointSp z, Unit unit) {
-  PointSp sum{};
+PointDp sum_solved(int layer, PointSp z, Unit unit) {
+  PointDp sum{};
   for (int kind : kSolvedKinds) sum += sum_over(kind, layer, z, unit);
   return sum;
 }
@@ -140,6 +186,15 @@ LinesinkShape linesink_shape_of(PointSp z1, PointSp z2) {
 
 PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
   const PointSp Z = local(z, s);
+  if (far_point(Z)) {
+    // 2 ln Z + 2 ln(d/2) - u^2 sum_k u^2k / ((k+1) (2k+3)).
+    const PointSp u = inverse(Z), v = mul(u, u);
+    const PointSp tail = mul(v, horner(kFar.omega, v));
+    const PointSp log_z = num_clog_c8(Z);
+    const float re = (2.0f * log_z.real() + s.omega_constant.real()) - tail.real();
+    const float im = (2.0f * log_z.imag() + s.omega_constant.imag()) - tail.imag();
+    return PointSp(s.omega_factor * re, s.omega_factor * im);
+  }
   const PointSp plus = end_term(PointSp(Z.real() + 1.0f, Z.imag()));
   const PointSp minus = end_term(PointSp(Z.real() - 1.0f, Z.imag()));
   // ((T+ - T-) + 2 ln(d/2)) - 2, part by part.
@@ -149,6 +204,11 @@ PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
 }
 
 PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
+  const PointSp Zfar = local(z, s);
+  if (far_point(Zfar)) {
+    const PointSp u = inverse(Zfar);
+    return mul(s.discharge_factor, -2.0f * mul(u, horner(kFar.discharge, mul(u, u))));
+  }
   const PointSp at = off_end(off_end(z, s.z1), s.z2);
   const PointSp Z = local(at, s);
   return mul(s.discharge_factor, num_clog_c8(Z - 1.0f) - num_clog_c8(Z + 1.0f));
@@ -193,14 +253,14 @@ PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2) {
   return linesink_discharge_of(z, linesink_shape_of(z1, z2));
 }
 
-PointSp linesink_omega_given(int layer, PointSp z) {
+PointDp linesink_omega_given(int layer, PointSp z) {
   return sum_over(kLinesinkGiven, layer, z, linesink_omega_of);
 }
-PointSp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_omega_of); }
-PointSp linesink_discharge_given(int layer, PointSp z) {
+PointDp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_omega_of); }
+PointDp linesink_discharge_given(int layer, PointSp z) {
   return sum_over(kLinesinkGiven, layer, z, linesink_discharge_of);
 }
-PointSp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_discharge_of); }
+PointDp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_discharge_of); }
 
 float linesink_control_value(int layer, int n, int kind, LinesinkConductanceMode mode) {
   if (solve_pass_count() == -1) linesink_nonlinear_set();

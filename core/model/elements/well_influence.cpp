@@ -38,6 +38,8 @@ constexpr double kInverseTwoPi = 0.15915494309189535;     // 1/(2 pi)
 constexpr double kMinusFourPi = -12.566370614359172;
 constexpr double kPi = 3.14159265358979323846;
 
+PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
+
 // |dz| in double precision from the single-precision difference.
 double distance(PointSp dz) {
   const double x = dz.real(), y = dz.imag();
@@ -155,13 +157,13 @@ long double well_theis_function(long double u) {
   return h * std::exp(-u);
 }
 
-PointSp well_omega_given(int layer, PointSp z) {
-  PointSp sum{};
+PointDp well_omega_given(int layer, PointSp z) {
+  PointDp sum{};
   for (int i = 1; i <= well_count_given(layer); ++i) {
     const int k = well_list_given(i, layer);
-    sum += well_discharge(k) * well_omega_unit(z, k);
+    sum += widen(well_discharge(k) * well_omega_unit(z, k));
   }
-  return sum + well_omega_transient(layer, z);
+  return sum + widen(well_omega_transient(layer, z));
 }
 
 PointDp well_transient_omega(int layer, PointDp z, StrengthGroup group) {
@@ -198,26 +200,26 @@ PointSp well_omega_transient(int layer, PointSp z) {
   return sum;
 }
 
-PointSp well_omega_solved(int layer, PointSp z) {
-  PointSp sum{};
+PointDp well_omega_solved(int layer, PointSp z) {
+  PointDp sum{};
   for (int i = 1; i <= well_count_head(layer); ++i) {
     const int k = well_list_head(i, layer);
-    sum += well_discharge(k) * well_omega_unit(z, k);
+    sum += widen(well_discharge(k) * well_omega_unit(z, k));
   }
   for (int i = 1; i <= well_count_maq_layer(layer); ++i) {
     const int k = well_list_maq_layer(i, layer);
-    sum += well_discharge(k) * well_omega_unit(z, k);
+    sum += widen(well_discharge(k) * well_omega_unit(z, k));
   }
   return sum;
 }
 
-PointSp well_discharge_given(int layer, PointSp z) {
-  PointSp sum{};
+PointDp well_discharge_given(int layer, PointSp z) {
+  PointDp sum{};
   for (int i = 1; i <= well_count_given(layer); ++i) {
     const int k = well_list_given(i, layer);
-    sum += well_discharge(k) * well_discharge_unit(z, well_z(k), well_radius(k));
+    sum += widen(well_discharge(k) * well_discharge_unit(z, well_z(k), well_radius(k)));
   }
-  return sum + well_discharge_transient(layer, z);
+  return sum + widen(well_discharge_transient(layer, z));
 }
 
 PointSp well_discharge_transient(int layer, PointSp z) {
@@ -227,15 +229,15 @@ PointSp well_discharge_transient(int layer, PointSp z) {
   return sum;
 }
 
-PointSp well_discharge_solved(int layer, PointSp z) {
-  PointSp sum{};
+PointDp well_discharge_solved(int layer, PointSp z) {
+  PointDp sum{};
   for (int i = 1; i <= well_count_head(layer); ++i) {
     const int k = well_list_head(i, layer);
-    sum += well_discharge(k) * well_discharge_unit(z, well_z(k), well_radius(k));
+    sum += widen(well_discharge(k) * well_discharge_unit(z, well_z(k), well_radius(k)));
   }
   for (int i = 1; i <= well_count_maq_layer(layer); ++i) {
     const int k = well_list_maq_layer(i, layer);
-    sum += well_discharge(k) * well_discharge_unit(z, well_z(k), well_radius(k));
+    sum += widen(well_discharge(k) * well_discharge_unit(z, well_z(k), well_radius(k)));
   }
   return sum;
 }

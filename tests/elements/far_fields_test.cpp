@@ -1,0 +1,104 @@
+// Far from an element its potential and discharge keep single precision of
+// its own contribution: no form that cancels, whose difference of large
+// terms would leave a few digits (a line-sink's end terms (Z -+ 1)
+// ln(Z -+ 1) are each about |Z| ln |Z| and differ by about 2 ln |Z|).  Each
+// family's sum at 10 to 1,000 element lengths from its element, every way
+// around, against the closed form in double precision at the same stored
+// positions, in a model at map coordinates (x near 500,000, y near
+// 6,000,000) and at the origin.  The sums are those the field functions
+// add: each term in single precision, the sum in double.
+#include <cmath>
+#include <string>
+
+#include "elements/elements_fixture.h"
+#include "elements/linesinks.h"
+#include "elements/wells.h"
+#include "positions/model_origin.h"
+
+namespace {
+
+constexpr double kRoundings = 8.0;  // single-precision roundings allowed
+constexpr double kEps = 5.96e-8;    // a rounding of single precision
+
+struct Origin {
+  double x, y;
+};
+constexpr Origin kOrigins[] = {{0.0, 0.0}, {500000.0, 6000000.0}};
+
+std::string at(Origin o, double x, double y) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%.4f %.4f", o.x + x, o.y + y);
+  return text;
+}
+
+// The points of a ring at `d` about `centre` (model coordinates), as the
+// single-precision point the sums take.
+template <typename F>
+void around(PointDp centre, double d, F f) {
+  for (int a = 0; a < 16; ++a) {
+    const double angle = 0.39269908 * a + 0.1;
+    f(point_sp(centre + d * PointDp(std::cos(angle), std::sin(angle))));
+  }
+}
+
+PointDp dp(PointSp z) { return PointDp(z.real(), z.imag()); }
+
+}  // namespace
+
+class FarFields : public ElementsTest {};
+
+// A line-sink of 100 m at an angle, of given strength: its potential and
+// discharge at 10 to 1,000 lengths, against
+//   Omega = sigma s L/2 [(Z+1) ln(Z+1) - (Z-1) ln(Z-1) + 2 ln(d/2) - 2],
+//   W = sigma s L/d [ln(Z-1) - ln(Z+1)]
+// in double precision (which loses about |Z| ln |Z| of its 1e-16 there).
+TEST_F(FarFields, LineSinkSeriesKeepsSinglePrecision) {
+  for (const Origin& o : kOrigins) {
+    reset_all();
+    const double sigma = 2.5;
+    ASSERT_EQ(first_error_line(core_run("AQUI\nPERM 10\nTHIC 10\nRETU\nLINE\nGIVE\n" + at(o, 0, 0) + " " +
+                                        at(o, 80, 60) + " 2.5\nRETU\n")),
+              "");
+    ASSERT_EQ(linesink_count_get(), 1);
+    const PointDp z1 = dp(linesink_z1(1)), z2 = dp(linesink_z2(1)), d = z2 - z1;
+    const double length = std::abs(d), s = kLinesinkStrengthScale;
+    for (double lengths : {10.0, 30.0, 100.0, 300.0, 1000.0}) {
+      double worst_omega = 0.0, worst_w = 0.0;
+      around(0.5 * (z1 + z2), lengths * length, [&](PointSp z) {
+        const PointDp Z = (2.0 * dp(z) - z1 - z2) / d;
+        const PointDp omega =
+            sigma * s * 0.5 * length *
+            ((Z + 1.0) * std::log(Z + 1.0) - (Z - 1.0) * std::log(Z - 1.0) + 2.0 * std::log(0.5 * d) - 2.0);
+        const PointDp w = sigma * s * length / d * (std::log(Z - 1.0) - std::log(Z + 1.0));
+        worst_omega = std::max(worst_omega, std::abs(linesink_omega_given(1, z) - omega) / std::abs(omega));
+        worst_w = std::max(worst_w, std::abs(linesink_discharge_given(1, z) - w) / std::abs(w));
+      });
+      EXPECT_LT(worst_omega, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
+      EXPECT_LT(worst_w, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
+    }
+  }
+}
+
+// A well of radius 0.2: Omega = Q s ln((z - zw)/rw), W = -Q s/(z - zw) at
+// 10 to 1,000 times 100 m.
+TEST_F(FarFields, WellKeepsSinglePrecision) {
+  for (const Origin& o : kOrigins) {
+    reset_all();
+    ASSERT_EQ(first_error_line(core_run("AQUI\nPERM 10\nTHIC 10\nRETU\nWELL\nGIVE\n" + at(o, 30, -20) +
+                                        " 400 0.2\nRETU\n")),
+              "");
+    const PointDp zw = dp(well_z(1));
+    const double q = well_discharge(1), rw = well_radius(1), s = kWellStrengthScale;
+    for (double lengths : {10.0, 30.0, 100.0, 300.0, 1000.0}) {
+      double worst_omega = 0.0, worst_w = 0.0;
+      around(zw, lengths * 100.0, [&](PointSp z) {
+        const PointDp omega = q * s * std::log((dp(z) - zw) / rw);
+        const PointDp w = -q * s / (dp(z) - zw);
+        worst_omega = std::max(worst_omega, std::abs(well_omega_given(1, z) - omega) / std::abs(omega));
+        worst_w = std::max(worst_w, std::abs(well_discharge_given(1, z) - w) / std::abs(w));
+      });
+      EXPECT_LT(worst_omega, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
+      EXPECT_LT(worst_w, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
+    }
+  }
+}
