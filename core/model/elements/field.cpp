@@ -88,13 +88,13 @@ PointSp layer_constant(int layer, PointSp) { return ref_layer_constant(layer); }
 constexpr Term kOmegaGiven[] = {
     dp(kZoneFamily, zone_constants),          sp(kGivenFamily, given_omega),
     dp(kWellFamily, well_omega_given),        dp(kLinesinkFamily, linesink_omega_given),
-    sp(kArelFamily, arel_omega_given),        dp(kCurviFamily, curvi_potential_sum),
+    dp(kArelFamily, arel_omega_given),        dp(kCurviFamily, curvi_potential_sum),
     dp(kBesselFamily, bessel_potential),      dp(kWarelFamily, warel_potential),
     dp(kVarelFamily, varel_potential_given),
 };
 constexpr Term kOmegaSolved[] = {
     sp(kReferenceFamily, layer_constant),     dp(kWellFamily, well_omega_solved),
-    dp(kLinesinkFamily, linesink_omega_solved), sp(kArelFamily, arel_omega_solved),
+    dp(kLinesinkFamily, linesink_omega_solved), dp(kArelFamily, arel_omega_solved),
     sp(kDrootFamily, droot_omega),            dp(kDoubletFamily, doublet_omega_sum),
     dp(kCurviFamily, curvi_potential_sum_b),  dp(kVarelFamily, varel_potential_resist),
 };
@@ -113,13 +113,13 @@ constexpr Term kOmegaBox[] = {
 
 constexpr Term kDischargeGiven[] = {
     sp(kGivenFamily, given_discharge),          dp(kWellFamily, well_discharge_given),
-    dp(kLinesinkFamily, linesink_discharge_given), sp(kArelFamily, arel_discharge_given),
+    dp(kLinesinkFamily, linesink_discharge_given), dp(kArelFamily, arel_discharge_given),
     dp(kBesselFamily, bessel_discharge),                   dp(kCurviFamily, curvi_discharge_sum),
     dp(kWarelFamily, warel_discharge),                     dp(kVarelFamily, varel_discharge_given),
 };
 constexpr Term kDischargeSolved[] = {
     dp(kWellFamily, well_discharge_solved),    dp(kLinesinkFamily, linesink_discharge_solved),
-    sp(kArelFamily, arel_discharge_solved),    sp(kDrootFamily, droot_discharge),
+    dp(kArelFamily, arel_discharge_solved),    sp(kDrootFamily, droot_discharge),
     dp(kDoubletFamily, doublet_discharge_sum), dp(kCurviFamily, curvi_discharge_sum_b),
     dp(kVarelFamily, varel_discharge_resist),
 };

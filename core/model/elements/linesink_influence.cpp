@@ -27,6 +27,7 @@
 #include "command/units.h"
 #include "draw/plot_device.h"
 #include "elements/field.h"
+#include "elements/linesink_kernels.h"
 #include "elements/linesink_switches.h"
 #include "elements/linesinks.h"
 #include "numeric/numeric.h"
@@ -57,13 +58,11 @@ PointSp mul(PointSp a, PointSp b) {
   return PointSp(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
 }
 
-// The local coordinate: differences in single precision, the division in
-// double precision, rounded back: (2z - z1 - z2) conj(d)/|d|^2.
+// The local coordinate (linesink_kernels.h).
 [[gnu::always_inline]] inline PointSp local(PointSp z, const LinesinkShape& s) {
-  const double x = (2.0f * z.real() - s.z1.real()) - s.z2.real();
-  const double y = (2.0f * z.imag() - s.z1.imag()) - s.z2.imag();
-  const double c = s.conj_d.real(), d = s.conj_d.imag();
-  return PointSp(static_cast<float>((x * c - y * d) / s.norm_d), static_cast<float>((x * d + y * c) / s.norm_d));
+  float X, Y;
+  linesink_local(z.real(), z.imag(), s, X, Y);
+  return PointSp(X, Y);
 }
 
 [[gnu::always_inline]] inline PointSp end_term(PointSp a) {
@@ -75,43 +74,6 @@ PointSp mul(PointSp a, PointSp b) {
 // moved in +x by kEndGuard, or by four roundings of x where those are more
 // (far from the origin kEndGuard is less than one, and the point would not
 // move), once more if rounding left it too close.
-// Whether Z is beyond the far circle.
-[[gnu::always_inline]] inline bool far_point(PointSp Z) {
-  const double x = Z.real(), y = Z.imag();
-  return x * x + y * y >= kLinesinkFarRadius * kLinesinkFarRadius;
-}
-
-// 1/Z, the quotient in double precision.
-[[gnu::always_inline]] inline PointSp inverse(PointSp Z) {
-  const double x = Z.real(), y = Z.imag();
-  const double r = 1.0 / (x * x + y * y);
-  return PointSp(static_cast<float>(x * r), static_cast<float>(-y * r));
-}
-
-// The far series' coefficients: 1/(k (2k+1)) of the potential's, 1/(2k+1)
-// of the discharge's, k = 0 .. kLinesinkFarTerms - 1 (the potential's from
-// k = 1).
-struct FarCoefficients {
-  float omega[kLinesinkFarTerms];
-  float discharge[kLinesinkFarTerms];
-};
-constexpr FarCoefficients far_coefficients() {
-  FarCoefficients c{};
-  for (int k = 0; k < kLinesinkFarTerms; ++k) {
-    c.omega[k] = static_cast<float>(1.0 / ((k + 1.0) * (2.0 * k + 3.0)));
-    c.discharge[k] = static_cast<float>(1.0 / (2.0 * k + 1.0));
-  }
-  return c;
-}
-constexpr FarCoefficients kFar = far_coefficients();
-
-// sum_k c[k] v^k by Horner's rule in single precision.
-[[gnu::always_inline]] inline PointSp horner(const float* c, PointSp v) {
-  PointSp p(c[kLinesinkFarTerms - 1], 0.0f);
-  for (int k = kLinesinkFarTerms - 2; k >= 0; --k) p = PointSp(c[k], 0.0f) + mul(p, v);
-  return p;
-}
-
 PointSp off_end(PointSp z, PointSp end) {
   for (int i = 0; i < 2; ++i) {
     const PointSp d = z - end;
@@ -126,27 +88,28 @@ PointSp off_end(PointSp z, PointSp end) {
 
 // The sum over the kind's list in the layer, in list order: strength times
 // the unit function of the stored shape, each term in single precision,
-// added in double precision.
-template <typename Unit>
-PointDp sum_over(int kind, int layer, PointSp z, Unit unit) {
-  const int count = linesink_count_of(kind, layer);
-  const int* list = linesink_list(kind, layer);
-  const LinesinkShape* shape = linesink_shapes();
-  const float* strength = linesink_strengths();
+// added in double precision (linesink_kernels.h).
+template <typename BlockSum>
+PointDp sum_over(int kind, int layer, PointSp z, BlockSum block_sum) {
+  return block_sum(linesink_list(kind, layer), linesink_count_of(kind, layer), z);
+}
+
+template <typename BlockSum>
+PointDp sum_solved(int layer, PointSp z, BlockSum block_sum) {
   PointDp sum{};
-  for (int i = 1; i <= count; ++i) {
-    const int n = list[i];
-    const PointSp term = strength[n] * unit(z, shape[n]);
-    sum += PointDp(term.real(), term.imag());
-  }
+  for (int kind : kSolvedKinds) sum += sum_over(kind, layer, z, block_sum);
   return sum;
 }
 
-template <typename Unit>
-PointDp sum_solved(int layer, PointSp z, Unit unit) {
-  PointDp sum{};
-  for (int kind : kSolvedKinds) sum += sum_over(kind, layer, z, unit);
-  return sum;
+// The closed forms within the far circle.
+PointSp near_omega(PointSp z, const LinesinkShape& s);
+PointSp near_discharge(PointSp z, const LinesinkShape& s);
+
+PointDp omega_blocks(const int* list, int count, PointSp z) {
+  return linesink_omega_block_sum(list, count, z, near_omega);
+}
+PointDp discharge_blocks(const int* list, int count, PointSp z) {
+  return linesink_discharge_block_sum(list, count, z, near_discharge);
 }
 
 // The point at map coordinates with the digits it has: six digits of an
@@ -175,6 +138,7 @@ LinesinkShape linesink_shape_of(PointSp z1, PointSp z2) {
   const PointDp dd(d.real(), d.imag());
   s.conj_d = std::conj(dd);
   s.norm_d = std::norm(dd);
+  s.inverse_norm_d = 1.0 / s.norm_d;
   const double length = modulus(d);
   s.omega_factor = static_cast<float>(kLinesinkStrengthScale * 0.5 * length);
   s.omega_constant = 2.0f * std::log(d * 0.5f);
@@ -184,17 +148,10 @@ LinesinkShape linesink_shape_of(PointSp z1, PointSp z2) {
   return s;
 }
 
-PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
+namespace {
+
+PointSp near_omega(PointSp z, const LinesinkShape& s) {
   const PointSp Z = local(z, s);
-  if (far_point(Z)) {
-    // 2 ln Z + 2 ln(d/2) - u^2 sum_k u^2k / ((k+1) (2k+3)).
-    const PointSp u = inverse(Z), v = mul(u, u);
-    const PointSp tail = mul(v, horner(kFar.omega, v));
-    const PointSp log_z = num_clog_c8(Z);
-    const float re = (2.0f * log_z.real() + s.omega_constant.real()) - tail.real();
-    const float im = (2.0f * log_z.imag() + s.omega_constant.imag()) - tail.imag();
-    return PointSp(s.omega_factor * re, s.omega_factor * im);
-  }
   const PointSp plus = end_term(PointSp(Z.real() + 1.0f, Z.imag()));
   const PointSp minus = end_term(PointSp(Z.real() - 1.0f, Z.imag()));
   // ((T+ - T-) + 2 ln(d/2)) - 2, part by part.
@@ -203,15 +160,22 @@ PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
   return PointSp(s.omega_factor * re, s.omega_factor * im);
 }
 
-PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
-  const PointSp Zfar = local(z, s);
-  if (far_point(Zfar)) {
-    const PointSp u = inverse(Zfar);
-    return mul(s.discharge_factor, -2.0f * mul(u, horner(kFar.discharge, mul(u, u))));
-  }
+PointSp near_discharge(PointSp z, const LinesinkShape& s) {
   const PointSp at = off_end(off_end(z, s.z1), s.z2);
   const PointSp Z = local(at, s);
   return mul(s.discharge_factor, num_clog_c8(Z - 1.0f) - num_clog_c8(Z + 1.0f));
+}
+
+}  // namespace
+
+PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
+  const PointSp Z = local(z, s);
+  return linesink_far(Z) ? linesink_far_omega(Z, s) : near_omega(z, s);
+}
+
+PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
+  const PointSp Z = local(z, s);
+  return linesink_far(Z) ? linesink_far_discharge(Z, s) : near_discharge(z, s);
 }
 
 double linesink_psi_cut_of(PointSp za, PointSp zb, const LinesinkShape& s) {
@@ -254,13 +218,13 @@ PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2) {
 }
 
 PointDp linesink_omega_given(int layer, PointSp z) {
-  return sum_over(kLinesinkGiven, layer, z, linesink_omega_of);
+  return sum_over(kLinesinkGiven, layer, z, omega_blocks);
 }
-PointDp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_omega_of); }
+PointDp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, omega_blocks); }
 PointDp linesink_discharge_given(int layer, PointSp z) {
-  return sum_over(kLinesinkGiven, layer, z, linesink_discharge_of);
+  return sum_over(kLinesinkGiven, layer, z, discharge_blocks);
 }
-PointDp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_discharge_of); }
+PointDp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, discharge_blocks); }
 
 float linesink_control_value(int layer, int n, int kind, LinesinkConductanceMode mode) {
   if (solve_pass_count() == -1) linesink_nonlinear_set();

@@ -108,6 +108,7 @@ struct LinesinkShape {
   PointSp z1, z2;
   PointDp conj_d;
   double norm_d = 1.0;
+  double inverse_norm_d = 1.0;  // 1/|d|^2: the local coordinate takes a product
   float omega_factor = 0.0f;
   PointSp omega_constant;
   PointSp discharge_factor;
