@@ -7,10 +7,14 @@
 // positions, in a model at map coordinates (x near 500,000, y near
 // 6,000,000) and at the origin.  The sums are those the field functions
 // add: each term in single precision, the sum in double.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "elements/elements_fixture.h"
+#include "elements/field.h"
 #include "elements/linesinks.h"
 #include "elements/wells.h"
 #include "positions/model_origin.h"
@@ -101,4 +105,46 @@ TEST_F(FarFields, WellKeepsSinglePrecision) {
       EXPECT_LT(worst_w, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
     }
   }
+}
+
+// A regional model at map coordinates: uniform flow, a reference point and
+// 240 head line-sinks of 200 m in a ring 15 to 60 km around a 10 km window
+// where no element stands, their heads 20 + 0.0005 y (a far field entered
+// as it often is: large strengths of both signs).  The heads along rows of
+// the window are as smooth as the field is: the end terms' difference of
+// each far line-sink, taken in single precision, and a sum of its terms
+// rounded to single precision made them jump by centimetres (a median
+// second difference of several centimetres between nodes 101 m apart).
+TEST_F(FarFields, RegionalRingLeavesTheWindowSmooth) {
+  const Origin o = kOrigins[1];
+  std::string m = "AQUI\nPERM 10\nTHIC 10\nBASE -10\nRETU\nGIVE\nUNIF 0.2 -90\nRETU\nREFE\n" + at(o, 5000, 40000) +
+                  " 36\nRETU\nLINE\nHEAD\n";
+  for (int k = 0; k < 240; ++k) {
+    const double angle = 6.283185307 * (k + 0.5 * std::fmod(k * 0.7548776662, 1.0)) / 240.0;
+    const double r = 15000.0 + 45000.0 * std::fmod(k * 0.6180339887, 1.0);
+    const double x = 5000.0 + r * std::cos(angle), y = 5000.0 + r * std::sin(angle);
+    const double turn = 2.1 * k;
+    const double x2 = x + 200.0 * std::cos(turn), y2 = y + 200.0 * std::sin(turn);
+    char head[32];
+    std::snprintf(head, sizeof head, " %.3f\n", 20.0 + 0.0005 * 0.5 * (y + y2));
+    m += at(o, x, y) + " " + at(o, x2, y2) + head;
+  }
+  ASSERT_EQ(first_error_line(core_run(m + "RETU\nSOLV\n")), "");
+  ASSERT_EQ(linesink_count_get(), 240);
+  std::vector<double> second;
+  double largest = 0.0;
+  for (double y = 1000.0; y <= 9000.0; y += 2000.0) {
+    std::vector<double> row;
+    for (int i = 0; i < 100; ++i)
+      row.push_back(field_head_dp(1, position_query(PointDp(o.x + 101.0 * i, o.y + y))));
+    for (size_t i = 1; i + 1 < row.size(); ++i) {
+      second.push_back(std::fabs(row[i - 1] - 2.0 * row[i] + row[i + 1]));
+      largest = std::max(largest, second.back());
+    }
+  }
+  std::nth_element(second.begin(), second.begin() + second.size() / 2, second.end());
+  const double median = second[second.size() / 2];
+  RecordProperty("median_and_largest", std::to_string(median) + " / " + std::to_string(largest));
+  EXPECT_LT(median, 2e-3);
+  EXPECT_LT(largest, 1e-2);
 }

@@ -22,9 +22,11 @@ namespace {
   const float x = dx * inverse, y = dy * inverse;
   const float a = kWellStrengthScale * (0.5f * lane_log(x * x + y * y));
   const float b = kWellStrengthScale * lane_atan2(dy, dx);
-  const bool in = outside(dx, dy, rw);
-  re = in ? q * a : 0.0f;
-  im = in ? q * b : 0.0f;
+  // 1 or 0 by the radius: a product, so that the loop needs no branch (the
+  // terms are finite at any offset, also at the centre).
+  const float keep = outside(dx, dy, rw) ? 1.0f : 0.0f;
+  re = (q * a) * keep;
+  im = (q * b) * keep;
 }
 
 [[gnu::always_inline]] inline void discharge_term(float dx, float dy, float rw, float q, float& re, float& im) {
@@ -37,13 +39,14 @@ namespace {
   im = in ? q * b : 0.0f;
 }
 
-[[gnu::always_inline]] inline void omega_loop(const float* dx, const float* dy, const float* rw, const float* q, int m,
-                                              float* re, float* im) {
+// The arrays do not overlap (the loops vectorise only when told).
+[[gnu::always_inline]] inline void omega_loop(const float* __restrict dx, const float* __restrict dy, const float* __restrict rw, const float* __restrict q, int m,
+                                              float* __restrict re, float* __restrict im) {
   for (int j = 0; j < m; ++j) omega_term(dx[j], dy[j], rw[j], q[j], re[j], im[j]);
 }
 
-[[gnu::always_inline]] inline void discharge_loop(const float* dx, const float* dy, const float* rw, const float* q,
-                                                  int m, float* re, float* im) {
+[[gnu::always_inline]] inline void discharge_loop(const float* __restrict dx, const float* __restrict dy, const float* __restrict rw, const float* __restrict q,
+                                                  int m, float* __restrict re, float* __restrict im) {
   for (int j = 0; j < m; ++j) discharge_term(dx[j], dy[j], rw[j], q[j], re[j], im[j]);
 }
 
