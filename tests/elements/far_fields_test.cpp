@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "arel/arel_tables.h"
 #include "elements/elements_fixture.h"
 #include "elements/field.h"
 #include "elements/linesinks.h"
@@ -100,6 +101,68 @@ TEST_F(FarFields, WellKeepsSinglePrecision) {
         const PointDp w = -q * s / (dp(z) - zw);
         worst_omega = std::max(worst_omega, std::abs(well_omega_given(1, z) - omega) / std::abs(omega));
         worst_w = std::max(worst_w, std::abs(well_discharge_given(1, z) - w) / std::abs(w));
+      });
+      EXPECT_LT(worst_omega, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
+      EXPECT_LT(worst_w, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
+    }
+  }
+}
+
+// An area element (a quadrilateral of about 50 m) of unit strength: the
+// difference of its potential between a point and a reference point 10
+// lengths away, and its discharge, at 10 to 1,000 lengths, against
+//   Phi = (1/2 pi) integral of ln |z - zeta| dA,
+//   W = -(1/2 pi) integral of dA/(z - zeta)
+// by Gauss-Legendre rules of 12 x 12 points over the element (far from
+// it they hold to the rounding of double precision).  The potential's
+// constant is the element's own, so differences are compared, against the
+// larger of the two potentials.
+TEST_F(FarFields, AreaElementKeepsSinglePrecision) {
+  static const double kNodes[6] = {0.1252334085114689, 0.3678314989981802, 0.5873179542866175,
+                                   0.7699026741943047, 0.9041172563704749, 0.9815606342467192};
+  static const double kWeights[6] = {0.2491470458134028, 0.2334925365383548, 0.2031674267230659,
+                                     0.1600783285433462, 0.1069393259953184, 0.0471753363865118};
+  for (const Origin& o : kOrigins) {
+    reset_all();
+    const std::string arel_out = core_run("AQUI\nPERM 10\nTHIC 10\nRETU\nAREL\nGIVE\n" + at(o, 0, 0) + "\n" +
+                                          at(o, 52, 6) + "\n" + at(o, 47, 44) + "\n" + at(o, -3, 40) + "\n1\nRETU\n");
+    ASSERT_EQ(first_error_line(arel_out), "") << arel_out;
+    const ArelTables& t = arel_tables();
+    ASSERT_EQ(t.count, 1);
+    PointDp c[4];
+    for (int k = 0; k < 4; ++k) c[k] = dp(t.corner[k][1]);
+    // The bilinear map of [-1, 1]^2 onto the element and its Jacobian.
+    auto integrate = [&](PointDp z, PointDp& phi, PointDp& w) {
+      phi = 0.0;
+      w = 0.0;
+      for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) {
+          const double u = i < 6 ? -kNodes[5 - i] : kNodes[i - 6], wu = i < 6 ? kWeights[5 - i] : kWeights[i - 6];
+          const double v = j < 6 ? -kNodes[5 - j] : kNodes[j - 6], wv = j < 6 ? kWeights[5 - j] : kWeights[j - 6];
+          const PointDp p = 0.25 * ((1 - u) * (1 - v) * c[0] + (1 + u) * (1 - v) * c[1] + (1 + u) * (1 + v) * c[2] +
+                                    (1 - u) * (1 + v) * c[3]);
+          const PointDp du = 0.25 * ((1 - v) * (c[1] - c[0]) + (1 + v) * (c[2] - c[3]));
+          const PointDp dv = 0.25 * ((1 - u) * (c[3] - c[0]) + (1 + u) * (c[2] - c[1]));
+          const double jacobian = du.real() * dv.imag() - du.imag() * dv.real();
+          const double weight = wu * wv * jacobian / 6.283185307179586;
+          phi += weight * std::log(std::abs(z - p));
+          w -= weight / (z - p);
+        }
+    };
+    const PointDp centre = 0.25 * (c[0] + c[1] + c[2] + c[3]);
+    const PointSp reference = point_sp(centre + PointDp(0.0, 500.0));
+    PointDp phi_reference, w_reference;
+    integrate(dp(reference), phi_reference, w_reference);
+    const double omega_reference = arel_omega_unit(reference, 1).real();
+    for (double lengths : {10.0, 30.0, 100.0, 300.0, 1000.0}) {
+      double worst_omega = 0.0, worst_w = 0.0;
+      around(centre, lengths * 50.0, [&](PointSp z) {
+        PointDp phi, w;
+        integrate(dp(z), phi, w);
+        const double omega = arel_omega_unit(z, 1).real();
+        const double scale = std::max(std::fabs(omega), std::fabs(omega_reference));
+        worst_omega = std::max(worst_omega, std::fabs((omega - omega_reference) - (phi.real() - phi_reference.real())) / scale);
+        worst_w = std::max(worst_w, std::abs(dp(arel_discharge_unit(z, 1)) - w) / std::abs(w));
       });
       EXPECT_LT(worst_omega, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
       EXPECT_LT(worst_w, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
