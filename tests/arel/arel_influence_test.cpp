@@ -73,7 +73,7 @@ TEST_F(ArelInfluence, InflowThroughACircleIsStrengthTimesArea) {
   for (int k = 0; k < n; ++k) {
     const double a = 2 * std::numbers::pi * (k + 0.5) / n;
     const PointDp normal(std::cos(a), std::sin(a));
-    const PointDp w = widen(arel_discharge_given(1, sp(centre.real() + r * normal.real(), centre.imag() + r * normal.imag())));
+    const PointDp w = arel_discharge_given(1, sp(centre.real() + r * normal.real(), centre.imag() + r * normal.imag()));
     inflow -= (w.real() * normal.real() - w.imag() * normal.imag()) * r * 2 * std::numbers::pi / n;
   }
   const double area = 0.5 * std::fabs(12 * 8 - 1 * 9 + 9 * 6 - 8 * 1 + 0);  // shoelace
@@ -112,13 +112,13 @@ TEST_F(ArelInfluence, TopAndBottomCancelAndLeakyElementsActOnBothLayers) {
   core_run("AQUI\nLAYE 2\nPERM 1\nTHIC 10\nBASE -20\nRETU\n");
   ASSERT_TRUE(add(kArelGiven, 1, 1, square(0, 0, 10), 3.0));
   ASSERT_TRUE(add(kArelGiven, 1, 2, square(0, 0, 10), 3.0));
-  EXPECT_EQ(arel_omega_given(1, sp(4, 4)), PointSp());
-  EXPECT_EQ(arel_discharge_given(1, sp(4, 4)), PointSp());
+  EXPECT_EQ(arel_omega_given(1, sp(4, 4)), PointDp());
+  EXPECT_EQ(arel_discharge_given(1, sp(4, 4)), PointDp());
   ASSERT_TRUE(add(kArelLeaky, 1, 1, square(20, 0, 10), 0.0));
   arel_tables_mut().strength[3] = 2.0f;
   const PointSp unit = arel_omega_unit(sp(25, 5), 3);
-  EXPECT_EQ(arel_omega_solved(1, sp(25, 5)), -2.0f * unit);
-  EXPECT_EQ(arel_omega_solved(2, sp(25, 5)), 2.0f * unit);
+  EXPECT_EQ(arel_omega_solved(1, sp(25, 5)), widen(-2.0f * unit));
+  EXPECT_EQ(arel_omega_solved(2, sp(25, 5)), widen(2.0f * unit));
   EXPECT_EQ(arel_rate_solved(1, 2, sp(25, 5), 0.0f), 2.0f);
   EXPECT_EQ(arel_rate_solved(1, 1, sp(25, 5), 0.0f), 0.0f);
   EXPECT_EQ(arel_rate_solved(2, 2, sp(25, 5), 0.0f), 2.0f);

@@ -112,9 +112,12 @@ TEST_F(ControlSweep, EveryFamilyMeetsItsConditionsAfterTheSolve) {
   core_run(kModel);
   const std::string out = sweep();
   const CheckFamily families[] = {kCheckWells, kCheckLinesinks, kCheckArels, kCheckDroots, kCheckDoublets};
+  // The leaky wall's jump of the potential across it is the difference of
+  // two potentials of some 2e4 rounded to single precision: its floor is a
+  // little above 1e-5 of the jump.
   for (CheckFamily f : families) {
     EXPECT_GT(check_error_count(f), 0) << f;
-    EXPECT_LT(check_largest_error(f), 1e-5) << f;
+    EXPECT_LT(check_largest_error(f), f == kCheckDroots ? 2e-5 : 1e-5) << f;
   }
   // Every layer of the wells is listed, the multi-aquifer well's second
   // one too.

@@ -143,17 +143,17 @@ TEST_F(LinesinkInfluence, SumsWeighTheUnitFunctionsByTheStrengths) {
   linesink_strength_set(3, 0.5f);
   const PointSp z(4.0f, -6.0f);
   const PointDp given = 2.0 * unit_omega(z, PointSp(0, 0), PointSp(10, 0)) - unit_omega(z, PointSp(0, 5), PointSp(10, 5));
-  EXPECT_NEAR(std::abs(widen(linesink_omega_given(1, z)) - given), 0.0, 1e-5);
-  EXPECT_NEAR(std::abs(widen(linesink_omega_solved(1, z)) - 0.5 * unit_omega(z, PointSp(20, 0), PointSp(30, 0))), 0.0,
+  EXPECT_NEAR(std::abs(linesink_omega_given(1, z) - given), 0.0, 1e-5);
+  EXPECT_NEAR(std::abs(linesink_omega_solved(1, z) - 0.5 * unit_omega(z, PointSp(20, 0), PointSp(30, 0))), 0.0,
               1e-6);
   const PointDp w = 2.0 * unit_w(z, PointSp(0, 0), PointSp(10, 0)) - unit_w(z, PointSp(0, 5), PointSp(10, 5));
-  EXPECT_NEAR(std::abs(widen(linesink_discharge_given(1, z)) - w), 0.0, 1e-6);
-  EXPECT_NEAR(std::abs(widen(linesink_omega_given(2, z)) - 7.0 * unit_omega(z, PointSp(0, 0), PointSp(10, 0))), 0.0,
+  EXPECT_NEAR(std::abs(linesink_discharge_given(1, z) - w), 0.0, 1e-6);
+  EXPECT_NEAR(std::abs(linesink_omega_given(2, z) - 7.0 * unit_omega(z, PointSp(0, 0), PointSp(10, 0))), 0.0,
               1e-5);
   // The field functions take them in: given strength in the known part.
-  EXPECT_NEAR(std::abs(field_omega_given_dp(1, widen(z)) - widen(linesink_omega_given(1, z))), 0.0, 1e-5);
-  EXPECT_EQ(linesink_omega_given(3, z), PointSp());
-  EXPECT_EQ(linesink_discharge_solved(3, z), PointSp());
+  EXPECT_NEAR(std::abs(field_omega_given_dp(1, widen(z)) - linesink_omega_given(1, z)), 0.0, 1e-5);
+  EXPECT_EQ(linesink_omega_given(3, z), PointDp());
+  EXPECT_EQ(linesink_discharge_solved(3, z), PointDp());
 }
 
 TEST_F(LinesinkInfluence, DrawingAndLayoutRecordsFollowTheKinds) {

@@ -27,10 +27,11 @@ struct FlowPlaces;
 PointDp arel_group_omega(int layer, PointDp z, StrengthGroup group);
 PointDp arel_group_discharge(int layer, PointDp z, StrengthGroup group);
 void arel_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
-PointSp arel_omega_given(int layer, PointSp z);
-PointSp arel_omega_solved(int layer, PointSp z);
-PointSp arel_discharge_given(int layer, PointSp z);
-PointSp arel_discharge_solved(int layer, PointSp z);
+// Each term in single precision, their sum in double precision.
+PointDp arel_omega_given(int layer, PointSp z);
+PointDp arel_omega_solved(int layer, PointSp z);
+PointDp arel_discharge_given(int layer, PointSp z);
+PointDp arel_discharge_solved(int layer, PointSp z);
 PointSp arel_omega_box(int box, int layer, PointSp z);
 PointSp arel_discharge_box(int box, int layer, PointSp z);
 // The jumps of the stream function of the layer's given (or solved) area

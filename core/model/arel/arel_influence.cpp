@@ -198,28 +198,28 @@ PointSp omega_of(const ArelTables& t, PointSp z, int n) {
 
 // Sums of the elements of one list: added for the top of the layer
 // (sign +1), subtracted for the bottom (-1).
-PointSp omega_list(const ArelTables& t, const int32_t* list, int len, PointSp z, float sign) {
-  PointSp sum{};
+PointDp omega_list(const ArelTables& t, const int32_t* list, int len, PointSp z, float sign) {
+  PointDp sum{};
   for (int i = 1; i <= len; ++i) {
     const int n = list[i];
     const PointSp term = t.strength[n] * omega_of(t, z, n);
     if (sign > 0.0f)
-      sum += term;
+      sum += PointDp(term.real(), term.imag());
     else
-      sum -= term;
+      sum -= PointDp(term.real(), term.imag());
   }
   return sum;
 }
 
-PointSp discharge_list(const ArelTables& t, const int32_t* list, int len, PointSp z, float sign) {
-  PointSp sum{};
+PointDp discharge_list(const ArelTables& t, const int32_t* list, int len, PointSp z, float sign) {
+  PointDp sum{};
   for (int i = 1; i <= len; ++i) {
     const int n = list[i];
     const PointSp term = discharge_times(t, z, n, t.strength[n]);
     if (sign > 0.0f)
-      sum += term;
+      sum += PointDp(term.real(), term.imag());
     else
-      sum -= term;
+      sum -= PointDp(term.real(), term.imag());
   }
   return sum;
 }
@@ -304,25 +304,22 @@ PointSp arel_omega_unit(PointSp z, int n) { return omega_of(arel_tables(), z, n)
 
 PointSp arel_discharge_unit(PointSp z, int n) { return discharge_times(arel_tables(), z, n, 1.0f); }
 
-PointSp arel_omega_given(int layer, PointSp z) {
+PointDp arel_omega_given(int layer, PointSp z) {
   if (arel_tables().count == 0) return {};
   return layer_sum(layer, z, false, omega_list);
 }
 
-PointSp arel_omega_solved(int layer, PointSp z) {
+PointDp arel_omega_solved(int layer, PointSp z) {
   if (arel_tables().count == 0) return {};
   return layer_sum(layer, z, true, omega_list);
 }
 
 PointDp arel_group_omega(int layer, PointDp z, StrengthGroup group) {
-  const PointSp v = group == StrengthGroup::given ? arel_omega_given(layer, point_sp(z)) : arel_omega_solved(layer, point_sp(z));
-  return PointDp(v.real(), v.imag());
+  return group == StrengthGroup::given ? arel_omega_given(layer, point_sp(z)) : arel_omega_solved(layer, point_sp(z));
 }
 
 PointDp arel_group_discharge(int layer, PointDp z, StrengthGroup group) {
-  const PointSp v =
-      group == StrengthGroup::given ? arel_discharge_given(layer, point_sp(z)) : arel_discharge_solved(layer, point_sp(z));
-  return PointDp(v.real(), v.imag());
+  return group == StrengthGroup::given ? arel_discharge_given(layer, point_sp(z)) : arel_discharge_solved(layer, point_sp(z));
 }
 
 void arel_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
@@ -340,5 +337,5 @@ void arel_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
   layer_sum(layer, PointSp(), group == StrengthGroup::solved, list_places);
 }
 
-PointSp arel_discharge_given(int layer, PointSp z) { return layer_sum(layer, z, false, discharge_list); }
-PointSp arel_discharge_solved(int layer, PointSp z) { return layer_sum(layer, z, true, discharge_list); }
+PointDp arel_discharge_given(int layer, PointSp z) { return layer_sum(layer, z, false, discharge_list); }
+PointDp arel_discharge_solved(int layer, PointSp z) { return layer_sum(layer, z, true, discharge_list); }

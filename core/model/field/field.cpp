@@ -5,7 +5,9 @@
 // entries of the other families do not change.  Each entry names the
 // family's routine in the precision it takes: single-precision routines get
 // the point rounded to single precision, double-precision routines the
-// point itself (or the widened single-precision point).  Every result is
+// point itself (or the widened single-precision point); a family that
+// sums single-precision terms in double precision gets the rounded point
+// and gives the double sum.  Every result is
 // widened and added in double precision, except where consecutive entries
 // are marked to run together: their single-precision results are added in
 // single precision first and the partial sum is widened at the run's end.
@@ -38,6 +40,7 @@ namespace {
 
 using SpTerm = PointSp (*)(int layer, PointSp z);
 using DpTerm = PointDp (*)(int layer, PointDp z);
+using SpDpTerm = PointDp (*)(int layer, PointSp z);
 using SpBoxTerm = PointSp (*)(int box, int layer, PointSp z);
 using DpBoxTerm = PointDp (*)(int box, int layer, PointDp z);
 
@@ -54,12 +57,16 @@ struct Term {
   SpBoxTerm box_sp = nullptr;
   DpBoxTerm box_dp = nullptr;
   Join join = Join::alone;
+  SpDpTerm sp_dp = nullptr;
 };
 
 constexpr Term sp(const Family& family, SpTerm f, Join join = Join::alone) {
   return Term{&family, f, nullptr, nullptr, nullptr, join};
 }
 constexpr Term dp(const Family& family, DpTerm f) { return Term{&family, nullptr, f, nullptr, nullptr, Join::alone}; }
+constexpr Term dp(const Family& family, SpDpTerm f) {
+  return Term{&family, nullptr, nullptr, nullptr, nullptr, Join::alone, f};
+}
 constexpr Term box_sp(const Family& family, SpBoxTerm f, Join join = Join::alone) {
   return Term{&family, nullptr, nullptr, f, nullptr, join};
 }
@@ -85,14 +92,14 @@ PointSp layer_constant(int layer, PointSp) { return ref_layer_constant(layer); }
 
 constexpr Term kOmegaGiven[] = {
     dp(kZoneFamily, zone_constants),          sp(kGivenFamily, given_omega),
-    sp(kWellFamily, well_omega_given),        sp(kLinesinkFamily, linesink_omega_given),
-    sp(kArelFamily, arel_omega_given),        dp(kCurviFamily, curvi_potential_sum),
+    dp(kWellFamily, well_omega_given),        dp(kLinesinkFamily, linesink_omega_given),
+    dp(kArelFamily, arel_omega_given),        dp(kCurviFamily, curvi_potential_sum),
     dp(kBesselFamily, bessel_potential),      dp(kWarelFamily, warel_potential),
     dp(kVarelFamily, varel_potential_given),
 };
 constexpr Term kOmegaSolved[] = {
-    sp(kReferenceFamily, layer_constant),     sp(kWellFamily, well_omega_solved),
-    sp(kLinesinkFamily, linesink_omega_solved), sp(kArelFamily, arel_omega_solved),
+    sp(kReferenceFamily, layer_constant),     dp(kWellFamily, well_omega_solved),
+    dp(kLinesinkFamily, linesink_omega_solved), dp(kArelFamily, arel_omega_solved),
     sp(kDrootFamily, droot_omega),            dp(kDoubletFamily, doublet_omega_sum),
     dp(kCurviFamily, curvi_potential_sum_b),  dp(kVarelFamily, varel_potential_resist),
 };
@@ -110,14 +117,14 @@ constexpr Term kOmegaBox[] = {
 };
 
 constexpr Term kDischargeGiven[] = {
-    sp(kGivenFamily, given_discharge, Join::run),          sp(kWellFamily, well_discharge_given, Join::run),
-    sp(kLinesinkFamily, linesink_discharge_given, Join::run), sp(kArelFamily, arel_discharge_given, Join::run_end),
+    sp(kGivenFamily, given_discharge),          dp(kWellFamily, well_discharge_given),
+    dp(kLinesinkFamily, linesink_discharge_given), dp(kArelFamily, arel_discharge_given),
     dp(kBesselFamily, bessel_discharge),                   dp(kCurviFamily, curvi_discharge_sum),
     dp(kWarelFamily, warel_discharge),                     dp(kVarelFamily, varel_discharge_given),
 };
 constexpr Term kDischargeSolved[] = {
-    sp(kWellFamily, well_discharge_solved),    sp(kLinesinkFamily, linesink_discharge_solved),
-    sp(kArelFamily, arel_discharge_solved),    sp(kDrootFamily, droot_discharge),
+    dp(kWellFamily, well_discharge_solved),    dp(kLinesinkFamily, linesink_discharge_solved),
+    dp(kArelFamily, arel_discharge_solved),    sp(kDrootFamily, droot_discharge),
     dp(kDoubletFamily, doublet_discharge_sum), dp(kCurviFamily, curvi_discharge_sum_b),
     dp(kVarelFamily, varel_discharge_resist),
 };
@@ -172,6 +179,8 @@ void add_terms(PointDp& total, const Term (&terms)[N], int layer, const Point& p
   for (const Term& t : terms) {
     if (t.dp) {
       total += t.dp(layer, p.dp);
+    } else if (t.sp_dp) {
+      total += t.sp_dp(layer, p.sp);
     } else if (t.box_dp) {
       total += t.box_dp(p.box, layer, p.dp);
     } else {

@@ -11,6 +11,13 @@
 // falling linearly from sigma L at z1 to 0 at z2.  (Z -/+ 1) ln(Z -/+ 1)
 // tends to 0 at the ends, so the potential is finite there; the discharge
 // grows without bound like that of any line-sink end.
+//
+// Far from the element (|Z| >= kLinesinkFarRadius) both are series in
+// u = 1/Z, whose terms do not cancel:
+//   (Z+1) ln(Z+1) - (Z-1) ln(Z-1) = 2 ln Z + 2 - sum_k u^2k / (k (2k+1)),
+//   ln(Z-1) - ln(Z+1) = -2 u sum_k u^2k / (2k+1),     k = 1, 2, ...
+// (the second sum from k = 0); 2 ln Z has the cut of the closed form there,
+// the ray from z1 away from z2.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -20,6 +27,7 @@
 #include "command/units.h"
 #include "draw/plot_device.h"
 #include "elements/field.h"
+#include "linesinks/linesink_kernels.h"
 #include "linesinks/linesink_switches.h"
 #include "linesinks/linesinks.h"
 #include "numeric/numeric.h"
@@ -50,13 +58,11 @@ PointSp mul(PointSp a, PointSp b) {
   return PointSp(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
 }
 
-// The local coordinate: differences in single precision, the division in
-// double precision, rounded back: (2z - z1 - z2) conj(d)/|d|^2.
+// The local coordinate (linesink_kernels.h).
 [[gnu::always_inline]] inline PointSp local(PointSp z, const LinesinkShape& s) {
-  const double x = (2.0f * z.real() - s.z1.real()) - s.z2.real();
-  const double y = (2.0f * z.imag() - s.z1.imag()) - s.z2.imag();
-  const double c = s.conj_d.real(), d = s.conj_d.imag();
-  return PointSp(static_cast<float>((x * c - y * d) / s.norm_d), static_cast<float>((x * d + y * c) / s.norm_d));
+  float X, Y;
+  linesink_local(z.real(), z.imag(), s, X, Y);
+  return PointSp(X, Y);
 }
 
 [[gnu::always_inline]] inline PointSp end_term(PointSp a) {
@@ -81,26 +87,29 @@ PointSp off_end(PointSp z, PointSp end) {
 }
 
 // The sum over the kind's list in the layer, in list order: strength times
-// the unit function of the stored shape.
-template <typename Unit>
-PointSp sum_over(int kind, int layer, PointSp z, Unit unit) {
-  const int count = linesink_count_of(kind, layer);
-  const int* list = linesink_list(kind, layer);
-  const LinesinkShape* shape = linesink_shapes();
-  const float* strength = linesink_strengths();
-  PointSp sum{};
-  for (int i = 1; i <= count; ++i) {
-    const int n = list[i];
-    sum += strength[n] * unit(z, shape[n]);
-  }
+// the unit function of the stored shape, each term in single precision,
+// added in double precision (linesink_kernels.h).
+template <typename BlockSum>
+PointDp sum_over(int kind, int layer, PointSp z, BlockSum block_sum) {
+  return block_sum(linesink_list(kind, layer), linesink_count_of(kind, layer), z);
+}
+
+template <typename BlockSum>
+PointDp sum_solved(int layer, PointSp z, BlockSum block_sum) {
+  PointDp sum{};
+  for (int kind : kSolvedKinds) sum += sum_over(kind, layer, z, block_sum);
   return sum;
 }
 
-template <typename Unit>
-PointSp sum_solved(int layer, PointSp z, Unit unit) {
-  PointSp sum{};
-  for (int kind : kSolvedKinds) sum += sum_over(kind, layer, z, unit);
-  return sum;
+// The closed forms within the far circle.
+PointSp near_omega(PointSp z, const LinesinkShape& s);
+PointSp near_discharge(PointSp z, const LinesinkShape& s);
+
+PointDp omega_blocks(const int* list, int count, PointSp z) {
+  return linesink_omega_block_sum(list, count, z, near_omega);
+}
+PointDp discharge_blocks(const int* list, int count, PointSp z) {
+  return linesink_discharge_block_sum(list, count, z, near_discharge);
 }
 
 // The point at map coordinates with the digits it has: six digits of an
@@ -129,6 +138,7 @@ LinesinkShape linesink_shape_of(PointSp z1, PointSp z2) {
   const PointDp dd(d.real(), d.imag());
   s.conj_d = std::conj(dd);
   s.norm_d = std::norm(dd);
+  s.inverse_norm_d = 1.0 / s.norm_d;
   const double length = modulus(d);
   s.omega_factor = static_cast<float>(kLinesinkStrengthScale * 0.5 * length);
   s.omega_constant = 2.0f * std::log(d * 0.5f);
@@ -138,7 +148,9 @@ LinesinkShape linesink_shape_of(PointSp z1, PointSp z2) {
   return s;
 }
 
-PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
+namespace {
+
+PointSp near_omega(PointSp z, const LinesinkShape& s) {
   const PointSp Z = local(z, s);
   const PointSp plus = end_term(PointSp(Z.real() + 1.0f, Z.imag()));
   const PointSp minus = end_term(PointSp(Z.real() - 1.0f, Z.imag()));
@@ -148,10 +160,22 @@ PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
   return PointSp(s.omega_factor * re, s.omega_factor * im);
 }
 
-PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
+PointSp near_discharge(PointSp z, const LinesinkShape& s) {
   const PointSp at = off_end(off_end(z, s.z1), s.z2);
   const PointSp Z = local(at, s);
   return mul(s.discharge_factor, num_clog_c8(Z - 1.0f) - num_clog_c8(Z + 1.0f));
+}
+
+}  // namespace
+
+PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
+  const PointSp Z = local(z, s);
+  return linesink_far(Z) ? linesink_far_omega(Z, s) : near_omega(z, s);
+}
+
+PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
+  const PointSp Z = local(z, s);
+  return linesink_far(Z) ? linesink_far_discharge(Z, s) : near_discharge(z, s);
 }
 
 double linesink_psi_cut_of(PointSp za, PointSp zb, const LinesinkShape& s) {
@@ -193,14 +217,14 @@ PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2) {
   return linesink_discharge_of(z, linesink_shape_of(z1, z2));
 }
 
-PointSp linesink_omega_given(int layer, PointSp z) {
-  return sum_over(kLinesinkGiven, layer, z, linesink_omega_of);
+PointDp linesink_omega_given(int layer, PointSp z) {
+  return sum_over(kLinesinkGiven, layer, z, omega_blocks);
 }
-PointSp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_omega_of); }
-PointSp linesink_discharge_given(int layer, PointSp z) {
-  return sum_over(kLinesinkGiven, layer, z, linesink_discharge_of);
+PointDp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, omega_blocks); }
+PointDp linesink_discharge_given(int layer, PointSp z) {
+  return sum_over(kLinesinkGiven, layer, z, discharge_blocks);
 }
-PointSp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_discharge_of); }
+PointDp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, discharge_blocks); }
 
 float linesink_control_value(int layer, int n, int kind, LinesinkConductanceMode mode) {
   if (solve_pass_count() == -1) linesink_nonlinear_set();

@@ -11,5 +11,6 @@ int linesink_switch_places(int n, SwitchPlace* places, int capacity) {
   int count = 0;
   places[count++] = switch_circle(z1, radius);
   if (count < capacity) places[count++] = switch_circle(z2, radius);
+  if (count < capacity) places[count++] = switch_circle(0.5 * (z1 + z2), 0.5 * kLinesinkFarRadius * std::abs(z2 - z1));
   return count;
 }

@@ -250,6 +250,7 @@ namespace {
 // Field by field (the struct has padding).
 bool same_shape(const LinesinkShape& a, const LinesinkShape& b) {
   return a.z1 == b.z1 && a.z2 == b.z2 && a.conj_d == b.conj_d && a.norm_d == b.norm_d &&
+         a.inverse_norm_d == b.inverse_norm_d &&
          a.omega_factor == b.omega_factor && a.omega_constant == b.omega_constant &&
          a.discharge_factor == b.discharge_factor;
 }

@@ -108,6 +108,7 @@ struct LinesinkShape {
   PointSp z1, z2;
   PointDp conj_d;
   double norm_d = 1.0;
+  double inverse_norm_d = 1.0;  // 1/|d|^2: the local coordinate takes a product
   float omega_factor = 0.0f;
   PointSp omega_constant;
   PointSp discharge_factor;
@@ -170,11 +171,14 @@ double linesink_psi_cut_of(PointSp za, PointSp zb, const LinesinkShape& shape);
 // them (Family::psi_cut).
 double linesink_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 // Sums over the layer's given line-sinks and over its head, resistance and
-// multi-resistance line-sinks (in that order) with their strengths.
-PointSp linesink_omega_given(int layer, PointSp z);
-PointSp linesink_omega_solved(int layer, PointSp z);
-PointSp linesink_discharge_given(int layer, PointSp z);
-PointSp linesink_discharge_solved(int layer, PointSp z);
+// multi-resistance line-sinks (in that order) with their strengths: each
+// term in single precision, their sum in double precision (the terms of a
+// regional model are large, and their sum's rounding would show in every
+// head).
+PointDp linesink_omega_given(int layer, PointSp z);
+PointDp linesink_omega_solved(int layer, PointSp z);
+PointDp linesink_discharge_given(int layer, PointSp z);
+PointDp linesink_discharge_solved(int layer, PointSp z);
 // The conductance factor C of resistance line-sink n (kind 3 or 4; 0 for
 // any other kind): resistance times transmissivity at the control point,
 // or, once the conditions are nonlinear and the potential there is

@@ -13,6 +13,7 @@
 // function -Q e^-u/(2 pi) conj(z - zw)/r^2.  Inside the radius r is taken
 // as rw for u, while the discharge keeps the true offset, so that it falls
 // linearly to zero at the centre.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -21,6 +22,8 @@
 #include "draw/plot_device.h"
 #include "elements/core_state.h"
 #include "elements/flow_places.h"
+#include "elements/kernel_variants.h"
+#include "wells/well_kernels.h"
 #include "wells/wells.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
@@ -38,17 +41,38 @@ constexpr double kInverseTwoPi = 0.15915494309189535;     // 1/(2 pi)
 constexpr double kMinusFourPi = -12.566370614359172;
 constexpr double kPi = 3.14159265358979323846;
 
+PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
+
 // |dz| in double precision from the single-precision difference.
 double distance(PointSp dz) {
   const double x = dz.real(), y = dz.imag();
   return std::sqrt(x * x + y * y);
 }
 
-PointSp steady_omega(PointSp z, PointSp zw, float rw) {
-  const PointSp dz = z - zw;
-  if (static_cast<double>(rw) >= distance(dz)) return {};
-  return kWellStrengthScale * std::log(dz / rw);
+PointSp steady_omega(PointSp z, PointSp zw, float rw) { return well_kernel_omega(z - zw, rw); }
+
+// A sum over wells `at`(1..count) at z: the terms in blocks
+// (well_kernels.h), added in double precision.
+template <typename At, typename Terms>
+void add_blocks(KernelSums& sums, int count, At at, PointSp z, Terms terms) {
+  constexpr int kBlock = kWellKernelBlock;
+  float dx[kBlock], dy[kBlock], rw[kBlock], q[kBlock], re[kBlock], im[kBlock];
+  for (int start = 1; start <= count; start += kBlock) {
+    const int m = std::min(kBlock, count - start + 1);
+    for (int j = 0; j < m; ++j) {
+      const int k = at(start + j);
+      const PointSp dz = z - well_z(k);
+      dx[j] = dz.real();
+      dy[j] = dz.imag();
+      rw[j] = well_radius(k);
+      q[j] = well_discharge(k);
+    }
+    terms(dx, dy, rw, q, m, re, im);
+    sums.add(re, im, m);
+  }
 }
+
+PointDp total(const KernelSums& sums) { return PointDp(sums.total_re(), sums.total_im()); }
 
 // Extended-precision u of a transient entry at the distance r (at least
 // rw) and elapsed time dt.
@@ -114,14 +138,7 @@ double well_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
   return sum;
 }
 
-PointSp well_discharge_unit(PointSp z, PointSp zw, float rw) {
-  const PointSp dz = z - zw;
-  const double x = dz.real(), y = dz.imag();
-  const double r2 = x * x + y * y;
-  if (std::sqrt(r2) < static_cast<double>(rw) || r2 == 0.0) return {};
-  const double s = kWellStrengthScale;
-  return PointSp(static_cast<float>(-s * x / r2), static_cast<float>(s * y / r2));
-}
+PointSp well_discharge_unit(PointSp z, PointSp zw, float rw) { return well_kernel_discharge(z - zw, rw); }
 
 long double well_theis_function(long double u) {
   if (u <= 1.0L) {
@@ -155,13 +172,10 @@ long double well_theis_function(long double u) {
   return h * std::exp(-u);
 }
 
-PointSp well_omega_given(int layer, PointSp z) {
-  PointSp sum{};
-  for (int i = 1; i <= well_count_given(layer); ++i) {
-    const int k = well_list_given(i, layer);
-    sum += well_discharge(k) * well_omega_unit(z, k);
-  }
-  return sum + well_omega_transient(layer, z);
+PointDp well_omega_given(int layer, PointSp z) {
+  KernelSums sums;
+  add_blocks(sums, well_count_given(layer), [layer](int i) { return well_list_given(i, layer); }, z, well_omega_terms);
+  return total(sums) + widen(well_omega_transient(layer, z));
 }
 
 PointDp well_transient_omega(int layer, PointDp z, StrengthGroup group) {
@@ -198,26 +212,19 @@ PointSp well_omega_transient(int layer, PointSp z) {
   return sum;
 }
 
-PointSp well_omega_solved(int layer, PointSp z) {
-  PointSp sum{};
-  for (int i = 1; i <= well_count_head(layer); ++i) {
-    const int k = well_list_head(i, layer);
-    sum += well_discharge(k) * well_omega_unit(z, k);
-  }
-  for (int i = 1; i <= well_count_maq_layer(layer); ++i) {
-    const int k = well_list_maq_layer(i, layer);
-    sum += well_discharge(k) * well_omega_unit(z, k);
-  }
-  return sum;
+PointDp well_omega_solved(int layer, PointSp z) {
+  KernelSums sums;
+  add_blocks(sums, well_count_head(layer), [layer](int i) { return well_list_head(i, layer); }, z, well_omega_terms);
+  add_blocks(sums, well_count_maq_layer(layer), [layer](int i) { return well_list_maq_layer(i, layer); }, z,
+             well_omega_terms);
+  return total(sums);
 }
 
-PointSp well_discharge_given(int layer, PointSp z) {
-  PointSp sum{};
-  for (int i = 1; i <= well_count_given(layer); ++i) {
-    const int k = well_list_given(i, layer);
-    sum += well_discharge(k) * well_discharge_unit(z, well_z(k), well_radius(k));
-  }
-  return sum + well_discharge_transient(layer, z);
+PointDp well_discharge_given(int layer, PointSp z) {
+  KernelSums sums;
+  add_blocks(sums, well_count_given(layer), [layer](int i) { return well_list_given(i, layer); }, z,
+             well_discharge_terms);
+  return total(sums) + widen(well_discharge_transient(layer, z));
 }
 
 PointSp well_discharge_transient(int layer, PointSp z) {
@@ -227,17 +234,13 @@ PointSp well_discharge_transient(int layer, PointSp z) {
   return sum;
 }
 
-PointSp well_discharge_solved(int layer, PointSp z) {
-  PointSp sum{};
-  for (int i = 1; i <= well_count_head(layer); ++i) {
-    const int k = well_list_head(i, layer);
-    sum += well_discharge(k) * well_discharge_unit(z, well_z(k), well_radius(k));
-  }
-  for (int i = 1; i <= well_count_maq_layer(layer); ++i) {
-    const int k = well_list_maq_layer(i, layer);
-    sum += well_discharge(k) * well_discharge_unit(z, well_z(k), well_radius(k));
-  }
-  return sum;
+PointDp well_discharge_solved(int layer, PointSp z) {
+  KernelSums sums;
+  add_blocks(sums, well_count_head(layer), [layer](int i) { return well_list_head(i, layer); }, z,
+             well_discharge_terms);
+  add_blocks(sums, well_count_maq_layer(layer), [layer](int i) { return well_list_maq_layer(i, layer); }, z,
+             well_discharge_terms);
+  return total(sums);
 }
 
 double well_transient_rate(int layer, PointDp z, double time) {

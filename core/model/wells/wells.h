@@ -229,10 +229,12 @@ PointDp well_transient_omega(int layer, PointDp z, StrengthGroup group);
 PointDp well_transient_discharge(int layer, PointDp z, StrengthGroup group);
 double well_transient_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 void well_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
-PointSp well_omega_given(int layer, PointSp z);
-PointSp well_omega_solved(int layer, PointSp z);
-PointSp well_discharge_given(int layer, PointSp z);
-PointSp well_discharge_solved(int layer, PointSp z);
+// The sums of the layer's given wells (the transient ones with them) and of
+// its solved wells: each term in single precision, their sum in double.
+PointDp well_omega_given(int layer, PointSp z);
+PointDp well_omega_solved(int layer, PointSp z);
+PointDp well_discharge_given(int layer, PointSp z);
+PointDp well_discharge_solved(int layer, PointSp z);
 // The transient wells of the layer alone at the model time (part of the
 // given sums; the superblock's box sums add them directly).
 PointSp well_omega_transient(int layer, PointSp z);

@@ -1,0 +1,219 @@
+// The cost of each family's field kernel in a grid of heads: a model of
+// many elements of one family, away from the grid's window and inside it,
+// and a grid of heads over the window, on one thread and on every core.
+// The figure is the grid's time less that of the same grid with no element
+// of the family, per element and node.
+//
+//   family_kernels_bench [--nodes N] [--runs N] [--family name]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "arel/arel.h"
+#include "bench_console.h"
+#include "command/main_menu.h"
+#include "command/parallel.h"
+#include "console/headless_console.h"
+#include "draw/plot_blocks.h"
+#include "elements/elements.h"
+#include "elements/field.h"
+#include "plot/grid.h"
+#include "plot/plot.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kSide = 10000.0;
+
+std::ostringstream g_output;
+
+// Runs the commands; the first refusal they met, if any, is said.
+void run(const std::string& commands) {
+  bench_feed(commands);
+  const std::string out = g_output.str();
+  const size_t at = out.find("+++");
+  if (at != std::string::npos) {
+    const size_t start = out.rfind('\n', at), end = out.find('\n', at);
+    std::fprintf(stderr, "%s\n", out.substr(start == std::string::npos ? 0 : start + 1, end - start - 1).c_str());
+  }
+  g_output.str("");
+}
+
+std::string base_model() {
+  return "AQUI\nPERM 10\nTHIC 10\nBASE -10\nRETU\nGIVE\nUNIF 0.1 30\nRETU\nREFE\n-20000 5000 40\nRETU\n";
+}
+
+std::string num(double v) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.6f", v);
+  return text;
+}
+
+// The centre of element k of n: scattered over the square and around it.
+void place(int k, double& x, double& y) {
+  const double a = 0.7548776662466927 * (k + 1), b = 0.5698402909980532 * (k + 1);
+  x = -2000.0 + (kSide + 4000.0) * (a - std::floor(a));
+  y = -2000.0 + (kSide + 4000.0) * (b - std::floor(b));
+}
+
+struct FamilyModel {
+  const char* name;
+  int count;
+  std::function<std::string(int)> model;
+};
+
+std::string wells(int n) {
+  std::string s = "WELL\nGIVE\n";
+  for (int k = 0; k < n; ++k) {
+    double x, y;
+    place(k, x, y);
+    s += num(x) + " " + num(y) + " " + num(10.0 + k % 7) + " 0.2\n";
+  }
+  return s + "RETU\n";
+}
+
+std::string linesinks(int n) {
+  std::string s = "LINE\nGIVE\n";
+  for (int k = 0; k < n; ++k) {
+    double x, y;
+    place(k, x, y);
+    const double a = 0.37 * k;
+    s += num(x) + " " + num(y) + " " + num(x + 60.0 * std::cos(a)) + " " + num(y + 60.0 * std::sin(a)) + " " +
+         num(0.1 + 0.01 * (k % 5)) + "\n";
+  }
+  return s + "RETU\n";
+}
+
+std::string droots(int n) {
+  std::string s = "DROO\nIMPE\n";
+  for (int k = 0; k < n; ++k) {
+    double x, y;
+    place(k, x, y);
+    const double a = 0.37 * k;
+    s += num(x) + " " + num(y) + " " + num(x + 40.0 * std::cos(a)) + " " + num(y + 40.0 * std::sin(a)) + "\n";
+  }
+  return s + "RETU\nSOLV\n";
+}
+
+// Area elements through the module's entry (the command takes a few per
+// line of its own form).
+std::string arels(int n) {
+  int32_t label[16];
+  std::fill(label, label + 16, static_cast<int32_t>(' '));
+  for (int k = 0; k < n; ++k) {
+    double x, y;
+    place(k, x, y);
+    arel_add_element(1, 1, 1, 1, {}, PointDp(x, y), PointDp(x + 50.0, y + 0.3), PointDp(x + 49.0, y + 40.0),
+                     PointDp(x - 0.3, y + 45.0), 0, 0, 0, 0, 0, 0, 0, 0.001 * (1 + k % 3), label);
+  }
+  arel_prepare(1);
+  return {};
+}
+
+std::string varels(int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) {
+    double x, y;
+    place(k, x, y);
+    s += "POLY\nINPU P" + std::to_string(k) + "\n" + num(x) + " " + num(y) + "\n" + num(x + 50.0) + " " + num(y) + "\n" +
+         num(x + 50.0) + " " + num(y + 50.0) + "\n" + num(x) + " " + num(y + 50.0) + "\nRETU\n";
+  }
+  s += "VARE\n";
+  for (int k = 0; k < n; ++k) {
+    double x, y;
+    place(k, x, y);
+    s += "POLY P" + std::to_string(k) + "\nGIVE CONS\n" + num(x + 25.0) + " " + num(y + 25.0) + " -0.001\n";
+  }
+  return s + "RETU\nSOLV\n";
+}
+
+std::string curvis(int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) {
+    double x, y;
+    place(k, x, y);
+    auto at = [&](double u) { return num(x + u) + " " + num(y) + "\n"; };
+    s += "STRING\nINPUT s" + std::to_string(k) + "\nTIP\n" + at(0.0) + at(20.0) + "CU\n" + at(45.0) + at(70.0) +
+         "TIP\n" + at(90.0) + "RETURN\nRETURN\nCURE\nSTRI s" + std::to_string(k) + "\nDOF 2\nIMPE\nBOUNDARY\n" +
+         num(x) + " " + num(y) + " 1\nRETURN\nRETURN\n";
+  }
+  return s + "SOLV\n";
+}
+
+std::string warels(int n) {
+  std::string s = "WARE\nMANU\nLAMB 100\n";
+  for (int k = 0; k < n; ++k) {
+    double x, y;
+    place(k, x, y);
+    s += "BOUN\n" + num(x) + " " + num(y) + "\n" + num(x + 100.0) + " " + num(y) + "\n" + num(x + 100.0) + " " +
+         num(y + 100.0) + "\n" + num(x) + " " + num(y + 100.0) + "\nGIVE\n" + num(x + 50.0) + " " + num(y + 50.0) +
+         " 30 0.5\n";
+  }
+  return s + "RETU\nRETU\n";
+}
+
+double grid_seconds(int nodes, int runs, std::vector<float>& values) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    int leading = 0;
+    const GridSizing s = grid_sizing(nodes - 1, static_cast<float>(kSide), static_cast<float>(kSide), kGridMaxNodes);
+    const auto start = Clock::now();
+    grid_prepare(values.data(), leading, s);
+    grid_evaluate_pass(values.data(), leading, field_grid_head);
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    g_output.str("");
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int nodes = 100, runs = 3;
+  std::string only;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--nodes") == 0) nodes = std::max(2, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--family") == 0) only = argv[i + 1];
+  }
+  HeadlessConsole& console = headless_console();
+  console.set_output(&g_output);
+  console.init_core();
+  g_output.str("");
+  const std::vector<FamilyModel> families = {
+      {"wells", 400, wells},       {"line-sinks", 400, linesinks}, {"double-root", 10, droots},
+      {"area elements", 200, arels}, {"varels", 40, varels},       {"curvilinear", 60, curvis},
+      {"well-area", 20, warels},
+  };
+  const int all = par_available_cpus();
+  std::ifstream load("/proc/loadavg");
+  std::string load_1min;
+  if (load >> load_1min) std::printf("load average (1 min) at the start: %s\n", load_1min.c_str());
+  std::printf("grid %d x %d, superblocks off, fastest of %d runs; ns per element and node\n", nodes, nodes, runs);
+  std::printf("%-16s %8s %12s %12s\n", "family", "elements", "1 thread", std::to_string(all).append(" threads").c_str());
+  std::vector<float> values(kGridMaxNodes);
+  for (const FamilyModel& f : families) {
+    if (!only.empty() && only != f.name) continue;
+    double ns[2] = {0.0, 0.0};
+    for (int t = 0; t < 2; ++t) {
+      par_thread_count_set(t == 0 ? 1 : all);
+      core_reset();
+      run(base_model() + "WIND 0 0 10000 10000\n");
+      const double empty = grid_seconds(nodes, runs, values);
+      core_reset();
+      run(base_model() + f.model(f.count) + "WIND 0 0 10000 10000\n");
+      const double full = grid_seconds(nodes, runs, values);
+      ns[t] = (full - empty) * 1e9 / (double(f.count) * nodes * nodes);
+    }
+    std::printf("%-16s %8d %12.2f %12.2f\n", f.name, f.count, ns[0], ns[1]);
+  }
+  return 0;
+}

@@ -1,0 +1,46 @@
+// The vector instructions the field kernels use.
+//
+// The binary carries each block kernel (linesinks/linesink_kernels.h,
+// wells/well_kernels.h) for the widest vector instructions it knows
+// (AVX-512, AVX2) and for the baseline; the first use picks the widest the
+// machine runs, or the one TAVRO_KERNELS names ("avx512", "avx2",
+// "baseline") where the machine runs it, which tests use to compare them.
+// Every variant gives the same bits: the kernels' files are built without
+// fused multiply-adds, and their sums add in a fixed order.
+#pragma once
+
+enum class KernelVariant : int { baseline = 0, avx2 = 1, avx512 = 2 };
+
+// Whether the machine runs the variant; the variant in use; a variant to use
+// from now on (false, and no change, where the machine cannot run it).
+// Set only between passes (tests).
+bool kernel_variant_runs(KernelVariant v);
+KernelVariant kernel_variant();
+bool kernel_variant_set(KernelVariant v);
+const char* kernel_variant_name(KernelVariant v);
+
+// The running double sums of a block kernel: term i of a sum goes into
+// part i mod kKernelSumParts, whatever the vector width.
+inline constexpr int kKernelSumParts = 8;
+struct KernelSums {
+  double re[kKernelSumParts] = {};
+  double im[kKernelSumParts] = {};
+  // Terms first .. first + m - 1 of the sum (first a multiple of
+  // kKernelSumParts).
+  void add(const float* term_re, const float* term_im, int m) {
+    for (int j = 0; j < m; ++j) {
+      re[j % kKernelSumParts] += term_re[j];
+      im[j % kKernelSumParts] += term_im[j];
+    }
+  }
+  double total_re() const {
+    double t = 0.0;
+    for (double v : re) t += v;
+    return t;
+  }
+  double total_im() const {
+    double t = 0.0;
+    for (double v : im) t += v;
+    return t;
+  }
+};

@@ -1,0 +1,201 @@
+// The line-sinks' block sums and their far series (linesink_kernels.h).
+//
+// The far series in u = 1/Z (linesink_influence.cpp gives their origin):
+//   Omega = s L/2 [ln |Z|^2 + 2 i arg Z + 2 ln(d/2) - u^2 P(u^2)],
+//   W     = s L/d [-2 u Q(u^2)],
+// P and Q polynomials of kLinesinkFarTerms terms, by Horner's rule in
+// single precision.  This file is built without fused multiply-adds and at
+// a level that vectorises its loops: every variant then gives the bits of
+// the scalar form.
+#include "linesinks/linesink_kernels.h"
+
+#include <algorithm>
+
+#include "elements/kernel_variants.h"
+#include "linesinks/linesink_switches.h"
+#include "numeric/lane_math.h"
+
+namespace {
+
+struct FarCoefficients {
+  float omega[kLinesinkFarTerms];
+  float discharge[kLinesinkFarTerms];
+};
+// 1/((k+1)(2k+3)) and 1/(2k+1), k = 0 .. kLinesinkFarTerms - 1.
+constexpr FarCoefficients far_coefficients() {
+  FarCoefficients c{};
+  for (int k = 0; k < kLinesinkFarTerms; ++k) {
+    c.omega[k] = static_cast<float>(1.0 / ((k + 1.0) * (2.0 * k + 3.0)));
+    c.discharge[k] = static_cast<float>(1.0 / (2.0 * k + 1.0));
+  }
+  return c;
+}
+constexpr FarCoefficients kFar = far_coefficients();
+
+[[gnu::always_inline]] inline bool far_at(float X, float Y) {
+  const double x = X, y = Y;
+  return x * x + y * y >= kLinesinkFarRadius * kLinesinkFarRadius;
+}
+
+// p(v) = sum_k c[k] v^k, v = vx + i vy.
+[[gnu::always_inline]] inline void horner(const float* c, float vx, float vy, float& px, float& py) {
+  px = c[kLinesinkFarTerms - 1];
+  py = 0.0f;
+  for (int k = kLinesinkFarTerms - 2; k >= 0; --k) {
+    const float x = c[k] + (px * vx - py * vy);
+    py = px * vy + py * vx;
+    px = x;
+  }
+}
+
+// The far potential of strength `strength`.
+[[gnu::always_inline]] inline void far_omega(float X, float Y, float factor, float cre, float cim, float strength,
+                                             float& re, float& im) {
+  const float r2 = X * X + Y * Y;
+  const float inverse = 1.0f / r2;
+  const float ux = X * inverse, uy = -Y * inverse;
+  const float vx = ux * ux - uy * uy, vy = 2.0f * (ux * uy);
+  float px, py;
+  horner(kFar.omega, vx, vy, px, py);
+  const float tx = vx * px - vy * py, ty = vx * py + vy * px;
+  const float a = ((lane_log(r2) + cre) - tx) * factor;
+  const float b = ((2.0f * lane_atan2(Y, X) + cim) - ty) * factor;
+  re = strength * a;
+  im = strength * b;
+}
+
+// The far discharge of strength `strength`: factor (fx + i fy).
+[[gnu::always_inline]] inline void far_discharge(float X, float Y, float fx, float fy, float strength, float& re,
+                                                 float& im) {
+  const float r2 = X * X + Y * Y;
+  const float inverse = 1.0f / r2;
+  const float ux = X * inverse, uy = -Y * inverse;
+  const float vx = ux * ux - uy * uy, vy = 2.0f * (ux * uy);
+  float px, py;
+  horner(kFar.discharge, vx, vy, px, py);
+  const float qx = -2.0f * (ux * px - uy * py), qy = -2.0f * (ux * py + uy * px);
+  re = strength * (fx * qx - fy * qy);
+  im = strength * (fx * qy + fy * qx);
+}
+
+constexpr int kBlock = 64;
+
+// The block sum: local coordinates and the elements' constants gathered in
+// list order, the far terms in one loop that vectorises, the near ones by
+// `near`, the terms added into fixed parts by list position.
+template <bool kOmega>
+[[gnu::always_inline]] inline PointDp block_sum(const int* list, int count, PointSp z, LinesinkNearUnit near) {
+  const LinesinkShape* shape = linesink_shapes();
+  const float* strength = linesink_strengths();
+  alignas(64) float X[kBlock], Y[kBlock], a[kBlock], b[kBlock], c[kBlock], st[kBlock], re[kBlock], im[kBlock];
+  KernelSums sums;
+  for (int start = 1; start <= count; start += kBlock) {
+    const int m = std::min(kBlock, count - start + 1);
+    const int* l = list + start;
+    for (int j = 0; j < m; ++j) {
+      const LinesinkShape& s = shape[l[j]];
+      linesink_local(z.real(), z.imag(), s, X[j], Y[j]);
+      if (kOmega) {
+        a[j] = s.omega_factor;
+        b[j] = s.omega_constant.real();
+        c[j] = s.omega_constant.imag();
+      } else {
+        a[j] = s.discharge_factor.real();
+        b[j] = s.discharge_factor.imag();
+      }
+      st[j] = strength[l[j]];
+    }
+    for (int j = 0; j < m; ++j) {
+      float r, i;
+      if (kOmega)
+        far_omega(X[j], Y[j], a[j], b[j], c[j], st[j], r, i);
+      else
+        far_discharge(X[j], Y[j], a[j], b[j], st[j], r, i);
+      re[j] = r;
+      im[j] = i;
+    }
+    for (int j = 0; j < m; ++j) {
+      if (far_at(X[j], Y[j])) continue;
+      const PointSp v = st[j] * near(z, shape[l[j]]);
+      re[j] = v.real();
+      im[j] = v.imag();
+    }
+    sums.add(re, im, m);
+  }
+  return PointDp(sums.total_re(), sums.total_im());
+}
+
+using BlockSum = PointDp (*)(const int*, int, PointSp, LinesinkNearUnit);
+
+PointDp omega_baseline(const int* list, int count, PointSp z, LinesinkNearUnit near) {
+  return block_sum<true>(list, count, z, near);
+}
+PointDp discharge_baseline(const int* list, int count, PointSp z, LinesinkNearUnit near) {
+  return block_sum<false>(list, count, z, near);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] PointDp omega_avx2(const int* list, int count, PointSp z, LinesinkNearUnit near) {
+  return block_sum<true>(list, count, z, near);
+}
+[[gnu::target("avx2")]] PointDp discharge_avx2(const int* list, int count, PointSp z, LinesinkNearUnit near) {
+  return block_sum<false>(list, count, z, near);
+}
+[[gnu::target("avx512f,avx512dq,avx512vl")]] PointDp omega_avx512(const int* list, int count, PointSp z,
+                                                                  LinesinkNearUnit near) {
+  return block_sum<true>(list, count, z, near);
+}
+[[gnu::target("avx512f,avx512dq,avx512vl")]] PointDp discharge_avx512(const int* list, int count, PointSp z,
+                                                                      LinesinkNearUnit near) {
+  return block_sum<false>(list, count, z, near);
+}
+#endif
+
+BlockSum omega_kernel() {
+  switch (kernel_variant()) {
+#if defined(__x86_64__)
+    case KernelVariant::avx512:
+      return omega_avx512;
+    case KernelVariant::avx2:
+      return omega_avx2;
+#endif
+    default:
+      return omega_baseline;
+  }
+}
+
+BlockSum discharge_kernel() {
+  switch (kernel_variant()) {
+#if defined(__x86_64__)
+    case KernelVariant::avx512:
+      return discharge_avx512;
+    case KernelVariant::avx2:
+      return discharge_avx2;
+#endif
+    default:
+      return discharge_baseline;
+  }
+}
+
+}  // namespace
+
+bool linesink_far(PointSp Z) { return far_at(Z.real(), Z.imag()); }
+
+PointSp linesink_far_omega(PointSp Z, const LinesinkShape& s) {
+  float re, im;
+  far_omega(Z.real(), Z.imag(), s.omega_factor, s.omega_constant.real(), s.omega_constant.imag(), 1.0f, re, im);
+  return PointSp(re, im);
+}
+
+PointSp linesink_far_discharge(PointSp Z, const LinesinkShape& s) {
+  float re, im;
+  far_discharge(Z.real(), Z.imag(), s.discharge_factor.real(), s.discharge_factor.imag(), 1.0f, re, im);
+  return PointSp(re, im);
+}
+
+PointDp linesink_omega_block_sum(const int* list, int count, PointSp z, LinesinkNearUnit near) {
+  return omega_kernel()(list, count, z, near);
+}
+
+PointDp linesink_discharge_block_sum(const int* list, int count, PointSp z, LinesinkNearUnit near) {
+  return discharge_kernel()(list, count, z, near);
+}

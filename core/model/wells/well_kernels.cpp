@@ -1,0 +1,121 @@
+// The wells' block kernels (well_kernels.h).  Built without fused
+// multiply-adds and at a level that vectorises its loops (see
+// linesink_kernels.cpp).
+#include "wells/well_kernels.h"
+
+#include <cmath>
+
+#include "elements/kernel_variants.h"
+#include "wells/wells.h"
+#include "numeric/lane_math.h"
+
+namespace {
+
+// Whether the offset lies outside the radius, compared in double precision.
+[[gnu::always_inline]] inline bool outside(float dx, float dy, float rw) {
+  const double x = dx, y = dy;
+  return static_cast<double>(rw) < std::sqrt(x * x + y * y);
+}
+
+[[gnu::always_inline]] inline void omega_term(float dx, float dy, float rw, float q, float& re, float& im) {
+  const float inverse = 1.0f / rw;
+  const float x = dx * inverse, y = dy * inverse;
+  const float a = kWellStrengthScale * (0.5f * lane_log(x * x + y * y));
+  const float b = kWellStrengthScale * lane_atan2(dy, dx);
+  // 1 or 0 by the radius: a product, so that the loop needs no branch (the
+  // terms are finite at any offset, also at the centre).
+  const float keep = outside(dx, dy, rw) ? 1.0f : 0.0f;
+  re = (q * a) * keep;
+  im = (q * b) * keep;
+}
+
+[[gnu::always_inline]] inline void discharge_term(float dx, float dy, float rw, float q, float& re, float& im) {
+  const float r2 = dx * dx + dy * dy;
+  const float inverse = kWellStrengthScale / (r2 != 0.0f ? r2 : 1.0f);
+  const float a = -(dx * inverse), b = dy * inverse;
+  const double x = dx, y = dy;
+  const bool in = !(std::sqrt(x * x + y * y) < static_cast<double>(rw)) && x * x + y * y != 0.0;
+  re = in ? q * a : 0.0f;
+  im = in ? q * b : 0.0f;
+}
+
+// The arrays do not overlap (the loops vectorise only when told).
+[[gnu::always_inline]] inline void omega_loop(const float* __restrict dx, const float* __restrict dy, const float* __restrict rw, const float* __restrict q, int m,
+                                              float* __restrict re, float* __restrict im) {
+  for (int j = 0; j < m; ++j) omega_term(dx[j], dy[j], rw[j], q[j], re[j], im[j]);
+}
+
+[[gnu::always_inline]] inline void discharge_loop(const float* __restrict dx, const float* __restrict dy, const float* __restrict rw, const float* __restrict q,
+                                                  int m, float* __restrict re, float* __restrict im) {
+  for (int j = 0; j < m; ++j) discharge_term(dx[j], dy[j], rw[j], q[j], re[j], im[j]);
+}
+
+using Terms = void (*)(const float*, const float*, const float*, const float*, int, float*, float*);
+
+void omega_baseline(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re, float* im) {
+  omega_loop(dx, dy, rw, q, m, re, im);
+}
+void discharge_baseline(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re,
+                        float* im) {
+  discharge_loop(dx, dy, rw, q, m, re, im);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void omega_avx2(const float* dx, const float* dy, const float* rw, const float* q, int m,
+                                        float* re, float* im) {
+  omega_loop(dx, dy, rw, q, m, re, im);
+}
+[[gnu::target("avx2")]] void discharge_avx2(const float* dx, const float* dy, const float* rw, const float* q, int m,
+                                            float* re, float* im) {
+  discharge_loop(dx, dy, rw, q, m, re, im);
+}
+[[gnu::target("avx512f,avx512dq,avx512vl")]] void omega_avx512(const float* dx, const float* dy, const float* rw,
+                                                               const float* q, int m, float* re, float* im) {
+  omega_loop(dx, dy, rw, q, m, re, im);
+}
+[[gnu::target("avx512f,avx512dq,avx512vl")]] void discharge_avx512(const float* dx, const float* dy, const float* rw,
+                                                                   const float* q, int m, float* re, float* im) {
+  discharge_loop(dx, dy, rw, q, m, re, im);
+}
+#endif
+
+Terms pick(Terms baseline, Terms avx2, Terms avx512) {
+  switch (kernel_variant()) {
+    case KernelVariant::avx512:
+      return avx512;
+    case KernelVariant::avx2:
+      return avx2;
+    default:
+      return baseline;
+  }
+}
+
+}  // namespace
+
+PointSp well_kernel_omega(PointSp dz, float rw) {
+  float re, im;
+  omega_term(dz.real(), dz.imag(), rw, 1.0f, re, im);
+  return PointSp(re, im);
+}
+
+PointSp well_kernel_discharge(PointSp dz, float rw) {
+  float re, im;
+  discharge_term(dz.real(), dz.imag(), rw, 1.0f, re, im);
+  return PointSp(re, im);
+}
+
+void well_omega_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re, float* im) {
+#if defined(__x86_64__)
+  pick(omega_baseline, omega_avx2, omega_avx512)(dx, dy, rw, q, m, re, im);
+#else
+  omega_baseline(dx, dy, rw, q, m, re, im);
+#endif
+}
+
+void well_discharge_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re,
+                          float* im) {
+#if defined(__x86_64__)
+  pick(discharge_baseline, discharge_avx2, discharge_avx512)(dx, dy, rw, q, m, re, im);
+#else
+  discharge_baseline(dx, dy, rw, q, m, re, im);
+#endif
+}

@@ -1,0 +1,22 @@
+// The wells' field kernels over many wells at once: the terms of a block
+// of wells at one point in vector registers (lane_math.h's logarithm and
+// arc tangent), each variant (kernel_variants.h) with the bits of the
+// scalar unit functions.
+//
+// Of a steady well of discharge q at offset dz = z - zw and radius rw:
+//   Omega = q s [ln(|dz|^2 / rw^2)/2 + i arg dz],  W = -q s / dz,
+// s = 1/(2 pi), both 0 within the radius (|dz| <= rw).
+#pragma once
+
+#include "command/types.h"
+
+// The unit (q = 1) functions.
+PointSp well_kernel_omega(PointSp dz, float rw);
+PointSp well_kernel_discharge(PointSp dz, float rw);
+
+// The terms of m <= kWellKernelBlock wells: offsets dx, dy, radii rw,
+// discharges q, into re and im.
+inline constexpr int kWellKernelBlock = 64;
+void well_omega_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re, float* im);
+void well_discharge_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re,
+                          float* im);

@@ -1,0 +1,163 @@
+// The field kernels' vector variants: the logarithm and arc tangent they
+// take, measured against the library's in double precision, and every
+// variant the machine runs giving the same bits as every other, in the
+// solve, a grid of heads and discharges and the checks' printed lines.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elements/elements_fixture.h"
+#include "elements/field.h"
+#include "elements/kernel_variants.h"
+#include "linesinks/linesinks.h"
+#include "wells/wells.h"
+#include "numeric/lane_math.h"
+#include "positions/model_origin.h"
+
+namespace {
+
+// The error of `value` in units of the last place of the exact result
+// rounded to single precision.
+double ulps(float value, double exact) {
+  const float rounded = static_cast<float>(exact);
+  const float next = std::nextafter(std::fabs(rounded), std::numeric_limits<float>::infinity());
+  const double ulp = static_cast<double>(next) - std::fabs(static_cast<double>(rounded));
+  return std::fabs(static_cast<double>(value) - exact) / ulp;
+}
+
+}  // namespace
+
+TEST(LaneMath, LogarithmWithinTwoRoundings) {
+  double worst = 0.0;
+  // Every scale of normal numbers, and densely about 1, where ln is small.
+  for (double e = -125.0; e <= 127.0; e += 0.00731) {
+    const float x = static_cast<float>(std::exp2(e));
+    worst = std::max(worst, ulps(lane_log(x), std::log(static_cast<double>(x))));
+  }
+  for (int i = -20000; i <= 20000; ++i) {
+    const float x = 1.0f + 1.0e-5f * static_cast<float>(i);
+    if (x == 1.0f) {
+      EXPECT_EQ(lane_log(x), 0.0f);
+      continue;
+    }
+    worst = std::max(worst, ulps(lane_log(x), std::log(static_cast<double>(x))));
+  }
+  EXPECT_LE(worst, 2.0);
+  RecordProperty("worst_ulps", std::to_string(worst));
+}
+
+TEST(LaneMath, ArcTangentWithinTwoRoundingsOfPi) {
+  double worst = 0.0;
+  for (int i = 0; i < 200000; ++i) {
+    const double angle = -3.14159265 + 6.2831853 * (i + 0.5) / 200000.0;
+    const double r = std::exp2(-20.0 + 40.0 * std::fmod(i * 0.618034, 1.0));
+    const float x = static_cast<float>(r * std::cos(angle)), y = static_cast<float>(r * std::sin(angle));
+    const double exact = std::atan2(static_cast<double>(y), static_cast<double>(x));
+    // Rounding the reduction's constants costs up to a rounding of the
+    // largest angle, pi.
+    const double error = std::fabs(static_cast<double>(lane_atan2(y, x)) - exact) / (2.0 * 2.384185791015625e-07);
+    worst = std::max(worst, error);
+  }
+  EXPECT_LE(worst, 1.0);
+  RecordProperty("worst_share_of_two_roundings_of_pi", std::to_string(worst));
+  // The axes, the origin and the sign of zero as std::atan2 gives them.
+  EXPECT_EQ(lane_atan2(0.0f, 0.0f), 0.0f);
+  EXPECT_EQ(lane_atan2(0.0f, 2.0f), 0.0f);
+  EXPECT_FLOAT_EQ(lane_atan2(0.0f, -2.0f), 3.14159265f);
+  EXPECT_FLOAT_EQ(lane_atan2(-0.0f, -2.0f), -3.14159265f);
+  EXPECT_FLOAT_EQ(lane_atan2(3.0f, 0.0f), 1.57079633f);
+  EXPECT_FLOAT_EQ(lane_atan2(-3.0f, 0.0f), -1.57079633f);
+}
+
+namespace {
+
+// Line-sinks and wells around and inside a window at map coordinates, some
+// far from every node, some among them; the heads solved.
+std::string model() {
+  std::ostringstream s;
+  s.precision(12);
+  const double x0 = 500000.0, y0 = 6000000.0;
+  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n" << x0 - 5000 << " " << y0 << " 30\nRETU\n";
+  s << "WELL\nGIVE\n";
+  for (int k = 0; k < 37; ++k)
+    s << x0 + 1000 * std::sin(1.3 * k) + 500 << " " << y0 + 1000 * std::cos(0.7 * k) + 500 << " " << 50 + k << " 0.2\n";
+  s << "HEAD\n" << x0 + 420 << " " << y0 + 530 << " 25 0.3\nRETU\nLINE\nGIVE\n";
+  for (int k = 0; k < 45; ++k) {
+    const double x = x0 + 4000 * std::sin(0.9 * k), y = y0 + 4000 * std::cos(1.1 * k);
+    s << x << " " << y << " " << x + 80 * std::cos(k) << " " << y + 80 * std::sin(k) << " " << 0.05 * (k % 5 - 2) << "\n";
+  }
+  s << "HEAD\n";
+  for (int k = 0; k < 83; ++k) {
+    const double x = x0 + 1200 * std::sin(0.37 * k) + 500, y = y0 + 1200 * std::cos(0.53 * k) + 500;
+    s << x << " " << y << " " << x + 50 << " " << y + 20 << " " << 28 + 0.02 * k << "\n";
+  }
+  s << "RETU\nSOLV\n";
+  return s.str();
+}
+
+struct VariantRun {
+  std::vector<float> strengths;
+  std::vector<double> values;
+  std::string printed;
+};
+
+VariantRun run_with(KernelVariant v) {
+  EXPECT_TRUE(kernel_variant_set(v));
+  core_reset();
+  core_output_take();
+  VariantRun r;
+  const std::string out = core_run(model());
+  EXPECT_EQ(first_error_line(out), "") << kernel_variant_name(v);
+  for (int n = 1; n <= linesink_count_get(); ++n) r.strengths.push_back(linesink_strength(n));
+  for (int k = 1; k <= well_count(); ++k) r.strengths.push_back(well_discharge(k));
+  const PointDp low = position_query(PointDp(499000.0, 5999000.0));
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 40; ++j) {
+      const PointDp z = low + PointDp(3000.0 * i / 39.0 + 0.37, 3000.0 * j / 39.0 + 0.21);
+      r.values.push_back(field_grid_head(point_sp(z)));
+      const PointDp w = field_discharge_dp(1, z);
+      r.values.push_back(w.real());
+      r.values.push_back(w.imag());
+    }
+  r.printed = core_run("CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nLINE\nRETU\n");
+  return r;
+}
+
+}  // namespace
+
+class KernelVariants : public ElementsTest {
+ protected:
+  void TearDown() override {
+    kernel_variant_set(first_);
+    ElementsTest::TearDown();
+  }
+  KernelVariant first_ = kernel_variant();
+};
+
+TEST_F(KernelVariants, EveryVariantTheMachineRunsGivesTheSameBits) {
+  ASSERT_TRUE(kernel_variant_runs(KernelVariant::baseline));
+  const VariantRun baseline = run_with(KernelVariant::baseline);
+  ASSERT_FALSE(baseline.values.empty());
+  int compared = 0;
+  for (KernelVariant v : {KernelVariant::avx2, KernelVariant::avx512}) {
+    if (!kernel_variant_runs(v)) continue;
+    const VariantRun r = run_with(v);
+    ++compared;
+    EXPECT_EQ(r.strengths, baseline.strengths) << kernel_variant_name(v);
+    ASSERT_EQ(r.values.size(), baseline.values.size());
+    EXPECT_EQ(std::memcmp(r.values.data(), baseline.values.data(), r.values.size() * sizeof(double)), 0)
+        << kernel_variant_name(v);
+    EXPECT_EQ(r.printed, baseline.printed) << kernel_variant_name(v);
+  }
+  RecordProperty("variants_compared", std::to_string(compared + 1));
+  // A variant the machine cannot run is refused and changes nothing.
+  for (KernelVariant v : {KernelVariant::avx2, KernelVariant::avx512}) {
+    if (kernel_variant_runs(v)) continue;
+    const KernelVariant before = kernel_variant();
+    EXPECT_FALSE(kernel_variant_set(v));
+    EXPECT_EQ(kernel_variant(), before);
+  }
+}
