@@ -22,7 +22,6 @@
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
-#include "elements/elements.h"
 #include "elements/field.h"
 #include "plot/grid.h"
 #include "plot/plot.h"

@@ -18,7 +18,7 @@
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/main_menu.h"
-#include "elements/doublets.h"
+#include "doublets/doublets.h"
 #include "elements/field.h"
 #include "positions/model_origin.h"
 #include "support/core_session.h"

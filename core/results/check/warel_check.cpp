@@ -15,6 +15,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/core_state.h"
+#include "elements/field.h"
 #include "positions/model_origin.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
