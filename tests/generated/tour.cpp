@@ -129,7 +129,9 @@ std::vector<std::string> tour_lines(uint64_t salt, const Model& m) {
 
 // Lines whose parameters are refused: out of range, missing, not numbers.
 // Each is refused with a "+++" message and changes nothing (the model
-// entered once has none of them).
+// entered once has none of them).  A file-name question is aborted at its
+// own line: a name refused in a command file ends the run with status 3
+// or 4.
 std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
   static const std::vector<std::vector<std::string>> v = {
       {"WELL", "FACT x", "SBFA", "SYIE -1", "MULT 9", "RETU"},
@@ -143,7 +145,7 @@ std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
       {"DOUB", "ORDE x", "ELEM", "x y", "RETU"},
       {"WARE", "R0 x", "POWE 5", "TERM x", "RETU"},
       {"CURE", "STRI NOSUCHKEY", "RETU"},
-      {"TRAC", "SREA", "nofile.sec", "R", "READ", "nofile.pth", "R", "RETU", "RETU"},
+      {"TRAC", "SREA", "R", "READ", "RET", "RETU", "RETU"},
       {"AREL", "THIC x", "PORO x", "SBFA x", "RETU"},
       {"VARE", "THIC x", "PORO x", "SBFA x", "CFAR x", "RETU"},
       {"AQUI", "SYSB x", "DELT x", "RETU"},
@@ -155,7 +157,7 @@ std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
       {"ITER x"},
       {"TIME x"},
       {"COIN x"},
-      {"READ", "S", "no such file.sol", "R"},
+      {"READ", "S", "R"},
   };
   Rng rng(salt);
   (void)m;
