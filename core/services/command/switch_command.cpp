@@ -3,8 +3,6 @@
 // listing.
 #include "command/switch_command.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -86,8 +84,8 @@ void report_open_error(std::string_view name) {
     reason = "the run reads or writes that file already";
   else if (unit_path_kind(path) == UnitPathKind::folder)
     reason = std::strerror(EISDIR);
-  else if (::access(path.c_str(), R_OK) != 0)
-    reason = std::strerror(errno);
+  else if (const int refusal = unit_read_refusal(path))
+    reason = std::strerror(refusal);
   tell_not_read(name, reason);
 }
 
@@ -96,8 +94,7 @@ void report_open_error(std::string_view name) {
 // from: a file that switches to itself would run for ever).
 bool unreadable_input(std::string_view name) {
   const std::string path(str_trimmed(name));
-  return unit_of_file(path) >= 0 || unit_path_kind(path) == UnitPathKind::folder ||
-         ::access(path.c_str(), R_OK) != 0;
+  return unit_of_file(path) >= 0 || unit_path_kind(path) == UnitPathKind::folder || unit_read_refusal(path) != 0;
 }
 
 // A command file is read only: a FIFO then ends when its writer does.

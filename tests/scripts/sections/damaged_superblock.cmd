@@ -35,13 +35,15 @@ RETU
 READ
 S
 tolerance.sol
+READ
 S
 box.sol
+READ
 S
 column.sol
+READ
 S
 window.sol
-RETU
 CHECK
 HEAD 100 100
 HEAD 1400 -1300
