@@ -66,6 +66,9 @@ void fe_print_line(const int32_t* ints, int n) { console().print_line(text_of(in
 void fe_write_failed(const int32_t* name, int n, const int32_t* reason, int m) {
   console().report_write_failure(text_of(name, n), text_of(reason, m));
 }
+void fe_read_failed(const int32_t* name, int n, const int32_t* reason, int m) {
+  console().report_read_failure(text_of(name, n), text_of(reason, m));
+}
 
 bool fe_parse_real(const int32_t* ints, int n, double& value) {
   std::istringstream in(text_of(ints, n));
@@ -80,8 +83,9 @@ bool fe_parse_real(const int32_t* ints, int n, double& value) {
 
 void fe_send_run_file_name() { console().send_run_file_name(); }
 int fe_is_one_shot() { return console().one_shot(); }
-// The console program's input runs as a command file runs.
-bool fe_lines_typed() { return false; }
+// The console program's input runs as a command file runs, but for a
+// terminal, at which a user types the lines.
+bool fe_lines_typed() { return console().lines_typed(); }
 bool fe_is_running_file() { return console().running_file(); }
 bool fe_quit_requested() { return console().quit_requested(); }
 int fe_batch_running() { return 0; }

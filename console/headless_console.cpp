@@ -97,6 +97,13 @@ void HeadlessConsole::report_write_failure(const std::string& name, const std::s
   errors.flush();
 }
 
+void HeadlessConsole::report_read_failure(const std::string& name, const std::string& reason) {
+  read_failed_ = true;
+  std::ostream& errors = errors_ ? *errors_ : std::cerr;
+  errors << "tavro-core: cannot read " << name << ": " << reason << '\n';
+  errors.flush();
+}
+
 void HeadlessConsole::set_line_source(LineSource source) {
   line_source_ = source;
   script_position_ = 0;
@@ -360,6 +367,7 @@ void HeadlessConsole::reset_session() {
   input_ended_ = false;
   exit_code_ = kExitNormal;
   write_failed_ = false;
+  read_failed_ = false;
   output_failed_ = false;
   pending_.clear();
   has_pick_ = false;

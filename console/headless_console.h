@@ -19,9 +19,10 @@
 
 // Exit statuses of the console program: a normal end, a fatal stop, a bad
 // option, a command file named on the command line that cannot be opened
-// (or whose name no file system call can take as it stands), a run in
-// which a write failed (a file the core makes, a scratch file, or standard
-// output).  A run that a signal ends ends as that signal ends a program.
+// (or whose name no file system call can take as it stands), or a file
+// that a command of a command file was to read (the command given up), a
+// run in which a write failed (a file the core makes, a scratch file, or
+// standard output).  A run that a signal ends ends as that signal ends a program.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFatal = 1;
 inline constexpr int kExitBadOption = 2;
@@ -42,6 +43,10 @@ class HeadlessConsole {
     input_regular_ = regular_file;
     input_started_ = false;
   }
+  // Whether a user types the lines one by one (a terminal): a question is
+  // then asked again after an answer refused, as at the desktop console.
+  void set_typed(bool typed) { typed_ = typed; }
+  bool lines_typed() const { return typed_; }
   void set_output(std::ostream* out) { output_ = out; }
   // Where the console tells of writes that failed (standard error).
   void set_error_output(std::ostream* errors) { errors_ = errors; }
@@ -63,9 +68,10 @@ class HeadlessConsole {
   void reset_session();
 
   // The run's exit status: a fatal stop or a command file not opened
-  // first, then a failed write.
+  // first, then a failed read, then a failed write.
   int exit_code() const {
     if (exit_code_ != kExitNormal) return exit_code_;
+    if (read_failed_) return kExitFileNotOpened;
     return write_failed_ ? kExitWriteFailed : kExitNormal;
   }
   bool quit_requested() const { return quit_requested_; }
@@ -97,6 +103,10 @@ class HeadlessConsole {
   // A file that the core makes could not be written: said on the error
   // stream ("tavro-core: cannot write NAME: REASON") and remembered.
   void report_write_failure(const std::string& name, const std::string& reason);
+  // A file that a command file named for reading could not be opened:
+  // said on the error stream ("tavro-core: cannot read NAME: REASON") and
+  // remembered.
+  void report_read_failure(const std::string& name, const std::string& reason);
   // The output stream failed with the system's `error`: said once.
   void note_output_failure(int error);
   void request_quit();
@@ -135,9 +145,11 @@ class HeadlessConsole {
   std::istream* input_ = nullptr;
   bool input_regular_ = false;
   bool input_started_ = false;
+  bool typed_ = false;
   std::ostream* output_ = nullptr;
   std::ostream* errors_ = nullptr;
   bool write_failed_ = false;
+  bool read_failed_ = false;
   bool output_failed_ = false;  // standard output's failure was said
   LineSource line_source_ = kUser;
   std::size_t script_position_ = 0;

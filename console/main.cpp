@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   HeadlessConsole& console = headless_console();
   struct stat input;
   console.set_input(&std::cin, fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode));
+  console.set_typed(::isatty(STDIN_FILENO) == 1);
   console.set_output(&std::cout);
   console.set_error_output(&std::cerr);
   try {

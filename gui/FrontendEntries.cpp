@@ -79,6 +79,10 @@ void fe_write_failed(const int32_t* name, int n, const int32_t* reason, int m) {
   std::fprintf(stderr, "tavro: cannot write %s: %s\n", StringFromCoreInts(name, n).c_str(),
                StringFromCoreInts(reason, m).c_str());
 }
+void fe_read_failed(const int32_t* name, int n, const int32_t* reason, int m) {
+  std::fprintf(stderr, "tavro: cannot read %s: %s\n", StringFromCoreInts(name, n).c_str(),
+               StringFromCoreInts(reason, m).c_str());
+}
 
 bool fe_parse_real(const int32_t* ints, int n, double& value) {
   std::istringstream in(StringFromCoreInts(ints, n));

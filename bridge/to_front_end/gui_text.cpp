@@ -116,16 +116,24 @@ void gui_print_line(std::string_view text) {
 
 void gui_discard_text(std::string_view text) { (void)convert(text); }
 
-void gui_write_failed(std::string_view name, std::string_view reason) {
-  // A name of up to a file name's worth and a reason of one line.
+namespace {
+// A name of up to a file name's worth and a reason of one line, handed to
+// the front end's entry `tell`.
+void tell_file_failure(void (*tell)(const int32_t*, int, const int32_t*, int), std::string_view name,
+                       std::string_view reason) {
   int32_t name_ints[kMessageCapacity];
   int32_t reason_ints[kMessageCapacity];
   const int n = static_cast<int>(std::min<std::size_t>(name.size(), kMessageCapacity));
   const int m = static_cast<int>(std::min<std::size_t>(reason.size(), kMessageCapacity));
   chars_to_ints(name.data(), name_ints, n);
   chars_to_ints(reason.data(), reason_ints, m);
-  fe_write_failed(name_ints, n, reason_ints, m);
+  tell(name_ints, n, reason_ints, m);
 }
+}  // namespace
+
+void gui_write_failed(std::string_view name, std::string_view reason) { tell_file_failure(fe_write_failed, name, reason); }
+
+void gui_read_failed(std::string_view name, std::string_view reason) { tell_file_failure(fe_read_failed, name, reason); }
 
 bool gui_parse_real(std::string_view text, double& value) {
   int32_t ints[80];

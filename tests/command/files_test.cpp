@@ -32,6 +32,7 @@ class FileQuestions : public ::testing::Test {
   }
   void TearDown() override {
     unit_close(70);
+    headless_console().set_typed(false);
     headless_console().set_input(nullptr);
     headless_console().reset_session();
     core_reset();
@@ -49,6 +50,8 @@ class FileQuestions : public ::testing::Test {
 };
 
 TEST_F(FileQuestions, CreateAcceptsANameWithAUnitNumberAndRefusesAWord) {
+  // A user at a terminal is asked again.
+  headless_console().set_typed(true);
   answer("\nout.dat abc\nout.dat 12\n");
   int status = 99;
   CRFILE(70, kFileFormatted, status, kPrefixNone);
@@ -163,6 +166,7 @@ TEST_F(FileQuestions, PrefixIsAddedOnceAndNeverToAnAbsolutePath) {
 }
 
 TEST_F(FileQuestions, OpenOldAsksUntilAFileOpens) {
+  headless_console().set_typed(true);
   std::ofstream("there.txt") << "x\n";
   answer("missing.txt\nthere.txt\n");
   int status = 99;
@@ -172,6 +176,55 @@ TEST_F(FileQuestions, OpenOldAsksUntilAFileOpens) {
   const std::string out = core_output_take();
   EXPECT_NE(out.find("FILE missing.txt\nDOES NOT EXIST; PLEASE ENTER NEW NAME\n"), std::string::npos) << out;
   EXPECT_NE(out.find("PLEASE ENTER FILENAME; <R> TO ABORT\n"), std::string::npos);
+}
+
+// Lines that no user types (a command file, a pipe) answer a question with
+// one line: a name refused there gives the question up, with the failure
+// told to the front end (the exit status), and the next line stays for the
+// command loop.
+TEST_F(FileQuestions, ACommandFileAnswersAQuestionOnceAndKeepsItsNextLine) {
+  std::ofstream("there.txt") << "x\n";
+  struct Case {
+    const char* lines;
+    bool create;
+    const char* refusal;
+    int exit_code;
+    const char* next;
+  } cases[] = {
+      {"missing.txt\nthere.txt\n", false, "+++NO OTHER FILE NAME IN THE COMMAND FILE; NOTHING IS READ+++", 3,
+       "there.txt"},
+      {"\nthere.txt\n", false, "+++NO OTHER FILE NAME IN THE COMMAND FILE; NOTHING IS READ+++", 3, "there.txt"},
+      {"\nout.dat\n", true, "+++NO OTHER FILE NAME IN THE COMMAND FILE; NOTHING IS WRITTEN+++", 4, "out.dat"},
+      {"x$(touch P).sol\nout.dat\n", true, "+++NO OTHER FILE NAME IN THE COMMAND FILE; NOTHING IS WRITTEN+++", 4,
+       "out.dat"},
+      // The line that is no answer is put back in the core (the yes/no
+      // questions' test shows it run).
+      {"there.txt\nSTOP\n", true, "+++FILE NOT REPLACED; SWITCH OVER ON LETS A COMMAND FILE REPLACE IT+++", 4,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    headless_console().reset_session();
+    answer(c.lines);
+    int status = 99;
+    if (c.create)
+      CRFILE(70, kFileFormatted, status, kPrefixNone);
+    else
+      file_open_old(70, kFileFormatted, status, kPrefixNone);
+    EXPECT_EQ(status, kStatusAborted);
+    EXPECT_FALSE(unit_is_open(70));
+    const std::string out = core_output_take();
+    EXPECT_NE(out.find(std::string(c.refusal) + "\n"), std::string::npos) << out;
+    EXPECT_EQ(headless_console().exit_code(), c.exit_code);
+    // The next line is left to the command loop, not taken as a name.
+    if (c.next) {
+      EXPECT_EQ(headless_console().read_line_for_core(), c.next);
+    }
+  }
+  EXPECT_FALSE(fs::exists("out.dat"));
+  std::string kept;
+  std::getline(std::ifstream("there.txt"), kept);
+  EXPECT_EQ(kept, "x");
 }
 
 TEST_F(FileQuestions, TheEndOfTheInputAbortsAQuestion) {

@@ -129,7 +129,9 @@ std::vector<std::string> tour_lines(uint64_t salt, const Model& m) {
 
 // Lines whose parameters are refused: out of range, missing, not numbers.
 // Each is refused with a "+++" message and changes nothing (the model
-// entered once has none of them).
+// entered once has none of them).  A file-name question is aborted at its
+// own line: a name refused in a command file ends the run with status 3
+// or 4.
 std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
   static const std::vector<std::vector<std::string>> v = {
       {"WELL", "FACT x", "SBFA", "SYIE -1", "MULT 9", "RETU"},
@@ -143,7 +145,7 @@ std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
       {"DOUB", "ORDE x", "ELEM", "x y", "RETU"},
       {"WARE", "R0 x", "POWE 5", "TERM x", "RETU"},
       {"CURE", "STRI NOSUCHKEY", "RETU"},
-      {"TRAC", "SREA", "nofile.sec", "R", "READ", "nofile.pth", "R", "RETU", "RETU"},
+      {"TRAC", "SREA x", "READ", "RET", "RETU", "RETU"},
       {"AREL", "THIC x", "PORO x", "SBFA x", "RETU"},
       {"VARE", "THIC x", "PORO x", "SBFA x", "CFAR x", "RETU"},
       {"AQUI", "SYSB x", "DELT x", "RETU"},
@@ -155,7 +157,7 @@ std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
       {"ITER x"},
       {"TIME x"},
       {"COIN x"},
-      {"READ", "S", "no such file.sol", "R"},
+      {"READ", "X", "R"},
   };
   Rng rng(salt);
   (void)m;
@@ -169,12 +171,14 @@ std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
 
 // The last lines of a run, after every result: the channels' files and the
 // command files of SWITCH, which move the output or the input elsewhere
-// for a while (nothing is read after them).
+// for a while (nothing is read after them).  The input prefix is cleared
+// first (one set before would make "NUL" a file of that name), and END
+// ends a SWITCH of its own (CALL leaves the one it is given in).
 std::vector<std::string> closing_tour(uint64_t salt) {
   Rng rng(salt);
   std::vector<std::string> out = {"SWIT", "LOG ON run.log", "LOG OFF", "INPU ECHO ON i.txt", "INPU ECHO OFF",
                                   "OUTP ECHO APP o.txt", "OUTP ECHO OFF", "MESS m.txt", "MESS OFF", "ERRO e.txt",
-                                  "ERRO OFF", "CALL NUL", "INPU NUL", "END", "RETU"};
+                                  "ERRO OFF", "PREF INPU", "CALL NUL", "SWIT", "END", "SWIT", "INPU NUL", "RETU"};
   if (rng.chance(0.5)) out.insert(out.begin(), {"SWIT", "OUTP o2.txt", "OUTP OFF", "RETU"});
   return out;
 }

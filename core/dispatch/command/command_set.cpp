@@ -203,6 +203,12 @@ void coincide_command() {
   double distance = solve_check_distance_get();
   cmd_get_double(distance, 2);
   if (cmd_flags().missing || cmd_flags().illegal) return;
+  // A distance is not negative, but for -1 (taken from the window): any
+  // other negative one would switch the check off without a word.
+  if (!(distance >= 0.0 || distance == -1.0) || !std::isfinite(distance)) {
+    cmd_flags().missing = true;
+    return;
+  }
   solve_check_distance_set(distance);
   if (!cmd_token_exists(3)) return;
   int word = 0;

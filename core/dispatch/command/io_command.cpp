@@ -246,7 +246,16 @@ void io_command(float* grid, int capacity, IoMode mode) {
       }
     } else if (error != 0) {
       msg_text(kMsgError, "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++");
+      // In a command file the next lines are commands, not another choice
+      // of this menu (SOLV would be taken for SOLUTION): the command ends,
+      // and the front end hears of the file (the console program's exit
+      // status).
+      const std::string name = unit_name(unit);
       release(unit);
+      if (cmd_lines_from_file()) {
+        gui_read_failed(name, "the file is cut short or damaged, or holds what this system does not write");
+        return;
+      }
       continue;
     }
     msg_text(kMsgMessage, done);

@@ -104,6 +104,11 @@ Next fit_all() {
 void set_scale(double* value, double* square) {
   double v = 0.0;
   if (!read_double(v)) return;
+  // The kernel takes the square: one that is not finite is refused.
+  if (!std::isfinite(v * v)) {
+    cmd_flags().missing = true;
+    return;
+  }
   VdenTable& t = vden_table();
   const int l = g_vden.layer - 1;
   value[l] = v;

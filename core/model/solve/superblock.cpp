@@ -221,6 +221,15 @@ void negative_area() {
   msg_text(kMsgError, "+++THE WINDOW DEFINES A NEGATIVE AREA TO BE BOXED; PLEASE RE-ENTER+++");
 }
 
+// The infinity box's centre and the far field's scale R: the centre and
+// half the diagonal of the window laid out.
+void lay_out_far_field(SblockGrid& s) {
+  s.centre[s.nbox + 1] = PointSp(0.5f * (s.window[0] + s.window[2]), 0.5f * (s.window[1] + s.window[3]));
+  // In double: the squares of a very wide window pass single precision.
+  const double w = static_cast<float>(s.window[2] - s.window[0]), h = static_cast<float>(s.window[3] - s.window[1]);
+  s.far_radius = static_cast<float>(std::min(0.5 * std::sqrt(w * w + h * h), double(FLT_MAX)));
+}
+
 // Centres of the columns, rows and boxes of a grid of `side` from the
 // window's lower left corner, and the window moved to whole boxes.
 void lay_out_boxes(float side) {
@@ -236,10 +245,40 @@ void lay_out_boxes(float side) {
     for (int i = 1; i <= s.nx; ++i) s.centre[i + (j - 1) * s.nx] = PointSp(s.column_x[i], s.row_y[j]);
   s.window[2] = s.column_x[s.nx] + s.half_size;
   s.window[3] = s.row_y[s.ny] + s.half_size;
-  s.centre[s.nbox + 1] = PointSp(0.5f * (s.window[0] + s.window[2]), 0.5f * (s.window[1] + s.window[3]));
-  // In double: the squares of a very wide window pass single precision.
-  const double w = window_width(), h = window_height();
-  s.far_radius = static_cast<float>(std::min(0.5 * std::sqrt(w * w + h * h), double(FLT_MAX)));
+  lay_out_far_field(s);
+}
+
+// What a grid read from a file derives from its box size, its columns and
+// rows and the window it was laid out over, computed again as the lay-out
+// computes it: a file holds nothing else there.  The window may have been
+// set anew since the lay-out (the grid then waits for its next build): the
+// far field's centre and scale are then those of the grid's own extent,
+// which the file's must match.  False when the file's values form no grid.
+bool lay_out_again(SblockGrid& g) {
+  const auto finite = [](std::initializer_list<float> v) {
+    return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+  };
+  if (!finite({g.window[0], g.window[1], g.window[2], g.window[3], g.tolerance, g.box_size}) ||
+      !(g.tolerance >= 0.0f) || !(g.box_size > 0.0f))
+    return false;
+  if (g.nbox == 0) return finite({g.half_size, g.box_radius, g.far_radius});
+  if (!std::all_of(g.column_x + 1, g.column_x + g.nx + 1, [](float x) { return std::isfinite(x); }) ||
+      !std::all_of(g.row_y + 1, g.row_y + g.ny + 1, [](float y) { return std::isfinite(y); }))
+    return false;
+  g.half_size = 0.5f * g.box_size;
+  g.box_radius = g.box_size / 1.4142135f;
+  for (int j = 1; j <= g.ny; ++j)
+    for (int i = 1; i <= g.nx; ++i) g.centre[i + (j - 1) * g.nx] = PointSp(g.column_x[i], g.row_y[j]);
+  if (g.window[2] == g.column_x[g.nx] + g.half_size && g.window[3] == g.row_y[g.ny] + g.half_size) {
+    lay_out_far_field(g);
+    return std::isfinite(g.far_radius);
+  }
+  const double extent = 0.5 * g.box_size * std::hypot(double(g.nx), double(g.ny));
+  const PointSp c = g.centre[g.nbox + 1];
+  const float x1 = g.column_x[1] - g.half_size, x2 = g.column_x[g.nx] + g.half_size;
+  const float y1 = g.row_y[1] - g.half_size, y2 = g.row_y[g.ny] + g.half_size;
+  return std::isfinite(g.far_radius) && std::fabs(g.far_radius - extent) <= 1.0e-3 * extent && c.real() >= x1 &&
+         c.real() <= x2 && c.imag() >= y1 && c.imag() <= y2;
 }
 
 }  // namespace
@@ -818,12 +857,14 @@ bool sblock_file_counts_check(int boxes, int columns, int rows, int terms) {
 bool sblock_grid_set(const SblockGrid& g) {
   if (par_write_refused(__func__)) return false;
   if (!sblock_file_counts_check(g.nbox, g.nx, g.ny, g.nterms)) return false;
-  if (g.nbox < 0 || g.nx < 0 || g.ny < 0 || g.nbox != g.nx * g.ny || g.nterms < 1 || !(g.box_size > 0.0f)) {
+  SblockGrid laid = g;
+  if (g.nbox < 0 || g.nx < 0 || g.ny < 0 || g.nbox != g.nx * g.ny || g.nterms < 1 || !(g.box_size > 0.0f) ||
+      !lay_out_again(laid)) {
     msg_text(kMsgError, "+++THE SUPERBLOCK DATA ON FILE DO NOT FORM A BOX GRID+++");
     return false;
   }
   SuperblockState& s = g_sb;
-  static_cast<SblockGrid&>(s) = g;
+  static_cast<SblockGrid&>(s) = laid;
   s.requested_nx = g.nx;
   s.grid_valid = s.nbox > 0;
   s.layout_current = s.grid_valid;

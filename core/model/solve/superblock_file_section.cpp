@@ -46,7 +46,8 @@ void sblock_restart_io(IoMode mode, int unit, int& error) {
       section_inconsistent(s, "SUPERBLOCK");
       return;
     }
-    g = SblockGrid{};
+    // Entries beyond the counts stay as they were before the READ.
+    sblock_grid_get(g);
     g.nbox = m;
     g.nx = columns;
     g.ny = rows;

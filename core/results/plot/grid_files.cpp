@@ -46,6 +46,10 @@ void grid_section(float* values, int max_dimension, IoMode mode, int unit, int& 
     io_rec_xfer4c(y, static_cast<int>(ny), unit, mode, status);
     io_rec_xfer4(h.plot, kPlotBlockWords, unit, mode, status);
     if (status != 0) return;
+    if (!plot_block_reals_finite(h.plot)) {
+      status = kIoNotANumber;
+      return;
+    }
     grid_block_set_words(h.block);
     plot_block_set_words(h.plot);
     std::copy_n(x, nx, grid_x_table());

@@ -1,6 +1,7 @@
 #include "command/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "bridge/gui.h"
@@ -32,14 +33,42 @@ void keep_temp_flags() {
   for (int i = 0; i < kTempUnitCount; ++i) unit_table_set_flag(kUtTempInUse + i, g_files.temp_in_use[i]);
 }
 
+// A file-name question is answered in a command file by its own line
+// only: the lines after it were written as commands, not as other names
+// for a name refused.  So while the lines come from a command file a name
+// that is refused is not asked for again: the command is given up with
+// the reason on an error line, and the front end hears of the file (the
+// console program's exit status), so that the file's next line runs as
+// the command it is.  False at the console, or at the end of the input
+// (which aborts the question).
+bool given_up_in_file(bool create, std::string_view reason) {
+  if (!cmd_lines_from_file() || gui_quit_requested()) return false;
+  msg_text(kMsgError, create ? "+++NO OTHER FILE NAME IN THE COMMAND FILE; NOTHING IS WRITTEN+++"
+                             : "+++NO OTHER FILE NAME IN THE COMMAND FILE; NOTHING IS READ+++");
+  std::string name = trimmed_name();
+  if (name.empty()) name = "(no name)";
+  if (create)
+    gui_write_failed(name, reason);
+  else
+    gui_read_failed(name, reason);
+  return true;
+}
+
 // The file-name question of CRFILE (`create`) and file_open_old.  Returns
-// false when the user aborted.
+// false when the user aborted, or when a command file gave a name that is
+// refused.
 bool ask_file_name(bool create) {
   CmdFlags& f = cmd_flags();
   while (true) {
-    if (f.missing || f.illegal)
+    if (f.missing || f.illegal) {
       msg_text(kMsgError, create ? "+++ ILLEGAL OR MISSING PARAMETERS IN CRFILE +++"
                                  : "+++ ILLEGAL OR MISSING PARAMETERS IN OPFILU +++");
+      if (given_up_in_file(create, f.missing ? "the command file gives no file name"
+                                             : "a file name is one word, and only a unit number may follow it")) {
+        cmd_clear_flags();
+        return false;
+      }
+    }
     cmd_clear_flags();
     msg_text(kMsgMessage, create ? "<FILENAME><R>{to abort}" : "PLEASE ENTER FILENAME; <R> TO ABORT");
     msg_write(kMsgRead, 1);
@@ -142,6 +171,7 @@ void CRFILE(int unit, int type, int& status, int prefix_kind) {
     // given up.
     if (cmd_question_unanswered()) {
       msg_text(kMsgError, "+++FILE NOT REPLACED; SWITCH OVER ON LETS A COMMAND FILE REPLACE IT+++");
+      gui_write_failed(trimmed_name(), "it exists, and the command file does not answer whether to replace it");
       status = kStatusAborted;
       return;
     }
@@ -203,13 +233,17 @@ void file_open_old(int unit, int type, int& status, int prefix_kind) {
       status = kStatusAborted;
       return;
     }
+    int error = ENOENT;
     if (type == kFileUnformatted && file_name_is_console(buffer_name())) {
       int s = 0;
       file_console_open(unit, s);
       if (s == 0) return;
     } else {
       file_add_prefix(prefix_kind);
+      errno = 0;
       if (unit_open(unit, trimmed_name(), form_of(type), UnitStatus::old_file) == 0) return;
+      if (errno != 0) error = errno;
+      if (unit_path_kind(trimmed_name()) == UnitPathKind::folder) error = EISDIR;
     }
     const std::string_view name = buffer_name();
     if (static_cast<int>(str_trimmed(name).size()) <= 70) {
@@ -219,6 +253,10 @@ void file_open_old(int unit, int type, int& status, int prefix_kind) {
     } else {
       file_write_report(kMsgMessage, file_name_report("FILE ", name, 70,
                                                       "DOES NOT EXIST; PLEASE ENTER NEW NAME", false));
+    }
+    if (given_up_in_file(false, std::strerror(error))) {
+      status = kStatusAborted;
+      return;
     }
   }
 }

@@ -3,6 +3,8 @@
 // listing.
 #include "command/switch_command.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "bridge/gui.h"
@@ -11,6 +13,7 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/switch_channels.h"
 #include "command/units.h"
@@ -64,7 +67,35 @@ void console_name_into_buffer() {
   f.length = 7;
 }
 
-void report_open_error(std::string_view name) { switch_report_open_failure("+++ERROR IN OPENING FILE:", name); }
+// A command file that a command of a command file names is not read: the
+// front end hears of it (the console program's exit status).  At the
+// console the user sees it and gives the command again.
+void tell_not_read(std::string_view name, std::string_view reason) {
+  if (cmd_lines_from_file()) gui_read_failed(str_trimmed(name), reason);
+}
+
+void report_open_error(std::string_view name) {
+  switch_report_open_failure("+++ERROR IN OPENING FILE:", name);
+  const std::string path(str_trimmed(name));
+  const bool held = unit_of_file(path) >= 0;
+  if (held) msg_text(kMsgError, "+++THE RUN READS OR WRITES THAT FILE ALREADY+++");
+  std::string reason = "it cannot be opened";
+  if (held)
+    reason = "the run reads or writes that file already";
+  else if (unit_path_kind(path) == UnitPathKind::folder)
+    reason = std::strerror(EISDIR);
+  else if (const int refusal = unit_read_refusal(path))
+    reason = std::strerror(refusal);
+  tell_not_read(name, reason);
+}
+
+// A file that cannot be read as commands: a folder, a file the user may
+// not read, or one that the run holds already (the file the commands come
+// from: a file that switches to itself would run for ever).
+bool unreadable_input(std::string_view name) {
+  const std::string path(str_trimmed(name));
+  return unit_of_file(path) >= 0 || unit_path_kind(path) == UnitPathKind::folder || unit_read_refusal(path) != 0;
+}
 
 // A command file is read only: a FIFO then ends when its writer does.
 int open_input(int unit) {
@@ -214,6 +245,15 @@ Next input_switch(bool chosen, int new_unit, bool from_run_path) {
       lines.push_back("DOES NOT EXIST; PLEASE ISSUE INPUT COMMAND WITH NEW FILENAME");
       file_write_report(kMsgMessage, lines);
     }
+    tell_not_read(buffer_name(), std::strerror(ENOENT));
+    return Next::pass;
+  }
+  // A file that cannot be read as commands is refused before the input
+  // changes: the input stays where it was and its next line runs (the file
+  // the input leaves is not closed for a file that does not open, nor a
+  // CALL's levels unwound).
+  if (!console && unreadable_input(buffer_name())) {
+    report_open_error(buffer_name());
     return Next::pass;
   }
   // A unit that a channel or another file holds is not taken from it (a

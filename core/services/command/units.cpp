@@ -553,6 +553,12 @@ UnitPathKind unit_path_kind(std::string_view name) {
 
 bool unit_is_standard_input(std::string_view name) { return own_stream_of(system_path(name)) == 0; }
 
+int unit_read_refusal(std::string_view name) {
+  const std::string path = system_path(name);
+  if (path.empty()) return ENOENT;
+  return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
+}
+
 bool unit_file_exists(std::string_view name) {
   std::string path = system_path(name);
   if (path.empty()) return false;

@@ -117,6 +117,9 @@ UnitForm unit_form(int unit);
 // compared by what they are (device and inode: a hard link reaches the
 // file it links), and a name not yet on the disk by its full path.
 int unit_of_file(std::string_view name);
+// 0 when the file `name` reaches may be read; otherwise the system's
+// reason (errno) why not.
+int unit_read_refusal(std::string_view name);
 bool unit_file_exists(std::string_view name);
 
 // The run's scratch files ("tvdflt.ra", "TVDFLT.GRD", the console files

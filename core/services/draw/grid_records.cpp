@@ -22,6 +22,15 @@ bool grid_block_reals_finite(const int32_t* block) {
   return true;
 }
 
+bool plot_block_reals_finite(const int32_t* block) {
+  for (int word : {kPwViewSize, kPwGridX1, kPwGridY1, kPwGridX2, kPwGridY2, kPwGridDX, kPwGridDY, kPwDensityElevation}) {
+    float v;
+    std::memcpy(&v, &block[word - 1], sizeof v);
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
 void grid_too_large(const char* who, long long size, long long max_nodes) {
   msg_put(1, std::string("+++GRID TOO LARGE TO BE READ BY THIS ") + who);
   msg_put(2, "SIZE READ = " + grid_int_field(size, 5) + " MAXIMUM SIZE = " + grid_int_field(max_nodes, 5));
@@ -48,7 +57,7 @@ void grid_header_transfer(IoMode mode, int unit, int& status) {
   if (status != 0) return;
   io_rec_xfer4(h.plot, kPlotBlockWords, unit, mode, status);
   if (mode != kIoRead || status != 0) return;
-  if (!grid_block_reals_finite(h.block)) {
+  if (!grid_block_reals_finite(h.block) || !plot_block_reals_finite(h.plot)) {
     status = kIoNotANumber;
     return;
   }

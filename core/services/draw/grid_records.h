@@ -38,6 +38,9 @@ bool grid_sizes_fit(long long nx, long long ny, long long max_nodes);
 // scale) are numbers: no file the system writes holds anything else there,
 // and a window of NaN would reach every plot and grid after the read.
 bool grid_block_reals_finite(const int32_t* block);
+// The same of the reals of a plot block read from a file (the grid's
+// window and spacing, the view size, the density elevation).
+bool plot_block_reals_finite(const int32_t* block);
 // "+++GRID TOO LARGE TO BE READ BY THIS " `who`, with the size read and the
 // largest size, as one error message.
 void grid_too_large(const char* who, long long size, long long max_nodes);

@@ -11,7 +11,6 @@ RETU
 READ
 s
 cut.sol
-RETU
 SOLV
 CHECK
 HEAD 60 0

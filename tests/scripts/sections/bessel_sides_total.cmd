@@ -3,7 +3,6 @@
 READ
 s
 sides.sol
-r
 CHECK
 HEAD 0 0
 RETU

@@ -1,6 +1,6 @@
 READ
 s
 layers7.sol
+READ
 s
 zones301.sol
-r

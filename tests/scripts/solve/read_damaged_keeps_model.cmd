@@ -28,9 +28,9 @@ RETU
 READ
 S
 cut.sol
+READ
 S
 damaged.sol
-R
 CHECK
 HEAD 100 100
 DISC -400 300

@@ -45,7 +45,6 @@ RETU
 READ
 s
 notes.txt
-r
 WIND
 CHECK
 HEAD 300 -99.8

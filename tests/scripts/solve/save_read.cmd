@@ -19,7 +19,7 @@ TIME 7
 READ
 s
 junk.bin
+READ
 s
 empty.sol
-r
 TIME

@@ -31,6 +31,7 @@ void fe_fatal_error(const int32_t* ints, int n);
 void fe_write_model_line(const int32_t* ints, int n);
 void fe_print_line(const int32_t* ints, int n);
 void fe_write_failed(const int32_t* name, int n, const int32_t* reason, int m);
+void fe_read_failed(const int32_t* name, int n, const int32_t* reason, int m);
 bool fe_parse_real(const int32_t* ints, int n, double& value);
 void fe_send_run_file_name();
 int fe_is_one_shot();

@@ -61,6 +61,11 @@ void gui_print_line(std::string_view text);
 // end tells its user outside the core's own lines (the console program on
 // standard error) and remembers that a write of the run failed.
 void gui_write_failed(std::string_view name, std::string_view reason);
+// A file that a command file (or input that no user types) names for the
+// core to read could not be opened, and the command that wanted it was
+// given up: its name and the reason.  The front end tells its user outside
+// the core's own lines and remembers that a read of the run failed.
+void gui_read_failed(std::string_view name, std::string_view reason);
 void gui_discard_text(std::string_view text);
 
 // Reads one double from the start of the text (at most 80 characters) the
