@@ -103,6 +103,11 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
     if (!text.empty() && text != "UNNAMED") std::fprintf(out, "titl\n%.*s\n", static_cast<int>(text.size()), text.data());
   }
   if (boundingPolygon != nullptr && (!selectedOnly || boundingPolygon->IsSelected())) boundingPolygon->WriteInput(out);
+  // The modules' settings that change results and that no element's line
+  // carries (a discharge factor, far factors), ahead of the elements they
+  // act on.
+  if (!selectedOnly)
+    for (const std::string& line : core_module_settings_lines()) std::fprintf(out, "%s\n", line.c_str());
   const int layers = ModelValues().LayerCount();
   const auto writePolygons = [this, out, selectedOnly] {
     if (selectedOnly)

@@ -1,0 +1,50 @@
+// The module settings that change results and that no element's line of
+// the model file carries: written as blocks of their own ahead of the
+// elements, when they differ from their values at the start of a run.
+#include <string>
+#include <vector>
+
+#include "arel/arel_tables.h"
+#include "bridge/core_calls.h"
+#include "command/str_utils.h"
+#include "elements/wells.h"
+
+namespace {
+
+// The start values, as a run begins and as the modules' resets leave them.
+constexpr float kWellFactorStart = 1.0f;
+constexpr float kWellSbfarStart = 400.0f;
+constexpr float kArelFarFactorStart = 1.5f;
+
+void setting(std::vector<std::string>& block, const char* word, double value) {
+  block.push_back(std::string("  ") + word + " " + str_exact_number(value));
+}
+
+void add_block(std::vector<std::string>& lines, const char* module, const std::vector<std::string>& block) {
+  if (block.empty()) return;
+  lines.emplace_back(module);
+  lines.insert(lines.end(), block.begin(), block.end());
+  lines.emplace_back("  return");
+}
+
+}  // namespace
+
+std::vector<std::string> core_module_settings_lines() {
+  std::vector<std::string> lines;
+  // WELL: FACT multiplies the discharges entered after it (the front end
+  // holds them as typed); SBFA the superblocks' far radius of the wells.
+  std::vector<std::string> well;
+  if (well_factor() != kWellFactorStart) setting(well, "fact", well_factor());
+  if (well_sbfar() != kWellSbfarStart && well_sbfar_scale() > 0.0f)
+    setting(well, "sbfa", 2.0 * well_sbfar() / well_sbfar_scale());
+  add_block(lines, "well", well);
+  // AREL: the far factor of the elements' series and the superblocks' far
+  // factor (SBFA takes twice the factor kept).
+  ArelFileState arel;
+  arel_file_state_get(arel);
+  std::vector<std::string> area;
+  if (arel.far_factor != kArelFarFactorStart) setting(area, "rarf", arel.far_factor);
+  if (arel.sbfar != kArelSbfarStart) setting(area, "sbfa", 2.0 * arel.sbfar);
+  add_block(lines, "arel", area);
+  return lines;
+}
