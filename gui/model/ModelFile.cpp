@@ -171,7 +171,10 @@ std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {
     if (selectedOnly && !string->IsSelected()) continue;
     for (int e = 0; e < string->ElementCount(); ++e) {
       const CurviElement_c* element = string->ElementAt(e);
-      for (int d = 0; d < element->DataPointCount(); ++d) labelled += !element->DataPointAt(d)->Label().empty();
+      // The numbers "#1", "#2", ... that new points take are no labels of
+      // the user's.
+      for (int d = 0; d < element->DataPointCount(); ++d)
+        labelled += element->DataPointAt(d)->LabelGiven() && !element->DataPointAt(d)->Label().empty();
     }
   }
   if (labelled > 0) text += "  the label(s) of " + std::to_string(labelled) + " string data point(s)\n";
