@@ -30,6 +30,10 @@
 #             placed with the tool's values, then edited with the edit
 #             tool to a radius of -1, is refused too and keeps the values
 #             it had: the canvas shows it and the core lists it;
+#   browser   Project > Open and Save As through the file browser, as a
+#             user clicks: a double-click on a folder whose listing puts a
+#             file under the pointer, a single click on that file, typed
+#             names; no file runs or is replaced that the user did not name;
 #   settings  a settings.json with numbers beyond what a double holds, a
 #             negative window size and values of another type: the window
 #             opens at the default size with the box of notes, the notes are
