@@ -172,7 +172,8 @@ TEST_F(ReopenedModel, ADoubleRootElementWithPolesOpensAgainWithoutAMessage) {
 // Every kind of element the front end holds, each optional parameter of its
 // data line and the module settings that change results set to a value
 // other than its default: the saved file opened again gives the same heads
-// at the element, without density points and with them.
+// at the element, without density points and with them.  (Well-area
+// elements typed in the WARE module are named in Save's warning instead.)
 TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSameHeads) {
   const std::vector<std::string> aquifer = {"AQUI", "PERM 15", "THIC 20", "BASE 5", "RETU",
                                             "GIVE", "UNIF 0.8 30", "RETU", "REFE", "-3000 0 40", "RETU"};
@@ -211,6 +212,14 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
       {"doublets of another order",
        {"DOUB", "ORDE 4", "ELEM", "200 -200", "300 -200", "300 -100", "200 -100", "RETU"},
        {{1, 250.0, -150.0}, {1, 320.0, -150.0}}},
+      {"resistance varels with their thicknesses",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "POLY VA", "RESI",
+        "320 20 100 25 6.5 [r1]", "370 60 100 24 7.5 [r2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}},
+      {"leaky varels with their porosities",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "POLY VA", "LEAK",
+        "320 20 100 0.27 [l1]", "370 60 100 0.21 [l2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}},
       {"wells with their radii",
        {"WELL", "GIVE", "400 0 500 0.45 [given]", "HEAD", "600 100 37.5 0.35 [head]", "RETU"},
        {{1, 400.6, 0.0}, {1, 600.4, 100.0}}},
