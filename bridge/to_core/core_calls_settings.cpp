@@ -1,12 +1,15 @@
 // The module settings that change results and that no element's line of
 // the model file carries: written as blocks of their own ahead of the
-// elements, when they differ from their values at the start of a run.
+// elements, when they differ from their values at the start of a run (or,
+// where a reset gives other values than the start, whenever the module
+// has elements).
 #include <string>
 #include <vector>
 
 #include "arel/arel_tables.h"
 #include "bridge/core_calls.h"
 #include "command/str_utils.h"
+#include "elements/doublets.h"
 #include "elements/wells.h"
 
 namespace {
@@ -46,5 +49,15 @@ std::vector<std::string> core_module_settings_lines() {
   if (arel.far_factor != kArelFarFactorStart) setting(area, "rarf", arel.far_factor);
   if (arel.sbfar != kArelSbfarStart) setting(area, "sbfa", 2.0 * arel.sbfar);
   add_block(lines, "arel", area);
+  // DOUB: the tolerance and the far field of the doublets (a run starts
+  // with other values than a reset leaves).
+  std::vector<std::string> doublet;
+  if (doublet_count_get() > 0) {
+    setting(doublet, "tole", doublet_tolerance());
+    setting(doublet, "far", doublet_far_distance());
+    setting(doublet, "term", doublet_far_term_count());
+    setting(doublet, "mint", doublet_min_terms());
+  }
+  add_block(lines, "doublet", doublet);
   return lines;
 }
