@@ -11,6 +11,7 @@
 #include "command/str_utils.h"
 #include "elements/doublets.h"
 #include "elements/wells.h"
+#include "varel/varel_tables.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void add_block(std::vector<std::string>& lines, const char* module, const std::v
 
 }  // namespace
 
-std::vector<std::string> core_module_settings_lines() {
+std::vector<std::string> core_module_settings_lines(bool doublets, bool varels) {
   std::vector<std::string> lines;
   // WELL: FACT multiplies the discharges entered after it (the front end
   // holds them as typed); SBFA the superblocks' far radius of the wells.
@@ -52,12 +53,34 @@ std::vector<std::string> core_module_settings_lines() {
   // DOUB: the tolerance and the far field of the doublets (a run starts
   // with other values than a reset leaves).
   std::vector<std::string> doublet;
-  if (doublet_count_get() > 0) {
+  if (doublets) {
     setting(doublet, "tole", doublet_tolerance());
     setting(doublet, "far", doublet_far_distance());
     setting(doublet, "term", doublet_far_term_count());
     setting(doublet, "mint", doublet_min_terms());
   }
   add_block(lines, "doublet", doublet);
+  // VARE: the accuracy of the varels' fits and series, their mode and the
+  // superblocks' far factor (the module's reset leaves other values than a
+  // run starts with).
+  std::vector<std::string> varel;
+  if (varels) {
+    const VarelSettings& v = vt().settings;
+    setting(varel, "rmlt", v.tolerance);
+    setting(varel, "far", v.far_radius);
+    varel.push_back("  root " + str_exact_number(v.root_low) + " " + str_exact_number(v.root_high));
+    setting(varel, "node", v.node_tolerance);
+    setting(varel, "fter", v.far_terms);
+    setting(varel, "fzmt", v.far_zm_terms);
+    setting(varel, "term", v.max_terms);
+    setting(varel, "zmfa", v.zm_far_radius);
+    setting(varel, "fcte", v.contour_far_terms);
+    setting(varel, "cfar", v.contour_far_radius);
+    // APTE n keeps n - 1 terms (and 1 for n = 1).
+    setting(varel, "apte", v.approx_degree + 1);
+    varel.emplace_back(v.approx_mode ? "  appr" : "  exac");
+    setting(varel, "sbfa", 2.0 * v.sbfa_half);
+  }
+  add_block(lines, "vare", varel);
   return lines;
 }

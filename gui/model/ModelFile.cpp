@@ -107,7 +107,8 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
   // carries (a discharge factor, far factors), ahead of the elements they
   // act on.
   if (!selectedOnly)
-    for (const std::string& line : core_module_settings_lines()) std::fprintf(out, "%s\n", line.c_str());
+    for (const std::string& line : core_module_settings_lines(DoubletCount() > 0, VarelCount() > ArelCount()))
+      std::fprintf(out, "%s\n", line.c_str());
   const int layers = ModelValues().LayerCount();
   const auto writePolygons = [this, out, selectedOnly] {
     if (selectedOnly)
