@@ -98,7 +98,8 @@ void LabelField(const char* name, std::string& label) {
   std::snprintf(text, sizeof text, "%s", label.c_str());
   const auto filter = [](ImGuiInputTextCallbackData* data) { return LabelCanHold(data->EventChar) ? 0 : 1; };
   ImGui::InputText(name, text, sizeof text, ImGuiInputTextFlags_CallbackCharFilter, filter);
-  if (ImGui::IsItemActive()) ImGui::TextDisabled("%s", kLabelFieldNote);
+  // Said beside the pointer, so that the fields below stay where they are.
+  if (ImGui::IsItemActive() || ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kLabelFieldNote);
   label = text;
 }
 

@@ -48,7 +48,7 @@ inline constexpr int kLabelFieldMax = 14;
 inline constexpr const char* kLabelFieldNote = "A label holds 14 characters, none of [ ] ( ) , =";
 bool LabelCanHold(unsigned int character);
 // The label field of a dialog: takes only what a label can hold, and says
-// so while it has the keyboard.
+// so while it has the keyboard or the pointer.
 void LabelField(const char* name, std::string& label);
 // The view's Escape flag closes the focused window: clears `open` and the
 // flag; otherwise the flag stays set for the focused window.
