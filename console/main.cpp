@@ -33,11 +33,12 @@ void note_working_folder() {
 }
 
 void usage(std::ostream& out) {
-  out << "usage: tavro-core [--help] [command-file ...]\n"
+  out << "usage: tavro-core [--help] [--] [command-file ...]\n"
          "\n"
          "Runs the TAVRO core without a window: initialises it, runs \"Initaem.dat\"\n"
          "from the working directory when it exists, runs each command file in turn,\n"
-         "then reads commands from standard input until its end or STOP.\n"
+         "then reads commands from standard input until its end or STOP.  \"--\" ends\n"
+         "the options: every argument after it names a command file.\n"
          "\n"
          "Exit status: 0 after a normal end, 1 after a fatal stop, 2 for a bad option,\n"
          "3 when a command file cannot be opened (nothing after it runs), 4 when a\n"

@@ -80,6 +80,29 @@ void FocusOnAppear() {
   if (ImGui::IsWindowAppearing() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
 }
 
+bool LabelCanHold(unsigned int character) {
+  switch (character) {
+    case '[':
+    case ']':
+    case '(':
+    case ')':
+    case ',':
+    case '=':
+    case '\t': return false;
+    default: return character >= ' ';
+  }
+}
+
+void LabelField(const char* name, std::string& label) {
+  char text[kLabelFieldMax + 1] = {};
+  std::snprintf(text, sizeof text, "%s", label.c_str());
+  const auto filter = [](ImGuiInputTextCallbackData* data) { return LabelCanHold(data->EventChar) ? 0 : 1; };
+  ImGui::InputText(name, text, sizeof text, ImGuiInputTextFlags_CallbackCharFilter, filter);
+  // Said beside the pointer, so that the fields below stay where they are.
+  if (ImGui::IsItemActive() || ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kLabelFieldNote);
+  label = text;
+}
+
 void CloseOnEscape(bool& open) {
   if (main_view == nullptr || !main_view->EscapePressed()) return;
   if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) return;

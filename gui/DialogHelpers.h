@@ -39,6 +39,17 @@ void PositionNextWindow(ImVec2 position, bool& flag, ImVec2 pivot);
 void PlaceNextWindow(ImVec2 position, ImVec2 size, bool& flag, ImVec2 pivot);
 void CenterNextWindow(bool& flag);
 void FocusOnAppear();
+
+// What an element's label can hold, as the core reads it back from a model
+// file: at most 14 characters, none of them a bracket (which ends or starts
+// a label), a parenthesis, "=" or "," (which the core's lines take as
+// blanks between words).  A "_" stands for a blank.
+inline constexpr int kLabelFieldMax = 14;
+inline constexpr const char* kLabelFieldNote = "A label holds 14 characters, none of [ ] ( ) , =";
+bool LabelCanHold(unsigned int character);
+// The label field of a dialog: takes only what a label can hold, and says
+// so while it has the keyboard or the pointer.
+void LabelField(const char* name, std::string& label);
 // The view's Escape flag closes the focused window: clears `open` and the
 // flag; otherwise the flag stays set for the focused window.
 void CloseOnEscape(bool& open);

@@ -56,7 +56,43 @@ void FileBrowser::SetPwd(const fs::path& directory) {
   Refresh();
 }
 
-void FileBrowser::Refresh() { entries_ = ListDirectory(pwd_, {CurrentFilter()}); }
+void FileBrowser::Refresh() {
+  entries_ = ListDirectory(pwd_, {CurrentFilter()});
+  // A new listing: no click made before it pairs with a click on it.
+  ++listing_;
+  lastClick_ = -1;
+}
+
+bool FileBrowser::TakeClick(int entry, bool doubleClick) {
+  const bool pairs = lastClick_ == entry && lastClickListing_ == listing_;
+  if (doubleClick && !pairs) {
+    // The second click of a double-click whose first click fell elsewhere
+    // (on the folder it entered, whose listing put this entry under the
+    // pointer): the user named nothing here.  The click after it starts
+    // afresh.
+    lastClick_ = -1;
+    return false;
+  }
+  lastClick_ = doubleClick ? -1 : entry;
+  lastClickListing_ = listing_;
+  return true;
+}
+
+void FileBrowser::ClickEntry(int entry, bool doubleClick) {
+  if (entry < 0 || entry >= static_cast<int>(entries_.size())) return;
+  if (!TakeClick(entry, doubleClick)) return;
+  const BrowserEntry e = entries_[entry];
+  if (e.isDirectory) {
+    // A folder is entered by its first click; the second click of a
+    // double-click on it is the listing's, not taken (above).
+    if (doubleClick) return;
+    SetPwd(e.name == ".." ? pwd_.parent_path() : pwd_ / e.name);
+    focusName_ = true;
+    return;
+  }
+  typed_ = e.name;
+  if (doubleClick) Confirm();
+}
 
 void FileBrowser::SelectFilter(int index) {
   if (index < 0 || index >= static_cast<int>(filters_.size())) return;
@@ -102,23 +138,23 @@ void FileBrowser::Display() {
   ImGui::TextUnformatted(pwd_.string().c_str());
   const float footer = 2.0f * ImGui::GetFrameHeightWithSpacing();
   ImGui::BeginChild("listing", ImVec2(0, -footer), true);
-  std::string enter;
-  for (const BrowserEntry& e : entries_) {
-    const std::string label = e.isDirectory ? "[D] " + e.name : "    " + e.name;
+  // A click acts after the listing is drawn: entering a folder lists
+  // another one.
+  int clicked = -1;
+  bool doubleClicked = false;
+  entryRects_.clear();
+  for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+    const BrowserEntry& e = entries_[i];
+    const std::string label = (e.isDirectory ? "[D] " : "    ") + e.name + "##" + std::to_string(i);
     if (ImGui::Selectable(label.c_str(), !e.isDirectory && e.name == typed_, ImGuiSelectableFlags_AllowDoubleClick)) {
-      if (e.isDirectory)
-        enter = e.name;
-      else {
-        typed_ = e.name;
-        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) Confirm();
-      }
+      clicked = i;
+      doubleClicked = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     }
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    entryRects_.push_back({min.x, min.y, max.x, max.y});
   }
   ImGui::EndChild();
-  if (!enter.empty()) {
-    SetPwd(enter == ".." ? pwd_.parent_path() : pwd_ / enter);
-    focusName_ = true;
-  }
+  if (clicked >= 0) ClickEntry(clicked, doubleClicked);
 
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
   // The name field has the keyboard when the browser opens and after it

@@ -5,6 +5,7 @@
 // directory and file name.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,9 +70,21 @@ class FileBrowser {
   // enters it; any other name is chosen, with the filter's extension
   // added in the save browser when it has none.
   void Confirm();
+  // A click on entry `entry` of the listing as it stands, the second of a
+  // double-click or not: a folder is entered by a single click, a file's
+  // name goes into the name field, and a double-click on a file chooses
+  // it.  A double-click counts only when both its clicks fall on the same
+  // entry of the same listing: its second click on another entry, or on a
+  // listing that its first click brought (a folder entered), is not taken.
+  void ClickEntry(int entry, bool doubleClick);
+  const std::vector<BrowserEntry>& Entries() const { return entries_; }
+  // Where each entry of the listing was drawn in the last frame (min x,
+  // min y, max x, max y, in the window's pixels).
+  const std::vector<std::array<float, 4>>& EntryRects() const { return entryRects_; }
 
  private:
   void Refresh();
+  bool TakeClick(int entry, bool doubleClick);
 
   bool saving_;
   std::string title_ = "File";
@@ -86,6 +99,12 @@ class FileBrowser {
   bool opened_ = false;
   int filterIndex_ = 0;
   bool focusName_ = false;  // the name field takes the keyboard in the next frame
+  // Each listing has its number; the last click taken, on which entry of
+  // which listing (-1: none that a click can pair with).
+  long listing_ = 0;
+  long lastClickListing_ = -1;
+  int lastClick_ = -1;
+  std::vector<std::array<float, 4>> entryRects_;
 };
 
 }  // namespace aem

@@ -194,6 +194,7 @@ int TavroView::Setup(const std::string& settingsPath) {
 
   showConsole_ = true;
   console_.InitCore();
+  SkipStartupGridContours();
   graphics_window->InitWindowFromCore();
   SetupTools();
   showInputTools_ = true;
@@ -790,6 +791,14 @@ bool TavroView::ContoursOwed() const {
   return core_grid_changed() && !core_grid_is_missing() && core_grid_serial() != plottedGrid_;
 }
 
+void TavroView::SkipStartupGridContours() {
+  // The start-up grid (the base elevation, which the core makes before any
+  // command) is no grid of the user's: it is not contoured, so that a model
+  // that the start-up file or the user changes next does not show its
+  // contours with the warning that the grid is of the model before.
+  plottedGrid_ = core_grid_serial();
+}
+
 void TavroView::NoteContourPlot() {
   plottedGrid_ = core_grid_serial();
   plotPending_ = false;
@@ -818,6 +827,7 @@ void TavroView::NewModel() {
     core_startup_grid();
   });
   model_container->NoteStartupModel();
+  SkipStartupGridContours();
   element_model::Clear();
   for (int code = 2; code <= 10; ++code) values_.ClearModified(code);
   plotPending_ = false;

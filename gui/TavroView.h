@@ -132,6 +132,8 @@ class TavroView {
   // container's read-back calls it, and the frame update after the lines
   // that the dialogs queued.
   void NoteNewGrid();
+  // The grid as it stands counts as contoured (after the start-up grid).
+  void SkipStartupGridContours();
   // The contours of the present grid are being drawn or cleared (the
   // core's PLOT, its reads, or the view's own plot): the automatic plot
   // is not owed for that grid, and does not draw its default levels over

@@ -52,6 +52,7 @@ float OkRowWidth(const CUKindInfo& kind, float coordinatesWidth) {
 
 void CU_c::ApplyEdits(double x0, double y0, const std::string& labelText, float editedWidth, const float* values) {
   if (x != x0 || y != y0) changed = 1;
+  if (labelText != Label()) labelGiven_ = !labelText.empty();
   SetLabel(labelText);
   const auto take = [this](double& stored, float edited) {
     if (static_cast<float>(stored) == edited) return;
@@ -88,7 +89,7 @@ void CU_c::ShowPropertyWindow() {
   ImGui::Separator();
   ImGui::PushItemWidth(StandardFieldWidth());
   FocusOnAppear();
-  ImGui::InputText("Label", &g_data.label);
+  LabelField("Label", g_data.label);
   ImGui::InputFloat("Width", &g_data.width, 0.0f, 0.0f, "%.3f");
   for (int f = 0; f < kind.valueCount; ++f)
     ImGui::InputFloat(kind.fieldLabel[f], &g_data.values[kind.fieldValue[f]], 0.0f, 0.0f, "%.3f");

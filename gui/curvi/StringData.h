@@ -143,6 +143,9 @@ class CU_c : public Element_c {
   void ApplyEdits(double x0, double y0, const std::string& labelText, float editedWidth, const float* values);
   double Value(int i) const { return value[i]; }
   const CUKindInfo& Info() const { return info_; }
+  // Whether the label is one the user gave in the dialog (not the number
+  // "#n" that a new point takes).
+  bool LabelGiven() const { return labelGiven_; }
 
   double x = 0.0, y = 0.0;
   CurviElement_c* element = nullptr;
@@ -162,6 +165,7 @@ class CU_c : public Element_c {
 
  private:
   const CUKindInfo& info_;
+  bool labelGiven_ = false;
 };
 
 class CULeaky_c final : public CU_c {

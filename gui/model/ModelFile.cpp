@@ -103,6 +103,12 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
     if (!text.empty() && text != "UNNAMED") std::fprintf(out, "titl\n%.*s\n", static_cast<int>(text.size()), text.data());
   }
   if (boundingPolygon != nullptr && (!selectedOnly || boundingPolygon->IsSelected())) boundingPolygon->WriteInput(out);
+  // The modules' settings that change results and that no element's line
+  // carries (a discharge factor, far factors), ahead of the elements they
+  // act on.
+  if (!selectedOnly)
+    for (const std::string& line : core_module_settings_lines(DoubletCount() > 0, VarelCount() > ArelCount()))
+      std::fprintf(out, "%s\n", line.c_str());
   const int layers = ModelValues().LayerCount();
   const auto writePolygons = [this, out, selectedOnly] {
     if (selectedOnly)
@@ -166,7 +172,10 @@ std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {
     if (selectedOnly && !string->IsSelected()) continue;
     for (int e = 0; e < string->ElementCount(); ++e) {
       const CurviElement_c* element = string->ElementAt(e);
-      for (int d = 0; d < element->DataPointCount(); ++d) labelled += !element->DataPointAt(d)->Label().empty();
+      // The numbers "#1", "#2", ... that new points take are no labels of
+      // the user's.
+      for (int d = 0; d < element->DataPointCount(); ++d)
+        labelled += element->DataPointAt(d)->LabelGiven() && !element->DataPointAt(d)->Label().empty();
     }
   }
   if (labelled > 0) text += "  the label(s) of " + std::to_string(labelled) + " string data point(s)\n";

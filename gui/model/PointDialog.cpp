@@ -11,6 +11,8 @@
 
 namespace aem {
 
+static_assert(kLabelFieldMax == kLabelTextMax, "the label field takes what an element's label holds");
+
 void OpenPointDialog(Point_c& element, PointDialogBuffers& d, const DialogField* fields, int n) {
   n = std::clamp(n, 0, PointDialogBuffers::kFields);
   element.BeginEdit();
@@ -70,7 +72,7 @@ void ShowPointDialog(Point_c& element, PointDialogBuffers& d, const std::string&
   ImGui::Separator();
   ImGui::PushItemWidth(StandardFieldWidth());
   FocusOnAppear();
-  ImGui::InputText("Label", &d.label);
+  LabelField("Label", d.label);
   for (int i = 0; i < n; ++i) ImGui::InputFloat(fields[i].label, &d.values[i], 0.0f, 0.0f, "%.3f");
   ImGui::PopItemWidth();
   ImGui::Separator();

@@ -352,7 +352,7 @@ void MLGiven_c::TakeValuePlaces(const double* places) { strength = places[kStren
 void MLMRes_c::WriteInput(FILE* file) {
   if (IsArel()) {
     WriteCorners(file);
-    WriteModelLine(file, " ", {values[0], values[1], values[2], values[3], values[4]}, WrittenLabel());
+    WriteModelLine(file, " ", {values[0], values[1], values[2], values[3], values[4], thickness}, WrittenLabel());
   } else {
     WriteModelLine(file, " ", {x, y, thickness}, WrittenLabel());
   }

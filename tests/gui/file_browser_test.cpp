@@ -49,6 +49,33 @@ class HeadlessImGui {
     ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
     Frames(browser);
   }
+  // A click of the left button on entry `name` of the listing where the
+  // next frame draws it: pointer there, button down, a frame, up,
+  // a frame.  Two clicks one after the other are a double-click (within
+  // Dear ImGui's time and distance).
+  bool Click(aem::FileBrowser& browser, const std::string& name) {
+    Frames(browser);  // the listing as the user sees it now
+    const auto& entries = browser.Entries();
+    const auto& rects = browser.EntryRects();
+    for (std::size_t i = 0; i < entries.size() && i < rects.size(); ++i) {
+      if (entries[i].name != name) continue;
+      return ClickAt(browser, (rects[i][0] + rects[i][2]) / 2, (rects[i][1] + rects[i][3]) / 2);
+    }
+    return false;
+  }
+  bool ClickAt(aem::FileBrowser& browser, float x, float y) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(x, y);
+    io.MouseDown[0] = true;
+    Frames(browser);
+    io.MouseDown[0] = false;
+    Frames(browser);
+    return true;
+  }
+  // Time passes without input (longer than a double-click's time).
+  void Pause(aem::FileBrowser& browser) {
+    for (int i = 0; i < 40; ++i) Frames(browser);
+  }
   void PressEnter(aem::FileBrowser& browser) {
     ImGui::GetIO().KeysDown[kEnter] = true;
     Frames(browser);
@@ -229,4 +256,84 @@ TEST(FileBrowserSave, ANameTypedIntoTheSaveBrowserIsChosenWithTheFiltersExtensio
   imgui.PressEnter(browser);
   ASSERT_TRUE(browser.HasSelected());
   EXPECT_EQ(browser.GetSelected(), "my model.dat");
+}
+
+// The clicks of a user in the listing of the save and the open browser, in
+// a folder that holds the folder "my models" with "two wells.dat" in it:
+// whatever lands under the pointer after a folder is entered, no file is
+// chosen that the user did not double-click on, or name and confirm.
+TEST(FileBrowserClicks, ADoubleClickCountsOnlyWhenBothClicksFallOnTheSameEntryOfTheSameListing) {
+  ScratchFolder folder("gui_browser_clicks");
+  const fs::path models = folder.path / "my models";
+  fs::create_directories(models);
+  std::ofstream(models / "two wells.dat") << "x";
+  std::ofstream(models / "a pond.dat") << "x";
+  // The row of "[D] my models" in the folder's listing is the row of a file
+  // in the listing of "my models" (both next after ".."): the second click
+  // of a double-click on the folder falls on that file.
+  ASSERT_EQ(Names(aem::ListDirectory(folder.path, {".dat"}))[1], "/my models");
+  ASSERT_EQ(Names(aem::ListDirectory(models, {".dat"}))[1], "a pond.dat");
+  enum Step { click, doubleClick, pause };
+  struct Case {
+    const char* what;
+    bool saving;
+    std::vector<std::pair<Step, const char*>> steps;
+    const char* chosen;  // nullptr: nothing chosen
+    fs::path pwd;
+    const char* name;  // in the name field at the end, when nothing was chosen
+  };
+  const Case cases[] = {
+      {"save: a double-click on a folder enters it and chooses nothing", true,
+       {{doubleClick, "my models"}}, nullptr, models, ""},
+      {"open: a double-click on a folder enters it and chooses nothing", false,
+       {{doubleClick, "my models"}}, nullptr, models, ""},
+      {"save: a double-click on a folder, then on the file beneath", true,
+       {{doubleClick, "my models"}, {pause, ""}, {doubleClick, "two wells.dat"}}, "two wells.dat", models, ""},
+      {"open: a double-click on a file chooses it", false,
+       {{click, "my models"}, {pause, ""}, {doubleClick, "two wells.dat"}}, "two wells.dat", models, ""},
+      {"open: a click that enters a folder, then at once a click on a file elsewhere: it is named", false,
+       {{click, "my models"}, {click, "two wells.dat"}}, nullptr, models, "two wells.dat"},
+      {"save: the same, then a click on another file: it is named", true,
+       {{click, "my models"}, {click, "a pond.dat"}, {pause, ""}, {click, "two wells.dat"}}, nullptr, models,
+       "two wells.dat"},
+      {"open: a single click names a file and chooses nothing", false,
+       {{click, "my models"}, {pause, ""}, {click, "a pond.dat"}}, nullptr, models, "a pond.dat"},
+      {"open: two quick clicks on two files are no double-click", false,
+       {{click, "my models"}, {pause, ""}, {click, "a pond.dat"}, {click, "two wells.dat"}}, nullptr, models,
+       "two wells.dat"},
+      {"save: a double-click on \"..\" goes up one folder, not two", true,
+       {{doubleClick, "my models"}, {pause, ""}, {doubleClick, ".."}}, nullptr, folder.path, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessImGui imgui;
+    aem::FileBrowser browser(c.saving);
+    browser.SetTitle(c.saving ? "Save As" : "Open");
+    browser.SetTypeFilters({".dat", ".DAT", ".*"});
+    browser.SetPwd(folder.path);
+    browser.Open();
+    imgui.Frames(browser, 3);
+    for (const auto& [step, name] : c.steps) {
+      switch (step) {
+        case click: ASSERT_TRUE(imgui.Click(browser, name)) << name; break;
+        case doubleClick:
+          ASSERT_TRUE(imgui.Click(browser, name)) << name;
+          // The second click where the first one was: the pointer has not
+          // moved, whatever the listing shows there now.
+          imgui.ClickAt(browser, ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y);
+          break;
+        case pause: imgui.Pause(browser); break;
+      }
+    }
+    if (c.chosen == nullptr) {
+      EXPECT_FALSE(browser.HasSelected()) << browser.GetSelected();
+      EXPECT_TRUE(browser.IsOpened());
+      EXPECT_EQ(browser.GetInputName(), c.name);
+    } else {
+      ASSERT_TRUE(browser.HasSelected());
+      EXPECT_EQ(browser.GetSelected(), c.chosen);
+      EXPECT_FALSE(browser.IsOpened());
+    }
+    EXPECT_EQ(browser.GetPwd(), c.pwd.lexically_normal());
+  }
 }

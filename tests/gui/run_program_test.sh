@@ -22,7 +22,11 @@
 #      open, waiting for the user, ended by SIGUSR1 (a signal the window
 #      layer leaves to the program): the status is the signal's, the log
 #      and the output file stand with what the run wrote, and neither the
-#      recording nor a scratch file is left.
+#      recording nor a scratch file is left;
+#   9. no grid made and the model changed by "Initaem.dat": the error
+#      channel (a file) holds no warning of a grid of the model before the
+#      change (the core's start-up grid is no grid of the user's), as in
+#      the console program.
 set -u
 xvfb=$1
 program=$2
@@ -78,6 +82,14 @@ printf '%s\n' SWIT 'ERRO errors.txt' RETU GIVE 'UNIF 0.5 0' RETU REFE '-2000 0 2
 if ! grep -q '^+++ERROR IN WRITING FILE: heads.asc  *+++$' "$scratch/limit/errors.txt" ||
   ! grep -q '^+++ILLEGAL COMMAND IN MAIN+++$' "$scratch/limit/errors.txt"; then
   echo "FAIL limit: errors.txt: $(cat "$scratch/limit/errors.txt" 2>&1)"; failed=1
+fi
+# 9.: the first frame after "Initaem.dat" does not contour the start-up grid.
+mkdir -p "$scratch/startup_grid"
+printf '%s\n' SWIT 'ERRO errors.txt' RETU AQUI 'PERM 20' RETU WELL GIVE '40 20 500 0.2 [W1]' RETU stop \
+  > "$scratch/startup_grid/Initaem.dat"
+run startup_grid 0
+if [ ! -f "$scratch/startup_grid/errors.txt" ] || grep -q 'THE MODEL CHANGED AFTER THIS GRID' "$scratch/startup_grid/errors.txt"; then
+  echo "FAIL startup_grid: errors.txt: $(cat "$scratch/startup_grid/errors.txt" 2>&1)"; failed=1
 fi
 if [ -n "$console_program" ] && [ -n "$example" ]; then
   mkdir -p "$scratch"/{example,example_console}

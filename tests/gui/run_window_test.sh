@@ -30,6 +30,10 @@
 #             placed with the tool's values, then edited with the edit
 #             tool to a radius of -1, is refused too and keeps the values
 #             it had: the canvas shows it and the core lists it;
+#   browser   Project > Open and Save As through the file browser, as a
+#             user clicks: a double-click on a folder whose listing puts a
+#             file under the pointer, a single click on that file, typed
+#             names; no file runs or is replaced that the user did not name;
 #   settings  a settings.json with numbers beyond what a double holds, a
 #             negative window size and values of another type: the window
 #             opens at the default size with the box of notes, the notes are
@@ -633,8 +637,107 @@ settings_case() {
   stop_settings
 }
 
+# --- browser: Open and Save As through the file browser, as a user clicks --
+# A folder "my models" holds "two wells.dat", another model.  Its row in
+# the listing of the working folder is the row of "two wells.dat" in its
+# own listing: the second click of a double-click on the folder falls on
+# that file.  Open: a double-click on "[D] my models", a single click on
+# "two wells.dat", then the name "zz typed.dat" typed into the name field
+# and Enter: only the typed file is run (the other one would write a file
+# of its own).  Save As, with the overwrite setting on (the opened file
+# sets it): a double-click on "[D] my models", then the name "saved model"
+# typed: the new file is written and "two wells.dat" is left as it was.
+browser_case() {
+  local dir=$scratch/browser pid window dump region=300,200,700,500 before title
+  local models=$dir/my\ models
+  mkdir -p "$models"
+  { printf '%s\n' SWIT 'OUTP wells opened.txt' RETU AQUI 'PERM 25' 'THIC 30' 'BASE -10' RETU \
+      REFE '-3000 0 40' RETU WELL GIVE '500120.5 6000210.5 400 0.3 [east well]' \
+      '500380.25 6000190.75 350 0.3 [west well]' RETU
+    for i in $(seq 1 20); do printf '* another model, its notes line %02d: kept as it was written\n' "$i"; done
+  } > "$models/two wells.dat"
+  printf '%s\n' SWIT 'OVER ON' RETU AQUI 'PERM 10' 'THIC 20' 'BASE 0' RETU WELL GIVE '400 0 500 0.2 [typed]' RETU \
+    > "$models/zz typed.dat"
+  cp "$models/two wells.dat" "$dir/two wells.before"
+  start_program "$dir" 120 || return
+  dump=$dir/window.xwd
+  click_at() {
+    xdotool mousemove --window "$window" $(($1 + 6)) $(($2 + 4))
+    sleep 0.1
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+  }
+  # A double-click where the pointer stands: the first click enters the
+  # folder; the second comes in the frames after it, on the new listing.
+  double_click_at() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.1
+    xdotool click --repeat 2 --delay 60 1
+  }
+  # Keys held for a few frames: a press and release within one frame is
+  # not seen by the user interface.
+  hold_key() {
+    xdotool keydown "$1"
+    sleep 0.2
+    xdotool keyup "$1"
+  }
+  # The name field's text replaced by a typed name, then Enter.
+  type_name() {
+    click_at 508 428
+    xdotool keydown ctrl
+    sleep 0.1
+    hold_key a
+    xdotool keyup ctrl
+    xdotool type --delay 50 "$1"
+    hold_key Return
+  }
+  title_is() { [ "$(xdotool getwindowname "$window" 2> /dev/null)" = "$1" ]; }
+  menu_shown() { window_shows "$window" "$dump" "count:$canvas:0,20,200,120" -lt $((before - 1000)); }
+  browser_shown() { window_shows "$window" "$dump" "count:$canvas:$region" -lt 30000; }
+  browser_gone() { window_shows "$window" "$dump" "count:$canvas:$region" -gt 30000; }
+  # Project > <item at y>, then the browser, its rows 20 pixels apart from
+  # ".." at y 214, its name field at y 428.
+  open_browser() {
+    wait_for "the canvas without a box" 120 browser_gone || return 1
+    before=$("$pixels" "$dump" "count:$canvas:0,20,200,120")
+    click_at 38 10
+    wait_for "the Project menu" 120 menu_shown || return 1
+    click_at 30 "$1"
+    wait_for "the file browser" 120 browser_shown
+  }
+  wait_for "the grey canvas" 240 window_shows "$window" "$dump" "count:$canvas:$region" -gt 60000 ||
+    { stop_program; return; }
+  # Open.
+  open_browser 54 || { stop_program; return; }
+  double_click_at 475 234
+  click_at 475 234
+  type_name "zz typed.dat"
+  wait_for "the typed file opened (the window's title)" 120 title_is "TAVRO (Input Mode) -- zz typed.dat" ||
+    { stop_program; return; }
+  # Save As.
+  open_browser 94 || { stop_program; return; }
+  double_click_at 475 234
+  type_name "saved model"
+  wait_for "the model saved under the typed name" 120 grep -q -F '[typed]' "$models/saved model.dat" ||
+    { stop_program; return; }
+  wait_for "the window's title after the save" 60 title_is "TAVRO (Input Mode) -- saved model.dat"
+  stop_program
+  expect browser "runs of the file under the double-click on the folder (Open)" \
+    "$(ls "$dir" | grep -c -x 'wells opened.txt')" -eq 0
+  if cmp -s "$dir/two wells.before" "$models/two wells.dat"; then
+    echo "ok browser: the file under the double-click on the folder (Save As) is as it was ($(wc -c < "$models/two wells.dat") bytes)"
+  else
+    fail "browser: two wells.dat was replaced ($(wc -c < "$dir/two wells.before") bytes became $(wc -c < "$models/two wells.dat"))"
+  fi
+  expect browser "model files in my models" "$(ls "$models" | grep -c '\.dat$')" -eq 3
+}
+
 case $case_name in
   settings) settings_case ;;
+  browser) browser_case ;;
   refused) refused_case ;;
   typing) typing_case ;;
   pointer) pointer_case ;;

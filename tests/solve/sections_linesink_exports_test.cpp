@@ -35,8 +35,10 @@ TEST_F(LinesinkExports, GivenLineSinkBlockAsTheModelFileHoldsIt) {
   e.z2 = {613200.5f, 5999600.5f};
   e.rate = 5;
   ASSERT_TRUE(linesink_append(e));
-  // The bridge drops the trailing blanks of the label line.
-  const std::vector<std::string> expected = {"linesink", "  layer  1",          "  given", " 613200.4 5999200.5",
+  // The bridge drops the trailing blanks of the label line.  The far
+  // factor of the superblocks (1.5 after a reset, which SBFA sets as 3)
+  // comes first: a run starts with another one.
+  const std::vector<std::string> expected = {"linesink", "  sbfa 3", "  layer  1", "  given", " 613200.4 5999200.5",
                                              " 613200.5 5999600.5", " 5 ", "  return"};
   EXPECT_EQ(model_block(), expected);
 }

@@ -34,6 +34,10 @@ template <class Line>
 void model_lines(Line line) {
   if (linesink_count_get() == 0) return;
   line(std::string("linesink"));
+  // The far factor of the superblocks (SBFA takes twice the factor kept):
+  // its value at the start of a run and after a reset differ, so it is
+  // always written.
+  line("  sbfa" + numbers({2.0f * linesink_sbfar()}));
   for (int kind = 1; kind <= kKinds; ++kind) {
     for (int layer = 1; layer <= kLayers; ++layer) {
       const int count = linesink_count_of(kind, layer);

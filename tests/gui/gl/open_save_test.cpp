@@ -223,9 +223,18 @@ TEST(SaveAndOpen, LabelsWithBlanksComeBackAsTheyWere) {
   auto* piece = new CurviElement_c({-200, 300});
   piece->SetPoints({-200, 300}, {-100, 320}, {0, 300}, 0.1);
   river->AddElement(piece);
+  // A point numbered as the tool numbers a new one ("#1"), and one whose
+  // label the user gave in its dialog: only the given label is lost.
+  CU_c* numbered = CU_c::Create(kTypeHeadCU);
+  numbered->SetPoint({-200, 300});
+  numbered->SetLabelNumber(1);
+  piece->AddDataPoint(numbered);
   CU_c* creek = CU_c::Create(kTypeHeadCU);
   creek->SetPoint({0, 300});
-  creek->SetLabel("creek");
+  creek->SetLabelNumber(2);
+  const float values[4] = {};
+  creek->ApplyEdits(creek->x, creek->y, "creek", static_cast<float>(creek->width), values);
+  ASSERT_EQ(creek->Label(), "creek");
   piece->AddDataPoint(creek);
   river->MarkChanged();
   Frames(2);

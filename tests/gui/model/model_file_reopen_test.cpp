@@ -168,3 +168,87 @@ TEST_F(ReopenedModel, ADoubleRootElementWithPolesOpensAgainWithoutAMessage) {
   EXPECT_EQ(reopenMessages.find("CONTROL POINTS MUST BE"), std::string::npos) << reopenMessages;
   EXPECT_NEAR(reopened[0], typed[0], 1e-4 * std::max(1.0f, std::abs(typed[0])));
 }
+
+// Every kind of element the front end holds, each optional parameter of its
+// data line and the module settings that change results set to a value
+// other than its default: the saved file opened again gives the same heads
+// at the element, without density points and with them.  (Well-area
+// elements typed in the WARE module are named in Save's warning instead.)
+TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSameHeads) {
+  const std::vector<std::string> aquifer = {"AQUI", "PERM 15", "THIC 20", "BASE 5", "RETU",
+                                            "GIVE", "UNIF 0.8 30", "RETU", "REFE", "-3000 0 40", "RETU"};
+  const std::vector<std::string> density = {"VDEN", "INPU", "-0.72 502.14 1.17 1011.2",
+                                            "-300.5 -800.25 2.5 1004.5", "RETURN", "RETU"};
+  const char* const corners = "-658 -537 -602 -555 -576 -507 -649 -484";
+  const std::vector<Probe> atArel = {{1, -620.0, -520.0}, {1, -500.0, -400.0}};
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Probe> probes;
+    const char* written = "";  // settings the file must hold (the heads show little of them)
+  };
+  const Case cases[] = {
+      {"a multi-resistance area element on top with its thickness",
+       {"AREL", "TOP", "MRES", std::string(corners) + " 11 178 40.1 39.4 43.6 20 [a1]", "RETU"}, atArel},
+      {"a resistance area element at the bottom with its thickness",
+       {"AREL", "BOTT", "RESI", std::string(corners) + " 150 38.5 12 [a2]", "RETU"}, atArel},
+      {"a leaky area element with its porosity", {"AREL", "LEAK", std::string(corners) + " 250 0.27 [a3]", "RETU"},
+       atArel},
+      {"a given area element", {"AREL", "GIVE", std::string(corners) + " -0.0012 [a4]", "RETU"}, atArel},
+      {"area elements with the module's far factors",
+       {"AREL", "RARF 3", "SBFA 2.5", "RESI", std::string(corners) + " 150 38.5 12 [a5]", "RETU"}, atArel,
+       "arel\n  rarf 3\n  sbfa 2.5\n  return\n"},
+      {"a head line-sink with the module's far factor",
+       {"LINE", "SBFA 3", "HEAD", "-200 300 200 350 38.2 [river]", "RETU"}, {{1, 0.0, 330.0}, {1, 0.0, 360.0}},
+       "linesink\n  sbfa 3\n"},
+      {"a resistance line-sink with its width",
+       {"LINE", "RESI", "-200 300 200 350 20 38.2 4.5 [ditch]", "RETU"}, {{1, 0.0, 330.0}, {1, 0.0, 360.0}}},
+      {"a double-root crack with the module's control points and poles",
+       {"DROO", "CONT 1", "POLE 0 1", "DELT 0.238843", "CRAC", "100 -200 300 -150 277.7 0.69 0.3 [crack]", "RETU"},
+       {{1, 200.0, -170.0}, {1, 200.0, -240.0}}},
+      {"wells entered with a discharge factor and the module's far factor",
+       {"WELL", "FACT 2.5", "SBFA 300", "GIVE", "400 0 500 0.45 [given]", "RETU"}, {{1, 400.6, 0.0}, {1, 300.0, 0.0}},
+       "well\n  fact 2.5\n  sbfa 300\n  return\n"},
+      {"doublets of another order",
+       {"DOUB", "ORDE 4", "ELEM", "200 -200", "300 -200", "300 -100", "200 -100", "RETU"},
+       {{1, 250.0, -150.0}, {1, 320.0, -150.0}}},
+      {"resistance varels with their thicknesses",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "POLY VA", "RESI",
+        "320 20 100 25 6.5 [r1]", "370 60 100 24 7.5 [r2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}},
+      {"leaky varels with their porosities",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "POLY VA", "LEAK",
+        "320 20 100 0.27 [l1]", "370 60 100 0.21 [l2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}},
+      {"doublets with the module's far field",
+       {"DOUB", "FAR 1.2", "TERM 4", "MINT 2", "ELEM", "200 -200", "300 -200", "300 -100", "200 -100", "RETU"},
+       {{1, 250.0, -150.0}, {1, 420.0, -150.0}}, "doublet\n  tole 1e-08\n  far 1.2\n  term 4\n  mint 2\n  return\n"},
+      {"varels with the module's far field",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "FAR 1.2", "TERM 4",
+        "POLY VA", "RESI", "320 20 100 25 6.5 [r1]", "370 60 100 24 7.5 [r2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 460.0, 50.0}}, "  far 1.2\n"},
+      {"varels in the exact mode",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "EXAC", "APTE 6",
+        "POLY VA", "RESI", "320 20 100 25 6.5 [r1]", "370 60 100 24 7.5 [r2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 460.0, 50.0}}, "  apte 6\n  exac\n"},
+      {"wells with their radii",
+       {"WELL", "GIVE", "400 0 500 0.45 [given]", "HEAD", "600 100 37.5 0.35 [head]", "RETU"},
+       {{1, 400.6, 0.0}, {1, 600.4, 100.0}}},
+  };
+  for (const bool withDensity : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (withDensity ? ", with density points" : ""));
+      core_reset();
+      std::vector<std::string> lines = aquifer;
+      lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+      if (withDensity) lines.insert(lines.end(), density.begin(), density.end());
+      std::vector<float> typed, reopened;
+      std::string text;
+      SaveAndReopen(lines, c.probes, typed, reopened, text);
+      EXPECT_NE(text.find(c.written), std::string::npos) << text;
+      ASSERT_EQ(typed.size(), reopened.size());
+      for (size_t i = 0; i < typed.size(); ++i)
+        EXPECT_NEAR(reopened[i], typed[i], 1e-5 * std::max(1.0f, std::abs(typed[i]))) << "probe " << i << "\n" << text;
+    }
+  }
+}

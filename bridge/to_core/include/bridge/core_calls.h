@@ -32,6 +32,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/points.h"
 #include "bridge/staged_file.h"
@@ -395,6 +396,14 @@ void core_well_set_layer(int layer);
 int core_well_theiss_count();
 
 // ---------------------------------------------------------------------------
+// The lines of the model file's settings blocks: the module settings that
+// change results and that no element's line carries (WELL FACT and SBFA,
+// AREL RARF and SBFA, DOUB TOLE, FAR, TERM and MINT, the VARE module's
+// fits, series, mode and SBFA), each block when one of its settings
+// differs from its value at the start of a run (the doublets' and the
+// varels' whenever the file holds doublets or varels, as the caller says).
+std::vector<std::string> core_module_settings_lines(bool doublets, bool varels);
+
 // Area elements (arel/arel.h).  Kinds 1 given, 2 resistance, 3
 // multi-resistance, 4 leaky.
 // ---------------------------------------------------------------------------

@@ -1,0 +1,86 @@
+// The module settings that change results and that no element's line of
+// the model file carries: written as blocks of their own ahead of the
+// elements, when they differ from their values at the start of a run (or,
+// where a reset gives other values than the start, whenever the module
+// has elements).
+#include <string>
+#include <vector>
+
+#include "arel/arel_tables.h"
+#include "bridge/core_calls.h"
+#include "command/str_utils.h"
+#include "elements/doublets.h"
+#include "elements/wells.h"
+#include "varel/varel_tables.h"
+
+namespace {
+
+// The start values, as a run begins and as the modules' resets leave them.
+constexpr float kWellFactorStart = 1.0f;
+constexpr float kWellSbfarStart = 400.0f;
+constexpr float kArelFarFactorStart = 1.5f;
+
+void setting(std::vector<std::string>& block, const char* word, double value) {
+  block.push_back(std::string("  ") + word + " " + str_exact_number(value));
+}
+
+void add_block(std::vector<std::string>& lines, const char* module, const std::vector<std::string>& block) {
+  if (block.empty()) return;
+  lines.emplace_back(module);
+  lines.insert(lines.end(), block.begin(), block.end());
+  lines.emplace_back("  return");
+}
+
+}  // namespace
+
+std::vector<std::string> core_module_settings_lines(bool doublets, bool varels) {
+  std::vector<std::string> lines;
+  // WELL: FACT multiplies the discharges entered after it (the front end
+  // holds them as typed); SBFA the superblocks' far radius of the wells.
+  std::vector<std::string> well;
+  if (well_factor() != kWellFactorStart) setting(well, "fact", well_factor());
+  if (well_sbfar() != kWellSbfarStart && well_sbfar_scale() > 0.0f)
+    setting(well, "sbfa", 2.0 * well_sbfar() / well_sbfar_scale());
+  add_block(lines, "well", well);
+  // AREL: the far factor of the elements' series and the superblocks' far
+  // factor (SBFA takes twice the factor kept).
+  ArelFileState arel;
+  arel_file_state_get(arel);
+  std::vector<std::string> area;
+  if (arel.far_factor != kArelFarFactorStart) setting(area, "rarf", arel.far_factor);
+  if (arel.sbfar != kArelSbfarStart) setting(area, "sbfa", 2.0 * arel.sbfar);
+  add_block(lines, "arel", area);
+  // DOUB: the tolerance and the far field of the doublets (a run starts
+  // with other values than a reset leaves).
+  std::vector<std::string> doublet;
+  if (doublets) {
+    setting(doublet, "tole", doublet_tolerance());
+    setting(doublet, "far", doublet_far_distance());
+    setting(doublet, "term", doublet_far_term_count());
+    setting(doublet, "mint", doublet_min_terms());
+  }
+  add_block(lines, "doublet", doublet);
+  // VARE: the accuracy of the varels' fits and series, their mode and the
+  // superblocks' far factor (the module's reset leaves other values than a
+  // run starts with).
+  std::vector<std::string> varel;
+  if (varels) {
+    const VarelSettings& v = vt().settings;
+    setting(varel, "rmlt", v.tolerance);
+    setting(varel, "far", v.far_radius);
+    varel.push_back("  root " + str_exact_number(v.root_low) + " " + str_exact_number(v.root_high));
+    setting(varel, "node", v.node_tolerance);
+    setting(varel, "fter", v.far_terms);
+    setting(varel, "fzmt", v.far_zm_terms);
+    setting(varel, "term", v.max_terms);
+    setting(varel, "zmfa", v.zm_far_radius);
+    setting(varel, "fcte", v.contour_far_terms);
+    setting(varel, "cfar", v.contour_far_radius);
+    // APTE n keeps n - 1 terms (and 1 for n = 1).
+    setting(varel, "apte", v.approx_degree + 1);
+    varel.emplace_back(v.approx_mode ? "  appr" : "  exac");
+    setting(varel, "sbfa", 2.0 * v.sbfa_half);
+  }
+  add_block(lines, "vare", varel);
+  return lines;
+}
