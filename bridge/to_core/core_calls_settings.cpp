@@ -9,8 +9,8 @@
 #include "arel/arel_tables.h"
 #include "bridge/core_calls.h"
 #include "command/str_utils.h"
-#include "elements/doublets.h"
-#include "elements/wells.h"
+#include "doublets/doublets.h"
+#include "wells/wells.h"
 #include "varel/varel_tables.h"
 
 namespace {
