@@ -159,10 +159,16 @@ TEST_F(FileQuestions, PrefixIsAddedOnceAndNeverToAnAbsolutePath) {
   CRFILE(70, kFileFormatted, status, kPrefixSave);
   EXPECT_EQ(unit_name(70), "saves/a.grd");
   unit_close(70);
-  const std::string absolute = (dir_ / "b.grd").string();
+  // An absolute name short enough for a file question wherever the
+  // test's own folder lies.
+  char folder[] = "/tmp/tavro-abs-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string absolute = std::string(folder) + "/b.grd";
   answer(absolute + "\n");
   CRFILE(70, kFileFormatted, status, kPrefixSave);
   EXPECT_EQ(unit_name(70), absolute);
+  unit_close(70);
+  fs::remove_all(folder);
 }
 
 TEST_F(FileQuestions, OpenOldAsksUntilAFileOpens) {
