@@ -196,6 +196,19 @@ void other_model_lines(const Model& m, int layers, std::vector<std::string>& out
   out.insert(out.end(), {"LAYE 1", "RETU", "WELL", "LAYE 1", "GIVE", xy(m, Pt{100.0, 50.0}) + " 300 0.2", "RETU", "SOLV"});
 }
 
+// A setting of the well-area elements that changes no result: the
+// overspecification, read at the next set-up (the settings that start one,
+// R0, POWE, TERM and FTER, make the elements anew), and the far-field
+// radius, which the field reads at once, while no approximate element
+// stands (an exact one is a Bessel well of its own far radius).
+bool warel_setting_changes_none(const Model& m, const std::string& line) {
+  if (line.rfind("OVER ", 0) == 0) return true;
+  if (line.rfind("FAR ", 0) != 0) return false;
+  return std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) {
+    return e.kind == Kind::warel || (e.kind == Kind::warel_layers && e.sub != 1);
+  });
+}
+
 }  // namespace
 
 History replay(const Model& initial, const std::vector<Op>& ops) {
@@ -234,9 +247,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     Step s;
     std::vector<std::string>& out = s.lines;
     // Whether the lines, though not refused as a whole, change no result:
-    // a string the core refuses at entry, the superblocks' far factor while
-    // no expansion was built, the density settings while no density point
-    // stands.
+    // a string the core refuses at entry, a superblock far factor (read at
+    // the next build of the expansions), the density settings while no
+    // density point stands.
     bool changes_none = false;
     switch (op.type) {
       case Op::add: {
@@ -443,10 +456,15 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
             e.pre.push_back(before);
           }
         }
-        changes_none = (!boxes_built && !op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0) ||
+        // The far factors of wells, line-sinks and curvilinear strings
+        // are read when the expansions are built (a solve, BOXS), not
+        // when a field is evaluated: they change no result until then,
+        // whether expansions were built before or not.
+        changes_none = (!op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0 && (!boxes_built || op.module != "AREL")) ||
                        (op.module == "VDEN" && std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) {
                           return e.kind == Kind::density_point;
-                        }));
+                        })) ||
+                       (op.module == "WARE" && !op.lines.empty() && warel_setting_changes_none(m, op.lines[0]));
         out.push_back(op.module);
         out.insert(out.end(), op.lines.begin(), op.lines.end());
         out.push_back("RETU");
@@ -648,7 +666,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     // model solved before it and not changed since.
     if (op.type == Op::solve) solved_since = true;
     if (op.type != Op::block) {
-      const bool touches_none = op.type == Op::tour || op.type == Op::retype ||
+      // Lines refused change nothing: the results after them are those of
+      // the model solved anew, compared whether warned or not.
+      const bool touches_none = op.type == Op::tour || op.type == Op::retype || op.type == Op::refused ||
                                 (op.type == Op::setting && op.module == "AQUI" && !op.lines.empty() &&
                                  op.lines.back().rfind("PORO", 0) == 0);
       harmless = touches_none && solved_since;
