@@ -378,6 +378,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         const std::string other = "hl" + std::to_string(op.number) + ".sol";
         saved[op.number] = m;
         saved_tight[op.number] = tight;
+        // The file carries the state of the last solve: a READ of it later
+        // gives a model with no valid solution when that solve was aborted.
+        saved_aborted[op.number] = aborted;
         save_choice[op.number] = 'S';
         out = {"SAVE", "S", mine, "RESE", "YES"};
         other_model_lines(m, static_cast<int>(op.a), out);
