@@ -229,6 +229,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   // holds: the porosity enters no grid's values (the grid is stale for
   // the drawing of the blocks, not for its warning).
   bool grid_changed = false;
+  // The quantity of the grid made last: measured heads change a grid of
+  // measured heads (MHEA) and of their difference from the heads (ERHE)
+  // alone.
+  std::string grid_kind = "HEAD";
   // Whether the superblocks' expansions were built (a solve, BOXS or the
   // module's SOLV with the boxes on, a solution file read with them): until
   // then the boxes' window, columns and terms change no result.
@@ -265,7 +269,8 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // A doublet takes the order and control points in force at its
         // entry: the final model enters it after the same settings.
         if (e.kind == Kind::doublet_manual) e.pre = doublet_entry_settings(m);
-        changes_none = curvi_refused_at_entry(e);
+        changes_none = curvi_refused_at_entry(e) ||
+                       (e.kind == Kind::mhead_group && grid_kind != "MHEA" && grid_kind != "ERHE");
         m.elements.push_back(e);
         if (touches_zones(m, e.kind)) zones_rebuilt(m);
         break;
@@ -322,6 +327,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         else m.aquifer_overspec = static_cast<int>(op.a);
         out = {"AQUI", (op.number == 0 ? "ORDE " : "OVER ") + std::to_string(static_cast<int>(op.a)), "RETU"};
         if (m.whole && static_cast<int>(op.a) != before) zones_rebuilt(m);
+        // Without a zone there are no zone doublets to make anew.
+        changes_none = std::none_of(m.elements.begin(), m.elements.end(),
+                                    [](const Element& e) { return e.kind == Kind::zone; });
         break;
       }
       case Op::superblock:
@@ -664,7 +672,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     if (op.type == Op::refused_solve) aborted = true;
     if (op.type == Op::solve || op.type == Op::core_reset) aborted = false;
     if (op.type == Op::read && !s.lines.empty() && s.lines[1] != "G") aborted = saved_aborted[op.number];
-    if (s.block.grid && s.after != Step::refused_solve && !aborted) grid_made = true, grid_stale = grid_changed = false;
+    if (s.block.grid && s.after != Step::refused_solve && !aborted) {
+      grid_made = true, grid_stale = grid_changed = false;
+      grid_kind = s.block.grid_kind;
+    }
     // What the next block follows: a change that touches no head, of a
     // model solved before it and not changed since.
     if (op.type == Op::solve) solved_since = true;
