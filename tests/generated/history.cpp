@@ -237,6 +237,8 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   // module's SOLV with the boxes on, a solution file read with them): until
   // then the boxes' window, columns and terms change no result.
   bool boxes_built = false;
+  // The SUPERBLOCK module's OFF mark (superblock below).
+  bool sb_off_mark = false;
   // Whether the last solve was refused (no grid can be made until the next
   // solve), and so for the model of each solution file.
   bool aborted = false;
@@ -334,17 +336,20 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       }
       case Op::superblock:
       case Op::superblock_refused: {
-        // BWIN and XBOX lay the boxes out anew and switch them on, OFF
-        // switches them off.  Lines refused (a number of boxes of 0, a
-        // SOLVE without a grid) leave the model as it was: the model keeps
-        // the others.
+        // BWIN and XBOX lay the boxes out anew and switch them on at RETU,
+        // unless the module's OFF mark stands: OFF sets it (and switches
+        // them off), ON alone clears it, and it stays from one visit to
+        // the next, a setting of the session.  Lines refused (a number of
+        // boxes of 0, a SOLVE without a grid) leave the model as it was:
+        // the model keeps the others.
         const std::vector<std::string>& kept = op.type == Op::superblock ? op.lines : op.kept;
-        bool on = true;
-        for (const std::string& line : kept) {
-          if (line.rfind("TERM ", 0) == 0) m.sb_terms = std::atoi(line.c_str() + 5);
-          if (line == "OFF") on = false;
+        for (const std::string& line : op.lines) {
+          if (line == "ON") sb_off_mark = false;
+          if (line == "OFF") sb_off_mark = true;
         }
-        if (!kept.empty()) m.sb_on = on;
+        for (const std::string& line : kept)
+          if (line.rfind("TERM ", 0) == 0) m.sb_terms = std::atoi(line.c_str() + 5);
+        if (!kept.empty() || sb_off_mark) m.sb_on = !sb_off_mark;
         m.sb_lines.insert(m.sb_lines.end(), kept.begin(), kept.end());
         s.what = op.type == Op::superblock ? "setting" : "superblock lines refused";
         out = op.lines;

@@ -956,7 +956,8 @@ std::vector<std::string> model_lines(const Model& m) {
     out.push_back("RETU");
   }
   out.insert(out.end(), m.sb_lines.begin(), m.sb_lines.end());
-  // Switched off by a solution file read (history.cpp).
+  // Switched off by a solution file read, or left off by the SUPERBLOCK
+  // module's OFF mark of an earlier visit (history.cpp).
   if (!m.sb_lines.empty() && !m.sb_on) {
     out.push_back("SUPE");
     out.push_back("OFF");
