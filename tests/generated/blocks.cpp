@@ -31,10 +31,14 @@ struct Writer {
 
   // Every block starts from the upper boundary for leakage: the switch is
   // the session's (no file holds it), and the check modules of the
-  // area-type elements list the elements of the boundary it selects.
+  // area-type elements list the elements of the boundary it selects.  It
+  // starts in layer 1 too, as a fresh run does: a check level entered
+  // later takes the session's current layer (the well-area elements' exact
+  // check), which a check of another family's layer (VDEN's LAYE) moves.
   Writer(const Model& model, uint64_t salt, int id) : m(model), rng(salt) {
     b.id = id;
     line("LKUP ON");
+    line("LAYE 1");
   }
 
   void line(const std::string& text, bool result = false, bool solution = false) {

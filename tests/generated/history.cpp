@@ -196,6 +196,19 @@ void other_model_lines(const Model& m, int layers, std::vector<std::string>& out
   out.insert(out.end(), {"LAYE 1", "RETU", "WELL", "LAYE 1", "GIVE", xy(m, Pt{100.0, 50.0}) + " 300 0.2", "RETU", "SOLV"});
 }
 
+// A setting of the well-area elements that changes no result: the
+// overspecification, read at the next set-up (the settings that start one,
+// R0, POWE, TERM and FTER, make the elements anew), and the far-field
+// radius, which the field reads at once, while no approximate element
+// stands (an exact one is a Bessel well of its own far radius).
+bool warel_setting_changes_none(const Model& m, const std::string& line) {
+  if (line.rfind("OVER ", 0) == 0) return true;
+  if (line.rfind("FAR ", 0) != 0) return false;
+  return std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) {
+    return e.kind == Kind::warel || (e.kind == Kind::warel_layers && e.sub != 1);
+  });
+}
+
 }  // namespace
 
 History replay(const Model& initial, const std::vector<Op>& ops) {
@@ -216,10 +229,16 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   // holds: the porosity enters no grid's values (the grid is stale for
   // the drawing of the blocks, not for its warning).
   bool grid_changed = false;
+  // The quantity of the grid made last: measured heads change a grid of
+  // measured heads (MHEA) and of their difference from the heads (ERHE)
+  // alone.
+  std::string grid_kind = "HEAD";
   // Whether the superblocks' expansions were built (a solve, BOXS or the
   // module's SOLV with the boxes on, a solution file read with them): until
   // then the boxes' window, columns and terms change no result.
   bool boxes_built = false;
+  // The SUPERBLOCK module's OFF mark (superblock below).
+  bool sb_off_mark = false;
   // Whether the last solve was refused (no grid can be made until the next
   // solve), and so for the model of each solution file.
   bool aborted = false;
@@ -234,9 +253,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     Step s;
     std::vector<std::string>& out = s.lines;
     // Whether the lines, though not refused as a whole, change no result:
-    // a string the core refuses at entry, the superblocks' far factor while
-    // no expansion was built, the density settings while no density point
-    // stands.
+    // a string the core refuses at entry, a superblock far factor (read at
+    // the next build of the expansions), the density settings while no
+    // density point stands.
     bool changes_none = false;
     switch (op.type) {
       case Op::add: {
@@ -252,7 +271,8 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // A doublet takes the order and control points in force at its
         // entry: the final model enters it after the same settings.
         if (e.kind == Kind::doublet_manual) e.pre = doublet_entry_settings(m);
-        changes_none = curvi_refused_at_entry(e);
+        changes_none = curvi_refused_at_entry(e) ||
+                       (e.kind == Kind::mhead_group && grid_kind != "MHEA" && grid_kind != "ERHE");
         m.elements.push_back(e);
         if (touches_zones(m, e.kind)) zones_rebuilt(m);
         break;
@@ -309,21 +329,27 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         else m.aquifer_overspec = static_cast<int>(op.a);
         out = {"AQUI", (op.number == 0 ? "ORDE " : "OVER ") + std::to_string(static_cast<int>(op.a)), "RETU"};
         if (m.whole && static_cast<int>(op.a) != before) zones_rebuilt(m);
+        // Without a zone there are no zone doublets to make anew.
+        changes_none = std::none_of(m.elements.begin(), m.elements.end(),
+                                    [](const Element& e) { return e.kind == Kind::zone; });
         break;
       }
       case Op::superblock:
       case Op::superblock_refused: {
-        // BWIN and XBOX lay the boxes out anew and switch them on, OFF
-        // switches them off.  Lines refused (a number of boxes of 0, a
-        // SOLVE without a grid) leave the model as it was: the model keeps
-        // the others.
+        // BWIN and XBOX lay the boxes out anew and switch them on at RETU,
+        // unless the module's OFF mark stands: OFF sets it (and switches
+        // them off), ON alone clears it, and it stays from one visit to
+        // the next, a setting of the session.  Lines refused (a number of
+        // boxes of 0, a SOLVE without a grid) leave the model as it was:
+        // the model keeps the others.
         const std::vector<std::string>& kept = op.type == Op::superblock ? op.lines : op.kept;
-        bool on = true;
-        for (const std::string& line : kept) {
-          if (line.rfind("TERM ", 0) == 0) m.sb_terms = std::atoi(line.c_str() + 5);
-          if (line == "OFF") on = false;
+        for (const std::string& line : op.lines) {
+          if (line == "ON") sb_off_mark = false;
+          if (line == "OFF") sb_off_mark = true;
         }
-        if (!kept.empty()) m.sb_on = on;
+        for (const std::string& line : kept)
+          if (line.rfind("TERM ", 0) == 0) m.sb_terms = std::atoi(line.c_str() + 5);
+        if (!kept.empty() || sb_off_mark) m.sb_on = !sb_off_mark;
         m.sb_lines.insert(m.sb_lines.end(), kept.begin(), kept.end());
         s.what = op.type == Op::superblock ? "setting" : "superblock lines refused";
         out = op.lines;
@@ -365,6 +391,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         const std::string other = "hl" + std::to_string(op.number) + ".sol";
         saved[op.number] = m;
         saved_tight[op.number] = tight;
+        // The file carries the state of the last solve: a READ of it later
+        // gives a model with no valid solution when that solve was aborted.
+        saved_aborted[op.number] = aborted;
         save_choice[op.number] = 'S';
         out = {"SAVE", "S", mine, "RESE", "YES"};
         other_model_lines(m, static_cast<int>(op.a), out);
@@ -443,10 +472,15 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
             e.pre.push_back(before);
           }
         }
-        changes_none = (!boxes_built && !op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0) ||
+        // The far factors of wells, line-sinks and curvilinear strings
+        // are read when the expansions are built (a solve, BOXS), not
+        // when a field is evaluated: they change no result until then,
+        // whether expansions were built before or not.
+        changes_none = (!op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0 && (!boxes_built || op.module != "AREL")) ||
                        (op.module == "VDEN" && std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) {
                           return e.kind == Kind::density_point;
-                        }));
+                        })) ||
+                       (op.module == "WARE" && !op.lines.empty() && warel_setting_changes_none(m, op.lines[0]));
         out.push_back(op.module);
         out.insert(out.end(), op.lines.begin(), op.lines.end());
         out.push_back("RETU");
@@ -643,12 +677,17 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     if (op.type == Op::refused_solve) aborted = true;
     if (op.type == Op::solve || op.type == Op::core_reset) aborted = false;
     if (op.type == Op::read && !s.lines.empty() && s.lines[1] != "G") aborted = saved_aborted[op.number];
-    if (s.block.grid && s.after != Step::refused_solve && !aborted) grid_made = true, grid_stale = grid_changed = false;
+    if (s.block.grid && s.after != Step::refused_solve && !aborted) {
+      grid_made = true, grid_stale = grid_changed = false;
+      grid_kind = s.block.grid_kind;
+    }
     // What the next block follows: a change that touches no head, of a
     // model solved before it and not changed since.
     if (op.type == Op::solve) solved_since = true;
     if (op.type != Op::block) {
-      const bool touches_none = op.type == Op::tour || op.type == Op::retype ||
+      // Lines refused change nothing: the results after them are those of
+      // the model solved anew, compared whether warned or not.
+      const bool touches_none = op.type == Op::tour || op.type == Op::retype || op.type == Op::refused ||
                                 (op.type == Op::setting && op.module == "AQUI" && !op.lines.empty() &&
                                  op.lines.back().rfind("PORO", 0) == 0);
       harmless = touches_none && solved_since;

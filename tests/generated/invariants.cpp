@@ -256,7 +256,11 @@ std::string run_problem(const RunResult& r) {
   if (r.status != 0) {
     std::string last;
     for (const std::string& l : refusals(r.out)) last = l;
-    return "ended with status " + std::to_string(r.status) + (last.empty() ? "" : " after " + last);
+    // What the run said on standard error (a write that failed names the
+    // file and the reason there), its first line.
+    const std::string said = r.err.substr(0, r.err.find('\n'));
+    return "ended with status " + std::to_string(r.status) + (last.empty() ? "" : " after " + last) +
+           (said.empty() ? "" : " (standard error: " + said + ")");
   }
   return "";
 }
@@ -508,6 +512,16 @@ PathEnd path_after(const std::string& out, const std::string& line) {
   return e;
 }
 
+// Whether elevation z lies strictly inside a separating layer, between the
+// base of a layer and the top of the one below it.
+bool in_separating_layer(const Model& m, double z) {
+  for (int l = 1; l < m.layers; ++l) {
+    const double top_below = m.layer[l].base + m.layer[l].thickness;
+    if (z < m.layer[l - 1].base - 1e-6 && z > top_below + 1e-6) return true;
+  }
+  return false;
+}
+
 // Invariant 13, first half: the ends of the main run's pathlines that ran
 // their whole time, as the starts of pathlines backward in time.
 void forward_ends(const Case& c, const std::string& out, std::vector<Case::TraceProbe>& back,
@@ -520,7 +534,11 @@ void forward_ends(const Case& c, const std::string& out, std::vector<Case::Trace
     const Case::TraceProbe& t = c.traces[k++];
     const PathEnd e = path_after(out, l);
     if (!e.found || !e.whole) continue;
-    back.push_back({Pt{e.x - m.origin.x, e.y - m.origin.y}, e.z, t.time});
+    // A pathline whose time ran out while it crossed a separating layer
+    // (below one layer's base, above the next one's top) ends where no
+    // trace can start: TRAC puts a start in a layer, clamped to its top.
+    if (in_separating_layer(m, e.z)) continue;
+    back.push_back({Pt{e.x - m.origin.x, e.y - m.origin.y}, e.z, t.time, std::fabs(e.time)});
     forward.push_back(&t);
   }
 }
@@ -546,7 +564,9 @@ std::vector<std::string> speed_lines(const Case& c, const std::vector<Case::Trac
 }
 
 // Invariant 13, second half: the pathline traced back from a pathline's
-// end for its time returns to its start, to the trace's accuracy over its
+// end for its time returns to its start in that time (a trace ends with
+// the step that reaches its time: the back trace may pass it by as much
+// as the pathline did, twice that allowed), to the trace's accuracy over its
 // length (2e-2 of it: near a stagnation point the backward trace parts
 // from the forward one as fast as the forward one closed in) and the print
 // of the positions to seven digits; and the pathline's mean speed lies
@@ -581,7 +601,8 @@ void back_to_start(const Case& c, const std::string& out, const std::vector<Case
     if (!e.whole) {
       fail.push_back({"13", std::string("the pathline from ") + at + " traced back from its end does not run its time " +
                                 fmt(from.time), std::string("trace:") + at});
-    } else if (d > tol || std::fabs(std::fabs(e.time) - from.time) > 1e-3 * from.time) {
+    } else if (d > tol || std::fabs(e.time) < (1.0 - 1e-3) * from.time ||
+               std::fabs(e.time) > from.time + 1e-3 * from.time + 2.0 * std::max(0.0, from.ran - from.time)) {
       fail.push_back({"13", std::string("the pathline from ") + at + " traced back from its end for " + fmt(from.time) +
                                 " ends " + fmt(d) + " from it, at time " + fmt(e.time) + " (length " + fmt(length) +
                                 ", tolerance " + fmt(tol) + ")", std::string("trace:") + at});
@@ -791,6 +812,7 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
       if (!asked.empty()) append(g, {"RESE", "YES", "TIME 0"});
       Case pc = c;
       pc.final_model = pm;
+      pc.nonlinear = c.nonlinear || model_is_nonlinear(pm);
       append(g, model_lines(pm));
       append(g, solve_lines(pc));
       append(g, block_lines(st.block));
@@ -809,7 +831,8 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
           const std::vector<LineOutput> r = block_output(out, st->block);
           const std::vector<LineOutput> f = block_output(rg.out, st->block);
           if (f.size() != r.size()) continue;
-          const bool nonlinear = c.nonlinear;
+          const bool nonlinear =
+              c.nonlinear || model_is_nonlinear(c.probe_models[static_cast<size_t>(st->probe_index)]);
           // A nonlinear model's solution after a looser solve than the
           // final one, or after one that reached its limit, is another
           // point of the iteration than the converged one: nothing to
@@ -1397,11 +1420,12 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     int k = st0, ks = sbs0;
     for (const Case::StepProbe& p : c.steps) {
       int& at = p.superblock ? ks : k;
+      constexpr int kPoints = 8, kAcross = kPoints / 2;
       const int first = at;
-      at += 8;
+      at += 2 * kPoints;
       bool usable = true;
-      double h[4], qx[4], qy[4];
-      for (int i = 0; i < 4; ++i) {
+      double h[kPoints], qx[kPoints], qy[kPoints];
+      for (int i = 0; i < kPoints; ++i) {
         const Reading &rh = ra[first + 2 * i], &rq = ra[first + 2 * i + 1];
         if (rh.v.empty() || rq.v.size() < 2 || rh.marked || rq.marked) {
           usable = false;
@@ -1413,21 +1437,31 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       }
       if (!usable) continue;
       // The change over the centimetre across the place against the
-      // changes over the centimetres beside it: a smooth field changes
-      // alike, a step shows across the place alone.  The floor: the print
-      // of six digits and the single-precision sums of the terms.
-      const double hs = std::fabs(h[2] - h[1]), hb = std::max(std::fabs(h[1] - h[0]), std::fabs(h[3] - h[2]));
-      const double qs = std::hypot(qx[2] - qx[1], qy[2] - qy[1]);
-      const double qb = std::max(std::hypot(qx[1] - qx[0], qy[1] - qy[0]), std::hypot(qx[3] - qx[2], qy[3] - qy[2]));
-      const double q = std::max({std::hypot(qx[1], qy[1]), std::hypot(qx[2], qy[2]), 1e-3 * qscale});
-      const double htol = 1.5 * hb + 4.0 * kPrint * std::fabs(h[1]) + 1e-5 + (p.superblock ? 2.0 * sb_rel * drop : 0.0);
+      // changes over the three centimetres beside it on either side: a
+      // smooth field changes alike, a step shows across the place alone,
+      // and the field's rounding noise (the sums of terms in single
+      // precision, a closed form near its far series' circle) shows beside
+      // it as much as across it.  The floor: the print of six digits and
+      // the single-precision sums of the terms.
+      const int a = kAcross - 1, b = kAcross;
+      const double hs = std::fabs(h[b] - h[a]);
+      const double qs = std::hypot(qx[b] - qx[a], qy[b] - qy[a]);
+      double hb = 0.0, qb = 0.0;
+      for (int i = 0; i + 1 < kPoints; ++i) {
+        if (i == a) continue;
+        hb = std::max(hb, std::fabs(h[i + 1] - h[i]));
+        qb = std::max(qb, std::hypot(qx[i + 1] - qx[i], qy[i + 1] - qy[i]));
+      }
+      const double q = std::max({std::hypot(qx[a], qy[a]), std::hypot(qx[b], qy[b]), 1e-3 * qscale});
+      const double htol = 1.5 * hb + 4.0 * kPrint * std::fabs(h[a]) + 1e-5 + (p.superblock ? 2.0 * sb_rel * drop : 0.0);
       const double qtol = 1.5 * qb + 4.0 * kPrint * q + 1e-5 * qscale + (p.superblock ? sb_floor : 0.0);
       if (hs > htol)
-        fail.push_back({"8", p.what + ": the head steps by " + fmt(hs) + " over 1 cm across it (" + fmt(h[1]) + " to " +
-                                 fmt(h[2]) + "; beside it " + fmt(hb) + ") " + where(ra[first + 2])});
+        fail.push_back({"8", p.what + ": the head steps by " + fmt(hs) + " over 1 cm across it (" + fmt(h[a]) + " to " +
+                                 fmt(h[b]) + "; beside it " + fmt(hb) + ") " + where(ra[first + 2 * a])});
       else if (qs > qtol)
         fail.push_back({"8", p.what + ": the discharge steps by " + fmt(qs) + " over 1 cm across it, " +
-                                 fmt(qs / q) + " of the flow there (beside it " + fmt(qb) + ") " + where(ra[first + 3])});
+                                 fmt(qs / q) + " of the flow there (beside it " + fmt(qb) + ") " +
+                                 where(ra[first + 2 * a + 1])});
     }
   }
   // 9: the discharge is minus the gradient of the potential, by central
@@ -1695,17 +1729,54 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       f.push_back("STOP");
       const RunResult r = run_core(o.core, d14, "reopened.cmd", f, 0, o.seconds);
       // A file the desktop told of leaving elements out (its Save names
-      // them) holds another model: its heads are not compared.
+      // them) holds the model without them: the well-area elements entered
+      // in the WARE module and the Bessel wells go, so the file's heads are
+      // those of the final model without those families, entered once; the
+      // labels of string data points leave every head as it is.
       const std::string told = read_file(d14 + "/desktop.err");
       const bool left_out = told.find("left out:") != std::string::npos;
-      if (const std::string p = run_problem(r); !p.empty()) {
+      const bool warels_left_out = left_out && (told.find("well-area elements entered in the WARE module") !=
+                                                    std::string::npos ||
+                                                told.find("Bessel well(s)") != std::string::npos);
+      const bool unknown_left_out =
+          left_out && !warels_left_out && told.find("string data point(s)") == std::string::npos;
+      std::vector<Reading> without;
+      bool without_open = false;
+      if (warels_left_out) {
+        Case wc = c;
+        Model& wm = wc.final_model;
+        wm.elements.erase(std::remove_if(wm.elements.begin(), wm.elements.end(),
+                                         [](const Element& e) {
+                                           return e.kind == Kind::warel || e.kind == Kind::warel_layers ||
+                                                  e.kind == Kind::bessel_well;
+                                         }),
+                          wm.elements.end());
+        wc.nonlinear = c.nonlinear || model_is_nonlinear(wm);
+        std::vector<std::string> fw = prelude();
+        append(fw, model_lines(wm));
+        append(fw, solve_lines(wc));
+        append(fw, probe_lines(wc, c.probes));
+        fw.push_back("STOP");
+        const std::string dw = make_temp_dir(o.work);
+        const RunResult rw = run_core(o.core, dw, "without.cmd", fw, 0, o.seconds);
+        if (!o.keep) remove_tree(dw);
+        if (const std::string p = run_problem(rw); !p.empty())
+          fail.push_back({"14", "the final model without its well-area elements " + p, "desktop"});
+        without = readings(rw.out);
+        without_open = ends_unconverged(rw.out);
+      }
+      if (unknown_left_out) {
+        fail.push_back({"14", "the desktop's Save names a part left out that no invariant knows: " + told, "desktop"});
+      } else if (const std::string p = run_problem(r); !p.empty()) {
         fail.push_back({"14", "the desktop's model file opened again " + p, "desktop"});
-      } else if (!left_out && !final_unconverged && !once_open && !ends_unconverged(r.out)) {
+      } else if (!final_unconverged && !once_open && !without_open && !ends_unconverged(r.out) &&
+                 (!warels_left_out || static_cast<int>(without.size()) >= s.probes)) {
         // Against the final model entered once where that ran (a history
-        // that ends elsewhere is invariant 6's), else the history's end.
+        // that ends elsewhere is invariant 6's), else the history's end;
+        // without the families left out, that model entered once.
         const bool once = static_cast<int>(once_heads.size()) >= s.probes;
-        const std::vector<Reading>& ref = once ? once_heads : ra;
-        const int r0 = once ? 0 : p0;
+        const std::vector<Reading>& ref = warels_left_out ? without : once ? once_heads : ra;
+        const int r0 = warels_left_out || once ? 0 : p0;
         // The scales of the heads compared with: the history's last solve
         // may have been aborted (no head at all) where the model entered
         // once has its solution.

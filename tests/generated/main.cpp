@@ -256,6 +256,10 @@ int main(int argc, char** argv) {
     // A record of an earlier run does not count for this one.
     std::remove(keywords.c_str());
   }
+  // Invariant 14 needs the desktop program's model file writer: a run
+  // without it says that it leaves the invariant out.
+  if (o.desktop.empty() && (cmd == "check" || cmd == "ci" || cmd == "run" || cmd == "shrink"))
+    std::printf("note: no desktop program given (--desktop): invariant 14 is not checked\n");
   // The record is written however the command ends.
   struct WriteRecord {
     const std::string& path;

@@ -702,9 +702,14 @@ void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
       for (const Element* e : list) {
         out.push_back("LAYE " + std::to_string(e->layer));
         // The overspecification the string was entered with, where a later
-        // setting changed the module's.
-        out.insert(out.end(), e->pre.begin(), e->pre.end());
-        own_overspec = own_overspec || !e->pre.empty();
+        // setting changed the module's; a string entered after that setting
+        // takes the module's own again, after another's.
+        if (!e->pre.empty()) {
+          out.insert(out.end(), e->pre.begin(), e->pre.end());
+          own_overspec = true;
+        } else if (own_overspec) {
+          out.push_back(curvi_overspec_line(m));
+        }
         out.push_back("STRI " + curvi_key(*e));
         const int dof = curvi_dof(*e, 1 % curvi_element_count(*e));
         out.push_back("DOF " + std::to_string(e->typed_dof ? e->typed_dof : dof));
@@ -956,7 +961,8 @@ std::vector<std::string> model_lines(const Model& m) {
     out.push_back("RETU");
   }
   out.insert(out.end(), m.sb_lines.begin(), m.sb_lines.end());
-  // Switched off by a solution file read (history.cpp).
+  // Switched off by a solution file read, or left off by the SUPERBLOCK
+  // module's OFF mark of an earlier visit (history.cpp).
   if (!m.sb_lines.empty() && !m.sb_on) {
     out.push_back("SUPE");
     out.push_back("OFF");

@@ -371,6 +371,9 @@ struct Case {
   struct TraceProbe {
     Pt p;
     double z = 0.0, time = 0.0;
+    // Of a trace back from a pathline's end: the time the pathline itself
+    // ran (its last step may take it past the time asked).
+    double ran = 0.0;
   };
   std::vector<TraceProbe> traces;
   std::vector<FluxPolygon> polygons;   // invariant 2
@@ -389,6 +392,11 @@ Case generate(uint64_t seed);
 std::vector<std::string> prelude();
 // The model entered once, without a solve.
 std::vector<std::string> model_lines(const Model& m);
+// Whether the solve of a model iterates (head-dependent conditions, zones,
+// a layer that may run dry): its results agree with another run's to the
+// iteration's accuracy only.  A model of the history is judged by itself,
+// not by the final model.
+bool model_is_nonlinear(const Model& m);
 // The final solve of every run (SOLV, then ITER for a nonlinear model).
 std::vector<std::string> solve_lines(const Case& c);
 // The probes of heads and discharges in every layer (CHECK ... RETU).

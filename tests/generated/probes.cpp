@@ -855,6 +855,24 @@ void step_probes(Case& c) {
   }
 }
 
+bool model_is_nonlinear(const Model& m) {
+  for (int l = 0; l < m.layers; ++l) {
+    const double top = m.layer[l].base + m.layer[l].thickness;
+    if (m.ref_head[l] < top + 2.0) return true;
+  }
+  for (const Element& e : m.elements) {
+    if (e.kind == Kind::zone || e.kind == Kind::ls_resistance || e.kind == Kind::arel_leaky) return true;
+    // The families of the whole language whose conditions the iteration
+    // linearises.
+    if (e.kind == Kind::ls_mres || e.kind == Kind::arel_resist || e.kind == Kind::arel_mres ||
+        e.kind == Kind::varel_resist || e.kind == Kind::varel_leaky || e.kind == Kind::well_maq ||
+        e.kind == Kind::density_point || e.kind == Kind::crack || e.kind == Kind::leaky_wall ||
+        e.kind == Kind::droot_drain || (e.kind == Kind::curvi_string && e.sub >= 6))
+      return true;
+  }
+  return false;
+}
+
 void remake_boundary_probes(Case& c) {
   Rng rng(c.seed ^ 0x5bd1e995ULL);
   c.bprobes.clear();
@@ -868,20 +886,7 @@ void finish(Case& c, Rng& rng) {
   c.probe_models = h.probe_models;
   c.probe_points = h.probe_points;
   const Model& m = c.final_model;
-  for (int l = 0; l < m.layers; ++l) {
-    const double top = m.layer[l].base + m.layer[l].thickness;
-    if (m.ref_head[l] < top + 2.0) c.nonlinear = true;
-  }
-  for (const Element& e : m.elements) {
-    if (e.kind == Kind::zone || e.kind == Kind::ls_resistance || e.kind == Kind::arel_leaky) c.nonlinear = true;
-    // The families of the whole language whose conditions the iteration
-    // linearises.
-    if (e.kind == Kind::ls_mres || e.kind == Kind::arel_resist || e.kind == Kind::arel_mres ||
-        e.kind == Kind::varel_resist || e.kind == Kind::varel_leaky || e.kind == Kind::well_maq ||
-        e.kind == Kind::density_point || e.kind == Kind::crack || e.kind == Kind::leaky_wall ||
-        e.kind == Kind::droot_drain || (e.kind == Kind::curvi_string && e.sub >= 6))
-      c.nonlinear = true;
-  }
+  c.nonlinear = c.nonlinear || model_is_nonlinear(m);
   // Heads and discharges away from elements, in every layer.
   for (int l = 1; l <= m.layers; ++l)
     for (int n = 0, tries = 0; n < 4 && tries < 200; ++tries) {
@@ -1058,16 +1063,17 @@ std::vector<std::string> flux_lines(const Case& c) {
   return out;
 }
 
-// Invariant 8: four points along the normal of each place, 0.5 and 1.5 cm
-// either side, their heads and discharges; `superblock` the places asked
-// with the superblocks on.
+// Invariant 8: eight points along the normal of each place, 0.5, 1.5, 2.5
+// and 3.5 cm either side, their heads and discharges; `superblock` the
+// places asked with the superblocks on.  The three centimetres beside the
+// place on either side show the field's rounding noise there.
 std::vector<std::string> step_lines(const Case& c, bool superblock) {
   const Model& m = c.final_model;
   std::vector<std::string> out = {"CHEC"};
   for (const Case::StepProbe& s : c.steps) {
     if (s.superblock != superblock) continue;
     out.push_back("LAYE " + std::to_string(s.layer));
-    for (const double d : {-0.015, -0.005, 0.005, 0.015}) {
+    for (const double d : {-0.035, -0.025, -0.015, -0.005, 0.005, 0.015, 0.025, 0.035}) {
       char buf[128];
       std::snprintf(buf, sizeof buf, "%.4f %.4f", m.origin.x + s.p.x + d * s.normal.x, m.origin.y + s.p.y + d * s.normal.y);
       out.push_back(std::string("HEAD ") + buf);

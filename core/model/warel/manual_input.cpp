@@ -16,6 +16,7 @@
 #include "command/str_utils.h"
 #include "elements/core_state.h"
 #include "elements/module_loop.h"
+#include "solve/solve.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"
 #include "warel/warel.h"
@@ -174,7 +175,12 @@ void warel_manual_input(double* dwork, int equations, int32_t* iwork, int half) 
         break;
       }
       case kFar: {
+        // The radii of the far series and of the singular part are read by
+        // the field functions at every point: with Bessel wells standing,
+        // their field changes at once (the strengths stay a solution).
+        const double far_before = b.far_radius;
         read_real(b.far_radius, nullptr);
+        if (b.far_radius != far_before && bessel_well_count() > 0) solve_results_changed();
         int n = b.far_terms;
         cmd_get_int(n, 3);
         if (n > kBesselFarMax) {
@@ -191,7 +197,12 @@ void warel_manual_input(double* dwork, int equations, int32_t* iwork, int half) 
         b.far_terms = n;
         break;
       }
-      case kSing: read_real(b.singular_radius, nullptr); break;
+      case kSing: {
+        const double before = b.singular_radius;
+        read_real(b.singular_radius, nullptr);
+        if (b.singular_radius != before && bessel_well_count() > 0) solve_results_changed();
+        break;
+      }
       case kLaye: {
         int layer = g_manual.layer;
         cmd_get_int(layer, 2);

@@ -19,6 +19,7 @@
 #include "elements/field.h"
 #include "elements/module_loop.h"
 #include "positions/model_origin.h"
+#include "solve/solve.h"
 #include "warel/manual_input.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
@@ -407,8 +408,13 @@ void warel_input(double* dwork, int equations, int32_t* iwork, int half) {
         break;
       }
       case kFar: {
+        // The field functions read the radius where the far series takes
+        // over at every point: with elements standing, their field changes
+        // at once (the strengths stay a solution).
         const double r = cmd_token_double(2);
-        if (!module_parameter_failed()) t.far_radius = r;
+        if (module_parameter_failed()) break;
+        if (r != t.far_radius && warel_count() > 0) solve_results_changed();
+        t.far_radius = r;
         break;
       }
       case kFter: {
