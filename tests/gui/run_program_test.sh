@@ -124,7 +124,9 @@ fi
 mkdir -p "$scratch/signal/tmp"
 printf '%s\n' SWIT 'LOG ON run.log' 'OUTP out.txt' RETU FIPL 'RECO ON' plot.rec RETU 'TIME 3' \
   '* The run waits here.' > "$scratch/signal/Initaem.dat"
-(cd "$scratch/signal" && TMPDIR=$PWD/tmp exec "$xvfb" -a -s "-screen 0 1280x800x24" "$program" > program.out 2>&1) &
+# The program's scratch folder goes to tmp/; the virtual display keeps its
+# own files where it always does, so that what tmp/ holds is the program's.
+(cd "$scratch/signal" && exec "$xvfb" -a -s "-screen 0 1280x800x24" env TMPDIR="$PWD/tmp" "$program" > program.out 2>&1) &
 launcher=$!
 # The log takes every line before the last; the program then waits.
 for _ in $(seq 1 1200); do
