@@ -1,0 +1,133 @@
+// Far from a double-root element its potential and discharge keep single
+// precision of its own contribution: each kind's function of the circle
+// plane, with and without pole expansions, at 10 to 1,000 element lengths
+// from it, every way around, against the same function taken wholly in
+// double precision (the mapping onto the circle, the series in 1/Z, the
+// canal's logarithm, the poles' expansions and the mapping's derivative),
+// in a model at map coordinates (x near 500,000, y near 6,000,000) and at
+// the origin.  The sum is the one the field functions add: each element's
+// term in single precision, the sum in double.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "droot/droot.h"
+#include "elements/droot_fixture.h"
+#include "positions/model_origin.h"
+
+namespace {
+
+constexpr double kRoundings = 8.0;  // single-precision roundings allowed
+constexpr double kEps = 5.96e-8;    // a rounding of single precision
+constexpr double kTwoPi = 6.283185307179586;
+
+struct Origin {
+  double x, y;
+};
+constexpr Origin kOrigins[] = {{0.0, 0.0}, {500000.0, 6000000.0}};
+
+std::string at(Origin o, double x, double y) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%.4f %.4f", o.x + x, o.y + y);
+  return text;
+}
+
+PointDp dp(PointSp z) { return PointDp(z.real(), z.imag()); }
+
+// The points of a ring at `d` about `centre` (model coordinates), as the
+// single-precision point the sums take.
+template <typename F>
+void around(PointDp centre, double d, F f) {
+  for (int a = 0; a < 16; ++a) {
+    const double angle = 0.39269908 * a + 0.1;
+    f(point_sp(centre + d * PointDp(std::cos(angle), std::sin(angle))));
+  }
+}
+
+// Element n's Omega and W at z, wholly in double precision from its
+// stored ends, poles and coefficients.
+void droot_exact(int n, PointDp z, PointDp& omega, PointDp& w) {
+  const DrootElement& e = droot_element(n);
+  const double rad = droot_radius();
+  const PointDp z1 = dp(e.z1), z2 = dp(e.z2);
+  const PointDp local = (2.0 * z - z1 - z2) / (z2 - z1);
+  const PointDp Z = rad * (local + std::sqrt(local - 1.0) * std::sqrt(local + 1.0));
+  PointDp f, slope;
+  const float* a = droot_poly_coefs(n);
+  for (int j = 1; j <= e.npoly; ++j) {
+    if (e.kind == kDrootCanal && j == e.npoly) {
+      f += static_cast<double>(a[j - 1]) / kTwoPi * std::log(Z);
+      slope += static_cast<double>(a[j - 1]) / (kTwoPi * Z);
+    } else {
+      f += static_cast<double>(a[j - 1]) * std::pow(Z, -j);
+      slope -= static_cast<double>(j) * a[j - 1] * std::pow(Z, -j - 1);
+    }
+  }
+  for (int p = 1; p <= e.npole; ++p) {
+    const PointDp zp = dp(droot_pole_position(n, p));
+    const PointSp* c = droot_pole_coefs(n, p);
+    for (int m = 1; m <= e.order; ++m) {
+      const PointDp cm = dp(c[m - 1]);
+      f += cm * zp * std::pow(Z - zp, -m) + std::conj(cm) * std::conj(zp) * std::pow(Z - std::conj(zp), -m);
+      slope -= static_cast<double>(m) * (cm * zp * std::pow(Z - zp, -m - 1) +
+                                         std::conj(cm) * std::conj(zp) * std::pow(Z - std::conj(zp), -m - 1));
+    }
+  }
+  const PointDp dzeta = 4.0 * rad * Z * Z / ((z2 - z1) * (Z * Z - rad * rad));
+  const bool wall = e.kind == kDrootLeakyWall || e.kind == kDrootImpermeable;
+  const PointDp turn = wall ? PointDp(0.0, -1.0) : PointDp(1.0, 0.0);
+  omega = turn * f;
+  w = -turn * slope * dzeta;
+}
+
+}  // namespace
+
+class FamilyFarFields : public DrootTest {};
+
+// A double-root element of 100 m at an angle of each kind (a drain, a
+// canal with its logarithm, a leaky and an impermeable wall with pole
+// expansions), solved in a uniform flow: Omega and W at 10 to 1,000
+// lengths.
+TEST_F(FamilyFarFields, DoubleRootElementKeepsSinglePrecision) {
+  struct Case {
+    const char* name;
+    const char* entry;  // before the ends
+    const char* rest;   // after the ends
+  };
+  const Case cases[] = {
+      {"drain", "DRAI\n", " 6\n"},
+      {"canal", "CANA\n", " 3 6\n"},
+      {"crack with poles", "CONT 12\nPOLE 3 2\nCRAC\n", " 1 1 0.3\n"},
+      {"leaky wall", "LEAK\n", " 4 0.1 0.3 5\n"},
+      {"impermeable wall with poles", "CONT 12\nPOLE 3 2\nIMPE\n", "\n"},
+  };
+  for (const Case& c : cases)
+    for (const Origin& o : kOrigins) {
+      reset_droot();
+      // Uniform flow past the element at an angle, solved: the coefficients
+      // it takes in a model.
+      const std::string out =
+          core_run("AQUI\nPERM 10\nTHIC 10\nRETU\nGIVE\nUNIF 0.2 30\nRETU\nREFE\n" + at(o, 3000, 2000) + " 20\nRETU\nDROO\n" +
+                   c.entry + at(o, 0, 0) + " " + at(o, 80, 60) + c.rest + "RETU\nSOLV\n");
+      ASSERT_EQ(droot_count(), 1) << c.name << "\n" << out;
+      ASSERT_EQ(first_error_line(out), "") << c.name << "\n" << out;
+      const DrootElement& e = droot_element(1);
+      const PointDp z1 = dp(e.z1), z2 = dp(e.z2);
+      const double length = std::abs(z2 - z1);
+      ASSERT_NEAR(length, 100.0, 1e-2) << c.name;
+      for (double lengths : {10.0, 30.0, 100.0, 300.0, 1000.0}) {
+        double worst_omega = 0.0, worst_w = 0.0;
+        around(0.5 * (z1 + z2), lengths * length, [&](PointSp z) {
+          PointDp omega, w;
+          droot_exact(1, dp(z), omega, w);
+          worst_omega = std::max(worst_omega, std::abs(droot_omega_sum(1, z) - omega) / std::abs(omega));
+          worst_w = std::max(worst_w, std::abs(droot_discharge_sum(1, z) - w) / std::abs(w));
+        });
+        RecordProperty(std::string(c.name) + (o.x == 0.0 ? " origin " : " map ") + std::to_string(int(lengths)),
+                       std::to_string(worst_omega / kEps) + " / " + std::to_string(worst_w / kEps));
+        EXPECT_LT(worst_omega, kRoundings * kEps) << c.name << ", origin " << o.x << ", " << lengths << " lengths";
+        EXPECT_LT(worst_w, kRoundings * kEps) << c.name << ", origin " << o.x << ", " << lengths << " lengths";
+      }
+    }
+}
