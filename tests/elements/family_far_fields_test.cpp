@@ -1,3 +1,7 @@
+// Far from an element its potential and discharge keep single precision of
+// its own contribution, for the double-root elements and the doublets as
+// for the other families (far_fields_test.cpp).
+//
 // Far from a double-root element its potential and discharge keep single
 // precision of its own contribution: each kind's function of the circle
 // plane, with and without pole expansions, at 10 to 1,000 element lengths
@@ -6,13 +10,17 @@
 // canal's logarithm, the poles' expansions and the mapping's derivative),
 // in a model at map coordinates (x near 500,000, y near 6,000,000) and at
 // the origin.  The sum is the one the field functions add: each element's
-// term in single precision, the sum in double.
+// term in single precision, the sum in double.  A doublet's (double
+// precision, a far series beyond its far circle) against the Cauchy
+// integral of its jump by Gauss-Legendre quadrature.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "doublets/doublets.h"
 #include "droot/droot.h"
+#include "elements/doublet_fixture.h"
 #include "elements/droot_fixture.h"
 #include "positions/model_origin.h"
 
@@ -130,4 +138,61 @@ TEST_F(FamilyFarFields, DoubleRootElementKeepsSinglePrecision) {
         EXPECT_LT(worst_w, kRoundings * kEps) << c.name << ", origin " << o.x << ", " << lengths << " lengths";
       }
     }
+}
+
+class DoubletFarFields : public DoubletTest {};
+
+// A doublet of 100 m at an angle with a jump mu(X) = sum c_h T(h-1)(X) of
+// six Chebyshev terms: at 10 to 1,000 lengths
+//   Omega = 1/(2 pi i) integral_{-1}^{1} mu(X)/(X - Z) dX,
+//   W = -(2/(z2 - z1)) 1/(2 pi i) integral_{-1}^{1} mu(X)/(X - Z)^2 dX
+// by a Gauss-Legendre rule of 12 points (far from the element it holds to
+// the rounding of double precision).
+TEST_F(DoubletFarFields, DoubletKeepsSinglePrecision) {
+  static const double kNodes[6] = {0.1252334085114689, 0.3678314989981802, 0.5873179542866175,
+                                   0.7699026741943047, 0.9041172563704749, 0.9815606342467192};
+  static const double kWeights[6] = {0.2491470458134028, 0.2334925365383548, 0.2031674267230659,
+                                     0.1600783285433462, 0.1069393259953184, 0.0471753363865118};
+  const double c[6] = {0.7, -0.3, 0.2, 0.1, -0.05, 0.02};
+  auto jump = [&](double X) {
+    double t0 = 1.0, t1 = X, mu = c[0] + c[1] * X;
+    for (int h = 2; h < 6; ++h) {
+      const double t2 = 2.0 * X * t1 - t0;
+      mu += c[h] * t2;
+      t0 = t1;
+      t1 = t2;
+    }
+    return mu;
+  };
+  const PointDp over_two_pi_i = 1.0 / PointDp(0.0, kTwoPi);
+  for (const Origin& o : kOrigins) {
+    reset();
+    if (o.x != 0.0) model_origin_set(PointDp(o.x, o.y));
+    const PointDp z1 = position_in_dp(PointDp(o.x, o.y)), z2 = position_in_dp(PointDp(o.x + 80.0, o.y + 60.0));
+    const int n = doublet(z1, z2, {c[0], c[1], c[2], c[3], c[4], c[5]});
+    ASSERT_EQ(n, 1);
+    for (double lengths : {10.0, 30.0, 100.0, 300.0, 1000.0}) {
+      double worst_omega = 0.0, worst_w = 0.0;
+      const PointDp centre = 0.5 * (z1 + z2);
+      for (int a = 0; a < 16; ++a) {
+        const double angle = 0.39269908 * a + 0.1;
+        const PointDp z = centre + lengths * 100.0 * PointDp(std::cos(angle), std::sin(angle));
+        const PointDp Z = (2.0 * z - z1 - z2) / (z2 - z1);
+        PointDp omega, slope;
+        for (int i = 0; i < 12; ++i) {
+          const double X = i < 6 ? -kNodes[5 - i] : kNodes[i - 6], wx = i < 6 ? kWeights[5 - i] : kWeights[i - 6];
+          omega += wx * jump(X) / (X - Z);
+          slope += wx * jump(X) / ((X - Z) * (X - Z));
+        }
+        omega *= over_two_pi_i;
+        const PointDp w = -2.0 / (z2 - z1) * slope * over_two_pi_i;
+        worst_omega = std::max(worst_omega, std::abs(doublet_omega_sum(1, z) - omega) / std::abs(omega));
+        worst_w = std::max(worst_w, std::abs(doublet_discharge_sum(1, z) - w) / std::abs(w));
+      }
+      RecordProperty(std::string(o.x == 0.0 ? "origin " : "map ") + std::to_string(int(lengths)),
+                     std::to_string(worst_omega / kEps) + " / " + std::to_string(worst_w / kEps));
+      EXPECT_LT(worst_omega, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
+      EXPECT_LT(worst_w, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
+    }
+  }
 }
