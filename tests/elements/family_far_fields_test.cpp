@@ -23,6 +23,7 @@
 #include "elements/doublet_fixture.h"
 #include "elements/droot_fixture.h"
 #include "positions/model_origin.h"
+#include "varel/varel.h"
 
 namespace {
 
@@ -195,4 +196,68 @@ TEST_F(DoubletFarFields, DoubletKeepsSinglePrecision) {
       EXPECT_LT(worst_w, kRoundings * kEps) << "origin " << o.x << ", " << lengths << " lengths";
     }
   }
+}
+
+// A varel contour's constant part of unit strength over a rectangle of
+// 100 x 80 m, in either mode: the difference of its potential between a
+// point and a reference point 10 lengths away, and its discharge, at 10 to
+// 1,000 lengths, against
+//   Phi = (1/2 pi) integral of ln |z - zeta| dA,
+//   W = -(1/2 pi) integral of dA/(z - zeta)
+// by a Gauss-Legendre rule of 12 x 12 points over the rectangle (far from
+// it they hold to the rounding of double precision), against the larger of
+// the two potentials.
+TEST_F(FamilyFarFields, VarelContourKeepsSinglePrecision) {
+  static const double kNodes[6] = {0.1252334085114689, 0.3678314989981802, 0.5873179542866175,
+                                   0.7699026741943047, 0.9041172563704749, 0.9815606342467192};
+  static const double kWeights[6] = {0.2491470458134028, 0.2334925365383548, 0.2031674267230659,
+                                     0.1600783285433462, 0.1069393259953184, 0.0471753363865118};
+  for (const bool exact : {false, true})
+    for (const Origin& o : kOrigins) {
+      reset_droot();
+      const std::string out = core_run(
+          "AQUI\nPERM 100\nTHIC 10\nBASE 0\nRETU\nGIVE\nUNIF 0.1 30\nRETU\nREFE\n" + at(o, 3000, 0) +
+          " 100\nRETU\nPOLY\nINPU A\n" + at(o, 0, 0) + "\n" + at(o, 100, 0) + "\n" + at(o, 100, 80) + "\n" +
+          at(o, 0, 80) + "\nRETU\nVARE\n" + (exact ? "EXAC\n" : "") + "POLY A\nGIVE\n" + at(o, 20, 20) + " 0.001\n" +
+          at(o, 70, 50) + " 0.002\n" + at(o, 50, 30) + " 0.0015\nRETU\nSOLV\n");
+      ASSERT_EQ(first_error_line(out), "") << out;
+      const PointDp c0 = position_query(PointDp(o.x, o.y));
+      auto integrate = [&](PointDp z, double& phi, PointDp& w) {
+        phi = 0.0;
+        w = 0.0;
+        for (int i = 0; i < 12; ++i)
+          for (int j = 0; j < 12; ++j) {
+            const double u = i < 6 ? -kNodes[5 - i] : kNodes[i - 6], wu = i < 6 ? kWeights[5 - i] : kWeights[i - 6];
+            const double v = j < 6 ? -kNodes[5 - j] : kNodes[j - 6], wv = j < 6 ? kWeights[5 - j] : kWeights[j - 6];
+            const PointDp p = c0 + PointDp(50.0 * (1.0 + u), 40.0 * (1.0 + v));
+            const double weight = wu * wv * 2000.0 / kTwoPi;
+            phi += weight * std::log(std::abs(z - p));
+            w -= weight / (z - p);
+          }
+      };
+      const PointDp centre = c0 + PointDp(50.0, 40.0);
+      const PointDp reference = centre + PointDp(0.0, 1000.0);
+      double phi_reference;
+      PointDp w_reference;
+      integrate(reference, phi_reference, w_reference);
+      const double omega_reference = varel_unit_contour_potential(reference, 1).real();
+      for (double lengths : {10.0, 30.0, 100.0, 300.0, 1000.0}) {
+        double worst_omega = 0.0, worst_w = 0.0;
+        for (int a = 0; a < 16; ++a) {
+          const PointDp z = centre + lengths * 100.0 * std::polar(1.0, 0.39269908 * a + 0.1);
+          double phi;
+          PointDp w;
+          integrate(z, phi, w);
+          const double omega = varel_unit_contour_potential(z, 1).real();
+          const double scale = std::max(std::fabs(omega), std::fabs(omega_reference));
+          worst_omega = std::max(worst_omega, std::fabs((omega - omega_reference) - (phi - phi_reference)) / scale);
+          worst_w = std::max(worst_w, std::abs(varel_unit_contour_discharge(z, 1) - w) / std::abs(w));
+        }
+        RecordProperty(std::string(exact ? "exact " : "approximate ") + (o.x == 0.0 ? "origin " : "map ") +
+                           std::to_string(int(lengths)),
+                       std::to_string(worst_omega / kEps) + " / " + std::to_string(worst_w / kEps));
+        EXPECT_LT(worst_omega, kRoundings * kEps) << "exact " << exact << ", origin " << o.x << ", " << lengths;
+        EXPECT_LT(worst_w, kRoundings * kEps) << "exact " << exact << ", origin " << o.x << ", " << lengths;
+      }
+    }
 }
