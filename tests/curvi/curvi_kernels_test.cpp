@@ -1,11 +1,14 @@
 // The influence kernels of curvilinear elements against closed forms,
 // quadrature along the arc and central differences.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_switches.h"
 #include "curvi_fixture.h"
 #include "numeric/numeric.h"
+#include "positions/model_origin.h"
 
 namespace {
 
@@ -474,6 +477,45 @@ TEST_F(CurviTest, EveryOrderMeetsItsFarSeriesAtTheSwitchCircle) {
       RecordProperty("kind_" + std::to_string(kinds[k]) + "_element_" + std::to_string(e - first + 1), figure);
       EXPECT_LT(step, bound[e - first]) << "kind " << kinds[k] << " element " << e - first + 1
                                         << (curvi_get_element_tip(e) ? " (a tip)" : "");
+    }
+  }
+}
+
+// Far from a curved element, at 10 to 1,000 chord lengths every way around,
+// its kernels keep single precision of their own value (they are double
+// precision, the far series beyond the switch circle): against the
+// quadrature along the arc, for an arc of a 100 m chord at the origin and
+// at map coordinates (x near 500,000, y near 6,000,000).
+TEST_F(CurviTest, CurvedKernelsFarAwayEqualQuadratureAlongTheArc) {
+  for (const PointDp origin : {PointDp(0.0, 0.0), PointDp(500000.0, 6000000.0)}) {
+    reset_all();
+    if (origin != PointDp()) model_origin_set(origin);
+    const int g = geometry("far arc", position_in_dp(origin + PointDp(-3.0, 7.0)),
+                           {{false, position_in_dp(origin + PointDp(77.0, 67.0)),
+                             position_in_dp(origin + PointDp(20.0, 60.0))}});
+    const int e = curvi_get_string_first_element(build(g, kCurviHead));
+    ASSERT_FALSE(curvi_get_element_straight(e));
+    const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+    ASSERT_NEAR(std::abs(z2 - z1), 100.0, 1e-9);
+    for (int imu = 1; imu <= 2; ++imu) {
+      double a[4], b[4];
+      curvi_fill_rcoef_a(4, imu, e, a, 4);
+      curvi_fill_rcoef_b(4, imu, e, b, 4);
+      for (double lengths : {10.0, 30.0, 100.0, 300.0, 1000.0}) {
+        double worst = 0.0;
+        for (int k = 0; k < 16; ++k) {
+          const PointDp z = 0.5 * (z1 + z2) + std::polar(100.0 * lengths, 0.39269908 * k + 0.1);
+          const PointDp Z = num_line_local(z, z1, z2);
+          worst = std::max({worst, rel_diff(PFCUBF(z, e, imu), kInvTwoPi * arc_quadrature(e, a, Z)),
+                            rel_diff(PFCUBG(z, e, imu), kInvTwoPi * arc_quadrature(e, b, Z))});
+        }
+        EXPECT_LT(worst, 8.0 * 5.96e-8) << "origin " << origin << ", kernel " << imu << ", " << lengths << " lengths";
+        char figure[16];
+        std::snprintf(figure, sizeof figure, "%.1e", worst);
+        RecordProperty((origin == PointDp() ? "origin " : "map ") + std::to_string(imu) + " " +
+                           std::to_string(int(lengths)),
+                       figure);
+      }
     }
   }
 }

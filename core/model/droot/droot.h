@@ -210,6 +210,9 @@ PointSp droot_pole_position(int n, int p);
 // Omega and W of all elements of the layer at z (0 without elements).
 PointSp droot_omega(int layer, PointSp z);
 PointSp droot_discharge(int layer, PointSp z);
+// The same sums in double precision (each element's term in single).
+PointDp droot_omega_sum(int layer, PointSp z);
+PointDp droot_discharge_sum(int layer, PointSp z);
 // W of element n alone at z.
 PointSp droot_element_discharge(int n, PointSp z);
 

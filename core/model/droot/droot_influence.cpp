@@ -25,9 +25,12 @@
 // water); leaky and impermeable walls use Omega = -i F (continuous stream
 // function, a jump of the potential).
 //
-// All arithmetic is single precision; the quotients named below are formed
-// in double precision and rounded, which keeps 1/Z and the local coordinate
-// accurate far from the element.
+// The mapping and the influence functions of the unknowns are single
+// precision; the quotients named below are formed in double precision and
+// rounded, which keeps 1/Z and the local coordinate accurate far from the
+// element.  An element's potential and discharge take its function in
+// double precision from the single-precision circle-plane point and are
+// rounded to single precision: far from the element its terms cancel.
 #include <cmath>
 #include <string>
 
@@ -43,6 +46,7 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
+constexpr double kPiDp = 3.141592653589793;
 constexpr float kInverseTwoPi = 0.15915494f;
 const PointSp kI(0.0f, 1.0f);
 
@@ -70,59 +74,73 @@ PointSp map_to_circle(PointSp z, PointSp z1, PointSp z2, float rad) {
 
 // dZ/dz = 4 RAD Z^2 / ((z2 - z1)(Z^2 - RAD^2)).
 // Squared in double: far from the element Z^2 passes single precision.
-PointSp map_derivative(PointSp Z, PointSp z1, PointSp z2, float rad) {
+PointDp map_derivative_dp(PointSp Z, PointSp z1, PointSp z2, float rad) {
   const PointDp z_squared = widen(Z) * widen(Z);
   const PointDp minus_rad = z_squared - static_cast<double>(rad) * rad;
-  return narrow(4.0 * static_cast<double>(rad) * z_squared / (widen(z2 - z1) * minus_rad));
+  return 4.0 * static_cast<double>(rad) * z_squared / (widen(z2 - z1) * minus_rad);
 }
 
-// The circle-plane point and its reciprocal.
-struct Mapped {
-  PointSp Z;
-  PointSp inverse;
-};
+PointSp map_derivative(PointSp Z, PointSp z1, PointSp z2, float rad) {
+  return narrow(map_derivative_dp(Z, z1, z2, rad));
+}
 
-Mapped mapped(const DrootElement& el, PointSp z) {
-  const PointSp Z = map_to_circle(z, el.z1, el.z2, droot_radius());
-  return Mapped{Z, reciprocal(Z)};
+// The element's function is taken in double precision from the
+// single-precision circle-plane point: far from an element with poles its
+// series and pole expansions are terms of about its coefficients over |Z|
+// that cancel to the far field (a crack in a uniform flow passes on as
+// much as it takes in), and single precision kept only two or three
+// digits of their sum.  A rounding of the point moves it, which the
+// element's function follows without cancelling.
+
+// sum_k c(k) x^(k-1), k = 1..n.
+template <typename C>
+PointDp horner(int n, C c, PointDp x) {
+  PointDp sum;
+  for (int k = n; k >= 1; --k) sum = sum * x + c(k);
+  return sum;
 }
 
 // The series part of F and of dF/dZ.
-PointSp series_value(const DrootElement& el, const float* a, const Mapped& m) {
+PointDp series_value(const DrootElement& el, const float* a, PointDp Z) {
+  const PointDp inverse = 1.0 / Z;
+  auto coef = [a](int k) { return PointDp(a[k - 1], 0.0); };
   if (el.kind == kDrootCanal) {
-    PointSp t = kInverseTwoPi * a[el.npoly - 1] * std::log(m.Z);
-    if (el.npoly > 1) t += m.inverse * num_horner_r4_c8(el.npoly - 1, a, m.inverse);
+    PointDp t = static_cast<double>(a[el.npoly - 1]) / (2.0 * kPiDp) * std::log(Z);
+    if (el.npoly > 1) t += inverse * horner(el.npoly - 1, coef, inverse);
     return t;
   }
-  return m.inverse * num_horner_r4_c8(el.npoly, a, m.inverse);
+  return inverse * horner(el.npoly, coef, inverse);
 }
 
-PointSp series_slope(const DrootElement& el, const float* a, const Mapped& m) {
+PointDp series_slope(const DrootElement& el, const float* a, PointDp Z) {
+  const PointDp inverse = 1.0 / Z;
+  auto coef = [a](int k) { return PointDp(static_cast<double>(k) * a[k - 1], 0.0); };
   if (el.kind == kDrootCanal) {
-    PointSp t = quotient(PointSp(kInverseTwoPi * a[el.npoly - 1], 0.0f), m.Z);
-    if (el.npoly > 1) t += num_horner_r4_recip_dz(el.npoly - 1, a, m.inverse);
+    PointDp t = static_cast<double>(a[el.npoly - 1]) / (2.0 * kPiDp) * inverse;
+    if (el.npoly > 1) t -= inverse * inverse * horner(el.npoly - 1, coef, inverse);
     return t;
   }
-  return num_horner_r4_recip_dz(el.npoly, a, m.inverse);
+  return -inverse * inverse * horner(el.npoly, coef, inverse);
 }
 
 // The pole part of F (slope false) or of dF/dZ (slope true): for each pole
 // Zp the expansion in u = 1/(Z - Zp) and its mirror image in v = 1/(Z -
 // conj Zp) with conjugate coefficients.
-PointSp pole_part(int n, const DrootElement& el, const Mapped& m, bool slope) {
-  PointSp total{};
-  PointSp mirrored[kDrootCoefCapacity];
+PointDp pole_part(int n, const DrootElement& el, PointDp Z, bool slope) {
+  PointDp total;
   for (int p = 1; p <= el.npole; ++p) {
-    const PointSp zp = droot_pole_position(n, p);
-    const PointSp u = reciprocal(m.Z - zp);
-    const PointSp v = reciprocal(m.Z - std::conj(zp));
+    const PointDp zp = widen(droot_pole_position(n, p));
+    const PointDp u = 1.0 / (Z - zp);
+    const PointDp v = 1.0 / (Z - std::conj(zp));
     const PointSp* c = droot_pole_coefs(n, p);
-    for (int k = 0; k < el.order; ++k) mirrored[k] = std::conj(c[k]);
+    auto own = [c](int k) { return widen(c[k - 1]); };
+    auto mirrored = [c](int k) { return std::conj(widen(c[k - 1])); };
     if (slope) {
-      total += zp * num_horner_c8_recip_dz(el.order, c, u) +
-               std::conj(zp) * num_horner_c8_recip_dz(el.order, mirrored, v);
+      auto own_m = [c](int k) { return static_cast<double>(k) * widen(c[k - 1]); };
+      auto mirrored_m = [c](int k) { return static_cast<double>(k) * std::conj(widen(c[k - 1])); };
+      total -= zp * u * u * horner(el.order, own_m, u) + std::conj(zp) * v * v * horner(el.order, mirrored_m, v);
     } else {
-      total += zp * u * num_horner_c8(el.order, c, u) + std::conj(zp) * v * num_horner_c8(el.order, mirrored, v);
+      total += zp * u * horner(el.order, own, u) + std::conj(zp) * v * horner(el.order, mirrored, v);
     }
   }
   return total;
@@ -144,34 +162,35 @@ PointDp step_part(int n, const DrootElement& el, PointSp Z, bool discharge) {
 
 PointSp element_omega(int n, PointSp z) {
   const DrootElement& el = droot_element(n);
-  const Mapped m = mapped(el, z);
-  PointSp t = series_value(el, droot_poly_coefs(n), m);
-  if (el.npole > 0) t += pole_part(n, el, m, false);
-  if (droot_step_count(n) > 0) t += narrow(step_part(n, el, m.Z, false));
-  return is_wall(el) ? -kI * t : t;
+  const PointDp Z = widen(map_to_circle(z, el.z1, el.z2, droot_radius()));
+  PointDp t = series_value(el, droot_poly_coefs(n), Z);
+  if (el.npole > 0) t += pole_part(n, el, Z, false);
+  if (droot_step_count(n) > 0) t += step_part(n, el, narrow(Z), false);
+  return narrow(is_wall(el) ? PointDp(0.0, -1.0) * t : t);
 }
 
 PointSp element_discharge(int n, PointSp z) {
   const DrootElement& el = droot_element(n);
-  const Mapped m = mapped(el, z);
-  PointSp slope = series_slope(el, droot_poly_coefs(n), m);
-  if (el.npole > 0) slope += pole_part(n, el, m, true);
-  if (is_wall(el)) slope = -kI * slope;
-  PointSp w = -slope * map_derivative(m.Z, el.z1, el.z2, droot_radius());
-  if (droot_step_count(n) > 0) w += -kI * narrow(step_part(n, el, m.Z, true));
-  return w;
+  const PointSp Zs = map_to_circle(z, el.z1, el.z2, droot_radius());
+  const PointDp Z = widen(Zs);
+  PointDp slope = series_slope(el, droot_poly_coefs(n), Z);
+  if (el.npole > 0) slope += pole_part(n, el, Z, true);
+  if (is_wall(el)) slope = PointDp(0.0, -1.0) * slope;
+  PointDp w = -slope * map_derivative_dp(Zs, el.z1, el.z2, droot_radius());
+  if (droot_step_count(n) > 0) w += PointDp(0.0, -1.0) * step_part(n, el, Zs, true);
+  return narrow(w);
 }
 
-// The sum of `term` over the elements of the layer, kind by kind.
-PointSp layer_sum(int layer, PointSp z, PointSp (*term)(int, PointSp)) {
-  PointSp total{};
+// The sum of `term` over the elements of the layer: each term in single
+// precision, the sum in double, so that many elements of both signs leave
+// no rounding of their partial sums in the far field.
+PointDp layer_sum(int layer, PointSp z, PointSp (*term)(int, PointSp)) {
+  PointDp total;
   if (droot_count() == 0) return total;
   for (int kind = 1; kind <= kDrootKinds; ++kind) {
     const int first = droot_group_first(kind, layer);
     const int count = droot_group_count(kind, layer);
-    PointSp sum{};
-    for (int n = first; n < first + count; ++n) sum += term(n, z);
-    total += sum;
+    for (int n = first; n < first + count; ++n) total += widen(term(n, z));
   }
   return total;
 }
@@ -185,7 +204,10 @@ std::string point_record(PointSp z) {
 
 }  // namespace
 
-PointSp droot_circle_point(int n, PointSp z) { return mapped(droot_element(n), z).Z; }
+PointSp droot_circle_point(int n, PointSp z) {
+  const DrootElement& el = droot_element(n);
+  return map_to_circle(z, el.z1, el.z2, droot_radius());
+}
 
 PointSp droot_circle_derivative(int n, PointSp Z) {
   const DrootElement& el = droot_element(n);
@@ -229,11 +251,11 @@ double droot_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
 }
 
 PointDp droot_group_omega(int layer, PointDp z, StrengthGroup group) {
-  return group == StrengthGroup::solved ? widen(droot_omega(layer, point_sp(z))) : PointDp();
+  return group == StrengthGroup::solved ? droot_omega_sum(layer, point_sp(z)) : PointDp();
 }
 
 PointDp droot_group_discharge(int layer, PointDp z, StrengthGroup group) {
-  return group == StrengthGroup::solved ? widen(droot_discharge(layer, point_sp(z))) : PointDp();
+  return group == StrengthGroup::solved ? droot_discharge_sum(layer, point_sp(z)) : PointDp();
 }
 
 void droot_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
@@ -261,9 +283,13 @@ PointSp droot_pole_position(int n, int p) {
   return el.pole_radius * std::exp(kI * angle);
 }
 
-PointSp droot_omega(int layer, PointSp z) { return layer_sum(layer, z, element_omega); }
+PointSp droot_omega(int layer, PointSp z) { return narrow(layer_sum(layer, z, element_omega)); }
 
-PointSp droot_discharge(int layer, PointSp z) { return layer_sum(layer, z, element_discharge); }
+PointSp droot_discharge(int layer, PointSp z) { return narrow(layer_sum(layer, z, element_discharge)); }
+
+PointDp droot_omega_sum(int layer, PointSp z) { return layer_sum(layer, z, element_omega); }
+
+PointDp droot_discharge_sum(int layer, PointSp z) { return layer_sum(layer, z, element_discharge); }
 
 PointSp droot_element_discharge(int n, PointSp z) { return element_discharge(n, z); }
 

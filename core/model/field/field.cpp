@@ -100,7 +100,7 @@ constexpr Term kOmegaGiven[] = {
 constexpr Term kOmegaSolved[] = {
     sp(kReferenceFamily, layer_constant),     dp(kWellFamily, well_omega_solved),
     dp(kLinesinkFamily, linesink_omega_solved), dp(kArelFamily, arel_omega_solved),
-    sp(kDrootFamily, droot_omega),            dp(kDoubletFamily, doublet_omega_sum),
+    dp(kDrootFamily, droot_omega_sum),        dp(kDoubletFamily, doublet_omega_sum),
     dp(kCurviFamily, curvi_potential_sum_b),  dp(kVarelFamily, varel_potential_resist),
 };
 constexpr Term kOmegaDirect[] = {
@@ -124,7 +124,7 @@ constexpr Term kDischargeGiven[] = {
 };
 constexpr Term kDischargeSolved[] = {
     dp(kWellFamily, well_discharge_solved),    dp(kLinesinkFamily, linesink_discharge_solved),
-    dp(kArelFamily, arel_discharge_solved),    sp(kDrootFamily, droot_discharge),
+    dp(kArelFamily, arel_discharge_solved),    dp(kDrootFamily, droot_discharge_sum),
     dp(kDoubletFamily, doublet_discharge_sum), dp(kCurviFamily, curvi_discharge_sum_b),
     dp(kVarelFamily, varel_discharge_resist),
 };
