@@ -1,5 +1,7 @@
 // The given-flow sections of the solution file and the layout file.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "aquifer/zones.h"
@@ -55,6 +57,14 @@ void given_restart_io(IoMode mode, int unit, int& error) {
   for (int l = 5; l <= layers; ++l) {
     const PointSp d = g.uniflow_dir[l];
     g.uniflow_angle[l] = -std::atan2(d.imag(), d.real()) / kDegree;
+  }
+  // The layers the file does not hold have no uniform flow: a file of more
+  // layers read before (a refused one, undone from a file of fewer) leaves
+  // none of its flow behind them.
+  for (int l = std::max(layers, 0) + 1; l < static_cast<int>(std::size(g.uniflow)); ++l) {
+    g.uniflow[l] = 0.0f;
+    g.uniflow_angle[l] = 0.0f;
+    g.uniflow_dir[l] = PointSp(1.0f, 0.0f);
   }
   if (!given_file_state_set(g)) section_inconsistent(s, "GIVEN");
 }

@@ -62,6 +62,10 @@ void field_reset_all() {
   model_origin_clear();
   for (const Family* f : family_reset_order())
     if (f->reset) f->reset();
+  // The polygon store was emptied with the rest: what named its polygons
+  // (a polygon chosen for the next entry among them) goes too.
+  for (const Family* f : family_reset_order())
+    if (f->polygons_gone) f->polygons_gone();
 }
 
 void field_reset_file_sections() {
