@@ -9,7 +9,9 @@
 #include "arel/arel_tables.h"
 #include "bridge/core_calls.h"
 #include "command/str_utils.h"
+#include "curvi/curvi.h"
 #include "doublets/doublets.h"
+#include "warel/warel.h"
 #include "wells/wells.h"
 #include "varel/varel_tables.h"
 
@@ -19,6 +21,8 @@ namespace {
 constexpr float kWellFactorStart = 1.0f;
 constexpr float kWellSbfarStart = 400.0f;
 constexpr float kArelFarFactorStart = 1.5f;
+constexpr float kCurviSbfarStart = 0.65f;
+constexpr float kCurviFactorStart = 15.0f;
 
 void setting(std::vector<std::string>& block, const char* word, double value) {
   block.push_back(std::string("  ") + word + " " + str_exact_number(value));
@@ -60,6 +64,21 @@ std::vector<std::string> core_module_settings_lines(bool doublets, bool varels) 
     setting(doublet, "mint", doublet_min_terms());
   }
   add_block(lines, "doublet", doublet);
+  // ATAR: the leaky data go to the bed below the layer their block names,
+  // and the block's RETURN fits the resistivities (a session that took
+  // the file's lines with LKUP or SUPPRESS on would do neither).
+  std::vector<std::string> aquitard;
+  if (core_aquitard_resistance_count() + core_aquitard_leaky_count() + core_aquitard_head_count() +
+          core_aquitard_mres_count() + core_aquitard_mhead_count() >
+      0)
+    aquitard = {"  lkup off", "  supp off"};
+  add_block(lines, "atard", aquitard);
+  // CUREL: the curvilinear elements' superblock far factor (SBFA takes
+  // twice the factor kept) and their superblock factor.
+  std::vector<std::string> curvi;
+  if (curvi_sbfar() != kCurviSbfarStart) setting(curvi, "sbfa", 2.0 * curvi_sbfar());
+  if (curvi_factor() != kCurviFactorStart) setting(curvi, "sbtr", curvi_factor());
+  add_block(lines, "curel", curvi);
   // VARE: the accuracy of the varels' fits and series, their mode and the
   // superblocks' far factor (the module's reset leaves other values than a
   // run starts with).
@@ -80,7 +99,11 @@ std::vector<std::string> core_module_settings_lines(bool doublets, bool varels) 
     setting(varel, "apte", v.approx_degree + 1);
     varel.emplace_back(v.approx_mode ? "  appr" : "  exac");
     setting(varel, "sbfa", 2.0 * v.sbfa_half);
+    // The leaky varels go to the bed below the layer their block names.
+    varel.emplace_back("  lkup off");
   }
   add_block(lines, "vare", varel);
   return lines;
 }
+
+std::vector<std::string> core_warel_settings_lines() { return warel_settings_lines(); }

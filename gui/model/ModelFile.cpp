@@ -166,6 +166,17 @@ std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {
     text += "  " + std::to_string(warelSystems) + " well(s) with well-area elements entered in the WARE module\n";
   if (const int bessel = selectedOnly ? 0 : core_bessel_well_count(); bessel > 0)
     text += "  " + std::to_string(bessel) + " Bessel well(s)\n";
+  // A storage varel's line holds no room for its series of yields and
+  // rates, one per time step.
+  if (const int storage = selectedOnly ? 0 : core_varel_storage_count(); storage > 0)
+    text += "  " + std::to_string(storage) + " storage varel(s) with their yields and rates per time step\n";
+  // While the core makes the doublets itself, it makes them again from the
+  // zones when the file is read, and no doublet is written: in a model
+  // without zones every doublet was typed in the DOUB module, and is lost.
+  if (const int typed =
+          AutoDoublets().autoDoublets && PolyAquiferCount() == 0 ? (selectedOnly ? SelectedDoubletCount() : DoubletCount()) : 0;
+      typed > 0)
+    text += "  " + std::to_string(typed) + " doublet(s) typed in a model without zones (the core makes its doublets itself)\n";
   int labelled = 0;
   for (int s = 0; s < curviStrings.Used(); ++s) {
     const CurviString_c* string = curviStrings.At(s);
