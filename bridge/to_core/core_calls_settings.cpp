@@ -37,7 +37,7 @@ void add_block(std::vector<std::string>& lines, const char* module, const std::v
 
 }  // namespace
 
-std::vector<std::string> core_module_settings_lines(bool doublets, bool varels) {
+std::vector<std::string> core_module_settings_lines(bool doublets, bool varels, bool aquitards) {
   std::vector<std::string> lines;
   // WELL: FACT multiplies the discharges entered after it (the front end
   // holds them as typed); SBFA the superblocks' far radius of the wells.
@@ -64,14 +64,10 @@ std::vector<std::string> core_module_settings_lines(bool doublets, bool varels) 
     setting(doublet, "mint", doublet_min_terms());
   }
   add_block(lines, "doublet", doublet);
-  // ATAR: the leaky data go to the bed below the layer their block names,
-  // and the block's RETURN fits the resistivities (a session that took
-  // the file's lines with LKUP or SUPPRESS on would do neither).
+  // ATAR: the block's RETURN fits the resistivities of the aquitard data
+  // (a session that took the file's lines with SUPPRESS on would not).
   std::vector<std::string> aquitard;
-  if (core_aquitard_resistance_count() + core_aquitard_leaky_count() + core_aquitard_head_count() +
-          core_aquitard_mres_count() + core_aquitard_mhead_count() >
-      0)
-    aquitard = {"  lkup off", "  supp off"};
+  if (aquitards) aquitard.emplace_back("  supp off");
   add_block(lines, "atard", aquitard);
   // CUREL: the curvilinear elements' superblock far factor (SBFA takes
   // twice the factor kept) and their superblock factor.
@@ -99,11 +95,11 @@ std::vector<std::string> core_module_settings_lines(bool doublets, bool varels) 
     setting(varel, "apte", v.approx_degree + 1);
     varel.emplace_back(v.approx_mode ? "  appr" : "  exac");
     setting(varel, "sbfa", 2.0 * v.sbfa_half);
-    // The leaky varels go to the bed below the layer their block names.
-    varel.emplace_back("  lkup off");
   }
   add_block(lines, "vare", varel);
   return lines;
 }
 
 std::vector<std::string> core_warel_settings_lines() { return warel_settings_lines(); }
+
+int core_varel_storage_series_count() { return vt().storage_records; }

@@ -106,8 +106,11 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
   // The modules' settings that change results and that no element's line
   // carries (a discharge factor, far factors), ahead of the elements they
   // act on.
+  const bool aquitards = resATs.all.count + headATs.all.count + leakyATs.all.count + mresATs.all.count +
+                             mheadATs.all.count >
+                         0;
   if (!selectedOnly)
-    for (const std::string& line : core_module_settings_lines(DoubletCount() > 0, VarelCount() > ArelCount()))
+    for (const std::string& line : core_module_settings_lines(DoubletCount() > 0, VarelCount() > ArelCount(), aquitards))
       std::fprintf(out, "%s\n", line.c_str());
   const int layers = ModelValues().LayerCount();
   const auto writePolygons = [this, out, selectedOnly] {
@@ -168,7 +171,7 @@ std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {
     text += "  " + std::to_string(bessel) + " Bessel well(s)\n";
   // A storage varel's line holds no room for its series of yields and
   // rates, one per time step.
-  if (const int storage = selectedOnly ? 0 : core_varel_storage_count(); storage > 0)
+  if (const int storage = selectedOnly ? 0 : core_varel_storage_series_count(); storage > 0)
     text += "  " + std::to_string(storage) + " storage varel(s) with their yields and rates per time step\n";
   // While the core makes the doublets itself, it makes them again from the
   // zones when the file is read, and no doublet is written: in a model

@@ -194,9 +194,11 @@ TEST_F(ReopenedModel, ADoubleRootElementWithPolesOpensAgainWithoutAMessage) {
 
 // Every kind of element the front end holds, each optional parameter of its
 // data line and the module settings that change results set to a value
-// other than its default: the saved file opened again gives the same heads
-// at the element, without density points and with them.  (Well-area
-// elements typed in the WARE module are named in Save's warning instead.)
+// other than its default: the saved file opened again gives the same
+// tables (the count of each kind the core holds) and the same heads at the
+// element, without density points and with them.  What a line cannot carry
+// (a storage varel's series, doublets typed in a model without zones while
+// the core makes its doublets itself) is named in Save's warning instead.
 TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSameHeads) {
   const std::vector<std::string> aquifer = {"AQUI", "PERM 15", "THIC 20", "BASE 5", "RETU",
                                             "GIVE", "UNIF 0.8 30", "RETU", "REFE", "-3000 0 40", "RETU"};
@@ -268,7 +270,7 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
        {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "ATAR", "POLY VA", "DELT 0.5",
         "RRES", "320 20 4 [p1]", "380 80 5 [p2]", "350 50 4.5 [p3]", "RETU", "VARE", "POLY VA", "RESI", "320 20 25 [r1]",
         "370 60 24 [r2]", "RETU"},
-       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, "  lkup off\n  supp off\n"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, "atard\n  supp off\n  return\n"},
       {"an aquifer zone with its own permeability, thickness and base",
        {"AQUI", "POLY", "INPU LENS", "0 400", "0 700", "400 700", "400 400", "RETURN", "PERM 200 550 45",
         "THIC 200 550 25", "BASE 200 550 2", "RETU"},
@@ -277,7 +279,24 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
        {"AQUI", "LAYE 2", "PERM 5", "THIC 20", "BASE -30", "LAYE 1", "RETU", "REFE", "LAYE 2", "-3000 0 41", "RETU",
         "WELL", "LAYE 1", "MULT 2", "400 0 500 0.45 [multi]", "RETU"},
        {{1, 400.6, 0.0}, {2, 400.6, 0.0}, {1, 300.0, 0.0}}},
+      {"a curvilinear resistance string", 
+       {"STRING", "INPU W5", "TIP", "-300 -400", "-250 -390", "CU", "-200 -380", "-150 -390", "TIP", "-100 -400",
+        "RETURN", "RETU", "CURE", "STRI W5", "DOF 3", "RESI", "BOUNDARY", "-300 -400 50 38.2 3", "RETURN", "RETU"},
+       {{1, -200.0, -370.0}, {1, -200.0, -300.0}}},
+      {"aquitard leakage resistivities with their deltas, taken by leaky varels",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "ATAR", "POLY VA", "DELT 0.25",
+        "LRES", "320 20 300 [q1]", "380 80 350 [q2]", "350 50 320 [q3]", "RETU", "VARE", "POLY VA", "LEAK",
+        "320 20 0.27 [l1]", "370 60 0.21 [l2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, "atard\n  supp off\n  return\n"},
+      {"an aquifer zone with doublets of another order and overspecification",
+       {"AQUI", "ORDE 4", "OVER 3", "POLY", "INPU LENS", "0 400", "0 700", "400 700", "400 400", "RETURN",
+        "PERM 200 550 45", "PORO 200 550 0.21", "RETU"},
+       {{1, 200.0, 550.0}, {1, -100.0, 550.0}}, "  order 4\n  overspec 3\n"},
       {"a pond", {"GIVE", "POND", "350 50 60 0.002", "RETU"}, {{1, 350.0, 50.0}, {1, 450.0, 50.0}}},
+      {"a storage varel",
+       {"NSTE 2", "POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "POLY VA",
+        "STOR", "350 50 [s1]", "0.1 0.001", "0.2 0.002", "0.2 0.002", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, "", "1 storage varel(s) with their yields and rates per time step"},
   };
   for (const bool withDensity : {false, true}) {
     for (const Case& c : cases) {
