@@ -9,7 +9,9 @@
 #include "arel/arel_tables.h"
 #include "bridge/core_calls.h"
 #include "command/str_utils.h"
+#include "curvi/curvi.h"
 #include "doublets/doublets.h"
+#include "warel/warel.h"
 #include "wells/wells.h"
 #include "varel/varel_tables.h"
 
@@ -19,6 +21,8 @@ namespace {
 constexpr float kWellFactorStart = 1.0f;
 constexpr float kWellSbfarStart = 400.0f;
 constexpr float kArelFarFactorStart = 1.5f;
+constexpr float kCurviSbfarStart = 0.65f;
+constexpr float kCurviFactorStart = 15.0f;
 
 void setting(std::vector<std::string>& block, const char* word, double value) {
   block.push_back(std::string("  ") + word + " " + str_exact_number(value));
@@ -33,7 +37,7 @@ void add_block(std::vector<std::string>& lines, const char* module, const std::v
 
 }  // namespace
 
-std::vector<std::string> core_module_settings_lines(bool doublets, bool varels) {
+std::vector<std::string> core_module_settings_lines(bool doublets, bool varels, bool aquitards) {
   std::vector<std::string> lines;
   // WELL: FACT multiplies the discharges entered after it (the front end
   // holds them as typed); SBFA the superblocks' far radius of the wells.
@@ -60,6 +64,17 @@ std::vector<std::string> core_module_settings_lines(bool doublets, bool varels) 
     setting(doublet, "mint", doublet_min_terms());
   }
   add_block(lines, "doublet", doublet);
+  // ATAR: the block's RETURN fits the resistivities of the aquitard data
+  // (a session that took the file's lines with SUPPRESS on would not).
+  std::vector<std::string> aquitard;
+  if (aquitards) aquitard.emplace_back("  supp off");
+  add_block(lines, "atard", aquitard);
+  // CUREL: the curvilinear elements' superblock far factor (SBFA takes
+  // twice the factor kept) and their superblock factor.
+  std::vector<std::string> curvi;
+  if (curvi_sbfar() != kCurviSbfarStart) setting(curvi, "sbfa", 2.0 * curvi_sbfar());
+  if (curvi_factor() != kCurviFactorStart) setting(curvi, "sbtr", curvi_factor());
+  add_block(lines, "curel", curvi);
   // VARE: the accuracy of the varels' fits and series, their mode and the
   // superblocks' far factor (the module's reset leaves other values than a
   // run starts with).
@@ -84,3 +99,7 @@ std::vector<std::string> core_module_settings_lines(bool doublets, bool varels) 
   add_block(lines, "vare", varel);
   return lines;
 }
+
+std::vector<std::string> core_warel_settings_lines() { return warel_settings_lines(); }
+
+int core_varel_storage_series_count() { return vt().storage_records; }

@@ -132,6 +132,7 @@ void ArrayContainer_c::WriteWarels(FILE* out, int layer, bool selectedOnly) {
   ForEachGivenWell(givenWells, [&any, &written](GivenWell_c& well) { any = any || written(well); });
   if (any) {
     std::fprintf(out, "warel\n");
+    for (const std::string& line : core_warel_settings_lines()) std::fprintf(out, "%s\n", line.c_str());
     ForEachGivenWell(givenWells, [out, &written](GivenWell_c& well) {
       if (written(well)) well.WriteWarels(out);
     });

@@ -106,8 +106,11 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
   // The modules' settings that change results and that no element's line
   // carries (a discharge factor, far factors), ahead of the elements they
   // act on.
+  const bool aquitards = resATs.all.count + headATs.all.count + leakyATs.all.count + mresATs.all.count +
+                             mheadATs.all.count >
+                         0;
   if (!selectedOnly)
-    for (const std::string& line : core_module_settings_lines(DoubletCount() > 0, VarelCount() > ArelCount()))
+    for (const std::string& line : core_module_settings_lines(DoubletCount() > 0, VarelCount() > ArelCount(), aquitards))
       std::fprintf(out, "%s\n", line.c_str());
   const int layers = ModelValues().LayerCount();
   const auto writePolygons = [this, out, selectedOnly] {
@@ -166,6 +169,17 @@ std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {
     text += "  " + std::to_string(warelSystems) + " well(s) with well-area elements entered in the WARE module\n";
   if (const int bessel = selectedOnly ? 0 : core_bessel_well_count(); bessel > 0)
     text += "  " + std::to_string(bessel) + " Bessel well(s)\n";
+  // A storage varel's line holds no room for its series of yields and
+  // rates, one per time step.
+  if (const int storage = selectedOnly ? 0 : core_varel_storage_series_count(); storage > 0)
+    text += "  " + std::to_string(storage) + " storage varel(s) with their yields and rates per time step\n";
+  // While the core makes the doublets itself, it makes them again from the
+  // zones when the file is read, and no doublet is written: in a model
+  // without zones every doublet was typed in the DOUB module, and is lost.
+  if (const int typed =
+          AutoDoublets().autoDoublets && PolyAquiferCount() == 0 ? (selectedOnly ? SelectedDoubletCount() : DoubletCount()) : 0;
+      typed > 0)
+    text += "  " + std::to_string(typed) + " doublet(s) typed in a model without zones (the core makes its doublets itself)\n";
   int labelled = 0;
   for (int s = 0; s < curviStrings.Used(); ++s) {
     const CurviString_c* string = curviStrings.At(s);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "command/types.h"
 
@@ -93,6 +95,9 @@ void bessel_draw(int layer);
 // The changed mark that the front end reads: the layer word, the current
 // layer when set, 0 when cleared.
 void warel_changed_set(bool changed);
+// The module's settings that differ from a run's start, as WARE lines
+// ("  term 11", "  powe 5 3", ...), for the model file.
+std::vector<std::string> warel_settings_lines();
 
 // Front-end entries.  warel_boundary_set: with bit 0 of `clear` first
 // forgets every boundary, then stores the boundary's polygon and

@@ -31,12 +31,18 @@ inline constexpr int kWarelMaxSides = 5000;  // side pieces of all layers
 inline constexpr int kWarelMaxTerms = 25;    // near-field order N
 inline constexpr int kWarelMaxFarTerms = 50;
 
+// The orders, far radius and overspecification a run starts with.
+inline constexpr int kWarelTermsStart = 10;
+inline constexpr int kWarelFarTermsStart = 15;
+inline constexpr double kWarelOverspecStart = 3.0;
+inline constexpr double kWarelFarRadiusStart = 2.5;
+
 struct WarelTables {
   int len = 0;
-  int terms = 10;      // N
-  int far_terms = 15;  // M
-  double overspec = 3.0;
-  double far_radius = 2.5;
+  int terms = kWarelTermsStart;          // N
+  int far_terms = kWarelFarTermsStart;  // M
+  double overspec = kWarelOverspecStart;
+  double far_radius = kWarelFarRadiusStart;
   bool exact = false;
   double tolerance = 1.0e-5;
   BesselShape shape;  // cut-off X, powers m, n and a, b, shift

@@ -5,12 +5,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bridge/core_calls.h"
+#include "bridge/core_calls_curvi.h"
 #include "command/main_menu.h"
 #include "elements/field.h"
 #include "gui/TavroView.h"
@@ -34,6 +37,8 @@ class ReopenedModel : public ModelTest {
                               ("gui_model_file_reopen." + std::to_string(getpid()) + "." +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::string reopenMessages;  // what opening the saved file showed
+  std::vector<int> typedCounts, reopenedCounts;  // the core's tables before the save and after the open
+  std::string leftOut;                           // what Save's warning names
   void SetUp() override {
     ModelTest::SetUp();
     std::filesystem::create_directories(dir);
@@ -60,6 +65,21 @@ class ReopenedModel : public ModelTest {
     for (const std::string& line : lines) out << line << "\n";
   }
 
+  // The core's tables: the count of each kind of element it holds.
+  static std::vector<int> Counts() {
+    int strings = 0;
+    core_string_count(strings);
+    return {core_bn_polygon_count(),         core_aquifer_points_count(),     core_well_given_count(),
+            core_well_head_count(),          core_well_multi_count(),         core_aquitard_resistance_count(),
+            core_aquitard_leaky_count(),     core_aquitard_head_count(),      core_aquitard_mres_count(),
+            core_aquitard_mhead_count(),     core_varel_resistance_count(),   core_varel_leaky_count(),
+            core_varel_given_count(),        core_varel_mres_count(),         core_varel_storage_count(),
+            core_arel_resis_count(),         core_arel_leaky_count(),         core_arel_given_count(),
+            core_arel_mres_count(),          core_linesink_count(),           core_droot_count(),
+            core_doublet_count(),            core_vden_point_count(),         core_given_pond_count(),
+            strings};
+  }
+
   static std::vector<float> Heads(const std::vector<Probe>& probes) {
     std::vector<float> heads;
     for (const Probe& p : probes) heads.push_back(field_head_sp(p.layer, position_in(PointDp(p.x, p.y))));
@@ -82,12 +102,15 @@ class ReopenedModel : public ModelTest {
       main_view = &view;
       RunFile(view, dir / "typed.cmd");
       typed = Heads(probes);
+      typedCounts = Counts();
       Container().FromTavro(true);
+      leftOut = Container().LeftOutOfModelFile();
       Output([&] { EXPECT_TRUE(Container().WriteModelFile(saved.string(), "saved model.dat")); });
       core_reset();
       reopenMessages = RunFile(view, saved);
       RunFile(view, dir / "solve.cmd");
       reopened = Heads(probes);
+      reopenedCounts = Counts();
       main_view = nullptr;
       // The view would take the program's objects with it.
       model_container = nullptr;
@@ -171,9 +194,11 @@ TEST_F(ReopenedModel, ADoubleRootElementWithPolesOpensAgainWithoutAMessage) {
 
 // Every kind of element the front end holds, each optional parameter of its
 // data line and the module settings that change results set to a value
-// other than its default: the saved file opened again gives the same heads
-// at the element, without density points and with them.  (Well-area
-// elements typed in the WARE module are named in Save's warning instead.)
+// other than its default: the saved file opened again gives the same
+// tables (the count of each kind the core holds) and the same heads at the
+// element, without density points and with them.  What a line cannot carry
+// (a storage varel's series, doublets typed in a model without zones while
+// the core makes its doublets itself) is named in Save's warning instead.
 TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSameHeads) {
   const std::vector<std::string> aquifer = {"AQUI", "PERM 15", "THIC 20", "BASE 5", "RETU",
                                             "GIVE", "UNIF 0.8 30", "RETU", "REFE", "-3000 0 40", "RETU"};
@@ -186,6 +211,7 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
     std::vector<std::string> lines;
     std::vector<Probe> probes;
     const char* written = "";  // settings the file must hold (the heads show little of them)
+    const char* named = nullptr;  // what Save's warning names instead of writing it
   };
   const Case cases[] = {
       {"a multi-resistance area element on top with its thickness",
@@ -211,7 +237,7 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
        "well\n  fact 2.5\n  sbfa 300\n  return\n"},
       {"doublets of another order",
        {"DOUB", "ORDE 4", "ELEM", "200 -200", "300 -200", "300 -100", "200 -100", "RETU"},
-       {{1, 250.0, -150.0}, {1, 320.0, -150.0}}},
+       {{1, 250.0, -150.0}, {1, 320.0, -150.0}}, "", "2 doublet(s) typed in a model without zones"},
       {"resistance varels with their thicknesses",
        {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "POLY VA", "RESI",
         "320 20 100 25 6.5 [r1]", "370 60 100 24 7.5 [r2]", "RETU"},
@@ -222,7 +248,8 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
        {{1, 350.0, 50.0}, {1, 450.0, 50.0}}},
       {"doublets with the module's far field",
        {"DOUB", "FAR 1.2", "TERM 4", "MINT 2", "ELEM", "200 -200", "300 -200", "300 -100", "200 -100", "RETU"},
-       {{1, 250.0, -150.0}, {1, 420.0, -150.0}}, "doublet\n  tole 1e-08\n  far 1.2\n  term 4\n  mint 2\n  return\n"},
+       {{1, 250.0, -150.0}, {1, 420.0, -150.0}}, "doublet\n  tole 1e-08\n  far 1.2\n  term 4\n  mint 2\n  return\n",
+       "2 doublet(s) typed in a model without zones"},
       {"varels with the module's far field",
        {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "FAR 1.2", "TERM 4",
         "POLY VA", "RESI", "320 20 100 25 6.5 [r1]", "370 60 100 24 7.5 [r2]", "RETU"},
@@ -234,6 +261,54 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
       {"wells with their radii",
        {"WELL", "GIVE", "400 0 500 0.45 [given]", "HEAD", "600 100 37.5 0.35 [head]", "RETU"},
        {{1, 400.6, 0.0}, {1, 600.4, 100.0}}},
+      {"a curvilinear head string with its own orders and the module's superblock factors",
+       {"STRING", "INPU W4", "TIP", "-300 -400", "-250 -390", "CU", "-200 -380", "-150 -390", "TIP", "-100 -400",
+        "RETURN", "RETU", "CURE", "SBFA 2", "SBTR 10", "OVER 3", "DOF 4", "STRI W4", "HEAD", "BOUNDARY",
+        "-300 -400 38.5 2.5", "RETURN", "RETU"},
+       {{1, -200.0, -370.0}, {1, -200.0, -300.0}}, "curel\n  sbfa 2\n  sbtr 10\n  return\n"},
+      {"aquitard resistivities with their deltas, taken by resistance varels",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "ATAR", "POLY VA", "DELT 0.5",
+        "RRES", "320 20 4 [p1]", "380 80 5 [p2]", "350 50 4.5 [p3]", "RETU", "VARE", "POLY VA", "RESI", "320 20 25 [r1]",
+        "370 60 24 [r2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, "atard\n  supp off\n  return\n"},
+      {"an aquifer zone with its own permeability, thickness and base",
+       {"AQUI", "POLY", "INPU LENS", "0 400", "0 700", "400 700", "400 400", "RETURN", "PERM 200 550 45",
+        "THIC 200 550 25", "BASE 200 550 2", "RETU"},
+       {{1, 200.0, 550.0}, {1, -100.0, 550.0}}},
+      {"a multi-aquifer well through two layers",
+       {"AQUI", "LAYE 2", "PERM 5", "THIC 20", "BASE -30", "LAYE 1", "RETU", "REFE", "LAYE 2", "-3000 0 41", "RETU",
+        "WELL", "LAYE 1", "MULT 2", "400 0 500 0.45 [multi]", "RETU"},
+       {{1, 400.6, 0.0}, {2, 400.6, 0.0}, {1, 300.0, 0.0}}},
+      {"a curvilinear resistance string", 
+       {"STRING", "INPU W5", "TIP", "-300 -400", "-250 -390", "CU", "-200 -380", "-150 -390", "TIP", "-100 -400",
+        "RETURN", "RETU", "CURE", "STRI W5", "DOF 3", "RESI", "BOUNDARY", "-300 -400 50 38.2 3", "RETURN", "RETU"},
+       {{1, -200.0, -370.0}, {1, -200.0, -300.0}}},
+      {"aquitard leakage resistivities with their deltas, taken by leaky varels",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "ATAR", "POLY VA", "DELT 0.25",
+        "LRES", "320 20 300 [q1]", "380 80 350 [q2]", "350 50 320 [q3]", "RETU", "VARE", "POLY VA", "LEAK",
+        "320 20 0.27 [l1]", "370 60 0.21 [l2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, "atard\n  supp off\n  return\n"},
+      {"aquitard heads and multi-resistivities with their pairs, taken by multi-resistance varels",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "ATAR", "POLY VA", "DELT 0.5",
+        "FHEA", "320 20 38.5", "380 80 39.5", "350 50 39", "MRES", "320 20 [m1]", "100 38", "200 39.5", "RETURN",
+        "380 80 [m2]", "120 38.2", "180 39.1", "RETURN", "RETU", "VARE", "POLY VA", "MRES", "320 20 25 [v1]",
+        "370 60 24 [v2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, "atard\n  supp off\n  return\n"},
+      {"curvilinear given and left-discharge strings with their widths",
+       {"STRING", "INPU W6", "TIP", "-300 -400", "-250 -390", "CU", "-200 -380", "-150 -390", "TIP", "-100 -400",
+        "RETURN", "INPU W7", "TIP", "-300 -500", "-250 -490", "CU", "-200 -480", "-150 -490", "TIP", "-100 -500",
+        "RETURN", "RETU", "CURE", "STRI W6", "GIVE", "BOUNDARY", "-300 -400 0.02 2.5", "RETURN", "STRI W7", "LDIS",
+        "BOUNDARY", "-300 -500 0.01 1.5", "RETURN", "RETU"},
+       {{1, -200.0, -370.0}, {1, -200.0, -440.0}}},
+      {"an aquifer zone with doublets of another order and overspecification",
+       {"AQUI", "ORDE 4", "OVER 3", "POLY", "INPU LENS", "0 400", "0 700", "400 700", "400 400", "RETURN",
+        "PERM 200 550 45", "PORO 200 550 0.21", "RETU"},
+       {{1, 200.0, 550.0}, {1, -100.0, 550.0}}, "  order 4\n  overspec 3\n"},
+      {"a pond", {"GIVE", "POND", "350 50 60 0.002", "RETU"}, {{1, 350.0, 50.0}, {1, 450.0, 50.0}}},
+      {"a storage varel",
+       {"NSTE 2", "POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "POLY VA",
+        "STOR", "350 50 [s1]", "0.1 0.001", "0.2 0.002", "0.2 0.002", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, "", "1 storage varel(s) with their yields and rates per time step"},
   };
   for (const bool withDensity : {false, true}) {
     for (const Case& c : cases) {
@@ -246,6 +321,15 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
       std::string text;
       SaveAndReopen(lines, c.probes, typed, reopened, text);
       EXPECT_NE(text.find(c.written), std::string::npos) << text;
+      if (c.named == nullptr) {
+        EXPECT_EQ(reopenedCounts, typedCounts) << text;
+        EXPECT_EQ(leftOut, "");
+      } else {
+        EXPECT_NE(leftOut.find(c.named), std::string::npos) << leftOut;
+      }
+      // The model's elements were all taken at entry (the aquifer alone
+      // holds none).
+      EXPECT_GT(std::count_if(typedCounts.begin(), typedCounts.end(), [](int n) { return n > 0; }), 0) << text;
       ASSERT_EQ(typed.size(), reopened.size());
       for (size_t i = 0; i < typed.size(); ++i)
         EXPECT_NEAR(reopened[i], typed[i], 1e-5 * std::max(1.0f, std::abs(typed[i]))) << "probe " << i << "\n" << text;

@@ -63,18 +63,46 @@ class VarelModelFile : public VarelModel {
     Container().FromTavro();
   }
 
+  // A second layer below the first.
+  static void AddSecondLayer() {
+    ASSERT_TRUE(core_aquifer_defaults_set(2, -40, 5, 10, 0.2));
+    Container().InitGlobalAquifer();
+    Container().NewInfAquifer()->ReadFromCore(2);
+  }
+
+  // A zone ZONE with aquitard data at the top and bottom of layer 1.
+  static void AddAquitardZone() {
+    Polygon_c* z = AddPolygon(Square(-20, -20, 400), "ZONE");
+    AddAquitard<ATRes_c>(Container().resATs, z, 1, 1, 150, 150, 200);
+    AddAquitard<ATHead_c>(Container().headATs, z, 1, 1, 160, 160, 10);
+    AddAquitard<ATLeaky_c>(Container().leakyATs, z, 1, 1, 170, 170, 300);
+  }
+
+  // A given well W with well-area elements on boundary 1 in `p` and on
+  // boundary 2 in `q`; false when one was refused.
+  static bool AddWellWithWarels(Polygon_c* p, Polygon_c* q) {
+    auto* well = new GivenWell_c;
+    Container().givenWells.all.Append(well);
+    well->SetPoint(50, 50);
+    well->strength = 500;
+    well->radius = 0.3;
+    well->SetLabel("W");
+    for (int boundary : {1, 2}) {
+      auto* w = new Warel_c;
+      w->SetLayer(boundary);
+      w->SetTopFlag(1);
+      w->SetPolygon(boundary == 1 ? p : q);
+      if (well->AddWarel(w, 1) != 1) return false;
+    }
+    return true;
+  }
 };
 
 TEST_F(VarelModelFile, VarelsAnAreaElementAndWarelsAreSavedReadByTheCoreAndSavedAgainTheSame) {
-  ASSERT_TRUE(core_aquifer_defaults_set(2, -40, 5, 10, 0.2));
-  Container().InitGlobalAquifer();
-  Container().NewInfAquifer()->ReadFromCore(2);
+  AddSecondLayer();
   Polygon_c* p = AddPolygon(Square(0, 0, 100), "P");
   Polygon_c* q = AddPolygon(Square(200, 0, 100), "Q");
-  Polygon_c* z = AddPolygon(Square(-20, -20, 400), "ZONE");
-  AddAquitard<ATRes_c>(Container().resATs, z, 1, 1, 150, 150, 200);
-  AddAquitard<ATHead_c>(Container().headATs, z, 1, 1, 160, 160, 10);
-  AddAquitard<ATLeaky_c>(Container().leakyATs, z, 1, 1, 170, 170, 300);
+  AddAquitardZone();
   auto* a = Add<MLRes_c>(Container().resVarels, p, 20, 30);
   a->resistance = 100;
   a->head = 5;
@@ -94,19 +122,7 @@ TEST_F(VarelModelFile, VarelsAnAreaElementAndWarelsAreSavedReadByTheCoreAndSaved
   auto* e = Add<MLGiven_c>(Container().givenVarels, arel, 650, 25);
   e->strength = 0.125;
   e->SetLabel("e");
-  auto* well = new GivenWell_c;
-  Container().givenWells.all.Append(well);
-  well->SetPoint(50, 50);
-  well->strength = 500;
-  well->radius = 0.3;
-  well->SetLabel("W");
-  for (int boundary : {1, 2}) {
-    auto* w = new Warel_c;
-    w->SetLayer(boundary);
-    w->SetTopFlag(1);
-    w->SetPolygon(boundary == 1 ? p : q);
-    ASSERT_EQ(well->AddWarel(w, 1), 1);
-  }
+  ASSERT_TRUE(AddWellWithWarels(p, q));
   const std::vector<std::string> varels = Described();
   const std::string saved = Save(first);
   for (const char* block : {"varel\n  layer 1\n  top\n  polygon P\n  resistance\n", "varel\n  layer 1\n  bottom\n",
@@ -129,5 +145,33 @@ TEST_F(VarelModelFile, VarelsAnAreaElementAndWarelsAreSavedReadByTheCoreAndSaved
   ASSERT_NE(back->FirstWarel()->next, nullptr);
   EXPECT_EQ(back->FirstWarel()->next->BoundaryIndex(), 2);
   EXPECT_STREQ(back->FirstWarel()->next->GetPolygon()->Key(), "Q");
+  EXPECT_EQ(Save(second), saved);
+}
+
+// The WARE module's orders, far field, overspecification, cut-off and
+// powers shape the well-area elements: the block that holds them carries
+// the settings that differ from a run's start, and the file read by a reset
+// core saves again the same.
+TEST_F(VarelModelFile, WellAreaElementsKeepTheModuleSettingsTheyWereMadeWith) {
+  {
+    std::ofstream settings(second);
+    settings << "WARE\nTERM 8\nFTER 20\nFAR 3\nOVER 4\nR0 5\nPOWE 5 3\nRETU\nSWIT\nEND\n";
+  }
+  RunFile(second);
+  AddSecondLayer();
+  Polygon_c* p = AddPolygon(Square(0, 0, 100), "P");
+  Polygon_c* q = AddPolygon(Square(200, 0, 100), "Q");
+  // The resistivities the well-area elements take.
+  AddAquitardZone();
+  ASSERT_TRUE(AddWellWithWarels(p, q));
+  const std::string saved = Save(first);
+  EXPECT_NE(saved.find("warel\n  term 8\n  fter 20\n  far 3\n  over 4\n  r0 5\n  powe 5 3\n  layer 1\n"),
+            std::string::npos)
+      << saved;
+
+  core_reset();
+  delete model_container;
+  model_container = new ArrayContainer_c;
+  RunFile(first);
   EXPECT_EQ(Save(second), saved);
 }

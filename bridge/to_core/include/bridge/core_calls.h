@@ -401,8 +401,16 @@ int core_well_theiss_count();
 // AREL RARF and SBFA, DOUB TOLE, FAR, TERM and MINT, the VARE module's
 // fits, series, mode and SBFA), each block when one of its settings
 // differs from its value at the start of a run (the doublets' and the
-// varels' whenever the file holds doublets or varels, as the caller says).
-std::vector<std::string> core_module_settings_lines(bool doublets, bool varels);
+// varels' whenever the file holds doublets or varels, as the caller says),
+// ATAR's SUPPRESS off whenever the file holds aquitard data, the
+// curvilinear elements' SBFA and SBTR; and the WARE module's settings
+// (TERM, FTER, FAR, OVER, R0, POWE) that differ from a run's start, as
+// lines of the block that holds the well-area elements.
+std::vector<std::string> core_module_settings_lines(bool doublets, bool varels, bool aquitards);
+std::vector<std::string> core_warel_settings_lines();
+// The storage varels' series of yields and rates the core holds (no line
+// of the model file carries them).
+int core_varel_storage_series_count();
 
 // Area elements (arel/arel.h).  Kinds 1 given, 2 resistance, 3
 // multi-resistance, 4 leaky.
