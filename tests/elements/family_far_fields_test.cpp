@@ -25,34 +25,16 @@
 #include "positions/model_origin.h"
 #include "varel/varel.h"
 
+#include "elements/far_field_probes.h"
+
 namespace {
 
-constexpr double kRoundings = 8.0;  // single-precision roundings allowed
-constexpr double kEps = 5.96e-8;    // a rounding of single precision
+using namespace far_field;
+
 constexpr double kTwoPi = 6.283185307179586;
 
-struct Origin {
-  double x, y;
-};
-constexpr Origin kOrigins[] = {{0.0, 0.0}, {500000.0, 6000000.0}};
 
-std::string at(Origin o, double x, double y) {
-  char text[80];
-  std::snprintf(text, sizeof text, "%.4f %.4f", o.x + x, o.y + y);
-  return text;
-}
 
-PointDp dp(PointSp z) { return PointDp(z.real(), z.imag()); }
-
-// The points of a ring at `d` about `centre` (model coordinates), as the
-// single-precision point the sums take.
-template <typename F>
-void around(PointDp centre, double d, F f) {
-  for (int a = 0; a < 16; ++a) {
-    const double angle = 0.39269908 * a + 0.1;
-    f(point_sp(centre + d * PointDp(std::cos(angle), std::sin(angle))));
-  }
-}
 
 // Element n's Omega and W at z, wholly in double precision from its
 // stored ends, poles and coefficients.
@@ -150,10 +132,8 @@ class DoubletFarFields : public DoubletTest {};
 // by a Gauss-Legendre rule of 12 points (far from the element it holds to
 // the rounding of double precision).
 TEST_F(DoubletFarFields, DoubletKeepsSinglePrecision) {
-  static const double kNodes[6] = {0.1252334085114689, 0.3678314989981802, 0.5873179542866175,
-                                   0.7699026741943047, 0.9041172563704749, 0.9815606342467192};
-  static const double kWeights[6] = {0.2491470458134028, 0.2334925365383548, 0.2031674267230659,
-                                     0.1600783285433462, 0.1069393259953184, 0.0471753363865118};
+  const auto& kNodes = kGaussNodes;
+  const auto& kWeights = kGaussWeights;
   const double c[6] = {0.7, -0.3, 0.2, 0.1, -0.05, 0.02};
   auto jump = [&](double X) {
     double t0 = 1.0, t1 = X, mu = c[0] + c[1] * X;
@@ -208,10 +188,8 @@ TEST_F(DoubletFarFields, DoubletKeepsSinglePrecision) {
 // it they hold to the rounding of double precision), against the larger of
 // the two potentials.
 TEST_F(FamilyFarFields, VarelContourKeepsSinglePrecision) {
-  static const double kNodes[6] = {0.1252334085114689, 0.3678314989981802, 0.5873179542866175,
-                                   0.7699026741943047, 0.9041172563704749, 0.9815606342467192};
-  static const double kWeights[6] = {0.2491470458134028, 0.2334925365383548, 0.2031674267230659,
-                                     0.1600783285433462, 0.1069393259953184, 0.0471753363865118};
+  const auto& kNodes = kGaussNodes;
+  const auto& kWeights = kGaussWeights;
   for (const bool exact : {false, true})
     for (const Origin& o : kOrigins) {
       reset_droot();

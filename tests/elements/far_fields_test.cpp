@@ -20,33 +20,15 @@
 #include "wells/wells.h"
 #include "positions/model_origin.h"
 
+#include "elements/far_field_probes.h"
+
 namespace {
 
-constexpr double kRoundings = 8.0;  // single-precision roundings allowed
-constexpr double kEps = 5.96e-8;    // a rounding of single precision
+using namespace far_field;
 
-struct Origin {
-  double x, y;
-};
-constexpr Origin kOrigins[] = {{0.0, 0.0}, {500000.0, 6000000.0}};
 
-std::string at(Origin o, double x, double y) {
-  char text[80];
-  std::snprintf(text, sizeof text, "%.4f %.4f", o.x + x, o.y + y);
-  return text;
-}
 
-// The points of a ring at `d` about `centre` (model coordinates), as the
-// single-precision point the sums take.
-template <typename F>
-void around(PointDp centre, double d, F f) {
-  for (int a = 0; a < 16; ++a) {
-    const double angle = 0.39269908 * a + 0.1;
-    f(point_sp(centre + d * PointDp(std::cos(angle), std::sin(angle))));
-  }
-}
 
-PointDp dp(PointSp z) { return PointDp(z.real(), z.imag()); }
 
 }  // namespace
 
@@ -118,10 +100,8 @@ TEST_F(FarFields, WellKeepsSinglePrecision) {
 // constant is the element's own, so differences are compared, against the
 // larger of the two potentials.
 TEST_F(FarFields, AreaElementKeepsSinglePrecision) {
-  static const double kNodes[6] = {0.1252334085114689, 0.3678314989981802, 0.5873179542866175,
-                                   0.7699026741943047, 0.9041172563704749, 0.9815606342467192};
-  static const double kWeights[6] = {0.2491470458134028, 0.2334925365383548, 0.2031674267230659,
-                                     0.1600783285433462, 0.1069393259953184, 0.0471753363865118};
+  const auto& kNodes = kGaussNodes;
+  const auto& kWeights = kGaussWeights;
   for (const Origin& o : kOrigins) {
     reset_all();
     const std::string arel_out = core_run("AQUI\nPERM 10\nTHIC 10\nRETU\nAREL\nGIVE\n" + at(o, 0, 0) + "\n" +
