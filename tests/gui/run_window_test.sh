@@ -98,6 +98,18 @@ file_written() { [ -s "$1" ]; }
 # start_program <dir> <seconds>: the program started in the folder, its
 # output in out.txt; sets pid and window, and fails the case when no
 # window shows within the limit.
+# A click at (x, y) of the case's window ($window): the pointer comes from
+# beside the spot, as a hand moves it, so that the window sees it arrive.
+click_in_window() {
+  xdotool mousemove --window "$window" $(($1 + 6)) $(($2 + 4))
+  sleep 0.1
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+
 start_program() {
   (cd "$1" && exec "$program" > out.txt 2>&1) &
   pid=$!
@@ -473,15 +485,6 @@ refused_case() {
   mkdir "$dir"
   start_program "$dir" 120 || return
   dump=$dir/window.xwd
-  click_at() {
-    xdotool mousemove --window "$window" $(($1 + 6)) $(($2 + 4))
-    sleep 0.1
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.1
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-  }
   # The bottom button of the modal box on top (the dialog's or the Error
   # box's OK), found by its colour: "x y" of its foot.
   box_button() {
@@ -505,13 +508,13 @@ refused_case() {
   }
   press_tool() {
     tool_on "$1" "$2" && return 0
-    click_at $(($1 + 17)) $(($2 + 11))
+    click_in_window $(($1 + 17)) $(($2 + 11))
     sleep 0.5
     tool_on "$1" "$2"
   }
   open_dialog() {
     dimmed && return 0
-    click_at 300 300
+    click_in_window 300 300
     sleep 0.5
     dimmed
   }
@@ -526,14 +529,14 @@ refused_case() {
   radius_minus_one() {
     wait_for "the well's dialog over the dimmed canvas" 120 open_dialog || return 1
     wait_for "the dialog's OK" 60 box_button || return 1
-    click_at 522 355
+    click_in_window 522 355
     xdotool key ctrl+a
     xdotool type --delay 50 -- "-1"
     # OK once the field shows what was typed, as a user clicks it.
     wait_for "the radius field showing -1" 60 radius_shows_minus_one || return 1
-    click_at "${at% *}" $((${at#* } - 6))
+    click_in_window "${at% *}" $((${at#* } - 6))
     wait_for "the Error box" 120 error_box || return 1
-    click_at "${at% *}" $((${at#* } - 6))
+    click_in_window "${at% *}" $((${at#* } - 6))
     wait_for "the canvas after the Error box" 120 undimmed
   }
   wait_for "the grey canvas" 240 window_shows "$window" "$dump" "count:$canvas:300,200,700,500" -gt 60000 ||
@@ -548,14 +551,14 @@ refused_case() {
   # A new well with the tool's values, taken.
   wait_for "the well's dialog" 120 open_dialog || { stop_program; return; }
   wait_for "the dialog's OK" 60 box_button || { stop_program; return; }
-  click_at "${at% *}" $((${at#* } - 6))
+  click_in_window "${at% *}" $((${at#* } - 6))
   wait_for "the well drawn" 120 window_shows "$window" "$dump" "count:$canvas:$spot" -lt 666 || { stop_program; return; }
   # Edited to a radius of -1: refused, and the well keeps its values.
   wait_for "the edit tool (E) pressed" 120 press_tool 42 267 || { stop_program; return; }
   radius_minus_one || { stop_program; return; }
   n=$((676 - $("$pixels" "$dump" "count:$canvas:$spot")))
   expect refused "pixels of the well whose edit was refused" "$n" -gt 10
-  click_at 825 601
+  click_in_window 825 601
   # The list goes to a file, which is whole once the output moves on.
   for line in switch "outp wells.txt" retu check well "range head 1" input summ ret ret switch "outp done.txt" retu; do
     xdotool type --delay 30 -- "$line"
@@ -661,15 +664,6 @@ browser_case() {
   cp "$models/two wells.dat" "$dir/two wells.before"
   start_program "$dir" 120 || return
   dump=$dir/window.xwd
-  click_at() {
-    xdotool mousemove --window "$window" $(($1 + 6)) $(($2 + 4))
-    sleep 0.1
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.1
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-  }
   # A double-click where the pointer stands: the first click enters the
   # folder; the second comes in the frames after it, on the new listing.
   double_click_at() {
@@ -686,7 +680,7 @@ browser_case() {
   }
   # The name field's text replaced by a typed name, then Enter.
   type_name() {
-    click_at 508 428
+    click_in_window 508 428
     xdotool keydown ctrl
     sleep 0.1
     hold_key a
@@ -703,9 +697,9 @@ browser_case() {
   open_browser() {
     wait_for "the canvas without a box" 120 browser_gone || return 1
     before=$("$pixels" "$dump" "count:$canvas:0,20,200,120")
-    click_at 38 10
+    click_in_window 38 10
     wait_for "the Project menu" 120 menu_shown || return 1
-    click_at 30 "$1"
+    click_in_window 30 "$1"
     wait_for "the file browser" 120 browser_shown
   }
   wait_for "the grey canvas" 240 window_shows "$window" "$dump" "count:$canvas:$region" -gt 60000 ||
@@ -713,7 +707,7 @@ browser_case() {
   # Open.
   open_browser 54 || { stop_program; return; }
   double_click_at 475 234
-  click_at 475 234
+  click_in_window 475 234
   type_name "zz typed.dat"
   wait_for "the typed file opened (the window's title)" 120 title_is "TAVRO (Input Mode) -- zz typed.dat" ||
     { stop_program; return; }
