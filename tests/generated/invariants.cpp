@@ -1732,14 +1732,27 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       // them) holds the model without them: the well-area elements entered
       // in the WARE module and the Bessel wells go, so the file's heads are
       // those of the final model without those families, entered once; the
-      // labels of string data points leave every head as it is.
+      // labels of string data points leave every head as it is, and so do
+      // doublets typed in a model without zones (no jump for them to take
+      // up: their strengths stay 0).
       const std::string told = read_file(d14 + "/desktop.err");
       const bool left_out = told.find("left out:") != std::string::npos;
       const bool warels_left_out = left_out && (told.find("well-area elements entered in the WARE module") !=
                                                     std::string::npos ||
                                                 told.find("Bessel well(s)") != std::string::npos);
-      const bool unknown_left_out =
-          left_out && !warels_left_out && told.find("string data point(s)") == std::string::npos;
+      // Every line of what Save names must be one of those above.
+      bool unknown_left_out = false;
+      if (left_out) {
+        std::istringstream lines(told.substr(told.find("left out:") + 9));
+        for (std::string part; std::getline(lines, part);) {
+          if (part.find_first_not_of(" \t\r") == std::string::npos) continue;
+          const bool known = part.find("well-area elements entered in the WARE module") != std::string::npos ||
+                             part.find("Bessel well(s)") != std::string::npos ||
+                             part.find("string data point(s)") != std::string::npos ||
+                             part.find("doublet(s) typed in a model without zones") != std::string::npos;
+          if (!known) unknown_left_out = true;
+        }
+      }
       std::vector<Reading> without;
       bool without_open = false;
       if (warels_left_out) {
