@@ -42,7 +42,7 @@ namespace {
 constexpr int kChunk = 32;
 constexpr float kPivotThreshold = 1.0e-10f;  // as num_solve_rowwise
 
-struct Chunk {
+struct alignas(64) Chunk {
   int cols[kChunk];      // the unknown (0-based; n: the known value) in each slot, -1 a hole
   double s[kChunk];      // the reduced equation of the latest step in each slot
   int used = 0;          // slots 0..used-1 may hold columns
@@ -77,10 +77,15 @@ struct RowsState {
   int first = 0, count = 0;
   int32_t* column_map = nullptr;
   int32_t* position_map = nullptr;
-  std::unique_ptr<std::atomic<int>[]> claimed;  // per chunk: the last step claimed
-  std::atomic<int> opened{0};                   // the step whose units may be claimed
-  std::atomic<int64_t> finished{0};             // units finished in this pass
-  std::atomic<bool> stop{false};
+  // Per chunk: the last step claimed (a cache line each, as the counters
+  // below, so that claims and the waits do not slow each other).
+  struct alignas(64) Claim {
+    std::atomic<int> step{0};
+  };
+  std::unique_ptr<Claim[]> claimed;
+  alignas(64) std::atomic<int> opened{0};        // the step whose units may be claimed
+  alignas(64) std::atomic<int64_t> finished{0};  // units finished in this pass
+  alignas(64) std::atomic<bool> stop{false};
   int status = kNumSolveDone;
   int taken = 0;
   uint64_t pass = 0;  // passes run, for the threads' gathered columns
@@ -91,7 +96,7 @@ RowsState g_rows;
 double* chunk_data(RowsState& st, int q) { return st.store + static_cast<std::ptrdiff_t>(q) * st.n * kChunk; }
 
 void pause_briefly(int& spins) {
-  if (++spins < 64) {
+  if (++spins < 4096) {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
@@ -340,8 +345,10 @@ void take_part(RowsState& st, int participant, int participants) {
     bool any = false;
     for (int j = 0; j < q_count; ++j) {
       const int q = (own + j) % q_count;
+      std::atomic<int>& claim = st.claimed[static_cast<std::size_t>(q)].step;
       int expected = L - 1;
-      if (!st.claimed[static_cast<std::size_t>(q)].compare_exchange_strong(expected, L, std::memory_order_acq_rel))
+      if (claim.load(std::memory_order_relaxed) != expected ||
+          !claim.compare_exchange_strong(expected, L, std::memory_order_acq_rel))
         continue;
       any = true;
       run_unit(st, L, q);
@@ -383,7 +390,7 @@ bool start_chunked(RowsState& st, double* work, int64_t work_size, int n) {
     for (Chunk& ch : st.chunk)
       for (std::vector<double>& column : ch.offer_column) column.resize(static_cast<std::size_t>(n));
     st.slot_of.assign(static_cast<std::size_t>(n) + 1, {0, 0});
-    st.claimed.reset(new std::atomic<int>[static_cast<std::size_t>(st.chunks)]);
+    st.claimed.reset(new RowsState::Claim[static_cast<std::size_t>(st.chunks)]);
   } catch (const std::bad_alloc&) {
     // No room for the chunked storage: the packed one, on one thread.
     std::vector<double>().swap(st.own_store);
@@ -479,7 +486,7 @@ int num_solve_rows(double* work, int64_t work_size, int n, double* rows, int fir
   ++st.pass;
   st.finished.store(0);
   st.opened.store(first_row);
-  for (int q = 0; q < st.chunks; ++q) st.claimed[static_cast<std::size_t>(q)].store(first_row - 1);
+  for (int q = 0; q < st.chunks; ++q) st.claimed[static_cast<std::size_t>(q)].step.store(first_row - 1);
   const int participants = std::min(par_thread_count(), st.chunks);
   par_for(participants, [&st, participants](int64_t k) { take_part(st, static_cast<int>(k), participants); });
   taken = st.taken;
