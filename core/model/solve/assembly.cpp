@@ -112,13 +112,24 @@ bool solution_fits_tables(const double* solution, int n) {
   return true;
 }
 
-// Feeds the solver one row; false when the system must be abandoned (with
-// the message of why).
-bool feed_solver(AssemblyState& st, double* matrix, int64_t matrix_size, int n, int solver_row, bool dots) {
-  const bool go_on = numeric_report_solve(
-      num_solve_rowwise(matrix, matrix_size, n, st.row, solver_row, st.column_map, st.scratch, st.position_map));
-  if (dots) msg_progress_dot(kDotsPerLine);
-  return go_on;
+// Feeds the solver `count` rows from `rows` (row after row, n + 1 values
+// each); false when the system must be abandoned (with the message of
+// why).  The last row taken is left in st.row.
+bool feed_solver(AssemblyState& st, double* matrix, int64_t matrix_size, int n, double* rows, int count,
+                 int& solver_row, bool dots) {
+  if (count == 0) return true;
+  int taken = 0;
+  const int status = num_solve_rows(matrix, matrix_size, n, rows, solver_row + 1, count, st.column_map, st.scratch,
+                                    st.position_map, taken);
+  const std::size_t width = static_cast<std::size_t>(n) + 1;
+  const double* last = rows + static_cast<std::size_t>(std::max(taken - 1, 0)) * width;
+  if (taken > 0 && last != st.row) std::copy_n(last, width, st.row);
+  solver_row += taken;
+  if (dots)
+    for (int k = 0; k + 1 < taken; ++k) msg_progress_dot(kDotsPerLine);
+  const bool go_on = numeric_report_solve(status);
+  if (dots && taken > 0) msg_progress_dot(kDotsPerLine);
+  return go_on && taken == count;
 }
 
 // Any two of rows 1..rows within `distance` of each other (a box test
@@ -138,11 +149,10 @@ void take_stop_request(bool stop) {
   if (stop) solve_stop_after_pass();
 }
 
-// Rows formed ahead of the solver: a batch of rows is formed on the
-// workers (phase C of every group, then the row itself) while the solver
-// takes the rows of the batch before, one by one in row order.  A row
-// depends on its number alone, so the rows, and the solution, are those of
-// one thread.
+// Rows formed in batches: the rows of a batch are formed on every thread
+// (phase C of every group, then the row itself), then the solver takes
+// them, its elimination on every thread too.  A row depends on its number
+// alone, so the rows, and the solution, are those of one thread.
 constexpr int kRowsPerThread = 8;
 
 struct RowBatch {
@@ -163,12 +173,12 @@ std::vector<int> blocks_of_rows(const EqSystem& s, int rows, int closed_blocks) 
   return block;
 }
 
-// Starts forming the batch's rows on the workers (par_wait ends it).
-void start_batch(const EqGroupTable& groups, EqSystem& s, const std::vector<int>& block, int n, RowBatch& batch) {
+// Forms the batch's rows on the pool.
+void form_batch(const EqGroupTable& groups, EqSystem& s, const std::vector<int>& block, int n, RowBatch& batch) {
   const std::size_t width = static_cast<std::size_t>(n) + 1;
   batch.rows.resize(static_cast<std::size_t>(batch.count) * width);
   batch.columns.assign(static_cast<std::size_t>(batch.count), 0);
-  par_start(batch.count, [&groups, &s, &block, n, width, &batch](int64_t k) {
+  par_for(batch.count, [&groups, &s, &block, n, width, &batch](int64_t k) {
     const int i = batch.first + static_cast<int>(k);
     double d = 0.0;
     int count = 0;
@@ -197,60 +207,53 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
   eq_flow_corrections(groups, s, rows, n);
   const std::vector<int> block = blocks_of_rows(s, rows, closed_blocks);
   const std::size_t width = static_cast<std::size_t>(n) + 1;
-  // Two batches: the solver takes the rows of one while the workers form
-  // the next.
-  RowBatch batches[2];
+  RowBatch batch;
+  std::vector<double> solver_rows;  // the rows of the batch the solver takes
   const int batch_rows = kRowsPerThread * par_thread_count();
-  auto start = [&](RowBatch& b, int first) {
-    b.first = first;
-    b.count = std::min(batch_rows, rows - first + 1);
-    if (b.count > 0) start_batch(groups, s, block, n, b);
-  };
-  start(batches[0], 1);
-  par_wait();
-  int current = 0;
-  SolveStatus status = kSolveDone;
   int solver_row = 0;
-  for (int i = 1; i <= rows && status == kSolveDone; ++i) {
-    if (i >= batches[current].first + batches[current].count) {
-      par_wait();
-      current = 1 - current;
+  for (int first = 1; first <= rows; first += batch.count) {
+    batch.first = first;
+    batch.count = std::min(batch_rows, rows - first + 1);
+    form_batch(groups, s, block, n, batch);
+    solver_rows.clear();
+    int pending = 0;
+    auto feed = [&] {
+      const bool go_on = feed_solver(st, matrix, matrix_size, n, solver_rows.data(), pending, solver_row, dots);
+      solver_rows.clear();
+      pending = 0;
+      return go_on;
+    };
+    for (int i = first; i < first + batch.count; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i - first);
+      if (batch.columns[k] != n) {
+        if (!feed()) return kSolveRefused;
+        report_row_length();
+        return kSolveFailed;
+      }
+      const int b = block[i];
+      const int first_row = s.brow[b];
+      const int first_unknown = s.bunk[b];
+      const int block_rows = s.brow[b + 1] - first_row;
+      const int block_unknowns = s.bunk[b + 1] - first_unknown;
+      const double* row = batch.rows.data() + k * width;
+      if (block_rows == block_unknowns) {
+        solver_rows.insert(solver_rows.end(), row, row + width);
+        ++pending;
+        continue;
+      }
+      // Overspecified block: fold the row into the normal equations.
+      if (i == first_row) st.normal.assign(static_cast<std::size_t>(block_unknowns) * width, 0.0);
+      for (int u = 0; u < block_unknowns; ++u) {
+        const double au = row[first_unknown - 1 + u];
+        double* normal_row = st.normal.data() + static_cast<std::size_t>(u) * width;
+        for (std::size_t j = 0; j < width; ++j) normal_row[j] += row[j] * au;
+      }
+      if (i != first_row + block_rows - 1) continue;
+      solver_rows.insert(solver_rows.end(), st.normal.begin(), st.normal.end());
+      pending += block_unknowns;
     }
-    const RowBatch& batch = batches[current];
-    if (i == batch.first) start(batches[1 - current], i + batch.count);
-    const std::size_t k = static_cast<std::size_t>(i - batch.first);
-    if (batch.columns[k] != n) {
-      report_row_length();
-      status = kSolveFailed;
-      break;
-    }
-    const int b = block[i];
-    const int first_row = s.brow[b];
-    const int first_unknown = s.bunk[b];
-    const int block_rows = s.brow[b + 1] - first_row;
-    const int block_unknowns = s.bunk[b + 1] - first_unknown;
-    std::copy_n(batch.rows.data() + k * width, width, st.row);
-    if (block_rows == block_unknowns) {
-      if (!feed_solver(st, matrix, matrix_size, n, ++solver_row, dots)) status = kSolveRefused;
-      continue;
-    }
-    // Overspecified block: fold the row into the normal equations.
-    if (i == first_row) st.normal.assign(static_cast<std::size_t>(block_unknowns) * width, 0.0);
-    for (int u = 0; u < block_unknowns; ++u) {
-      const double au = st.row[first_unknown - 1 + u];
-      double* normal_row = st.normal.data() + static_cast<std::size_t>(u) * width;
-      for (std::size_t j = 0; j < width; ++j) normal_row[j] += st.row[j] * au;
-    }
-    if (i != first_row + block_rows - 1) continue;
-    for (int u = 0; u < block_unknowns && status == kSolveDone; ++u) {
-      const double* normal_row = st.normal.data() + static_cast<std::size_t>(u) * width;
-      for (std::size_t j = 0; j < width; ++j) st.row[j] = normal_row[j];
-      if (!feed_solver(st, matrix, matrix_size, n, ++solver_row, dots)) status = kSolveRefused;
-    }
+    if (!feed()) return kSolveRefused;
   }
-  // The batch being formed, if any, is left to finish before its rows go.
-  par_wait();
-  if (status != kSolveDone) return status;
   if (!solution_fits_tables(st.row, n)) return kSolveRefused;
   for (int j = 1; j <= n; ++j) s.solution[j] = st.row[j - 1];
   return kSolveDone;
@@ -410,7 +413,8 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
         return;
       }
       form_row(s, i, n, d, 1, 1, st.row);
-      if (!feed_solver(st, matrix, matrix_size, n, i, dots)) return;
+      int solver_row = i - 1;
+      if (!feed_solver(st, matrix, matrix_size, n, st.row, 1, solver_row, dots)) return;
     }
     // The rows take the elements of solved strength as zero, as they are in
     // a model entered anew.  After a reset of a solved model they still hold

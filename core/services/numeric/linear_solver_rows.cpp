@@ -1,0 +1,497 @@
+// The row-wise solver fed in batches, eliminating on the thread pool.
+//
+// The arithmetic is that of num_solve_rowwise, value for value: equation L
+// is reduced against the earlier ones in their order, pivoted on its
+// largest remaining coefficient (the lowest position on ties), and y(L) is
+// substituted out of every earlier equation.  Only the storage and who does
+// the work differ, so the solution is the same bits on any number of
+// threads.
+//
+// Storage: the unknowns (and the known value, column n) are dealt out in
+// chunks of kChunk columns; chunk q holds, for each of its columns, the
+// coefficient of every earlier equation (row i at q * n * kChunk +
+// (i - 1) * kChunk).  A column keeps its chunk for the whole system; when
+// one is pivoted out its slot becomes a hole, which the chunk fills with
+// its topmost column, so the live columns stay packed at the chunk's start.
+//
+// Step L of a batch is a unit per chunk: substitute y(L-1) (pivot of the
+// step before) out of the chunk's columns of equations 1..L-2, store the
+// chunk's part of equation L-1, reduce equation L on the chunk's columns,
+// and offer the chunk's largest coefficient.  Each unit writes only its own
+// chunk, and reads of other chunks touch only the column pivoted last,
+// which nobody writes in that step.  The thread that finishes a step's last
+// unit chooses the pivot from the chunks' offers in chunk order and opens
+// the next step.  Units are claimed, own chunks first, by any thread of the
+// pass, so a pass on fewer threads than asked (or on one) ends as well.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "command/parallel.h"
+#include "numeric/numeric.h"
+
+namespace {
+
+constexpr int kChunk = 32;
+constexpr float kPivotThreshold = 1.0e-10f;  // as num_solve_rowwise
+
+struct alignas(64) Chunk {
+  int cols[kChunk];      // the unknown (0-based; n: the known value) in each slot, -1 a hole
+  double s[kChunk];      // the reduced equation of the latest step in each slot
+  int used = 0;          // slots 0..used-1 may hold columns
+  int frozen = -1;       // the slot pivoted at the step before (read by every unit, written by none)
+  double best = 0.0;     // the offer: largest |s| over the live unknowns
+  int best_position = 0; // its position (0: none)
+  // The offer's column in equations 1..L-1, by the parity of step L: read
+  // by every unit of the next step when it is the pivot.
+  std::vector<double> offer_column[2];
+};
+
+struct Pivot {
+  int chunk = 0, slot = 0;
+  double value = 0.0;
+  const double* column = nullptr;  // its column gathered (a chunk's offer), or null
+};
+
+struct RowsState {
+  int n = 0;
+  int last_row = 0;
+  bool failed = false;
+  bool ill_conditioned = false;
+  bool chunked = false;  // the chunked storage; else num_solve_rowwise
+  int chunks = 0;
+  double* store = nullptr;
+  std::vector<double> own_store;
+  std::vector<Chunk> chunk;
+  std::vector<std::pair<int, int>> slot_of;  // unknown -> (chunk, slot)
+  Pivot pending;                             // pivot of the last step taken
+  // The batch of one pass.
+  const double* rows = nullptr;
+  int first = 0, count = 0;
+  int32_t* column_map = nullptr;
+  int32_t* position_map = nullptr;
+  // Per chunk: the last step claimed (a cache line each, as the counters
+  // below, so that claims and the waits do not slow each other).
+  struct alignas(64) Claim {
+    std::atomic<int> step{0};
+  };
+  std::unique_ptr<Claim[]> claimed;
+  alignas(64) std::atomic<int> opened{0};        // the step whose units may be claimed
+  alignas(64) std::atomic<int64_t> finished{0};  // units finished in this pass
+  alignas(64) std::atomic<bool> stop{false};
+  int status = kNumSolveDone;
+  int taken = 0;
+  uint64_t pass = 0;  // passes run, for the threads' gathered columns
+};
+
+RowsState g_rows;
+
+double* chunk_data(RowsState& st, int q) { return st.store + static_cast<std::ptrdiff_t>(q) * st.n * kChunk; }
+
+void pause_briefly(int& spins) {
+  if (++spins < 4096) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    return;
+  }
+  spins = 0;
+  std::this_thread::yield();
+}
+
+typedef double Pair __attribute__((vector_size(16)));
+
+Pair load_pair(const double* a) {
+  Pair v;
+  __builtin_memcpy(&v, a, sizeof v);
+  return v;
+}
+void store_pair(double* a, Pair v) { __builtin_memcpy(a, &v, sizeof v); }
+
+// Eight columns of equations 1..rows (stride kChunk from d): e = e + u(i) p,
+// then t += f(i) e, in the order of num_solve_rowwise for each column.
+void substitute_and_reduce8(double* d, std::size_t rows, const double* u, const double* f, const double* p,
+                            double* t) {
+  const Pair p0 = load_pair(p), p1 = load_pair(p + 2), p2 = load_pair(p + 4), p3 = load_pair(p + 6);
+  Pair t0 = load_pair(t), t1 = load_pair(t + 2), t2 = load_pair(t + 4), t3 = load_pair(t + 6);
+  for (std::size_t i = 0; i < rows; ++i) {
+    double* e = d + i * kChunk;
+    const Pair ui = {u[i], u[i]};
+    const Pair fi = {f[i], f[i]};
+    const Pair v0 = load_pair(e) + ui * p0;
+    const Pair v1 = load_pair(e + 2) + ui * p1;
+    const Pair v2 = load_pair(e + 4) + ui * p2;
+    const Pair v3 = load_pair(e + 6) + ui * p3;
+    store_pair(e, v0);
+    store_pair(e + 2, v1);
+    store_pair(e + 4, v2);
+    store_pair(e + 6, v3);
+    t0 = t0 + fi * v0;
+    t1 = t1 + fi * v1;
+    t2 = t2 + fi * v2;
+    t3 = t3 + fi * v3;
+  }
+  store_pair(t, t0);
+  store_pair(t + 2, t1);
+  store_pair(t + 4, t2);
+  store_pair(t + 6, t3);
+}
+
+// The same for two columns.
+void substitute_and_reduce2(double* d, std::size_t rows, const double* u, const double* f, const double* p,
+                            double* t) {
+  const Pair p0 = load_pair(p);
+  Pair t0 = load_pair(t);
+  for (std::size_t i = 0; i < rows; ++i) {
+    double* e = d + i * kChunk;
+    const Pair ui = {u[i], u[i]};
+    const Pair fi = {f[i], f[i]};
+    const Pair v0 = load_pair(e) + ui * p0;
+    store_pair(e, v0);
+    t0 = t0 + fi * v0;
+  }
+  store_pair(t, t0);
+}
+
+void substitute_and_reduce_one(double* d, std::size_t rows, const double* u, const double* f, double p, double& t) {
+  double acc = t;
+  for (std::size_t i = 0; i < rows; ++i) {
+    const double v = d[i * kChunk] + u[i] * p;
+    d[i * kChunk] = v;
+    acc = acc + f[i] * v;
+  }
+  t = acc;
+}
+
+// Unit (L, q): see the head of the file.
+void run_unit(RowsState& st, int L, int q) {
+  Chunk& ch = st.chunk[static_cast<std::size_t>(q)];
+  const int n = st.n;
+  const double* raw = st.rows + static_cast<std::ptrdiff_t>(L - st.first) * (n + 1);
+  double* const d = chunk_data(st, q);
+  const int32_t* column_map = st.column_map;
+  int moves[kChunk][2];
+  int move_count = 0;
+  if (L >= 2) {
+    if (ch.frozen >= 0) ch.cols[ch.frozen] = -1;
+    ch.frozen = st.pending.chunk == q ? st.pending.slot : -1;
+    // Fill holes with the topmost movable columns.
+    while (true) {
+      while (ch.used > 0 && ch.cols[ch.used - 1] < 0) --ch.used;
+      int h = 0;
+      while (h < ch.used && ch.cols[h] >= 0) ++h;
+      if (h >= ch.used) break;
+      int t = ch.used - 1;
+      while (t > h && (t == ch.frozen || ch.cols[t] < 0)) --t;
+      if (t <= h) break;
+      ch.cols[h] = ch.cols[t];
+      ch.s[h] = ch.s[t];
+      ch.cols[t] = -1;
+      st.slot_of[static_cast<std::size_t>(ch.cols[h])] = {q, h};
+      moves[move_count][0] = h;
+      moves[move_count][1] = t;
+      ++move_count;
+    }
+  }
+  // Runs of live slots.
+  int runs[kChunk][2];
+  int run_count = 0;
+  for (int k = 0; k < ch.used;) {
+    if (ch.cols[k] < 0 || k == ch.frozen) {
+      ++k;
+      continue;
+    }
+    int e = k;
+    while (e < ch.used && ch.cols[e] >= 0 && e != ch.frozen) ++e;
+    runs[run_count][0] = k;
+    runs[run_count][1] = e;
+    ++run_count;
+    k = e;
+  }
+  double t[kChunk];
+  for (int r = 0; r < run_count; ++r)
+    for (int k = runs[r][0]; k < runs[r][1]; ++k) {
+      const int c = ch.cols[k];
+      t[k] = c == n ? -raw[n] : raw[c];
+    }
+  if (L >= 2) {
+    const Pivot& pv = st.pending;
+    const double pivot = pv.value;
+    double* __restrict p = d + static_cast<std::ptrdiff_t>(L - 2) * kChunk;
+    for (int r = 0; r < run_count; ++r)
+      for (int k = runs[r][0]; k < runs[r][1]; ++k) p[k] = -ch.s[k] / pivot;
+    const double* u_column = chunk_data(st, pv.chunk) + pv.slot;
+    for (int m = 0; m < move_count; ++m)
+      for (int i = 1; i <= L - 2; ++i) {
+        double* e = d + static_cast<std::ptrdiff_t>(i - 1) * kChunk;
+        e[moves[m][0]] = e[moves[m][1]];
+      }
+    // The pivoted column and the equation's coefficients of the pivoted
+    // unknowns, gathered once per thread and step.
+    thread_local std::vector<double> u, coefficient;
+    thread_local uint64_t gathered = 0;
+    const std::size_t rows = static_cast<std::size_t>(std::max(L - 2, 0));
+    const uint64_t tag = (st.pass << 32) | static_cast<uint32_t>(L);
+    if (gathered != tag) {
+      if (u.size() < rows) {
+        u.resize(static_cast<std::size_t>(n));
+        coefficient.resize(static_cast<std::size_t>(n));
+      }
+      if (pv.column)
+        std::copy_n(pv.column, rows, u.begin());
+      else
+        for (std::size_t i = 0; i < rows; ++i) u[i] = u_column[static_cast<std::ptrdiff_t>(i) * kChunk];
+      for (std::size_t i = 0; i < rows; ++i) coefficient[i] = raw[column_map[i] - 1];
+      gathered = tag;
+    }
+    for (int r = 0; r < run_count; ++r) {
+      int k = runs[r][0];
+      const int b = runs[r][1];
+      for (; k + 8 <= b; k += 8) substitute_and_reduce8(d + k, rows, u.data(), coefficient.data(), p + k, t + k);
+      for (; k + 2 <= b; k += 2) substitute_and_reduce2(d + k, rows, u.data(), coefficient.data(), p + k, t + k);
+      if (k < b) substitute_and_reduce_one(d + k, rows, u.data(), coefficient.data(), p[k], t[k]);
+    }
+    const double f = raw[column_map[L - 2] - 1];
+    for (int r = 0; r < run_count; ++r)
+      for (int k = runs[r][0]; k < runs[r][1]; ++k) t[k] += f * p[k];
+  }
+  ch.best = -1.0;
+  ch.best_position = 0;
+  int best_slot = -1;
+  const int32_t* position_map = st.position_map;
+  for (int r = 0; r < run_count; ++r)
+    for (int k = runs[r][0]; k < runs[r][1]; ++k) {
+      ch.s[k] = t[k];
+      const int c = ch.cols[k];
+      if (c == n) continue;
+      const double v = std::fabs(t[k]);
+      if (std::isnan(v)) continue;
+      const int position = position_map[c];
+      if (v > ch.best || (v == ch.best && position < ch.best_position)) {
+        ch.best = v;
+        ch.best_position = position;
+        best_slot = k;
+      }
+    }
+  if (best_slot >= 0) {
+    double* column = ch.offer_column[L % 2].data();
+    for (int i = 1; i <= L - 1; ++i) column[i - 1] = d[static_cast<std::ptrdiff_t>(i - 1) * kChunk + best_slot];
+  }
+}
+
+// After every unit of step L: the pivot, as num_solve_rowwise chooses it.
+// False when the step ends the system (a zero pivot).
+bool choose_pivot(RowsState& st, int L) {
+  const int n = st.n;
+  int32_t* column_map = st.column_map;
+  int32_t* position_map = st.position_map;
+  auto s_of = [&st](int unknown) {
+    const auto [q, k] = st.slot_of[static_cast<std::size_t>(unknown)];
+    return st.chunk[static_cast<std::size_t>(q)].s[k];
+  };
+  int f = L;
+  const double at_l = std::fabs(s_of(column_map[L - 1] - 1));
+  if (!std::isnan(at_l)) {
+    double best = at_l;
+    for (const Chunk& ch : st.chunk) {
+      if (ch.best_position == 0) continue;
+      if (ch.best > best || (ch.best == best && ch.best_position < f)) {
+        best = ch.best;
+        f = ch.best_position;
+      }
+    }
+  }
+  if (f != L) {
+    const int32_t unknown_l = column_map[L - 1];
+    const int32_t unknown_f = column_map[f - 1];
+    std::swap(column_map[L - 1], column_map[f - 1]);
+    std::swap(position_map[unknown_l - 1], position_map[unknown_f - 1]);
+  }
+  const int pivot_unknown = column_map[L - 1] - 1;
+  const double pivot = s_of(pivot_unknown);
+  if (std::fabs(pivot) < static_cast<double>(kPivotThreshold)) {
+    column_map[n] = L;
+    st.ill_conditioned = true;
+  }
+  if (pivot == 0.0) {
+    position_map[n] = L;
+    st.failed = true;
+    return false;
+  }
+  const auto [q, k] = st.slot_of[static_cast<std::size_t>(pivot_unknown)];
+  const Chunk& ch = st.chunk[static_cast<std::size_t>(q)];
+  const bool offered = ch.best_position == f;
+  st.pending = Pivot{q, k, pivot, offered ? ch.offer_column[L % 2].data() : nullptr};
+  return true;
+}
+
+// One thread's part of a pass: units of the open step, own chunks first,
+// until the batch is done.
+void take_part(RowsState& st, int participant, int participants) {
+  const int q_count = st.chunks;
+  const int own = q_count * participant / participants;
+  const int end = st.first + st.count;
+  int spins = 0;
+  while (true) {
+    const int L = st.opened.load(std::memory_order_acquire);
+    if (L >= end || st.stop.load(std::memory_order_acquire)) return;
+    bool any = false;
+    for (int j = 0; j < q_count; ++j) {
+      const int q = (own + j) % q_count;
+      std::atomic<int>& claim = st.claimed[static_cast<std::size_t>(q)].step;
+      int expected = L - 1;
+      if (claim.load(std::memory_order_relaxed) != expected ||
+          !claim.compare_exchange_strong(expected, L, std::memory_order_acq_rel))
+        continue;
+      any = true;
+      run_unit(st, L, q);
+      const int64_t done = st.finished.fetch_add(1, std::memory_order_acq_rel) + 1;
+      if (done == static_cast<int64_t>(L - st.first + 1) * q_count) {
+        // The step's last unit: the pivot, then the next step.
+        const bool go_on = choose_pivot(st, L);
+        st.taken = L - st.first + 1;
+        if (!go_on) {
+          st.status = kNumSolveSingular;
+          st.stop.store(true, std::memory_order_release);
+        }
+        st.opened.store(L + 1, std::memory_order_release);
+      }
+    }
+    if (!any) {
+      // Wait for the step to open.
+      while (st.opened.load(std::memory_order_acquire) == L && !st.stop.load(std::memory_order_acquire))
+        pause_briefly(spins);
+    }
+  }
+}
+
+bool start_chunked(RowsState& st, double* work, int64_t work_size, int n) {
+  st.chunks = (n + 1 + kChunk - 1) / kChunk;
+  if (par_thread_count() < 2 || st.chunks < 2) return false;
+  const int64_t need = static_cast<int64_t>(st.chunks) * kChunk * n;
+  try {
+    if (need <= work_size) {
+      st.store = work;
+    } else {
+      if (static_cast<int64_t>(st.own_store.size()) < need) {
+        std::vector<double>().swap(st.own_store);
+        st.own_store.resize(static_cast<std::size_t>(need));
+      }
+      st.store = st.own_store.data();
+    }
+    st.chunk.assign(static_cast<std::size_t>(st.chunks), Chunk{});
+    for (Chunk& ch : st.chunk)
+      for (std::vector<double>& column : ch.offer_column) column.resize(static_cast<std::size_t>(n));
+    st.slot_of.assign(static_cast<std::size_t>(n) + 1, {0, 0});
+    st.claimed.reset(new RowsState::Claim[static_cast<std::size_t>(st.chunks)]);
+  } catch (const std::bad_alloc&) {
+    // No room for the chunked storage: the packed one, on one thread.
+    std::vector<double>().swap(st.own_store);
+    return false;
+  }
+  for (int q = 0; q < st.chunks; ++q) {
+    Chunk& ch = st.chunk[static_cast<std::size_t>(q)];
+    for (int k = 0; k < kChunk; ++k) {
+      const int c = q * kChunk + k;
+      ch.cols[k] = c <= n ? c : -1;
+      if (c <= n) st.slot_of[static_cast<std::size_t>(c)] = {q, k};
+    }
+    ch.used = std::min(kChunk, n + 1 - q * kChunk);
+  }
+  return true;
+}
+
+// After step n: y(n) out of the known values, and the solution.
+int finish_chunked(RowsState& st, double* solution) {
+  const int n = st.n;
+  const Pivot& pv = st.pending;
+  const auto [qc, kc] = st.slot_of[static_cast<std::size_t>(n)];
+  Chunk& ch = st.chunk[static_cast<std::size_t>(qc)];
+  const double p = -ch.s[kc] / pv.value;
+  double* known = chunk_data(st, qc) + kc;
+  const double* u_column = chunk_data(st, pv.chunk) + pv.slot;
+  for (int i = 1; i <= n - 1; ++i) {
+    double& e = known[static_cast<std::ptrdiff_t>(i - 1) * kChunk];
+    e = e + u_column[static_cast<std::ptrdiff_t>(i - 1) * kChunk] * p;
+  }
+  bool finite = true;
+  for (int j = 1; j <= n; ++j) {
+    const int position = st.position_map[j - 1];
+    const double x = position == n ? p : known[static_cast<std::ptrdiff_t>(position - 1) * kChunk];
+    solution[j - 1] = x;
+    finite = finite && std::isfinite(x);
+  }
+  st.last_row = 0;
+  if (!finite) return kNumSolveNotFinite;
+  if (st.ill_conditioned) return kNumSolveIllConditioned;
+  return kNumSolveDone;
+}
+
+}  // namespace
+
+int num_solve_rows(double* work, int64_t work_size, int n, double* rows, int first_row, int count,
+                   int32_t* column_map, double* scratch, int32_t* position_map, int& taken) {
+  RowsState& st = g_rows;
+  taken = 0;
+  if (count < 1) return kNumSolveBadCall;
+  if (first_row == 1) {
+    st.last_row = 0;
+    if (n < 1) return kNumSolveBadCall;
+    if (work_size < num_solve_work_size(n)) return kNumSolveNoWorkSpace;
+    st.n = n;
+    st.failed = false;
+    st.ill_conditioned = false;
+    st.chunked = start_chunked(st, work, work_size, n);
+  } else if (st.last_row == 0 || n != st.n || first_row != st.last_row + 1) {
+    return kNumSolveBadCall;
+  }
+  if (first_row + count - 1 > n) return kNumSolveBadCall;
+  const std::ptrdiff_t width = n + 1;
+  if (!st.chunked) {
+    int status = kNumSolveDone;
+    for (int k = 0; k < count; ++k) {
+      status = num_solve_rowwise(work, work_size, n, rows + k * width, first_row + k, column_map, scratch,
+                                 position_map);
+      taken = k + 1;
+      st.last_row = first_row + k;
+      if (status < 0) break;
+    }
+    if (st.last_row == n) st.last_row = 0;
+    return status;
+  }
+  if (st.failed) {
+    taken = 1;
+    return kNumSolveSingular;
+  }
+  if (first_row == 1)
+    for (int k = 1; k <= n + 1; ++k) {
+      column_map[k - 1] = k;
+      position_map[k - 1] = k;
+    }
+  st.rows = rows;
+  st.first = first_row;
+  st.count = count;
+  st.column_map = column_map;
+  st.position_map = position_map;
+  st.status = kNumSolveDone;
+  st.taken = 0;
+  st.stop.store(false);
+  ++st.pass;
+  st.finished.store(0);
+  st.opened.store(first_row);
+  for (int q = 0; q < st.chunks; ++q) st.claimed[static_cast<std::size_t>(q)].step.store(first_row - 1);
+  const int participants = std::min(par_thread_count(), st.chunks);
+  par_for(participants, [&st, participants](int64_t k) { take_part(st, static_cast<int>(k), participants); });
+  taken = st.taken;
+  st.last_row = first_row + taken - 1;
+  if (st.status < 0) return st.status;
+  if (st.last_row < n) return kNumSolveDone;
+  return finish_chunked(st, rows + (count - 1) * width);
+}
