@@ -10,6 +10,7 @@
 #include "given/given.h"
 #include "linesinks/linesinks.h"
 #include "wells/wells.h"
+#include "solve/superblock.h"
 #include "varel/varel.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_tables.h"
@@ -171,6 +172,7 @@ int core_varel_storage_count() { return varel_const_element_count(); }
 
 void core_bessel_draw(int layer) { bessel_draw(layer); }
 int core_bessel_well_count() { return bessel_well_count(); }
+bool core_superblocks_on() { return sblock_get_on(); }
 
 bool core_warel_add_system(int layer, int f, int32_t& closed_top, PointDp point, double discharge, double radius,
                            const int32_t* label) {

@@ -169,6 +169,9 @@ std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {
     text += "  " + std::to_string(warelSystems) + " well(s) with well-area elements entered in the WARE module\n";
   if (const int bessel = selectedOnly ? 0 : core_bessel_well_count(); bessel > 0)
     text += "  " + std::to_string(bessel) + " Bessel well(s)\n";
+  // The SUPERBLOCK module's window, boxes, terms and switch: the file
+  // opened again gives the results without the boxes' series.
+  if (!selectedOnly && core_superblocks_on()) text += "  the superblocks (the SUPERBLOCK module's window, boxes and terms)\n";
   // A storage varel's line holds no room for its series of yields and
   // rates, one per time step.
   if (const int storage = selectedOnly ? 0 : core_varel_storage_series_count(); storage > 0)

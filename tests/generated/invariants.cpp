@@ -1734,9 +1734,11 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       // those of the final model without those families, entered once; the
       // labels of string data points leave every head as it is, and so do
       // doublets typed in a model without zones (no jump for them to take
-      // up: their strengths stay 0).
+      // up: their strengths stay 0); the superblocks go, so the file's
+      // results are those without their boxes.
       const std::string told = read_file(d14 + "/desktop.err");
       const bool left_out = told.find("left out:") != std::string::npos;
+      const bool superblocks_left_out = left_out && told.find("the superblocks (") != std::string::npos;
       const bool warels_left_out = left_out && (told.find("well-area elements entered in the WARE module") !=
                                                     std::string::npos ||
                                                 told.find("Bessel well(s)") != std::string::npos);
@@ -1749,21 +1751,27 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
           const bool known = part.find("well-area elements entered in the WARE module") != std::string::npos ||
                              part.find("Bessel well(s)") != std::string::npos ||
                              part.find("string data point(s)") != std::string::npos ||
+                             part.find("the superblocks (") != std::string::npos ||
                              part.find("doublet(s) typed in a model without zones") != std::string::npos;
           if (!known) unknown_left_out = true;
         }
       }
       std::vector<Reading> without;
       bool without_open = false;
-      if (warels_left_out) {
+      if (warels_left_out || superblocks_left_out) {
         Case wc = c;
         Model& wm = wc.final_model;
-        wm.elements.erase(std::remove_if(wm.elements.begin(), wm.elements.end(),
-                                         [](const Element& e) {
-                                           return e.kind == Kind::warel || e.kind == Kind::warel_layers ||
-                                                  e.kind == Kind::bessel_well;
-                                         }),
-                          wm.elements.end());
+        if (warels_left_out)
+          wm.elements.erase(std::remove_if(wm.elements.begin(), wm.elements.end(),
+                                           [](const Element& e) {
+                                             return e.kind == Kind::warel || e.kind == Kind::warel_layers ||
+                                                    e.kind == Kind::bessel_well;
+                                           }),
+                            wm.elements.end());
+        if (superblocks_left_out) {
+          wm.sb_lines.clear();
+          wm.sb_on = false;
+        }
         wc.nonlinear = c.nonlinear || model_is_nonlinear(wm);
         std::vector<std::string> fw = prelude();
         append(fw, model_lines(wm));
@@ -1774,7 +1782,7 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
         const RunResult rw = run_core(o.core, dw, "without.cmd", fw, 0, o.seconds);
         if (!o.keep) remove_tree(dw);
         if (const std::string p = run_problem(rw); !p.empty())
-          fail.push_back({"14", "the final model without its well-area elements " + p, "desktop"});
+          fail.push_back({"14", "the final model without what the desktop's Save left out " + p, "desktop"});
         without = readings(rw.out);
         without_open = ends_unconverged(rw.out);
       }
@@ -1783,13 +1791,13 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       } else if (const std::string p = run_problem(r); !p.empty()) {
         fail.push_back({"14", "the desktop's model file opened again " + p, "desktop"});
       } else if (!final_unconverged && !once_open && !without_open && !ends_unconverged(r.out) &&
-                 (!warels_left_out || static_cast<int>(without.size()) >= s.probes)) {
+                 (!(warels_left_out || superblocks_left_out) || static_cast<int>(without.size()) >= s.probes)) {
         // Against the final model entered once where that ran (a history
         // that ends elsewhere is invariant 6's), else the history's end;
         // without the families left out, that model entered once.
         const bool once = static_cast<int>(once_heads.size()) >= s.probes;
-        const std::vector<Reading>& ref = warels_left_out ? without : once ? once_heads : ra;
-        const int r0 = warels_left_out || once ? 0 : p0;
+        const std::vector<Reading>& ref = warels_left_out || superblocks_left_out ? without : once ? once_heads : ra;
+        const int r0 = warels_left_out || superblocks_left_out || once ? 0 : p0;
         // The scales of the heads compared with: the history's last solve
         // may have been aborted (no head at all) where the model entered
         // once has its solution.

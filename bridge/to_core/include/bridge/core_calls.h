@@ -488,6 +488,10 @@ int core_varel_storage_count();
 void core_bessel_draw(int layer);
 int core_bessel_well_count();
 
+// Whether the superblocks' switch is on: the results then take the boxes'
+// series, which the model file does not carry.
+bool core_superblocks_on();
+
 // The warels of one well from boundary f down to the last boundary put
 // (closed_top in: bit 0; out: -1 or 0); false with the message when
 // refused.
