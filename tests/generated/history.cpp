@@ -503,6 +503,16 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         s.what = "the core reset and the model entered again";
         m.ls_far_reset = true;
         out = {"RESE", "YES"};
+        // The polygon the WARE module chose for its last element goes with
+        // the polygons: a well typed at once is refused until a polygon is
+        // chosen again.
+        for (const Element& e : m.elements) {
+          if (e.kind != Kind::warel && e.kind != Kind::warel_layers) continue;
+          out.insert(out.end(), {"WARE", "WELL", "; refused",
+                                 xy(m, e.pts[4]) + " " + fmt_num(e.values[0]) + " " + fmt_num(e.values[1]),
+                                 "; end refused", "RETU"});
+          break;
+        }
         {
           const std::vector<std::string> again = model_lines(m);
           out.insert(out.end(), again.begin(), again.end());
