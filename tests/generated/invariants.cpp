@@ -1738,27 +1738,32 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       // results are those without their boxes.
       const std::string told = read_file(d14 + "/desktop.err");
       const bool left_out = told.find("left out:") != std::string::npos;
-      const bool superblocks_left_out = left_out && told.find("the superblocks (") != std::string::npos;
-      const bool warels_left_out = left_out && (told.find("well-area elements entered in the WARE module") !=
-                                                    std::string::npos ||
-                                                told.find("Bessel well(s)") != std::string::npos);
+      // The phrases that name them: the well-area families, the
+      // superblocks, and the parts whose leaving out changes no head.
+      const std::vector<std::string> warel_parts = {"well-area elements entered in the WARE module", "Bessel well(s)"};
+      const std::string superblock_part = "the superblocks (";
+      std::vector<std::string> known_parts = warel_parts;
+      known_parts.insert(known_parts.end(),
+                         {"string data point(s)", superblock_part, "doublet(s) typed in a model without zones"});
+      const auto names_any = [](const std::string& text, const std::vector<std::string>& parts) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [&](const std::string& part) { return text.find(part) != std::string::npos; });
+      };
+      const bool superblocks_left_out = left_out && told.find(superblock_part) != std::string::npos;
+      const bool warels_left_out = left_out && names_any(told, warel_parts);
+      const bool without_run = warels_left_out || superblocks_left_out;
       // Every line of what Save names must be one of those above.
       bool unknown_left_out = false;
       if (left_out) {
         std::istringstream lines(told.substr(told.find("left out:") + 9));
         for (std::string part; std::getline(lines, part);) {
           if (part.find_first_not_of(" \t\r") == std::string::npos) continue;
-          const bool known = part.find("well-area elements entered in the WARE module") != std::string::npos ||
-                             part.find("Bessel well(s)") != std::string::npos ||
-                             part.find("string data point(s)") != std::string::npos ||
-                             part.find("the superblocks (") != std::string::npos ||
-                             part.find("doublet(s) typed in a model without zones") != std::string::npos;
-          if (!known) unknown_left_out = true;
+          if (!names_any(part, known_parts)) unknown_left_out = true;
         }
       }
       std::vector<Reading> without;
       bool without_open = false;
-      if (warels_left_out || superblocks_left_out) {
+      if (without_run) {
         Case wc = c;
         Model& wm = wc.final_model;
         if (warels_left_out)
@@ -1791,13 +1796,13 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
       } else if (const std::string p = run_problem(r); !p.empty()) {
         fail.push_back({"14", "the desktop's model file opened again " + p, "desktop"});
       } else if (!final_unconverged && !once_open && !without_open && !ends_unconverged(r.out) &&
-                 (!(warels_left_out || superblocks_left_out) || static_cast<int>(without.size()) >= s.probes)) {
+                 (!without_run || static_cast<int>(without.size()) >= s.probes)) {
         // Against the final model entered once where that ran (a history
         // that ends elsewhere is invariant 6's), else the history's end;
         // without the families left out, that model entered once.
         const bool once = static_cast<int>(once_heads.size()) >= s.probes;
-        const std::vector<Reading>& ref = warels_left_out || superblocks_left_out ? without : once ? once_heads : ra;
-        const int r0 = warels_left_out || superblocks_left_out || once ? 0 : p0;
+        const std::vector<Reading>& ref = without_run ? without : once ? once_heads : ra;
+        const int r0 = without_run || once ? 0 : p0;
         // The scales of the heads compared with: the history's last solve
         // may have been aborted (no head at all) where the model entered
         // once has its solution.
