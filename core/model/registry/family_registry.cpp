@@ -169,8 +169,8 @@ const Family kPolygonFamily = {
 };
 
 // ---------------------------------------------------------------------------
-// The element families of elements/: given flow, reference points, wells,
-// line-sinks, double-root elements and doublets
+// The older element families, each in a folder of its own: given flow,
+// reference points, wells, line-sinks, double-root elements and doublets
 // ---------------------------------------------------------------------------
 
 const Family kGivenFamily = {
