@@ -60,6 +60,13 @@ bool foreign(uid_t owner, const struct stat& folder) {
   return owner != geteuid() && owner != folder.st_uid;
 }
 
+// Whether a link or file of `owner` in the folder at `folder_path` falls
+// under the rule of shared folders.
+bool foreign_in_shared_folder(const char* folder_path, uid_t owner) {
+  struct stat folder;
+  return stat(folder_path, &folder) == 0 && shared_folder(folder) && foreign(owner, folder);
+}
+
 std::string parent_of(const std::filesystem::path& path) {
   const std::filesystem::path parent = path.parent_path();
   return parent.empty() ? std::string(".") : parent.string();
@@ -99,10 +106,7 @@ int check_links(const std::string& name) {
       continue;
     }
     if (++links > 40) return ELOOP;
-    struct stat folder;
-    if (stat(current.empty() ? "." : current.c_str(), &folder) == 0 && shared_folder(folder) &&
-        foreign(link.st_uid, folder))
-      return kStageForeignLink;
+    if (foreign_in_shared_folder(current.empty() ? "." : current.c_str(), link.st_uid)) return kStageForeignLink;
     char text[PATH_MAX];
     const ssize_t n = readlink(next.c_str(), text, sizeof text - 1);
     if (n < 0) return errno;
@@ -126,9 +130,7 @@ int resolve(const std::string& name, std::filesystem::path& target) {
       target = path.lexically_normal();
       return 0;
     }
-    struct stat folder;
-    if (stat(parent_of(path).c_str(), &folder) == 0 && shared_folder(folder) && foreign(link.st_uid, folder))
-      return kStageForeignLink;
+    if (foreign_in_shared_folder(parent_of(path).c_str(), link.st_uid)) return kStageForeignLink;
     char text[PATH_MAX];
     const ssize_t n = readlink(path.c_str(), text, sizeof text - 1);
     if (n < 0) return errno;
@@ -201,9 +203,7 @@ int stage_open_record(std::string_view name, bool append, int& fd, std::string& 
   struct stat old;
   if (stat(target.c_str(), &old) == 0) {
     if (S_ISDIR(old.st_mode)) return EISDIR;
-    struct stat folder;
-    if (stat(parent_of(target).c_str(), &folder) == 0 && shared_folder(folder) && foreign(old.st_uid, folder))
-      return kStageForeignFile;
+    if (foreign_in_shared_folder(parent_of(target).c_str(), old.st_uid)) return kStageForeignFile;
   }
   // The target is no link now: one put there since is not followed.
   const int opened = ::open(target.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
