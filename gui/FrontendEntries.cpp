@@ -75,13 +75,17 @@ void fe_write_model_line(const int32_t* ints, int n) {
 void fe_print_line(const int32_t* ints, int n) { std::printf("%s\n", StringFromCoreInts(ints, n).c_str()); }
 // The core's console says what the failure means for the command; the
 // file and the system's reason go to standard error.
-void fe_write_failed(const int32_t* name, int n, const int32_t* reason, int m) {
-  std::fprintf(stderr, "tavro: cannot write %s: %s\n", StringFromCoreInts(name, n).c_str(),
+namespace {
+void ReportFileFailure(const char* doing, const int32_t* name, int n, const int32_t* reason, int m) {
+  std::fprintf(stderr, "tavro: cannot %s %s: %s\n", doing, StringFromCoreInts(name, n).c_str(),
                StringFromCoreInts(reason, m).c_str());
 }
+}  // namespace
+void fe_write_failed(const int32_t* name, int n, const int32_t* reason, int m) {
+  ReportFileFailure("write", name, n, reason, m);
+}
 void fe_read_failed(const int32_t* name, int n, const int32_t* reason, int m) {
-  std::fprintf(stderr, "tavro: cannot read %s: %s\n", StringFromCoreInts(name, n).c_str(),
-               StringFromCoreInts(reason, m).c_str());
+  ReportFileFailure("read", name, n, reason, m);
 }
 
 bool fe_parse_real(const int32_t* ints, int n, double& value) {
