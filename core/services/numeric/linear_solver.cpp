@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "numeric/numeric.h"
+#include "numeric/solver_pivot.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ struct SolverState {
 };
 
 SolverState g_solver;
-
-// Magnitude below which a pivot makes the system ill-conditioned, held in
-// single precision as the threshold always was.
-constexpr float kPivotThreshold = 1.0e-10f;
 
 // 1-based start of the slot that holds the newest equation after step L.
 int64_t slot_start(int64_t m, int n, int L) {
@@ -101,10 +98,7 @@ int num_solve_rowwise(double* work, int64_t work_size, int n, double* row, int r
     st.m = num_solve_work_size(n);
     st.failed = false;
     st.ill_conditioned = false;
-    for (int k = 1; k <= n + 1; ++k) {
-      column_map[k - 1] = k;
-      position_map[k - 1] = k;
-    }
+    num_pivot::reset_maps(n, column_map, position_map);
   } else if (st.last_row == 0 || n != st.n || L != st.last_row + 1 || L > n) {
     return kNumSolveBadCall;
   }
@@ -147,23 +141,11 @@ int num_solve_rowwise(double* work, int64_t work_size, int n, double* row, int r
       f = k;
     }
   }
-  if (f != L) {
-    const int32_t unknown_l = column_map[L - 1];
-    const int32_t unknown_f = column_map[f - 1];
-    std::swap(column_map[L - 1], column_map[f - 1]);
-    std::swap(position_map[unknown_l - 1], position_map[unknown_f - 1]);
-    std::swap(s[L - 1], s[f - 1]);
-  }
+  num_pivot::interchange(L, f, column_map, position_map);
+  std::swap(s[L - 1], s[f - 1]);
   const double pivot = s[L - 1];
-  if (std::fabs(pivot) < static_cast<double>(kPivotThreshold)) {
-    column_map[n] = L;
-    st.ill_conditioned = true;
-  }
-  if (pivot == 0.0) {
-    position_map[n] = L;
-    st.failed = true;
+  if (!num_pivot::mark(pivot, n, L, column_map, position_map, st.ill_conditioned, st.failed))
     return kNumSolveSingular;
-  }
 
   // The reduced equation of position L.
   const Index len = n + 1 - L;

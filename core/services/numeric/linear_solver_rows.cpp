@@ -36,11 +36,11 @@
 
 #include "command/parallel.h"
 #include "numeric/numeric.h"
+#include "numeric/solver_pivot.h"
 
 namespace {
 
 constexpr int kChunk = 32;
-constexpr float kPivotThreshold = 1.0e-10f;  // as num_solve_rowwise
 
 struct alignas(64) Chunk {
   int cols[kChunk];      // the unknown (0-based; n: the known value) in each slot, -1 a hole
@@ -308,23 +308,10 @@ bool choose_pivot(RowsState& st, int L) {
       }
     }
   }
-  if (f != L) {
-    const int32_t unknown_l = column_map[L - 1];
-    const int32_t unknown_f = column_map[f - 1];
-    std::swap(column_map[L - 1], column_map[f - 1]);
-    std::swap(position_map[unknown_l - 1], position_map[unknown_f - 1]);
-  }
+  num_pivot::interchange(L, f, column_map, position_map);
   const int pivot_unknown = column_map[L - 1] - 1;
   const double pivot = s_of(pivot_unknown);
-  if (std::fabs(pivot) < static_cast<double>(kPivotThreshold)) {
-    column_map[n] = L;
-    st.ill_conditioned = true;
-  }
-  if (pivot == 0.0) {
-    position_map[n] = L;
-    st.failed = true;
-    return false;
-  }
+  if (!num_pivot::mark(pivot, n, L, column_map, position_map, st.ill_conditioned, st.failed)) return false;
   const auto [q, k] = st.slot_of[static_cast<std::size_t>(pivot_unknown)];
   const Chunk& ch = st.chunk[static_cast<std::size_t>(q)];
   const bool offered = ch.best_position == f;
@@ -470,11 +457,7 @@ int num_solve_rows(double* work, int64_t work_size, int n, double* rows, int fir
     taken = 1;
     return kNumSolveSingular;
   }
-  if (first_row == 1)
-    for (int k = 1; k <= n + 1; ++k) {
-      column_map[k - 1] = k;
-      position_map[k - 1] = k;
-    }
+  if (first_row == 1) num_pivot::reset_maps(n, column_map, position_map);
   st.rows = rows;
   st.first = first_row;
   st.count = count;
