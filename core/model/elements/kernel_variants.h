@@ -19,6 +19,19 @@ KernelVariant kernel_variant();
 bool kernel_variant_set(KernelVariant v);
 const char* kernel_variant_name(KernelVariant v);
 
+// Of a kernel's variants, the one in use.
+template <typename Kernel>
+Kernel kernel_variant_pick(Kernel baseline, [[maybe_unused]] Kernel avx2, [[maybe_unused]] Kernel avx512) {
+  switch (kernel_variant()) {
+    case KernelVariant::avx512:
+      return avx512;
+    case KernelVariant::avx2:
+      return avx2;
+    default:
+      return baseline;
+  }
+}
+
 // The running double sums of a block kernel: term i of a sum goes into
 // part i mod kKernelSumParts, whatever the vector width.
 inline constexpr int kKernelSumParts = 8;

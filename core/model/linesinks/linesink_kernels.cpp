@@ -151,29 +151,19 @@ PointDp discharge_baseline(const int* list, int count, PointSp z, LinesinkNearUn
 #endif
 
 BlockSum omega_kernel() {
-  switch (kernel_variant()) {
 #if defined(__x86_64__)
-    case KernelVariant::avx512:
-      return omega_avx512;
-    case KernelVariant::avx2:
-      return omega_avx2;
+  return kernel_variant_pick<BlockSum>(omega_baseline, omega_avx2, omega_avx512);
+#else
+  return omega_baseline;
 #endif
-    default:
-      return omega_baseline;
-  }
 }
 
 BlockSum discharge_kernel() {
-  switch (kernel_variant()) {
 #if defined(__x86_64__)
-    case KernelVariant::avx512:
-      return discharge_avx512;
-    case KernelVariant::avx2:
-      return discharge_avx2;
+  return kernel_variant_pick<BlockSum>(discharge_baseline, discharge_avx2, discharge_avx512);
+#else
+  return discharge_baseline;
 #endif
-    default:
-      return discharge_baseline;
-  }
 }
 
 }  // namespace

@@ -78,17 +78,6 @@ void discharge_baseline(const float* dx, const float* dy, const float* rw, const
 }
 #endif
 
-Terms pick(Terms baseline, Terms avx2, Terms avx512) {
-  switch (kernel_variant()) {
-    case KernelVariant::avx512:
-      return avx512;
-    case KernelVariant::avx2:
-      return avx2;
-    default:
-      return baseline;
-  }
-}
-
 }  // namespace
 
 PointSp well_kernel_omega(PointSp dz, float rw) {
@@ -105,7 +94,7 @@ PointSp well_kernel_discharge(PointSp dz, float rw) {
 
 void well_omega_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re, float* im) {
 #if defined(__x86_64__)
-  pick(omega_baseline, omega_avx2, omega_avx512)(dx, dy, rw, q, m, re, im);
+  kernel_variant_pick<Terms>(omega_baseline, omega_avx2, omega_avx512)(dx, dy, rw, q, m, re, im);
 #else
   omega_baseline(dx, dy, rw, q, m, re, im);
 #endif
@@ -114,7 +103,7 @@ void well_omega_terms(const float* dx, const float* dy, const float* rw, const f
 void well_discharge_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re,
                           float* im) {
 #if defined(__x86_64__)
-  pick(discharge_baseline, discharge_avx2, discharge_avx512)(dx, dy, rw, q, m, re, im);
+  kernel_variant_pick<Terms>(discharge_baseline, discharge_avx2, discharge_avx512)(dx, dy, rw, q, m, re, im);
 #else
   discharge_baseline(dx, dy, rw, q, m, re, im);
 #endif
