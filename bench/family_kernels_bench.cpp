@@ -21,6 +21,7 @@
 #include "command/main_menu.h"
 #include "command/parallel.h"
 #include "console/headless_console.h"
+#include "doublets/doublets.h"
 #include "draw/plot_blocks.h"
 #include "elements/field.h"
 #include "plot/grid.h"
@@ -67,6 +68,9 @@ struct FamilyModel {
   const char* name;
   int count;
   std::function<std::string(int)> model;
+  // The elements the model holds, where the count is of something else
+  // (the zones whose sides the doublets stand on).
+  int (*elements)() = nullptr;
 };
 
 std::string wells(int n) {
@@ -159,6 +163,19 @@ std::string warels(int n) {
   return s + "RETU\nRETU\n";
 }
 
+// Zones of another conductivity on squares: the doublets on their sides.
+std::string doublets(int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) {
+    double x, y;
+    place(k, x, y);
+    s += "AQUI\nPOLY\nINPU Z" + std::to_string(k) + "\n" + num(x) + " " + num(y) + "\n" + num(x + 80.0) + " " + num(y) +
+         "\n" + num(x + 80.0) + " " + num(y + 80.0) + "\n" + num(x) + " " + num(y + 80.0) + "\nRETURN\nPERM " +
+         num(x + 40.0) + " " + num(y + 40.0) + " 20\nRETU\n";
+  }
+  return s + "SOLV\n";
+}
+
 double grid_seconds(int nodes, int runs, std::vector<float>& values) {
   double best = 1e30;
   for (int i = 0; i < runs; ++i) {
@@ -190,7 +207,7 @@ int main(int argc, char** argv) {
   const std::vector<FamilyModel> families = {
       {"wells", 400, wells},       {"line-sinks", 400, linesinks}, {"double-root", 10, droots},
       {"area elements", 200, arels}, {"varels", 40, varels},       {"curvilinear", 60, curvis},
-      {"well-area", 20, warels},
+      {"well-area", 20, warels},   {"doublets", 10, doublets, doublet_count},
   };
   const int all = par_available_cpus();
   std::ifstream load("/proc/loadavg");
@@ -202,6 +219,7 @@ int main(int argc, char** argv) {
   for (const FamilyModel& f : families) {
     if (!only.empty() && only != f.name) continue;
     double ns[2] = {0.0, 0.0};
+    int count = f.count;
     for (int t = 0; t < 2; ++t) {
       par_thread_count_set(t == 0 ? 1 : all);
       core_reset();
@@ -209,10 +227,11 @@ int main(int argc, char** argv) {
       const double empty = grid_seconds(nodes, runs, values);
       core_reset();
       run(base_model() + f.model(f.count) + "WIND 0 0 10000 10000\n");
+      if (f.elements) count = f.elements();
       const double full = grid_seconds(nodes, runs, values);
-      ns[t] = (full - empty) * 1e9 / (double(f.count) * nodes * nodes);
+      ns[t] = (full - empty) * 1e9 / (double(count) * nodes * nodes);
     }
-    std::printf("%-16s %8d %12.2f %12.2f\n", f.name, f.count, ns[0], ns[1]);
+    std::printf("%-16s %8d %12.2f %12.2f\n", f.name, count, ns[0], ns[1]);
   }
   return 0;
 }

@@ -540,10 +540,20 @@ bool extents_reject(PointDp z, int p) {
 
 }  // namespace
 
+bool bn_beyond_box(PointDp z, int p, double half_sides) {
+  if (p < 1 || p > kBnMaxPolygons) return false;
+  const double* e = bn().extents[p];
+  const double scale = std::max(std::max(std::abs(e[0]), std::abs(e[1])), std::max(std::abs(e[2]), std::abs(e[3])));
+  const double pad = std::abs(half_sides) * ((e[2] - e[0]) + (e[3] - e[1])) + 1e-9 * scale;
+  return z.real() < e[0] - pad || z.real() > e[2] + pad || z.imag() < e[1] - pad || z.imag() > e[3] + pad;
+}
+
 bool bn_point_inside(PointDp z, int p, double tol) {
   const int n = bn_vertex_count(p);
   if (n < 1) return false;
-  if (extents_reject(z, p)) return false;
+  // A point near a vertex counts as inside: within tol half-sides of it,
+  // and a side is no longer than the box's width and height together.
+  if (extents_reject(z, p) || bn_beyond_box(z, p, tol)) return false;
   // First pass: local coordinates, kept for the second pass.  A point on
   // the inner side of every side line (or on one) is inside at once.
   PointDp local[kBnMaxVertices];

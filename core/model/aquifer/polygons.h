@@ -163,6 +163,10 @@ void bn_write_polygon(int p, int unit);
 // L counts as inside.  Points on a side count as inside.  A polygon without
 // vertices contains no point.
 bool bn_point_inside(PointDp z, int p, double tol);
+// Whether z lies beyond polygon p's box by more than half_sides times the
+// box's width and height together (and a margin for rounding): farther
+// than that many half-lengths of any side from every side.
+bool bn_beyond_box(PointDp z, int p, double half_sides);
 // True when z lies outside p by the argument sum shifted 10 tol inward.
 bool bn_point_outside(PointDp z, int p, double tol);
 // The test on an explicit double-precision node list (tolerance

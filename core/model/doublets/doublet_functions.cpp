@@ -44,7 +44,8 @@ PointDp log_point(PointDp Z) {
 // F(Z) of doublet n from its series.
 PointDp line_integral(int n, PointDp Z) {
   if (far_field(Z)) {
-    const PointDp W = 1.0 / Z;
+    const double r = 1.0 / (Z.real() * Z.real() + Z.imag() * Z.imag());
+    const PointDp W{Z.real() * r, -Z.imag() * r};
     return W * num_horner_r8_z(doublet_far_terms(Z), doublet_series_far(n), W);
   }
   const int m = doublet_order(n);
@@ -64,7 +65,12 @@ PointDp line_integral_dz(int n, PointDp Z) {
          num_horner_r8_dz(m - 1, doublet_series_q(n), Z);
 }
 
-PointDp potential_of(PointDp F) { return F / (2.0 * kPi * kI); }
+// F / (2 pi i), as the complex division gives it for a divisor with no real
+// part, without its call.
+PointDp potential_of(PointDp F) {
+  constexpr double d = 2.0 * kPi;
+  return {(F.real() * 0.0 + F.imag()) / d, (F.imag() * 0.0 - F.real()) / d};
+}
 
 PointDp discharge_of(int n, PointDp dF) { return kI * dF / (kPi * (doublet_z2(n) - doublet_z1(n))); }
 

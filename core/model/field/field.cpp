@@ -259,17 +259,26 @@ PointSp round(PointDp v) { return PointSp(static_cast<float>(v.real()), static_c
 // segment's local units (half its length), along it and across it.
 bool in_band(PointDp z, PointDp a, PointDp b, double band) {
   if (a == b) return false;
+  // The same local coordinate times |b - a|^2, without the divisions: a
+  // point clearly beyond the band (by more than the rounding of either
+  // form) is decided here, the rest by the local coordinate itself.
+  const double nx = 2.0 * z.real() - a.real() - b.real(), ny = 2.0 * z.imag() - a.imag() - b.imag();
+  const double dx = b.real() - a.real(), dy = b.imag() - a.imag();
+  const double d = (dx * dx + dy * dy) * (1.0 + 1e-9);
+  if (std::abs(ny * dx - nx * dy) > band * d || std::abs(nx * dx + ny * dy) > (1.0 + band) * d) return false;
   const PointDp Z = num_line_local(z, a, b);
   return std::abs(Z.imag()) <= band && std::abs(Z.real()) <= 1.0 + band;
 }
 
 // Calls `f`(a, b) for every zone side and every doublet of the layer until
-// it answers true; whether one did.
-template <typename F>
-bool any_side(int layer, F f) {
+// it answers true; whether one did.  The sides of a zone whose polygon
+// `skip` answers true for are not visited.
+template <typename F, typename S>
+bool any_side(int layer, F f, S skip) {
   for (int zone = 1; zone <= zone_count(); ++zone) {
     if (zone_layer(zone) != layer) continue;
     const int polygon = zone_polygon(zone);
+    if (skip(polygon)) continue;
     const int n = bn_vertex_count(polygon);
     for (int i = 1; i <= n; ++i)
       if (f(bn_vertex(i, polygon), bn_vertex(i + 1, polygon))) return true;
@@ -405,12 +414,18 @@ double field_psi_jumps_at(int layer, const PsiCutPlaces& places, PointDp (*omega
 PointDp field_off_side_point(int layer, PointDp z) {
   const double band = std::max(zone_tolerance(), doublet_tolerance());
   if (!(band > 0.0 && band < 0.1)) return z;
+  // A band reaches band half-lengths of its side beyond it: no side of a
+  // zone whose polygon's box lies farther holds the point.
+  const auto far_from = [band](PointDp p) { return [p, band](int polygon) { return bn_beyond_box(p, polygon, band); }; };
   // The widest band that holds z sets the first distance.
   double reach = 0.0;
-  any_side(layer, [&](PointDp a, PointDp b) {
-    if (in_band(z, a, b, band)) reach = std::max(reach, band * 0.5 * std::abs(b - a));
-    return false;
-  });
+  any_side(
+      layer,
+      [&](PointDp a, PointDp b) {
+        if (in_band(z, a, b, band)) reach = std::max(reach, band * 0.5 * std::abs(b - a));
+        return false;
+      },
+      far_from(z));
   if (reach == 0.0) return z;
   constexpr double kPi = 3.14159265358979323846;
   constexpr int kDirections = 16;
@@ -420,7 +435,7 @@ PointDp field_off_side_point(int layer, PointDp z) {
     for (int k = 0; k < kDirections; ++k) {
       const double angle = (2 * k + 1) * kPi / kDirections;
       const PointDp p = z + distance * PointDp(std::cos(angle), std::sin(angle));
-      if (!any_side(layer, [&](PointDp a, PointDp b) { return in_band(p, a, b, band); })) return p;
+      if (!any_side(layer, [&](PointDp a, PointDp b) { return in_band(p, a, b, band); }, far_from(p))) return p;
     }
   }
   return z;
