@@ -498,6 +498,7 @@ bool tables_sound(const WellFileState& s, TableCheck& c) {
 }  // namespace
 
 void well_file_state_get(WellFileState& s) { s = wt(); }
+const WellFileState& well_tables_view() { return wt(); }
 
 // Added for the solution file: the tables exactly as they were saved,
 // solved discharges included, which well_append cannot give.

@@ -293,6 +293,9 @@ struct WellFileState {
   double default_storage = 0.0;
 };
 void well_file_state_get(WellFileState& state);
+// The tables as they stand, read-only: the field sums gather a block of
+// entries from its columns and lists without a call per entry.
+const WellFileState& well_tables_view();
 // Replaces the tables by `state` (a solution file read back).  False, with
 // nothing changed, when the state breaks the tables' invariants (below).
 // A following "/" entry does not continue a transient well of the state.
