@@ -87,24 +87,41 @@ template <bool kOmega>
 [[gnu::always_inline]] inline PointDp block_sum(const int* list, int count, PointSp z, LinesinkNearUnit near) {
   const LinesinkShape* shape = linesink_shapes();
   const float* strength = linesink_strengths();
+  const LinesinkShapeColumns& col = linesink_shape_columns();
+  const float zx = z.real(), zy = z.imag();
   alignas(64) float X[kBlock], Y[kBlock], a[kBlock], b[kBlock], c[kBlock], st[kBlock], re[kBlock], im[kBlock];
   KernelSums sums;
   for (int start = 1; start <= count; start += kBlock) {
     const int m = std::min(kBlock, count - start + 1);
     const int* l = list + start;
-    for (int j = 0; j < m; ++j) {
-      const LinesinkShape& s = shape[l[j]];
-      linesink_local(z.real(), z.imag(), s, X[j], Y[j]);
+    // linesink_local's operations, column by column; a block of entries
+    // that follow each other (lists keep the order of entry) is read in
+    // vector registers.
+    const auto gather = [&](int j, int n) [[gnu::always_inline]] {
+      const double x = (2.0f * zx - col.z1x[n]) - col.z2x[n];
+      const double y = (2.0f * zy - col.z1y[n]) - col.z2y[n];
+      const double cd = col.conj_dx[n], dd = col.conj_dy[n];
+      X[j] = static_cast<float>((x * cd - y * dd) * col.inverse_norm_d[n]);
+      Y[j] = static_cast<float>((x * dd + y * cd) * col.inverse_norm_d[n]);
       if (kOmega) {
-        a[j] = s.omega_factor;
-        b[j] = s.omega_constant.real();
-        c[j] = s.omega_constant.imag();
+        a[j] = col.omega_factor[n];
+        b[j] = col.omega_cx[n];
+        c[j] = col.omega_cy[n];
       } else {
-        a[j] = s.discharge_factor.real();
-        b[j] = s.discharge_factor.imag();
+        a[j] = col.discharge_fx[n];
+        b[j] = col.discharge_fy[n];
       }
-      st[j] = strength[l[j]];
+      st[j] = strength[n];
+    };
+    bool run = true;
+    for (int j = 1; j < m; ++j) run = run && l[j] == l[0] + j;
+    if (run) {
+      const int first = l[0];
+      for (int j = 0; j < m; ++j) gather(j, first + j);
+    } else {
+      for (int j = 0; j < m; ++j) gather(j, l[j]);
     }
+    int near_count = 0;
     for (int j = 0; j < m; ++j) {
       float r, i;
       if (kOmega)
@@ -113,9 +130,12 @@ template <bool kOmega>
         far_discharge(X[j], Y[j], a[j], b[j], st[j], r, i);
       re[j] = r;
       im[j] = i;
+      near_count += far_at(X[j], Y[j]) ? 0 : 1;
     }
-    for (int j = 0; j < m; ++j) {
+    // Most blocks lie wholly beyond their elements' far circles.
+    for (int j = 0; near_count > 0 && j < m; ++j) {
       if (far_at(X[j], Y[j])) continue;
+      --near_count;
       const PointSp v = st[j] * near(z, shape[l[j]]);
       re[j] = v.real();
       im[j] = v.imag();

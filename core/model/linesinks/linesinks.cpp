@@ -26,8 +26,10 @@ constexpr int kLabelWidth = 16;
 // switch of the nonlinear kinds.
 struct LinesinkTables : LinesinkFileState {
   bool nonlinear = false;
-  // Derived from the end points whenever they are set.
+  // Derived from the end points whenever they are set (put_shape), row by
+  // row and column by column.
   LinesinkShape shape[kLinesinkCapacity + 1];
+  LinesinkShapeColumns columns;
 };
 
 LinesinkTables& lt() {
@@ -51,6 +53,24 @@ double span(PointSp z1, PointSp z2) {
   return std::sqrt(x * x + y * y);
 }
 
+void put_shape(LinesinkTables& t, int n, PointSp z1, PointSp z2) {
+  const LinesinkShape s = linesink_shape_of(z1, z2);
+  t.shape[n] = s;
+  LinesinkShapeColumns& c = t.columns;
+  c.z1x[n] = s.z1.real();
+  c.z1y[n] = s.z1.imag();
+  c.z2x[n] = s.z2.real();
+  c.z2y[n] = s.z2.imag();
+  c.conj_dx[n] = s.conj_d.real();
+  c.conj_dy[n] = s.conj_d.imag();
+  c.inverse_norm_d[n] = s.inverse_norm_d;
+  c.omega_factor[n] = s.omega_factor;
+  c.omega_cx[n] = s.omega_constant.real();
+  c.omega_cy[n] = s.omega_constant.imag();
+  c.discharge_fx[n] = s.discharge_factor.real();
+  c.discharge_fy[n] = s.discharge_factor.imag();
+}
+
 void parameters_error() { msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN LINESINK+++"); }
 
 void set_geometry(LinesinkTables& t, int n, PointSp z1, PointSp z2) {
@@ -58,7 +78,7 @@ void set_geometry(LinesinkTables& t, int n, PointSp z1, PointSp z2) {
   t.z2[n] = z2;
   t.zmid[n] = (z1 + z2) * 0.5f;
   t.length[n] = static_cast<float>(span(z1, z2));
-  t.shape[n] = linesink_shape_of(z1, z2);
+  put_shape(t, n, z1, z2);
 }
 
 }  // namespace
@@ -167,6 +187,7 @@ void linesink_nonlinear_take(bool nonlinear) {
 }
 float linesink_sbfar() { return lt().sbfar; }
 const LinesinkShape* linesink_shapes() { return lt().shape; }
+const LinesinkShapeColumns& linesink_shape_columns() { return lt().columns; }
 const float* linesink_strengths() { return lt().strength; }
 const int* linesink_list(int kind, int layer) {
   return valid_kind(kind) && valid_layer(layer) ? lt().kind_list[kind][layer] : lt().kind_list[0][0];
@@ -240,7 +261,7 @@ bool linesink_file_state_set(const LinesinkFileState& s) {
   for (int n = 1; n <= t.count; ++n) {
     t.zmid[n] = (t.z1[n] + t.z2[n]) * 0.5f;
     t.length[n] = static_cast<float>(span(t.z1[n], t.z2[n]));
-    t.shape[n] = linesink_shape_of(t.z1[n], t.z2[n]);
+    put_shape(t, n, t.z1[n], t.z2[n]);
   }
   return true;
 }

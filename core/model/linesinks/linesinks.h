@@ -118,6 +118,18 @@ LinesinkShape linesink_shape_of(PointSp z1, PointSp z2);
 // influence functions: entry n of the first two (1..count), entries
 // 1..linesink_count_of(kind, layer) of the list.
 const LinesinkShape* linesink_shapes();
+// The same constants column by column, entry n of each (1..count), so that
+// a block of line-sinks is gathered into vector registers.
+struct LinesinkShapeColumns {
+  float z1x[kLinesinkCapacity + 1], z1y[kLinesinkCapacity + 1];
+  float z2x[kLinesinkCapacity + 1], z2y[kLinesinkCapacity + 1];
+  double conj_dx[kLinesinkCapacity + 1], conj_dy[kLinesinkCapacity + 1];
+  double inverse_norm_d[kLinesinkCapacity + 1];
+  float omega_factor[kLinesinkCapacity + 1];
+  float omega_cx[kLinesinkCapacity + 1], omega_cy[kLinesinkCapacity + 1];
+  float discharge_fx[kLinesinkCapacity + 1], discharge_fy[kLinesinkCapacity + 1];
+};
+const LinesinkShapeColumns& linesink_shape_columns();
 const float* linesink_strengths();
 const int* linesink_list(int kind, int layer);
 // Once set (by the accuracy report of a pass, and by the first pass of a
