@@ -12,7 +12,10 @@
 // the origin.  The sum is the one the field functions add: each element's
 // term in single precision, the sum in double.  A doublet's (double
 // precision, a far series beyond its far circle) against the Cauchy
-// integral of its jump by Gauss-Legendre quadrature.
+// integral of its jump by Gauss-Legendre quadrature.  The well-area
+// elements beyond their cut-off, where the Bessel part has vanished: the
+// warels' logarithms against the leaky well's far form, a Bessel well's
+// elements against the Cauchy integrals of their densities.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +27,9 @@
 #include "elements/droot_fixture.h"
 #include "positions/model_origin.h"
 #include "varel/varel.h"
+#include "warel/bessel_table.h"
+#include "warel/bessel_wells.h"
+#include "warel/warel_fixture.h"
 
 #include "elements/far_field_probes.h"
 
@@ -239,3 +245,227 @@ TEST_F(FamilyFarFields, VarelContourKeepsSinglePrecision) {
       }
     }
 }
+
+namespace {
+
+class WarelFarFields : public WarelTest {};
+
+// A well screened in layer 1 under a closed top, over one or two leaky
+// aquitards, as warels; each boundary's polygon a square of 5,000 m about
+// the well, beyond every mode's cut-off circle (no side elements).  At 10
+// to 1,000 leakage factors (the largest) the Bessel parts have vanished and
+// each layer's potential and discharge are those of its warels' logarithms,
+//   Omega = sum_j sigma_j s_j ln(omega_j (z - c)),  W = -sum_j sigma_j s_j / (z
+//   - c)
+// (sigma_j = 1 for a warel on the layer's top, -1 on its bottom), in double
+// precision from the stored centre, strengths and leakage factors; and
+// the layer's strengths make the leaky well's far form, heads alike in
+// every layer: sum_j sigma_j s_j = Q/(2 pi) (T_i / sum T - [i = 1]) (the
+// plain well of discharge Q in layer 1 is another family's), within the
+// finite radius's factor.
+TEST_F(WarelFarFields, WarelsBeyondTheCutOffAreTheLeakyWellsFarForm) {
+  struct Case {
+    const char *name;
+    int layers;
+    double base[3], k[3], H[3], c[2];
+  };
+  const Case cases[] = {
+      {"one aquitard", 2, {0.0, -30.0}, {5.0, 20.0}, {20.0, 10.0}, {1000.0}},
+      {"two aquitards",
+       3,
+       {0.0, -30.0, -60.0},
+       {5.0, 20.0, 10.0},
+       {20.0, 10.0, 15.0},
+       {1000.0, 300.0}},
+  };
+  const double Q = 100.0, rw = 0.1;
+  for (const Case &c : cases)
+    for (const Origin &o : kOrigins) {
+      reset_all();
+      if (o.x != 0.0)
+        model_origin_set(PointDp(o.x, o.y));
+      double T = 0.0;
+      for (int i = 0; i < c.layers; ++i) {
+        ASSERT_TRUE(
+            aquifer_put_layer_values(i + 1, c.base[i], c.k[i], c.H[i], 0.3))
+            << c.name;
+        T += c.k[i] * c.H[i];
+      }
+      const PointDp zw = position_in_dp(PointDp(o.x + 30.0, o.y - 20.0));
+      const int p = square(5000.0, zw);
+      for (int b = 2; b <= c.layers; ++b)
+        warel_boundary_set(b == 2 ? 1 : 0, b, p, c.c[b - 2]);
+      int32_t closed = 1;
+      int32_t label[16];
+      for (int &ch : label)
+        ch = ' ';
+      ASSERT_TRUE(warel_add_well(1, 2, closed, zw, Q, rw, label)) << c.name;
+      ASSERT_EQ(setup(), 0) << c.name;
+      const WarelTables &t = warel_tables_view();
+      ASSERT_EQ(t.len, (c.layers - 1) * (c.layers - 1)) << c.name;
+      double omega_min = t.omega[1];
+      for (int j = 1; j <= t.len; ++j) {
+        omega_min = std::min(omega_min, t.omega[j]);
+        ASSERT_EQ(t.center[j], zw) << c.name;
+        ASSERT_TRUE(t.well_inside[j]) << c.name;
+      }
+      const double lambda = 1.0 / omega_min;
+      ASSERT_LT(t.shape.cutoff * lambda, 5000.0)
+          << c.name << ": a cut-off circle reaches the polygon";
+      ASSERT_EQ(t.side_total, 0) << c.name;
+      for (int layer = 1; layer <= c.layers; ++layer) {
+        auto sign = [&](int j) {
+          return t.boundary[j] == layer       ? 1.0
+                 : t.boundary[j] == layer + 1 ? -1.0
+                                              : 0.0;
+        };
+        double total = 0.0;
+        for (int j = 1; j <= t.len; ++j)
+          total += sign(j) * t.strength[j];
+        const double share =
+            Q / kTwoPi *
+            (c.k[layer - 1] * c.H[layer - 1] / T - (layer == 1 ? 1.0 : 0.0));
+        EXPECT_NEAR(total, share, 1e-5 * Q / kTwoPi)
+            << c.name << ", layer " << layer;
+        for (double factors : {10.0, 30.0, 100.0, 300.0, 1000.0}) {
+          double worst_omega = 0.0, worst_w = 0.0;
+          around(zw, factors * lambda, [&](PointSp zs) {
+            const PointDp z = dp(zs);
+            PointDp omega, w;
+            for (int j = 1; j <= t.len; ++j) {
+              omega +=
+                  sign(j) * t.strength[j] * std::log(t.omega[j] * (z - zw));
+              w -= sign(j) * t.strength[j] / (z - zw);
+            }
+            worst_omega = std::max(worst_omega,
+                                   std::abs(warel_potential(layer, z) - omega) /
+                                       std::abs(omega));
+            worst_w = std::max(
+                worst_w, std::abs(warel_discharge(layer, z) - w) / std::abs(w));
+          });
+          RecordProperty(std::string(c.name) +
+                             (o.x == 0.0 ? " origin " : " map ") + "layer " +
+                             std::to_string(layer) + " " +
+                             std::to_string(int(factors)),
+                         std::to_string(worst_omega / kEps) + " / " +
+                             std::to_string(worst_w / kEps));
+          EXPECT_LT(worst_omega, kRoundings * kEps)
+              << c.name << ", origin " << o.x << ", layer " << layer << ", "
+              << factors << " leakage factors";
+          EXPECT_LT(worst_w, kRoundings * kEps)
+              << c.name << ", origin " << o.x << ", layer " << layer << ", "
+              << factors << " leakage factors";
+        }
+      }
+    }
+}
+
+// Element i of Bessel well t beyond its far circle, from its density
+// sigma(s) (s in [-1, 1] along it, Z the point there): the Cauchy integral
+// without its end singularities,
+//   Omega = c0 [integral sigma(s)/(s - Z) ds + sigma(-1) ln(z - z1) - sigma(1)
+//   ln(z - z2)],
+// c0 = -i/(2 pi), and dOmega/dz, the integrals by the 12-point
+// Gauss-Legendre rule on 8 panels (to the rounding of double precision so
+// far out).
+void bessel_element_closed(const BesselElement &el, int i, int t, PointDp z,
+                           PointDp &omega, PointDp &slope) {
+  const PointDp z1 = el.start, z2 = el.end, mid = 0.5 * (z1 + z2),
+                half = 0.5 * (z2 - z1);
+  const PointDp Z = (z - mid) / half;
+  PointDp F, dF;
+  for (int panel = 0; panel < 8; ++panel)
+    for (int k = 0; k < 12; ++k) {
+      const double x = k < 6 ? -kGaussNodes[5 - k] : kGaussNodes[k - 6];
+      const double wx = k < 6 ? kGaussWeights[5 - k] : kGaussWeights[k - 6];
+      const double s = -1.0 + 0.25 * (panel + 0.5 + 0.5 * x);
+      const PointDp sigma = bessel_side_density(mid + s * half, i, t);
+      F += 0.125 * wx * sigma / (s - Z);
+      dF += 0.125 * wx * sigma / ((s - Z) * (s - Z));
+    }
+  const PointDp lo = bessel_side_density(z1, i, t),
+                hi = bessel_side_density(z2, i, t);
+  const PointDp c0(0.0, -1.0 / kTwoPi);
+  omega = c0 * (F + lo * std::log(z - z1) - hi * std::log(z - z2));
+  slope = c0 * (dF / half + lo / (z - z1) - hi / (z - z2));
+}
+
+// A Bessel well of the manual input (discharge 30, radius 0.5) on a square
+// boundary of 100 m: within its disc (leakage factor 100, cut-off radius
+// 400 m), with the disc cutting every side (leakage factor 20), and a well
+// outside its boundary.  At 10 to 1,000 boundary sides from the well,
+// beyond the cut-off, its potential and discharge against
+//   Omega = S [ln(omega (z - zw)) + sum of its elements' Omega],
+//   W = -S [1/(z - zw) + sum of their dOmega/dz]
+// (the logarithm only for a well inside its boundary).
+TEST_F(WarelFarFields, BesselWellBeyondTheCutOffIsItsElementsCauchyIntegrals) {
+  struct Case {
+    const char *name;
+    double lambda, x, y;
+  };
+  const Case cases[] = {
+      {"boundary within the disc", 100.0, 50.0, 50.0},
+      {"disc cutting every side", 20.0, 30.0, 40.0},
+      {"well outside its boundary", 100.0, 160.0, 30.0},
+  };
+  for (const Case &c : cases)
+    for (const Origin &o : kOrigins) {
+      reset_all();
+      char lambda[32];
+      std::snprintf(lambda, sizeof lambda, "%.1f", c.lambda);
+      const std::string out = core_run(
+          "WARE\nMANU\nLAMB " + std::string(lambda) + "\nBOUN\n" + at(o, 0, 0) +
+          "\n" + at(o, 100, 0) + "\n" + at(o, 100, 100) + "\n" + at(o, 0, 100) +
+          "\nGIVE\n" + at(o, c.x, c.y) + " 30 0.5\nRETU\nRETU\n");
+      ASSERT_EQ(first_error_line(out), "") << c.name << "\n" << out;
+      ASSERT_EQ(bessel_well_count(), 1) << c.name << "\n" << out;
+      const BesselTablesState &b = bessel_tables_view();
+      const BesselWell &well = b.well[1];
+      ASSERT_EQ(well.center_inside, c.x < 100.0) << c.name;
+      ASSERT_NEAR(well.omega, 1.0 / c.lambda, 1e-6 / c.lambda) << c.name;
+      int active = 0;
+      for (int i = 1; i <= well.corners; ++i)
+        active += b.element[well.first_element + i - 1].active ? 1 : 0;
+      ASSERT_EQ(active, 4) << c.name;
+      const double S = bessel_strength(1);
+      for (double sides : {10.0, 30.0, 100.0, 300.0, 1000.0}) {
+        double worst_omega = 0.0, worst_w = 0.0;
+        around(well.position, sides * 100.0, [&](PointSp zs) {
+          const PointDp z = dp(zs), v = z - well.position;
+          ASSERT_GT(well.omega * std::abs(v), b.shape.cutoff);
+          PointDp omega, slope;
+          if (well.center_inside) {
+            omega = std::log(well.omega * v);
+            slope = 1.0 / v;
+          }
+          for (int i = 1; i <= well.corners; ++i) {
+            const BesselElement &el = b.element[well.first_element + i - 1];
+            if (!el.active)
+              continue;
+            PointDp o_el, s_el;
+            bessel_element_closed(el, i, 1, z, o_el, s_el);
+            omega += o_el;
+            slope += s_el;
+          }
+          omega *= S;
+          const PointDp w = -S * slope;
+          worst_omega =
+              std::max(worst_omega, std::abs(bessel_potential(1, z) - omega) /
+                                        std::abs(omega));
+          worst_w = std::max(worst_w, std::abs(bessel_discharge(1, z) - w) /
+                                          std::abs(w));
+        });
+        RecordProperty(std::string(c.name) +
+                           (o.x == 0.0 ? " origin " : " map ") +
+                           std::to_string(int(sides)),
+                       std::to_string(worst_omega / kEps) + " / " +
+                           std::to_string(worst_w / kEps));
+        EXPECT_LT(worst_omega, kRoundings * kEps)
+            << c.name << ", origin " << o.x << ", " << sides << " sides";
+        EXPECT_LT(worst_w, kRoundings * kEps)
+            << c.name << ", origin " << o.x << ", " << sides << " sides";
+      }
+    }
+}
+
+} // namespace

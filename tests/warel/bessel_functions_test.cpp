@@ -2,10 +2,13 @@
 // independent implementation, and the shaping of the Bessel term.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "warel/bessel_functions.h"
+#include "warel/far_math.h"
 
 namespace {
 
@@ -121,6 +124,42 @@ TEST(BesselShape, RefittedTablesFollowTheAccurateShapedTerm) {
                 worst1);
     EXPECT_LT(worst0, 2e-6);
     EXPECT_LT(worst1, 5e-6);
+  }
+}
+
+// The far forms' logarithm against the library's: its arc tangent within
+// a few roundings of pi in every octant, at the eighths where its table
+// changes, on the axes and the diagonals (with either zero), and its
+// modulus part within a few roundings of |ln |z||, from 1e-3 to 1e7.
+TEST(FarMath, LogarithmAndArcTangentKeepDoublePrecision) {
+  std::vector<double> angles;
+  for (int k = 0; k < 4000; ++k) angles.push_back(-3.14159265 + 6.2831853 * (k + 0.37) / 4000.0);
+  for (int k = 0; k <= 16; ++k)
+    for (double side : {-1e-15, 0.0, 1e-15})
+      for (double turn : {0.0, 1.5707963267948966, 3.1415926535897931, -1.5707963267948966})
+        angles.push_back(turn + std::atan((k + 0.5) / 16.0) + side);
+  double worst_angle = 0.0, worst_modulus = 0.0;
+  for (double r : {1e-3, 0.7, 1.0, 1.3, 250.0, 1e7})
+    for (double a : angles) {
+      const PointDp z = std::polar(r, a);
+      const PointDp mine = far_log(z), library = std::log(z);
+      worst_angle = std::max(worst_angle, std::fabs(mine.imag() - library.imag()));
+      worst_modulus = std::max(worst_modulus, std::fabs(mine.real() - library.real()) / std::max(1.0, std::fabs(library.real())));
+    }
+  std::printf("[ figure ] far forms' logarithm: angle within %.1e, modulus part within %.1e\n", worst_angle,
+              worst_modulus);
+  EXPECT_LT(worst_angle, 4.0 * 3.1415926535897931 * 0x1p-52);
+  EXPECT_LT(worst_modulus, 4.0 * 0x1p-52);
+  struct Case {
+    double y, x, angle;
+  };
+  const Case cases[] = {{0.0, 1.0, 0.0},   {-0.0, 1.0, -0.0},  {0.0, -1.0, 3.1415926535897931},
+                        {-0.0, -1.0, -3.1415926535897931}, {1.0, 0.0, 1.5707963267948966},
+                        {-1.0, 0.0, -1.5707963267948966},  {1.0, 1.0, 0.78539816339744828},
+                        {-2.0, -2.0, -2.3561944901923448}, {0.0, 0.0, 0.0}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(far_atan2(c.y, c.x), c.angle, 4.0 * 0x1p-52) << c.y << " " << c.x;
+    EXPECT_EQ(std::signbit(far_atan2(c.y, c.x)), std::signbit(c.angle)) << c.y << " " << c.x;
   }
 }
 

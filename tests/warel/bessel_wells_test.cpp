@@ -366,3 +366,81 @@ TEST_F(BesselWellTest, EveryWellKeepsTheSidesOfItsBoundary) {
   }
   EXPECT_GT(std::fabs(heads[4] - heads[3]), 10.0 * std::fabs(step));
 }
+
+namespace {
+
+// The far forms that a well's potential and discharge take beyond its
+// elements' far circles (its elements' series about the well as one, and
+// their end logarithms joined where they meet) against the sum of its
+// elements one by one, each in its own form, the logarithm and the Bessel
+// term: on rings of 30 m to 10 km about wells whose discs hold, cut or miss
+// sides of square and twelve-sided boundaries, at the origin and at map
+// coordinates.
+TEST_F(BesselWellTest, FarFormsAgreeWithTheElementsOneByOne) {
+  struct Case {
+    const char* name;
+    double lambda, x, y;
+    int corners;
+    double radius;  // of the twelve-sided boundary about (0, 0); a square 0..100 with none
+    int active;     // elements
+  };
+  const Case cases[] = {
+      {"square within the disc", 100.0, 50.0, 50.0, 4, 0.0, 4},
+      {"disc cutting every side", 20.0, 30.0, 40.0, 4, 0.0, 4},
+      {"well outside its square", 100.0, 160.0, 30.0, 4, 0.0, 4},
+      {"twelve sides within the disc", 50.0, 40.0, 20.0, 12, 150.0, 12},
+      {"disc reaching two of twelve sides", 50.0, 100.0, 0.0, 12, 300.0, 2},
+  };
+  for (const Case& c : cases)
+    for (const PointDp o : {PointDp(0.0, 0.0), PointDp(500000.0, 6000000.0)}) {
+      reset_all();
+      auto at = [&](double x, double y) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%.4f %.4f\n", o.real() + x, o.imag() + y);
+        return std::string(text);
+      };
+      char lambda[32];
+      std::snprintf(lambda, sizeof lambda, "%.1f", c.lambda);
+      std::string lines = "WARE\nMANU\nLAMB " + std::string(lambda) + "\nBOUN\n";
+      if (c.radius == 0.0)
+        lines += at(0, 0) + at(100, 0) + at(100, 100) + at(0, 100);
+      else
+        for (int k = 0; k < c.corners; ++k)
+          lines += at(c.radius * std::cos(0.5235987756 * k), c.radius * std::sin(0.5235987756 * k));
+      const std::string out = core_run(lines + "GIVE\n" + at(c.x, c.y).substr(0, at(c.x, c.y).size() - 1) +
+                                       " 30 0.5\nRETU\nRETU\n");
+      ASSERT_EQ(bessel_well_count(), 1) << c.name << "\n" << out;
+      const BesselTablesState& b = bessel_tables_view();
+      const BesselWell& w = b.well[1];
+      ASSERT_EQ(w.corners, c.corners) << c.name;
+      int active = 0;
+      for (int i = 0; i < w.corners; ++i) active += b.element[w.first_element + i].active ? 1 : 0;
+      ASSERT_EQ(active, c.active) << c.name;
+      const double S = bessel_strength(1);
+      double worst_omega = 0.0, worst_w = 0.0;
+      for (double d : {30.0, 100.0, 200.0, 300.0, 500.0, 800.0, 1300.0, 3000.0, 10000.0})
+        for (int a = 0; a < 16; ++a) {
+          const PointDp v = std::polar(d, 0.39269908 * a + 0.1), z = w.position + v;
+          const PointDp omega = bessel_potential(1, z), discharge = bessel_discharge(1, z);
+          PointDp sum, slope;
+          for (int i = 1; i <= w.corners; ++i) {
+            sum += bessel_element_potential(z, i, 1);
+            slope += bessel_element_derivative(z, i, 1);
+          }
+          if (w.center_inside) {
+            sum += std::log(w.omega * v);
+            slope += 1.0 / v;
+          }
+          sum += bessel_phi(z, 1);
+          slope += bessel_dphi_dr(z, 1) * std::conj(v) / d;
+          worst_omega = std::max(worst_omega, std::abs(omega - S * sum) / std::abs(S * sum));
+          worst_w = std::max(worst_w, std::abs(discharge + S * slope) / std::abs(S * slope));
+        }
+      std::printf("[ figure ] Bessel well far forms, %s: worst relative differences %.2e / %.2e\n", c.name,
+                  worst_omega, worst_w);
+      EXPECT_LT(worst_omega, 1e-13) << c.name << ", origin " << o;
+      EXPECT_LT(worst_w, 1e-13) << c.name << ", origin " << o;
+    }
+}
+
+}  // namespace

@@ -27,6 +27,7 @@ inline constexpr int kBesselLayers = 6;
 inline constexpr int kBesselSeries = 14;
 inline constexpr int kBesselFarMax = 13;
 inline constexpr int kBesselDilogTable = 300;
+inline constexpr int kBesselWellFarTerms = 30;  // of a well's far series
 
 struct BesselElement {
   bool active = false;
@@ -45,6 +46,15 @@ struct BesselElement {
   PointDp far[kBesselSeries];
   PointDp corner_a[kBesselSeries];
   PointDp corner_b[kBesselSeries];
+  // Derived from the above by bessel_kernels_derive (no file holds them),
+  // for the far form of a well beyond every element's far circle: the
+  // element's middle and 2/(end - start), and the coefficients of its end
+  // logarithms, those of the element before or after it that ends at the
+  // same point added in (off where they cancel to rounding).
+  PointDp mid;
+  PointDp to_local;
+  PointDp far_lo, far_hi;
+  bool far_lo_on = false, far_hi_on = false;
 };
 
 struct BesselWell {
@@ -65,6 +75,14 @@ struct BesselWell {
   // Made from a confined system that the front end sent: its next send
   // of all systems replaces the well (kept in no file).
   bool sent = false;
+  // Derived by bessel_kernels_derive: the elements' far series as one
+  // series about the well, sum far(k) (rho/(z - position))^(k+1), rho
+  // the radius of the disc about the well that holds the elements, made
+  // of the first far_built terms of theirs (0: none); the largest
+  // distance of an element's middle from the well and half-length.
+  PointDp far[kBesselWellFarTerms];
+  int far_built = 0;
+  double far_rho = 0.0, far_middle = 0.0, far_half = 0.0;
 };
 
 struct BesselTablesState {
@@ -115,6 +133,10 @@ void bessel_boundary_orient();
 // boundary.  A well entered on the boundary is refused in the same way
 // when a corner lies in its disc.
 bool bessel_boundary_finish();
+
+// Derives the elements' far-form constants above from their tables (the
+// set-up and a file read call it).
+void bessel_kernels_derive(BesselTablesState& b);
 
 // Removes the wells made from the front end's systems (the `sent` ones),
 // keeping the others in their order, and sets up what remains.

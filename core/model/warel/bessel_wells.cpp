@@ -15,7 +15,10 @@
 // the densities come from the seven-term tables refitted to them on
 // (0, X] (bessel_fit_tables).  Evaluation reads the tables only: the
 // evaluation mark of the inside test is per thread.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "warel/bessel_wells.h"
 #include "draw/plot_device.h"
@@ -24,6 +27,7 @@
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "warel/bessel_table.h"
+#include "warel/far_math.h"
 #include "warel/series_kernels.h"
 #include "warel/warel.h"
 
@@ -35,6 +39,9 @@ constexpr double kPiSquared = 9.869604401089358;
 constexpr double kFullTurn = 6.282185307179586;  // 2 pi - 0.001
 const PointDp kI(0.0, 1.0);
 const PointDp kC0(0.0, -1.0 / kTwoPi);
+// Coefficients of one logarithm that add to less than this part of their
+// sizes cancel (the density runs on across the point to rounding).
+constexpr double kCancelled = 1.0e-12;
 
 // The mark of the last potential evaluation of a well on this thread: a
 // point found on an element's line counts as inside the boundary.
@@ -49,6 +56,83 @@ double tiny() { return num_tiny_r8(); }
 
 // Replaces a modulus below 1e-25 by the real 1e-10 (vanishing distances).
 PointDp floored(PointDp d) { return std::abs(d) < 1.0e-25 ? PointDp(1.0e-10, 0.0) : d; }
+
+// Complex arithmetic written out in real arithmetic (as numeric's
+// polynomials are): the far forms run for every well at every point.
+inline double norm2(PointDp z) { return z.real() * z.real() + z.imag() * z.imag(); }
+inline PointDp mul(PointDp a, PointDp z) {
+  return {a.real() * z.real() - a.imag() * z.imag(), a.real() * z.imag() + a.imag() * z.real()};
+}
+inline PointDp mul_add(PointDp a, PointDp z, PointDp b) {
+  return {a.real() * z.real() - a.imag() * z.imag() + b.real(), a.real() * z.imag() + a.imag() * z.real() + b.imag()};
+}
+inline PointDp reciprocal(PointDp z) {
+  const double d = 1.0 / norm2(z);
+  return {z.real() * d, -z.imag() * d};
+}
+// A far series sum f(k) w^(k+1), k = 0..M-1 (w = 1/Z of an element, rho/(z
+// - position) of a well), takes its first n terms where the rest add less
+// than 2^-53 of the bound F |w| of its first term, F the largest |f(k)|:
+// |w|^n / (1 - |w|) below 2^-53, with 0.6 for 1 - |w|.  Its derivative's
+// terms (k + 1) f(k) w^(k+2) likewise against F |w|^2, with 32 for the
+// largest factor.  With 1/|w|^2 = 2^e m (1 <= m < 2), n e / 2 of at least
+// 53.74 (value) or 58.74 (derivative) does it; below e = 3 (|w| above
+// 0.35) every term.
+struct FarCounts {
+  int8_t value[128] = {}, slope[128] = {};
+  constexpr FarCounts() {
+    for (int e = 0; e < 128; ++e) {
+      value[e] = static_cast<int8_t>(e < 3 ? 127 : (215 + 2 * e - 1) / (2 * e));
+      slope[e] = static_cast<int8_t>(e < 3 ? 127 : (235 + 2 * e - 1) / (2 * e));
+    }
+  }
+};
+constexpr FarCounts kFarCounts;
+
+inline int far_count(const int8_t* counts, int terms, double z2) {
+  uint64_t bits;
+  std::memcpy(&bits, &z2, sizeof bits);
+  const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+  const int n = e >= 128 ? 1 : e < 0 ? terms : counts[e];
+  return n < terms ? n : terms;
+}
+
+// sum c(k) w^k, k = 0..n-1, in two chains: E(u) + w O(u), u = w^2, E and
+// O of the even and the odd coefficients.
+inline PointDp horner(int n, const PointDp* c, PointDp w) {
+  const PointDp u = mul(w, w);
+  int even = (n - 1) & ~1, odd = (n - 1) & 1 ? n - 1 : n - 2;
+  PointDp e = c[even], o;
+  if (odd >= 1) o = c[odd];
+  for (even -= 2, odd -= 2; even >= 0; even -= 2, odd -= 2) {
+    e = mul_add(e, u, c[even]);
+    if (odd >= 1) o = mul_add(o, u, c[odd]);
+  }
+  return mul_add(o, w, e);
+}
+
+// -w^2 sum (k + 1) c(k) w^k, k = 0..n-1: the derivative by Z of
+// sum c(k) w^(k+1), in two chains.
+inline PointDp horner_recip_dz(int n, const PointDp* c, PointDp w) {
+  PointDp d[kBesselWellFarTerms];
+  for (int k = 0; k < n; ++k) d[k] = static_cast<double>(k + 1) * c[k];
+  return -mul(mul(w, w), horner(n, d, w));
+}
+
+// The local coordinates of z on the active elements of well w when z lies
+// beyond the far circle of each: false when it lies within one.
+bool far_locals(const BesselTablesState& b, const BesselWell& w, PointDp z, double* x, double* y) {
+  const double far2 = b.far_radius * b.far_radius;
+  for (int i = 0; i < w.corners; ++i) {
+    const BesselElement& el = b.element[w.first_element + i];
+    if (!el.active) continue;
+    const PointDp Z = mul(z - el.mid, el.to_local);
+    if (!(norm2(Z) > far2)) return false;
+    x[i] = Z.real();
+    y[i] = Z.imag();
+  }
+  return true;
+}
 
 const BesselElement& element(const BesselTablesState& b, int i, int t) {
   return b.element[b.well[t].first_element + i - 1];
@@ -204,20 +288,97 @@ PointDp element_derivative(const BesselTablesState& b, const BesselElement& el, 
   return dZ * inner - kC0 * (A1 / (z - z1) + B1 / (z - z2));
 }
 
-// The well's share without its strength.
+// The end logarithms of the elements with the coefficients that
+// bessel_kernels_derive joined at the points shared.
+PointDp logs_far_potential(const BesselTablesState& b, const BesselWell& w, PointDp z) {
+  PointDp sum;
+  for (int i = 0; i < w.corners; ++i) {
+    const BesselElement& el = b.element[w.first_element + i];
+    if (el.far_lo_on) sum += mul(el.far_lo, far_log(z - el.start));
+    if (el.far_hi_on) sum += mul(el.far_hi, far_log(z - el.end));
+  }
+  return sum;
+}
+
+PointDp logs_far_derivative(const BesselTablesState& b, const BesselWell& w, PointDp z) {
+  PointDp sum;
+  for (int i = 0; i < w.corners; ++i) {
+    const BesselElement& el = b.element[w.first_element + i];
+    if (el.far_lo_on) sum += mul(el.far_lo, reciprocal(z - el.start));
+    if (el.far_hi_on) sum += mul(el.far_hi, reciprocal(z - el.end));
+  }
+  return sum;
+}
+
+// The elements' far forms at z beyond every element's far circle: each
+// series in 1/Z, and the end logarithms with the coefficients that
+// bessel_kernels_derive joined at the points shared.
+PointDp elements_far_potential(const BesselTablesState& b, const BesselWell& w, PointDp z, const double* x,
+                               const double* y) {
+  PointDp sum;
+  for (int i = 0; i < w.corners; ++i) {
+    const BesselElement& el = b.element[w.first_element + i];
+    if (!el.active) continue;
+    const PointDp Z(x[i], y[i]), r = reciprocal(Z);
+    sum += mul(r, horner(far_count(kFarCounts.value, b.far_terms, norm2(Z)), el.far, r));
+  }
+  return sum + logs_far_potential(b, w, z);
+}
+
+PointDp elements_far_derivative(const BesselTablesState& b, const BesselWell& w, PointDp z, const double* x,
+                                const double* y) {
+  PointDp sum;
+  for (int i = 0; i < w.corners; ++i) {
+    const BesselElement& el = b.element[w.first_element + i];
+    if (!el.active) continue;
+    const PointDp Z(x[i], y[i]);
+    sum += mul(el.to_local, horner_recip_dz(far_count(kFarCounts.slope, b.far_terms, norm2(Z)), el.far, reciprocal(Z)));
+  }
+  return sum + logs_far_derivative(b, w, z);
+}
+
+// Whether z, at v from well w, lies where the well's far series holds:
+// beyond 5 rho (the ratio within 0.2) and beyond every element's far
+// circle, the series made for the far terms in use.
+bool well_far(const BesselTablesState& b, const BesselWell& w, double r2) {
+  if (w.far_built != b.far_terms) return false;
+  const double reach = w.far_middle + b.far_radius * w.far_half;
+  return r2 >= 25.0 * w.far_rho * w.far_rho && r2 > reach * reach;
+}
+
+// The well's far series at v = z - position (well_far).
+PointDp well_far_potential(const BesselWell& w, PointDp v) {
+  const PointDp u = w.far_rho * reciprocal(v);
+  return mul(u, horner(far_count(kFarCounts.value, kBesselWellFarTerms, 1.0 / norm2(u)), w.far, u));
+}
+
+PointDp well_far_derivative(const BesselWell& w, PointDp v) {
+  const PointDp u = w.far_rho * reciprocal(v);
+  return horner_recip_dz(far_count(kFarCounts.slope, kBesselWellFarTerms, 1.0 / norm2(u)), w.far, u) / w.far_rho;
+}
+
+// The well's share without its strength.  The distances are compared
+// squared: beyond the cut-off no root is taken.
 PointDp well_potential(const BesselTablesState& b, int t, PointDp z) {
   const BesselWell& w = b.well[t];
   t_mark = Mark{t, solve_get_eval_count(), false};
   PointDp sum;
-  for (int i = 0; i < w.corners; ++i) sum += element_potential(b, b.element[w.first_element + i], t, z);
   const PointDp v = z - w.position;
-  const double r = std::abs(v), rw = w.radius, x = w.omega * r;
-  if (w.center_inside) sum += r < rw ? PointDp(std::log(w.omega * rw), 0.0) : std::log(w.omega * v);
+  const double r2 = norm2(v), rw = w.radius;
+  double x[kBesselMaxCorners], y[kBesselMaxCorners];
+  if (well_far(b, w, r2))
+    sum = well_far_potential(w, v) + logs_far_potential(b, w, z);
+  else if (far_locals(b, w, z, x, y))
+    sum = elements_far_potential(b, w, z, x, y);
+  else
+    for (int i = 0; i < w.corners; ++i) sum += element_potential(b, b.element[w.first_element + i], t, z);
+  const bool within = r2 < rw * rw;
+  if (w.center_inside) sum += within ? PointDp(std::log(w.omega * rw), 0.0) : far_log(w.omega * v);
   if (!b.approx_only) {
-    if (r < rw)
+    if (within)
       sum += bessel_shaped_g0(b.shape, w.omega * rw);
-    else if (x < b.shape.cutoff && inside(b, t, z))
-      sum += bessel_shaped_g0(b.shape, x);
+    else if (w.omega * w.omega * r2 < b.shape.cutoff * b.shape.cutoff && inside(b, t, z))
+      sum += bessel_shaped_g0(b.shape, w.omega * std::sqrt(r2));
   }
   return sum;
 }
@@ -225,12 +386,21 @@ PointDp well_potential(const BesselTablesState& b, int t, PointDp z) {
 PointDp well_discharge(const BesselTablesState& b, int t, PointDp z) {
   const BesselWell& w = b.well[t];
   PointDp sum;
-  for (int i = 0; i < w.corners; ++i) sum += element_derivative(b, b.element[w.first_element + i], z);
   const PointDp v = z - w.position;
-  const double r = std::abs(v), x = w.omega * r;
-  if (r >= w.radius) {
-    if (w.center_inside) sum += 1.0 / v;
-    if (x <= b.shape.cutoff && inside(b, t, z)) sum += -w.omega * bessel_shaped_g1(b.shape, x) * std::conj(v) / r;
+  const double r2 = norm2(v), rw = w.radius;
+  double x[kBesselMaxCorners], y[kBesselMaxCorners];
+  if (well_far(b, w, r2))
+    sum = well_far_derivative(w, v) + logs_far_derivative(b, w, z);
+  else if (far_locals(b, w, z, x, y))
+    sum = elements_far_derivative(b, w, z, x, y);
+  else
+    for (int i = 0; i < w.corners; ++i) sum += element_derivative(b, b.element[w.first_element + i], z);
+  if (!(r2 < rw * rw)) {
+    if (w.center_inside) sum += reciprocal(v);
+    if (w.omega * w.omega * r2 <= b.shape.cutoff * b.shape.cutoff && inside(b, t, z)) {
+      const double r = std::sqrt(r2);
+      sum += -w.omega * bessel_shaped_g1(b.shape, w.omega * r) * std::conj(v) / r;
+    }
   }
   return sum;
 }
@@ -382,6 +552,89 @@ void bessel_setup() {
     w.end_stream = stream;
     const double xw = w.omega * w.radius;
     w.strength = -w.q / (kTwoPi * xw * bessel_shaped_g1(b.shape, xw));
+  }
+  bessel_kernels_derive(b);
+}
+
+namespace {
+
+// The well's far series: element i's sum f(q-1) Z^-q, Z = (zeta - d)/A
+// (zeta = z - position, d its middle from the well, A its half-side), is
+//   sum_q f(q-1) A^q sum_j C(q-1+j, j) d^j zeta^-(q+j),
+// in powers of rho/zeta: with a = A/rho and e = d/rho (|a| + |e| <= 1),
+// the coefficient of (rho/zeta)^p is sum_q f(q-1) a^q C(p-1, p-q) e^(p-q).
+void well_series_derive(const BesselTablesState& b, BesselWell& w) {
+  const BesselElement* el = b.element + w.first_element;
+  w.far_built = 0;
+  w.far_rho = w.far_middle = w.far_half = 0.0;
+  for (PointDp& f : w.far) f = PointDp();
+  for (int i = 0; i < w.corners; ++i) {
+    if (!el[i].active) continue;
+    const double middle = std::abs(el[i].mid - w.position), half = 0.5 * std::abs(el[i].end - el[i].start);
+    w.far_rho = std::max(w.far_rho, middle + half);
+    w.far_middle = std::max(w.far_middle, middle);
+    w.far_half = std::max(w.far_half, half);
+  }
+  if (w.far_rho == 0.0) return;
+  const int n = b.far_terms;
+  double binomial[kBesselWellFarTerms][kBesselWellFarTerms] = {};  // C(p, j)
+  for (int p = 0; p < kBesselWellFarTerms; ++p) {
+    binomial[p][0] = 1.0;
+    for (int j = 1; j <= p; ++j) binomial[p][j] = binomial[p - 1][j - 1] + (j < p ? binomial[p - 1][j] : 0.0);
+  }
+  for (int i = 0; i < w.corners; ++i) {
+    if (!el[i].active) continue;
+    const PointDp a = 0.5 * (el[i].end - el[i].start) / w.far_rho, e = (el[i].mid - w.position) / w.far_rho;
+    PointDp aq(1.0, 0.0);
+    for (int q = 1; q <= n && q <= kBesselWellFarTerms; ++q) {
+      aq *= a;
+      const PointDp base = el[i].far[q - 1] * aq;
+      PointDp ej(1.0, 0.0);
+      for (int p = q; p <= kBesselWellFarTerms; ++p, ej *= e) w.far[p - 1] += base * binomial[p - 1][p - q] * ej;
+    }
+  }
+  w.far_built = n;
+}
+
+}  // namespace
+
+void bessel_kernels_derive(BesselTablesState& b) {
+  for (int t = 1; t <= b.count; ++t) {
+    BesselWell& w = b.well[t];
+    BesselElement* el = b.element + w.first_element;
+    double scale[kBesselMaxCorners];
+    for (int i = 0; i < w.corners; ++i) {
+      el[i].far_lo_on = el[i].far_hi_on = el[i].active;
+      if (!el[i].active) continue;
+      el[i].mid = 0.5 * (el[i].start + el[i].end);
+      el[i].to_local = 2.0 / (el[i].end - el[i].start);
+      el[i].far_lo = -kC0 * el[i].corner_a[0];
+      el[i].far_hi = -kC0 * el[i].corner_b[0];
+      scale[i] = std::abs(el[i].far_lo);
+    }
+    // An element's end where the next one (the first after the last)
+    // starts: one logarithm with the two coefficients, which cancel where
+    // the density runs on continuously.
+    for (int i = 0; i < w.corners; ++i) {
+      if (!el[i].active) continue;
+      for (int k = 1; k < w.corners; ++k) {
+        BesselElement& next = el[(i + k) % w.corners];
+        if (!next.active) continue;
+        if (next.start == el[i].end && next.far_lo_on) {
+          next.far_lo += el[i].far_hi;
+          scale[(i + k) % w.corners] += std::abs(el[i].far_hi);
+          el[i].far_hi = PointDp();
+          el[i].far_hi_on = false;
+        }
+        break;
+      }
+    }
+    for (int i = 0; i < w.corners; ++i)
+      if (el[i].far_lo_on && std::abs(el[i].far_lo) <= kCancelled * scale[i]) {
+        el[i].far_lo = PointDp();
+        el[i].far_lo_on = false;
+      }
+    well_series_derive(b, w);
   }
 }
 

@@ -122,6 +122,18 @@ void warel_store_load_side(int g, WarelSideRecord& r) {
   r.flag_hi = s.flag_hi[g - 1] != 0;
 }
 
+WarelSideView warel_store_side(int g) {
+  const SideStore& s = g_store;
+  assert(fits_tables(s) && g >= 1 && g <= s.len_s);
+  return {s.near_a.data() + warel_near_a_offset(g) - 1,
+          s.near_b.data() + warel_near_b_offset(g) - 1,
+          s.far.data() + warel_far_offset(g) - 1,
+          s.end_lo[g - 1],
+          s.end_hi[g - 1],
+          s.flag_lo[g - 1] != 0,
+          s.flag_hi[g - 1] != 0};
+}
+
 void warel_store_add_side(int kind, int g, const double* values, int count, int part, bool top) {
   if (par_write_refused(__func__)) return;
   SideStore& s = g_store;

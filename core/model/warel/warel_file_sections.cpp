@@ -316,6 +316,7 @@ void bessel_restart_io(IoMode mode, int unit, int& error) {
   }
   // The wells read are the file's, not systems the front end sent.
   for (int t = 1; t <= copy->count; ++t) copy->well[t].sent = false;
+  bessel_kernels_derive(*copy);
   live = *copy;
   // The element kernels sum the dilogarithm over the numeric library's
   // table, which the set-up fills and which no file holds: a model read

@@ -8,6 +8,7 @@
 #include "elements/field.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
+#include "warel/far_math.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
 
@@ -24,13 +25,13 @@ struct SideValue {
   PointDp dZ;  // dOmega/dZ
 };
 
-SideValue side_value(const WarelTables& t, const WarelSideRecord& r, PointDp Z, bool derivative) {
+SideValue side_value(const WarelTables& t, const WarelSideView& r, PointDp Z, bool derivative) {
   SideValue v;
   const double tol = t.tolerance;
   const int N = t.terms, M = t.far_terms;
   PointDp S, dS;
   PointDp Zs = Z;
-  if (std::abs(Z) > t.far_radius) {
+  if (std::norm(Z) > t.far_radius * t.far_radius) {
     const PointDp w = 1.0 / Z;
     S = w * num_horner_z(M, r.f, w);
     if (derivative) dS = num_horner_z_recip_dz(M, r.f, Z);
@@ -62,13 +63,11 @@ SideValue side_value(const WarelTables& t, const WarelSideRecord& r, PointDp Z, 
 PointDp sides_sum(const WarelTables& t, int layer, PointDp z, bool derivative) {
   PointDp sum;
   if (layer < 1 || layer > kWarelLayers || !warel_store_allocated()) return sum;
-  WarelSideRecord r;
   for (int i = 1; i <= t.side_count[layer]; ++i) {
     const int g = t.side_list[layer][i];
     const PointDp z1 = t.side_start[g], z2 = t.side_end[g];
     const PointDp Z = num_line_local(z, z1, z2);
-    warel_store_load_side(g, r);
-    const SideValue v = side_value(t, r, Z, derivative);
+    const SideValue v = side_value(t, warel_store_side(g), Z, derivative);
     sum += derivative ? v.dZ * 2.0 / (z2 - z1) : v.omega;
   }
   return sum;
@@ -77,6 +76,12 @@ PointDp sides_sum(const WarelTables& t, int layer, PointDp z, bool derivative) {
 // The point lies inside warel j's polygon.
 bool inside(const WarelTables& t, int j, PointDp z) {
   return t.polygon[j] > 0 && bn_point_inside(z, t.polygon[j], t.tolerance);
+}
+
+// The distance squared d2 at leakage factor 1/w lies at or beyond the
+// cut-off (compared squared: no root is taken there).
+bool beyond_cutoff(const WarelTables& t, double w, double d2) {
+  return w * w * d2 >= t.shape.cutoff * t.shape.cutoff;
 }
 
 // +1 for a warel on the layer's top, -1 on its bottom, 0 otherwise.
@@ -95,14 +100,15 @@ PointDp warel_potential(int layer, PointDp z) {
     const double sigma = layer_sign(t, j, layer);
     if (sigma == 0.0) continue;
     const PointDp v = z - t.center[j];
-    const double d = std::abs(v), w = t.omega[j];
+    const double d2 = std::norm(v), w = t.omega[j];
+    const bool within = d2 < t.radius[j] * t.radius[j];
     double bessel = 0.0;
-    if (d < t.radius[j])
+    if (within)
       bessel = bessel_shaped_g0(t.shape, w * t.radius[j]);
-    else if (w * d < t.shape.cutoff && inside(t, j, z))
-      bessel = bessel_shaped_g0(t.shape, w * d);
+    else if (!beyond_cutoff(t, w, d2) && inside(t, j, z))
+      bessel = bessel_shaped_g0(t.shape, w * std::sqrt(d2));
     PointDp well;
-    if (t.well_inside[j]) well = d < t.radius[j] ? PointDp(std::log(w * t.radius[j]), 0.0) : std::log(w * v);
+    if (t.well_inside[j]) well = within ? PointDp(std::log(w * t.radius[j]), 0.0) : far_log(w * v);
     sum += sigma * t.strength[j] * (well + bessel);
   }
   return sum;
@@ -156,12 +162,14 @@ PointDp warel_discharge(int layer, PointDp z) {
     const double sigma = layer_sign(t, j, layer);
     if (sigma == 0.0) continue;
     const PointDp v = z - t.center[j];
-    const double d = std::abs(v), w = t.omega[j];
-    if (d < t.radius[j]) continue;
+    const double d2 = std::norm(v), w = t.omega[j];
+    if (d2 < t.radius[j] * t.radius[j]) continue;
     PointDp term;
-    if (t.well_inside[j]) term = 1.0 / v;
-    if (w * d < t.shape.cutoff && inside(t, j, z))
+    if (t.well_inside[j]) term = std::conj(v) / d2;
+    if (!beyond_cutoff(t, w, d2) && inside(t, j, z)) {
+      const double d = std::sqrt(d2);
       term += -w * bessel_shaped_g1(t.shape, w * d) * std::conj(v) / d;
+    }
     sum += sigma * t.strength[j] * term;
   }
   return -sum;
@@ -173,9 +181,9 @@ double warel_leakage(int layer, int boundary, PointDp z, double) {
   double sum = 0.0;
   for (int j = 1; j <= t.len; ++j) {
     if (t.boundary[j] != boundary) continue;
-    const double d = std::abs(z - t.center[j]), w = t.omega[j];
-    if (d < t.radius[j] || w * d >= t.shape.cutoff || !inside(t, j, z)) continue;
-    sum += t.strength[j] * w * w * bessel_shaped_laplacian(t.shape, w * d);
+    const double d2 = std::norm(z - t.center[j]), w = t.omega[j];
+    if (d2 < t.radius[j] * t.radius[j] || beyond_cutoff(t, w, d2) || !inside(t, j, z)) continue;
+    sum += t.strength[j] * w * w * bessel_shaped_laplacian(t.shape, w * std::sqrt(d2));
   }
   return sum;
 }

@@ -135,6 +135,16 @@ bool warel_store_allocated();
 // Side g's record (the store must be allocated for the current tables and
 // hold side g).
 void warel_store_load_side(int g, WarelSideRecord& record);
+// Side g's coefficients where the store holds them (the same conditions):
+// what the field functions read, with no copy.
+struct WarelSideView {
+  const PointDp* a;
+  const PointDp* b;
+  const PointDp* f;
+  double end_lo, end_hi;
+  bool flag_lo, flag_hi;
+};
+WarelSideView warel_store_side(int g);
 // Kinds 1..3: adds (top) or subtracts `count` values into the real
 // (part 1) or imaginary part of side g's A, B or F coefficients.
 void warel_store_add_side(int kind, int g, const double* values, int count, int part, bool top);
