@@ -53,6 +53,59 @@ TEST_F(ArelInfluence, SeriesAndClosedFormAgreeWhereTheyMeet) {
   }
 }
 
+// Beyond the far circle the unit functions are the far series of the
+// prepared coefficients; single precision keeps them within a few
+// roundings of the same series summed in double precision at the same
+// point, for elements near the origin and at map coordinates, square,
+// turned and skewed, from just beyond the circle to far away.
+TEST_F(ArelInfluence, FarSeriesHoldSinglePrecisionAgainstADoubleSum) {
+  struct Case {
+    const char* name;
+    std::array<PointDp, 4> corners;
+  };
+  const Case cases[] = {
+      {"square", square(0, 0, 10)},
+      {"turned", {PointDp(3, -2), PointDp(40, 18), PointDp(27, 45), PointDp(-6, 30)}},
+      {"skewed", {PointDp(-100, 50), PointDp(-20, 52), PointDp(-35, 95), PointDp(-98, 70)}},
+      {"at map coordinates", {PointDp(500100, 6000200), PointDp(500160, 6000190), PointDp(500170, 6000240),
+                              PointDp(500105, 6000250)}},
+  };
+  for (const Case& c : cases) {
+    arel_reset();
+    ASSERT_TRUE(add(kArelGiven, 1, 1, c.corners)) << c.name;
+    const ArelTables& t = arel_tables();
+    const ArelGeometry& g = t.geo[1];
+    const PointDp z1 = widen(t.corner[0][1]), d = widen(t.corner[1][1]) - z1;
+    const double s = g.area_scale, T = static_cast<double>(g.trap_a) + g.trap_b;
+    int checked = 0;
+    for (const double reach : {1.6, 6.5, 11.0, 40.0, 300.0})
+      for (double a = 0.05; a < 6.28; a += 0.37) {
+        // A point `reach` local lengths from the local corner average.
+        const PointDp local = widen(g.loc_zc) + reach * PointDp(std::cos(a), std::sin(a));
+        const PointDp m = z1 + local * d;
+        const PointSp z(static_cast<float>(m.real()), static_cast<float>(m.imag()));
+        const PointDp dz = (widen(z) - z1) / d - widen(g.loc_zc);
+        if (std::abs(dz) < 1.55) continue;  // rounded back inside the circle
+        const PointDp u = 1.0 / dz;
+        PointDp p, q;
+        for (int k = kArelFarCoefs; k >= 1; --k) {
+          p = p * u + widen(g.far_coef[k - 1]);
+          q = q * u + static_cast<double>(k) * widen(g.far_coef[k - 1]);
+        }
+        const PointDp omega = s * (T * std::log(dz) + u * p);
+        const double omega_scale = s * std::fabs(T) * (std::fabs(std::log(std::abs(dz))) + 3.2);
+        EXPECT_LE(std::abs(widen(arel_omega_unit(z, 1)) - omega), 1.0e-6 * omega_scale)
+            << c.name << " at " << reach << ", " << a;
+        if (std::abs(dz) < 6.05) continue;  // the discharge's closed form
+        const PointDp w = -(s / d) * u * (T - u * q);
+        EXPECT_LE(std::abs(widen(arel_discharge_unit(z, 1)) - w), 1.0e-6 * std::abs(w))
+            << c.name << " at " << reach << ", " << a;
+        ++checked;
+      }
+    EXPECT_GT(checked, 40) << c.name;
+  }
+}
+
 TEST_F(ArelInfluence, FarAwayItIsAWellOfTheArea) {
   ten_by_ten();
   const double s = 100.0 / (2 * std::numbers::pi);

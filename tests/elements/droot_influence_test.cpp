@@ -246,6 +246,70 @@ TEST_F(DrootInfluence, UnknownsOfAPoleExpansionFollowTheirOrder) {
   EXPECT_LT(distance(CFDRDL(0, 1, 1, PointSp(), PointSp(0, 0), PointSp(10, 0), given, 1), PointSp(1.0f) / Z), 1e-6);
 }
 
+// Two lengths and more from an element's middle its potential and
+// discharge are those of the closed mapping, its series and its poles
+// taken in double precision at the same point and rounded once: for each
+// kind, with poles and without, at any distance.
+TEST_F(DrootInfluence, FarAwayEachKindIsItsFunctionInDoublePrecision) {
+  using C = std::complex<double>;
+  const char* kinds[] = {"CRAC\n2 1 9 4 1 1 0.3\n", "CANA\n2 1 9 4 5\n", "LEAK\n2 1 9 4 1 1 0.3\n",
+                         "DRAI\n2 1 9 4\n", "IMPE\n2 1 9 4\n"};
+  for (const char* poles : {"", "POLE 3 2\nCONT 11\n"})
+    for (const char* kind : kinds) {
+      SCOPED_TRACE(std::string(poles) + kind);
+      reset_droot();
+      droot(std::string(poles) + kind);
+      ASSERT_EQ(droot_count(), 1);
+      fill_coefficients();
+      const DrootElement& e = droot_element(1);
+      const double rad = droot_radius();
+      const C z1(e.z1), z2(e.z2);
+      const double length = std::abs(z2 - z1);
+      int checked = 0;
+      for (const double reach : {2.05, 3.0, 8.0, 60.0, 4000.0})
+        for (double a = 0.1; a < 6.28; a += 0.45) {
+          const C m = 0.5 * (z1 + z2) + reach * length * C(std::cos(a), std::sin(a));
+          const PointSp z(static_cast<float>(m.real()), static_cast<float>(m.imag()));
+          const C w = (2.0 * C(z) - z1 - z2) / (z2 - z1);
+          const C Z = rad * (w + std::sqrt(w - 1.0) * std::sqrt(w + 1.0));
+          const float* a_j = droot_poly_coefs(1);
+          C F, slope;
+          double size = 0.0;  // the largest term, against which the sum may cancel
+          const int series = e.kind == kDrootCanal ? e.npoly - 1 : e.npoly;
+          for (int j = 1; j <= series; ++j) {
+            F += static_cast<double>(a_j[j - 1]) * std::pow(Z, -j);
+            slope -= static_cast<double>(j) * a_j[j - 1] * std::pow(Z, -j - 1);
+            size = std::max(size, std::abs(static_cast<double>(a_j[j - 1]) * std::pow(Z, -j)));
+          }
+          if (e.kind == kDrootCanal) {
+            F += static_cast<double>(a_j[e.npoly - 1]) / kTwoPi * std::log(Z);
+            slope += static_cast<double>(a_j[e.npoly - 1]) / kTwoPi / Z;
+          }
+          for (int p = 1; p <= e.npole; ++p) {
+            const C zp(droot_pole_position(1, p));
+            const PointSp* c = droot_pole_coefs(1, p);
+            for (int k = 1; k <= e.order; ++k) {
+              const C own = C(c[k - 1]) * zp, mirrored = std::conj(C(c[k - 1]) * zp);
+              F += own * std::pow(Z - zp, -k) + mirrored * std::pow(Z - std::conj(zp), -k);
+              slope -= static_cast<double>(k) *
+                       (own * std::pow(Z - zp, -k - 1) + mirrored * std::pow(Z - std::conj(zp), -k - 1));
+              size = std::max(size, std::abs(own * std::pow(Z - zp, -k)));
+            }
+          }
+          const C factor = is_wall(e.kind) ? C(0, -1) : C(1, 0);
+          const C omega = factor * F;
+          const C dZ = 4.0 * rad * Z * Z / ((z2 - z1) * (Z * Z - rad * rad));
+          const C discharge = -factor * slope * dZ;
+          const C got_omega(droot_omega(1, z)), got_discharge(droot_discharge(1, z));
+          EXPECT_LE(std::abs(got_omega - omega), 2.0e-7 * std::abs(omega) + 1.0e-12 * size) << reach << ", " << a;
+          EXPECT_LE(std::abs(got_discharge - discharge), 2.0e-7 * std::abs(discharge) + 1.0e-12 * size / std::abs(m))
+              << reach << ", " << a;
+          ++checked;
+        }
+      EXPECT_GT(checked, 60);
+    }
+}
+
 TEST_F(DrootInfluence, OnlyTheLayersElementsContribute) {
   droot("LAYE 2\nCANA\n0 0 1 0 3\n");
   droot_poly_coef_set(1, 5.0f);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "arel/arel.h"
+#include "arel/arel_tables.h"
 #include "elements/elements_fixture.h"
 #include "elements/field.h"
 #include "elements/kernel_variants.h"
@@ -74,8 +76,9 @@ TEST(LaneMath, ArcTangentWithinTwoRoundingsOfPi) {
 
 namespace {
 
-// Line-sinks and wells around and inside a window at map coordinates, some
-// far from every node, some among them; the heads solved.
+// Line-sinks, wells and area elements (given ones on the top and the
+// bottom of the layer, resistance ones) around and inside a window at map
+// coordinates, some far from every node, some among them; the heads solved.
 std::string model() {
   std::ostringstream s;
   s.precision(12);
@@ -93,6 +96,27 @@ std::string model() {
   for (int k = 0; k < 83; ++k) {
     const double x = x0 + 1200 * std::sin(0.37 * k) + 500, y = y0 + 1200 * std::cos(0.53 * k) + 500;
     s << x << " " << y << " " << x + 50 << " " << y + 20 << " " << 28 + 0.02 * k << "\n";
+  }
+  s << "RETU\nAREL\n";
+  // A quadrilateral of about 40 m at (x, y), turned by k: a corner a line
+  // (a line holds 80 characters), the values on the line after them.
+  auto quad = [&s](double x, double y, int k) {
+    const double c = std::cos(0.4 * k), d = std::sin(0.4 * k);
+    const double u[4] = {0, 45, 38, -4}, v[4] = {0, 3, 41, 36};
+    for (int j = 0; j < 4; ++j) s << x + c * u[j] - d * v[j] << " " << y + d * u[j] + c * v[j] << "\n";
+  };
+  for (const char* side : {"TOP\nGIVE\n", "BOTT\nGIVE\n"}) {
+    s << side;
+    for (int k = 0; k < 70; ++k) {
+      const double r = k % 2 == 0 ? 6000.0 : 1300.0;
+      quad(x0 + 500 + r * std::sin(0.83 * k), y0 + 500 + r * std::cos(0.61 * k), k);
+      s << 0.001 * (k % 7 - 3) << "\n";
+    }
+  }
+  s << "TOP\nRESI\n";
+  for (int k = 0; k < 9; ++k) {
+    quad(x0 + 500 + 900 * std::sin(1.9 * k), y0 + 500 + 900 * std::cos(2.3 * k), k);
+    s << 50 + 5 * k << " " << 27 + 0.1 * k << "\n";
   }
   s << "RETU\nSOLV\n";
   return s.str();
@@ -113,6 +137,7 @@ VariantRun run_with(KernelVariant v) {
   EXPECT_EQ(first_error_line(out), "") << kernel_variant_name(v);
   for (int n = 1; n <= linesink_count_get(); ++n) r.strengths.push_back(linesink_strength(n));
   for (int k = 1; k <= well_count(); ++k) r.strengths.push_back(well_discharge(k));
+  for (int n = 1; n <= arel_count(); ++n) r.strengths.push_back(arel_tables().strength[n]);
   const PointDp low = position_query(PointDp(499000.0, 5999000.0));
   for (int i = 0; i < 40; ++i)
     for (int j = 0; j < 40; ++j) {
@@ -122,7 +147,9 @@ VariantRun run_with(KernelVariant v) {
       r.values.push_back(w.real());
       r.values.push_back(w.imag());
     }
-  r.printed = core_run("CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nLINE\nRETU\n");
+  r.printed = core_run(
+      "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRANG HEAD 1\nCONT\nRETU\nLINE\nRANG HEAD 1 83\nCONT\n"
+      "RETU\nAREL\nRANG RESI 1 9\nCONT\nDISC\nRETU\nRETU\n");
   return r;
 }
 
@@ -141,6 +168,8 @@ TEST_F(KernelVariants, EveryVariantTheMachineRunsGivesTheSameBits) {
   ASSERT_TRUE(kernel_variant_runs(KernelVariant::baseline));
   const VariantRun baseline = run_with(KernelVariant::baseline);
   ASSERT_FALSE(baseline.values.empty());
+  ASSERT_EQ(first_error_line(baseline.printed), "") << baseline.printed;
+  ASSERT_NE(baseline.printed.find("CONTROL POINTS FOR AREA ELEMENTS"), std::string::npos) << baseline.printed;
   int compared = 0;
   for (KernelVariant v : {KernelVariant::avx2, KernelVariant::avx512}) {
     if (!kernel_variant_runs(v)) continue;
@@ -159,5 +188,51 @@ TEST_F(KernelVariants, EveryVariantTheMachineRunsGivesTheSameBits) {
     const KernelVariant before = kernel_variant();
     EXPECT_FALSE(kernel_variant_set(v));
     EXPECT_EQ(kernel_variant(), before);
+  }
+}
+
+// The area elements' sums over a layer, by blocks of far series and closed
+// forms, against strength times each element's unit function added one by
+// one: at points far from every element, among them, inside one, on a side
+// and within the tolerance of a corner.
+TEST_F(KernelVariants, AreaElementSumsAreTheUnitTermsOfEveryElement) {
+  const std::string out = core_run(model());
+  ASSERT_EQ(first_error_line(out), "");
+  const ArelTables& t = arel_tables();
+  ASSERT_GT(t.len[kArelGiven][1][1], 64);  // more than one block
+  ASSERT_GT(t.len[kArelGiven][1][2], 0);
+  ASSERT_GT(t.len[kArelResistance][1][1], 0);
+  const int n = t.list[kArelResistance][1][1][1];
+  const PointSp c0 = t.corner[0][n], c1 = t.corner[1][n];
+  const PointSp points[] = {
+      PointSp(-20000.0f, 17000.0f),              // far from all
+      t.geo[n].zc,                               // inside one
+      0.5f * (c0 + c1),                          // on its first side
+      c0 + PointSp(0.0002f, 0.0001f),            // within a corner's tolerance
+      t.geo[n].zc + PointSp(120.0f, -35.0f),     // among the near ones
+      t.geo[t.list[kArelGiven][1][1][5]].zc,     // inside a given one
+  };
+  for (const PointSp z : points) {
+    for (const bool solved : {false, true}) {
+      PointDp omega, w;
+      double scale_omega = 0.0, scale_w = 0.0;
+      for (int kind = solved ? kArelResistance : kArelGiven; kind <= (solved ? kArelMultiResistance : kArelGiven);
+           ++kind)
+        for (int side = 1; side <= 2; ++side)
+          for (int i = 1; i <= t.len[kind][1][side]; ++i) {
+            const int e = t.list[kind][1][side][i];
+            const double sign = side == 1 ? 1.0 : -1.0;
+            const PointSp a = t.strength[e] * arel_omega_unit(z, e), b = t.strength[e] * arel_discharge_unit(z, e);
+            omega += sign * widen(a);
+            w += sign * widen(b);
+            scale_omega += std::abs(widen(a));
+            scale_w += std::abs(widen(b));
+          }
+      const PointDp sum_omega = solved ? arel_omega_solved(1, z) : arel_omega_given(1, z);
+      const PointDp sum_w = solved ? arel_discharge_solved(1, z) : arel_discharge_given(1, z);
+      EXPECT_LE(std::abs(sum_omega - omega), 1.0e-14 * scale_omega) << z << " solved " << solved;
+      EXPECT_LE(std::abs(sum_w - w), 1.0e-14 * scale_w) << z << " solved " << solved;
+      EXPECT_GT(scale_omega, 0.0);
+    }
   }
 }

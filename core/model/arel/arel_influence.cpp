@@ -22,11 +22,13 @@
 // there gives the limit of Re omega.
 //
 // Single precision throughout; quotients and reciprocals are formed in
-// double and rounded back, distances compared in double.
+// double and rounded back, distances compared in double.  The far series
+// and the sums over a list are the block kernels' (arel_kernels.h).
 #include <algorithm>
 #include <cmath>
 
 #include "aquifer/zones.h"
+#include "arel/arel_kernels.h"
 #include "arel/arel_tables.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
@@ -105,7 +107,7 @@ PointSp discharge_bracket(const Local& l) {
   return sum;
 }
 
-// W of element n at z times sigma: the factor sigma s/(z2 - z1) first.
+// The unit W of element n at z.
 // Within the tolerance of a corner the point moves out onto the
 // tolerance's circle about it (arel_corner_rim), as the superblock form
 // does: the closed form divides by Z - Zj and takes log 0 at a corner,
@@ -117,9 +119,14 @@ PointSp discharge_bracket(const Local& l) {
 // leave at most 4^-11 = 2.4e-7 of the element's field there, while the
 // closed form loses about 6e-8 |Z|^2 of it to cancellation (3e-4 at 70
 // side lengths, where the boxes' exact series disagree with it).
-constexpr double kDischargeSeriesReach = 6.0;
+constexpr float kDischargeSeriesReach = 6.0f;
 
-PointSp discharge_times(const ArelTables& t, PointSp z, int n, float sigma) {
+PointSp discharge_unit(const ArelTables& t, PointSp z, int n) {
+  const ArelGeometry& g = t.geo[n];
+  const float reach = arel_discharge_reach(t.far_factor);
+  float dx, dy;
+  arel_far_offset(z.real(), z.imag(), g, dx, dy);
+  if (arel_discharge_far_at(dx, dy, reach, t.tolerance, g)) return arel_far_discharge(dx, dy, g);
   const float radius = t.tolerance > 0.0f ? t.tolerance : 1.0e-6f * t.side_length[n][0];
   for (int pass = 0; pass < 4; ++pass) {
     int k = corner_of(t, z, n);
@@ -129,23 +136,19 @@ PointSp discharge_times(const ArelTables& t, PointSp z, int n, float sigma) {
     if (k < 0) break;
     z = arel_corner_rim(z, t.corner[k][n], radius);
   }
-  const PointSp factor = quotient(PointSp(sigma * t.geo[n].area_scale, 0.0f), t.corner[1][n] - t.corner[0][n]);
-  const ArelGeometry& g = t.geo[n];
-  const PointSp Z = quotient(z - t.corner[0][n], t.corner[1][n] - t.corner[0][n]);
-  const PointSp dzc = Z - g.loc_zc;
-  const double reach = std::max(static_cast<double>(t.far_factor), kDischargeSeriesReach);
-  if (std::norm(PointDp(dzc.real(), dzc.imag())) >= reach * reach) {
-    // The derivative of the potential's far series: the closed form's
-    // side terms cancel there to the net sink's T/(Z - Zc), and in single
-    // precision they leave about 6e-8 |Z|^2 of it.
-    const PointSp w = reciprocal(dzc);
-    return -factor * (g.trap_a + g.trap_b) * w - factor * num_horner_c8_recip_dz(kArelFarCoefs, g.far_coef, w);
-  }
+  arel_far_offset(z.real(), z.imag(), g, dx, dy);
+  // The derivative of the potential's far series: the closed form's side
+  // terms cancel there to the net sink's T/(Z - Zc), and in single
+  // precision they leave about 6e-8 |Z|^2 of it.
+  if (arel_far_at(dx, dy, reach)) return arel_far_discharge(dx, dy, g);
+  const PointSp factor = quotient(PointSp(g.area_scale, 0.0f), t.corner[1][n] - t.corner[0][n]);
   const Local l = local_at(t, z, n);
   return -factor * discharge_bracket(l);
 }
 
 }  // namespace
+
+float arel_discharge_reach(float far_factor) { return std::max(far_factor, kDischargeSeriesReach); }
 
 PointSp arel_corner_rim(PointSp z, PointSp corner, float radius) {
   const PointDp d(static_cast<double>(z.real()) - corner.real(), static_cast<double>(z.imag()) - corner.imag());
@@ -162,12 +165,10 @@ PointSp omega_of(const ArelTables& t, PointSp z, int n) {
   const ArelGeometry& g = t.geo[n];
   const float s = g.area_scale;
   const float T = g.trap_a + g.trap_b;
+  float dx, dy;
+  arel_far_offset(z.real(), z.imag(), g, dx, dy);
+  if (arel_far_at(dx, dy, t.far_factor)) return arel_far_omega(dx, dy, g);
   const PointSp Z = quotient(z - t.corner[0][n], t.corner[1][n] - t.corner[0][n]);
-  const PointSp dzc = Z - g.loc_zc;
-  if (std::abs(PointDp(dzc.real(), dzc.imag())) >= static_cast<double>(t.far_factor)) {
-    const PointSp w = reciprocal(dzc);
-    return s * (T * std::log(dzc) + w * num_horner_c8(kArelFarCoefs, g.far_coef, w));
-  }
   const Local l = local_at(t, z, n);
   const PointSp one(1.0f, 0.0f);
   auto l1 = [&] { return log_ratio(Z, Z - one); };
@@ -196,32 +197,20 @@ PointSp omega_of(const ArelTables& t, PointSp z, int n) {
   }
 }
 
-// Sums of the elements of one list: added for the top of the layer
-// (sign +1), subtracted for the bottom (-1).
+PointSp omega_near(PointSp z, int n) { return omega_of(arel_tables(), z, n); }
+PointSp discharge_near(PointSp z, int n) { return discharge_unit(arel_tables(), z, n); }
+
+// Sums of the elements of one list (arel_kernels.h): added for the top of
+// the layer (sign +1), subtracted for the bottom (-1).
 PointDp omega_list(const ArelTables& t, const int32_t* list, int len, PointSp z, float sign) {
-  PointDp sum{};
-  for (int i = 1; i <= len; ++i) {
-    const int n = list[i];
-    const PointSp term = t.strength[n] * omega_of(t, z, n);
-    if (sign > 0.0f)
-      sum += PointDp(term.real(), term.imag());
-    else
-      sum -= PointDp(term.real(), term.imag());
-  }
-  return sum;
+  const PointDp sum = arel_omega_block_sum(list, len, z, t.far_factor, omega_near);
+  return sign > 0.0f ? sum : -sum;
 }
 
 PointDp discharge_list(const ArelTables& t, const int32_t* list, int len, PointSp z, float sign) {
-  PointDp sum{};
-  for (int i = 1; i <= len; ++i) {
-    const int n = list[i];
-    const PointSp term = discharge_times(t, z, n, t.strength[n]);
-    if (sign > 0.0f)
-      sum += PointDp(term.real(), term.imag());
-    else
-      sum -= PointDp(term.real(), term.imag());
-  }
-  return sum;
+  const PointDp sum =
+      arel_discharge_block_sum(list, len, z, arel_discharge_reach(t.far_factor), t.tolerance, discharge_near);
+  return sign > 0.0f ? sum : -sum;
 }
 
 // The lists of the layer in the order of the sums: the kinds asked for,
@@ -259,9 +248,10 @@ bool net_phase(const ArelTables& t, PointSp z, int n, PointSp& Z, double& phase)
   const ArelGeometry& g = t.geo[n];
   Z = quotient(z - t.corner[0][n], t.corner[1][n] - t.corner[0][n]);
   const PointDp Zd(Z.real(), Z.imag());
-  const PointSp dzc = Z - g.loc_zc;
-  const PointDp dzcd(dzc.real(), dzc.imag());
-  if (std::abs(dzcd) >= static_cast<double>(t.far_factor)) {
+  float dx, dy;
+  arel_far_offset(z.real(), z.imag(), g, dx, dy);
+  const PointDp dzcd(dx, dy);
+  if (arel_far_at(dx, dy, t.far_factor)) {
     phase = std::arg(dzcd) + std::arg(Zd / dzcd);
     return true;
   }
@@ -302,7 +292,7 @@ double arel_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group) {
 
 PointSp arel_omega_unit(PointSp z, int n) { return omega_of(arel_tables(), z, n); }
 
-PointSp arel_discharge_unit(PointSp z, int n) { return discharge_times(arel_tables(), z, n, 1.0f); }
+PointSp arel_discharge_unit(PointSp z, int n) { return discharge_unit(arel_tables(), z, n); }
 
 PointDp arel_omega_given(int layer, PointSp z) {
   if (arel_tables().count == 0) return {};

@@ -69,6 +69,15 @@ void prepare_one(ArelTables& t, int n) {
     for (int j = 0; j < 4; ++j) term[j] *= step[j];
   }
 
+  // The field kernels' constants.
+  g.z1 = z1;
+  g.inverse_d = wd;
+  g.length = length;
+  g.net = g.trap_a + g.trap_b;
+  const PointDp scale = static_cast<double>(g.area_scale) / dd;
+  g.discharge_scale = PointSp(static_cast<float>(scale.real()), static_cast<float>(scale.imag()));
+  for (int k = 0; k < kArelFarCoefs; ++k) g.far_slope_coef[k] = static_cast<float>(k + 1) * g.far_coef[k];
+
   // Control point: the corner average.
   g.zc = (z1 + z2 + z3 + z4) * 0.25f;
 }

@@ -118,6 +118,15 @@ struct ArelGeometry {
   float trap_a = 0.0f;        // (1 - x3) y3
   float trap_b = 0.0f;        // (x3 - x4)(y3 + y4) + x4 y4
   float area_scale = 0.0f;    // |z2 - z1|^2/(4 pi)
+  // What the field kernels take (arel_kernels.h): corner 1, 1/(z2 - z1) in
+  // double, |z2 - z1|, T = trap_a + trap_b, area_scale/(z2 - z1) and the
+  // far coefficients times their index k (1..10).
+  PointSp z1;
+  PointDp inverse_d;
+  float length = 0.0f;
+  float net = 0.0f;
+  PointSp discharge_scale;
+  PointSp far_slope_coef[kArelFarCoefs];
 };
 
 // The whole family: the file state, the prepared geometry, the module's

@@ -72,6 +72,92 @@ PointSp map_to_circle(PointSp z, PointSp z1, PointSp z2, float rad) {
   return rad * (w + std::sqrt(w - 1.0f) * std::sqrt(w + 1.0f));
 }
 
+// 1/Z as conj(Z) times 1/|Z|^2.
+PointDp inverse_of(PointDp Z) { return std::conj(Z) * (1.0 / std::norm(Z)); }
+
+// Far from the element (|w| >= kFarReach, two lengths from its middle) the
+// mapping and its derivative are series in u = 1/w^2, with v = 1/w:
+//   1/Z   = (w - sqrt(w - 1) sqrt(w + 1))/RAD = v S(u)/RAD,
+//   Z     = RAD w (2 - u S(u)),
+//   dZ/dz = (2 RAD/(z2 - z1)) (2 + u D(u)),
+// S(u) = (1 - sqrt(1 - u))/u = sum_k C_k u^k / 2^(2k+1) (C_k the Catalan
+// numbers), D(u) = (1/sqrt(1 - u) - 1)/u = sum_k binom(2k+2, k+1) u^k /
+// 4^(k+1); ten terms of each leave less than 1e-13 of them at |u| <= 1/16,
+// six at |u| < 1e-2 and four at |u| < 1e-3 less than 1e-12 (farther from
+// the element, fewer terms).
+// All in double precision from the single-precision points: no square
+// root, one quotient (v = (z2 - z1)/(2z - z1 - z2)) where the closed form
+// takes a complex quotient and two complex square roots.  The sign of a
+// zero imaginary part, which chooses the bank of the square roots' cuts,
+// plays no part there: F has no cut beyond the element but a canal's
+// logarithm, which keeps the closed form.
+constexpr double kFarReach = 4.0;
+constexpr int kFarTerms = 10;
+constexpr double kFarS[kFarTerms] = {1.0 / 2,      1.0 / 8,       2.0 / 32,       5.0 / 128,      14.0 / 512,
+                                     42.0 / 2048,  132.0 / 8192,  429.0 / 32768,  1430.0 / 131072, 4862.0 / 524288};
+constexpr double kFarD[kFarTerms] = {2.0 / 4,        6.0 / 16,        20.0 / 64,        70.0 / 256,
+                                     252.0 / 1024,   924.0 / 4096,    3432.0 / 16384,   12870.0 / 65536,
+                                     48620.0 / 262144, 184756.0 / 1048576};
+
+// a b written out (without the library's recovery of infinite parts from
+// a NaN product: the far series' values are finite).
+[[gnu::always_inline]] inline PointDp mul(PointDp a, PointDp b) {
+  return PointDp(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+}
+
+// p(u) = sum_k c[k] u^k, k < n, for real c.
+template <int n>
+[[gnu::always_inline]] inline PointDp real_horner(const double* c, PointDp u) {
+  double x = c[n - 1], y = 0.0;
+  for (int k = n - 2; k >= 0; --k) {
+    const double t = x * u.real() - y * u.imag() + c[k];
+    y = x * u.imag() + y * u.real();
+    x = t;
+  }
+  return PointDp(x, y);
+}
+
+// The first n terms of a far series, n by |u|.
+[[gnu::always_inline]] inline PointDp far_series(const double* c, PointDp u, double modulus_u) {
+  if (modulus_u < 1.0e-3) return real_horner<4>(c, u);
+  if (modulus_u < 1.0e-2) return real_horner<6>(c, u);
+  return real_horner<kFarTerms>(c, u);
+}
+
+struct FarPoint {
+  PointDp v, u, s;  // 1/w, 1/w^2, S(u)
+  double modulus_u = 0.0;
+  PointDp inverse;  // 1/Z
+};
+
+// The far series' start at z for element el: false nearer than the reach
+// (and for a canal).
+[[gnu::always_inline]] inline bool far_point(const DrootElement& el, PointSp z, float rad, FarPoint& f) {
+  if (el.kind == kDrootCanal) return false;
+  const double ax = 2.0 * z.real() - el.z1.real() - el.z2.real(), ay = 2.0 * z.imag() - el.z1.imag() - el.z2.imag();
+  const double dx = static_cast<double>(el.z2.real()) - el.z1.real(), dy = static_cast<double>(el.z2.imag()) - el.z1.imag();
+  const double na = ax * ax + ay * ay, nd = dx * dx + dy * dy;
+  if (!(na >= kFarReach * kFarReach * nd)) return false;
+  const double scale = 1.0 / na;
+  f.v = PointDp((dx * ax + dy * ay) * scale, (dy * ax - dx * ay) * scale);
+  f.u = mul(f.v, f.v);
+  f.modulus_u = nd * scale;
+  f.s = far_series(kFarS, f.u, f.modulus_u);
+  f.inverse = mul(f.v, f.s) * (1.0 / static_cast<double>(rad));
+  return true;
+}
+
+// Z from the far series (for poles and steps).
+PointDp far_circle_point(const FarPoint& f, float rad) {
+  return static_cast<double>(rad) * (2.0 - f.u * f.s) * inverse_of(f.v);
+}
+
+// dZ/dz from the far series.
+PointDp far_derivative(const DrootElement& el, const FarPoint& f, float rad) {
+  const PointDp d = widen(el.z2 - el.z1);
+  return (2.0 * static_cast<double>(rad)) * inverse_of(d) * (2.0 + f.u * far_series(kFarD, f.u, f.modulus_u));
+}
+
 // dZ/dz = 4 RAD Z^2 / ((z2 - z1)(Z^2 - RAD^2)).
 // Squared in double: far from the element Z^2 passes single precision.
 PointDp map_derivative_dp(PointSp Z, PointSp z1, PointSp z2, float rad) {
@@ -96,24 +182,22 @@ PointSp map_derivative(PointSp Z, PointSp z1, PointSp z2, float rad) {
 template <typename C>
 PointDp horner(int n, C c, PointDp x) {
   PointDp sum;
-  for (int k = n; k >= 1; --k) sum = sum * x + c(k);
+  for (int k = n; k >= 1; --k) sum = mul(sum, x) + c(k);
   return sum;
 }
 
 // The series part of F and of dF/dZ.
-PointDp series_value(const DrootElement& el, const float* a, PointDp Z) {
-  const PointDp inverse = 1.0 / Z;
+PointDp series_value(const DrootElement& el, const float* a, PointDp Z, PointDp inverse) {
   auto coef = [a](int k) { return PointDp(a[k - 1], 0.0); };
   if (el.kind == kDrootCanal) {
     PointDp t = static_cast<double>(a[el.npoly - 1]) / (2.0 * kPiDp) * std::log(Z);
     if (el.npoly > 1) t += inverse * horner(el.npoly - 1, coef, inverse);
     return t;
   }
-  return inverse * horner(el.npoly, coef, inverse);
+  return mul(inverse, horner(el.npoly, coef, inverse));
 }
 
-PointDp series_slope(const DrootElement& el, const float* a, PointDp Z) {
-  const PointDp inverse = 1.0 / Z;
+PointDp series_slope(const DrootElement& el, const float* a, PointDp inverse) {
   auto coef = [a](int k) { return PointDp(static_cast<double>(k) * a[k - 1], 0.0); };
   if (el.kind == kDrootCanal) {
     PointDp t = static_cast<double>(a[el.npoly - 1]) / (2.0 * kPiDp) * inverse;
@@ -130,8 +214,8 @@ PointDp pole_part(int n, const DrootElement& el, PointDp Z, bool slope) {
   PointDp total;
   for (int p = 1; p <= el.npole; ++p) {
     const PointDp zp = widen(droot_pole_position(n, p));
-    const PointDp u = 1.0 / (Z - zp);
-    const PointDp v = 1.0 / (Z - std::conj(zp));
+    const PointDp u = inverse_of(Z - zp);
+    const PointDp v = inverse_of(Z - std::conj(zp));
     const PointSp* c = droot_pole_coefs(n, p);
     auto own = [c](int k) { return widen(c[k - 1]); };
     auto mirrored = [c](int k) { return std::conj(widen(c[k - 1])); };
@@ -160,40 +244,95 @@ PointDp step_part(int n, const DrootElement& el, PointSp Z, bool discharge) {
   return sum;
 }
 
-PointSp element_omega(int n, PointSp z) {
-  const DrootElement& el = droot_element(n);
-  const PointDp Z = widen(map_to_circle(z, el.z1, el.z2, droot_radius()));
-  PointDp t = series_value(el, droot_poly_coefs(n), Z);
+// -i t, a wall's Omega of its F.
+PointDp minus_i(PointDp t) { return PointDp(t.imag(), -t.real()); }
+
+// The element's terms with poles or steps: from the far series' point
+// (f), or from the closed mapping (f null).
+[[gnu::noinline]] PointSp omega_general(int n, const DrootElement& el, PointSp z, float rad, const FarPoint* f) {
+  PointDp Z, inverse;
+  if (f) {
+    inverse = f->inverse;
+    Z = far_circle_point(*f, rad);
+  } else {
+    Z = widen(map_to_circle(z, el.z1, el.z2, rad));
+    inverse = inverse_of(Z);
+  }
+  PointDp t = series_value(el, droot_poly_coefs(n), Z, inverse);
   if (el.npole > 0) t += pole_part(n, el, Z, false);
   if (droot_step_count(n) > 0) t += step_part(n, el, narrow(Z), false);
-  return narrow(is_wall(el) ? PointDp(0.0, -1.0) * t : t);
+  return narrow(is_wall(el) ? minus_i(t) : t);
 }
 
-PointSp element_discharge(int n, PointSp z) {
-  const DrootElement& el = droot_element(n);
-  const PointSp Zs = map_to_circle(z, el.z1, el.z2, droot_radius());
-  const PointDp Z = widen(Zs);
-  PointDp slope = series_slope(el, droot_poly_coefs(n), Z);
+[[gnu::noinline]] PointSp discharge_general(int n, const DrootElement& el, PointSp z, float rad,
+                                            const FarPoint* f) {
+  PointDp Z, inverse, derivative;
+  if (f) {
+    inverse = f->inverse;
+    Z = far_circle_point(*f, rad);
+    derivative = far_derivative(el, *f, rad);
+  } else {
+    const PointSp Zs = map_to_circle(z, el.z1, el.z2, rad);
+    Z = widen(Zs);
+    inverse = inverse_of(Z);
+    derivative = map_derivative_dp(Zs, el.z1, el.z2, rad);
+  }
+  PointDp slope = series_slope(el, droot_poly_coefs(n), inverse);
   if (el.npole > 0) slope += pole_part(n, el, Z, true);
-  if (is_wall(el)) slope = PointDp(0.0, -1.0) * slope;
-  PointDp w = -slope * map_derivative_dp(Zs, el.z1, el.z2, droot_radius());
-  if (droot_step_count(n) > 0) w += PointDp(0.0, -1.0) * step_part(n, el, Zs, true);
+  if (is_wall(el)) slope = minus_i(slope);
+  PointDp w = -slope * derivative;
+  if (droot_step_count(n) > 0) w += minus_i(step_part(n, el, narrow(Z), true));
   return narrow(w);
 }
+
+// The far series where they hold (far_point): in line for an element
+// without poles and steps, through the general form's poles for one with
+// poles; an element with steps takes the closed mapping, whose circle-plane
+// point keeps the bank (the sign of a zero imaginary part) the steps'
+// terms read.
+[[gnu::always_inline]] inline PointSp omega_at(int n, PointSp z, float rad) {
+  const DrootElement& el = droot_element(n);
+  FarPoint f;
+  const bool far = far_point(el, z, rad, f);
+  if (far && el.npole == 0 && droot_step_count(n) == 0) {
+    const PointDp t = series_value(el, droot_poly_coefs(n), PointDp(), f.inverse);
+    return narrow(is_wall(el) ? minus_i(t) : t);
+  }
+  return omega_general(n, el, z, rad, far && droot_step_count(n) == 0 ? &f : nullptr);
+}
+
+[[gnu::always_inline]] inline PointSp discharge_at(int n, PointSp z, float rad) {
+  const DrootElement& el = droot_element(n);
+  FarPoint f;
+  const bool far = far_point(el, z, rad, f);
+  if (far && el.npole == 0 && droot_step_count(n) == 0) {
+    PointDp slope = series_slope(el, droot_poly_coefs(n), f.inverse);
+    if (is_wall(el)) slope = minus_i(slope);
+    return narrow(-mul(slope, far_derivative(el, f, rad)));
+  }
+  return discharge_general(n, el, z, rad, far && droot_step_count(n) == 0 ? &f : nullptr);
+}
+
+PointSp element_discharge(int n, PointSp z) { return discharge_at(n, z, droot_radius()); }
 
 // The sum of `term` over the elements of the layer: each term in single
 // precision, the sum in double, so that many elements of both signs leave
 // no rounding of their partial sums in the far field.
-PointDp layer_sum(int layer, PointSp z, PointSp (*term)(int, PointSp)) {
+template <typename Term>
+PointDp layer_sum(int layer, PointSp z, Term term) {
   PointDp total;
   if (droot_count() == 0) return total;
+  const float rad = droot_radius();
   for (int kind = 1; kind <= kDrootKinds; ++kind) {
     const int first = droot_group_first(kind, layer);
     const int count = droot_group_count(kind, layer);
-    for (int n = first; n < first + count; ++n) total += widen(term(n, z));
+    for (int n = first; n < first + count; ++n) total += widen(term(n, z, rad));
   }
   return total;
 }
+
+PointSp omega_term(int n, PointSp z, float rad) { return omega_at(n, z, rad); }
+PointSp discharge_term(int n, PointSp z, float rad) { return discharge_at(n, z, rad); }
 
 // The point at map coordinates with the digits it has: six digits of an
 // exponent form would move a point at y = 6,000,000 by up to 5 m.
@@ -283,13 +422,17 @@ PointSp droot_pole_position(int n, int p) {
   return el.pole_radius * std::exp(kI * angle);
 }
 
-PointSp droot_omega(int layer, PointSp z) { return narrow(layer_sum(layer, z, element_omega)); }
+PointSp droot_omega(int layer, PointSp z) { return narrow(layer_sum(layer, z, omega_term)); }
 
-PointSp droot_discharge(int layer, PointSp z) { return narrow(layer_sum(layer, z, element_discharge)); }
+PointSp droot_discharge(int layer, PointSp z) { return narrow(layer_sum(layer, z, discharge_term)); }
 
-PointDp droot_omega_sum(int layer, PointSp z) { return layer_sum(layer, z, element_omega); }
+PointDp droot_omega_sum(int layer, PointSp z) {
+  return layer_sum(layer, z, [](int n, PointSp at, float rad) { return omega_at(n, at, rad); });
+}
 
-PointDp droot_discharge_sum(int layer, PointSp z) { return layer_sum(layer, z, element_discharge); }
+PointDp droot_discharge_sum(int layer, PointSp z) {
+  return layer_sum(layer, z, [](int n, PointSp at, float rad) { return discharge_at(n, at, rad); });
+}
 
 PointSp droot_element_discharge(int n, PointSp z) { return element_discharge(n, z); }
 
