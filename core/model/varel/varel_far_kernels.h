@@ -59,6 +59,13 @@ const VarelFarTable& varel_far_table();
 void varel_far_table_make();
 // The table serves the current settings.
 bool varel_far_table_current();
+// The far terms of a side at |Z|^2 = r2 beyond the switch circle: those of
+// varel_contour_far_count(|Z|).
+inline int varel_far_terms_at(const VarelFarTable& far, double r2) {
+  int terms = 1;
+  while (terms < far.terms && r2 < far.threshold2[terms]) ++terms;
+  return terms;
+}
 
 // The local coordinate of z on a side: num_line_local's form with the
 // reciprocal of |d|^2 taken once.

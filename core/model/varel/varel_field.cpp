@@ -179,7 +179,9 @@ PointDp constant_entries_far(VarelEval& e, const Unit& u, int layer) {
   VarelFarSides sides;
   VarelFarVertices vertices;
   alignas(64) double re[kVarelFarBlock], im[kVarelFarBlock];
-  PointDp local[kVarelPolygonSides + 1];
+  // The sides' local coordinates and their squared moduli, uninitialised
+  // (a PointDp array would be zeroed at every call).
+  double local_x[kVarelPolygonSides + 1], local_y[kVarelPolygonSides + 1], local_r2[kVarelPolygonSides + 1];
   KernelSums sums;
   auto flush_sides = [&]() {
     if (sides.m == 0) return;
@@ -214,8 +216,11 @@ PointDp constant_entries_far(VarelEval& e, const Unit& u, int layer) {
                     z.imag() > contour.box[3]) &&
                    !bn_vertex_cache_flag(z, polygon) && !bn_side_cache_flag(z, polygon);
       for (int I = 1; I <= n && clear; ++I) {
-        local[I] = varel_far_local(z, far.sides[first + I - 1]);
-        clear = std::norm(local[I]) > radius2;
+        const PointDp Z = varel_far_local(z, far.sides[first + I - 1]);
+        local_x[I] = Z.real();
+        local_y[I] = Z.imag();
+        local_r2[I] = std::norm(Z);
+        clear = local_r2[I] > radius2;
       }
       if (!clear) {
         sum += f * u.contour(e, c);
@@ -223,10 +228,8 @@ PointDp constant_entries_far(VarelEval& e, const Unit& u, int layer) {
       }
       for (int I = 1; I <= n; ++I) {
         if (sides.m == kVarelFarBlock) flush_sides();
-        const double r2 = std::norm(local[I]);
-        int terms = 1;
-        while (terms < far.terms && r2 < far.threshold2[terms]) ++terms;
-        sides.append(local[I], far.sides[first + I - 1], terms, f, kOmega);
+        const int terms = varel_far_terms_at(far, local_r2[I]);
+        sides.append(PointDp(local_x[I], local_y[I]), far.sides[first + I - 1], terms, f, kOmega);
       }
       if (vertices.m == kVarelFarBlock) flush_vertices();
       const PointDp d = z - contour.z1;
