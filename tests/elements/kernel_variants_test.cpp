@@ -1,7 +1,8 @@
 // The field kernels' vector variants: the logarithm and arc tangent they
 // take, measured against the library's in double precision, and every
 // variant the machine runs giving the same bits as every other, in the
-// solve, a grid of heads and discharges and the checks' printed lines.
+// solve, a grid of heads and discharges and the checks' printed lines, of
+// wells and line-sinks and of varels.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -122,19 +123,58 @@ std::string model() {
   return s.str();
 }
 
+// Constant varel contours of three to seven sides at map coordinates
+// around and inside the window, with a head-specified well among them.
+std::string varels() {
+  std::ostringstream s;
+  s.precision(12);
+  const double x0 = 500000.0, y0 = 6000000.0;
+  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n" << x0 - 5000 << " " << y0 << " 30\nRETU\n";
+  for (int k = 0; k < 23; ++k) {
+    const double x = x0 + 1800 * std::sin(0.9 * k) + 500, y = y0 + 1800 * std::cos(1.1 * k) + 500;
+    const int sides = 3 + k % 5;
+    s << "POLY\nINPU P" << k << "\n";
+    for (int i = 0; i < sides; ++i) {
+      const double a = 6.283185307179586 * i / sides + 0.3 * k;
+      s << x + (40 + 5 * (k % 3)) * std::cos(a) << " " << y + 40 * std::sin(a) << "\n";
+    }
+    s << "RETU\n";
+  }
+  s << "VARE\n";
+  for (int k = 0; k < 23; ++k) {
+    const double x = x0 + 1800 * std::sin(0.9 * k) + 500, y = y0 + 1800 * std::cos(1.1 * k) + 500;
+    s << "POLY P" << k << "\nGIVE CONS\n" << x << " " << y << " " << 0.0005 * (k % 4 + 1) << "\n";
+  }
+  s << "RETU\nWELL\nHEAD\n" << x0 + 420 << " " << y0 + 530 << " 25 0.3\nRETU\nSOLV\n";
+  return s.str();
+}
+
+struct VariantCase {
+  const char* name;
+  std::string (*model)();
+  const char* checks;
+};
+
+const VariantCase kVariantCases[] = {
+    {"wells, line-sinks and area elements", model,
+     "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRANG HEAD 1\nCONT\nRETU\nLINE\nRANG HEAD 1 83\nCONT\n"
+     "RETU\nAREL\nRANG RESI 1 9\nCONT\nDISC\nRETU\nRETU\n"},
+    {"varels", varels, "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRETU\n"},
+};
+
 struct VariantRun {
   std::vector<float> strengths;
   std::vector<double> values;
   std::string printed;
 };
 
-VariantRun run_with(KernelVariant v) {
+VariantRun run_with(KernelVariant v, const VariantCase& c) {
   EXPECT_TRUE(kernel_variant_set(v));
   core_reset();
   core_output_take();
   VariantRun r;
-  const std::string out = core_run(model());
-  EXPECT_EQ(first_error_line(out), "") << kernel_variant_name(v);
+  const std::string out = core_run(c.model());
+  EXPECT_EQ(first_error_line(out), "") << kernel_variant_name(v) << ", " << c.name;
   for (int n = 1; n <= linesink_count_get(); ++n) r.strengths.push_back(linesink_strength(n));
   for (int k = 1; k <= well_count(); ++k) r.strengths.push_back(well_discharge(k));
   for (int n = 1; n <= arel_count(); ++n) r.strengths.push_back(arel_tables().strength[n]);
@@ -147,9 +187,7 @@ VariantRun run_with(KernelVariant v) {
       r.values.push_back(w.real());
       r.values.push_back(w.imag());
     }
-  r.printed = core_run(
-      "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRANG HEAD 1\nCONT\nRETU\nLINE\nRANG HEAD 1 83\nCONT\n"
-      "RETU\nAREL\nRANG RESI 1 9\nCONT\nDISC\nRETU\nRETU\n");
+  r.printed = core_run(c.checks);
   return r;
 }
 
@@ -166,20 +204,24 @@ class KernelVariants : public ElementsTest {
 
 TEST_F(KernelVariants, EveryVariantTheMachineRunsGivesTheSameBits) {
   ASSERT_TRUE(kernel_variant_runs(KernelVariant::baseline));
-  const VariantRun baseline = run_with(KernelVariant::baseline);
-  ASSERT_FALSE(baseline.values.empty());
-  ASSERT_EQ(first_error_line(baseline.printed), "") << baseline.printed;
-  ASSERT_NE(baseline.printed.find("CONTROL POINTS FOR AREA ELEMENTS"), std::string::npos) << baseline.printed;
   int compared = 0;
-  for (KernelVariant v : {KernelVariant::avx2, KernelVariant::avx512}) {
-    if (!kernel_variant_runs(v)) continue;
-    const VariantRun r = run_with(v);
-    ++compared;
-    EXPECT_EQ(r.strengths, baseline.strengths) << kernel_variant_name(v);
-    ASSERT_EQ(r.values.size(), baseline.values.size());
-    EXPECT_EQ(std::memcmp(r.values.data(), baseline.values.data(), r.values.size() * sizeof(double)), 0)
-        << kernel_variant_name(v);
-    EXPECT_EQ(r.printed, baseline.printed) << kernel_variant_name(v);
+  for (const VariantCase& c : kVariantCases) {
+    const VariantRun baseline = run_with(KernelVariant::baseline, c);
+    ASSERT_FALSE(baseline.values.empty());
+    ASSERT_EQ(first_error_line(baseline.printed), "") << c.name << "\n" << baseline.printed;
+    if (c.model == model)
+      ASSERT_NE(baseline.printed.find("CONTROL POINTS FOR AREA ELEMENTS"), std::string::npos) << baseline.printed;
+    compared = 0;
+    for (KernelVariant v : {KernelVariant::avx2, KernelVariant::avx512}) {
+      if (!kernel_variant_runs(v)) continue;
+      const VariantRun r = run_with(v, c);
+      ++compared;
+      EXPECT_EQ(r.strengths, baseline.strengths) << kernel_variant_name(v) << ", " << c.name;
+      ASSERT_EQ(r.values.size(), baseline.values.size());
+      EXPECT_EQ(std::memcmp(r.values.data(), baseline.values.data(), r.values.size() * sizeof(double)), 0)
+          << kernel_variant_name(v) << ", " << c.name;
+      EXPECT_EQ(r.printed, baseline.printed) << kernel_variant_name(v) << ", " << c.name;
+    }
   }
   RecordProperty("variants_compared", std::to_string(compared + 1));
   // A variant the machine cannot run is refused and changes nothing.

@@ -47,6 +47,13 @@ struct KernelSums {
       im[j % kKernelSumParts] += term_im[j];
     }
   }
+  // The same of terms kept in double precision.
+  void add(const double* term_re, const double* term_im, int m) {
+    for (int j = 0; j < m; ++j) {
+      re[j % kKernelSumParts] += term_re[j];
+      im[j % kKernelSumParts] += term_im[j];
+    }
+  }
   double total_re() const {
     double t = 0.0;
     for (double v : re) t += v;

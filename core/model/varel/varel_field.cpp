@@ -16,13 +16,16 @@
 // The varels take part only while their derived tables describe them
 // (vstate().derived_valid); storage varels once their strengths have been
 // solved at a time step above 0.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "aquifer/aquifer.h"
+#include "elements/kernel_variants.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "varel/varel.h"
+#include "varel/varel_far_kernels.h"
 #include "varel/varel_kernels.h"
 
 namespace {
@@ -53,21 +56,6 @@ PointDp walk_list(VarelEval& e, const Unit& u, const int* list, int n, double si
       previous = c;
     }
     sum += sign * varel_strength_get(v) * u.single(e, v);
-  }
-  return sum;
-}
-
-template <class Unit>
-PointDp constant_entries(VarelEval& e, const Unit& u, int layer) {
-  const VarelTables& t = vt();
-  PointDp sum;
-  if (t.const_total == 0) return sum;
-  for (int b = 1; b <= 2; ++b) {
-    const double sign = b == 1 ? 1.0 : -1.0;
-    for (int i = 1; i <= t.const_count[layer][b]; ++i) {
-      const int entry = t.jmlptrsc[layer][b][i];
-      sum += sign * varel_const_strength_get(entry) * u.contour(e, t.jmlcontc[entry]);
-    }
   }
   return sum;
 }
@@ -123,10 +111,16 @@ PointDp approx_sum(VarelEval& e, const Unit& u, Select select) {
   return sum;
 }
 
+// How a unit takes the far contours of the constant entries: through the
+// far block kernels (varel_far_kernels.h) for the potential and the
+// discharge, by the unit itself otherwise.
+enum class FarBlocks { none, omega, discharge };
+
 // The units of the sums: the potential, the discharge W, and the jump of
 // the stream function across the cut of the vertex logarithm.
 
 struct PotentialUnit {
+  static constexpr FarBlocks kFar = FarBlocks::omega;
   PointDp contour(VarelEval& e, int c) const { return varel_potential_contour(e, c); }
   PointDp single(VarelEval& e, int v) const { return varel_potential_single(e, v); }
   // The summed series, then the particular terms inside.
@@ -137,6 +131,7 @@ struct PotentialUnit {
 };
 
 struct DischargeUnit {
+  static constexpr FarBlocks kFar = FarBlocks::discharge;
   PointDp contour(VarelEval& e, int c) const { return varel_discharge_contour(e, c); }
   PointDp single(VarelEval& e, int v) const { return varel_discharge_single(e, v); }
   // W = -(dOmega/dz plus the particular W-part); the discharge of a point
@@ -157,6 +152,7 @@ struct DischargeUnit {
 // logarithm's coefficient (K/(2 pi)) times minus its whole turns, 2 pi
 // each; both points placed as the potential places them.
 struct CutUnit {
+  static constexpr FarBlocks kFar = FarBlocks::none;
   VarelEval* end;
   double turns(VarelEval& e, int c) const { return varel_vertex_turns(e.at(c), end->at(c), c); }
   PointDp contour(VarelEval& e, int c) const { return -varel_contour_area_get(c) * turns(e, c); }
@@ -169,6 +165,101 @@ struct CutUnit {
     sum += sign * -vt().contour_strength_integral[c] * turns(e, c);
   }
 };
+
+// The constant entries of a layer: the contours clear of the point (every
+// side beyond the switch circle, the point outside the extents and
+// unmarked) through the far block kernels, the others by the unit.
+template <FarBlocks kFar, class Unit>
+PointDp constant_entries_far(VarelEval& e, const Unit& u, int layer) {
+  constexpr bool kOmega = kFar == FarBlocks::omega;
+  const VarelTables& t = vt();
+  const VarelFarTable& far = varel_far_table();
+  const double radius2 = far.radius * far.radius;
+  const PointDp z = e.z;
+  VarelFarSides sides;
+  VarelFarVertices vertices;
+  alignas(64) double re[kVarelFarBlock], im[kVarelFarBlock];
+  // The sides' local coordinates and their squared moduli, uninitialised
+  // (a PointDp array would be zeroed at every call).
+  double local_x[kVarelPolygonSides + 1], local_y[kVarelPolygonSides + 1], local_r2[kVarelPolygonSides + 1];
+  KernelSums sums;
+  auto flush_sides = [&]() {
+    if (sides.m == 0) return;
+    sides.gather(kOmega);
+    if (kOmega)
+      varel_far_omega_terms(sides, re, im);
+    else
+      varel_far_discharge_terms(sides, re, im);
+    sums.add(re, im, sides.m);
+    sides.m = sides.n = 0;
+  };
+  auto flush_vertices = [&]() {
+    if (vertices.m == 0) return;
+    if (kOmega)
+      varel_vertex_omega_terms(vertices, re, im);
+    else
+      varel_vertex_discharge_terms(vertices, re, im);
+    sums.add(re, im, vertices.m);
+    vertices.m = 0;
+  };
+  PointDp sum;
+  for (int b = 1; b <= 2; ++b) {
+    const double sign = b == 1 ? 1.0 : -1.0;
+    for (int i = 1; i <= t.const_count[layer][b]; ++i) {
+      const int entry = t.jmlptrsc[layer][b][i];
+      const int c = t.jmlcontc[entry];
+      const double f = sign * varel_const_strength_get(entry);
+      const int polygon = t.jmlbnptrcont[c];
+      const VarelFarContour& contour = far.contours[c];
+      const int n = t.contour_sides[c], first = varel_side_index(1, c);
+      bool clear = (z.real() < contour.box[0] || z.imag() < contour.box[1] || z.real() > contour.box[2] ||
+                    z.imag() > contour.box[3]) &&
+                   !bn_vertex_cache_flag(z, polygon) && !bn_side_cache_flag(z, polygon);
+      for (int I = 1; I <= n && clear; ++I) {
+        const PointDp Z = varel_far_local(z, far.sides[first + I - 1]);
+        local_x[I] = Z.real();
+        local_y[I] = Z.imag();
+        local_r2[I] = std::norm(Z);
+        clear = local_r2[I] > radius2;
+      }
+      if (!clear) {
+        sum += f * u.contour(e, c);
+        continue;
+      }
+      for (int I = 1; I <= n; ++I) {
+        if (sides.m == kVarelFarBlock) flush_sides();
+        const int terms = varel_far_terms_at(far, local_r2[I]);
+        sides.append(PointDp(local_x[I], local_y[I]), far.sides[first + I - 1], terms, f, kOmega);
+      }
+      if (vertices.m == kVarelFarBlock) flush_vertices();
+      const PointDp d = z - contour.z1;
+      vertices.dx[vertices.m] = d.real();
+      vertices.dy[vertices.m] = d.imag();
+      vertices.s[vertices.m] = f * varel_contour_area_get(c) * kVarelOneOverTwoPi;
+      ++vertices.m;
+    }
+  }
+  flush_sides();
+  flush_vertices();
+  return sum + PointDp(sums.total_re(), sums.total_im());
+}
+
+template <class Unit>
+PointDp constant_entries(VarelEval& e, const Unit& u, int layer) {
+  const VarelTables& t = vt();
+  PointDp sum;
+  if (t.const_total == 0) return sum;
+  if constexpr (Unit::kFar != FarBlocks::none)
+    if (varel_far_table_current()) return constant_entries_far<Unit::kFar>(e, u, layer);
+  for (int b = 1; b <= 2; ++b) {
+    const double sign = b == 1 ? 1.0 : -1.0;
+    for (int i = 1; i <= t.const_count[layer][b]; ++i) {
+      const int entry = t.jmlptrsc[layer][b][i];
+      sum += sign * varel_const_strength_get(entry) * u.contour(e, t.jmlcontc[entry]);
+    }
+  }
+  return sum;
+}
 
 bool usable(int layer) { return vstate().derived_valid && layer >= 1 && layer <= kVarelLayers; }
 

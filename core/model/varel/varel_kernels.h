@@ -46,7 +46,12 @@ struct VarelEval {
  private:
   int8_t boundary_[kVarelContourCapacity + 1];  // -1 not yet known
   int8_t interior_[kVarelContourCapacity + 1];  // -1 not yet known
-  PointDp boundary_point_[kVarelContourCapacity + 1];
+  // The boundary point of contour c, read only where boundary_[c] == 1 and
+  // written with it (at()).  Plain doubles, left uninitialised: a
+  // PointDp array would be zeroed at every construction, one per grid node
+  // even in a model without varels.
+  double boundary_x_[kVarelContourCapacity + 1];
+  double boundary_y_[kVarelContourCapacity + 1];
 };
 
 // Where the placement put a point relative to one side.

@@ -16,6 +16,7 @@
 #include "solve/numeric_messages.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
+#include "varel/varel_far_kernels.h"
 #include "varel/varel_store_series.h"
 
 namespace {
@@ -208,6 +209,7 @@ void side_polynomials() {
     }
     varel_contour_area_set(q, -B);
   }
+  varel_far_table_make();
 }
 
 // Pass 10, approximate mode: the unit coefficients of every node, fitted

@@ -65,7 +65,7 @@ bool VarelEval::interior(int c) {
 double varel_side_lift() { return kSideLift; }
 
 PointDp VarelEval::at(int c) {
-  if (boundary_[c] >= 0) return boundary_[c] == 1 ? boundary_point_[c] : z;
+  if (boundary_[c] >= 0) return boundary_[c] == 1 ? PointDp(boundary_x_[c], boundary_y_[c]) : z;
   const int polygon = vt().jmlbnptrcont[c];
   const double t = vset().node_tolerance;
   const int n = bn_vertex_count(polygon);
@@ -88,7 +88,8 @@ PointDp VarelEval::at(int c) {
     point = num_line_global(PointDp(Z.real(), varel_side_lift()), a, b);
   }
   boundary_[c] = moved ? 1 : 0;
-  boundary_point_[c] = point;
+  boundary_x_[c] = point.real();
+  boundary_y_[c] = point.imag();
   return point;
 }
 
