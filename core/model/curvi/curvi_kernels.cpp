@@ -105,7 +105,7 @@ PointDp regular_phi(PointDp z, int e, Coefs k) {
   if (curvi_far_point(norm)) {
     PointDp f[kCurviWork];
     const int n = far_regular(e, k, norm, f);
-    const PointDp w = 1.0 / Z;
+    const PointDp w = curvi_reciprocal(Z);
     return w * num_horner_z(n, f, w);
   }
   RegularRun r;
@@ -201,14 +201,22 @@ int far_tip(int e, Coefs k, double norm, double* f) {
   return m;
 }
 
+// The far series' chi (curvi_chi_far) and its squared modulus.
+PointDp far_chi(PointDp z, int e, double& norm) {
+  PointDp a, b;
+  curvi_tip_ends(e, a, b);
+  const PointDp chi = curvi_chi_far(z, a, curvi_chi_scale(a, b));
+  norm = chi.real() * chi.real() + chi.imag() * chi.imag();
+  return chi;
+}
+
 PointDp tip_phi(PointDp z, int e, Coefs k) {
   const PointDp chi = curvi_chi(z, e);
-  const double norm = std::norm(chi);
-  if (curvi_far_point(norm)) {
-    double f[kCurviWork];
+  if (curvi_far_point(std::norm(chi))) {
+    double f[kCurviWork], norm = 0.0;
+    const PointDp w = curvi_reciprocal(far_chi(z, e, norm));
     const int n = far_tip(e, k, norm, f);
-    const PointDp w = 1.0 / chi;
-    return w * num_horner_r8_z(n, f, w);
+    return w * num_horner_r8_z_plain(n, f, w);
   }
   TipRun r;
   near_tip(e, k, r);
@@ -222,11 +230,11 @@ PointDp tip_phi(PointDp z, int e, Coefs k) {
 PointDp tip_dphi(PointDp z, int e, Coefs k) {
   PointDp chi = curvi_chi(z, e);
   if (std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
-  const double norm = std::norm(chi);
-  if (curvi_far_point(norm)) {
-    double f[kCurviWork];
+  if (curvi_far_point(std::norm(chi))) {
+    double f[kCurviWork], norm = 0.0;
+    const PointDp far = far_chi(z, e, norm);
     const int n = far_tip(e, k, norm, f);
-    return num_horner_r8_recip_dz(n, f, chi);
+    return num_horner_r8_recip_dz(n, f, far);
   }
   TipRun r;
   near_tip(e, k, r);
