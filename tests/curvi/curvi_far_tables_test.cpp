@@ -1,16 +1,36 @@
 // The far tables' terms of curvilinear elements are the bits of the kernels
-// they stand for, element by element and in the field sums, and the kernels
-// take over where the tables are stale.
+// they stand for, element by element and in the field sums, in every kernel
+// variant the machine runs; the kernels take over where the tables are
+// stale, and every change of the strings forms them anew.
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "curvi/curvi_far_tables.h"
 #include "curvi_fixture.h"
+#include "elements/kernel_variants.h"
+#include "support/scratch_files.h"
 
 namespace {
 
-class CurviFarTables : public CurviTest {
+// The variants the machine runs.
+std::vector<KernelVariant> variants() {
+  std::vector<KernelVariant> v;
+  for (KernelVariant k : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512})
+    if (kernel_variant_runs(k)) v.push_back(k);
+  return v;
+}
+
+class CurviFarTables : public CurviTest, protected ScratchFiles {
  protected:
+  CurviFarTables() : ScratchFiles("tavro_curvi_far_") {}
+  void TearDown() override {
+    kernel_variant_set(first_);
+    CurviTest::TearDown();
+  }
+  KernelVariant first_ = kernel_variant();
+
   // Strings of every form of element: tips, arcs and straight elements,
   // sink and doublet forms, solved.
   static void solve_model() {
@@ -43,15 +63,59 @@ class CurviFarTables : public CurviTest {
       for (int k = 0; k < 11; ++k) points.push_back(0.5 * (z1 + z2) + std::polar(r * L, 0.3 + 0.571 * k));
     return points;
   }
+
+  // The regular elements of every string, in order.
+  static std::vector<int> regular_elements() {
+    std::vector<int> list;
+    for (int s = 1; s <= curvi_get_string_count(); ++s) {
+      const int f = curvi_get_string_first_element(s);
+      for (int e = f; e < f + curvi_get_string_element_count(s); ++e)
+        if (!curvi_get_element_tip(e)) list.push_back(e);
+    }
+    return list;
+  }
+
+  // Every regular element has an entry of its present nodes whose terms
+  // are its kernels' bits beyond the circle; a tip has none.
+  static void expect_current_entries(const char* label) {
+    int far = 0;
+    for (int s = 1; s <= curvi_get_string_count(); ++s) {
+      const int f = curvi_get_string_first_element(s);
+      for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
+        const CurviFarShape* shape = curvi_far_shape(e);
+        if (curvi_get_element_tip(e)) {
+          EXPECT_EQ(shape, nullptr) << label << " tip " << e;
+          continue;
+        }
+        ASSERT_NE(shape, nullptr) << label << " element " << e;
+        EXPECT_EQ(shape->a, curvi_get_node_z(e)) << label << " element " << e;
+        EXPECT_EQ(shape->b, curvi_get_node_z(e + 1)) << label << " element " << e;
+        for (const PointDp z : points_about(e))
+          for (bool discharge : {false, true}) {
+            PointDp value;
+            bool beyond = false;
+            curvi_far_block(&shape, 1, z, discharge, &value, &beyond);
+            if (!beyond) continue;
+            ++far;
+            EXPECT_EQ(value, kernel(z, e, discharge)) << label << " element " << e << " z " << z;
+          }
+      }
+    }
+    EXPECT_GT(far, 100) << label;
+  }
 };
 
-TEST_F(CurviFarTables, EveryElementsFarTermIsItsKernels) {
+TEST_F(CurviFarTables, EveryElementsFarTermIsItsKernelsInEveryVariant) {
   solve_model();
   ASSERT_EQ(curvi_get_string_count(), 4);
-  int far = 0, tips = 0;
-  for (int s = 1; s <= curvi_get_string_count(); ++s) {
-    const int f = curvi_get_string_first_element(s);
-    for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
+  int tips = 0;
+  for (int e = 1; e <= kCurviMaxNodes - 1; ++e)
+    if (curvi_get_element_string(e) != 0 && curvi_get_element_tip(e)) ++tips;
+  EXPECT_GE(tips, 3);
+  for (KernelVariant v : variants()) {
+    ASSERT_TRUE(kernel_variant_set(v));
+    int far = 0;
+    for (const int e : regular_elements()) {
       const CurviFarShape* shape = curvi_far_shape(e);
       ASSERT_NE(shape, nullptr) << "element " << e;
       for (const PointDp z : points_about(e))
@@ -59,37 +123,48 @@ TEST_F(CurviFarTables, EveryElementsFarTermIsItsKernels) {
           PointDp value;
           bool beyond = false;
           curvi_far_block(&shape, 1, z, discharge, &value, &beyond);
-          if (!beyond) continue;
+          if (!beyond) {
+            EXPECT_EQ(value, PointDp()) << kernel_variant_name(v) << " element " << e;
+            continue;
+          }
           ++far;
-          if (curvi_get_element_tip(e)) ++tips;
-          EXPECT_EQ(value, kernel(z, e, discharge)) << "element " << e << " z " << z << (discharge ? " W" : " Omega");
+          EXPECT_EQ(value, kernel(z, e, discharge))
+              << kernel_variant_name(v) << " element " << e << " z " << z << (discharge ? " W" : " Omega");
         }
     }
+    EXPECT_GT(far, 500) << kernel_variant_name(v);
   }
-  EXPECT_GT(far, 500);
-  EXPECT_GT(tips, 100);
 }
 
-// A block of elements gives each the bits it has alone.
+// A block of elements, full or not, gives each the bits it has alone, in
+// every variant; so do the lanes of points within a circle (none).
 TEST_F(CurviFarTables, ABlockGivesEachElementItsOwnBits) {
   solve_model();
-  const int f = curvi_get_string_first_element(1), n = curvi_get_string_element_count(1);
-  ASSERT_GE(n, kCurviFarBlock);
+  const std::vector<int> regular = regular_elements();
+  ASSERT_GE(regular.size(), static_cast<size_t>(kCurviFarBlock));
   const CurviFarShape* shapes[kCurviFarBlock];
-  for (int j = 0; j < kCurviFarBlock; ++j) shapes[j] = curvi_far_shape(f + j);
-  for (const PointDp z : {PointDp(40.0, 2500.0), PointDp(-900.0, -70.0), PointDp(0.0, 650.0)})
-    for (bool discharge : {false, true}) {
-      PointDp block[kCurviFarBlock];
-      bool far[kCurviFarBlock];
-      curvi_far_block(shapes, kCurviFarBlock, z, discharge, block, far);
-      for (int j = 0; j < kCurviFarBlock; ++j) {
-        PointDp alone;
-        bool beyond = false;
-        curvi_far_block(&shapes[j], 1, z, discharge, &alone, &beyond);
-        ASSERT_TRUE(far[j] && beyond);
-        EXPECT_EQ(block[j], alone);
-      }
-    }
+  for (int j = 0; j < kCurviFarBlock; ++j) {
+    shapes[j] = curvi_far_shape(regular[j + 1]);
+    ASSERT_NE(shapes[j], nullptr);
+  }
+  const PointDp near = 0.5 * (curvi_get_node_z(regular[2]) + curvi_get_node_z(regular[2] + 1));
+  for (KernelVariant v : variants()) {
+    ASSERT_TRUE(kernel_variant_set(v));
+    for (const PointDp z : {PointDp(40.0, 2500.0), PointDp(-900.0, -70.0), PointDp(0.0, 650.0), near})
+      for (bool discharge : {false, true})
+        for (int n = 1; n <= kCurviFarBlock; ++n) {
+          PointDp block[kCurviFarBlock];
+          bool far[kCurviFarBlock];
+          curvi_far_block(shapes, n, z, discharge, block, far);
+          for (int j = 0; j < n; ++j) {
+            PointDp alone;
+            bool beyond = false;
+            curvi_far_block(&shapes[j], 1, z, discharge, &alone, &beyond);
+            EXPECT_EQ(far[j], beyond);
+            EXPECT_EQ(block[j], alone) << kernel_variant_name(v) << " lane " << j << " of " << n;
+          }
+        }
+  }
 }
 
 // The field sums with the tables, after a write that leaves them stale (the
@@ -112,16 +187,51 @@ TEST_F(CurviFarTables, StaleTablesLeaveTheSumsToTheKernels) {
     }
     return r;
   };
-  ASSERT_NE(curvi_far_shape(1), nullptr);
+  const int e = regular_elements().front();
+  ASSERT_NE(curvi_far_shape(e), nullptr);
   const Sums fast = sums();
   ASSERT_TRUE(curvi_set_string_discharge(1, curvi_get_string_discharge(1)));
-  EXPECT_EQ(curvi_far_shape(1), nullptr);
+  EXPECT_EQ(curvi_far_shape(e), nullptr);
   const Sums kernels = sums();
   for (size_t i = 0; i < fast.values.size(); ++i) EXPECT_EQ(fast.values[i], kernels.values[i]) << i;
   curvi_far_tables_refresh();
-  ASSERT_NE(curvi_far_shape(1), nullptr);
+  ASSERT_NE(curvi_far_shape(e), nullptr);
   const Sums again = sums();
   for (size_t i = 0; i < fast.values.size(); ++i) EXPECT_EQ(fast.values[i], again.values[i]) << i;
+}
+
+// Every command that changes the strings leaves the tables formed anew
+// from what it made: the entry of a string, a solve, the READ of a solution
+// file, and a READ of a damaged file that the model is put back from.
+TEST_F(CurviFarTables, EveryChangeOfTheStringsFormsTheTablesAnew) {
+  solve_model();
+  expect_current_entries("solved");
+  ASSERT_NE(save("a.sol").find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos);
+  std::vector<char> cut = bytes("a.sol");
+  ASSERT_GT(cut.size(), 1000u);
+  cut.resize(cut.size() / 2);
+  write_bytes("cut.sol", cut);
+
+  struct Change {
+    const char* name;
+    std::string commands;
+    const char* message;
+  };
+  const Change changes[] = {
+      {"entry", "STRING\nINPUT pond\nCU\n500 -200\n600 -150\n700 -200\nCU\n800 -250\n900 -200\nRETURN\nRETURN\n"
+                "CURE\nDOF 2\nSTRI pond\nGIVE\nBOUNDARY\n500 -200 0.1 1\nRETURN\nRETURN\n",
+       nullptr},
+      {"solve", "SOLV\n", nullptr},
+      {"read", "READ\nS\n" + path("a.sol") + "\nR\n", "SOLUTION FILE HAS BEEN READ"},
+      {"damaged read", "READ\nS\n" + path("cut.sol") + "\nR\n", "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++"},
+  };
+  for (const Change& c : changes) {
+    const int strings = curvi_get_string_count();
+    const std::string out = core_run(c.commands);
+    if (c.message != nullptr) EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
+    if (std::string(c.name) == "entry") EXPECT_EQ(curvi_get_string_count(), strings + 1) << out;
+    expect_current_entries(c.name);
+  }
 }
 
 }  // namespace

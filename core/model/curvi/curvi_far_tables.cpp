@@ -8,6 +8,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_series.h"
 #include "curvi/curvi_tables.h"
+#include "elements/kernel_variants.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -82,33 +83,6 @@ bool form_regular(int e, CurviFarShape& s) {
   return true;
 }
 
-// The same of a tip (far_tip in curvi_kernels.cpp), real terms.
-bool form_tip(int e, CurviFarShape& s) {
-  double far[kCurviLongFarTerms];
-  const int held = held_terms(e);
-  if (held < 0 || !curvi_fill_real_param(held, curvi_get_far_ptr(e), far, kCurviLongFarTerms)) return false;
-  s.count = held;
-  if (held < kCurviLongFarTerms) {
-    double p[kCurviWork];
-    const int n = near_run(e, p);
-    if (n < 0) return false;
-    if (n > 0) {
-      curvi_tip_far_terms(n, p, held + 1, kCurviLongFarTerms, far + held);
-      s.count = kCurviLongFarTerms;
-    }
-  }
-  for (int k = 0; k < s.count; ++k) s.far[k] = far[k];
-  curvi_tip_ends(e, s.a, s.b);
-  s.scale = curvi_chi_scale(s.a, s.b);
-  const bool reversed = curvi_get_element_prev(e) != 0;
-  const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
-  PointDp u = std::polar(1.0, -theta) * (kInvTwoPi / L);
-  if (!reversed) u = -u;
-  s.omega_factor = omega_factor(e);
-  s.discharge_factor = doublet_form(e) ? PointDp(0.0, -1.0) * u : u;
-  return true;
-}
-
 // x y for complex x, y, written out (no special-value handling).
 [[gnu::always_inline]] inline void product(double xr, double xi, double yr, double yi, double& re, double& im) {
   re = xr * yr - xi * yi;
@@ -128,9 +102,10 @@ void curvi_far_tables_refresh() {
     const int f = curvi_get_string_first_element(s);
     for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
       if (!curvi_node_index_ok(e) || !curvi_node_index_ok(e + 1)) continue;
+      // A tip's far series is in chi (curvi_chi), formed in extended
+      // precision: the kernels take it.
       CurviFarShape& shape = t.shape[e];
-      shape.tip = curvi_get_element_tip(e);
-      shape.ready = shape.tip ? form_tip(e, shape) : form_regular(e, shape);
+      shape.ready = !curvi_get_element_tip(e) && form_regular(e, shape);
       t.last = std::max(t.last, e);
     }
   }
@@ -143,61 +118,80 @@ const CurviFarShape* curvi_far_shape(int e) {
   return t.shape[e].ready ? &t.shape[e] : nullptr;
 }
 
+namespace {
+
+constexpr int kBlock = kCurviFarBlock;
+
 // Each lane j is one element, its operations those of a lone element in
 // the same order: a lane of fewer terms takes zeros in the place of the
-// terms it lacks, which leave its sums unchanged.
-void curvi_far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge, PointDp* value,
-                     bool* far) {
-  constexpr int B = kCurviFarBlock;
-  alignas(64) double wr[B] = {}, wi[B] = {}, norm[B] = {}, pr[B] = {}, pi[B] = {};
+// terms it lacks, which leave its sums unchanged.  The lanes past n hold
+// an element of chord 0..1 at the same point, whose terms are all zero.
+// The loops over the lanes hold no branch: each variant's compiler forms
+// them of its widest registers, the same operations lane by lane.
+[[gnu::always_inline]] inline void far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge,
+                                             PointDp* value, bool* far) {
+  constexpr int B = kBlock;
+  alignas(64) double ar[B], ai[B], br[B], bi[B], d[B];
+  alignas(64) double wr[B], wi[B], norm[B], pr[B], pi[B], fr[B], fi[B], take[B];
   alignas(64) double cr[kCurviLongFarTerms][B], ci[kCurviLongFarTerms][B];
   int terms[B] = {};
-  n = std::min(n, B);
-  const double x = z.real(), y = z.imag();
-  for (int j = 0; j < n; ++j) {
-    const CurviFarShape& s = *shapes[j];
-    double Zr, Zi;
-    if (s.tip) {
-      const PointDp chi = curvi_chi_far(z, s.a, s.scale);
-      Zr = chi.real(), Zi = chi.imag();
+  n = std::clamp(n, 0, B);
+  for (int j = 0; j < B; ++j) {
+    if (j < n) {
+      const CurviFarShape& s = *shapes[j];
+      ar[j] = s.a.real(), ai[j] = s.a.imag(), br[j] = s.b.real(), bi[j] = s.b.imag(), d[j] = s.d;
+      const PointDp f = discharge ? s.discharge_factor : s.omega_factor;
+      fr[j] = f.real(), fi[j] = f.imag();
     } else {
-      const double nx = 2.0 * x - s.a.real() - s.b.real(), ny = 2.0 * y - s.a.imag() - s.b.imag();
-      const double dx = s.b.real() - s.a.real(), dy = s.b.imag() - s.a.imag();
-      Zr = (nx * dx + ny * dy) / s.d;
-      Zi = (ny * dx - nx * dy) / s.d;
+      ar[j] = 0.0, ai[j] = 0.0, br[j] = 1.0, bi[j] = 0.0, d[j] = 1.0, fr[j] = 0.0, fi[j] = 0.0;
     }
+  }
+  const double x = z.real(), y = z.imag();
+  // The chord coordinate Z as num_line_local forms it, |Z|^2 and w = 1/Z
+  // (curvi_reciprocal).
+  for (int j = 0; j < B; ++j) {
+    const double nx = 2.0 * x - ar[j] - br[j], ny = 2.0 * y - ai[j] - bi[j];
+    const double dx = br[j] - ar[j], dy = bi[j] - ai[j];
+    const double Zr = (nx * dx + ny * dy) / d[j];
+    const double Zi = (ny * dx - nx * dy) / d[j];
     norm[j] = Zr * Zr + Zi * Zi;
     wr[j] = Zr / norm[j];
     wi[j] = -Zi / norm[j];
   }
+  int m = 0;
   for (int j = 0; j < n; ++j) {
     far[j] = curvi_far_point(norm[j]);
     terms[j] = far[j] ? std::min(curvi_far_terms(norm[j]), shapes[j]->count) : 0;
+    take[j] = far[j] ? 1.0 : 0.0;
+    m = std::max(m, terms[j]);
   }
-  int m = 0;
-  for (int j = 0; j < n; ++j) m = std::max(m, terms[j]);
+  for (int j = n; j < B; ++j) take[j] = 0.0;
   for (int j = 0; j < B; ++j) {
     const PointDp* f = j < n ? shapes[j]->far : nullptr;
-    const int t = j < n ? terms[j] : 0;
+    const int t = terms[j];
     for (int k = 0; k < m; ++k) {
       cr[k][j] = k < t ? f[k].real() : 0.0;
       ci[k][j] = k < t ? f[k].imag() : 0.0;
     }
   }
+  for (int j = 0; j < B; ++j) pr[j] = pi[j] = 0.0;
   if (m > 0) {
     if (discharge) {
       // -w^2 (c1 + 2 c2 w + ... + m cm w^(m-1)).
+      const double top = m;
       for (int j = 0; j < B; ++j) {
-        pr[j] = m * cr[m - 1][j];
-        pi[j] = m * ci[m - 1][j];
+        pr[j] = top * cr[m - 1][j];
+        pi[j] = top * ci[m - 1][j];
       }
-      for (int k = m - 1; k >= 1; --k)
+      for (int k = m - 1; k >= 1; --k) {
+        const double factor = k;
         for (int j = 0; j < B; ++j) {
           double r, i;
           product(pr[j], pi[j], wr[j], wi[j], r, i);
-          pr[j] = r + k * cr[k - 1][j];
-          pi[j] = i + k * ci[k - 1][j];
+          pr[j] = r + factor * cr[k - 1][j];
+          pi[j] = i + factor * ci[k - 1][j];
         }
+      }
       for (int j = 0; j < B; ++j) {
         double sr, si, r, i;
         product(wr[j], wi[j], wr[j], wi[j], sr, si);
@@ -226,10 +220,46 @@ void curvi_far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool 
       }
     }
   }
-  for (int j = 0; j < n; ++j) {
-    const PointDp f = discharge ? shapes[j]->discharge_factor : shapes[j]->omega_factor;
+  // The factor, and 0 where the point lies within the circle.
+  alignas(64) double vr[B], vi[B];
+  for (int j = 0; j < B; ++j) {
     double r, i;
-    product(pr[j], pi[j], f.real(), f.imag(), r, i);
-    value[j] = far[j] ? PointDp(r, i) : PointDp();
+    product(pr[j], pi[j], fr[j], fi[j], r, i);
+    vr[j] = take[j] != 0.0 ? r : 0.0;
+    vi[j] = take[j] != 0.0 ? i : 0.0;
   }
+  for (int j = 0; j < n; ++j) value[j] = PointDp(vr[j], vi[j]);
+}
+
+using FarBlock = void (*)(const CurviFarShape* const*, int, PointDp, bool, PointDp*, bool*);
+
+void far_block_baseline(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge, PointDp* value,
+                        bool* far) {
+  far_block(shapes, n, z, discharge, value, far);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void far_block_avx2(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge,
+                                             PointDp* value, bool* far) {
+  far_block(shapes, n, z, discharge, value, far);
+}
+[[gnu::target("avx512f,avx512dq,avx512vl")]] void far_block_avx512(const CurviFarShape* const* shapes, int n,
+                                                                   PointDp z, bool discharge, PointDp* value,
+                                                                   bool* far) {
+  far_block(shapes, n, z, discharge, value, far);
+}
+#endif
+
+FarBlock far_block_kernel() {
+#if defined(__x86_64__)
+  return kernel_variant_pick<FarBlock>(far_block_baseline, far_block_avx2, far_block_avx512);
+#else
+  return far_block_baseline;
+#endif
+}
+
+}  // namespace
+
+void curvi_far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge, PointDp* value,
+                     bool* far) {
+  far_block_kernel()(shapes, n, z, discharge, value, far);
 }

@@ -7,15 +7,17 @@
 // that leaves unchanged from point to point: its nodes, the factors of its
 // potential and discharge, and every term of its whole strength's far
 // series a point may sum (kCurviLongFarTerms), formed by the same routines.
-// A point beyond the element's switch circle then costs the chord (or tip)
-// coordinate and one Horner sum; any other point, an element with a
-// crossing step and an element of tables that changed since the far tables
-// were formed take the kernels of curvi_elements.h.
+// A point beyond the element's switch circle then costs the chord
+// coordinate and one Horner sum, in vector blocks of elements; any other
+// point, a tip (whose coordinate chi is formed in extended precision), an
+// element with a crossing step and an element of tables that changed since
+// the far tables were formed take the kernels of curvi_elements.h.
 //
 // The tables are formed outside the passes (curvi_far_tables_refresh) and
 // hold the curvilinear tables of the generation they were formed at
 // (curvi_tables_generation): after any write they are stale, and every
-// element takes the kernels again until they are formed anew.  The field
+// element takes the kernels again until they are formed anew: before every
+// command line, after the entry of elements and after a solve.  The field
 // functions only read them: safe on any number of threads.
 #pragma once
 
@@ -25,19 +27,18 @@
 #include "curvi/curvi_switches.h"
 
 struct CurviFarShape {
-  // The entry holds an element of a string (false: take the kernels).
+  // The entry holds a regular element of a string (false: take the
+  // kernels).
   bool ready = false;
-  bool tip = false;
-  // The element's coordinate of z: of a regular element (nodes z1 = a,
-  // z2 = b) the chord coordinate Z as num_line_local forms it, d = |b - a|^2;
-  // of a tip (free end a) chi = curvi_chi_far(z, a, scale).
-  PointDp a, b, scale;
+  // The element's nodes z1 = a, z2 = b, of which a point's chord coordinate
+  // Z is formed as num_line_local forms it; d = |b - a|^2.
+  PointDp a, b;
   double d = 0.0;
-  // Omega = omega_factor Phi; W = discharge_factor dPhi/dZ (dPhi/dchi).
+  // Omega = omega_factor Phi; W = discharge_factor dPhi/dZ.
   PointDp omega_factor, discharge_factor;
   // The far terms held: a point sums the first min(curvi_far_terms, count).
   int count = 0;
-  // The series' coefficients of 1/Z (1/chi; a tip's are real).
+  // The series' coefficients of 1/Z.
   PointDp far[kCurviLongFarTerms];
 };
 
@@ -57,6 +58,7 @@ inline constexpr int kCurviFarBlock = 4;
 // (at most kCurviFarBlock); far[j] false (and value[j] 0) for a point
 // within the circle, which takes the kernels.  Each element's term is
 // formed alone, the same bits at any position of any block, and those of
-// its kernels beyond the circle.
+// its kernels beyond the circle, in every kernel variant
+// (elements/kernel_variants.h).
 void curvi_far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge, PointDp* value,
                      bool* far);

@@ -172,11 +172,6 @@ PointDp curvi_chi(PointDp z, int e) {
   return PointDp((Cl(z) - Cl(a)) / (Cl(b) - Cl(a)));
 }
 
-void curvi_tip_ends(int e, PointDp& a, PointDp& b) {
-  a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
-  if (curvi_get_element_prev(e) != 0) std::swap(a, b);
-}
-
 PointDp curvi_chi_root(PointDp chi) {
   PointDp r = std::sqrt(chi);
   if (std::fabs(chi.imag()) <= kCurviTipTolerance && chi.real() > -kCurviTipTolerance) return r;

@@ -43,19 +43,6 @@ PointDp curvi_zeta(PointDp Z, int e);
 // ds = (L/2) |dZ|; 1 on a straight element.
 double curvi_arc_stretch(int e, PointDp Z);
 PointDp curvi_chi(PointDp z, int e);
-// The far series' chi of a tip, in double precision: (z - a) s with
-// s = conj(b - a)/|b - a|^2 (curvi_chi_scale), a the free end and b the
-// joint (curvi_tip_ends); the far tables form it the same way.
-void curvi_tip_ends(int e, PointDp& a, PointDp& b);
-inline PointDp curvi_chi_scale(PointDp a, PointDp b) {
-  const double dx = b.real() - a.real(), dy = b.imag() - a.imag();
-  const double d = dx * dx + dy * dy;
-  return {dx / d, -dy / d};
-}
-inline PointDp curvi_chi_far(PointDp z, PointDp a, PointDp s) {
-  const double x = z.real() - a.real(), y = z.imag() - a.imag();
-  return {x * s.real() - y * s.imag(), x * s.imag() + y * s.real()};
-}
 // 1/Z by the conjugate, as the far series take it.
 inline PointDp curvi_reciprocal(PointDp Z) {
   const double d = Z.real() * Z.real() + Z.imag() * Z.imag();

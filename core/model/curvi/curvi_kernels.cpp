@@ -201,22 +201,14 @@ int far_tip(int e, Coefs k, double norm, double* f) {
   return m;
 }
 
-// The far series' chi (curvi_chi_far) and its squared modulus.
-PointDp far_chi(PointDp z, int e, double& norm) {
-  PointDp a, b;
-  curvi_tip_ends(e, a, b);
-  const PointDp chi = curvi_chi_far(z, a, curvi_chi_scale(a, b));
-  norm = chi.real() * chi.real() + chi.imag() * chi.imag();
-  return chi;
-}
-
 PointDp tip_phi(PointDp z, int e, Coefs k) {
   const PointDp chi = curvi_chi(z, e);
-  if (curvi_far_point(std::norm(chi))) {
-    double f[kCurviWork], norm = 0.0;
-    const PointDp w = curvi_reciprocal(far_chi(z, e, norm));
+  const double norm = std::norm(chi);
+  if (curvi_far_point(norm)) {
+    double f[kCurviWork];
     const int n = far_tip(e, k, norm, f);
-    return w * num_horner_r8_z_plain(n, f, w);
+    const PointDp w = 1.0 / chi;
+    return w * num_horner_r8_z(n, f, w);
   }
   TipRun r;
   near_tip(e, k, r);
@@ -230,11 +222,11 @@ PointDp tip_phi(PointDp z, int e, Coefs k) {
 PointDp tip_dphi(PointDp z, int e, Coefs k) {
   PointDp chi = curvi_chi(z, e);
   if (std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
-  if (curvi_far_point(std::norm(chi))) {
-    double f[kCurviWork], norm = 0.0;
-    const PointDp far = far_chi(z, e, norm);
+  const double norm = std::norm(chi);
+  if (curvi_far_point(norm)) {
+    double f[kCurviWork];
     const int n = far_tip(e, k, norm, f);
-    return num_horner_r8_recip_dz(n, f, far);
+    return num_horner_r8_recip_dz(n, f, chi);
   }
   TipRun r;
   near_tip(e, k, r);
