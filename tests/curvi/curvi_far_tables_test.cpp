@@ -64,32 +64,28 @@ class CurviFarTables : public CurviTest, protected ScratchFiles {
     return points;
   }
 
-  // The regular elements of every string, in order.
-  static std::vector<int> regular_elements() {
+  // The elements of every string, in order: all, or the regular ones.
+  static std::vector<int> elements(bool regular_only = false) {
     std::vector<int> list;
     for (int s = 1; s <= curvi_get_string_count(); ++s) {
       const int f = curvi_get_string_first_element(s);
       for (int e = f; e < f + curvi_get_string_element_count(s); ++e)
-        if (!curvi_get_element_tip(e)) list.push_back(e);
+        if (!regular_only || !curvi_get_element_tip(e)) list.push_back(e);
     }
     return list;
   }
 
-  // Every regular element has an entry of its present nodes whose terms
-  // are its kernels' bits beyond the circle; a tip has none.
+  // Every element has an entry of its present nodes whose terms are its
+  // kernels' bits beyond the circle.
   static void expect_current_entries(const char* label) {
     int far = 0;
-    for (int s = 1; s <= curvi_get_string_count(); ++s) {
-      const int f = curvi_get_string_first_element(s);
-      for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
+    for (const int e : elements()) {
+      {
         const CurviFarShape* shape = curvi_far_shape(e);
-        if (curvi_get_element_tip(e)) {
-          EXPECT_EQ(shape, nullptr) << label << " tip " << e;
-          continue;
-        }
         ASSERT_NE(shape, nullptr) << label << " element " << e;
-        EXPECT_EQ(shape->a, curvi_get_node_z(e)) << label << " element " << e;
-        EXPECT_EQ(shape->b, curvi_get_node_z(e + 1)) << label << " element " << e;
+        const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+        EXPECT_TRUE((shape->a == z1 && shape->b == z2) || (shape->tip && shape->a == z2 && shape->b == z1))
+            << label << " element " << e;
         for (const PointDp z : points_about(e))
           for (bool discharge : {false, true}) {
             PointDp value;
@@ -108,14 +104,10 @@ class CurviFarTables : public CurviTest, protected ScratchFiles {
 TEST_F(CurviFarTables, EveryElementsFarTermIsItsKernelsInEveryVariant) {
   solve_model();
   ASSERT_EQ(curvi_get_string_count(), 4);
-  int tips = 0;
-  for (int e = 1; e <= kCurviMaxNodes - 1; ++e)
-    if (curvi_get_element_string(e) != 0 && curvi_get_element_tip(e)) ++tips;
-  EXPECT_GE(tips, 3);
   for (KernelVariant v : variants()) {
     ASSERT_TRUE(kernel_variant_set(v));
-    int far = 0;
-    for (const int e : regular_elements()) {
+    int far = 0, tips = 0;
+    for (const int e : elements()) {
       const CurviFarShape* shape = curvi_far_shape(e);
       ASSERT_NE(shape, nullptr) << "element " << e;
       for (const PointDp z : points_about(e))
@@ -128,26 +120,30 @@ TEST_F(CurviFarTables, EveryElementsFarTermIsItsKernelsInEveryVariant) {
             continue;
           }
           ++far;
+          if (curvi_get_element_tip(e)) ++tips;
           EXPECT_EQ(value, kernel(z, e, discharge))
               << kernel_variant_name(v) << " element " << e << " z " << z << (discharge ? " W" : " Omega");
         }
     }
     EXPECT_GT(far, 500) << kernel_variant_name(v);
+    EXPECT_GT(tips, 100) << kernel_variant_name(v);
   }
 }
 
-// A block of elements, full or not, gives each the bits it has alone, in
-// every variant; so do the lanes of points within a circle (none).
+// A block of elements, tips among them, full or not, gives each the bits it
+// has alone, in every variant; so do the lanes of points within a circle
+// (none).
 TEST_F(CurviFarTables, ABlockGivesEachElementItsOwnBits) {
   solve_model();
-  const std::vector<int> regular = regular_elements();
-  ASSERT_GE(regular.size(), static_cast<size_t>(kCurviFarBlock));
+  const std::vector<int> all = elements(), regular = elements(true);
+  ASSERT_GE(all.size(), static_cast<size_t>(kCurviFarBlock));
+  ASSERT_TRUE(curvi_get_element_tip(all[0]));
   const CurviFarShape* shapes[kCurviFarBlock];
   for (int j = 0; j < kCurviFarBlock; ++j) {
-    shapes[j] = curvi_far_shape(regular[j + 1]);
+    shapes[j] = curvi_far_shape(all[j]);
     ASSERT_NE(shapes[j], nullptr);
   }
-  const PointDp near = 0.5 * (curvi_get_node_z(regular[2]) + curvi_get_node_z(regular[2] + 1));
+  const PointDp near = 0.5 * (curvi_get_node_z(regular[0]) + curvi_get_node_z(regular[0] + 1));
   for (KernelVariant v : variants()) {
     ASSERT_TRUE(kernel_variant_set(v));
     for (const PointDp z : {PointDp(40.0, 2500.0), PointDp(-900.0, -70.0), PointDp(0.0, 650.0), near})
@@ -187,7 +183,7 @@ TEST_F(CurviFarTables, StaleTablesLeaveTheSumsToTheKernels) {
     }
     return r;
   };
-  const int e = regular_elements().front();
+  const int e = elements().front();
   ASSERT_NE(curvi_far_shape(e), nullptr);
   const Sums fast = sums();
   ASSERT_TRUE(curvi_set_string_discharge(1, curvi_get_string_discharge(1)));
@@ -228,8 +224,12 @@ TEST_F(CurviFarTables, EveryChangeOfTheStringsFormsTheTablesAnew) {
   for (const Change& c : changes) {
     const int strings = curvi_get_string_count();
     const std::string out = core_run(c.commands);
-    if (c.message != nullptr) EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
-    if (std::string(c.name) == "entry") EXPECT_EQ(curvi_get_string_count(), strings + 1) << out;
+    if (c.message != nullptr) {
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
+    }
+    if (std::string(c.name) == "entry") {
+      EXPECT_EQ(curvi_get_string_count(), strings + 1) << out;
+    }
     expect_current_entries(c.name);
   }
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <utility>
 
 #include "command/parallel.h"
 #include "curvi/curvi_geometry.h"
@@ -83,6 +85,53 @@ bool form_regular(int e, CurviFarShape& s) {
   return true;
 }
 
+// A tip's far series as far_tip (curvi_kernels.cpp) forms it for a point
+// of kCurviLongFarTerms terms, real, and its ends as curvi_chi takes them
+// (a the free end); the factors as tip_w_of and curvi_omega_of apply them.
+bool form_tip(int e, CurviFarShape& s) {
+  const int held = held_terms(e);
+  if (held < 0 || !curvi_fill_real_param(held, curvi_get_far_ptr(e), s.tip_far, kCurviLongFarTerms)) return false;
+  s.count = held;
+  if (held < kCurviLongFarTerms) {
+    double p[kCurviWork];
+    const int n = near_run(e, p);
+    if (n < 0) return false;
+    if (n > 0) {
+      curvi_tip_far_terms(n, p, held + 1, kCurviLongFarTerms, s.tip_far + held);
+      s.count = kCurviLongFarTerms;
+    }
+  }
+  s.a = curvi_get_node_z(e), s.b = curvi_get_node_z(e + 1);
+  const bool reversed = curvi_get_element_prev(e) != 0;
+  if (reversed) std::swap(s.a, s.b);
+  const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
+  PointDp u = std::polar(1.0, -theta) * (kInvTwoPi / L);
+  if (!reversed) u = -u;
+  s.tip_u = u;
+  s.doublet = doublet_form(e);
+  return true;
+}
+
+// A tip's term at z beyond its switch circle, by the kernels' own steps
+// (tip_phi, tip_dphi and their factors in curvi_kernels.cpp): chi in
+// extended precision, the series of the terms held.  0 within the circle.
+PointDp tip_term(const CurviFarShape& s, PointDp z, bool discharge, bool& far) {
+  using Cl = std::complex<long double>;
+  PointDp chi((Cl(z) - Cl(s.a)) / (Cl(s.b) - Cl(s.a)));
+  if (discharge && std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
+  const double norm = std::norm(chi);
+  far = curvi_far_point(norm);
+  if (!far) return {};
+  const int n = std::min(curvi_far_terms(norm), s.count);
+  if (discharge) {
+    const PointDp w = (num_horner_r8_recip_dz(n, s.tip_far, chi) + PointDp{}) * s.tip_u;
+    return s.doublet ? PointDp(0.0, -1.0) * w : w;
+  }
+  const PointDp w = 1.0 / chi;
+  const PointDp phi = w * num_horner_r8_z(n, s.tip_far, w) + PointDp{};
+  return s.doublet ? PointDp(0.0, -kInvTwoPi) * phi : kInvTwoPi * phi;
+}
+
 // x y for complex x, y, written out (no special-value handling).
 [[gnu::always_inline]] inline void product(double xr, double xi, double yr, double yi, double& re, double& im) {
   re = xr * yr - xi * yi;
@@ -102,10 +151,9 @@ void curvi_far_tables_refresh() {
     const int f = curvi_get_string_first_element(s);
     for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
       if (!curvi_node_index_ok(e) || !curvi_node_index_ok(e + 1)) continue;
-      // A tip's far series is in chi (curvi_chi), formed in extended
-      // precision: the kernels take it.
       CurviFarShape& shape = t.shape[e];
-      shape.ready = !curvi_get_element_tip(e) && form_regular(e, shape);
+      shape.tip = curvi_get_element_tip(e);
+      shape.ready = shape.tip ? form_tip(e, shape) : form_regular(e, shape);
       t.last = std::max(t.last, e);
     }
   }
@@ -127,7 +175,8 @@ constexpr int kBlock = kCurviFarBlock;
 // terms it lacks, which leave its sums unchanged.  The lanes past n hold
 // an element of chord 0..1 at the same point, whose terms are all zero.
 // The loops over the lanes hold no branch: each variant's compiler forms
-// them of its widest registers, the same operations lane by lane.
+// them of its widest registers, the same operations lane by lane.  A tip
+// takes its own scalar steps (tip_term) and the place of a lane past n.
 [[gnu::always_inline]] inline void far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge,
                                              PointDp* value, bool* far) {
   constexpr int B = kBlock;
@@ -135,9 +184,15 @@ constexpr int kBlock = kCurviFarBlock;
   alignas(64) double wr[B], wi[B], norm[B], pr[B], pi[B], fr[B], fi[B], take[B];
   alignas(64) double cr[kCurviLongFarTerms][B], ci[kCurviLongFarTerms][B];
   int terms[B] = {};
+  PointDp tip_value[B];
+  bool tip[B] = {};
   n = std::clamp(n, 0, B);
+  for (int j = 0; j < n; ++j) {
+    tip[j] = shapes[j]->tip;
+    if (tip[j]) tip_value[j] = tip_term(*shapes[j], z, discharge, far[j]);
+  }
   for (int j = 0; j < B; ++j) {
-    if (j < n) {
+    if (j < n && !tip[j]) {
       const CurviFarShape& s = *shapes[j];
       ar[j] = s.a.real(), ai[j] = s.a.imag(), br[j] = s.b.real(), bi[j] = s.b.imag(), d[j] = s.d;
       const PointDp f = discharge ? s.discharge_factor : s.omega_factor;
@@ -160,6 +215,8 @@ constexpr int kBlock = kCurviFarBlock;
   }
   int m = 0;
   for (int j = 0; j < n; ++j) {
+    take[j] = 0.0;
+    if (tip[j]) continue;
     far[j] = curvi_far_point(norm[j]);
     terms[j] = far[j] ? std::min(curvi_far_terms(norm[j]), shapes[j]->count) : 0;
     take[j] = far[j] ? 1.0 : 0.0;
@@ -167,7 +224,7 @@ constexpr int kBlock = kCurviFarBlock;
   }
   for (int j = n; j < B; ++j) take[j] = 0.0;
   for (int j = 0; j < B; ++j) {
-    const PointDp* f = j < n ? shapes[j]->far : nullptr;
+    const PointDp* f = j < n && !tip[j] ? shapes[j]->far : nullptr;
     const int t = terms[j];
     for (int k = 0; k < m; ++k) {
       cr[k][j] = k < t ? f[k].real() : 0.0;
@@ -228,7 +285,7 @@ constexpr int kBlock = kCurviFarBlock;
     vr[j] = take[j] != 0.0 ? r : 0.0;
     vi[j] = take[j] != 0.0 ? i : 0.0;
   }
-  for (int j = 0; j < n; ++j) value[j] = PointDp(vr[j], vi[j]);
+  for (int j = 0; j < n; ++j) value[j] = tip[j] ? tip_value[j] : PointDp(vr[j], vi[j]);
 }
 
 using FarBlock = void (*)(const CurviFarShape* const*, int, PointDp, bool, PointDp*, bool*);

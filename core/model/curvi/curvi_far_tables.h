@@ -8,10 +8,11 @@
 // potential and discharge, and every term of its whole strength's far
 // series a point may sum (kCurviLongFarTerms), formed by the same routines.
 // A point beyond the element's switch circle then costs the chord
-// coordinate and one Horner sum, in vector blocks of elements; any other
-// point, a tip (whose coordinate chi is formed in extended precision), an
-// element with a crossing step and an element of tables that changed since
-// the far tables were formed take the kernels of curvi_elements.h.
+// coordinate and one Horner sum, in vector blocks of elements (a tip, whose
+// coordinate chi is formed in extended precision, by the kernels' scalar
+// steps); any other point, an element with a crossing step and an element
+// of tables that changed since the far tables were formed take the kernels
+// of curvi_elements.h.
 //
 // The tables are formed outside the passes (curvi_far_tables_refresh) and
 // hold the curvilinear tables of the generation they were formed at
@@ -27,11 +28,13 @@
 #include "curvi/curvi_switches.h"
 
 struct CurviFarShape {
-  // The entry holds a regular element of a string (false: take the
-  // kernels).
+  // The entry holds an element of a string (false: take the kernels).
   bool ready = false;
-  // The element's nodes z1 = a, z2 = b, of which a point's chord coordinate
-  // Z is formed as num_line_local forms it; d = |b - a|^2.
+  bool tip = false;
+  // Of a regular element its nodes z1 = a, z2 = b, of which a point's chord
+  // coordinate Z is formed as num_line_local forms it, d = |b - a|^2; of a
+  // tip its free end a and its joint b, of which chi is formed as
+  // curvi_chi forms it.
   PointDp a, b;
   double d = 0.0;
   // Omega = omega_factor Phi; W = discharge_factor dPhi/dZ.
@@ -40,6 +43,11 @@ struct CurviFarShape {
   int count = 0;
   // The series' coefficients of 1/Z.
   PointDp far[kCurviLongFarTerms];
+  // Of a tip: the (real) coefficients of 1/chi, the factor of dPhi/dchi
+  // and the doublet form.
+  double tip_far[kCurviLongFarTerms] = {};
+  PointDp tip_u;
+  bool doublet = false;
 };
 
 // Forms the tables anew where the curvilinear tables changed since they
