@@ -116,8 +116,7 @@ bool form_tip(int e, CurviFarShape& s) {
 // (tip_phi, tip_dphi and their factors in curvi_kernels.cpp): chi in
 // extended precision, the series of the terms held.  0 within the circle.
 PointDp tip_term(const CurviFarShape& s, PointDp z, bool discharge, bool& far) {
-  using Cl = std::complex<long double>;
-  PointDp chi((Cl(z) - Cl(s.a)) / (Cl(s.b) - Cl(s.a)));
+  PointDp chi = curvi_chi_of(z, s.a, s.b);
   if (discharge && std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
   const double norm = std::norm(chi);
   far = curvi_far_point(norm);
