@@ -117,7 +117,7 @@ bool form_tip(int e, CurviFarShape& s) {
 // extended precision, the series of the terms held.  0 within the circle.
 PointDp tip_term(const CurviFarShape& s, PointDp z, bool discharge, bool& far) {
   PointDp chi = curvi_chi_of(z, s.a, s.b);
-  if (discharge && std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
+  if (discharge && curvi_at_free_end(chi)) chi = kCurviTipTolerance;
   const double norm = std::norm(chi);
   far = curvi_far_point(norm);
   if (!far) return {};

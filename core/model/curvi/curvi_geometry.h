@@ -53,6 +53,11 @@ inline PointDp curvi_chi_of(PointDp z, PointDp a, PointDp b) {
   const L d = dx * dx + dy * dy;
   return {static_cast<double>((x * dx + y * dy) / d), static_cast<double>((y * dx - x * dy) / d)};
 }
+// |chi| <= kCurviTipTolerance (the free end of a tip); the modulus is
+// taken only where the squared one is below 1.
+inline bool curvi_at_free_end(PointDp chi) {
+  return chi.real() * chi.real() + chi.imag() * chi.imag() < 1.0 && std::abs(chi) <= kCurviTipTolerance;
+}
 // 1/Z by the conjugate, as the far series take it.
 inline PointDp curvi_reciprocal(PointDp Z) {
   const double d = Z.real() * Z.real() + Z.imag() * Z.imag();
