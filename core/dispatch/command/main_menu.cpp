@@ -13,6 +13,7 @@
 #include "command/messages.h"
 #include "command/switch_command.h"
 #include "curvi/curvi.h"
+#include "curvi/curvi_far_tables.h"
 #include "elements/core_state.h"
 #include "elements/dispatch.h"
 #include "elements/family.h"
@@ -60,6 +61,13 @@ int lookup_single(int table) {
 // The name of a model that has none yet; the title starts as it.
 constexpr const char* kUnnamedModel = "UNNAMED";
 
+// Before each command line: the tables formed from what the commands before
+// it changed (curvi_far_tables.h), then the checks of every table.
+void before_command_line() {
+  curvi_far_tables_refresh();
+  core_tables_check_after_command();
+}
+
 void initialise() {
   const int units[] = {unit_table(kUtInput), unit_table(kUtMessage), unit_table(kUtError),
                        unit_table(kUtOutput), -1};
@@ -72,7 +80,7 @@ void initialise() {
                             fmt_i(static_cast<long long>(cmd_grid_capacity()) * cmd_grid_capacity(), 10));
   layer_set_current(1);
   cmd_command_set_init();
-  msg_before_read(core_tables_check_after_command);
+  msg_before_read(before_command_line);
 }
 
 void command_loop(CoreWork& work) {

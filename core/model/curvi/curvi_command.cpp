@@ -13,6 +13,7 @@
 #include "command/str_utils.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_construction.h"
+#include "curvi/curvi_far_tables.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
 #include "elements/module_loop.h"
@@ -407,4 +408,5 @@ void curvi_input_done() {
   g_module.selected = 0;
   g_module.has_selection = false;
   solve_invalidate();
+  curvi_far_tables_refresh();
 }

@@ -21,6 +21,7 @@
 #include "curvi/curvi.h"
 #include "curvi/curvi_construction.h"
 #include "curvi/curvi_elements.h"
+#include "curvi/curvi_far_tables.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
@@ -501,6 +502,7 @@ void store(const EqSystem& s, int& count) {
   }
   for (int string = 1; string <= curvi_get_string_count(); ++string)
     if (takes_part(string, 1, s.layers)) curvi_fill_pools(string);
+  curvi_far_tables_refresh();
 }
 
 void report(bool& ok, double accuracy) {

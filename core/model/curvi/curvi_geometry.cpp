@@ -168,8 +168,7 @@ double curvi_arc_stretch(int e, PointDp Z) { return std::abs(1.0 + 2.0 * curvi_g
 PointDp curvi_chi(PointDp z, int e) {
   PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
   if (curvi_get_element_prev(e) != 0) std::swap(a, b);
-  using Cl = std::complex<long double>;
-  return PointDp((Cl(z) - Cl(a)) / (Cl(b) - Cl(a)));
+  return curvi_chi_of(z, a, b);
 }
 
 PointDp curvi_chi_root(PointDp chi) {

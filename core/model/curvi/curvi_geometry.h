@@ -43,6 +43,26 @@ PointDp curvi_zeta(PointDp Z, int e);
 // ds = (L/2) |dZ|; 1 on a straight element.
 double curvi_arc_stretch(int e, PointDp Z);
 PointDp curvi_chi(PointDp z, int e);
+// chi = (z - a)/(b - a) of a tip of free end a and joint b, in extended
+// precision by real arithmetic: (z - a) conj(b - a) / |b - a|^2, rounded
+// once to double.
+inline PointDp curvi_chi_of(PointDp z, PointDp a, PointDp b) {
+  using L = long double;
+  const L x = L(z.real()) - L(a.real()), y = L(z.imag()) - L(a.imag());
+  const L dx = L(b.real()) - L(a.real()), dy = L(b.imag()) - L(a.imag());
+  const L d = dx * dx + dy * dy;
+  return {static_cast<double>((x * dx + y * dy) / d), static_cast<double>((y * dx - x * dy) / d)};
+}
+// |chi| <= kCurviTipTolerance (the free end of a tip); the modulus is
+// taken only where the squared one is below 1.
+inline bool curvi_at_free_end(PointDp chi) {
+  return chi.real() * chi.real() + chi.imag() * chi.imag() < 1.0 && std::abs(chi) <= kCurviTipTolerance;
+}
+// 1/Z by the conjugate, as the far series take it.
+inline PointDp curvi_reciprocal(PointDp Z) {
+  const double d = Z.real() * Z.real() + Z.imag() * Z.imag();
+  return {Z.real() / d, -Z.imag() / d};
+}
 // The square root of chi: principal near the positive real axis, else the
 // root with positive imaginary part.
 PointDp curvi_chi_root(PointDp chi);

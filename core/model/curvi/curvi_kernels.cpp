@@ -105,7 +105,7 @@ PointDp regular_phi(PointDp z, int e, Coefs k) {
   if (curvi_far_point(norm)) {
     PointDp f[kCurviWork];
     const int n = far_regular(e, k, norm, f);
-    const PointDp w = 1.0 / Z;
+    const PointDp w = curvi_reciprocal(Z);
     return w * num_horner_z(n, f, w);
   }
   RegularRun r;
@@ -221,7 +221,7 @@ PointDp tip_phi(PointDp z, int e, Coefs k) {
 // dPhi/dchi; the free end itself is moved to chi = 1e-4.
 PointDp tip_dphi(PointDp z, int e, Coefs k) {
   PointDp chi = curvi_chi(z, e);
-  if (std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
+  if (curvi_at_free_end(chi)) chi = kCurviTipTolerance;
   const double norm = std::norm(chi);
   if (curvi_far_point(norm)) {
     double f[kCurviWork];

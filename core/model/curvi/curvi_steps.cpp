@@ -397,7 +397,7 @@ PointDp tip_step_field(const CurviStep& step, const double* G, int terms, PointD
     scale *= a * a;
   }
   const int n = 2 * terms;
-  if (derivative && std::abs(chi) <= kCurviTipTolerance) chi = kCurviTipTolerance;
+  if (derivative && curvi_at_free_end(chi)) chi = kCurviTipTolerance;
   const PointDp s = curvi_chi_root(chi), w = s / a;
   PointDp field;
   if (!(std::abs(w) <= kShapeFarLeast)) {

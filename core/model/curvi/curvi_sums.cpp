@@ -5,7 +5,9 @@
 
 #include "curvi/curvi.h"
 #include "curvi/curvi_elements.h"
+#include "curvi/curvi_far_tables.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
@@ -21,9 +23,56 @@ bool q_term_in(Group g, int kind) {
          kind == kCurviMultiResistance;
 }
 
-PointDp element_term(PointDp z, int e, bool discharge) {
+PointDp kernel_term(PointDp z, int e, bool discharge) {
   if (curvi_get_element_tip(e)) return discharge ? curvi_tip_discharge(z, e) : curvi_tip_potential(z, e);
   return discharge ? curvi_element_discharge(z, e) : curvi_element_potential(z, e);
+}
+
+// The far tables' entry that a term of element e may take (beyond its
+// switch circle), or null.
+const CurviFarShape* far_shape(int e) {
+  const CurviFarShape* shape = curvi_far_shape(e);
+  return shape != nullptr && curvi_crossing_step(e) == 0 ? shape : nullptr;
+}
+
+PointDp element_term(PointDp z, int e, bool discharge) {
+  if (const CurviFarShape* shape = far_shape(e)) {
+    PointDp value;
+    bool far = false;
+    curvi_far_block(&shape, 1, z, discharge, &value, &far);
+    if (far) return value;
+  }
+  return kernel_term(z, e, discharge);
+}
+
+// Adds the terms of elements first..last that `takes` admits, in their
+// order: those of the far tables' entries beyond their switch circles a
+// block at a time, the others by the kernels.
+template <typename Takes>
+void add_elements(PointDp& sum, PointDp z, int first, int last, bool discharge, Takes takes) {
+  int element[kCurviFarBlock];
+  const CurviFarShape* shape[kCurviFarBlock];
+  int lane[kCurviFarBlock];
+  PointDp value[kCurviFarBlock];
+  bool far[kCurviFarBlock];
+  for (int e = first; e <= last;) {
+    int count = 0, lanes = 0;
+    for (; e <= last && count < kCurviFarBlock; ++e) {
+      if (!takes(e)) continue;
+      element[count] = e;
+      lane[count] = -1;
+      if (const CurviFarShape* s = far_shape(e)) {
+        lane[count] = lanes;
+        shape[lanes++] = s;
+      }
+      ++count;
+    }
+    if (lanes > 0) curvi_far_block(shape, lanes, z, discharge, value, far);
+    for (int k = 0; k < count; ++k) {
+      const int j = lane[k];
+      sum += j >= 0 && far[j] ? value[j] : kernel_term(z, element[k], discharge);
+    }
+  }
 }
 
 PointDp q_term(PointDp z, int s, bool discharge) {
@@ -39,7 +88,7 @@ PointDp group_sum(Group g, int layer, PointDp z, bool discharge) {
     const int kind = curvi_get_string_sink_type(s);
     if (elements_in(g, kind)) {
       const int f = curvi_get_string_first_element(s);
-      for (int e = f; e < f + curvi_get_string_element_count(s); ++e) sum += element_term(z, e, discharge);
+      add_elements(sum, z, f, f + curvi_get_string_element_count(s) - 1, discharge, [](int) { return true; });
     }
     if (q_term_in(g, kind)) sum += q_term(z, s, discharge);
   }
@@ -64,8 +113,8 @@ PointDp all_sum(int layer, PointDp z, bool discharge) {
   for (int s = 1; s <= count; ++s) {
     if (curvi_get_string_layer(s) != layer) continue;
     const int f = curvi_get_string_first_element(s);
-    for (int e = f; e < f + curvi_get_string_element_count(s); ++e)
-      if (!curvi_get_element_tip(e)) sum += element_term(z, e, discharge);
+    add_elements(sum, z, f, f + curvi_get_string_element_count(s) - 1, discharge,
+                 [](int e) { return !curvi_get_element_tip(e); });
   }
   return sum;
 }
@@ -132,7 +181,7 @@ void curvi_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
 PointDp curvi_string_discharge(int s, PointDp z) {
   PointDp sum{};
   const int f = curvi_get_string_first_element(s);
-  for (int e = f; e < f + curvi_get_string_element_count(s); ++e) sum += element_term(z, e, true);
+  add_elements(sum, z, f, f + curvi_get_string_element_count(s) - 1, true, [](int) { return true; });
   if (curvi_get_string_flag(s, 2)) sum += q_term(z, s, true);
   return sum;
 }

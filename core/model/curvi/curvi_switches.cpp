@@ -28,17 +28,13 @@ const Thresholds& thresholds() {
 
 // The terms the far series takes at a squared ratio q = |Z|^2 / R^2 >= 1:
 // the smallest m with ratio[m] <= q (ratio falls with m, ratio[M] <= 1).
+// Most points lie far and take few terms: the search runs from the
+// shortest series up.
 int terms_at(double q) {
   const auto& r = thresholds().ratio;
-  int low = 1, high = kCurviLongFarTerms;
-  while (low < high) {
-    const int mid = (low + high) / 2;
-    if (r[mid] <= q)
-      high = mid;
-    else
-      low = mid + 1;
-  }
-  return low;
+  int m = 1;
+  while (m < kCurviLongFarTerms && r[m] > q) ++m;
+  return m;
 }
 
 }  // namespace

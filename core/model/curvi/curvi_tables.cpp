@@ -2,6 +2,7 @@
 #include "curvi/curvi_tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "bridge/cu_store.h"
@@ -29,24 +30,36 @@ bool stored(bool ok) { return ok ? true : refuse(); }
 
 bool in_range(int i, int low, int high) { return i >= low && i <= high; }
 
+std::atomic<std::uint64_t> g_generation{1};
+
+// The guard of every write: refused inside a pass; else the generation
+// rises (also for a write that its range then refuses).
+bool write_refused(const char* routine) {
+  if (par_write_refused(routine)) return true;
+  g_generation.fetch_add(1, std::memory_order_relaxed);
+  return false;
+}
+
 }  // namespace
+
+std::uint64_t curvi_tables_generation() { return g_generation.load(std::memory_order_relaxed); }
 
 const CurviTables& curvi_tables() { return tables(); }
 
 bool curvi_set_string_count(int n) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(n, 0, kCurviMaxStrings)) return refuse();
   tables().string_count = n;
   return true;
 }
 bool curvi_set_real_param_total(int n) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(n, 0, kCurviRealPool)) return refuse();
   tables().real_param_total = n;
   return true;
 }
 bool curvi_set_complex_param_total(int n) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(n, 0, kCurviComplexPool)) return refuse();
   tables().complex_param_total = n;
   return true;
@@ -54,21 +67,21 @@ bool curvi_set_complex_param_total(int n) {
 
 #define CURVI_STRING_SETTER(type, name)             \
   bool curvi_set_##name(int s, type value) {        \
-    if (par_write_refused(__func__)) return false;  \
+    if (write_refused(__func__)) return false;  \
     if (!curvi_string_index_ok(s)) return refuse(); \
     tables().name[s] = value;                       \
     return true;                                    \
   }
 #define CURVI_NODE_SETTER(type, name)              \
   bool curvi_set_##name(int e, type value) {       \
-    if (par_write_refused(__func__)) return false; \
+    if (write_refused(__func__)) return false; \
     if (!curvi_node_index_ok(e)) return refuse();  \
     tables().name[e] = value;                      \
     return true;                                   \
   }
 #define CURVI_ORDER_SETTER(name)                                                             \
   bool curvi_set_##name(int o, int e, int value) {                                           \
-    if (par_write_refused(__func__)) return false;                                           \
+    if (write_refused(__func__)) return false;                                           \
     if (!in_range(o, 1, kCurviMaxDof) || !curvi_node_index_ok(e)) return refuse();           \
     tables().name[o][e] = value;                                                             \
     return true;                                                                             \
@@ -117,7 +130,7 @@ CURVI_ORDER_SETTER(order_far_count)
 #undef CURVI_ORDER_SETTER
 
 bool curvi_set_string_flag(int s, int which, bool value) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!curvi_string_index_ok(s) || (which != 1 && which != 2)) return refuse();
   tables().string_flag[s][which] = value;
   return true;
@@ -129,7 +142,7 @@ std::string curvi_get_string_key(int s) {
 }
 
 bool curvi_set_string_key(int s, const std::string& key) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!curvi_string_index_ok(s)) return refuse();
   char* k = tables().string_key[s];
   std::fill(k, k + kCurviKeyLength, ' ');
@@ -138,14 +151,14 @@ bool curvi_set_string_key(int s, const std::string& key) {
 }
 
 bool curvi_set_layer_kind_count(int layer, int kind, int value) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(layer, 1, kCurviLayers) || !in_range(kind, 1, kCurviKinds)) return refuse();
   tables().layer_kind_count[layer][kind] = value;
   return true;
 }
 
 bool curvi_set_layer_kind_strings(int slot, int layer, int kind, int value) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(slot, 1, kCurviMaxStrings) || !in_range(layer, 1, kCurviLayers) || !in_range(kind, 1, kCurviKinds))
     return refuse();
   tables().layer_kind_strings[slot][layer][kind] = value;
@@ -153,21 +166,21 @@ bool curvi_set_layer_kind_strings(int slot, int layer, int kind, int value) {
 }
 
 bool curvi_set_node_unknown(int which, int n, bool value) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if ((which != 1 && which != 2) || !curvi_node_index_ok(n)) return refuse();
   tables().node_unknown[which][n] = value;
   return true;
 }
 
 bool curvi_set_sd_element(int sd, int e) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(sd, 1, kCurviMaxSd)) return refuse();
   tables().sd_element[sd] = e;
   return true;
 }
 
 bool curvi_set_cp_element(int cp, int e) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(cp, 1, kCurviMaxCp)) return refuse();
   tables().cp_element[cp] = e;
   return true;
@@ -180,14 +193,14 @@ int curvi_get_jcusbptr(int entry, int box) {
   return in_range(entry, 1, kCurviSbEntries) && in_range(box, 1, kCurviSbBoxes) ? tables().jcusbptr[entry][box] : 0;
 }
 bool curvi_set_jcusbptr(int entry, int box, int value) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(entry, 1, kCurviSbEntries) || !in_range(box, 1, kCurviSbBoxes)) return refuse();
   tables().jcusbptr[entry][box] = varel_guard(value, "jcusbptr");
   return true;
 }
 int curvi_get_mcusbtot(int box) { return in_range(box, 1, kCurviSbBoxes) ? tables().mcusbtot[box] : 0; }
 bool curvi_set_mcusbtot(int box, int value) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(box, 1, kCurviSbBoxes)) return refuse();
   tables().mcusbtot[box] = varel_guard(value, "mcusbtot");
   return true;
@@ -196,13 +209,13 @@ int curvi_get_mcusb(int box, int layer) {
   return in_range(box, 1, kCurviSbBoxes) && in_range(layer, 1, kCurviLayers) ? tables().mcusb[box][layer] : 0;
 }
 bool curvi_set_mcusb(int box, int layer, int value) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(box, 1, kCurviSbBoxes) || !in_range(layer, 1, kCurviLayers)) return refuse();
   tables().mcusb[box][layer] = varel_guard(value, "mcusb");
   return true;
 }
 bool curvi_set_jcusbptrfar(int e, int value) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!curvi_node_index_ok(e)) return refuse();
   tables().jcusbptrfar[e] = varel_guard(value, "jcusbptrfar");
   return true;
@@ -215,7 +228,7 @@ bool curvi_set_jcusbptrfar(int e, int value) {
 #define CURVI_STORE_1(type, name)                                \
   type curvi_get_##name(int i) { return fe_cu_get_##name(i); }   \
   bool curvi_set_##name(int i, type v) {                         \
-    if (par_write_refused(__func__)) return false;               \
+    if (write_refused(__func__)) return false;               \
     return stored(fe_cu_set_##name(i, v));                       \
   }
 
@@ -247,31 +260,31 @@ CURVI_STORE_1(double, cp_separating_head)
 
 PointDp curvi_get_node_z(int n) { return fe_cu_get_node_z(n); }
 bool curvi_set_node_z(int n, PointDp v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!curvi_node_index_ok(n)) return refuse();
   return stored(fe_cu_set_node_z(n, v));
 }
 PointDp curvi_get_sd_z(int sd) { return fe_cu_get_sd_z(sd); }
 bool curvi_set_sd_z(int sd, PointDp v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(sd, 1, kCurviMaxSd)) return refuse();
   return stored(fe_cu_set_sd_z(sd, v));
 }
 PointDp curvi_get_cp_z(int cp) { return fe_cu_get_cp_z(cp); }
 bool curvi_set_cp_z(int cp, PointDp v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   if (!in_range(cp, 1, kCurviMaxCp)) return refuse();
   return stored(fe_cu_set_cp_z(cp, v));
 }
 
 double curvi_get_rcoef_a(int row, int flag, int e) { return fe_cu_get_rcoef_a(row, flag, e); }
 bool curvi_set_rcoef_a(int row, int flag, int e, double v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return stored(fe_cu_set_rcoef_a(row, flag, e, v));
 }
 double curvi_get_rcoef_b(int row, int flag, int e) { return fe_cu_get_rcoef_b(row, flag, e); }
 bool curvi_set_rcoef_b(int row, int flag, int e, double v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return stored(fe_cu_set_rcoef_b(row, flag, e, v));
 }
 PointDp curvi_get_cseries_a(int t, int flag, int e) { return fe_cu_get_cseries_a(t, flag, e); }
@@ -279,39 +292,39 @@ PointDp curvi_get_cseries_b(int t, int flag, int e) { return fe_cu_get_cseries_b
 PointDp curvi_get_cseries_c(int t, int flag, int e) { return fe_cu_get_cseries_c(t, flag, e); }
 PointDp curvi_get_cseries_d(int t, int flag, int e) { return fe_cu_get_cseries_d(t, flag, e); }
 bool curvi_set_cseries_a_one(int t, int flag, int e, PointDp v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return stored(fe_cu_set_cseries_a(t, flag, e, v));
 }
 bool curvi_set_cseries_b_one(int t, int flag, int e, PointDp v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return stored(fe_cu_set_cseries_b(t, flag, e, v));
 }
 bool curvi_set_cseries_c_one(int t, int flag, int e, PointDp v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return stored(fe_cu_set_cseries_c(t, flag, e, v));
 }
 bool curvi_set_cseries_d_one(int t, int flag, int e, PointDp v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return stored(fe_cu_set_cseries_d(t, flag, e, v));
 }
 double curvi_get_strength_table(int o, int e) { return fe_cu_get_strength_table(o, e); }
 bool curvi_set_strength_table(int o, int e, double v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return stored(fe_cu_set_strength_table(o, e, v));
 }
 double curvi_get_node_strength(int flag, int n) { return fe_cu_get_node_strength(flag, n); }
 bool curvi_set_node_strength(int flag, int n, double v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return stored(fe_cu_set_node_strength(flag, n, v));
 }
 double curvi_get_sd_resistance(int sd, int flag) { return fe_cu_get_sd_resistance(sd, flag); }
 bool curvi_set_sd_resistance(int sd, int flag, double v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return stored(fe_cu_set_sd_resistance(sd, flag, v));
 }
 double curvi_get_cp_resistance(int cp, int flag) { return fe_cu_get_cp_resistance(cp, flag); }
 bool curvi_set_cp_resistance(int cp, int flag, double v) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return stored(fe_cu_set_cp_resistance(cp, flag, v));
 }
 
@@ -351,7 +364,7 @@ bool store_rows(int n, const T* values, Set set) {
     return fill_rows(n, dest, capacity, [&](int k) { return fe_cu_get_##name(k, flag, e); });         \
   }                                                                                                  \
   bool curvi_store_##name(int n, int flag, int e, const type* values) {                              \
-    if (par_write_refused(__func__)) return false;                                                   \
+    if (write_refused(__func__)) return false;                                                   \
     return store_rows(n, values, [&](int k, type v) { return fe_cu_set_##name(k, flag, e, v); });    \
   }
 
@@ -370,11 +383,11 @@ bool curvi_fill_complex_param(int n, int start, PointDp* dest, int capacity) {
   return fill_rows(n, dest, capacity, [&](int k) { return fe_cu_get_complex_param(start + k - 1); });
 }
 bool curvi_store_real_param(int n, int start, const double* values) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return store_rows(n, values, [&](int k, double v) { return fe_cu_set_real_param(start + k - 1, v); });
 }
 bool curvi_store_complex_param(int n, int start, const PointDp* values) {
-  if (par_write_refused(__func__)) return false;
+  if (write_refused(__func__)) return false;
   return store_rows(n, values, [&](int k, PointDp v) { return fe_cu_set_complex_param(start + k - 1, v); });
 }
 
@@ -383,7 +396,7 @@ int curvi_max_strings() { return kCurviMaxStrings; }
 int curvi_max_nodes() { return kCurviMaxNodes; }
 
 void curvi_tables_clear_counts() {
-  if (par_write_refused(__func__)) return;
+  if (write_refused(__func__)) return;
   CurviTables& t = tables();
   t.string_count = 0;
   t.real_param_total = 0;

@@ -119,6 +119,11 @@ struct CurviTables {
 
 const CurviTables& curvi_tables();
 
+// A count that every write of the tables, the core's and the store's, raises
+// before it writes: a table formed from them (curvi_far_tables.h) holds them
+// while the count is the one it was formed at.
+std::uint64_t curvi_tables_generation();
+
 // ---------------------------------------------------------------------------
 // Core tables
 // ---------------------------------------------------------------------------

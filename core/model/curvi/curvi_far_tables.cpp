@@ -1,0 +1,321 @@
+// The curvilinear elements' far tables (curvi_far_tables.h).
+#include "curvi/curvi_far_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <utility>
+
+#include "command/parallel.h"
+#include "curvi/curvi_geometry.h"
+#include "curvi/curvi_series.h"
+#include "curvi/curvi_tables.h"
+#include "elements/kernel_variants.h"
+#include "numeric/numeric.h"
+
+namespace {
+
+constexpr double kInvTwoPi = 0.15915494309189535;
+// The near coefficients the far series is extended from (the kernels' own
+// bound: an element's 4 node bases and its orders).
+constexpr int kMaxNearTerms = kCurviMaxDof + 4;
+
+struct FarTables {
+  // The generation the entries were formed at (0: never).
+  std::uint64_t generation = 0;
+  // The highest element with an entry.
+  int last = 0;
+  CurviFarShape shape[kCurviMaxNodes + 1];
+};
+
+FarTables& far_tables() {
+  static FarTables* t = new FarTables();
+  return *t;
+}
+
+bool doublet_form(int e) { return curvi_get_string_flag(curvi_get_element_string(e), 1); }
+
+PointDp omega_factor(int e) { return doublet_form(e) ? PointDp(0.0, -kInvTwoPi) : PointDp(kInvTwoPi, 0.0); }
+
+// The near coefficients of the element's whole strength into p (at most
+// kCurviWork): their number; -1 for a count beyond that, which only the
+// kernels report.
+int near_run(int e, double* p) {
+  const int n = curvi_get_near_count(e);
+  if (n > kCurviWork) return -1;
+  if (n <= 0) return 0;
+  return curvi_fill_real_param(n, curvi_get_near_ptr(e), p, kCurviWork) ? n : -1;
+}
+
+// The terms the pool holds, at most kCurviLongFarTerms: their number; -1
+// for a run the kernels would refuse.
+int held_terms(int e) {
+  const int n = curvi_get_far_count(e);
+  if (n > kCurviWork) return -1;
+  return std::clamp(n, 0, kCurviLongFarTerms);
+}
+
+// A regular element's far series as far_regular (curvi_kernels.cpp) forms
+// it for a point of kCurviLongFarTerms terms: the pool's terms, then those
+// of its near coefficients in the chord.
+bool form_regular(int e, CurviFarShape& s) {
+  const int held = held_terms(e);
+  if (held < 0 || !curvi_fill_complex_param(held, curvi_get_far_ptr(e), s.far, kCurviLongFarTerms)) return false;
+  s.count = held;
+  if (held < kCurviLongFarTerms) {
+    double p[kCurviWork];
+    const int n = near_run(e, p);
+    if (n < 0) return false;
+    if (n > 0) {
+      PointDp Q[2 * kMaxNearTerms];
+      const int np = std::min(n, kMaxNearTerms);
+      curvi_near_in_chord(np, p, curvi_get_gamma(e), Q);
+      curvi_regular_far_terms(2 * np - 2, Q, held + 1, kCurviLongFarTerms, s.far + held);
+      s.count = kCurviLongFarTerms;
+    }
+  }
+  s.a = curvi_get_node_z(e);
+  s.b = curvi_get_node_z(e + 1);
+  const double dx = s.b.real() - s.a.real(), dy = s.b.imag() - s.a.imag();
+  s.d = dx * dx + dy * dy;
+  const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
+  const PointDp h = std::polar(1.0, -theta) / (kCurviPi * L);
+  s.omega_factor = omega_factor(e);
+  s.discharge_factor = doublet_form(e) ? PointDp(0.0, 1.0) * h : -h;
+  return true;
+}
+
+// A tip's far series as far_tip (curvi_kernels.cpp) forms it for a point
+// of kCurviLongFarTerms terms, real, and its ends as curvi_chi takes them
+// (a the free end); the factors as tip_w_of and curvi_omega_of apply them.
+bool form_tip(int e, CurviFarShape& s) {
+  const int held = held_terms(e);
+  if (held < 0 || !curvi_fill_real_param(held, curvi_get_far_ptr(e), s.tip_far, kCurviLongFarTerms)) return false;
+  s.count = held;
+  if (held < kCurviLongFarTerms) {
+    double p[kCurviWork];
+    const int n = near_run(e, p);
+    if (n < 0) return false;
+    if (n > 0) {
+      curvi_tip_far_terms(n, p, held + 1, kCurviLongFarTerms, s.tip_far + held);
+      s.count = kCurviLongFarTerms;
+    }
+  }
+  s.a = curvi_get_node_z(e), s.b = curvi_get_node_z(e + 1);
+  const bool reversed = curvi_get_element_prev(e) != 0;
+  if (reversed) std::swap(s.a, s.b);
+  const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
+  PointDp u = std::polar(1.0, -theta) * (kInvTwoPi / L);
+  if (!reversed) u = -u;
+  s.tip_u = u;
+  s.doublet = doublet_form(e);
+  return true;
+}
+
+// A tip's term at z beyond its switch circle, by the kernels' own steps
+// (tip_phi, tip_dphi and their factors in curvi_kernels.cpp): chi in
+// extended precision, the series of the terms held.  0 within the circle.
+PointDp tip_term(const CurviFarShape& s, PointDp z, bool discharge, bool& far) {
+  PointDp chi = curvi_chi_of(z, s.a, s.b);
+  if (discharge && curvi_at_free_end(chi)) chi = kCurviTipTolerance;
+  const double norm = std::norm(chi);
+  far = curvi_far_point(norm);
+  if (!far) return {};
+  const int n = std::min(curvi_far_terms(norm), s.count);
+  if (discharge) {
+    const PointDp w = (num_horner_r8_recip_dz(n, s.tip_far, chi) + PointDp{}) * s.tip_u;
+    return s.doublet ? PointDp(0.0, -1.0) * w : w;
+  }
+  const PointDp w = 1.0 / chi;
+  const PointDp phi = w * num_horner_r8_z(n, s.tip_far, w) + PointDp{};
+  return s.doublet ? PointDp(0.0, -kInvTwoPi) * phi : kInvTwoPi * phi;
+}
+
+// x y for complex x, y, written out (no special-value handling).
+[[gnu::always_inline]] inline void product(double xr, double xi, double yr, double yi, double& re, double& im) {
+  re = xr * yr - xi * yi;
+  im = xr * yi + xi * yr;
+}
+
+}  // namespace
+
+void curvi_far_tables_refresh() {
+  if (par_write_refused(__func__)) return;
+  FarTables& t = far_tables();
+  const std::uint64_t now = curvi_tables_generation();
+  if (t.generation == now) return;
+  for (int e = 1; e <= t.last; ++e) t.shape[e].ready = false;
+  t.last = 0;
+  for (int s = 1; s <= curvi_get_string_count(); ++s) {
+    const int f = curvi_get_string_first_element(s);
+    for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
+      if (!curvi_node_index_ok(e) || !curvi_node_index_ok(e + 1)) continue;
+      CurviFarShape& shape = t.shape[e];
+      shape.tip = curvi_get_element_tip(e);
+      shape.ready = shape.tip ? form_tip(e, shape) : form_regular(e, shape);
+      t.last = std::max(t.last, e);
+    }
+  }
+  t.generation = now;
+}
+
+const CurviFarShape* curvi_far_shape(int e) {
+  const FarTables& t = far_tables();
+  if (e < 1 || e > t.last || t.generation != curvi_tables_generation()) return nullptr;
+  return t.shape[e].ready ? &t.shape[e] : nullptr;
+}
+
+namespace {
+
+constexpr int kBlock = kCurviFarBlock;
+
+// Each lane j is one element, its operations those of a lone element in
+// the same order: a lane of fewer terms takes zeros in the place of the
+// terms it lacks, which leave its sums unchanged.  The lanes past n hold
+// an element of chord 0..1 at the same point, whose terms are all zero.
+// The loops over the lanes hold no branch: each variant's compiler forms
+// them of its widest registers, the same operations lane by lane.  A tip
+// takes its own scalar steps (tip_term) and the place of a lane past n.
+[[gnu::always_inline]] inline void far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge,
+                                             PointDp* value, bool* far) {
+  constexpr int B = kBlock;
+  alignas(64) double ar[B], ai[B], br[B], bi[B], d[B];
+  alignas(64) double wr[B], wi[B], norm[B], pr[B], pi[B], fr[B], fi[B], take[B];
+  alignas(64) double cr[kCurviLongFarTerms][B], ci[kCurviLongFarTerms][B];
+  int terms[B] = {};
+  PointDp tip_value[B];
+  bool tip[B] = {};
+  n = std::clamp(n, 0, B);
+  for (int j = 0; j < n; ++j) {
+    tip[j] = shapes[j]->tip;
+    if (tip[j]) tip_value[j] = tip_term(*shapes[j], z, discharge, far[j]);
+  }
+  for (int j = 0; j < B; ++j) {
+    if (j < n && !tip[j]) {
+      const CurviFarShape& s = *shapes[j];
+      ar[j] = s.a.real(), ai[j] = s.a.imag(), br[j] = s.b.real(), bi[j] = s.b.imag(), d[j] = s.d;
+      const PointDp f = discharge ? s.discharge_factor : s.omega_factor;
+      fr[j] = f.real(), fi[j] = f.imag();
+    } else {
+      ar[j] = 0.0, ai[j] = 0.0, br[j] = 1.0, bi[j] = 0.0, d[j] = 1.0, fr[j] = 0.0, fi[j] = 0.0;
+    }
+  }
+  const double x = z.real(), y = z.imag();
+  // The chord coordinate Z as num_line_local forms it, |Z|^2 and w = 1/Z
+  // (curvi_reciprocal).
+  for (int j = 0; j < B; ++j) {
+    const double nx = 2.0 * x - ar[j] - br[j], ny = 2.0 * y - ai[j] - bi[j];
+    const double dx = br[j] - ar[j], dy = bi[j] - ai[j];
+    const double Zr = (nx * dx + ny * dy) / d[j];
+    const double Zi = (ny * dx - nx * dy) / d[j];
+    norm[j] = Zr * Zr + Zi * Zi;
+    wr[j] = Zr / norm[j];
+    wi[j] = -Zi / norm[j];
+  }
+  int m = 0;
+  for (int j = 0; j < n; ++j) {
+    take[j] = 0.0;
+    if (tip[j]) continue;
+    far[j] = curvi_far_point(norm[j]);
+    terms[j] = far[j] ? std::min(curvi_far_terms(norm[j]), shapes[j]->count) : 0;
+    take[j] = far[j] ? 1.0 : 0.0;
+    m = std::max(m, terms[j]);
+  }
+  for (int j = n; j < B; ++j) take[j] = 0.0;
+  for (int j = 0; j < B; ++j) {
+    const PointDp* f = j < n && !tip[j] ? shapes[j]->far : nullptr;
+    const int t = terms[j];
+    for (int k = 0; k < m; ++k) {
+      cr[k][j] = k < t ? f[k].real() : 0.0;
+      ci[k][j] = k < t ? f[k].imag() : 0.0;
+    }
+  }
+  for (int j = 0; j < B; ++j) pr[j] = pi[j] = 0.0;
+  if (m > 0) {
+    if (discharge) {
+      // -w^2 (c1 + 2 c2 w + ... + m cm w^(m-1)).
+      const double top = m;
+      for (int j = 0; j < B; ++j) {
+        pr[j] = top * cr[m - 1][j];
+        pi[j] = top * ci[m - 1][j];
+      }
+      for (int k = m - 1; k >= 1; --k) {
+        const double factor = k;
+        for (int j = 0; j < B; ++j) {
+          double r, i;
+          product(pr[j], pi[j], wr[j], wi[j], r, i);
+          pr[j] = r + factor * cr[k - 1][j];
+          pi[j] = i + factor * ci[k - 1][j];
+        }
+      }
+      for (int j = 0; j < B; ++j) {
+        double sr, si, r, i;
+        product(wr[j], wi[j], wr[j], wi[j], sr, si);
+        product(sr, si, pr[j], pi[j], r, i);
+        pr[j] = -r;
+        pi[j] = -i;
+      }
+    } else {
+      // w (c1 + c2 w + ... + cm w^(m-1)).
+      for (int j = 0; j < B; ++j) {
+        pr[j] = cr[m - 1][j];
+        pi[j] = ci[m - 1][j];
+      }
+      for (int k = m - 1; k >= 1; --k)
+        for (int j = 0; j < B; ++j) {
+          double r, i;
+          product(pr[j], pi[j], wr[j], wi[j], r, i);
+          pr[j] = r + cr[k - 1][j];
+          pi[j] = i + ci[k - 1][j];
+        }
+      for (int j = 0; j < B; ++j) {
+        double r, i;
+        product(wr[j], wi[j], pr[j], pi[j], r, i);
+        pr[j] = r;
+        pi[j] = i;
+      }
+    }
+  }
+  // The factor, and 0 where the point lies within the circle.
+  alignas(64) double vr[B], vi[B];
+  for (int j = 0; j < B; ++j) {
+    double r, i;
+    product(pr[j], pi[j], fr[j], fi[j], r, i);
+    vr[j] = take[j] != 0.0 ? r : 0.0;
+    vi[j] = take[j] != 0.0 ? i : 0.0;
+  }
+  for (int j = 0; j < n; ++j) value[j] = tip[j] ? tip_value[j] : PointDp(vr[j], vi[j]);
+}
+
+using FarBlock = void (*)(const CurviFarShape* const*, int, PointDp, bool, PointDp*, bool*);
+
+void far_block_baseline(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge, PointDp* value,
+                        bool* far) {
+  far_block(shapes, n, z, discharge, value, far);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void far_block_avx2(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge,
+                                             PointDp* value, bool* far) {
+  far_block(shapes, n, z, discharge, value, far);
+}
+[[gnu::target("avx512f,avx512dq,avx512vl")]] void far_block_avx512(const CurviFarShape* const* shapes, int n,
+                                                                   PointDp z, bool discharge, PointDp* value,
+                                                                   bool* far) {
+  far_block(shapes, n, z, discharge, value, far);
+}
+#endif
+
+FarBlock far_block_kernel() {
+#if defined(__x86_64__)
+  return kernel_variant_pick<FarBlock>(far_block_baseline, far_block_avx2, far_block_avx512);
+#else
+  return far_block_baseline;
+#endif
+}
+
+}  // namespace
+
+void curvi_far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge, PointDp* value,
+                     bool* far) {
+  far_block_kernel()(shapes, n, z, discharge, value, far);
+}

@@ -1,0 +1,72 @@
+// The curvilinear elements' far series as the field sums take them.
+//
+// The kernels of curvi_elements.h read an element's far coefficients from
+// the pools at every point, extend them from its near coefficients where a
+// point needs more than the pools hold, and form the element's chord
+// coordinate and factors anew.  The far tables hold, per element, what
+// that leaves unchanged from point to point: its nodes, the factors of its
+// potential and discharge, and every term of its whole strength's far
+// series a point may sum (kCurviLongFarTerms), formed by the same routines.
+// A point beyond the element's switch circle then costs the chord
+// coordinate and one Horner sum, in vector blocks of elements (a tip, whose
+// coordinate chi is formed in extended precision, by the kernels' scalar
+// steps); any other point, an element with a crossing step and an element
+// of tables that changed since the far tables were formed take the kernels
+// of curvi_elements.h.
+//
+// The tables are formed outside the passes (curvi_far_tables_refresh) and
+// hold the curvilinear tables of the generation they were formed at
+// (curvi_tables_generation): after any write they are stale, and every
+// element takes the kernels again until they are formed anew: before every
+// command line, after the entry of elements and after a solve.  The field
+// functions only read them: safe on any number of threads.
+#pragma once
+
+#include <cstdint>
+
+#include "command/types.h"
+#include "curvi/curvi_switches.h"
+
+struct CurviFarShape {
+  // The entry holds an element of a string (false: take the kernels).
+  bool ready = false;
+  bool tip = false;
+  // Of a regular element its nodes z1 = a, z2 = b, of which a point's chord
+  // coordinate Z is formed as num_line_local forms it, d = |b - a|^2; of a
+  // tip its free end a and its joint b, of which chi is formed as
+  // curvi_chi forms it.
+  PointDp a, b;
+  double d = 0.0;
+  // Omega = omega_factor Phi; W = discharge_factor dPhi/dZ.
+  PointDp omega_factor, discharge_factor;
+  // The far terms held: a point sums the first min(curvi_far_terms, count).
+  int count = 0;
+  // The series' coefficients of 1/Z.
+  PointDp far[kCurviLongFarTerms];
+  // Of a tip: the (real) coefficients of 1/chi, the factor of dPhi/dchi
+  // and the doublet form.
+  double tip_far[kCurviLongFarTerms] = {};
+  PointDp tip_u;
+  bool doublet = false;
+};
+
+// Forms the tables anew where the curvilinear tables changed since they
+// were last formed.  Refused inside a pass (par_write_refused).
+void curvi_far_tables_refresh();
+
+// Element e's entry, or null where the tables are stale or hold no entry
+// for it.
+const CurviFarShape* curvi_far_shape(int e);
+
+// The most elements of one block sum.
+inline constexpr int kCurviFarBlock = 4;
+
+// The potential (or the discharge) at z of the entries' elements beyond
+// their switch circles, into value[j] with far[j] raised, of n entries
+// (at most kCurviFarBlock); far[j] false (and value[j] 0) for a point
+// within the circle, which takes the kernels.  Each element's term is
+// formed alone, the same bits at any position of any block, and those of
+// its kernels beyond the circle, in every kernel variant
+// (elements/kernel_variants.h).
+void curvi_far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge, PointDp* value,
+                     bool* far);

@@ -1,0 +1,237 @@
+// The far tables' terms of curvilinear elements are the bits of the kernels
+// they stand for, element by element and in the field sums, in every kernel
+// variant the machine runs; the kernels take over where the tables are
+// stale, and every change of the strings forms them anew.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "curvi/curvi_far_tables.h"
+#include "curvi_fixture.h"
+#include "elements/kernel_variants.h"
+#include "support/scratch_files.h"
+
+namespace {
+
+// The variants the machine runs.
+std::vector<KernelVariant> variants() {
+  std::vector<KernelVariant> v;
+  for (KernelVariant k : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512})
+    if (kernel_variant_runs(k)) v.push_back(k);
+  return v;
+}
+
+class CurviFarTables : public CurviTest, protected ScratchFiles {
+ protected:
+  CurviFarTables() : ScratchFiles("tavro_curvi_far_") {}
+  void TearDown() override {
+    kernel_variant_set(first_);
+    CurviTest::TearDown();
+  }
+  KernelVariant first_ = kernel_variant();
+
+  // Strings of every form of element: tips, arcs and straight elements,
+  // sink and doublet forms, solved.
+  static void solve_model() {
+    core_run(
+        "REFE\n0 1500 25\nRETU\n"
+        "STRING\nINPUT river\nTIP\n-300 0\n-200 0\nCU\n-100 40\n0 0\nCU\n100 0\n200 0\nTIP\n300 0\nRETURN\n"
+        "INPUT lake\nCU\n-300 -300\n-250 -300\n-200 -300\nCU\n-150 -280\n-100 -300\nRETURN\n"
+        "INPUT wall\nTIP\n-300 300\n-250 320\nCU\n-200 300\n-100 330\nTIP\n-50 300\nRETURN\n"
+        "INPUT canal\nCU\n100 300\n200 300\n300 300\nRETURN\nRETURN\n"
+        "CURE\nDOF 2\nSTRI river\nHEAD\nBOUNDARY\n-300 0 20 1\n300 0 19 1\nRETURN\n"
+        "STRI lake\nLEAK\nBOUNDARY\n-300 -300 50 1 0.3\nRETURN\n"
+        "STRI wall\nIMPE\nBOUNDARY\n-300 300 1\nRETURN\n"
+        "STRI canal\nGIVE\nBOUNDARY\n100 300 0.2 1\nRETURN\nRETURN\n"
+        "SOLV\n");
+    core_output_take();
+  }
+
+  static PointDp kernel(PointDp z, int e, bool discharge) {
+    if (curvi_get_element_tip(e)) return discharge ? curvi_tip_discharge(z, e) : curvi_tip_potential(z, e);
+    return discharge ? curvi_element_discharge(z, e) : curvi_element_potential(z, e);
+  }
+
+  // Points about every element from just beyond its switch circle to a
+  // thousand chord lengths.
+  static std::vector<PointDp> points_about(int e) {
+    const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+    const double L = std::abs(z2 - z1);
+    std::vector<PointDp> points;
+    for (double r : {0.76, 0.8, 1.0, 1.3, 2.0, 5.0, 10.0, 100.0, 1000.0})
+      for (int k = 0; k < 11; ++k) points.push_back(0.5 * (z1 + z2) + std::polar(r * L, 0.3 + 0.571 * k));
+    return points;
+  }
+
+  // The elements of every string, in order: all, or the regular ones.
+  static std::vector<int> elements(bool regular_only = false) {
+    std::vector<int> list;
+    for (int s = 1; s <= curvi_get_string_count(); ++s) {
+      const int f = curvi_get_string_first_element(s);
+      for (int e = f; e < f + curvi_get_string_element_count(s); ++e)
+        if (!regular_only || !curvi_get_element_tip(e)) list.push_back(e);
+    }
+    return list;
+  }
+
+  // Every element has an entry of its present nodes whose terms are its
+  // kernels' bits beyond the circle.
+  static void expect_current_entries(const char* label) {
+    int far = 0;
+    for (const int e : elements()) {
+      {
+        const CurviFarShape* shape = curvi_far_shape(e);
+        ASSERT_NE(shape, nullptr) << label << " element " << e;
+        const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+        EXPECT_TRUE((shape->a == z1 && shape->b == z2) || (shape->tip && shape->a == z2 && shape->b == z1))
+            << label << " element " << e;
+        for (const PointDp z : points_about(e))
+          for (bool discharge : {false, true}) {
+            PointDp value;
+            bool beyond = false;
+            curvi_far_block(&shape, 1, z, discharge, &value, &beyond);
+            if (!beyond) continue;
+            ++far;
+            EXPECT_EQ(value, kernel(z, e, discharge)) << label << " element " << e << " z " << z;
+          }
+      }
+    }
+    EXPECT_GT(far, 100) << label;
+  }
+};
+
+TEST_F(CurviFarTables, EveryElementsFarTermIsItsKernelsInEveryVariant) {
+  solve_model();
+  ASSERT_EQ(curvi_get_string_count(), 4);
+  for (KernelVariant v : variants()) {
+    ASSERT_TRUE(kernel_variant_set(v));
+    int far = 0, tips = 0;
+    for (const int e : elements()) {
+      const CurviFarShape* shape = curvi_far_shape(e);
+      ASSERT_NE(shape, nullptr) << "element " << e;
+      for (const PointDp z : points_about(e))
+        for (bool discharge : {false, true}) {
+          PointDp value;
+          bool beyond = false;
+          curvi_far_block(&shape, 1, z, discharge, &value, &beyond);
+          if (!beyond) {
+            EXPECT_EQ(value, PointDp()) << kernel_variant_name(v) << " element " << e;
+            continue;
+          }
+          ++far;
+          if (curvi_get_element_tip(e)) ++tips;
+          EXPECT_EQ(value, kernel(z, e, discharge))
+              << kernel_variant_name(v) << " element " << e << " z " << z << (discharge ? " W" : " Omega");
+        }
+    }
+    EXPECT_GT(far, 500) << kernel_variant_name(v);
+    EXPECT_GT(tips, 100) << kernel_variant_name(v);
+  }
+}
+
+// A block of elements, tips among them, full or not, gives each the bits it
+// has alone, in every variant; so do the lanes of points within a circle
+// (none).
+TEST_F(CurviFarTables, ABlockGivesEachElementItsOwnBits) {
+  solve_model();
+  const std::vector<int> all = elements(), regular = elements(true);
+  ASSERT_GE(all.size(), static_cast<size_t>(kCurviFarBlock));
+  ASSERT_TRUE(curvi_get_element_tip(all[0]));
+  const CurviFarShape* shapes[kCurviFarBlock];
+  for (int j = 0; j < kCurviFarBlock; ++j) {
+    shapes[j] = curvi_far_shape(all[j]);
+    ASSERT_NE(shapes[j], nullptr);
+  }
+  const PointDp near = 0.5 * (curvi_get_node_z(regular[0]) + curvi_get_node_z(regular[0] + 1));
+  for (KernelVariant v : variants()) {
+    ASSERT_TRUE(kernel_variant_set(v));
+    for (const PointDp z : {PointDp(40.0, 2500.0), PointDp(-900.0, -70.0), PointDp(0.0, 650.0), near})
+      for (bool discharge : {false, true})
+        for (int n = 1; n <= kCurviFarBlock; ++n) {
+          PointDp block[kCurviFarBlock];
+          bool far[kCurviFarBlock];
+          curvi_far_block(shapes, n, z, discharge, block, far);
+          for (int j = 0; j < n; ++j) {
+            PointDp alone;
+            bool beyond = false;
+            curvi_far_block(&shapes[j], 1, z, discharge, &alone, &beyond);
+            EXPECT_EQ(far[j], beyond);
+            EXPECT_EQ(block[j], alone) << kernel_variant_name(v) << " lane " << j << " of " << n;
+          }
+        }
+  }
+}
+
+// The field sums with the tables, after a write that leaves them stale (the
+// kernels alone), and with the tables formed anew: the same bits.
+TEST_F(CurviFarTables, StaleTablesLeaveTheSumsToTheKernels) {
+  solve_model();
+  struct Sums {
+    std::vector<PointDp> values;
+  };
+  auto sums = [] {
+    Sums r;
+    for (int i = 0; i < 60; ++i) {
+      const PointDp z(-700.0 + 23.7 * i, -650.0 + 21.9 * i);
+      for (bool discharge : {false, true}) {
+        r.values.push_back(discharge ? curvi_discharge_sum(1, z) : curvi_potential_sum(1, z));
+        r.values.push_back(discharge ? curvi_discharge_sum_b(1, z) : curvi_potential_sum_b(1, z));
+        r.values.push_back(discharge ? curvi_discharge_sum_c(0, 1, z) : curvi_potential_sum_c(0, 1, z));
+        r.values.push_back(curvi_string_discharge(2, z));
+      }
+    }
+    return r;
+  };
+  const int e = elements().front();
+  ASSERT_NE(curvi_far_shape(e), nullptr);
+  const Sums fast = sums();
+  ASSERT_TRUE(curvi_set_string_discharge(1, curvi_get_string_discharge(1)));
+  EXPECT_EQ(curvi_far_shape(e), nullptr);
+  const Sums kernels = sums();
+  for (size_t i = 0; i < fast.values.size(); ++i) EXPECT_EQ(fast.values[i], kernels.values[i]) << i;
+  curvi_far_tables_refresh();
+  ASSERT_NE(curvi_far_shape(e), nullptr);
+  const Sums again = sums();
+  for (size_t i = 0; i < fast.values.size(); ++i) EXPECT_EQ(fast.values[i], again.values[i]) << i;
+}
+
+// Every command that changes the strings leaves the tables formed anew
+// from what it made: the entry of a string, a solve, the READ of a solution
+// file, and a READ of a damaged file that the model is put back from.
+TEST_F(CurviFarTables, EveryChangeOfTheStringsFormsTheTablesAnew) {
+  solve_model();
+  expect_current_entries("solved");
+  ASSERT_NE(save("a.sol").find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos);
+  std::vector<char> cut = bytes("a.sol");
+  ASSERT_GT(cut.size(), 1000u);
+  cut.resize(cut.size() / 2);
+  write_bytes("cut.sol", cut);
+
+  struct Change {
+    const char* name;
+    std::string commands;
+    const char* message;
+  };
+  const Change changes[] = {
+      {"entry", "STRING\nINPUT pond\nCU\n500 -200\n600 -150\n700 -200\nCU\n800 -250\n900 -200\nRETURN\nRETURN\n"
+                "CURE\nDOF 2\nSTRI pond\nGIVE\nBOUNDARY\n500 -200 0.1 1\nRETURN\nRETURN\n",
+       nullptr},
+      {"solve", "SOLV\n", nullptr},
+      {"read", "READ\nS\n" + path("a.sol") + "\nR\n", "SOLUTION FILE HAS BEEN READ"},
+      {"damaged read", "READ\nS\n" + path("cut.sol") + "\nR\n", "+++I/O ERROR OCCURRED, PLEASE TRY AGAIN+++"},
+  };
+  for (const Change& c : changes) {
+    const int strings = curvi_get_string_count();
+    const std::string out = core_run(c.commands);
+    if (c.message != nullptr) {
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
+    }
+    if (std::string(c.name) == "entry") {
+      EXPECT_EQ(curvi_get_string_count(), strings + 1) << out;
+    }
+    expect_current_entries(c.name);
+  }
+}
+
+}  // namespace
