@@ -80,63 +80,78 @@ constexpr FarCoefficients kFar = far_coefficients();
 
 constexpr int kBlock = 64;
 
-// The block sum: local coordinates and the elements' constants gathered in
-// list order, the far terms in one loop that vectorises, the near ones by
-// `near`, the terms added into fixed parts by list position.
+// The far terms of a block: the local coordinates X, Y, the elements'
+// constants a, b (and c for the potential) and strengths st, in one loop
+// that vectorises.
+template <bool kOmega>
+[[gnu::always_inline]] inline void far_terms(int m, const float* __restrict X, const float* __restrict Y,
+                                             const float* __restrict a, const float* __restrict b,
+                                             const float* __restrict c, const float* __restrict st,
+                                             float* __restrict re, float* __restrict im) {
+  for (int j = 0; j < m; ++j) {
+    float r, i;
+    if (kOmega)
+      far_omega(X[j], Y[j], a[j], b[j], c[j], st[j], r, i);
+    else
+      far_discharge(X[j], Y[j], a[j], b[j], st[j], r, i);
+    re[j] = r;
+    im[j] = i;
+  }
+}
+
+// The block sum: local coordinates and the elements' constants in list
+// order, the far terms by far_terms, the near ones by `near`, the terms
+// added into fixed parts by list position.  A block of entries that follow
+// each other (lists keep the order of entry) reads the constants in place;
+// another gathers them.  The local coordinate takes linesink_local's
+// operations, column by column.
 template <bool kOmega>
 [[gnu::always_inline]] inline PointDp block_sum(const int* list, int count, PointSp z, LinesinkNearUnit near) {
   const LinesinkShape* shape = linesink_shapes();
   const float* strength = linesink_strengths();
   const LinesinkShapeColumns& col = linesink_shape_columns();
   const float zx = z.real(), zy = z.imag();
+  const float* const column_a = kOmega ? col.omega_factor : col.discharge_fx;
+  const float* const column_b = kOmega ? col.omega_cx : col.discharge_fy;
+  const float* const column_c = col.omega_cy;
   alignas(64) float X[kBlock], Y[kBlock], a[kBlock], b[kBlock], c[kBlock], st[kBlock], re[kBlock], im[kBlock];
   KernelSums sums;
   for (int start = 1; start <= count; start += kBlock) {
     const int m = std::min(kBlock, count - start + 1);
     const int* l = list + start;
-    // linesink_local's operations, column by column; a block of entries
-    // that follow each other (lists keep the order of entry) is read in
-    // vector registers.
-    const auto gather = [&](int j, int n) [[gnu::always_inline]] {
+    const auto local = [&](int j, int n) [[gnu::always_inline]] {
       const double x = (2.0f * zx - col.z1x[n]) - col.z2x[n];
       const double y = (2.0f * zy - col.z1y[n]) - col.z2y[n];
       const double cd = col.conj_dx[n], dd = col.conj_dy[n];
       X[j] = static_cast<float>((x * cd - y * dd) * col.inverse_norm_d[n]);
       Y[j] = static_cast<float>((x * dd + y * cd) * col.inverse_norm_d[n]);
-      if (kOmega) {
-        a[j] = col.omega_factor[n];
-        b[j] = col.omega_cx[n];
-        c[j] = col.omega_cy[n];
-      } else {
-        a[j] = col.discharge_fx[n];
-        b[j] = col.discharge_fy[n];
-      }
-      st[j] = strength[n];
     };
     bool run = true;
     for (int j = 1; j < m; ++j) run = run && l[j] == l[0] + j;
     if (run) {
       const int first = l[0];
-      for (int j = 0; j < m; ++j) gather(j, first + j);
+      for (int j = 0; j < m; ++j) local(j, first + j);
+      far_terms<kOmega>(m, X, Y, column_a + first, column_b + first, column_c + first, strength + first, re, im);
     } else {
-      for (int j = 0; j < m; ++j) gather(j, l[j]);
+      for (int j = 0; j < m; ++j) {
+        const int n = l[j];
+        local(j, n);
+        a[j] = column_a[n];
+        b[j] = column_b[n];
+        c[j] = column_c[n];
+        st[j] = strength[n];
+      }
+      far_terms<kOmega>(m, X, Y, a, b, c, st, re, im);
     }
+    // Most blocks lie wholly beyond their elements' far circles.  (A loop
+    // of its own: within the one of the far terms, the baseline variant
+    // stays scalar.)
     int near_count = 0;
-    for (int j = 0; j < m; ++j) {
-      float r, i;
-      if (kOmega)
-        far_omega(X[j], Y[j], a[j], b[j], c[j], st[j], r, i);
-      else
-        far_discharge(X[j], Y[j], a[j], b[j], st[j], r, i);
-      re[j] = r;
-      im[j] = i;
-      near_count += far_at(X[j], Y[j]) ? 0 : 1;
-    }
-    // Most blocks lie wholly beyond their elements' far circles.
+    for (int j = 0; j < m; ++j) near_count += far_at(X[j], Y[j]) ? 0 : 1;
     for (int j = 0; near_count > 0 && j < m; ++j) {
       if (far_at(X[j], Y[j])) continue;
       --near_count;
-      const PointSp v = st[j] * near(z, shape[l[j]]);
+      const PointSp v = strength[l[j]] * near(z, shape[l[j]]);
       re[j] = v.real();
       im[j] = v.imag();
     }

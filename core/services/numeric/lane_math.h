@@ -16,21 +16,6 @@
 #include <cstdint>
 #include <cstring>
 
-// a where c holds, b elsewhere, from the bits of both: both are formed
-// whatever c is, so that the compiler keeps no branch (a conditional
-// operator may leave the arithmetic of one side under a branch, which
-// keeps the AVX2 loops from vectorising).
-[[gnu::always_inline]] inline float lane_select(bool c, float a, float b) {
-  uint32_t ab, bb;
-  std::memcpy(&ab, &a, sizeof ab);
-  std::memcpy(&bb, &b, sizeof bb);
-  const uint32_t mask = 0u - static_cast<uint32_t>(c);
-  const uint32_t rb = (ab & mask) | (bb & ~mask);
-  float r;
-  std::memcpy(&r, &rb, sizeof r);
-  return r;
-}
-
 [[gnu::always_inline]] inline float lane_log(float x) {
   uint32_t bits;
   std::memcpy(&bits, &x, sizeof bits);
@@ -39,7 +24,7 @@
   float m;
   std::memcpy(&m, &mantissa_bits, sizeof m);
   const bool small = m < 0.707106781186547524f;
-  const float t = lane_select(small, m + m, m) - 1.0f;
+  const float t = (small ? m + m : m) - 1.0f;
   const float e = static_cast<float>(exponent - (small ? 1 : 0));
   const float z = t * t;
   float p = 7.0376836292e-2f;
@@ -58,25 +43,25 @@
 }
 
 [[gnu::always_inline]] inline float lane_atan2(float y, float x) {
-  const float ax = lane_select(x < 0.0f, -x, x), ay = lane_select(y < 0.0f, -y, y);
+  const float ax = x < 0.0f ? -x : x, ay = y < 0.0f ? -y : y;
   const bool steep = ay > ax;
-  const float high = lane_select(steep, ay, ax), low = lane_select(steep, ax, ay);
+  const float high = steep ? ay : ax, low = steep ? ax : ay;
   // low/high in [0, 1]; 0 at the origin.
   // (Both quotients are formed for every argument, so that the selection
   // needs no branch.)
-  const float a = low / lane_select(high > 0.0f, high, 1.0f);
+  const float a = low / (high > 0.0f ? high : 1.0f);
   const bool upper = a > 0.414213562373095f;
   const float reduced = (a - 1.0f) / (a + 1.0f);
-  const float t = lane_select(upper, reduced, a);
+  const float t = upper ? reduced : a;
   const float z = t * t;
   float p = 8.05374449538e-2f;
   p = p * z - 1.38776856032e-1f;
   p = p * z + 1.99777106478e-1f;
   p = p * z - 3.33329491539e-1f;
   float r = (p * z) * t + t;
-  r = lane_select(upper, 0.785398163397448f + r, r);
-  r = lane_select(steep, 1.57079632679490f - r, r);
-  r = lane_select(x < 0.0f, 3.14159265358979f - r, r);
+  r = upper ? 0.785398163397448f + r : r;
+  r = steep ? 1.57079632679490f - r : r;
+  r = x < 0.0f ? 3.14159265358979f - r : r;
   // The sign of y, its zero's sign too.
   uint32_t rb, yb;
   std::memcpy(&rb, &r, sizeof rb);
