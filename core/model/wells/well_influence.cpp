@@ -53,26 +53,10 @@ PointSp steady_omega(PointSp z, PointSp zw, float rw) { return well_kernel_omega
 
 // A sum over the wells of list `which` in `layer` at z: the terms in
 // blocks (well_kernels.h), added in double precision.
-template <typename Terms>
-void add_blocks(KernelSums& sums, int which, int layer, PointSp z, Terms terms) {
-  constexpr int kBlock = kWellKernelBlock;
+template <typename ListSum>
+void add_blocks(KernelSums& sums, int which, int layer, PointSp z, ListSum list_sum) {
   const WellFileState& t = well_tables_view();
-  const int count = t.lists[which].count[layer];
-  const int* list = t.lists[which].list[layer];
-  float dx[kBlock], dy[kBlock], rw[kBlock], q[kBlock], re[kBlock], im[kBlock];
-  for (int start = 1; start <= count; start += kBlock) {
-    const int m = std::min(kBlock, count - start + 1);
-    for (int j = 0; j < m; ++j) {
-      const int k = list[start + j];
-      const PointSp dz = z - t.z[k];
-      dx[j] = dz.real();
-      dy[j] = dz.imag();
-      rw[j] = t.radius[k];
-      q[j] = t.discharge[k];
-    }
-    terms(dx, dy, rw, q, m, re, im);
-    sums.add(re, im, m);
-  }
+  list_sum(t.lists[which].list[layer], t.lists[which].count[layer], t.z, t.radius, t.discharge, z, sums);
 }
 
 PointDp total(const KernelSums& sums) { return PointDp(sums.total_re(), sums.total_im()); }
@@ -177,7 +161,7 @@ long double well_theis_function(long double u) {
 
 PointDp well_omega_given(int layer, PointSp z) {
   KernelSums sums;
-  add_blocks(sums, kWellListGiven, layer, z, well_omega_terms);
+  add_blocks(sums, kWellListGiven, layer, z, well_omega_list);
   return total(sums) + widen(well_omega_transient(layer, z));
 }
 
@@ -217,14 +201,14 @@ PointSp well_omega_transient(int layer, PointSp z) {
 
 PointDp well_omega_solved(int layer, PointSp z) {
   KernelSums sums;
-  add_blocks(sums, kWellListHead, layer, z, well_omega_terms);
-  add_blocks(sums, kWellListMaqLayer, layer, z, well_omega_terms);
+  add_blocks(sums, kWellListHead, layer, z, well_omega_list);
+  add_blocks(sums, kWellListMaqLayer, layer, z, well_omega_list);
   return total(sums);
 }
 
 PointDp well_discharge_given(int layer, PointSp z) {
   KernelSums sums;
-  add_blocks(sums, kWellListGiven, layer, z, well_discharge_terms);
+  add_blocks(sums, kWellListGiven, layer, z, well_discharge_list);
   return total(sums) + widen(well_discharge_transient(layer, z));
 }
 
@@ -237,8 +221,8 @@ PointSp well_discharge_transient(int layer, PointSp z) {
 
 PointDp well_discharge_solved(int layer, PointSp z) {
   KernelSums sums;
-  add_blocks(sums, kWellListHead, layer, z, well_discharge_terms);
-  add_blocks(sums, kWellListMaqLayer, layer, z, well_discharge_terms);
+  add_blocks(sums, kWellListHead, layer, z, well_discharge_list);
+  add_blocks(sums, kWellListMaqLayer, layer, z, well_discharge_list);
   return total(sums);
 }
 

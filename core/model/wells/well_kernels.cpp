@@ -3,6 +3,7 @@
 // linesink_kernels.cpp).
 #include "wells/well_kernels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "elements/kernel_variants.h"
@@ -52,6 +53,74 @@ namespace {
 
 using Terms = void (*)(const float*, const float*, const float*, const float*, int, float*, float*);
 
+// The block sums of well_omega_list and well_discharge_list.
+template <bool kOmega>
+[[gnu::always_inline]] inline void list_sum(const int* list, int count, const PointSp* zw, const float* rw_of,
+                                            const float* q_of, PointSp z, KernelSums& sums) {
+  constexpr int kBlock = kWellKernelBlock;
+  alignas(64) float dx[kBlock], dy[kBlock], rw[kBlock], q[kBlock], re[kBlock], im[kBlock];
+  const auto gather = [&](int j, int k) [[gnu::always_inline]] {
+    const PointSp dz = z - zw[k];
+    dx[j] = dz.real();
+    dy[j] = dz.imag();
+  };
+  for (int start = 1; start <= count; start += kBlock) {
+    const int m = std::min(kBlock, count - start + 1);
+    const int* l = list + start;
+    bool run = true;
+    for (int j = 1; j < m; ++j) run = run && l[j] == l[0] + j;
+    const float *rw_block = rw, *q_block = q;
+    if (run) {
+      for (int j = 0; j < m; ++j) gather(j, l[0] + j);
+      rw_block = rw_of + l[0];
+      q_block = q_of + l[0];
+    } else {
+      for (int j = 0; j < m; ++j) {
+        gather(j, l[j]);
+        rw[j] = rw_of[l[j]];
+        q[j] = q_of[l[j]];
+      }
+    }
+    if (kOmega)
+      omega_loop(dx, dy, rw_block, q_block, m, re, im);
+    else
+      discharge_loop(dx, dy, rw_block, q_block, m, re, im);
+    sums.add(re, im, m);
+  }
+}
+
+using ListSum = void (*)(const int*, int, const PointSp*, const float*, const float*, PointSp, KernelSums&);
+
+void omega_list_baseline(const int* list, int count, const PointSp* zw, const float* rw, const float* q, PointSp z,
+                         KernelSums& sums) {
+  list_sum<true>(list, count, zw, rw, q, z, sums);
+}
+void discharge_list_baseline(const int* list, int count, const PointSp* zw, const float* rw, const float* q,
+                             PointSp z, KernelSums& sums) {
+  list_sum<false>(list, count, zw, rw, q, z, sums);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void omega_list_avx2(const int* list, int count, const PointSp* zw, const float* rw,
+                                             const float* q, PointSp z, KernelSums& sums) {
+  list_sum<true>(list, count, zw, rw, q, z, sums);
+}
+[[gnu::target("avx2")]] void discharge_list_avx2(const int* list, int count, const PointSp* zw, const float* rw,
+                                                 const float* q, PointSp z, KernelSums& sums) {
+  list_sum<false>(list, count, zw, rw, q, z, sums);
+}
+[[gnu::target("avx512f,avx512dq,avx512vl")]] void omega_list_avx512(const int* list, int count, const PointSp* zw,
+                                                                    const float* rw, const float* q, PointSp z,
+                                                                    KernelSums& sums) {
+  list_sum<true>(list, count, zw, rw, q, z, sums);
+}
+[[gnu::target("avx512f,avx512dq,avx512vl")]] void discharge_list_avx512(const int* list, int count,
+                                                                        const PointSp* zw, const float* rw,
+                                                                        const float* q, PointSp z,
+                                                                        KernelSums& sums) {
+  list_sum<false>(list, count, zw, rw, q, z, sums);
+}
+#endif
+
 void omega_baseline(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re, float* im) {
   omega_loop(dx, dy, rw, q, m, re, im);
 }
@@ -97,6 +166,26 @@ void well_omega_terms(const float* dx, const float* dy, const float* rw, const f
   kernel_variant_pick<Terms>(omega_baseline, omega_avx2, omega_avx512)(dx, dy, rw, q, m, re, im);
 #else
   omega_baseline(dx, dy, rw, q, m, re, im);
+#endif
+}
+
+void well_omega_list(const int* list, int count, const PointSp* zw, const float* rw, const float* q, PointSp z,
+                     KernelSums& sums) {
+#if defined(__x86_64__)
+  kernel_variant_pick<ListSum>(omega_list_baseline, omega_list_avx2, omega_list_avx512)(list, count, zw, rw, q, z,
+                                                                                        sums);
+#else
+  omega_list_baseline(list, count, zw, rw, q, z, sums);
+#endif
+}
+
+void well_discharge_list(const int* list, int count, const PointSp* zw, const float* rw, const float* q, PointSp z,
+                         KernelSums& sums) {
+#if defined(__x86_64__)
+  kernel_variant_pick<ListSum>(discharge_list_baseline, discharge_list_avx2, discharge_list_avx512)(list, count, zw,
+                                                                                                    rw, q, z, sums);
+#else
+  discharge_list_baseline(list, count, zw, rw, q, z, sums);
 #endif
 }
 
