@@ -53,7 +53,6 @@ PointDp log_point(PointDp Z, double d) {
   const bool near_end = std::abs(Z.imag()) <= d && (std::abs(Z.real() - 1.0) < d || std::abs(Z.real() + 1.0) < d);
   return near_end ? Z + PointDp{0.0, 4.0 * d} : Z;
 }
-PointDp log_point(PointDp Z) { return log_point(Z, doublet_tolerance()); }
 
 // sum_k c(k) z^(k-1) for k = 1..n (n >= 2) by the real recurrence of
 // num_horner_r8_z, with its operations in its order.
@@ -91,12 +90,14 @@ PointDp line_integral(int n, PointDp Z) {
   return line_integral(n, doublet_order(n), Z, r2, far_settings(), doublet_tolerance());
 }
 
-// F'(Z) of doublet n from its series.
-PointDp line_integral_dz(int n, PointDp Z) {
-  if (far_field(Z)) return num_horner_r8_recip_dz(doublet_far_terms(Z), doublet_series_far(n), Z);
-  const int m = doublet_order(n);
+// F'(Z) of doublet n (order m) from its series.
+PointDp line_integral_dz(int n, int m, PointDp Z, const FarSettings& f, double tolerance) {
+  const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
+  if (r2 > f.r2)
+    return num_horner_r8_recip_dz(num_term_count(f.min_terms + f.scaled_terms / (1.0 - r2), kDoubletFarTerms),
+                                  doublet_series_far(n), Z);
   const double* p = doublet_series_p(n);
-  const PointDp Zl = log_point(Z);
+  const PointDp Zl = log_point(Z, tolerance);
   return num_horner_r8_dz(m, p, Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +
          num_horner_r8_z(m, p, Z) * (1.0 / (Zl - 1.0) - 1.0 / (Zl + 1.0)) +
          num_horner_r8_dz(m - 1, doublet_series_q(n), Z);
@@ -109,7 +110,8 @@ PointDp potential_of(PointDp F) {
   return {(F.real() * 0.0 + F.imag()) / d, (F.imag() * 0.0 - F.real()) / d};
 }
 
-PointDp discharge_of(int n, PointDp dF) { return kI * dF / (kPi * (doublet_z2(n) - doublet_z1(n))); }
+PointDp discharge_of(const DoubletGeometry& g, PointDp dF) { return kI * dF / (kPi * PointDp{g.dx, g.dy}); }
+PointDp discharge_of(int n, PointDp dF) { return discharge_of(doublet_geometry_table()[n], dF); }
 
 }  // namespace
 
@@ -168,9 +170,12 @@ PointDp doublet_omega_sum(int layer, PointDp z) {
 
 PointDp doublet_discharge_sum(int layer, PointDp z) {
   PointDp sum;
+  const DoubletGeometry* g = doublet_geometry_table();
+  const FarSettings f = far_settings();
+  const double tolerance = doublet_tolerance();
   for (int n = 1; n <= doublet_count(); ++n)
-    if (doublet_layer(n) == layer && doublet_has_strength(n))
-      sum += discharge_of(n, line_integral_dz(n, local(n, z)));
+    if (g[n].layer == layer && doublet_has_strength(n))
+      sum += discharge_of(g[n], line_integral_dz(n, g[n].order, doublet_local(g[n], z), f, tolerance));
   return sum;
 }
 
