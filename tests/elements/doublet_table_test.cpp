@@ -1,9 +1,11 @@
 // The doublet table: entry checks, duplicates, capacity, clamping, resets,
 // counts by layer, the front end's entries, series and layout records.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "command/table_check.h"
 #include "command/units.h"
 #include "elements/doublet_fixture.h"
 #include "numeric/numeric.h"
@@ -172,6 +174,51 @@ TEST_F(DoubletTable, SeriesFollowTheCoefficientsAndZeroWithThem) {
   EXPECT_FALSE(doublet_has_strength(n));
   for (int k = 0; k < kDoubletFarTerms; ++k) ASSERT_EQ(doublet_series_far(n)[k], 0.0);
   EXPECT_EQ(doublet_coef(n, 1), 0.0);
+}
+
+// The field functions read each doublet's geometry from a table of their
+// own: at entry and after a solution file brought the doublets back, the end
+// points are the local coordinates -1 and +1, the middle 0, and a sum over a
+// layer adds exactly the terms of its doublets one by one.  The file brings
+// them back in reverse, so that no doublet keeps the place it had.
+TEST_F(DoubletTable, TheFieldGeometryFollowsTheEndPointsAtEntryAndOnRestore) {
+  const struct Case {
+    PointDp z1, z2;
+    int layer;
+  } cases[] = {{{0, 0}, {2, 0}, 1},         {{-3.5, 7.25}, {1e3, -4e2}, 1}, {{1e5, 1e5}, {1e5, 1e5 + 0.01}, 1},
+               {{10, 20}, {-30, -40}, 2},   {{0.3, 0.1}, {0.1, 0.3}, 2}};
+  for (const Case& c : cases) doublet(c.z1, c.z2, {1.0, 0.5, -0.25}, c.layer);
+  const PointDp probes[] = {{0.7, 0.2}, {-50, 30}, {1e5 + 0.02, 1e5}, {1e4, -1e4}};
+  // Doublet n is case n - 1, or case 5 - n once restored in reverse.
+  const auto check_table = [&](const char* when, bool reversed) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(doublet_count(), 5);
+    for (int n = 1; n <= 5; ++n) {
+      const Case& c = cases[reversed ? 5 - n : n - 1];
+      // Rounding of the positions, in lengths of the doublet.
+      const double e = 1e-14 * (1.0 + std::max(std::abs(c.z1), std::abs(c.z2)) / std::abs(c.z2 - c.z1));
+      EXPECT_NEAR(doublet_jump_unit(n, 2, c.z1), -1.0, e) << n;
+      EXPECT_NEAR(doublet_jump_unit(n, 2, c.z2), 1.0, e) << n;
+      EXPECT_NEAR(doublet_jump_unit(n, 2, 0.5 * (c.z1 + c.z2)), 0.0, e) << n;
+    }
+    for (PointDp z : probes)
+      for (int layer = 1; layer <= 2; ++layer) {
+        PointDp one;
+        for (int n = 1; n <= 5; ++n)
+          if (doublet_layer(n) == layer) one += doublet_omega_one(n, z);
+        EXPECT_EQ(doublet_omega_sum(layer, z), one) << layer;
+      }
+    TableCheck check;
+    doublet_tables_check(check);
+    EXPECT_TRUE(check.ok()) << check.fault().rule;
+  };
+  check_table("entered", false);
+  DoubletRecord records[5];
+  for (int n = 1; n <= 5; ++n) doublet_record_get(n, records[n - 1]);
+  doublet_restore_begin();
+  EXPECT_EQ(doublet_count(), 0);
+  for (int k = 4; k >= 0; --k) ASSERT_TRUE(doublet_restore_record(records[k]));
+  check_table("restored", true);
 }
 
 TEST_F(DoubletTable, LayoutRecordsCarryTheLabelAndBothEndPoints) {

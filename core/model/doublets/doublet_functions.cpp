@@ -25,7 +25,21 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 const PointDp kI{0.0, 1.0};
 
-PointDp local(int n, PointDp z) { return num_line_local(z, doublet_z1(n), doublet_z2(n)); }
+PointDp local(int n, PointDp z) { return doublet_local(doublet_geometry_table()[n], z); }
+
+// The far-field settings, read once for a sum over many doublets: FAR^2,
+// MINT and TERM (1 - FAR^2), with which the term count forms as
+// doublet_far_terms forms it.
+struct FarSettings {
+  double r2;
+  double min_terms;
+  double scaled_terms;
+};
+
+FarSettings far_settings() {
+  const double R = doublet_far_distance();
+  return {R * R, static_cast<double>(doublet_min_terms()), doublet_far_term_count() * (1.0 - R * R)};
+}
 
 bool far_field(PointDp Z) {
   const double R = doublet_far_distance();
@@ -35,31 +49,55 @@ bool far_field(PointDp Z) {
 // The argument of the logarithm and of the two end fractions: within TOLE of
 // an end point the point moves 4 TOLE to the left of the element, where the
 // logarithm stays finite.
-PointDp log_point(PointDp Z) {
-  const double d = doublet_tolerance();
+PointDp log_point(PointDp Z, double d) {
   const bool near_end = std::abs(Z.imag()) <= d && (std::abs(Z.real() - 1.0) < d || std::abs(Z.real() + 1.0) < d);
   return near_end ? Z + PointDp{0.0, 4.0 * d} : Z;
 }
 
-// F(Z) of doublet n from its series.
-PointDp line_integral(int n, PointDp Z) {
-  if (far_field(Z)) {
-    const double r = 1.0 / (Z.real() * Z.real() + Z.imag() * Z.imag());
-    const PointDp W{Z.real() * r, -Z.imag() * r};
-    return W * num_horner_r8_z(doublet_far_terms(Z), doublet_series_far(n), W);
+// sum_k c(k) z^(k-1) for k = 1..n (n >= 2) by the real recurrence of
+// num_horner_r8_z, with its operations in its order.
+inline PointDp horner_real(int n, const double* c, double x, double y) {
+  const double p = 2.0 * x;
+  const double q = x * x + y * y;
+  double A = c[n - 1];
+  double B = c[n - 2];
+  for (int k = n - 3; k >= 0; --k) {
+    const double a_new = p * A + B;
+    B = c[k] - q * A;
+    A = a_new;
   }
-  const int m = doublet_order(n);
-  const PointDp Zl = log_point(Z);
+  return {A * x + B, A * y};
+}
+
+// F(Z) of doublet n (order m) from its series, r2 = |Z|^2.
+PointDp line_integral(int n, int m, PointDp Z, double r2, const FarSettings& f, double tolerance) {
+  if (r2 > f.r2) {
+    const double r = 1.0 / r2;
+    const PointDp W{Z.real() * r, -Z.imag() * r};
+    const int terms = num_term_count(f.min_terms + f.scaled_terms / (1.0 - r2), kDoubletFarTerms);
+    const double* c = doublet_series_far(n);
+    return W * (terms < 1    ? PointDp{}
+                : terms == 1 ? PointDp{c[0], 0.0}
+                             : horner_real(terms, c, W.real(), W.imag()));
+  }
+  const PointDp Zl = log_point(Z, tolerance);
   return num_horner_r8_z(m, doublet_series_p(n), Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +
          num_horner_r8_z(m - 1, doublet_series_q(n), Z);
 }
 
-// F'(Z) of doublet n from its series.
-PointDp line_integral_dz(int n, PointDp Z) {
-  if (far_field(Z)) return num_horner_r8_recip_dz(doublet_far_terms(Z), doublet_series_far(n), Z);
-  const int m = doublet_order(n);
+PointDp line_integral(int n, PointDp Z) {
+  const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
+  return line_integral(n, doublet_order(n), Z, r2, far_settings(), doublet_tolerance());
+}
+
+// F'(Z) of doublet n (order m) from its series.
+PointDp line_integral_dz(int n, int m, PointDp Z, const FarSettings& f, double tolerance) {
+  const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
+  if (r2 > f.r2)
+    return num_horner_r8_recip_dz(num_term_count(f.min_terms + f.scaled_terms / (1.0 - r2), kDoubletFarTerms),
+                                  doublet_series_far(n), Z);
   const double* p = doublet_series_p(n);
-  const PointDp Zl = log_point(Z);
+  const PointDp Zl = log_point(Z, tolerance);
   return num_horner_r8_dz(m, p, Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +
          num_horner_r8_z(m, p, Z) * (1.0 / (Zl - 1.0) - 1.0 / (Zl + 1.0)) +
          num_horner_r8_dz(m - 1, doublet_series_q(n), Z);
@@ -72,7 +110,8 @@ PointDp potential_of(PointDp F) {
   return {(F.real() * 0.0 + F.imag()) / d, (F.imag() * 0.0 - F.real()) / d};
 }
 
-PointDp discharge_of(int n, PointDp dF) { return kI * dF / (kPi * (doublet_z2(n) - doublet_z1(n))); }
+PointDp discharge_of(const DoubletGeometry& g, PointDp dF) { return kI * dF / (kPi * PointDp{g.dx, g.dy}); }
+PointDp discharge_of(int n, PointDp dF) { return discharge_of(doublet_geometry_table()[n], dF); }
 
 }  // namespace
 
@@ -112,17 +151,31 @@ PointDp doublet_omega_one(int n, PointDp z) {
 }
 
 PointDp doublet_omega_sum(int layer, PointDp z) {
+  const DoubletGeometry* g = doublet_geometry_table();
+  const FarSettings f = far_settings();
+  const double tolerance = doublet_tolerance();
   PointDp sum;
-  for (int n = 1; n <= doublet_count(); ++n)
-    if (doublet_layer(n) == layer) sum += doublet_omega_one(n, z);
+  for (int n = 1; n <= doublet_count(); ++n) {
+    if (g[n].layer != layer) continue;
+    if (!doublet_has_strength(n)) {
+      sum += PointDp{};
+      continue;
+    }
+    const PointDp Z = doublet_local(g[n], z);
+    const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
+    sum += potential_of(line_integral(n, g[n].order, Z, r2, f, tolerance));
+  }
   return sum;
 }
 
 PointDp doublet_discharge_sum(int layer, PointDp z) {
   PointDp sum;
+  const DoubletGeometry* g = doublet_geometry_table();
+  const FarSettings f = far_settings();
+  const double tolerance = doublet_tolerance();
   for (int n = 1; n <= doublet_count(); ++n)
-    if (doublet_layer(n) == layer && doublet_has_strength(n))
-      sum += discharge_of(n, line_integral_dz(n, local(n, z)));
+    if (g[n].layer == layer && doublet_has_strength(n))
+      sum += discharge_of(g[n], line_integral_dz(n, g[n].order, doublet_local(g[n], z), f, tolerance));
   return sum;
 }
 

@@ -35,6 +35,9 @@ struct DoubletTable {
   // (the sums skip it while none is).
   DoubletRecord rec[kCap + 1];
   bool has_strength[kCap + 1];
+  // The field functions' copy of each doublet's end points, layer and
+  // order (geometry_from).
+  DoubletGeometry geometry[kCap + 1];
   // Entered by hand (the ELEM step), not made along the zone sides: the
   // zone doublets made anew keep or name these.
   bool by_hand[kCap + 1];
@@ -61,6 +64,25 @@ struct DoubletTable {
 DoubletTable g_db{};
 
 bool finite(PointDp z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+DoubletGeometry geometry_from(const DoubletRecord& r) {
+  DoubletGeometry g;
+  g.x1 = r.z1.real();
+  g.y1 = r.z1.imag();
+  g.x2 = r.z2.real();
+  g.y2 = r.z2.imag();
+  g.dx = g.x2 - g.x1;
+  g.dy = g.y2 - g.y1;
+  g.inverse_d2 = 1.0 / (g.dx * g.dx + g.dy * g.dy);
+  g.layer = r.layer;
+  g.order = r.order;
+  return g;
+}
+
+bool same_geometry(const DoubletGeometry& a, const DoubletGeometry& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.dx == b.dx && a.dy == b.dy &&
+         a.inverse_d2 == b.inverse_d2 && a.layer == b.layer && a.order == b.order;
+}
 
 // Equal as printed to 16 digits.  Values that differ by more than a few
 // units in the 15th digit cannot print the same, and are told apart
@@ -125,6 +147,7 @@ int append(PointDp start, PointDp end, int layer, int order, int overspec, int n
   g_db.rec[n].order = order;
   g_db.rec[n].overspec = overspec;
   g_db.rec[n].ncp = ncp;
+  g_db.geometry[n] = geometry_from(g_db.rec[n]);
   // Its control points and side properties at once: a check before the
   // next solve reads them (zero properties have no head).
   doublet_prepare_one(n);
@@ -373,6 +396,7 @@ bool doublet_has_strength(int n) { return g_db.has_strength[n]; }
 // Access
 // ---------------------------------------------------------------------------
 
+const DoubletGeometry* doublet_geometry_table() { return g_db.geometry; }
 PointDp doublet_z1(int n) { return g_db.rec[n].z1; }
 PointDp doublet_z2(int n) { return g_db.rec[n].z2; }
 double doublet_length(int n) { return g_db.rec[n].length; }
@@ -506,6 +530,7 @@ bool doublet_restore_record(const DoubletRecord& r) {
   // The length follows from the end points, as at entry: the file's copy
   // is not trusted.
   g_db.rec[n].length = std::abs(r.z2 - r.z1);
+  g_db.geometry[n] = geometry_from(g_db.rec[n]);
   g_db.has_strength[n] = std::any_of(r.coef, r.coef + r.order, [](double v) { return v != 0.0; });
   return true;
 }
@@ -532,6 +557,8 @@ void doublet_tables_check(TableCheck& c) {
         !c.rule(r.ncp >= 1 && r.ncp <= kDoubletMaxControlPoints, "ncp", n, "1..24 control points") ||
         !c.rule(finite(r.z1) && finite(r.z2) && r.z1 != r.z2 && r.length == std::abs(r.z2 - r.z1), "z1", n,
                 "finite end points apart, the length theirs") ||
+        !c.rule(same_geometry(g_db.geometry[n], geometry_from(r)), "geometry", n,
+                "the field functions' geometry that of the end points, layer and order") ||
         !c.rule(std::all_of(r.control, r.control + r.ncp, [](PointDp z) { return finite(z); }), "control", n, "finite control points") ||
         !c.rule(table_finite(p.k_plus) && table_finite(p.h_plus) && table_finite(p.b_plus) &&
                     table_finite(p.k_minus) && table_finite(p.h_minus) && table_finite(p.b_minus) &&

@@ -183,6 +183,26 @@ void doublet_control_point_set(int n, int j, PointDp z);
 const DoubletSideProps& doublet_side_props(int n);
 void doublet_side_props_set(int n, const DoubletSideProps& props);
 
+// What the field functions read of doublet n, formed wherever its end
+// points are set (entry, a solution file): the end points, the direction
+// z2 - z1, 1/|z2 - z1|^2 and the layer and order, so that the local
+// coordinate needs no division and one doublet's values lie together.
+struct DoubletGeometry {
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  double dx = 0.0, dy = 0.0;
+  double inverse_d2 = 0.0;
+  int layer = 0;
+  int order = 0;
+};
+// Entries 1..count of the table (entry 0 unused).
+const DoubletGeometry* doublet_geometry_table();
+// Z = (2z - z1 - z2) conj(z2 - z1) / |z2 - z1|^2 from the doublet's geometry.
+inline PointDp doublet_local(const DoubletGeometry& g, PointDp z) {
+  const double nx = 2.0 * z.real() - g.x1 - g.x2;
+  const double ny = 2.0 * z.imag() - g.y1 - g.y2;
+  return {(nx * g.dx + ny * g.dy) * g.inverse_d2, (ny * g.dx - nx * g.dy) * g.inverse_d2};
+}
+
 // ---------------------------------------------------------------------------
 // Settings of the doublet functions
 // ---------------------------------------------------------------------------
@@ -294,7 +314,8 @@ void doublet_spare_setting_set(double value);
 //   overspecification 1..4 and 1..24 control points, its end points finite
 //   and apart, its length theirs, its control points, side properties,
 //   coefficients and series finite, and marked as having strength exactly
-//   when a coefficient is not zero (the sums skip it otherwise);
+//   when a coefficient is not zero (the sums skip it otherwise), its
+//   geometry that of its end points, layer and order;
 // - a positive end-point tolerance, a far distance beyond the unit circle,
 //   term counts of 0..200.
 // ---------------------------------------------------------------------------
