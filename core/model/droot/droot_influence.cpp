@@ -287,10 +287,11 @@ PointDp minus_i(PointDp t) { return PointDp(t.imag(), -t.real()); }
 }
 
 // The far series where they hold (far_point): in line for an element
-// without poles and steps, through the general form's poles for one with
-// poles; an element with steps takes the closed mapping, whose circle-plane
-// point keeps the bank (the sign of a zero imaginary part) the steps'
-// terms read.
+// without poles and steps (the layer's sums take those side by side,
+// droot_kernels.h), through the general form's poles for one with poles;
+// an element with steps takes the closed mapping, whose circle-plane point
+// keeps the bank (the sign of a zero imaginary part) the steps' terms
+// read.
 [[gnu::always_inline]] inline PointSp omega_at(int n, PointSp z, float rad) {
   const DrootElement& el = droot_element(n);
   FarPoint f;
