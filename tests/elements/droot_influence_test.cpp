@@ -310,6 +310,43 @@ TEST_F(DrootInfluence, FarAwayEachKindIsItsFunctionInDoublePrecision) {
     }
 }
 
+// The layer's sums take the far terms of the elements without poles and
+// steps side by side from a table of the layer: they are each element's
+// own term added in the order of the groups, to the bit, near and far
+// from the elements, after the coefficients and after the radius change.
+TEST_F(DrootInfluence, LayerSumsAreEachElementsTermAddedInOrder) {
+  droot("IMPE\n0 0 10 0 2\n30 5 38 11 4\nCRAC\n-20 3 -14 -5 1 1 0.3 3\nCANA\n5 20 15 24 5 3\nLEAK\n-5 -30 5 -31 1 1 "
+        "0.3 5\nDRAI\n40 -10 40 -2 2\nCONT 9\nPOLE 3 2\nIMPE\n-40 30 -30 36 9\nCRAC\n60 60 70 60 1 1 0.3 9\nLAYE 2\n"
+        "POLE 0 1\nCONT 2\nIMPE\n0 1 10 1\n");
+  ASSERT_EQ(droot_count(), 9);
+  fill_coefficients();
+  auto compare = [](const char* when) {
+    int far = 0;
+    for (int layer = 1; layer <= 2; ++layer)
+      for (const double r : {0.3, 6.0, 25.0, 90.0, 700.0, 30000.0})
+        for (double a = 0.05; a < 6.28; a += 0.37) {
+          const PointSp z(static_cast<float>(10.0 + r * std::cos(a)), static_cast<float>(5.0 + r * std::sin(a)));
+          std::complex<double> omega, discharge;
+          for (int kind = 1; kind <= kDrootKinds; ++kind)
+            for (int n = droot_group_first(kind, layer); n < droot_group_first(kind, layer) + droot_group_count(kind, layer);
+                 ++n) {
+              omega += std::complex<double>(droot_element_omega(n, z));
+              discharge += std::complex<double>(droot_element_discharge(n, z));
+            }
+          EXPECT_EQ(droot_omega_sum(layer, z), omega) << when << ", layer " << layer << ", " << r << ", " << a;
+          EXPECT_EQ(droot_discharge_sum(layer, z), discharge) << when << ", layer " << layer << ", " << r << ", " << a;
+          EXPECT_EQ(droot_omega(layer, z), PointSp(omega)) << when;
+          if (r >= 90.0 && omega != std::complex<double>()) ++far;
+        }
+    EXPECT_GT(far, 100) << when;
+  };
+  compare("coefficients set");
+  ASSERT_TRUE(droot_radius_set(3.5f));
+  compare("radius changed");
+  droot_poly_coef_set(1, -2.0f);
+  compare("coefficient changed");
+}
+
 TEST_F(DrootInfluence, OnlyTheLayersElementsContribute) {
   droot("LAYE 2\nCANA\n0 0 1 0 3\n");
   droot_poly_coef_set(1, 5.0f);

@@ -2,7 +2,7 @@
 // take, measured against the library's in double precision, and every
 // variant the machine runs giving the same bits as every other, in the
 // solve, a grid of heads and discharges and the checks' printed lines, of
-// wells and line-sinks and of varels.
+// wells and line-sinks, of varels and of double-root elements.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +12,7 @@
 
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
+#include "droot/droot.h"
 #include "elements/elements_fixture.h"
 #include "elements/field.h"
 #include "elements/kernel_variants.h"
@@ -149,6 +150,39 @@ std::string varels() {
   return s.str();
 }
 
+// Double-root elements of every kind around and inside the window, two
+// with poles, in a uniform flow: most of the grid far from each element
+// (the far series side by side), some of it near one.
+std::string droots() {
+  std::ostringstream s;
+  s.precision(12);
+  const double x0 = 500000.0, y0 = 6000000.0;
+  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n" << x0 - 5000 << " " << y0 << " 30\nRETU\n";
+  auto line = [&s, x0, y0](int k) {
+    const double x = x0 + 500 + 1100 * std::sin(1.3 * k), y = y0 + 500 + 1100 * std::cos(0.7 * k);
+    const double a = 0.9 * k, l = 60 + 15 * (k % 3);
+    s << x << " " << y << " " << x + l * std::cos(a) << " " << y + l * std::sin(a);
+  };
+  s << "DROO\nCONT 3\nIMPE\n";
+  for (int k = 0; k < 3; ++k) line(k), s << " " << 2 + k << "\n";
+  s << "CRAC\n";
+  line(3), s << " 50 0.1 0.3 3\n";
+  s << "LEAK\n";
+  line(4), s << " 20 0.5 0.3 4\n";
+  s << "DRAI\n";
+  line(5), s << " 3\n";
+  s << "CANA\n";
+  line(6), s << " 31 3\n";
+  s << "IMPE\n";
+  line(7), s << " 1\n";
+  s << "CONT 7\nPOLE 3 1\nIMPE\n";
+  line(8), s << " 7\n";
+  s << "CRAC\n";
+  line(9), s << " 80 0.1 0.3 6\n";
+  s << "RETU\nSOLV\n";
+  return s.str();
+}
+
 struct VariantCase {
   const char* name;
   std::string (*model)();
@@ -160,6 +194,8 @@ const VariantCase kVariantCases[] = {
      "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRANG HEAD 1\nCONT\nRETU\nLINE\nRANG HEAD 1 83\nCONT\n"
      "RETU\nAREL\nRANG RESI 1 9\nCONT\nDISC\nRETU\nRETU\n"},
     {"varels", varels, "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRETU\n"},
+    {"double-root elements", droots,
+     "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nDROO\nRANG IMPE 1\nCONT\nRANG CRAC 1\nCONT\nRETU\nRETU\n"},
 };
 
 struct VariantRun {
@@ -178,6 +214,8 @@ VariantRun run_with(KernelVariant v, const VariantCase& c) {
   for (int n = 1; n <= linesink_count_get(); ++n) r.strengths.push_back(linesink_strength(n));
   for (int k = 1; k <= well_count(); ++k) r.strengths.push_back(well_discharge(k));
   for (int n = 1; n <= arel_count(); ++n) r.strengths.push_back(arel_tables().strength[n]);
+  for (int n = 1; n <= droot_count(); ++n)
+    for (int k = 0; k < droot_element(n).npoly; ++k) r.strengths.push_back(droot_poly_coefs(n)[k]);
   const PointDp low = position_query(PointDp(499000.0, 5999000.0));
   for (int i = 0; i < 40; ++i)
     for (int j = 0; j < 40; ++j) {

@@ -2,6 +2,8 @@
 // step, the reset and the access routines of the other modules.
 #include "droot/droot.h"
 
+#include "droot/droot_kernels.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -185,6 +187,7 @@ void droot_sort_and_index() {
   t.indexed = true;
   if (t.count == 0) {
     solve_mark_changed();
+    droot_layer_tables_update();
     return;
   }
   // The coefficients of the elements as they were indexed before.
@@ -271,6 +274,7 @@ bool droot_radius_set(float radius) {
     solve_mark_changed();
   }
   t.radius = radius;
+  droot_layer_tables_update();
   return true;
 }
 
@@ -279,6 +283,7 @@ bool droot_settings_take(float radius, float tol) {
   if (!cmd_positive_parameter(radius) || !(tol > 0.0f && tol < 0.5f)) return false;
   tables().radius = radius;
   tables().tol = tol;
+  droot_layer_tables_update();
   return true;
 }
 
@@ -344,6 +349,7 @@ const PointSp* droot_pole_coefs(int n, int p) {
 void droot_poly_coef_set(int index, float value) {
   if (par_write_refused(__func__)) return;
   if (index >= 1 && index <= kDrootCoefCapacity) tables().poly_coef[index] = value;
+  droot_layer_tables_update();
 }
 
 void droot_pole_coef_set(int index, PointSp value) {
@@ -433,6 +439,7 @@ bool droot_file_state_set(const DrootFileState& s) {
   if (!tables_sound(s, true, check)) return false;
   static_cast<DrootFileState&>(tables()) = s;
   tables().indexed = true;
+  droot_layer_tables_update();
   return true;
 }
 

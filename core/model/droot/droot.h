@@ -213,7 +213,9 @@ PointSp droot_discharge(int layer, PointSp z);
 // The same sums in double precision (each element's term in single).
 PointDp droot_omega_sum(int layer, PointSp z);
 PointDp droot_discharge_sum(int layer, PointSp z);
-// W of element n alone at z.
+// Omega and W of element n alone at z (the sums add these terms in the
+// order of the groups).
+PointSp droot_element_omega(int n, PointSp z);
 PointSp droot_element_discharge(int n, PointSp z);
 
 // The influence of unknown j (1..NCP) of element n: in kDrootDischargeMode

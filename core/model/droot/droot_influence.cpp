@@ -31,6 +31,7 @@
 // element.  An element's potential and discharge take its function in
 // double precision from the single-precision circle-plane point and are
 // rounded to single precision: far from the element its terms cancel.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,7 +40,9 @@
 #include "command/units.h"
 #include "draw/plot_device.h"
 #include "droot/droot.h"
+#include "droot/droot_kernels.h"
 #include "elements/flow_places.h"
+#include "command/parallel.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 
@@ -92,12 +95,10 @@ PointDp inverse_of(PointDp Z) { return std::conj(Z) * (1.0 / std::norm(Z)); }
 // plays no part there: F has no cut beyond the element but a canal's
 // logarithm, which keeps the closed form.
 constexpr double kFarReach = 4.0;
-constexpr int kFarTerms = 10;
-constexpr double kFarS[kFarTerms] = {1.0 / 2,      1.0 / 8,       2.0 / 32,       5.0 / 128,      14.0 / 512,
-                                     42.0 / 2048,  132.0 / 8192,  429.0 / 32768,  1430.0 / 131072, 4862.0 / 524288};
-constexpr double kFarD[kFarTerms] = {2.0 / 4,        6.0 / 16,        20.0 / 64,        70.0 / 256,
-                                     252.0 / 1024,   924.0 / 4096,    3432.0 / 16384,   12870.0 / 65536,
-                                     48620.0 / 262144, 184756.0 / 1048576};
+static_assert(kFarReach * kFarReach == kDrootFarReach2);
+constexpr int kFarTerms = kDrootFarTerms;
+constexpr const double* kFarS = kDrootFarS;
+constexpr const double* kFarD = kDrootFarD;
 
 // a b written out (without the library's recovery of infinite parts from
 // a NaN product: the far series' values are finite).
@@ -286,10 +287,11 @@ PointDp minus_i(PointDp t) { return PointDp(t.imag(), -t.real()); }
 }
 
 // The far series where they hold (far_point): in line for an element
-// without poles and steps, through the general form's poles for one with
-// poles; an element with steps takes the closed mapping, whose circle-plane
-// point keeps the bank (the sign of a zero imaginary part) the steps'
-// terms read.
+// without poles and steps (the layer's sums take those side by side,
+// droot_kernels.h), through the general form's poles for one with poles;
+// an element with steps takes the closed mapping, whose circle-plane point
+// keeps the bank (the sign of a zero imaginary part) the steps' terms
+// read.
 [[gnu::always_inline]] inline PointSp omega_at(int n, PointSp z, float rad) {
   const DrootElement& el = droot_element(n);
   FarPoint f;
@@ -317,19 +319,23 @@ PointSp element_discharge(int n, PointSp z) { return discharge_at(n, z, droot_ra
 
 // The sum of `term` over the elements of the layer: each term in single
 // precision, the sum in double, so that many elements of both signs leave
-// no rounding of their partial sums in the far field.
-template <typename Term>
+// no rounding of their partial sums in the far field.  The far terms of the
+// elements in line come from the layer's table side by side
+// (droot_kernels.h), the others one by one, added in the same order.
+template <bool kDischarge, typename Term>
 PointDp layer_sum(int layer, PointSp z, Term term) {
   PointDp total;
-  if (droot_count() == 0) return total;
+  const DrootLayerTable& t = droot_layer_table(layer);
+  if (t.count == 0) return total;
+  alignas(64) double re[kDrootLanes], im[kDrootLanes], done[kDrootLanes];
+  droot_far_terms(t, z, kDischarge, re, im, done);
   const float rad = droot_radius();
-  for (int kind = 1; kind <= kDrootKinds; ++kind) {
-    const int first = droot_group_first(kind, layer);
-    const int count = droot_group_count(kind, layer);
-    for (int n = first; n < first + count; ++n) total += widen(term(n, z, rad));
-  }
+  for (int j = 0; j < t.count; ++j)
+    total += widen(done[j] != 0.0 ? narrow(PointDp(re[j], im[j])) : term(t.number[j], z, rad));
   return total;
 }
+
+DrootLayerTable g_layer_tables[kDrootLayers + 1];
 
 PointSp omega_term(int n, PointSp z, float rad) { return omega_at(n, z, rad); }
 PointSp discharge_term(int n, PointSp z, float rad) { return discharge_at(n, z, rad); }
@@ -342,6 +348,58 @@ std::string point_record(PointSp z) {
 }
 
 }  // namespace
+
+const DrootLayerTable& droot_layer_table(int layer) {
+  static const DrootLayerTable empty{};
+  return layer >= 1 && layer <= kDrootLayers ? g_layer_tables[layer] : empty;
+}
+
+void droot_layer_tables_update() {
+  if (par_write_refused(__func__)) return;
+  const float rad = droot_radius();
+  const double inverse_rad = 1.0 / static_cast<double>(rad);
+  for (int layer = 1; layer <= kDrootLayers; ++layer) {
+    DrootLayerTable& t = g_layer_tables[layer];
+    t = DrootLayerTable();
+    for (int j = 0; j < kDrootLanes; ++j) {
+      t.z2x[j] = 1.0;
+      t.dx[j] = 1.0;
+      t.nd[j] = 1.0;
+      t.inverse_rad[j] = inverse_rad;
+    }
+    for (int kind = 1; kind <= kDrootKinds; ++kind) {
+      const int first = droot_group_first(kind, layer);
+      const int count = droot_group_count(kind, layer);
+      for (int n = first; n < first + count; ++n) {
+        if (n < 1 || n > droot_count() || t.count >= kDrootLanes) continue;
+        const DrootElement& el = droot_element(n);
+        const int j = t.count++;
+        t.number[j] = n;
+        t.z1x[j] = el.z1.real();
+        t.z1y[j] = el.z1.imag();
+        t.z2x[j] = el.z2.real();
+        t.z2y[j] = el.z2.imag();
+        t.dx[j] = static_cast<double>(el.z2.real()) - el.z1.real();
+        t.dy[j] = static_cast<double>(el.z2.imag()) - el.z1.imag();
+        t.nd[j] = t.dx[j] * t.dx[j] + t.dy[j] * t.dy[j];
+        const bool in_line = el.kind != kDrootCanal && el.npole == 0 && droot_step_count(n) == 0 &&
+                             el.npoly >= 1 && el.npoly <= kDrootMaxPolyTerms;
+        t.in_line[j] = in_line ? 1.0 : 0.0;
+        t.wall[j] = is_wall(el) ? 1.0 : 0.0;
+        const PointDp g = (2.0 * static_cast<double>(rad)) * inverse_of(widen(el.z2 - el.z1));
+        t.gx[j] = g.real();
+        t.gy[j] = g.imag();
+        if (!in_line) continue;
+        const float* a = droot_poly_coefs(n);
+        for (int k = 1; k <= el.npoly; ++k) {
+          t.a[k - 1][j] = a[k - 1];
+          t.ka[k - 1][j] = static_cast<double>(k) * a[k - 1];
+        }
+        t.max_poly = std::max(t.max_poly, el.npoly);
+      }
+    }
+  }
+}
 
 PointSp droot_circle_point(int n, PointSp z) {
   const DrootElement& el = droot_element(n);
@@ -422,17 +480,19 @@ PointSp droot_pole_position(int n, int p) {
   return el.pole_radius * std::exp(kI * angle);
 }
 
-PointSp droot_omega(int layer, PointSp z) { return narrow(layer_sum(layer, z, omega_term)); }
+PointSp droot_omega(int layer, PointSp z) { return narrow(layer_sum<false>(layer, z, omega_term)); }
 
-PointSp droot_discharge(int layer, PointSp z) { return narrow(layer_sum(layer, z, discharge_term)); }
+PointSp droot_discharge(int layer, PointSp z) { return narrow(layer_sum<true>(layer, z, discharge_term)); }
 
 PointDp droot_omega_sum(int layer, PointSp z) {
-  return layer_sum(layer, z, [](int n, PointSp at, float rad) { return omega_at(n, at, rad); });
+  return layer_sum<false>(layer, z, [](int n, PointSp at, float rad) { return omega_at(n, at, rad); });
 }
 
 PointDp droot_discharge_sum(int layer, PointSp z) {
-  return layer_sum(layer, z, [](int n, PointSp at, float rad) { return discharge_at(n, at, rad); });
+  return layer_sum<true>(layer, z, [](int n, PointSp at, float rad) { return discharge_at(n, at, rad); });
 }
+
+PointSp droot_element_omega(int n, PointSp z) { return omega_at(n, z, droot_radius()); }
 
 PointSp droot_element_discharge(int n, PointSp z) { return element_discharge(n, z); }
 

@@ -32,6 +32,7 @@
 
 #include "doublets/doublets.h"
 #include "droot/droot.h"
+#include "droot/droot_kernels.h"
 #include "elements/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/file_sections.h"
@@ -321,6 +322,8 @@ void droot_steps_update() {
       before = after;
     }
   }
+  // The walls in line far from them change with their steps.
+  droot_layer_tables_update();
 }
 
 void droot_steps_take_heads(int pass) {

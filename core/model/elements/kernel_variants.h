@@ -1,11 +1,11 @@
 // The vector instructions the field kernels use.
 //
 // The binary carries each block kernel (linesinks/linesink_kernels.h,
-// wells/well_kernels.h, arel/arel_kernels.h) for the widest vector
-// instructions it knows (AVX-512, AVX2) and for the baseline; the first use
-// picks the widest the machine runs, or the one TAVRO_KERNELS names
-// ("avx512", "avx2", "baseline") where the machine runs it, which tests use
-// to compare them.
+// wells/well_kernels.h, arel/arel_kernels.h, droot/droot_kernels.h) for
+// the widest vector instructions it knows (AVX-512, AVX2) and for the
+// baseline; the first use picks the widest the machine runs, or the one
+// TAVRO_KERNELS names ("avx512", "avx2", "baseline") where the machine runs
+// it, which tests use to compare them.
 // Every variant gives the same bits: the kernels' files are built without
 // fused multiply-adds, and their sums add in a fixed order.
 #pragma once
