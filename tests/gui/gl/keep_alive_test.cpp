@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -122,8 +123,11 @@ TEST(KeepAlive, ALongGridProcessesEventsShowsTheBusyBoxAndSeesACloseWhileItsFram
     after = aem::keep_alive_figures();
     Frames(3);
     if (after.frames - before.frames >= 2 || View().QueuedMessageCount() > 0) break;
-    View().Console().RunLine(WriteFile("keep_alive_more.dat", Rivers(rows, 3) + "SOLV\n"));
-    rows += 3;
+    // Twice the rows, up to the 15 the line-sink table holds.
+    const int more = std::min(rows, 15 - rows);
+    if (more == 0) continue;
+    View().Console().RunLine(WriteFile("keep_alive_more.dat", Rivers(rows, more) + "SOLV\n"));
+    rows += more;
     Frames(4);
   }
   View().afterFrame = nullptr;
