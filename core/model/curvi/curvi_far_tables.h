@@ -8,9 +8,9 @@
 // potential and discharge, and every term of its whole strength's far
 // series a point may sum (kCurviLongFarTerms), formed by the same routines.
 // A point beyond the element's switch circle then costs the chord
-// coordinate and one Horner sum, in vector blocks of elements (a tip, whose
-// coordinate chi is formed in extended precision, by the kernels' scalar
-// steps); any other point, an element with a crossing step and an element
+// coordinate and one Horner sum, in vector blocks of elements (of a tip
+// the coordinate chi, formed in extended precision one element at a time,
+// and the same sum in its real coefficients); any other point, an element with a crossing step and an element
 // of tables that changed since the far tables were formed take the kernels
 // of curvi_elements.h.
 //
@@ -37,11 +37,12 @@ struct CurviFarShape {
   // curvi_chi forms it.
   PointDp a, b;
   double d = 0.0;
-  // Omega = omega_factor Phi; W = discharge_factor dPhi/dZ.
+  // Omega = omega_factor Phi; W = discharge_factor dPhi/dZ (dPhi/dchi of a
+  // tip).
   PointDp omega_factor, discharge_factor;
   // The far terms held: a point sums the first min(curvi_far_terms, count).
   int count = 0;
-  // The series' coefficients of 1/Z.
+  // The series' coefficients of 1/Z (of 1/chi, real, of a tip).
   PointDp far[kCurviLongFarTerms];
   // Of a tip: the (real) coefficients of 1/chi, the factor of dPhi/dchi
   // and the doublet form.

@@ -207,7 +207,9 @@ PointDp tip_phi(PointDp z, int e, Coefs k) {
   if (curvi_far_point(norm)) {
     double f[kCurviWork];
     const int n = far_tip(e, k, norm, f);
-    const PointDp w = 1.0 / chi;
+    // 1/chi by the conjugate (no complex division), as the far tables'
+    // block sums take it (curvi_far_tables.h).
+    const PointDp w = curvi_reciprocal(chi);
     return w * num_horner_r8_z(n, f, w);
   }
   TipRun r;
