@@ -1,6 +1,7 @@
 // The curvilinear terms of the field functions: potential and discharge of
 // the strings of one layer, in three groupings (given strengths, solved
 // strengths, all at once for the superblock mode).
+#include <algorithm>
 #include <cmath>
 
 #include "curvi/curvi.h"
@@ -47,9 +48,11 @@ PointDp element_term(PointDp z, int e, bool discharge) {
 
 // The terms of elements added to a sum in the order they are taken: those
 // of the far tables' entries beyond their switch circles a block at a
-// time, across the strings, the others by the kernels.  Each element's
-// term is its own bits at any place of a block, and the sum takes them in
-// the elements' order: the bits of a sum of one element at a time.
+// time, across the strings, tips and regular elements in blocks of their
+// own (each form's steps apart), the others by the kernels.  Each
+// element's term is its own bits at any place of a block, and the sum
+// takes them in the elements' order: the bits of a sum of one element at a
+// time.
 class ElementSum {
  public:
   ElementSum(PointDp& sum, PointDp z, bool discharge) : sum_(sum), z_(z), discharge_(discharge) {}
@@ -61,10 +64,12 @@ class ElementSum {
     element_[count_] = e;
     lane_[count_] = -1;
     if (const CurviFarShape* s = far_shape(e)) {
-      lane_[count_] = lanes_;
-      shape_[lanes_++] = s;
+      const int g = s->tip ? 1 : 0;
+      form_[count_] = g;
+      lane_[count_] = lanes_[g];
+      shape_[g][lanes_[g]++] = s;
     }
-    if (++count_ == kCurviFarBlock) flush();
+    if (++count_ == kHeld) flush();
   }
   // Elements first..last that `takes` admits, in their order.
   template <typename Takes>
@@ -76,24 +81,31 @@ class ElementSum {
   // it).
   void flush() {
     if (count_ == 0) return;
-    PointDp value[kCurviFarBlock];
-    bool far[kCurviFarBlock];
-    if (lanes_ > 0) curvi_far_block(shape_, lanes_, z_, discharge_, value, far);
+    PointDp value[2][kHeld];
+    bool far[2][kHeld];
+    for (int g = 0; g < 2; ++g)
+      for (int j = 0; j < lanes_[g]; j += kCurviFarBlock)
+        curvi_far_block(shape_[g] + j, std::min(kCurviFarBlock, lanes_[g] - j), z_, discharge_, value[g] + j,
+                        far[g] + j);
     for (int k = 0; k < count_; ++k) {
       const int j = lane_[k];
-      sum_ += j >= 0 && far[j] ? value[j] : kernel_term(z_, element_[k], discharge_);
+      sum_ += j >= 0 && far[form_[k]][j] ? value[form_[k]][j] : kernel_term(z_, element_[k], discharge_);
     }
-    count_ = lanes_ = 0;
+    count_ = lanes_[0] = lanes_[1] = 0;
   }
 
  private:
+  // The most elements held before their terms join the sum: three blocks.
+  static constexpr int kHeld = 3 * kCurviFarBlock;
   PointDp& sum_;
   const PointDp z_;
   const bool discharge_;
-  int count_ = 0, lanes_ = 0;
-  int element_[kCurviFarBlock];
-  int lane_[kCurviFarBlock];
-  const CurviFarShape* shape_[kCurviFarBlock];
+  int count_ = 0;
+  int lanes_[2] = {0, 0};
+  int element_[kHeld];
+  int form_[kHeld];
+  int lane_[kHeld];
+  const CurviFarShape* shape_[2][kHeld];
 };
 
 constexpr auto every_element = [](int) { return true; };
