@@ -104,6 +104,8 @@ bool form_tip(int e, CurviFarShape& s) {
   s.a = curvi_get_node_z(e), s.b = curvi_get_node_z(e + 1);
   const bool reversed = curvi_get_element_prev(e) != 0;
   if (reversed) std::swap(s.a, s.b);
+  const double dx = s.b.real() - s.a.real(), dy = s.b.imag() - s.a.imag();
+  s.d = dx * dx + dy * dy;
   const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
   PointDp u = std::polar(1.0, -theta) * (kInvTwoPi / L);
   if (!reversed) u = -u;
@@ -162,10 +164,9 @@ constexpr int kBlock = kCurviFarBlock;
 // an element of chord 0..1 at the same point, whose terms are all zero.
 // The loops over the lanes hold no branch: each variant's compiler forms
 // them of its widest registers, the same operations lane by lane.  A tip's
-// lane takes chi, formed in extended precision one lane at a time
-// (curvi_chi_of), in the place of the chord coordinate, and the steps of
-// its kernel in the series' real coefficients: the complex sum of its
-// discharge, the real remainder sum of its potential.
+// lane takes chi (curvi_chi_far) in the place of the chord coordinate, and
+// the steps of its kernel in the series' real coefficients: the complex
+// sum of its discharge, the real remainder sum of its potential.
 [[gnu::always_inline]] inline void far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge,
                                              PointDp* value, bool* far) {
   constexpr int B = kBlock;
@@ -173,17 +174,12 @@ constexpr int kBlock = kCurviFarBlock;
   alignas(64) double wr[B], wi[B], norm[B], pr[B], pi[B], fr[B], fi[B], take[B];
   alignas(64) double cr[kCurviLongFarTerms][B], ci[kCurviLongFarTerms][B];
   alignas(64) double ct[kCurviLongFarTerms][B];
-  alignas(64) double chr[B], chi[B], tip[B];
+  alignas(64) double tip[B];
   int terms[B] = {};
   n = std::clamp(n, 0, B);
-  for (int j = 0; j < B; ++j) chr[j] = chi[j] = tip[j] = 0.0;
-  for (int j = 0; j < n; ++j)
-    if (shapes[j]->tip) {
-      const PointDp c = curvi_chi_of(z, shapes[j]->a, shapes[j]->b);
-      chr[j] = c.real(), chi[j] = c.imag(), tip[j] = 1.0;
-    }
   for (int j = 0; j < B; ++j) {
-    if (j < n && tip[j] == 0.0) {
+    tip[j] = j < n && shapes[j]->tip ? 1.0 : 0.0;
+    if (j < n) {
       const CurviFarShape& s = *shapes[j];
       ar[j] = s.a.real(), ai[j] = s.a.imag(), br[j] = s.b.real(), bi[j] = s.b.imag(), d[j] = s.d;
     } else {
@@ -193,13 +189,14 @@ constexpr int kBlock = kCurviFarBlock;
     fr[j] = f.real(), fi[j] = f.imag();
   }
   const double x = z.real(), y = z.imag();
-  // The chord coordinate Z as num_line_local forms it (chi of a tip),
-  // |Z|^2 and w = 1/Z (curvi_reciprocal).
+  // The chord coordinate Z as num_line_local forms it (chi of a tip as
+  // curvi_chi_far forms it), |Z|^2 and w = 1/Z (curvi_reciprocal).
   for (int j = 0; j < B; ++j) {
-    const double nx = 2.0 * x - ar[j] - br[j], ny = 2.0 * y - ai[j] - bi[j];
+    const double nx = tip[j] != 0.0 ? x - ar[j] : 2.0 * x - ar[j] - br[j];
+    const double ny = tip[j] != 0.0 ? y - ai[j] : 2.0 * y - ai[j] - bi[j];
     const double dx = br[j] - ar[j], dy = bi[j] - ai[j];
-    const double Zr = tip[j] != 0.0 ? chr[j] : (nx * dx + ny * dy) / d[j];
-    const double Zi = tip[j] != 0.0 ? chi[j] : (ny * dx - nx * dy) / d[j];
+    const double Zr = (nx * dx + ny * dy) / d[j];
+    const double Zi = (ny * dx - nx * dy) / d[j];
     norm[j] = Zr * Zr + Zi * Zi;
     wr[j] = Zr / norm[j];
     wi[j] = -Zi / norm[j];

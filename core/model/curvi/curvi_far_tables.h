@@ -9,8 +9,8 @@
 // series a point may sum (kCurviLongFarTerms), formed by the same routines.
 // A point beyond the element's switch circle then costs the chord
 // coordinate and one Horner sum, in vector blocks of elements (of a tip
-// the coordinate chi, formed in extended precision one element at a time,
-// and the same sum in its real coefficients); any other point, an element with a crossing step and an element
+// the coordinate chi in double precision and the sums of its kernels in
+// its real coefficients); any other point, an element with a crossing step and an element
 // of tables that changed since the far tables were formed take the kernels
 // of curvi_elements.h.
 //
@@ -32,9 +32,9 @@ struct CurviFarShape {
   bool ready = false;
   bool tip = false;
   // Of a regular element its nodes z1 = a, z2 = b, of which a point's chord
-  // coordinate Z is formed as num_line_local forms it, d = |b - a|^2; of a
-  // tip its free end a and its joint b, of which chi is formed as
-  // curvi_chi forms it.
+  // coordinate Z is formed as num_line_local forms it; of a tip its free
+  // end a and its joint b, of which chi is formed as curvi_chi_far forms
+  // it.  d = |b - a|^2.
   PointDp a, b;
   double d = 0.0;
   // Omega = omega_factor Phi; W = discharge_factor dPhi/dZ (dPhi/dchi of a
