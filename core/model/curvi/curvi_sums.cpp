@@ -81,15 +81,13 @@ class ElementSum {
   // it).
   void flush() {
     if (count_ == 0) return;
-    PointDp value[2][kHeld];
-    bool far[2][kHeld];
     for (int g = 0; g < 2; ++g)
       for (int j = 0; j < lanes_[g]; j += kCurviFarBlock)
-        curvi_far_block(shape_[g] + j, std::min(kCurviFarBlock, lanes_[g] - j), z_, discharge_, value[g] + j,
-                        far[g] + j);
+        curvi_far_block(shape_[g] + j, std::min(kCurviFarBlock, lanes_[g] - j), z_, discharge_, value_[g] + j,
+                        far_[g] + j);
     for (int k = 0; k < count_; ++k) {
       const int j = lane_[k];
-      sum_ += j >= 0 && far[form_[k]][j] ? value[form_[k]][j] : kernel_term(z_, element_[k], discharge_);
+      sum_ += j >= 0 && far_[form_[k]][j] ? value_[form_[k]][j] : kernel_term(z_, element_[k], discharge_);
     }
     count_ = lanes_[0] = lanes_[1] = 0;
   }
@@ -106,6 +104,9 @@ class ElementSum {
   int form_[kHeld];
   int lane_[kHeld];
   const CurviFarShape* shape_[2][kHeld];
+  // The blocks' terms, kept from flush to flush (not cleared for each).
+  PointDp value_[2][kHeld];
+  bool far_[2][kHeld];
 };
 
 constexpr auto every_element = [](int) { return true; };
