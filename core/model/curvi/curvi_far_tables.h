@@ -60,7 +60,7 @@ void curvi_far_tables_refresh();
 const CurviFarShape* curvi_far_shape(int e);
 
 // The most elements of one block sum.
-inline constexpr int kCurviFarBlock = 4;
+inline constexpr int kCurviFarBlock = 8;
 
 // The potential (or the discharge) at z of the entries' elements beyond
 // their switch circles, into value[j] with far[j] raised, of n entries
