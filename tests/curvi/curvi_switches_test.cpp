@@ -36,4 +36,32 @@ TEST(CurviSwitches, TermsForATailAgreeWithTheLogarithms) {
         << c.radius << " " << c.tail_radius << " " << c.terms;
 }
 
+// Beyond the circle a point sums the fewest terms that leave no more than
+// the tail, at points on both sides of every power of two of |Z|^2/R^2 (the
+// bands the count is looked up in) and between them: the count never grows
+// outward.
+TEST(CurviSwitches, APointBeyondTheCircleSumsTheFewestTermsThatLeaveTheTail) {
+  const double R2 = kCurviFarRadius * kCurviFarRadius;
+  const double log_tail = -(kCurviFarTerms + 1.0) * std::log(kCurviTailRadius);
+  int last = kCurviLongFarTerms;
+  for (int e = 0; e < 200; ++e)
+    for (double f : {1.0 - 1e-12, 1.0, 1.0 + 1e-12, 1.37, 1.71}) {
+      const double norm = R2 * std::ldexp(f, e);
+      if (norm < R2) continue;
+      const int m = curvi_far_terms(norm);
+      ASSERT_GE(m, 1) << norm;
+      ASSERT_LE(m, last) << norm;
+      last = m;
+      // |Z|^-(m + 1) against the tail, in logarithms, within their rounding.
+      const double log_r = 0.5 * std::log(norm);
+      EXPECT_LE(-(m + 1.0) * log_r, log_tail + 1e-9) << norm;
+      if (m > 1) {
+        EXPECT_GT(-static_cast<double>(m) * log_r, log_tail - 1e-9) << norm << " sums one term more than it needs";
+      }
+    }
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(curvi_far_terms(INFINITY), 1);
+  EXPECT_EQ(curvi_far_terms(NAN), kCurviLongFarTerms);
+}
+
 }  // namespace

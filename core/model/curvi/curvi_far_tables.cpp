@@ -104,31 +104,20 @@ bool form_tip(int e, CurviFarShape& s) {
   s.a = curvi_get_node_z(e), s.b = curvi_get_node_z(e + 1);
   const bool reversed = curvi_get_element_prev(e) != 0;
   if (reversed) std::swap(s.a, s.b);
+  const double dx = s.b.real() - s.a.real(), dy = s.b.imag() - s.a.imag();
+  s.d = dx * dx + dy * dy;
   const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
   PointDp u = std::polar(1.0, -theta) * (kInvTwoPi / L);
   if (!reversed) u = -u;
   s.tip_u = u;
   s.doublet = doublet_form(e);
+  // The block sums take a tip's terms as complex ones and its factors as
+  // the products curvi_omega_of and tip_w_of form: (0, -1) u for the
+  // doublet form's discharge.
+  for (int k = 0; k < kCurviLongFarTerms; ++k) s.far[k] = PointDp(s.tip_far[k], 0.0);
+  s.omega_factor = s.doublet ? PointDp(0.0, -kInvTwoPi) : PointDp(kInvTwoPi, 0.0);
+  s.discharge_factor = s.doublet ? PointDp(u.imag(), -u.real()) : u;
   return true;
-}
-
-// A tip's term at z beyond its switch circle, by the kernels' own steps
-// (tip_phi, tip_dphi and their factors in curvi_kernels.cpp): chi in
-// extended precision, the series of the terms held.  0 within the circle.
-PointDp tip_term(const CurviFarShape& s, PointDp z, bool discharge, bool& far) {
-  PointDp chi = curvi_chi_of(z, s.a, s.b);
-  if (discharge && curvi_at_free_end(chi)) chi = kCurviTipTolerance;
-  const double norm = std::norm(chi);
-  far = curvi_far_point(norm);
-  if (!far) return {};
-  const int n = std::min(curvi_far_terms(norm), s.count);
-  if (discharge) {
-    const PointDp w = (num_horner_r8_recip_dz(n, s.tip_far, chi) + PointDp{}) * s.tip_u;
-    return s.doublet ? PointDp(0.0, -1.0) * w : w;
-  }
-  const PointDp w = 1.0 / chi;
-  const PointDp phi = w * num_horner_r8_z(n, s.tip_far, w) + PointDp{};
-  return s.doublet ? PointDp(0.0, -kInvTwoPi) * phi : kInvTwoPi * phi;
 }
 
 // x y for complex x, y, written out (no special-value handling).
@@ -174,37 +163,37 @@ constexpr int kBlock = kCurviFarBlock;
 // terms it lacks, which leave its sums unchanged.  The lanes past n hold
 // an element of chord 0..1 at the same point, whose terms are all zero.
 // The loops over the lanes hold no branch: each variant's compiler forms
-// them of its widest registers, the same operations lane by lane.  A tip
-// takes its own scalar steps (tip_term) and the place of a lane past n.
+// them of its widest registers, the same operations lane by lane.  A tip's
+// lane takes chi (curvi_chi_far) in the place of the chord coordinate, and
+// the steps of its kernel in the series' real coefficients: the complex
+// sum of its discharge, the real remainder sum of its potential.
 [[gnu::always_inline]] inline void far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge,
                                              PointDp* value, bool* far) {
   constexpr int B = kBlock;
   alignas(64) double ar[B], ai[B], br[B], bi[B], d[B];
   alignas(64) double wr[B], wi[B], norm[B], pr[B], pi[B], fr[B], fi[B], take[B];
   alignas(64) double cr[kCurviLongFarTerms][B], ci[kCurviLongFarTerms][B];
+  alignas(64) double ct[kCurviLongFarTerms][B];
+  alignas(64) double tip[B];
   int terms[B] = {};
-  PointDp tip_value[B];
-  bool tip[B] = {};
   n = std::clamp(n, 0, B);
-  for (int j = 0; j < n; ++j) {
-    tip[j] = shapes[j]->tip;
-    if (tip[j]) tip_value[j] = tip_term(*shapes[j], z, discharge, far[j]);
-  }
   for (int j = 0; j < B; ++j) {
-    if (j < n && !tip[j]) {
+    tip[j] = j < n && shapes[j]->tip ? 1.0 : 0.0;
+    if (j < n) {
       const CurviFarShape& s = *shapes[j];
       ar[j] = s.a.real(), ai[j] = s.a.imag(), br[j] = s.b.real(), bi[j] = s.b.imag(), d[j] = s.d;
-      const PointDp f = discharge ? s.discharge_factor : s.omega_factor;
-      fr[j] = f.real(), fi[j] = f.imag();
     } else {
-      ar[j] = 0.0, ai[j] = 0.0, br[j] = 1.0, bi[j] = 0.0, d[j] = 1.0, fr[j] = 0.0, fi[j] = 0.0;
+      ar[j] = 0.0, ai[j] = 0.0, br[j] = 1.0, bi[j] = 0.0, d[j] = 1.0;
     }
+    const PointDp f = j < n ? (discharge ? shapes[j]->discharge_factor : shapes[j]->omega_factor) : PointDp();
+    fr[j] = f.real(), fi[j] = f.imag();
   }
   const double x = z.real(), y = z.imag();
-  // The chord coordinate Z as num_line_local forms it, |Z|^2 and w = 1/Z
-  // (curvi_reciprocal).
+  // The chord coordinate Z as num_line_local forms it (chi of a tip as
+  // curvi_chi_far forms it), |Z|^2 and w = 1/Z (curvi_reciprocal).
   for (int j = 0; j < B; ++j) {
-    const double nx = 2.0 * x - ar[j] - br[j], ny = 2.0 * y - ai[j] - bi[j];
+    const double nx = tip[j] != 0.0 ? x - ar[j] : 2.0 * x - ar[j] - br[j];
+    const double ny = tip[j] != 0.0 ? y - ai[j] : 2.0 * y - ai[j] - bi[j];
     const double dx = br[j] - ar[j], dy = bi[j] - ai[j];
     const double Zr = (nx * dx + ny * dy) / d[j];
     const double Zi = (ny * dx - nx * dy) / d[j];
@@ -212,23 +201,30 @@ constexpr int kBlock = kCurviFarBlock;
     wr[j] = Zr / norm[j];
     wi[j] = -Zi / norm[j];
   }
-  int m = 0;
+  // m the terms of the complex sums, t_max those of the tips' potential
+  // (the sum of the real series at w, num_horner_r8_z).
+  int m = 0, t_max = 0;
+  bool tip_sum[B] = {};
   for (int j = 0; j < n; ++j) {
-    take[j] = 0.0;
-    if (tip[j]) continue;
     far[j] = curvi_far_point(norm[j]);
     terms[j] = far[j] ? std::min(curvi_far_terms(norm[j]), shapes[j]->count) : 0;
     take[j] = far[j] ? 1.0 : 0.0;
-    m = std::max(m, terms[j]);
+    tip_sum[j] = !discharge && tip[j] != 0.0;
+    if (tip_sum[j])
+      t_max = std::max(t_max, terms[j]);
+    else
+      m = std::max(m, terms[j]);
   }
   for (int j = n; j < B; ++j) take[j] = 0.0;
   for (int j = 0; j < B; ++j) {
-    const PointDp* f = j < n && !tip[j] ? shapes[j]->far : nullptr;
-    const int t = terms[j];
+    const PointDp* f = j < n ? shapes[j]->far : nullptr;
+    const int t = tip_sum[j] ? 0 : terms[j];
     for (int k = 0; k < m; ++k) {
       cr[k][j] = k < t ? f[k].real() : 0.0;
       ci[k][j] = k < t ? f[k].imag() : 0.0;
     }
+    const int u = tip_sum[j] ? terms[j] : 0;
+    for (int k = 0; k < t_max; ++k) ct[k][j] = k < u ? f[k].real() : 0.0;
   }
   for (int j = 0; j < B; ++j) pr[j] = pi[j] = 0.0;
   if (m > 0) {
@@ -276,6 +272,27 @@ constexpr int kBlock = kCurviFarBlock;
       }
     }
   }
+  if (t_max > 0) {
+    // A tip's potential: w P(w), P(w) = A w + B the remainder of the real
+    // series divided by t^2 - 2 Re(w) t + |w|^2 (num_horner_r8_z), from
+    // A = B = 0 over the zeros in the place of the terms a lane lacks,
+    // which leave A and B as they would start.
+    alignas(64) double A[B], Bt[B];
+    for (int j = 0; j < B; ++j) A[j] = Bt[j] = 0.0;
+    for (int k = t_max - 1; k >= 0; --k)
+      for (int j = 0; j < B; ++j) {
+        const double p = 2.0 * wr[j], q = wr[j] * wr[j] + wi[j] * wi[j];
+        const double a_new = p * A[j] + Bt[j];
+        Bt[j] = ct[k][j] - q * A[j];
+        A[j] = a_new;
+      }
+    for (int j = 0; j < B; ++j) {
+      double r, i;
+      product(wr[j], wi[j], A[j] * wr[j] + Bt[j], A[j] * wi[j], r, i);
+      pr[j] = tip_sum[j] ? r : pr[j];
+      pi[j] = tip_sum[j] ? i : pi[j];
+    }
+  }
   // The factor, and 0 where the point lies within the circle.
   alignas(64) double vr[B], vi[B];
   for (int j = 0; j < B; ++j) {
@@ -284,7 +301,7 @@ constexpr int kBlock = kCurviFarBlock;
     vr[j] = take[j] != 0.0 ? r : 0.0;
     vi[j] = take[j] != 0.0 ? i : 0.0;
   }
-  for (int j = 0; j < n; ++j) value[j] = tip[j] ? tip_value[j] : PointDp(vr[j], vi[j]);
+  for (int j = 0; j < n; ++j) value[j] = PointDp(vr[j], vi[j]);
 }
 
 using FarBlock = void (*)(const CurviFarShape* const*, int, PointDp, bool, PointDp*, bool*);

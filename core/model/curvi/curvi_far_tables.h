@@ -8,9 +8,9 @@
 // potential and discharge, and every term of its whole strength's far
 // series a point may sum (kCurviLongFarTerms), formed by the same routines.
 // A point beyond the element's switch circle then costs the chord
-// coordinate and one Horner sum, in vector blocks of elements (a tip, whose
-// coordinate chi is formed in extended precision, by the kernels' scalar
-// steps); any other point, an element with a crossing step and an element
+// coordinate and one Horner sum, in vector blocks of elements (of a tip
+// the coordinate chi in double precision and the sums of its kernels in
+// its real coefficients); any other point, an element with a crossing step and an element
 // of tables that changed since the far tables were formed take the kernels
 // of curvi_elements.h.
 //
@@ -32,16 +32,17 @@ struct CurviFarShape {
   bool ready = false;
   bool tip = false;
   // Of a regular element its nodes z1 = a, z2 = b, of which a point's chord
-  // coordinate Z is formed as num_line_local forms it, d = |b - a|^2; of a
-  // tip its free end a and its joint b, of which chi is formed as
-  // curvi_chi forms it.
+  // coordinate Z is formed as num_line_local forms it; of a tip its free
+  // end a and its joint b, of which chi is formed as curvi_chi_far forms
+  // it.  d = |b - a|^2.
   PointDp a, b;
   double d = 0.0;
-  // Omega = omega_factor Phi; W = discharge_factor dPhi/dZ.
+  // Omega = omega_factor Phi; W = discharge_factor dPhi/dZ (dPhi/dchi of a
+  // tip).
   PointDp omega_factor, discharge_factor;
   // The far terms held: a point sums the first min(curvi_far_terms, count).
   int count = 0;
-  // The series' coefficients of 1/Z.
+  // The series' coefficients of 1/Z (of 1/chi, real, of a tip).
   PointDp far[kCurviLongFarTerms];
   // Of a tip: the (real) coefficients of 1/chi, the factor of dPhi/dchi
   // and the doublet form.
@@ -59,7 +60,7 @@ void curvi_far_tables_refresh();
 const CurviFarShape* curvi_far_shape(int e);
 
 // The most elements of one block sum.
-inline constexpr int kCurviFarBlock = 4;
+inline constexpr int kCurviFarBlock = 8;
 
 // The potential (or the discharge) at z of the entries' elements beyond
 // their switch circles, into value[j] with far[j] raised, of n entries

@@ -53,6 +53,15 @@ inline PointDp curvi_chi_of(PointDp z, PointDp a, PointDp b) {
   const L d = dx * dx + dy * dy;
   return {static_cast<double>((x * dx + y * dy) / d), static_cast<double>((y * dx - x * dy) / d)};
 }
+// The same chi in double precision, (z - a) conj(b - a) / |b - a|^2, as a
+// tip's far series takes it: beyond the switch circle, where chi is no
+// difference of near values, its rounding is that of its terms.
+inline PointDp curvi_chi_far(PointDp z, PointDp a, PointDp b) {
+  const double x = z.real() - a.real(), y = z.imag() - a.imag();
+  const double dx = b.real() - a.real(), dy = b.imag() - a.imag();
+  const double d = dx * dx + dy * dy;
+  return {(x * dx + y * dy) / d, (y * dx - x * dy) / d};
+}
 // |chi| <= kCurviTipTolerance (the free end of a tip); the modulus is
 // taken only where the squared one is below 1.
 inline bool curvi_at_free_end(PointDp chi) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "bridge/gui.h"
 #include "curvi/curvi_elements.h"
@@ -201,15 +202,26 @@ int far_tip(int e, Coefs k, double norm, double* f) {
   return m;
 }
 
+// chi of a point of a tip's far series (curvi_chi_far).
+PointDp tip_far_chi(PointDp z, int e) {
+  PointDp a = curvi_get_node_z(e), b = curvi_get_node_z(e + 1);
+  if (curvi_get_element_prev(e) != 0) std::swap(a, b);
+  return curvi_chi_far(z, a, b);
+}
+
+// The far series take chi in double precision, and 1/chi by the conjugate
+// (no complex division), as the far tables' block sums take them
+// (curvi_far_tables.h); the closed form takes chi in extended precision.
 PointDp tip_phi(PointDp z, int e, Coefs k) {
-  const PointDp chi = curvi_chi(z, e);
-  const double norm = std::norm(chi);
+  const PointDp far_chi = tip_far_chi(z, e);
+  const double norm = std::norm(far_chi);
   if (curvi_far_point(norm)) {
     double f[kCurviWork];
     const int n = far_tip(e, k, norm, f);
-    const PointDp w = 1.0 / chi;
+    const PointDp w = curvi_reciprocal(far_chi);
     return w * num_horner_r8_z(n, f, w);
   }
+  const PointDp chi = curvi_chi(z, e);
   TipRun r;
   near_tip(e, k, r);
   bool f1 = false, f2 = false;
@@ -220,14 +232,15 @@ PointDp tip_phi(PointDp z, int e, Coefs k) {
 
 // dPhi/dchi; the free end itself is moved to chi = 1e-4.
 PointDp tip_dphi(PointDp z, int e, Coefs k) {
-  PointDp chi = curvi_chi(z, e);
-  if (curvi_at_free_end(chi)) chi = kCurviTipTolerance;
-  const double norm = std::norm(chi);
+  const PointDp far_chi = tip_far_chi(z, e);
+  const double norm = std::norm(far_chi);
   if (curvi_far_point(norm)) {
     double f[kCurviWork];
     const int n = far_tip(e, k, norm, f);
-    return num_horner_r8_recip_dz(n, f, chi);
+    return num_horner_r8_recip_dz(n, f, far_chi);
   }
+  PointDp chi = curvi_chi(z, e);
+  if (curvi_at_free_end(chi)) chi = kCurviTipTolerance;
   TipRun r;
   near_tip(e, k, r);
   bool f1 = false, f2 = false;

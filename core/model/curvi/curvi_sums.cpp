@@ -1,6 +1,7 @@
 // The curvilinear terms of the field functions: potential and discharge of
 // the strings of one layer, in three groupings (given strengths, solved
 // strengths, all at once for the superblock mode).
+#include <algorithm>
 #include <cmath>
 
 #include "curvi/curvi.h"
@@ -45,35 +46,70 @@ PointDp element_term(PointDp z, int e, bool discharge) {
   return kernel_term(z, e, discharge);
 }
 
-// Adds the terms of elements first..last that `takes` admits, in their
-// order: those of the far tables' entries beyond their switch circles a
-// block at a time, the others by the kernels.
-template <typename Takes>
-void add_elements(PointDp& sum, PointDp z, int first, int last, bool discharge, Takes takes) {
-  int element[kCurviFarBlock];
-  const CurviFarShape* shape[kCurviFarBlock];
-  int lane[kCurviFarBlock];
-  PointDp value[kCurviFarBlock];
-  bool far[kCurviFarBlock];
-  for (int e = first; e <= last;) {
-    int count = 0, lanes = 0;
-    for (; e <= last && count < kCurviFarBlock; ++e) {
-      if (!takes(e)) continue;
-      element[count] = e;
-      lane[count] = -1;
-      if (const CurviFarShape* s = far_shape(e)) {
-        lane[count] = lanes;
-        shape[lanes++] = s;
-      }
-      ++count;
+// The terms of elements added to a sum in the order they are taken: those
+// of the far tables' entries beyond their switch circles a block at a
+// time, across the strings, tips and regular elements in blocks of their
+// own (each form's steps apart), the others by the kernels.  Each
+// element's term is its own bits at any place of a block, and the sum
+// takes them in the elements' order: the bits of a sum of one element at a
+// time.
+class ElementSum {
+ public:
+  ElementSum(PointDp& sum, PointDp z, bool discharge) : sum_(sum), z_(z), discharge_(discharge) {}
+  ElementSum(const ElementSum&) = delete;
+  ElementSum& operator=(const ElementSum&) = delete;
+  ~ElementSum() { flush(); }
+
+  void add(int e) {
+    element_[count_] = e;
+    lane_[count_] = -1;
+    if (const CurviFarShape* s = far_shape(e)) {
+      const int g = s->tip ? 1 : 0;
+      form_[count_] = g;
+      lane_[count_] = lanes_[g];
+      shape_[g][lanes_[g]++] = s;
     }
-    if (lanes > 0) curvi_far_block(shape, lanes, z, discharge, value, far);
-    for (int k = 0; k < count; ++k) {
-      const int j = lane[k];
-      sum += j >= 0 && far[j] ? value[j] : kernel_term(z, element[k], discharge);
-    }
+    if (++count_ == kHeld) flush();
   }
-}
+  // Elements first..last that `takes` admits, in their order.
+  template <typename Takes>
+  void add_run(int first, int last, Takes takes) {
+    for (int e = first; e <= last; ++e)
+      if (takes(e)) add(e);
+  }
+  // Adds the terms taken so far to the sum (before any other term joins
+  // it).
+  void flush() {
+    if (count_ == 0) return;
+    for (int g = 0; g < 2; ++g)
+      for (int j = 0; j < lanes_[g]; j += kCurviFarBlock)
+        curvi_far_block(shape_[g] + j, std::min(kCurviFarBlock, lanes_[g] - j), z_, discharge_, value_[g] + j,
+                        far_[g] + j);
+    for (int k = 0; k < count_; ++k) {
+      const int j = lane_[k];
+      sum_ += j >= 0 && far_[form_[k]][j] ? value_[form_[k]][j] : kernel_term(z_, element_[k], discharge_);
+    }
+    count_ = lanes_[0] = lanes_[1] = 0;
+  }
+
+ private:
+  // The most elements held before their terms join the sum: three blocks.
+  static constexpr int kHeld = 3 * kCurviFarBlock;
+  PointDp& sum_;
+  const PointDp z_;
+  const bool discharge_;
+  int count_ = 0;
+  int lanes_[2] = {0, 0};
+  int element_[kHeld];
+  int form_[kHeld];
+  int lane_[kHeld];
+  const CurviFarShape* shape_[2][kHeld];
+  // The blocks' terms, kept from flush to flush (not cleared for each).
+  PointDp value_[2][kHeld];
+  bool far_[2][kHeld];
+};
+
+constexpr auto every_element = [](int) { return true; };
 
 PointDp q_term(PointDp z, int s, bool discharge) {
   const int e = curvi_get_string_q_element(s);
@@ -83,14 +119,20 @@ PointDp q_term(PointDp z, int s, bool discharge) {
 
 PointDp group_sum(Group g, int layer, PointDp z, bool discharge) {
   PointDp sum{};
-  for (int s = 1; s <= curvi_get_string_count(); ++s) {
-    if (curvi_get_string_layer(s) != layer) continue;
-    const int kind = curvi_get_string_sink_type(s);
-    if (elements_in(g, kind)) {
-      const int f = curvi_get_string_first_element(s);
-      add_elements(sum, z, f, f + curvi_get_string_element_count(s) - 1, discharge, [](int) { return true; });
+  {
+    ElementSum elements(sum, z, discharge);
+    for (int s = 1; s <= curvi_get_string_count(); ++s) {
+      if (curvi_get_string_layer(s) != layer) continue;
+      const int kind = curvi_get_string_sink_type(s);
+      if (elements_in(g, kind)) {
+        const int f = curvi_get_string_first_element(s);
+        elements.add_run(f, f + curvi_get_string_element_count(s) - 1, every_element);
+      }
+      if (q_term_in(g, kind)) {
+        elements.flush();
+        sum += q_term(z, s, discharge);
+      }
     }
-    if (q_term_in(g, kind)) sum += q_term(z, s, discharge);
   }
   return sum;
 }
@@ -110,11 +152,13 @@ PointDp all_sum(int layer, PointDp z, bool discharge) {
     }
     if (curvi_get_string_flag(s, 2)) sum += q_term(z, s, discharge);
   }
-  for (int s = 1; s <= count; ++s) {
-    if (curvi_get_string_layer(s) != layer) continue;
-    const int f = curvi_get_string_first_element(s);
-    add_elements(sum, z, f, f + curvi_get_string_element_count(s) - 1, discharge,
-                 [](int e) { return !curvi_get_element_tip(e); });
+  {
+    ElementSum elements(sum, z, discharge);
+    for (int s = 1; s <= count; ++s) {
+      if (curvi_get_string_layer(s) != layer) continue;
+      const int f = curvi_get_string_first_element(s);
+      elements.add_run(f, f + curvi_get_string_element_count(s) - 1, [](int e) { return !curvi_get_element_tip(e); });
+    }
   }
   return sum;
 }
@@ -181,7 +225,10 @@ void curvi_flow_places(int layer, StrengthGroup group, FlowPlaces& places) {
 PointDp curvi_string_discharge(int s, PointDp z) {
   PointDp sum{};
   const int f = curvi_get_string_first_element(s);
-  add_elements(sum, z, f, f + curvi_get_string_element_count(s) - 1, true, [](int) { return true; });
+  {
+    ElementSum elements(sum, z, true);
+    elements.add_run(f, f + curvi_get_string_element_count(s) - 1, every_element);
+  }
   if (curvi_get_string_flag(s, 2)) sum += q_term(z, s, true);
   return sum;
 }
