@@ -64,4 +64,24 @@ TEST(CurviSwitches, APointBeyondTheCircleSumsTheFewestTermsThatLeaveTheTail) {
   EXPECT_EQ(curvi_far_terms(NAN), kCurviLongFarTerms);
 }
 
+// The count is looked up from |Z|^2 without dividing by R^2: it steps at
+// the least norm of each count, where the rounded ratio |Z|^2 / R^2 itself
+// steps (the norm one below rounds to a smaller ratio), from more terms
+// below to no more than m at it.
+TEST(CurviSwitches, TheCountStepsWhereTheRoundedRatioReachesEachThreshold) {
+  const double R2 = kCurviFarRadius * kCurviFarRadius;
+  const CurviTermTable& t = curvi_term_table;
+  EXPECT_EQ(curvi_far_terms(std::nextafter(t.least[0], 0.0)), kCurviLongFarTerms);
+  EXPECT_GE(t.least[0] / R2, 1.0);
+  EXPECT_LT(std::nextafter(t.least[0], 0.0) / R2, 1.0);
+  for (int m = 1; m < kCurviLongFarTerms; ++m) {
+    const double at = t.least[m], below = std::nextafter(at, 0.0);
+    if (at <= t.least[0]) continue;
+    EXPECT_LE(curvi_far_terms(at), m) << m;
+    EXPECT_GT(curvi_far_terms(below), m) << m;
+    EXPECT_LT(below / R2, at / R2) << m << ": the ratio does not step there";
+    ASSERT_GE(at, t.least[m + 1]) << m;
+  }
+}
+
 }  // namespace

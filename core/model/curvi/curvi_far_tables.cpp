@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "command/parallel.h"
@@ -26,6 +28,15 @@ struct FarTables {
   // The highest element with an entry.
   int last = 0;
   CurviFarShape shape[kCurviMaxNodes + 1];
+  // The entries' far coefficients term by term, entry by entry in the
+  // order of their slots (re[k][slot] + i im[k][slot] = shape[e].far[k]),
+  // so that a block of the regular elements (or the tips) of the strings
+  // in their order reads its lanes' terms in place; kCurviFarBlock places
+  // past the regular elements' and past the tips', which a block's lanes
+  // past its elements read (and leave).
+  static constexpr int kStride = kCurviMaxNodes + 1 + 2 * kCurviFarBlock;
+  double re[kCurviLongFarTerms][kStride];
+  double im[kCurviLongFarTerms][kStride];
 };
 
 FarTables& far_tables() {
@@ -133,8 +144,9 @@ void curvi_far_tables_refresh() {
   FarTables& t = far_tables();
   const std::uint64_t now = curvi_tables_generation();
   if (t.generation == now) return;
-  for (int e = 1; e <= t.last; ++e) t.shape[e].ready = false;
+  for (int e = 1; e <= t.last; ++e) t.shape[e].ready = false, t.shape[e].slot = -1;
   t.last = 0;
+  int regular = 0;
   for (int s = 1; s <= curvi_get_string_count(); ++s) {
     const int f = curvi_get_string_first_element(s);
     for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
@@ -142,8 +154,25 @@ void curvi_far_tables_refresh() {
       CurviFarShape& shape = t.shape[e];
       shape.tip = curvi_get_element_tip(e);
       shape.ready = shape.tip ? form_tip(e, shape) : form_regular(e, shape);
+      shape.slot = -1;
+      if (shape.ready && !shape.tip && regular < kCurviMaxNodes) shape.slot = regular++;
       t.last = std::max(t.last, e);
     }
+  }
+  int slot = regular + kCurviFarBlock;
+  for (int s = 1; s <= curvi_get_string_count(); ++s) {
+    const int f = curvi_get_string_first_element(s);
+    for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
+      if (e < 1 || e > t.last) continue;
+      CurviFarShape& shape = t.shape[e];
+      if (shape.ready && shape.tip && shape.slot < 0 && slot < FarTables::kStride - kCurviFarBlock) shape.slot = slot++;
+    }
+  }
+  for (int e = 1; e <= t.last; ++e) {
+    const CurviFarShape& shape = t.shape[e];
+    if (shape.slot < 0) continue;
+    for (int k = 0; k < kCurviLongFarTerms; ++k)
+      t.re[k][shape.slot] = shape.far[k].real(), t.im[k][shape.slot] = shape.far[k].imag();
   }
   t.generation = now;
 }
@@ -152,6 +181,12 @@ const CurviFarShape* curvi_far_shape(int e) {
   const FarTables& t = far_tables();
   if (e < 1 || e > t.last || t.generation != curvi_tables_generation()) return nullptr;
   return t.shape[e].ready ? &t.shape[e] : nullptr;
+}
+
+CurviFarView curvi_far_view() {
+  const FarTables& t = far_tables();
+  if (t.generation != curvi_tables_generation()) return {};
+  return {t.shape, t.last};
 }
 
 namespace {
@@ -172,8 +207,6 @@ constexpr int kBlock = kCurviFarBlock;
   constexpr int B = kBlock;
   alignas(64) double ar[B], ai[B], br[B], bi[B], d[B];
   alignas(64) double wr[B], wi[B], norm[B], pr[B], pi[B], fr[B], fi[B], take[B];
-  alignas(64) double cr[kCurviLongFarTerms][B], ci[kCurviLongFarTerms][B];
-  alignas(64) double ct[kCurviLongFarTerms][B];
   alignas(64) double tip[B];
   int terms[B] = {};
   n = std::clamp(n, 0, B);
@@ -216,32 +249,58 @@ constexpr int kBlock = kCurviFarBlock;
       m = std::max(m, terms[j]);
   }
   for (int j = n; j < B; ++j) take[j] = 0.0;
+  // The lanes' terms: term k of lane j is cr[k S + j] + i ci[k S + j], in
+  // the tables where the block's entries take consecutive slots, else
+  // copied.  A lane takes its term k of the complex sums where k < tc[j],
+  // of the tips' potential where k < tt[j], and zero in its place beyond.
+  alignas(64) double tc[B], tt[B];
   for (int j = 0; j < B; ++j) {
-    const PointDp* f = j < n ? shapes[j]->far : nullptr;
-    const int t = tip_sum[j] ? 0 : terms[j];
-    for (int k = 0; k < m; ++k) {
-      cr[k][j] = k < t ? f[k].real() : 0.0;
-      ci[k][j] = k < t ? f[k].imag() : 0.0;
+    tc[j] = j < n && !tip_sum[j] ? terms[j] : 0.0;
+    tt[j] = j < n && tip_sum[j] ? terms[j] : 0.0;
+  }
+  const int first = n > 0 ? shapes[0]->slot : -1;
+  bool in_place = first >= 0;
+  for (int j = 1; j < n; ++j) in_place = in_place && shapes[j]->slot == first + j;
+  const int count = std::max(m, t_max);
+  alignas(64) double copy_r[kCurviLongFarTerms][B], copy_i[kCurviLongFarTerms][B];
+  const double *cr = &copy_r[0][0], *ci = &copy_i[0][0];
+  std::ptrdiff_t S = B;
+  if (in_place) {
+    const FarTables& tables = far_tables();
+    cr = &tables.re[0][first], ci = &tables.im[0][first];
+    S = FarTables::kStride;
+  } else {
+    for (int j = 0; j < B; ++j) {
+      const PointDp* f = j < n ? shapes[j]->far : nullptr;
+      for (int k = 0; k < count; ++k) {
+        copy_r[k][j] = f != nullptr ? f[k].real() : 0.0;
+        copy_i[k][j] = f != nullptr ? f[k].imag() : 0.0;
+      }
     }
-    const int u = tip_sum[j] ? terms[j] : 0;
-    for (int k = 0; k < t_max; ++k) ct[k][j] = k < u ? f[k].real() : 0.0;
   }
   for (int j = 0; j < B; ++j) pr[j] = pi[j] = 0.0;
   if (m > 0) {
     if (discharge) {
       // -w^2 (c1 + 2 c2 w + ... + m cm w^(m-1)).
       const double top = m;
-      for (int j = 0; j < B; ++j) {
-        pr[j] = top * cr[m - 1][j];
-        pi[j] = top * ci[m - 1][j];
+      {
+        const double *c_r = cr + (m - 1) * S, *c_i = ci + (m - 1) * S;
+        for (int j = 0; j < B; ++j) {
+          const double xr = c_r[j], xi = c_i[j];
+          pr[j] = top * (m - 1 < tc[j] ? xr : 0.0);
+          pi[j] = top * (m - 1 < tc[j] ? xi : 0.0);
+        }
       }
       for (int k = m - 1; k >= 1; --k) {
         const double factor = k;
+        const double below = k - 1;
+        const double *c_r = cr + (k - 1) * S, *c_i = ci + (k - 1) * S;
         for (int j = 0; j < B; ++j) {
+          const double xr = c_r[j], xi = c_i[j];
           double r, i;
           product(pr[j], pi[j], wr[j], wi[j], r, i);
-          pr[j] = r + factor * cr[k - 1][j];
-          pi[j] = i + factor * ci[k - 1][j];
+          pr[j] = r + factor * (below < tc[j] ? xr : 0.0);
+          pi[j] = i + factor * (below < tc[j] ? xi : 0.0);
         }
       }
       for (int j = 0; j < B; ++j) {
@@ -253,17 +312,25 @@ constexpr int kBlock = kCurviFarBlock;
       }
     } else {
       // w (c1 + c2 w + ... + cm w^(m-1)).
-      for (int j = 0; j < B; ++j) {
-        pr[j] = cr[m - 1][j];
-        pi[j] = ci[m - 1][j];
-      }
-      for (int k = m - 1; k >= 1; --k)
+      {
+        const double *c_r = cr + (m - 1) * S, *c_i = ci + (m - 1) * S;
         for (int j = 0; j < B; ++j) {
+          const double xr = c_r[j], xi = c_i[j];
+          pr[j] = m - 1 < tc[j] ? xr : 0.0;
+          pi[j] = m - 1 < tc[j] ? xi : 0.0;
+        }
+      }
+      for (int k = m - 1; k >= 1; --k) {
+        const double below = k - 1;
+        const double *c_r = cr + (k - 1) * S, *c_i = ci + (k - 1) * S;
+        for (int j = 0; j < B; ++j) {
+          const double xr = c_r[j], xi = c_i[j];
           double r, i;
           product(pr[j], pi[j], wr[j], wi[j], r, i);
-          pr[j] = r + cr[k - 1][j];
-          pi[j] = i + ci[k - 1][j];
+          pr[j] = r + (below < tc[j] ? xr : 0.0);
+          pi[j] = i + (below < tc[j] ? xi : 0.0);
         }
+      }
       for (int j = 0; j < B; ++j) {
         double r, i;
         product(wr[j], wi[j], pr[j], pi[j], r, i);
@@ -279,13 +346,17 @@ constexpr int kBlock = kCurviFarBlock;
     // which leave A and B as they would start.
     alignas(64) double A[B], Bt[B];
     for (int j = 0; j < B; ++j) A[j] = Bt[j] = 0.0;
-    for (int k = t_max - 1; k >= 0; --k)
+    for (int k = t_max - 1; k >= 0; --k) {
+      const double here = k;
+      const double* c_t = cr + k * S;
       for (int j = 0; j < B; ++j) {
+        const double x = c_t[j];
         const double p = 2.0 * wr[j], q = wr[j] * wr[j] + wi[j] * wi[j];
         const double a_new = p * A[j] + Bt[j];
-        Bt[j] = ct[k][j] - q * A[j];
+        Bt[j] = (here < tt[j] ? x : 0.0) - q * A[j];
         A[j] = a_new;
       }
+    }
     for (int j = 0; j < B; ++j) {
       double r, i;
       product(wr[j], wi[j], A[j] * wr[j] + Bt[j], A[j] * wi[j], r, i);

@@ -49,6 +49,10 @@ struct CurviFarShape {
   double tip_far[kCurviLongFarTerms] = {};
   PointDp tip_u;
   bool doublet = false;
+  // The entry's place in the tables' term arrays: the regular elements'
+  // entries one after the other in the strings' order, then the tips'
+  // (-1: none).
+  int slot = -1;
 };
 
 // Forms the tables anew where the curvilinear tables changed since they
@@ -58,6 +62,19 @@ void curvi_far_tables_refresh();
 // Element e's entry, or null where the tables are stale or hold no entry
 // for it.
 const CurviFarShape* curvi_far_shape(int e);
+
+// The entries as a sum reads them, taken once for it: entry e of shape
+// for e = 1..last; last 0 where the tables are stale.
+struct CurviFarView {
+  const CurviFarShape* shape = nullptr;
+  int last = 0;
+};
+CurviFarView curvi_far_view();
+
+// Element e's entry in the view, or null (as curvi_far_shape).
+inline const CurviFarShape* curvi_far_entry(const CurviFarView& v, int e) {
+  return e >= 1 && e <= v.last && v.shape[e].ready ? &v.shape[e] : nullptr;
+}
 
 // The most elements of one block sum.
 inline constexpr int kCurviFarBlock = 8;

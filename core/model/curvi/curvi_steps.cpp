@@ -791,6 +791,8 @@ int curvi_crossing_step(int e) {
   return step == nullptr ? 0 : steps().crossing[e];
 }
 
+const int* curvi_crossing_firsts() { return steps().crossing; }
+
 namespace {
 
 // The run of control points of cp's element e (a string's points lie

@@ -113,6 +113,9 @@ double curvi_step_end_factor(int e);
 // The first step of the crossings between the nodes of element e
 // (1..count; the others follow it), or 0.
 int curvi_crossing_step(int e);
+// Per element 0..kCurviMaxNodes, 0 where it has no crossing step (else the
+// first of those made for it, which curvi_crossing_step confirms).
+const int* curvi_crossing_firsts();
 // Element e with a crossing step mixes its four node bases (start value,
 // start slope, end value, end slope: curvi_fill_rcoef_a/b), so that the
 // strength of each node unknown, with its step beyond the crossing, has the

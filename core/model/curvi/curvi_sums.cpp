@@ -36,6 +36,14 @@ const CurviFarShape* far_shape(int e) {
   return shape != nullptr && curvi_crossing_step(e) == 0 ? shape : nullptr;
 }
 
+// far_shape of the tables' view and the crossing steps' table, taken once
+// for a sum: an element without a crossing step needs no other look-up.
+const CurviFarShape* far_shape(const CurviFarView& view, const int* crossings, int e) {
+  const CurviFarShape* shape = curvi_far_entry(view, e);
+  if (shape == nullptr) return nullptr;
+  return e < kCurviMaxNodes && crossings[e] != 0 && curvi_crossing_step(e) != 0 ? nullptr : shape;
+}
+
 PointDp element_term(PointDp z, int e, bool discharge) {
   if (const CurviFarShape* shape = far_shape(e)) {
     PointDp value;
@@ -55,7 +63,8 @@ PointDp element_term(PointDp z, int e, bool discharge) {
 // time.
 class ElementSum {
  public:
-  ElementSum(PointDp& sum, PointDp z, bool discharge) : sum_(sum), z_(z), discharge_(discharge) {}
+  ElementSum(PointDp& sum, PointDp z, bool discharge)
+      : sum_(sum), z_(z), discharge_(discharge), view_(curvi_far_view()), crossings_(curvi_crossing_firsts()) {}
   ElementSum(const ElementSum&) = delete;
   ElementSum& operator=(const ElementSum&) = delete;
   ~ElementSum() { flush(); }
@@ -63,7 +72,7 @@ class ElementSum {
   void add(int e) {
     element_[count_] = e;
     lane_[count_] = -1;
-    if (const CurviFarShape* s = far_shape(e)) {
+    if (const CurviFarShape* s = far_shape(view_, crossings_, e)) {
       const int g = s->tip ? 1 : 0;
       form_[count_] = g;
       lane_[count_] = lanes_[g];
@@ -98,6 +107,8 @@ class ElementSum {
   PointDp& sum_;
   const PointDp z_;
   const bool discharge_;
+  const CurviFarView view_;
+  const int* const crossings_;
   int count_ = 0;
   int lanes_[2] = {0, 0};
   int element_[kHeld];

@@ -51,14 +51,34 @@ int terms_at(double q) {
   return m;
 }
 
-}  // namespace
-
-int curvi_far_terms(double norm) {
-  // A point that is not a number takes every term (its sum is no number
-  // either way).
+// The terms at `norm` from the ratio q = norm / R^2 (the count the table
+// of curvi_far_terms gives without the division).
+int terms_by_ratio(double norm) {
   const double q = norm / (kCurviFarRadius * kCurviFarRadius);
   return q >= 1.0 ? terms_at(q) : kCurviLongFarTerms;
 }
+
+// The least norm whose ratio norm / R^2 is at least r.
+double least_norm(double r) {
+  const double R2 = kCurviFarRadius * kCurviFarRadius;
+  double x = r * R2;
+  while (x > 0.0 && std::nextafter(x, 0.0) / R2 >= r) x = std::nextafter(x, 0.0);
+  while (x / R2 < r) x = std::nextafter(x, INFINITY);
+  return x;
+}
+
+CurviTermTable make_term_table() {
+  CurviTermTable t{};
+  const auto& ratio = thresholds().ratio;
+  t.least[0] = least_norm(1.0);
+  for (int m = 1; m <= kCurviLongFarTerms; ++m) t.least[m] = least_norm(ratio[m]);
+  for (int e = 0; e < CurviTermTable::kExponents; ++e) t.first[e] = terms_by_ratio(std::ldexp(1.0, e + 1));
+  return t;
+}
+
+}  // namespace
+
+const CurviTermTable curvi_term_table = make_term_table();
 
 int curvi_switch_places(int e, SwitchPlace* places, int capacity) {
   if (!curvi_node_index_ok(e) || !curvi_node_index_ok(e + 1) || capacity < 1) return 0;

@@ -31,6 +31,9 @@
 // The routines only read the tables: safe on any number of threads.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "command/types.h"
 #include "numeric/switch_places.h"
 
@@ -67,7 +70,30 @@ inline bool curvi_far_point(double norm) { return !(norm <= kCurviFarRadius * kC
 // beyond the switch circle sums: the fewest that leave no more than the
 // tail of kCurviFarTerms terms at kCurviTailRadius, at most
 // kCurviLongFarTerms.
-int curvi_far_terms(double norm);
+//
+// The count is looked up from `norm` itself: least[m] is the least norm
+// whose ratio |Z|^2 / R^2 (as the division rounds it) reaches the one at
+// which m terms suffice, least[0] the least that reaches 1; first[e] the
+// terms at the top of binary exponent e of the norm, below which every
+// least[m] of fewer terms exceeds it.  The table is formed before main and
+// only read.
+struct CurviTermTable {
+  static constexpr int kExponents = 1025;
+  double least[kCurviLongFarTerms + 1];
+  int first[kExponents];
+};
+extern const CurviTermTable curvi_term_table;
+
+inline int curvi_far_terms(double norm) {
+  const CurviTermTable& t = curvi_term_table;
+  // A point that is not a number takes every term (its sum is no number
+  // either way).
+  if (!(norm >= t.least[0])) return kCurviLongFarTerms;
+  const int e = static_cast<int>(std::bit_cast<std::uint64_t>(norm) >> 52) - 1023;
+  int m = t.first[e < CurviTermTable::kExponents ? e : CurviTermTable::kExponents - 1];
+  while (m < kCurviLongFarTerms && t.least[m] > norm) ++m;
+  return m;
+}
 
 // The places where the kernels of element e change form, as circles in
 // model coordinates: first the switch circle, then the circles where the
