@@ -54,21 +54,6 @@ PointDp log_point(PointDp Z, double d) {
   return near_end ? Z + PointDp{0.0, 4.0 * d} : Z;
 }
 
-// sum_k c(k) z^(k-1) for k = 1..n (n >= 2) by the real recurrence of
-// num_horner_r8_z, with its operations in its order.
-inline PointDp horner_real(int n, const double* c, double x, double y) {
-  const double p = 2.0 * x;
-  const double q = x * x + y * y;
-  double A = c[n - 1];
-  double B = c[n - 2];
-  for (int k = n - 3; k >= 0; --k) {
-    const double a_new = p * A + B;
-    B = c[k] - q * A;
-    A = a_new;
-  }
-  return {A * x + B, A * y};
-}
-
 // F(Z) of doublet n (order m) from its series, r2 = |Z|^2.
 PointDp line_integral(int n, int m, PointDp Z, double r2, const FarSettings& f, double tolerance) {
   if (r2 > f.r2) {
@@ -76,9 +61,7 @@ PointDp line_integral(int n, int m, PointDp Z, double r2, const FarSettings& f, 
     const PointDp W{Z.real() * r, -Z.imag() * r};
     const int terms = num_term_count(f.min_terms + f.scaled_terms / (1.0 - r2), kDoubletFarTerms);
     const double* c = doublet_series_far(n);
-    return W * (terms < 1    ? PointDp{}
-                : terms == 1 ? PointDp{c[0], 0.0}
-                             : horner_real(terms, c, W.real(), W.imag()));
+    return W * num_horner_r8_z(terms, c, W);
   }
   const PointDp Zl = log_point(Z, tolerance);
   return num_horner_r8_z(m, doublet_series_p(n), Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +

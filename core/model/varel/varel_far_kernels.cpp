@@ -7,12 +7,15 @@
 #include <cmath>
 
 #include "aquifer/polygons.h"
+#include "command/parallel.h"
 #include "elements/kernel_variants.h"
 #include "numeric/lane_math.h"
 #include "varel/varel_tables.h"
 
 namespace {
 
+// Written only by varel_far_table_make, which a parallel pass may not call;
+// the field functions read it.
 VarelFarTable& table() {
   static VarelFarTable t;
   return t;
@@ -149,6 +152,7 @@ Kernel pick(Kernel baseline, [[maybe_unused]] Kernel avx2, [[maybe_unused]] Kern
 const VarelFarTable& varel_far_table() { return table(); }
 
 void varel_far_table_make() {
+  if (par_write_refused(__func__)) return;
   const VarelTables& t = vt();
   const VarelSettings& set = t.settings;
   VarelFarTable& far = table();
