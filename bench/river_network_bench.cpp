@@ -8,17 +8,23 @@
 // grids and solutions of every thread count must be bit-identical to those
 // of the first: the program says so, or fails.
 //
-//   river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path]
+//   river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path] [--load N]
 //
 // (--nodes: a grid of N x N nodes instead of the file's, for profiling;
-// --dump path: the strengths and heads of the first count as raw floats.)
+// --dump path: the strengths and heads of the first count as raw floats;
+// --load N: N threads of busy work beside the measurements, as a machine
+// shared with other work, where the core's threads are descheduled; the
+// median of the runs is shown then, as one run in a quiet moment says
+// little.)
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_console.h"
@@ -49,6 +55,33 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The figure of a series of runs: the fastest, or the median.
+bool g_median = false;
+double figure(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return g_median ? times[times.size() / 2] : times.front();
+}
+
+// Threads that keep their cores busy until the object goes.
+class BusyLoad {
+ public:
+  explicit BusyLoad(int n) {
+    for (int i = 0; i < n; ++i)
+      threads_.emplace_back([this] {
+        volatile double x = 1.0;
+        while (!stop_.load(std::memory_order_relaxed)) x = x * 1.0000001 + 1e-9;
+      });
+  }
+  ~BusyLoad() {
+    stop_.store(true);
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
 struct Result {
   double solve = 1e30, grid = 1e30;
   std::vector<float> strengths;
@@ -58,24 +91,28 @@ struct Result {
 Result measure(int threads, int runs, int nodes, const std::string& model) {
   par_thread_count_set(threads);
   Result r;
+  std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     field_reset_all();
     run(model);
     const auto start = Clock::now();
     run("SOLV\n");
-    r.solve = std::min(r.solve, seconds_since(start));
+    times.push_back(seconds_since(start));
   }
+  r.solve = figure(times);
   for (int n = 1; n <= linesink_count_get(); ++n) r.strengths.push_back(linesink_strength(n));
   std::vector<float> values(kGridMaxNodes);
+  times.clear();
   for (int i = 0; i < runs; ++i) {
     int leading = 0;
     const GridSizing s = grid_sizing(nodes - 1, 10000.0f, 10000.0f, kGridMaxNodes);
     const auto start = Clock::now();
     grid_prepare(values.data(), leading, s);
     grid_evaluate_pass(values.data(), leading, field_grid_head);
-    r.grid = std::min(r.grid, seconds_since(start));
+    times.push_back(seconds_since(start));
     g_output.str("");
   }
+  r.grid = figure(times);
   r.heads.assign(values.begin(), values.begin() + static_cast<long>(nodes) * nodes);
   return r;
 }
@@ -94,6 +131,7 @@ int main(int argc, char** argv) {
   std::vector<int> threads = {1, 2, 4, 8};
   int runs = 3;
   int nodes_asked = 0;
+  int load_threads = 0;
   std::string dump;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -102,6 +140,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--json") == 0) path = argv[i + 1];
     else if (std::strcmp(argv[i], "--nodes") == 0) nodes_asked = std::max(2, std::atoi(argv[i + 1]));
     else if (std::strcmp(argv[i], "--dump") == 0) dump = argv[i + 1];
+    else if (std::strcmp(argv[i], "--load") == 0) load_threads = std::max(0, std::atoi(argv[i + 1]));
   }
   std::ifstream file(path);
   if (!file) {
@@ -118,8 +157,11 @@ int main(int argc, char** argv) {
   // The grid window is the model's square.
   const std::string commands = river_network_commands(model) + "WIND 0 0 10000 10000\n";
 
-  std::printf("river network: %d line-sinks, %d wells; grid %d x %d; %d runs each (fastest shown)\n",
-              int(model["n_linesinks"]), int(model["n_wells"]), nodes, nodes, runs);
+  g_median = load_threads > 0;
+  std::printf("river network: %d line-sinks, %d wells; grid %d x %d; %d runs each (%s shown)\n",
+              int(model["n_linesinks"]), int(model["n_wells"]), nodes, nodes, runs, g_median ? "median" : "fastest");
+  if (load_threads > 0) std::printf("with %d threads of busy work beside\n", load_threads);
+  BusyLoad busy(load_threads);
   // The machine may be shared: its load goes with the figures.
   std::ifstream load("/proc/loadavg");
   std::string load_1min;

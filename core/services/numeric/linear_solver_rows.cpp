@@ -19,10 +19,19 @@
 // chunk's part of equation L-1, reduce equation L on the chunk's columns,
 // and offer the chunk's largest coefficient.  Each unit writes only its own
 // chunk, and reads of other chunks touch only the column pivoted last,
-// which nobody writes in that step.  The thread that finishes a step's last
-// unit chooses the pivot from the chunks' offers in chunk order and opens
-// the next step.  Units are claimed, own chunks first, by any thread of the
-// pass, so a pass on fewer threads than asked (or on one) ends as well.
+// which nobody writes in that step.  Each thread folds the offers of the
+// units it ran into one of its own (the largest coefficient, the lowest
+// position on ties, whatever the order), and the thread that finishes a
+// step's last unit chooses the pivot from those and opens the next step.
+//
+// Who runs a unit: the chunks are dealt out to the threads in runs of
+// about equal live columns (share_chunks), so that a chunk's storage stays
+// in one thread's cache.  A thread runs its own units of the step, then,
+// while the step waits, those that their owners have not begun after a
+// while: on a machine whose other work deschedules a thread, the step goes
+// on without it, and a pass on fewer threads than asked (or on one) ends
+// as well.  A thread that has waited longer sleeps, leaving its core to
+// the threads the step waits for.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -30,7 +39,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,6 +49,10 @@
 namespace {
 
 constexpr int kChunk = 32;
+// Pauses a thread waits for a step before it takes others' units, and
+// before it sleeps.
+constexpr int kSpinsBeforeHelp = 512;
+constexpr int kSpinsBeforeSleep = 4096;
 
 struct alignas(64) Chunk {
   int cols[kChunk];      // the unknown (0-based; n: the known value) in each slot, -1 a hole
@@ -52,6 +64,14 @@ struct alignas(64) Chunk {
   // The offer's column in equations 1..L-1, by the parity of step L: read
   // by every unit of the next step when it is the pivot.
   std::vector<double> offer_column[2];
+};
+
+// The best offer of the units one participant ran in a step (tagged with
+// the step), so that the pivot is chosen from one line per participant.
+struct alignas(64) Offer {
+  int step = 0;
+  double best = -1.0;
+  int position = 0;  // 0: none
 };
 
 struct Pivot {
@@ -89,22 +109,18 @@ struct RowsState {
   int status = kNumSolveDone;
   int taken = 0;
   uint64_t pass = 0;  // passes run, for the threads' gathered columns
+  // The chunks each participant claims first in the open step: those of
+  // bound[p] .. bound[p + 1] - 1, set with the step (a thread late for its
+  // step may still read them, and then finds nothing to claim).
+  int participants = 1;
+  std::unique_ptr<std::atomic<int>[]> bound;
+  std::vector<int> used;  // each chunk's used slots after its latest unit
+  std::vector<Offer> offers;  // one per participant
 };
 
 RowsState g_rows;
 
 double* chunk_data(RowsState& st, int q) { return st.store + static_cast<std::ptrdiff_t>(q) * st.n * kChunk; }
-
-void pause_briefly(int& spins) {
-  if (++spins < 4096) {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-    return;
-  }
-  spins = 0;
-  std::this_thread::yield();
-}
 
 typedef double Pair __attribute__((vector_size(16)));
 
@@ -286,6 +302,22 @@ void run_unit(RowsState& st, int L, int q) {
   }
 }
 
+// The chunks dealt out to the participants in runs of about equal live
+// columns, in chunk order, so that a chunk stays with one thread (and in
+// its cache) while the columns of the chunks before it are pivoted out.
+void share_chunks(RowsState& st) {
+  const int p_count = st.participants;
+  int64_t total = 0;
+  for (const int u : st.used) total += u;
+  int p = 1;
+  int64_t before = 0;  // live columns of the chunks before q
+  for (int q = 0; q < st.chunks && p < p_count; ++q) {
+    while (p < p_count && before * p_count >= total * p) st.bound[p++].store(q, std::memory_order_relaxed);
+    before += st.used[static_cast<std::size_t>(q)];
+  }
+  while (p < p_count) st.bound[p++].store(st.chunks, std::memory_order_relaxed);
+}
+
 // After every unit of step L: the pivot, as num_solve_rowwise chooses it.
 // False when the step ends the system (a zero pivot).
 bool choose_pivot(RowsState& st, int L) {
@@ -300,11 +332,12 @@ bool choose_pivot(RowsState& st, int L) {
   const double at_l = std::fabs(s_of(column_map[L - 1] - 1));
   if (!std::isnan(at_l)) {
     double best = at_l;
-    for (const Chunk& ch : st.chunk) {
-      if (ch.best_position == 0) continue;
-      if (ch.best > best || (ch.best == best && ch.best_position < f)) {
-        best = ch.best;
-        f = ch.best_position;
+    for (int p = 0; p < st.participants; ++p) {
+      const Offer& o = st.offers[static_cast<std::size_t>(p)];
+      if (o.step != L || o.position == 0) continue;
+      if (o.best > best || (o.best == best && o.position < f)) {
+        best = o.best;
+        f = o.position;
       }
     }
   }
@@ -316,45 +349,75 @@ bool choose_pivot(RowsState& st, int L) {
   const Chunk& ch = st.chunk[static_cast<std::size_t>(q)];
   const bool offered = ch.best_position == f;
   st.pending = Pivot{q, k, pivot, offered ? ch.offer_column[L % 2].data() : nullptr};
+  share_chunks(st);
   return true;
 }
 
-// One thread's part of a pass: units of the open step, own chunks first,
-// until the batch is done.
-void take_part(RowsState& st, int participant, int participants) {
-  const int q_count = st.chunks;
-  const int own = q_count * participant / participants;
+// Unit (L, q) when nobody has claimed it yet, with its offer; the step's
+// last unit chooses the pivot and opens the next step.
+bool try_unit(RowsState& st, int L, int q, int participant) {
+  std::atomic<int>& claim = st.claimed[static_cast<std::size_t>(q)].step;
+  int expected = L - 1;
+  if (claim.load(std::memory_order_relaxed) != expected ||
+      !claim.compare_exchange_strong(expected, L, std::memory_order_acq_rel))
+    return false;
+  try {
+    run_unit(st, L, q);
+  } catch (...) {
+    // No storage for the unit's gathered columns: the pass ends, and the
+    // other threads with it.
+    st.stop.store(true, std::memory_order_release);
+    st.opened.store(L + 1, std::memory_order_release);
+    st.opened.notify_all();
+    throw;
+  }
+  const Chunk& ch = st.chunk[static_cast<std::size_t>(q)];
+  st.used[static_cast<std::size_t>(q)] = ch.used;
+  Offer& o = st.offers[static_cast<std::size_t>(participant)];
+  if (o.step != L) o = Offer{L, -1.0, 0};
+  if (ch.best_position != 0 &&
+      (o.position == 0 || ch.best > o.best || (ch.best == o.best && ch.best_position < o.position))) {
+    o.best = ch.best;
+    o.position = ch.best_position;
+  }
+  const int64_t done = st.finished.fetch_add(1, std::memory_order_acq_rel) + 1;
+  if (done == static_cast<int64_t>(L - st.first + 1) * st.chunks) {
+    // The step's last unit: the pivot, then the next step.
+    const bool go_on = choose_pivot(st, L);
+    st.taken = L - st.first + 1;
+    if (!go_on) {
+      st.status = kNumSolveSingular;
+      st.stop.store(true, std::memory_order_release);
+    }
+    st.opened.store(L + 1, std::memory_order_release);
+    st.opened.notify_all();
+  }
+  return true;
+}
+
+// One thread's part of a pass, until the batch is done: in each step its
+// own chunks, then, while the step waits, the units of others that their
+// owners have not begun after a while (an owner descheduled, or behind),
+// then asleep, so that a waiting thread leaves its core to the ones the
+// step waits for.
+void take_part(RowsState& st, int participant) {
   const int end = st.first + st.count;
-  int spins = 0;
   while (true) {
     const int L = st.opened.load(std::memory_order_acquire);
     if (L >= end || st.stop.load(std::memory_order_acquire)) return;
-    bool any = false;
-    for (int j = 0; j < q_count; ++j) {
-      const int q = (own + j) % q_count;
-      std::atomic<int>& claim = st.claimed[static_cast<std::size_t>(q)].step;
-      int expected = L - 1;
-      if (claim.load(std::memory_order_relaxed) != expected ||
-          !claim.compare_exchange_strong(expected, L, std::memory_order_acq_rel))
-        continue;
-      any = true;
-      run_unit(st, L, q);
-      const int64_t done = st.finished.fetch_add(1, std::memory_order_acq_rel) + 1;
-      if (done == static_cast<int64_t>(L - st.first + 1) * q_count) {
-        // The step's last unit: the pivot, then the next step.
-        const bool go_on = choose_pivot(st, L);
-        st.taken = L - st.first + 1;
-        if (!go_on) {
-          st.status = kNumSolveSingular;
-          st.stop.store(true, std::memory_order_release);
-        }
-        st.opened.store(L + 1, std::memory_order_release);
+    const int own = st.bound[participant].load(std::memory_order_relaxed);
+    const int own_end = std::max(own, st.bound[participant + 1].load(std::memory_order_relaxed));
+    for (int q = own; q < own_end; ++q) try_unit(st, L, q, participant);
+    for (int spins = 1; st.opened.load(std::memory_order_acquire) == L; ++spins) {
+      if (spins % kSpinsBeforeHelp == 0)
+        for (int j = 1; j < st.chunks; ++j) try_unit(st, L, (own_end - 1 + j) % st.chunks, participant);
+      if (spins >= kSpinsBeforeSleep) {
+        st.opened.wait(L, std::memory_order_acquire);
+        break;
       }
-    }
-    if (!any) {
-      // Wait for the step to open.
-      while (st.opened.load(std::memory_order_acquire) == L && !st.stop.load(std::memory_order_acquire))
-        pause_briefly(spins);
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
     }
   }
 }
@@ -378,6 +441,9 @@ bool start_chunked(RowsState& st, double* work, int64_t work_size, int n) {
       for (std::vector<double>& column : ch.offer_column) column.resize(static_cast<std::size_t>(n));
     st.slot_of.assign(static_cast<std::size_t>(n) + 1, {0, 0});
     st.claimed.reset(new RowsState::Claim[static_cast<std::size_t>(st.chunks)]);
+    st.used.assign(static_cast<std::size_t>(st.chunks), 0);
+    st.offers.assign(static_cast<std::size_t>(kParMaxThreads), Offer{});
+    st.bound.reset(new std::atomic<int>[static_cast<std::size_t>(kParMaxThreads) + 1]);
   } catch (const std::bad_alloc&) {
     // No room for the chunked storage: the packed one, on one thread.
     std::vector<double>().swap(st.own_store);
@@ -471,7 +537,13 @@ int num_solve_rows(double* work, int64_t work_size, int n, double* rows, int fir
   st.opened.store(first_row);
   for (int q = 0; q < st.chunks; ++q) st.claimed[static_cast<std::size_t>(q)].step.store(first_row - 1);
   const int participants = std::min(par_thread_count(), st.chunks);
-  par_for(participants, [&st, participants](int64_t k) { take_part(st, static_cast<int>(k), participants); });
+  st.participants = participants;
+  st.bound[0].store(0, std::memory_order_relaxed);
+  st.bound[participants].store(st.chunks, std::memory_order_relaxed);
+  std::fill_n(st.offers.begin(), participants, Offer{});
+  for (int q = 0; q < st.chunks; ++q) st.used[static_cast<std::size_t>(q)] = st.chunk[static_cast<std::size_t>(q)].used;
+  share_chunks(st);
+  par_for(participants, [&st](int64_t k) { take_part(st, static_cast<int>(k)); });
   taken = st.taken;
   st.last_row = first_row + taken - 1;
   if (st.status < 0) return st.status;
