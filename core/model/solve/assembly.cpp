@@ -152,8 +152,11 @@ void take_stop_request(bool stop) {
 // Rows formed in batches: the rows of a batch are formed on every thread
 // (phase C of every group, then the row itself), then the solver takes
 // them, its elimination on every thread too.  A row depends on its number
-// alone, so the rows, and the solution, are those of one thread.
-constexpr int kRowsPerThread = 8;
+// alone, so the rows, and the solution, are those of one thread.  Each
+// batch ends two passes, and a pass ends when its slowest thread does: a
+// few large batches lose less to a thread that the machine's other work
+// has descheduled than many small ones.
+constexpr int kRowsPerThread = 32;
 
 struct RowBatch {
   int first = 0;  // the batch's first row
