@@ -4,6 +4,8 @@
 // pivots tie, a pivot is small or zero, or values are not finite.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -114,6 +116,48 @@ TEST_F(BatchedSolver, SolutionIsTheRowwiseOneBitForBitOnAnyNumberOfThreads) {
       expect_same_bits(reference, solve_batched(a, c.n, threads, c.batch));
     }
   }
+}
+
+// A system whose diagonal dominates, as the model's systems mostly are:
+// equation L pivots on unknown L, so the chunks of columns empty in their
+// order and the threads' shares of them move along as they do; a few rows
+// whose largest coefficient lies far off the diagonal pivot across chunks.
+TEST_F(BatchedSolver, DiagonallyDominantSystemsAsOnOneThread) {
+  for (const int n : {150, 700}) {
+    Matrix a = random_matrix(n, 23u + n);
+    for (int i = 0; i < n; ++i) at(a, n, i, i) += (i % 97 == 5 ? 0.0 : 2.0 * n);
+    for (int i = 5; i < n; i += 97) at(a, n, i, n - 1 - i % 40) += 3.0 * n;
+    const Outcome reference = solve_rowwise(a, n);
+    ASSERT_EQ(reference.status, kNumSolveDone);
+    for (int threads : {2, 5, 8}) {
+      SCOPED_TRACE("n = " + std::to_string(n) + ", threads = " + std::to_string(threads));
+      expect_same_bits(reference, solve_batched(a, n, threads, 64));
+    }
+  }
+}
+
+// Eight threads on one core, as on a machine whose other work holds most
+// of the threads back at any moment: each step goes on with the threads
+// that run (a thread whose units nobody takes would hold every step for a
+// time slice of the machine), with the bits of one thread.
+TEST_F(BatchedSolver, EightThreadsSharingOneCoreAsOnOneThread) {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  int cpu = 0;
+  while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &before)) ++cpu;
+  ASSERT_LT(cpu, CPU_SETSIZE);
+  const int n = 300;
+  const Matrix a = random_matrix(n, 29u);
+  const Outcome reference = solve_rowwise(a, n);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  // The pool's threads, where this process starts them now, keep this mask.
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const Outcome shared = solve_batched(a, n, 8, 100);
+  sched_setaffinity(0, sizeof before, &before);
+  expect_same_bits(reference, shared);
 }
 
 // Coefficients of equal magnitude in every column: every pivot search ties,
