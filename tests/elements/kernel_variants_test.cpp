@@ -229,6 +229,14 @@ VariantRun run_with(KernelVariant v, const VariantCase& c) {
   return r;
 }
 
+// A kernel body of integer sums, which every variant gives exactly.
+[[gnu::always_inline]] inline long run_sum(const int* v, int n) {
+  long s = 0;
+  for (int j = 0; j < n; ++j) s += static_cast<long>(v[j]) * (j % 7 - 3);
+  return s;
+}
+using RunSum = VariantKernel<run_sum>;
+
 }  // namespace
 
 class KernelVariants : public ElementsTest {
@@ -315,4 +323,35 @@ TEST_F(KernelVariants, AreaElementSumsAreTheUnitTermsOfEveryElement) {
       EXPECT_GT(scale_omega, 0.0);
     }
   }
+}
+
+// A kernel of one body hands out the variant in use, and each variant the
+// machine runs computes the body.
+TEST_F(KernelVariants, OneBodyGivesTheVariantInUse) {
+  std::vector<int> v(1001);
+  long expected = 0;
+  for (int j = 0; j < static_cast<int>(v.size()); ++j) {
+    v[j] = 5 * j - 2000;
+    expected += static_cast<long>(v[j]) * (j % 7 - 3);
+  }
+  struct Case {
+    KernelVariant variant;
+    RunSum::Kernel kernel;
+  };
+  const Case cases[] = {
+      {KernelVariant::baseline, RunSum::baseline},
+#if defined(__x86_64__)
+      {KernelVariant::avx2, RunSum::avx2},
+      {KernelVariant::avx512, RunSum::avx512},
+#endif
+  };
+  int ran = 0;
+  for (const Case& c : cases) {
+    if (!kernel_variant_runs(c.variant)) continue;
+    ASSERT_TRUE(kernel_variant_set(c.variant));
+    EXPECT_EQ(RunSum::pick(), c.kernel) << kernel_variant_name(c.variant);
+    EXPECT_EQ(RunSum::pick()(v.data(), static_cast<int>(v.size())), expected) << kernel_variant_name(c.variant);
+    ++ran;
+  }
+  EXPECT_GE(ran, 1);
 }

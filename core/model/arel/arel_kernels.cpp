@@ -140,50 +140,8 @@ template <bool kOmega>
   return PointDp(sums.total_re(), sums.total_im());
 }
 
-using BlockSum = PointDp (*)(const int32_t*, int, PointSp, float, float, ArelNearUnit);
-
-PointDp omega_baseline(const int32_t* list, int count, PointSp z, float reach, float tolerance, ArelNearUnit near) {
-  return block_sum<true>(list, count, z, reach, tolerance, near);
-}
-PointDp discharge_baseline(const int32_t* list, int count, PointSp z, float reach, float tolerance,
-                           ArelNearUnit near) {
-  return block_sum<false>(list, count, z, reach, tolerance, near);
-}
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] PointDp omega_avx2(const int32_t* list, int count, PointSp z, float reach, float tolerance,
-                                           ArelNearUnit near) {
-  return block_sum<true>(list, count, z, reach, tolerance, near);
-}
-[[gnu::target("avx2")]] PointDp discharge_avx2(const int32_t* list, int count, PointSp z, float reach,
-                                               float tolerance, ArelNearUnit near) {
-  return block_sum<false>(list, count, z, reach, tolerance, near);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] PointDp omega_avx512(const int32_t* list, int count, PointSp z,
-                                                                  float reach, float tolerance, ArelNearUnit near) {
-  return block_sum<true>(list, count, z, reach, tolerance, near);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] PointDp discharge_avx512(const int32_t* list, int count, PointSp z,
-                                                                      float reach, float tolerance,
-                                                                      ArelNearUnit near) {
-  return block_sum<false>(list, count, z, reach, tolerance, near);
-}
-#endif
-
-BlockSum omega_kernel() {
-#if defined(__x86_64__)
-  return kernel_variant_pick<BlockSum>(omega_baseline, omega_avx2, omega_avx512);
-#else
-  return omega_baseline;
-#endif
-}
-
-BlockSum discharge_kernel() {
-#if defined(__x86_64__)
-  return kernel_variant_pick<BlockSum>(discharge_baseline, discharge_avx2, discharge_avx512);
-#else
-  return discharge_baseline;
-#endif
-}
+using OmegaSum = VariantKernel<block_sum<true>>;
+using DischargeSum = VariantKernel<block_sum<false>>;
 
 // The coefficients of one element as columns of stride 1.
 struct Columns {
@@ -213,10 +171,10 @@ PointSp arel_far_discharge(float dx, float dy, const ArelGeometry& g) {
 }
 
 PointDp arel_omega_block_sum(const int32_t* list, int count, PointSp z, float reach, ArelNearUnit near) {
-  return omega_kernel()(list, count, z, reach, 0.0f, near);
+  return OmegaSum::pick()(list, count, z, reach, 0.0f, near);
 }
 
 PointDp arel_discharge_block_sum(const int32_t* list, int count, PointSp z, float reach, float tolerance,
                                  ArelNearUnit near) {
-  return discharge_kernel()(list, count, z, reach, tolerance, near);
+  return DischargeSum::pick()(list, count, z, reach, tolerance, near);
 }

@@ -375,35 +375,11 @@ constexpr int kBlock = kCurviFarBlock;
   for (int j = 0; j < n; ++j) value[j] = PointDp(vr[j], vi[j]);
 }
 
-using FarBlock = void (*)(const CurviFarShape* const*, int, PointDp, bool, PointDp*, bool*);
-
-void far_block_baseline(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge, PointDp* value,
-                        bool* far) {
-  far_block(shapes, n, z, discharge, value, far);
-}
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] void far_block_avx2(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge,
-                                             PointDp* value, bool* far) {
-  far_block(shapes, n, z, discharge, value, far);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void far_block_avx512(const CurviFarShape* const* shapes, int n,
-                                                                   PointDp z, bool discharge, PointDp* value,
-                                                                   bool* far) {
-  far_block(shapes, n, z, discharge, value, far);
-}
-#endif
-
-FarBlock far_block_kernel() {
-#if defined(__x86_64__)
-  return kernel_variant_pick<FarBlock>(far_block_baseline, far_block_avx2, far_block_avx512);
-#else
-  return far_block_baseline;
-#endif
-}
+using FarBlock = VariantKernel<far_block>;
 
 }  // namespace
 
 void curvi_far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge, PointDp* value,
                      bool* far) {
-  far_block_kernel()(shapes, n, z, discharge, value, far);
+  FarBlock::pick()(shapes, n, z, discharge, value, far);
 }

@@ -114,39 +114,11 @@ template <bool kDischarge>
   }
 }
 
-using FarTerms = void (*)(const DrootLayerTable&, PointSp, double*, double*, double*);
-
-void omega_baseline(const DrootLayerTable& t, PointSp z, double* re, double* im, double* done) {
-  far_terms<false>(t, z, re, im, done);
-}
-void discharge_baseline(const DrootLayerTable& t, PointSp z, double* re, double* im, double* done) {
-  far_terms<true>(t, z, re, im, done);
-}
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] void omega_avx2(const DrootLayerTable& t, PointSp z, double* re, double* im, double* done) {
-  far_terms<false>(t, z, re, im, done);
-}
-[[gnu::target("avx2")]] void discharge_avx2(const DrootLayerTable& t, PointSp z, double* re, double* im, double* done) {
-  far_terms<true>(t, z, re, im, done);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void omega_avx512(const DrootLayerTable& t, PointSp z, double* re,
-                                                                double* im, double* done) {
-  far_terms<false>(t, z, re, im, done);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void discharge_avx512(const DrootLayerTable& t, PointSp z, double* re,
-                                                                    double* im, double* done) {
-  far_terms<true>(t, z, re, im, done);
-}
-#endif
+using OmegaTerms = VariantKernel<far_terms<false>>;
+using DischargeTerms = VariantKernel<far_terms<true>>;
 
 }  // namespace
 
 void droot_far_terms(const DrootLayerTable& t, PointSp z, bool discharge, double* re, double* im, double* done) {
-#if defined(__x86_64__)
-  const FarTerms f = discharge ? kernel_variant_pick<FarTerms>(discharge_baseline, discharge_avx2, discharge_avx512)
-                               : kernel_variant_pick<FarTerms>(omega_baseline, omega_avx2, omega_avx512);
-#else
-  const FarTerms f = discharge ? discharge_baseline : omega_baseline;
-#endif
-  f(t, z, re, im, done);
+  (discharge ? DischargeTerms::pick() : OmegaTerms::pick())(t, z, re, im, done);
 }

@@ -33,6 +33,32 @@ Kernel kernel_variant_pick(Kernel baseline, [[maybe_unused]] Kernel avx2, [[mayb
   }
 }
 
+// The variants of a kernel from its one body, a function marked
+// [[gnu::always_inline]]: `baseline`, `avx2` and `avx512` each take the
+// body inlined and compiled for their own instructions (the vector ones
+// on x86-64 alone), and `pick()` gives the one in use.
+//   using OmegaSum = VariantKernel<omega_sum>;
+//   OmegaSum::pick()(list, count, z);
+template <auto Body, typename Signature = decltype(Body)>
+struct VariantKernel;
+
+template <auto Body, typename Result, typename... Args>
+struct VariantKernel<Body, Result (*)(Args...)> {
+  using Kernel = Result (*)(Args...);
+  static Result baseline(Args... args) { return Body(args...); }
+#if defined(__x86_64__)
+  [[gnu::target("avx2")]] static Result avx2(Args... args) { return Body(args...); }
+  [[gnu::target("avx512f,avx512dq,avx512vl")]] static Result avx512(Args... args) { return Body(args...); }
+#endif
+  static Kernel pick() {
+#if defined(__x86_64__)
+    return kernel_variant_pick<Kernel>(baseline, avx2, avx512);
+#else
+    return baseline;
+#endif
+  }
+};
+
 // The running double sums of a block kernel: term i of a sum goes into
 // part i mod kKernelSumParts, whatever the vector width.
 inline constexpr int kKernelSumParts = 8;

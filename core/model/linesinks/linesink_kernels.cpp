@@ -160,46 +160,8 @@ template <bool kOmega>
   return PointDp(sums.total_re(), sums.total_im());
 }
 
-using BlockSum = PointDp (*)(const int*, int, PointSp, LinesinkNearUnit);
-
-PointDp omega_baseline(const int* list, int count, PointSp z, LinesinkNearUnit near) {
-  return block_sum<true>(list, count, z, near);
-}
-PointDp discharge_baseline(const int* list, int count, PointSp z, LinesinkNearUnit near) {
-  return block_sum<false>(list, count, z, near);
-}
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] PointDp omega_avx2(const int* list, int count, PointSp z, LinesinkNearUnit near) {
-  return block_sum<true>(list, count, z, near);
-}
-[[gnu::target("avx2")]] PointDp discharge_avx2(const int* list, int count, PointSp z, LinesinkNearUnit near) {
-  return block_sum<false>(list, count, z, near);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] PointDp omega_avx512(const int* list, int count, PointSp z,
-                                                                  LinesinkNearUnit near) {
-  return block_sum<true>(list, count, z, near);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] PointDp discharge_avx512(const int* list, int count, PointSp z,
-                                                                      LinesinkNearUnit near) {
-  return block_sum<false>(list, count, z, near);
-}
-#endif
-
-BlockSum omega_kernel() {
-#if defined(__x86_64__)
-  return kernel_variant_pick<BlockSum>(omega_baseline, omega_avx2, omega_avx512);
-#else
-  return omega_baseline;
-#endif
-}
-
-BlockSum discharge_kernel() {
-#if defined(__x86_64__)
-  return kernel_variant_pick<BlockSum>(discharge_baseline, discharge_avx2, discharge_avx512);
-#else
-  return discharge_baseline;
-#endif
-}
+using OmegaSum = VariantKernel<block_sum<true>>;
+using DischargeSum = VariantKernel<block_sum<false>>;
 
 }  // namespace
 
@@ -218,9 +180,9 @@ PointSp linesink_far_discharge(PointSp Z, const LinesinkShape& s) {
 }
 
 PointDp linesink_omega_block_sum(const int* list, int count, PointSp z, LinesinkNearUnit near) {
-  return omega_kernel()(list, count, z, near);
+  return OmegaSum::pick()(list, count, z, near);
 }
 
 PointDp linesink_discharge_block_sum(const int* list, int count, PointSp z, LinesinkNearUnit near) {
-  return discharge_kernel()(list, count, z, near);
+  return DischargeSum::pick()(list, count, z, near);
 }

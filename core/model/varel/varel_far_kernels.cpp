@@ -100,52 +100,10 @@ template <bool kSquare>
   }
 }
 
-using SideTerms = void (*)(const VarelFarSides&, double*, double*);
-using VertexTerms = void (*)(const VarelFarVertices&, double*, double*);
-
-void omega_baseline(const VarelFarSides& b, double* re, double* im) { side_loop<false>(b, re, im); }
-void discharge_baseline(const VarelFarSides& b, double* re, double* im) { side_loop<true>(b, re, im); }
-void vertex_omega_baseline(const VarelFarVertices& b, double* re, double* im) { vertex_omega_loop(b, re, im); }
-void vertex_discharge_baseline(const VarelFarVertices& b, double* re, double* im) {
-  vertex_discharge_loop(b, re, im);
-}
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] void omega_avx2(const VarelFarSides& b, double* re, double* im) {
-  side_loop<false>(b, re, im);
-}
-[[gnu::target("avx2")]] void discharge_avx2(const VarelFarSides& b, double* re, double* im) {
-  side_loop<true>(b, re, im);
-}
-[[gnu::target("avx2")]] void vertex_omega_avx2(const VarelFarVertices& b, double* re, double* im) {
-  vertex_omega_loop(b, re, im);
-}
-[[gnu::target("avx2")]] void vertex_discharge_avx2(const VarelFarVertices& b, double* re, double* im) {
-  vertex_discharge_loop(b, re, im);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void omega_avx512(const VarelFarSides& b, double* re, double* im) {
-  side_loop<false>(b, re, im);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void discharge_avx512(const VarelFarSides& b, double* re, double* im) {
-  side_loop<true>(b, re, im);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void vertex_omega_avx512(const VarelFarVertices& b, double* re,
-                                                                      double* im) {
-  vertex_omega_loop(b, re, im);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void vertex_discharge_avx512(const VarelFarVertices& b, double* re,
-                                                                          double* im) {
-  vertex_discharge_loop(b, re, im);
-}
-#endif
-
-template <typename Kernel>
-Kernel pick(Kernel baseline, [[maybe_unused]] Kernel avx2, [[maybe_unused]] Kernel avx512) {
-#if defined(__x86_64__)
-  return kernel_variant_pick<Kernel>(baseline, avx2, avx512);
-#else
-  return baseline;
-#endif
-}
+using SideOmega = VariantKernel<side_loop<false>>;
+using SideDischarge = VariantKernel<side_loop<true>>;
+using VertexOmega = VariantKernel<vertex_omega_loop>;
+using VertexDischarge = VariantKernel<vertex_discharge_loop>;
 
 }  // namespace
 
@@ -238,19 +196,19 @@ void VarelFarSides::gather(bool omega) {
 }
 
 void varel_far_omega_terms(const VarelFarSides& b, double* re, double* im) {
-  pick<SideTerms>(omega_baseline, omega_avx2, omega_avx512)(b, re, im);
+  SideOmega::pick()(b, re, im);
 }
 
 void varel_far_discharge_terms(const VarelFarSides& b, double* re, double* im) {
-  pick<SideTerms>(discharge_baseline, discharge_avx2, discharge_avx512)(b, re, im);
+  SideDischarge::pick()(b, re, im);
 }
 
 void varel_vertex_omega_terms(const VarelFarVertices& b, double* re, double* im) {
-  pick<VertexTerms>(vertex_omega_baseline, vertex_omega_avx2, vertex_omega_avx512)(b, re, im);
+  VertexOmega::pick()(b, re, im);
 }
 
 void varel_vertex_discharge_terms(const VarelFarVertices& b, double* re, double* im) {
-  pick<VertexTerms>(vertex_discharge_baseline, vertex_discharge_avx2, vertex_discharge_avx512)(b, re, im);
+  VertexDischarge::pick()(b, re, im);
 }
 
 namespace {
@@ -261,9 +219,9 @@ PointDp one_side(PointDp Z, const VarelFarSide& side, int count, bool omega) {
   b.gather(omega);
   double re, im;
   if (omega)
-    omega_baseline(b, &re, &im);
+    SideOmega::baseline(b, &re, &im);
   else
-    discharge_baseline(b, &re, &im);
+    SideDischarge::baseline(b, &re, &im);
   return PointDp(re, im);
 }
 

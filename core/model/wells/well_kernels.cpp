@@ -51,8 +51,6 @@ namespace {
   for (int j = 0; j < m; ++j) discharge_term(dx[j], dy[j], rw[j], q[j], re[j], im[j]);
 }
 
-using Terms = void (*)(const float*, const float*, const float*, const float*, int, float*, float*);
-
 // The block sums of well_omega_list and well_discharge_list.
 template <bool kOmega>
 [[gnu::always_inline]] inline void list_sum(const int* list, int count, const PointSp* zw, const float* rw_of,
@@ -89,63 +87,10 @@ template <bool kOmega>
   }
 }
 
-using ListSum = void (*)(const int*, int, const PointSp*, const float*, const float*, PointSp, KernelSums&);
-
-void omega_list_baseline(const int* list, int count, const PointSp* zw, const float* rw, const float* q, PointSp z,
-                         KernelSums& sums) {
-  list_sum<true>(list, count, zw, rw, q, z, sums);
-}
-void discharge_list_baseline(const int* list, int count, const PointSp* zw, const float* rw, const float* q,
-                             PointSp z, KernelSums& sums) {
-  list_sum<false>(list, count, zw, rw, q, z, sums);
-}
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] void omega_list_avx2(const int* list, int count, const PointSp* zw, const float* rw,
-                                             const float* q, PointSp z, KernelSums& sums) {
-  list_sum<true>(list, count, zw, rw, q, z, sums);
-}
-[[gnu::target("avx2")]] void discharge_list_avx2(const int* list, int count, const PointSp* zw, const float* rw,
-                                                 const float* q, PointSp z, KernelSums& sums) {
-  list_sum<false>(list, count, zw, rw, q, z, sums);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void omega_list_avx512(const int* list, int count, const PointSp* zw,
-                                                                    const float* rw, const float* q, PointSp z,
-                                                                    KernelSums& sums) {
-  list_sum<true>(list, count, zw, rw, q, z, sums);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void discharge_list_avx512(const int* list, int count,
-                                                                        const PointSp* zw, const float* rw,
-                                                                        const float* q, PointSp z,
-                                                                        KernelSums& sums) {
-  list_sum<false>(list, count, zw, rw, q, z, sums);
-}
-#endif
-
-void omega_baseline(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re, float* im) {
-  omega_loop(dx, dy, rw, q, m, re, im);
-}
-void discharge_baseline(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re,
-                        float* im) {
-  discharge_loop(dx, dy, rw, q, m, re, im);
-}
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] void omega_avx2(const float* dx, const float* dy, const float* rw, const float* q, int m,
-                                        float* re, float* im) {
-  omega_loop(dx, dy, rw, q, m, re, im);
-}
-[[gnu::target("avx2")]] void discharge_avx2(const float* dx, const float* dy, const float* rw, const float* q, int m,
-                                            float* re, float* im) {
-  discharge_loop(dx, dy, rw, q, m, re, im);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void omega_avx512(const float* dx, const float* dy, const float* rw,
-                                                               const float* q, int m, float* re, float* im) {
-  omega_loop(dx, dy, rw, q, m, re, im);
-}
-[[gnu::target("avx512f,avx512dq,avx512vl")]] void discharge_avx512(const float* dx, const float* dy, const float* rw,
-                                                                   const float* q, int m, float* re, float* im) {
-  discharge_loop(dx, dy, rw, q, m, re, im);
-}
-#endif
+using OmegaTerms = VariantKernel<omega_loop>;
+using DischargeTerms = VariantKernel<discharge_loop>;
+using OmegaList = VariantKernel<list_sum<true>>;
+using DischargeList = VariantKernel<list_sum<false>>;
 
 }  // namespace
 
@@ -162,38 +107,20 @@ PointSp well_kernel_discharge(PointSp dz, float rw) {
 }
 
 void well_omega_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re, float* im) {
-#if defined(__x86_64__)
-  kernel_variant_pick<Terms>(omega_baseline, omega_avx2, omega_avx512)(dx, dy, rw, q, m, re, im);
-#else
-  omega_baseline(dx, dy, rw, q, m, re, im);
-#endif
+  OmegaTerms::pick()(dx, dy, rw, q, m, re, im);
 }
 
 void well_omega_list(const int* list, int count, const PointSp* zw, const float* rw, const float* q, PointSp z,
                      KernelSums& sums) {
-#if defined(__x86_64__)
-  kernel_variant_pick<ListSum>(omega_list_baseline, omega_list_avx2, omega_list_avx512)(list, count, zw, rw, q, z,
-                                                                                        sums);
-#else
-  omega_list_baseline(list, count, zw, rw, q, z, sums);
-#endif
+  OmegaList::pick()(list, count, zw, rw, q, z, sums);
 }
 
 void well_discharge_list(const int* list, int count, const PointSp* zw, const float* rw, const float* q, PointSp z,
                          KernelSums& sums) {
-#if defined(__x86_64__)
-  kernel_variant_pick<ListSum>(discharge_list_baseline, discharge_list_avx2, discharge_list_avx512)(list, count, zw,
-                                                                                                    rw, q, z, sums);
-#else
-  discharge_list_baseline(list, count, zw, rw, q, z, sums);
-#endif
+  DischargeList::pick()(list, count, zw, rw, q, z, sums);
 }
 
 void well_discharge_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re,
                           float* im) {
-#if defined(__x86_64__)
-  kernel_variant_pick<Terms>(discharge_baseline, discharge_avx2, discharge_avx512)(dx, dy, rw, q, m, re, im);
-#else
-  discharge_baseline(dx, dy, rw, q, m, re, im);
-#endif
+  DischargeTerms::pick()(dx, dy, rw, q, m, re, im);
 }
