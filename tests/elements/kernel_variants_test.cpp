@@ -255,8 +255,9 @@ TEST_F(KernelVariants, EveryVariantTheMachineRunsGivesTheSameBits) {
     const VariantRun baseline = run_with(KernelVariant::baseline, c);
     ASSERT_FALSE(baseline.values.empty());
     ASSERT_EQ(first_error_line(baseline.printed), "") << c.name << "\n" << baseline.printed;
-    if (c.model == model)
+    if (c.model == model) {
       ASSERT_NE(baseline.printed.find("CONTROL POINTS FOR AREA ELEMENTS"), std::string::npos) << baseline.printed;
+    }
     compared = 0;
     for (KernelVariant v : {KernelVariant::avx2, KernelVariant::avx512}) {
       if (!kernel_variant_runs(v)) continue;

@@ -702,7 +702,7 @@ struct Gen {
 
   // A setting of a module that the model keeps, as the lines given inside
   // the module; false when none fits the model.
-  bool model_setting(const Model& m, Op& op) {
+  bool model_setting(const Model& /*m*/, Op& op) {
     op.type = Op::setting;
     switch (rng.pick(12)) {
       case 0:

@@ -75,6 +75,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -573,8 +574,44 @@ std::vector<std::string> speed_lines(const Case& c, const std::vector<Case::Trac
 // between half the least and twice the largest of the speeds at its ends,
 // the discharge over the porosity and the saturated thickness (PORO of
 // the history in layer 1, 0.3 elsewhere).
+//
+// The tracer has no error control of its own: its steps grow to the
+// largest step, and a pathline that passes an element's end or tip (where
+// the velocity is singular) closer than a few of its steps strays from
+// the flow by more than that accuracy, forward and back alike (a pathline
+// of 126 m passing a curvilinear string's tip 10 m off with steps of 16 m
+// and 19 m came back 6 m from its start; with steps of 2 m, within 1 cm).
+// A pathline that does not return is therefore traced again, forward and
+// back, with a largest step of a twentieth of the window's default
+// (`fine_pair_returns`): the field fails the invariant only if that pair
+// does not return either.
+struct TraceReturn {
+  double distance = 0.0, tolerance = 0.0, length = 0.0, time = 0.0;
+  bool whole = false;
+};
+
+TraceReturn trace_return(const Model& m, const Case::TraceProbe& start, const PathEnd& e) {
+  TraceReturn r;
+  const double sx = m.origin.x + start.p.x, sy = m.origin.y + start.p.y;
+  r.distance = std::hypot(e.x - sx, e.y - sy);
+  r.length = std::fabs(e.length);
+  r.tolerance = 2e-2 * r.length + 4e-6 * (std::fabs(sx) + std::fabs(sy)) + 1e-3;
+  r.time = e.time;
+  r.whole = e.whole;
+  return r;
+}
+
+// Whether a trace back (of the time asked, `asked`; the forward pathline
+// ran `ran`) returns to its start in that time.
+bool returns(const TraceReturn& r, double asked, double ran) {
+  return r.whole && r.distance <= r.tolerance && std::fabs(r.time) >= (1.0 - 1e-3) * asked &&
+         std::fabs(r.time) <= asked + 1e-3 * asked + 2.0 * std::max(0.0, ran - asked);
+}
+
 void back_to_start(const Case& c, const std::string& out, const std::vector<Case::TraceProbe>& back,
-                   const std::vector<const Case::TraceProbe*>& forward, std::vector<Failure>& fail) {
+                   const std::vector<const Case::TraceProbe*>& forward,
+                   const std::function<bool(const Case::TraceProbe&, double)>& fine_pair_returns,
+                   std::vector<Failure>& fail) {
   const Model& m = c.final_model;
   const std::vector<std::string> lines = trace_lines(m, back, true);
   size_t k = 0;
@@ -601,11 +638,12 @@ void back_to_start(const Case& c, const std::string& out, const std::vector<Case
     if (!e.whole) {
       fail.push_back({"13", std::string("the pathline from ") + at + " traced back from its end does not run its time " +
                                 fmt(from.time), std::string("trace:") + at});
-    } else if (d > tol || std::fabs(e.time) < (1.0 - 1e-3) * from.time ||
-               std::fabs(e.time) > from.time + 1e-3 * from.time + 2.0 * std::max(0.0, from.ran - from.time)) {
-      fail.push_back({"13", std::string("the pathline from ") + at + " traced back from its end for " + fmt(from.time) +
-                                " ends " + fmt(d) + " from it, at time " + fmt(e.time) + " (length " + fmt(length) +
-                                ", tolerance " + fmt(tol) + ")", std::string("trace:") + at});
+    } else if (!returns(trace_return(m, start, e), from.time, from.ran)) {
+      if (!fine_pair_returns(start, from.time))
+        fail.push_back({"13", std::string("the pathline from ") + at + " traced back from its end for " + fmt(from.time) +
+                                  " ends " + fmt(d) + " from it, at time " + fmt(e.time) + " (length " + fmt(length) +
+                                  ", tolerance " + fmt(tol) + "), and so does it with a twentieth of the largest step",
+                        std::string("trace:") + at});
       continue;
     }
     // The speeds at the ends.
@@ -1594,7 +1632,35 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     f6.push_back("STOP");
     if (o.keep) write_lines(dir + "/once.cmd", f6);
     const RunResult r6 = run_core(o.core, d6, "once.cmd", f6, 0, o.seconds);
-    if (wants("13") && run_problem(r6).empty()) back_to_start(c, r6.out, back, forward, fail);
+    // The pair of invariant 13 at a twentieth of the window's default
+    // largest step (a hundredth of the window's diagonal): forward from
+    // the start, then back from that pathline's end, each in the final
+    // model entered once.
+    auto fine_pair_returns = [&](const Case::TraceProbe& start, double time) {
+      const Model& m = c.final_model;
+      const double step = 0.01 * std::sqrt(2.0) * 3.0 * m.extent / 20.0;
+      auto run_trace = [&](const Case::TraceProbe& t, bool backward, PathEnd& e) {
+        std::vector<std::string> f = once_file(c);
+        f.pop_back();  // STOP
+        const std::vector<Case::TraceProbe> one = {t};
+        const std::vector<std::string> lines = trace_lines(m, one, backward, step);
+        append(f, lines);
+        f.push_back("STOP");
+        const std::string d = make_temp_dir(o.work);
+        const RunResult r = run_core(o.core, d, "fine.cmd", f, 0, o.seconds);
+        remove_tree(d);
+        if (!run_problem(r).empty()) return false;
+        for (const std::string& l : lines)
+          if (l.find(" TRAC ") != std::string::npos) e = path_after(r.out, l);
+        return e.found && e.whole;
+      };
+      PathEnd ahead, behind;
+      if (!run_trace(Case::TraceProbe{start.p, start.z, time, 0.0}, false, ahead)) return false;
+      const Case::TraceProbe from{Pt{ahead.x - m.origin.x, ahead.y - m.origin.y}, ahead.z, time, std::fabs(ahead.time)};
+      if (in_separating_layer(m, from.z) || !run_trace(from, true, behind)) return false;
+      return returns(trace_return(m, start, behind), time, from.ran);
+    };
+    if (wants("13") && run_problem(r6).empty()) back_to_start(c, r6.out, back, forward, fine_pair_returns, fail);
     // An iteration that did not reach its accuracy, after the history or
     // entered once, stops where its start led it (a resistance line-sink
     // in a region the flow runs dry keeps its linear condition there, and

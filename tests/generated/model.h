@@ -411,7 +411,10 @@ std::vector<std::string> gradient_lines(const Case& c);
 std::vector<std::string> segment_lines(const Case& c);
 // The layer of an elevation: the first from the top whose base lies below it.
 int layer_of(const Model& m, double z);
-std::vector<std::string> trace_lines(const Model& m, const std::vector<Case::TraceProbe>& traces, bool backward);
+// largest_step > 0: the pathlines' largest step set to it (MAXS), else
+// the one the history left.
+std::vector<std::string> trace_lines(const Model& m, const std::vector<Case::TraceProbe>& traces, bool backward,
+                                     double largest_step = 0.0);
 
 // Numbers as the generator writes them: a coordinate at the model's
 // origin with centimetres, other numbers with 6 significant digits.

@@ -1131,13 +1131,16 @@ int layer_of(const Model& m, double z) {
 // a forward one's end starts in the layer of that end's elevation (the
 // forward one may have passed into a lower layer); the layer is set back
 // to 1, the layer the commands after the traces take as current.
-std::vector<std::string> trace_lines(const Model& m, const std::vector<Case::TraceProbe>& traces, bool backward) {
+std::vector<std::string> trace_lines(const Model& m, const std::vector<Case::TraceProbe>& traces, bool backward,
+                                     double largest_step) {
   std::vector<std::string> out;
   for (const Case::TraceProbe& t : traces) {
     const int layer = backward ? layer_of(m, t.z) : 1;
     out.insert(out.end(), {"TRAC", "CURS OFF",
                            "WIND " + xy(m, Pt{-1.5 * m.extent, -1.5 * m.extent}) + " " + xy(m, Pt{1.5 * m.extent, 1.5 * m.extent}),
-                           "SET", backward ? "BACK ON" : "BACK OFF", "TERM TIME " + fmt_num(t.time), "RETU"});
+                           "SET"});
+    if (largest_step > 0.0) out.push_back("MAXS " + fmt_num(largest_step));
+    out.insert(out.end(), {backward ? "BACK ON" : "BACK OFF", "TERM TIME " + fmt_num(t.time), "RETU"});
     if (layer != 1) out.push_back("LAYE " + std::to_string(layer));
     out.push_back("STAR");
     char buf[160];
