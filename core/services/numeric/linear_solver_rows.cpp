@@ -14,10 +14,12 @@
 // one is pivoted out its slot becomes a hole, which the chunk fills with
 // its topmost column, so the live columns stay packed at the chunk's start.
 //
-// Step L of a batch is a unit per chunk: substitute y(L-1) (pivot of the
-// step before) out of the chunk's columns of equations 1..L-2, store the
-// chunk's part of equation L-1, reduce equation L on the chunk's columns,
-// and offer the chunk's largest coefficient.  Each unit writes only its own
+// Step L of a batch is a unit per chunk that still holds columns (one
+// whose columns have all been pivoted out has no more units): substitute
+// y(L-1) (pivot of the step before) out of the chunk's columns of
+// equations 1..L-2, store the chunk's part of equation L-1, reduce
+// equation L on the chunk's columns, and offer the chunk's largest
+// coefficient.  Each unit writes only its own
 // chunk, and reads of other chunks touch only the column pivoted last,
 // which nobody writes in that step.  Each thread folds the offers of the
 // units it ran into one of its own (the largest coefficient, the lowest
@@ -37,6 +39,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -105,6 +108,9 @@ struct RowsState {
   std::unique_ptr<Claim[]> claimed;
   alignas(64) std::atomic<int> opened{0};        // the step whose units may be claimed
   alignas(64) std::atomic<int64_t> finished{0};  // units finished in this pass
+  // Units of the pass up to the open step's last: a chunk whose columns
+  // have all been pivoted out has no more units.
+  alignas(64) std::atomic<int64_t> target{0};
   alignas(64) std::atomic<bool> stop{false};
   int status = kNumSolveDone;
   int taken = 0;
@@ -302,6 +308,13 @@ void run_unit(RowsState& st, int L, int q) {
   }
 }
 
+// Chunks that still hold columns (the known value's always does).
+int live_chunks(const RowsState& st) {
+  int live = 0;
+  for (const int u : st.used) live += u > 0 ? 1 : 0;
+  return live;
+}
+
 // The chunks dealt out to the participants in runs of about equal live
 // columns, in chunk order, so that a chunk stays with one thread (and in
 // its cache) while the columns of the chunks before it are pivoted out.
@@ -373,6 +386,8 @@ bool try_unit(RowsState& st, int L, int q, int participant) {
   }
   const Chunk& ch = st.chunk[static_cast<std::size_t>(q)];
   st.used[static_cast<std::size_t>(q)] = ch.used;
+  // Its last column pivoted out: the chunk has no more units.
+  if (ch.used == 0) claim.store(std::numeric_limits<int>::min(), std::memory_order_relaxed);
   Offer& o = st.offers[static_cast<std::size_t>(participant)];
   if (o.step != L) o = Offer{L, -1.0, 0};
   if (ch.best_position != 0 &&
@@ -381,9 +396,10 @@ bool try_unit(RowsState& st, int L, int q, int participant) {
     o.position = ch.best_position;
   }
   const int64_t done = st.finished.fetch_add(1, std::memory_order_acq_rel) + 1;
-  if (done == static_cast<int64_t>(L - st.first + 1) * st.chunks) {
+  if (done == st.target.load(std::memory_order_relaxed)) {
     // The step's last unit: the pivot, then the next step.
     const bool go_on = choose_pivot(st, L);
+    st.target.store(done + live_chunks(st), std::memory_order_relaxed);
     st.taken = L - st.first + 1;
     if (!go_on) {
       st.status = kNumSolveSingular;
@@ -535,13 +551,18 @@ int num_solve_rows(double* work, int64_t work_size, int n, double* rows, int fir
   ++st.pass;
   st.finished.store(0);
   st.opened.store(first_row);
-  for (int q = 0; q < st.chunks; ++q) st.claimed[static_cast<std::size_t>(q)].step.store(first_row - 1);
+  for (int q = 0; q < st.chunks; ++q) {
+    const int used = st.chunk[static_cast<std::size_t>(q)].used;
+    st.used[static_cast<std::size_t>(q)] = used;
+    // A chunk without columns is never claimed again.
+    st.claimed[static_cast<std::size_t>(q)].step.store(used > 0 ? first_row - 1 : std::numeric_limits<int>::min());
+  }
+  st.target.store(live_chunks(st));
   const int participants = std::min(par_thread_count(), st.chunks);
   st.participants = participants;
   st.bound[0].store(0, std::memory_order_relaxed);
   st.bound[participants].store(st.chunks, std::memory_order_relaxed);
   std::fill_n(st.offers.begin(), participants, Offer{});
-  for (int q = 0; q < st.chunks; ++q) st.used[static_cast<std::size_t>(q)] = st.chunk[static_cast<std::size_t>(q)].used;
   share_chunks(st);
   par_for(participants, [&st](int64_t k) { take_part(st, static_cast<int>(k)); });
   taken = st.taken;
