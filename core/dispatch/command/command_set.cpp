@@ -333,12 +333,16 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     }
     case kTitl: title_command(); break;
     case kSwit: SWITCH(); break;
-    case kIter: solve_sequence(work, false, true); break;
+    case kIter:
+      if (!solve_iteration_line_refused()) solve_sequence(work, false, true);
+      break;
     case kLine: linesink_input(); break;
     case kPaus: gui_show_error("The pause command has been disabled"); break;
     case kPage: plot_new_page(); break;
     case kFipl: fiplot_input(); break;
-    case kZsol: zero_start_solve(work); break;
+    case kZsol:
+      if (!solve_iteration_line_refused()) zero_start_solve(work);
+      break;
     case kCurs:
     case kTrac:
     case kResu: trace_command(work); break;
@@ -358,6 +362,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     case kRetu: break;
     case kCoin: coincide_command(); break;
     case kReit:
+      if (solve_iteration_line_refused()) break;
       solve_pass_counter_set(-1);
       solve_sequence(work, false, true);
       break;
@@ -417,7 +422,9 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     case kTime: time_value("CURRENT TIME IS ", time_set_model, time_get_current); break;
     case kTste: time_value("CURRENT TIMESTEP IS ", time_set_step_length, time_get_step_length); break;
     case kNste: step_count(); break;
-    case kTsol: transient_solve(work); break;
+    case kTsol:
+      if (!solve_iteration_line_refused()) transient_solve(work);
+      break;
     case kTsav:
       cmd_get_filename(2);
       if (!f.missing && !f.illegal) time_set_save_name(cmd_file_name().length, cmd_file_name().view());

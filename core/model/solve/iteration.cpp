@@ -91,6 +91,27 @@ bool read_iteration_parameters() {
   return true;
 }
 
+}  // namespace
+
+bool solve_iteration_line_refused() {
+  CmdFlags& f = cmd_flags();
+  bool refused = f.illegal;
+  if (!refused && cmd_token_exists(2)) {
+    double accuracy = 0.0;
+    cmd_get_double(accuracy, 2);
+    refused = f.missing || f.illegal;
+    if (!refused && cmd_token_exists(3)) {
+      int limit = 0;
+      cmd_get_int(limit, 3);
+      refused = f.missing || f.illegal;
+    }
+  }
+  if (refused) report_illegal_parameters();
+  return refused;
+}
+
+namespace {
+
 // REIT: the doublets take the heads at their control points again and
 // report before the first pass.
 void reiterate_doublets(const EqGroupTable& groups) {

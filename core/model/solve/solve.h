@@ -27,6 +27,12 @@ void solve_run(CoreWork& work, bool first_solve);
 // converged pass of a transient run the solution is saved to the file
 // "<TSAV name>.<step>".
 void solve_iterate(CoreWork& work, bool first_solve);
+// Whether the line of ITER, REIT, ZSOL or TSOL holds an accuracy (token 2)
+// or a limit (token 3) that cannot be read: then it has written
+// "+++MISSING OR ILLEGAL PARAMETERS IN ITERATE+++" and cleared the flags,
+// and the command does nothing else (no pass, no constants fixed, the grid
+// kept).  A line without an accuracy asks for one later, in solve_iterate.
+bool solve_iteration_line_refused();
 
 // ---------------------------------------------------------------------------
 // Solution state
