@@ -475,8 +475,15 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // The far factors of wells, line-sinks and curvilinear strings
         // are read when the expansions are built (a solve, BOXS), not
         // when a field is evaluated: they change no result until then,
-        // whether expansions were built before or not.
+        // whether expansions were built before or not.  The doublet
+        // module's order, overspecification and control points are those
+        // of the doublets entered after them: the doublets standing keep
+        // theirs.
         changes_none = (!op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0 && (!boxes_built || op.module != "AREL")) ||
+                       (op.module == "DOUB" && !op.lines.empty() &&
+                        std::all_of(op.lines.begin(), op.lines.end(), [](const std::string& l) {
+                          return l.rfind("ORDE ", 0) == 0 || l.rfind("OVER ", 0) == 0 || l.rfind("CONT ", 0) == 0;
+                        })) ||
                        (op.module == "VDEN" && std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) {
                           return e.kind == Kind::density_point;
                         })) ||
