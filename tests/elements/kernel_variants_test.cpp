@@ -165,20 +165,15 @@ std::string droots() {
   };
   s << "DROO\nCONT 3\nIMPE\n";
   for (int k = 0; k < 3; ++k) line(k), s << " " << 2 + k << "\n";
-  s << "CRAC\n";
-  line(3), s << " 50 0.1 0.3 3\n";
-  s << "LEAK\n";
-  line(4), s << " 20 0.5 0.3 4\n";
-  s << "DRAI\n";
-  line(5), s << " 3\n";
-  s << "CANA\n";
-  line(6), s << " 31 3\n";
-  s << "IMPE\n";
-  line(7), s << " 1\n";
-  s << "CONT 7\nPOLE 3 1\nIMPE\n";
-  line(8), s << " 7\n";
-  s << "CRAC\n";
-  line(9), s << " 80 0.1 0.3 6\n";
+  // Elements 3 to 9: the lines before each and the values after its ends.
+  const char* const kinds[][2] = {{"CRAC\n", " 50 0.1 0.3 3"}, {"LEAK\n", " 20 0.5 0.3 4"},
+                                  {"DRAI\n", " 3"},            {"CANA\n", " 31 3"},
+                                  {"IMPE\n", " 1"},            {"CONT 7\nPOLE 3 1\nIMPE\n", " 7"},
+                                  {"CRAC\n", " 80 0.1 0.3 6"}};
+  for (int k = 3; k <= 9; ++k) {
+    s << kinds[k - 3][0];
+    line(k), s << kinds[k - 3][1] << "\n";
+  }
   s << "RETU\nSOLV\n";
   return s.str();
 }

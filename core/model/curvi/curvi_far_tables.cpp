@@ -101,14 +101,15 @@ bool form_regular(int e, CurviFarShape& s) {
 // (a the free end); the factors as tip_w_of and curvi_omega_of apply them.
 bool form_tip(int e, CurviFarShape& s) {
   const int held = held_terms(e);
-  if (held < 0 || !curvi_fill_real_param(held, curvi_get_far_ptr(e), s.tip_far, kCurviLongFarTerms)) return false;
+  double far[kCurviLongFarTerms] = {};
+  if (held < 0 || !curvi_fill_real_param(held, curvi_get_far_ptr(e), far, kCurviLongFarTerms)) return false;
   s.count = held;
   if (held < kCurviLongFarTerms) {
     double p[kCurviWork];
     const int n = near_run(e, p);
     if (n < 0) return false;
     if (n > 0) {
-      curvi_tip_far_terms(n, p, held + 1, kCurviLongFarTerms, s.tip_far + held);
+      curvi_tip_far_terms(n, p, held + 1, kCurviLongFarTerms, far + held);
       s.count = kCurviLongFarTerms;
     }
   }
@@ -120,14 +121,13 @@ bool form_tip(int e, CurviFarShape& s) {
   const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
   PointDp u = std::polar(1.0, -theta) * (kInvTwoPi / L);
   if (!reversed) u = -u;
-  s.tip_u = u;
-  s.doublet = doublet_form(e);
   // The block sums take a tip's terms as complex ones and its factors as
   // the products curvi_omega_of and tip_w_of form: (0, -1) u for the
   // doublet form's discharge.
-  for (int k = 0; k < kCurviLongFarTerms; ++k) s.far[k] = PointDp(s.tip_far[k], 0.0);
-  s.omega_factor = s.doublet ? PointDp(0.0, -kInvTwoPi) : PointDp(kInvTwoPi, 0.0);
-  s.discharge_factor = s.doublet ? PointDp(u.imag(), -u.real()) : u;
+  for (int k = 0; k < kCurviLongFarTerms; ++k) s.far[k] = PointDp(far[k], 0.0);
+  const bool doublet = doublet_form(e);
+  s.omega_factor = doublet ? PointDp(0.0, -kInvTwoPi) : PointDp(kInvTwoPi, 0.0);
+  s.discharge_factor = doublet ? PointDp(u.imag(), -u.real()) : u;
   return true;
 }
 
@@ -177,17 +177,14 @@ void curvi_far_tables_refresh() {
   t.generation = now;
 }
 
-const CurviFarShape* curvi_far_shape(int e) {
-  const FarTables& t = far_tables();
-  if (e < 1 || e > t.last || t.generation != curvi_tables_generation()) return nullptr;
-  return t.shape[e].ready ? &t.shape[e] : nullptr;
-}
 
 CurviFarView curvi_far_view() {
   const FarTables& t = far_tables();
   if (t.generation != curvi_tables_generation()) return {};
   return {t.shape, t.last};
 }
+
+const CurviFarShape* curvi_far_shape(int e) { return curvi_far_entry(curvi_far_view(), e); }
 
 namespace {
 

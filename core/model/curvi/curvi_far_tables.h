@@ -44,11 +44,6 @@ struct CurviFarShape {
   int count = 0;
   // The series' coefficients of 1/Z (of 1/chi, real, of a tip).
   PointDp far[kCurviLongFarTerms];
-  // Of a tip: the (real) coefficients of 1/chi, the factor of dPhi/dchi
-  // and the doublet form.
-  double tip_far[kCurviLongFarTerms] = {};
-  PointDp tip_u;
-  bool doublet = false;
   // The entry's place in the tables' term arrays: the regular elements'
   // entries one after the other in the strings' order, then the tips'
   // (-1: none).

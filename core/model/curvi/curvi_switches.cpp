@@ -2,11 +2,8 @@
 // sums beyond them.
 #include "curvi/curvi_switches.h"
 
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "curvi/curvi_tables.h"
 
@@ -15,22 +12,12 @@ namespace {
 // ratio[m] = (T^((N + 1)/(m + 1)))^2 / R^2 for m = 1..M (T the tail
 // radius, R the switch radius, M the longest series): a point takes m
 // terms where |Z|^2 / R^2 is at least it (and more where it is below).
-// first[e] is the terms of q = 2^(e + 1): those of every q of binary
-// exponent e are no fewer.
 struct Thresholds {
-  static constexpr int kExponents = 1025;
   std::array<double, kCurviLongFarTerms + 1> ratio{};
-  std::array<int, kExponents> first{};
   Thresholds() {
     for (int m = 1; m <= kCurviLongFarTerms; ++m)
       ratio[m] = std::pow(kCurviTailRadius, 2.0 * (kCurviFarTerms + 1.0) / (m + 1.0)) /
                  (kCurviFarRadius * kCurviFarRadius);
-    for (int e = 0; e < kExponents; ++e) {
-      const double top = std::ldexp(1.0, e + 1);
-      int m = 1;
-      while (m < kCurviLongFarTerms && ratio[m] > top) ++m;
-      first[e] = m;
-    }
   }
 };
 
@@ -41,13 +28,11 @@ const Thresholds& thresholds() {
 
 // The terms the far series takes at a squared ratio q = |Z|^2 / R^2 >= 1:
 // the smallest m with ratio[m] <= q (ratio falls with m, ratio[M] <= 1).
-// The search starts at the terms of the top of q's binary exponent, below
-// which every ratio exceeds q, and mostly ends there.
+// Only the term table of curvi_far_terms asks, once.
 int terms_at(double q) {
-  const Thresholds& t = thresholds();
-  const int e = static_cast<int>(std::bit_cast<std::uint64_t>(q) >> 52) - 1023;
-  int m = t.first[std::min(e, Thresholds::kExponents - 1)];
-  while (m < kCurviLongFarTerms && t.ratio[m] > q) ++m;
+  const auto& r = thresholds().ratio;
+  int m = 1;
+  while (m < kCurviLongFarTerms && r[m] > q) ++m;
   return m;
 }
 

@@ -28,12 +28,17 @@ const PointDp kI{0.0, 1.0};
 PointDp local(int n, PointDp z) { return doublet_local(doublet_geometry_table()[n], z); }
 
 // The far-field settings, read once for a sum over many doublets: FAR^2,
-// MINT and TERM (1 - FAR^2), with which the term count forms as
-// doublet_far_terms forms it.
+// MINT and TERM (1 - FAR^2).
 struct FarSettings {
   double r2;
   double min_terms;
   double scaled_terms;
+  // Whether a local point of squared modulus z2 lies beyond FAR, and the
+  // terms its series takes there: MINT + TERM (1 - FAR^2) / (1 - |Z|^2).
+  // Just beyond FAR the count reaches MINT + TERM, more than the series
+  // keeps: the stored terms are the most there are.
+  bool far(double z2) const { return z2 > r2; }
+  int terms(double z2) const { return num_term_count(min_terms + scaled_terms / (1.0 - z2), kDoubletFarTerms); }
 };
 
 FarSettings far_settings() {
@@ -41,10 +46,9 @@ FarSettings far_settings() {
   return {R * R, static_cast<double>(doublet_min_terms()), doublet_far_term_count() * (1.0 - R * R)};
 }
 
-bool far_field(PointDp Z) {
-  const double R = doublet_far_distance();
-  return Z.real() * Z.real() + Z.imag() * Z.imag() > R * R;
-}
+double norm2(PointDp Z) { return Z.real() * Z.real() + Z.imag() * Z.imag(); }
+
+bool far_field(PointDp Z) { return far_settings().far(norm2(Z)); }
 
 // The argument of the logarithm and of the two end fractions: within TOLE of
 // an end point the point moves 4 TOLE to the left of the element, where the
@@ -56,12 +60,10 @@ PointDp log_point(PointDp Z, double d) {
 
 // F(Z) of doublet n (order m) from its series, r2 = |Z|^2.
 PointDp line_integral(int n, int m, PointDp Z, double r2, const FarSettings& f, double tolerance) {
-  if (r2 > f.r2) {
+  if (f.far(r2)) {
     const double r = 1.0 / r2;
     const PointDp W{Z.real() * r, -Z.imag() * r};
-    const int terms = num_term_count(f.min_terms + f.scaled_terms / (1.0 - r2), kDoubletFarTerms);
-    const double* c = doublet_series_far(n);
-    return W * num_horner_r8_z(terms, c, W);
+    return W * num_horner_r8_z(f.terms(r2), doublet_series_far(n), W);
   }
   const PointDp Zl = log_point(Z, tolerance);
   return num_horner_r8_z(m, doublet_series_p(n), Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +
@@ -69,16 +71,13 @@ PointDp line_integral(int n, int m, PointDp Z, double r2, const FarSettings& f, 
 }
 
 PointDp line_integral(int n, PointDp Z) {
-  const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
-  return line_integral(n, doublet_order(n), Z, r2, far_settings(), doublet_tolerance());
+  return line_integral(n, doublet_order(n), Z, norm2(Z), far_settings(), doublet_tolerance());
 }
 
 // F'(Z) of doublet n (order m) from its series.
 PointDp line_integral_dz(int n, int m, PointDp Z, const FarSettings& f, double tolerance) {
-  const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
-  if (r2 > f.r2)
-    return num_horner_r8_recip_dz(num_term_count(f.min_terms + f.scaled_terms / (1.0 - r2), kDoubletFarTerms),
-                                  doublet_series_far(n), Z);
+  const double r2 = norm2(Z);
+  if (f.far(r2)) return num_horner_r8_recip_dz(f.terms(r2), doublet_series_far(n), Z);
   const double* p = doublet_series_p(n);
   const PointDp Zl = log_point(Z, tolerance);
   return num_horner_r8_dz(m, p, Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +
@@ -98,14 +97,7 @@ PointDp discharge_of(int n, PointDp dF) { return discharge_of(doublet_geometry_t
 
 }  // namespace
 
-int doublet_far_terms(PointDp Z) {
-  const double R = doublet_far_distance();
-  const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
-  const double n = doublet_min_terms() + doublet_far_term_count() * (1.0 - R * R) / (1.0 - r2);
-  // Just beyond FAR the count reaches MINT + TERM, more than the series
-  // keeps: the stored terms are the most there are.
-  return num_term_count(n, kDoubletFarTerms);
-}
+int doublet_far_terms(PointDp Z) { return far_settings().terms(norm2(Z)); }
 
 PointDp doublet_omega_unit(int n, int h, PointDp z) {
   const PointDp Z = local(n, z);
@@ -140,13 +132,14 @@ PointDp doublet_omega_sum(int layer, PointDp z) {
   PointDp sum;
   for (int n = 1; n <= doublet_count(); ++n) {
     if (g[n].layer != layer) continue;
+    // A doublet without strength adds a zero, as doublet_omega_one gives
+    // (the sum's zero keeps the sign that adding it gives).
     if (!doublet_has_strength(n)) {
       sum += PointDp{};
       continue;
     }
     const PointDp Z = doublet_local(g[n], z);
-    const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
-    sum += potential_of(line_integral(n, g[n].order, Z, r2, f, tolerance));
+    sum += potential_of(line_integral(n, g[n].order, Z, norm2(Z), f, tolerance));
   }
   return sum;
 }

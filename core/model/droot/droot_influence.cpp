@@ -118,11 +118,13 @@ template <int n>
   return PointDp(x, y);
 }
 
-// The first n terms of a far series, n by |u|.
+// The first n terms of a far series, n by |u| (droot_far_term_count).
 [[gnu::always_inline]] inline PointDp far_series(const double* c, PointDp u, double modulus_u) {
-  if (modulus_u < 1.0e-3) return real_horner<4>(c, u);
-  if (modulus_u < 1.0e-2) return real_horner<6>(c, u);
-  return real_horner<kFarTerms>(c, u);
+  switch (droot_far_term_count(modulus_u)) {
+    case 4: return real_horner<4>(c, u);
+    case 6: return real_horner<6>(c, u);
+    default: return real_horner<kFarTerms>(c, u);
+  }
 }
 
 struct FarPoint {

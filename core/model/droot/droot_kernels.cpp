@@ -59,7 +59,7 @@ template <bool kDischarge>
     l.ur[j] = vr * vr - vi * vi;
     l.ui[j] = vr * vi + vi * vr;
     const double m = t.nd[j] * scale;
-    const double n = m < 1.0e-3 ? 4.0 : m < 1.0e-2 ? 6.0 : double(kDrootFarTerms);
+    const double n = droot_far_term_count(m);
     l.n[j] = far * n;
     done[j] = far;
   }

@@ -53,6 +53,20 @@ void report_illegal_parameters() {
   cmd_clear_flags();
 }
 
+// The accuracy at token `position` and, where the token after it stands,
+// the limit (`limit` keeps its value without one); false, with the flags
+// set, when either cannot be read.
+bool read_accuracy_and_limit(int position, double& accuracy, int& limit) {
+  const CmdFlags& f = cmd_flags();
+  cmd_get_double(accuracy, position);
+  if (f.missing || f.illegal) return false;
+  if (cmd_token_exists(position + 1)) {
+    cmd_get_int(limit, position + 1);
+    if (f.missing || f.illegal) return false;
+  }
+  return true;
+}
+
 // The accuracy (and optionally the limit) from the command line, or from
 // an answer line after the prompt.  False when the command must end.
 bool read_iteration_parameters() {
@@ -73,20 +87,12 @@ bool read_iteration_parameters() {
     }
   }
   double accuracy = 0.0;
-  cmd_get_double(accuracy, position);
-  if (f.missing || f.illegal) {
+  int limit = g_iter.limit;
+  if (!read_accuracy_and_limit(position, accuracy, limit)) {
     report_illegal_parameters();
     return false;
   }
-  if (cmd_token_exists(position + 1)) {
-    int limit = g_iter.limit;
-    cmd_get_int(limit, position + 1);
-    if (f.missing || f.illegal) {
-      report_illegal_parameters();
-      return false;
-    }
-    g_iter.limit = limit;
-  }
+  g_iter.limit = limit;
   g_iter.tolerance = accuracy > 0.0 ? accuracy : kDefaultAccuracy;
   return true;
 }
@@ -94,18 +100,10 @@ bool read_iteration_parameters() {
 }  // namespace
 
 bool solve_iteration_line_refused() {
-  CmdFlags& f = cmd_flags();
-  bool refused = f.illegal;
-  if (!refused && cmd_token_exists(2)) {
-    double accuracy = 0.0;
-    cmd_get_double(accuracy, 2);
-    refused = f.missing || f.illegal;
-    if (!refused && cmd_token_exists(3)) {
-      int limit = 0;
-      cmd_get_int(limit, 3);
-      refused = f.missing || f.illegal;
-    }
-  }
+  double accuracy = 0.0;
+  int limit = 0;
+  const bool refused =
+      cmd_flags().illegal || (cmd_token_exists(2) && !read_accuracy_and_limit(2, accuracy, limit));
   if (refused) report_illegal_parameters();
   return refused;
 }

@@ -87,8 +87,6 @@ template <bool kOmega>
   }
 }
 
-using OmegaTerms = VariantKernel<omega_loop>;
-using DischargeTerms = VariantKernel<discharge_loop>;
 using OmegaList = VariantKernel<list_sum<true>>;
 using DischargeList = VariantKernel<list_sum<false>>;
 
@@ -106,10 +104,6 @@ PointSp well_kernel_discharge(PointSp dz, float rw) {
   return PointSp(re, im);
 }
 
-void well_omega_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re, float* im) {
-  OmegaTerms::pick()(dx, dy, rw, q, m, re, im);
-}
-
 void well_omega_list(const int* list, int count, const PointSp* zw, const float* rw, const float* q, PointSp z,
                      KernelSums& sums) {
   OmegaList::pick()(list, count, zw, rw, q, z, sums);
@@ -118,9 +112,4 @@ void well_omega_list(const int* list, int count, const PointSp* zw, const float*
 void well_discharge_list(const int* list, int count, const PointSp* zw, const float* rw, const float* q, PointSp z,
                          KernelSums& sums) {
   DischargeList::pick()(list, count, zw, rw, q, z, sums);
-}
-
-void well_discharge_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re,
-                          float* im) {
-  DischargeTerms::pick()(dx, dy, rw, q, m, re, im);
 }

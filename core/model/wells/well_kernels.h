@@ -14,17 +14,11 @@
 PointSp well_kernel_omega(PointSp dz, float rw);
 PointSp well_kernel_discharge(PointSp dz, float rw);
 
-// The terms of m <= kWellKernelBlock wells: offsets dx, dy, radii rw,
-// discharges q, into re and im.
+// The sums of the wells' terms over the wells list[1..count] at z, from
+// the columns of positions zw, radii rw and discharges q (entry k of each),
+// in blocks of kWellKernelBlock: terms added into `sums` by list position.
+// A block of entries that follow each other reads the columns in place.
 inline constexpr int kWellKernelBlock = 64;
-void well_omega_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re, float* im);
-void well_discharge_terms(const float* dx, const float* dy, const float* rw, const float* q, int m, float* re,
-                          float* im);
-
-// The sums of those terms over the wells list[1..count] at z, from the
-// columns of positions zw, radii rw and discharges q (entry k of each), in
-// blocks of kWellKernelBlock: terms added into `sums` by list position.  A
-// block of entries that follow each other reads the columns in place.
 struct KernelSums;
 void well_omega_list(const int* list, int count, const PointSp* zw, const float* rw, const float* q, PointSp z,
                      KernelSums& sums);

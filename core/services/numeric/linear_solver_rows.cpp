@@ -126,6 +126,13 @@ struct RowsState {
 
 RowsState g_rows;
 
+// Whether a coefficient of magnitude v at `position` is a better pivot
+// than the best so far (`best` at `best_position`): larger, or as large at
+// a lower position.  The best of many offers is the same in any order.
+bool better_pivot(double v, int position, double best, int best_position) {
+  return v > best || (v == best && position < best_position);
+}
+
 double* chunk_data(RowsState& st, int q) { return st.store + static_cast<std::ptrdiff_t>(q) * st.n * kChunk; }
 
 typedef double Pair __attribute__((vector_size(16)));
@@ -296,7 +303,7 @@ void run_unit(RowsState& st, int L, int q) {
       const double v = std::fabs(t[k]);
       if (std::isnan(v)) continue;
       const int position = position_map[c];
-      if (v > ch.best || (v == ch.best && position < ch.best_position)) {
+      if (better_pivot(v, position, ch.best, ch.best_position)) {
         ch.best = v;
         ch.best_position = position;
         best_slot = k;
@@ -348,7 +355,7 @@ bool choose_pivot(RowsState& st, int L) {
     for (int p = 0; p < st.participants; ++p) {
       const Offer& o = st.offers[static_cast<std::size_t>(p)];
       if (o.step != L || o.position == 0) continue;
-      if (o.best > best || (o.best == best && o.position < f)) {
+      if (better_pivot(o.best, o.position, best, f)) {
         best = o.best;
         f = o.position;
       }
@@ -390,8 +397,7 @@ bool try_unit(RowsState& st, int L, int q, int participant) {
   if (ch.used == 0) claim.store(std::numeric_limits<int>::min(), std::memory_order_relaxed);
   Offer& o = st.offers[static_cast<std::size_t>(participant)];
   if (o.step != L) o = Offer{L, -1.0, 0};
-  if (ch.best_position != 0 &&
-      (o.position == 0 || ch.best > o.best || (ch.best == o.best && ch.best_position < o.position))) {
+  if (ch.best_position != 0 && better_pivot(ch.best, ch.best_position, o.best, o.position)) {
     o.best = ch.best;
     o.position = ch.best_position;
   }
@@ -426,7 +432,7 @@ void take_part(RowsState& st, int participant) {
     for (int q = own; q < own_end; ++q) try_unit(st, L, q, participant);
     for (int spins = 1; st.opened.load(std::memory_order_acquire) == L; ++spins) {
       if (spins % kSpinsBeforeHelp == 0)
-        for (int j = 1; j < st.chunks; ++j) try_unit(st, L, (own_end - 1 + j) % st.chunks, participant);
+        for (int j = 0; j < st.chunks; ++j) try_unit(st, L, (own_end + j) % st.chunks, participant);
       if (spins >= kSpinsBeforeSleep) {
         st.opened.wait(L, std::memory_order_acquire);
         break;
