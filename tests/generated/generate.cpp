@@ -44,6 +44,7 @@ struct Gen {
     c.seed = seed;
     c.initial.whole = whole;
     c.initial.wide = wide;
+    c.initial.solve_lines = seed >= kSolveLinesSeedsFrom;
   }
 
   // The number of families drawn among.

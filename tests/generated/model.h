@@ -141,6 +141,10 @@ constexpr uint64_t kWholeSeedsFrom = 3000000;
 // SUPERBLOCK's number of boxes refused or its SOLVE without a grid, and a
 // solve whose solution lies beyond single precision.
 constexpr uint64_t kWideSeedsFrom = 3500000;
+// From kSolveLinesSeedsFrom on the refused lines count the solve commands'
+// accuracies and limits that cannot be read (ITER, REIT, ZSOL, TSOL), each
+// refused before anything runs (the grid made before kept).
+constexpr uint64_t kSolveLinesSeedsFrom = 40000000;
 
 // One element as the generator knows it: its points in local coordinates
 // (metres from the model's origin) and its numbers in the order of its
@@ -209,6 +213,8 @@ struct Model {
   // From kWideSeedsFrom on: the blocks type a grid's nodes to a tenth of a
   // millimetre (where they lie), not to the centimetre.
   bool wide = false;
+  // From kSolveLinesSeedsFrom on: the refused solve lines.
+  bool solve_lines = false;
   double time = 0.0;
   std::map<std::string, std::vector<std::string>> settings;
   int next_id = 1;

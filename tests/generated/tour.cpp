@@ -159,10 +159,15 @@ std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
       {"COIN x"},
       {"READ", "X", "R"},
   };
+  // The solve commands' lines (kSolveLinesSeedsFrom on): with a grid
+  // made before them, a line that ran anything would lose it.
+  static const std::vector<std::vector<std::string>> solve = {
+      {"ITER 0.01 y"}, {"REIT x"}, {"ZSOL 0 z"}, {"TSOL q"}};
   Rng rng(salt);
-  (void)m;
   std::vector<std::string> out = {"; refused"};
-  const std::vector<std::string>& visit = v[static_cast<size_t>(rng.pick(static_cast<int>(v.size())))];
+  const int visits = static_cast<int>(v.size() + (m.solve_lines ? solve.size() : 0));
+  const size_t k = static_cast<size_t>(rng.pick(visits));
+  const std::vector<std::string>& visit = k < v.size() ? v[k] : solve[k - v.size()];
   out.insert(out.end(), visit.begin(), visit.end());
   out.push_back("; end refused");
   out.push_back("LAYE 1");
