@@ -178,6 +178,33 @@ std::string droots() {
   return s.str();
 }
 
+// The ditches of a polder: a lattice of 12 x 12 square cells whose every
+// side is a head-specified line-sink as long as the spacing of the points
+// compared (run_with), the lattice's corners on some of the points, so
+// that most points lie within two element lengths of many line-sinks,
+// some on an element or at its end; a transient and a head-specified well
+// among them.
+std::string ditches() {
+  std::ostringstream s;
+  s.precision(12);
+  const double x0 = 500000.0, y0 = 6000000.0;
+  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n" << x0 - 5000 << " " << y0 << " 30\nRETU\n";
+  const auto corner = [&](int i, int j) {
+    std::ostringstream c;
+    c.precision(12);
+    c << x0 - 1000 + 3000.0 * (i + 10) / 39.0 + 0.37 << " " << y0 - 1000 + 3000.0 * (j + 10) / 39.0 + 0.21;
+    return c.str();
+  };
+  s << "LINE\nHEAD\n";
+  for (int j = 0; j <= 12; ++j)
+    for (int i = 0; i < 12; ++i) s << corner(i, j) << " " << corner(i + 1, j) << " " << 28 + 0.01 * (i + j) << "\n";
+  for (int i = 0; i <= 12; ++i)
+    for (int j = 0; j < 12; ++j) s << corner(i, j) << " " << corner(i, j + 1) << " " << 28 + 0.01 * (i + j) << "\n";
+  s << "RETU\nWELL\nHEAD\n" << x0 + 420 << " " << y0 + 530 << " 25 0.3\nTWEL\n" << x0 + 610 << " " << y0 + 170
+    << "\n40 0.3 0 0.001\nRETU\nTIME 10\nSOLV\n";
+  return s.str();
+}
+
 struct VariantCase {
   const char* name;
   std::string (*model)();
@@ -191,6 +218,8 @@ const VariantCase kVariantCases[] = {
     {"varels", varels, "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRETU\n"},
     {"double-root elements", droots,
      "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nDROO\nRANG IMPE 1\nCONT\nRANG CRAC 1\nCONT\nRETU\nRETU\n"},
+    {"line-sinks near the points", ditches,
+     "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nLINE\nRANG HEAD 1 312\nCONT\nRETU\nRETU\n"},
 };
 
 struct VariantRun {
@@ -216,6 +245,7 @@ VariantRun run_with(KernelVariant v, const VariantCase& c) {
     for (int j = 0; j < 40; ++j) {
       const PointDp z = low + PointDp(3000.0 * i / 39.0 + 0.37, 3000.0 * j / 39.0 + 0.21);
       r.values.push_back(field_grid_head(point_sp(z)));
+      r.values.push_back(field_grid_psi(point_sp(z)));
       const PointDp w = field_discharge_dp(1, z);
       r.values.push_back(w.real());
       r.values.push_back(w.imag());
@@ -273,6 +303,39 @@ TEST_F(KernelVariants, EveryVariantTheMachineRunsGivesTheSameBits) {
     EXPECT_FALSE(kernel_variant_set(v));
     EXPECT_EQ(kernel_variant(), before);
   }
+}
+
+// The potential's real part alone (the heads' sums, which leave out the
+// stream function's work where a family can) is the real part of the
+// complex sum, bit for bit, in every case and every variant, in single and
+// in double precision; so is the head of a grid node.
+TEST_F(KernelVariants, TheRealPartAloneIsTheComplexSumsRealPart) {
+  const auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  int compared = 0;
+  for (const VariantCase& c : kVariantCases) {
+    for (KernelVariant v : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512}) {
+      if (!kernel_variant_runs(v)) continue;
+      ASSERT_TRUE(kernel_variant_set(v));
+      core_reset();
+      core_output_take();
+      ASSERT_EQ(first_error_line(core_run(c.model())), "") << c.name;
+      const PointDp low = position_query(PointDp(499000.0, 5999000.0));
+      for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j) {
+          const PointDp z = low + PointDp(3000.0 * i / 39.0 + 0.37, 3000.0 * j / 39.0 + 0.21);
+          const PointSp zs = point_sp(z);
+          ASSERT_EQ(bits(field_omega_dp_fn(1, z)), bits(field_omega_dp(1, z).real())) << c.name << " " << z;
+          const float phi = field_omega_sp_fn(1, zs), real = field_omega_sp(1, zs).real();
+          ASSERT_EQ(std::memcmp(&phi, &real, sizeof phi), 0) << c.name << " " << z;
+          ++compared;
+        }
+    }
+  }
+  RecordProperty("points_compared", std::to_string(compared));
 }
 
 // The area elements' sums over a layer, by blocks of far series and closed

@@ -73,6 +73,11 @@ struct KernelSums {
       im[j % kKernelSumParts] += term_im[j];
     }
   }
+  // The real parts alone, of a sum whose imaginary parts are not wanted:
+  // its real total is that of add() of the same terms, bit for bit.
+  void add_real(const float* term_re, int m) {
+    for (int j = 0; j < m; ++j) re[j % kKernelSumParts] += term_re[j];
+  }
   // The same of terms kept in double precision.
   void add(const double* term_re, const double* term_im, int m) {
     for (int j = 0; j < m; ++j) {
