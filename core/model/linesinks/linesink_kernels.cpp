@@ -222,8 +222,7 @@ template <bool kOmega, bool kReal>
       X[j] = static_cast<float>((x * cd - y * dd) * col.inverse_norm_d[n]);
       Y[j] = static_cast<float>((x * dd + y * cd) * col.inverse_norm_d[n]);
     };
-    bool run = true;
-    for (int j = 1; j < m; ++j) run = run && l[j] == l[0] + j;
+    const bool run = kernel_block_is_run(l, m);
     BlockColumns k{a, b, c, st};
     if (run) {
       const int first = l[0];

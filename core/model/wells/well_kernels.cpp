@@ -94,8 +94,7 @@ template <Form kForm>
   for (int start = 1; start <= count; start += kBlock) {
     const int m = std::min(kBlock, count - start + 1);
     const int* l = list + start;
-    bool run = true;
-    for (int j = 1; j < m; ++j) run = run && l[j] == l[0] + j;
+    const bool run = kernel_block_is_run(l, m);
     const float *inverse_block = inverse, *q_block = q;
     const double *at_most_block = at_most, *below_block = below;
     if (run) {
