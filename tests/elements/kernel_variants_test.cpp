@@ -1,8 +1,10 @@
 // The field kernels' vector variants: the logarithm and arc tangent they
 // take, measured against the library's in double precision, and every
 // variant the machine runs giving the same bits as every other, in the
-// solve, a grid of heads and discharges and the checks' printed lines, of
-// wells and line-sinks, of varels and of double-root elements.
+// solve, a grid of heads, stream functions and discharges and the checks'
+// printed lines, of wells and line-sinks (far from the points and among
+// them), of varels, of double-root elements and of doublets; and the real
+// part of the potential summed alone as the complex sum's real part.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +14,7 @@
 
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
+#include "doublets/doublets.h"
 #include "droot/droot.h"
 #include "elements/elements_fixture.h"
 #include "elements/field.h"
@@ -205,6 +208,28 @@ std::string ditches() {
   return s.str();
 }
 
+// Zones of other conductivities on squares and a pentagon at map
+// coordinates, in and around the window: the doublets on their sides near
+// some points and far from most; a head-specified well among them.
+std::string zones() {
+  std::ostringstream s;
+  s.precision(12);
+  const double x0 = 500000.0, y0 = 6000000.0;
+  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n" << x0 - 5000 << " " << y0 << " 30\nRETU\n";
+  for (int k = 0; k < 7; ++k) {
+    const double x = x0 + 1400 * std::sin(1.7 * k) + 500, y = y0 + 1400 * std::cos(0.8 * k) + 500;
+    const int sides = k == 3 ? 5 : 4;
+    s << "AQUI\nPOLY\nINPU Z" << k << "\n";
+    for (int i = 0; i < sides; ++i) {
+      const double a = 6.283185307179586 * i / sides + 0.2 * k;
+      s << x + 120 * std::cos(a) << " " << y + 120 * std::sin(a) << "\n";
+    }
+    s << "RETURN\nPERM " << x << " " << y << " " << 3 + 4 * k << "\nRETU\n";
+  }
+  s << "WELL\nHEAD\n" << x0 + 420 << " " << y0 + 530 << " 25 0.3\nRETU\nSOLV\n";
+  return s.str();
+}
+
 struct VariantCase {
   const char* name;
   std::string (*model)();
@@ -218,6 +243,7 @@ const VariantCase kVariantCases[] = {
     {"varels", varels, "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRETU\n"},
     {"double-root elements", droots,
      "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nDROO\nRANG IMPE 1\nCONT\nRANG CRAC 1\nCONT\nRETU\nRETU\n"},
+    {"doublets", zones, "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRETU\n"},
     {"line-sinks near the points", ditches,
      "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nLINE\nRANG HEAD 1 312\nCONT\nRETU\nRETU\n"},
 };
@@ -240,6 +266,8 @@ VariantRun run_with(KernelVariant v, const VariantCase& c) {
   for (int n = 1; n <= arel_count(); ++n) r.strengths.push_back(arel_tables().strength[n]);
   for (int n = 1; n <= droot_count(); ++n)
     for (int k = 0; k < droot_element(n).npoly; ++k) r.strengths.push_back(droot_poly_coefs(n)[k]);
+  for (int n = 1; n <= doublet_count(); ++n)
+    for (int h = 1; h <= doublet_order(n); ++h) r.values.push_back(doublet_coef(n, h));
   const PointDp low = position_query(PointDp(499000.0, 5999000.0));
   for (int i = 0; i < 40; ++i)
     for (int j = 0; j < 40; ++j) {
@@ -282,6 +310,9 @@ TEST_F(KernelVariants, EveryVariantTheMachineRunsGivesTheSameBits) {
     ASSERT_EQ(first_error_line(baseline.printed), "") << c.name << "\n" << baseline.printed;
     if (c.model == model) {
       ASSERT_NE(baseline.printed.find("CONTROL POINTS FOR AREA ELEMENTS"), std::string::npos) << baseline.printed;
+    }
+    if (c.model == zones) {
+      ASSERT_GE(doublet_count(), 29);
     }
     compared = 0;
     for (KernelVariant v : {KernelVariant::avx2, KernelVariant::avx512}) {

@@ -16,7 +16,14 @@ enum class KernelVariant : int { baseline = 0, avx2 = 1, avx512 = 2 };
 // from now on (false, and no change, where the machine cannot run it).
 // Set only between passes (tests).
 bool kernel_variant_runs(KernelVariant v);
-KernelVariant kernel_variant();
+// (The variant in use is read at every block sum: its first use chooses
+// it, kernel_variant_first, and later ones load it.)
+KernelVariant kernel_variant_first();
+inline KernelVariant& kernel_variant_in_use() {
+  static KernelVariant v = kernel_variant_first();
+  return v;
+}
+inline KernelVariant kernel_variant() { return kernel_variant_in_use(); }
 bool kernel_variant_set(KernelVariant v);
 const char* kernel_variant_name(KernelVariant v);
 
