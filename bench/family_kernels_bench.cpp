@@ -41,26 +41,13 @@ constexpr double kSide = 10000.0;
 std::ostringstream g_output;
 
 // Runs the commands; the first refusal they met, if any, is said.
-void run(const std::string& commands) {
-  bench_feed(commands);
-  const std::string out = g_output.str();
-  const size_t at = out.find("+++");
-  if (at != std::string::npos) {
-    const size_t start = out.rfind('\n', at), end = out.find('\n', at);
-    std::fprintf(stderr, "%s\n", out.substr(start == std::string::npos ? 0 : start + 1, end - start - 1).c_str());
-  }
-  g_output.str("");
-}
+void run(const std::string& commands) { bench_run_said(commands, g_output); }
 
 std::string base_model() {
   return "AQUI\nPERM 10\nTHIC 10\nBASE -10\nRETU\nGIVE\nUNIF 0.1 30\nRETU\nREFE\n-20000 5000 40\nRETU\n";
 }
 
-std::string num(double v) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.6f", v);
-  return text;
-}
+std::string num(double v) { return bench_number(v); }
 
 // The centre of element k of n: scattered over the square and around it.
 void place(int k, double& x, double& y) {

@@ -48,22 +48,9 @@ std::ostringstream g_output;
 std::ofstream g_dump;
 
 // Runs the commands; the first refusal they met, if any, is said.
-void run(const std::string& commands) {
-  bench_feed(commands);
-  const std::string out = g_output.str();
-  const size_t at = out.find("+++");
-  if (at != std::string::npos) {
-    const size_t start = out.rfind('\n', at), end = out.find('\n', at);
-    std::fprintf(stderr, "%s\n", out.substr(start == std::string::npos ? 0 : start + 1, end - start - 1).c_str());
-  }
-  g_output.str("");
-}
+void run(const std::string& commands) { bench_run_said(commands, g_output); }
 
-std::string num(double v) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.6f", v);
-  return text;
-}
+std::string num(double v) { return bench_number(v); }
 
 // The fastest of `runs` grids of nx x ny nodes over the window (x1, y1) -
 // (x1 + width, y1 + height) of `f`, each computed `repeat` times; seconds
