@@ -6,9 +6,11 @@
 // a difference within the spread of the runs is said to be below the noise.
 // With --variants, each vector variant of the field kernels that the machine
 // runs (kernel_variants.h), on one thread, with the ratio of the baseline's
-// figure to the widest one's.
+// figure to the widest one's.  With --profile, the family's model is
+// entered once and its grid computed `runs` times on one thread, nothing
+// else, for a profiler.
 //
-//   family_kernels_bench [--nodes N] [--runs N] [--family name] [--variants]
+//   family_kernels_bench [--nodes N] [--runs N] [--family name] [--variants] [--profile]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -225,7 +227,7 @@ std::string figure(double ns) {
 
 int main(int argc, char** argv) {
   int nodes = 100, runs = 3;
-  bool variants = false;
+  bool variants = false, profile = false;
   std::string only;
   for (int i = 1; i < argc; ++i) {
     const bool value = i + 1 < argc;
@@ -233,8 +235,9 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--runs") == 0 && value) runs = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--family") == 0 && value) only = argv[++i];
     else if (std::strcmp(argv[i], "--variants") == 0) variants = true;
+    else if (std::strcmp(argv[i], "--profile") == 0) profile = true;
     else {
-      std::printf("usage: family_kernels_bench [--nodes N] [--runs N] [--family name] [--variants]\n");
+      std::printf("usage: family_kernels_bench [--nodes N] [--runs N] [--family name] [--variants] [--profile]\n");
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }
@@ -253,6 +256,18 @@ int main(int argc, char** argv) {
   if (load >> load_1min) std::printf("load average (1 min) at the start: %s\n", load_1min.c_str());
   std::printf("grid %d x %d, superblocks off, fastest of %d runs; ns per element and node\n", nodes, nodes, runs);
   std::vector<float> values(kGridMaxNodes);
+  if (profile) {
+    par_thread_count_set(1);
+    for (const FamilyModel& f : families) {
+      if (!only.empty() && only != f.name) continue;
+      core_reset();
+      run(base_model() + f.model(f.count) + "WIND 0 0 10000 10000\n");
+      double seconds = 0.0;
+      for (int i = 0; i < runs; ++i) seconds += grid_once(nodes, values);
+      std::printf("%-16s %d grids, %.3f s\n", f.name, runs, seconds);
+    }
+    return 0;
+  }
   if (variants) {
     // The variants the machine runs, the baseline first and the widest last.
     std::vector<KernelVariant> kinds;

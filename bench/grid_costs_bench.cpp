@@ -76,14 +76,20 @@ double grid_seconds(float x1, float y1, float width, float height, int nodes, in
   return best;
 }
 
+float nothing(PointSp) { return 0.0f; }
+
 void empty_case(int runs) {
   constexpr int kNodes = 200;
+  constexpr double kPerNode = 1e9 / (kNodes * kNodes);
   core_reset();
   g_output.str("");
   const double s = grid_seconds(0.0f, 0.0f, 10000.0f, 10000.0f, kNodes, runs, 1, field_grid_head);
   const double psi = grid_seconds(0.0f, 0.0f, 10000.0f, 10000.0f, kNodes, runs, 1, field_grid_psi);
-  std::printf("%-34s %10.1f ns per node (stream function %.1f)\n", "empty model, grid of heads", s * 1e9 / (kNodes * kNodes),
-              psi * 1e9 / (kNodes * kNodes));
+  // The grid's own loop, and the potential's sum of the layer alone.
+  const double loop = grid_seconds(0.0f, 0.0f, 10000.0f, 10000.0f, kNodes, runs, 1, nothing);
+  const double phi = grid_seconds(0.0f, 0.0f, 10000.0f, 10000.0f, kNodes, runs, 1, field_grid_phi);
+  std::printf("%-34s %10.1f ns per node (stream function %.1f; potential %.1f; the grid's loop alone %.1f)\n",
+              "empty model, grid of heads", s * kPerNode, psi * kPerNode, phi * kPerNode, loop * kPerNode);
 }
 
 void model_d_case(int runs, const std::string& path) {

@@ -171,16 +171,21 @@ static_assert(runs_closed(kOmegaGiven) && runs_closed(kOmegaSolved) && runs_clos
                   runs_closed(kDischargeDirect) && runs_closed(kDischargeBox),
               "every run of joined single-precision entries ends with its run_end");
 
-// A table with its number among the tables.
+// A table with its number among the tables and the entries that end a run,
+// a bit each.
 struct SumTable {
   const Term* terms;
   int count;
   int index;
+  uint32_t run_ends;
 };
 template <size_t N>
 constexpr SumTable table(const Term (&terms)[N], int index) {
   static_assert(N <= 32, "a table's entries are bits of a word");
-  return SumTable{terms, static_cast<int>(N), index};
+  uint32_t run_ends = 0;
+  for (size_t i = 0; i < N; ++i)
+    if (terms[i].join == Join::run_end) run_ends |= 1u << i;
+  return SumTable{terms, static_cast<int>(N), index, run_ends};
 }
 constexpr int kSumTables = 8;
 constexpr SumTable kOmegaGivenSum = table(kOmegaGiven, 0), kOmegaSolvedSum = table(kOmegaSolved, 1),
@@ -256,7 +261,9 @@ void add_terms(typename Part<kReal>::Dp& total, const SumTable& table, int layer
   using P = Part<kReal>;
   typename P::Sp run{};
   const uint32_t taken = entries_taken(table, layer);
-  for (int i = 0; i < table.count; ++i) {
+  // The entries taken and those that end a run, in order.
+  for (uint32_t visit = taken | table.run_ends; visit != 0; visit &= visit - 1) {
+    const int i = __builtin_ctz(visit);
     const Term& t = table.terms[i];
     if ((taken >> i & 1u) != 0) {
       if (t.dp) {
