@@ -374,43 +374,77 @@ TEST_F(KernelVariants, TheRealPartAloneIsTheComplexSumsRealPart) {
 // one: at points far from every element, among them, inside one, on a side
 // and within the tolerance of a corner.
 TEST_F(KernelVariants, AreaElementSumsAreTheUnitTermsOfEveryElement) {
-  const std::string out = core_run(model());
-  ASSERT_EQ(first_error_line(out), "");
-  const ArelTables& t = arel_tables();
-  ASSERT_GT(t.len[kArelGiven][1][1], 64);  // more than one block
-  ASSERT_GT(t.len[kArelGiven][1][2], 0);
-  ASSERT_GT(t.len[kArelResistance][1][1], 0);
-  const int n = t.list[kArelResistance][1][1][1];
-  const PointSp c0 = t.corner[0][n], c1 = t.corner[1][n];
-  const PointSp points[] = {
-      PointSp(-20000.0f, 17000.0f),              // far from all
-      t.geo[n].zc,                               // inside one
-      0.5f * (c0 + c1),                          // on its first side
-      c0 + PointSp(0.0002f, 0.0001f),            // within a corner's tolerance
-      t.geo[n].zc + PointSp(120.0f, -35.0f),     // among the near ones
-      t.geo[t.list[kArelGiven][1][1][5]].zc,     // inside a given one
-  };
-  for (const PointSp z : points) {
-    for (const bool solved : {false, true}) {
-      PointDp omega, w;
-      double scale_omega = 0.0, scale_w = 0.0;
-      for (int kind = solved ? kArelResistance : kArelGiven; kind <= (solved ? kArelMultiResistance : kArelGiven);
-           ++kind)
-        for (int side = 1; side <= 2; ++side)
-          for (int i = 1; i <= t.len[kind][1][side]; ++i) {
-            const int e = t.list[kind][1][side][i];
-            const double sign = side == 1 ? 1.0 : -1.0;
-            const PointSp a = t.strength[e] * arel_omega_unit(z, e), b = t.strength[e] * arel_discharge_unit(z, e);
-            omega += sign * widen(a);
-            w += sign * widen(b);
-            scale_omega += std::abs(widen(a));
-            scale_w += std::abs(widen(b));
-          }
-      const PointDp sum_omega = solved ? arel_omega_solved(1, z) : arel_omega_given(1, z);
-      const PointDp sum_w = solved ? arel_discharge_solved(1, z) : arel_discharge_given(1, z);
-      EXPECT_LE(std::abs(sum_omega - omega), 1.0e-14 * scale_omega) << z << " solved " << solved;
-      EXPECT_LE(std::abs(sum_w - w), 1.0e-14 * scale_w) << z << " solved " << solved;
-      EXPECT_GT(scale_omega, 0.0);
+  // The model's lists hold consecutive elements (the blocks read the
+  // columns in place); with the given elements entered on the top and the
+  // bottom by turns, every other one (the blocks gather them).
+  for (const bool by_turns : {false, true}) {
+    SCOPED_TRACE(by_turns ? "given elements by turns" : "given elements in runs");
+    core_reset();
+    core_output_take();
+    std::string commands = model();
+    if (by_turns) {
+      const size_t from = commands.find("TOP\nGIVE\n"), to = commands.find("TOP\nRESI\n");
+      std::istringstream lines(commands.substr(from, to - from));
+      std::vector<std::string> elements[2];
+      std::string line, element;
+      int side = -1, in_element = 0;
+      while (std::getline(lines, line)) {
+        if (line == "TOP" || line == "BOTT") {
+          side = line == "TOP" ? 0 : 1;
+          continue;
+        }
+        if (line == "GIVE") continue;
+        element += line + "\n";
+        if (++in_element == 5) {
+          elements[side].push_back(element);
+          element.clear();
+          in_element = 0;
+        }
+      }
+      std::string turns;
+      for (size_t k = 0; k < elements[0].size(); ++k)
+        turns += "TOP\nGIVE\n" + elements[0][k] + "BOTT\nGIVE\n" + elements[1][k];
+      commands = commands.substr(0, from) + turns + commands.substr(to);
+    }
+    const std::string out = core_run(commands);
+    ASSERT_EQ(first_error_line(out), "");
+    const ArelTables& t = arel_tables();
+    ASSERT_EQ(t.list[kArelGiven][1][1][2] - t.list[kArelGiven][1][1][1], by_turns ? 2 : 1);
+    ASSERT_GT(t.len[kArelGiven][1][1], 64);  // more than one block
+    ASSERT_GT(t.len[kArelGiven][1][2], 0);
+    ASSERT_GT(t.len[kArelResistance][1][1], 0);
+    const int n = t.list[kArelResistance][1][1][1];
+    const PointSp c0 = t.corner[0][n], c1 = t.corner[1][n];
+    const PointSp points[] = {
+        PointSp(-20000.0f, 17000.0f),              // far from all
+        t.geo[n].zc,                               // inside one
+        0.5f * (c0 + c1),                          // on its first side
+        c0 + PointSp(0.0002f, 0.0001f),            // within a corner's tolerance
+        t.geo[n].zc + PointSp(120.0f, -35.0f),     // among the near ones
+        t.geo[t.list[kArelGiven][1][1][5]].zc,     // inside a given one
+    };
+    for (const PointSp z : points) {
+      for (const bool solved : {false, true}) {
+        PointDp omega, w;
+        double scale_omega = 0.0, scale_w = 0.0;
+        for (int kind = solved ? kArelResistance : kArelGiven; kind <= (solved ? kArelMultiResistance : kArelGiven);
+             ++kind)
+          for (int side = 1; side <= 2; ++side)
+            for (int i = 1; i <= t.len[kind][1][side]; ++i) {
+              const int e = t.list[kind][1][side][i];
+              const double sign = side == 1 ? 1.0 : -1.0;
+              const PointSp a = t.strength[e] * arel_omega_unit(z, e), b = t.strength[e] * arel_discharge_unit(z, e);
+              omega += sign * widen(a);
+              w += sign * widen(b);
+              scale_omega += std::abs(widen(a));
+              scale_w += std::abs(widen(b));
+            }
+        const PointDp sum_omega = solved ? arel_omega_solved(1, z) : arel_omega_given(1, z);
+        const PointDp sum_w = solved ? arel_discharge_solved(1, z) : arel_discharge_given(1, z);
+        EXPECT_LE(std::abs(sum_omega - omega), 1.0e-14 * scale_omega) << z << " solved " << solved;
+        EXPECT_LE(std::abs(sum_w - w), 1.0e-14 * scale_w) << z << " solved " << solved;
+        EXPECT_GT(scale_omega, 0.0);
+      }
     }
   }
 }
