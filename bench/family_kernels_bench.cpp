@@ -202,9 +202,15 @@ struct Timing {
 double family_cost(const FamilyModel& f, int nodes, int runs, std::vector<float>& values, int& count) {
   Timing empty, full;
   count = f.count;
+  // A model that is solved is compared with the model without it solved
+  // too (the layer constant a solve gives is a term of every node).  (A
+  // family's model may enter its elements itself: it is made afresh after
+  // each reset.)
+  core_reset();
+  const std::string solve = f.model(f.count).find("SOLV\n") != std::string::npos ? "SOLV\n" : "";
   for (int i = 0; i < runs; ++i) {
     core_reset();
-    run(base_model() + "WIND 0 0 10000 10000\n");
+    run(base_model() + solve + "WIND 0 0 10000 10000\n");
     empty.add(grid_once(nodes, values));
     core_reset();
     run(base_model() + f.model(f.count) + "WIND 0 0 10000 10000\n");
