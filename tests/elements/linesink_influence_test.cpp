@@ -103,6 +103,9 @@ TEST_F(LinesinkInfluence, FarFieldIsTheWellAtTheMidPoint) {
 // of size |a| (|ln |a|| + pi), the constant 2 ln(d/2) - 2), at points all
 // round the element, close to its ends and on its line from both sides.
 TEST_F(LinesinkInfluence, ClosedFormIsWithinRoundingsOfItsTerms) {
+  // The end terms' limit is taken where the root of |Z -+ 1|^2 would not
+  // exceed kLinesinkEndTerm: the bound of the squares is the root's.
+  EXPECT_EQ(kLinesinkEndTermBound, num_sqrt_at_most(kLinesinkEndTerm));
   constexpr double kRounding = 5.96e-8;  // 2^-24
   const PointSp z1(311.25f, -240.5f), z2(344.0f, -197.75f);
   const LinesinkShape s = linesink_shape_of(z1, z2);
