@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bridge/gui.h"
+#include "command/ending_signals.h"
 
 namespace {
 
@@ -231,13 +232,19 @@ namespace {
 // as could be started: returns the number that take part.
 int publish(Pool& p, int64_t count, const std::function<void(int64_t)>* body, int helpers) {
   std::lock_guard<std::mutex> guard(p.lock);
-  while (static_cast<int>(p.workers.size()) < helpers && !p.start_failed) {
-    const int index = static_cast<int>(p.workers.size());
-    try {
-      p.workers.emplace_back(worker_main, index);
-    } catch (const std::exception&) {
-      // std::system_error (no thread), std::bad_alloc (no room in the list).
-      p.start_failed = true;
+  // A worker writes no file: it starts with the signals that end the
+  // program held back for good, so that they reach the thread that runs
+  // the core (command/ending_signals.h).
+  if (static_cast<int>(p.workers.size()) < helpers && !p.start_failed) {
+    EndingSignalsHeld held;
+    while (static_cast<int>(p.workers.size()) < helpers && !p.start_failed) {
+      const int index = static_cast<int>(p.workers.size());
+      try {
+        p.workers.emplace_back(worker_main, index);
+      } catch (const std::exception&) {
+        // std::system_error (no thread), std::bad_alloc (no room in the list).
+        p.start_failed = true;
+      }
     }
   }
   helpers = std::min(helpers, static_cast<int>(p.workers.size()));

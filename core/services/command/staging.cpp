@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "command/ending_signals.h"
+
 namespace {
 
 // The staged files, while they stand beside their places: C strings of the
@@ -243,16 +245,14 @@ int stage_open(std::string_view name, StagedFile& file) {
     if (const int error = replace_refused(target, old); error != 0) return error;
   }
   std::string staged = target.string() + ".XXXXXX";
-  // Published before the file exists, so that no moment leaves it unknown
-  // to a signal's cleanup: mkstemp makes the name in the published copy.
+  // No signal comes between the file's making and its publishing: no
+  // moment leaves it unknown to a signal's cleanup, which meets only
+  // names of files this run made.
+  EndingSignalsHeld held;
+  const int fd = mkstemp(staged.data());
+  if (fd < 0) return errno;
   const int slot = publish(staged);
-  char* made = slot >= 0 ? g_slots[slot].staged.load() : staged.data();
-  const int fd = mkstemp(made);
-  if (fd < 0) {
-    const int error = errno;
-    forget(slot);
-    return error;
-  }
+  const char* made = slot >= 0 ? g_slots[slot].staged.load() : staged.c_str();
   if (replacing)
     take_attributes(fd, old);
   else
