@@ -186,6 +186,9 @@ std::string stage_error_text(int error) {
              "replace it";
     case kStageInUse:
       return "another run is writing the file";
+    case kStageForeignStartUp:
+      return "the file is in a sticky folder that anyone may write, and belongs neither to this user nor to the "
+             "folder's owner: such a start-up file is not run";
     default:
       return std::strerror(error != 0 ? error : EIO);
   }
@@ -194,6 +197,16 @@ std::string stage_error_text(int error) {
 int stage_check_links(std::string_view name) {
   std::filesystem::path target;
   return resolve(trimmed(name), target);
+}
+
+int stage_startup_refusal(std::string_view name) {
+  const std::string given = trimmed(name);
+  if (given.empty()) return ENOENT;
+  std::filesystem::path target;
+  if (const int error = resolve(given, target); error != 0) return error;
+  struct stat info;
+  if (stat(target.c_str(), &info) != 0) return errno;
+  return foreign_in_shared_folder(parent_of(target).c_str(), info.st_uid) ? kStageForeignStartUp : 0;
 }
 
 int stage_open_record(std::string_view name, bool append, int& fd, std::string& target_path) {
