@@ -503,7 +503,59 @@ void unit_close_all() {
   for (int i = 0; i <= kUnitMax; ++i) unit_close(i);
 }
 
+namespace {
+
+// The numbers of the descriptors open now, in order: the entries of
+// /proc/self/fd (less the one that reads it), or, where it cannot be read
+// (no descriptor is left to read it with), each number below `limit` that
+// is open.
+std::vector<long> open_descriptors(rlim_t limit) {
+  std::vector<long> open;
+  if (DIR* listing = opendir("/proc/self/fd")) {
+    const int own = dirfd(listing);
+    while (const dirent* entry = readdir(listing)) {
+      char* end = nullptr;
+      const long fd = std::strtol(entry->d_name, &end, 10);
+      if (end != entry->d_name && *end == '\0' && fd != own) open.push_back(fd);
+    }
+    closedir(listing);
+  } else {
+    const long last = limit == RLIM_INFINITY || limit > 65536 ? 65536 : static_cast<long>(limit);
+    for (long fd = 0; fd < last; ++fd)
+      if (fcntl(static_cast<int>(fd), F_GETFD) != -1) open.push_back(fd);
+  }
+  std::sort(open.begin(), open.end());
+  return open;
+}
+
+}  // namespace
+
+bool unit_reserve_descriptors(long& needed, long& limit) {
+  struct rlimit files;
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) {
+    needed = limit = 0;
+    return true;
+  }
+  // A new descriptor takes the lowest free number, which must lie below
+  // the limit: the run needs a limit with its number of free numbers below
+  // it (those that are open above it take none).
+  needed = kUnitDescriptorsOfTheRun;
+  for (long fd : open_descriptors(files.rlim_cur))
+    if (fd < needed) ++needed;
+  const rlim_t want = static_cast<rlim_t>(needed);
+  if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < want &&
+      (files.rlim_max == RLIM_INFINITY || files.rlim_max >= want)) {
+    files.rlim_cur = want;
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+  }
+  limit = files.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long>(std::min<rlim_t>(files.rlim_cur, 1L << 30));
+  return files.rlim_cur == RLIM_INFINITY || files.rlim_cur >= want;
+}
+
 void unit_end_run() {
+  // A signal that comes now is taken once the run's files are in order.
+  EndingSignalsHeld held;
   // A data file still being written when the run ends is not whole: it
   // does not take its name.  The others are closed as they are, a record of
   // the run (a channel's file) with what it holds.
