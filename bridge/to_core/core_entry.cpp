@@ -9,9 +9,11 @@
 #include "command/ending_signals.h"
 #include "command/entries.h"
 #include "command/main_menu.h"
+#include "command/parallel.h"
 #include "command/switch_command.h"
 #include "command/units.h"
 #include "draw/grid_default.h"
+#include "elements/kernel_variants.h"
 #include "plot/plot.h"
 #include "varel/varel.h"
 #include "warel/warel.h"
@@ -38,10 +40,21 @@ bool descriptors_reserved() {
   return false;
 }
 
+// A TAVRO_THREADS or TAVRO_KERNELS that the run cannot use as it stands
+// is said, with what is used instead, before the run begins.
+void note_settings() {
+  for (const std::string& note : {par_threads_setting_note(), kernel_variant_setting_note()})
+    if (!note.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, note.c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void core_run_main(bool initialise, bool startup) {
-  if (initialise && !descriptors_reserved()) return;
+  if (initialise) {
+    if (!descriptors_reserved()) return;
+    note_settings();
+  }
   cmd_main_entry(core_run_mode(initialise, startup));
 }
 
