@@ -26,9 +26,10 @@
 //     it would show), and standard error is empty.
 //
 // TAVRO_SIGNAL_PAIRS sets the number of runs (default 160), spread over
-// four runs at once; TAVRO_SIGNAL_SEED the seed of the choices (default 1),
-// so that a failure can be run again; the failing runs' folders are kept
-// and named.  Exit status 0 when every run passes.
+// TAVRO_SIGNAL_AT_ONCE runs at once (default 4; more load the machine as a
+// busy one is); TAVRO_SIGNAL_SEED the seed of the choices (default 1), so
+// that a failure can be run again; the failing runs' folders are kept and
+// named.  Exit status 0 when every run passes.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -57,7 +58,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRepetitions = 12;  // of the writes in one model
-constexpr int kRunsAtOnce = 4;
 
 std::string model_text() {
   std::ostringstream m;
@@ -220,7 +220,9 @@ int main(int argc, char** argv) {
   const std::string core = fs::absolute(argv[1]).string();
   const char* runs_text = std::getenv("TAVRO_SIGNAL_PAIRS");
   const char* seed_text = std::getenv("TAVRO_SIGNAL_SEED");
+  const char* at_once_text = std::getenv("TAVRO_SIGNAL_AT_ONCE");
   const int runs = runs_text ? std::atoi(runs_text) : 160;
+  const int at_once = std::clamp(at_once_text ? std::atoi(at_once_text) : 4, 1, 64);
   const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 1u;
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavro-signal-pairs-XXXXXX";
@@ -237,15 +239,15 @@ int main(int argc, char** argv) {
     std::cerr << "the grid file has " << references[0].data[0].size() << " bytes, not a few hundred KB\n";
     return 1;
   }
-  // Four runs at once, each child a share of the runs; each says its
-  // failures and ends with their count.
+  // Runs at once, each child a share of them; each says its failures and
+  // ends with their count.
   std::vector<pid_t> children;
-  for (int c = 0; c < kRunsAtOnce; ++c) {
+  for (int c = 0; c < at_once; ++c) {
     const pid_t child = fork();
     if (child == 0) {
       std::mt19937 random(seed * 7919u + static_cast<unsigned>(c));
       int failed = 0;
-      for (int i = c; i < runs; i += kRunsAtOnce) {
+      for (int i = c; i < runs; i += at_once) {
         const fs::path dir = base / ("run-" + std::to_string(i));
         std::ostringstream why;
         if (one_run(core, dir, i, references, random, why)) {
