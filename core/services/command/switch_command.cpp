@@ -14,6 +14,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "command/staging.h"
 #include "command/str_utils.h"
 #include "command/switch_channels.h"
 #include "command/units.h"
@@ -671,6 +672,12 @@ void SWITCH() {
 void switch_open_input(std::string_view name) {
   cmd_put_file_name(name);
   if (!unit_file_exists(str_trimmed(name))) return;
+  // Another user's start-up file in a shared folder (/tmp) is not run: it
+  // is skipped, said outside the core's lines, and the run goes on.
+  if (const int refusal = stage_startup_refusal(str_trimmed(name)); refusal != 0) {
+    if (refusal != ENOENT) gui_read_failed(str_trimmed(name), stage_error_text(refusal));
+    return;
+  }
   g_switch.return_after = true;
   if (input_switch(false, 0, false) == Next::leave) return;
   sub_command_loop();
