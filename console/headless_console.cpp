@@ -343,11 +343,13 @@ void HeadlessConsole::run_file(const std::string& name) {
   run_core(false, false);
   running_file_ = false;
   pending_.clear();
+  // The desktop's box after a file with errors, as one line: the count
+  // (one for each line of the file that met errors) and the file's name;
+  // the lines framed by "+++" above say what failed.
   if (file_error_count_ > 0) {
     const std::size_t slash = path.find_last_of('/');
-    show_error(std::to_string(file_error_count_) + " error(s) occured while opening file:\n\n" +
-               (slash == std::string::npos ? path : path.substr(slash + 1)) +
-               "\n\nSee Command Console for details.");
+    show_error(std::to_string(file_error_count_) + " error(s) occured while opening file: " +
+               (slash == std::string::npos ? path : path.substr(slash + 1)));
   }
   // The core has said why it could not open the file; nothing after it
   // runs, on a model that lacks what the file would have built.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/console_device.h"
 #include "command/files.h"
@@ -118,7 +119,15 @@ bool switch_attach_file(bool append, int position, int code, int old_unit, int n
   // with overwriting on); a device is written to as it is.
   if ((kind == UnitPathKind::file || kind == UnitPathKind::linked_file) && !append && !switch_get_overwrite()) {
     msg_text(kMsgMessage, "FILE ALREADY EXISTS; DELETE ? PLEASE ANSWER YES OR NO");
-    if (!cmd_ask_yes()) return false;
+    if (!cmd_ask_yes()) {
+      // A command file that did not foresee the question: its next line
+      // runs as the command it is, and the file is not written.
+      if (cmd_question_unanswered()) {
+        msg_text(kMsgError, "+++FILE NOT REPLACED; SWITCH OVER ON LETS A COMMAND FILE REPLACE IT+++");
+        gui_write_failed(name, "it exists, and the command file does not answer whether to replace it");
+      }
+      return false;
+    }
   }
   // The old file is let go once the new one is open: a switch that fails
   // leaves the channel where it was.
