@@ -52,14 +52,18 @@ bool read_input_line(std::istream& in, bool regular, HeadlessConsole::InputLine&
 }
 // Whether the core can open `path` as a command file: the name it gets
 // (the path's first 256 characters, trailing blanks off; "nul" is the null
-// device) names a readable file that is not a folder.  Nothing is opened
-// here, so that a FIFO's writer is met by the core alone.
+// device) names a readable regular file, or the null device.  A FIFO, a
+// socket or another device the core refuses, as it refuses a folder: a
+// FIFO without a writer would wait for ever, a device without end give
+// lines for ever.  Nothing is opened here.
 bool command_file_readable(std::string path) {
   if (path.size() > kCoreLineCapacity) path.resize(kCoreLineCapacity);
   while (!path.empty() && path.back() == ' ') path.pop_back();
   if (strcasecmp(path.c_str(), "nul") == 0) return true;
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
+  struct stat info, null_device;
+  if (::stat(path.c_str(), &info) != 0 || ::access(path.c_str(), R_OK) != 0) return false;
+  return S_ISREG(info.st_mode) ||
+         (S_ISCHR(info.st_mode) && ::stat("/dev/null", &null_device) == 0 && info.st_rdev == null_device.st_rdev);
 }
 }  // namespace
 

@@ -87,6 +87,13 @@ bool switch_unit_in_use(int code, int unit) {
   return false;
 }
 
+bool switch_reads_commands(int unit) {
+  if (unit == unit_table(kUtInput) || unit == unit_table(kUtConsoleInput)) return true;
+  for (int l = 1; l <= unit_table(kUtLevel) && l <= kMaxNestingLevels; ++l)
+    if (unit == unit_table(kUtLevelUnit + l - 1) && !file_unit_is_console(unit)) return true;
+  return false;
+}
+
 bool switch_attach_file(bool append, int position, int code, int old_unit, int new_unit, int prefix_kind) {
   cmd_get_filename(position - 1);
   if (cmd_flags().missing) return false;
@@ -95,6 +102,15 @@ bool switch_attach_file(bool append, int position, int code, int old_unit, int n
   if (file_name_is_console(name)) return true;
   // The file the commands come from on standard input is the console's.
   const int holder = unit_is_standard_input(name) ? unit_table(kUtConsoleInput) : unit_of_file(name);
+  // The file the commands come from (standard input's, or a command file
+  // being read at any level of CALL) is never written to, on no unit (not
+  // on its own either: OUTP with the input's unit number).
+  if (holder >= 0 && unit_path_kind(name) != UnitPathKind::device && switch_reads_commands(holder)) {
+    switch_report_name("+++ERROR IN OPENING FILE ", name);
+    msg_text(kMsgError, "+++THE COMMANDS ARE READ FROM THAT FILE+++");
+    gui_write_failed(name, "the run reads its commands from that file");
+    return false;
+  }
   // The channel writes to this file already: the full names, prefixes
   // included, are the same path.
   if (old_unit == new_unit && holder == new_unit) return true;
