@@ -255,6 +255,8 @@ void dbinput(int layer, int order, int overspec, int control_points) {
   element_prompt("(x2,y2)");
   msg_write(kMsgRead, 1);
   cmd_tokenize();
+  // A command where a command file gives the second point runs as written.
+  if (cmd_put_back_command_line()) return dbinput_failed();
   PointDp end;
   cmd_get_position_dp(end, 1);
   if (module_flag_set()) return dbinput_failed();

@@ -174,6 +174,8 @@ bool storage_series(int record, int steps, PointDp z) {
       cmd_clear_flags();
     }
     if (!ok) {
+      // A command where a command file gives a step's values runs as written.
+      cmd_put_back_command_line();
       msg_put(1, "+++INSUFFICIENT DATA ENTERED FOR STORAGE ELEMENT AT ");
       msg_put(2, fmt_d(map_x(z.real()), 13, 5, 1) + fmt_d(map_y(z.imag()), 13, 5, 1) + "; ENTRIES FOR " + fmt_i(steps - i + 1, 6) +
                      " TIMESTEPS ARE MISSING");

@@ -153,6 +153,12 @@ void well_input_element(int layer, int layers, int kind, int position) {
       msg_text(kMsgMessage, "(DISCHARGE,RADIUS,STARTING TIME, SPECIFIC YIELD)");
       msg_write(kMsgRead, 1);
       cmd_tokenize();
+      // A command where a command file gives the rates runs as written.
+      if (cmd_put_back_command_line()) {
+        msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN WELL+++");
+        cmd_clear_flags();
+        return;
+      }
       int q = 1;
       e.value = cmd_next_real(q);
       e.radius = cmd_next_real(q);

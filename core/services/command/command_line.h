@@ -33,9 +33,11 @@ struct CmdFlags {
   bool missing = false;
   bool illegal = false;
   bool no_command = false;
-  // the last yes/no question was met by a command of a command file
-  // (see cmd_question_unanswered)
+  // the last question was met by a command of a command file (see
+  // cmd_question_unanswered)
   bool unanswered = false;
+  // the questions of command files given up so far (cmd_question_given_up)
+  int questions_given_up = 0;
 };
 
 // The shared file-name buffer (blank-filled) and the number of characters
