@@ -283,6 +283,13 @@ PointDp num_cheb_eval(int n, PointDp Z);
 PointDp num_cheb_line_function(int n, PointDp Z, double d, double R, int nf);
 // dOmega_n/dZ, with the same choices.
 PointDp num_cheb_line_derivative(int n, PointDp Z, double d, double R, int nf);
+// Omega_1(Z) .. Omega_m(Z) into F[0..m-1] (m <= 100), with the same
+// choices as num_cheb_line_function, which gives each to rounding: one
+// logarithm (or one reciprocal) for all of them, the quotient and the
+// reciprocal by the conjugate (the divisors lie at least 4d from zero, or
+// beyond R), the m Horner sums side by side.  The rows of the solve take
+// a doublet's columns from it.
+void num_cheb_line_functions(int m, PointDp Z, double d, double R, int nf, PointDp* F);
 // Entry k of row n of the power, polynomial-part and far-field tables; 0
 // outside the tables (k past 100, 100, 1050; n outside 1..100).
 double num_cheb_power_coef(int n, int k);
