@@ -61,9 +61,8 @@ constexpr int kBaseRows = 8;
 constexpr int kTermRun = 256;
 // Columns of S per task of step 1, doubles of a slab's copy in step 3.
 constexpr int kColumnsPerTask = 128;
-constexpr Index kSlabValues = 32768;
-// At most this many rows a slab (kPackA holds their multipliers' packing).
-constexpr Index kSlabMaxRows = 512;
+constexpr Index kSlabValues = 16384;
+constexpr Index kSlabMaxRows = 256;
 
 typedef double V4 __attribute__((vector_size(32)));
 
@@ -105,7 +104,8 @@ template <int MR>
   }
 }
 
-// C[M x N] = C + A[M x K] B[K x N], with the packing room of PackRoom.
+// C[M x N] = C + A[M x K] B[K x N], with packing room for M x
+// min(K, kTermRun) values of A and kTermRun x 8 of B.
 // Per run of kTermRun terms: A's rows packed tile by tile (MR rows, then
 // the rows left one by one), and for each 8 columns B's run packed, so
 // that the tiles read both in the order they use them.  Columns past the
@@ -140,10 +140,8 @@ template <int MR>
   }
 }
 
-// The packing room a product needs: M x min(K, kTermRun) values of A's
-// and kTermRun x 8 of B's; every product of the solver has M x
-// min(K, kTermRun) within kPackA.
-constexpr Index kPackA = 32768;
+// The packing room of B's values in a product: kTermRun rows of 8 (that of
+// A's, pack_room below).
 constexpr Index kPackB = 8 * kTermRun;
 
 // s = s + f e over n values.
@@ -212,26 +210,45 @@ bool better_pivot(double v, int position, double best, int best_position) {
   return v > best || (v == best && position < best_position);
 }
 
+// Room of doubles that grows as it is asked for and is not filled: its
+// pages are touched as the products write them.
+struct Room {
+  std::unique_ptr<double[]> values;
+  std::size_t size = 0;
+  // False when there is no room for n.
+  bool fit(std::size_t n) {
+    if (n <= size) return true;
+    try {
+      values.reset(new double[n]);
+    } catch (const std::bad_alloc&) {
+      size = 0;
+      return false;
+    }
+    size = n;
+    return true;
+  }
+  double* data() { return values.get(); }
+};
+
 // Each thread's scratch: the packing room of its products and, in step 3,
 // a slab's rows and their multipliers.
 struct Scratch {
-  std::vector<double> pack_a, pack_b, rows, multipliers;
+  Room pack_a, pack_b, rows, multipliers;
 };
 
-// The calling thread's scratch with room for a slab of `slab` values and
-// `multipliers` multipliers; null when there is no room for it.
-Scratch* scratch(std::size_t slab = 0, std::size_t multipliers = 0) {
+// The calling thread's scratch with room for products of `pack` values of
+// A, a slab of `slab` values and `multipliers` multipliers; null when there
+// is no room for them.
+Scratch* scratch(std::size_t pack, std::size_t slab = 0, std::size_t multipliers = 0) {
   static thread_local Scratch s;
-  try {
-    if (s.pack_a.size() < static_cast<std::size_t>(kPackA)) s.pack_a.resize(kPackA);
-    if (s.pack_b.size() < static_cast<std::size_t>(kPackB)) s.pack_b.resize(kPackB);
-    if (s.rows.size() < slab) s.rows.resize(slab);
-    if (s.multipliers.size() < multipliers) s.multipliers.resize(multipliers);
-  } catch (const std::bad_alloc&) {
+  if (!s.pack_a.fit(pack) || !s.pack_b.fit(static_cast<std::size_t>(kPackB)) || !s.rows.fit(slab) ||
+      !s.multipliers.fit(multipliers))
     return nullptr;
-  }
   return &s;
 }
+
+// The packing room of A's values in a product of m rows and `terms` terms.
+std::size_t pack_room(Index m, Index terms) { return static_cast<std::size_t>(m * std::min<Index>(terms, kTermRun)); }
 
 // The block's rows in step 2, with what they need.
 struct BlockRows {
@@ -406,7 +423,7 @@ int BlockSolver::eliminate_block() {
     const int tasks = (width + kColumnsPerTask - 1) / kColumnsPerTask;
     std::atomic<bool> no_room{false};
     par_for(tasks, [&](int64_t t) {
-      Scratch* room = scratch();
+      Scratch* room = scratch(pack_room(k, L));
       if (!room) {
         no_room.store(true);
         return;
@@ -441,7 +458,7 @@ int BlockSolver::eliminate_block() {
                   false,
                   -1,
                   {},
-                  scratch()};
+                  scratch(pack_room(k, k))};
   if (!block.room) return kNumSolveNoWorkSpace;
   if (!block.solve(0, k)) {
     eliminated_ = L + block.failed_row + 1;
@@ -491,7 +508,7 @@ int BlockSolver::eliminate_block() {
       return;
     }
     const Index i0 = j * slab_rows, i1 = std::min<Index>(L, i0 + slab_rows), m = i1 - i0;
-    Scratch* room = scratch(static_cast<std::size_t>(m * new_width), static_cast<std::size_t>(m * k));
+    Scratch* room = scratch(pack_room(m, k), static_cast<std::size_t>(m * new_width), static_cast<std::size_t>(m * k));
     if (!room) {
       abandoned.store(true);
       return;
