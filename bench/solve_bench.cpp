@@ -68,29 +68,6 @@ class BusyLoad {
   std::vector<std::thread> threads_;
 };
 
-std::string number(double v) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.3f", v);
-  return text;
-}
-
-// Square zones of k 20 on a lattice of 1 km cells over the model's 10 km
-// square, all entered in one visit of the module.
-std::string zone_commands(int zones, int order) {
-  if (zones <= 0) return {};
-  std::string s = "AQUI\nORDE " + std::to_string(order) + "\n";
-  int side = 1;
-  while (side * side < zones) ++side;
-  const double cell = 10000.0 / side;
-  for (int k = 0; k < zones; ++k) {
-    const double x = cell * (k % side) + 0.5 * cell - 100.0, y = cell * (k / side) + 0.5 * cell - 100.0;
-    s += "POLY\nINPU Z" + std::to_string(k) + "\n" + number(x) + " " + number(y) + "\n" + number(x + 200.0) + " " +
-         number(y) + "\n" + number(x + 200.0) + " " + number(y + 200.0) + "\n" + number(x) + " " +
-         number(y + 200.0) + "\nRETURN\nPERM " + number(x + 100.0) + " " + number(y + 100.0) + " 20\n";
-  }
-  return s + "RETU\n";
-}
-
 struct Result {
   double seconds = 0.0;
   int equations = 0;
@@ -180,7 +157,7 @@ int main(int argc, char** argv) {
   std::ofstream out;
   if (!dump.empty()) out.open(dump, std::ios::binary);
   for (const int z : zone_counts) {
-    const std::string model = model_d + zone_commands(z, order);
+    const std::string model = model_d + river_network_zone_commands(z, order);
     Result first;
     for (std::size_t t = 0; t < threads.size(); ++t) {
       Result r = measure(threads[t], runs, median, model, command);
