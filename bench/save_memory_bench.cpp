@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_options.h"
 #include "river_network_model.h"
 
 namespace {
@@ -76,14 +77,6 @@ double largest_peak(const std::string& core, const std::string& commands, int th
   return peak;
 }
 
-std::vector<int> parse_list(const char* text) {
-  std::vector<int> list;
-  std::istringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) list.push_back(std::max(1, std::atoi(item.c_str())));
-  return list;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +85,7 @@ int main(int argc, char** argv) {
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
   std::string core = TAVRO_CORE_PROGRAM;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--threads") == 0) threads = parse_list(argv[i + 1]);
+    if (std::strcmp(argv[i], "--threads") == 0) threads = bench_thread_list(argv[i + 1]);
     else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
     else if (std::strcmp(argv[i], "--zones") == 0) zones = std::max(0, std::atoi(argv[i + 1]));
     else if (std::strcmp(argv[i], "--json") == 0) path = argv[i + 1];

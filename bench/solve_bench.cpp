@@ -17,17 +17,16 @@
 // beside the measurements; --dump path: the strengths of the first thread
 // count as raw floats, to compare two builds.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench_console.h"
+#include "bench_options.h"
 #include "command/main_menu.h"
 #include "command/parallel.h"
 #include "console/headless_console.h"
@@ -47,26 +46,6 @@ std::string run(const std::string& commands) {
   g_output.str("");
   return s;
 }
-
-// Threads that keep their cores busy until the object goes.
-class BusyLoad {
- public:
-  explicit BusyLoad(int n) {
-    for (int i = 0; i < n; ++i)
-      threads_.emplace_back([this] {
-        volatile double x = 1.0;
-        while (!stop_.load(std::memory_order_relaxed)) x = x * 1.0000001 + 1e-9;
-      });
-  }
-  ~BusyLoad() {
-    stop_.store(true);
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
-};
 
 struct Result {
   double seconds = 0.0;
@@ -104,14 +83,6 @@ Result measure(int threads, int runs, bool median, const std::string& model, con
   return r;
 }
 
-std::vector<int> parse_list(const char* text) {
-  std::vector<int> list;
-  std::istringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) list.push_back(std::max(1, std::atoi(item.c_str())));
-  return list;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,7 +91,7 @@ int main(int argc, char** argv) {
   std::string command = "SOLV", dump;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--threads") == 0) threads = parse_list(argv[i + 1]);
+    if (std::strcmp(argv[i], "--threads") == 0) threads = bench_thread_list(argv[i + 1]);
     else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
     else if (std::strcmp(argv[i], "--zones") == 0) zones = std::atoi(argv[i + 1]);
     else if (std::strcmp(argv[i], "--order") == 0) order = std::max(1, std::atoi(argv[i + 1]));
@@ -147,7 +118,7 @@ int main(int argc, char** argv) {
               zones == 0 ? "" : (" with zones of doublets of order " + std::to_string(order)).c_str(),
               command.c_str(), runs, median ? "median" : "fastest");
   if (load_threads > 0) std::printf("with %d threads of busy work beside\n", load_threads);
-  BusyLoad busy(load_threads);
+  BenchBusyLoad busy(load_threads);
   std::ifstream load("/proc/loadavg");
   std::string load_1min;
   if (load >> load_1min) std::printf("load average (1 min) at the start: %s\n", load_1min.c_str());
