@@ -5,8 +5,8 @@
 // W = n + 1 - L values, kept row after row in `work` (stride W), the live
 // positions L+1..n in order and then the constant: the packed layout of
 // num_solve_rowwise.  A block of k new equations s y + s(n+1) = 0 is then
-//   1. reduced against them: S = S + A E, A the block's coefficients of
-//      positions 1..L (a product of k x L by L x W);
+//   1. reduced against the L earlier ones: S = S + A E, A the block's
+//      coefficients of positions 1..L (a product of k x L by L x W);
 //   2. solved among themselves by Gauss-Jordan, row after row as the
 //      row-wise solver does, in halves (below): each of the k rows is
 //      pivoted on its largest live coefficient, and becomes the reduced
@@ -28,11 +28,12 @@
 // fixed by the block's size alone.
 //
 // Products: C = C + A B, each entry c = c + a b for the terms in the order
-// of A's columns, no two of them added first; tiles of 4 (2 in the
+// of A's columns, no two of them added first; tiles of 6 (2 in the
 // baseline) rows by 8 columns of C stay in vector registers while the
-// terms go by, in runs of kTermRun terms whose B stays in the cache.  A
-// tile's shape changes the order of nothing, so every vector variant, and
-// any split of the columns or rows among threads, gives the same bits.
+// terms go by, in runs of kTermRun terms whose A and B are packed in the
+// order the tiles read them and stay in the cache.  A tile's shape
+// changes the order of nothing, so every vector variant, and any split of
+// the columns or rows among threads, gives the same bits.
 //
 // Threads: the product of step 1 is split by columns of S, that of step 3
 // by slabs of rows of E.  Step 3 rewrites E in place: slab j's new rows
