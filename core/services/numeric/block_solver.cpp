@@ -65,6 +65,9 @@ constexpr int kColumnsPerTask = 128;
 constexpr Index kSlabValues = 16384;
 constexpr Index kSlabMaxRows = 256;
 
+// The vectors of the tiles: of two doubles in the baseline (what SSE2
+// holds in a register), of four with AVX2 and AVX-512.
+typedef double V2 __attribute__((vector_size(16)));
 typedef double V4 __attribute__((vector_size(32)));
 
 // The helpers that take and give V4 are always inlined: no call passes
@@ -73,25 +76,31 @@ typedef double V4 __attribute__((vector_size(32)));
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-[[gnu::always_inline]] inline V4 load4(const double* p) {
-  V4 v;
+template <typename V>
+[[gnu::always_inline]] inline V load(const double* p) {
+  V v;
   __builtin_memcpy(&v, p, sizeof v);
   return v;
 }
-[[gnu::always_inline]] inline void store4(double* p, V4 v) { __builtin_memcpy(p, &v, sizeof v); }
+template <typename V>
+[[gnu::always_inline]] inline void store(double* p, V v) {
+  __builtin_memcpy(p, &v, sizeof v);
+}
 
 // C[MR x 8] = C + A B over K terms, A packed as K groups of MR values, B
-// as K rows of 8.
+// as K rows of 8: the 8 columns in two V4 (the AVX2 and AVX-512 tiles) or
+// in four V2 (the baseline's), each row's written out so that the
+// compiler keeps them all in registers.
 template <int MR>
 [[gnu::always_inline]] inline void tile(int K, const double* __restrict A, const double* __restrict B, double* C,
                                         Index ldc) {
   V4 c0[MR], c1[MR];
   for (int m = 0; m < MR; ++m) {
-    c0[m] = load4(C + m * ldc);
-    c1[m] = load4(C + m * ldc + 4);
+    c0[m] = load<V4>(C + m * ldc);
+    c1[m] = load<V4>(C + m * ldc + 4);
   }
   for (int k = 0; k < K; ++k) {
-    const V4 b0 = load4(B + 8 * k), b1 = load4(B + 8 * k + 4);
+    const V4 b0 = load<V4>(B + 8 * k), b1 = load<V4>(B + 8 * k + 4);
     for (int m = 0; m < MR; ++m) {
       const double a = A[MR * k + m];
       const V4 av = {a, a, a, a};
@@ -100,9 +109,48 @@ template <int MR>
     }
   }
   for (int m = 0; m < MR; ++m) {
-    store4(C + m * ldc, c0[m]);
-    store4(C + m * ldc + 4, c1[m]);
+    store<V4>(C + m * ldc, c0[m]);
+    store<V4>(C + m * ldc + 4, c1[m]);
   }
+}
+
+template <int MR>
+[[gnu::always_inline]] inline void tile_of_pairs(int K, const double* __restrict A, const double* __restrict B,
+                                                 double* C, Index ldc) {
+  V2 c0[MR], c1[MR], c2[MR], c3[MR];
+  for (int m = 0; m < MR; ++m) {
+    c0[m] = load<V2>(C + m * ldc);
+    c1[m] = load<V2>(C + m * ldc + 2);
+    c2[m] = load<V2>(C + m * ldc + 4);
+    c3[m] = load<V2>(C + m * ldc + 6);
+  }
+  for (int k = 0; k < K; ++k) {
+    const V2 b0 = load<V2>(B + 8 * k), b1 = load<V2>(B + 8 * k + 2);
+    const V2 b2 = load<V2>(B + 8 * k + 4), b3 = load<V2>(B + 8 * k + 6);
+    for (int m = 0; m < MR; ++m) {
+      const double a = A[MR * k + m];
+      const V2 av = {a, a};
+      c0[m] = c0[m] + av * b0;
+      c1[m] = c1[m] + av * b1;
+      c2[m] = c2[m] + av * b2;
+      c3[m] = c3[m] + av * b3;
+    }
+  }
+  for (int m = 0; m < MR; ++m) {
+    store<V2>(C + m * ldc, c0[m]);
+    store<V2>(C + m * ldc + 2, c1[m]);
+    store<V2>(C + m * ldc + 4, c2[m]);
+    store<V2>(C + m * ldc + 6, c3[m]);
+  }
+}
+
+// The tile of MR rows in vectors of four (kPairs false) or two doubles.
+template <bool kPairs, int MR>
+[[gnu::always_inline]] inline void tile_of(int K, const double* A, const double* B, double* C, Index ldc) {
+  if constexpr (kPairs)
+    tile_of_pairs<MR>(K, A, B, C, ldc);
+  else
+    tile<MR>(K, A, B, C, ldc);
 }
 
 // C[M x N] = C + A[M x K] B[K x N], with packing room for M x
@@ -111,7 +159,7 @@ template <int MR>
 // the rows left one by one), and for each 8 columns B's run packed, so
 // that the tiles read both in the order they use them.  Columns past the
 // last 8 go one by one, in the same order of terms.
-template <int MR>
+template <bool kPairs, int MR>
 [[gnu::always_inline]] inline void product(int M, int N, int K, const double* A, Index lda, const double* B, Index ldb,
                                            double* C, Index ldc, double* pack_a, double* pack_b) {
   const int whole = M / MR * MR;
@@ -126,11 +174,11 @@ template <int MR>
     for (; n0 + 8 <= N; n0 += 8) {
       for (int k = 0; k < kc; ++k) {
         const double* from = B + (k0 + k) * ldb + n0;
-        store4(pack_b + 8 * k, load4(from));
-        store4(pack_b + 8 * k + 4, load4(from + 4));
+        std::memcpy(pack_b + 8 * k, from, 8 * sizeof(double));
       }
-      for (int m0 = 0; m0 < whole; m0 += MR) tile<MR>(kc, pack_a + m0 * kc, pack_b, C + m0 * ldc + n0, ldc);
-      for (int m0 = whole; m0 < M; ++m0) tile<1>(kc, pack_a + m0 * kc, pack_b, C + m0 * ldc + n0, ldc);
+      for (int m0 = 0; m0 < whole; m0 += MR)
+        tile_of<kPairs, MR>(kc, pack_a + m0 * kc, pack_b, C + m0 * ldc + n0, ldc);
+      for (int m0 = whole; m0 < M; ++m0) tile_of<kPairs, 1>(kc, pack_a + m0 * kc, pack_b, C + m0 * ldc + n0, ldc);
     }
     for (int m = 0; m < M && n0 < N; ++m)
       for (int j = n0; j < N; ++j) {
@@ -163,7 +211,7 @@ struct Kernels {
 
 void product_baseline(int M, int N, int K, const double* A, Index lda, const double* B, Index ldb, double* C,
                       Index ldc, double* pack_a, double* pack_b) {
-  product<2>(M, N, K, A, lda, B, ldb, C, ldc, pack_a, pack_b);
+  product<true, 2>(M, N, K, A, lda, B, ldb, C, ldc, pack_a, pack_b);
 }
 void add_scaled_baseline(double* s, double f, const double* e, int n) { add_scaled(s, f, e, n); }
 void reduced_equation_baseline(double* s, double pivot, const char* dead, int n) {
@@ -173,7 +221,7 @@ void reduced_equation_baseline(double* s, double pivot, const char* dead, int n)
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void product_avx2(int M, int N, int K, const double* A, Index lda, const double* B, Index ldb,
                                           double* C, Index ldc, double* pack_a, double* pack_b) {
-  product<6>(M, N, K, A, lda, B, ldb, C, ldc, pack_a, pack_b);
+  product<false, 6>(M, N, K, A, lda, B, ldb, C, ldc, pack_a, pack_b);
 }
 [[gnu::target("avx2")]] void add_scaled_avx2(double* s, double f, const double* e, int n) { add_scaled(s, f, e, n); }
 [[gnu::target("avx2")]] void reduced_equation_avx2(double* s, double pivot, const char* dead, int n) {
@@ -182,7 +230,7 @@ void reduced_equation_baseline(double* s, double pivot, const char* dead, int n)
 [[gnu::target("avx512f,avx512dq,avx512vl")]] void product_avx512(int M, int N, int K, const double* A, Index lda,
                                                                  const double* B, Index ldb, double* C, Index ldc,
                                                                  double* pack_a, double* pack_b) {
-  product<6>(M, N, K, A, lda, B, ldb, C, ldc, pack_a, pack_b);
+  product<false, 6>(M, N, K, A, lda, B, ldb, C, ldc, pack_a, pack_b);
 }
 [[gnu::target("avx512f,avx512dq,avx512vl")]] void add_scaled_avx512(double* s, double f, const double* e, int n) {
   add_scaled(s, f, e, n);
