@@ -155,30 +155,44 @@ template <bool kPairs, int MR>
 
 // C[M x N] = C + A[M x K] B[K x N], with packing room for M x
 // min(K, kTermRun) values of A and kTermRun x 8 of B.
-// Per run of kTermRun terms: A's rows packed tile by tile (MR rows, then
-// the rows left one by one), and for each 8 columns B's run packed, so
-// that the tiles read both in the order they use them.  Columns past the
-// last 8 go one by one, in the same order of terms.
+// Per run of kTermRun terms: A's rows packed tile by tile, and for each 8
+// columns B's run packed, so that the tiles read both in the order they
+// use them.  Columns past the last 8 go one by one, in the same order of
+// terms.
 template <bool kPairs, int MR>
 [[gnu::always_inline]] inline void product(int M, int N, int K, const double* A, Index lda, const double* B, Index ldb,
                                            double* C, Index ldc, double* pack_a, double* pack_b) {
-  const int whole = M / MR * MR;
+  // The rows in tiles of MR, the rest in tiles of 4, 2 and 1 (of fewer
+  // accumulators, whose chains of sums would make them slower still).
+  auto rows_of = [M](int m0) {
+    const int left = M - m0;
+    return left >= MR ? MR : left >= 4 ? 4 : left >= 2 ? 2 : 1;
+  };
   for (int k0 = 0; k0 < K; k0 += kTermRun) {
     const int kc = std::min(kTermRun, K - k0);
-    for (int m0 = 0; m0 < whole; m0 += MR)
+    for (int m0 = 0; m0 < M;) {
+      const int g = rows_of(m0);
       for (int k = 0; k < kc; ++k)
-        for (int m = 0; m < MR; ++m) pack_a[m0 * kc + MR * k + m] = A[(m0 + m) * lda + k0 + k];
-    for (int m0 = whole; m0 < M; ++m0)
-      for (int k = 0; k < kc; ++k) pack_a[m0 * kc + k] = A[m0 * lda + k0 + k];
+        for (int m = 0; m < g; ++m) pack_a[m0 * kc + g * k + m] = A[(m0 + m) * lda + k0 + k];
+      m0 += g;
+    }
     int n0 = 0;
     for (; n0 + 8 <= N; n0 += 8) {
-      for (int k = 0; k < kc; ++k) {
-        const double* from = B + (k0 + k) * ldb + n0;
-        std::memcpy(pack_b + 8 * k, from, 8 * sizeof(double));
+      for (int k = 0; k < kc; ++k) std::memcpy(pack_b + 8 * k, B + (k0 + k) * ldb + n0, 8 * sizeof(double));
+      for (int m0 = 0; m0 < M;) {
+        const int g = rows_of(m0);
+        double* c = C + m0 * ldc + n0;
+        const double* a = pack_a + m0 * kc;
+        if (g == MR)
+          tile_of<kPairs, MR>(kc, a, pack_b, c, ldc);
+        else if (g == 4)
+          tile_of<kPairs, 4>(kc, a, pack_b, c, ldc);
+        else if (g == 2)
+          tile_of<kPairs, 2>(kc, a, pack_b, c, ldc);
+        else
+          tile_of<kPairs, 1>(kc, a, pack_b, c, ldc);
+        m0 += g;
       }
-      for (int m0 = 0; m0 < whole; m0 += MR)
-        tile_of<kPairs, MR>(kc, pack_a + m0 * kc, pack_b, C + m0 * ldc + n0, ldc);
-      for (int m0 = whole; m0 < M; ++m0) tile_of<kPairs, 1>(kc, pack_a + m0 * kc, pack_b, C + m0 * ldc + n0, ldc);
     }
     for (int m = 0; m < M && n0 < N; ++m)
       for (int j = n0; j < N; ++j) {
