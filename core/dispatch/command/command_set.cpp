@@ -194,9 +194,15 @@ void coincide_command() {
     return;
   }
   if (str_is_letter(cmd_token(2)[0])) {
+    // ON or OFF; any other word (NAN, INF, a typing error) is refused and
+    // leaves the check as it was.
     int word = 0;
     cmd_match_keyword("ON OFF $CHEC $", 2, word);
-    if (word == 1 && !cmd_flags().illegal && !cmd_flags().missing)
+    if (cmd_flags().illegal || cmd_flags().missing || (word != 1 && word != 2)) {
+      cmd_flags().illegal = true;
+      return;
+    }
+    if (word == 1)
       solve_coincidence_check_on();
     else
       solve_coincidence_check_off();

@@ -408,6 +408,9 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
     report_substitution();
     return kSolveFailed;
   }
+  // The strengths are held in single precision: the layer constants are
+  // those that meet the reference heads with them.
+  ref_constants_meet_reference();
   return kSolveDone;
 }
 
@@ -456,8 +459,8 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
       float head = 0.0f;
       ref_point_get(layer, point, head);
       const PointDp z(point);
-      const double solved = field_omega_dp(layer, z).real() - field_omega_given_dp(layer, z).real() -
-                            static_cast<double>(ref_constant_get(layer));
+      const double solved =
+          field_omega_dp(layer, z).real() - field_omega_given_dp(layer, z).real() - ref_constant_get(layer);
       const double constant = st.row[layer - 1] - solved;
       if (std::abs(constant) <= std::numeric_limits<float>::max()) st.row[layer - 1] = constant;
     }

@@ -161,11 +161,9 @@ bool storage_series(int record, int steps, PointDp z) {
   VarelTables& t = vt();
   for (int i = 0; i <= steps; ++i) {
     msg_text(kMsgMessage, "TIME STEP NR " + fmt_i(i, 6) + " SPECIFIC YIELD,EXTRACTION RATE");
-    msg_write(kMsgRead, 1);
-    cmd_tokenize();
-    char first = ' ';
-    cmd_get_letter(first, 1);
-    bool ok = cmd_token_count() == 2 && !str_is_letter(first) && !module_input_ended();
+    // A command line in place of a step's line ends the entry and is left
+    // for the module (module_line_is_command).
+    bool ok = module_continuation_line() && cmd_token_count() == 2;
     double yield = 0.0, rate = 0.0;
     if (ok) {
       yield = cmd_token_double(1);
@@ -174,13 +172,12 @@ bool storage_series(int record, int steps, PointDp z) {
       cmd_clear_flags();
     }
     if (!ok) {
-      // A command where a command file gives a step's values runs as written.
-      cmd_put_back_command_line();
       msg_put(1, "+++INSUFFICIENT DATA ENTERED FOR STORAGE ELEMENT AT ");
       msg_put(2, fmt_d(map_x(z.real()), 13, 5, 1) + fmt_d(map_y(z.imag()), 13, 5, 1) + "; ENTRIES FOR " + fmt_i(steps - i + 1, 6) +
                      " TIMESTEPS ARE MISSING");
       msg_put(3, "ELEMENT DISCARDED+++");
       msg_write(kMsgError, 3);
+      cmd_clear_flags();
       return false;
     }
     t.storage_yield[i][record] = yield;

@@ -372,12 +372,6 @@ bool cmd_question_given_up(bool no_answer) {
 
 int cmd_questions_given_up() { return cmd_flags().questions_given_up; }
 
-bool cmd_put_back_command_line() {
-  if (!cmd_lines_from_file() || gui_quit_requested() || !cmd_line_is_command()) return false;
-  msg_unread_line();
-  return true;
-}
-
 bool cmd_ask_yes() { return read_answer() == 'Y'; }
 
 bool cmd_question_unanswered() { return cmd_flags().unanswered; }

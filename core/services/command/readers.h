@@ -123,12 +123,6 @@ bool cmd_line_is_command();
 // ("+++NO OTHER ANSWER IN THE COMMAND FILE; THE COMMAND IS GIVEN
 // UP+++").  False at the console: the caller asks again.
 bool cmd_question_given_up(bool no_answer);
-// The line of an element continued on a further line (a transient well's
-// rates, a doublet's second point, a storage varel's steps) read from a
-// command file and holding a command, not the element's values: the line
-// is put back to run as it was written (the element is refused); true
-// then.  False at the console and for a line of values.
-bool cmd_put_back_command_line();
 // The number of questions given up so far in the run: a command that asks
 // once for each of its steps (TSOL) ends at the first given up.
 int cmd_questions_given_up();
