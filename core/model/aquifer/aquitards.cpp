@@ -19,6 +19,7 @@
 #include "command/parallel.h"
 #include "command/readers.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
 #include "positions/model_origin.h"
@@ -684,7 +685,7 @@ bool tables_sound(const AtarFileState& f, TableCheck& c) {
 
 }  // namespace
 
-void aquitard_file_state_get(AtarFileState& f) { f = at(); }
+void aquitard_file_state_get(AtarFileState& f) { table_copy(f, static_cast<const AtarFileState&>(at())); }
 
 // Added for the solution file: the store with its fits as they were saved.
 bool aquitard_file_state_set(const AtarFileState& f) {

@@ -106,6 +106,10 @@ PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
   return linesink_far(Z) ? linesink_far_omega(Z, s) : linesink_near_omega(Z, s);
 }
 
+void linesink_omega_units_of(int kind, int layer, PointSp z, float* re, float* im) {
+  linesink_omega_units(linesink_list(kind, layer), linesink_count_of(kind, layer), z, re, im);
+}
+
 PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
   const PointSp Z = local(z, s);
   return linesink_far(Z) ? linesink_far_discharge(Z, s) : linesink_near_discharge(z, s);

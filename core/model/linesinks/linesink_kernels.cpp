@@ -189,97 +189,118 @@ template <bool kOmega, bool kReal, bool kFarForm>
   }
 }
 
-// The block sum: local coordinates and the elements' constants in list
-// order, each term by the form its local coordinate takes, the terms added
-// into fixed parts by list position.  A block of one form runs its lanes in
-// place; a block of both forms runs the lanes of the form that has fewer
-// gathered apart, and where they are few the other form's in place over
-// the whole block (a term computed in both forms keeps the right one).  A
-// block of entries that follow each other (lists keep the order of entry)
-// reads the constants in place; another gathers them.  The local
-// coordinate takes linesink_local's operations, column by column.  With
-// kReal the potential's real part alone (`im_total` untouched).
-template <bool kOmega, bool kReal>
-[[gnu::always_inline]] inline void block_sum(const int* list, int count, PointSp z, double& re_total,
-                                             double& im_total) {
+// Strengths of 1 for a block of unit terms (a unit strength times the term
+// is the term).
+struct UnitStrengths {
+  alignas(64) float v[kBlock];
+};
+constexpr UnitStrengths kUnitStrengths = [] {
+  UnitStrengths u{};
+  for (float& v : u.v) v = 1.0f;
+  return u;
+}();
+
+// The terms of a block of m entries l[0..m-1] at z into re[0..m-1] and
+// im[0..m-1]: local coordinates and the elements' constants in list order,
+// each term by the form its local coordinate takes.  A block of one form
+// runs its lanes in place; a block of both forms runs the lanes of the form
+// that has fewer gathered apart, and where they are few the other form's
+// in place over the whole block (a term computed in both forms keeps the
+// right one).  A block of entries that follow each other (lists keep the
+// order of entry) reads the constants in place; another gathers them.  The
+// local coordinate takes linesink_local's operations, column by column.
+// With kReal the potential's real part alone (`im` untouched); with kUnit
+// the terms of strength 1, the unit functions.
+template <bool kOmega, bool kReal, bool kUnit>
+[[gnu::always_inline]] inline void block_terms(const int* l, int m, PointSp z, float* __restrict re,
+                                               float* __restrict im) {
   const float* strength = linesink_strengths();
   const LinesinkShapeColumns& col = linesink_shape_columns();
   const float zx = z.real(), zy = z.imag();
   const float* const column_a = kOmega ? col.omega_factor : col.discharge_fx;
   const float* const column_b = kOmega ? col.omega_cx : col.discharge_fy;
   const float* const column_c = kOmega ? col.omega_cy : col.discharge_fy;
-  alignas(64) float X[kBlock], Y[kBlock], a[kBlock], b[kBlock], c[kBlock], st[kBlock], re[kBlock], im[kBlock];
+  alignas(64) float X[kBlock], Y[kBlock], a[kBlock], b[kBlock], c[kBlock], st[kBlock];
   alignas(64) int near_lane[kBlock], far_lane[kBlock];
   alignas(64) unsigned char near[kBlock];
+  const auto local = [&](int j, int n) [[gnu::always_inline]] {
+    const double x = (2.0f * zx - col.z1x[n]) - col.z2x[n];
+    const double y = (2.0f * zy - col.z1y[n]) - col.z2y[n];
+    const double cd = col.conj_dx[n], dd = col.conj_dy[n];
+    X[j] = static_cast<float>((x * cd - y * dd) * col.inverse_norm_d[n]);
+    Y[j] = static_cast<float>((x * dd + y * cd) * col.inverse_norm_d[n]);
+  };
+  const bool run = kernel_block_is_run(l, m);
+  BlockColumns k{a, b, c, kUnit ? kUnitStrengths.v : st};
+  if (run) {
+    const int first = l[0];
+    for (int j = 0; j < m; ++j) local(j, first + j);
+    k = BlockColumns{column_a + first, column_b + first, column_c + first, kUnit ? kUnitStrengths.v : strength + first};
+  } else {
+    for (int j = 0; j < m; ++j) {
+      const int n = l[j];
+      local(j, n);
+      a[j] = column_a[n];
+      b[j] = column_b[n];
+      c[j] = column_c[n];
+      if (!kUnit) st[j] = strength[n];
+    }
+  }
+  // Most blocks lie wholly beyond their elements' far circles.  (A loop
+  // of its own: within the one of the terms, the baseline variant stays
+  // scalar.)
+  int near_count = 0;
+  for (int j = 0; j < m; ++j) {
+    near[j] = far_at(X[j], Y[j]) ? 0 : 1;
+    near_count += near[j];
+  }
+  if (near_count == 0) {
+    terms<kOmega, kReal, true>(m, X, Y, k.a, k.b, k.c, k.st, re, im);
+  } else if (near_count == m) {
+    terms<kOmega, kReal, false>(m, X, Y, k.a, k.b, k.c, k.st, re, im);
+  } else {
+    int nn = 0, nf = 0;
+    for (int j = 0; j < m; ++j) {
+      near_lane[nn] = j;
+      far_lane[nf] = j;
+      nn += near[j];
+      nf += 1 - near[j];
+    }
+    if (4 * nn <= m) {
+      terms<kOmega, kReal, true>(m, X, Y, k.a, k.b, k.c, k.st, re, im);
+      lane_terms<kOmega, kReal, false>(nn, near_lane, X, Y, k, re, im);
+    } else if (4 * nf <= m) {
+      terms<kOmega, kReal, false>(m, X, Y, k.a, k.b, k.c, k.st, re, im);
+      lane_terms<kOmega, kReal, true>(nf, far_lane, X, Y, k, re, im);
+    } else {
+      lane_terms<kOmega, kReal, true>(nf, far_lane, X, Y, k, re, im);
+      lane_terms<kOmega, kReal, false>(nn, near_lane, X, Y, k, re, im);
+    }
+  }
+  if (!kOmega && near_count > 0) {
+    // The points near an end are moved off it, one element at a time.
+    for (int j = 0; j < m; ++j) {
+      const int n = l[j];
+      if (!near[j] || !(by_end(zx, zy, col.z1x[n], col.z1y[n]) || by_end(zx, zy, col.z2x[n], col.z2y[n])))
+        continue;
+      const PointSp v = (kUnit ? 1.0f : strength[n]) * linesink_near_discharge(z, linesink_shapes()[n]);
+      re[j] = v.real();
+      im[j] = v.imag();
+    }
+  }
+}
+
+// The block sum: each block's terms (block_terms) added into fixed parts by
+// list position.  With kReal the potential's real part alone (`im_total`
+// untouched).
+template <bool kOmega, bool kReal>
+[[gnu::always_inline]] inline void block_sum(const int* list, int count, PointSp z, double& re_total,
+                                             double& im_total) {
+  alignas(64) float re[kBlock], im[kBlock];
   KernelSums sums;
   for (int start = 1; start <= count; start += kBlock) {
     const int m = std::min(kBlock, count - start + 1);
-    const int* l = list + start;
-    const auto local = [&](int j, int n) [[gnu::always_inline]] {
-      const double x = (2.0f * zx - col.z1x[n]) - col.z2x[n];
-      const double y = (2.0f * zy - col.z1y[n]) - col.z2y[n];
-      const double cd = col.conj_dx[n], dd = col.conj_dy[n];
-      X[j] = static_cast<float>((x * cd - y * dd) * col.inverse_norm_d[n]);
-      Y[j] = static_cast<float>((x * dd + y * cd) * col.inverse_norm_d[n]);
-    };
-    const bool run = kernel_block_is_run(l, m);
-    BlockColumns k{a, b, c, st};
-    if (run) {
-      const int first = l[0];
-      for (int j = 0; j < m; ++j) local(j, first + j);
-      k = BlockColumns{column_a + first, column_b + first, column_c + first, strength + first};
-    } else {
-      for (int j = 0; j < m; ++j) {
-        const int n = l[j];
-        local(j, n);
-        a[j] = column_a[n];
-        b[j] = column_b[n];
-        c[j] = column_c[n];
-        st[j] = strength[n];
-      }
-    }
-    // Most blocks lie wholly beyond their elements' far circles.  (A loop
-    // of its own: within the one of the terms, the baseline variant stays
-    // scalar.)
-    int near_count = 0;
-    for (int j = 0; j < m; ++j) {
-      near[j] = far_at(X[j], Y[j]) ? 0 : 1;
-      near_count += near[j];
-    }
-    if (near_count == 0) {
-      terms<kOmega, kReal, true>(m, X, Y, k.a, k.b, k.c, k.st, re, im);
-    } else if (near_count == m) {
-      terms<kOmega, kReal, false>(m, X, Y, k.a, k.b, k.c, k.st, re, im);
-    } else {
-      int nn = 0, nf = 0;
-      for (int j = 0; j < m; ++j) {
-        near_lane[nn] = j;
-        far_lane[nf] = j;
-        nn += near[j];
-        nf += 1 - near[j];
-      }
-      if (4 * nn <= m) {
-        terms<kOmega, kReal, true>(m, X, Y, k.a, k.b, k.c, k.st, re, im);
-        lane_terms<kOmega, kReal, false>(nn, near_lane, X, Y, k, re, im);
-      } else if (4 * nf <= m) {
-        terms<kOmega, kReal, false>(m, X, Y, k.a, k.b, k.c, k.st, re, im);
-        lane_terms<kOmega, kReal, true>(nf, far_lane, X, Y, k, re, im);
-      } else {
-        lane_terms<kOmega, kReal, true>(nf, far_lane, X, Y, k, re, im);
-        lane_terms<kOmega, kReal, false>(nn, near_lane, X, Y, k, re, im);
-      }
-    }
-    if (!kOmega && near_count > 0) {
-      // The points near an end are moved off it, one element at a time.
-      for (int j = 0; j < m; ++j) {
-        const int n = l[j];
-        if (!near[j] || !(by_end(zx, zy, col.z1x[n], col.z1y[n]) || by_end(zx, zy, col.z2x[n], col.z2y[n])))
-          continue;
-        const PointSp v = strength[n] * linesink_near_discharge(z, linesink_shapes()[n]);
-        re[j] = v.real();
-        im[j] = v.imag();
-      }
-    }
+    block_terms<kOmega, kReal, false>(list + start, m, z, re, im);
     if (kReal)
       sums.add_real(re, m);
     else
@@ -308,6 +329,16 @@ template <bool kOmega, bool kReal>
 using OmegaSum = VariantKernel<omega_sum>;
 using DischargeSum = VariantKernel<discharge_sum>;
 using PhiSum = VariantKernel<phi_sum>;
+
+// The unit terms of a list at one point, block by block, in the forms and
+// with the bits of the block sums' terms of strength 1.
+[[gnu::always_inline]] inline void omega_units(const int* list, int count, PointSp z, float* re, float* im) {
+  for (int start = 1; start <= count; start += kBlock)
+    block_terms<true, false, true>(list + start, std::min(kBlock, count - start + 1), z, re + (start - 1),
+                                   im + (start - 1));
+}
+
+using OmegaUnits = VariantKernel<omega_units>;
 
 }  // namespace
 
@@ -361,3 +392,7 @@ PointDp linesink_discharge_block_sum(const int* list, int count, PointSp z) {
 }
 
 double linesink_phi_block_sum(const int* list, int count, PointSp z) { return PhiSum::pick()(list, count, z); }
+
+void linesink_omega_units(const int* list, int count, PointSp z, float* re, float* im) {
+  OmegaUnits::pick()(list, count, z, re, im);
+}

@@ -49,3 +49,9 @@ PointDp linesink_omega_block_sum(const int* list, int count, PointSp z);
 PointDp linesink_discharge_block_sum(const int* list, int count, PointSp z);
 // The real part of linesink_omega_block_sum, bit for bit.
 double linesink_phi_block_sum(const int* list, int count, PointSp z);
+
+// The unit potential (strength 1) of each of list[1..count] at z, as
+// linesink_omega_of gives it, into re[0..count-1] and im[0..count-1]: the
+// terms of the block sums of strength 1, far and near in vector registers.
+// The rows of the solve take their columns from it.
+void linesink_omega_units(const int* list, int count, PointSp z, float* re, float* im);

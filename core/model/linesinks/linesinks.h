@@ -168,6 +168,11 @@ PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2);
 // values of the two above for its end points).
 PointSp linesink_omega_of(PointSp z, const LinesinkShape& shape);
 PointSp linesink_discharge_of(PointSp z, const LinesinkShape& shape);
+// linesink_omega_of at z for each line-sink of the kind's list in the layer,
+// in list order, into re[0..count-1] and im[0..count-1] (count the kind's
+// count in the layer): the columns of a row of the solve, formed many at
+// once in vector registers.
+void linesink_omega_units_of(int kind, int layer, PointSp z, float* re, float* im);
 // The stream function of a line-sink of unit strength jumps by its length
 // across the ray that leaves z1 away from z2, and across the element by an
 // amount falling linearly from the length at z1 to 0 at z2.  The amount

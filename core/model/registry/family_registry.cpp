@@ -196,7 +196,7 @@ const Family kReferenceFamily = {
     .restart_io = ref_restart_io,
     .eq_group = ref_eq_group,
     .flow = FamilyFlow::stream_function(),
-    .field_terms = [](int layer) { return layer < 1 || layer > aquifer_max_layers() || ref_constant_get(layer) != 0.0f; },
+    .field_terms = [](int layer) { return layer < 1 || layer > aquifer_max_layers() || ref_constant_get(layer) != 0.0; },
     .deepest_layer = ref_deepest_layer,
     .tables_check = ref_tables_check,
 };

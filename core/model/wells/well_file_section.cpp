@@ -41,10 +41,12 @@ bool counts_fit(const WellFileState& w, int layers) {
 
 void well_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
-  WellFileState& w = image();
+  const SectionImage<WellFileState> state(mode, image);
+  const SectionImage<NearBoxTables> near(mode, boxes);
+  WellFileState& w = *state;
   if (!s.reading()) {
     well_file_state_get(w);
-    well_box_tables_get(boxes());
+    well_box_tables_get(*near);
   }
   const int layers = aquifer_layer_count();
 
@@ -80,7 +82,7 @@ void well_restart_io(IoMode mode, int unit, int& error) {
   s.i4s(&w.layer[1], n);
   s.r8s(&w.theis_coef[1], n);
   s.r8s(&w.storage[1], n);
-  near_box_tables_io(s, n, boxes(), "WELL");
+  near_box_tables_io(s, n, *near, "WELL");
   for (int which = 0; which < kWellFileLists; ++which)
     for (int l = 1; l <= layers; ++l) s.i4s(&w.lists[which].list[l][1], w.lists[which].count[l]);
   s.r4(w.factor);

@@ -12,6 +12,7 @@
 #include "command/parallel.h"
 #include "command/readers.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
 #include "elements/element_boxes.h"
 #include "elements/core_state.h"
 #include "given/reference.h"
@@ -514,7 +515,7 @@ bool tables_sound(const WellFileState& s, TableCheck& c) {
 
 }  // namespace
 
-void well_file_state_get(WellFileState& s) { s = wt(); }
+void well_file_state_get(WellFileState& s) { table_copy(s, static_cast<const WellFileState&>(wt())); }
 const WellFileState& well_tables_view() { return wt(); }
 
 WellKernelColumns well_kernel_columns() {
