@@ -49,6 +49,8 @@ struct DoubletGroup {
   // The point is dry on both sides: its row asks for equal potentials on
   // the two sides (mu = -DC), weighted by the sides' mean transmissivity.
   bool both_dry[kDoubletGroupPoints + 1];
+  // The factor of the point's row (row_scale).
+  double scale[kDoubletGroupPoints + 1];
 };
 
 DoubletGroup g_group{};
@@ -236,6 +238,22 @@ double dry_weight(int n) {
   return 0.5 * (p.k_plus * p.h_plus + p.k_minus * p.h_minus);
 }
 
+// The factor of a wet point's row: its jump's coefficient (T+ + T-)/2
+// becomes the sides' mean transmissivity of their full thicknesses, the
+// same at every point of the doublet.  A doublet's points form one block,
+// fitted in the least-squares sense; unscaled, each row would weigh as the
+// transmissivity at the head its pass is linearised about, so that in an
+// unconfined layer (or where the heads a pass starts from lie below a
+// top) the fit, and the heads, would depend on the solution a solve starts
+// from, not on the model alone.  Where both sides are confined the factor
+// is one.
+double row_scale(int n, const Linearised& lin) {
+  const double mean = 0.5 * (lin.t_plus + lin.t_minus);
+  if (lin.both_dry || !(mean > 0.0)) return 1.0;
+  const double weight = dry_weight(n);
+  return weight == mean ? 1.0 : weight / mean;
+}
+
 // The error of the continuity condition at a control point, a head
 // difference (or a saturated thickness where one side should be dry).
 double point_error(int n, const PointState& s) {
@@ -287,8 +305,9 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
         cp.z1 = cp.z2 = z;
         cp.l1 = cp.l2 = layer;
         cp.kind = kEqPotential;
-        cp.f1 = lin.both_dry ? 0.0 : lin.t_minus - lin.t_plus;
-        cp.f2 = lin.both_dry ? weight : 0.5 * (lin.t_plus + lin.t_minus);
+        const double scale = row_scale(n, lin);
+        cp.f1 = lin.both_dry ? 0.0 : scale * (lin.t_minus - lin.t_plus);
+        cp.f2 = lin.both_dry ? weight : scale * (0.5 * (lin.t_plus + lin.t_minus));
         eq_add_control_point(s, count, cp);
         const int k = point;
         if (in_group_points(k)) {
@@ -296,6 +315,7 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
           g_group.residual[k] = lin.residual;
           g_group.t_plus[k] = lin.t_plus;
           g_group.both_dry[k] = lin.both_dry;
+          g_group.scale[k] = scale;
         }
       }
       own_steps(layer, n, [&](PointDp at, double length) {
@@ -342,7 +362,8 @@ void eq_known(EqSystem& s, int& count) {
             rhs = weight * g_group.residual[k];
           } else {
             const double g = doublet_given_potential(layer, n, doublet_control_point(n, j));
-            rhs = g_group.t_plus[k] * g_group.residual[k] + (g_group.phi_plus[k] - g - 0.5 * dc) * s.f1[row];
+            rhs = g_group.scale[k] * (g_group.t_plus[k] * g_group.residual[k]) +
+                  (g_group.phi_plus[k] - g - 0.5 * dc) * s.f1[row];
           }
         }
         eq_put_known(s, count, rhs);
@@ -556,4 +577,5 @@ void doublet_cp_values_set(int k, double t_plus, double phi_plus, double residua
   g_group.phi_plus[k] = phi_plus;
   g_group.residual[k] = residual;
   g_group.both_dry[k] = false;
+  g_group.scale[k] = 1.0;
 }

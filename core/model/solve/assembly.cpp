@@ -388,8 +388,11 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
   return kSolveDone;
 }
 
-void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
-  if (!solve_layer_constants_take()) return;
+namespace {
+
+// The layer constants from the reference points alone; SOLUT runs it once
+// after each full reset.
+void solve_layer_constants(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
   AssemblyState& st = state();
   EqSystem& s = st.system;
   const EqGroup& ref = *groups.group[kEqReference];
@@ -447,6 +450,20 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
       return;
     }
   }
+}
+
+}  // namespace
+
+void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
+  if (solve_layer_constants_take()) solve_layer_constants(groups, matrix, matrix_size);
+  // Before every solve, not only after a full reset: the zone constants are
+  // those of the zones and reference heads as they stand, as a model
+  // entered anew and solved has them.  A zone or layer value changed since
+  // the last solve clears them (zone_doublets_update); solved from there
+  // the doublets would carry each zone's whole jump of potential, and the
+  // heads would depend on the order of entry and solves (where a wall of
+  // many orders crosses a zone side, by millimetres and with flow where
+  // nothing drives it).  Where nothing changed they come out as they were.
   zone_constants_from_reference();
   zone_caches_clear();
   for (const EqGroup* g : groups.group)
