@@ -17,7 +17,10 @@
 // one base on both sides, this is the exact condition T+ Phi- = T- Phi+,
 // and one pass solves it.  Where the left side's potential is at or below
 // zero the row carries the right side's head across instead (Linearised);
-// a side whose head lies below its base is held dry by either.  Each wet
+// a side whose head lies below its base is held dry by either.  Where both
+// sides are dry the row keeps their potentials equal, so that a zone where
+// the layer is dry changes no head where it is wet, and the report counts
+// the step of the potentials there (point_error).  Each wet
 // row is scaled so that its jump's coefficient is the sides' mean full
 // transmissivity (row_scale).
 #include "doublets/doublet_equations.h"
@@ -287,8 +290,15 @@ double point_error(int n, const PointState& s) {
   if (s.h_plus > p.b_plus + kWet && s.h_minus > p.b_minus + kWet && s.h_plus > p.b_minus + kWet &&
       s.h_minus > p.b_plus + kWet)
     return std::abs(s.h_plus - s.h_minus);
-  // Dry on both sides: no water to carry a head across, nothing to meet.
-  if (s.phi_plus <= 0.0 && s.phi_minus <= 0.0) return 0.0;
+  // Dry on both sides: no water to carry a head across, and the dry row
+  // asks for equal potentials on the two sides; its error is their step
+  // as the head step it would make in the sides' full thicknesses (the
+  // row's own weight).  Zero only where that row was met: a point that a
+  // pass linearised as wet (from the heads it started from) and left dry
+  // has not converged, and another pass takes its dry row.  Counted as
+  // zero, a solve after a change stopped there, on other heads than the
+  // same model solved again or anew.
+  if (s.phi_plus <= 0.0 && s.phi_minus <= 0.0) return std::abs(s.phi_plus - s.phi_minus) / dry_weight(n);
   if (s.phi_plus <= kDry) {
     if (s.h_minus > p.b_plus) return std::abs(s.h_minus - p.b_plus);
     return std::abs(aquifer_head_of_potential(std::abs(s.phi_plus), p.k_plus, p.h_plus, p.b_plus) - p.b_plus);
