@@ -10,7 +10,10 @@
 // every head is the reference head and no water moves; before the zone
 // constants were taken at each solve, a wall of twelve orders entered after
 // a solve left heads 3 mm off in the zone and a discharge where none can
-// be, reported as a success.
+// be, reported as a success; with flow, the same wall differed from the
+// model entered at once by 7.7e-6 m in the zone and 2 % of the discharge
+// beside the wall (the rounding of a fit of its orders that the rows all
+// but leave open), until the solve damped its normal equations.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,17 +41,17 @@ std::string curvilinear(const char* kind, int dof, const char* boundary) {
   return std::string(kWallString) + "CURE\nLAYE 1\nSTRI W7\nDOF " + std::to_string(dof) + "\n" + kind +
          "\nELEMENT 1 4 2\nBOUNDARY\n644.82 413.12 " + boundary + "\nRETURN\nLAYE 1\nRETU\n";
 }
-// Where nothing flows, walls of twelve orders (the wall of the fault); with
-// flow, curvilinear walls of four: a wall of many orders across so narrow
-// a zone is ill-conditioned, and its heads carry the rounding of the solve
-// (docs/accuracy.md).
+// Walls of twelve orders (the wall of the fault), with flow too; across
+// the zone where the base changes, where a curvilinear wall's steps follow
+// the heads of the pass before, curvilinear walls of four: there a wall of
+// many orders lets the iteration wander (docs/accuracy.md).
 const Wall kWalls[] = {
     {"curvilinear impermeable wall", curvilinear("IMPE", 12, "1")},
     {"curvilinear leaky wall", curvilinear("LEAK", 12, "50 1 0.3")},
     {"double-root impermeable wall", "DROO\nIMPE\n641 410 668 250\nRETU\n"},
     {"double-root leaky wall", "DROO\nLEAK\n641 410 668 250 50 1 0.3\nRETU\n"},
 };
-const Wall kFlowWalls[] = {
+const Wall kBaseFlowWalls[] = {
     {"curvilinear impermeable wall of four orders", curvilinear("IMPE", 4, "1")},
     {"curvilinear leaky wall of four orders", curvilinear("LEAK", 4, "50 1 0.3")},
     kWalls[2],
@@ -121,8 +124,9 @@ class LateWallsAndZones : public ::testing::Test {
 
 TEST_F(LateWallsAndZones, GiveTheHeadsOfTheModelEnteredAtOnce) {
   for (const bool flow : {false, true}) {
-    for (const Wall& w : flow ? kFlowWalls : kWalls) {
-      for (const Zone& z : kZones) {
+    for (const Zone& z : kZones) {
+      const bool base = std::string(z.name) == "base zone";
+      for (const Wall& w : flow && base ? kBaseFlowWalls : kWalls) {
         const Field once = solved(model(w, z, flow, Order::at_once));
         const std::string what = std::string(w.name) + " across a " + z.name + (flow ? ", with flow" : ", no flow");
         if (!flow) {

@@ -149,6 +149,22 @@ void take_stop_request(bool stop) {
   if (stop) solve_stop_after_pass();
 }
 
+// The damping of an overspecified block's normal equations: each unknown's
+// diagonal entry (the sum of the squares of its column over the block's
+// rows) is raised by this share of itself.  The normal equations square
+// the condition of the block's rows; where its unknowns are all but
+// dependent on each other (the orders of a curvilinear element of many
+// orders that zone sides cross, whose steps' bases span eight orders of
+// magnitude), a direction the rows determine no better than the rounding
+// of the sums took whatever the rounding of a solve gave it, which
+// differed from one solve to the next and with the solution a solve
+// started from.  Damped, such a direction is held at zero; one the rows
+// determine (its share of the weight well above the damping) changes by
+// the damping's share of it.  About 450 times the double precision's
+// rounding: the least that keeps a wall of twelve orders across a narrow
+// zone to 1e-7 m from one solve to the next.
+constexpr double kNormalDamping = 1.0e-13;
+
 // Rows formed in batches: the rows of a batch are formed on every thread
 // (phase C of every group, then the row itself), then the solver takes
 // them, its elimination on every thread too.  A row depends on its number
@@ -252,6 +268,10 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
         for (std::size_t j = 0; j < width; ++j) normal_row[j] += row[j] * au;
       }
       if (i != first_row + block_rows - 1) continue;
+      // Each unknown's own weight in the fit, damped.
+      for (int u = 0; u < block_unknowns; ++u)
+        st.normal[static_cast<std::size_t>(u) * width + static_cast<std::size_t>(first_unknown - 1 + u)] *=
+            1.0 + kNormalDamping;
       solver_rows.insert(solver_rows.end(), st.normal.begin(), st.normal.end());
       pending += block_unknowns;
     }
