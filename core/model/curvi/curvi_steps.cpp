@@ -23,6 +23,13 @@
 
 namespace {
 
+// The chord-local geometry of the part beyond a crossing: zeta = c0 + c1 w
+// + c2 w^2 on it, w running -1..1 from the crossing to the far node
+// (part_shape).
+struct PartShape {
+  PointDp middle, d, c0, c1, c2;
+};
+
 struct StepTables {
   int count = 0;
   CurviStep step[kCurviMaxSteps + 1];
@@ -63,6 +70,7 @@ struct StepTables {
   struct PreparedStep {
     int n = 0;              // coefficients of q
     std::size_t at = 0;     // q in `values`, its kCurviStepFarTerms moments after it
+    PartShape shape;        // of the step's part (a regular element's)
   };
   struct PreparedStrength {
     int np = 0;             // coefficients of the strength
@@ -346,11 +354,6 @@ PointDp segment_near(const PointDp* q, int n, PointDp w, PointDp log_term, Point
   return derivative ? slope * log_term + shape * log_slope + poly_slope : shape * log_term + poly;
 }
 
-// The chord-local geometry of the part beyond a crossing: zeta = c0 + c1 w
-// + c2 w^2 on it, w running -1..1 from the crossing to the far node.
-struct PartShape {
-  PointDp middle, d, c0, c1, c2;
-};
 PartShape part_shape(const CurviStep& step, int e) {
   const PointDp gamma = curvi_get_gamma(e);
   PartShape p;
@@ -393,7 +396,8 @@ int step_strength_in_w(const CurviStep& step, int e, const double* g, int terms,
 // chord-local Z scaled so that the chord of the part beyond the crossing
 // runs from -1 to 1, q the step's strength g(u) as a polynomial of w (zeta
 // is one of Z, u one of zeta: step_strength_in_w; n coefficients, and its
-// far series' moments where they were made, else null).  Near the part F =
+// far series' moments where they were made, else null; `shape` that of
+// the part, part_shape).  Near the part F =
 // q(w) Lambda(w) + P(w), Lambda the logarithm ln((w - 1)/(w + 1)), on a
 // curved element with its cut moved from the part's chord onto the arc,
 // and P = sum q_k P_k the polynomial part, P_(k+1) = w P_k + the integral
@@ -402,9 +406,8 @@ int step_strength_in_w(const CurviStep& step, int e, const double* g, int terms,
 // neighbour's cancel the singular part) and at the crossing (where the zone
 // doublets' step cancels it) the logarithm's singular term is left out.
 // With `derivative`: dF/dZ.
-PointDp step_field(const CurviStep& step, int e, const PointDp* q, int n, const PointDp* moments, PointDp Z,
-                   bool derivative) {
-  const PartShape shape = part_shape(step, e);
+PointDp step_field(const CurviStep& step, const PartShape& shape, const PointDp* q, int n, const PointDp* moments,
+                   PointDp Z, bool derivative) {
   const PointDp middle = shape.middle, d = shape.d, c0 = shape.c0, c1 = shape.c1, c2 = shape.c2;
   const PointDp w = (Z - middle) / d;
   if (!(std::abs(w) <= shape_far(step.bulge)))
@@ -1061,7 +1064,7 @@ const StepTables::PreparedStrength* prepared_of(const StepTables& t, int e, cons
 PointDp crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) {
   const CurviStep* first = crossing_of(e);
   if (first == nullptr) return {};
-  const int count = crossing_count(e);
+  const int count = steps().crossings[e];
   const PointDp Z = num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1));
   PointDp sum{};
   const StepTables& t = steps();
@@ -1069,7 +1072,7 @@ PointDp crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) 
     for (int k = 0; k < count; ++k) {
       const StepTables::PreparedStep& step = t.prepared_steps[f->first + static_cast<std::size_t>(k)];
       const PointDp* q = &t.values[step.at];
-      sum += step_field(first[k], e, q, step.n, q + step.n, Z, derivative);
+      sum += step_field(first[k], step.shape, q, step.n, q + step.n, Z, derivative);
     }
     return sum;
   }
@@ -1079,7 +1082,7 @@ PointDp crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) 
   for (int k = 0; k < count; ++k) {
     PointDp q[2 * kTerms];
     const int m = step_strength_in_w(first[k], e, g[k], terms[k], q);
-    sum += step_field(first[k], e, q, m, nullptr, Z, derivative);
+    sum += step_field(first[k], part_shape(first[k], e), q, m, nullptr, Z, derivative);
   }
   return sum;
 }
@@ -1175,6 +1178,7 @@ void prepare_strength(StepTables& t, int e, const double* p, int n) {
     PointDp q[2 * kTerms];
     StepTables::PreparedStep step;
     step.n = tip ? tip_step_strength_in_w(*first, g[0], terms[0], q) : step_strength_in_w(first[k], e, g[k], terms[k], q);
+    if (!tip) step.shape = part_shape(first[k], e);
     step.at = t.values.size();
     t.values.insert(t.values.end(), q, q + step.n);
     for (int m = 0; m < kCurviStepFarTerms; ++m) t.values.push_back(far_moment(q, step.n, m));
@@ -1225,7 +1229,7 @@ bool curvi_crossing_far_terms(int e, PointDp* far, int count) {
   for (int k = 0; k < f->count; ++k) {
     const StepTables::PreparedStep& part = t.prepared_steps[f->first + static_cast<std::size_t>(k)];
     const PointDp* moments = &t.values[part.at] + part.n;
-    const PartShape shape = part_shape(first[k], e);
+    const PartShape& shape = part.shape;
     // F = -sum_m M_m d^(m+1) / (Z - mu)^(m+1), mu the part's middle: in
     // powers of 1/Z, beyond the element's chord, the coefficient of
     // Z^-(j+1) takes -M_m d^(m+1) C(j, j - m) mu^(j - m) for m <= j.
