@@ -156,6 +156,10 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
     }
     for (int layer = 1; layer <= layers; ++layer) WriteWarels(out, layer, selectedOnly);
   }
+  // The settings that the elements took at their entry, as they stand at
+  // the end, for the elements entered after the file.
+  if (!selectedOnly)
+    for (const std::string& line : core_module_final_lines()) std::fprintf(out, "%s\n", line.c_str());
   // The model time, at which the transient wells and the storage give their
   // heads, comes back through TIME (a model at its start time writes none).
   if (const double time = core_model_time(); !selectedOnly && time != 0.0) WriteModelLine(out, "time", {time});
