@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <iostream>
 #include <new>
+#include <string_view>
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -50,13 +54,28 @@ constexpr uint32_t kWindowFlagsVisible = 0x2022;  // OpenGL | allow high DPI | r
 constexpr const char* kCalculatingText = "        Calculating...        ";
 constexpr float kZoomStep = 0.06f;
 
-// The desktop's extent in points from the origin (every display's bounds
-// together), or 0 x 0 when the video system cannot tell.  The video system
-// starts here as the window's creation would start it.
-void DesktopExtent(bool dpiScaling, int& width, int& height) {
-  width = height = 0;
+// The video system, started as the window's creation would start it:
+// empty when it can show a window, else why it cannot.  Without a display
+// the video system falls back on its drivers that draw nowhere (offscreen,
+// dummy), in which the program would run unseen and take no input; they
+// serve only when the user asks for them by name (SDL_VIDEODRIVER).
+std::string VideoUnusable(bool dpiScaling) {
   if (dpiScaling) SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool nowhere = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (nowhere && (asked == nullptr || *asked == '\0'))
+    return std::string("there is no display to show it on (DISPLAY is ") +
+           (std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0' ? "set" : "not set") +
+           "); tavro-core runs the same commands without one";
+  return {};
+}
+
+// The desktop's extent in points from the origin (every display's bounds
+// together), or 0 x 0 when the video system cannot tell.
+void DesktopExtent(int& width, int& height) {
+  width = height = 0;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
@@ -102,8 +121,13 @@ TavroView::~TavroView() {
 
 int TavroView::Setup(const std::string& settingsPath) {
   if (LoadSettings(settingsPath, settings_, std::cout, std::cerr) != 0) return 1;
+  if (const std::string reason = VideoUnusable(settings_.followSystemScale); !reason.empty()) {
+    std::cout.flush();
+    std::cerr << "tavro: cannot open the window: " << reason << "\n";
+    return 1;
+  }
   int desktopWidth = 0, desktopHeight = 0;
-  DesktopExtent(settings_.followSystemScale, desktopWidth, desktopHeight);
+  DesktopExtent(desktopWidth, desktopHeight);
   CheckWindowPlacement(settings_, desktopWidth, desktopHeight, std::cout);
   std::cout.flush();
   if (!settings_.basemapFile.empty()) {
@@ -113,11 +137,20 @@ int TavroView::Setup(const std::string& settingsPath) {
   const uint32_t flags = settings_.hidden ? kWindowFlagsHidden : kWindowFlagsVisible;
   if (settings_.hasPosition) renderer_.setWindowPosition({settings_.x, settings_.y});
   renderer_.setWindowSize({settings_.width, settings_.height});
-  renderer_.init()
-      .withMinimalRendering(true)
-      .withWindowFlags(flags)
-      .withDpiScaling(settings_.followSystemScale)
-      .build();
+  // A window layer that cannot start (no OpenGL 3.3, its entry points not
+  // to be had) raises its fatal error here, before anything of the model
+  // exists: a start-up error.
+  try {
+    renderer_.init()
+        .withMinimalRendering(true)
+        .withWindowFlags(flags)
+        .withDpiScaling(settings_.followSystemScale)
+        .build();
+  } catch (const std::exception& error) {
+    std::cout.flush();
+    std::cerr << "tavro: cannot open the window: " << error.what() << "\n";
+    return 1;
+  }
 
   if (settings_.testing) smoothLines_ = false;
   if (settings_.hidden && !settings_.testing) confirmExit_ = false;
@@ -972,7 +1005,29 @@ bool TavroView::FramesOwed() const {
 // ---------------------------------------------------------------------------
 // The program
 
-int AppMain(int, char**) {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tavro [--help]\n"
+    "Opens the desktop program's window on the core, in the working folder: it reads\n"
+    "settings.json there (every key optional), runs Initaem.dat when it exists, and\n"
+    "ends with status 0, or 1 after a fatal error or a start-up error (no display to\n"
+    "show the window on, a settings.json that cannot be used).  tavro-core runs the\n"
+    "same commands without a window.\n";
+
+}  // namespace
+
+int AppMain(int argc, char** argv) {
+  // No options but the usage: the settings come from "settings.json".
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage << std::flush;
+      return std::cout ? 0 : 4;
+    }
+    std::cerr << "tavro: unknown option " << arg << "\n" << kUsage;
+    return 2;
+  }
   main_view = new TavroView;
   if (main_view->Setup() != 0) {
     delete main_view;

@@ -363,7 +363,7 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
       SaveAndReopen(aquifer, lines, c.probes, typed, reopened, text);
       EXPECT_NE(text.find(c.written), std::string::npos) << text;
       if (c.named == nullptr) {
-        if (!c.reordered) EXPECT_TRUE(sameTables) << text;
+        EXPECT_TRUE(sameTables || c.reordered) << text;
         EXPECT_EQ(reopenedCounts, typedCounts) << text;
         EXPECT_EQ(leftOut, "");
       } else {
