@@ -161,6 +161,16 @@ void PushTypedKey(char c) {
   if (c >= 'a' && c <= 'z') {
     scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a'));
     key = c;
+  } else if (c >= '1' && c <= '9') {
+    scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1'));
+    key = c;
+  } else if (c == '0' || c == '-' || c == '.' || c == '[' || c == ']') {
+    scancode = c == '0'   ? SDL_SCANCODE_0
+               : c == '-' ? SDL_SCANCODE_MINUS
+               : c == '.' ? SDL_SCANCODE_PERIOD
+               : c == '[' ? SDL_SCANCODE_LEFTBRACKET
+                          : SDL_SCANCODE_RIGHTBRACKET;
+    key = c;
   } else if (c == '*') {
     scancode = SDL_SCANCODE_KP_MULTIPLY;
     key = SDLK_KP_MULTIPLY;
@@ -363,4 +373,78 @@ TEST(FrameLoop, TheBusyBoxTakesTheEventsUpToTheLastReleaseOfWhatIsHeld) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(sre::detail::eventsUntilAllReleased(c.events, c.held, c.buttonHeld), c.taken);
+}
+
+// The lines a user types while each frame is slow (a loaded machine): every
+// key of them is queued before the next frame, as a burst, while the core
+// waits at its prompts, answers each line, and takes the wells the lines
+// enter into its tables.  The core still reads every line whole, each once
+// and in its order: its log holds them as they were typed.
+TEST(FrameLoop, LinesTypedInABurstWhileTheCoreAnswersEachReachItWhole) {
+  View().NewModel();
+  FocusConsole();
+  ASSERT_TRUE(View().Console().HasFocus());
+  std::filesystem::remove("burst.log");
+  const std::vector<std::string> lines = {
+      "switch", "log on burst.log", "retu", "aquifer", "perm 10", "thick 20", "base 0", "ret", "well", "give",
+      "100 0 50 0.2 [w1]", "300 50 20 0.2 [w2]", "ret", "linesink", "head", "800 -300 800 300 15 [river]", "ret",
+      "reference", "-1000 0 20", "ret", "solve", "wind -500 -500 1000 500", "grid 120", "well", "head",
+      "200 -100 18 0.2 [h1]", "ret", "solve", "switch", "log off", "retu"};
+  const auto logged = [] {
+    std::ifstream in("burst.log");
+    std::vector<std::string> read;
+    for (std::string line; std::getline(in, line);) read.push_back(line);
+    return read;
+  };
+  const bool ended = RunLoopUntil(
+      [&] {
+        for (const std::string& line : lines) PushTypedLine(line);
+      },
+      [&] {
+        const std::vector<std::string> read = logged();
+        return !read.empty() && read.back() == "log off";
+      },
+      60000);
+  EXPECT_TRUE(ended);
+  // The log holds the lines read from "log on" on, with the core's
+  // answers between them.
+  std::vector<std::string> read = logged();
+  std::vector<std::string> typed;
+  for (const std::string& line : read)
+    if (std::find(lines.begin(), lines.end(), line) != lines.end()) typed.push_back(line);
+  const std::vector<std::string> expected(lines.begin() + 2, lines.end() - 1);
+  std::string log;
+  for (const std::string& line : read) log += line + "\n";
+  EXPECT_EQ(typed, expected) << log;
+  EXPECT_EQ(log.find("+++"), std::string::npos) << log;
+  DismissMessages();
+  View().NewModel();
+}
+
+// Keys that reach the console's input field in the frame in which it loses
+// the keyboard to a box that opened (the core's answer to the line before,
+// say), taken in one late frame: they are the console's still.  Its line
+// holds them, the field shows them once it has the keyboard again, and
+// Enter sends the whole line.
+TEST(FrameLoop, KeysOfTheFrameInWhichABoxTakesTheKeyboardStayOnTheLine) {
+  aem::CommandConsole& console = View().Console();
+  FocusConsole();
+  ASSERT_TRUE(console.HasFocus());
+  PushText("* before a box");
+  Frames(2);
+  ASSERT_EQ(console.Input(), "* before a box");
+  aem::ShowMessage("A box that opens as the user types.", "Information", false, false, true, nullptr);
+  Frames(1);
+  PushText(" and");
+  PushText(" after");
+  Frames(3);
+  EXPECT_EQ(console.Input(), "* before a box and after");
+  DismissMessages();
+  FocusConsole();
+  EXPECT_EQ(console.Input(), "* before a box and after");
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  Frames(4);
+  EXPECT_EQ(console.Input(), "");
+  EXPECT_LT(HistoryLine("* before a box and after", 0), console.Lines().size());
 }
