@@ -271,12 +271,25 @@ void TavroView::HandleWindowChange() {
 }
 
 void TavroView::HandleQuitEvent() {
+  // While a command computes, its busy box is modal: the close is not
+  // dropped but asked about once the command ends.
+  if (console_.CoreRunning() && !console_.WaitingForLine()) {
+    closeAfterWork_ = true;
+    return;
+  }
   if (IsModalPopupOpen()) {
     core_bell();
     return;
   }
   exitRequested_ = true;
 }
+
+void TavroView::NoteModelSaved() {
+  noteSavedPending_ = false;
+  if (model_container != nullptr) savedModelText_ = model_container->ModelText();
+}
+
+bool TavroView::UnsavedWork() { return model_container != nullptr && model_container->ModelText() != savedModelText_; }
 
 // ---------------------------------------------------------------------------
 // Exit
@@ -292,7 +305,13 @@ void TavroView::ProcessExitRequest() {
   if (exitInProgress_) return;
   exitInProgress_ = true;
   if (!messages_.empty()) StartModalSubLoop();
-  if (confirmExit_ && AskYesNo("Are you sure you want to exit Tavro?", "Exit Tavro") != 0) {
+  // The question warns of unsaved work as Project > New does, once the
+  // elements the core holds are read back.
+  if (confirmExit_ && !console_.CoreRunning() && model_container->CoreChanged()) model_container->FromTavro(false);
+  const char* question = confirmExit_ && UnsavedWork()
+                             ? "Are you sure you want to exit Tavro?\nWhat has not been saved is lost."
+                             : "Are you sure you want to exit Tavro?";
+  if (confirmExit_ && AskYesNo(question, "Exit Tavro") != 0) {
     exitRequested_ = false;
     exitInProgress_ = false;
     return;
@@ -326,6 +345,7 @@ void TavroView::FrameUpdate(float) {
   if (!firstFrameDone_ && !firstFrameGuard_) {
     firstFrameGuard_ = true;
     console_.StartupRun();
+    noteSavedPending_ = true;
     firstFrameDone_ = true;
     firstFrameGuard_ = false;
     const int thickness = graphics_window->LineThickness();
@@ -356,6 +376,13 @@ void TavroView::FrameUpdate(float) {
   // for the outermost frame, where the message boxes still pending can be
   // shown and answered.  Shown from a frame nested in the command's frame,
   // they held the program in a loop the user could not reach.
+  if (closeAfterWork_ && !console_.CoreRunning() && !pleaseWaitShown_) {
+    closeAfterWork_ = false;
+    if (IsModalPopupOpen())
+      core_bell();
+    else
+      exitRequested_ = true;
+  }
   if (exitRequested_ && !(coreAskedToQuit_ && frameDepth_ > 1)) ProcessExitRequest();
   if (quitPending_ && messages_.empty() && questions_.empty()) renderer_.stopEventLoop();
   // The frames that a running core command draws to keep the window alive
@@ -397,6 +424,8 @@ void TavroView::FrameUpdate(float) {
   // That read-back leaves the state of the module the core is in alone.
   const bool atPrompt = !coreIdle && console_.WaitingForLine();
   if ((coreIdle || atPrompt) && model_container->CoreChanged(atPrompt)) model_container->FromTavro(atPrompt);
+  // The model as opened, begun or started, once read back.
+  if (noteSavedPending_ && coreIdle) NoteModelSaved();
   if (coreIdle && commandQueuePending_) {
     RunQueuedCommands();
     // The grid of the Solve and Grid dialogs is contoured by this frame's
@@ -870,6 +899,7 @@ void TavroView::NewModel() {
   fitPending_ = true;
   aem::UpdateGridInfo();
   SetWindowTitle("");
+  noteSavedPending_ = true;
 }
 
 void TavroView::ForgetResultsActivity() {
@@ -989,6 +1019,7 @@ bool TavroView::FramesOwed() const {
   if (commandQueuePending_ || pendingAction_ != kNoAction || newModelPending_) return true;
   if (plotPending_ && program_settings.autoPlotAfterGrid) return true;
   if (exitRequested_ && !exitInProgress_) return true;
+  if (closeAfterWork_ && !console_.CoreRunning()) return true;
   if (quitPending_ && messages_.empty() && questions_.empty()) return true;
   // The box in front is to be opened, or to be taken down (the busy box
   // once its work is done); the boxes behind it, and the messages while a

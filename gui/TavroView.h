@@ -77,6 +77,12 @@ class TavroView {
   bool ExitRequested() const { return exitRequested_; }
   void SetErrorFlag(int flag) { errorFlag_ = flag; }
   void RequestExit() { exitRequested_ = true; }
+  // The model as last saved, opened or begun (New, the start): Save of the
+  // whole model notes it at once, the others once the core's elements are
+  // read back.  The exit question warns that what has not been saved is
+  // lost when the model's text (ArrayContainer_c::ModelText) moved since.
+  void NoteModelSaved();
+  bool UnsavedWork();
 
   // Modes, titles and view services.
   void SetupTools();
@@ -325,6 +331,11 @@ class TavroView {
   // updates the view from inside the frame that ran the command.
   int frameDepth_ = 0;
   bool coreAskedToQuit_ = false;  // set by RequestQuit
+  // A close of the window (or SIGTERM) while a command computed: the Exit
+  // question is asked once the command ends.
+  bool closeAfterWork_ = false;
+  std::string savedModelText_;
+  bool noteSavedPending_ = false;
   bool confirmExit_ = true;
   bool quitPending_ = false;
   bool modalSubLoop_ = false;

@@ -166,6 +166,29 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
   std::fprintf(out, "switch\n  end\n");
 }
 
+std::string ArrayContainer_c::ModelText() {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  FILE* out = open_memstream(&buffer, &size);
+  if (out == nullptr) return {};
+  file = out;
+  WriteBody(out, false);
+  file = nullptr;
+  std::fclose(out);
+  // The canvas's window, which every zoom and pan moves, is the view of the
+  // model, no work on it.
+  std::string text;
+  std::string_view written(buffer, size);
+  while (!written.empty()) {
+    const std::size_t end = std::min(written.find('\n'), written.size() - 1) + 1;
+    const std::string_view line = written.substr(0, end);
+    if (!line.starts_with("window ") && !line.starts_with("fitwindow")) text += line;
+    written.remove_prefix(end);
+  }
+  std::free(buffer);
+  return text + LeftOutOfModelFile(false);
+}
+
 std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {
   std::string text;
   const int warelSystems = selectedOnly ? 0 : core_warel_count() - WarelSequenceCount();

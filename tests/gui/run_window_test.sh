@@ -294,10 +294,10 @@ typed_events() {
   emit $((at + 41)) "1024 27742 1 0 0 26 181 6 4 #motion (released)"
   emit $((at + 48)) "1025 28313 1 0 1 1 1 0 26 181 #button PRESSED"
   emit $((at + 55)) "1026 28682 1 0 1 0 1 60 26 181 #button RELEASED"
-  emit $((at + 85)) "1024 35487 1 0 0 465 327 439 146 #motion (released)"
-  emit $((at + 94)) "1024 36167 1 0 0 471 331 6 4 #motion (released)"
-  emit $((at + 104)) "1025 36804 1 0 1 1 1 0 471 331 #button PRESSED"
-  emit $((at + 108)) "1026 37247 1 0 1 0 1 60 471 331 #button RELEASED"
+  emit $((at + 85)) "1024 35487 1 0 0 465 334 439 153 #motion (released)"
+  emit $((at + 94)) "1024 36167 1 0 0 471 338 6 4 #motion (released)"
+  emit $((at + 104)) "1025 36804 1 0 1 1 1 0 471 338 #button PRESSED"
+  emit $((at + 108)) "1026 37247 1 0 1 0 1 60 471 338 #button RELEASED"
   emit $((at + 130)) "#no event"
 }
 

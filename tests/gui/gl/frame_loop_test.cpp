@@ -22,6 +22,7 @@
 
 #include "gl/view_fixture.h"
 #include "gui/SolveGridPlot.h"
+#include "gui/model/ArrayContainer.h"
 
 using aem::GraphicsWindow;
 
@@ -447,4 +448,112 @@ TEST(FrameLoop, KeysOfTheFrameInWhichABoxTakesTheKeyboardStayOnTheLine) {
   Frames(4);
   EXPECT_EQ(console.Input(), "");
   EXPECT_LT(HistoryLine("* before a box and after", 0), console.Lines().size());
+}
+
+namespace {
+
+// The text of the Exit question that a request to close brings, as the
+// program's loop shows it (the loop then ends, which leaves the question
+// unanswered: the program goes on, as after No); empty when none came.
+// `during` runs in every frame before the question shows.
+std::string ExitQuestion(const std::function<void()>& request, const std::function<void()>& during = {}) {
+  std::string text;
+  RunLoopUntil(request,
+               [&] {
+                 if (View().QueuedQuestionCount() > 0 && View().FrontPopupTitle().rfind("Exit Tavro", 0) == 0) {
+                   text = View().FrontPopupText();
+                   return true;
+                 }
+                 if (during) during();
+                 return false;
+               },
+               kTimeout);
+  // The question, which the ended loop left queued, answered No.
+  for (int guard = 0; View().QueuedQuestionCount() > 0 && guard < 5; ++guard) {
+    Frames(3);
+    ClickRectangle(View().questionButtons[1]);
+  }
+  return text;
+}
+
+std::string WriteModelFile(const std::string& name, const std::string& text) {
+  std::ofstream(name) << text;
+  return (std::filesystem::current_path() / name).string();
+}
+
+}  // namespace
+
+// Exit after a change warns as New does that what has not been saved is
+// lost (a well added to an opened model: Yes lost it without a word);
+// after the model is saved, and over the model as it was opened, it asks
+// only.  The window's close button and SIGTERM ask the same question.
+TEST(Exit, AfterAChangeTheQuestionWarnsOfUnsavedWorkAndAfterSaveItOnlyAsks) {
+  constexpr const char* kWarning = "Are you sure you want to exit Tavro?\nWhat has not been saved is lost.";
+  constexpr const char* kPlain = "Are you sure you want to exit Tavro?";
+  View().NewModel();
+  Frames(3);
+  EXPECT_EQ(ExitQuestion([] { View().RequestExit(); }), kPlain);
+  const std::string model = WriteModelFile("exit_model.dat", "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\n");
+  EXPECT_TRUE(model_container->ModelIsEmpty());
+  OpenModel(model, true);
+  Frames(4);
+  EXPECT_EQ(ExitQuestion([] { View().RequestExit(); }), kPlain);
+  // A well added (the lines a user types, run as a command file).
+  View().Console().RunLine(WriteModelFile("exit_well.dat", "WELL\nGIVE\n100 0 50 0.2 [added]\nRETU\n"));
+  Frames(4);
+  EXPECT_EQ(ExitQuestion([] { View().RequestExit(); }), kWarning);
+  // The close button (the quit event that SIGTERM sends too).
+  EXPECT_EQ(ExitQuestion([] {
+              SDL_Event quit{};
+              quit.type = SDL_QUIT;
+              SDL_PushEvent(&quit);
+            }),
+            kWarning);
+  ASSERT_TRUE(View().WriteModel((std::filesystem::current_path() / "exit_saved.dat").string(), false));
+  Frames(2);
+  EXPECT_EQ(ExitQuestion([] { View().RequestExit(); }), kPlain);
+  EXPECT_FALSE(View().ExitRequested());
+  EXPECT_FALSE(View().IsQuitPending());
+  DismissMessages();
+  View().NewModel();
+  Frames(3);
+}
+
+// A close (the window's button, or SIGTERM) while a long grid computes
+// under its busy box is not dropped: the Exit question comes once the grid
+// has ended, never while it computes.
+TEST(Exit, ACloseDuringALongGridAsksTheExitQuestionWhenTheGridEnds) {
+  View().NewModel();
+  std::ostringstream rivers;
+  rivers << "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nREFE\n502000 6010000 25\nRETU\nLINESINK\nHEAD\n";
+  for (int r = 0; r < 6; ++r)
+    for (int i = 0; i < 100; ++i)
+      rivers << 500000 + 40 * i << ' ' << 6001000 + 200 * r + (i % 2) * 15 << ' ' << 500040 + 40 * i << ' '
+             << 6001000 + 200 * r + ((i + 1) % 2) * 15 << ' ' << 20 + 0.01 * i << '\n';
+  rivers << "RETU\nWIND 500000 6000000 504000 6004000\nSOLV\n";
+  View().OpenModelFile(WriteModelFile("exit_grid.dat", rivers.str()));
+  Frames(4);
+  DismissMessages();
+  const bool autoPlot = aem::program_settings.autoPlotAfterGrid;
+  aem::program_settings.autoPlotAfterGrid = false;
+  bool closed = false, askedWhileRunning = false;
+  const std::string question = ExitQuestion([] { View().QueueCommand("GRID 399"); },
+                                            [&] {
+                                              const bool running = View().Console().CoreRunning();
+                                              if (running && View().QueuedQuestionCount() > 0) askedWhileRunning = true;
+                                              if (running && !closed) {
+                                                SDL_Event quit{};
+                                                quit.type = SDL_QUIT;
+                                                SDL_PushEvent(&quit);
+                                                closed = true;
+                                              }
+                                            });
+  aem::program_settings.autoPlotAfterGrid = autoPlot;
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(askedWhileRunning);
+  EXPECT_EQ(question.rfind("Are you sure you want to exit Tavro?", 0), 0u) << question;
+  EXPECT_FALSE(View().ExitRequested());
+  DismissMessages();
+  View().NewModel();
+  Frames(3);
 }
