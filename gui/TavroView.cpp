@@ -951,6 +951,11 @@ void TavroView::DragCamera(float x, float y) {
 
 void TavroView::ShowPleaseWait(const std::string& text) {
   if (pleaseWaitShown_ || !firstFrameDone_ || calculating_) return;
+  OpenWaitBox(text);
+}
+
+void TavroView::OpenWaitBox(const std::string& text) {
+  waitOwed_ = false;
   pleaseWaitShown_ = true;
   ShowUserMessage(text, "Please Wait", false, false, false, &pleaseWaitShown_);
   if (!renderer_.processKeyPressedAndMouseDownEvents(&lastMessage_)) std::cerr << lastMessage_ << "\n";
@@ -961,8 +966,31 @@ void TavroView::ShowPleaseWait(const std::string& text) {
   DrawFramesUntilShown("Please Wait", 10);
 }
 
+void TavroView::ShowPleaseWaitSoon(const std::string& text) {
+  if (pleaseWaitShown_ || waitOwed_ || !firstFrameDone_ || calculating_) return;
+  if (renderer_.playingEvents() || waitBoxDelay_.count() <= 0) {
+    OpenWaitBox(text);
+    return;
+  }
+  waitOwed_ = true;
+  waitOwedSince_ = std::chrono::steady_clock::now();
+  waitText_ = text;
+}
+
+bool TavroView::WaitBoxPending() {
+  if (!waitOwed_) return false;
+  if (std::chrono::steady_clock::now() - waitOwedSince_ < waitBoxDelay_) return true;
+  OpenWaitBox(waitText_);
+  return false;
+}
+
 void TavroView::EndWait() {
   if (!firstFrameDone_ || calculating_) return;
+  // A box that never showed has nothing to take down.
+  if (waitOwed_) {
+    waitOwed_ = false;
+    return;
+  }
   pleaseWaitShown_ = false;
   renderer_.setPausePlayingEvents(false);
   renderer_.setPauseRecordingEvents(false);
@@ -971,14 +999,16 @@ void TavroView::EndWait() {
 }
 
 void TavroView::BeginCalculating() {
-  ShowPleaseWait(kCalculatingText);
+  ShowPleaseWaitSoon(kCalculatingText);
   calculating_ = true;
 }
 
 void TavroView::EndCalculating() {
   if (!calculating_) return;
   calculating_ = false;
-  if (firstFrameDone_) {
+  if (waitOwed_) {
+    waitOwed_ = false;
+  } else if (firstFrameDone_) {
     pleaseWaitShown_ = false;
     renderer_.setPausePlayingEvents(false);
     renderer_.setPauseRecordingEvents(false);
