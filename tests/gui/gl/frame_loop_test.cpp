@@ -424,10 +424,11 @@ TEST(FrameLoop, LinesTypedInABurstWhileTheCoreAnswersEachReachItWhole) {
 
 // Keys that reach the console's input field in the frame in which it loses
 // the keyboard to a box that opened (the core's answer to the line before,
-// say), taken in one late frame: they are the console's still.  Its line
+// say) or to a change of focus, taken in one late frame: they are the
+// console's still.  Its line
 // holds them, the field shows them once it has the keyboard again, and
 // Enter sends the whole line.
-TEST(FrameLoop, KeysOfTheFrameInWhichABoxTakesTheKeyboardStayOnTheLine) {
+TEST(FrameLoop, KeysOfTheFrameInWhichTheFieldLosesTheKeyboardStayOnTheLine) {
   aem::CommandConsole& console = View().Console();
   FocusConsole();
   ASSERT_TRUE(console.HasFocus());
@@ -448,6 +449,18 @@ TEST(FrameLoop, KeysOfTheFrameInWhichABoxTakesTheKeyboardStayOnTheLine) {
   Frames(4);
   EXPECT_EQ(console.Input(), "");
   EXPECT_LT(HistoryLine("* before a box and after", 0), console.Lines().size());
+  // And keys of the frame in which the focus goes elsewhere.
+  FocusConsole();
+  ASSERT_TRUE(console.HasFocus());
+  PushText("* before the focus went");
+  ImGui::SetWindowFocus(nullptr);
+  Frames(3);
+  EXPECT_EQ(console.Input(), "* before the focus went");
+  FocusConsole();
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  Frames(4);
+  EXPECT_EQ(console.Input(), "");
 }
 
 namespace {
