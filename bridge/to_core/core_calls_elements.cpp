@@ -30,7 +30,6 @@ static_assert(kCoreWarelLimit == kWarelMaxBoundaries);
 int core_linesink_count() { return linesink_count_get(); }
 void core_linesink_write_model() { linesink_model_block(); }
 int core_droot_count() { return droot_count(); }
-void core_droot_write_model() { droot_model_block(); }
 void core_given_draw(int layer) { given_draw(layer); }
 int core_given_pond_count() { return given_pond_count(); }
 bool core_given_pond_get(int n, PointDp& centre, double& radius, double& rate) {
@@ -205,4 +204,3 @@ bool core_vden_get_point(int n, int& layer, PointDp& point, double& density, dou
 int core_vden_layer() { return bridge_0_1(vden_get_layer()); }
 int core_vden_point_count() { return vden_point_count(); }
 void core_vden_set_layer(int layer) { vden_set_layer(layer); }
-void core_vden_write_text() { vden_write_text(); }

@@ -31,8 +31,12 @@ Doublet_c::~Doublet_c() {
 
 void Doublet_c::WriteInput(FILE* file) {
   const WorldPoint a = End1(), b = End2();
+  // ORDER and OVERSPEC give order x overspec control points without a
+  // word; CONTROLPOINTS would make the module fit its later ORDERs to that
+  // count, with its messages, for every doublet after the first of another
+  // overspecification.
   std::fprintf(file, "  order %d\n", order);
-  std::fprintf(file, "  controlpoints %d\n", overspec * order);
+  std::fprintf(file, "  overspec %d\n", overspec);
   std::fprintf(file, "  element\n");
   WriteModelLine(file, "   ", {a.real(), a.imag()});
   WriteModelLine(file, "   ", {b.real(), b.imag()});

@@ -103,10 +103,6 @@ void droot_reset();
 // The DOUBLE-ROOT module's settings back to their start values: layer 1,
 // POLE 0 1, CONT 1, DELT 0.5 (the core-wide reset).
 void droot_module_reset();
-// The model-file block of the elements, in the lines the DOUBLE-ROOT module
-// reads (RAD and TOL, then per element its layer, poles, kind and line),
-// through the front end's model-line output; nothing without elements.
-void droot_model_block();
 
 // Settings of the table block.  The setters refuse (false) values that make
 // the mapping degenerate: RAD must be a positive parameter

@@ -101,13 +101,13 @@ TEST_F(DensityPoints, ThePointsNotUnderEditReachTheCoreWhenMarked) {
 
 class Doublets : public ModelTest {};
 
-TEST_F(Doublets, TheLinesGiveTheOrderTheControlPointsAndTheEnds) {
+TEST_F(Doublets, TheLinesGiveTheOrderTheOverspecificationAndTheEnds) {
   Doublet_c* d = AddDoublet({1, 2}, {3, 4});
   EXPECT_EQ(d->order, 6);
   EXPECT_EQ(d->overspec, 4);
   EXPECT_EQ(Written([d](FILE* f) { d->WriteInput(f); }),
             "  order 6\n"
-            "  controlpoints 24\n"
+            "  overspec 4\n"
             "  element\n"
             "    1 2\n"
             "    3 4\n");

@@ -397,8 +397,8 @@ int core_well_theiss_count();
 
 // ---------------------------------------------------------------------------
 // The lines of the model file's settings blocks: the module settings that
-// change results and that no element's line carries (WELL FACT and SBFA,
-// AREL RARF and SBFA, DOUB TOLE, FAR, TERM and MINT, the VARE module's
+// change results and that no element's line carries (POLYGON TOL, TNOD and
+// TSID, STRING STOL, WELL SBFA, AREL RARF and SBFA, DOUB TOLE, FAR, TERM and MINT, the VARE module's
 // fits, series, mode and SBFA), each block when one of its settings
 // differs from its value at the start of a run (the doublets' and the
 // varels' whenever the file holds doublets or varels, as the caller says),
@@ -408,6 +408,12 @@ int core_well_theiss_count();
 // lines of the block that holds the well-area elements.
 std::vector<std::string> core_module_settings_lines(bool doublets, bool varels, bool aquitards);
 std::vector<std::string> core_warel_settings_lines();
+// The settings written after the elements, in the blocks of their modules:
+// those an element takes at its entry (WELL FACT, which multiplies the
+// discharges entered after it, and SYIE), as they stand at the end.
+std::vector<std::string> core_module_final_lines();
+// The discharge factor of the WELL module.
+float core_well_factor();
 // The storage varels' series of yields and rates the core holds (no line
 // of the model file carries them).
 int core_varel_storage_series_count();
