@@ -548,8 +548,9 @@ def report_family(args):
 
 def report_layers(args):
   literal, derived = [], []
-  constant = re.compile(r"\bconstexpr\s+(?:int|std::size_t|size_t|int32_t)\s+(k\w*Layer\w*|kNL|kL)\s*=\s*([^;]+);")
-  asserted = re.compile(r"static_assert\s*\(\s*(k\w*Layer\w*)\s*(==|<=)\s*(k\w+)")
+  constant = re.compile(
+      r"\bconstexpr\s+(?:int|std::size_t|size_t|int32_t)\s+(k\w*(?:Layer|Boundar|Separation)\w*|kNL|kL)\s*=\s*([^;]+);")
+  asserted = re.compile(r"static_assert\s*\(\s*(k\w*(?:Layer|Boundar|Separation)\w*)\s*(==|<=)\s*(k\w+)")
   held = set()
   for path in sources_under("core", "bridge", "gui", "console"):
     text = strip_code(read(path))
@@ -561,19 +562,23 @@ def report_layers(args):
       name, value = m.group(1), m.group(2).strip()
       line = text.count("\n", 0, m.start()) + 1
       where = "%s:%d %s = %s" % (rel(path), line, name, value)
-      if re.fullmatch(r"[67]", value):
+      if re.fullmatch(r"[67]", value) or (re.search(r"Boundar|Separation", name) and value == "5"):
         literal.append((where, name in held))
       else:
         derived.append(where)
   # The one count itself is the literal every other derives from.
   one = [(w, h) for w, h in literal if re.search(r" (kModelMaxLayers|kAquiferMaxLayers) = ", w)][:1]
-  others = [(w, h) for w, h in literal if (w, h) not in one]
+  boundaries = [(w, h) for w, h in literal if re.search(r"Boundar|Separation", w)]
+  others = [(w, h) for w, h in literal if (w, h) not in one and (w, h) not in boundaries]
   bare = [w for w, h in others if not h]
   print("== layers: literal layer counts besides the one count: %d (%d without a static assertion against it)"
         % (len(others), len(bare)))
   for w, h in one:
     print("     %s   (the one count)" % w)
   for w, h in others:
+    print("     %s%s" % (w, "   (asserted)" if h else ""))
+  print("   literal counts of the separating boundaries (the layers less one): %d" % len(boundaries))
+  for w, h in boundaries:
     print("     %s%s" % (w, "   (asserted)" if h else ""))
   print("   layer constants derived from another constant: %d" % len(derived))
   if args.list:
@@ -587,15 +592,17 @@ def report_layers(args):
   for path in sources_under("core"):
     for m in re.finditer(r"\bconstexpr\s+int\s+(k\w+)\s*=\s*(\d+)\s*;", strip_code(read(path))):
       values.setdefault(m.group(1), int(m.group(2)))
-  for what, one, names in SHARED_CAPACITIES:
-    if one not in values:
+  for what, ones, names in SHARED_CAPACITIES:
+    present = [o for o in ones if o in values]
+    if not present:
       continue
+    one = present[0]
     literal_values = {str(values[one]), str(values[one] + 1)}
     copies = []
     for path in sources_under("core", "bridge", "gui"):
       text = strip_code(read(path))
       for m in re.finditer(r"\bconstexpr\s+(?:int|std::size_t)\s+(k\w+)\s*=\s*(\d+)\s*;", text):
-        if m.group(1) != one and re.fullmatch(names, m.group(1)) and m.group(2) in literal_values:
+        if m.group(1) not in ones and re.fullmatch(names, m.group(1)) and m.group(2) in literal_values:
           asserted = re.search(r"static_assert\s*\(\s*%s\b[^;]*\b%s\b" % (m.group(1), one),
                                "\n".join(strip_code(read(q)) for q in sources_under("core", "bridge", "gui")
                                          if m.group(1) in read(q)))
@@ -607,10 +614,12 @@ def report_layers(args):
   print()
 
 
+# What is shared, the constants that hold it (the first found is the one
+# count), and the names of the constants that stand for it.
 SHARED_CAPACITIES = [
-    ("the superblock boxes", "kSblockMaxBoxes", r"k\w*Boxes"),
-    ("the equations", "kMaxEquations", r"k\w*(Equations|Unknowns)\w*"),
-    ("the control points", "kSolveCapacity", r"k\w*(Rows|ControlPoints|Cp)\w*"),
+    ("the superblock boxes", ["kModelMaxSuperblockBoxes", "kSblockMaxBoxes"], r"k\w*Boxes"),
+    ("the equations", ["kMaxEquations"], r"k\w*(Equations|Unknowns)\w*"),
+    ("the control points", ["kSolveCapacity"], r"k\w*(Rows|ControlPoints|Cp)\w*"),
 ]
 
 

@@ -10,6 +10,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/table_check.h"
+#include "elements/capacities.h"
 #include "elements/core_state.h"
 #include "elements/module_loop.h"
 #include "positions/model_origin.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kLayers = 6;
+constexpr int kLayers = kModelMaxLayers;
 
 struct ReferenceTables {
   float head[kLayers + 1] = {};

@@ -27,7 +27,7 @@ NearBoxTables& boxes() {
 bool counts_fit(const WellFileState& w, int layers) {
   for (int which = 0; which < kWellFileLists; ++which) {
     long long total = 0;
-    for (int l = 1; l <= 6; ++l) {
+    for (int l = 1; l <= kWellLayers; ++l) {
       const int n = w.lists[which].count[l];
       if (n < 0 || n > w.count || (l > layers && n != 0)) return false;
       total += n;

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kN = kWellCapacity;
-constexpr int kLayers = 6;
+constexpr int kLayers = kWellLayers;
 
 // A per-layer list of entry numbers with its count.
 // The tables are the file's image of the wells (lists[kind] holds the
