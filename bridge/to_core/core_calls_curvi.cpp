@@ -2,8 +2,8 @@
 // geometry.
 #include "bridge/core_calls_curvi.h"
 
-#include "curvi/chord_geometry.h"
 #include "core_calls_adapt.h"
+#include "curvi/chord_geometry.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_construction.h"
 #include "curvi/curvi_tables.h"

@@ -9,7 +9,6 @@
 #include "droot/droot.h"
 #include "given/given.h"
 #include "linesinks/linesinks.h"
-#include "wells/wells.h"
 #include "solve/superblock.h"
 #include "varel/varel.h"
 #include "varel/varel_elements.h"
@@ -17,6 +16,7 @@
 #include "warel/bessel_wells.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
+#include "wells/wells.h"
 
 static_assert(kCoreMaxArels == kArelCapacity);
 static_assert(kCoreVarelMaxElements == kVarelCapacity);

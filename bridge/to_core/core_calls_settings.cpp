@@ -11,9 +11,9 @@
 #include "command/str_utils.h"
 #include "curvi/curvi.h"
 #include "doublets/doublets.h"
+#include "varel/varel_tables.h"
 #include "warel/warel.h"
 #include "wells/wells.h"
-#include "varel/varel_tables.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "command/command_line.h"
 #include "density/density.h"
 #include "given/given.h"
-#include "wells/wells.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_tables.h"
+#include "wells/wells.h"
 
 TEST(BridgeRunMode, TheTwoFlagsChooseTheEntryMode) {
   EXPECT_EQ(core_run_mode(true, true), kMainInitialise);

@@ -9,11 +9,11 @@
 #include "bridge_fixture.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
-#include "wells/wells.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "varel/varel.h"
 #include "varel/varel_elements.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "elements/field.h"
 #include "elements_fixture.h"
+#include "linesinks/linesinks.h"
 #include "solve/assembly.h"
 #include "solve/equation_group.h"
-#include "elements/field.h"
-#include "linesinks/linesinks.h"
 
 namespace {
 

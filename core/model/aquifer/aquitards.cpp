@@ -13,8 +13,6 @@
 #include "aquifer/aquifer.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
-#include "elements/capacities.h"
-#include "elements/family.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
@@ -22,6 +20,8 @@
 #include "command/table_check.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
+#include "elements/capacities.h"
+#include "elements/family.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

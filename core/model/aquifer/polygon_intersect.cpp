@@ -18,8 +18,8 @@
 #include "command/parallel.h"
 #include "command/table_check.h"
 #include "command/units.h"
-#include "draw/plot_device.h"
 #include "doublets/doublets.h"
+#include "draw/plot_device.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 

@@ -37,10 +37,10 @@
 #include <vector>
 
 #include "bridge/varel_store.h"
-#include "elements/capacities.h"
-#include "varel/varel_store_series.h"
 #include "command/parallel.h"
 #include "command/types.h"
+#include "elements/capacities.h"
+#include "varel/varel_store_series.h"
 
 inline constexpr int kVarelCapacity = 2000;
 inline constexpr int kVarelContourCapacity = 300;

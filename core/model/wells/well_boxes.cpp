@@ -13,8 +13,8 @@
 #include "command/parallel.h"
 #include "elements/element_boxes.h"
 #include "elements/family.h"
-#include "wells/wells.h"
 #include "solve/superblock.h"
+#include "wells/wells.h"
 
 namespace {
 

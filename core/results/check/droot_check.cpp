@@ -14,8 +14,8 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "draw/plot_device.h"
-#include "elements/core_state.h"
 #include "droot/droot.h"
+#include "elements/core_state.h"
 #include "elements/field.h"
 #include "positions/model_origin.h"
 
