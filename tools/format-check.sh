@@ -11,7 +11,8 @@
 #   tools/format-check.sh [--fix] [BASE]
 #
 # --fix formats those lines in place instead of checking them.  BASE is the
-# commit to compare with (default: the first commit that has .clang-format).
+# commit to compare with (default: the commit that brought .clang-format to
+# the first-parent line of HEAD).
 # Exit status: 0 when every changed line is formatted, 1 when some are not
 # (each named with the change clang-format wants), 2 when the check cannot
 # run.
@@ -31,7 +32,10 @@ if ! git rev-parse --verify -q HEAD > /dev/null; then
   echo "format-check.sh: not a git checkout, nothing to compare with" >&2
   exit 2
 fi
-base=${1:-$(git log --format=%H --diff-filter=A -- .clang-format | tail -1)}
+# The commit on the first-parent line of HEAD that brought .clang-format:
+# on a main line that merges branches, the merge that brought it, so that
+# what the main line held before that merge counts as unchanged.
+base=${1:-$(git log --first-parent --diff-merges=first-parent --no-patch --format=%H --diff-filter=A -- .clang-format | tail -1)}
 if [ -z "$base" ] || ! git rev-parse --verify -q "$base^{commit}" > /dev/null; then
   echo "format-check.sh: no commit to compare with (the history lacks the one that brought .clang-format)" >&2
   exit 2

@@ -25,10 +25,21 @@ git config commit.gpgsign false
 # A file from before the format, badly formatted throughout: old_one and
 # seven more lines.
 old_lines() { for n in two three four five six seven eight; do printf 'int  old_%s( int x ){return x;}\n' $n; done; }
+# The file as the main line holds it after the merge, its first line given.
+whole_old() { printf '%s\n' "$1"; old_lines; printf 'int  old_nine( int x ){return x;}\n'; }
 { printf 'int  old_one( int x ){return x;}\n'; old_lines; } > core/old.cpp
 git add -A && git commit -qm "before the format"
+main=$(git symbolic-ref --short HEAD)
+# The format comes on a branch of its own, while the main line takes a
+# change of the old file that is not formatted; the merge of the branch
+# brings the format to the main line.
+git checkout -qb format
 cp "$source_dir/.clang-format" .
 git add -A && git commit -qm "the format"
+git checkout -q "$main"
+printf 'int  old_nine( int x ){return x;}\n' >> core/old.cpp
+git commit -qam "a change of the main line before the format came"
+git merge -q --no-ff -m "the format merged" format
 
 # expect pass|fail WHAT-THE-OUTPUT-NAMES [ARGUMENT...]
 expect() {
@@ -48,13 +59,13 @@ expect() {
   fi
 }
 
-CASE="nothing changed since the format"
+CASE="nothing changed since the format came to the main line"
 expect pass ""
 CASE="an old line changed badly, the file's other bad line left alone"
 sed -i 's/old_one( int x ){return x;}/old_one( int y ){return y;}/' core/old.cpp
 expect fail "core/old.cpp:1:"
 CASE="an old line changed and formatted, the other bad line left alone"
-{ printf 'int old_one(int y) { return y; }\n'; old_lines; } > core/old.cpp
+whole_old 'int old_one(int y) { return y; }' > core/old.cpp
 expect pass ""
 CASE="the same, committed"
 git commit -qam "one line" && expect pass ""
@@ -69,12 +80,11 @@ CASE="a file moved with a formatted change keeps its old lines unchecked"
 git rm -qf core/new.h
 mkdir -p core/moved
 git mv core/old.cpp core/moved/old.cpp
-{ printf 'int old_one(int y) { return y; }\n'; old_lines; printf 'int added(int x) { return x; }\n'; } \
-  > core/moved/old.cpp
+{ whole_old 'int old_one(int y) { return y; }'; printf 'int added(int x) { return x; }\n'; } > core/moved/old.cpp
 expect pass ""
 CASE="a line added badly to the moved file"
 printf 'int  added( int x ){return x;}\n' >> core/moved/old.cpp
-expect fail "core/moved/old.cpp:10:"
+expect fail "core/moved/old.cpp:11:"
 CASE="--fix formats the changed lines and leaves the old bad line"
 expect pass "" --fix
 expect pass ""
