@@ -14,10 +14,10 @@
 #include "curvi/curvi.h"
 #include "curvi/strings.h"
 #include "doublets/doublets.h"
+#include "model_text.h"
+#include "varel/varel_tables.h"
 #include "warel/warel.h"
 #include "wells/wells.h"
-#include "varel/varel_tables.h"
-#include "model_text.h"
 
 namespace {
 

@@ -150,12 +150,12 @@ void ArrayContainer_c::DoubletsToTavro() {
   core_doublet_reset();
   SendFrom(doublets);
   core_doublet_count_by_layer();
-  core_doublet_set_layer(0);
+  core_doublet_changed_set(0);
   values.ClearModified(kCategoryDoublet);
 }
 
 void ArrayContainer_c::DoubletsFromTavro() {
-  if (core_doublet_layer() == 0 && core_aquifer_data_layer() == 0) return;
+  if (core_doublet_changed() == 0 && core_aquifer_data_layer() == 0) return;
   const int n = core_doublet_count();
   for (int i = 0; i < doublets.Used(); ++i) {
     if (doublets[i]->IsSelected()) doublets[i]->ToggleSelected();

@@ -10,9 +10,9 @@
 // position writes nothing there.
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +23,9 @@
 #include "gui/DialogHelpers.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
+#include "gui/curvi/CurviElement.h"
+#include "gui/curvi/CurviString.h"
+#include "gui/curvi/StringData.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/Aquitard.h"
 #include "gui/model/ArrayContainer.h"
@@ -32,9 +35,6 @@
 #include "gui/model/ModelLine.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Varel.h"
-#include "gui/curvi/CurviElement.h"
-#include "gui/curvi/CurviString.h"
-#include "gui/curvi/StringData.h"
 
 namespace aem {
 

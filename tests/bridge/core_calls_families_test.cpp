@@ -14,13 +14,13 @@
 #include "density/density.h"
 #include "density/density_table.h"
 #include "doublets/doublets.h"
-#include "wells/wells.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_tables.h"
 #include "warel/bessel_functions.h"
 #include "warel/bessel_wells.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kDrootCapacity = 10;
 inline constexpr int kDrootCoefCapacity = 100;
@@ -40,7 +41,7 @@ inline constexpr int kDrootMaxPolyTerms = 9;
 // per pole slot of the store.
 inline constexpr int kDrootMaxUnknowns = kDrootMaxPolyTerms + 2 * kDrootCoefCapacity;
 inline constexpr int kDrootKinds = 5;
-inline constexpr int kDrootLayers = 6;
+inline constexpr int kDrootLayers = kModelMaxLayers;
 
 enum DrootKind : int {
   kDrootCrack = 1,
