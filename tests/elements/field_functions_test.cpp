@@ -5,8 +5,8 @@
 #include <complex>
 #include <numbers>
 
-#include "elements_fixture.h"
 #include "elements/field.h"
+#include "elements_fixture.h"
 #include "given/given.h"
 #include "given/reference.h"
 #include "wells/wells.h"

@@ -9,10 +9,10 @@
 
 #include "command/units.h"
 #include "console/canvas.h"
-#include "elements_fixture.h"
 #include "elements/field.h"
-#include "linesinks/linesinks.h"
+#include "elements_fixture.h"
 #include "given/reference.h"
+#include "linesinks/linesinks.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "command/units.h"
 #include "console/canvas.h"
-#include "elements_fixture.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
+#include "elements_fixture.h"
 #include "wells/wells.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -17,6 +18,7 @@
 #include "command/parallel.h"
 #include "command/str_utils.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
 #include "numeric/numeric.h"
@@ -44,15 +46,25 @@ struct BnStore : BnStoreFileState {
   // Per polygon, index 1..2500.
   double node_tolerance[kBnMaxPolygons + 1] = {};
   double side_tolerance[kBnMaxPolygons + 1] = {};
-
-  BnStore() {
-    std::memset(labels, ' ', sizeof labels);
-    std::memset(key_text, ' ', sizeof key_text);
-  }
 };
 
+// The store on zero pages of its own, so that its tables take memory as
+// polygons fill them (a model without polygons takes none), with the start
+// values that the declarations give and that are not zero, and a key of
+// blanks.  A point's label is set when the point is stored; none is read
+// past the points in use.
+BnStore* new_store() {
+  BnStore* s = std::launder(static_cast<BnStore*>(table_pages_map(sizeof(BnStore))));
+  s->tolerance = 1.0e-8;
+  s->tolerance_sp = 0.001f;
+  s->node_factor = 1.0e-7;
+  s->layer_current = -1;
+  std::memset(s->key_text, ' ', sizeof s->key_text);
+  return s;
+}
+
 BnStore& bn() {
-  static BnStore* store = new BnStore();
+  static BnStore* store = new_store();
   return *store;
 }
 

@@ -122,7 +122,8 @@ bool boxes_io(SectionStream& s, ArelFileState& t, int layers) {
 
 void arel_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
-  ArelFileState& t = image();
+  const SectionImage<ArelFileState> moved(mode, image);
+  ArelFileState& t = *moved;
   if (!s.reading()) arel_file_state_get(t);
   const int layers = std::min(aquifer_layer_count(), kArelLayers);
   const int boundaries = layers - 1;

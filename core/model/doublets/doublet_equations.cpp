@@ -35,8 +35,8 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
-#include "elements/field.h"
 #include "elements/family.h"
+#include "elements/field.h"
 #include "numeric/numeric.h"
 #include "solve/equation_group.h"
 
@@ -319,6 +319,22 @@ double point_error(int n, const PointState& s) {
 
 bool in_group_points(int k) { return k >= 1 && k <= kDoubletGroupPoints; }
 
+// The unit potentials of coefficients 1..order of doublet n at z into
+// out[0..order-1], as doublet_omega_unit gives each (to rounding): the
+// local coordinate, the far-field test and the logarithm once for all of
+// them.  Omega = F / (2 pi i), as the complex division gives it for a
+// divisor with no real part.
+void omega_units(int n, PointDp z, PointDp* out) {
+  const PointDp Z = doublet_local(doublet_geometry_table()[n], z);
+  const double R = doublet_far_distance();
+  const int terms = Z.real() * Z.real() + Z.imag() * Z.imag() > R * R ? doublet_far_terms(Z) : 0;
+  const int m = doublet_order(n);
+  PointDp F[kDoubletMaxOrder];
+  num_cheb_line_functions(m, Z, doublet_tolerance(), R, terms, F);
+  constexpr double d = 2.0 * kPi;
+  for (int h = 0; h < m; ++h) out[h] = {(F[h].real() * 0.0 + F[h].imag()) / d, (F[h].imag() * 0.0 - F[h].real()) / d};
+}
+
 void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
   g_group.first_row = count + 1;
   g_group.last_row = count;
@@ -457,6 +473,11 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
       const bool at_second = difference && layer == s.l2[i];
       const bool own = g_group.doublet_first_row[n] <= i && i <= g_group.doublet_last_row[n] &&
                        g_group.first_row <= i && i <= g_group.last_row;
+      // The potentials of all the doublet's coefficients at once.
+      PointDp unit1[kDoubletMaxOrder], unit2[kDoubletMaxOrder];
+      const bool potentials = kind == kEqPotential || kind == kEqStream;
+      if (potentials && at_first && !(own && kind == kEqPotential)) omega_units(n, s.z1[i], unit1);
+      if (potentials && at_second && !(own && at_first && kind == kEqPotential)) omega_units(n, s.z2[i], unit2);
       for (int h = 1; h <= doublet_order(n); ++h) {
         double inf1 = 0.0, inf2 = 0.0;
         bool flag = false;
@@ -467,13 +488,13 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
               inf1 = s.f2[i] * doublet_jump_unit(n, h, s.z1[i]);
               flag = true;
             } else {
-              if (at_first) inf1 = doublet_omega_unit(n, h, s.z1[i]).real();
-              if (at_second) inf2 = doublet_omega_unit(n, h, s.z2[i]).real();
+              if (at_first) inf1 = unit1[h - 1].real();
+              if (at_second) inf2 = unit2[h - 1].real();
             }
             break;
           case kEqStream:
-            if (at_first) inf1 = doublet_omega_unit(n, h, s.z1[i]).imag();
-            if (at_second) inf2 = doublet_omega_unit(n, h, s.z2[i]).imag();
+            if (at_first) inf1 = unit1[h - 1].imag();
+            if (at_second) inf2 = unit2[h - 1].imag();
             break;
           case kEqDischargeNormal:
             if (at_first) inf1 = (s.z2[i] * doublet_discharge_unit(n, h, s.z1[i])).imag();

@@ -13,11 +13,18 @@ KernelVariant widest() {
   return KernelVariant::baseline;
 }
 
+constexpr KernelVariant kVariants[] = {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512};
+
+// The variant TAVRO_KERNELS names, or nullptr when it names none.
+const KernelVariant* named_variant(const char* asked) {
+  for (const KernelVariant& v : kVariants)
+    if (std::strcmp(asked, kernel_variant_name(v)) == 0) return &v;
+  return nullptr;
+}
+
 KernelVariant first_variant() {
-  if (const char* asked = std::getenv("TAVRO_KERNELS")) {
-    for (KernelVariant v : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512})
-      if (std::strcmp(asked, kernel_variant_name(v)) == 0 && kernel_variant_runs(v)) return v;
-  }
+  if (const char* asked = std::getenv("TAVRO_KERNELS"))
+    if (const KernelVariant* v = named_variant(asked); v && kernel_variant_runs(*v)) return *v;
   return widest();
 }
 
@@ -55,4 +62,14 @@ const char* kernel_variant_name(KernelVariant v) {
     default:
       return "baseline";
   }
+}
+
+std::string kernel_variant_setting_note() {
+  const char* asked = std::getenv("TAVRO_KERNELS");
+  if (asked == nullptr || *asked == '\0') return {};
+  const KernelVariant* v = named_variant(asked);
+  if (v && kernel_variant_runs(*v)) return {};
+  const std::string used = std::string(kernel_variant_name(widest())) + " is used (the widest this machine runs)";
+  if (v) return std::string("TAVRO_KERNELS=") + asked + ": this machine does not run " + asked + "; " + used;
+  return std::string("TAVRO_KERNELS=") + asked + " names none of avx512, avx2, baseline; " + used;
 }

@@ -10,6 +10,8 @@
 // fused multiply-adds, and their sums add in a fixed order.
 #pragma once
 
+#include <string>
+
 enum class KernelVariant : int { baseline = 0, avx2 = 1, avx512 = 2 };
 
 // Whether the machine runs the variant; the variant in use; a variant to use
@@ -19,6 +21,11 @@ bool kernel_variant_runs(KernelVariant v);
 KernelVariant kernel_variant();
 bool kernel_variant_set(KernelVariant v);
 const char* kernel_variant_name(KernelVariant v);
+// What the run says of a TAVRO_KERNELS it cannot use (no variant's name,
+// or one this machine does not run): the value and the variant used
+// instead, a line for standard error; empty when the variable is not set,
+// is empty or names a variant the machine runs.
+std::string kernel_variant_setting_note();
 
 // Of a kernel's variants, the one in use.
 template <typename Kernel>

@@ -26,15 +26,15 @@
 #include "doublets/doublets.h"
 #include "droot/droot.h"
 #include "elements/element_boxes.h"
-#include "given/given.h"
-#include "linesinks/linesinks.h"
-#include "given/reference.h"
-#include "wells/wells.h"
 #include "elements/family.h"
+#include "given/given.h"
+#include "given/reference.h"
+#include "linesinks/linesinks.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
 #include "warel/warel.h"
+#include "wells/wells.h"
 
 namespace {
 
@@ -80,7 +80,10 @@ PointDp zone_constants(int layer, PointDp z) {
   return value;
 }
 
-PointSp layer_constant(int layer, PointSp) { return ref_layer_constant(layer); }
+// Held in double precision, and added alone in every sum: in a run of
+// single-precision terms its size (that of the far field at the reference
+// point) would round every head.
+PointDp layer_constant(int layer, PointDp) { return ref_layer_constant(layer); }
 
 // ---------------------------------------------------------------------------
 // The sums.  Superblock off: given group, then solved group; superblock on:
@@ -98,15 +101,15 @@ constexpr Term kOmegaGiven[] = {
     dp(kVarelFamily, varel_potential_given),
 };
 constexpr Term kOmegaSolved[] = {
-    sp(kReferenceFamily, layer_constant),     dp(kWellFamily, well_omega_solved),
+    dp(kReferenceFamily, layer_constant),     dp(kWellFamily, well_omega_solved),
     dp(kLinesinkFamily, linesink_omega_solved), dp(kArelFamily, arel_omega_solved),
     dp(kDrootFamily, droot_omega_sum),        dp(kDoubletFamily, doublet_omega_sum),
     dp(kCurviFamily, curvi_potential_sum_b),  dp(kVarelFamily, varel_potential_resist),
 };
 constexpr Term kOmegaDirect[] = {
     sp(kGivenFamily, given_omega, Join::run),        sp(kBesselFamily, bessel_potential_r4, Join::run),
-    sp(kVarelFamily, varel_potential_given_r4, Join::run), sp(kReferenceFamily, layer_constant, Join::run),
-    sp(kDrootFamily, droot_omega, Join::run),        sp(kVarelFamily, varel_potential_resist_r4, Join::run_end),
+    sp(kVarelFamily, varel_potential_given_r4, Join::run), sp(kDrootFamily, droot_omega, Join::run),
+    sp(kVarelFamily, varel_potential_resist_r4, Join::run_end), dp(kReferenceFamily, layer_constant),
     dp(kZoneFamily, zone_constants),                 dp(kDoubletFamily, doublet_omega_sum),
     dp(kWarelFamily, warel_potential),
 };

@@ -173,6 +173,10 @@ PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
   return linesink_far(Z) ? linesink_far_omega(Z, s) : near_omega(z, s);
 }
 
+void linesink_omega_units_of(int kind, int layer, PointSp z, float* re, float* im) {
+  linesink_omega_units(linesink_list(kind, layer), linesink_count_of(kind, layer), z, near_omega, re, im);
+}
+
 PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
   const PointSp Z = local(z, s);
   return linesink_far(Z) ? linesink_far_discharge(Z, s) : near_discharge(z, s);

@@ -163,6 +163,44 @@ template <bool kOmega>
 using OmegaSum = VariantKernel<block_sum<true>>;
 using DischargeSum = VariantKernel<block_sum<false>>;
 
+// The unit terms of a list at one point, block by block: the local
+// coordinates and the far terms of strength 1 (a unit strength times the
+// term is the term), then the near ones by `near`.
+[[gnu::always_inline]] inline void omega_units(const int* list, int count, PointSp z, LinesinkNearUnit near,
+                                               float* re, float* im) {
+  const LinesinkShape* shape = linesink_shapes();
+  const LinesinkShapeColumns& col = linesink_shape_columns();
+  const float zx = z.real(), zy = z.imag();
+  alignas(64) float X[kBlock], Y[kBlock], a[kBlock], b[kBlock], c[kBlock], one[kBlock];
+  for (int j = 0; j < kBlock; ++j) one[j] = 1.0f;
+  for (int start = 1; start <= count; start += kBlock) {
+    const int m = std::min(kBlock, count - start + 1);
+    const int* l = list + start;
+    for (int j = 0; j < m; ++j) {
+      const int n = l[j];
+      const double x = (2.0f * zx - col.z1x[n]) - col.z2x[n];
+      const double y = (2.0f * zy - col.z1y[n]) - col.z2y[n];
+      const double cd = col.conj_dx[n], dd = col.conj_dy[n];
+      X[j] = static_cast<float>((x * cd - y * dd) * col.inverse_norm_d[n]);
+      Y[j] = static_cast<float>((x * dd + y * cd) * col.inverse_norm_d[n]);
+      a[j] = col.omega_factor[n];
+      b[j] = col.omega_cx[n];
+      c[j] = col.omega_cy[n];
+    }
+    float* block_re = re + (start - 1);
+    float* block_im = im + (start - 1);
+    far_terms<true>(m, X, Y, a, b, c, one, block_re, block_im);
+    for (int j = 0; j < m; ++j) {
+      if (far_at(X[j], Y[j])) continue;
+      const PointSp v = near(z, shape[l[j]]);
+      block_re[j] = v.real();
+      block_im[j] = v.imag();
+    }
+  }
+}
+
+using OmegaUnits = VariantKernel<omega_units>;
+
 }  // namespace
 
 bool linesink_far(PointSp Z) { return far_at(Z.real(), Z.imag()); }
@@ -185,4 +223,8 @@ PointDp linesink_omega_block_sum(const int* list, int count, PointSp z, Linesink
 
 PointDp linesink_discharge_block_sum(const int* list, int count, PointSp z, LinesinkNearUnit near) {
   return DischargeSum::pick()(list, count, z, near);
+}
+
+void linesink_omega_units(const int* list, int count, PointSp z, LinesinkNearUnit near, float* re, float* im) {
+  OmegaUnits::pick()(list, count, z, near, re, im);
 }

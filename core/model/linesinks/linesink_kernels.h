@@ -34,3 +34,9 @@ PointSp linesink_far_discharge(PointSp Z, const LinesinkShape& s);
 using LinesinkNearUnit = PointSp (*)(PointSp z, const LinesinkShape& s);
 PointDp linesink_omega_block_sum(const int* list, int count, PointSp z, LinesinkNearUnit near);
 PointDp linesink_discharge_block_sum(const int* list, int count, PointSp z, LinesinkNearUnit near);
+
+// The unit potential (strength 1) of each of list[1..count] at z, as
+// linesink_omega_of gives it, into re[0..count-1] and im[0..count-1]: the
+// far terms in vector registers, those within the far circle by `near`.
+// The rows of the solve take their columns from it.
+void linesink_omega_units(const int* list, int count, PointSp z, LinesinkNearUnit near, float* re, float* im);

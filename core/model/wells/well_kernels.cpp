@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "elements/kernel_variants.h"
-#include "wells/wells.h"
 #include "numeric/lane_math.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 #include "command/parallel.h"
 #include "command/readers.h"
 #include "command/table_check.h"
-#include "elements/element_boxes.h"
+#include "command/table_pages.h"
 #include "elements/core_state.h"
+#include "elements/element_boxes.h"
 #include "given/reference.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int kN = kWellCapacity;
-constexpr int kLayers = 6;
+constexpr int kLayers = kWellLayers;
 
 // A per-layer list of entry numbers with its count.
 // The tables are the file's image of the wells (lists[kind] holds the
@@ -497,7 +498,7 @@ bool tables_sound(const WellFileState& s, TableCheck& c) {
 
 }  // namespace
 
-void well_file_state_get(WellFileState& s) { s = wt(); }
+void well_file_state_get(WellFileState& s) { table_copy(s, static_cast<const WellFileState&>(wt())); }
 const WellFileState& well_tables_view() { return wt(); }
 
 // Added for the solution file: the tables exactly as they were saved,

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 inline constexpr int kParMaxThreads = 256;
 
@@ -41,9 +42,15 @@ int par_thread_count();
 // machine's cores where the mask cannot be read; at least 1.
 int par_available_cpus();
 // The count par_thread_count starts from, taken afresh: TAVRO_THREADS when
-// it is a number of at least 1, else par_available_cpus, at most
-// kParMaxThreads.  par_thread_count takes it once, at its first call.
+// it is a whole number of at least 1 (blanks around it aside), else
+// par_available_cpus, at most kParMaxThreads.  par_thread_count takes it
+// once, at its first call.
 int par_default_thread_count();
+// What the run says of a TAVRO_THREADS it cannot use as it stands (no
+// whole number of at least 1, or more than kParMaxThreads): the value and
+// the count used instead, a line for standard error; empty when the
+// variable is not set, is empty or is used as it is.
+std::string par_threads_setting_note();
 // n >= 1 threads from now on; n < 1 returns to TAVRO_THREADS or the cores.
 void par_thread_count_set(int n);
 
