@@ -27,9 +27,10 @@ constexpr double kX0 = 500000.0, kY0 = 6000000.0;
 
 std::string square(const char* name, double x1, double y1, double x2, double y2, double k) {
   char text[320];
-  std::snprintf(text, sizeof text, "POLY\nINPU %s\n%.2f %.2f\n%.2f %.2f\n%.2f %.2f\n%.2f %.2f\nRETURN\nPERM %.2f %.2f %g\n",
-                name, kX0 + x1, kY0 + y1, kX0 + x2, kY0 + y1, kX0 + x2, kY0 + y2, kX0 + x1, kY0 + y2,
-                kX0 + 0.5 * (x1 + x2), kY0 + 0.5 * (y1 + y2), k);
+  std::snprintf(text, sizeof text,
+                "POLY\nINPU %s\n%.2f %.2f\n%.2f %.2f\n%.2f %.2f\n%.2f %.2f\nRETURN\nPERM %.2f %.2f %g\n", name,
+                kX0 + x1, kY0 + y1, kX0 + x2, kY0 + y1, kX0 + x2, kY0 + y2, kX0 + x1, kY0 + y2, kX0 + 0.5 * (x1 + x2),
+                kY0 + 0.5 * (y1 + y2), k);
   return text;
 }
 
@@ -63,8 +64,8 @@ class DrySides : public ::testing::Test {
 // A zone wholly where the layer is dry leaves the wet part as it is
 // without the zone: h = sqrt((125 - x)/5), the discharge the uniform flow.
 TEST_F(DrySides, ZoneInTheDryPartChangesNoHead) {
-  const std::vector<PointDp> probes = {at(-200, 0), at(0, 0), at(50, 0), at(100, 0), at(120, 0), at(100, 80),
-                                       at(60, -120)};
+  const std::vector<PointDp> probes = {at(-200, 0), at(0, 0),    at(50, 0),   at(100, 0),
+                                       at(120, 0),  at(100, 80), at(60, -120)};
   const std::string once = layer_with(kDryZone) + "SOLV\n";
   const std::string after = layer_with("") + "SOLV\n" + "AQUI\n" + kDryZone + "RETU\nSOLV\n";
   for (const std::string& commands : {once, once + "SOLV\n", after}) {

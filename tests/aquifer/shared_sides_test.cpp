@@ -54,7 +54,8 @@ std::vector<Map> maps() {
       m.push_back({"shared", {{-100, -50, 0, 50, a}, {0, -50, 100, 50, b}}});
     }
   const std::pair<double, double> nested[] = {{30, 3}, {3, 30}, {0.4, 10}, {250, 10}, {10, 250}, {2, 50}};
-  for (const auto& [outer, inner] : nested) m.push_back({"nested", {{-100, -100, 100, 100, outer}, {-40, -40, 40, 40, inner}}});
+  for (const auto& [outer, inner] : nested)
+    m.push_back({"nested", {{-100, -100, 100, 100, outer}, {-40, -40, 40, 40, inner}}});
   return m;
 }
 
@@ -112,7 +113,8 @@ TEST_F(SharedSides, ConvergeWithContinuousHeadsAndBalancedFlow) {
             const PointDp w_out = field_discharge_dp(1, out_side), w_in = field_discharge_dp(1, in_side);
             const double q_out = w_out.real() * normal.real() - w_out.imag() * normal.imag();
             const double q_in = w_in.real() * normal.real() - w_in.imag() * normal.imag();
-            const double share = std::abs(q_out - q_in) / std::max(std::max(std::abs(q_out), std::abs(q_in)), kFlowFloor);
+            const double share =
+                std::abs(q_out - q_in) / std::max(std::max(std::abs(q_out), std::abs(q_in)), kFlowFloor);
             worst_step = std::max(worst_step, step);
             worst_flow = std::max(worst_flow, share);
             EXPECT_LE(step, kHeadStep) << what << ", side " << side << " at " << t;

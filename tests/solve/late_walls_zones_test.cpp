@@ -126,7 +126,7 @@ TEST_F(LateWallsAndZones, GiveTheHeadsOfTheModelEnteredAtOnce) {
   for (const bool flow : {false, true}) {
     for (const Zone& z : kZones) {
       const bool base = std::string(z.name) == "base zone";
-      for (const Wall& w : flow && base ? kBaseFlowWalls : kWalls) {
+      for (const Wall& w : flow&& base ? kBaseFlowWalls : kWalls) {
         const Field once = solved(model(w, z, flow, Order::at_once));
         const std::string what = std::string(w.name) + " across a " + z.name + (flow ? ", with flow" : ", no flow");
         if (!flow) {

@@ -68,9 +68,9 @@ struct StepTables {
   // functions on any number of threads; a strength that none was made for
   // (its coefficients compared) is stepped as it comes.
   struct PreparedStep {
-    int n = 0;              // coefficients of q
-    std::size_t at = 0;     // q in `values`, its kCurviStepFarTerms moments after it
-    PartShape shape;        // of the step's part (a regular element's)
+    int n = 0;           // coefficients of q
+    std::size_t at = 0;  // q in `values`, its kCurviStepFarTerms moments after it
+    PartShape shape;     // of the step's part (a regular element's)
   };
   struct PreparedStrength {
     int np = 0;             // coefficients of the strength
@@ -1172,12 +1172,15 @@ void prepare_strength(StepTables& t, int e, const double* p, int n) {
   f.count = count;
   double g[kCrossings][kTerms];
   int terms[kCrossings];
-  if (tip) terms[0] = tip_step_of(*first, p, n, g[0]);
-  else steps_of(first, count, p, n, g, terms, nullptr);
+  if (tip)
+    terms[0] = tip_step_of(*first, p, n, g[0]);
+  else
+    steps_of(first, count, p, n, g, terms, nullptr);
   for (int k = 0; k < count; ++k) {
     PointDp q[2 * kTerms];
     StepTables::PreparedStep step;
-    step.n = tip ? tip_step_strength_in_w(*first, g[0], terms[0], q) : step_strength_in_w(first[k], e, g[k], terms[k], q);
+    step.n =
+        tip ? tip_step_strength_in_w(*first, g[0], terms[0], q) : step_strength_in_w(first[k], e, g[k], terms[k], q);
     if (!tip) step.shape = part_shape(first[k], e);
     step.at = t.values.size();
     t.values.insert(t.values.end(), q, q + step.n);

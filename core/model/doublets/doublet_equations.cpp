@@ -232,8 +232,8 @@ Linearised linearise(int layer, int n, PointDp z, const PointState& s) {
   } else if (s.phi_minus > 0.0) {
     r.t_plus = aquifer_transmissivity(s.h_minus, p.k_plus, p.h_plus, p.b_plus);
     r.t_minus = aquifer_transmissivity(s.h_minus, p.k_minus, p.h_minus, p.b_minus);
-    const double phi_plus_star = vden_potential_of_head(layer, z.real(), z.imag(), p.h_plus + p.b_plus,
-                                                        s.h_minus, p.k_plus, p.h_plus, p.b_plus);
+    const double phi_plus_star =
+        vden_potential_of_head(layer, z.real(), z.imag(), p.h_plus + p.b_plus, s.h_minus, p.k_plus, p.h_plus, p.b_plus);
     r.residual = phi_plus_star - s.phi_minus - p.dc;
     r.pivot_t = r.t_minus;
     r.pivot_phi = s.phi_minus + p.dc;
