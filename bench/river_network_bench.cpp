@@ -27,15 +27,15 @@
 
 #include "bench_console.h"
 #include "bench_options.h"
-#include "river_network_model.h"
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
+#include "elements/dispatch.h"
 #include "elements/field.h"
 #include "linesinks/linesinks.h"
-#include "elements/dispatch.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
+#include "river_network_model.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "arel/arel_tables.h"
+#include "command/units.h"
+#include "elements/field.h"
 #include "solve/file_sections.h"
 #include "solve/sections_fixture.h"
 #include "solve/superblock.h"
-#include "command/units.h"
-#include "elements/field.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include "console/canvas.h"
 #include "density/density_table.h"
 #include "draw/plot_blocks.h"
+#include "elements/core_state.h"
+#include "elements/dispatch.h"
+#include "elements/field.h"
 #include "elements_fixture.h"
+#include "given/given.h"
+#include "given/reference.h"
 #include "trace/trace.h"
 #include "varel/varel_tables.h"
 #include "warel/bessel_table.h"
 #include "warel/warel_tables.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
-#include "given/given.h"
-#include "given/reference.h"
 #include "wells/wells.h"
-#include "elements/dispatch.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <complex>
 #include <vector>
 
-#include "elements/doublet_fixture.h"
-#include "numeric/numeric.h"
 #include "doublets/doublets.h"
+#include "elements/doublet_fixture.h"
 #include "elements/field.h"
+#include "numeric/numeric.h"
 
 namespace {
 

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
-
 #include <set>
 #include <string>
 
-#include "elements_fixture.h"
 #include "elements/family.h"
 #include "elements/field.h"
+#include "elements_fixture.h"
 #include "given/given.h"
 #include "given/reference.h"
 #include "wells/wells.h"

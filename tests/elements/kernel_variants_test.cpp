@@ -20,9 +20,9 @@
 #include "elements/field.h"
 #include "elements/kernel_variants.h"
 #include "linesinks/linesinks.h"
-#include "wells/wells.h"
 #include "numeric/lane_math.h"
 #include "positions/model_origin.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "elements/field.h"
 #include "elements/kernel_variants.h"
 #include "elements_fixture.h"
-#include "solve/assembly.h"
-#include "solve/equation_group.h"
-#include "elements/field.h"
 #include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
+#include "solve/assembly.h"
+#include "solve/equation_group.h"
 
 namespace {
 

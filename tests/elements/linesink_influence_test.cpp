@@ -14,14 +14,14 @@
 
 #include "command/units.h"
 #include "console/canvas.h"
-#include "elements_fixture.h"
 #include "elements/field.h"
 #include "elements/kernel_variants.h"
+#include "elements_fixture.h"
+#include "given/reference.h"
 #include "linesinks/linesink_kernels.h"
 #include "linesinks/linesink_switches.h"
 #include "linesinks/linesinks.h"
 #include "numeric/numeric.h"
-#include "given/reference.h"
 
 namespace {
 

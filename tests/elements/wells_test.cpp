@@ -2,9 +2,9 @@
 // exponential integral, the sums at the radius, plot marks and layout
 // records, capacities.
 #include <cmath>
-#include <cstring>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -12,9 +12,9 @@
 
 #include "command/units.h"
 #include "console/canvas.h"
-#include "elements_fixture.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
+#include "elements_fixture.h"
 #include "numeric/numeric.h"
 #include "wells/well_kernels.h"
 #include "wells/wells.h"

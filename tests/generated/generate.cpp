@@ -143,8 +143,9 @@ struct Gen {
     return q;
   }
 
-  // A polygon of the same layer must not overlap another of the kinds the
-  // Parts keep apart (zones, area elements, varels, well-area elements).
+  // A polygon must not overlap another of the same layer that shares its
+  // table (area elements of either kind, varels and well-area elements
+  // share one) or is a zone, as the models users build keep them apart.
   bool overlaps(const Model& m, const std::vector<Pt>& q, int layer, Kind kind) {
     for (const Element& e : m.elements) {
       if (!is_polygon_kind(e.kind) || e.layer != layer) continue;

@@ -11,13 +11,13 @@
 
 #include "density/density.h"
 #include "density/density_table.h"
-#include "sections_fixture.h"
-#include "droot/droot.h"
 #include "doublets/doublets.h"
+#include "droot/droot.h"
+#include "elements/dispatch.h"
 #include "given/given.h"
 #include "linesinks/linesinks.h"
+#include "sections_fixture.h"
 #include "wells/wells.h"
-#include "elements/dispatch.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "arel/arel.h"
-#include "numeric/numeric.h"
-#include "solve/superblock_fixture.h"
+#include "doublets/doublets.h"
 #include "elements/core_state.h"
 #include "elements/element_boxes.h"
-#include "doublets/doublets.h"
 #include "elements/field.h"
-#include "linesinks/linesinks.h"
 #include "given/reference.h"
+#include "linesinks/linesinks.h"
+#include "numeric/numeric.h"
+#include "solve/superblock_fixture.h"
 #include "wells/wells.h"
 
 namespace {

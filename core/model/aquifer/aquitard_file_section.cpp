@@ -100,7 +100,7 @@ void aquitard_restart_io(IoMode mode, int unit, int& error) {
   for (int k = 0; k < kSideLists; ++k)
     for (int copy = 0; copy < 2; ++copy)
       for (int side = 1; side <= 2; ++side) {
-        int32_t counts[7];
+        int32_t counts[kModelMaxLayers + 1];
         for (int l = 1; l <= layers; ++l) counts[l] = a.side_count[k][l][side];
         s.i4s(&counts[1], layers);
         if (s.reading())

@@ -19,8 +19,8 @@
 #include "command/table_check.h"
 #include "command/table_pages.h"
 #include "command/units.h"
-#include "draw/plot_device.h"
 #include "doublets/doublets.h"
+#include "draw/plot_device.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 

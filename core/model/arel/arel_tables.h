@@ -26,11 +26,12 @@
 
 #include "arel/arel.h"
 #include "command/types.h"
+#include "elements/capacities.h"
 #include "solve/superblock.h"
 
 inline constexpr int kArelCapacity = 3000;
-inline constexpr int kArelLayers = 6;
-inline constexpr int kArelBoundaries = 5;
+inline constexpr int kArelLayers = kModelMaxLayers;
+inline constexpr int kArelBoundaries = kModelMaxBoundaries;
 inline constexpr int kArelFarCoefs = 10;
 // Terms of each side's far series in the superblock form (T(0)..T(10)),
 // and the room each side has for them.

@@ -124,10 +124,10 @@ struct Family {
   PointSp (*fringe_discharge)(int element, int parts, PointSp z) = nullptr;
   // The strengths back to zero before ZSOL solves afresh.
   void (*zero_strengths)() = nullptr;
-  // Data that the Parts fix when an element is entered and that come from
-  // other modules (a transient well's coefficient from the aquifer's
-  // conductivity and thickness, a well-area element's layer data), taken
-  // again from the model as it stands.  Every solve command calls it first,
+  // Data that an element takes from other modules when it is entered (a
+  // transient well's coefficient from the aquifer's conductivity and
+  // thickness, a well-area element's layer data), taken again from the
+  // model as it stands.  Every solve command calls it first,
   // so that the same final model gives the same heads whatever the order in
   // which it was entered; a family that changes anything marks the change.
   void (*retake_entry_data)() = nullptr;
@@ -248,12 +248,12 @@ struct Family {
 extern const Family kZoneFamily;        // aquifer/: layers, zones, measured heads
 extern const Family kAquitardFamily;    // aquifer/
 extern const Family kPolygonFamily;     // aquifer/
-extern const Family kGivenFamily;       // elements/
-extern const Family kReferenceFamily;   // elements/
-extern const Family kWellFamily;        // elements/
-extern const Family kLinesinkFamily;    // elements/
-extern const Family kDrootFamily;       // elements/
-extern const Family kDoubletFamily;     // elements/
+extern const Family kGivenFamily;       // given/
+extern const Family kReferenceFamily;   // given/
+extern const Family kWellFamily;        // wells/
+extern const Family kLinesinkFamily;    // linesinks/
+extern const Family kDrootFamily;       // droot/
+extern const Family kDoubletFamily;     // doublets/
 extern const Family kSolutionFamily;    // solve/: the solution state
 extern const Family kSuperblockFamily;  // solve/
 extern const Family kArelFamily;        // arel/

@@ -35,15 +35,15 @@
 #include "doublets/doublets.h"
 #include "droot/droot.h"
 #include "elements/element_boxes.h"
-#include "given/given.h"
-#include "linesinks/linesinks.h"
-#include "given/reference.h"
-#include "wells/wells.h"
 #include "elements/family.h"
+#include "given/given.h"
+#include "given/reference.h"
+#include "linesinks/linesinks.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
 #include "warel/warel.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kLayers = 6;
+constexpr int kLayers = kGivenLayers;
 constexpr float kDegree = 0.017453292f;
 
 // The tables are what the solution file moves (the rain angle in radians).

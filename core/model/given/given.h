@@ -10,8 +10,10 @@
 #pragma once
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kGivenMaxPonds = 20;
+inline constexpr int kGivenLayers = kModelMaxLayers;
 
 // GIVE: the command module of the top-level interpreter.
 void given_input();
@@ -75,9 +77,9 @@ struct GivenFileState {
   PointSp rain_centre;
   float rain_a2 = 1.0f, rain_b2 = 1.0f;
   float rain_angle = 0.0f;
-  float uniflow_angle[7] = {};
-  PointSp uniflow_dir[7];
-  float uniflow[7] = {};
+  float uniflow_angle[kGivenLayers + 1] = {};
+  PointSp uniflow_dir[kGivenLayers + 1];
+  float uniflow[kGivenLayers + 1] = {};
   int pond_count = 0;
   PointSp pond_z[kGivenMaxPonds + 1];
   float pond_radius[kGivenMaxPonds + 1] = {};

@@ -14,6 +14,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/table_check.h"
+#include "elements/capacities.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
 #include "elements/module_loop.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kLayers = 6;
+constexpr int kLayers = kModelMaxLayers;
 
 struct ReferenceTables {
   float head[kLayers + 1] = {};

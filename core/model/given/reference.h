@@ -54,8 +54,9 @@ void ref_constants_meet_reference();
 void ref_point_set(int layer, PointSp point, float head);
 // A point entered by the user (REFERENCE, the front end): ref_point_set,
 // and the model is marked changed.  A layer constant that a solve had fixed
-// is dropped (the Part's reset): the results until the next solve are
-// those of a model that was not solved, and say so.
+// is dropped, even for the same point and head again: it was solved with the
+// point before, and the results until the next solve are those of a model
+// that was not solved, and say so.
 void ref_point_enter(int layer, PointSp point, float head);
 void ref_point_get(int layer, PointSp& point, float& head);
 // A reference point at map coordinates as the table holds it.  The point

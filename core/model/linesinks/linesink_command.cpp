@@ -7,8 +7,8 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "linesinks/linesinks.h"
 #include "elements/module_loop.h"
+#include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
 
 namespace {

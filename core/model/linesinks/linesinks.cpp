@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kN = kLinesinkCapacity;
-constexpr int kLayers = 6;
+constexpr int kLayers = kLinesinkLayers;
 constexpr int kKinds = 4;
 constexpr int kLabelWidth = 16;
 

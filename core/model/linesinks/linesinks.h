@@ -21,8 +21,10 @@
 #include <string_view>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kLinesinkCapacity = 1500;
+inline constexpr int kLinesinkLayers = kModelMaxLayers;
 
 enum LinesinkKind : int {
   kLinesinkGiven = 1,
@@ -221,8 +223,8 @@ void linesink_layout_records(int layer, int unit);
 
 struct LinesinkFileState {
   int count = 0;
-  int kind_count[5][7] = {};
-  int kind_list[5][7][kLinesinkCapacity + 1] = {};
+  int kind_count[5][kLinesinkLayers + 1] = {};
+  int kind_list[5][kLinesinkLayers + 1][kLinesinkCapacity + 1] = {};
   PointSp z1[kLinesinkCapacity + 1], z2[kLinesinkCapacity + 1], zmid[kLinesinkCapacity + 1];
   float strength[kLinesinkCapacity + 1] = {};
   float length[kLinesinkCapacity + 1] = {};

@@ -24,9 +24,8 @@
 #include "droot/droot.h"
 #include "elements/element_boxes.h"
 #include "given/given.h"
-#include "linesinks/linesinks.h"
 #include "given/reference.h"
-#include "wells/wells.h"
+#include "linesinks/linesinks.h"
 #include "solve/file_sections.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
@@ -35,6 +34,7 @@
 #include "warel/bessel_table.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
+#include "wells/wells.h"
 
 // ---------------------------------------------------------------------------
 // The deepest layers the families' tables use (Family::deepest_layer)

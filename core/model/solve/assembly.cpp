@@ -171,6 +171,22 @@ void take_stop_request(bool stop) {
   if (stop) solve_stop_after_pass();
 }
 
+// The damping of an overspecified block's normal equations: each unknown's
+// diagonal entry (the sum of the squares of its column over the block's
+// rows) is raised by this share of itself.  The normal equations square
+// the condition of the block's rows; where its unknowns are all but
+// dependent on each other (the orders of a curvilinear element of many
+// orders that zone sides cross, whose steps' bases span eight orders of
+// magnitude), a direction the rows determine no better than the rounding
+// of the sums took whatever the rounding of a solve gave it, which
+// differed from one solve to the next and with the solution a solve
+// started from.  Damped, such a direction is held at zero; one the rows
+// determine (its share of the weight well above the damping) changes by
+// the damping's share of it.  About 450 times the double precision's
+// rounding: the least that keeps a wall of twelve orders across a narrow
+// zone to 1e-7 m from one solve to the next.
+constexpr double kNormalDamping = 1.0e-13;
+
 // Rows formed in batches: the rows of a batch are formed on every thread
 // (phase C of every group, then the row itself), then the solver takes
 // them, its elimination on every thread too.  A row depends on its number
@@ -274,6 +290,10 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
         for (std::size_t j = 0; j < width; ++j) normal_row[j] += row[j] * au;
       }
       if (i != first_row + block_rows - 1) continue;
+      // Each unknown's own weight in the fit, damped.
+      for (int u = 0; u < block_unknowns; ++u)
+        st.normal[static_cast<std::size_t>(u) * width + static_cast<std::size_t>(first_unknown - 1 + u)] *=
+            1.0 + kNormalDamping;
       solver_rows.insert(solver_rows.end(), st.normal.begin(), st.normal.end());
       pending += block_unknowns;
     }
@@ -414,8 +434,11 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
   return kSolveDone;
 }
 
-void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
-  if (!solve_layer_constants_take()) return;
+namespace {
+
+// The layer constants from the reference points alone; SOLUT runs it once
+// after each full reset.
+void solve_layer_constants(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
   AssemblyState& st = state();
   EqSystem& s = st.system;
   const EqGroup& ref = *groups.group[kEqReference];
@@ -474,6 +497,20 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
       return;
     }
   }
+}
+
+}  // namespace
+
+void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
+  if (solve_layer_constants_take()) solve_layer_constants(groups, matrix, matrix_size);
+  // Before every solve, not only after a full reset: the zone constants are
+  // those of the zones and reference heads as they stand, as a model
+  // entered anew and solved has them.  A zone or layer value changed since
+  // the last solve clears them (zone_doublets_update); solved from there
+  // the doublets would carry each zone's whole jump of potential, and the
+  // heads would depend on the order of entry and solves (where a wall of
+  // many orders crosses a zone side, by millimetres and with flow where
+  // nothing drives it).  Where nothing changed they come out as they were.
   zone_constants_from_reference();
   zone_caches_clear();
   for (const EqGroup* g : groups.group)

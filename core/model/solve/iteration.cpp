@@ -7,7 +7,6 @@
 // limit (or with one below 1) the passes end after kPassesWithoutLimit.
 #include <string>
 
-#include "solve/iteration.h"
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
@@ -23,6 +22,7 @@
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
 #include "solve/assembly.h"
+#include "solve/iteration.h"
 #include "solve/solution_file.h"
 #include "solve/solve.h"
 #include "solve/solve_state.h"

@@ -8,14 +8,14 @@
 #include <complex>
 #include <string>
 
-#include "command/parallel.h"
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "draw/plot_device.h"
-#include "draw/plot_window.h"
+#include "command/parallel.h"
 #include "command/table_check.h"
 #include "command/table_pages.h"
+#include "draw/plot_device.h"
+#include "draw/plot_window.h"
 #include "elements/family.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"

@@ -14,8 +14,8 @@
 #include "command/table_pages.h"
 #include "elements/element_boxes.h"
 #include "elements/family.h"
-#include "wells/wells.h"
 #include "solve/superblock.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "command/readers.h"
 #include "elements/core_state.h"
 #include "elements/module_loop.h"
-#include "wells/wells.h"
 #include "positions/model_origin.h"
+#include "wells/wells.h"
 
 namespace {
 

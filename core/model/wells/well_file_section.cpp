@@ -3,10 +3,10 @@
 
 #include "aquifer/zones.h"
 #include "elements/element_boxes.h"
-#include "wells/wells.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
 #include "wells/well_equations.h"
+#include "wells/wells.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ NearBoxTables& boxes() {
 bool counts_fit(const WellFileState& w, int layers) {
   for (int which = 0; which < kWellFileLists; ++which) {
     long long total = 0;
-    for (int l = 1; l <= 6; ++l) {
+    for (int l = 1; l <= kWellLayers; ++l) {
       const int n = w.lists[which].count[l];
       if (n < 0 || n > w.count || (l > layers && n != 0)) return false;
       total += n;

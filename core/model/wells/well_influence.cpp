@@ -23,10 +23,10 @@
 #include "elements/core_state.h"
 #include "elements/flow_places.h"
 #include "elements/kernel_variants.h"
-#include "wells/well_kernels.h"
-#include "wells/wells.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
+#include "wells/well_kernels.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "command/readers.h"
 #include "command/table_check.h"
 #include "command/table_pages.h"
-#include "elements/element_boxes.h"
 #include "elements/core_state.h"
+#include "elements/element_boxes.h"
 #include "given/reference.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kN = kWellCapacity;
-constexpr int kLayers = 6;
+constexpr int kLayers = kWellLayers;
 
 // A per-layer list of entry numbers with its count.
 // The tables are the file's image of the wells (lists[kind] holds the

@@ -28,8 +28,10 @@
 #include <string_view>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kWellCapacity = 1500;
+inline constexpr int kWellLayers = kModelMaxLayers;
 
 enum WellKind : int {
   kWellGiven = 1,
@@ -267,8 +269,8 @@ inline constexpr int kWellFileLists = 5;
 // One kind's lists: per layer 1..6 the number of entries and their numbers
 // in order of entry (index 0 unused).
 struct WellLayerLists {
-  int count[7] = {};
-  int list[7][kWellCapacity + 1] = {};
+  int count[kWellLayers + 1] = {};
+  int list[kWellLayers + 1][kWellCapacity + 1] = {};
 };
 
 struct WellFileState {

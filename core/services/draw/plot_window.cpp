@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "draw/plot_window.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
@@ -14,6 +13,7 @@
 #include "command/readers.h"
 #include "draw/plot_blocks.h"
 #include "draw/plot_recording.h"
+#include "draw/plot_window.h"
 #include "positions/model_origin.h"
 
 namespace {
