@@ -237,11 +237,16 @@ int main(int argc, char** argv) {
   std::string only;
   for (int i = 1; i < argc; ++i) {
     const bool value = i + 1 < argc;
-    if (std::strcmp(argv[i], "--nodes") == 0 && value) nodes = std::max(2, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--runs") == 0 && value) runs = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--family") == 0 && value) only = argv[++i];
-    else if (std::strcmp(argv[i], "--variants") == 0) variants = true;
-    else if (std::strcmp(argv[i], "--profile") == 0) profile = true;
+    if (std::strcmp(argv[i], "--nodes") == 0 && value)
+      nodes = std::max(2, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--runs") == 0 && value)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--family") == 0 && value)
+      only = argv[++i];
+    else if (std::strcmp(argv[i], "--variants") == 0)
+      variants = true;
+    else if (std::strcmp(argv[i], "--profile") == 0)
+      profile = true;
     else {
       std::printf("usage: family_kernels_bench [--nodes N] [--runs N] [--family name] [--variants] [--profile]\n");
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
@@ -300,7 +305,8 @@ int main(int argc, char** argv) {
     kernel_variant_set(before);
     return 0;
   }
-  std::printf("%-16s %8s %12s %12s\n", "family", "elements", "1 thread", std::to_string(all).append(" threads").c_str());
+  std::printf("%-16s %8s %12s %12s\n", "family", "elements", "1 thread",
+              std::to_string(all).append(" threads").c_str());
   for (const FamilyModel& f : families) {
     if (!only.empty() && only != f.name) continue;
     double ns[2] = {0.0, 0.0};

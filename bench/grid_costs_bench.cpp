@@ -72,7 +72,8 @@ double grid_seconds(float x1, float y1, float width, float height, int nodes, in
     g_output.str("");
   }
   if (g_dump.is_open())
-    g_dump.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(sizeof(float)) * grid_nx() * grid_ny());
+    g_dump.write(reinterpret_cast<const char*>(values.data()),
+                 static_cast<std::streamsize>(sizeof(float)) * grid_nx() * grid_ny());
   return best;
 }
 
@@ -161,13 +162,20 @@ int main(int argc, char** argv) {
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
   for (int i = 1; i < argc; ++i) {
     const bool value = i + 1 < argc;
-    if (std::strcmp(argv[i], "--runs") == 0 && value) runs = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--case") == 0 && value) only = argv[++i];
-    else if (std::strcmp(argv[i], "--cells") == 0 && value) cells = std::clamp(std::atoi(argv[++i]), 1, 26);
-    else if (std::strcmp(argv[i], "--json") == 0 && value) path = argv[++i];
-    else if (std::strcmp(argv[i], "--dump") == 0 && value) g_dump.open(argv[++i], std::ios::binary);
+    if (std::strcmp(argv[i], "--runs") == 0 && value)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--case") == 0 && value)
+      only = argv[++i];
+    else if (std::strcmp(argv[i], "--cells") == 0 && value)
+      cells = std::clamp(std::atoi(argv[++i]), 1, 26);
+    else if (std::strcmp(argv[i], "--json") == 0 && value)
+      path = argv[++i];
+    else if (std::strcmp(argv[i], "--dump") == 0 && value)
+      g_dump.open(argv[++i], std::ios::binary);
     else {
-      std::printf("usage: grid_costs_bench [--runs N] [--case empty|model-d|lattice] [--cells N] [--json path] [--dump path]\n");
+      std::printf(
+          "usage: grid_costs_bench [--runs N] [--case empty|model-d|lattice] [--cells N] [--json path] [--dump "
+          "path]\n");
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }

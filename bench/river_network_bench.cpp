@@ -107,15 +107,22 @@ int main(int argc, char** argv) {
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
   for (int i = 1; i < argc; ++i) {
     const bool value = i + 1 < argc;
-    if (std::strcmp(argv[i], "--threads") == 0 && value) threads = bench_thread_list(argv[++i]);
-    else if (std::strcmp(argv[i], "--runs") == 0 && value) runs = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--json") == 0 && value) path = argv[++i];
-    else if (std::strcmp(argv[i], "--nodes") == 0 && value) nodes_asked = std::max(2, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--dump") == 0 && value) dump = argv[++i];
-    else if (std::strcmp(argv[i], "--load") == 0 && value) load_threads = std::max(0, std::atoi(argv[++i]));
+    if (std::strcmp(argv[i], "--threads") == 0 && value)
+      threads = bench_thread_list(argv[++i]);
+    else if (std::strcmp(argv[i], "--runs") == 0 && value)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--json") == 0 && value)
+      path = argv[++i];
+    else if (std::strcmp(argv[i], "--nodes") == 0 && value)
+      nodes_asked = std::max(2, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--dump") == 0 && value)
+      dump = argv[++i];
+    else if (std::strcmp(argv[i], "--load") == 0 && value)
+      load_threads = std::max(0, std::atoi(argv[++i]));
     else {
-      std::printf("usage: river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path] [--dump path] "
-                  "[--load N]\n");
+      std::printf(
+          "usage: river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path] [--dump path] "
+          "[--load N]\n");
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }

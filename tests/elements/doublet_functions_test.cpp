@@ -2,8 +2,8 @@
 // across the element, the far-field switch and the sums of a layer (a block
 // of doublets at a time, against each doublet's term added one by one).
 #include <cmath>
-#include <cstring>
 #include <complex>
+#include <cstring>
 #include <vector>
 
 #include "doublets/doublets.h"

@@ -220,9 +220,9 @@ TEST_F(Field, SaturatedTopIsTheZoneTopWhereTheHeadIsAbove) {
 // layer, are taken in layer 2 once they have an element there.
 TEST_F(Field, FamiliesWithoutTermsInTheLayerArePassedOver) {
   std::set<const Family*> tested;
-  for (FieldSum sum : {FieldSum::omega_given, FieldSum::omega_solved, FieldSum::omega_direct, FieldSum::omega_box,
-                       FieldSum::discharge_given, FieldSum::discharge_solved, FieldSum::discharge_direct,
-                       FieldSum::discharge_box})
+  for (FieldSum sum :
+       {FieldSum::omega_given, FieldSum::omega_solved, FieldSum::omega_direct, FieldSum::omega_box,
+        FieldSum::discharge_given, FieldSum::discharge_solved, FieldSum::discharge_direct, FieldSum::discharge_box})
     for (const Family* f : field_sum_families(sum))
       if (f->field_terms) tested.insert(f);
   EXPECT_GE(tested.size(), 9u);
@@ -230,7 +230,8 @@ TEST_F(Field, FamiliesWithoutTermsInTheLayerArePassedOver) {
     for (int layer = 1; layer <= 6; ++layer) EXPECT_FALSE(f->field_terms(layer)) << f->name << " " << layer;
   aquifer_check_layer(2);
   const std::string out = core_run(
-      "AQUI\nPERM 10\nTHIC 10\nBASE 0\nLAYE 2\nPERM 10\nTHIC 10\nBASE -20\nLAYE 1\nRETU\nREFE\n-2000 500 40\nLAYE 2\n-2000 500 30\nLAYE 1\nRETU\nGIVE\nUNIF 0.1 30\nRETU\n"
+      "AQUI\nPERM 10\nTHIC 10\nBASE 0\nLAYE 2\nPERM 10\nTHIC 10\nBASE -20\nLAYE 1\nRETU\nREFE\n-2000 500 40\nLAYE "
+      "2\n-2000 500 30\nLAYE 1\nRETU\nGIVE\nUNIF 0.1 30\nRETU\n"
       "WELL\nGIVE\n100 100 10 0.2\nRETU\nLINE\nGIVE\n300 0 360 40 0.1\nRETU\n"
       "DROO\nIMPE\n600 100 640 100\nRETU\n"
       "AREL\nTOP\nGIVE\n800 800\n850 800\n850 840\n800 845\n0.001\nRETU\n"
@@ -251,7 +252,8 @@ TEST_F(Field, FamiliesWithoutTermsInTheLayerArePassedOver) {
   }
   EXPECT_FALSE(kWellFamily.field_terms(2));
   EXPECT_FALSE(kLinesinkFamily.field_terms(2));
-  ASSERT_EQ(first_error_line(core_run("WELL\nLAYE 2\nHEAD\n0 0 30 0.2\nRETU\nLINE\nLAYE 2\nGIVE\n0 0 10 0 1\nRETU\n")), "");
+  ASSERT_EQ(first_error_line(core_run("WELL\nLAYE 2\nHEAD\n0 0 30 0.2\nRETU\nLINE\nLAYE 2\nGIVE\n0 0 10 0 1\nRETU\n")),
+            "");
   EXPECT_TRUE(kWellFamily.field_terms(2));
   EXPECT_TRUE(kLinesinkFamily.field_terms(2));
 }

@@ -191,7 +191,8 @@ std::string ditches() {
   std::ostringstream s;
   s.precision(12);
   const double x0 = 500000.0, y0 = 6000000.0;
-  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n" << x0 - 5000 << " " << y0 << " 30\nRETU\n";
+  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n"
+    << x0 - 5000 << " " << y0 << " 30\nRETU\n";
   const auto corner = [&](int i, int j) {
     std::ostringstream c;
     c.precision(12);
@@ -203,8 +204,9 @@ std::string ditches() {
     for (int i = 0; i < 12; ++i) s << corner(i, j) << " " << corner(i + 1, j) << " " << 28 + 0.01 * (i + j) << "\n";
   for (int i = 0; i <= 12; ++i)
     for (int j = 0; j < 12; ++j) s << corner(i, j) << " " << corner(i, j + 1) << " " << 28 + 0.01 * (i + j) << "\n";
-  s << "RETU\nWELL\nHEAD\n" << x0 + 420 << " " << y0 + 530 << " 25 0.3\nTWEL\n" << x0 + 610 << " " << y0 + 170
-    << "\n40 0.3 0 0.001\nRETU\nTIME 10\nSOLV\n";
+  s << "RETU\nWELL\nHEAD\n"
+    << x0 + 420 << " " << y0 + 530 << " 25 0.3\nTWEL\n"
+    << x0 + 610 << " " << y0 + 170 << "\n40 0.3 0 0.001\nRETU\nTIME 10\nSOLV\n";
   return s.str();
 }
 
@@ -215,7 +217,8 @@ std::string zones() {
   std::ostringstream s;
   s.precision(12);
   const double x0 = 500000.0, y0 = 6000000.0;
-  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n" << x0 - 5000 << " " << y0 << " 30\nRETU\n";
+  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n"
+    << x0 - 5000 << " " << y0 << " 30\nRETU\n";
   for (int k = 0; k < 7; ++k) {
     const double x = x0 + 1400 * std::sin(1.7 * k) + 500, y = y0 + 1400 * std::cos(0.8 * k) + 500;
     const int sides = k == 3 ? 5 : 4;
@@ -416,12 +419,12 @@ TEST_F(KernelVariants, AreaElementSumsAreTheUnitTermsOfEveryElement) {
     const int n = t.list[kArelResistance][1][1][1];
     const PointSp c0 = t.corner[0][n], c1 = t.corner[1][n];
     const PointSp points[] = {
-        PointSp(-20000.0f, 17000.0f),              // far from all
-        t.geo[n].zc,                               // inside one
-        0.5f * (c0 + c1),                          // on its first side
-        c0 + PointSp(0.0002f, 0.0001f),            // within a corner's tolerance
-        t.geo[n].zc + PointSp(120.0f, -35.0f),     // among the near ones
-        t.geo[t.list[kArelGiven][1][1][5]].zc,     // inside a given one
+        PointSp(-20000.0f, 17000.0f),           // far from all
+        t.geo[n].zc,                            // inside one
+        0.5f * (c0 + c1),                       // on its first side
+        c0 + PointSp(0.0002f, 0.0001f),         // within a corner's tolerance
+        t.geo[n].zc + PointSp(120.0f, -35.0f),  // among the near ones
+        t.geo[t.list[kArelGiven][1][1][5]].zc,  // inside a given one
     };
     for (const PointSp z : points) {
       for (const bool solved : {false, true}) {

@@ -122,7 +122,9 @@ TEST_F(LinesinkInfluence, ClosedFormIsWithinRoundingsOfItsTerms) {
     ++points;
     const PointDp ap = Z + 1.0, am = Z - 1.0;
     auto term = [&](PointDp a) { return std::abs(a) <= kLinesinkEndTerm ? PointDp() : a * std::log(a); };
-    auto size = [&](PointDp a) { return std::abs(a) == 0.0 ? 0.0 : std::abs(a) * (std::fabs(std::log(std::abs(a))) + kPi); };
+    auto size = [&](PointDp a) {
+      return std::abs(a) == 0.0 ? 0.0 : std::abs(a) * (std::fabs(std::log(std::abs(a))) + kPi);
+    };
     const PointDp exact = kS * length / 2 * (term(ap) - term(am) + constant);
     const double scale = kS * length / 2 * (size(ap) + size(am) + std::abs(constant) + 2.0);
     const double error = std::abs(unit_omega(z, z1, z2) - exact) / (kRounding * scale);
@@ -130,18 +132,21 @@ TEST_F(LinesinkInfluence, ClosedFormIsWithinRoundingsOfItsTerms) {
     EXPECT_LE(error, 4.0) << z << " Z " << Z;
     if (std::abs(widen(z) - widen(z1)) < 1e-4 || std::abs(widen(z) - widen(z2)) < 1e-4) return;
     const PointDp w_exact = kS * length / d * (std::log(am) - std::log(ap));
-    const double w_scale = kS * length / std::abs(d) * (std::fabs(std::log(std::abs(am))) + std::fabs(std::log(std::abs(ap))) + 2 * kPi);
+    const double w_scale =
+        kS * length / std::abs(d) * (std::fabs(std::log(std::abs(am))) + std::fabs(std::log(std::abs(ap))) + 2 * kPi);
     const double w_error = std::abs(unit_w(z, z1, z2) - w_exact) / (kRounding * w_scale);
     worst_w = std::max(worst_w, w_error);
     EXPECT_LE(w_error, 4.0) << z << " Z " << Z;
   };
   const PointDp mid = 0.5 * (widen(z1) + widen(z2));
   for (int i = 0; i < 90; ++i)
-    for (double r : {0.02, 0.3, 0.55, 0.9, 1.1, 1.6, 1.99, 2.6, 3.3, 3.98}) check(point_sp(mid + 0.5 * r * d * std::polar(1.0, 0.0698 * i)));
+    for (double r : {0.02, 0.3, 0.55, 0.9, 1.1, 1.6, 1.99, 2.6, 3.3, 3.98})
+      check(point_sp(mid + 0.5 * r * d * std::polar(1.0, 0.0698 * i)));
   for (PointSp end : {z1, z2}) {
     check(end);
     for (double eps : {1e-3, 2e-3, 1e-2})
-      for (int i = 0; i < 8; ++i) check(end + PointSp(static_cast<float>(eps * std::cos(0.8 * i)), static_cast<float>(eps * std::sin(0.8 * i))));
+      for (int i = 0; i < 8; ++i)
+        check(end + PointSp(static_cast<float>(eps * std::cos(0.8 * i)), static_cast<float>(eps * std::sin(0.8 * i))));
   }
   // On the element's line and a hair off it, both sides.
   for (int i = 1; i < 20; ++i) {
@@ -165,13 +170,16 @@ TEST_F(LinesinkInfluence, BlockSumsAreTheUnitTermsOfEveryElement) {
   const PointSp at(500.3f, -200.2f);
   // Near: within two lengths of the point; far: beyond ten.  A pattern per
   // block of 64: n = near, f = far.
-  const std::string blocks[] = {std::string(64, 'n'), std::string(60, 'n') + "ffff", "nnn" + std::string(61, 'f'),
+  const std::string blocks[] = {std::string(64, 'n'),
+                                std::string(60, 'n') + "ffff",
+                                "nnn" + std::string(61, 'f'),
                                 [] {
                                   std::string b;
                                   for (int i = 0; i < 32; ++i) b += "nf";
                                   return b;
                                 }(),
-                                std::string(64, 'f'), "nfnnfff"};
+                                std::string(64, 'f'),
+                                "nfnnfff"};
   std::string commands = "LINE\nGIVE\n";
   int k = 0;
   for (const std::string& b : blocks) {
@@ -193,7 +201,8 @@ TEST_F(LinesinkInfluence, BlockSumsAreTheUnitTermsOfEveryElement) {
   ASSERT_EQ(first_error_line(core_run(commands + "RETU\n")), "");
   const LinesinkShape* shape = linesink_shapes();
   std::vector<int> layer1;
-  for (int i = 1; i <= linesink_count_of(kLinesinkGiven, 1); ++i) layer1.push_back(linesink_list_of(kLinesinkGiven, i, 1));
+  for (int i = 1; i <= linesink_count_of(kLinesinkGiven, 1); ++i)
+    layer1.push_back(linesink_list_of(kLinesinkGiven, i, 1));
   ASSERT_EQ(static_cast<int>(layer1.size()), k + 2);
   const PointSp points[] = {at,
                             at + PointSp(0.25f, -0.5f),

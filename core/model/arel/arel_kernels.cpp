@@ -70,8 +70,8 @@ struct Block {
 // c_re[k stride + j] (the arrays do not overlap: the loops vectorise only
 // when told).
 [[gnu::always_inline]] inline void terms_omega(const float* __restrict dx, const float* __restrict dy,
-                                               const float* __restrict c_re, const float* __restrict c_im,
-                                               int stride, const float* __restrict s, const float* __restrict T,
+                                               const float* __restrict c_re, const float* __restrict c_im, int stride,
+                                               const float* __restrict s, const float* __restrict T,
                                                const float* __restrict st, int m, float* __restrict re,
                                                float* __restrict im) {
   for (int j = 0; j < m; ++j) {
@@ -84,10 +84,9 @@ struct Block {
 
 [[gnu::always_inline]] inline void terms_discharge(const float* __restrict dx, const float* __restrict dy,
                                                    const float* __restrict c_re, const float* __restrict c_im,
-                                                   int stride, const float* __restrict fx,
-                                                   const float* __restrict fy, const float* __restrict T,
-                                                   const float* __restrict st, int m, float* __restrict re,
-                                                   float* __restrict im) {
+                                                   int stride, const float* __restrict fx, const float* __restrict fy,
+                                                   const float* __restrict T, const float* __restrict st, int m,
+                                                   float* __restrict re, float* __restrict im) {
   for (int j = 0; j < m; ++j) {
     float r, i;
     far_discharge(dx[j], dy[j], c_re + j, c_im + j, stride, fx[j], fy[j], T[j], r, i);

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "aquifer/aquifer.h"
-#include "command/parallel.h"
 #include "arel/arel.h"
+#include "command/parallel.h"
 #include "curvi/curvi.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
@@ -106,18 +106,25 @@ PointDp layer_constant(int layer, PointDp) { return ref_layer_constant(layer); }
 // ---------------------------------------------------------------------------
 
 constexpr Term kOmegaGiven[] = {
-    dp(kZoneFamily, zone_constants),          sp(kGivenFamily, given_omega),
+    dp(kZoneFamily, zone_constants),
+    sp(kGivenFamily, given_omega),
     dp(kWellFamily, well_omega_given, well_phi_given),
     dp(kLinesinkFamily, linesink_omega_given, linesink_phi_given),
-    dp(kArelFamily, arel_omega_given),        dp(kCurviFamily, curvi_potential_sum),
-    dp(kBesselFamily, bessel_potential),      dp(kWarelFamily, warel_potential),
+    dp(kArelFamily, arel_omega_given),
+    dp(kCurviFamily, curvi_potential_sum),
+    dp(kBesselFamily, bessel_potential),
+    dp(kWarelFamily, warel_potential),
     dp(kVarelFamily, varel_potential_given),
 };
 constexpr Term kOmegaSolved[] = {
-    dp(kReferenceFamily, layer_constant),     dp(kWellFamily, well_omega_solved, well_phi_solved),
-    dp(kLinesinkFamily, linesink_omega_solved, linesink_phi_solved), dp(kArelFamily, arel_omega_solved),
-    dp(kDrootFamily, droot_omega_sum),        dp(kDoubletFamily, doublet_omega_sum),
-    dp(kCurviFamily, curvi_potential_sum_b),  dp(kVarelFamily, varel_potential_resist),
+    dp(kReferenceFamily, layer_constant),
+    dp(kWellFamily, well_omega_solved, well_phi_solved),
+    dp(kLinesinkFamily, linesink_omega_solved, linesink_phi_solved),
+    dp(kArelFamily, arel_omega_solved),
+    dp(kDrootFamily, droot_omega_sum),
+    dp(kDoubletFamily, doublet_omega_sum),
+    dp(kCurviFamily, curvi_potential_sum_b),
+    dp(kVarelFamily, varel_potential_resist),
 };
 constexpr Term kOmegaDirect[] = {
     sp(kGivenFamily, given_omega, Join::run),        sp(kBesselFamily, bessel_potential_r4, Join::run),

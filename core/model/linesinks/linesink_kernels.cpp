@@ -150,8 +150,8 @@ struct BlockColumns {
 template <bool kOmega, bool kReal, bool kFarForm>
 [[gnu::always_inline]] inline void terms(int m, const float* __restrict X, const float* __restrict Y,
                                          const float* __restrict a, const float* __restrict b,
-                                         const float* __restrict c, const float* __restrict st,
-                                         float* __restrict re, float* __restrict im) {
+                                         const float* __restrict c, const float* __restrict st, float* __restrict re,
+                                         float* __restrict im) {
   for (int j = 0; j < m; ++j) {
     float r = 0.0f, i = 0.0f;
     if (kOmega && kFarForm)
@@ -281,8 +281,7 @@ template <bool kOmega, bool kReal, bool kUnit>
     // The points near an end are moved off it, one element at a time.
     for (int j = 0; j < m; ++j) {
       const int n = l[j];
-      if (!near[j] || !(by_end(zx, zy, col.z1x[n], col.z1y[n]) || by_end(zx, zy, col.z2x[n], col.z2y[n])))
-        continue;
+      if (!near[j] || !(by_end(zx, zy, col.z1x[n], col.z1y[n]) || by_end(zx, zy, col.z2x[n], col.z2y[n]))) continue;
       const PointSp v = (kUnit ? 1.0f : strength[n]) * linesink_near_discharge(z, linesink_shapes()[n]);
       re[j] = v.real();
       im[j] = v.imag();
@@ -346,8 +345,7 @@ bool linesink_far(PointSp Z) { return far_at(Z.real(), Z.imag()); }
 
 PointSp linesink_far_omega(PointSp Z, const LinesinkShape& s) {
   float re, im;
-  far_omega<false>(Z.real(), Z.imag(), s.omega_factor, s.omega_constant.real(), s.omega_constant.imag(), 1.0f, re,
-                   im);
+  far_omega<false>(Z.real(), Z.imag(), s.omega_factor, s.omega_constant.real(), s.omega_constant.imag(), 1.0f, re, im);
   return PointSp(re, im);
 }
 
@@ -359,8 +357,7 @@ PointSp linesink_far_discharge(PointSp Z, const LinesinkShape& s) {
 
 PointSp linesink_near_omega(PointSp Z, const LinesinkShape& s) {
   float re, im;
-  near_omega<false>(Z.real(), Z.imag(), s.omega_factor, s.omega_constant.real(), s.omega_constant.imag(), 1.0f, re,
-                    im);
+  near_omega<false>(Z.real(), Z.imag(), s.omega_factor, s.omega_constant.real(), s.omega_constant.imag(), 1.0f, re, im);
   return PointSp(re, im);
 }
 

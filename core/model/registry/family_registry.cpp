@@ -128,7 +128,8 @@ const Family kZoneFamily = {
     .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
     .field_terms = [](int) { return mhead_solve_on() && zone_count() > 0; },
-    .deepest_layer = [] {
+    .deepest_layer =
+        [] {
           const int zones = family_deepest_of(zone_count(), zone_layer);
           const int entries = family_deepest_of(aquifer_entry_total(), aquifer_get_entry_layer);
           const int groups = family_deepest_of(mhead_group_count(), mhead_group_layer);
@@ -196,7 +197,8 @@ const Family kReferenceFamily = {
     .restart_io = ref_restart_io,
     .eq_group = ref_eq_group,
     .flow = FamilyFlow::stream_function(),
-    .field_terms = [](int layer) { return layer < 1 || layer > aquifer_max_layers() || ref_constant_get(layer) != 0.0; },
+    .field_terms =
+        [](int layer) { return layer < 1 || layer > aquifer_max_layers() || ref_constant_get(layer) != 0.0; },
     .deepest_layer = ref_deepest_layer,
     .tables_check = ref_tables_check,
 };
@@ -366,7 +368,8 @@ const Family kWarelFamily = {
           return t.len > 0 || layer < 1 || layer > kWarelLayers || t.side_count[layer] > 0;
         },
     .kinked_lines = warel_kinked_lines,
-    .deepest_layer = [] {
+    .deepest_layer =
+        [] {
           const WarelTables& t = warel_tables_view();
           return family_deepest_of(t.len, [&t](int n) { return t.layer[n]; });
         },
