@@ -94,12 +94,8 @@ void empty_case(int runs) {
 }
 
 void model_d_case(int runs, const std::string& path) {
-  std::ifstream file(path);
-  if (!file) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    return;
-  }
-  const nlohmann::json model = nlohmann::json::parse(file);
+  nlohmann::json model;
+  if (!river_network_read(path, model)) return;
   core_reset();
   run(river_network_commands(model) + "SOLV\n");
   const int nodes = int(model["headgrid"]["nx"]);

@@ -126,12 +126,8 @@ int main(int argc, char** argv) {
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }
-  std::ifstream file(path);
-  if (!file) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    return 1;
-  }
-  const nlohmann::json model = nlohmann::json::parse(file);
+  nlohmann::json model;
+  if (!river_network_read(path, model)) return 1;
   const int nodes = nodes_asked ? nodes_asked : int(model["headgrid"]["nx"]);
 
   HeadlessConsole& console = headless_console();

@@ -7,10 +7,23 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+// Reads the model file at `path` into `model`; false, with the reason on
+// standard error, when it cannot be read.
+inline bool river_network_read(const std::string& path, nlohmann::json& model) {
+  std::ifstream file(path);
+  if (!file) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return false;
+  }
+  model = nlohmann::json::parse(file);
+  return true;
+}
 
 inline std::string river_network_number(double v) {
   char text[64];

@@ -101,12 +101,8 @@ int main(int argc, char** argv) {
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }
-  std::ifstream file(path);
-  if (!file) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    return 1;
-  }
-  const nlohmann::json json = nlohmann::json::parse(file);
+  nlohmann::json json;
+  if (!river_network_read(path, json)) return 1;
   const std::string model = river_network_commands(json) + "WIND 0 0 10000 10000\n";
   struct Case {
     std::string name;
