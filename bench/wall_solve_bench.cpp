@@ -98,12 +98,18 @@ int main(int argc, char** argv) {
   int runs = 5, threads = 1, nodes = 300;
   std::string window = "-240 -240 210 210", dump;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--core") == 0) cores.push_back(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--threads") == 0) threads = std::max(1, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--nodes") == 0) nodes = std::max(2, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--window") == 0) window = argv[i + 1];
-    else if (std::strcmp(argv[i], "--dump") == 0) dump = argv[i + 1];
+    if (std::strcmp(argv[i], "--core") == 0)
+      cores.push_back(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--runs") == 0)
+      runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--threads") == 0)
+      threads = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--nodes") == 0)
+      nodes = std::max(2, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--window") == 0)
+      window = argv[i + 1];
+    else if (std::strcmp(argv[i], "--dump") == 0)
+      dump = argv[i + 1];
   }
   if (!dump.empty()) {
     static const char* const kFiles[] = {"stepped.cmd", "walls.cmd", "zones.cmd"};
@@ -131,7 +137,9 @@ int main(int argc, char** argv) {
   const int n_cores = static_cast<int>(cores.size());
   // best[core][model][case]
   std::vector<double> best(static_cast<std::size_t>(n_cores) * kModelCount * kCases, 1e30);
-  auto at = [&](int c, int m, int k) -> double& { return best[(static_cast<std::size_t>(c) * kModelCount + m) * kCases + k]; };
+  auto at = [&](int c, int m, int k) -> double& {
+    return best[(static_cast<std::size_t>(c) * kModelCount + m) * kCases + k];
+  };
   std::vector<int> equations(static_cast<std::size_t>(n_cores) * kModelCount), passes(equations.size());
   bool failed = false;
   std::printf("solve and %d x %d grid (WIND %s) on %d thread(s), the fastest of %d runs\n", nodes, nodes,

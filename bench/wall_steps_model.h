@@ -15,8 +15,11 @@ inline std::string wall_steps_commands(bool zones, bool walls) {
   if (zones)
     for (int i = 0; i < 8; ++i) {
       const int x = -200 + 50 * i;
-      s << "POLY\nINPU Z" << i << "\n" << x << " -400\n" << x + 30 << " -400\n" << x + 30 << " 400\n" << x
-        << " 400\nRETU\nAQUI\nPOLY Z" << i << "\nPERM " << x + 15 << " 0 2\nRETU\n";
+      s << "POLY\nINPU Z" << i << "\n"
+        << x << " -400\n"
+        << x + 30 << " -400\n"
+        << x + 30 << " 400\n"
+        << x << " 400\nRETU\nAQUI\nPOLY Z" << i << "\nPERM " << x + 15 << " 0 2\nRETU\n";
     }
   if (walls)
     for (int w = 0; w < 5; ++w) {
@@ -26,8 +29,9 @@ inline std::string wall_steps_commands(bool zones, bool walls) {
         const double x0 = -190.0 + 37.0 * (k - 1), x1 = x0 + 37.0;
         s << "CU\n" << 0.5 * (x0 + x1) << " " << y + 3 + 2.0 * (k % 2) << "\n" << x1 << " " << y + 3 << "\n";
       }
-      s << "TIP\n" << 200 << " " << y << "\nRETURN\nRETURN\nCURE\nSTRI w" << w
-        << "\nDOF 3\nIMPE\nBOUNDARY\n-230 " << y << " 1\nRETURN\nRETURN\n";
+      s << "TIP\n"
+        << 200 << " " << y << "\nRETURN\nRETURN\nCURE\nSTRI w" << w << "\nDOF 3\nIMPE\nBOUNDARY\n-230 " << y
+        << " 1\nRETURN\nRETURN\n";
     }
   return s.str();
 }

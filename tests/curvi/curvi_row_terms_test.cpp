@@ -102,8 +102,7 @@ TEST_F(CurviRowTerms, AreTheKernelsBitsUncrossedAndTheirValuesCrossed) {
           ASSERT_TRUE(at.ready());
           for (const Unknown& u : list) {
             const std::vector<int> on = elements_of(u);
-            const bool stepped =
-                std::any_of(on.begin(), on.end(), [](int g) { return curvi_crossing_step(g) != 0; });
+            const bool stepped = std::any_of(on.begin(), on.end(), [](int g) { return curvi_crossing_step(g) != 0; });
             const PointDp value = terms(at, u), expected = kernel(u, z, discharge);
             if (!stepped) {
               ++uncrossed;

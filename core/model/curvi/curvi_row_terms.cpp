@@ -119,7 +119,8 @@ int extend_regular(int e, int held, int np, const double* p, PointDp* f) {
 int basis_series(int e, int b, PointDp* f) {
   const int imu = b % 2 + 1;
   constexpr int held = kCurviFarTerms;
-  const bool ok = b < 2 ? curvi_fill_cseries_b(held, imu, e, f, kCurviWork) : curvi_fill_cseries_d(held, imu, e, f, kCurviWork);
+  const bool ok =
+      b < 2 ? curvi_fill_cseries_b(held, imu, e, f, kCurviWork) : curvi_fill_cseries_d(held, imu, e, f, kCurviWork);
   if (!ok) return -1;
   double p[kCurviWork];
   if (b < 2)
@@ -129,13 +130,18 @@ int basis_series(int e, int b, PointDp* f) {
   return extend_regular(e, held, 4, p, f);
 }
 
+// The near coefficients of order o of element e into p; their number (0
+// where the pools refuse them).
+int order_near(int e, int o, double* p) {
+  const int np = curvi_get_order_near_count(o, e);
+  return curvi_fill_real_param(np, curvi_get_order_near_ptr(o, e), p, kCurviWork) ? np : 0;
+}
+
 int order_series(int e, int o, PointDp* f) {
   const int held = std::min(kTerms, curvi_get_order_far_count(o, e));
   if (!curvi_fill_complex_param(held, curvi_get_order_far_ptr(o, e), f, kCurviWork)) return -1;
   double p[kCurviWork];
-  int np = curvi_get_order_near_count(o, e);
-  if (!curvi_fill_real_param(np, curvi_get_order_near_ptr(o, e), p, kCurviWork)) np = 0;
-  return extend_regular(e, held, np, p, f);
+  return extend_regular(e, held, order_near(e, o, p), p, f);
 }
 
 int extend_tip(int held, int np, const double* p, double* f) {
@@ -155,9 +161,7 @@ int tip_order_series(int e, int o, double* f) {
   const int held = std::min(kTerms, curvi_get_order_far_count(o, e));
   if (!curvi_fill_real_param(held, curvi_get_order_far_ptr(o, e), f, kCurviWork)) return -1;
   double p[kCurviWork];
-  int np = curvi_get_order_near_count(o, e);
-  if (!curvi_fill_real_param(np, curvi_get_order_near_ptr(o, e), p, kCurviWork)) np = 0;
-  return extend_tip(held, np, p, f);
+  return extend_tip(held, order_near(e, o, p), p, f);
 }
 
 // ---------------------------------------------------------------------------
@@ -246,8 +250,8 @@ bool tip_slots(Tables& t, int e, Element& E) {
       // Its joint's bases where node m has an element on the other side
       // (curvi_eq_element_node_term), else the free end's, of its slope
       // alone.
-      const bool joint = e == curvi_get_element_prev(s.m) ? curvi_get_element_next(s.m) != 0
-                                                           : curvi_get_element_prev(s.m) != 0;
+      const bool joint =
+          e == curvi_get_element_prev(s.m) ? curvi_get_element_next(s.m) != 0 : curvi_get_element_prev(s.m) != 0;
       if (!joint && s.k != 2) return false;
       count = tip_basis_series(joint ? s.k : 0, f);
       const double pre = joint ? curvi_tip_joint_factor(e, s.k) : 1.0;
@@ -264,10 +268,8 @@ bool tip_slots(Tables& t, int e, Element& E) {
       count = tip_order_series(e, s.k, f);
       if (stepped) {
         double p[kCurviWork];
-        const int n = curvi_get_order_near_count(s.k, e);
-        if (n > 0 && curvi_fill_real_param(n, curvi_get_order_near_ptr(s.k, e), p, kCurviWork)) {
-          if (count < kTerms || !curvi_tip_crossing_far_terms(e, p, n, f, kTerms)) return false;
-        }
+        const int n = order_near(e, s.k, p);
+        if (n > 0 && (count < kTerms || !curvi_tip_crossing_far_terms(e, p, n, f, kTerms))) return false;
       }
     }
     if (count < 0) return false;
@@ -351,9 +353,7 @@ PointDp times(PointDp w, PointDp p) {
   return {w.real() * p.real() - w.imag() * p.imag(), w.real() * p.imag() + w.imag() * p.real()};
 }
 
-PointDp omega_of(const Element& E, PointDp phi) {
-  return E.doublet ? PointDp(0.0, -kInvTwoPi) * phi : kInvTwoPi * phi;
-}
+PointDp omega_of(const Element& E, PointDp phi) { return E.doublet ? PointDp(0.0, -kInvTwoPi) * phi : kInvTwoPi * phi; }
 
 PointDp regular_w_of(const Element& E, PointDp d) {
   return E.doublet ? PointDp(0.0, 1.0) * d * E.w_factor : -d * E.w_factor;
@@ -473,7 +473,8 @@ const PointDp* CurviRowPoint::terms(int e) {
         for (int j = 0; j < count; ++j) f[j] = t.regular.data() + E.slot[whole[j]].at;
         if (m >= 1) {
           if (discharge_)
-            recip_dz_terms(count, m, local, [&f](int i, int k) { return f[i][k]; }, sums);
+            recip_dz_terms(
+                count, m, local, [&f](int i, int k) { return f[i][k]; }, sums);
           else
             horner_terms(count, f, m, curvi_reciprocal(local), sums);
         }
@@ -496,7 +497,12 @@ const PointDp* CurviRowPoint::terms(int e) {
         const PointDp w = curvi_reciprocal(local);
         if (m >= 1) {
           if (discharge_)
-            recip_dz_terms(count, m, local, [&f](int i, int k) { return PointDp{f[i][k], 0.0}; }, sums);
+            recip_dz_terms(
+                count, m, local,
+                [&f](int i, int k) {
+                  return PointDp{f[i][k], 0.0};
+                },
+                sums);
           else
             real_horner_terms(count, f, m, w, sums);
         }

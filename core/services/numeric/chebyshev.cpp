@@ -233,8 +233,7 @@ void num_cheb_line_derivatives(int m, PointDp Z, double d, double R, int nf, Poi
       }
     }
     const double sr = wr * wr - wi * wi + 0.0, si = wr * wi + wi * wr + 0.0;
-    for (int h = 0; h < m; ++h)
-      F[h] = -PointDp{sr * ar[h] - si * ai[h] + 0.0, sr * ai[h] + si * ar[h] + 0.0};
+    for (int h = 0; h < m; ++h) F[h] = -PointDp{sr * ar[h] - si * ai[h] + 0.0, sr * ai[h] + si * ar[h] + 0.0};
     return;
   }
   const PointDp Zl = log_point(Z, d);
