@@ -11,7 +11,8 @@
 //   wall_solve_bench [--core path]... [--runs N] [--threads N] [--nodes N]
 //                    [--window "X1 Y1 X2 Y2"] [--dump folder]
 //
-// --core: a program to time (again for each further one; the one built
+// --core: a program to time (again for each further one; a relative path
+// from the folder the bench starts in; the one built
 // with the bench by default); --runs N: the runs of each case (5);
 // --threads N: TAVRO_THREADS of the runs (1); --nodes N: the grid's nodes
 // along the window's width (300); --window: the grid's window (the
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
   std::string window = "-240 -240 210 210", dump;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--core") == 0)
-      cores.push_back(argv[i + 1]);
+      // Each run starts in a scratch folder: a relative path is taken from here.
+      cores.push_back(fs::absolute(argv[i + 1]).string());
     else if (std::strcmp(argv[i], "--runs") == 0)
       runs = std::max(1, std::atoi(argv[i + 1]));
     else if (std::strcmp(argv[i], "--threads") == 0)
