@@ -22,31 +22,11 @@
 #include "curvi/curvi_steps.h"
 #include "elements/field.h"
 #include "solve/equation_group.h"
+#include "wall_steps_model.h"
 
 namespace {
 
-std::string model(bool zones) {
-  std::ostringstream s;
-  s << "AQUI\nPERM 10\nTHIC 20\nBASE 10\nPORO 0.3\nRETU\nGIVE\nUNIF 0.5 80\nRETU\nREFE\n-3000 0 60\nRETU\n";
-  if (zones)
-    for (int i = 0; i < 8; ++i) {
-      const int x = -200 + 50 * i;
-      s << "POLY\nINPU Z" << i << "\n" << x << " -400\n" << x + 30 << " -400\n" << x + 30 << " 400\n" << x
-        << " 400\nRETU\nAQUI\nPOLY Z" << i << "\nPERM " << x + 15 << " 0 2\nRETU\n";
-    }
-  for (int w = 0; w < 5; ++w) {
-    const double y = -200.0 + 100.0 * w;
-    s << "STRING\nINPUT w" << w << "\nTIP\n-230 " << y << "\n-190 " << y + 3 << "\n";
-    for (int k = 1; k < 11; ++k) {
-      const double x0 = -190.0 + 37.0 * (k - 1), x1 = x0 + 37.0;
-      s << "CU\n" << 0.5 * (x0 + x1) << " " << y + 3 + 2.0 * (k % 2) << "\n" << x1 << " " << y + 3 << "\n";
-    }
-    s << "TIP\n" << 200 << " " << y << "\nRETURN\nRETURN\nCURE\nSTRI w" << w
-      << "\nDOF 3\nIMPE\nBOUNDARY\n-230 " << y << " 1\nRETURN\nRETURN\n";
-  }
-  s << "SOLV\n";
-  return s.str();
-}
+std::string model(bool zones) { return wall_steps_commands(zones, true) + "SOLV\n"; }
 
 void solve(bool zones) {
   std::ostringstream sink;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <vector>
 
 #include "numeric/numeric.h"
@@ -189,6 +190,30 @@ TEST(ChebyshevTables, AllOrdersAtOnceAreEachOrdersFunction) {
                                         std::abs(std::log((Z + PointDp(0.0, 4.0 * d) - 1.0) / (Z + 1.0))));
           EXPECT_LE(std::abs(all[h - 1] - one), 1e-14 * terms)
               << "Z = " << Z << ", nf = " << nf << ", m = " << m << ", h = " << h;
+        }
+      }
+    }
+}
+
+// The derivatives of all orders at once, as the doublets' rows at the
+// walls' control points take them: each the bits of its own order's, at
+// the same places (the far series' reciprocal, the closed form's
+// logarithm moved beside an end).
+TEST(ChebyshevTables, AllDerivativesAtOnceAreEachOrdersBits) {
+  constexpr int kOrders = 6;
+  for (int n = 1; n <= kOrders; ++n) build(n);
+  const double d = 1e-6, R = 2.0;
+  const PointDp points[] = {{30.0, -41.0}, {2.0, 0.01}, {1.99, 0.0}, {0.3, 0.4},  {-0.7, 0.0},
+                            {1.0, 0.5e-6}, {-1.0, 0.0}, {0.0, -1.3}, {-2.5, 1e-9}};
+  for (const PointDp Z : points)
+    for (const int nf : {0, 1, 2, 30, 200}) {
+      for (int m = 1; m <= kOrders; ++m) {
+        PointDp all[kOrders];
+        num_cheb_line_derivatives(m, Z, d, R, nf, all);
+        for (int h = 1; h <= m; ++h) {
+          const PointDp one = num_cheb_line_derivative(h, Z, d, R, nf);
+          EXPECT_EQ(std::memcmp(&all[h - 1], &one, sizeof one), 0)
+              << "Z = " << Z << ", nf = " << nf << ", m = " << m << ", h = " << h << ": " << all[h - 1] << " " << one;
         }
       }
     }

@@ -212,23 +212,35 @@ class CoincidenceInPass : public Coincidence {
     fake().family[kEqWell].setups.clear();
     return s;
   }
+  // Which of the set-ups listed the points only (EqSystem::listing).
+  static std::vector<bool> listings() {
+    auto l = fake().family[kEqWell].listings;
+    fake().family[kEqWell].listings.clear();
+    return l;
+  }
 };
 
 using Setups = std::vector<std::pair<int, int>>;
+using Listings = std::vector<bool>;
 
+// A changed model lists its points, checks them layer by layer (each
+// list the points alone) and sets its rows up once in full.
 TEST_F(CoincidenceInPass, ChangedModelIsCheckedOnceAndSolved) {
   solve_mark_changed();
   solve_mark_changed();
   ASSERT_EQ(pass(), kSolveDone);
   EXPECT_EQ(setups(), (Setups{{1, 2}, {1, 1}, {2, 2}, {1, 2}}));
+  EXPECT_EQ(listings(), (Listings{true, true, true, false}));
   EXPECT_NEAR(fake().family[kEqWell].stored[0], 3.0, 1e-15);
   EXPECT_NEAR(fake().family[kEqWell].stored[1], 4.0, 1e-15);
   ASSERT_EQ(pass(), kSolveDone);
   EXPECT_EQ(setups(), (Setups{{1, 2}}));
+  EXPECT_EQ(listings(), (Listings{false}));
   // A deleted element asks for the check again.
   solve_invalidate();
   ASSERT_EQ(pass(), kSolveDone);
   EXPECT_EQ(setups(), (Setups{{1, 2}, {1, 1}, {2, 2}, {1, 2}}));
+  EXPECT_EQ(listings(), (Listings{true, true, true, false}));
 }
 
 TEST_F(CoincidenceInPass, ConflictRefusesTheSolutionUntilMended) {
@@ -240,18 +252,24 @@ TEST_F(CoincidenceInPass, ConflictRefusesTheSolutionUntilMended) {
             std::string::npos);
   // The conflict makes the next pass check again, although nothing changed.
   setups();
+  listings();
   EXPECT_EQ(pass(), kSolveRefused);
   EXPECT_EQ(setups(), (Setups{{1, 2}, {1, 1}, {2, 2}}));
+  EXPECT_EQ(listings(), (Listings{true, true, true}));
   // Switched off, the same points solve.
   solve_coincidence_check_off();
   EXPECT_EQ(pass(), kSolveDone);
 }
 
+// The points listed, none within the distance: no layer is checked, and
+// the rows are set up in full.
 TEST_F(CoincidenceInPass, PointsFartherThanTheDistanceAreNotChecked) {
   fake().family[kEqWell].rows[1].point.z1 = {1.0e-7 * plot_window_diagonal(), 0.0};
   fake().family[kEqWell].rows[1].point.l1 = 1;
   ASSERT_EQ(pass(), kSolveDone);
-  EXPECT_EQ(setups(), (Setups{{1, 2}}));
+  EXPECT_EQ(setups(), (Setups{{1, 2}, {1, 2}}));
+  EXPECT_EQ(listings(), (Listings{true, false}));
+  EXPECT_NEAR(fake().family[kEqWell].stored[0], 3.0, 1e-15);
 }
 
 }  // namespace

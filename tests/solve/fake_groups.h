@@ -49,8 +49,10 @@ struct FakeFamily {
   int extra_columns = 0;
   int extra_stored = 0;
 
-  // What happened.
+  // What happened: each set-up's layers, and whether it listed the points
+  // only (EqSystem::listing).
   std::vector<std::pair<int, int>> setups;
+  std::vector<bool> listings;
   std::vector<double> stored;
   int stores = 0;
   int reports = 0;
@@ -84,6 +86,7 @@ struct FakeRoutines {
   static void setup(EqSystem& s, int first, int last, int& count) {
     FakeFamily& f = fam();
     f.setups.emplace_back(first, last);
+    f.listings.push_back(s.listing);
     std::size_t r = 0;
     const std::size_t nblocks = f.block_rows.empty() ? 1 : f.block_rows.size();
     for (std::size_t b = 0; b < nblocks; ++b) {

@@ -207,10 +207,14 @@ TEST_F(Iteration, ReiterationRunsTheDoubletsFirst) {
   iterate("ITER 0.01");
   iterate("ITER 0.01");
   d.setups.clear();
+  d.listings.clear();
   fake().report_log.clear();
   solve_pass_counter_set(-1);
   iterate("REIT 0.01 1");
-  EXPECT_EQ(d.setups, (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}}));
+  // Its own set-up, then the pass's (which lists the points first, for the
+  // check of coinciding points that a changed model takes).
+  EXPECT_EQ(d.setups, (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}, {1, 1}}));
+  EXPECT_EQ(d.listings, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(fake().report_log, (std::vector<int>{kEqDoublet, kEqWell, kEqDoublet}));
   EXPECT_EQ(solve_pass_count(), 1);
   EXPECT_EQ(solve_iteration_count(), 3);

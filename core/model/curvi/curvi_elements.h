@@ -95,6 +95,8 @@ PointDp curvi_regular_basis_dphi(PointDp z, int e, bool g_form, int imu);
 // Omega and W from Phi and D of element e (form of its string).
 PointDp curvi_omega_of(int e, PointDp phi);
 PointDp curvi_regular_w_of(int e, PointDp d);
+// W from D = dPhi/dchi of tip element e.
+PointDp curvi_tip_w_of(int e, PointDp d);
 
 // ---------------------------------------------------------------------------
 // Equation rows
@@ -104,6 +106,9 @@ PointDp curvi_regular_w_of(int e, PointDp d);
 // string discharge unknown whose discharge element is m.
 PointDp curvi_eq_potential_rows(PointDp z, int m, int k, bool q);
 PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q);
+// The term of element e (before or after node m) in those of node unknown
+// (m, k): its bases' and its crossing steps'.
+PointDp curvi_eq_element_node_term(PointDp z, int e, int m, int k, bool discharge);
 // Strength (real part) of node unknown (m, k), or order (e, o), on element
 // q at the projection of z, in the string's orientation.
 PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k);

@@ -23,6 +23,7 @@
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_far_tables.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_row_terms.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "elements/field.h"
@@ -238,6 +239,15 @@ PointDp unknown_discharge(Unknown u, int a, int b, PointDp z) {
   }
 }
 
+// The potential (or discharge) of the unknown at the row's point `at`,
+// from its elements' terms there; where they are not formed, the kernels'
+// of the unknown alone.
+PointDp unknown_at(CurviRowPoint& at, Unknown u, int a, int b, PointDp z, bool discharge) {
+  if (at.ready() && u == Unknown::node) return at.node(a, b);
+  if (at.ready() && u == Unknown::order) return at.order(a, b);
+  return discharge ? unknown_discharge(u, a, b, z) : unknown_potential(u, a, b, z);
+}
+
 // The strength of the unknown on element g at z (leaky and crack rows).
 double unknown_strength(Unknown u, int a, int b, PointDp z, int g) {
   if (u == Unknown::node) return curvi_eq_rows_straight(z, g, a, b).real();
@@ -316,6 +326,9 @@ void row(EqSystem& s, int i, int& count, double&) {
     if (own_type == kCurviLeaky || own_type == kCurviCrack)
       row_k = zone_conductivity(curvi_get_string_layer(own), s.z1[i]);
   }
+  // The terms of every element at the row's points, an element at a time.
+  const bool discharges = condition == kEqDischargeNormal || condition == kEqDischargeAlong;
+  CurviRowPoint first(0, s.z1[i], discharges), second(1, s.z2[i], false);
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
     if (!takes_part(string, 1, s.layers)) continue;
     const int layer = curvi_get_string_layer(string);
@@ -324,16 +337,16 @@ void row(EqSystem& s, int i, int& count, double&) {
       double inf1 = 0.0, inf2 = 0.0;
       if (layer == s.l1[i]) {
         if (condition == kEqPotential || condition == kEqStream) {
-          const PointDp w = unknown_potential(u, a, b, s.z1[i]);
+          const PointDp w = unknown_at(first, u, a, b, s.z1[i], false);
           inf1 = condition == kEqPotential ? w.real() : w.imag();
-        } else if (condition == kEqDischargeNormal || condition == kEqDischargeAlong) {
-          const PointDp w = unknown_discharge(u, a, b, s.z1[i]);
+        } else if (discharges) {
+          const PointDp w = unknown_at(first, u, a, b, s.z1[i], true);
           const double c = s.z2[i].real(), sn = s.z2[i].imag();
           inf1 = condition == kEqDischargeNormal ? sn * w.real() + c * w.imag() : c * w.real() - sn * w.imag();
         }
       }
       if ((kind == -kEqPotential || kind == -kEqStream) && layer == s.l2[i]) {
-        const PointDp w = unknown_potential(u, a, b, s.z2[i]);
+        const PointDp w = unknown_at(second, u, a, b, s.z2[i], false);
         inf2 = kind == -kEqPotential ? w.real() : w.imag();
       }
       if (u == Unknown::discharge && layer == s.l1[i] && eq_row_is_flow_across(s, i))
@@ -558,6 +571,7 @@ const EqGroup& curvi_eq_group() {
     g.control_count = control_count;
     g.setup = setup;
     g.known = known;
+    g.before_rows = [](EqSystem& s) { curvi_row_terms_prepare(s.layers); };
     g.row = row;
     g.store = store;
     g.report = report;

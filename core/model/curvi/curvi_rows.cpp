@@ -179,6 +179,23 @@ PointDp curvi_eq_discharge_rows(PointDp z, int m, int k, bool q) {
   return sum + node_crossing(z, before, m, k, true) + node_crossing(z, after, m, k, true);
 }
 
+PointDp curvi_eq_element_node_term(PointDp z, int e, int m, int k, bool discharge) {
+  if (e == 0) return {};
+  PointDp term;
+  if (curvi_get_element_tip(e)) {
+    // Its joint's bases where node m has an element on the other side.
+    const bool joint = e == curvi_get_element_prev(m) ? curvi_get_element_next(m) != 0 : curvi_get_element_prev(m) != 0;
+    if (discharge)
+      term = joint ? PWTPBG(z, e, k) : PWTPBF(z, e, k);
+    else
+      term = joint ? PFTPBG(z, e, k) : PFTPBF(z, e, k);
+  } else {
+    term = node_field(z, e, m, k, discharge);
+  }
+  if (curvi_crossing_step(e) != 0) term += node_crossing(z, e, m, k, discharge);
+  return term;
+}
+
 PointDp curvi_eq_rows_straight(PointDp z, int q, int m, int k) {
   const bool before = curvi_get_element_prev(m) == q, after = curvi_get_element_next(m) == q;
   if (!before && !after) return {};

@@ -15,6 +15,7 @@
 #include "command/parallel.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_elements.h"
+#include "curvi/curvi_far_tables.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
 #include "doublets/doublets.h"
@@ -832,7 +833,11 @@ void curvi_steps_update() {
       }
     }
   }
-  curvi_step_fields_refresh();
+  // The step fields, and the far tables of the table as it now is: the
+  // field functions of the passes that follow (the zone doublets' rows
+  // take the field at their control points) sum the elements beyond their
+  // switch circles from the tables, as a grid does, not by the kernels.
+  curvi_far_tables_refresh();
 }
 
 void curvi_steps_take_heads(int pass) {
@@ -1220,6 +1225,35 @@ void prepare_element(StepTables& t, int e) {
 
 std::uint64_t curvi_steps_generation() { return steps().generation; }
 
+namespace {
+
+// Adds to far[0..count) (coefficients of Z^-(j+1)) the far series of one
+// step's field, F = -sum_m M_m d^(m+1) / (Z - mu)^(m+1) (its moments M,
+// mu and d its part's middle and half chord): in powers of 1/Z, beyond
+// the element's chord, the coefficient of Z^-(j+1) takes
+// -M_m d^(m+1) C(j, j - m) mu^(j - m) for m <= j.
+void add_step_far_terms(const PartShape& shape, const PointDp* moments, PointDp* far, int count) {
+  PointDp a[kCurviStepFarTerms];
+  PointDp scale = shape.d;
+  for (int m = 0; m < count; ++m) {
+    a[m] = -moments[m] * scale;
+    scale *= shape.d;
+  }
+  for (int j = 0; j < count; ++j) {
+    // C(j, i) mu^i over i = j - m, from m = j down.
+    PointDp sum{}, power = 1.0;
+    double binomial = 1.0;
+    for (int i = 0; i <= j; ++i) {
+      sum += a[j - i] * (binomial * power);
+      power *= shape.middle;
+      binomial = binomial * (j - i) / (i + 1.0);
+    }
+    far[j] += sum;
+  }
+}
+
+}  // namespace
+
 bool curvi_crossing_far_terms(int e, PointDp* far, int count) {
   const CurviStep* first = crossing_of(e);
   if (first == nullptr || first->tip || count > kCurviStepFarTerms) return false;
@@ -1231,28 +1265,53 @@ bool curvi_crossing_far_terms(int e, PointDp* far, int count) {
   if (f == nullptr || f->count != crossing_count(e)) return false;
   for (int k = 0; k < f->count; ++k) {
     const StepTables::PreparedStep& part = t.prepared_steps[f->first + static_cast<std::size_t>(k)];
-    const PointDp* moments = &t.values[part.at] + part.n;
-    const PartShape& shape = part.shape;
-    // F = -sum_m M_m d^(m+1) / (Z - mu)^(m+1), mu the part's middle: in
-    // powers of 1/Z, beyond the element's chord, the coefficient of
-    // Z^-(j+1) takes -M_m d^(m+1) C(j, j - m) mu^(j - m) for m <= j.
-    PointDp a[kCurviStepFarTerms];
-    PointDp scale = shape.d;
-    for (int m = 0; m < count; ++m) {
-      a[m] = -moments[m] * scale;
-      scale *= shape.d;
+    add_step_far_terms(part.shape, &t.values[part.at] + part.n, far, count);
+  }
+  return true;
+}
+
+bool curvi_crossing_far_terms_of(int e, const double* p, int n, PointDp* far, int count) {
+  const CurviStep* first = crossing_of(e);
+  if (first == nullptr || first->tip || count > kCurviStepFarTerms || n < 1 || n > kTerms) return false;
+  const StepTables& t = steps();
+  const int crossings = crossing_count(e);
+  if (const StepTables::PreparedStrength* f = prepared_of(t, e, p, n); f != nullptr && f->count == crossings) {
+    for (int k = 0; k < crossings; ++k) {
+      const StepTables::PreparedStep& part = t.prepared_steps[f->first + static_cast<std::size_t>(k)];
+      add_step_far_terms(part.shape, &t.values[part.at] + part.n, far, count);
     }
-    for (int j = 0; j < count; ++j) {
-      // C(j, i) mu^i over i = j - m, from m = j down.
-      PointDp sum{}, power = 1.0;
-      double binomial = 1.0;
-      for (int i = 0; i <= j; ++i) {
-        sum += a[j - i] * (binomial * power);
-        power *= shape.middle;
-        binomial = binomial * (j - i) / (i + 1.0);
-      }
-      far[j] += sum;
-    }
+    return true;
+  }
+  // A strength none were made for: its steps and their moments as the
+  // step fields make them.
+  double g[kCrossings][kTerms];
+  int terms[kCrossings];
+  steps_of(first, crossings, p, n, g, terms, nullptr);
+  for (int k = 0; k < crossings; ++k) {
+    PointDp q[2 * kTerms], moments[kCurviStepFarTerms];
+    const int m = step_strength_in_w(first[k], e, g[k], terms[k], q);
+    for (int i = 0; i < count; ++i) moments[i] = far_moment(q, m, i);
+    add_step_far_terms(part_shape(first[k], e), moments, far, count);
+  }
+  return true;
+}
+
+bool curvi_tip_crossing_far_terms(int e, const double* p, int n, double* far, int count) {
+  const CurviStep* step = tip_crossing(e);
+  if (step == nullptr || n < 1 || n > kTerms || count < 0) return false;
+  // The step's field is F(w) of q over -1..1, w = sqrt(chi)/a, a = sqrt(x)
+  // (tip_step_field), whose series -sum M_m w^-(m + 1) has odd moments
+  // only (q is odd): -sum over k >= 1 of M_(2k-1) a^(2k) chi^-k, that is
+  // the coefficient of chi^-k of the tip's own series (far[k - 1]).
+  double G[kTerms];
+  const int terms = tip_step_of(*step, p, n, G);
+  PointDp q[2 * kTerms];
+  const int m = tip_step_strength_in_w(*step, G, terms, q);
+  const double a2 = step->x;
+  double scale = a2;
+  for (int k = 1; k <= count; ++k) {
+    far[k - 1] -= far_moment(q, m, 2 * k - 1).real() * scale;
+    scale *= a2;
   }
   return true;
 }

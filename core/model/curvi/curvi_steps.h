@@ -171,6 +171,15 @@ std::uint64_t curvi_steps_generation();
 // beyond its chord as the element's own.  False where the element has no
 // crossing step or its steps' fields are not made for its strength.
 bool curvi_crossing_far_terms(int e, PointDp* far, int count);
+// The same of any strength of regular element e with crossing steps (n
+// power coefficients p of zeta: a node unknown's or an order's, as
+// curvi_node_unknown_strength and curvi_order_strength give them), and of
+// a strength sqrt(chi) P(chi) of tip element e with a crossing step (P: n
+// coefficients, as the tip's Phi takes them): its steps' far series added
+// to the first `count` real coefficients of chi^-(j+1) of the tip's own
+// series (far[j]).  False where the element has no such step.
+bool curvi_crossing_far_terms_of(int e, const double* p, int n, PointDp* far, int count);
+bool curvi_tip_crossing_far_terms(int e, const double* p, int n, double* far, int count);
 // The strength of node unknown (m, k) on element e as the crossing terms
 // take it: on a regular element its node basis with the step's mix
 // (power coefficients of zeta), on a tip sqrt(chi) P(chi) with P in p;

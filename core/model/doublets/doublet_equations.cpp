@@ -335,6 +335,21 @@ void omega_units(int n, PointDp z, PointDp* out) {
   for (int h = 0; h < m; ++h) out[h] = {(F[h].real() * 0.0 + F[h].imag()) / d, (F[h].imag() * 0.0 - F[h].real()) / d};
 }
 
+// The unit discharges of coefficients 1..order of doublet n at z into
+// out[0..order-1], each the bits of doublet_discharge_unit: the local
+// coordinate, the far-field test and the derivatives' reciprocal or
+// logarithm once for all of them.
+void discharge_units(int n, PointDp z, PointDp* out) {
+  const DoubletGeometry& g = doublet_geometry_table()[n];
+  const PointDp Z = doublet_local(g, z);
+  const double R = doublet_far_distance();
+  const int terms = Z.real() * Z.real() + Z.imag() * Z.imag() > R * R ? doublet_far_terms(Z) : 0;
+  const int m = doublet_order(n);
+  PointDp F[kDoubletMaxOrder];
+  num_cheb_line_derivatives(m, Z, doublet_tolerance(), R, terms, F);
+  for (int h = 0; h < m; ++h) out[h] = PointDp(0.0, 1.0) * F[h] / (kPi * PointDp{g.dx, g.dy});
+}
+
 void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
   g_group.first_row = count + 1;
   g_group.last_row = count;
@@ -349,6 +364,15 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
       for (int j = 1; j <= doublet_ncp(n); ++j) {
         ++point;
         const PointDp z = doublet_control_point(n, j);
+        if (s.listing) {
+          // The point alone: no field at it.
+          EqControlPoint cp;
+          cp.z1 = cp.z2 = z;
+          cp.l1 = cp.l2 = layer;
+          cp.kind = kEqPotential;
+          eq_add_control_point(s, count, cp);
+          continue;
+        }
         const PointState state = state_at(layer, n, z, true);
         const Linearised lin = linearise(layer, n, z, state);
         EqControlPoint cp;
@@ -476,8 +500,10 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
       // The potentials of all the doublet's coefficients at once.
       PointDp unit1[kDoubletMaxOrder], unit2[kDoubletMaxOrder];
       const bool potentials = kind == kEqPotential || kind == kEqStream;
+      const bool discharges = kind == kEqDischargeNormal || kind == kEqDischargeAlong;
       if (potentials && at_first && !(own && kind == kEqPotential)) omega_units(n, s.z1[i], unit1);
       if (potentials && at_second && !(own && at_first && kind == kEqPotential)) omega_units(n, s.z2[i], unit2);
+      if (discharges && at_first) discharge_units(n, s.z1[i], unit1);
       for (int h = 1; h <= doublet_order(n); ++h) {
         double inf1 = 0.0, inf2 = 0.0;
         bool flag = false;
@@ -497,10 +523,10 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
             if (at_second) inf2 = unit2[h - 1].imag();
             break;
           case kEqDischargeNormal:
-            if (at_first) inf1 = (s.z2[i] * doublet_discharge_unit(n, h, s.z1[i])).imag();
+            if (at_first) inf1 = (s.z2[i] * unit1[h - 1]).imag();
             break;
           case kEqDischargeAlong:
-            if (at_first) inf1 = (s.z2[i] * doublet_discharge_unit(n, h, s.z1[i])).real();
+            if (at_first) inf1 = (s.z2[i] * unit1[h - 1]).real();
             break;
           case kEqNone:
           case kEqSum: break;

@@ -368,11 +368,20 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
   int rows = 0;
   int n = 0;
   int closed_blocks = 0;
+  // Where the check of coinciding control points is due, the first set-up
+  // lists the points only (EqSystem::listing), and so do the check's own
+  // of each layer; the rows are then set up once in full.
+  bool listing = solve_check_due();
+  bool prepare = true;
   while (true) {
     s.layers = layers;
-    for (const EqGroup* g : groups.group)
-      if (g->prepare_pass) g->prepare_pass(s);
+    if (prepare)
+      for (const EqGroup* g : groups.group)
+        if (g->prepare_pass) g->prepare_pass(s);
+    prepare = false;
+    s.listing = listing;
     rows = setup_all(groups, s, 1, layers);
+    s.listing = false;
     if (s.setup_refused) return kSolveFailed;
     if (rows > kEqMaxRows) {
       report_too_many_control_points(rows);
@@ -389,15 +398,19 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
     const SolveStatus blocks = check_blocks(s, closed_blocks);
     if (blocks != kSolveDone) return blocks;
 
-    if (!solve_check_due()) break;
+    if (!listing) break;
+    listing = false;
     if (solve_check_distance_get() == kDistanceFromWindow)
       solve_check_distance_set(solve_check_factor_get() * plot_window_diagonal());
-    if (!any_pair_within(s, rows, solve_check_distance_get())) break;
-    if (solve_check_coincidence_of(groups)) {
-      msg_text(kMsgError, "CONFLICTING BOUNDARY CONDITIONS AT COINCIDING CONTROL POINTS; SOLUTION INVALID");
-      return kSolveRefused;
+    if (any_pair_within(s, rows, solve_check_distance_get())) {
+      if (solve_check_coincidence_of(groups, true)) {
+        msg_text(kMsgError, "CONFLICTING BOUNDARY CONDITIONS AT COINCIDING CONTROL POINTS; SOLUTION INVALID");
+        return kSolveRefused;
+      }
+      // The check overwrote the lists: the pass starts again.
+      prepare = true;
     }
-    // The check overwrote the rows: set them up again.
+    // The points were listed only: the rows are set up in full.
   }
 
   int count = 0;

@@ -35,8 +35,10 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
 void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size);
 
 // The coinciding-control-point check over the groups of `groups`, on the
-// system arrays (which it overwrites).
-bool solve_check_coincidence_of(const EqGroupTable& groups);
+// system arrays (which it overwrites); with `listing` the groups list
+// their points only (EqSystem::listing), as before a solve's rows, which
+// are set up in full after it.
+bool solve_check_coincidence_of(const EqGroupTable& groups, bool listing = false);
 
 // The system arrays of the passes.
 EqSystem& solve_system();

@@ -102,16 +102,20 @@ std::string describe(const EqSystem& s, const LayerList& list, int p) {
 }
 
 // Checks the control points of layer `layer`; true when a pair conflicts.
-bool check_layer(const EqGroupTable& groups, EqSystem& s, int layer, double distance) {
+bool check_layer(const EqGroupTable& groups, EqSystem& s, int layer, double distance, bool listing) {
   g_coin.layer_conflict[layer] = false;
   g_coin.kept_count[layer] = 0;
   eq_start_list(s);
   LayerList list;
   int count = 0;
+  // The points alone where the rows are set up in full after the check
+  // (EqSystem::listing).
+  s.listing = listing;
   for (int f = 0; f < kEqFamilyCount; ++f) {
     list.start[f] = count;
     if (groups.group[f]->setup) groups.group[f]->setup(s, layer, layer, count);
   }
+  s.listing = false;
   list.start[kEqFamilyCount] = count;
   const int points = count < kEqMaxRows ? count : kEqMaxRows;
 
@@ -139,7 +143,7 @@ bool check_layer(const EqGroupTable& groups, EqSystem& s, int layer, double dist
 
 }  // namespace
 
-bool solve_check_coincidence_of(const EqGroupTable& groups) {
+bool solve_check_coincidence_of(const EqGroupTable& groups, bool listing) {
   if (!solve_coincidence_check_get()) {
     solve_check_done(false);
     return false;
@@ -153,13 +157,13 @@ bool solve_check_coincidence_of(const EqGroupTable& groups) {
   s.layers = layers;
   bool found = false;
   for (int layer = 1; layer <= layers && layer <= kLayers; ++layer)
-    if (check_layer(groups, s, layer, distance)) found = true;
+    if (check_layer(groups, s, layer, distance, listing)) found = true;
   solve_pass_counter_exchange(saved_counter);
   solve_check_done(found);
   return found;
 }
 
-bool solve_check_coincidence() { return solve_check_coincidence_of(eq_groups()); }
+bool solve_check_coincidence() { return solve_check_coincidence_of(eq_groups(), false); }
 
 void solve_draw_coinciding(int layer) {
   if (layer < 1 || layer > kLayers || !g_coin.layer_conflict[layer]) return;

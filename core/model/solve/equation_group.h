@@ -129,6 +129,12 @@ struct EqSystem {
   // A group could not form its rows from the model as it stands (it wrote
   // why): the pass is abandoned.
   bool setup_refused = false;
+  // Phase A lists the control points only: their places, layers, kinds
+  // and blocks, which the check of coinciding control points takes, and
+  // after which the rows are set up again in full.  A group may then leave
+  // the factors of its conditions (f1, f2) as they come, and skip what it
+  // computes only for them (the doublets the field at their points).
+  bool listing = false;
   // A report of the pass met an error that is not a number
   // (eq_report_not_a_number).
   bool report_not_a_number = false;

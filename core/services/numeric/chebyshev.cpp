@@ -201,6 +201,53 @@ PointDp num_cheb_line_derivative(int n, PointDp Z, double d, double R, int nf) {
   return dt * std::log((Zl - 1.0) / (Zl + 1.0)) + t * (1.0 / (Zl - 1.0) - 1.0 / (Zl + 1.0)) + dp;
 }
 
+void num_cheb_line_derivatives(int m, PointDp Z, double d, double R, int nf, PointDp* F) {
+  m = std::clamp(m, 0, kChebMaxOrder);
+  if (m < 1) return;
+  if (outside_circle(Z, R)) {
+    // num_horner_r8_recip_dz of each row: -w^2 sum k c(k) w^(k - 1), w =
+    // 1/Z by the conjugate, the complex products written out as it writes
+    // them (their imaginary parts add the zero of a real coefficient).
+    const int n = served_terms(nf);
+    if (n < 1) {
+      std::fill(F, F + m, PointDp{});
+      return;
+    }
+    const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
+    const double wr = Z.real() / r2, wi = -Z.imag() / r2;
+    const double* rows[kChebMaxOrder];
+    double ar[kChebMaxOrder], ai[kChebMaxOrder];
+    for (int h = 0; h < m; ++h) {
+      rows[h] = far_row(h + 1);
+      ar[h] = static_cast<double>(n) * rows[h][n - 1];
+      ai[h] = static_cast<double>(n) * 0.0;
+    }
+    for (int k = n - 1; k >= 1; --k) {
+      const double kk = static_cast<double>(k);
+      for (int h = 0; h < m; ++h) {
+        const double br = kk * rows[h][k - 1], bi = kk * 0.0;
+        const double re = ar[h] * wr - ai[h] * wi + br;
+        const double im = ar[h] * wi + ai[h] * wr + bi;
+        ar[h] = re;
+        ai[h] = im;
+      }
+    }
+    const double sr = wr * wr - wi * wi + 0.0, si = wr * wi + wi * wr + 0.0;
+    for (int h = 0; h < m; ++h) F[h] = -PointDp{sr * ar[h] - si * ai[h] + 0.0, sr * ai[h] + si * ar[h] + 0.0};
+    return;
+  }
+  const PointDp Zl = log_point(Z, d);
+  const PointDp L = std::log((Zl - 1.0) / (Zl + 1.0));
+  const PointDp G = 1.0 / (Zl - 1.0) - 1.0 / (Zl + 1.0);
+  for (int h = 0; h < m; ++h) {
+    const int order = h + 1;
+    const PointDp t = num_horner_r8_z(order, power_row(order), Z);
+    const PointDp dt = num_horner_r8_dz(order, power_row(order), Z);
+    const PointDp dp = num_horner_r8_dz(order - 1, poly_part_row(order), Z);
+    F[h] = dt * L + t * G + dp;
+  }
+}
+
 double num_cheb_power_coef(int n, int k) {
   return table_entry(g_cheb.power, kChebMaxOrder, n, k);
 }

@@ -295,6 +295,10 @@ PointDp num_cheb_line_derivative(int n, PointDp Z, double d, double R, int nf);
 // beyond R), the m Horner sums side by side.  The rows of the solve take
 // a doublet's columns from it.
 void num_cheb_line_functions(int m, PointDp Z, double d, double R, int nf, PointDp* F);
+// dOmega_1/dZ .. dOmega_m/dZ into F[0..m-1] (m <= 100), each the bits of
+// num_cheb_line_derivative: the reciprocal (or the logarithm and the
+// quotients) once for all of them, the m sums side by side.
+void num_cheb_line_derivatives(int m, PointDp Z, double d, double R, int nf, PointDp* F);
 // Entry k of row n of the power, polynomial-part and far-field tables; 0
 // outside the tables (k past 100, 100, 1050; n outside 1..100).
 double num_cheb_power_coef(int n, int k);
