@@ -284,20 +284,25 @@ struct Gen {
       }
       if (clash) continue;
       // Every line of its entry within the 80 columns a line is read in.
-      if (whole) {
-        Model one = m;
-        one.elements = {e};
-        one.elements[0].key = "K" + std::to_string(e.id) + "V99";
-        std::vector<std::string> lines;
-        family_lines(one, e.kind, lines);
-        bool long_line = false;
-        for (const std::string& line : lines) long_line = long_line || line.size() > 80;
-        if (long_line) continue;
-      }
+      if (whole && !fits_columns(m, e)) continue;
       ++m.next_id;
       return true;
     }
     return false;
+  }
+
+  // Whether every line of the element's entry fits the 80 columns a line
+  // is read in (a moved or edited element's too: its numbers may take
+  // more digits than those it was entered with).
+  static bool fits_columns(const Model& m, const Element& e) {
+    Model one = m;
+    one.elements = {e};
+    one.elements[0].key = "K" + std::to_string(e.id) + "V99";
+    std::vector<std::string> lines;
+    family_lines(one, e.kind, lines);
+    for (const std::string& line : lines)
+      if (line.size() > 80) return false;
+    return true;
   }
 
   // A narrow zone across an element of a curvilinear wall of the zone's
@@ -500,6 +505,12 @@ struct Gen {
         // On the top, or on the bottom of a layer above another: the
         // bottom of the last layer is the aquifer's base.
         e.extra = {static_cast<double>(e.layer < m.layers ? rng.pick(2) : 0)};  // 0 top, 1 bottom
+        // The heads that separate a multi-resistance point's pairs, about
+        // the layer's reference head when it is entered: from
+        // kSolveLinesSeedsFrom on the element's own, whatever reference a
+        // later step gives (the seeds below take the reference as it
+        // stands whenever the point is entered, as they always did).
+        if (this->c.seed >= kSolveLinesSeedsFrom) e.extra.push_back(std::round(m.ref_head[e.layer - 1] * 10) / 10);
         return true;
       }
       case Kind::mhead_group: {
@@ -916,6 +927,7 @@ struct Gen {
         Model without = cur;
         without.elements.erase(without.elements.begin() + (e - cur.elements.data()));
         if (is_polygon_kind(e->kind) && overlaps(without, corners_of(moved), e->layer, e->kind)) continue;
+        if (!fits_columns(cur, moved)) continue;
         e->pts = moved.pts;
         op.element = moved;
       } else if (r < 35) {
@@ -944,6 +956,7 @@ struct Gen {
         if (is_droot_kind(edited.kind) && edited.kind != Kind::wall && edited.kind != Kind::drain)
           edited.values.back() = e->values.back();
         if (edited.kind == Kind::well_maq) edited.values[2] = e->values[2];
+        if (!fits_columns(cur, edited)) continue;
         e->values = edited.values;
         op.element = edited;
       } else if (r < 42) {

@@ -209,6 +209,31 @@ bool warel_setting_changes_none(const Model& m, const std::string& line) {
   });
 }
 
+// Whether a step that changes the model gives the superblocks' built
+// expansions up (element input, moves, edits and resets, the layers and
+// zones, the reference points, the set-up settings of the double-root
+// elements, doublets, varels and well-area elements): the given flow, the
+// model time, the zone constants' switch, the porosity, the density
+// settings and the far factors keep them, and so do the superblocks'
+// own lines, a solve and a READ (which give the file's).
+bool gives_up_expansions(const Op& op) {
+  switch (op.type) {
+    case Op::solve:
+    case Op::read:
+    case Op::superblock:
+    case Op::superblock_refused:
+    case Op::uniform:
+    case Op::time:
+      return false;
+    case Op::setting:
+      if (op.module == "AQUI") return op.lines.empty() || (op.lines[0].rfind("SOLV", 0) != 0 && op.lines.back().rfind("PORO", 0) != 0);
+      if (op.module == "VDEN") return false;
+      return op.lines.empty() || op.lines[0].rfind("SBFA ", 0) != 0;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 History replay(const Model& initial, const std::vector<Op>& ops) {
@@ -479,7 +504,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // module's order, overspecification and control points are those
         // of the doublets entered after them: the doublets standing keep
         // theirs.
+        // The curvilinear module's SBTR is a value kept with the model that
+        // no computation reads.
         changes_none = (!op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0 && (!boxes_built || op.module != "AREL")) ||
+                       (op.module == "CURE" && !op.lines.empty() && op.lines[0].rfind("SBTR ", 0) == 0) ||
                        (op.module == "DOUB" && !op.lines.empty() &&
                         std::all_of(op.lines.begin(), op.lines.end(), [](const std::string& l) {
                           return l.rfind("ORDE ", 0) == 0 || l.rfind("OVER ", 0) == 0 || l.rfind("CONT ", 0) == 0;
@@ -667,6 +695,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         break;
       }
     }
+    // A step that writes no line (its element gone, nothing that fits the
+    // model) leaves the run as it was.
+    if (s.lines.empty()) continue;
     // A solve and a READ drop the grid; a change of the model makes it
     // stale.
     if (op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read || op.type == Op::core_reset ||
@@ -683,6 +714,11 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         op.type == Op::superblock &&
         std::any_of(op.lines.begin(), op.lines.end(), [](const std::string& l) { return l == "BOXS" || l == "SOLV"; });
     const bool boxes_idle = op.type == Op::superblock && !boxes_built && !builds_boxes;
+    // A change of the model's elements, layers, settings of their set-up or
+    // reference points gives the built expansions up until the next build;
+    // the given flow, the model time, the fits and the far factors keep them.
+    if (!quiet && !changes_none && gives_up_expansions(op)) boxes_built = false;
+    if (op.type == Op::read && !s.lines.empty() && s.lines[1] != "G") boxes_built = false;
     if (builds_boxes || ((op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read) && m.sb_on))
       boxes_built = true;
     if (!quiet && !boxes_idle) grid_stale = true;

@@ -363,6 +363,10 @@ void accuracy_reports(const std::vector<std::string>& input, const std::string& 
   std::istringstream in(out);
   std::string line;
   double asked = 0.05;
+  // The accuracy asked before the solve command: a command refused for an
+  // accuracy or a limit that cannot be read ("+++MISSING OR ILLEGAL
+  // PARAMETERS IN ITERATE+++") keeps it.
+  double asked_before = asked;
   bool in_solve = false, limited = false, aborted = false, want_answer = false;
   std::string command;
   std::vector<std::string> last_pass;
@@ -425,6 +429,7 @@ void accuracy_reports(const std::vector<std::string>& input, const std::string& 
       limited = aborted = false;
       command = line;
       last_pass.clear();
+      asked_before = asked;
       std::istringstream w(line);
       std::string word, acc;
       w >> word;
@@ -436,6 +441,11 @@ void accuracy_reports(const std::vector<std::string>& input, const std::string& 
       continue;
     }
     if (!in_solve) continue;
+    if (line.find("+++MISSING OR ILLEGAL PARAMETERS IN ITERATE+++") != std::string::npos) {
+      asked = asked_before;
+      aborted = true;
+      continue;
+    }
     if (line.rfind("\\\\\\ Main Menu", 0) == 0) {
       close_solve();
       continue;
@@ -769,6 +779,22 @@ void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const st
   }
 }
 
+// The part of a line's output that the model solved anew must give
+// again (BlockLine::uncompared_from).
+LineOutput compared_part(const LineOutput& o, const BlockLine& l) {
+  if (l.uncompared_from.empty()) return o;
+  LineOutput cut = o;
+  cut.lines.clear();
+  bool skipping = false;
+  for (const std::string& line : o.lines) {
+    const std::string text = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+    if (text.rfind(l.uncompared_from, 0) == 0) skipping = true;
+    else if (skipping && text.rfind(l.uncompared_until, 0) == 0) skipping = false;
+    if (!skipping) cut.lines.push_back(line);
+  }
+  return cut;
+}
+
 // The output with the last word of each line left out.
 LineOutput without_last_number(const LineOutput& o) {
   LineOutput cut = o;
@@ -893,8 +919,9 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
             // direct sums before: OMEG's potential alone is compared.
             const bool potential_only =
                 c.probe_models[static_cast<size_t>(st->probe_index)].sb_on && l.text.rfind("OMEG ", 0) == 0;
-            if (!same_result(potential_only ? without_last_number(r[k]) : r[k],
-                             potential_only ? without_last_number(f[k]) : f[k], nonlinear ? 1e-2 : 2e-5,
+            const LineOutput mine = compared_part(r[k], l), anew = compared_part(f[k], l);
+            if (!same_result(potential_only ? without_last_number(mine) : mine,
+                             potential_only ? without_last_number(anew) : anew, nonlinear ? 1e-2 : 2e-5,
                              nonlinear ? 1e-2 : 1e-6, why)) {
               fail.push_back({"6b", "after '" + change_before(c, static_cast<size_t>(st - c.history.data())) + "' '" +
                                         l.text + "' gives " + (r[k].warned ? "(warned, after a change that touches no head) " : "without a warning ") +
@@ -1535,9 +1562,28 @@ void check_steps(const MainRun& r, std::vector<Failure>& fail) {
       hb = std::max(hb, std::fabs(h[i + 1] - h[i]));
       qb = std::max(qb, std::hypot(qx[i + 1] - qx[i], qy[i + 1] - qy[i]));
     }
+    // The noise of each side: its second differences over the centimetres
+    // beside the place (none to speak of where the field is smooth).  A
+    // closed form summed in single precision of terms far larger than its
+    // sum (a curvilinear tip's near its far series' circle) is noisy on its
+    // side, and the part of its rounding that neighbouring points share
+    // (the element's coefficients and constants, rounded once) moves its
+    // mean off the series beside it by about that noise: seed 42805132, a
+    // tip's closed form whose discharge of 2.6e-2 changes by 1.0e-5 to
+    // 1.4e-5 from one centimetre to the next (second differences up to
+    // 2.7e-5), its mean over 20 cm 4.4e-5 off the smooth series beyond the
+    // circle.  Twice the largest second difference is allowed; where both
+    // sides are smooth a step meets the tolerance of the changes alone.
+    double hn = 0.0, qn = 0.0;
+    for (int side = 0; side < 2; ++side)
+      for (int i = side * kAcross + 1; i + 1 < (side + 1) * kAcross; ++i) {
+        hn = std::max(hn, std::fabs(h[i + 1] - 2.0 * h[i] + h[i - 1]));
+        qn = std::max(qn, std::hypot(qx[i + 1] - 2.0 * qx[i] + qx[i - 1], qy[i + 1] - 2.0 * qy[i] + qy[i - 1]));
+      }
     const double q = std::max({std::hypot(qx[a], qy[a]), std::hypot(qx[b], qy[b]), 1e-3 * qscale});
-    const double htol = 1.5 * hb + 4.0 * kPrint * std::fabs(h[a]) + 1e-5 + (p.superblock ? 2.0 * sb_rel * drop : 0.0);
-    const double qtol = 1.5 * qb + 4.0 * kPrint * q + 1e-5 * qscale + (p.superblock ? sb_floor : 0.0);
+    const double htol =
+        1.5 * hb + 2.0 * hn + 4.0 * kPrint * std::fabs(h[a]) + 1e-5 + (p.superblock ? 2.0 * sb_rel * drop : 0.0);
+    const double qtol = 1.5 * qb + 2.0 * qn + 4.0 * kPrint * q + 1e-5 * qscale + (p.superblock ? sb_floor : 0.0);
     if (hs > htol)
       fail.push_back({"8", p.what + ": the head steps by " + fmt(hs) + " over 1 cm across it (" + fmt(h[a]) + " to " +
                                fmt(h[b]) + "; beside it " + fmt(hb) + ") " + where(ra[first + 2 * a])});

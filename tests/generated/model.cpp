@@ -425,7 +425,7 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
           // that separates it from the next, up to RETU.
           if (e->sub == 2 || e->sub == 4) {
             out.push_back(xy(m, e->pts[i]));
-            const double sep = std::round(m.ref_head[e->layer - 1] * 10) / 10;
+            const double sep = e->extra.size() > 1 ? e->extra[1] : std::round(m.ref_head[e->layer - 1] * 10) / 10;
             out.push_back(fmt_num(v) + " " + fmt_num(sep - 1));
             out.push_back(fmt_num(e->sub == 2 ? 3 * v : v + 1) + " " + fmt_num(sep + 1));
             out.push_back("RETU");

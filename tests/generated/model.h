@@ -51,6 +51,12 @@ struct BlockLine {
   // The model changed since the grid this line writes was made: the file
   // is written with the stale-grid warning (6b).
   bool must_warn = false;
+  // Lines of its output from one that begins with `uncompared_from` up to
+  // one that begins with `uncompared_until` are not compared with the
+  // model solved anew (6b): a curvilinear string's Chebyshev coefficients,
+  // which many vectors of give the same field at high orders (its node
+  // strengths are compared).
+  std::string uncompared_from, uncompared_until;
 };
 
 struct Block {
@@ -102,7 +108,9 @@ enum class Kind {
   curvi_string,    // a curvilinear string of another kind (`sub`, the CURE word's
                    // number in curvi_kinds()); extra: its boundary values
   density_point,   // VDEN: values elevation, density
-  aquitard_point,  // ATAR: points (after the 4 corners) with values, kind `sub`
+  aquitard_point,  // ATAR: points (after the 4 corners) with values, kind `sub`;
+                   // extra: 0 top or 1 bottom, the head between the pairs of
+                   // a multi-resistance point
   mhead_group,     // AQUI MHEA: measured heads at points in a polygon of its own
   doublet_manual,  // DOUB ELEM: a doublet of the module's order
   warel_layers,    // WARE: a well-area element over layer boundaries: 4 corners and
@@ -112,7 +120,15 @@ enum class Kind {
   bessel_well,     // WARE MANU: Bessel wells in a boundary of their own
   varel_estimation,  // VARE PARE: a leaky contour with estimation points (EXTR) and
                      // their heads; extra: the estimation layer
-  kind_count
+  // The number of the families drawn among before kUserSeedsFrom; the
+  // families after it come in from there on.
+  kind_count,
+  varel_mres,      // VARE MRES: points inside the polygon; their resistances and
+                   // heads are those of the aquitard data at the top of the layer
+                   // (an aquitard_point of sub 5 whose polygon holds them)
+  varel_storage,   // VARE STOR: points inside the polygon; values per point, for
+                   // time steps 0 .. N of the model (Model::storage_steps), the
+                   // specific yield and the extraction rate
 };
 
 // Models of seeds from 2,000,000 on also hold curvilinear walls.  The
@@ -145,6 +161,15 @@ constexpr uint64_t kWideSeedsFrom = 3500000;
 // accuracies and limits that cannot be read (ITER, REIT, ZSOL, TSOL), each
 // refused before anything runs (the grid made before kept).
 constexpr uint64_t kSolveLinesSeedsFrom = 40000000;
+// From kUserSeedsFrom on the models are also built as users build them:
+// zones that share sides and zones inside zones, zones of 20 to 50 nodes,
+// recharge over a zone, rivers of head-specified line-sinks joined end to
+// end and edited node by node (FCHA), wells at a line-sink's end, walls
+// ending on a zone's corner, four to six layers, a far field tens of
+// kilometres out (a ring of head-specified line-sinks, wells, the
+// reference point), and multi-resistance and storage varels.
+constexpr uint64_t kUserSeedsFrom = 60000000;
+constexpr int kMaxLayers = 6;
 
 // One element as the generator knows it: its points in local coordinates
 // (metres from the model's origin) and its numbers in the order of its
@@ -171,6 +196,17 @@ struct Element {
   // it lies beyond the range the core holds it in (0: as in `values`,
   // which hold the value held): the history's entry alone types it.
   int typed_dof = 0;
+  // From kUserSeedsFrom on, the element built against another on purpose
+  // (the other's id; 0: none), where the generator otherwise keeps every
+  // element a metre and every polygon two metres from every other: a zone
+  // that shares a side with zone `joint` (`sub` 1) or lies inside it (`sub`
+  // 2), recharge over zone `joint`, a wall ending on a corner of zone
+  // `joint`, a well at an end of line-sink `joint`.  The line-sinks of a
+  // river share its number (`river`), and a river's nodes are theirs.
+  int joint = 0;
+  int river = 0;
+  // An element of the far field, tens of kilometres out.
+  bool far = false;
 };
 
 struct Layer {
@@ -182,13 +218,13 @@ struct Model {
   Pt origin;  // (0, 0) or a map position near (5e5, 6e6)
   double extent = 1000.0;  // elements lie within [-extent, extent]^2 of the origin
   int layers = 1;
-  Layer layer[3];
+  Layer layer[kMaxLayers];
   double unif_q = 0.0, unif_angle = 0.0;
   bool rain = false;
   double rain_n = 0.0, rain_a = 0.0, rain_b = 0.0, rain_angle = 0.0;
   Pt rain_centre;
   Pt ref_point;
-  double ref_head[3] = {0.0, 0.0, 0.0};
+  double ref_head[kMaxLayers] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   int aquifer_order = 0, aquifer_overspec = 0;  // 0: the default
   // The terms of the superblocks' far-field series given last with TERM in
   // the history, or held by the solution file read (0: the default, 20).
@@ -215,6 +251,13 @@ struct Model {
   bool wide = false;
   // From kSolveLinesSeedsFrom on: the refused solve lines.
   bool solve_lines = false;
+  // From kUserSeedsFrom on: the models as users build them.
+  bool user = false;
+  // The time steps of the storage varels (NSTE): every storage varel of the
+  // model holds values for steps 0 .. storage_steps, and the history's time
+  // steps keep to that number; their length (TSTE).
+  int storage_steps = 0;
+  double storage_step_length = 0.0;
   double time = 0.0;
   std::map<std::string, std::vector<std::string>> settings;
   int next_id = 1;
