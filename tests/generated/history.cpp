@@ -287,6 +287,8 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         s.what = "add e" + std::to_string(op.element.id);
         Model one = m;
         one.elements = {op.element};
+        // A river's line-sinks, entered with it.
+        one.elements.insert(one.elements.end(), op.group.begin(), op.group.end());
         Element& e = one.elements[0];
         if (!e.key.empty()) e.key = "K" + std::to_string(e.id) + "V" + std::to_string(++m.polygon_version);
         family_lines(one, e.kind, out);
@@ -299,6 +301,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         changes_none = curvi_refused_at_entry(e) ||
                        (e.kind == Kind::mhead_group && grid_kind != "MHEA" && grid_kind != "ERHE");
         m.elements.push_back(e);
+        m.elements.insert(m.elements.end(), op.group.begin(), op.group.end());
         if (touches_zones(m, e.kind)) zones_rebuilt(m);
         break;
       }
@@ -306,6 +309,25 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       case Op::edit: {
         Element* e = find(m, op.id);
         if (!e) break;
+        if (!op.group.empty()) {
+          // The line-sinks at a node of a river, each edited alone.
+          std::vector<std::string> lines = {"LINE"};
+          for (const Element& x : op.group) {
+            Element* g = find(m, x.id);
+            if (!g || g->kind != Kind::ls_head) continue;
+            g->pts = x.pts;
+            g->values = x.values;
+            lines.push_back("LAYE " + std::to_string(g->layer));
+            lines.push_back("FCHA " + std::to_string(head_position(m, g->id, g->layer)));
+            lines.push_back(xy(m, g->pts[0]) + " " + xy(m, g->pts[1]) + " " + fmt_num(g->values[0]));
+          }
+          if (lines.size() == 1) break;
+          s.what = "edit of a river's node at e" + std::to_string(op.id);
+          out = lines;
+          out.push_back("RETU");
+          out.push_back("LAYE 1");
+          break;
+        }
         s.what = (op.type == Op::move ? "move e" : "edit e") + std::to_string(op.id);
         if (op.type == Op::move)
           e->pts = op.element.pts;
@@ -440,6 +462,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       case Op::reference:
         s.what = "reference";
         for (int l = 0; l < 3; ++l) m.ref_head[l] = (l == 0 ? op.a : l == 1 ? op.b : op.c);
+        for (size_t l = 3; l < op.heads.size() && l < static_cast<size_t>(kMaxLayers); ++l) m.ref_head[l] = op.heads[l];
         reference_lines(m, out);
         out.push_back("LAYE 1");
         break;

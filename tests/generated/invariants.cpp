@@ -182,7 +182,7 @@ void append(std::vector<std::string>& a, const std::vector<std::string>& b) { a.
 
 struct Slices {
   int history = 0, probes = 0, boundary = 0, flux = 0, sb_on = 0, sb_off = 0, steps = 0, gradients = 0, sb_steps = 0,
-      segments = 0;
+      segments = 0, nodes = 0, far = 0, reference = 0;
 };
 
 Slices slice_counts(const Case& c) {
@@ -196,6 +196,9 @@ Slices slice_counts(const Case& c) {
   s.gradients = reading_count(gradient_lines(c));
   s.sb_steps = reading_count(step_lines(c, true));
   s.segments = reading_count(segment_lines(c));
+  s.nodes = reading_count(node_lines(c));
+  s.far = reading_count(far_lines(c));
+  s.reference = reading_count(reference_lines(c));
   return s;
 }
 
@@ -870,7 +873,11 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
         unmarked = unmarked || (st.block.lines[k].solution && (st.harmless || !r[k].warned) && !r[k].refused &&
                                 gives_numbers(r[k]));
       const Model& pm = c.probe_models[static_cast<size_t>(st.probe_index)];
-      if (!unmarked || truncated_superblocks(pm)) continue;
+      // Storage varels hold the heads of the time steps solved before
+      // (Case::storage): the model solved anew has other heads.
+      const bool storage = std::any_of(pm.elements.begin(), pm.elements.end(),
+                                       [](const Element& e) { return e.kind == Kind::varel_storage; });
+      if (!unmarked || truncated_superblocks(pm) || storage) continue;
       // The core's reset keeps the model time: a model of time 0 after one
       // of another time sets it.
       if (!asked.empty()) append(g, {"RESE", "YES", "TIME 0"});
@@ -1045,6 +1052,9 @@ std::vector<std::string> main_file(const Case& c) {
   append(f, step_lines(c, true));
   append(f, {"SUPE", "OFF", "RETU"});
   append(f, segment_lines(c));
+  append(f, node_lines(c));
+  append(f, far_lines(c));
+  append(f, reference_lines(c));
   append(f, trace_lines(c.final_model, c.traces, false));
   if (c.initial.whole) append(f, closing_tour(c.seed));
   f.push_back("STOP");
@@ -1086,7 +1096,7 @@ struct MainRun {
   // The first reading of the probes, the boundary probes, the polygons,
   // the superblocks on and off, the steps, the gradients, the steps with
   // the superblocks on and the segments.
-  int p0 = 0, b0 = 0, f0 = 0, on0 = 0, off0 = 0, st0 = 0, g0 = 0, sbs0 = 0, seg0 = 0;
+  int p0 = 0, b0 = 0, f0 = 0, on0 = 0, off0 = 0, st0 = 0, g0 = 0, sbs0 = 0, seg0 = 0, node0 = 0, far0 = 0, ref0 = 0;
   double drop = 0.0, qscale = 0.0, final_tol = 0.0;
   // A final solve that ends with the iteration's own message that it did
   // not reach its accuracy (a zone that runs dry, where the doublets'
@@ -1208,7 +1218,9 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
   const bool final_unconverged = r.final_unconverged;
   const bool truncated = r.truncated;
   auto wants = [&r](const std::string& inv) { return r.wants(inv); };
-  if (!wants("1") || truncated) return;
+  // The sides that zones share and those of zones inside zones are
+  // invariant 15's.
+  if ((!wants("1") && !wants("15")) || truncated) return;
   // A zone whose sides run dry somewhere (a head probed beside a side at
   // the layer's base): where the layer is dry its condition says nothing,
   // and the doublets' polynomials swing between their control points in
@@ -1261,7 +1273,12 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       const Pt typed = typed_position(r);
       const double step = 2.0 * std::max(float_step(typed.x - origin.x), float_step(typed.y - origin.y));
       if (r.v.empty()) fail.push_back({"1", b.what + ": no head at its control point " + where(r)});
-      else if (!close(r.v[0], b.head, kSingle * std::fabs(b.head) + 1e-4 + final_tol + slope * step))
+      // The terms are summed in single precision: kSingle of the head, or
+      // of its height over the layer's base, of which the potential is
+      // made, where the head lies near the datum (a head of 0.56 m 20 m
+      // over its layer's base: 1.4e-4 m off).
+      else if (!close(r.v[0], b.head,
+                      kSingle * std::max(std::fabs(b.head), std::fabs(b.head - layer_base)) + 1e-4 + final_tol + slope * step))
         fail.push_back({"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
       continue;
     }
@@ -1306,8 +1323,11 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
                                  fmt(q) + " (tolerance " + fmt(b.tolerance) + ") " + where(d1)});
       continue;
     }
+    if (!wants(b.strict ? "15" : "1")) continue;
     if (b.type == BoundaryProbe::zone_side) {
-      if (final_unconverged || std::count(dry_zones.begin(), dry_zones.end(), b.element) > 0) continue;
+      // A side two zones share, or of a zone inside a zone, holds as a lone
+      // side does, whatever the iteration reached (15).
+      if ((final_unconverged && !b.strict) || std::count(dry_zones.begin(), dry_zones.end(), b.element) > 0) continue;
       const double grad = q / std::max(T * 1e-2, 1e-12);  // a zone's transmissivity may be a hundredth of the layer's
       // Doublets of order 1 or 2 (ORDE: the number of Chebyshev terms)
       // carry a jump that is constant or straight along a side, which is
@@ -1330,11 +1350,12 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       // sides hold no closer (seed 3702292: walls that pass water where
       // they cross a side, the report 9.9e-3 m, a step of 2e-3 m 75 m
       // from the crossing).
-      const double tol = grad * 2 * b.offset + kZoneJump * drop + doublet_max_error;
+      const std::string inv = b.strict ? "15" : "1";
+      const double tol = grad * 2 * b.offset + kZoneJump * drop + (b.strict ? 0.0 : doublet_max_error);
       if (!close(h1.v[0], h2.v[0], tol))
-        fail.push_back({"1", b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
+        fail.push_back({inv, b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
       else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
-        fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
+        fail.push_back({inv, b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
     } else {
       if (std::count(named.begin(), named.end(), b.element) > 0) continue;
       const double qn = std::max(std::fabs(q1n), std::fabs(q2n));
@@ -1353,9 +1374,11 @@ void check_polygon_fluxes(const MainRun& r, std::vector<Failure>& fail) {
   const double qscale = r.qscale;
   const bool truncated = r.truncated;
   auto wants = [&r](const std::string& inv) { return r.wants(inv); };
-  if (!wants("2")) return;
+  // The polygons round zones inside zones are invariant 15's.
+  if (!wants("2") && !wants("15")) return;
   int k = f0;
   for (const FluxPolygon& p : c.polygons) {
+    const std::string inv = p.nested ? "15" : "2";
     double sum = 0.0, err = 0.0, total = 0.0;
     bool missing = false, refused = false;
     const size_t n = p.corners.size();
@@ -1423,10 +1446,10 @@ void check_polygon_fluxes(const MainRun& r, std::vector<Failure>& fail) {
       }
       err += std::fabs(whole.v[0] - (first.v[0] + second.v[0]));
     }
-    if (refused) continue;
+    if (refused || !wants(inv)) continue;
     if (missing) {
-      fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer),
-                      "flux:" + std::to_string(p.layer) + ":" + std::to_string(n)});
+      fail.push_back({inv, "a flux is missing in layer " + std::to_string(p.layer),
+                      (p.nested ? "nested:" : "flux:") + std::to_string(p.layer) + ":" + std::to_string(n)});
       continue;
     }
     double perimeter = 0.0;
@@ -1442,11 +1465,12 @@ void check_polygon_fluxes(const MainRun& r, std::vector<Failure>& fail) {
     double extraction = 0.0;
     if (truncated || !polygon_extraction(c.final_model, p, extraction)) continue;
     if (std::fabs(sum - extraction) > tol)
-      fail.push_back({"2", "the flux into the polygon from " + ra[sides + n].command.substr(5) + " in layer " +
+      fail.push_back({inv, std::string(p.nested ? "the flux into the polygon round a zone inside a zone" : "the flux into the polygon") +
+                               " from " + ra[sides + n].command.substr(5) + " in layer " +
                                std::to_string(p.layer) + " is " + fmt(sum) + ", the extraction inside " +
                                fmt(extraction) + " (tolerance " + fmt(tol) + ")" +
                                (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : ""),
-                      "flux:" + std::to_string(p.layer) + ":" + std::to_string(n)});
+                      (p.nested ? "nested:" : "flux:") + std::to_string(p.layer) + ":" + std::to_string(n)});
   }
 }
 
@@ -1666,6 +1690,220 @@ void check_segments(const MainRun& r, std::vector<Failure>& fail) {
   }
 }
 
+// 15: zones that share sides or lie in one another, as aquifers are
+// mapped.  Their sides hold heads and normal flow as a lone side does
+// (check_boundary_conditions), a polygon round a zone inside a zone takes
+// in what the elements inside extract (check_polygon_fluxes), and, where
+// nothing but the zones iterates and the layers stay confined, the final
+// solve (SOLV, then ITER 0.001 30) converges: the zone iteration meets its
+// accuracy for such zones as it does for a lone zone of the same
+// contrast.  Confined: every head probed (the model's probes and those
+// beside zone sides) above its layer's top, and nothing that bends the
+// heads of the whole layer (rain, the leakage of well-area elements and
+// Bessel wells) or that the iteration follows besides (curvilinear walls
+// across zone sides, superblocks of fewer than 15 terms): lone zones can
+// stall there too (a layer of 5 m drawn far down by rain and a strong
+// uniform flow: 0.57 m at the 30th pass).
+void check_zone_maps(const MainRun& r, std::vector<Failure>& fail) {
+  if (!r.wants("15")) return;
+  const Model& m = r.c.final_model;
+  if (m.rain || r.truncated || !r.final_unconverged || !zone_map(m) || !only_zones_iterate(m)) return;
+  for (const Element& e : m.elements)
+    if (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string || e.kind == Kind::warel ||
+        e.kind == Kind::warel_layers || e.kind == Kind::bessel_well)
+      return;
+  auto confined = [&](int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+      const Reading& h = r.ra[static_cast<size_t>(i)];
+      if (h.command.rfind("HEAD", 0) != 0 || h.v.empty() || h.layer < 1 || h.layer > m.layers) continue;
+      const Layer& L = m.layer[h.layer - 1];
+      if (h.v[0] < L.base + L.thickness) return false;
+    }
+    return true;
+  };
+  if (!confined(r.p0, r.s.probes) || !confined(r.b0, r.s.boundary)) return;
+  fail.push_back({"15", "the final solve (SOLV, ITER 0.001 30) of zones that share sides or lie in one another, in "
+                        "confined layers where nothing else iterates, ends at its limit without converging (the "
+                        "doublets' largest error " + fmt(r.doublet_max_error) + ")",
+                  "converge"});
+}
+
+// 16: the head at a node where two line-sinks of a river meet is the head
+// there: the limit of the heads about it, which a centimetre east, west,
+// north and south of it bound (their range, beside the print of six
+// digits).  The potential of a line-sink is finite at its ends, where its
+// discharge has a logarithmic singularity of the difference of the
+// strengths that meet.
+void check_nodes(const MainRun& r, std::vector<Failure>& fail) {
+  if (!r.wants("16")) return;
+  const Model& m = r.c.final_model;
+  int k = r.node0;
+  for (const Case::NodeProbe& n : r.c.nodes) {
+    const int first = k;
+    k += 5;
+    const Reading& at = r.ra[static_cast<size_t>(first)];
+    double lo = 1e300, hi = -1e300, sum = 0.0;
+    bool usable = true;
+    for (int i = 1; i <= 4; ++i) {
+      const Reading& x = r.ra[static_cast<size_t>(first + i)];
+      if (x.v.empty() || x.marked) {
+        usable = false;
+        break;
+      }
+      lo = std::min(lo, x.v[0]), hi = std::max(hi, x.v[0]), sum += x.v[0];
+    }
+    if (!usable || at.marked) continue;
+    const Layer& L = m.layer[n.layer - 1];
+    if (lo <= L.base + 1e-3) continue;  // a layer run dry there
+    if (at.v.empty()) {
+      fail.push_back({"16", n.what + ": no head at the node " + where(at) + ", " + fmt(lo) + " to " + fmt(hi) +
+                                " a centimetre round it"});
+      continue;
+    }
+    const double mean = sum / 4.0, tol = (hi - lo) + 4.0 * kPrint * std::fabs(at.v[0]) + 1e-4;
+    if (std::fabs(at.v[0] - mean) > tol)
+      fail.push_back({"16", n.what + ": the head " + fmt(at.v[0]) + " at the node " + where(at) + ", " + fmt(lo) +
+                                " to " + fmt(hi) + " a centimetre round it"});
+  }
+}
+
+// 17: the far field against its closed form.  Beyond a circle of radius
+// r0 that every element but the wells of the far field lies within, the
+// complex discharge W = Qx - i Qy of a layer is that of its uniform flow,
+// of those wells (-Q (z - zw) / (2 pi |z - zw|^2) as a vector), of the net
+// extraction Q of the elements within (the same about the model's origin,
+// Q the flux into the square round the circle), and a remainder analytic
+// outside the circle that falls as 1/z^2 or faster.  By the maximum
+// principle for z^2 times the remainder, at a distance R it is at most its
+// largest on the circle times (r0/R)^2: twice the largest of 24 points of
+// the circle is allowed (the remainder on the circle is of a few terms,
+// its largest between the points lower than twice theirs), and the flux's
+// own error over 2 pi R, and the print of six digits of each term and
+// of the discharge read.  A layer dry at a point of the circle (its
+// potential no longer harmonic there) is left out, and so is a far point
+// where the layer is dry.
+void check_far_field(const MainRun& r, std::vector<Failure>& fail) {
+  if (!r.wants("17")) return;
+  const Model& m = r.c.final_model;
+  const double pi = 3.14159265358979323846;
+  int k = r.far0;
+  for (const Case::FarField& f : r.c.far_fields) {
+    const int nc = static_cast<int>(f.circle.size()), nf = static_cast<int>(f.far.size()), first = k;
+    k += 2 * nc + 2 * nf + 4;
+    const Layer& L = m.layer[f.layer - 1];
+    double net = 0.0, error = 0.0;
+    bool usable = true;
+    for (int i = 0; i < 4; ++i) {
+      const Reading& n = r.ra[static_cast<size_t>(first + 2 * nc + 2 * nf + i)];
+      if (n.v.size() < 2 || n.marked) {
+        usable = false;
+        break;
+      }
+      net += n.v[0];
+      error += std::fabs(n.v[0]) * std::fabs(n.v[1]) / 100.0 + kPrint * std::fabs(n.v[0]) +
+               kFluxShift * 2.0 * f.r0 * r.qscale;
+    }
+    if (!usable) continue;
+    std::vector<Pt> wells;
+    std::vector<double> rates;
+    for (const Element& e : m.elements)
+      if (e.far && e.kind == Kind::well_given && e.layer == f.layer) wells.push_back(e.pts[0]), rates.push_back(e.values[0]);
+    const double a = m.unif_angle * pi / 180.0;
+    const Pt uniform = f.layer == 1 ? Pt{m.unif_q * std::cos(a), m.unif_q * std::sin(a)} : Pt{0, 0};
+    // The closed form at p, and the sum of its terms' sizes.
+    auto closed = [&](Pt p, double& size) {
+      Pt q = uniform;
+      size = std::hypot(uniform.x, uniform.y);
+      auto sink = [&](Pt at, double rate) {
+        const double dx = p.x - at.x, dy = p.y - at.y, r2 = dx * dx + dy * dy;
+        q.x -= rate * dx / (2 * pi * r2), q.y -= rate * dy / (2 * pi * r2);
+        size += std::fabs(rate) / (2 * pi * std::sqrt(r2));
+      };
+      for (size_t i = 0; i < wells.size(); ++i) sink(wells[i], rates[i]);
+      sink(Pt{0, 0}, net);
+      return q;
+    };
+    double worst = 0.0;
+    for (int i = 0; i < nc && usable; ++i) {
+      const Reading &h = r.ra[static_cast<size_t>(first + 2 * i)], &d = r.ra[static_cast<size_t>(first + 2 * i + 1)];
+      if (h.v.empty() || d.v.size() < 2 || h.marked || d.marked || h.v[0] <= L.base + 1e-3) {
+        usable = false;
+        break;
+      }
+      double size = 0.0;
+      const Pt q = closed(f.circle[static_cast<size_t>(i)], size);
+      worst = std::max(worst, std::hypot(d.v[0] - q.x, d.v[1] - q.y));
+    }
+    if (!usable) continue;
+    for (int j = 0; j < nf; ++j) {
+      const Reading &h = r.ra[static_cast<size_t>(first + 2 * nc + 2 * j)],
+                    &d = r.ra[static_cast<size_t>(first + 2 * nc + 2 * j + 1)];
+      if (h.v.empty() || d.v.size() < 2 || h.marked || d.marked || h.v[0] <= L.base + 1e-3) continue;
+      const Pt p = f.far[static_cast<size_t>(j)];
+      const double R = std::hypot(p.x, p.y);
+      double size = 0.0;
+      const Pt q = closed(p, size);
+      const double off = std::hypot(d.v[0] - q.x, d.v[1] - q.y);
+      const double tol = 2.0 * worst * (f.r0 / R) * (f.r0 / R) + error / (2 * pi * R) +
+                         4.0 * kPrint * (std::hypot(d.v[0], d.v[1]) + size) + 1e-6 * r.qscale;
+      if (off > tol)
+        fail.push_back({"17", "the discharge " + where(d) + " in layer " + std::to_string(f.layer) + ", " + fmt(R / 1000.0) +
+                                  " km out, is (" + fmt(d.v[0]) + ", " + fmt(d.v[1]) + "); the uniform flow, the far "
+                                  "field's wells and the net extraction " + fmt(net) + " within give (" + fmt(q.x) + ", " +
+                                  fmt(q.y) + "): " + fmt(off) + " off, the bound " + fmt(tol) + " (the remainder " +
+                                  fmt(worst) + " on the circle of " + fmt(f.r0) + " m)"});
+    }
+  }
+}
+
+// 17, the reference point: one head anywhere fixes the solution of a
+// layer, so that a reference point tens of kilometres out, moved to the
+// point beside the model where the solution gives the head h, with h as
+// its head, gives the same heads and discharges everywhere (a linear
+// model, solved directly: to the print of six digits of h, which shifts a
+// confined layer's heads by as much, and of the heads compared; the
+// elements' terms are the same and summed alike in both).  Far
+// out the reference condition holds a head of kilometres, maybe, beside
+// the heads of metres about the model: it must not cost them their digits.
+void check_moved_reference(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const Model& m = c.final_model;
+  if (!r.wants("17") || !far_reference(m) || c.nonlinear || c.storage || r.final_unconverged) return;
+  Model moved = m;
+  moved.ref_point = near_reference(m);
+  for (int l = 1; l <= m.layers; ++l) {
+    const Reading& h = r.ra[static_cast<size_t>(r.ref0 + l - 1)];
+    if (h.v.empty() || h.marked) return;
+    const Layer& L = m.layer[l - 1];
+    if (h.v[0] < L.base + L.thickness) return;  // confined there, as everywhere in a linear model
+    moved.ref_offset[l - 1] = h.v[0] - m.ref_head[l - 1];
+  }
+  Case mc = c;
+  mc.final_model = moved;
+  std::vector<std::string> f = prelude();
+  append(f, model_lines(moved));
+  append(f, solve_lines(mc));
+  append(f, probe_lines(mc, c.probes));
+  f.push_back("STOP");
+  const std::string d = make_temp_dir(r.o.work);
+  const RunResult run = run_core(r.o.core, d, "moved.cmd", f, 0, r.o.seconds);
+  if (!r.o.keep) remove_tree(d);
+  if (const std::string p = run_problem(run); !p.empty()) {
+    fail.push_back({"17", "the model with its reference point moved beside it " + p, "reference:moved"});
+    return;
+  }
+  // The same terms are summed in the same order either way: beside the
+  // print, the reference condition beside the model, whose uniform flow
+  // term there is read in single precision (four of its rounding units
+  // over the layer's transmissivity).
+  double top = 0.0;
+  for (int l = 1; l <= m.layers; ++l) top = std::max(top, std::fabs(m.ref_head[l - 1] + moved.ref_offset[l - 1]));
+  const double T = m.layer[0].k * m.layer[0].thickness;
+  const double beside = 4.0 * 6e-8 * m.unif_q * std::hypot(moved.ref_point.x, moved.ref_point.y) / std::max(T, 1e-6);
+  compare(readings(run.out), 0, r.ra, r.p0, r.s.probes, 2.0 * kPrint * top + 1e-4 + beside, kOrder * r.qscale, "17",
+          "the model with its reference point moved beside it", fail);
+}
+
 // 12: every accuracy report of a solve meets its accuracy, or the solve
 // says it did not; and each report's accuracy is the one asked.
 void check_accuracy(const MainRun& r, std::vector<Failure>& fail) {
@@ -1823,9 +2061,12 @@ OnceRun check_once(const MainRun& r, std::vector<Failure>& fail) {
     // mostly dry after a history of changes gave 25.76 at a wet point, the
     // same model entered once 25.63.
     const bool runs_dry = c.nonlinear && (dry_heads(c.final_model, ra) || dry_heads(c.final_model, readings(r6.out)));
-    if (run_problem(r6).empty() && !once_unconverged && !runs_dry) once_heads = readings(r6.out);
-    once_open = run_problem(r6).empty() && (once_unconverged || runs_dry);
-    if (!wants("6")) {
+    // A model of storage varels holds the heads of the time steps solved
+    // before: the model entered once, solved at its first step, has other
+    // heads (the desktop's model file leaves the storage varels out).
+    if (run_problem(r6).empty() && !once_unconverged && !runs_dry && !c.storage) once_heads = readings(r6.out);
+    once_open = run_problem(r6).empty() && (once_unconverged || runs_dry) && !c.storage;
+    if (!wants("6") || c.storage) {
     } else if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
     else if (!final_unconverged && !once_unconverged && !runs_dry)
       compare(readings(r6.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
@@ -1976,23 +2217,25 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
     // labels of string data points leave every head as it is, and so do
     // doublets typed in a model without zones (no jump for them to take
     // up: their strengths stay 0); the superblocks go, so the file's
-    // results are those without their boxes.
+    // results are those without their boxes; and so do the storage varels,
+    // with their yields and rates per time step.
     const std::string told = read_file(d14 + "/desktop.err");
     const bool left_out = told.find("left out:") != std::string::npos;
     // The phrases that name them: the well-area families, the
     // superblocks, and the parts whose leaving out changes no head.
     const std::vector<std::string> warel_parts = {"well-area elements entered in the WARE module", "Bessel well(s)"};
-    const std::string superblock_part = "the superblocks (";
+    const std::string superblock_part = "the superblocks (", storage_part = "storage varel(s)";
     std::vector<std::string> known_parts = warel_parts;
-    known_parts.insert(known_parts.end(),
-                       {"string data point(s)", superblock_part, "doublet(s) typed in a model without zones"});
+    known_parts.insert(known_parts.end(), {"string data point(s)", superblock_part,
+                                           "doublet(s) typed in a model without zones", storage_part});
     const auto names_any = [](const std::string& text, const std::vector<std::string>& parts) {
       return std::any_of(parts.begin(), parts.end(),
                          [&](const std::string& part) { return text.find(part) != std::string::npos; });
     };
     const bool superblocks_left_out = left_out && told.find(superblock_part) != std::string::npos;
     const bool warels_left_out = left_out && names_any(told, warel_parts);
-    const bool without_run = warels_left_out || superblocks_left_out;
+    const bool storage_left_out = left_out && told.find(storage_part) != std::string::npos;
+    const bool without_run = warels_left_out || superblocks_left_out || storage_left_out;
     // Every line of what Save names must be one of those above.
     bool unknown_left_out = false;
     if (left_out) {
@@ -2018,6 +2261,10 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
         wm.sb_lines.clear();
         wm.sb_on = false;
       }
+      if (storage_left_out)
+        wm.elements.erase(std::remove_if(wm.elements.begin(), wm.elements.end(),
+                                         [](const Element& e) { return e.kind == Kind::varel_storage; }),
+                          wm.elements.end());
       wc.nonlinear = c.nonlinear || model_is_nonlinear(wm);
       std::vector<std::string> fw = prelude();
       append(fw, model_lines(wm));
@@ -2080,10 +2327,11 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   const Slices& s = r.s;
   r.p0 = s.history, r.b0 = r.p0 + s.probes, r.f0 = r.b0 + s.boundary, r.on0 = r.f0 + s.flux;
   r.off0 = r.on0 + s.sb_on, r.st0 = r.off0 + s.sb_off, r.g0 = r.st0 + s.steps, r.sbs0 = r.g0 + s.gradients;
-  r.seg0 = r.sbs0 + s.sb_steps;
-  if (static_cast<int>(r.ra.size()) != r.seg0 + s.segments) {
+  r.seg0 = r.sbs0 + s.sb_steps, r.node0 = r.seg0 + s.segments, r.far0 = r.node0 + s.nodes;
+  r.ref0 = r.far0 + s.far;
+  if (static_cast<int>(r.ra.size()) != r.ref0 + s.reference) {
     fail.push_back({"0", "the main run gave " + std::to_string(r.ra.size()) + " results for " +
-                             std::to_string(r.seg0 + s.segments) + " lines that ask for one"});
+                             std::to_string(r.ref0 + s.reference) + " lines that ask for one"});
     return done();
   }
   r.drop = head_drop(c, r.ra, r.p0, s.probes);
@@ -2099,6 +2347,10 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   check_steps(r, fail);
   check_gradients(r, fail);
   check_segments(r, fail);
+  check_zone_maps(r, fail);
+  check_nodes(r, fail);
+  check_far_field(r, fail);
+  check_moved_reference(r, fail);
   check_accuracy(r, fail);
   check_twice(r, fail);
   check_threads(r, fail);

@@ -253,11 +253,10 @@ struct Model {
   bool solve_lines = false;
   // From kUserSeedsFrom on: the models as users build them.
   bool user = false;
-  // The time steps of the storage varels (NSTE): every storage varel of the
-  // model holds values for steps 0 .. storage_steps, and the history's time
-  // steps keep to that number; their length (TSTE).
-  int storage_steps = 0;
-  double storage_step_length = 0.0;
+  // The head typed at each layer's reference point less `ref_head`, the
+  // head about the model: a reference point tens of kilometres up the
+  // uniform flow of layer 1 stands that much higher (0 elsewhere).
+  double ref_offset[kMaxLayers] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   double time = 0.0;
   std::map<std::string, std::vector<std::string>> settings;
   int next_id = 1;
@@ -313,11 +312,17 @@ struct BoundaryProbe {
   double tolerance = 0.0;
   double resistance = 0.0;
   double base = 0.0, thickness = 0.0;
+  // zone_side: a side that zones share, or of a zone inside a zone
+  // (invariant 15): held without the excuses of a lone side's.
+  bool strict = false;
 };
 
 struct FluxPolygon {
   int layer = 1;
   std::vector<Pt> corners;  // counterclockwise
+  // Round a zone inside a zone, between its sides and its outer zone's
+  // (the water balance of invariant 15).
+  bool nested = false;
 };
 
 // The extraction of the elements inside a polygon, or false when an
@@ -380,6 +385,12 @@ struct Op {
   std::vector<std::string> lines;
   std::vector<std::string> kept;
   std::vector<Probe> probes;
+  // add: the line-sinks of a river entered with `element`; edit: the
+  // head-specified line-sinks a node of a river is moved on, each changed
+  // alone (FCHA).  reference: the heads of every layer (from
+  // kUserSeedsFrom on, where a model may have more than three layers).
+  std::vector<Element> group;
+  std::vector<double> heads;
 };
 
 struct Case {
@@ -425,6 +436,27 @@ struct Case {
     double ran = 0.0;
   };
   std::vector<TraceProbe> traces;
+  // Invariant 16: the nodes where line-sinks join end to end, each probed
+  // at the node and a centimetre round it.
+  struct NodeProbe {
+    int layer = 1;
+    Pt p;
+    std::string what;
+  };
+  std::vector<NodeProbe> nodes;
+  // Invariant 17: the far field of a layer: the discharge on a circle of
+  // radius r0 round the model, which every element but those of the far
+  // field lies within, and at points farther out; the flux through the
+  // sides of the square round that circle (counterclockwise).
+  struct FarField {
+    int layer = 1;
+    double r0 = 0.0;
+    std::vector<Pt> circle, far, square;
+  };
+  std::vector<FarField> far_fields;
+  // The final model holds storage varels, whose solution depends on the
+  // time steps solved before: no other run gives it again.
+  bool storage = false;
   std::vector<FluxPolygon> polygons;   // invariant 2
   std::vector<Probe> sb_probes;        // invariant 3
   std::vector<double> sb_window;       // x1 y1 x2 y2 (local)
@@ -446,6 +478,14 @@ std::vector<std::string> model_lines(const Model& m);
 // iteration's accuracy only.  A model of the history is judged by itself,
 // not by the final model.
 bool model_is_nonlinear(const Model& m);
+// Whether its zones are all that iterate in a model (its layers confined
+// at their reference points, no other head-dependent condition).
+bool only_zones_iterate(const Model& m);
+// Zones of one layer that share (a part of) a side, a zone all of whose
+// corners lie in another, and whether a model holds either.
+bool zones_share_side(const Element& a, const Element& b);
+bool zone_inside(const Element& in, const Element& out);
+bool zone_map(const Model& m);
 // The final solve of every run (SOLV, then ITER for a nonlinear model).
 std::vector<std::string> solve_lines(const Case& c);
 // The probes of heads and discharges in every layer (CHECK ... RETU).
@@ -458,6 +498,14 @@ std::vector<std::string> superblock_lines(const Case& c);
 std::vector<std::string> step_lines(const Case& c, bool superblock);
 std::vector<std::string> gradient_lines(const Case& c);
 std::vector<std::string> segment_lines(const Case& c);
+// Invariants 16 and 17 (none for a case without such probes).
+std::vector<std::string> node_lines(const Case& c);
+std::vector<std::string> far_lines(const Case& c);
+// Invariant 17: a reference point tens of kilometres out, the point beside
+// the model it is moved to, and the head there in each layer.
+bool far_reference(const Model& m);
+Pt near_reference(const Model& m);
+std::vector<std::string> reference_lines(const Case& c);
 // The layer of an elevation: the first from the top whose base lies below it.
 int layer_of(const Model& m, double z);
 // largest_step > 0: the pathlines' largest step set to it (MAXS), else
