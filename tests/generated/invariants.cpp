@@ -324,6 +324,18 @@ double potential_over_k(double h, double b, double H) {
   return h > b ? 0.5 * (h - b) * (h - b) : 0.0;
 }
 
+// The conductivity at a point of a layer: the smallest zone's that holds
+// it, else the layer's.
+double conductivity_at(const Model& m, int layer, Pt p) {
+  double k = m.layer[layer - 1].k, area = 1e300;
+  for (const Element& e : m.elements) {
+    if (e.kind != Kind::zone || e.layer != layer || !inside_polygon(p, e.pts)) continue;
+    const double a = std::fabs(polygon_area(e.pts));
+    if (a < area) area = a, k = e.values[0];
+  }
+  return k;
+}
+
 // Superblocks of fewer than 15 terms sum the far field to 0.5^(N-1) of
 // the discharge scale only (invariant 3).
 bool truncated_superblocks(const Model& m) { return m.sb_terms > 0 && m.sb_terms < 15; }
@@ -1521,9 +1533,15 @@ void check_superblocks(const MainRun& r, std::vector<Failure>& fail) {
       const double d = std::fabs(on.v[0] - off.v[0]);
       double unconfined = 1.0;
       if (static_cast<size_t>(i / 2) < c.sb_probes.size()) {
-        const Layer& L = c.final_model.layer[static_cast<size_t>(c.sb_probes[static_cast<size_t>(i / 2)].layer - 1)];
+        const Probe& pr = c.sb_probes[static_cast<size_t>(i / 2)];
+        const Layer& L = c.final_model.layer[static_cast<size_t>(pr.layer - 1)];
         const double sat = std::min(L.thickness, off.v[0] - L.base);
         unconfined = L.thickness / std::max(sat, 1e-3 * L.thickness);
+        // Inside a zone of a lower conductivity than the layer's the head
+        // takes the potential's error over the zone's conductivity (the
+        // smallest zone holding the point): seed 61000072, a zone of k 5.4
+        // in 13.5, 5.8e-3 m apart where the layer's own 2.3e-3 m is within.
+        unconfined *= std::max(1.0, L.k / conductivity_at(c.final_model, pr.layer, pr.p));
       }
       bad = d > 2.0 * rel * sb_drop * unconfined + 2.0 * kPrint * std::fabs(off.v[0]);
       if (bad)
