@@ -48,8 +48,9 @@ struct Gen {
   int storage_steps = 0;
   double storage_step_length = 0.0;
   // A linear model (user seeds with a far field): no family whose
-  // condition iterates.
-  bool linear = false;
+  // condition iterates; a mapped aquifer: none but the zones, and no
+  // curvilinear strings.
+  bool linear = false, mapped = false;
   explicit Gen(uint64_t seed)
       : rng(seed), stack(seed ^ 0x5ac4edb10c5ULL), stacking(seed >= kStackedSeedsFrom),
         curvi(seed >= kCurviSeedsFrom), corners(seed >= kCurviCornerSeedsFrom), line_ends(seed >= kLineEndSeedsFrom),
@@ -687,7 +688,9 @@ struct Gen {
       // wells of a manual boundary.
       if (e.kind == Kind::warel) continue;
       if (user) user_kind(e);
+      if (mapped && rng.chance(0.35)) e.kind = Kind::zone;
       if (linear && iterates(e.kind)) continue;
+      if (mapped && ((iterates(e.kind) && e.kind != Kind::zone) || e.kind == Kind::curvi_wall)) continue;
       const Pt p = place(m);
       const double T = m.layer[e.layer - 1].k * m.layer[e.layer - 1].thickness;
       const int built = user ? user_element(m, e, p) : 0;
@@ -1698,6 +1701,14 @@ Case generate(uint64_t seed) {
   // of the families whose conditions do not iterate, so that a solve fixes
   // them directly (invariant 17 moves their reference point).
   const bool far = g.user && rng.chance(0.2);
+  // A mapped aquifer now and then: zones more often, their conditions the
+  // only ones the solve iterates, every layer confined and no rain
+  // (invariant 15 asks its solve to converge).
+  if (g.user && !far && rng.chance(0.15)) {
+    g.mapped = true;
+    m.rain = false;
+    for (int l = 0; l < m.layers; ++l) m.ref_head[l] = round_cm(m.layer[l].base + m.layer[l].thickness + rng.range(5.0, 15.0));
+  }
   if (far && rng.chance(0.5)) {
     g.linear = true;
     // Now and then a strong flow through a thin first layer of low

@@ -136,7 +136,7 @@ void refused_solve_lines(Model& m, const Op& op, std::vector<std::string>& out) 
 bool holds_polygon(const Element& e) {
   const Kind k = e.kind;
   return k == Kind::varel_given || k == Kind::varel_resist || k == Kind::varel_leaky || k == Kind::varel_estimation ||
-         (k == Kind::warel_layers && e.sub == 0);
+         k == Kind::varel_mres || k == Kind::varel_storage || (k == Kind::warel_layers && e.sub == 0);
 }
 
 // POLYGON RESET answered yes.  While vertical area elements or well-area

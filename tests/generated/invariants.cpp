@@ -1261,6 +1261,9 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       const Reading& r = ra[k];
       const Reading& r2 = ra[k + 1];
       k += 2;
+      // A final solve refused gives no head anywhere (invariant 15 names
+      // the zones' coinciding control points that refuse it).
+      if (r.marks.find("NO VALID SOLUTION") != std::string::npos) continue;
       // The core keeps positions in single precision, counted from its
       // origin (the first position it took, rounded to 10 km, at map
       // coordinates): the control point it solved at and the point
@@ -1725,6 +1728,26 @@ void check_segments(const MainRun& r, std::vector<Failure>& fail) {
 void check_zone_maps(const MainRun& r, std::vector<Failure>& fail) {
   if (!r.wants("15")) return;
   const Model& m = r.c.final_model;
+  // The final solve refused: the doublets that zones sharing a side put on
+  // it, one of each zone, with coinciding control points.
+  // The final solve: the last SOLV before the echo of the first probe.
+  const std::vector<std::string> first = probe_lines(r.c, r.c.probes);
+  const size_t saved = r.run.out.rfind("\nfinal.sol\n");
+  const size_t probes = first.size() > 2 && saved != std::string::npos ? r.run.out.rfind("\n" + first[2] + "\n", saved)
+                                                                      : std::string::npos;
+  const size_t last_solve = probes == std::string::npos ? std::string::npos : r.run.out.rfind("\nSOLV\n", probes);
+  if (zone_map(m) && last_solve != std::string::npos) {
+    const std::string solve = r.run.out.substr(last_solve, probes - last_solve);
+    if (solve.find("PROCESS ABORTED") != std::string::npos &&
+        solve.find("CONFLICTING BOUNDARY CONDITIONS AT COINCIDING CONTROL POINTS") != std::string::npos &&
+        solve.find("DOUBLET CTRL PT") != std::string::npos) {
+      fail.push_back({"15", "the final solve of zones that share sides is refused: the doublets of the two zones on a "
+                            "shared side have coinciding control points (CONFLICTING BOUNDARY CONDITIONS AT COINCIDING "
+                            "CONTROL POINTS; SOLUTION INVALID)",
+                      "coinciding"});
+      return;
+    }
+  }
   if (m.rain || r.truncated || !r.final_unconverged || !zone_map(m) || !only_zones_iterate(m)) return;
   for (const Element& e : m.elements)
     if (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string || e.kind == Kind::warel ||
