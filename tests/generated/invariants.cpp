@@ -1288,12 +1288,16 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       const Pt typed = typed_position(r);
       const double step = 2.0 * std::max(float_step(typed.x - origin.x), float_step(typed.y - origin.y));
       if (r.v.empty()) fail.push_back({"1", b.what + ": no head at its control point " + where(r)});
-      // The terms are summed in single precision: kSingle of the head, or
-      // of its height over the layer's base, of which the potential is
-      // made, where the head lies near the datum (a head of 0.56 m 20 m
-      // over its layer's base: 1.4e-4 m off).
+      // The terms are summed in single precision: kSingle of the head, of
+      // its height over the layer's base, of which the potential is made,
+      // where the head lies near the datum (a head of 0.56 m 20 m over its
+      // layer's base: 1.4e-4 m off), or of the model's head drop, where a
+      // strong flow makes the terms large (a uniform flow of 1.78 through
+      // a transmissivity of 17, the heads 200 m apart over the model: heads
+      // of 7 m at line-sinks 2e-3 m off).
       else if (!close(r.v[0], b.head,
-                      kSingle * std::max(std::fabs(b.head), std::fabs(b.head - layer_base)) + 1e-4 + final_tol + slope * step))
+                      kSingle * std::max({std::fabs(b.head), std::fabs(b.head - layer_base), drop}) + 1e-4 + final_tol +
+                          slope * step))
         fail.push_back({"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
       continue;
     }
