@@ -1773,42 +1773,48 @@ void check_zone_maps(const MainRun& r, std::vector<Failure>& fail) {
                   "converge"});
 }
 
-// 16: the head at a node where two line-sinks of a river meet is the head
-// there: the limit of the heads about it, which a centimetre east, west,
-// north and south of it bound (their range, beside the print of six
-// digits).  The potential of a line-sink is finite at its ends, where its
-// discharge has a logarithmic singularity of the difference of the
-// strengths that meet.
+// 16: the head at a node where two line-sinks of a river meet is the limit
+// of the heads about it.  The potential of a line-sink is finite at its
+// ends, but the head has a kink across a line-sink (the normal discharge
+// jumps by its strength) and a node is a corner of it: along each of four
+// rays from the node (east, west, north, south) the heads one and two
+// centimetres out extrapolate linearly to the node's, to half their
+// difference (the logarithmic terms of the discharge at a node, of the
+// difference of the strengths that meet, bend them), beside the print of
+// six digits: seed 60000114, a node at 13.1522 m, the heads a centimetre
+// round it 13.1529 to 13.1533.
 void check_nodes(const MainRun& r, std::vector<Failure>& fail) {
   if (!r.wants("16")) return;
   const Model& m = r.c.final_model;
   int k = r.node0;
   for (const Case::NodeProbe& n : r.c.nodes) {
     const int first = k;
-    k += 5;
+    k += 9;
     const Reading& at = r.ra[static_cast<size_t>(first)];
-    double lo = 1e300, hi = -1e300, sum = 0.0;
+    double lo = 1e300, hi = -1e300, bend = 0.0, least = 1e300;
     bool usable = true;
-    for (int i = 1; i <= 4; ++i) {
-      const Reading& x = r.ra[static_cast<size_t>(first + i)];
-      if (x.v.empty() || x.marked) {
+    for (int ray = 0; ray < 4; ++ray) {
+      const Reading &x1 = r.ra[static_cast<size_t>(first + 1 + 2 * ray)], &x2 = r.ra[static_cast<size_t>(first + 2 + 2 * ray)];
+      if (x1.v.empty() || x2.v.empty() || x1.marked || x2.marked) {
         usable = false;
         break;
       }
-      lo = std::min(lo, x.v[0]), hi = std::max(hi, x.v[0]), sum += x.v[0];
+      const double e = 2.0 * x1.v[0] - x2.v[0];
+      lo = std::min(lo, e), hi = std::max(hi, e), bend = std::max(bend, 0.5 * std::fabs(x2.v[0] - x1.v[0]));
+      least = std::min({least, x1.v[0], x2.v[0]});
     }
     if (!usable || at.marked) continue;
     const Layer& L = m.layer[n.layer - 1];
-    if (lo <= L.base + 1e-3) continue;  // a layer run dry there
+    if (least <= L.base + 1e-3) continue;  // a layer run dry there
     if (at.v.empty()) {
-      fail.push_back({"16", n.what + ": no head at the node " + where(at) + ", " + fmt(lo) + " to " + fmt(hi) +
-                                " a centimetre round it"});
+      fail.push_back({"16", n.what + ": no head at the node " + where(at) + ", its rays extrapolate to " + fmt(lo) +
+                                " to " + fmt(hi)});
       continue;
     }
-    const double mean = sum / 4.0, tol = (hi - lo) + 4.0 * kPrint * std::fabs(at.v[0]) + 1e-4;
-    if (std::fabs(at.v[0] - mean) > tol)
-      fail.push_back({"16", n.what + ": the head " + fmt(at.v[0]) + " at the node " + where(at) + ", " + fmt(lo) +
-                                " to " + fmt(hi) + " a centimetre round it"});
+    const double tol = bend + 6.0 * kPrint * std::fabs(at.v[0]) + 1e-4;
+    if (at.v[0] < lo - tol || at.v[0] > hi + tol)
+      fail.push_back({"16", n.what + ": the head " + fmt(at.v[0]) + " at the node " + where(at) + ", its rays one and two "
+                                "centimetres out extrapolate to " + fmt(lo) + " to " + fmt(hi)});
   }
 }
 

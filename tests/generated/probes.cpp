@@ -1353,15 +1353,16 @@ std::vector<std::string> segment_lines(const Case& c) {
   return out;
 }
 
-// Invariant 16: the head at each node, and a centimetre east, west,
-// north and south of it.
+// Invariant 16: the head at each node, and one and two centimetres east,
+// west, north and south of it.
 std::vector<std::string> node_lines(const Case& c) {
   if (c.nodes.empty()) return {};
   const Model& m = c.final_model;
   std::vector<std::string> out = {"CHEC"};
   for (const Case::NodeProbe& n : c.nodes) {
     out.push_back("LAYE " + std::to_string(n.layer));
-    for (const Pt d : {Pt{0, 0}, Pt{0.01, 0}, Pt{-0.01, 0}, Pt{0, 0.01}, Pt{0, -0.01}}) {
+    for (const Pt d : {Pt{0, 0}, Pt{0.01, 0}, Pt{0.02, 0}, Pt{-0.01, 0}, Pt{-0.02, 0}, Pt{0, 0.01}, Pt{0, 0.02},
+                       Pt{0, -0.01}, Pt{0, -0.02}}) {
       char buf[128];
       std::snprintf(buf, sizeof buf, "HEAD %.4f %.4f", m.origin.x + n.p.x + d.x, m.origin.y + n.p.y + d.y);
       out.push_back(buf);
