@@ -604,6 +604,13 @@ void boundary_probes(Case& c, Rng& rng) {
       b.head = e.values[0];
       b.what = "canal e" + std::to_string(e.id) + map;
       b.element = e.id;
+      // From kUserSeedsFrom on, not on a zone's side, where the head of
+      // either zone is the canal's condition (seed 60003368: a canal's
+      // end 0.3 m from a side, 0.13 m under its head there).
+      bool on_side = false;
+      for (const Element& z : m.elements)
+        on_side = on_side || (z.kind == Kind::zone && z.layer == e.layer && element_distance(z, b.p) < 1.0);
+      if (m.user && on_side) continue;
       c.bprobes.push_back(b);
     } else if (e.kind == Kind::curvi_wall) {
       curvi_probes(c, e, rng, map);
