@@ -732,7 +732,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     const bool quiet = reset_refused || op.type == Op::block || op.type == Op::tour || op.type == Op::refused || op.type == Op::enter_leave ||
                        op.type == Op::reset_no || op.type == Op::current_layer || op.type == Op::window ||
                        op.type == Op::save || op.type == Op::check || op.type == Op::grid || op.type == Op::trace ||
-                       op.type == Op::harmless_setting;
+                       op.type == Op::harmless_setting || op.type == Op::retype;
     const bool builds_boxes =
         op.type == Op::superblock &&
         std::any_of(op.lines.begin(), op.lines.end(), [](const std::string& l) { return l == "BOXS" || l == "SOLV"; });
