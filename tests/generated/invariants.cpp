@@ -1342,11 +1342,22 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
                                  fmt(q) + " (tolerance " + fmt(b.tolerance) + ") " + where(d1)});
       continue;
     }
-    if (!wants(b.strict ? "15" : "1")) continue;
+    // A side that zones share, or of a zone inside a zone, is held as a
+    // lone side is (below) where the layer is unconfined on either side of
+    // it: the zones' iteration there is that of a lone unconfined zone.
+    // So is it with OVER 1 (the doublets' condition at their control
+    // points alone, the user's choice) and in a layer whose transient wells
+    // draw on its storage everywhere.
+    const Layer& PL = c.final_model.layer[static_cast<size_t>(layer_t)];
+    bool transient = false;
+    for (const Element& e : c.final_model.elements) transient = transient || (e.kind == Kind::well_transient && e.layer == b.layer);
+    const bool strict = b.strict && h1.v[0] >= PL.base + PL.thickness && h2.v[0] >= PL.base + PL.thickness &&
+                        c.final_model.aquifer_overspec != 1 && !transient;
+    if (!wants(strict ? "15" : "1")) continue;
     if (b.type == BoundaryProbe::zone_side) {
       // A side two zones share, or of a zone inside a zone, holds as a lone
       // side does, whatever the iteration reached (15).
-      if ((final_unconverged && !b.strict) || std::count(dry_zones.begin(), dry_zones.end(), b.element) > 0) continue;
+      if ((final_unconverged && !strict) || std::count(dry_zones.begin(), dry_zones.end(), b.element) > 0) continue;
       const double grad = q / std::max(T * 1e-2, 1e-12);  // a zone's transmissivity may be a hundredth of the layer's
       // Doublets of order 1 or 2 (ORDE: the number of Chebyshev terms)
       // carry a jump that is constant or straight along a side, which is
@@ -1369,8 +1380,8 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       // sides hold no closer (seed 3702292: walls that pass water where
       // they cross a side, the report 9.9e-3 m, a step of 2e-3 m 75 m
       // from the crossing).
-      const std::string inv = b.strict ? "15" : "1";
-      const double tol = grad * 2 * b.offset + kZoneJump * drop + (b.strict ? 0.0 : doublet_max_error);
+      const std::string inv = strict ? "15" : "1";
+      const double tol = grad * 2 * b.offset + kZoneJump * drop + (strict ? 0.0 : doublet_max_error);
       if (!close(h1.v[0], h2.v[0], tol))
         fail.push_back({inv, b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
       else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
