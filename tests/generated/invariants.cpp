@@ -965,7 +965,14 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
       // there is nothing to read back (and the lines after a READ that
       // fails would be taken as its answers).
       if (access((dir + "/" + st.save_file).c_str(), F_OK) != 0) {
-        fail.push_back({"5", "SAVE " + std::string(1, st.save_choice) + " " + st.save_file + " wrote no file", mark});
+        // A grid and a solution are saved only when there is a grid: after
+        // a solve the core aborted (a varel in a layer run dry there, its
+        // transmissivity 0) the model has none, and says so.
+        const size_t at = out.find("\n" + st.save_file + "\n");
+        const bool told = at != std::string::npos &&
+                          out.substr(at, 400).find("+++NO GRID TO WRITE; THE FILE HAS NOT BEEN WRITTEN+++") != std::string::npos;
+        if (!told)
+          fail.push_back({"5", "SAVE " + std::string(1, st.save_choice) + " " + st.save_file + " wrote no file", mark});
         continue;
       }
       std::vector<std::string> g = prelude();
