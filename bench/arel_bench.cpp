@@ -17,10 +17,10 @@
 
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
-#include "superblock_grid.h"
 #include "elements/field.h"
 #include "given/given.h"
 #include "given/reference.h"
+#include "superblock_grid.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // grids and solutions of every thread count must be bit-identical to those
 // of the first: the program says so, or fails.
 //
-//   river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path] [--load N]
+//   river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path] [--dump path] [--load N]
 //
 // (--nodes: a grid of N x N nodes instead of the file's, for profiling;
 // --dump path: the strengths and heads of the first count as raw floats;
@@ -17,26 +17,25 @@
 // median of the runs is shown then, as one run in a quiet moment says
 // little.)
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench_console.h"
-#include "river_network_model.h"
+#include "bench_options.h"
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
+#include "elements/dispatch.h"
 #include "elements/field.h"
 #include "linesinks/linesinks.h"
-#include "elements/dispatch.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
+#include "river_network_model.h"
 
 namespace {
 
@@ -61,26 +60,6 @@ double figure(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return g_median ? times[times.size() / 2] : times.front();
 }
-
-// Threads that keep their cores busy until the object goes.
-class BusyLoad {
- public:
-  explicit BusyLoad(int n) {
-    for (int i = 0; i < n; ++i)
-      threads_.emplace_back([this] {
-        volatile double x = 1.0;
-        while (!stop_.load(std::memory_order_relaxed)) x = x * 1.0000001 + 1e-9;
-      });
-  }
-  ~BusyLoad() {
-    stop_.store(true);
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
-};
 
 struct Result {
   double solve = 1e30, grid = 1e30;
@@ -117,14 +96,6 @@ Result measure(int threads, int runs, int nodes, const std::string& model) {
   return r;
 }
 
-std::vector<int> parse_list(const char* text) {
-  std::vector<int> list;
-  std::istringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) list.push_back(std::max(1, std::atoi(item.c_str())));
-  return list;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,13 +105,26 @@ int main(int argc, char** argv) {
   int load_threads = 0;
   std::string dump;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--threads") == 0) threads = parse_list(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--json") == 0) path = argv[i + 1];
-    else if (std::strcmp(argv[i], "--nodes") == 0) nodes_asked = std::max(2, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--dump") == 0) dump = argv[i + 1];
-    else if (std::strcmp(argv[i], "--load") == 0) load_threads = std::max(0, std::atoi(argv[i + 1]));
+  for (int i = 1; i < argc; ++i) {
+    const bool value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--threads") == 0 && value)
+      threads = bench_thread_list(argv[++i]);
+    else if (std::strcmp(argv[i], "--runs") == 0 && value)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--json") == 0 && value)
+      path = argv[++i];
+    else if (std::strcmp(argv[i], "--nodes") == 0 && value)
+      nodes_asked = std::max(2, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--dump") == 0 && value)
+      dump = argv[++i];
+    else if (std::strcmp(argv[i], "--load") == 0 && value)
+      load_threads = std::max(0, std::atoi(argv[++i]));
+    else {
+      std::printf(
+          "usage: river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path] [--dump path] "
+          "[--load N]\n");
+      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+    }
   }
   std::ifstream file(path);
   if (!file) {
@@ -161,7 +145,7 @@ int main(int argc, char** argv) {
   std::printf("river network: %d line-sinks, %d wells; grid %d x %d; %d runs each (%s shown)\n",
               int(model["n_linesinks"]), int(model["n_wells"]), nodes, nodes, runs, g_median ? "median" : "fastest");
   if (load_threads > 0) std::printf("with %d threads of busy work beside\n", load_threads);
-  BusyLoad busy(load_threads);
+  BenchBusyLoad busy(load_threads);
   // The machine may be shared: its load goes with the figures.
   std::ifstream load("/proc/loadavg");
   std::string load_1min;

@@ -43,3 +43,27 @@ inline std::string river_network_commands(const nlohmann::json& m) {
   c << "RETU\n";
   return c.str();
 }
+
+// Square zones of k 20 (in the layer's k 10), 200 on a side, on a lattice
+// of equal cells over the model's 10 km square, all entered in one visit
+// of the AQUIFER module; their sides' doublets of order `order` add their
+// equations to the model's (100 zones of order 3 give 2,393 to 2,417).
+inline std::string river_network_zone_commands(int zones, int order) {
+  if (zones <= 0) return {};
+  const auto number = [](double v) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return std::string(text);
+  };
+  std::string s = "AQUI\nORDE " + std::to_string(order) + "\n";
+  int side = 1;
+  while (side * side < zones) ++side;
+  const double cell = 10000.0 / side;
+  for (int k = 0; k < zones; ++k) {
+    const double x = cell * (k % side) + 0.5 * cell - 100.0, y = cell * (k / side) + 0.5 * cell - 100.0;
+    s += "POLY\nINPU Z" + std::to_string(k) + "\n" + number(x) + " " + number(y) + "\n" + number(x + 200.0) + " " +
+         number(y) + "\n" + number(x + 200.0) + " " + number(y + 200.0) + "\n" + number(x) + " " +
+         number(y + 200.0) + "\nRETURN\nPERM " + number(x + 100.0) + " " + number(y + 100.0) + " 20\n";
+  }
+  return s + "RETU\n";
+}

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "superblock_grid.h"
 #include "given/given.h"
-#include "linesinks/linesinks.h"
 #include "given/reference.h"
+#include "linesinks/linesinks.h"
+#include "superblock_grid.h"
 #include "wells/wells.h"
 
 namespace {

@@ -52,14 +52,18 @@ bool read_input_line(std::istream& in, bool regular, HeadlessConsole::InputLine&
 }
 // Whether the core can open `path` as a command file: the name it gets
 // (the path's first 256 characters, trailing blanks off; "nul" is the null
-// device) names a readable file that is not a folder.  Nothing is opened
-// here, so that a FIFO's writer is met by the core alone.
+// device) names a readable regular file, or the null device.  A FIFO, a
+// socket or another device the core refuses, as it refuses a folder: a
+// FIFO without a writer would wait for ever, a device without end give
+// lines for ever.  Nothing is opened here.
 bool command_file_readable(std::string path) {
   if (path.size() > kCoreLineCapacity) path.resize(kCoreLineCapacity);
   while (!path.empty() && path.back() == ' ') path.pop_back();
   if (strcasecmp(path.c_str(), "nul") == 0) return true;
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
+  struct stat info, null_device;
+  if (::stat(path.c_str(), &info) != 0 || ::access(path.c_str(), R_OK) != 0) return false;
+  return S_ISREG(info.st_mode) ||
+         (S_ISCHR(info.st_mode) && ::stat("/dev/null", &null_device) == 0 && info.st_rdev == null_device.st_rdev);
 }
 }  // namespace
 
@@ -343,11 +347,13 @@ void HeadlessConsole::run_file(const std::string& name) {
   run_core(false, false);
   running_file_ = false;
   pending_.clear();
+  // The desktop's box after a file with errors, as one line: the count
+  // (one for each line of the file that met errors) and the file's name;
+  // the lines framed by "+++" above say what failed.
   if (file_error_count_ > 0) {
     const std::size_t slash = path.find_last_of('/');
-    show_error(std::to_string(file_error_count_) + " error(s) occured while opening file:\n\n" +
-               (slash == std::string::npos ? path : path.substr(slash + 1)) +
-               "\n\nSee Command Console for details.");
+    show_error(std::to_string(file_error_count_) + " error(s) occured while opening file: " +
+               (slash == std::string::npos ? path : path.substr(slash + 1)));
   }
   // The core has said why it could not open the file; nothing after it
   // runs, on a model that lacks what the file would have built.

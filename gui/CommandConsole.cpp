@@ -1,6 +1,7 @@
 #include "gui/CommandConsole.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include <imgui.h>
@@ -469,7 +470,7 @@ void CommandConsole::RepeatTrace() {
 // ---------------------------------------------------------------------------
 // The window
 
-void CommandConsole::EnterLine(std::string text) {
+void CommandConsole::SubmitLine(std::string text) {
   TrimTrailingBlanks(text);
   if (traceActive_) {
     lastTraceCommand_ = text;
@@ -479,49 +480,118 @@ void CommandConsole::EnterLine(std::string text) {
     hasLastTraceCommand_ = false;
   }
   typed_.push_back(std::move(text));
-  input_.clear();
   typingAhead_ = true;
   // A core that waits for the line takes it at once; an idle one takes it
   // in the next step, a busy one when it reads again.
   GiveUpWait();
-  refocusInput_ = true;
+}
+
+void CommandConsole::EnterLine(std::string text) {
+  SubmitLine(std::move(text));
+  input_.clear();
+  syncField_ = true;
+  // The field, which the line's Enter did not reach, takes the keyboard
+  // again.
+  if (!fieldHasKeys_) refocusInput_ = true;
+}
+
+void CommandConsole::ApplyEdit(const TypedEdit& edit) {
+  switch (edit.kind) {
+    case TypedEdit::kText: input_ += edit.text; break;
+    case TypedEdit::kBackspace: RemoveLastCharacter(input_); break;
+    case TypedEdit::kEnter: EnterLine(input_); break;
+  }
+  syncField_ = true;
+}
+
+void CommandConsole::FlushPendingEdits() {
+  // The field lost the keyboard before it took them (a box opened, a
+  // click went elsewhere): they go onto the console's text, where the
+  // field finds them when it has the keyboard again.
+  std::vector<TypedEdit> edits;
+  edits.swap(pendingEdits_);
+  for (const TypedEdit& edit : edits) ApplyEdit(edit);
 }
 
 bool CommandConsole::TakeTypedEvent(const SDL_Event& event) {
-  const bool busy = coreRunning_ && !waitingForLine_;
-  if (!typingAhead_ || (fieldHasKeys_ && !busy)) return false;
+  // Every key the user types into the console is the console's, also while
+  // the field is active: the user interface drops the text of a frame in
+  // which its field is not active (after Enter, a box, a change of focus),
+  // and a frame drawn late takes several keys at once.  The keys go to the
+  // field's edits, which it applies at its cursor in its next frame, or,
+  // while it lacks the keyboard, to the console's text.
+  if (!typingAhead_ && !fieldHasKeys_) return false;
+  TypedEdit edit;
   if (event.type == SDL_TEXTINPUT) {
+    edit.kind = TypedEdit::kText;
     for (const char* c = event.text.text; *c != '\0'; ++c)
-      if (static_cast<unsigned char>(*c) >= 32 && *c != 127) input_.push_back(*c);
-    syncField_ = true;
-    return true;
+      if (static_cast<unsigned char>(*c) >= 32 && *c != 127) edit.text.push_back(*c);
+    if (edit.text.empty()) return true;
+  } else if (event.type == SDL_KEYDOWN) {
+    switch (event.key.keysym.sym) {
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: edit.kind = TypedEdit::kEnter; break;
+      case SDLK_BACKSPACE: edit.kind = TypedEdit::kBackspace; break;
+      default: return false;
+    }
+  } else {
+    return false;
   }
-  if (event.type != SDL_KEYDOWN) return false;
-  switch (event.key.keysym.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      EnterLine(input_);
-      syncField_ = true;
-      return true;
-    case SDLK_BACKSPACE:
-      RemoveLastCharacter(input_);
-      syncField_ = true;
-      return true;
-    default:
-      return false;
-  }
+  if (fieldHasKeys_)
+    pendingEdits_.push_back(std::move(edit));
+  else
+    ApplyEdit(edit);
+  return true;
 }
 
 int CommandConsole::InputCallback(ImGuiInputTextCallbackData* data) {
   auto* console = static_cast<CommandConsole*>(data->UserData);
-  if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways || !console->syncField_) return 0;
-  // The field's own copy of the text takes what was typed while it lacked
-  // the keyboard, with the cursor at its end.
-  const std::string text = console->input_;
-  data->DeleteChars(0, data->BufTextLen);
-  data->InsertChars(0, text.c_str());
-  data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
-  console->syncField_ = false;
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways) return 0;
+  if (console->syncField_) {
+    // The field's own copy of the text takes what was typed while it lacked
+    // the keyboard, with the cursor at its end.
+    const std::string text = console->input_;
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, text.c_str());
+    data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+    console->syncField_ = false;
+  }
+  // The keys typed since the last frame, at the cursor, in their order.
+  std::vector<TypedEdit> edits;
+  edits.swap(console->pendingEdits_);
+  for (const TypedEdit& edit : edits) {
+    switch (edit.kind) {
+      case TypedEdit::kText:
+        if (data->HasSelection()) {
+          const int from = std::min(data->SelectionStart, data->SelectionEnd);
+          data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
+          data->CursorPos = from;
+        }
+        data->InsertChars(data->CursorPos, edit.text.c_str());
+        break;
+      case TypedEdit::kBackspace:
+        if (data->HasSelection()) {
+          const int from = std::min(data->SelectionStart, data->SelectionEnd);
+          data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
+          data->CursorPos = from;
+        } else if (data->CursorPos > 0) {
+          // The whole of the character before the cursor (all its UTF-8
+          // bytes).
+          int start = data->CursorPos - 1;
+          while (start > 0 && (static_cast<unsigned char>(data->Buf[start]) & 0xc0) == 0x80) --start;
+          data->DeleteChars(start, data->CursorPos - start);
+        }
+        break;
+      case TypedEdit::kEnter: {
+        // The line as the field holds it; the field stays active, empty,
+        // for the next line.
+        console->SubmitLine(std::string(data->Buf, static_cast<std::size_t>(data->BufTextLen)));
+        data->DeleteChars(0, data->BufTextLen);
+        break;
+      }
+    }
+    data->SelectionStart = data->SelectionEnd = data->CursorPos;
+  }
   return 0;
 }
 
@@ -530,6 +600,8 @@ void CommandConsole::ShowWindow(const char* title, bool& open) {
   if (!open) {
     // Closed, the console takes no more lines: a core that waits for one
     // is backed out.
+    FlushPendingEdits();
+    fieldHasKeys_ = false;
     typingAhead_ = false;
     if (coreRunning_)
       GiveUpWait();
@@ -566,6 +638,8 @@ void CommandConsole::ShowWindow(const char* title, bool& open) {
   lastHeight_ = ImGui::GetWindowSize().y;
   if (!shown) {
     // Collapsed: typing into it has ended, the core may go on waiting.
+    FlushPendingEdits();
+    fieldHasKeys_ = false;
     if (ImGui::IsWindowCollapsed()) typingAhead_ = false;
     ImGui::End();
     return;
@@ -583,14 +657,20 @@ void CommandConsole::ShowWindow(const char* title, bool& open) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
   // The field's text is the console's as it is edited (a box that takes
-  // the keyboard away keeps what was typed); Enter leaves the field and
-  // enters the line.
+  // the keyboard away keeps what was typed); the typed keys reach it through
+  // the console (TakeTypedEvent), Enter among them, so that it keeps the
+  // keyboard from line to line.  An Enter that the user interface takes
+  // itself leaves the field and enters the line.
   ImGui::InputText("##input", &input_, ImGuiInputTextFlags_CallbackAlways, &CommandConsole::InputCallback, this);
   const bool entered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                                                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
-  if (entered) EnterLine(input_);
+  if (entered) {
+    EnterLine(input_);
+    refocusInput_ = true;
+  }
   const bool fieldActive = entered || ImGui::IsItemActive();
   fieldHasKeys_ = ImGui::IsItemActive();
+  if (!fieldHasKeys_) FlushPendingEdits();
   ImGui::PopStyleVar();
   // A click that lands elsewhere while the core is not at work ends the
   // typing: keys then belong to what was clicked.

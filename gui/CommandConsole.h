@@ -67,12 +67,14 @@ class CommandConsole {
   // The window "Command Console"; `open` is the view's flag.
   void ShowWindow(const char* title, bool& open);
   // What pressing Enter in the input field does with `text`: the line
-  // joins the queue of typed lines.
+  // joins the queue of typed lines, and the field is emptied.
   void EnterLine(std::string text);
   // An event of the window, before anything else sees it: while the user
-  // types into the console and the core works (or the input field lacks
-  // the keyboard, under a busy box), typed text, Backspace and Enter edit
-  // and enter the console's line; true for an event taken.
+  // types into the console (its input field has the keyboard, or it had it
+  // when the core went to work or a box took the keyboard), typed text,
+  // Backspace and Enter edit and enter the console's line, each key once
+  // and in its order however many keys a frame takes; true for an event
+  // taken.
   bool TakeTypedEvent(const SDL_Event& event);
   // The typed lines that wait for the core, the first first.
   const std::deque<std::string>& TypedLines() const { return typed_; }
@@ -144,8 +146,20 @@ class CommandConsole {
   // its pathlines stay drawn, as they would had the line not come.
   bool LeaveTraceForALine();
   void RunCore(bool initialise, bool startup);
-  // The input field's callback: takes the console's text into the field.
+  // A key typed into the console: text, Backspace or Enter.
+  struct TypedEdit {
+    enum Kind { kText, kBackspace, kEnter } kind = kText;
+    std::string text;
+  };
+  // The input field's callback: takes the console's text into the field,
+  // and the keys typed since its last frame at its cursor.
   static int InputCallback(ImGuiInputTextCallbackData* data);
+  // A line entered: it joins the queue of typed lines (the field's text
+  // is left to the caller).
+  void SubmitLine(std::string text);
+  // A key applied to the console's text (the field lacks the keyboard).
+  void ApplyEdit(const TypedEdit& edit);
+  void FlushPendingEdits();
   // The first piece of the unwinding: at a module's prompt "ret" at once;
   // at a prompt for a text an empty line (so that no title or file name
   // becomes "ret").
@@ -169,6 +183,8 @@ class CommandConsole {
   bool typingAhead_ = false;
   // The input field had the keyboard in the last frame.
   bool fieldHasKeys_ = false;
+  // The keys typed for the field, which it applies in its next frame.
+  std::vector<TypedEdit> pendingEdits_;
   // The field is to take the console's text (changed while it lacked the
   // keyboard) and put its cursor at the end.
   bool syncField_ = false;

@@ -176,7 +176,10 @@ float EditCoordinates(double& x, double& y) {
   for (int i = 0; i < 2; ++i) {
     if (indent > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(indent);
     ImGui::SetNextItemWidth(field);
-    ImGui::InputDouble(labels[i], values[i], 0.0, 0.0, "%22.15le");
+    // The number as a user types it: fifteen significant digits at most,
+    // without trailing zeros (a clicked point is as many digits as its
+    // single needs).
+    ImGui::InputDouble(labels[i], values[i], 0.0, 0.0, "%.15g");
   }
   return labelled;
 }

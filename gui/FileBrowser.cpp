@@ -53,6 +53,10 @@ void FileBrowser::SetPwd(const fs::path& directory) {
   fs::path absolute = fs::absolute(directory, error);
   if (error || !fs::is_directory(absolute, error)) absolute = fs::current_path(error);
   pwd_ = absolute.lexically_normal();
+  // A folder's path with a separator at its end ("/data/models/", which a
+  // folder joined with an empty prefix gives) has itself for its parent:
+  // ".." would stay there.  The separator goes, but the root's.
+  if (!pwd_.has_filename() && pwd_.has_relative_path()) pwd_ = pwd_.parent_path();
   Refresh();
 }
 

@@ -127,7 +127,7 @@ void fe_clear_picked_point() {
   if (View() != nullptr && View()->CurrentToolkit() != nullptr) View()->CurrentToolkit()->ClearPickedPoint();
 }
 void fe_busy_begin() {
-  if (ViewSetUp()) View()->ShowPleaseWait("        Calculating...        ");
+  if (ViewSetUp()) View()->ShowPleaseWaitSoon("        Calculating...        ");
 }
 void fe_busy_end() {
   if (ViewSetUp()) View()->EndWait();

@@ -18,6 +18,9 @@ int g_lastFrame = -1;
 
 void KeepWindowAlive() {
   ++g_figures.calls;
+  // Work shorter than the busy box's delay draws nothing and takes no
+  // events (they wait for the box, or for the end of the work).
+  if (main_view->WaitBoxPending()) return;
   sre::SDLRenderer& renderer = main_view->Renderer();
   const Clock::time_point start = Clock::now();
   const bool played = renderer.playingEvents();

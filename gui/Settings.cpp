@@ -195,6 +195,7 @@ int ParseSettings(const std::string& text, Settings& s, std::ostream& out, std::
     Echo(out, "initial app size", std::to_string(a) + ", " + std::to_string(b));
     s.width = a;
     s.height = b;
+    s.sizeGiven = true;
   } else if (!number.empty()) {
     unreadable("initial app size", number, Pair(s.width, s.height));
   }
@@ -253,10 +254,19 @@ int ParseSettings(const std::string& text, Settings& s, std::ostream& out, std::
 }
 
 void CheckWindowPlacement(Settings& s, int desktopWidth, int desktopHeight, std::ostream& out) {
-  const Settings defaults;
   const bool known = desktopWidth > 0 && desktopHeight > 0;
+  // The default size, within the desktop.
+  Settings defaults;
+  if (known) {
+    defaults.width = std::min(defaults.width, desktopWidth);
+    defaults.height = std::min(defaults.height, desktopHeight);
+  }
   const int maxWidth = known ? desktopWidth : s.width, maxHeight = known ? desktopHeight : s.height;
-  if (s.width < kMinWindowWidth || s.height < kMinWindowHeight || s.width > maxWidth || s.height > maxHeight) {
+  if (!s.sizeGiven) {
+    s.width = defaults.width;
+    s.height = defaults.height;
+  } else if (s.width < kMinWindowWidth || s.height < kMinWindowHeight || s.width > maxWidth ||
+             s.height > maxHeight) {
     Note(s, out,
          "\"initial app size\" " + Pair(s.width, s.height) + " in '" + kSettingsFileName + "' is " +
              (known ? "outside " + Pair(kMinWindowWidth, kMinWindowHeight) + " to " +

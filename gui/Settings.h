@@ -21,6 +21,8 @@ struct Settings {
   bool hasPosition = false;
   int x = 0, y = 0;
   int width = 1130, height = 625;
+  // The size came from the file (else it is the default).
+  bool sizeGiven = false;
   bool testing = false;
   // "play events file" / "record events file" fill one file name.
   bool playingEvents = false;
@@ -64,10 +66,12 @@ int ParseSettings(const std::string& text, Settings& settings, std::ostream& out
 
 // The window's size and position against the desktop (its extent in
 // points from the origin; 0 x 0 when unknown, then only the smallest size
-// is checked): a size outside kMinWindow.. to the desktop gives the default
-// size, a position off the desktop is not applied, and one that leaves
-// more than half of the window off it is moved so that the window lies on
-// the desktop; each with its note.
+// is checked): a size of the file outside kMinWindow.. to the desktop gives
+// the default size, a position off the desktop is not applied, and one
+// that leaves more than half of the window off it is moved so that the
+// window lies on the desktop; each with its note.  The default size is
+// cut to the desktop, without a note (a desktop smaller than the default
+// is no fault of a file).
 void CheckWindowPlacement(Settings& settings, int desktopWidth, int desktopHeight, std::ostream& out);
 
 // The start-up read: writes "Reading 'settings.json' file ...", then reads

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <iostream>
 #include <new>
+#include <string_view>
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -50,13 +54,28 @@ constexpr uint32_t kWindowFlagsVisible = 0x2022;  // OpenGL | allow high DPI | r
 constexpr const char* kCalculatingText = "        Calculating...        ";
 constexpr float kZoomStep = 0.06f;
 
-// The desktop's extent in points from the origin (every display's bounds
-// together), or 0 x 0 when the video system cannot tell.  The video system
-// starts here as the window's creation would start it.
-void DesktopExtent(bool dpiScaling, int& width, int& height) {
-  width = height = 0;
+// The video system, started as the window's creation would start it:
+// empty when it can show a window, else why it cannot.  Without a display
+// the video system falls back on its drivers that draw nowhere (offscreen,
+// dummy), in which the program would run unseen and take no input; they
+// serve only when the user asks for them by name (SDL_VIDEODRIVER).
+std::string VideoUnusable(bool dpiScaling) {
   if (dpiScaling) SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool nowhere = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (nowhere && (asked == nullptr || *asked == '\0'))
+    return std::string("there is no display to show it on (DISPLAY is ") +
+           (std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0' ? "set" : "not set") +
+           "); tavro-core runs the same commands without one";
+  return {};
+}
+
+// The desktop's extent in points from the origin (every display's bounds
+// together), or 0 x 0 when the video system cannot tell.
+void DesktopExtent(int& width, int& height) {
+  width = height = 0;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
@@ -102,8 +121,13 @@ TavroView::~TavroView() {
 
 int TavroView::Setup(const std::string& settingsPath) {
   if (LoadSettings(settingsPath, settings_, std::cout, std::cerr) != 0) return 1;
+  if (const std::string reason = VideoUnusable(settings_.followSystemScale); !reason.empty()) {
+    std::cout.flush();
+    std::cerr << "tavro: cannot open the window: " << reason << "\n";
+    return 1;
+  }
   int desktopWidth = 0, desktopHeight = 0;
-  DesktopExtent(settings_.followSystemScale, desktopWidth, desktopHeight);
+  DesktopExtent(desktopWidth, desktopHeight);
   CheckWindowPlacement(settings_, desktopWidth, desktopHeight, std::cout);
   std::cout.flush();
   if (!settings_.basemapFile.empty()) {
@@ -113,11 +137,20 @@ int TavroView::Setup(const std::string& settingsPath) {
   const uint32_t flags = settings_.hidden ? kWindowFlagsHidden : kWindowFlagsVisible;
   if (settings_.hasPosition) renderer_.setWindowPosition({settings_.x, settings_.y});
   renderer_.setWindowSize({settings_.width, settings_.height});
-  renderer_.init()
-      .withMinimalRendering(true)
-      .withWindowFlags(flags)
-      .withDpiScaling(settings_.followSystemScale)
-      .build();
+  // A window layer that cannot start (no OpenGL 3.3, its entry points not
+  // to be had) raises its fatal error here, before anything of the model
+  // exists: a start-up error.
+  try {
+    renderer_.init()
+        .withMinimalRendering(true)
+        .withWindowFlags(flags)
+        .withDpiScaling(settings_.followSystemScale)
+        .build();
+  } catch (const std::exception& error) {
+    std::cout.flush();
+    std::cerr << "tavro: cannot open the window: " << error.what() << "\n";
+    return 1;
+  }
 
   if (settings_.testing) smoothLines_ = false;
   if (settings_.hidden && !settings_.testing) confirmExit_ = false;
@@ -238,12 +271,25 @@ void TavroView::HandleWindowChange() {
 }
 
 void TavroView::HandleQuitEvent() {
+  // While a command computes, its busy box is modal: the close is not
+  // dropped but asked about once the command ends.
+  if (console_.CoreRunning() && !console_.WaitingForLine()) {
+    closeAfterWork_ = true;
+    return;
+  }
   if (IsModalPopupOpen()) {
     core_bell();
     return;
   }
   exitRequested_ = true;
 }
+
+void TavroView::NoteModelSaved() {
+  noteSavedPending_ = false;
+  if (model_container != nullptr) savedModelText_ = model_container->ModelText();
+}
+
+bool TavroView::UnsavedWork() { return model_container != nullptr && model_container->ModelText() != savedModelText_; }
 
 // ---------------------------------------------------------------------------
 // Exit
@@ -259,7 +305,13 @@ void TavroView::ProcessExitRequest() {
   if (exitInProgress_) return;
   exitInProgress_ = true;
   if (!messages_.empty()) StartModalSubLoop();
-  if (confirmExit_ && AskYesNo("Are you sure you want to exit Tavro?", "Exit Tavro") != 0) {
+  // The question warns of unsaved work as Project > New does, once the
+  // elements the core holds are read back.
+  if (confirmExit_ && !console_.CoreRunning() && model_container->CoreChanged()) model_container->FromTavro(false);
+  const char* question = confirmExit_ && UnsavedWork()
+                             ? "Are you sure you want to exit Tavro?\nWhat has not been saved is lost."
+                             : "Are you sure you want to exit Tavro?";
+  if (confirmExit_ && AskYesNo(question, "Exit Tavro") != 0) {
     exitRequested_ = false;
     exitInProgress_ = false;
     return;
@@ -293,6 +345,7 @@ void TavroView::FrameUpdate(float) {
   if (!firstFrameDone_ && !firstFrameGuard_) {
     firstFrameGuard_ = true;
     console_.StartupRun();
+    noteSavedPending_ = true;
     firstFrameDone_ = true;
     firstFrameGuard_ = false;
     const int thickness = graphics_window->LineThickness();
@@ -323,6 +376,13 @@ void TavroView::FrameUpdate(float) {
   // for the outermost frame, where the message boxes still pending can be
   // shown and answered.  Shown from a frame nested in the command's frame,
   // they held the program in a loop the user could not reach.
+  if (closeAfterWork_ && !console_.CoreRunning() && !pleaseWaitShown_) {
+    closeAfterWork_ = false;
+    if (IsModalPopupOpen())
+      core_bell();
+    else
+      exitRequested_ = true;
+  }
   if (exitRequested_ && !(coreAskedToQuit_ && frameDepth_ > 1)) ProcessExitRequest();
   if (quitPending_ && messages_.empty() && questions_.empty()) renderer_.stopEventLoop();
   // The frames that a running core command draws to keep the window alive
@@ -364,6 +424,8 @@ void TavroView::FrameUpdate(float) {
   // That read-back leaves the state of the module the core is in alone.
   const bool atPrompt = !coreIdle && console_.WaitingForLine();
   if ((coreIdle || atPrompt) && model_container->CoreChanged(atPrompt)) model_container->FromTavro(atPrompt);
+  // The model as opened, begun or started, once read back.
+  if (noteSavedPending_ && coreIdle) NoteModelSaved();
   if (coreIdle && commandQueuePending_) {
     RunQueuedCommands();
     // The grid of the Solve and Grid dialogs is contoured by this frame's
@@ -837,6 +899,7 @@ void TavroView::NewModel() {
   fitPending_ = true;
   aem::UpdateGridInfo();
   SetWindowTitle("");
+  noteSavedPending_ = true;
 }
 
 void TavroView::ForgetResultsActivity() {
@@ -888,6 +951,11 @@ void TavroView::DragCamera(float x, float y) {
 
 void TavroView::ShowPleaseWait(const std::string& text) {
   if (pleaseWaitShown_ || !firstFrameDone_ || calculating_) return;
+  OpenWaitBox(text);
+}
+
+void TavroView::OpenWaitBox(const std::string& text) {
+  waitOwed_ = false;
   pleaseWaitShown_ = true;
   ShowUserMessage(text, "Please Wait", false, false, false, &pleaseWaitShown_);
   if (!renderer_.processKeyPressedAndMouseDownEvents(&lastMessage_)) std::cerr << lastMessage_ << "\n";
@@ -898,8 +966,31 @@ void TavroView::ShowPleaseWait(const std::string& text) {
   DrawFramesUntilShown("Please Wait", 10);
 }
 
+void TavroView::ShowPleaseWaitSoon(const std::string& text) {
+  if (pleaseWaitShown_ || waitOwed_ || !firstFrameDone_ || calculating_) return;
+  if (renderer_.playingEvents() || waitBoxDelay_.count() <= 0) {
+    OpenWaitBox(text);
+    return;
+  }
+  waitOwed_ = true;
+  waitOwedSince_ = std::chrono::steady_clock::now();
+  waitText_ = text;
+}
+
+bool TavroView::WaitBoxPending() {
+  if (!waitOwed_) return false;
+  if (std::chrono::steady_clock::now() - waitOwedSince_ < waitBoxDelay_) return true;
+  OpenWaitBox(waitText_);
+  return false;
+}
+
 void TavroView::EndWait() {
   if (!firstFrameDone_ || calculating_) return;
+  // A box that never showed has nothing to take down.
+  if (waitOwed_) {
+    waitOwed_ = false;
+    return;
+  }
   pleaseWaitShown_ = false;
   renderer_.setPausePlayingEvents(false);
   renderer_.setPauseRecordingEvents(false);
@@ -908,14 +999,16 @@ void TavroView::EndWait() {
 }
 
 void TavroView::BeginCalculating() {
-  ShowPleaseWait(kCalculatingText);
+  ShowPleaseWaitSoon(kCalculatingText);
   calculating_ = true;
 }
 
 void TavroView::EndCalculating() {
   if (!calculating_) return;
   calculating_ = false;
-  if (firstFrameDone_) {
+  if (waitOwed_) {
+    waitOwed_ = false;
+  } else if (firstFrameDone_) {
     pleaseWaitShown_ = false;
     renderer_.setPausePlayingEvents(false);
     renderer_.setPauseRecordingEvents(false);
@@ -956,6 +1049,7 @@ bool TavroView::FramesOwed() const {
   if (commandQueuePending_ || pendingAction_ != kNoAction || newModelPending_) return true;
   if (plotPending_ && program_settings.autoPlotAfterGrid) return true;
   if (exitRequested_ && !exitInProgress_) return true;
+  if (closeAfterWork_ && !console_.CoreRunning()) return true;
   if (quitPending_ && messages_.empty() && questions_.empty()) return true;
   // The box in front is to be opened, or to be taken down (the busy box
   // once its work is done); the boxes behind it, and the messages while a
@@ -972,7 +1066,29 @@ bool TavroView::FramesOwed() const {
 // ---------------------------------------------------------------------------
 // The program
 
-int AppMain(int, char**) {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tavro [--help]\n"
+    "Opens the desktop program's window on the core, in the working folder: it reads\n"
+    "settings.json there (every key optional), runs Initaem.dat when it exists, and\n"
+    "ends with status 0, or 1 after a fatal error or a start-up error (no display to\n"
+    "show the window on, a settings.json that cannot be used).  tavro-core runs the\n"
+    "same commands without a window.\n";
+
+}  // namespace
+
+int AppMain(int argc, char** argv) {
+  // No options but the usage: the settings come from "settings.json".
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage << std::flush;
+      return std::cout ? 0 : 4;
+    }
+    std::cerr << "tavro: unknown option " << arg << "\n" << kUsage;
+    return 2;
+  }
   main_view = new TavroView;
   if (main_view->Setup() != 0) {
     delete main_view;

@@ -9,6 +9,7 @@
 // `main_view`.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -77,6 +78,12 @@ class TavroView {
   bool ExitRequested() const { return exitRequested_; }
   void SetErrorFlag(int flag) { errorFlag_ = flag; }
   void RequestExit() { exitRequested_ = true; }
+  // The model as last saved, opened or begun (New, the start): Save of the
+  // whole model notes it at once, the others once the core's elements are
+  // read back.  The exit question warns that what has not been saved is
+  // lost when the model's text (ArrayContainer_c::ModelText) moved since.
+  void NoteModelSaved();
+  bool UnsavedWork();
 
   // Modes, titles and view services.
   void SetupTools();
@@ -101,6 +108,20 @@ class TavroView {
   void ClearBusy() { busy_ = false; }
   bool IsBusy() const { return busy_; }
   void ShowPleaseWait(const std::string& text);
+  // The busy box of a computation (the core's long commands, a queue of
+  // the dialogs' lines, a command file): shown once the work has lasted
+  // kWaitBoxDelay, so that work shorter than that draws no frame of its
+  // own (a box that opens takes frames to show and one to go).  Until then
+  // the window takes no events; they wait for the box or for the end of
+  // the work.  While events are played back the box shows at once, so
+  // that the session's frames wait for the work as they were recorded.
+  static constexpr std::chrono::milliseconds kWaitBoxDelay{500};
+  void ShowPleaseWaitSoon(const std::string& text);
+  // Another delay (tests that watch the box's frames take 0).
+  void SetWaitBoxDelay(std::chrono::milliseconds delay) { waitBoxDelay_ = delay; }
+  // The keep-alive entry's question: the busy box is owed and not yet due
+  // (true: nothing to do yet); a box that is due is shown.
+  bool WaitBoxPending();
   void EndWait();
   void BeginCalculating();
   void EndCalculating();
@@ -318,6 +339,12 @@ class TavroView {
   bool busy_ = false;
   bool calculating_ = false;
   bool pleaseWaitShown_ = false;
+  // The busy box owed since then, with its text (ShowPleaseWaitSoon).
+  bool waitOwed_ = false;
+  std::chrono::milliseconds waitBoxDelay_ = kWaitBoxDelay;
+  std::chrono::steady_clock::time_point waitOwedSince_{};
+  std::string waitText_;
+  void OpenWaitBox(const std::string& text);
   bool exitRequested_ = false;
   bool exitInProgress_ = false;
   // How many FrameUpdate calls are on the stack: a frame drawn while a
@@ -325,6 +352,11 @@ class TavroView {
   // updates the view from inside the frame that ran the command.
   int frameDepth_ = 0;
   bool coreAskedToQuit_ = false;  // set by RequestQuit
+  // A close of the window (or SIGTERM) while a command computed: the Exit
+  // question is asked once the command ends.
+  bool closeAfterWork_ = false;
+  std::string savedModelText_;
+  bool noteSavedPending_ = false;
   bool confirmExit_ = true;
   bool quitPending_ = false;
   bool modalSubLoop_ = false;

@@ -170,6 +170,7 @@ void TavroView::RunModelFile(const std::string& path) {
   ForgetResultsActivity();
   console_.RunLine(path);
   SetWindowTitle(path);
+  noteSavedPending_ = true;
 }
 
 void TavroView::SaveModelFile(const std::string& path, bool selectedOnly) {
@@ -196,8 +197,10 @@ bool TavroView::WriteModel(const std::string& path, bool selectedOnly) {
   // as it was.  Where the file cannot be made, nothing is written and one box
   // says so.  The model's report lines name the file itself.
   const int boxes = QueuedMessageCount();
-  if (selectedOnly ? model_container->WriteSelected(path, path) : model_container->WriteModelFile(path, path))
+  if (selectedOnly ? model_container->WriteSelected(path, path) : model_container->WriteModelFile(path, path)) {
+    if (!selectedOnly) NoteModelSaved();
     return true;
+  }
   // A file that could not be opened has said so already.
   if (QueuedMessageCount() == boxes) ShowError(Formatted("Could not overwrite '%s'.", path));
   return false;

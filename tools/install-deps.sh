@@ -16,8 +16,9 @@ desktop=(pkg-config libsdl2-dev libglew-dev libglm-dev libstb-dev libimgui-dev n
 # does.
 test=(libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev gdal-bin)
 # The second compiler, which the sanitizer build and the fuzz targets use,
-# with its sanitizer runtimes and libFuzzer.
-test+=(clang-14 libclang-rt-14-dev)
+# with its sanitizer runtimes and libFuzzer; its formatter, with which
+# tools/format-check.sh checks the changed lines (.ci/run).
+test+=(clang-14 libclang-rt-14-dev clang-format-14)
 # A virtual display with Mesa's software renderer for the window tests,
 # which read what the program's window shows from the X server and move
 # its pointer and press its keys as a user does.

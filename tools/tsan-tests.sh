@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The data-race check of the parallel passes: the unit tests of the thread
-# pool, the grid computation, the assembly and solve, the dense solver's
+# pool, the grid computation, the assembly and solve, the block solver's
 # elimination on the pool, the superblocks, the
 # field functions and the checks that sweep points, built with clang's
 # ThreadSanitizer and run on four threads.  Any race report fails the run.

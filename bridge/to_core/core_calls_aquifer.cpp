@@ -2,8 +2,8 @@
 #include "aquifer/aquifer.h"
 #include "bridge/core_calls.h"
 #include "core_calls_adapt.h"
-#include "linesinks/linesinks.h"
 #include "given/reference.h"
+#include "linesinks/linesinks.h"
 
 static_assert(kCoreAquiferZonesMax == kAquiferMaxZones);
 static_assert(kCoreAquiferPointsMax == kAquiferMaxEntries);

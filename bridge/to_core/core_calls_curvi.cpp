@@ -2,8 +2,8 @@
 // geometry.
 #include "bridge/core_calls_curvi.h"
 
-#include "curvi/chord_geometry.h"
 #include "core_calls_adapt.h"
+#include "curvi/chord_geometry.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_construction.h"
 #include "curvi/curvi_tables.h"
@@ -37,8 +37,8 @@ void core_string_node(int s, int i, bool& tip, PointDp& start, PointDp& end, Poi
   string_report_segment(s, i, tip, start, end, middle);
   for (PointDp* z : {&start, &end, &middle}) bridge_out_dp(*z);
 }
-int core_string_layer() { return bridge_0_1(string_get_changed()); }
-void core_set_string_layer(int value) { string_set_changed(value); }
+int core_string_changed() { return bridge_0_1(string_get_changed()); }
+void core_string_changed_set(int value) { string_set_changed(value); }
 int core_string_segment_test(PointDp start, PointDp middle, PointDp end) {
   return bridge_0_1(string_segment_is_straight(start, middle, end));
 }
@@ -64,8 +64,8 @@ int core_curvi_element_finish() { return bridge_0_1(curvi_place_control_points()
 bool core_curvi_element_finish_given() { return curvi_given_strengths(); }
 void core_curvi_input_done() { curvi_input_done(); }
 void core_curvi_reset() { curvi_reset(); }
-int core_curvi_layer() { return bridge_0_1(curvi_get_changed()); }
-void core_set_curvi_layer(int value) { curvi_set_changed(value); }
+int core_curvi_changed() { return bridge_0_1(curvi_get_changed()); }
+void core_curvi_changed_set(int value) { curvi_set_changed(value); }
 int core_curvi_max_data_points() { return curvi_max_sd(); }
 int core_curvi_max_element_nodes() { return curvi_max_nodes(); }
 int core_curvi_max_element_strings() { return curvi_max_strings(); }

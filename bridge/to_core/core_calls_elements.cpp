@@ -9,7 +9,6 @@
 #include "droot/droot.h"
 #include "given/given.h"
 #include "linesinks/linesinks.h"
-#include "wells/wells.h"
 #include "solve/superblock.h"
 #include "varel/varel.h"
 #include "varel/varel_elements.h"
@@ -17,6 +16,7 @@
 #include "warel/bessel_wells.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
+#include "wells/wells.h"
 
 static_assert(kCoreMaxArels == kArelCapacity);
 static_assert(kCoreVarelMaxElements == kVarelCapacity);
@@ -30,7 +30,6 @@ static_assert(kCoreWarelLimit == kWarelMaxBoundaries);
 int core_linesink_count() { return linesink_count_get(); }
 void core_linesink_write_model() { linesink_model_block(); }
 int core_droot_count() { return droot_count(); }
-void core_droot_write_model() { droot_model_block(); }
 void core_given_draw(int layer) { given_draw(layer); }
 int core_given_pond_count() { return given_pond_count(); }
 bool core_given_pond_get(int n, PointDp& centre, double& radius, double& rate) {
@@ -55,9 +54,9 @@ bool core_doublet_get(int n, int& layer, PointDp& start, PointDp& end, int& orde
   bridge_out_dp(end);
   return true;
 }
-int core_doublet_layer() { return bridge_0_1(doublet_changed_get()); }
+int core_doublet_changed() { return bridge_0_1(doublet_changed_get()); }
 void core_doublet_reset() { doublet_clear(); }
-void core_doublet_set_layer(int layer) { doublet_changed_set(layer != 0); }
+void core_doublet_changed_set(int changed) { doublet_changed_set(changed != 0); }
 
 bool core_well_get_given(int& layer, int& n, PointDp& point, double& radius, double& discharge, int32_t* label,
                          int& length) {
@@ -85,7 +84,7 @@ bool core_well_get_theiss(int& layer, int& n, PointDp& point, double& radius, do
 }
 int core_well_given_count() { return well_total_given(); }
 int core_well_head_count() { return well_total_head(); }
-int core_well_layer() { return bridge_0_1(well_changed_get()); }
+int core_well_changed() { return bridge_0_1(well_changed_get()); }
 int core_well_max() { return well_capacity(); }
 int core_well_multi_count() { return well_total_maq(); }
 bool core_well_put(int layer, int layers, int kind, PointDp point, double radius, double value,
@@ -97,7 +96,7 @@ bool core_well_put_theiss(int layer, PointDp point, double radius, double discha
   return well_put_transient(layer, bridge_in_sp(point), radius, discharge, start, storativity, label);
 }
 void core_well_reset() { well_reset_tables(); }
-void core_well_set_layer(int layer) { well_changed_set(layer != 0); }
+void core_well_changed_set(int changed) { well_changed_set(changed != 0); }
 int core_well_theiss_count() { return well_total_transient(); }
 
 bool core_arel_add_element(int kind, int layer, int side, int boundary, PointDp control, PointDp c1, PointDp c2,
@@ -205,4 +204,3 @@ bool core_vden_get_point(int n, int& layer, PointDp& point, double& density, dou
 int core_vden_layer() { return bridge_0_1(vden_get_layer()); }
 int core_vden_point_count() { return vden_point_count(); }
 void core_vden_set_layer(int layer) { vden_set_layer(layer); }
-void core_vden_write_text() { vden_write_text(); }

@@ -3,17 +3,21 @@
 // elements, when they differ from their values at the start of a run (or,
 // where a reset gives other values than the start, whenever the module
 // has elements).
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "aquifer/polygons.h"
 #include "arel/arel_tables.h"
 #include "bridge/core_calls.h"
 #include "command/str_utils.h"
 #include "curvi/curvi.h"
+#include "curvi/strings.h"
 #include "doublets/doublets.h"
+#include "model_text.h"
+#include "varel/varel_tables.h"
 #include "warel/warel.h"
 #include "wells/wells.h"
-#include "varel/varel_tables.h"
 
 namespace {
 
@@ -23,6 +27,10 @@ constexpr float kWellSbfarStart = 400.0f;
 constexpr float kArelFarFactorStart = 1.5f;
 constexpr float kCurviSbfarStart = 0.65f;
 constexpr float kCurviFactorStart = 15.0f;
+constexpr double kPolygonToleranceStart = 1.0e-8;
+constexpr double kPolygonNodeStart = 1.0e-7;
+constexpr double kPolygonSideStart = 0.0;
+constexpr double kStringToleranceStart = 1.0e-4;
 
 void setting(std::vector<std::string>& block, const char* word, double value) {
   block.push_back(std::string("  ") + word + " " + str_exact_number(value));
@@ -39,10 +47,21 @@ void add_block(std::vector<std::string>& lines, const char* module, const std::v
 
 std::vector<std::string> core_module_settings_lines(bool doublets, bool varels, bool aquitards) {
   std::vector<std::string> lines;
-  // WELL: FACT multiplies the discharges entered after it (the front end
-  // holds them as typed); SBFA the superblocks' far radius of the wells.
+  // POLYGON and STRING: the tolerances of the polygons' intersections and
+  // of the strings' straight segments (read as doubles).
+  std::vector<std::string> polygon;
+  if (bn_tolerance() != kPolygonToleranceStart) polygon.push_back("  tol " + model_double_text(bn_tolerance()));
+  if (bn_node_factor() != kPolygonNodeStart) polygon.push_back("  tnod " + model_double_text(bn_node_factor()));
+  if (bn_side_factor() != kPolygonSideStart) polygon.push_back("  tsid " + model_double_text(bn_side_factor()));
+  add_block(lines, "polygon", polygon);
+  std::vector<std::string> string;
+  if (std::fabs(string_tolerance()) != kStringToleranceStart)
+    string.push_back("  stol " + model_double_text(std::fabs(string_tolerance())));
+  add_block(lines, "string", string);
+  // WELL: SBFA the superblocks' far radius of the wells.  (FACT multiplies
+  // the discharges entered after it: it comes after the wells, which are
+  // written with the discharges the core holds.)
   std::vector<std::string> well;
-  if (well_factor() != kWellFactorStart) setting(well, "fact", well_factor());
   if (well_sbfar() != kWellSbfarStart && well_sbfar_scale() > 0.0f)
     setting(well, "sbfa", 2.0 * well_sbfar() / well_sbfar_scale());
   add_block(lines, "well", well);
@@ -99,6 +118,19 @@ std::vector<std::string> core_module_settings_lines(bool doublets, bool varels, 
   add_block(lines, "vare", varel);
   return lines;
 }
+
+std::vector<std::string> core_module_final_lines() {
+  std::vector<std::string> lines;
+  // WELL: the discharge factor and the yield of transient wells entered
+  // without one, for the wells entered after the file.
+  std::vector<std::string> well;
+  if (well_factor() != kWellFactorStart) setting(well, "fact", well_factor());
+  if (well_default_storage() != 0.0) well.push_back("  syie " + model_double_text(well_default_storage()));
+  add_block(lines, "well", well);
+  return lines;
+}
+
+float core_well_factor() { return well_factor(); }
 
 std::vector<std::string> core_warel_settings_lines() { return warel_settings_lines(); }
 

@@ -350,13 +350,13 @@ void ArrayContainer_c::SendCurviToCore() {
     string->SendCurvilinearToCore(++sent);
   }
   core_curvi_input_done();
-  core_set_string_layer(0);
-  core_set_curvi_layer(0);
+  core_string_changed_set(0);
+  core_curvi_changed_set(0);
   values.ClearModified(kCategoryCurvi);
 }
 
 void ArrayContainer_c::StringsFromTavro() {
-  if (core_string_layer() == 0 && core_curvi_layer() == 0) return;
+  if (core_string_changed() == 0 && core_curvi_changed() == 0) return;
   DeleteAllCurviStrings();
   int n = 0;
   core_string_count(n);

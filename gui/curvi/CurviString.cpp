@@ -21,6 +21,9 @@
 
 namespace aem {
 
+// A string's discharge per layer covers the core's layers.
+static_assert(kStringLayers == kCoreMaxLayers);
+
 namespace {
 
 constexpr int kMessageCapacity = 200;

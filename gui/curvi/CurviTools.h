@@ -22,6 +22,7 @@
 
 #include "bridge/points.h"
 #include "gui/Toolkit.h"
+#include "gui/model/PlanarGeometry.h"
 
 namespace aem {
 
@@ -55,9 +56,9 @@ class CurviTool_c : public Tool_c {
   // Sets the handle flag, then the tool's own start (Start).
   bool Activate() override;
   bool Deactivate() override;
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
-  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
-  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
+  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
+  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
   bool RightPress(float x, float y) override { return Select({x, y}); }
 
   virtual bool Press(PointDp p) = 0;

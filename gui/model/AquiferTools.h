@@ -19,7 +19,7 @@ class PolyAquifer_c;
 class AddPolyAQTool_c : public Tool_c {
  public:
   explicit AddPolyAQTool_c(Toolkit_c* toolkit = nullptr);
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
   bool MouseMove(float, float, bool) override { return true; }
   bool LeftRelease(float, float) override { return true; }
   bool RightPress(float x, float y) override { return Select({x, y}); }
@@ -35,9 +35,9 @@ class MovePolyAQTool_c : public Tool_c {
     dragging = 0;
     return true;
   }
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
-  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
-  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
+  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
+  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
   bool RightPress(float x, float y) override { return Select({x, y}); }
 
   bool Press(WorldPoint p);

@@ -262,6 +262,11 @@ class ArrayContainer_c {
   // the start-up model's (once noted): a model file opened then adds to
   // nothing.
   bool ModelIsEmpty() const;
+  // What Save would write of the model (the file's text, and what the file
+  // cannot carry): two models that give the same text are the same model
+  // to the user, and a model whose text moved since it was saved or opened
+  // holds work that is not saved.
+  std::string ModelText();
   // Notes the core's aquifer as the start-up model's (at the start and
   // after Project > New).
   void NoteStartupModel();

@@ -60,7 +60,7 @@ void ArrayContainer_c::WarelsToTavro() {
 
 void ArrayContainer_c::WarelsFromTavro() {
   if (core_warel_layer() == 0 && core_atard_layer() == 0 && core_polygon_geometry_layer() == 0 &&
-      core_well_layer() == 0)
+      core_well_changed() == 0)
     return;
   warelReadPass = ++warelReadCounter;
   const int n = core_warel_count();

@@ -62,12 +62,12 @@ void ArrayContainer_c::WellsToTavro() {
   for (WellLists* lists : {&givenWells, &headWells, &theissWells, &multiWells})
     for (int i = 0; i < lists->all.count; ++i)
       if (ElementIsEditing(lists->all.items[i]) == 0) lists->all.items[i]->Send();
-  core_well_set_layer(0);
+  core_well_changed_set(0);
   values.ClearModified(kCategoryWell);
 }
 
 void ArrayContainer_c::WellsFromTavro() {
-  if (core_well_layer() == 0) return;
+  if (core_well_changed() == 0) return;
   const int given = core_well_given_count(), head = core_well_head_count(), theiss = core_well_theiss_count(),
             multi = core_well_multi_count();
   wellCounter = given + head + theiss + multi;

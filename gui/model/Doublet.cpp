@@ -31,8 +31,12 @@ Doublet_c::~Doublet_c() {
 
 void Doublet_c::WriteInput(FILE* file) {
   const WorldPoint a = End1(), b = End2();
+  // ORDER and OVERSPEC give order x overspec control points without a
+  // word; CONTROLPOINTS would make the module fit its later ORDERs to that
+  // count, with its messages, for every doublet after the first of another
+  // overspecification.
   std::fprintf(file, "  order %d\n", order);
-  std::fprintf(file, "  controlpoints %d\n", overspec * order);
+  std::fprintf(file, "  overspec %d\n", overspec);
   std::fprintf(file, "  element\n");
   WriteModelLine(file, "   ", {a.real(), a.imag()});
   WriteModelLine(file, "   ", {b.real(), b.imag()});
@@ -146,12 +150,12 @@ void ArrayContainer_c::DoubletsToTavro() {
   core_doublet_reset();
   SendFrom(doublets);
   core_doublet_count_by_layer();
-  core_doublet_set_layer(0);
+  core_doublet_changed_set(0);
   values.ClearModified(kCategoryDoublet);
 }
 
 void ArrayContainer_c::DoubletsFromTavro() {
-  if (core_doublet_layer() == 0 && core_aquifer_data_layer() == 0) return;
+  if (core_doublet_changed() == 0 && core_aquifer_data_layer() == 0) return;
   const int n = core_doublet_count();
   for (int i = 0; i < doublets.Used(); ++i) {
     if (doublets[i]->IsSelected()) doublets[i]->ToggleSelected();

@@ -10,9 +10,9 @@
 // position writes nothing there.
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +23,9 @@
 #include "gui/DialogHelpers.h"
 #include "gui/TavroView.h"
 #include "gui/Values.h"
+#include "gui/curvi/CurviElement.h"
+#include "gui/curvi/CurviString.h"
+#include "gui/curvi/StringData.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/Aquitard.h"
 #include "gui/model/ArrayContainer.h"
@@ -32,9 +35,6 @@
 #include "gui/model/ModelLine.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Varel.h"
-#include "gui/curvi/CurviElement.h"
-#include "gui/curvi/CurviString.h"
-#include "gui/curvi/StringData.h"
 
 namespace aem {
 
@@ -156,10 +156,37 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
     }
     for (int layer = 1; layer <= layers; ++layer) WriteWarels(out, layer, selectedOnly);
   }
+  // The settings that the elements took at their entry, as they stand at
+  // the end, for the elements entered after the file.
+  if (!selectedOnly)
+    for (const std::string& line : core_module_final_lines()) std::fprintf(out, "%s\n", line.c_str());
   // The model time, at which the transient wells and the storage give their
   // heads, comes back through TIME (a model at its start time writes none).
   if (const double time = core_model_time(); !selectedOnly && time != 0.0) WriteModelLine(out, "time", {time});
   std::fprintf(out, "switch\n  end\n");
+}
+
+std::string ArrayContainer_c::ModelText() {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  FILE* out = open_memstream(&buffer, &size);
+  if (out == nullptr) return {};
+  file = out;
+  WriteBody(out, false);
+  file = nullptr;
+  std::fclose(out);
+  // The canvas's window, which every zoom and pan moves, is the view of the
+  // model, no work on it.
+  std::string text;
+  std::string_view written(buffer, size);
+  while (!written.empty()) {
+    const std::size_t end = std::min(written.find('\n'), written.size() - 1) + 1;
+    const std::string_view line = written.substr(0, end);
+    if (!line.starts_with("window ") && !line.starts_with("fitwindow")) text += line;
+    written.remove_prefix(end);
+  }
+  std::free(buffer);
+  return text + LeftOutOfModelFile(false);
 }
 
 std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {

@@ -1,6 +1,8 @@
 #include "gui/model/PlanarGeometry.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
@@ -82,5 +84,16 @@ void ProjectOntoLine(WorldPoint& point, WorldPoint a, WorldPoint b) {
   core_line_global_coord(global, {local.real(), 0.0}, a, b);
   point = global;
 }
+
+double ClickedCoordinate(float value) {
+  if (!std::isfinite(value)) return value;
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  double shortest = value;
+  std::from_chars(text, r.ptr, shortest);
+  return shortest;
+}
+
+WorldPoint ClickedPoint(float x, float y) { return {ClickedCoordinate(x), ClickedCoordinate(y)}; }
 
 }  // namespace aem

@@ -20,4 +20,12 @@ int SegmentIntersection(WorldPoint p1, WorldPoint p2, WorldPoint q1, WorldPoint 
 // when a and b coincide).
 void ProjectOntoLine(WorldPoint& point, WorldPoint a, WorldPoint b);
 
+// A point clicked on the canvas: the window gives its world coordinates in
+// single precision, and each is taken as the shortest decimal that gives
+// that single back (-169.6f is -169.6, not -169.6000061035156), the number
+// a user would type for it.
+WorldPoint ClickedPoint(float x, float y);
+// The same for one coordinate.
+double ClickedCoordinate(float value);
+
 }  // namespace aem

@@ -22,9 +22,9 @@ class Polygon_c;
 class NewPolygonTool_c : public Tool_c {
  public:
   explicit NewPolygonTool_c(Toolkit_c* toolkit = nullptr);
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
   bool MouseMove(float x, float y, bool) override {
-    mouse = {x, y};
+    mouse = ClickedPoint(x, y);
     return true;
   }
   bool LeftRelease(float, float) override { return true; }
@@ -47,9 +47,9 @@ class PolygonJointTool_c : public Tool_c {
 
   explicit PolygonJointTool_c(Toolkit_c* toolkit = nullptr);
   bool Activate() override;
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
-  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
-  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
+  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
+  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
   bool RightPress(float x, float y) override;
 
   bool Press(WorldPoint p);

@@ -91,7 +91,7 @@ void ArrayContainer_c::FromTavro(bool coreAtPrompt) {
     values.ClearModified(kCategoryVarel);
   }
   if (core_warel_layer() != 0 || core_atard_layer() != 0 || core_polygon_geometry_layer() != 0 ||
-      core_well_layer() != 0) {
+      core_well_changed() != 0) {
     core_warel_layer_set(0);
     values.ClearModified(kCategoryWarel);
   }
@@ -99,8 +99,8 @@ void ArrayContainer_c::FromTavro(bool coreAtPrompt) {
     core_set_atard_layer(0);
     values.ClearModified(kCategoryAquitard);
   }
-  if (core_aquifer_data_layer() != 0 || core_doublet_layer() != 0) {
-    core_doublet_set_layer(0);
+  if (core_aquifer_data_layer() != 0 || core_doublet_changed() != 0) {
+    core_doublet_changed_set(0);
     values.ClearModified(kCategoryDoublet);
   }
   // The AQUIFER module's layer is its change mark and also the layer its
@@ -117,17 +117,17 @@ void ArrayContainer_c::FromTavro(bool coreAtPrompt) {
     core_bn_set_layer(0);
     values.ClearModified(kCategoryPolygon);
   }
-  if (core_well_layer() != 0) {
-    core_well_set_layer(0);
+  if (core_well_changed() != 0) {
+    core_well_changed_set(0);
     values.ClearModified(kCategoryWell);
   }
   if (core_vden_layer() != 0) {
     core_vden_set_layer(0);
     values.ClearModified(kCategoryDensity);
   }
-  if (core_string_layer() != 0 || core_curvi_layer() != 0) {
-    core_set_string_layer(0);
-    core_set_curvi_layer(0);
+  if (core_string_changed() != 0 || core_curvi_changed() != 0) {
+    core_string_changed_set(0);
+    core_curvi_changed_set(0);
     values.ClearModified(kCategoryCurvi);
   }
   if (!coreAtPrompt && core_aquifer_layer() != 0) {
@@ -145,10 +145,10 @@ void ArrayContainer_c::FromTavro(bool coreAtPrompt) {
 
 int ArrayContainer_c::CoreChangedModel(bool coreAtPrompt) {
   return core_varel_layer() != 0 || core_atard_layer() != 0 || core_polygon_geometry_layer() != 0 ||
-                 core_aquifer_data_layer() != 0 || core_doublet_layer() != 0 ||
+                 core_aquifer_data_layer() != 0 || core_doublet_changed() != 0 ||
                  (!coreAtPrompt && core_aquifer_layer() != 0) ||
-                 core_well_layer() != 0 || core_vden_layer() != 0 || core_warel_layer() != 0 ||
-                 core_string_layer() != 0 || core_curvi_layer() != 0 || core_grid_changed() != 0
+                 core_well_changed() != 0 || core_vden_layer() != 0 || core_warel_layer() != 0 ||
+                 core_string_changed() != 0 || core_curvi_changed() != 0 || core_grid_changed() != 0
              ? 1
              : 0;
 }

@@ -26,7 +26,7 @@ class AddMLTool_c : public Tool_c {
     optionsOpen = true;
     return true;
   }
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
   bool MouseMove(float, float, bool) override { return true; }
   bool LeftRelease(float, float) override { return true; }
   bool RightPress(float x, float y) override { return Select({x, y}); }
@@ -49,9 +49,9 @@ class MoveMLTool_c : public Tool_c {
     buttonDown = picked = 0;
     return true;
   }
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
-  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
-  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
+  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
+  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
   bool RightPress(float x, float y) override { return Select({x, y}); }
 
   bool Press(WorldPoint p);

@@ -48,13 +48,29 @@ int HeadWell_c::SchemePen(int scheme) const { return scheme == 9 || scheme == 17
 // ---------------------------------------------------------------------------
 // The kinds' lines, transfers and read-backs
 
+namespace {
+
+// A discharge as the core holds it: the core multiplies the discharges by
+// the WELL module's FACT as they are entered, and the front end holds them
+// without it.  The model file enters the wells at FACT 1 and sets the
+// factor after them, so that the file gives the core's discharges exactly
+// (a discharge divided by the factor and multiplied again in single
+// precision may not come back to itself).
+double CoreDischarge(double discharge) {
+  const float factor = core_well_factor();
+  if (factor == 1.0f) return discharge;
+  return static_cast<float>(discharge * factor);
+}
+
+}  // namespace
+
 void GivenWell_c::WriteInput(FILE* file) {
-  WriteModelLine(file, " ", {x, y, strength, radius}, WrittenLabel());
+  WriteModelLine(file, " ", {x, y, CoreDischarge(strength), radius}, WrittenLabel());
 }
 
 void MWell_c::WriteInput(FILE* file) {
   std::fprintf(file, "  multi %d\n", layers);
-  WriteModelLine(file, " ", {x, y, strength, radius}, WrittenLabel());
+  WriteModelLine(file, " ", {x, y, CoreDischarge(strength), radius}, WrittenLabel());
 }
 
 void HeadWell_c::WriteInput(FILE* file) {
@@ -63,7 +79,7 @@ void HeadWell_c::WriteInput(FILE* file) {
 
 void TheissWell_c::WriteInput(FILE* file) {
   WriteModelLine(file, " ", {x, y}, WrittenLabel());
-  WriteModelLine(file, "", {discharge, radius, startTime, specificYield});
+  WriteModelLine(file, "", {CoreDischarge(discharge), radius, startTime, specificYield});
 }
 
 bool GivenWell_c::SendToCore() {

@@ -28,7 +28,7 @@ class AddWellTool_c : public Tool_c {
   explicit AddWellTool_c(Toolkit_c* toolkit = nullptr);
   // Opens the "Add Wells" window when the Settings menu asks for it.
   bool Activate() override;
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
+  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
   bool MouseMove(float, float, bool) override { return true; }
   bool LeftRelease(float, float) override { return true; }
   bool RightPress(float x, float y) override { return Select({x, y}); }
@@ -46,9 +46,9 @@ class MoveWellTool_c : public Tool_c {
  public:
   explicit MoveWellTool_c(Toolkit_c* toolkit = nullptr);
   bool Activate() override;
-  bool LeftPress(float x, float y) override { return Press({x, y}); }
-  bool MouseMove(float x, float y, bool) override { return Move({x, y}); }
-  bool LeftRelease(float x, float y) override { return Release({x, y}); }
+  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
+  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
+  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
   bool RightPress(float x, float y) override { return Select({x, y}); }
 
   bool Press(WorldPoint p);

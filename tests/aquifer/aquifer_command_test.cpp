@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "aquifer/aquifer_fixture.h"
-#include "elements/core_state.h"
 #include "doublets/doublets.h"
+#include "elements/core_state.h"
 #include "given/reference.h"
 
 namespace {

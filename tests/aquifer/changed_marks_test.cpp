@@ -4,8 +4,8 @@
 #include "aquifer/aquitards.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
-#include "elements/dispatch.h"
 #include "aquifer_fixture.h"
+#include "elements/dispatch.h"
 
 namespace {
 

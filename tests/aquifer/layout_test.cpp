@@ -1,10 +1,10 @@
 // Layout drawing, layout records and section curves of the aquifer and
 // aquitard data.
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "aquifer/aquifer_fixture.h"
 #include "bridge/gui.h"

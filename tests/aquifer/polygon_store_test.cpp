@@ -1,12 +1,12 @@
 // The polygon store: set-up, orientation, capacities, keys and layout
 // records.
+#include <unistd.h>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "aquifer/aquifer_fixture.h"
 #include "bridge/gui.h"

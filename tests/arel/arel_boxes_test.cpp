@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "arel/arel_tables.h"
-#include "solve/superblock_fixture.h"
 #include "elements/field.h"
+#include "solve/superblock_fixture.h"
 
 namespace {
 

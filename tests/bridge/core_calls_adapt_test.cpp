@@ -8,9 +8,9 @@
 #include "command/command_line.h"
 #include "density/density.h"
 #include "given/given.h"
-#include "wells/wells.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_tables.h"
+#include "wells/wells.h"
 
 TEST(BridgeRunMode, TheTwoFlagsChooseTheEntryMode) {
   EXPECT_EQ(core_run_mode(true, true), kMainInitialise);
@@ -30,8 +30,9 @@ TEST(BridgeZeroOne, TheLowByteDecides) {
   EXPECT_EQ(bridge_0_1(false), 0);
 }
 
-// Every layer mark the front end sets it reads back as 0/1: -1 and a layer
-// answer 1, 0 answers 0.
+// Every mark the front end sets (a module's layer word, which it reads as
+// the module's changed mark, or a changed mark of its own) it reads back as
+// 0/1: -1 and a layer answer 1, 0 answers 0.
 TEST_F(BridgeTest, LayerMarksAnswerOneWhenSetAndZeroWhenCleared) {
   struct Mark {
     const char* name;
@@ -43,8 +44,8 @@ TEST_F(BridgeTest, LayerMarksAnswerOneWhenSetAndZeroWhenCleared) {
       {"aquifer", core_set_aquifer_layer, core_aquifer_layer},
       {"polygons", core_bn_set_layer, core_polygon_geometry_layer},
       {"aquitards", core_set_atard_layer, core_atard_layer},
-      {"doublets", core_doublet_set_layer, core_doublet_layer},
-      {"wells", core_well_set_layer, core_well_layer},
+      {"doublets", core_doublet_changed_set, core_doublet_changed},
+      {"wells", core_well_changed_set, core_well_changed},
       {"varels", core_varel_layer_set, core_varel_layer},
       {"warels", core_warel_layer_set, core_warel_layer},
       {"density", core_vden_set_layer, core_vden_layer},

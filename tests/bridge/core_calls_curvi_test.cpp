@@ -30,8 +30,8 @@ void send_river() {
   ASSERT_EQ(core_curvi_set_boundary_condition(z, 0.0, 0.0, 1.0, 0.3, 0.0, 0.0, 15.0, 0.0), 1);
   ASSERT_EQ(core_curvi_element_finish(), 1);
   core_curvi_input_done();
-  core_set_curvi_layer(0);
-  core_set_string_layer(0);
+  core_curvi_changed_set(0);
+  core_string_changed_set(0);
 }
 
 }  // namespace
@@ -84,10 +84,10 @@ TEST_F(BridgeTest, CurvilinearStringsComeBackAsTheCoreHoldsThem) {
 
   // The marks were cleared after the send; a command that changes the
   // strings raises them.
-  EXPECT_EQ(core_curvi_layer(), 0);
-  EXPECT_EQ(core_string_layer(), 0);
+  EXPECT_EQ(core_curvi_changed(), 0);
+  EXPECT_EQ(core_string_changed(), 0);
   core_curvi_reset();
-  EXPECT_EQ(core_curvi_layer(), 1);
+  EXPECT_EQ(core_curvi_changed(), 1);
 }
 
 TEST_F(BridgeTest, CurvilinearReadBacksOutsideTheStringsLeaveTheirOutputs) {

@@ -12,14 +12,15 @@
 #include "bridge_fixture.h"
 #include "console/canvas.h"
 #include "density/density.h"
+#include "density/density_table.h"
 #include "doublets/doublets.h"
-#include "wells/wells.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_tables.h"
 #include "warel/bessel_functions.h"
 #include "warel/bessel_wells.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
+#include "wells/wells.h"
 
 namespace {
 
@@ -429,6 +430,29 @@ TEST_F(BridgeTest, AreaElementsAndAquitardPointsOfEveryKindComeBack) {
   EXPECT_NEAR(core_atard_boundary_lookup(1, 1, inside, 0.0), 250.0, 1e-3);
   EXPECT_NEAR(core_aquitard_leakage_sp(1, 2, inside, 0.0), 40.0, 1e-3);
   EXPECT_EQ(core_aquitard_leakage_sp(1, 2, inside, 0.0), aquitard_leakage_sp(1, 2, PointSp(30.0f, 70.0f)));
+}
+
+// The density settings of the model file: the layers with points, each
+// with its scale and radius, and the settings read as doubles written with
+// the digits of the double (a tolerance computed in single precision, as
+// the duplicate distance from the window's diagonal is, is a double that a
+// single holds; its single's text would be read back as another double).
+TEST_F(BridgeTest, DensityModelLinesListTheLayersWithPointsWithTheDigitsOfTheirDoubles) {
+  core_run("AQUI\nLAYE 3\nRETU\n");
+  console_model_lines().clear();
+  vden_add_point(1, {0, 0}, 1000, 0, false);
+  vden_add_point(3, {0, 0}, 1000, 0, false);
+  VdenTable& t = vden_table();
+  t.hscale[0] = 2.5;
+  t.tolerance = static_cast<double>(0.05656854f);
+  t.accuracy = 0.002;
+  core_vden_write_text();
+  const std::vector<std::string> expected = {
+      "vdens",         "  dblepoint 0.05656854063272476", "  accuracy 0.002", "  layer  1", "  hscale 2.5",
+      "  delta -1",    "  layer  3",                       "  hscale -1",      "  delta -1",  "  return"};
+  EXPECT_EQ(console_model_lines(), expected);
+  t.tolerance = -1.0e-4;
+  t.accuracy = 0.005;
 }
 
 // Two density points fitted through the entry: the fitted density meets

@@ -9,11 +9,11 @@
 #include "bridge_fixture.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
-#include "wells/wells.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "varel/varel.h"
 #include "varel/varel_elements.h"
+#include "wells/wells.h"
 
 namespace {
 
@@ -143,10 +143,10 @@ TEST_F(BridgeTest, WellsOfEveryKindComeBackAsTheCoreHoldsThem) {
 
   // The changed mark: set by the reset of the store's changes, cleared by
   // the front end after its transfer.
-  core_well_set_layer(0);
-  EXPECT_EQ(core_well_layer(), 0);
-  core_well_set_layer(1);
-  EXPECT_EQ(core_well_layer(), 1);
+  core_well_changed_set(0);
+  EXPECT_EQ(core_well_changed(), 0);
+  core_well_changed_set(1);
+  EXPECT_EQ(core_well_changed(), 1);
   EXPECT_EQ(core_well_max(), kCoreWellMax);
 }
 

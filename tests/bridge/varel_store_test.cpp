@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bridge/varel_store.h"
-#include "varel/varel_store_series.h"
 #include "console/ml_storage.h"
 #include "numeric/numeric.h"
+#include "varel/varel_store_series.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "check/curvi_check.h"
 #include "check/check.h"
+#include "check/curvi_check.h"
 #include "check_fixture.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_tables.h"

@@ -10,9 +10,9 @@
 
 #include "check/check.h"
 #include "check/check_fixture.h"
+#include "linesinks/linesinks.h"
 #include "trace/trace.h"
 #include "trace/trace_engine.h"
-#include "linesinks/linesinks.h"
 
 namespace {
 

@@ -62,11 +62,11 @@ TEST_F(PointChecks, HeadMatchesTheWellInUniformFlow) {
 
 TEST_F(PointChecks, PointsBeyondSinglePrecisionAreRefusedNotEvaluated) {
   // The three-dimensional checks read their point in double precision; a
-  // coordinate the single-precision model cannot hold gets the module's
-  // error, never a head of NaN.
-  for (const char* command : {"FWHE 1 1E39 2", "FWHE 1 1 -1E39", "SDIS 1E39 0 1", "DENS 0 1E300 1"}) {
+  // coordinate the single-precision model cannot hold, or one beyond the
+  // bound of the commands, gets the module's error, never a head of NaN.
+  for (const char* command : {"FWHE 1 1E39 2", "FWHE 1 1 -1E39", "SDIS 1E39 0 1", "DENS 0 1E300 1", "FWHE 1 1E16 2"}) {
     const std::string out = core_run(std::string("CHEC\n") + command + "\nRETU\n");
-    EXPECT_NE(out.find("+++ILLEGAL COMMAND IN CHECK+++"), std::string::npos) << command << "\n" << out;
+    EXPECT_NE(out.find("+++ILLEGAL OR MISSING PARAMETERS IN CHECK+++"), std::string::npos) << command << "\n" << out;
     EXPECT_EQ(out.find("NaN"), std::string::npos) << command;
   }
   const std::vector<double> v = numbers(check("FWHE -20 0 3").back());

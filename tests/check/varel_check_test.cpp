@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "check/varel_check.h"
 #include "check/check.h"
+#include "check/varel_check.h"
 #include "check_fixture.h"
 #include "varel/varel_tables.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command/command_line.h"
+#include "command/readers.h"
 
 namespace {
 
@@ -156,13 +157,22 @@ TEST_F(CommandLine, NumericReadersUseTheFirst23CharactersAndSetFlags) {
   EXPECT_TRUE(cmd_flags().illegal);
   EXPECT_FALSE(cmd_flags().missing);
 
-  // A token of 30 digits is read from its first 23 characters.
+  // A token of 30 characters is read from its first 23.
+  cmd_set_input_line("X 0.000000000000000000001234567");
+  cmd_tokenize();
+  cmd_clear_flags();
+  EXPECT_DOUBLE_EQ(cmd_token_double(2), 1e-21);
+  EXPECT_FALSE(cmd_flags().missing || cmd_flags().illegal);
+  // One of 30 digits is too large for an integer, and for a real of the
+  // commands.
   cmd_set_input_line("X 123456789012345678901234567890");
   cmd_tokenize();
   cmd_clear_flags();
-  EXPECT_DOUBLE_EQ(cmd_token_double(2), 12345678901234567890123.0);
-  EXPECT_EQ(cmd_token_int(2), 0);  // too large for an integer
+  EXPECT_EQ(cmd_token_int(2), 0);
   EXPECT_TRUE(cmd_flags().illegal);
+  cmd_clear_flags();
+  EXPECT_EQ(cmd_token_double(2), 0.0);
+  EXPECT_TRUE(cmd_flags().illegal && cmd_flags().missing);
 
   // A missing token sets both flags; the next read returns at once.
   cmd_set_input_line("A B");
@@ -179,9 +189,40 @@ TEST_F(CommandLine, NumericReadersUseTheFirst23CharactersAndSetFlags) {
 TEST_F(CommandLine, RealsBeyondSinglePrecisionAreIllegal) {
   cmd_set_input_line("X 1E40");
   cmd_tokenize();
-  EXPECT_DOUBLE_EQ(cmd_token_double(2), 1e40);
   EXPECT_EQ(cmd_token_real(2), 0.0f);
   EXPECT_TRUE(cmd_flags().illegal);
+}
+
+// Below kCmdRealMax every square and product of two numbers is finite in
+// single precision; beyond it, and for what is not finite, a number counts
+// as missing (the readers keep the variable) and illegal.  The bound
+// itself is taken.
+TEST_F(CommandLine, RealsBeyondTheBoundCountAsMissing) {
+  static_assert(kCmdRealMax * kCmdRealMax < 3.4e38, "squares within single precision");
+  for (const char* token : {"1E15", "-1E15", "1e-300", "0"}) {
+    cmd_set_input_line(std::string("X ") + token);
+    cmd_tokenize();
+    cmd_clear_flags();
+    EXPECT_EQ(cmd_token_double(2), std::strtod(token, nullptr)) << token;
+    EXPECT_FALSE(cmd_flags().missing || cmd_flags().illegal) << token;
+  }
+  for (const char* token : {"1.000001E15", "-1E16", "1E154", "-1E308"}) {
+    cmd_set_input_line(std::string("X ") + token);
+    cmd_tokenize();
+    cmd_clear_flags();
+    double kept = 7.0;
+    cmd_get_double(kept, 2);
+    EXPECT_EQ(kept, 7.0) << token;
+    EXPECT_TRUE(cmd_flags().illegal && cmd_flags().missing) << token;
+  }
+  // What is not finite is no number at all: illegal, and 0.
+  for (const char* token : {"1E400", "INF", "-INF", "NAN"}) {
+    cmd_set_input_line(std::string("X ") + token);
+    cmd_tokenize();
+    cmd_clear_flags();
+    EXPECT_EQ(cmd_token_double(2), 0.0) << token;
+    EXPECT_TRUE(cmd_flags().illegal) << token;
+  }
 }
 
 TEST_F(CommandLine, FileNamesComeFromATokenOrTheFrontEnd) {

@@ -104,13 +104,25 @@ TEST_F(MessageWriter, OutputGoesToItsUnitAndEchoCutAt78Characters) {
   EXPECT_EQ(core_output_take(), "");
 }
 
-TEST_F(MessageWriter, ErrorsAreCountedAndGoToTheConsoleAsErrorLines) {
+// The front end counts one error for each line read after which errors
+// were written: a refused command and the lines that say why are one.
+TEST_F(MessageWriter, ErrorsAreCountedOnceForEachLineAndGoToTheConsoleAsErrorLines) {
+  msg_forget_put_back();
   const int before = headless_console().errors_counted();
   msg_put(1, "+++FIRST+++");
   msg_put(2, "+++SECOND+++");
   msg_write(kMsgError, 2);
   EXPECT_EQ(headless_console().errors_counted(), before + 1);
-  EXPECT_EQ(core_output_take(), "+++FIRST+++\n+++SECOND+++\n");
+  msg_text(kMsgError, "+++AND WHY+++");
+  EXPECT_EQ(headless_console().errors_counted(), before + 1);
+  EXPECT_EQ(core_output_take(), "+++FIRST+++\n+++SECOND+++\n+++AND WHY+++\n");
+  std::istringstream in("NEXT LINE\n");
+  headless_console().set_input(&in);
+  msg_write(kMsgRead, 1);
+  headless_console().set_input(nullptr);
+  msg_text(kMsgError, "+++THIRD+++");
+  EXPECT_EQ(headless_console().errors_counted(), before + 2);
+  core_output_take();
 }
 
 TEST_F(MessageWriter, ReadLinesAreEchoedToTheMessageUnitAndTheLog) {

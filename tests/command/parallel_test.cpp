@@ -18,8 +18,8 @@
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "linesinks/linesinks.h"
-#include "wells/wells.h"
 #include "support/core_session.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -179,6 +179,7 @@ TEST(Readers, LetterAndKeywordSearch) {
 class Answers : public ::testing::Test {
  protected:
   void TearDown() override {
+    headless_console().set_typed(false);
     headless_console().set_input(nullptr);
     headless_console().reset_session();
     core_output_take();
@@ -192,26 +193,48 @@ class Answers : public ::testing::Test {
 };
 
 TEST_F(Answers, YesNoAndConfirm) {
+  // A command file (the console program's input is one) answers with a
+  // word of YES or NO, or a blank line for no; any other line is a command
+  // the file wrote, put back to run as it was written ("Yellow", "NSTE 5"
+  // and a comment alike), and the question counts as answered no.  At a
+  // terminal a line that begins with Y is yes.
   struct Row {
     const char* reply;
+    bool typed;
     bool yes;
-  } rows[] = {{"YES\n", true}, {"y\n", true}, {"Yellow\n", true}, {"\n", false}, {"no\n", false}, {"* c\n", false}};
+    bool put_back;
+  } rows[] = {{"YES\n", false, true, false},     {"y\n", false, true, false},     {"Ye\n", false, true, false},
+              {"Yellow\n", false, false, true},  {"Yellow\n", true, true, false}, {"\n", false, false, false},
+              {"no\n", false, false, false},     {"N\n", false, false, false},    {"NSTE 5\n", false, false, true},
+              {"NSTE 5\n", true, false, false},  {"* c\n", false, false, true}};
   for (const Row& r : rows) {
+    headless_console().set_typed(r.typed);
     answer(r.reply);
     EXPECT_EQ(cmd_ask_yes(), r.yes) << r.reply;
+    EXPECT_EQ(cmd_question_unanswered(), r.put_back) << r.reply;
+    if (!r.put_back) continue;
+    // The line is read again as it was written, whole (not as splitting
+    // it into words left it), and not echoed a second time.
+    core_output_take();
+    msg_write(kMsgRead, 1);
+    const std::string text(r.reply, std::string(r.reply).size() - 1);
+    EXPECT_EQ(std::string(cmd_input_line(), text.size()), text) << r.reply;
+    EXPECT_EQ(core_output_take(), "") << r.reply;
   }
-  // The comment line was no answer: it is the next line read.
-  msg_write(kMsgRead, 1);
-  EXPECT_EQ(std::string(cmd_input_line(), 3), "* c");
+  headless_console().set_typed(false);
   core_output_take();
-  // A blank line asks again; a line that is no answer, read from a command
-  // file (the console program's input is one), is put back to run as the
-  // command it is, and the question counts as answered no.
+  // A blank line is no answer to the confirmation either: in a command
+  // file it is taken as no, not followed by another question; a line that
+  // is no answer is put back.
   answer("\nmaybe\nn\n");
+  EXPECT_FALSE(cmd_confirm());
+  EXPECT_FALSE(cmd_question_unanswered());
+  EXPECT_EQ(core_output_take(),
+            "ARE YOU SURE? PLEASE ANSWER YES OR NO\n \n"
+            "+++NO ANSWER IN THE COMMAND FILE; TAKEN AS NO+++\nNO ACTION TAKEN\n");
   EXPECT_FALSE(cmd_confirm());
   EXPECT_TRUE(cmd_question_unanswered());
   EXPECT_EQ(core_output_take(),
-            "ARE YOU SURE? PLEASE ANSWER YES OR NO\n \n"
             "ARE YOU SURE? PLEASE ANSWER YES OR NO\nmaybe\n"
             "+++NO ANSWER IN THE COMMAND FILE; TAKEN AS NO+++\nNO ACTION TAKEN\n");
   msg_write(kMsgRead, 1);
@@ -241,6 +264,8 @@ TEST_F(Answers, ReturnAnswerAndReAskingReaders) {
   EXPECT_FALSE(cmd_ask_return(blank));
   EXPECT_TRUE(blank);
 
+  // At a terminal the reading-again readers ask until the value is good.
+  headless_console().set_typed(true);
   answer("x\n\n42\n");
   int v = 0;
   cmd_read_int_line(v);
@@ -261,6 +286,37 @@ TEST_F(Answers, ReturnAnswerAndReAskingReaders) {
   int w = 7;
   cmd_read_int_line(w);
   EXPECT_EQ(w, 7);
+
+  // A command file answers once: a refused number is not followed by
+  // another, and a line that holds a command is put back to run as it was
+  // written; either way the question is given up, the value unchanged and
+  // the illegal flag left for the caller.
+  headless_console().set_typed(false);
+  headless_console().reset_session();  // the input above ended the session
+  cmd_clear_flags();
+  core_output_take();
+  const int given_up = cmd_questions_given_up();
+  answer("1.5\n42\n");
+  w = 7;
+  cmd_read_int_line(w);
+  EXPECT_EQ(w, 7);
+  EXPECT_TRUE(cmd_flags().illegal);
+  EXPECT_FALSE(cmd_question_unanswered());
+  EXPECT_EQ(core_output_take(), "1.5\n+++ILLEGAL OR MISSING PARAMETERS+++\n"
+                                "+++NO OTHER ANSWER IN THE COMMAND FILE; THE COMMAND IS GIVEN UP+++\n");
+  msg_write(kMsgRead, 1);
+  EXPECT_EQ(std::string(cmd_input_line(), 2), "42");  // the next line, as a command
+  core_output_take();
+  answer("TIME 7\n");
+  cmd_read_int_line(w);
+  EXPECT_EQ(w, 7);
+  EXPECT_TRUE(cmd_question_unanswered());
+  EXPECT_EQ(cmd_questions_given_up(), given_up + 2);
+  EXPECT_EQ(core_output_take(), "TIME 7\n+++ILLEGAL OR MISSING PARAMETERS+++\n"
+                                "+++NO ANSWER IN THE COMMAND FILE; THE COMMAND IS GIVEN UP+++\n");
+  msg_write(kMsgRead, 1);
+  EXPECT_EQ(std::string(cmd_input_line(), 6), "TIME 7");
+  cmd_clear_flags();
 }
 
 }  // namespace

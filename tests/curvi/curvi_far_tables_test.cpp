@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "curvi/curvi_far_tables.h"
+#include "curvi/curvi_steps.h"
 #include "curvi_fixture.h"
 #include "elements/kernel_variants.h"
 #include "support/scratch_files.h"
@@ -75,6 +76,23 @@ class CurviFarTables : public CurviTest, protected ScratchFiles {
     return list;
   }
 
+  // Calls check(z, discharge, far term) at each point about element e
+  // beyond the switch circle of its entry; their number.
+  template <typename Check>
+  static int for_far_points(const CurviFarShape* shape, int e, Check check) {
+    int far = 0;
+    for (const PointDp z : points_about(e))
+      for (bool discharge : {false, true}) {
+        PointDp value;
+        bool beyond = false;
+        curvi_far_block(&shape, 1, z, discharge, &value, &beyond);
+        if (!beyond) continue;
+        ++far;
+        check(z, discharge, value);
+      }
+    return far;
+  }
+
   // Every element has an entry of its present nodes whose terms are its
   // kernels' bits beyond the circle.
   static void expect_current_entries(const char* label) {
@@ -86,15 +104,9 @@ class CurviFarTables : public CurviTest, protected ScratchFiles {
         const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
         EXPECT_TRUE((shape->a == z1 && shape->b == z2) || (shape->tip && shape->a == z2 && shape->b == z1))
             << label << " element " << e;
-        for (const PointDp z : points_about(e))
-          for (bool discharge : {false, true}) {
-            PointDp value;
-            bool beyond = false;
-            curvi_far_block(&shape, 1, z, discharge, &value, &beyond);
-            if (!beyond) continue;
-            ++far;
-            EXPECT_EQ(value, kernel(z, e, discharge)) << label << " element " << e << " z " << z;
-          }
+        far += for_far_points(shape, e, [&](PointDp z, bool discharge, PointDp value) {
+          EXPECT_EQ(value, kernel(z, e, discharge)) << label << " element " << e << " z " << z;
+        });
       }
     }
     EXPECT_GT(far, 100) << label;
@@ -232,6 +244,52 @@ TEST_F(CurviFarTables, EveryChangeOfTheStringsFormsTheTablesAnew) {
     }
     expect_current_entries(c.name);
   }
+}
+
+// Walls that zone sides cross between their nodes, arcs and straight
+// elements, once or twice, at angles and square: the far tables' term of a
+// regular element with crossing steps holds the steps' far series (their
+// parts re-expanded about the element's middle), so that a point beyond
+// its switch circle sums the element in a block as any other, to the
+// rounding of the kernels' closed forms (1.1e-12 of the element's term) (which take the steps' own series
+// only beyond 1.5 of their parts' half-chords); tips with a crossing step
+// still take the kernels.  Before, every stepped element took its kernels
+// at every point, and a grid of such walls cost five times one of the
+// walls alone.
+TEST_F(CurviFarTables, ASteppedElementsFarTermHoldsItsSteps) {
+  std::string commands = "AQUI\nPERM 10\nTHIC 20\nBASE 10\nRETU\nGIVE\nUNIF 0.5 80\nRETU\nREFE\n-3000 0 60\nRETU\n";
+  for (int i = 0; i < 4; ++i) {
+    const int x = -200 + 50 * i;
+    commands += "POLY\nINPU Z" + std::to_string(i) + "\n" + std::to_string(x) + " -400\n" + std::to_string(x + 30) +
+                " -400\n" + std::to_string(x + 30) + " 400\n" + std::to_string(x) + " 400\nRETU\nAQUI\nPOLY Z" +
+                std::to_string(i) + "\nPERM " + std::to_string(x + 15) + " 0 2\nRETU\n";
+  }
+  commands +=
+      "STRING\nINPUT w\nTIP\n-230 0\n-190 3\nCU\n-171.5 5\n-153 3\nCU\n-134.5 3\n-116 3\nCU\n-97.5 7\n"
+      "-79 3\nCU\n-60.5 3\n-42 3\nTIP\n-10 0\nRETURN\nRETURN\n"
+      "CURE\nSTRI w\nDOF 3\nIMPE\nBOUNDARY\n-230 0 1\nRETURN\nRETURN\nSOLV\n";
+  core_run(commands);
+  core_output_take();
+  int stepped = 0, far = 0;
+  for (const int e : elements(true)) {
+    if (curvi_crossing_step(e) == 0) continue;
+    ++stepped;
+    const CurviFarShape* shape = curvi_far_shape(e);
+    ASSERT_NE(shape, nullptr) << "element " << e;
+    EXPECT_TRUE(shape->steps) << "element " << e;
+    // The element's own term and its steps' are of the size of its
+    // strength: the difference to the rounding of the term at the switch
+    // circle.
+    const PointDp circle = 0.5 * (shape->a + shape->b) + PointDp(0.0, 1.6 * std::abs(shape->b - shape->a));
+    far += for_far_points(shape, e, [&](PointDp z, bool discharge, PointDp value) {
+      const PointDp kernel_value = kernel(z, e, discharge);
+      const double scale = std::abs(kernel_value) + std::abs(kernel(circle, e, discharge));
+      EXPECT_LE(std::abs(value - kernel_value), 1.0e-11 * scale)
+          << "element " << e << " z " << z << (discharge ? " W" : " Omega") << ": " << value << " " << kernel_value;
+    });
+  }
+  EXPECT_GE(stepped, 3);
+  EXPECT_GT(far, 100);
 }
 
 }  // namespace

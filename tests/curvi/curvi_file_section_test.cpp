@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "command/units.h"
-#include "curvi_fixture.h"
 #include "curvi/curvi_switches.h"
+#include "curvi_fixture.h"
 #include "elements/core_state.h"
+#include "elements/dispatch.h"
 #include "elements/field.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
 #include "solve/file_sections.h"
 #include "support/scratch_files.h"
-#include "elements/dispatch.h"
 
 namespace {
 

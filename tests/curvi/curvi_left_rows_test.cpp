@@ -6,8 +6,8 @@
 #include <cmath>
 #include <functional>
 
-#include "curvi_fixture.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi_fixture.h"
 #include "numeric/numeric.h"
 
 namespace {

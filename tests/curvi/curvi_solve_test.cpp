@@ -4,8 +4,8 @@
 
 #include "aquifer/zones.h"
 #include "bridge/core_calls_curvi.h"
-#include "curvi_fixture.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi_fixture.h"
 #include "elements/field.h"
 
 TEST_F(CurviTest, HeadStringMeetsItsHeadsAlongTheString) {

@@ -10,9 +10,9 @@
 #include "aquifer/aquifer.h"
 #include "command/units.h"
 #include "density/density_fixture.h"
-#include "trace/density_convection.h"
 #include "elements/core_state.h"
 #include "given/reference.h"
+#include "trace/density_convection.h"
 
 namespace {
 

@@ -107,19 +107,6 @@ TEST_F(DensityPoints, DuplicateToleranceBecomesAbsoluteAtFirstUse) {
   plot_window_reset();
 }
 
-TEST_F(DensityPoints, ModelLinesListTheLayersWithPoints) {
-  core_run("AQUI\nLAYE 3\nRETU\n");
-  console_model_lines().clear();
-  vden_add_point(1, {0, 0}, 1000, 0, false);
-  vden_add_point(3, {0, 0}, 1000, 0, false);
-  vden_table().hscale[0] = 2.5;
-  vden_write_text();
-  const std::vector<std::string> expected = {
-      "vdens",      "  dblepoint -1e-04", "  layer  1", "  hscale 2.5", "  delta -1",
-      "  layer  3", "  hscale -1",        "  delta -1", "  return"};
-  EXPECT_EQ(console_model_lines(), expected);
-}
-
 // The clear (the front end sends its points again after it) keeps the
 // settings and the functions the points are fitted with; the reset leaves
 // no point, and the density of a model that never had one.

@@ -35,8 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This file lies in tests/docs/ of the source tree.
-fs::path source_root() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+// The build names the tests' folder of the source tree, wherever the
+// compiler was called from (a compiler cache may hand it relative paths).
+fs::path source_root() { return fs::path(TAVRO_TEST_SOURCE_DIR).parent_path(); }
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

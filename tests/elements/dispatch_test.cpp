@@ -8,17 +8,17 @@
 #include "console/canvas.h"
 #include "density/density_table.h"
 #include "draw/plot_blocks.h"
+#include "elements/core_state.h"
+#include "elements/dispatch.h"
+#include "elements/field.h"
 #include "elements_fixture.h"
+#include "given/given.h"
+#include "given/reference.h"
 #include "trace/trace.h"
 #include "varel/varel_tables.h"
 #include "warel/bessel_table.h"
 #include "warel/warel_tables.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
-#include "given/given.h"
-#include "given/reference.h"
 #include "wells/wells.h"
-#include "elements/dispatch.h"
 
 namespace {
 
@@ -207,9 +207,9 @@ TEST_F(Dispatch, TracerCountsTheWellEntries) {
 
 TEST_F(Dispatch, ReferencePointEntryZeroesTheLayerConstant) {
   ref_constant_set(3, 4.5f);
-  EXPECT_EQ(ref_layer_constant(3), PointSp(4.5f, 0.0f));
+  EXPECT_EQ(ref_layer_constant(3), PointDp(4.5, 0.0));
   ref_point_set(3, PointSp(1, 2), 25.0f);
-  EXPECT_EQ(ref_layer_constant(3), PointSp(0.0f, 0.0f));
+  EXPECT_EQ(ref_layer_constant(3), PointDp(0.0, 0.0));
   PointSp z;
   float head = 0;
   ref_point_get(3, z, head);
@@ -220,8 +220,8 @@ TEST_F(Dispatch, ReferencePointEntryZeroesTheLayerConstant) {
   ref_point_set(7, PointSp(1, 1), 9.0f);
   ref_constant_set(0, 9.0f);
   EXPECT_EQ(ref_head_get(7), 0.0f);
-  EXPECT_EQ(ref_layer_constant(0), PointSp());
-  EXPECT_EQ(ref_layer_constant(5), PointSp());
+  EXPECT_EQ(ref_layer_constant(0), PointDp());
+  EXPECT_EQ(ref_layer_constant(5), PointDp());
 }
 
 TEST_F(Dispatch, ReferenceLinesFillConsecutiveLayers) {

@@ -2,9 +2,9 @@
 // doublets that the AQUIFER command places.
 #include <string>
 
-#include "elements/doublet_fixture.h"
-#include "elements/core_state.h"
 #include "doublets/doublets.h"
+#include "elements/core_state.h"
+#include "elements/doublet_fixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "elements/doublet_fixture.h"
-#include "numeric/numeric.h"
 #include "doublets/doublet_equations.h"
 #include "doublets/doublets.h"
+#include "elements/doublet_fixture.h"
 #include "elements/field.h"
+#include "numeric/numeric.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 // closed forms.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <complex>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "elements/droot_fixture.h"
-#include "solve/equation_group.h"
 #include "droot/droot.h"
+#include "elements/droot_fixture.h"
 #include "elements/field.h"
+#include "solve/equation_group.h"
 
 namespace {
 

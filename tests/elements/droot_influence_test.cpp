@@ -10,8 +10,8 @@
 
 #include "command/units.h"
 #include "console/canvas.h"
-#include "elements/droot_fixture.h"
 #include "droot/droot.h"
+#include "elements/droot_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the reset, and the refusal of settings that make the mapping degenerate.
 #include <string>
 
-#include "elements/droot_fixture.h"
 #include "droot/droot.h"
+#include "elements/droot_fixture.h"
 
 namespace {
 

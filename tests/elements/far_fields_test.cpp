@@ -17,8 +17,8 @@
 #include "elements/elements_fixture.h"
 #include "elements/field.h"
 #include "linesinks/linesinks.h"
-#include "wells/wells.h"
 #include "positions/model_origin.h"
+#include "wells/wells.h"
 
 #include "elements/far_field_probes.h"
 

@@ -7,12 +7,12 @@
 #include "command/main_menu.h"
 #include "density/density.h"
 #include "draw/plot_blocks.h"
-#include "elements_fixture.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
+#include "elements_fixture.h"
 #include "given/given.h"
-#include "linesinks/linesinks.h"
 #include "given/reference.h"
+#include "linesinks/linesinks.h"
 #include "wells/wells.h"
 
 namespace {

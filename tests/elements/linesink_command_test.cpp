@@ -3,8 +3,8 @@
 // linesinks/linesink_command.)
 #include <string>
 
-#include "elements_fixture.h"
 #include "elements/core_state.h"
+#include "elements_fixture.h"
 #include "linesinks/linesinks.h"
 
 namespace {

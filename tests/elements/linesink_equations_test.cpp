@@ -3,12 +3,15 @@
 // condition of resistance line-sinks, and the accuracy report.
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "elements/field.h"
+#include "elements/kernel_variants.h"
 #include "elements_fixture.h"
+#include "linesinks/linesinks.h"
+#include "positions/model_origin.h"
 #include "solve/assembly.h"
 #include "solve/equation_group.h"
-#include "elements/field.h"
-#include "linesinks/linesinks.h"
 
 namespace {
 
@@ -61,6 +64,66 @@ TEST_F(LinesinkEquations, UnknownsFollowLayersThenKindsAndOnlyTheirLayerSeesThem
   EXPECT_EQ(eq_row_columns().inf1[4], linesink_omega_unit(PointSp(30, 55), PointSp(0, 50), PointSp(10, 50)).real());
   EXPECT_FALSE(s.rowflag[row]);
   EXPECT_EQ(d, 0.0);
+}
+
+// The rows of the potential and of the stream function take their
+// columns from the vector kernels, many line-sinks at once: at map
+// coordinates, on an element's own control point, beside its ends and far
+// away, in a list whose entries do not follow each other (given
+// line-sinks between them) and runs past a block of 64, every column is
+// the unit function of linesink_omega_of bit for bit, with the jump of the
+// cut in a row of the flow across a segment, in every vector variant.
+TEST_F(LinesinkEquations, PotentialRowsAreTheUnitFunctionsBitForBitInEveryVariant) {
+  std::string model = "LINE\n";
+  for (int k = 0; k < 150; ++k) {
+    const double x = 500000.0 + 37.0 * (k % 15), y = 6000000.0 + 41.0 * (k / 15);
+    model += std::string(k % 4 == 3 ? "GIVE\n" : "HEAD\n") + std::to_string(x) + " " + std::to_string(y) + " " +
+             std::to_string(x + 20.0 + k % 7) + " " + std::to_string(y + 3.0 * (k % 5)) + " 1\n";
+  }
+  core_run(model + "RETU\n");
+  const int m = linesink_count_of(kLinesinkHead, 1);
+  ASSERT_GT(m, 64);
+  EqSystem& s = solve_system();
+  s.layers = 1;
+  eq_start_list(s);
+  int count = 0;
+  group().setup(s, 1, 1, count);
+  group().before_rows(s);
+  const int* list = linesink_list(kLinesinkHead, 1);
+  const int n = list[5];
+  const PointSp end = linesink_z1(n);
+  const PointDp points[] = {widen(linesink_zmid(n)), widen(end) + PointDp(1e-3, 0.0), widen(end) + PointDp(0.0, 2.0),
+                            position_query(PointDp(500300.0, 6000200.0)),
+                            position_query(PointDp(520000.0, 5990000.0))};
+  const int row = kEqMaxRows + 1;
+  for (const KernelVariant v : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512}) {
+    if (!kernel_variant_runs(v)) continue;
+    const KernelVariant before = kernel_variant();
+    ASSERT_TRUE(kernel_variant_set(v));
+    for (const PointDp z : points)
+      for (const int kind : {int{kEqPotential}, int{kEqStream}, -int{kEqStream}}) {
+        SCOPED_TRACE(std::string(kernel_variant_name(v)) + ", kind " + std::to_string(kind) + " at " + xy(z));
+        s.z1[row] = z;
+        s.z2[row] = points[3];
+        s.l1[row] = s.l2[row] = 1;
+        s.f1[row] = s.f2[row] = 1.0;
+        s.kind[row] = kind;
+        double d = 0.0;
+        count = 0;
+        group().row(s, row, count, d);
+        ASSERT_EQ(count, m);
+        const PointSp z1(s.z1[row]), z2(s.z2[row]);
+        for (int j = 1; j <= m; ++j) {
+          const LinesinkShape& shape = linesink_shapes()[list[j]];
+          const PointSp at1 = linesink_omega_of(z1, shape), at2 = linesink_omega_of(z2, shape);
+          double inf1 = kind == kEqPotential ? at1.real() : at1.imag();
+          if (kind < 0) inf1 += linesink_psi_cut_of(z2, z1, shape);
+          ASSERT_EQ(eq_row_columns().inf1[j], inf1) << j;
+          ASSERT_EQ(eq_row_columns().inf2[j], kind < 0 ? static_cast<double>(at2.imag()) : 0.0) << j;
+        }
+      }
+    kernel_variant_set(before);
+  }
 }
 
 TEST_F(LinesinkEquations, GivenLinesinksAddNoUnknownsAndNoReport) {

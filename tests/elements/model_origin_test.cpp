@@ -25,7 +25,6 @@ TEST_F(ModelOrigin, TheFirstPositionChoosesTheOriginPartByPart) {
       {{505000, 6004999.9}, {500000, 6000000}},    // a tie goes towards zero
       {{505000.1, 5995000}, {510000, 5990000}},
       {{-505000.1, 49999}, {-510000, 0}},          // UTM northing near the equator
-      {{-505000, 6e9}, {-500000, 0}},              // beyond any map: that part stays 0
   };
   for (const Row& r : rows) {
     model_origin_clear();
@@ -37,7 +36,14 @@ TEST_F(ModelOrigin, TheFirstPositionChoosesTheOriginPartByPart) {
   // Later positions, and positions that only ask, leave it as it is.
   position_in(PointDp(1.0e6, 1.0e6));
   position_query(PointDp(2.0e6, 2.0e6));
-  EXPECT_EQ(model_origin(), PointDp(-500000, 0));
+  EXPECT_EQ(model_origin(), PointDp(-510000, 0));
+  // A position beyond the limit is none the model holds: refused, and it
+  // chooses no origin.
+  model_origin_clear();
+  bool held = true;
+  EXPECT_EQ(position_in(PointDp(-505000, 6e9), held), PointSp(0.0f, 0.0f));
+  EXPECT_FALSE(held);
+  EXPECT_FALSE(model_origin_fixed());
 }
 
 TEST_F(ModelOrigin, AModelResetForgetsItAndAFileSetsIt) {

@@ -15,18 +15,18 @@
 #include "console/headless_console.h"
 #include "curvi/strings.h"
 #include "density/density_table.h"
-#include "draw/plot_blocks.h"
 #include "doublets/doublets.h"
+#include "draw/plot_blocks.h"
 #include "droot/droot.h"
 #include "elements/family.h"
-#include "linesinks/linesinks.h"
-#include "given/reference.h"
-#include "wells/wells.h"
 #include "elements_fixture.h"
+#include "given/reference.h"
+#include "linesinks/linesinks.h"
 #include "plot/map.h"
 #include "support/scratch_files.h"
 #include "warel/bessel_table.h"
 #include "warel/warel_tables.h"
+#include "wells/wells.h"
 
 namespace {
 

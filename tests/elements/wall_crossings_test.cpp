@@ -27,12 +27,12 @@
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "droot/droot.h"
+#include "elements/dispatch.h"
 #include "elements/field.h"
 #include "elements/wall_passing.h"
 #include "elements_fixture.h"
 #include "positions/model_origin.h"
 #include "support/scratch_files.h"
-#include "elements/dispatch.h"
 
 namespace {
 

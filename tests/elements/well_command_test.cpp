@@ -2,8 +2,8 @@
 // module's prompts and messages is the script test elements/well_command.)
 #include <string>
 
-#include "elements_fixture.h"
 #include "elements/core_state.h"
+#include "elements_fixture.h"
 #include "wells/wells.h"
 
 namespace {

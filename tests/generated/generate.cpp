@@ -161,8 +161,9 @@ struct Gen {
     return q;
   }
 
-  // A polygon of the same layer must not overlap another of the kinds the
-  // Parts keep apart (zones, area elements, varels, well-area elements).
+  // A polygon must not overlap another of the same layer that shares its
+  // table (area elements of either kind, varels and well-area elements
+  // share one) or is a zone, as the models users build keep them apart.
   // `except`: the elements it may lie on (a zone it shares a side with or
   // lies in, the zone a recharge lies over, the aquitard data a varel lies
   // in).

@@ -110,19 +110,14 @@ bool touches_zones(const Model& m, Kind kind) {
 // The solve of a model whose control points coincide: two head wells at
 // one place with different heads.  The solve is refused; every result
 // after it is refused; the wells go again with a reset of the well module.
+// (A head that no single-precision table holds the strength of, 3e38, was
+// the other way to a refused solve (op.c 1); the commands refuse such a
+// number at entry now, and those histories take the coinciding wells.)
 void refused_solve_lines(Model& m, const Op& op, std::vector<std::string>& out) {
   const Pt p = op.element.pts[0];
   out.push_back("WELL");
   out.push_back("LAYE 1");
   out.push_back("HEAD");
-  // Or a head that no single-precision table holds the strength of: the
-  // solve is refused before any table takes its solution (op.c 1).
-  if (op.c == 1.0) {
-    out.push_back(xy(m, p) + " 3e38 0.2");
-    out.push_back("RETU");
-    out.push_back("SOLV");
-    return;
-  }
   out.push_back(xy(m, p) + " " + fmt_num(m.ref_head[0] + 1) + " 0.2");
   out.push_back(xy(m, p) + " " + fmt_num(m.ref_head[0] + 2) + " 0.2");
   out.push_back("RETU");

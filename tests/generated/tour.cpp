@@ -131,7 +131,9 @@ std::vector<std::string> tour_lines(uint64_t salt, const Model& m) {
 // Each is refused with a "+++" message and changes nothing (the model
 // entered once has none of them).  A file-name question is aborted at its
 // own line: a name refused in a command file ends the run with status 3
-// or 4.
+// or 4.  A question that asks again at the console (READ's choice) takes
+// its own line only in a command file: the choice refused there ends the
+// command.
 std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
   static const std::vector<std::vector<std::string>> v = {
       {"WELL", "FACT x", "SBFA", "SYIE -1", "MULT 9", "RETU"},
@@ -157,7 +159,7 @@ std::vector<std::string> refused_lines(uint64_t salt, const Model& m) {
       {"ITER x"},
       {"TIME x"},
       {"COIN x"},
-      {"READ", "X", "R"},
+      {"READ", "5"},
   };
   // The solve commands' lines (kSolveLinesSeedsFrom on): with a grid
   // made before them, a line that ran anything would lose it.

@@ -262,6 +262,32 @@ TEST(FileBrowserSave, ANameTypedIntoTheSaveBrowserIsChosenWithTheFiltersExtensio
 // a folder that holds the folder "my models" with "two wells.dat" in it:
 // whatever lands under the pointer after a folder is entered, no file is
 // chosen that the user did not double-click on, or name and confirm.
+// A browser opened on a folder named with a separator at its end (the
+// working folder joined with an empty prefix, as Project > Open opens it):
+// its first click on ".." goes up one folder, and the next one more.
+TEST(FileBrowserClicks, TheFirstClickOnDotDotOfAFolderNamedWithASeparatorAtItsEndGoesUp) {
+  ScratchFolder folder("gui_browser_up");
+  const fs::path models = folder.path / "my models";
+  fs::create_directories(models);
+  HeadlessImGui imgui;
+  aem::FileBrowser browser(false);
+  browser.SetTitle("Open");
+  browser.SetTypeFilters({".dat", ".DAT", ".*"});
+  browser.SetPwd(models / "");
+  EXPECT_EQ(browser.GetPwd(), models);
+  browser.Open();
+  imgui.Frames(browser, 3);
+  ASSERT_TRUE(imgui.Click(browser, ".."));
+  EXPECT_EQ(browser.GetPwd(), folder.path);
+  imgui.Pause(browser);
+  ASSERT_TRUE(imgui.Click(browser, ".."));
+  EXPECT_EQ(browser.GetPwd(), folder.path.parent_path());
+  // The root keeps its separator, and has no "..".
+  browser.SetPwd("/");
+  EXPECT_EQ(browser.GetPwd(), fs::path("/"));
+  EXPECT_NE(Names(browser.Entries()).front(), "/..");
+}
+
 TEST(FileBrowserClicks, ADoubleClickCountsOnlyWhenBothClicksFallOnTheSameEntryOfTheSameListing) {
   ScratchFolder folder("gui_browser_clicks");
   const fs::path models = folder.path / "my models";

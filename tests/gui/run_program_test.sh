@@ -26,7 +26,13 @@
 #   9. no grid made and the model changed by "Initaem.dat": the error
 #      channel (a file) holds no warning of a grid of the model before the
 #      change (the core's start-up grid is no grid of the user's), as in
-#      the console program.
+#      the console program;
+#  10. no display (DISPLAY unset, no virtual display): the reason on
+#      standard error, status 1, no note of a settings.json it never read;
+#      --help: the usage, status 0, without a display; another argument:
+#      status 2;
+#  11. a desktop of 1,024 x 768 and no settings.json: no note (the default
+#      size is cut to the desktop without blaming a file).
 set -u
 xvfb=$1
 program=$2
@@ -151,5 +157,39 @@ else
   else
     echo "ok signal"
   fi
+fi
+# 10.: without a display, and the usage.
+mkdir -p "$scratch/nodisplay"
+out=$(cd "$scratch/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 120 "$program" 2>&1)
+status=$?
+if [ "$status" != 1 ] || ! grep -q '^tavro: cannot open the window: there is no display to show it on' <<< "$out" ||
+  grep -q 'Note:' <<< "$out"; then
+  echo "FAIL nodisplay: status $status"; echo "$out"; failed=1
+else
+  echo "ok nodisplay"
+fi
+out=$(cd "$scratch/nodisplay" && env -u DISPLAY timeout 60 "$program" --help 2>&1)
+status=$?
+if [ "$status" != 0 ] || ! grep -q '^Usage: tavro \[--help\]$' <<< "$out" || grep -q 'settings.json. file' <<< "$out"; then
+  echo "FAIL help: status $status"; echo "$out"; failed=1
+else
+  echo "ok help"
+fi
+out=$(cd "$scratch/nodisplay" && env -u DISPLAY timeout 60 "$program" model.dat 2>&1)
+status=$?
+if [ "$status" != 2 ] || ! grep -q '^tavro: unknown option model.dat$' <<< "$out"; then
+  echo "FAIL option: status $status"; echo "$out"; failed=1
+else
+  echo "ok option"
+fi
+# 11.: a small desktop.
+mkdir -p "$scratch/small"
+printf 'stop\n' > "$scratch/small/Initaem.dat"
+out=$(cd "$scratch/small" && timeout 300 "$xvfb" -a -s "-screen 0 1024x768x24" "$program" 2>&1)
+status=$?
+if [ "$status" != 0 ] || grep -q 'Note:' <<< "$out"; then
+  echo "FAIL small: status $status"; echo "$out"; failed=1
+else
+  echo "ok small"
 fi
 exit $failed

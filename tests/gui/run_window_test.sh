@@ -40,11 +40,33 @@
 #             on standard output, and OK closes the box.
 # Usage: run_window_test.sh XVFB_RUN TAVRO FRAME_PIXELS SOURCE_DIR CASE
 #        [CONSOLE_PROGRAM]
+# With TAVRO_WINDOW_TEST_LOAD=N the case runs on N processors of the ones
+# it may use (2 for any other value than a number), each kept busy by a
+# loop of its own beside it, as on a machine whose every core is busy.
 set -u
 # The server repeats no key in practice (a 30 s delay): on a loaded machine
 # xdotool's release of a typed key can come late, and a repeat would type
 # the key twice.
 if [ "${1:-}" != "--inside" ]; then
+  if [ -n "${TAVRO_WINDOW_TEST_LOAD:-}" ]; then
+    want=$TAVRO_WINDOW_TEST_LOAD
+    [[ $want =~ ^[1-9][0-9]*$ ]] || want=2
+    # The processors of the affinity mask, the first N of them.
+    mapfile -t cpus < <(awk -F: '/^Cpus_allowed_list/ { print $2 }' /proc/self/status | tr ',' '\n' |
+      awk -F- '{ gsub(/[ \t]/, ""); if ($2 == "") $2 = $1; for (c = $1; c <= $2; c++) print c }' | head -n "$want")
+    list=$(IFS=,; echo "${cpus[*]}")
+    busy=()
+    for c in "${cpus[@]}"; do
+      taskset -c "$c" bash -c 'while :; do :; done' &
+      busy+=($!)
+    done
+    echo "load: ${#busy[@]} busy loops on processors $list"
+    TAVRO_WINDOW_TEST_LOAD= taskset -c "$list" "$0" "$@"
+    status=$?
+    kill "${busy[@]}" 2> /dev/null
+    wait "${busy[@]}" 2> /dev/null
+    exit $status
+  fi
   exec "$1" -a -s "-screen 0 1280x800x24 -ardelay 30000" "$0" --inside "$2" "$3" "$4" "$5" "${6:-}"
 fi
 program=$2
@@ -286,6 +308,8 @@ typed_events() {
     at=$((at + 6))
   done < "$1"
   at=$((at + 20))
+  # Project > Exit, and Yes of its question, which warns on a second line
+  # that what has not been saved is lost (the lines changed the model).
   emit $at "1024 25037 1 0 0 34 6 -791 -595 #motion (released)"
   emit $((at + 7)) "1024 25441 1 0 0 40 10 6 4 #motion (released)"
   emit $((at + 14)) "1025 25984 1 0 1 1 1 0 40 10 #button PRESSED"
@@ -294,10 +318,10 @@ typed_events() {
   emit $((at + 41)) "1024 27742 1 0 0 26 181 6 4 #motion (released)"
   emit $((at + 48)) "1025 28313 1 0 1 1 1 0 26 181 #button PRESSED"
   emit $((at + 55)) "1026 28682 1 0 1 0 1 60 26 181 #button RELEASED"
-  emit $((at + 85)) "1024 35487 1 0 0 465 327 439 146 #motion (released)"
-  emit $((at + 94)) "1024 36167 1 0 0 471 331 6 4 #motion (released)"
-  emit $((at + 104)) "1025 36804 1 0 1 1 1 0 471 331 #button PRESSED"
-  emit $((at + 108)) "1026 37247 1 0 1 0 1 60 471 331 #button RELEASED"
+  emit $((at + 85)) "1024 35487 1 0 0 465 334 439 153 #motion (released)"
+  emit $((at + 94)) "1024 36167 1 0 0 471 338 6 4 #motion (released)"
+  emit $((at + 104)) "1025 36804 1 0 1 1 1 0 471 338 #button PRESSED"
+  emit $((at + 108)) "1026 37247 1 0 1 0 1 60 471 338 #button RELEASED"
   emit $((at + 130)) "#no event"
 }
 
@@ -393,52 +417,70 @@ pointer_case() {
 }
 
 # --- typing: lines typed as a user types them --------------------------------
-# The lines of typing.lines typed into the console with pauses between
-# them; "#click" clicks on the canvas and back into the console (the user
-# looks elsewhere), "#ahead" types the lines up to "#end" while the grid
-# before it computes (once its busy box shows), without waiting.  At
-# "#end" the grid's contours are waited for: its automatic plot is drawn
-# before the lines typed ahead run, as for a user who types them after
-# it.  The core gets each line once: its log equals the console program's
-# for the same lines, without a blank line or an error.  Then a question
-# typed into: an answer that is neither yes nor no asks again, and the
-# lines after it are not taken as the command file's.
+# The lines of typing.lines typed into the console, each once the core has
+# read the one before (its log shows it; the log is on from the start-up
+# file "Initaem.dat"); "#click" clicks on the canvas and, once the console's
+# title bar shows that it lost the focus, back into the console, and waits
+# for its title bar to show the focus again (the user looks elsewhere); "#ahead"
+# types the lines up to "#end" while the grid before it computes (once its
+# busy box shows), without waiting.  At "#end" the grid's contours are
+# waited for: its automatic plot is drawn before the lines typed ahead run,
+# as for a user who types them after it.  The core gets each line once:
+# its log equals the console program's for the same lines, without a blank
+# line or an error.  Then a question typed into: an answer that is neither
+# yes nor no asks again, and the lines after it are not taken as the
+# command file's.
 typing_case() {
-  local dir=$scratch/typing pid window line ahead=0 dump input=98,121,147 dimmed=160,160,160,2
+  local dir=$scratch/typing pid window line ahead=0 dump input=98,121,147 dimmed=160,160,160,2 logged=0 logging=1
+  local pending=()
   mkdir -p "$dir/console"
   # A ring of 400 head line-sinks 5 km around the model, read by a typed
-  # "switch rivers.dat": its grid, on one thread, lasts while the lines
-  # after it are typed.
+  # "switch rivers.dat": its grid (GRID 1200), on one thread, lasts seconds
+  # under its busy box while the lines after it are typed.
   awk 'BEGIN { print "linesink"; print "head"; n = 400; pi = 3.14159265358979
     for (i = 0; i < n; i++) printf "%.3f %.3f %.3f %.3f 20\n", 250 + 5000 * cos(2 * pi * i / n), 5000 * sin(2 * pi * i / n),
       250 + 5000 * cos(2 * pi * (i + 1) / n), 5000 * sin(2 * pi * (i + 1) / n)
     print "ret" }' > "$dir/rivers.dat"
   cp "$dir/rivers.dat" "$dir/console/"
+  printf '%s\n' switch 'log on typed.log' retu > "$dir/Initaem.dat"
+  cp "$dir/Initaem.dat" "$dir/console/"
   export TAVRO_THREADS=1
   start_program "$dir" 60 || return
   dump=$dir/window.xwd
   # The console's input field, which has the keyboard after the start.
+  # The console's title bar is light while it has the focus, dark when not.
+  local focused_title=112,147,184,6
+  console_focused() { window_shows "$window" "$dump" "count:$focused_title:575,298,1125,312" -gt 2000; }
+  console_unfocused() { window_shows "$window" "$dump" "count:$focused_title:575,298,1125,312" -lt 100; }
   wait_for "the console's input field" 90 window_shows "$window" "$dump" "count:$input:580,590,1120,612" -gt 2000 ||
     { stop_program; return; }
+  wait_for "the start-up file's log" 90 file_written "$dir/typed.log" || { stop_program; return; }
   xdotool mousemove --window "$window" 825 601 click 1
   type_line() {
     xdotool type --delay 30 -- "$1"
     xdotool key Return
   }
+  # The log holds the line after the lines it held when it was last
+  # waited for: the core read it.
+  in_log_after() {
+    local found
+    found=$(tail -n +"$((logged + 1))" "$dir/typed.log" 2> /dev/null | grep -n -x -F -m 1 -- "$1") || return 1
+    logged=$((logged + ${found%%:*}))
+  }
+  read_by_core() { wait_for "the core reading \"$1\" (its log)" 120 in_log_after "$1"; }
   while IFS= read -r line; do
     case $line in
       '#click')
         xdotool mousemove --window "$window" 300 300 click 1
-        sleep 0.6
+        wait_for "the console without the focus" 60 console_unfocused || break
         xdotool mousemove --window "$window" 825 601 click 1
-        sleep 0.3
+        wait_for "the console with the focus again" 60 console_focused || break
         ;;
       '#ahead')
         # The canvas dims behind a busy box: the grid's, or that of the
         # solve before it, when the core has not yet read the grid's line.
         # Either way the lines that follow are typed before the grid is
-        # done (it takes seconds under its box); a grid done before any box
-        # was seen leaves none to wait for.
+        # done (it takes seconds under its box).
         wait_for "the busy box of the grid" 90 window_shows "$window" "$dump" "count:$dimmed:0,200,560,-1" -gt 10000 ||
           break
         ahead=1
@@ -447,22 +489,40 @@ typing_case() {
         # The grid done, its contours drawn (with nothing written that the
         # console program does not write), the core goes on with the lines
         # typed ahead.
-        wait_for "the grid's contours" 120 window_shows "$window" "$dump" "count:$contour:0,200,560,-1" -gt 1000
+        wait_for "the grid's contours" 120 window_shows "$window" "$dump" "count:$contour:0,200,560,-1" -gt 1000 || break
+        for typed in "${pending[@]}"; do read_by_core "$typed" || break 2; done
+        pending=()
         ahead=0
         ;;
       *)
         type_line "$line"
-        [ $ahead = 1 ] || sleep 0.4
+        if [ $ahead = 1 ]; then
+          pending+=("$line")
+        elif [ $logging = 1 ]; then
+          read_by_core "$line" || break
+        fi
+        # The lines after "log off" go unlogged: nothing to wait for.
+        [ "$line" != "log off" ] || logging=0
         ;;
     esac
   done < "$data/typing.lines"
   wait_for "the end of the session's log" 120 file_has_line "$dir/typed.log" "log off"
-  # The question: "maybe" is no answer, the question is asked again.
-  for line in switch "log on question.log" retu well rese maybe no ret switch "log off" retu; do
+  # The question: "maybe" is no answer, the question is asked again.  Each
+  # line once the core took the one before (from "log on" on, its log).
+  type_line switch
+  type_line "log on question.log"
+  wait_for "the question's log" 60 file_written "$dir/question.log"
+  logged=0
+  question_read() {
+    local found
+    found=$(tail -n +"$((logged + 1))" "$dir/question.log" 2> /dev/null | grep -n -x -F -m 1 -- "$1") || return 1
+    logged=$((logged + ${found%%:*}))
+  }
+  for line in retu well rese maybe no ret switch "log off"; do
     type_line "$line"
-    sleep 0.4
+    wait_for "the core reading \"$line\" (the question's log)" 60 question_read "$line" || break
   done
-  wait_for "the end of the question's log" 60 file_has_line "$dir/question.log" "log off"
+  type_line retu
   stop_program
   (cd "$dir/console" && grep -v '^#' "$data/typing.lines" | "$console_program" > transcript.txt)
   if cmp -s "$dir/console/typed.log" "$dir/typed.log"; then

@@ -220,6 +220,46 @@ TEST(Settings, AWindowSizeOffTheDesktopOrTooSmallGivesTheDefaultAndAPositionOffI
   }
 }
 
+// On a desktop smaller than the default size (1,024 x 768 against 1130 x
+// 625) the window takes the default cut to the desktop: without a note when
+// the size is the default (no file, or a file without the key: a note
+// would blame a file for the desktop), with the note of the file's size
+// and the size used, which fits, when the file's size does not fit.
+TEST(Settings, TheDefaultSizeIsCutToASmallDesktopAndOnlyASizeOfTheFileHasANote) {
+  struct Case {
+    const char* json;  // null: no file
+    int width, height;
+    const char* note;
+  } cases[] = {
+      {nullptr, 1024, 625, nullptr},
+      {"{}", 1024, 625, nullptr},
+      {R"({"testing": true})", 1024, 625, nullptr},
+      {R"({"initial app size": {"width": 1130, "height": 625}})", 1024, 625,
+       "\"initial app size\" 1130, 625 in 'settings.json' is outside 320, 240 to 1024, 768 (the desktop); 1024, 625 is "
+       "used instead."},
+      {R"({"initial app size": {"width": 800, "height": 600}})", 800, 600, nullptr},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    if (c.json != nullptr) {
+      Parsed p = Parse(c.json);
+      ASSERT_EQ(p.status, 0);
+      settings = p.settings;
+    }
+    std::ostringstream out;
+    aem::CheckWindowPlacement(settings, 1024, 768, out);
+    const std::string what = c.json != nullptr ? c.json : "no file";
+    EXPECT_EQ(settings.width, c.width) << what;
+    EXPECT_EQ(settings.height, c.height) << what;
+    if (c.note == nullptr) {
+      EXPECT_EQ(out.str(), "") << what;
+      EXPECT_TRUE(settings.notes.empty()) << what;
+    } else {
+      EXPECT_EQ(out.str(), std::string("Note: ") + c.note + "\n") << what;
+    }
+  }
+}
+
 TEST(Settings, APositionThatLeavesMostOfTheWindowOffTheDesktopMovesItOntoTheDesktopWithANote) {
   struct Case {
     int x, y, width, height;

@@ -1,6 +1,7 @@
 // Chebyshev coefficients, the tables of line functions and their limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -163,6 +164,34 @@ TEST(ChebyshevTables, EndPointShiftOfTheLogarithm) {
   // |Im Z| just above d: no shift.
   const PointDp off{1.0, 1.01 * d};
   EXPECT_EQ(num_cheb_line_function(1, off, d, 2.0, 200), num_cheb_line_function(1, off, 0.0, 2.0, 200));
+}
+
+// All orders at once, as the doublets' rows take them: each within a few
+// roundings of the function of its own order (of its terms T L and P,
+// which cancel near the switch circle), far away, near the element, on
+// it, beside an end (the logarithm moved) and across the switch circle.
+TEST(ChebyshevTables, AllOrdersAtOnceAreEachOrdersFunction) {
+  constexpr int kOrders = 6;
+  for (int n = 1; n <= kOrders; ++n) build(n);
+  const double d = 1e-6, R = 2.0;
+  const PointDp points[] = {{30.0, -41.0}, {2.0, 0.01},  {1.99, 0.0}, {0.3, 0.4},
+                            {-0.7, 0.0},   {1.0, 0.5e-6}, {-1.0, 0.0}, {0.0, -1.3}};
+  for (const PointDp Z : points)
+    for (const int nf : {1, 2, 30, 200}) {
+      for (int m = 1; m <= kOrders; ++m) {
+        PointDp all[kOrders];
+        num_cheb_line_functions(m, Z, d, R, nf, all);
+        for (int h = 1; h <= m; ++h) {
+          const PointDp one = num_cheb_line_function(h, Z, d, R, nf);
+          double terms = std::max(1.0, std::abs(one));
+          if (std::abs(Z) <= R)
+            terms = std::max(terms, 2.0 * std::abs(chebyshev_t(h - 1, Z)) *
+                                        std::abs(std::log((Z + PointDp(0.0, 4.0 * d) - 1.0) / (Z + 1.0))));
+          EXPECT_LE(std::abs(all[h - 1] - one), 1e-14 * terms)
+              << "Z = " << Z << ", nf = " << nf << ", m = " << m << ", h = " << h;
+        }
+      }
+    }
 }
 
 // What the tables lower comes back as bits (an order already built too);

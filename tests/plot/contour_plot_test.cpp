@@ -95,6 +95,8 @@ TEST_F(ContourPlot, ADescendingStartAboveTheRangeIsLowered) {
 
 TEST_F(ContourPlot, ManyLevelsAskFirstAndEnterGoesBackToThePrompt) {
   grid_of(ramp_10);
+  // A user at a terminal is asked again.
+  headless_console().set_typed(true);
   const std::string out = core_run("plot\n0 0.05\n\nc\n");
   EXPECT_NE(out.find("0 0.05\nPLOTTED    201 LEVELS\nIF YOU WANT THESE PLOTTED, ENTER YES; OTHERWISE PRESS ENTER\n"
                      " \n" + kPrompt + "MIN. LEVEL=   0.000000E+00 MAX. LEVEL=   1.000000E+01\nc\n"),
@@ -103,8 +105,42 @@ TEST_F(ContourPlot, ManyLevelsAskFirstAndEnterGoesBackToThePrompt) {
   EXPECT_TRUE(console_canvas().batches[0].empty());
 }
 
+// In a command file each of the dialogue's questions takes its own line
+// only: a line that is no answer (a command) runs as it was written, a
+// refused answer ends PLOT, and the levels declined plot none.
+TEST_F(ContourPlot, ACommandFileAnswersEachQuestionOnce) {
+  grid_of(ramp_10);
+  const std::string range = "MIN. LEVEL=   0.000000E+00 MAX. LEVEL=   1.000000E+01\n";
+  std::string out = core_run("plot\ntime 7\n");
+  EXPECT_NE(out.find(range + "time 7\n+++ ILLEGAL OR MISSING PARAMETERS IN PLOT +++\n"
+                             "+++NO ANSWER IN THE COMMAND FILE; THE COMMAND IS GIVEN UP+++\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("CURRENT TIME IS       7.00000  UNITS"), std::string::npos) << out;
+  out = core_run("plot\n1 x\ntime 8\n");
+  EXPECT_NE(out.find("1 x\n+++ ILLEGAL OR MISSING PARAMETERS IN PLOT +++\n"
+                     "+++NO OTHER ANSWER IN THE COMMAND FILE; THE COMMAND IS GIVEN UP+++\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("time 8\nCURRENT TIME IS       8.00000  UNITS"), std::string::npos) << out;
+  out = core_run("plot\n0 0.05\n\ntime 9\n");
+  EXPECT_NE(out.find("IF YOU WANT THESE PLOTTED, ENTER YES; OTHERWISE PRESS ENTER\n \nNO LEVELS PLOTTED\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("time 9\nCURRENT TIME IS       9.00000  UNITS"), std::string::npos) << out;
+  out = core_run("plot\n0 0.05\ntime 10\n");
+  EXPECT_NE(out.find("ENTER\ntime 10\n+++NO ANSWER IN THE COMMAND FILE; TAKEN AS NO+++\nNO LEVELS PLOTTED\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("CURRENT TIME IS      10.00000  UNITS"), std::string::npos) << out;
+  EXPECT_TRUE(console_canvas().batches[0].empty());
+  out = core_run("plot\n0 0.05\nyes\n");
+  EXPECT_EQ(line_positions().size(), 200u) << out;
+}
+
 TEST_F(ContourPlot, RefusalsAndErrorsGiveTheirMessages) {
   grid_of(ramp_10);
+  headless_console().set_typed(true);
   std::string out = core_run("plot\nx 1\nd 0\n\nl\n");
   const std::string range = "MIN. LEVEL=   0.000000E+00 MAX. LEVEL=   1.000000E+01\n";
   EXPECT_NE(out.find("x 1\n+++ ILLEGAL OR MISSING PARAMETERS IN PLOT +++\n" + range + "d 0\n"

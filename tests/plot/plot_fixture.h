@@ -37,6 +37,7 @@ class PlotTest : public ::testing::Test {
     core_output_take();
   }
   void TearDown() override {
+    headless_console().set_typed(false);
     headless_console().set_input(nullptr);
     headless_console().reset_session();
     std::filesystem::current_path(cwd_);

@@ -28,6 +28,8 @@ void expect_canvas(float x1, float y1, float x2, float y2) {
 }
 
 TEST_F(PlotWindow, ZeroBaseAsksAgainUntilAValidWindowIsGiven) {
+  // A user at a terminal is asked again.
+  headless_console().set_typed(true);
   const std::string out = core_run("wind 0 0 0 10\nw 5 5 5 5\nw 1 2 3 4\nwind\n");
   EXPECT_NE(out.find("wind 0 0 0 10\n+++ WINDOW OF ZERO BASE, PLEASE RE-ENTER+++\nw 5 5 5 5\n"
                      "+++ WINDOW OF ZERO BASE, PLEASE RE-ENTER+++\n"
@@ -40,7 +42,20 @@ TEST_F(PlotWindow, ZeroBaseAsksAgainUntilAValidWindowIsGiven) {
 }
 
 TEST_F(PlotWindow, AMissingValueInTheReentryEndsWithoutChange) {
+  headless_console().set_typed(true);
   core_run("wind 0 0 0 10\nw 1 2\n");
+  expect_window(-200, -200, 200, 200);
+}
+
+// A command file gives the window on the command's line only: its next
+// line is the command it was written as, not another window.
+TEST_F(PlotWindow, ACommandFileIsNotAskedAgainForAWindow) {
+  const std::string out = core_run("wind 0 0 0 10\ntime 7\n");
+  EXPECT_NE(out.find("wind 0 0 0 10\n+++ WINDOW OF ZERO BASE, PLEASE RE-ENTER+++\n"
+                     "+++NO OTHER ANSWER IN THE COMMAND FILE; THE COMMAND IS GIVEN UP+++\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("time 7\nCURRENT TIME IS       7.00000  UNITS\n"), std::string::npos) << out;
   expect_window(-200, -200, 200, 200);
 }
 

@@ -9,8 +9,8 @@
 
 #include "command/main_menu.h"
 #include "given/reference.h"
-#include "support/core_session.h"
 #include "solve/fake_groups.h"
+#include "support/core_session.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include "density/density.h"
 #include "density/density_table.h"
-#include "sections_fixture.h"
-#include "droot/droot.h"
 #include "doublets/doublets.h"
+#include "droot/droot.h"
+#include "elements/dispatch.h"
 #include "given/given.h"
 #include "linesinks/linesinks.h"
+#include "sections_fixture.h"
 #include "wells/wells.h"
-#include "elements/dispatch.h"
 
 namespace {
 
@@ -238,13 +238,16 @@ INSTANTIATE_TEST_SUITE_P(EveryFamily, EntryLimits, ::testing::ValuesIn(kCases),
 
 // Every real of a solution file is a finite number (READ refuses any
 // other as damage).  The rain's file holds the squares of its semi-axes:
-// axes whose squares pass the single-precision range are refused at entry,
-// and the largest the file can hold reads back.
+// axes whose squares pass the single-precision range are refused at entry
+// (beyond the bound of the commands, 1e15, as any number is), and the
+// largest the commands take reads back.
 TEST_F(SectionsTest, RainAxesAreRefusedWhereTheFileCouldNotHoldTheirSquares) {
   core_run("REFE\n-5000 0 20\nRETU\n");
-  std::string out = core_run("GIVE\nRAIN 0.001 0 0 1e20 1e20\nRETU\n");
-  EXPECT_NE(out.find("+++ILLEGAL OR MISSING PARAMETERS IN GIVEN+++"), std::string::npos) << out;
-  out = core_run("GIVE\nRAIN 0.001 0 0 1e18 1e18\nRETU\n");
+  for (const char* axes : {"1e20 1e20", "1e18 1e18"}) {
+    const std::string out = core_run(std::string("GIVE\nRAIN 0.001 0 0 ") + axes + "\nRETU\n");
+    EXPECT_NE(out.find("+++ILLEGAL OR MISSING PARAMETERS IN GIVEN+++"), std::string::npos) << out;
+  }
+  std::string out = core_run("GIVE\nRAIN 0.001 0 0 1e15 1e15\nRETU\n");
   EXPECT_EQ(out.find("+++"), std::string::npos) << out;
   save("rain.sol");
   field_reset_all();
@@ -253,7 +256,7 @@ TEST_F(SectionsTest, RainAxesAreRefusedWhereTheFileCouldNotHoldTheirSquares) {
   double rate = 0, a = 0, b = 0, angle = 0;
   PointDp centre;
   given_rain_get(rate, centre, a, b, angle);
-  EXPECT_NEAR(a, 1e18, 1e12);
+  EXPECT_NEAR(a, 1e15, 1e9);
 }
 
 }  // namespace

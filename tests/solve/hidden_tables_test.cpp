@@ -10,6 +10,7 @@
 
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
+#include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
 #include "solve/superblock_fixture.h"
 #include "trace/trace.h"
@@ -17,7 +18,6 @@
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"
 #include "warel/warel_tables.h"
-#include "linesinks/linesinks.h"
 #include "wells/wells.h"
 
 namespace {

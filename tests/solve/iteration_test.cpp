@@ -216,8 +216,9 @@ TEST_F(Iteration, ReiterationRunsTheDoubletsFirst) {
   EXPECT_EQ(solve_iteration_count(), 3);
 }
 
-// The layer constants are fixed once per full reset; the groups are told
-// afterwards even with the AQUIFER module's SOLV switch off.
+// The layer constants are fixed once per full reset; the zone constants
+// are taken and the groups told before every solve (the zones may have
+// changed since the last), even with the AQUIFER module's SOLV switch off.
 TEST_F(Iteration, LayerConstantsOncePerReset) {
   const EqGroupTable table = fake_table(true);
   solve_run_with(table, core_work());
@@ -227,13 +228,13 @@ TEST_F(Iteration, LayerConstantsOncePerReset) {
   solve_invalidate();
   solve_run_with(table, core_work());
   EXPECT_EQ(solve_output(), "");
-  EXPECT_EQ(fake().prepared, 1);
+  EXPECT_EQ(fake().prepared, 3);
   solve_reset();
   mhead_solve_set(false);
   solve_run_with(table, core_work());
   mhead_solve_set(true);
   EXPECT_EQ(solve_output(), "");
-  EXPECT_EQ(fake().prepared, 2);
+  EXPECT_EQ(fake().prepared, 4);
 }
 
 // A converged pass after a time step saves the solution under the step's

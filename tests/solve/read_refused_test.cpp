@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iomanip>
 #include <ostream>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,14 +20,14 @@
 #include "elements/elements_fixture.h"
 #include "elements/family.h"
 #include "elements/field.h"
-#include "wells/wells.h"
+#include "linesinks/linesinks.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
 #include "solve/solution_file.h"
 #include "solve/solve.h"
 #include "support/scratch_files.h"
-#include "linesinks/linesinks.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "command/units.h"
-#include "sections_fixture.h"
-#include "solve/file_sections.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
+#include "sections_fixture.h"
+#include "solve/file_sections.h"
 #include "wells/wells.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "doublets/doublets.h"
+#include "droot/droot.h"
 #include "elements/elements_fixture.h"
+#include "given/given.h"
+#include "given/reference.h"
+#include "linesinks/linesinks.h"
 #include "records/record_layer.h"
 #include "solve/superblock.h"
 #include "support/scratch_files.h"
-#include "droot/droot.h"
-#include "doublets/doublets.h"
-#include "given/given.h"
-#include "linesinks/linesinks.h"
-#include "given/reference.h"
 #include "wells/wells.h"
 
 class SectionsTest : public ElementsTest, protected ScratchFiles {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "command/units.h"
-#include "sections_fixture.h"
 #include "elements/core_state.h"
+#include "sections_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/canvas.h"
-#include "sections_fixture.h"
 #include "linesinks/linesinks.h"
+#include "sections_fixture.h"
 
 namespace {
 

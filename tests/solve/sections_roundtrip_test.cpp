@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "sections_fixture.h"
-#include "solve/superblock.h"
-#include "droot/droot.h"
 #include "doublets/doublets.h"
+#include "droot/droot.h"
+#include "elements/dispatch.h"
 #include "elements/field.h"
 #include "given/given.h"
 #include "linesinks/linesinks.h"
+#include "sections_fixture.h"
+#include "solve/superblock.h"
 #include "wells/wells.h"
-#include "elements/dispatch.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // expansion, a grid, a window or a file that belongs to another state.
 // The changes include settings that change what results depend on (a
 // varel setting, the model time, the zone constants' switch, the measured
-// heads), resets that the Parts ask for (a reference point entered again)
+// heads), entries that drop solved values (a reference point entered again)
 // and solves that are refused; values that enter no head (porosity, a
 // value typed again as it was) keep every head.  The superblock settings
 // change what the field functions give, not the model: a new grid, number

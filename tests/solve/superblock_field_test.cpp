@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "draw/plot_blocks.h"
-#include "plot/grid.h"
-#include "solve/superblock_fixture.h"
 #include "elements/field.h"
 #include "linesinks/linesinks.h"
+#include "plot/grid.h"
+#include "solve/superblock_fixture.h"
 #include "wells/wells.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "elements/elements_fixture.h"
+#include "linesinks/linesinks.h"
 #include "plot/plot.h"
 #include "solve/superblock.h"
-#include "linesinks/linesinks.h"
 #include "wells/wells.h"
 
 class SuperblockTest : public ElementsTest {

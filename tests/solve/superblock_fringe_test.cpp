@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "solve/superblock_fixture.h"
 #include "elements/field.h"
+#include "solve/superblock_fixture.h"
 
 namespace {
 

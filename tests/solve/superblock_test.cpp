@@ -9,11 +9,11 @@
 
 #include "arel/arel.h"
 #include "console/canvas.h"
+#include "elements/field.h"
+#include "given/reference.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "solve/superblock_fixture.h"
-#include "elements/field.h"
-#include "given/reference.h"
 #include "wells/wells.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include "command/parallel.h"
 #include "draw/plot_blocks.h"
-#include "plot/grid.h"
-#include "solve/superblock_fixture.h"
 #include "droot/droot.h"
 #include "elements/field.h"
 #include "linesinks/linesinks.h"
+#include "plot/grid.h"
+#include "solve/superblock_fixture.h"
 #include "wells/wells.h"
 
 namespace {

@@ -19,17 +19,17 @@
 #include "aquifer/aquifer.h"
 #include "command/command_line.h"
 #include "command/main_menu.h"
+#include "elements/dispatch.h"
 #include "elements/field.h"
 #include "given/reference.h"
-#include "wells/wells.h"
-#include "elements/dispatch.h"
 #include "solve/equation_group.h"
 #include "solve/fake_groups.h"
 #include "solve/iteration.h"
 #include "solve/solve.h"
 #include "solve/solve_state.h"
-#include "wells/well_equations.h"
 #include "support/core_session.h"
+#include "wells/well_equations.h"
+#include "wells/wells.h"
 
 namespace {
 

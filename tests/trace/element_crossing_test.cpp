@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "trace/trace_fixture.h"
 #include "linesinks/linesinks.h"
+#include "trace/trace_fixture.h"
 #include "wells/wells.h"
 
 namespace {

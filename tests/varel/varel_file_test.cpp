@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "bridge/varel_store.h"
 #include "command/units.h"
+#include "elements/core_state.h"
+#include "elements/dispatch.h"
 #include "elements/field.h"
 #include "solve/file_sections.h"
 #include "solve/sections_fixture.h"
-#include "bridge/varel_store.h"
 #include "varel/varel.h"
 #include "varel/varel_tables.h"
 #include "varel_fixture.h"
-#include "elements/core_state.h"
-#include "elements/dispatch.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "elements/elements_fixture.h"
+#include "elements/field.h"
 #include "positions/model_origin.h"
 #include "warel/bessel_functions.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"
 #include "warel_fixture.h"
-#include "elements/field.h"
 
 namespace {
 

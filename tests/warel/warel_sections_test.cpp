@@ -5,13 +5,13 @@
 
 #include "aquifer/polygons.h"
 #include "command/units.h"
+#include "elements/dispatch.h"
 #include "solve/file_sections.h"
 #include "solve/sections_fixture.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
-#include "elements/dispatch.h"
 
 namespace {
 

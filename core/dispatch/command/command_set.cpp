@@ -24,17 +24,16 @@
 #include "command/units.h"
 #include "curvi/curvi.h"
 #include "density/density.h"
-#include "draw/grid_default.h"
-#include "elements/core_state.h"
-#include "droot/droot.h"
 #include "doublets/doublets.h"
-#include "elements/field.h"
-#include "given/given.h"
-#include "linesinks/linesinks.h"
-#include "given/reference.h"
-#include "wells/wells.h"
+#include "draw/grid_default.h"
+#include "droot/droot.h"
+#include "elements/core_state.h"
 #include "elements/dispatch.h"
 #include "elements/family.h"
+#include "elements/field.h"
+#include "given/given.h"
+#include "given/reference.h"
+#include "linesinks/linesinks.h"
 #include "plot/plot.h"
 #include "records/record_layer.h"
 #include "solve/solve.h"
@@ -42,6 +41,7 @@
 #include "trace/trace.h"
 #include "varel/varel.h"
 #include "warel/warel.h"
+#include "wells/wells.h"
 
 namespace {
 
@@ -123,13 +123,16 @@ void zero_start_solve(CoreWork& work) {
 
 // Each time step reads the TSOL line as the first one did: a line without
 // an accuracy asks for one at every step, and one step's answer is never
-// read as the next step's line.
+// read as the next step's line.  A step whose question a command file
+// leaves unanswered (or answers with a line refused) ends the command:
+// the file's next lines are commands, not the later steps' answers.
 void transient_solve(CoreWork& work) {
   std::string line;
   for (int i = 1; cmd_token_exists(i); ++i) line += std::string(cmd_token(i)) + " ";
+  const int given_up = cmd_questions_given_up();
   solve_bracket([&] {
     const int steps = time_get_step_count();
-    for (int k = 1; k <= steps; ++k) {
+    for (int k = 1; k <= steps && cmd_questions_given_up() == given_up; ++k) {
       if (k > 1) {
         cmd_set_input_line(line);
         cmd_tokenize();
@@ -191,9 +194,15 @@ void coincide_command() {
     return;
   }
   if (str_is_letter(cmd_token(2)[0])) {
+    // ON or OFF; any other word (NAN, INF, a typing error) is refused and
+    // leaves the check as it was.
     int word = 0;
     cmd_match_keyword("ON OFF $CHEC $", 2, word);
-    if (word == 1 && !cmd_flags().illegal && !cmd_flags().missing)
+    if (cmd_flags().illegal || cmd_flags().missing || (word != 1 && word != 2)) {
+      cmd_flags().illegal = true;
+      return;
+    }
+    if (word == 1)
       solve_coincidence_check_on();
     else
       solve_coincidence_check_off();

@@ -122,12 +122,17 @@ void io_command(float* grid, int capacity, IoMode mode) {
   while (true) {
     msg_text(kMsgMessage, reading ? "<SOLUTION><GRID><BOTH><DIFGRID><RETURN>" : "<SOLUTION><GRID><BOTH><RETURN>");
     char letter = ' ';
+    const int given_up = cmd_questions_given_up();
     cmd_read_letter_line(letter);
+    if (cmd_questions_given_up() != given_up) return;
     const Choice choice = choice_of(letter);
     if (choice == Choice::leave) return;
     if (choice == Choice::none) {
       if (gui_quit_requested()) return;
       msg_text(kMsgError, "+++ ILLEGAL COMMAND IN IO +++");
+      // A command file answers with this line only: a line that begins
+      // with no choice is the command that follows SAVE or READ.
+      if (cmd_question_given_up(cmd_line_is_command())) return;
       continue;
     }
     if (choice == Choice::difgrid && !reading) {

@@ -7,8 +7,8 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "command/work_storage.h"
 #include "command/parallel.h"
+#include "command/work_storage.h"
 #include "given/reference.h"
 
 namespace {

@@ -24,10 +24,6 @@ struct Images {
   int32_t group_polygon[kMheadMaxPoints + 1];
 };
 
-Images& images() {
-  static Images* i = new Images();
-  return *i;
-}
 
 // Twenty words of the section's own that nothing else reads; a file read
 // brings its words along, and the next file written carries them.
@@ -39,7 +35,7 @@ bool too_many(SectionStream& s, long long value, long long max, const char* what
 }
 
 // Items 3 to 8: entries, layers and zones.
-bool zones_io(SectionStream& s, AquiferFileState& a) {
+bool zones_io(SectionStream& s, AquiferFileState& a, Images& images) {
   const int nl = a.layers, ne = a.entry_count, nz = a.zone_count;
   for (int kind = 1; kind <= kKinds; ++kind) s.i4(a.kind_counts[kind]);
   s.r8(a.zone_tolerance);
@@ -60,7 +56,7 @@ bool zones_io(SectionStream& s, AquiferFileState& a) {
       }
   }
   int pool = 0;
-  int32_t* column = images().column;
+  int32_t* column = images.column;
   for (int z = 1; z <= nz; ++z) {
     s.i4(a.zone_polygon[z]);
     s.i4(a.zone_layer[z]);
@@ -95,7 +91,7 @@ bool zones_io(SectionStream& s, AquiferFileState& a) {
 }
 
 // Items 9 to 17: the measured heads.
-bool mheads_io(SectionStream& s, MheadFileState& m, int nl) {
+bool mheads_io(SectionStream& s, MheadFileState& m, int nl, Images& images) {
   int32_t nm = m.count, nk = m.group_count;
   s.i4(nm);
   s.i4(nk);
@@ -112,7 +108,7 @@ bool mheads_io(SectionStream& s, MheadFileState& m, int nl) {
   // The polygons of the groups take NM places; with more groups than
   // points the file carries all NK, so that no group loses its polygon.
   const int places = std::max<int>(nm, nk);
-  int32_t* polygons = images().group_polygon;
+  int32_t* polygons = images.group_polygon;
   if (!s.reading()) {
     std::fill(polygons, polygons + places + 1, 0);
     std::copy(m.group_polygon + 1, m.group_polygon + nk + 1, polygons + 1);
@@ -127,7 +123,7 @@ bool mheads_io(SectionStream& s, MheadFileState& m, int nl) {
   s.i4s(&m.group_points[1], nk);
   // The group lists follow from the points' groups; a reader passes them
   // over.
-  int32_t* column = images().column;
+  int32_t* column = images.column;
   for (int g = 1; g <= nk; ++g) {
     if (!s.reading()) {
       int n = 0;
@@ -144,8 +140,10 @@ bool mheads_io(SectionStream& s, MheadFileState& m, int nl) {
 
 void aquifer_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
-  AquiferFileState& a = images().aquifer;
-  MheadFileState& m = images().mhead;
+  // The images, on pages of their own for this transfer.
+  const TablePages<Images> images;
+  AquiferFileState& a = images->aquifer;
+  MheadFileState& m = images->mhead;
   // Reading starts from the model as it is: what the file does not hold
   // (the defaults of layers beyond those in use) stays.
   aquifer_file_state_get(a);
@@ -176,7 +174,7 @@ void aquifer_restart_io(IoMode mode, int unit, int& error) {
       for (int& c : kind) c = 0;
     for (int& c : m.count_by_layer) c = 0;
   }
-  if (!zones_io(s, a) || !mheads_io(s, m, nl)) {
+  if (!zones_io(s, a, *images) || !mheads_io(s, m, nl, *images)) {
     if (s.ok()) section_inconsistent(s, "AQUIFER");
     return;
   }

@@ -23,10 +23,6 @@ struct Images {
   double pool[4][kAtarPairSlots + 2];
 };
 
-Images& images() {
-  static Images* i = new Images();
-  return *i;
-}
 
 // The file keeps the kind totals in the order resistance, leakage,
 // multi-resistance, multi-head, head; the store in RRES, MRES, MFHE, LRES,
@@ -51,7 +47,7 @@ bool list_counts_fit(const AtarFileState& a, int layers, int boundaries) {
 
 // The pools' fill marks bound the pool transfers: each pool holds 5000
 // pairs from place 1, so the mark is at most 5001.
-bool pool_io(SectionStream& s, AtarFileState& a) {
+bool pool_io(SectionStream& s, AtarFileState& a, Images& images) {
   s.i4(a.mres.fill);
   s.i4(a.mfhe.fill);
   for (int fill : {a.mres.fill, a.mfhe.fill})
@@ -59,7 +55,7 @@ bool pool_io(SectionStream& s, AtarFileState& a) {
   double* const stored[4] = {a.mres.value, a.mres.separating_head, a.mfhe.value, a.mfhe.separating_head};
   const int counts[4] = {a.mres.fill, a.mres.fill, a.mfhe.fill, a.mfhe.fill};
   for (int p = 0; p < 4; ++p) {
-    double* scratch = images().pool[p];
+    double* scratch = images.pool[p];
     if (!s.reading()) {
       std::copy(stored[p] + 1, stored[p] + counts[p], scratch + 1);
       scratch[counts[p]] = 0.0;
@@ -74,7 +70,10 @@ bool pool_io(SectionStream& s, AtarFileState& a) {
 
 void aquitard_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
-  AtarFileState& a = images().atar;
+  // The images, on pages of their own for this transfer: both directions
+  // start from the tables as they stand.
+  const TablePages<Images> images;
+  AtarFileState& a = images->atar;
   aquitard_file_state_get(a);
   const int layers = aquifer_layer_count();
   const int boundaries = layers - 1;
@@ -101,7 +100,7 @@ void aquitard_restart_io(IoMode mode, int unit, int& error) {
   for (int k = 0; k < kSideLists; ++k)
     for (int copy = 0; copy < 2; ++copy)
       for (int side = 1; side <= 2; ++side) {
-        int32_t counts[7];
+        int32_t counts[kModelMaxLayers + 1];
         for (int l = 1; l <= layers; ++l) counts[l] = a.side_count[k][l][side];
         s.i4s(&counts[1], layers);
         if (s.reading())
@@ -120,7 +119,7 @@ void aquitard_restart_io(IoMode mode, int unit, int& error) {
   // The layers of the aquitard polygons take N places; with more polygons
   // than points all P are moved, so that no polygon loses its layer.
   const int places = std::max<int>(n, p);
-  int32_t* zone_layer = images().zone_layer;
+  int32_t* zone_layer = images->zone_layer;
   if (!s.reading()) {
     std::fill(zone_layer, zone_layer + places + 1, 0);
     std::copy(a.zone_layer + 1, a.zone_layer + p + 1, zone_layer + 1);
@@ -128,7 +127,7 @@ void aquitard_restart_io(IoMode mode, int unit, int& error) {
   s.i4s(&zone_layer[1], places);
   if (s.reading()) std::copy(zone_layer + 1, zone_layer + p + 1, a.zone_layer + 1);
   for (int* v : {a.point_zone, a.point_layer, a.point_kind, a.point_side}) s.i4s(&v[1], n);
-  auto& columns = images().columns;
+  auto& columns = images->columns;
   for (int g = 1; g <= p; ++g) {
     if (!s.reading()) {
       std::fill(columns[g], columns[g] + n, 0);
@@ -160,7 +159,7 @@ void aquitard_restart_io(IoMode mode, int unit, int& error) {
   for (double* v : {a.point_value, a.point_const, a.point_head, a.point_coef}) s.r8s(&v[1], n);
   s.r8s(&a.zone_const[1], p);
   s.r8s(&a.point_delta[1], n);
-  if (!pool_io(s, a)) {
+  if (!pool_io(s, a, *images)) {
     section_inconsistent(s, "AQUITARD");
     return;
   }

@@ -13,21 +13,23 @@
 #include "aquifer/aquifer.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
-#include "elements/family.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/readers.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
+#include "elements/capacities.h"
+#include "elements/family.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {
 
-constexpr int kLayers = 6;
-constexpr int kBoundaries = 5;
+constexpr int kLayers = kModelMaxLayers;
+constexpr int kBoundaries = kModelMaxBoundaries;
 // The lists of the kinds that live on a side of a layer, by list index.
 constexpr int kSideKinds = 4;
 
@@ -684,7 +686,7 @@ bool tables_sound(const AtarFileState& f, TableCheck& c) {
 
 }  // namespace
 
-void aquitard_file_state_get(AtarFileState& f) { f = at(); }
+void aquitard_file_state_get(AtarFileState& f) { table_copy(f, static_cast<const AtarFileState&>(at())); }
 
 // Added for the solution file: the store with its fits as they were saved.
 bool aquitard_file_state_set(const AtarFileState& f) {
@@ -704,7 +706,7 @@ int aquitard_deepest_layer() {
   const AtarStore& s = at();
   int deepest = family_deepest_of(s.zone_count, [&s](int g) { return s.zone_layer[g]; });
   for (int list = 0; list < 4; ++list)
-    for (int l = 1; l <= 6; ++l)
+    for (int l = 1; l <= kLayers; ++l)
       for (int side = 1; side <= 2; ++side)
         if (s.side_count[list][l][side] > 0) deepest = std::max(deepest, l);
   for (int b = 1; b <= kBoundaries; ++b)

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kAtarMaxPoints = 1000;
 inline constexpr int kAtarMaxZones = 300;
@@ -229,10 +230,10 @@ struct AtarFileState {
   int data_count = 0;
   int kind_counts[5] = {};
   int zone_count = 0;
-  int side_list[4][7][3][kAtarMaxPoints] = {};
-  int side_count[4][7][3] = {};
-  int lres_list[6][kAtarMaxPoints] = {};
-  int lres_count[6] = {};
+  int side_list[4][kModelMaxLayers + 1][3][kAtarMaxPoints] = {};
+  int side_count[4][kModelMaxLayers + 1][3] = {};
+  int lres_list[kModelMaxBoundaries + 1][kAtarMaxPoints] = {};
+  int lres_count[kModelMaxBoundaries + 1] = {};
   int zone_polygon[kAtarMaxZones + 1] = {};
   int zone_layer[kAtarMaxZones + 1] = {};
   double zone_const[kAtarMaxZones + 1] = {};

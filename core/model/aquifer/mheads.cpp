@@ -14,6 +14,7 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
 #include "density/density.h"
 #include "given/reference.h"
 #include "solve/solve.h"
@@ -364,8 +365,10 @@ void zone_constants_touch(int layer, PointDp z) {
 
 void mhead_file_state_get(MheadFileState& f) {
   const MheadStore& s = mh();
+  // The tables first: a copy of them byte for byte takes the place behind
+  // them too, where the switch may lie.
+  table_copy(static_cast<MheadTables&>(f), static_cast<const MheadTables&>(s));
   f.solve_on = (s.flags[0] & 1) != 0;
-  static_cast<MheadTables&>(f) = s;
 }
 
 // Added for the solution file: the store with its fits as they were saved.

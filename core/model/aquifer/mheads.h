@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kMheadMaxPoints = 4000;
 inline constexpr int kMheadMaxGroups = 100;
@@ -108,8 +109,8 @@ void zone_constants_touch(int layer, PointDp z);
 struct MheadTables {
   int count = 0;
   int group_count = 0;
-  int count_by_layer[7] = {};
-  int list_by_layer[7][kMheadMaxPoints] = {};
+  int count_by_layer[kModelMaxLayers + 1] = {};
+  int list_by_layer[kModelMaxLayers + 1][kMheadMaxPoints] = {};
   int point_group[kMheadMaxPoints + 1] = {};
   PointDp point[kMheadMaxPoints + 1];
   double head[kMheadMaxPoints + 1] = {};

@@ -15,11 +15,6 @@
 
 namespace {
 
-BnFileState& image() {
-  static BnFileState* state = new BnFileState();
-  return *state;
-}
-
 std::string aborted(int capacity, int width) {
   return "AND EXCEEDS THE MAXIMUM ALLOWABLE NUMBER (" + fmt_i(capacity, width) + "); I/O ABORTED+++";
 }
@@ -130,7 +125,10 @@ bool polygon_numbers_fit(int g) {
 
 void poly_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
-  BnFileState& b = image();
+  // The image on pages of its own for this transfer: both directions start
+  // from the store's tables in use.
+  const TablePages<BnFileState> image;
+  BnFileState& b = *image;
   bn_file_state_get(b);
   int32_t g = b.count;
   s.i4(g);

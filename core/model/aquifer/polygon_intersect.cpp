@@ -17,9 +17,10 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
 #include "command/units.h"
-#include "draw/plot_device.h"
 #include "doublets/doublets.h"
+#include "draw/plot_device.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 
@@ -727,7 +728,9 @@ bool bn_polygon_to_doublets(int p, int l, int a, int b) {
   return true;
 }
 
-void bn_sidelist_file_get(BnFileState& f) { static_cast<BnSideListFileState&>(f) = sides(); }
+void bn_sidelist_file_get(BnFileState& f) {
+  table_copy(static_cast<BnSideListFileState&>(f), static_cast<const BnSideListFileState&>(sides()));
+}
 
 // Added for the solution file (through bn_file_state_set): the side lists
 // as they were saved.

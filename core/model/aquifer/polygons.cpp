@@ -7,7 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <memory>
+#include <new>
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -17,6 +17,7 @@
 #include "command/parallel.h"
 #include "command/str_utils.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
 #include "numeric/numeric.h"
@@ -44,15 +45,25 @@ struct BnStore : BnStoreFileState {
   // Per polygon, index 1..2500.
   double node_tolerance[kBnMaxPolygons + 1] = {};
   double side_tolerance[kBnMaxPolygons + 1] = {};
-
-  BnStore() {
-    std::memset(labels, ' ', sizeof labels);
-    std::memset(key_text, ' ', sizeof key_text);
-  }
 };
 
+// The store on zero pages of its own, so that its tables take memory as
+// polygons fill them (a model without polygons takes none), with the start
+// values that the declarations give and that are not zero, and a key of
+// blanks.  A point's label is set when the point is stored; none is read
+// past the points in use.
+BnStore* new_store() {
+  BnStore* s = std::launder(static_cast<BnStore*>(table_pages_map(sizeof(BnStore))));
+  s->tolerance = 1.0e-8;
+  s->tolerance_sp = 0.001f;
+  s->node_factor = 1.0e-7;
+  s->layer_current = -1;
+  std::memset(s->key_text, ' ', sizeof s->key_text);
+  return s;
+}
+
 BnStore& bn() {
-  static BnStore* store = new BnStore();
+  static BnStore* store = new_store();
   return *store;
 }
 
@@ -76,14 +87,19 @@ struct ThreadCaches {
 
 std::atomic<uint64_t> g_cache_epoch{1};
 
+// In the thread's own storage, made with the thread: no storage is taken
+// at the first use, and nothing is left to undo at the thread's end (a
+// thread's first use of an object that has to be destroyed with it
+// registers the destruction, and where that finds no memory the C library
+// ends the program).
 Cache* thread_caches() {
-  static thread_local std::unique_ptr<ThreadCaches> t = std::make_unique<ThreadCaches>();
+  static thread_local ThreadCaches t;
   const uint64_t epoch = g_cache_epoch.load(std::memory_order_relaxed);
-  if (t->epoch != epoch) {
-    for (Cache& c : t->cache) c = Cache{};
-    t->epoch = epoch;
+  if (t.epoch != epoch) {
+    for (Cache& c : t.cache) c = Cache{};
+    t.epoch = epoch;
   }
-  return t->cache;
+  return t.cache;
 }
 
 void caches_reset() { g_cache_epoch.fetch_add(1, std::memory_order_relaxed); }

@@ -20,6 +20,7 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
 #include "elements/family.h"
@@ -1315,7 +1316,7 @@ uint64_t cached_data_fingerprint(const AquiferStore& s) {
 
 }  // namespace
 
-void aquifer_file_state_get(AquiferFileState& f) { f = aq(); }
+void aquifer_file_state_get(AquiferFileState& f) { table_copy(f, static_cast<const AquiferFileState&>(aq())); }
 
 // Added for the solution file: the store exactly as it was saved, with the
 // nesting and values of the zone set-up, which the entry routines would

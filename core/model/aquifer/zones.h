@@ -24,8 +24,9 @@
 #pragma once
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
-inline constexpr int kAquiferMaxLayers = 6;
+inline constexpr int kAquiferMaxLayers = kModelMaxLayers;
 inline constexpr int kAquiferMaxEntries = 4000;
 inline constexpr int kAquiferMaxZones = 300;
 inline constexpr int kAquiferMaxSides = 5000;

@@ -129,14 +129,13 @@ void input_element(const ArelModule& m, int side, int b, int kind) {
   int p = 1;
   float first = 0.0f;
   if (cmd_token_count() == 2) {
+    // One corner per line, then the values: each part on the next line,
+    // or after the last on the same line (the fourth corner's line may
+    // hold SIGMA).  A command line among them ends the entry at once.
     cmd_next_position(e.corner[0], p);
-    for (int k = 1; k < 4; ++k) {
-      int counter = 0;
-      cmd_read_position(e.corner[k], counter);
-    }
-    int counter = 0;
-    first = cmd_read_real(counter);
-    p = 2;
+    for (int k = 1; k < 4; ++k)
+      if (module_continue_line(p)) cmd_next_position(e.corner[k], p);
+    if (module_continue_line(p)) first = cmd_next_real(p);
   } else {
     for (PointSp& corner : e.corner) cmd_next_position(corner, p);
     first = cmd_next_real(p);
@@ -205,6 +204,8 @@ bool element_loop(ArelModule& m, int kind) {
     const ArelTables& t = arel_tables();
     if (kind == kArelLeaky) leaky_warnings(m);
     input_element(m, t.top ? 1 : 2, leaky_boundary(m.layer, t.leaky_up), kind);
+    // An entry refused at a command line leaves it for the main table.
+    if (module_line_is_command()) return true;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "aquifer/zones.h"
 #include "command/parallel.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
@@ -282,7 +283,7 @@ void arel_sbfar_set(float value) {
   tables().sbfar = value;
 }
 
-void arel_file_state_get(ArelFileState& state) { state = tables(); }
+void arel_file_state_get(ArelFileState& state) { table_copy(state, static_cast<const ArelFileState&>(tables())); }
 
 namespace {
 

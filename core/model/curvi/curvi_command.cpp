@@ -239,7 +239,7 @@ bool bc_lines(int kind) {
     // A resistance sink of no width has no inflow per unit area.
     const bool no_width =
         (kind == kCurviResistance || kind == kCurviMultiResistance) && !cmd_positive_parameter(v.width);
-    if (flag_set() || no_width) {
+    if (flag_set() || no_width || !position_within_limit(PointDp(x, y))) {
       msg_text(kMsgError, "+++ILLEGAL OR MISSING BOUNDARY CONDITIONS IN CURVILINEAR ELEMENT+++");
       return discard_lines();
     }

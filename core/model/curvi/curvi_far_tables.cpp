@@ -11,6 +11,7 @@
 #include "command/parallel.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_series.h"
+#include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "elements/kernel_variants.h"
 #include "numeric/numeric.h"
@@ -23,8 +24,10 @@ constexpr double kInvTwoPi = 0.15915494309189535;
 constexpr int kMaxNearTerms = kCurviMaxDof + 4;
 
 struct FarTables {
-  // The generation the entries were formed at (0: never).
+  // The generation the entries were formed at (0: never), and the steps'
+  // table's.
   std::uint64_t generation = 0;
+  std::uint64_t steps = 0;
   // The highest element with an entry.
   int last = 0;
   CurviFarShape shape[kCurviMaxNodes + 1];
@@ -93,6 +96,8 @@ bool form_regular(int e, CurviFarShape& s) {
   const PointDp h = std::polar(1.0, -theta) / (kCurviPi * L);
   s.omega_factor = omega_factor(e);
   s.discharge_factor = doublet_form(e) ? PointDp(0.0, 1.0) * h : -h;
+  s.steps = curvi_crossing_step(e) != 0 && s.count == kCurviLongFarTerms &&
+            curvi_crossing_far_terms(e, s.far, kCurviLongFarTerms);
   return true;
 }
 
@@ -141,9 +146,11 @@ bool form_tip(int e, CurviFarShape& s) {
 
 void curvi_far_tables_refresh() {
   if (par_write_refused(__func__)) return;
+  // The steps' fields of the strengths as they stand.
+  curvi_step_fields_refresh();
   FarTables& t = far_tables();
-  const std::uint64_t now = curvi_tables_generation();
-  if (t.generation == now) return;
+  const std::uint64_t now = curvi_tables_generation(), steps = curvi_steps_generation();
+  if (t.generation == now && t.steps == steps) return;
   for (int e = 1; e <= t.last; ++e) t.shape[e].ready = false, t.shape[e].slot = -1;
   t.last = 0;
   int regular = 0;
@@ -153,6 +160,7 @@ void curvi_far_tables_refresh() {
       if (!curvi_node_index_ok(e) || !curvi_node_index_ok(e + 1)) continue;
       CurviFarShape& shape = t.shape[e];
       shape.tip = curvi_get_element_tip(e);
+      shape.steps = false;
       shape.ready = shape.tip ? form_tip(e, shape) : form_regular(e, shape);
       shape.slot = -1;
       if (shape.ready && !shape.tip && regular < kCurviMaxNodes) shape.slot = regular++;
@@ -175,12 +183,13 @@ void curvi_far_tables_refresh() {
       t.re[k][shape.slot] = shape.far[k].real(), t.im[k][shape.slot] = shape.far[k].imag();
   }
   t.generation = now;
+  t.steps = steps;
 }
 
 
 CurviFarView curvi_far_view() {
   const FarTables& t = far_tables();
-  if (t.generation != curvi_tables_generation()) return {};
+  if (t.generation != curvi_tables_generation() || t.steps != curvi_steps_generation()) return {};
   return {t.shape, t.last};
 }
 

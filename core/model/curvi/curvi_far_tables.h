@@ -10,13 +10,14 @@
 // A point beyond the element's switch circle then costs the chord
 // coordinate and one Horner sum, in vector blocks of elements (of a tip
 // the coordinate chi in double precision and the sums of its kernels in
-// its real coefficients); any other point, an element with a crossing step and an element
-// of tables that changed since the far tables were formed take the kernels
-// of curvi_elements.h.
+// its real coefficients); a regular element with crossing steps holds
+// their far series in its own.  Any other point, a tip with a crossing
+// step and an element of tables that changed since the far tables were
+// formed take the kernels of curvi_elements.h.
 //
 // The tables are formed outside the passes (curvi_far_tables_refresh) and
 // hold the curvilinear tables of the generation they were formed at
-// (curvi_tables_generation): after any write they are stale, and every
+// (curvi_tables_generation, and the steps' table's): after any write they are stale, and every
 // element takes the kernels again until they are formed anew: before every
 // command line, after the entry of elements and after a solve.  The field
 // functions only read them: safe on any number of threads.
@@ -42,6 +43,10 @@ struct CurviFarShape {
   PointDp omega_factor, discharge_factor;
   // The far terms held: a point sums the first min(curvi_far_terms, count).
   int count = 0;
+  // The terms hold the far series of the element's crossing steps too
+  // (curvi_crossing_far_terms): without it an element with a crossing step
+  // takes the kernels.
+  bool steps = false;
   // The series' coefficients of 1/Z (of 1/chi, real, of a tip).
   PointDp far[kCurviLongFarTerms];
   // The entry's place in the tables' term arrays: the regular elements'

@@ -1,6 +1,8 @@
 // Influence kernels of one curvilinear element.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -298,10 +300,61 @@ PointDp PWCUBG(PointDp z, int e, int imu) {
   return curvi_regular_w_of(e, regular_dphi(z, e, {Source::basis_g, imu}));
 }
 
-PointDp curvi_node_basis_field(PointDp z, int e, int b, bool discharge) {
+namespace {
+
+// The four node bases' fields of an element at one point, as the rows of
+// a control point take them: each node unknown of an element with a
+// crossing step, and each of its orders, is a mix of the four, so that a
+// row would evaluate each basis of the element up to eight times at its
+// point.  The last few elements' bases at the last point, per thread,
+// stale when the curvilinear tables change; what they hold is what
+// evaluating them gives.
+struct NodeBasisCache {
+  static constexpr int kElements = 4;
+  struct Entry {
+    std::uint64_t generation = ~std::uint64_t{0};
+    int element = 0;
+    bool discharge = false;
+    PointDp z;
+    bool held[4] = {};
+    PointDp value[4];
+  };
+  Entry entry[kElements];
+  int next = 0;
+};
+thread_local NodeBasisCache t_node_bases;
+
+PointDp node_basis_kernel(PointDp z, int e, int b, bool discharge) {
   const int imu = b % 2 + 1;
   if (discharge) return b < 2 ? PWCUBF(z, e, imu) : PWCUBG(z, e, imu);
   return b < 2 ? PFCUBF(z, e, imu) : PFCUBG(z, e, imu);
+}
+
+}  // namespace
+
+PointDp curvi_node_basis_field(PointDp z, int e, int b, bool discharge) {
+  if (b < 0 || b > 3) return node_basis_kernel(z, e, b, discharge);
+  NodeBasisCache& c = t_node_bases;
+  const std::uint64_t generation = curvi_tables_generation();
+  NodeBasisCache::Entry* found = nullptr;
+  for (NodeBasisCache::Entry& entry : c.entry)
+    if (entry.generation == generation && entry.element == e && entry.discharge == discharge &&
+        std::memcmp(&entry.z, &z, sizeof z) == 0)
+      found = &entry;
+  if (found == nullptr) {
+    found = &c.entry[c.next];
+    c.next = (c.next + 1) % NodeBasisCache::kElements;
+    *found = NodeBasisCache::Entry{};
+    found->generation = generation;
+    found->element = e;
+    found->discharge = discharge;
+    found->z = z;
+  }
+  if (!found->held[b]) {
+    found->value[b] = node_basis_kernel(z, e, b, discharge);
+    found->held[b] = true;
+  }
+  return found->value[b];
 }
 
 // The free end has one parameter, IMU 2.  IMU 1 there is a caller's fault

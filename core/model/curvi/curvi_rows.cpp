@@ -130,6 +130,17 @@ PointDp node_crossing(PointDp z, int e, int m, int k, bool discharge) {
 
 }  // namespace
 
+bool curvi_node_unknown_strength(int e, int m, int k, double p[4]) {
+  if (e < 1) return false;
+  if (curvi_get_element_tip(e)) {
+    double orient = 1.0;
+    return tip_unknown_p(e, m, k, p, orient);
+  }
+  if (node_unknown_of(e, m, k) < 0) return false;
+  node_basis(e, m, k, p);
+  return true;
+}
+
 PointDp curvi_eq_potential_rows(PointDp z, int m, int k, bool q) {
   if (q) return curvi_q_term_potential(z, m);
   PointDp sum{};

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "aquifer/polygons.h"
 #include "aquifer/zone_cuts.h"
 #include "aquifer/zones.h"
+#include "command/parallel.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
@@ -18,6 +22,13 @@
 #include "numeric/numeric.h"
 
 namespace {
+
+// The chord-local geometry of the part beyond a crossing: zeta = c0 + c1 w
+// + c2 w^2 on it, w running -1..1 from the crossing to the far node
+// (part_shape).
+struct PartShape {
+  PointDp middle, d, c0, c1, c2;
+};
 
 struct StepTables {
   int count = 0;
@@ -45,12 +56,51 @@ struct StepTables {
   PointDp head_at[kCurviMaxSteps + 1];
   double head[kCurviMaxSteps + 1] = {};
   int heads_pass = 0;
+  // Raised by every change of the table (curvi_steps_update, the reset).
+  std::uint64_t generation = 0;
+
+  // The step fields made once for each strength of a stepped element that
+  // the field functions and the rows take (the element's whole strength,
+  // each order's, each node unknown's): per crossing step, the step's
+  // strength as a polynomial of its part's w and the moments of its far
+  // series, neither of which depends on the point.  Made when the table or
+  // the strengths change (curvi_step_fields_refresh), read by the field
+  // functions on any number of threads; a strength that none was made for
+  // (its coefficients compared) is stepped as it comes.
+  struct PreparedStep {
+    int n = 0;           // coefficients of q
+    std::size_t at = 0;  // q in `values`, its kCurviStepFarTerms moments after it
+    PartShape shape;     // of the step's part (a regular element's)
+  };
+  struct PreparedStrength {
+    int np = 0;             // coefficients of the strength
+    std::size_t p = 0;      // the strength in `strengths`
+    std::size_t first = 0;  // its steps in `prepared_steps`
+    int count = 0;
+  };
+  std::vector<double> strengths;
+  std::vector<PointDp> values;
+  std::vector<PreparedStep> prepared_steps;
+  std::vector<PreparedStrength> prepared;
+  // Per element: its strengths in `prepared`.
+  std::size_t prepared_first[kCurviMaxNodes + 1] = {};
+  int prepared_count[kCurviMaxNodes + 1] = {};
+  // What they were made from: the curvilinear tables' generation and the
+  // table's; none yet.
+  std::uint64_t prepared_tables = ~std::uint64_t{0};
+  std::uint64_t prepared_steps_of = ~std::uint64_t{0};
 
   StepTables() { no_steps(); }
 
   // No steps; the heads stay.
   void no_steps() {
     count = 0;
+    ++generation;
+    prepared.clear();
+    prepared_steps.clear();
+    strengths.clear();
+    values.clear();
+    std::fill(std::begin(prepared_count), std::end(prepared_count), 0);
     std::fill(std::begin(factor), std::end(factor), 1.0);
     std::fill(std::begin(end_factor), std::end(end_factor), 1.0);
     std::fill(std::begin(crossing), std::end(crossing), 0);
@@ -238,21 +288,33 @@ void compose_linear(const double* p, int n, double a, double b, double* out) {
   }
 }
 
-// The Cauchy integral over -1..1 of q(w')/(w' - w) dw' (n coefficients q)
-// far from the segment: -sum M_k/w^(k + 1) of its moments; with
-// `derivative` its derivative in w.
-PointDp segment_far(const PointDp* q, int n, PointDp w, bool derivative) {
-  const PointDp r = 1.0 / w;
-  // No more terms than take |w|^-m below 1e-17 (the moments are bounded by
-  // the sum of the coefficients).
+// The number of terms of the far series at w: no more than take |w|^-m
+// below 1e-17 (the moments are bounded by the sum of the coefficients).
+int far_terms(PointDp w) {
   const double size = std::abs(w);
-  const int terms = size > 1.0 ? std::min(kCurviStepFarTerms, static_cast<int>(std::ceil(39.2 / std::log(size))))
-                               : kCurviStepFarTerms;
+  return size > 1.0 ? std::min(kCurviStepFarTerms, static_cast<int>(std::ceil(39.2 / std::log(size))))
+                    : kCurviStepFarTerms;
+}
+
+// Moment m of q (n coefficients) over -1..1: only the even powers of w
+// integrate to more than zero.
+PointDp far_moment(const PointDp* q, int n, int m) {
+  PointDp M{};
+  for (int j = m % 2; j < n; j += 2) M += q[j] * moment(j + m);
+  return M;
+}
+
+// The Cauchy integral over -1..1 of q(w')/(w' - w) dw' far from the
+// segment, -sum M_m/w^(m + 1) of the moments M_m of q, by Horner's rule in
+// 1/w over `terms` of them; with `derivative` its derivative in w.  The
+// moments come from `moments` (made once for q: StepTables' prepared steps) or are formed
+// from q (n coefficients) as they are taken: the same numbers either way.
+PointDp segment_far(const PointDp* q, int n, const PointDp* moments, PointDp w, bool derivative) {
+  const PointDp r = 1.0 / w;
+  const int terms = far_terms(w);
   PointDp sum{};
   for (int m = terms - 1; m >= 0; --m) {
-    PointDp M{};
-    // Only the even powers of w integrate to more than zero.
-    for (int j = m % 2; j < n; j += 2) M += q[j] * moment(j + m);
+    const PointDp M = moments != nullptr ? moments[m] : far_moment(q, n, m);
     sum = sum * r + (derivative ? (m + 1.0) * M : M);
   }
   return derivative ? sum * r * r : -sum * r;
@@ -292,30 +354,28 @@ PointDp segment_near(const PointDp* q, int n, PointDp w, PointDp log_term, Point
   return derivative ? slope * log_term + shape * log_slope + poly_slope : shape * log_term + poly;
 }
 
-// The step's field: F(w) = integral over the element from the crossing (w
-// = -1) to the far node (w = 1) of q(w')/(w' - w) dw', w = (Z - Zm)/d the
-// chord-local Z scaled so that the chord of the part beyond the crossing
-// runs from -1 to 1, q the step's strength g(u) as a polynomial of w (zeta
-// is one of Z, u one of zeta).  Near the part F = q(w) Lambda(w) + P(w),
-// Lambda the logarithm ln((w - 1)/(w + 1)), on a curved element with its
-// cut moved from the part's chord onto the arc, and P = sum q_k P_k the
-// polynomial part, P_(k+1) = w P_k + the integral of w^k over -1..1; away
-// from it the series -sum M_k/w^(k + 1) of its moments.  At the far node
-// (where the element's own strength and its neighbour's cancel the
-// singular part) and at the crossing (where the zone doublets' step
-// cancels it) the logarithm's singular term is left out.  With
-// `derivative`: dF/dZ.
-PointDp step_field(const CurviStep& step, int e, const double* g, int terms, PointDp Z, bool derivative) {
+PartShape part_shape(const CurviStep& step, int e) {
   const PointDp gamma = curvi_get_gamma(e);
+  PartShape p;
+  p.middle = 0.5 * (step.start + 1.0);
+  p.d = 0.5 * (1.0 - step.start);
+  p.c0 = p.middle + gamma * (p.middle * p.middle - 1.0);
+  p.c1 = p.d * (1.0 + 2.0 * gamma * p.middle);
+  p.c2 = gamma * p.d * p.d;
+  return p;
+}
+
+// The step's strength g(u) (terms coefficients) as the polynomial q of w
+// that step_field integrates, u = (zeta - x)/(1 - x); its number of
+// coefficients (q holds 2 kTerms).
+int step_strength_in_w(const CurviStep& step, int e, const double* g, int terms, PointDp* q) {
   const double x = step.x;
-  const PointDp middle = 0.5 * (step.start + 1.0), d = 0.5 * (1.0 - step.start);
-  // zeta = c0 + c1 w + c2 w^2, and u = (zeta - x)/(1 - x).
-  const PointDp c0 = middle + gamma * (middle * middle - 1.0), c1 = d * (1.0 + 2.0 * gamma * middle), c2 = gamma * d * d;
-  const PointDp u[3] = {(c0 - x) / (1.0 - x), c1 / (1.0 - x), c2 / (1.0 - x)};
+  const PartShape shape = part_shape(step, e);
+  const PointDp u[3] = {(shape.c0 - x) / (1.0 - x), shape.c1 / (1.0 - x), shape.c2 / (1.0 - x)};
   // q = g(u(w)) by Horner's rule: each step multiplies by u, of degree 2
   // (1 on a straight element).
   const int grow = u[2] == PointDp() ? 1 : 2;
-  PointDp q[2 * kTerms] = {};
+  std::fill(q, q + 2 * kTerms, PointDp());
   int degree = 0;
   q[0] = g[terms - 1];
   for (int k = terms - 2; k >= 0; --k) {
@@ -328,9 +388,30 @@ PointDp step_field(const CurviStep& step, int e, const double* g, int terms, Poi
     degree += grow;
     q[0] += g[k];
   }
-  const int n = degree + 1;
+  return degree + 1;
+}
+
+// The step's field: F(w) = integral over the element from the crossing (w
+// = -1) to the far node (w = 1) of q(w')/(w' - w) dw', w = (Z - Zm)/d the
+// chord-local Z scaled so that the chord of the part beyond the crossing
+// runs from -1 to 1, q the step's strength g(u) as a polynomial of w (zeta
+// is one of Z, u one of zeta: step_strength_in_w; n coefficients, and its
+// far series' moments where they were made, else null; `shape` that of
+// the part, part_shape).  Near the part F =
+// q(w) Lambda(w) + P(w), Lambda the logarithm ln((w - 1)/(w + 1)), on a
+// curved element with its cut moved from the part's chord onto the arc,
+// and P = sum q_k P_k the polynomial part, P_(k+1) = w P_k + the integral
+// of w^k over -1..1; away from it the series -sum M_k/w^(k + 1) of its
+// moments.  At the far node (where the element's own strength and its
+// neighbour's cancel the singular part) and at the crossing (where the zone
+// doublets' step cancels it) the logarithm's singular term is left out.
+// With `derivative`: dF/dZ.
+PointDp step_field(const CurviStep& step, const PartShape& shape, const PointDp* q, int n, const PointDp* moments,
+                   PointDp Z, bool derivative) {
+  const PointDp middle = shape.middle, d = shape.d, c0 = shape.c0, c1 = shape.c1, c2 = shape.c2;
   const PointDp w = (Z - middle) / d;
-  if (!(std::abs(w) <= shape_far(step.bulge))) return segment_far(q, n, w, derivative) / (derivative ? d : PointDp(1.0));
+  if (!(std::abs(w) <= shape_far(step.bulge)))
+    return segment_far(q, n, moments, w, derivative) / (derivative ? d : PointDp(1.0));
   PointDp log_term, log_slope;
   segment_log(w, log_term, log_slope);
   if (std::abs(w - 1.0) > 1.0e-12 && std::abs(w + 1.0) > 1.0e-12) {
@@ -388,20 +469,28 @@ int tip_step_of(const CurviStep& step, const double* p, int n, double* G) {
 // q(w) = a w G(a^2 w^2) over -1..1, as the tip's own Phi is of s P(s^2)
 // over -1..1.  Both ends of the segment are the crossing, where the
 // logarithm's singular term is left out.  With `derivative`: dPhi/dchi.
-PointDp tip_step_field(const CurviStep& step, const double* G, int terms, PointDp chi, bool derivative) {
+// First q (2 terms coefficients, in q, which holds 2 kTerms; their number),
+// then the field of q (n coefficients, and its far series' moments where
+// they were made, else null).
+int tip_step_strength_in_w(const CurviStep& step, const double* G, int terms, PointDp* q) {
   const double a = std::sqrt(step.x);
-  PointDp q[2 * kTerms] = {};
+  std::fill(q, q + 2 * kTerms, PointDp());
   double scale = a;
   for (int i = 0; i < terms; ++i) {
     q[2 * i + 1] = scale * G[i];
     scale *= a * a;
   }
-  const int n = 2 * terms;
+  return 2 * terms;
+}
+
+PointDp tip_step_field(const CurviStep& step, const PointDp* q, int n, const PointDp* moments, PointDp chi,
+                       bool derivative) {
+  const double a = std::sqrt(step.x);
   if (derivative && curvi_at_free_end(chi)) chi = kCurviTipTolerance;
   const PointDp s = curvi_chi_root(chi), w = s / a;
   PointDp field;
   if (!(std::abs(w) <= kShapeFarLeast)) {
-    field = segment_far(q, n, w, derivative);
+    field = segment_far(q, n, moments, w, derivative);
   } else {
     PointDp log_term, log_slope;
     segment_log(w, log_term, log_slope);
@@ -743,6 +832,7 @@ void curvi_steps_update() {
       }
     }
   }
+  curvi_step_fields_refresh();
 }
 
 void curvi_steps_take_heads(int pass) {
@@ -958,16 +1048,42 @@ double curvi_crossing_strength(int e, const double* p, int n, PointDp z) {
 
 namespace {
 
+// The step fields made for strength p (n coefficients) of element e, or
+// null.
+const StepTables::PreparedStrength* prepared_of(const StepTables& t, int e, const double* p, int n) {
+  if (e < 1 || e > kCurviMaxNodes) return nullptr;
+  const std::size_t first = t.prepared_first[e];
+  for (int i = 0; i < t.prepared_count[e]; ++i) {
+    const StepTables::PreparedStrength& f = t.prepared[first + static_cast<std::size_t>(i)];
+    if (f.np == n && (n == 0 || std::memcmp(&t.strengths[f.p], p, static_cast<std::size_t>(n) * sizeof(double)) == 0))
+      return &f;
+  }
+  return nullptr;
+}
+
 PointDp crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) {
   const CurviStep* first = crossing_of(e);
   if (first == nullptr) return {};
-  const int count = crossing_count(e);
+  const int count = steps().crossings[e];
+  const PointDp Z = num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1));
+  PointDp sum{};
+  const StepTables& t = steps();
+  if (const StepTables::PreparedStrength* f = prepared_of(t, e, p, n); f != nullptr && f->count == count) {
+    for (int k = 0; k < count; ++k) {
+      const StepTables::PreparedStep& step = t.prepared_steps[f->first + static_cast<std::size_t>(k)];
+      const PointDp* q = &t.values[step.at];
+      sum += step_field(first[k], step.shape, q, step.n, q + step.n, Z, derivative);
+    }
+    return sum;
+  }
   double g[kCrossings][kTerms];
   int terms[kCrossings];
   steps_of(first, count, p, n, g, terms, nullptr);
-  const PointDp Z = num_line_local(z, curvi_get_node_z(e), curvi_get_node_z(e + 1));
-  PointDp sum{};
-  for (int k = 0; k < count; ++k) sum += step_field(first[k], e, g[k], terms[k], Z, derivative);
+  for (int k = 0; k < count; ++k) {
+    PointDp q[2 * kTerms];
+    const int m = step_strength_in_w(first[k], e, g[k], terms[k], q);
+    sum += step_field(first[k], part_shape(first[k], e), q, m, nullptr, Z, derivative);
+  }
   return sum;
 }
 
@@ -1025,9 +1141,143 @@ double curvi_tip_crossing_strength(int e, const double* p, int n, PointDp z) {
 PointDp curvi_tip_crossing_phi(int e, const double* p, int n, PointDp z, bool derivative) {
   const CurviStep* step = tip_crossing(e);
   if (step == nullptr) return {};
+  const StepTables& t = steps();
+  if (const StepTables::PreparedStrength* f = prepared_of(t, e, p, n); f != nullptr && f->count == 1) {
+    const StepTables::PreparedStep& part = t.prepared_steps[f->first];
+    const PointDp* q = &t.values[part.at];
+    return tip_step_field(*step, q, part.n, q + part.n, curvi_chi(z, e), derivative);
+  }
   double G[kTerms];
   const int terms = tip_step_of(*step, p, n, G);
-  return tip_step_field(*step, G, terms, curvi_chi(z, e), derivative);
+  PointDp q[2 * kTerms];
+  const int m = tip_step_strength_in_w(*step, G, terms, q);
+  return tip_step_field(*step, q, m, nullptr, curvi_chi(z, e), derivative);
+}
+
+namespace {
+
+// Makes the step fields of strength p (n coefficients) of stepped element
+// e, unless they are made.
+void prepare_strength(StepTables& t, int e, const double* p, int n) {
+  if (n < 0 || n > kTerms || prepared_of(t, e, p, n) != nullptr) return;
+  const CurviStep* first = crossing_of(e);
+  if (first == nullptr) return;
+  const bool tip = first->tip;
+  const int count = tip ? 1 : crossing_count(e);
+  StepTables::PreparedStrength f;
+  f.np = n;
+  f.p = t.strengths.size();
+  t.strengths.insert(t.strengths.end(), p, p + n);
+  f.first = t.prepared_steps.size();
+  f.count = count;
+  double g[kCrossings][kTerms];
+  int terms[kCrossings];
+  if (tip)
+    terms[0] = tip_step_of(*first, p, n, g[0]);
+  else
+    steps_of(first, count, p, n, g, terms, nullptr);
+  for (int k = 0; k < count; ++k) {
+    PointDp q[2 * kTerms];
+    StepTables::PreparedStep step;
+    step.n =
+        tip ? tip_step_strength_in_w(*first, g[0], terms[0], q) : step_strength_in_w(first[k], e, g[k], terms[k], q);
+    if (!tip) step.shape = part_shape(first[k], e);
+    step.at = t.values.size();
+    t.values.insert(t.values.end(), q, q + step.n);
+    for (int m = 0; m < kCurviStepFarTerms; ++m) t.values.push_back(far_moment(q, step.n, m));
+    t.prepared_steps.push_back(step);
+  }
+  t.prepared.push_back(f);
+  ++t.prepared_count[e];
+}
+
+// The strengths of stepped element e that its field and rows take: its
+// whole strength, each order's and each node unknown's.
+void prepare_element(StepTables& t, int e) {
+  double p[kCurviWork];
+  const bool tip = curvi_get_element_tip(e);
+  const int n = curvi_get_near_count(e);
+  if (n >= 1 && n <= kCurviWork && curvi_fill_real_param(n, curvi_get_near_ptr(e), p, kCurviWork))
+    prepare_strength(t, e, p, n);
+  for (int o = 1; o <= curvi_get_element_dof(e) && o <= kCurviMaxDof; ++o) {
+    double c[4];
+    if (tip) {
+      const int m = curvi_get_order_near_count(o, e);
+      if (m >= 1 && m <= kCurviWork && curvi_fill_real_param(m, curvi_get_order_near_ptr(o, e), p, kCurviWork))
+        prepare_strength(t, e, p, m);
+    } else if (const int m = curvi_order_strength(e, o, p, c); m > 0) {
+      prepare_strength(t, e, p, m);
+    }
+  }
+  for (const int node : {e, e + 1})
+    for (int k = 1; k <= 2; ++k) {
+      double basis[4];
+      if (curvi_node_unknown_strength(e, node, k, basis)) prepare_strength(t, e, basis, 4);
+    }
+}
+
+}  // namespace
+
+std::uint64_t curvi_steps_generation() { return steps().generation; }
+
+bool curvi_crossing_far_terms(int e, PointDp* far, int count) {
+  const CurviStep* first = crossing_of(e);
+  if (first == nullptr || first->tip || count > kCurviStepFarTerms) return false;
+  double p[kCurviWork];
+  const int n = curvi_get_near_count(e);
+  if (n < 1 || n > kCurviWork || !curvi_fill_real_param(n, curvi_get_near_ptr(e), p, kCurviWork)) return false;
+  const StepTables& t = steps();
+  const StepTables::PreparedStrength* f = prepared_of(t, e, p, n);
+  if (f == nullptr || f->count != crossing_count(e)) return false;
+  for (int k = 0; k < f->count; ++k) {
+    const StepTables::PreparedStep& part = t.prepared_steps[f->first + static_cast<std::size_t>(k)];
+    const PointDp* moments = &t.values[part.at] + part.n;
+    const PartShape& shape = part.shape;
+    // F = -sum_m M_m d^(m+1) / (Z - mu)^(m+1), mu the part's middle: in
+    // powers of 1/Z, beyond the element's chord, the coefficient of
+    // Z^-(j+1) takes -M_m d^(m+1) C(j, j - m) mu^(j - m) for m <= j.
+    PointDp a[kCurviStepFarTerms];
+    PointDp scale = shape.d;
+    for (int m = 0; m < count; ++m) {
+      a[m] = -moments[m] * scale;
+      scale *= shape.d;
+    }
+    for (int j = 0; j < count; ++j) {
+      // C(j, i) mu^i over i = j - m, from m = j down.
+      PointDp sum{}, power = 1.0;
+      double binomial = 1.0;
+      for (int i = 0; i <= j; ++i) {
+        sum += a[j - i] * (binomial * power);
+        power *= shape.middle;
+        binomial = binomial * (j - i) / (i + 1.0);
+      }
+      far[j] += sum;
+    }
+  }
+  return true;
+}
+
+void curvi_step_fields_refresh() {
+  if (par_write_refused(__func__)) return;
+  StepTables& t = steps();
+  const std::uint64_t tables = curvi_tables_generation();
+  if (t.prepared_tables == tables && t.prepared_steps_of == t.generation) return;
+  t.prepared.clear();
+  t.prepared_steps.clear();
+  t.strengths.clear();
+  t.values.clear();
+  std::fill(std::begin(t.prepared_count), std::end(t.prepared_count), 0);
+  for (int s = 1; s <= curvi_get_string_count(); ++s) {
+    const int f = curvi_get_string_first_element(s);
+    for (int e = f; e < f + curvi_get_string_element_count(s); ++e) {
+      if (e < 1 || e >= kCurviMaxNodes || crossing_of(e) == nullptr) continue;
+      t.prepared_first[e] = t.prepared.size();
+      t.prepared_count[e] = 0;
+      prepare_element(t, e);
+    }
+  }
+  t.prepared_tables = tables;
+  t.prepared_steps_of = t.generation;
 }
 
 int curvi_crossings_steppable(int layer, int e, PointDp* at, double* t, int capacity) {

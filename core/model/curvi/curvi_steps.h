@@ -153,6 +153,29 @@ PointDp curvi_crossing_discharge(int e, const double* p, int n, PointDp z);
 double curvi_tip_crossing_share(int e, const double* p, int n);
 double curvi_tip_crossing_strength(int e, const double* p, int n, PointDp z);
 PointDp curvi_tip_crossing_phi(int e, const double* p, int n, PointDp z, bool derivative);
+// The step fields of every strength of a stepped element that the field
+// functions and the rows take (its whole strength, each order's, each node
+// unknown's), made anew where the table or the strengths changed since
+// they were made: the steps' strengths in their parts' coordinates and
+// the moments of their far series, which do not depend on the point.  The
+// table's update and curvi_far_tables_refresh call it; the field functions
+// only read them (a strength they do not find is stepped as it comes, to
+// the same numbers).
+void curvi_step_fields_refresh();
+// Raised by every change of the steps' table.
+std::uint64_t curvi_steps_generation();
+// Adds to the first `count` coefficients of 1/Z of regular element e's far
+// series (its chord coordinate Z, far[j] that of Z^-(j+1)) the far series
+// of its whole strength's crossing steps, re-expanded about the middle of
+// its chord: the steps' parts lie on the element, so the sum converges
+// beyond its chord as the element's own.  False where the element has no
+// crossing step or its steps' fields are not made for its strength.
+bool curvi_crossing_far_terms(int e, PointDp* far, int count);
+// The strength of node unknown (m, k) on element e as the crossing terms
+// take it: on a regular element its node basis with the step's mix
+// (power coefficients of zeta), on a tip sqrt(chi) P(chi) with P in p;
+// false where (m, k) is not one of e's unknowns.
+bool curvi_node_unknown_strength(int e, int m, int k, double p[4]);
 // Where the rows of control point cp hold: the point itself, or, where a
 // crossing step of its element lies on it, the point moved off the step by a
 // fiftieth of the spacing of the element's control points towards its start

@@ -30,13 +30,14 @@ PointDp kernel_term(PointDp z, int e, bool discharge) {
 }
 
 // The far tables' entry that a term of element e may take (beyond its
-// switch circle), or null: none for an element with a crossing step.  The
+// switch circle), or null: none for an element with a crossing step whose
+// entry does not hold the steps' series.  The
 // tables' view and the crossing steps' table are taken once for a sum; an
 // element without a crossing step needs no other look-up.
 const CurviFarShape* far_shape(const CurviFarView& view, const int* crossings, int e) {
   const CurviFarShape* shape = curvi_far_entry(view, e);
   if (shape == nullptr) return nullptr;
-  return e < kCurviMaxNodes && crossings[e] != 0 && curvi_crossing_step(e) != 0 ? nullptr : shape;
+  return !shape->steps && e < kCurviMaxNodes && crossings[e] != 0 && curvi_crossing_step(e) != 0 ? nullptr : shape;
 }
 
 const CurviFarShape* far_shape(int e) { return far_shape(curvi_far_view(), curvi_crossing_firsts(), e); }

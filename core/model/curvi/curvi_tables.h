@@ -29,6 +29,7 @@
 #include <string>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kCurviMaxStrings = 250;
 inline constexpr int kCurviMaxNodes = 2500;
@@ -36,7 +37,7 @@ inline constexpr int kCurviMaxSd = 5000;
 inline constexpr int kCurviMaxCp = 110000;
 // The control points of one element.
 inline constexpr int kCurviMaxElementPoints = 100;
-inline constexpr int kCurviLayers = 6;
+inline constexpr int kCurviLayers = kModelMaxLayers;
 inline constexpr int kCurviKinds = 10;
 // Orders of an element: the coefficient generation admits 12 and so do the
 // per-order tables (12 rows per element, so that no order reaches into
@@ -50,7 +51,7 @@ inline constexpr int kCurviKeyLength = 32;
 inline constexpr int kCurviWork = 100;
 // Superblock tables that only the solution file carries.
 inline constexpr int kCurviSbEntries = 10;
-inline constexpr int kCurviSbBoxes = 101;
+inline constexpr int kCurviSbBoxes = kModelMaxSuperblockBoxes + 1;
 
 enum CurviKind : int {
   kCurviLeaky = 1, kCurviImpermeable, kCurviCrack, kCurviDrain, kCurviQDrain,

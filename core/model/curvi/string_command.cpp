@@ -45,7 +45,7 @@ bool read_point(PointDp& z) {
     if (cmd_flags().no_command && !gui_quit_requested()) continue;
     cmd_clear_flags();
     const double x = cmd_token_double(1), y = cmd_token_double(2);
-    if (flag_set() || !cmd_token_exists(1)) return false;
+    if (flag_set() || !cmd_token_exists(1) || !position_within_limit({x, y})) return false;
     z = position_in_dp({x, y});
     return true;
   }

@@ -69,8 +69,6 @@ int vden_get_layer();
 void vden_set_layer(int value);
 // After a solution file was read (true): the cell takes the current layer.
 void vden_changed_set(bool changed);
-// The VDEN settings as model-file lines (the front end's model file).
-void vden_write_text();
 // Reset: no points, lists empty, rho0 1000, no fit marks, scales and deltas
 // not set, the switches and settings back to their defaults; every layer
 // off with nu0 and the coefficients 0, so that the density is that of a

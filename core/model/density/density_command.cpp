@@ -133,7 +133,7 @@ void data_point() {
   } else {
     cmd_flags().missing = true;
   }
-  if (flag_set()) {
+  if (flag_set() || !position_within_limit(PointDp(v[0], v[1]))) {
     msg_text(kMsgError, kMissing);
     cmd_clear_flags();
     return;
@@ -179,6 +179,7 @@ bool full_table() {
 void manual_function(bool change) {
   double v[5];
   for (int i = 0; i < 5; ++i) v[i] = cmd_token_double(i + 2);
+  if (!position_within_limit(PointDp(v[1], v[2]))) cmd_flags().illegal = true;
   if (module_parameter_failed()) return;
   const PointDp z = position_in_dp(PointDp(v[1], v[2]));
   v[1] = z.real();

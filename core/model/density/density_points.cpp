@@ -143,20 +143,6 @@ void vden_set_layer(int value) {
 }
 void vden_changed_set(bool changed) { vden_set_layer(changed ? layer_get_current() : 0); }
 
-void vden_write_text() {
-  const VdenTable& t = vden_table();
-  gui_write_model_line("vdens");
-  gui_write_model_line("  dblepoint " + str_exact_number(t.tolerance));
-  for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {
-    const int l = layer - 1;
-    if (t.layer_count[l] == 0) continue;
-    gui_write_model_line("  layer" + fmt_i(layer, 3));
-    gui_write_model_line("  hscale " + str_exact_number(t.hscale[l]));
-    gui_write_model_line("  delta " + str_exact_number(t.delta[l]));
-  }
-  gui_write_model_line("  return");
-}
-
 double vden_reference_density(int layer) { return valid_layer(layer) ? vden_table().ref_density[layer - 1] : 1000.0; }
 
 double vden_kernel_horizontal(int layer, double x, double y, double xi, double yi) {

@@ -14,8 +14,10 @@
 
 #include <cstdint>
 
+#include "elements/capacities.h"
+
 inline constexpr int kVdenMaxPoints = 1000;
-inline constexpr int kVdenLayers = 6;
+inline constexpr int kVdenLayers = kModelMaxLayers;
 // The floor of the horizontal part of the kernel argument: it keeps the
 // kernel and its integrals finite on the vertical of a density point.
 inline constexpr double kVdenKernelFloor = 1.0e-5;

@@ -186,6 +186,7 @@ bool element_loop() {
     const DoubletElementSettings& m = g_module.settings;
     dbinput(g_module.layer, m.order, m.overspec, m.control);
     if (gui_quit_requested()) return false;
+    if (module_line_is_command()) return true;
   }
 }
 
@@ -252,11 +253,14 @@ void dbinput(int layer, int order, int overspec, int control_points) {
   PointDp start;
   cmd_get_position_dp(start, 1);
   if (module_flag_set()) return dbinput_failed();
-  element_prompt("(x2,y2)");
-  msg_write(kMsgRead, 1);
-  cmd_tokenize();
+  // The second point after its prompt on the next line, or on this line
+  // when it follows the first there; a command line in its place ends the
+  // entry and is left for the module (module_line_is_command).
+  int p = 3;
+  if (!cmd_token_exists(p)) element_prompt("(x2,y2)");
+  if (!module_continue_line(p)) return dbinput_failed();
   PointDp end;
-  cmd_get_position_dp(end, 1);
+  cmd_next_position_dp(end, p);
   if (module_flag_set()) return dbinput_failed();
   // Coinciding end points leave no element to take a local coordinate on.
   if (gui_points_equal16(start.real(), start.imag(), end.real(), end.imag())) return dbinput_failed();

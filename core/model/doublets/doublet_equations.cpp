@@ -13,9 +13,16 @@
 //   f = Phi+ - Phi-* - DC,
 // where Phi_a,u is the part of Phi_a due to the unknowns of all other
 // elements and g the part due to the elements of given strength.  In a
-// confined aquifer (T independent of the head) this is the exact condition
-// T+ Phi- = T- Phi+, and one pass solves it.  A dry side (potential at or
-// below zero) turns the row into Phi = 0 on the other side's terms.
+// confined aquifer (T independent of the head), and in an unconfined one of
+// one base on both sides, this is the exact condition T+ Phi- = T- Phi+,
+// and one pass solves it.  Where the left side's potential is at or below
+// zero the row carries the right side's head across instead (Linearised);
+// a side whose head lies below its base is held dry by either.  Where both
+// sides are dry the row keeps their potentials equal, so that a zone where
+// the layer is dry changes no head where it is wet, and the report counts
+// the step of the potentials there (point_error).  Each wet
+// row is scaled so that its jump's coefficient is the sides' mean full
+// transmissivity (row_scale).
 #include "doublets/doublet_equations.h"
 
 #include <algorithm>
@@ -28,8 +35,8 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
-#include "elements/field.h"
 #include "elements/family.h"
+#include "elements/field.h"
 #include "numeric/numeric.h"
 #include "solve/equation_group.h"
 
@@ -49,6 +56,11 @@ struct DoubletGroup {
   // The point is dry on both sides: its row asks for equal potentials on
   // the two sides (mu = -DC), weighted by the sides' mean transmissivity.
   bool both_dry[kDoubletGroupPoints + 1];
+  // The factor of the point's row (row_scale), and the transmissivity and
+  // potential of the side whose head the row carries across (Linearised).
+  double scale[kDoubletGroupPoints + 1];
+  double pivot_t[kDoubletGroupPoints + 1];
+  double pivot_phi[kDoubletGroupPoints + 1];
 };
 
 DoubletGroup g_group{};
@@ -185,29 +197,46 @@ PointState state_at(int layer, int n, PointDp z, bool floor) {
   return s;
 }
 
-// The linearised condition at a control point.
+// The linearised condition at a control point.  The row is one Newton step
+// towards the jump that carries one side's head across: the left side's
+// where its potential is positive, else the right side's.  Both sides'
+// transmissivities are taken at that head, so that where the heads meet
+// the row is exact in an unconfined layer as in a confined one; where the
+// head carried across lies below the other side's base that side's
+// transmissivity and potential are zero, and the row keeps it dry.  A side
+// that is dry only in the solution a pass starts from (a zone constant
+// taken at the reference head where the flow has drawn the heads down,
+// the first pass after a zone is entered) is not held dry by it.
 struct Linearised {
   double t_plus = 0.0;
   double t_minus = 0.0;
   double residual = 0.0;
   bool both_dry = false;
+  // The known value of the row is pivot_t * residual + F1 (pivot_phi - g -
+  // DC/2): the left side's T+ and Phi+, or the right side's T- and Phi- + DC.
+  double pivot_t = 0.0;
+  double pivot_phi = 0.0;
 };
 
 Linearised linearise(int layer, int n, PointDp z, const PointState& s) {
   const DoubletSideProps& p = doublet_side_props(n);
   Linearised r;
-  if (s.phi_plus > 0.0 && s.phi_minus > 0.0) {
+  if (s.phi_plus > 0.0) {
     r.t_plus = aquifer_transmissivity(s.h_plus, p.k_plus, p.h_plus, p.b_plus);
     r.t_minus = aquifer_transmissivity(s.h_plus, p.k_minus, p.h_minus, p.b_minus);
     const double phi_minus_star = vden_potential_of_head(layer, z.real(), z.imag(), p.h_minus + p.b_minus,
                                                          s.h_plus, p.k_minus, p.h_minus, p.b_minus);
     r.residual = s.phi_plus - phi_minus_star - p.dc;
-  } else if (s.phi_plus > 0.0) {
-    r.t_plus = aquifer_transmissivity(s.h_plus, p.k_plus, p.h_plus, p.b_plus);
-    r.residual = s.phi_plus - p.dc;
+    r.pivot_t = r.t_plus;
+    r.pivot_phi = s.phi_plus;
   } else if (s.phi_minus > 0.0) {
+    r.t_plus = aquifer_transmissivity(s.h_minus, p.k_plus, p.h_plus, p.b_plus);
     r.t_minus = aquifer_transmissivity(s.h_minus, p.k_minus, p.h_minus, p.b_minus);
-    r.residual = -aquifer_potential_of_head(s.h_minus, p.k_minus, p.h_minus, p.b_minus) - p.dc;
+    const double phi_plus_star =
+        vden_potential_of_head(layer, z.real(), z.imag(), p.h_plus + p.b_plus, s.h_minus, p.k_plus, p.h_plus, p.b_plus);
+    r.residual = phi_plus_star - s.phi_minus - p.dc;
+    r.pivot_t = r.t_minus;
+    r.pivot_phi = s.phi_minus + p.dc;
   } else {
     // Nothing flows on either side: no head to carry across, so the row
     // keeps the two potentials equal instead of repeating another point's
@@ -236,6 +265,22 @@ double dry_weight(int n) {
   return 0.5 * (p.k_plus * p.h_plus + p.k_minus * p.h_minus);
 }
 
+// The factor of a wet point's row: its jump's coefficient (T+ + T-)/2
+// becomes the sides' mean transmissivity of their full thicknesses, the
+// same at every point of the doublet.  A doublet's points form one block,
+// fitted in the least-squares sense; unscaled, each row would weigh as the
+// transmissivity at the head its pass is linearised about, so that in an
+// unconfined layer (or where the heads a pass starts from lie below a
+// top) the fit, and the heads, would depend on the solution a solve starts
+// from, not on the model alone.  Where both sides are confined the factor
+// is one.
+double row_scale(int n, const Linearised& lin) {
+  const double mean = 0.5 * (lin.t_plus + lin.t_minus);
+  if (lin.both_dry || !(mean > 0.0)) return 1.0;
+  const double weight = dry_weight(n);
+  return weight == mean ? 1.0 : weight / mean;
+}
+
 // The error of the continuity condition at a control point, a head
 // difference (or a saturated thickness where one side should be dry).
 double point_error(int n, const PointState& s) {
@@ -245,8 +290,15 @@ double point_error(int n, const PointState& s) {
   if (s.h_plus > p.b_plus + kWet && s.h_minus > p.b_minus + kWet && s.h_plus > p.b_minus + kWet &&
       s.h_minus > p.b_plus + kWet)
     return std::abs(s.h_plus - s.h_minus);
-  // Dry on both sides: no water to carry a head across, nothing to meet.
-  if (s.phi_plus <= 0.0 && s.phi_minus <= 0.0) return 0.0;
+  // Dry on both sides: no water to carry a head across, and the dry row
+  // asks for equal potentials on the two sides; its error is their step
+  // as the head step it would make in the sides' full thicknesses (the
+  // row's own weight).  Zero only where that row was met: a point that a
+  // pass linearised as wet (from the heads it started from) and left dry
+  // has not converged, and another pass takes its dry row.  Counted as
+  // zero, a solve after a change stopped there, on other heads than the
+  // same model solved again or anew.
+  if (s.phi_plus <= 0.0 && s.phi_minus <= 0.0) return std::abs(s.phi_plus - s.phi_minus) / dry_weight(n);
   if (s.phi_plus <= kDry) {
     if (s.h_minus > p.b_plus) return std::abs(s.h_minus - p.b_plus);
     return std::abs(aquifer_head_of_potential(std::abs(s.phi_plus), p.k_plus, p.h_plus, p.b_plus) - p.b_plus);
@@ -266,6 +318,22 @@ double point_error(int n, const PointState& s) {
 
 
 bool in_group_points(int k) { return k >= 1 && k <= kDoubletGroupPoints; }
+
+// The unit potentials of coefficients 1..order of doublet n at z into
+// out[0..order-1], as doublet_omega_unit gives each (to rounding): the
+// local coordinate, the far-field test and the logarithm once for all of
+// them.  Omega = F / (2 pi i), as the complex division gives it for a
+// divisor with no real part.
+void omega_units(int n, PointDp z, PointDp* out) {
+  const PointDp Z = doublet_local(doublet_geometry_table()[n], z);
+  const double R = doublet_far_distance();
+  const int terms = Z.real() * Z.real() + Z.imag() * Z.imag() > R * R ? doublet_far_terms(Z) : 0;
+  const int m = doublet_order(n);
+  PointDp F[kDoubletMaxOrder];
+  num_cheb_line_functions(m, Z, doublet_tolerance(), R, terms, F);
+  constexpr double d = 2.0 * kPi;
+  for (int h = 0; h < m; ++h) out[h] = {(F[h].real() * 0.0 + F[h].imag()) / d, (F[h].imag() * 0.0 - F[h].real()) / d};
+}
 
 void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
   g_group.first_row = count + 1;
@@ -287,8 +355,9 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
         cp.z1 = cp.z2 = z;
         cp.l1 = cp.l2 = layer;
         cp.kind = kEqPotential;
-        cp.f1 = lin.both_dry ? 0.0 : lin.t_minus - lin.t_plus;
-        cp.f2 = lin.both_dry ? weight : 0.5 * (lin.t_plus + lin.t_minus);
+        const double scale = row_scale(n, lin);
+        cp.f1 = lin.both_dry ? 0.0 : scale * (lin.t_minus - lin.t_plus);
+        cp.f2 = lin.both_dry ? weight : scale * (0.5 * (lin.t_plus + lin.t_minus));
         eq_add_control_point(s, count, cp);
         const int k = point;
         if (in_group_points(k)) {
@@ -296,6 +365,9 @@ void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
           g_group.residual[k] = lin.residual;
           g_group.t_plus[k] = lin.t_plus;
           g_group.both_dry[k] = lin.both_dry;
+          g_group.scale[k] = scale;
+          g_group.pivot_t[k] = lin.pivot_t;
+          g_group.pivot_phi[k] = lin.pivot_phi;
         }
       }
       own_steps(layer, n, [&](PointDp at, double length) {
@@ -342,7 +414,8 @@ void eq_known(EqSystem& s, int& count) {
             rhs = weight * g_group.residual[k];
           } else {
             const double g = doublet_given_potential(layer, n, doublet_control_point(n, j));
-            rhs = g_group.t_plus[k] * g_group.residual[k] + (g_group.phi_plus[k] - g - 0.5 * dc) * s.f1[row];
+            rhs = g_group.scale[k] * (g_group.pivot_t[k] * g_group.residual[k]) +
+                  (g_group.pivot_phi[k] - g - 0.5 * dc) * s.f1[row];
           }
         }
         eq_put_known(s, count, rhs);
@@ -400,6 +473,11 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
       const bool at_second = difference && layer == s.l2[i];
       const bool own = g_group.doublet_first_row[n] <= i && i <= g_group.doublet_last_row[n] &&
                        g_group.first_row <= i && i <= g_group.last_row;
+      // The potentials of all the doublet's coefficients at once.
+      PointDp unit1[kDoubletMaxOrder], unit2[kDoubletMaxOrder];
+      const bool potentials = kind == kEqPotential || kind == kEqStream;
+      if (potentials && at_first && !(own && kind == kEqPotential)) omega_units(n, s.z1[i], unit1);
+      if (potentials && at_second && !(own && at_first && kind == kEqPotential)) omega_units(n, s.z2[i], unit2);
       for (int h = 1; h <= doublet_order(n); ++h) {
         double inf1 = 0.0, inf2 = 0.0;
         bool flag = false;
@@ -410,13 +488,13 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
               inf1 = s.f2[i] * doublet_jump_unit(n, h, s.z1[i]);
               flag = true;
             } else {
-              if (at_first) inf1 = doublet_omega_unit(n, h, s.z1[i]).real();
-              if (at_second) inf2 = doublet_omega_unit(n, h, s.z2[i]).real();
+              if (at_first) inf1 = unit1[h - 1].real();
+              if (at_second) inf2 = unit2[h - 1].real();
             }
             break;
           case kEqStream:
-            if (at_first) inf1 = doublet_omega_unit(n, h, s.z1[i]).imag();
-            if (at_second) inf2 = doublet_omega_unit(n, h, s.z2[i]).imag();
+            if (at_first) inf1 = unit1[h - 1].imag();
+            if (at_second) inf2 = unit2[h - 1].imag();
             break;
           case kEqDischargeNormal:
             if (at_first) inf1 = (s.z2[i] * doublet_discharge_unit(n, h, s.z1[i])).imag();
@@ -556,4 +634,7 @@ void doublet_cp_values_set(int k, double t_plus, double phi_plus, double residua
   g_group.phi_plus[k] = phi_plus;
   g_group.residual[k] = residual;
   g_group.both_dry[k] = false;
+  g_group.scale[k] = 1.0;
+  g_group.pivot_t[k] = t_plus;
+  g_group.pivot_phi[k] = phi_plus;
 }

@@ -3,8 +3,8 @@
 
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
-#include "doublets/doublets.h"
 #include "doublets/doublet_equations.h"
+#include "doublets/doublets.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
 #include "solve/solve.h"

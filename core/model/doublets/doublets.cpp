@@ -13,10 +13,10 @@
 #include "command/parallel.h"
 #include "command/table_check.h"
 #include "command/units.h"
+#include "doublets/doublet_equations.h"
 #include "draw/plot_device.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
-#include "doublets/doublet_equations.h"
 #include "solve/numeric_messages.h"
 #include "solve/solve.h"
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kDoubletCapacity = 3000;
 inline constexpr int kDoubletMaxOrder = 6;
@@ -29,7 +30,7 @@ inline constexpr int kDoubletMaxControlPoints = kDoubletMaxOrder * kDoubletMaxOv
 // Coefficients of the far-field series kept per doublet: the number of
 // terms used at a point never exceeds it.
 inline constexpr int kDoubletFarTerms = 200;
-inline constexpr int kDoubletLayers = 6;
+inline constexpr int kDoubletLayers = kModelMaxLayers;
 
 // The eight properties on the two sides of a doublet (left: Im Z > 0).
 struct DoubletSideProps {

@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kDrootCapacity = 10;
 inline constexpr int kDrootCoefCapacity = 100;
@@ -40,7 +41,7 @@ inline constexpr int kDrootMaxPolyTerms = 9;
 // per pole slot of the store.
 inline constexpr int kDrootMaxUnknowns = kDrootMaxPolyTerms + 2 * kDrootCoefCapacity;
 inline constexpr int kDrootKinds = 5;
-inline constexpr int kDrootLayers = 6;
+inline constexpr int kDrootLayers = kModelMaxLayers;
 
 enum DrootKind : int {
   kDrootCrack = 1,
@@ -103,10 +104,6 @@ void droot_reset();
 // The DOUBLE-ROOT module's settings back to their start values: layer 1,
 // POLE 0 1, CONT 1, DELT 0.5 (the core-wide reset).
 void droot_module_reset();
-// The model-file block of the elements, in the lines the DOUBLE-ROOT module
-// reads (RAD and TOL, then per element its layer, poles, kind and line),
-// through the front end's model-line output; nothing without elements.
-void droot_model_block();
 
 // Settings of the table block.  The setters refuse (false) values that make
 // the mapping degenerate: RAD must be a positive parameter

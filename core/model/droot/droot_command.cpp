@@ -11,8 +11,8 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "elements/core_state.h"
 #include "droot/droot.h"
+#include "elements/core_state.h"
 #include "elements/module_loop.h"
 #include "positions/model_origin.h"
 

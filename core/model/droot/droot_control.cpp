@@ -37,8 +37,8 @@
 #include <cmath>
 
 #include "droot/droot.h"
-#include "linesinks/linesinks.h"
 #include "elements/wall_joints.h"
+#include "linesinks/linesinks.h"
 
 namespace {
 

@@ -37,12 +37,12 @@
 
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
+#include "command/parallel.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
 #include "droot/droot.h"
 #include "droot/droot_kernels.h"
 #include "elements/flow_places.h"
-#include "command/parallel.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 

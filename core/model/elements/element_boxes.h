@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kBoxNearCapacity = 10;
-inline constexpr int kBoxListBoxes = 100;
-inline constexpr int kBoxCountBoxes = 101;
+inline constexpr int kBoxListBoxes = kModelMaxSuperblockBoxes;
+inline constexpr int kBoxCountBoxes = kBoxListBoxes + 1;  // with the infinity box
 inline constexpr int kBoxInfinityCapacity = 1500;
-inline constexpr int kBoxLayers = 6;
+inline constexpr int kBoxLayers = kModelMaxLayers;
 
 // The near lists of one family, as the solution file keeps them: count
 // column 0 over all layers, columns 1..6 per layer; list[box][1..count] for

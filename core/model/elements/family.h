@@ -124,10 +124,10 @@ struct Family {
   PointSp (*fringe_discharge)(int element, int parts, PointSp z) = nullptr;
   // The strengths back to zero before ZSOL solves afresh.
   void (*zero_strengths)() = nullptr;
-  // Data that the Parts fix when an element is entered and that come from
-  // other modules (a transient well's coefficient from the aquifer's
-  // conductivity and thickness, a well-area element's layer data), taken
-  // again from the model as it stands.  Every solve command calls it first,
+  // Data that an element takes from other modules when it is entered (a
+  // transient well's coefficient from the aquifer's conductivity and
+  // thickness, a well-area element's layer data), taken again from the
+  // model as it stands.  Every solve command calls it first,
   // so that the same final model gives the same heads whatever the order in
   // which it was entered; a family that changes anything marks the change.
   void (*retake_entry_data)() = nullptr;
@@ -171,6 +171,14 @@ struct Family {
   // it (FamilyFlow has no default), so that a family cannot be added without
   // saying where its stream function holds.
   FamilyFlow flow;
+  // Whether the field functions' sums (field.cpp) may take a term of the
+  // family in the layer: false only where every term of the family's sums
+  // in the layer would be zero, as where its tables hold no element.  A
+  // test that costs next to nothing (counts), made at every point of every
+  // sum, so that a family a model does not have costs its points nothing.
+  // Null: the family's terms are always taken.
+  bool (*field_terms)(int layer) = nullptr;
+
   // Whether an element of the family in the layer from z1 to z2 (a point
   // element: z1 = z2) repeats a stored one, so that the family skips it.
   // Two elements are duplicates only in one layer: the same place in
@@ -240,12 +248,12 @@ struct Family {
 extern const Family kZoneFamily;        // aquifer/: layers, zones, measured heads
 extern const Family kAquitardFamily;    // aquifer/
 extern const Family kPolygonFamily;     // aquifer/
-extern const Family kGivenFamily;       // elements/
-extern const Family kReferenceFamily;   // elements/
-extern const Family kWellFamily;        // elements/
-extern const Family kLinesinkFamily;    // elements/
-extern const Family kDrootFamily;       // elements/
-extern const Family kDoubletFamily;     // elements/
+extern const Family kGivenFamily;       // given/
+extern const Family kReferenceFamily;   // given/
+extern const Family kWellFamily;        // wells/
+extern const Family kLinesinkFamily;    // linesinks/
+extern const Family kDrootFamily;       // droot/
+extern const Family kDoubletFamily;     // doublets/
 extern const Family kSolutionFamily;    // solve/: the solution state
 extern const Family kSuperblockFamily;  // solve/
 extern const Family kArelFamily;        // arel/

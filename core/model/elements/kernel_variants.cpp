@@ -13,20 +13,24 @@ KernelVariant widest() {
   return KernelVariant::baseline;
 }
 
+constexpr KernelVariant kVariants[] = {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512};
+
+// The variant TAVRO_KERNELS names, or nullptr when it names none.
+const KernelVariant* named_variant(const char* asked) {
+  for (const KernelVariant& v : kVariants)
+    if (std::strcmp(asked, kernel_variant_name(v)) == 0) return &v;
+  return nullptr;
+}
+
 KernelVariant first_variant() {
-  if (const char* asked = std::getenv("TAVRO_KERNELS")) {
-    for (KernelVariant v : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512})
-      if (std::strcmp(asked, kernel_variant_name(v)) == 0 && kernel_variant_runs(v)) return v;
-  }
+  if (const char* asked = std::getenv("TAVRO_KERNELS"))
+    if (const KernelVariant* v = named_variant(asked); v && kernel_variant_runs(*v)) return *v;
   return widest();
 }
 
-KernelVariant& chosen() {
-  static KernelVariant v = first_variant();
-  return v;
-}
-
 }  // namespace
+
+KernelVariant kernel_variant_first() { return first_variant(); }
 
 bool kernel_variant_runs(KernelVariant v) {
 #if defined(__x86_64__)
@@ -38,11 +42,9 @@ bool kernel_variant_runs(KernelVariant v) {
   return v == KernelVariant::baseline;
 }
 
-KernelVariant kernel_variant() { return chosen(); }
-
 bool kernel_variant_set(KernelVariant v) {
   if (!kernel_variant_runs(v)) return false;
-  chosen() = v;
+  kernel_variant_in_use() = v;
   return true;
 }
 
@@ -55,4 +57,14 @@ const char* kernel_variant_name(KernelVariant v) {
     default:
       return "baseline";
   }
+}
+
+std::string kernel_variant_setting_note() {
+  const char* asked = std::getenv("TAVRO_KERNELS");
+  if (asked == nullptr || *asked == '\0') return {};
+  const KernelVariant* v = named_variant(asked);
+  if (v && kernel_variant_runs(*v)) return {};
+  const std::string used = std::string(kernel_variant_name(widest())) + " is used (the widest this machine runs)";
+  if (v) return std::string("TAVRO_KERNELS=") + asked + ": this machine does not run " + asked + "; " + used;
+  return std::string("TAVRO_KERNELS=") + asked + " names none of avx512, avx2, baseline; " + used;
 }

@@ -58,3 +58,32 @@ DataLine module_data_line(char& first) {
 }
 
 bool module_input_ended() { return !cmd_token_exists(1) && !cmd_flags().no_command && gui_quit_requested(); }
+
+bool module_line_is_command() {
+  if (cmd_flags().no_command || !cmd_token_exists(1)) return false;
+  char first = ' ';
+  cmd_get_letter(first, 1);
+  return str_is_letter(first);
+}
+
+bool module_continuation_line() {
+  if (module_flag_set()) return false;
+  while (true) {
+    msg_write(kMsgRead, 1);
+    cmd_tokenize();
+    if (!cmd_flags().no_command || gui_quit_requested()) break;
+    cmd_clear_flags();
+  }
+  if (module_input_ended() || module_line_is_command()) {
+    cmd_flags().missing = true;
+    return false;
+  }
+  return true;
+}
+
+bool module_continue_line(int& p) {
+  if (module_flag_set()) return false;
+  if (cmd_token_exists(p)) return true;
+  p = 1;
+  return module_continuation_line();
+}

@@ -47,3 +47,23 @@ DataLine module_data_line(char& first);
 // An empty line read while the front end is ending the run: a data loop
 // that gets it stops.
 bool module_input_ended();
+
+// An entry whose values run over several lines (AREL's corners one per
+// line, LINE-SINK's multi-line form, a doublet's second point, a transient
+// well's second line): each line of the form begins one part of the entry.
+// True when the part can be read from token p on: token p of the current
+// line exists (the part follows on the same line, as the values after the
+// last corner do when a user puts them there), or else the next line, read
+// without a prompt (comment lines passed over), holds data, and p is 1.
+// False when the entry must stop: a value before failed (the reader's flags
+// are set), the input ended, or the next line begins with a letter, which
+// is a command: it stays the current line, for the module to look up once
+// the entry is refused (module_line_is_command), and the missing flag is
+// set.  The lines of an entry never swallow the command after them.
+bool module_continue_line(int& p);
+// The next line of such an entry whatever the current line holds (a part
+// that always begins a line of its own, after its prompt): true when it
+// holds data; false, as above, at a command line or the end of the input.
+bool module_continuation_line();
+// The current line begins with a letter: a command.
+bool module_line_is_command();

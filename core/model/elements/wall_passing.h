@@ -85,14 +85,22 @@ struct WallWorst {
   PointDp at;
   bool named = false;  // the share is over the threshold of its measure
 };
+// The flow that the field's rounding makes along the wall: a few dozen
+// roundings of single precision (in which most terms are formed) of the
+// potential there, over the wall's extent.  In a layer where nothing flows
+// the condition's failure and the flow beside the wall are both of that
+// size, and their ratio says nothing (7.4 of "the flow beside it" where no
+// water moves at all); a wall is named only against a flow above it.
+double wall_flow_noise(int layer, const WallPlace* places, int count);
 // The place at which the wall fails its condition (the flow across, from
 // the left bank to the right, less what a leaky wall's resistance lets
 // through) by most against the threshold of its measure: the flow the rest
 // of the model brings (kWallPassingShare), or at the clear places, where it
 // names the wall, the flow along the wall (kWallAlongShare); each or its
 // median over the places if that is larger, so that a place of little
-// flow, or a sink's singular flow at one place, does not set the scale; no
-// share without places.  Evaluates the whole field at each place, the
+// flow, or a sink's singular flow at one place, does not set the scale;
+// no share without places, nor against a flow no larger than the field's
+// rounding (wall_flow_noise).  Evaluates the whole field at each place, the
 // places on the core's threads (command/parallel.h); call it outside a
 // pass, after the passes.
 WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* places, int count);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "aquifer/aquifer.h"
-#include "command/parallel.h"
 #include "arel/arel.h"
+#include "command/parallel.h"
 #include "elements/field.h"
 #include "given/given.h"
 #include "numeric/numeric.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "aquifer/zones.h"
@@ -15,6 +16,7 @@
 #include "elements/field.h"
 #include "elements/flow_places.h"
 #include "elements/wall_zones.h"
+#include "given/reference.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -61,6 +63,10 @@ bool wall_place_beside(PointDp z, const std::vector<std::pair<PointDp, PointDp>>
 
 namespace {
 
+// A few dozen roundings of single precision, in which most terms of the
+// field are formed.
+constexpr double kNoiseRoundings = 64.0;
+
 double median_of(std::vector<double> values) {
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
   std::nth_element(values.begin(), middle, values.end());
@@ -68,6 +74,19 @@ double median_of(std::vector<double> values) {
 }
 
 }  // namespace
+
+double wall_flow_noise(int layer, const WallPlace* places, int count) {
+  if (count <= 0) return 0.0;
+  // The potential's level along the wall: at its first, middle and last
+  // places, and the layer's constant.
+  double level = std::fabs(ref_constant_get(layer));
+  for (const int i : {0, count / 2, count - 1})
+    level = std::fmax(level, std::fabs(field_omega_direct_dp(layer, places[i].z).real()));
+  double extent = 0.0;
+  for (int i = 1; i < count; ++i) extent = std::fmax(extent, std::abs(places[i].z - places[0].z));
+  if (!(extent > 0.0)) return 0.0;
+  return kNoiseRoundings * std::numeric_limits<float>::epsilon() * level / extent;
+}
 
 WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* places, int count) {
   WallWorst worst;
@@ -92,12 +111,13 @@ WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* 
     along[static_cast<size_t>(i)] = std::abs(w);
   });
   const double median_beside = median_of(beside), median_along = median_of(along);
+  const double noise = wall_flow_noise(layer, places, count);
   double most = 0.0;  // the worst share over its threshold
   for (int i = 0; i < count; ++i) {
     const WallPlace& p = places[i];
     const double fail = fails[static_cast<size_t>(i)];
     const double scale = std::fmax(median_beside, beside[static_cast<size_t>(i)]);
-    if (scale > 0.0 && fail / scale / kWallPassingShare > most) {
+    if (scale > noise && fail / scale / kWallPassingShare > most) {
       most = fail / scale / kWallPassingShare;
       worst.share = fail / scale;
       worst.at = p.z;
@@ -105,7 +125,7 @@ WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* 
     // The flow along the wall names it only where that flow is regular
     // (looked at last: the lines may be many).
     const double flow = std::fmax(median_along, along[static_cast<size_t>(i)]);
-    if (p.clear && flow > 0.0 && fail / flow / kWallAlongShare > std::fmax(most, 1.0) &&
+    if (p.clear && flow > noise && fail / flow / kWallAlongShare > std::fmax(most, 1.0) &&
         !wall_place_beside(p.z, lines.sides, p.spacing) && !wall_place_beside(p.z, lines.kinked, p.spacing)) {
       most = fail / flow / kWallAlongShare;
       worst.share = fail / flow;

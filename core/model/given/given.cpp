@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kLayers = 6;
+constexpr int kLayers = kGivenLayers;
 constexpr float kDegree = 0.017453292f;
 
 // The tables are what the solution file moves (the rain angle in radians).
@@ -54,6 +54,12 @@ void rain_axes(PointSp z, float& xa, float& ya) {
 }
 
 }  // namespace
+
+bool given_field_terms(int layer) {
+  const GivenTables& g = g_given;
+  if (!valid(layer)) return true;
+  return g.uniflow[layer] != 0.0f || (layer == 1 && (g.pond_count > 0 || g.rain != 0.0f));
+}
 
 PointSp given_omega(int layer, PointSp z) {
   const GivenTables& g = g_given;

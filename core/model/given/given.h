@@ -10,8 +10,10 @@
 #pragma once
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kGivenMaxPonds = 20;
+inline constexpr int kGivenLayers = kModelMaxLayers;
 
 // GIVE: the command module of the top-level interpreter.
 void given_input();
@@ -20,6 +22,9 @@ void given_input();
 // the layer.
 PointSp given_omega(int layer, PointSp z);
 PointSp given_discharge(int layer, PointSp z);
+// Whether the layer has a uniform flow, or (layer 1) a pond or rain: the
+// terms above are zero where it has none (Family::field_terms).
+bool given_field_terms(int layer);
 // A pond's stream function outside it jumps by the pond's total
 // extraction across the ray from its centre along -x: the amount that
 // makes Psi(zb) - Psi(za) of the ponds the flow across the segment za-zb
@@ -72,9 +77,9 @@ struct GivenFileState {
   PointSp rain_centre;
   float rain_a2 = 1.0f, rain_b2 = 1.0f;
   float rain_angle = 0.0f;
-  float uniflow_angle[7] = {};
-  PointSp uniflow_dir[7];
-  float uniflow[7] = {};
+  float uniflow_angle[kGivenLayers + 1] = {};
+  PointSp uniflow_dir[kGivenLayers + 1];
+  float uniflow[kGivenLayers + 1] = {};
   int pond_count = 0;
   PointSp pond_z[kGivenMaxPonds + 1];
   float pond_radius[kGivenMaxPonds + 1] = {};

@@ -8,8 +8,8 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "elements/core_state.h"
-#include "given/given.h"
 #include "elements/module_loop.h"
+#include "given/given.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -1,7 +1,11 @@
 // Reference-point tables and the REFERENCE command module.
 #include "given/reference.h"
 
+#include <cmath>
+#include <limits>
+
 #include "aquifer/aquifer.h"
+#include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
@@ -10,19 +14,21 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/table_check.h"
+#include "elements/capacities.h"
 #include "elements/core_state.h"
+#include "elements/field.h"
 #include "elements/module_loop.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 
 namespace {
 
-constexpr int kLayers = 6;
+constexpr int kLayers = kModelMaxLayers;
 
 struct ReferenceTables {
   float head[kLayers + 1] = {};
   PointSp z[kLayers + 1] = {};
-  float constant[kLayers + 1] = {};
+  double constant[kLayers + 1] = {};
 } g_ref;
 
 struct ReferenceModule {
@@ -61,7 +67,7 @@ void enter_point() {
 
 }  // namespace
 
-PointSp ref_layer_constant(int layer) { return PointSp(ref_constant_get(layer), 0.0f); }
+PointDp ref_layer_constant(int layer) { return PointDp(ref_constant_get(layer), 0.0); }
 
 void ref_tables_check(TableCheck& c) {
   for (int l = 1; l <= kLayers; ++l)
@@ -79,9 +85,9 @@ void ref_reset() {
 float ref_head_get(int layer) { return valid(layer) ? g_ref.head[layer] : 0.0f; }
 double ref_head_get_r8(int layer) { return ref_head_get(layer); }
 PointSp ref_point(int layer) { return valid(layer) ? g_ref.z[layer] : PointSp(); }
-float ref_constant_get(int layer) { return valid(layer) ? g_ref.constant[layer] : 0.0f; }
+double ref_constant_get(int layer) { return valid(layer) ? g_ref.constant[layer] : 0.0; }
 
-void ref_constant_set(int layer, float constant) {
+void ref_constant_set(int layer, double constant) {
   if (par_write_refused(__func__)) return;
   if (valid(layer)) g_ref.constant[layer] = constant;
 }
@@ -91,13 +97,13 @@ void ref_point_set(int layer, PointSp point, float head) {
   if (!valid(layer)) return;
   g_ref.z[layer] = point;
   g_ref.head[layer] = head;
-  g_ref.constant[layer] = 0.0f;
+  g_ref.constant[layer] = 0.0;
 }
 
 void ref_point_enter(int layer, PointSp point, float head) {
   if (par_write_refused(__func__)) return;
   if (!valid(layer)) return;
-  if (g_ref.constant[layer] != 0.0f) solve_mark_unsolved(kUnsolvedReference);
+  if (g_ref.constant[layer] != 0.0) solve_mark_unsolved(kUnsolvedReference);
   ref_point_set(layer, point, head);
   solve_mark_changed();
   // The constant set to 0 is fixed again from the new reference head before
@@ -105,6 +111,26 @@ void ref_point_enter(int layer, PointSp point, float head) {
   // conditions about potentials off by the whole constant (a doublet's rows
   // with both sides dry there made the system singular).
   solve_restart();
+}
+
+void ref_constants_meet_reference() {
+  constexpr double kRoundings = 64.0;
+  constexpr double kSingle = std::numeric_limits<float>::epsilon();
+  if (par_write_refused(__func__)) return;
+  for (int layer = 1; layer <= aquifer_layer_count() && layer <= kLayers; ++layer) {
+    // The point as the solve's reference row takes it, and the sums of the
+    // row (every element directly, as a solve runs).
+    const PointDp z(g_ref.z[layer]);
+    const double held = g_ref.constant[layer];
+    const double others = field_omega_direct_dp(layer, z).real() - held;
+    const double potential = zone_potential_of_head(layer, g_ref.head[layer], z);
+    const double constant = potential - others;
+    // The strengths' rounding moves the sum by a few roundings of single
+    // precision of its terms; a larger move is no rounding.
+    const double scale = std::fmax(std::fabs(held), std::fmax(std::fabs(others), std::fabs(potential)));
+    if (std::isfinite(constant) && std::fabs(constant - held) <= kRoundings * kSingle * scale)
+      g_ref.constant[layer] = constant;
+  }
 }
 
 // The data of a layer for which none was entered are those of the reset:

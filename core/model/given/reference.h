@@ -13,7 +13,19 @@ void reference_input(bool& hand_back);
 
 // (constant of the layer, 0): the constant term of every total potential
 // of the layer.
-PointSp ref_layer_constant(int layer);
+//
+// The constant is held in double precision.  It is about the size of the
+// potential that the model's far elements and regional flow put at the
+// reference point (5.7e6 in a ring of line-sinks 15 to 60 km out), where
+// single precision steps by 0.5, half a centimetre of head in a layer of
+// transmissivity 100: every head of the layer carried that rounding.
+// After a solve the constant is the one that meets the
+// reference head with the strengths the tables hold
+// (ref_constants_meet_reference).  The solution file holds it in single
+// precision in the reference section, as it always did, and in double
+// precision in a block of the trailer (ref_constants_io), which a file
+// written before lacks: such a file reads as it always did.
+PointDp ref_layer_constant(int layer);
 // Points, heads and constants of all layers back to 0; the aquifer data are
 // marked changed for the front end (the model reset).
 void ref_reset();
@@ -24,16 +36,27 @@ void ref_module_reset();
 float ref_head_get(int layer);
 double ref_head_get_r8(int layer);
 PointSp ref_point(int layer);
-float ref_constant_get(int layer);
+double ref_constant_get(int layer);
 // The solved constant of a layer.
-void ref_constant_set(int layer, float constant);
+void ref_constant_set(int layer, double constant);
+// After a solve: each layer's constant taken so that the potential of its
+// reference head at its reference point holds with the strengths the
+// tables hold, which are rounded to single precision from the solution
+// (the solve's reference row held with the solution in double precision),
+// where the constant moves by no more than a few dozen roundings of single
+// precision of the potential there.  A constant that would move more
+// stays: the reference point lies where the sum of the field is not the
+// one the row took (on an element's side); and so does one that is not
+// finite.
+void ref_constants_meet_reference();
 // Enters the point and head of a layer; its constant becomes 0 until the
 // next solution.  A layer outside 1..6 is ignored.
 void ref_point_set(int layer, PointSp point, float head);
 // A point entered by the user (REFERENCE, the front end): ref_point_set,
 // and the model is marked changed.  A layer constant that a solve had fixed
-// is dropped (the Part's reset): the results until the next solve are
-// those of a model that was not solved, and say so.
+// is dropped, even for the same point and head again: it was solved with the
+// point before, and the results until the next solve are those of a model
+// that was not solved, and say so.
 void ref_point_enter(int layer, PointSp point, float head);
 void ref_point_get(int layer, PointSp& point, float& head);
 // A reference point at map coordinates as the table holds it.  The point

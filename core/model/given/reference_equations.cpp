@@ -54,7 +54,7 @@ void ref_row(EqSystem& s, int i, int& count, double&) {
 
 void ref_store(const EqSystem& s, int& count) {
   for (int layer = 1; layer <= s.layers; ++layer)
-    ref_constant_set(layer, static_cast<float>(eq_take_solution(s, count)));
+    ref_constant_set(layer, eq_take_solution(s, count));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The reference-point section of the solution file.
+#include <cmath>
+
 #include "aquifer/zones.h"
 #include "given/reference.h"
 #include "solve/file_sections.h"
@@ -13,7 +15,9 @@ void ref_restart_io(IoMode mode, int unit, int& error) {
   for (int l = 1; l <= layers; ++l) {
     head[l] = ref_head_get(l);
     point[l] = ref_point(l);
-    constant[l] = ref_constant_get(l);
+    // In single precision here; the trailer holds it in double precision
+    // (ref_constants_io).
+    constant[l] = static_cast<float>(ref_constant_get(l));
   }
   s.r4s(&head[1], layers);
   s.pts(&point[1], layers);
@@ -25,4 +29,22 @@ void ref_restart_io(IoMode mode, int unit, int& error) {
     ref_point_set(l, point[l], head[l]);
     ref_constant_set(l, constant[l]);
   }
+}
+
+void ref_constants_io(IoMode mode, int unit, int& error) {
+  SectionStream s{mode, unit, error};
+  const int layers = aquifer_layer_count();
+  double constant[kAquiferMaxLayers + 1] = {};
+  for (int l = 1; l <= layers; ++l) constant[l] = ref_constant_get(l);
+  s.r8s(&constant[1], layers);
+  if (!s.reading() || !s.ok()) return;
+  // Each is the constant of the reference section before its rounding to
+  // single precision: a file whose two do not agree is damaged.
+  for (int l = 1; l <= layers; ++l) {
+    if (!std::isfinite(constant[l]) || static_cast<float>(constant[l]) != static_cast<float>(ref_constant_get(l))) {
+      section_inconsistent(s, "REFERENCE");
+      return;
+    }
+  }
+  for (int l = 1; l <= layers; ++l) ref_constant_set(l, constant[l]);
 }

@@ -19,6 +19,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
+#include "command/table_pages.h"
 #include "elements/element_boxes.h"
 #include "elements/family.h"
 #include "linesinks/linesinks.h"
@@ -163,7 +164,7 @@ PointSp linesink_discharge_box(int box, int layer, PointSp z) {
   return near_sum(box, layer, z, linesink_discharge_of);
 }
 
-void linesink_box_tables_get(NearBoxTables& tables) { tables = g_boxes.near; }
+void linesink_box_tables_get(NearBoxTables& tables) { table_copy(tables, g_boxes.near); }
 
 bool linesink_box_tables_set(const NearBoxTables& tables) {
   if (par_write_refused(__func__)) return false;

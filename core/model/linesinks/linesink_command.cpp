@@ -7,8 +7,8 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "linesinks/linesinks.h"
 #include "elements/module_loop.h"
+#include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
 
 namespace {
@@ -51,6 +51,8 @@ bool data_loop(int kind) {
     const DataLine line = module_data_line(first);
     if (line != DataLine::data) return line == DataLine::command;
     linesink_input_element(g_module.layer, kind);
+    // An entry refused at a command line leaves it for the module loop.
+    if (module_line_is_command()) return true;
   }
 }
 
@@ -81,42 +83,37 @@ void read_values(LinesinkEntry& e, int& p) {
 
 // The multi-line form: the first end point on this line, then without a
 // prompt the second end point, and the kind's values over one (kinds 1, 2),
-// two (kind 3) or three lines (kind 4).  Stops at the first line that
-// fails; true when every line read, with `label_position` the token on the
-// last line from which a label may follow.
+// two (kind 3) or three lines (kind 4), each part on the next line or, when
+// this line holds more, on the same line.  Stops at the first line that
+// fails, and at a command line, which is left for the module loop; true
+// when every part was read, with `label_position` the token on the last
+// line from which a label may follow.
 bool read_lines(LinesinkEntry& e, int& label_position) {
-  // The next line, once this one has read well.
-  auto next_line = [](int& p) {
-    if (module_flag_set()) return false;
-    read_next_line();
-    p = 1;
-    return true;
-  };
   int p = 1;
   cmd_next_position(e.z1, p);
-  if (!next_line(p)) return false;
+  if (!module_continue_line(p)) return false;
   cmd_next_position(e.z2, p);
-  if (!next_line(p)) return false;
+  if (!module_continue_line(p)) return false;
   switch (e.kind) {
     case kLinesinkGiven: e.rate = cmd_next_real(p); break;
     case kLinesinkHead: e.head = cmd_next_real(p); break;
     case kLinesinkResistance:
       e.resistance = cmd_next_real(p);
       e.head = cmd_next_real(p);
-      if (!next_line(p)) return false;
+      if (!module_continue_line(p)) return false;
       e.width = cmd_next_real(p);
       break;
     default:
       e.resistance = cmd_next_real(p);
       e.resistance2 = cmd_next_real(p);
-      if (!next_line(p)) return false;
+      if (!module_continue_line(p)) return false;
       e.sep_head = cmd_next_real(p);
       e.head = cmd_next_real(p);
-      if (!next_line(p)) return false;
+      if (!module_continue_line(p)) return false;
       e.width = cmd_next_real(p);
       break;
   }
-  label_position = 2;
+  label_position = p;
   return !module_flag_set();
 }
 

@@ -136,7 +136,56 @@ void before_rows(EqSystem& s) {
   });
 }
 
+// The unit potentials of a list at the two points of a row, formed many
+// at once: the calling thread's scratch, in its own storage made with the
+// thread (as eq_row_columns: nothing is taken at the first use, and there
+// is nothing to undo at the thread's end).
+struct UnitColumns {
+  float re1[kLinesinkCapacity], im1[kLinesinkCapacity], re2[kLinesinkCapacity], im2[kLinesinkCapacity];
+};
+UnitColumns& unit_columns() {
+  static thread_local UnitColumns columns;
+  return columns;
+}
+
+// Rows of the potential or the stream function: the columns of each list
+// from the vector kernels, the values influences() gives one by one.
+void potential_row(EqSystem& s, int i, int& count) {
+  const int own = i - g_group.first_row;  // the row's place among the line-sink rows
+  const EqCondition condition = eq_condition(s, i);
+  const bool stream = condition == kEqStream;
+  const bool difference = eq_is_difference(s, i);
+  const bool across = eq_row_is_flow_across(s, i);
+  const PointSp z1 = narrow(s.z1[i]), z2 = narrow(s.z2[i]);
+  UnitColumns& u = unit_columns();
+  int column = 0;
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    const bool at_first = layer == s.l1[i], at_second = difference && layer == s.l2[i];
+    for (int kind : kSolvedKinds) {
+      const int m = linesink_count_of(kind, layer);
+      if (at_first) linesink_omega_units_of(kind, layer, z1, u.re1, u.im1);
+      if (at_second) linesink_omega_units_of(kind, layer, z2, u.re2, u.im2);
+      const float* part1 = stream ? u.im1 : u.re1;
+      const float* part2 = stream ? u.im2 : u.re2;
+      for (int k = 0; k < m; ++k, ++column) {
+        double inf1 = at_first ? static_cast<double>(part1[k]) : 0.0;
+        const double inf2 = at_second ? static_cast<double>(part2[k]) : 0.0;
+        if (at_first && across)
+          inf1 += linesink_psi_cut_of(z2, z1, linesink_shapes()[linesink_list_of(kind, k + 1, layer)]);
+        if (kind != kLinesinkHead && column == own && own < g_group.unknowns) inf1 -= g_group.own_term[column];
+        eq_put_column(s, count, inf1, inf2);
+      }
+    }
+  }
+}
+
 void row(EqSystem& s, int i, int& count, double&) {
+  s.rowflag[i] = false;
+  const EqCondition condition = eq_condition(s, i);
+  if (condition == kEqPotential || condition == kEqStream) {
+    potential_row(s, i, count);
+    return;
+  }
   const int own = i - g_group.first_row;  // the row's place among the line-sink rows
   int column = 0;
   for_unknowns(1, s.layers, [&](int layer, int kind, int n) {
@@ -146,7 +195,6 @@ void row(EqSystem& s, int i, int& count, double&) {
     eq_put_column(s, count, inf1, inf2);
     ++column;
   });
-  s.rowflag[i] = false;
 }
 
 void store(const EqSystem& s, int& count) {

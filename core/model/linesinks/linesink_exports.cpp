@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kKinds = 4;
-constexpr int kLayers = 6;
+constexpr int kLayers = kLinesinkLayers;
 constexpr const char* kKindLine[] = {"", "  given", "  head", "  resistance", "  mresistance"};
 
 // Each number after a blank, with the digits the table keeps: an end at

@@ -40,10 +40,12 @@ bool counts_fit(const LinesinkFileState& t, int layers) {
 
 void linesink_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
-  LinesinkFileState& t = image();
+  const SectionImage<LinesinkFileState> state(mode, image);
+  const SectionImage<NearBoxTables> near(mode, boxes);
+  LinesinkFileState& t = *state;
   if (!s.reading()) {
     linesink_file_state_get(t);
-    linesink_box_tables_get(boxes());
+    linesink_box_tables_get(*near);
   }
   const int layers = aquifer_layer_count();
 
@@ -70,7 +72,7 @@ void linesink_restart_io(IoMode mode, int unit, int& error) {
   for (int k = 1; k <= n; ++k) s.label(t.label[k]);
   s.r4(t.sbfar);
   s.i4s(&t.layer[1], n);
-  near_box_tables_io(s, n, boxes(), "LINESINK");
+  near_box_tables_io(s, n, *near, "LINESINK");
   if (!s.reading() || !s.ok()) return;
   if (!linesink_file_state_set(t)) {
     section_inconsistent(s, "LINESINK");

@@ -10,6 +10,7 @@
 #include "command/parallel.h"
 #include "command/readers.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
 #include "elements/element_boxes.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr int kN = kLinesinkCapacity;
-constexpr int kLayers = 6;
+constexpr int kLayers = kLinesinkLayers;
 constexpr int kKinds = 4;
 constexpr int kLabelWidth = 16;
 
@@ -246,7 +247,7 @@ bool tables_sound(const LinesinkFileState& s, TableCheck& c) {
 
 }  // namespace
 
-void linesink_file_state_get(LinesinkFileState& s) { s = lt(); }
+void linesink_file_state_get(LinesinkFileState& s) { table_copy(s, static_cast<const LinesinkFileState&>(lt())); }
 
 // Added for the solution file: the tables exactly as they were saved,
 // solved strengths included, which linesink_append cannot give.

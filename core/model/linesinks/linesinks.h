@@ -21,8 +21,10 @@
 #include <string_view>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 inline constexpr int kLinesinkCapacity = 1500;
+inline constexpr int kLinesinkLayers = kModelMaxLayers;
 
 enum LinesinkKind : int {
   kLinesinkGiven = 1,
@@ -168,6 +170,11 @@ PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2);
 // values of the two above for its end points).
 PointSp linesink_omega_of(PointSp z, const LinesinkShape& shape);
 PointSp linesink_discharge_of(PointSp z, const LinesinkShape& shape);
+// linesink_omega_of at z for each line-sink of the kind's list in the layer,
+// in list order, into re[0..count-1] and im[0..count-1] (count the kind's
+// count in the layer): the columns of a row of the solve, formed many at
+// once in vector registers.
+void linesink_omega_units_of(int kind, int layer, PointSp z, float* re, float* im);
 // The stream function of a line-sink of unit strength jumps by its length
 // across the ray that leaves z1 away from z2, and across the element by an
 // amount falling linearly from the length at z1 to 0 at z2.  The amount
@@ -189,6 +196,10 @@ double linesink_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 // head).
 PointDp linesink_omega_given(int layer, PointSp z);
 PointDp linesink_omega_solved(int layer, PointSp z);
+// The real parts of the two, bit for bit, without the stream function's
+// work (the heads).
+double linesink_phi_given(int layer, PointSp z);
+double linesink_phi_solved(int layer, PointSp z);
 PointDp linesink_discharge_given(int layer, PointSp z);
 PointDp linesink_discharge_solved(int layer, PointSp z);
 // The conductance factor C of resistance line-sink n (kind 3 or 4; 0 for
@@ -212,8 +223,8 @@ void linesink_layout_records(int layer, int unit);
 
 struct LinesinkFileState {
   int count = 0;
-  int kind_count[5][7] = {};
-  int kind_list[5][7][kLinesinkCapacity + 1] = {};
+  int kind_count[5][kLinesinkLayers + 1] = {};
+  int kind_list[5][kLinesinkLayers + 1][kLinesinkCapacity + 1] = {};
   PointSp z1[kLinesinkCapacity + 1], z2[kLinesinkCapacity + 1], zmid[kLinesinkCapacity + 1];
   float strength[kLinesinkCapacity + 1] = {};
   float length[kLinesinkCapacity + 1] = {};

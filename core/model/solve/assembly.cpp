@@ -1,8 +1,9 @@
 // Assembly and solution of the global system.
 //
 // The matrix is never held whole: each row is formed from the groups'
-// influences and handed at once to the row-wise solver, which keeps the
-// reduced rows packed in about n^2/4 values.  An overspecified block (more
+// influences and handed at once to the block solver
+// (numeric/block_solver.h), which eliminates the rows 64 at a time and
+// keeps the reduced ones packed in about n^2/4 values of the work array.  An overspecified block (more
 // control points than unknowns) cannot go to the solver row by row; its
 // rows are folded into the normal equations of a least-squares fit as they
 // arrive, N(u, j) = sum over the block's rows r of a(r, j) a(r, u), and the
@@ -26,7 +27,9 @@
 #include "command/parallel.h"
 #include "draw/plot_window.h"
 #include "elements/field.h"
+#include "elements/kernel_variants.h"
 #include "given/reference.h"
+#include "numeric/block_solver.h"
 #include "numeric/numeric.h"
 #include "solve/numeric_messages.h"
 #include "solve/solve.h"
@@ -48,6 +51,8 @@ struct AssemblyState {
   int32_t position_map[kEqMaxUnknowns + 1] = {};
   // Normal equations of the open overspecified block: u rows of n + 1.
   std::vector<double> normal;
+  // The solver of the passes' systems.
+  BlockSolver solver;
 };
 
 AssemblyState& state() {
@@ -112,24 +117,41 @@ bool solution_fits_tables(const double* solution, int n) {
   return true;
 }
 
-// Feeds the solver `count` rows from `rows` (row after row, n + 1 values
-// each); false when the system must be abandoned (with the message of
-// why).  The last row taken is left in st.row.
-bool feed_solver(AssemblyState& st, double* matrix, int64_t matrix_size, int n, double* rows, int count,
-                 int& solver_row, bool dots) {
-  if (count == 0) return true;
-  int taken = 0;
-  const int status = num_solve_rows(matrix, matrix_size, n, rows, solver_row + 1, count, st.column_map, st.scratch,
-                                    st.position_map, taken);
-  const std::size_t width = static_cast<std::size_t>(n) + 1;
-  const double* last = rows + static_cast<std::size_t>(std::max(taken - 1, 0)) * width;
-  if (taken > 0 && last != st.row) std::copy_n(last, width, st.row);
-  solver_row += taken;
+// The solver's vector instructions: those of the field kernels.
+BlockSolverVector solver_vector() { return static_cast<BlockSolverVector>(static_cast<int>(kernel_variant())); }
+
+// A new system of n equations in `matrix`; false, with the message, when
+// it cannot be started.
+bool start_solver(AssemblyState& st, double* matrix, int64_t matrix_size, int n) {
+  return numeric_report_solve(st.solver.start(n, matrix, matrix_size, solver_vector()));
+}
+
+// After the solver took equations: one progress dot per equation it
+// eliminated since `before`, the message of a failure (or of the last
+// equation) before the dot of the equation it met; false when the system
+// must be abandoned.
+bool report_solver(const AssemblyState& st, int before, int status, bool dots) {
+  const int done = st.solver.eliminated() - before;
   if (dots)
-    for (int k = 0; k + 1 < taken; ++k) msg_progress_dot(kDotsPerLine);
+    for (int k = 0; k + 1 < done; ++k) msg_progress_dot(kDotsPerLine);
   const bool go_on = numeric_report_solve(status);
-  if (dots && taken > 0) msg_progress_dot(kDotsPerLine);
-  return go_on && taken == count;
+  if (dots && done > 0) msg_progress_dot(kDotsPerLine);
+  return go_on;
+}
+
+// Hands the solver `count` rows (n + 1 values each).
+bool feed_solver(AssemblyState& st, const double* rows, int count, bool dots) {
+  if (count == 0) return true;
+  const int before = st.solver.eliminated();
+  return report_solver(st, before, st.solver.take(rows, count), dots);
+}
+
+// The rows the solver took but has not eliminated, eliminated now: the
+// system is being abandoned, and its dots and messages come as the rows
+// taken so far give them.
+bool flush_solver(AssemblyState& st, bool dots) {
+  const int before = st.solver.eliminated();
+  return report_solver(st, before, st.solver.flush(), dots);
 }
 
 // Any two of rows 1..rows within `distance` of each other (a box test
@@ -148,6 +170,22 @@ bool any_pair_within(const EqSystem& s, int rows, double distance) {
 void take_stop_request(bool stop) {
   if (stop) solve_stop_after_pass();
 }
+
+// The damping of an overspecified block's normal equations: each unknown's
+// diagonal entry (the sum of the squares of its column over the block's
+// rows) is raised by this share of itself.  The normal equations square
+// the condition of the block's rows; where its unknowns are all but
+// dependent on each other (the orders of a curvilinear element of many
+// orders that zone sides cross, whose steps' bases span eight orders of
+// magnitude), a direction the rows determine no better than the rounding
+// of the sums took whatever the rounding of a solve gave it, which
+// differed from one solve to the next and with the solution a solve
+// started from.  Damped, such a direction is held at zero; one the rows
+// determine (its share of the weight well above the damping) changes by
+// the damping's share of it.  About 450 times the double precision's
+// rounding: the least that keeps a wall of twelve orders across a narrow
+// zone to 1e-7 m from one solve to the next.
+constexpr double kNormalDamping = 1.0e-13;
 
 // Rows formed in batches: the rows of a batch are formed on every thread
 // (phase C of every group, then the row itself), then the solver takes
@@ -208,12 +246,12 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
   for (const EqGroup* g : groups.group)
     if (g->before_rows) g->before_rows(s);
   eq_flow_corrections(groups, s, rows, n);
+  if (!start_solver(st, matrix, matrix_size, n)) return kSolveRefused;
   const std::vector<int> block = blocks_of_rows(s, rows, closed_blocks);
   const std::size_t width = static_cast<std::size_t>(n) + 1;
   RowBatch batch;
   std::vector<double> solver_rows;  // the rows of the batch the solver takes
   const int batch_rows = kRowsPerThread * par_thread_count();
-  int solver_row = 0;
   for (int first = 1; first <= rows; first += batch.count) {
     batch.first = first;
     batch.count = std::min(batch_rows, rows - first + 1);
@@ -221,7 +259,7 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
     solver_rows.clear();
     int pending = 0;
     auto feed = [&] {
-      const bool go_on = feed_solver(st, matrix, matrix_size, n, solver_rows.data(), pending, solver_row, dots);
+      const bool go_on = feed_solver(st, solver_rows.data(), pending, dots);
       solver_rows.clear();
       pending = 0;
       return go_on;
@@ -229,7 +267,7 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
     for (int i = first; i < first + batch.count; ++i) {
       const std::size_t k = static_cast<std::size_t>(i - first);
       if (batch.columns[k] != n) {
-        if (!feed()) return kSolveRefused;
+        if (!feed() || !flush_solver(st, dots)) return kSolveRefused;
         report_row_length();
         return kSolveFailed;
       }
@@ -252,13 +290,18 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
         for (std::size_t j = 0; j < width; ++j) normal_row[j] += row[j] * au;
       }
       if (i != first_row + block_rows - 1) continue;
+      // Each unknown's own weight in the fit, damped.
+      for (int u = 0; u < block_unknowns; ++u)
+        st.normal[static_cast<std::size_t>(u) * width + static_cast<std::size_t>(first_unknown - 1 + u)] *=
+            1.0 + kNormalDamping;
       solver_rows.insert(solver_rows.end(), st.normal.begin(), st.normal.end());
       pending += block_unknowns;
     }
     if (!feed()) return kSolveRefused;
   }
-  if (!solution_fits_tables(st.row, n)) return kSolveRefused;
-  for (int j = 1; j <= n; ++j) s.solution[j] = st.row[j - 1];
+  const double* solution = st.solver.solution();
+  if (!solution_fits_tables(solution, n)) return kSolveRefused;
+  for (int j = 1; j <= n; ++j) s.solution[j] = solution[j - 1];
   return kSolveDone;
 }
 
@@ -385,11 +428,17 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
     report_substitution();
     return kSolveFailed;
   }
+  // The strengths are held in single precision: the layer constants are
+  // those that meet the reference heads with them.
+  ref_constants_meet_reference();
   return kSolveDone;
 }
 
-void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
-  if (!solve_layer_constants_take()) return;
+namespace {
+
+// The layer constants from the reference points alone; SOLUT runs it once
+// after each full reset.
+void solve_layer_constants(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
   AssemblyState& st = state();
   EqSystem& s = st.system;
   const EqGroup& ref = *groups.group[kEqReference];
@@ -406,6 +455,7 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
     const bool dots = file_output_is_console();
     bool stop = false;
     if (dots) msg_progress_begin(stop);
+    if (!start_solver(st, matrix, matrix_size, n)) return;
     for (int i = 1; i <= n; ++i) {
       double d = 0.0;
       count = 0;
@@ -416,9 +466,9 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
         return;
       }
       form_row(s, i, n, d, 1, 1, st.row);
-      int solver_row = i - 1;
-      if (!feed_solver(st, matrix, matrix_size, n, st.row, 1, solver_row, dots)) return;
+      if (!feed_solver(st, st.row, 1, dots)) return;
     }
+    std::copy_n(st.solver.solution(), n, st.row);
     // The rows take the elements of solved strength as zero, as they are in
     // a model entered anew.  After a reset of a solved model they still hold
     // the strengths of its last solve: each layer's constant (its own row
@@ -432,8 +482,8 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
       float head = 0.0f;
       ref_point_get(layer, point, head);
       const PointDp z(point);
-      const double solved = field_omega_dp(layer, z).real() - field_omega_given_dp(layer, z).real() -
-                            static_cast<double>(ref_constant_get(layer));
+      const double solved =
+          field_omega_dp(layer, z).real() - field_omega_given_dp(layer, z).real() - ref_constant_get(layer);
       const double constant = st.row[layer - 1] - solved;
       if (std::abs(constant) <= std::numeric_limits<float>::max()) st.row[layer - 1] = constant;
     }
@@ -447,6 +497,20 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
       return;
     }
   }
+}
+
+}  // namespace
+
+void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
+  if (solve_layer_constants_take()) solve_layer_constants(groups, matrix, matrix_size);
+  // Before every solve, not only after a full reset: the zone constants are
+  // those of the zones and reference heads as they stand, as a model
+  // entered anew and solved has them.  A zone or layer value changed since
+  // the last solve clears them (zone_doublets_update); solved from there
+  // the doublets would carry each zone's whole jump of potential, and the
+  // heads would depend on the order of entry and solves (where a wall of
+  // many orders crosses a zone side, by millimetres and with flow where
+  // nothing drives it).  Where nothing changed they come out as they were.
   zone_constants_from_reference();
   zone_caches_clear();
   for (const EqGroup* g : groups.group)

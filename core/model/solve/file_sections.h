@@ -43,6 +43,12 @@ void linesink_marks_io(IoMode mode, int unit, int& error);
 // heads of its final solution.  An element count or a count of crossings
 // that does not fit is the module's inconsistency message, nothing taken.
 void droot_steps_heads_io(IoMode mode, int unit, int& error);
+// The layer constants of the layers in use in double precision, in the
+// constants block of the trailer, after the marks block: the reference
+// section holds them in single precision (its layout as it always was), and
+// each read here must round to the one read there (else the module's
+// inconsistency message, nothing taken).
+void ref_constants_io(IoMode mode, int unit, int& error);
 // The families' parts of the trailer's settings block and of its marks
 // block (solution_file.h), in the order of the file: the registry, which
 // knows every family, moves them.

@@ -7,7 +7,6 @@
 // limit (or with one below 1) the passes end after kPassesWithoutLimit.
 #include <string>
 
-#include "solve/iteration.h"
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
@@ -23,6 +22,7 @@
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
 #include "solve/assembly.h"
+#include "solve/iteration.h"
 #include "solve/solution_file.h"
 #include "solve/solve.h"
 #include "solve/solve_state.h"
@@ -84,12 +84,22 @@ bool read_iteration_parameters() {
       f.no_command = false;
       if (cmd_token_exists(position)) break;
       if (gui_quit_requested()) return false;
+      // A command file answers with this line only: a blank or comment
+      // line is none.
+      if (cmd_question_given_up(true)) return false;
     }
   }
+  // An answer line of a command file that holds a command: the file did
+  // not foresee the question, and the command runs as it was written.
+  const bool command = position == 1 && cmd_line_is_command();
   double accuracy = 0.0;
   int limit = g_iter.limit;
   if (!read_accuracy_and_limit(position, accuracy, limit)) {
+    if (command && cmd_question_given_up(true)) return false;
     report_illegal_parameters();
+    // An answer refused in a command file is not asked for again (TSOL
+    // asks at every step).
+    if (position == 1) cmd_question_given_up(false);
     return false;
   }
   g_iter.limit = limit;

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "command/table_pages.h"
 #include "command/types.h"
 #include "records/record_layer.h"
 
@@ -57,6 +59,29 @@ bool section_count_ok_std(SectionStream& s, long long count, long long capacity,
 // other (an index outside its table, counts that do not add up): one error
 // line naming the module, the error flag -2.
 void section_inconsistent(SectionStream& s, const char* module);
+
+// The image of a family's tables that a section moves: for reading the one
+// the section keeps (`kept()`, which a READ fills), for writing one made for
+// the write on zero pages of its own (command/table_pages.h), filled from
+// the tables with table_copy, so that a SAVE takes the memory of what the
+// tables hold rather than of their capacities, and gives it back.
+template <typename T>
+class SectionImage {
+ public:
+  SectionImage(IoMode mode, T& (*kept)()) {
+    if (mode == kIoRead) {
+      image_ = &kept();
+    } else {
+      written_.emplace();
+      image_ = &**written_;
+    }
+  }
+  T& operator*() const { return *image_; }
+
+ private:
+  std::optional<TablePages<T>> written_;
+  T* image_ = nullptr;
+};
 
 // One layout record: pen code and point.
 void layout_record(SectionStream& s, int pen, PointSp z);

@@ -31,10 +31,11 @@ void io_solution_transfer(IoMode mode, int unit, int& error) {
 }
 
 namespace {
-// The marks of the trailer's blocks, "TVS1" and "TVS3" in the order of the
-// file's bytes.
+// The marks of the trailer's blocks, "TVS1", "TVS3" and "TVS4" in the
+// order of the file's bytes.
 constexpr int32_t kSettingsMark = 0x31535654;
 constexpr int32_t kMarksMark = 0x33535654;
+constexpr int32_t kConstantsMark = 0x34535654;
 
 // Moves the mark word of a block of the trailer; true when the block
 // follows.  Read back, padding or the end of the file in its place is a
@@ -58,6 +59,14 @@ void io_solution_marks_transfer(IoMode mode, int unit, int& error) {
   if (!trailer_block_begins(kMarksMark, mode, unit, error)) return;
   family_trailer_marks_io(mode, unit, error);
 }
+
+// The layer constants in double precision, after the marks block: a file
+// written before it existed holds them in single precision alone, and
+// reads as it always did.
+void io_solution_constants_transfer(IoMode mode, int unit, int& error) {
+  if (!trailer_block_begins(kConstantsMark, mode, unit, error)) return;
+  ref_constants_io(mode, unit, error);
+}
 }  // namespace
 
 void io_solution_settings_transfer(IoMode mode, int unit, int& error) {
@@ -69,6 +78,7 @@ void io_solution_trailer_transfer(IoMode mode, int unit, int& error, PointDp& or
   model_origin_transfer(origin, mode, unit, error);
   sblock_switch_transfer(mode, unit, error);
   io_solution_marks_transfer(mode, unit, error);
+  io_solution_constants_transfer(mode, unit, error);
 }
 
 void io_layout_transfer(IoMode mode, int unit, int& error) {

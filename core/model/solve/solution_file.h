@@ -24,8 +24,9 @@ void io_solution_settings_transfer(IoMode mode, int unit, int& error);
 // caller takes once the whole stream was read) and the superblock switch
 // block (sblock_switch_transfer), then the marks block of the equation
 // groups that no section carries (linesink_marks_io, and the heads the
-// walls' steps at zone sides were made of, droot_steps_heads_io).  Nothing
-// is moved when `error` is set.
+// walls' steps at zone sides were made of, droot_steps_heads_io), and last
+// the constants block (the layer constants in double precision,
+// ref_constants_io).  Nothing is moved when `error` is set.
 void io_solution_trailer_transfer(IoMode mode, int unit, int& error, PointDp& origin);
 // Writes the drawing records of the current layer's elements.
 void io_layout_transfer(IoMode mode, int unit, int& error);

@@ -141,9 +141,10 @@ bool solve_solution_aborted();
 // has no valid solution, as after an aborted pass; the pass counter and
 // the iteration numbering stay as they were.
 void solve_mark_aborted();
-// Solved values that a reset of the Parts dropped since the last solve:
-// the results until the next solve are those of a model that was not
-// solved, and say so.  Each cause is a bit.
+// Solved values that an entry dropped since the last solve, because they
+// were solved for the model before it (new zone doublets, a double-root
+// element, a reference point): the results until the next solve are those
+// of a model that was not solved, and say so.  Each cause is a bit.
 enum SolveUnsolved : unsigned {
   kUnsolvedZones = 1,      // the zone doublets were made anew, with zero strengths
   kUnsolvedDroots = 2,     // the double-root coefficients were set to zero

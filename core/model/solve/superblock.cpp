@@ -8,13 +8,14 @@
 #include <complex>
 #include <string>
 
-#include "command/parallel.h"
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
+#include "command/table_check.h"
+#include "command/table_pages.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
-#include "command/table_check.h"
 #include "elements/family.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
@@ -832,7 +833,7 @@ float sblock_far_radius() { return g_sb.far_radius; }
 // ---------------------------------------------------------------------------
 
 void sblock_grid_get(SblockGrid& g) {
-  g = g_sb;
+  table_copy(g, static_cast<const SblockGrid&>(g_sb));
   g.on = sblock_in_use();
 }
 

@@ -25,15 +25,16 @@
 #pragma once
 
 #include "command/types.h"
+#include "elements/capacities.h"
 #include "records/record_layer.h"
 
 struct Family;
 
 inline constexpr int kSblockMaxColumns = 10;
 inline constexpr int kSblockMaxRows = 10;
-inline constexpr int kSblockMaxBoxes = 100;
+inline constexpr int kSblockMaxBoxes = kModelMaxSuperblockBoxes;
 inline constexpr int kSblockMaxTerms = 50;
-inline constexpr int kSblockLayers = 6;
+inline constexpr int kSblockLayers = kModelMaxLayers;
 
 // A family's box routine, called by sblock_init for every layer from 1 up
 // and, within a layer, for every box after the box's coefficients were

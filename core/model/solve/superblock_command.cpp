@@ -1,6 +1,7 @@
 // SUPERBLOCK: the command module that sets the box window, the number of
 // box columns, the number of expansion terms, the tolerance, drawing and
 // the superblock switch.
+#include <algorithm>
 #include <string>
 
 #include "bridge/gui.h"
@@ -160,6 +161,29 @@ bool leave() {
   return error == 0 || gui_quit_requested();
 }
 
+// The box window and the number of columns as the module found them.
+struct EntryBoxes {
+  float window[4];
+  int columns;
+};
+
+EntryBoxes entry_boxes() {
+  EntryBoxes e;
+  sblock_window_get(e.window[0], e.window[1], e.window[2], e.window[3]);
+  e.columns = sblock_columns_requested();
+  return e;
+}
+
+// Puts the boxes of `e` back; false when they are those refused already
+// or cannot be laid out (no columns).
+bool restore_entry_boxes(const EntryBoxes& e) {
+  const EntryBoxes now = entry_boxes();
+  if (e.columns <= 0 || (now.columns == e.columns && std::equal(e.window, e.window + 4, now.window))) return false;
+  if (!sblock_window_set(e.window[0], e.window[1], e.window[2], e.window[3])) return false;
+  sblock_columns_set(e.columns);
+  return true;
+}
+
 }  // namespace
 
 void sblock_input() {
@@ -168,6 +192,7 @@ void sblock_input() {
     plot_window_as_box_window();
     g_module.first_entry = false;
   }
+  const EntryBoxes entry = entry_boxes();
   bool first_pass = true;
   while (true) {
     if (!gui_is_one_shot()) gui_set_reentry_text("superblock#");
@@ -207,6 +232,22 @@ void sblock_input() {
         break;
       case kRetu:
         if (leave()) return;
+        // A command file cannot answer what the console asks for here (a
+        // number of boxes, a window that fits): it leaves with the boxes
+        // laid out as they were before SUPE, or, when those cannot be laid
+        // out either, with the superblocks off as OFF leaves them, and its
+        // next line runs at the level it was written for.
+        if (cmd_lines_from_file() && !gui_quit_requested()) {
+          if (restore_entry_boxes(entry)) {
+            msg_text(kMsgError, "+++THE BOXES ARE KEPT AS THEY WERE BEFORE SUPERBLOCK+++");
+            if (leave()) return;
+          }
+          msg_text(kMsgError, "+++NO BOXES CAN BE LAID OUT; THE SUPERBLOCKS ARE SWITCHED OFF+++");
+          g_module.off_mark = true;
+          switch_to(false);
+          sblock_draw_on_set(false);
+          return;
+        }
         break;
       default: break;
     }

@@ -26,7 +26,8 @@ Images& images() {
 
 void sblock_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
-  Images& im = images();
+  const SectionImage<Images> moved(mode, images);
+  Images& im = *moved;
   SblockGrid& g = im.grid;
   if (!s.reading()) sblock_grid_get(g);
   const int layers = aquifer_layer_count();

@@ -462,10 +462,15 @@ bool element_loop(int kind) {
   const GiveMark mark = give_mark(g_module.layer, b);
   bool command = false;
   bool warned_top = false, warned_bottom = false;
+  bool held = false;  // a command line that ended an entry, to look up
   while (true) {
-    loop_banner(kind);
-    char first = ' ';
-    const DataLine line = module_data_line(first);
+    DataLine line = DataLine::command;
+    if (!held) {
+      loop_banner(kind);
+      char first = ' ';
+      line = module_data_line(first);
+    }
+    held = false;
     if (line == DataLine::ended) break;
     if (line == DataLine::command) {
       const int word = look_up();
@@ -499,7 +504,8 @@ bool element_loop(int kind) {
     context.estimation_layer = state.estimation_layer;
     bool error = false;
     varel_input_element(context, error);
-    if (error) break;
+    held = module_line_is_command();
+    if (error && !held) break;
   }
   if (g_module.kind_code == kVarelGiven) take_back_single_point(mark, g_module.layer, b);
   return command;

@@ -161,11 +161,9 @@ bool storage_series(int record, int steps, PointDp z) {
   VarelTables& t = vt();
   for (int i = 0; i <= steps; ++i) {
     msg_text(kMsgMessage, "TIME STEP NR " + fmt_i(i, 6) + " SPECIFIC YIELD,EXTRACTION RATE");
-    msg_write(kMsgRead, 1);
-    cmd_tokenize();
-    char first = ' ';
-    cmd_get_letter(first, 1);
-    bool ok = cmd_token_count() == 2 && !str_is_letter(first) && !module_input_ended();
+    // A command line in place of a step's line ends the entry and is left
+    // for the module (module_line_is_command).
+    bool ok = module_continuation_line() && cmd_token_count() == 2;
     double yield = 0.0, rate = 0.0;
     if (ok) {
       yield = cmd_token_double(1);
@@ -179,6 +177,7 @@ bool storage_series(int record, int steps, PointDp z) {
                      " TIMESTEPS ARE MISSING");
       msg_put(3, "ELEMENT DISCARDED+++");
       msg_write(kMsgError, 3);
+      cmd_clear_flags();
       return false;
     }
     t.storage_yield[i][record] = yield;

@@ -31,12 +31,12 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "elements/core_state.h"
-#include "given/reference.h"
-#include "wells/wells.h"
 #include "elements/field.h"
+#include "given/reference.h"
 #include "solve/equation_group.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
+#include "wells/wells.h"
 
 namespace {
 

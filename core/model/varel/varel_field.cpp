@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "aquifer/aquifer.h"
-#include "elements/kernel_variants.h"
 #include "elements/flow_places.h"
+#include "elements/kernel_variants.h"
 #include "numeric/numeric.h"
 #include "varel/varel.h"
 #include "varel/varel_far_kernels.h"
@@ -440,6 +440,11 @@ PointDp varel_contour_discharge_approx(VarelEval& e, int c) {
 // ---------------------------------------------------------------------------
 // The sums of the field functions
 // ---------------------------------------------------------------------------
+
+bool varel_field_terms(int layer) {
+  const VarelTables& t = vt();
+  return usable(layer) && (t.const_total > 0 || t.given_total > 0 || t.resist_total > 0);
+}
 
 PointDp varel_potential_given(int layer, PointDp z) { return given_sum(layer, z, PotentialUnit{}); }
 PointDp varel_potential_resist(int layer, PointDp z) { return resist_sum(layer, z, PotentialUnit{}); }

@@ -10,14 +10,16 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "command/work_storage.h"
 #include "command/table_check.h"
+#include "command/table_pages.h"
+#include "command/work_storage.h"
 #include "elements/core_state.h"
 #include "numeric/numeric.h"
 #include "solve/file_sections.h"
@@ -74,7 +76,6 @@ struct VarelFileState {
   int contour_pa_count[kNC + 1] = {};
   int jmlpaptr[kNC + 1][kNP + 1] = {};
   int totals[3] = {};
-  std::vector<PointDp> approx1_sum, approx_sum, far_sum;
   double strength_integral[kNC + 1] = {};
   int contour_kind[kNC + 1] = {}, contour_boundary[kNC + 1] = {};
   int work_sizes[3] = {};
@@ -87,8 +88,15 @@ struct VarelFileState {
   int storage_list[kVarelLayers + 1][kNR + 1] = {}, storage_record[kVarelLayers + 1][kNR + 1] = {};
 };
 
+// The summed coefficients of the sides, as many as the totals say: beside
+// the image, which holds plain values only (an image to write lives on
+// pages of its own, command/table_pages.h).
+struct VarelFileSums {
+  std::vector<PointDp> approx1_sum, approx_sum, far_sum;
+};
+
 // The tables and the store into the image (writing).
-void image_of_tables(VarelFileState& f) {
+void image_of_tables(VarelFileState& f, VarelFileSums& sums) {
   const VarelTables& t = vt();
   const VarelSettings& set = t.settings;
   f.nv = t.count;
@@ -178,9 +186,9 @@ void image_of_tables(VarelFileState& f) {
     f.jmlpacont[i] = t.jmlpacont[i];
   }
   std::memcpy(f.totals, t.side_sum_totals, sizeof f.totals);
-  f.approx1_sum.assign(t.side_approx1_sum + 1, t.side_approx1_sum + 1 + std::max(0, f.totals[0]));
-  f.approx_sum.assign(t.side_approx_sum + 1, t.side_approx_sum + 1 + std::max(0, f.totals[1]));
-  f.far_sum.assign(t.side_far_sum + 1, t.side_far_sum + 1 + std::max(0, f.totals[2]));
+  sums.approx1_sum.assign(t.side_approx1_sum + 1, t.side_approx1_sum + 1 + std::max(0, f.totals[0]));
+  sums.approx_sum.assign(t.side_approx_sum + 1, t.side_approx_sum + 1 + std::max(0, f.totals[1]));
+  sums.far_sum.assign(t.side_far_sum + 1, t.side_far_sum + 1 + std::max(0, f.totals[2]));
   f.work_sizes[0] = vwork().approx1_size;
   f.work_sizes[1] = vwork().approx_size;
   f.work_sizes[2] = vwork().far_size;
@@ -323,7 +331,7 @@ bool image_consistent(const VarelFileState& f, int layers, TableCheck& c, bool* 
 }
 
 // The image into the tables and the store (a read that passed its checks).
-void tables_of_image(const VarelFileState& f, int layers) {
+void tables_of_image(const VarelFileState& f, const VarelFileSums& sums, int layers) {
   VarelTables& t = vt();
   VarelSettings& set = t.settings;
   varel_clear();
@@ -431,9 +439,9 @@ void tables_of_image(const VarelFileState& f, int layers) {
   }
   if (f.approx_mode) {
     std::memcpy(t.side_sum_totals, f.totals, sizeof f.totals);
-    std::copy(f.approx1_sum.begin(), f.approx1_sum.end(), t.side_approx1_sum + 1);
-    std::copy(f.approx_sum.begin(), f.approx_sum.end(), t.side_approx_sum + 1);
-    std::copy(f.far_sum.begin(), f.far_sum.end(), t.side_far_sum + 1);
+    std::copy(sums.approx1_sum.begin(), sums.approx1_sum.end(), t.side_approx1_sum + 1);
+    std::copy(sums.approx_sum.begin(), sums.approx_sum.end(), t.side_approx_sum + 1);
+    std::copy(sums.far_sum.begin(), sums.far_sum.end(), t.side_far_sum + 1);
     // The unit coefficients are not in the file: the sizes stand for them
     // until the next set-up fills them.
     varel_work_release();
@@ -474,7 +482,7 @@ bool failure(SectionStream& s, const std::string& first, const std::string& seco
 
 // Moves the items in the file's order with the checks between them; false
 // when a check failed (the message written, error -2).
-bool transfer(SectionStream& s, VarelFileState& f, int layers, int boundaries, int steps) {
+bool transfer(SectionStream& s, VarelFileState& f, VarelFileSums& sums, int layers, int boundaries, int steps) {
   s.i4(f.nv);
   s.i4(f.nk);
   if (!section_count_ok_std(s, f.nv, kNV, "+++NUMBER OF MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, kIoRefused))
@@ -608,13 +616,13 @@ bool transfer(SectionStream& s, VarelFileState& f, int layers, int boundaries, i
         return false;
       }
     if (s.reading()) {
-      f.approx1_sum.assign(static_cast<std::size_t>(std::max(0, f.totals[0])), PointDp());
-      f.approx_sum.assign(static_cast<std::size_t>(std::max(0, f.totals[1])), PointDp());
-      f.far_sum.assign(static_cast<std::size_t>(std::max(0, f.totals[2])), PointDp());
+      sums.approx1_sum.assign(static_cast<std::size_t>(std::max(0, f.totals[0])), PointDp());
+      sums.approx_sum.assign(static_cast<std::size_t>(std::max(0, f.totals[1])), PointDp());
+      sums.far_sum.assign(static_cast<std::size_t>(std::max(0, f.totals[2])), PointDp());
     }
-    s.dpts(f.approx1_sum.data(), f.totals[0]);
-    s.dpts(f.approx_sum.data(), f.totals[1]);
-    s.dpts(f.far_sum.data(), f.totals[2]);
+    s.dpts(sums.approx1_sum.data(), f.totals[0]);
+    s.dpts(sums.approx_sum.data(), f.totals[1]);
+    s.dpts(sums.far_sum.data(), f.totals[2]);
     s.r8s(&f.strength_integral[1], f.nc);
     s.i4s(&f.contour_kind[1], f.nc);
     s.i4s(&f.contour_boundary[1], f.nc);
@@ -662,21 +670,30 @@ void varel_restart_transfer(IoMode mode, int unit, int& error, double* dwork, in
   SectionStream s{mode, unit, error};
   const int layers = aquifer_layer_count(), boundaries = aquifer_boundary_count();
   const int steps = time_get_step_count();
-  // The image is large: on the heap, fresh for every transfer.
-  const std::unique_ptr<VarelFileState> image = std::make_unique<VarelFileState>();
-  if (!s.reading()) image_of_tables(*image);
+  // The image is large and fresh for every transfer: for a read on the
+  // heap with the values its declaration gives, for a write on zero pages
+  // of its own, which the tables fill as far as they hold anything.
+  std::optional<TablePages<VarelFileState>> written;
+  std::unique_ptr<VarelFileState> read;
+  if (s.reading())
+    read = std::make_unique<VarelFileState>();
+  else
+    written.emplace();
+  VarelFileState* const image = s.reading() ? read.get() : &**written;
+  VarelFileSums sums;
+  if (!s.reading()) image_of_tables(*image, sums);
   if (layers < 1 || layers > kVarelLayers) {
     if (s.reading()) section_inconsistent(s, "VAREL");
     return;
   }
-  if (!transfer(s, *image, layers, boundaries, steps) || !s.reading()) return;
+  if (!transfer(s, *image, sums, layers, boundaries, steps) || !s.reading()) return;
   TableCheck check;
   bool awaiting_set_up = false;
   if (!image_consistent(*image, layers, check, &awaiting_set_up)) {
     section_inconsistent(s, "VAREL");
     return;
   }
-  tables_of_image(*image, layers);
+  tables_of_image(*image, sums, layers);
   // Storage strengths exist once the file's run has passed step 0.
   vstate().storage_started = time_get_step() > 0 && image->nr > 0;
   if (image->nv > 0 || image->nk > 0) {
@@ -714,7 +731,8 @@ void varel_tables_check(TableCheck& check) {
   // those of the entered varels once the set-up ran after the last change.
   if (t.count + t.const_total + t.contour_total == 0 || !vstate().derived_valid) return;
   static std::unique_ptr<VarelFileState> image = std::make_unique<VarelFileState>();
-  image_of_tables(*image);
+  VarelFileSums sums;
+  image_of_tables(*image, sums);
   // Every layer's lists: a reset of the aquifer may leave varels in layers
   // above those in use.
   image_consistent(*image, kVarelLayers, check);

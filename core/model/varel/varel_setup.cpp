@@ -15,8 +15,8 @@
 #include "numeric/numeric.h"
 #include "solve/numeric_messages.h"
 #include "varel/varel.h"
-#include "varel/varel_internal.h"
 #include "varel/varel_far_kernels.h"
+#include "varel/varel_internal.h"
 #include "varel/varel_store_series.h"
 
 namespace {

@@ -37,9 +37,10 @@
 #include <vector>
 
 #include "bridge/varel_store.h"
-#include "varel/varel_store_series.h"
 #include "command/parallel.h"
 #include "command/types.h"
+#include "elements/capacities.h"
+#include "varel/varel_store_series.h"
 
 inline constexpr int kVarelCapacity = 2000;
 inline constexpr int kVarelContourCapacity = 300;
@@ -50,8 +51,8 @@ inline constexpr int kVarelNodeCapacity = 45000;
 inline constexpr int kVarelPaCapacity = 500;
 inline constexpr int kVarelRecordCapacity = 1000;
 inline constexpr int kVarelStepCapacity = 75;  // time steps 0..75
-inline constexpr int kVarelLayers = 6;
-inline constexpr int kVarelSeparations = 5;
+inline constexpr int kVarelLayers = kModelMaxLayers;
+inline constexpr int kVarelSeparations = kModelMaxBoundaries;
 inline constexpr int kVarelFarTermsMax = 50;
 // Degree m of the near-field polynomial of the approximate mode: 2..10
 // (APTE n stores m = n - 1), so that the summed tables hold every side.

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 #include "warel/bessel_functions.h"
 
 // The tables were sized for one well of two corners, which cannot enclose
@@ -23,7 +24,7 @@
 inline constexpr int kBesselMaxWells = 64;
 inline constexpr int kBesselMaxCorners = 100;
 inline constexpr int kBesselMaxElements = kBesselMaxWells * kBesselMaxCorners;  // boundary sides of all wells
-inline constexpr int kBesselLayers = 6;
+inline constexpr int kBesselLayers = kModelMaxLayers;
 inline constexpr int kBesselSeries = 14;
 inline constexpr int kBesselFarMax = 13;
 inline constexpr int kBesselDilogTable = 300;

@@ -20,13 +20,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "warel/bessel_wells.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
 #include "elements/field.h"
 #include "elements/flow_places.h"
 #include "numeric/numeric.h"
 #include "warel/bessel_table.h"
+#include "warel/bessel_wells.h"
 #include "warel/far_math.h"
 #include "warel/series_kernels.h"
 #include "warel/warel.h"

@@ -333,6 +333,7 @@ bool well_level() {
     if (blank) continue;
     WellLine w;
     if (!read_well(w)) {
+      msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS IN WAREL+++");
       cmd_clear_flags();
       continue;
     }

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "command/parallel.h"
 #include "aquifer/aquifer.h"
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
 #include "command/units.h"
 #include "draw/plot_device.h"

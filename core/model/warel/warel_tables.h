@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 #include "records/record_layer.h"
 #include "warel/bessel_functions.h"
 #include "warel/bessel_table.h"
@@ -24,7 +25,7 @@
 inline constexpr int kWarelMax = 1000;
 inline constexpr int kWarelMaxBoundaries = 4;        // of one confined system
 inline constexpr int kWarelMaxLeakyUnderClosed = 3;  // leaky boundaries below a closed top
-inline constexpr int kWarelLayers = 6;
+inline constexpr int kWarelLayers = kModelMaxLayers;
 inline constexpr int kWarelMaxVertices = 2000;  // of a warel polygon
 inline constexpr int kWarelSidesPerLayer = 1000;
 inline constexpr int kWarelMaxSides = 5000;  // side pieces of all layers

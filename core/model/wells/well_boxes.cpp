@@ -11,10 +11,11 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
+#include "command/table_pages.h"
 #include "elements/element_boxes.h"
 #include "elements/family.h"
-#include "wells/wells.h"
 #include "solve/superblock.h"
+#include "wells/wells.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ PointSp well_discharge_box(int box, int layer, PointSp z) {
          well_discharge_transient(layer, z);
 }
 
-void well_box_tables_get(NearBoxTables& tables) { tables = g_boxes.near; }
+void well_box_tables_get(NearBoxTables& tables) { table_copy(tables, g_boxes.near); }
 
 bool well_box_tables_set(const NearBoxTables& tables) {
   if (par_write_refused(__func__)) return false;

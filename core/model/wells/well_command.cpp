@@ -10,8 +10,8 @@
 #include "command/readers.h"
 #include "elements/core_state.h"
 #include "elements/module_loop.h"
-#include "wells/wells.h"
 #include "positions/model_origin.h"
+#include "wells/wells.h"
 
 namespace {
 
@@ -67,6 +67,8 @@ bool data_loop(int kind, int layers) {
       well_input_element(g_well.layer, layers, kWellTransientNext, 2);
     else
       well_input_element(g_well.layer, layers, kind, 1);
+    // An entry refused at a command line leaves it for the module loop.
+    if (module_line_is_command()) return true;
   }
 }
 
@@ -150,9 +152,14 @@ void well_input_element(int layer, int layers, int kind, int position) {
       // A failure on the first line must survive the reading of the
       // second, which clears the reader's flags as it goes.
       const bool first_failed = module_flag_set();
+      cmd_clear_flags();
       msg_text(kMsgMessage, "(DISCHARGE,RADIUS,STARTING TIME, SPECIFIC YIELD)");
-      msg_write(kMsgRead, 1);
-      cmd_tokenize();
+      // A command line in place of the second line ends the entry and is
+      // left for the module loop.
+      if (!module_continuation_line()) {
+        failed = true;
+        break;
+      }
       int q = 1;
       e.value = cmd_next_real(q);
       e.radius = cmd_next_real(q);

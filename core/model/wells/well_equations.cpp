@@ -24,9 +24,9 @@
 #include "command/messages.h"
 #include "elements/field.h"
 #include "given/reference.h"
-#include "wells/wells.h"
 #include "solve/equation_group.h"
 #include "solve/solve.h"
+#include "wells/wells.h"
 
 namespace {
 

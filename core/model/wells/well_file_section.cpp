@@ -3,10 +3,10 @@
 
 #include "aquifer/zones.h"
 #include "elements/element_boxes.h"
-#include "wells/wells.h"
 #include "solve/file_sections.h"
 #include "solve/section_io.h"
 #include "wells/well_equations.h"
+#include "wells/wells.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ NearBoxTables& boxes() {
 bool counts_fit(const WellFileState& w, int layers) {
   for (int which = 0; which < kWellFileLists; ++which) {
     long long total = 0;
-    for (int l = 1; l <= 6; ++l) {
+    for (int l = 1; l <= kWellLayers; ++l) {
       const int n = w.lists[which].count[l];
       if (n < 0 || n > w.count || (l > layers && n != 0)) return false;
       total += n;
@@ -41,10 +41,12 @@ bool counts_fit(const WellFileState& w, int layers) {
 
 void well_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
-  WellFileState& w = image();
+  const SectionImage<WellFileState> state(mode, image);
+  const SectionImage<NearBoxTables> near(mode, boxes);
+  WellFileState& w = *state;
   if (!s.reading()) {
     well_file_state_get(w);
-    well_box_tables_get(boxes());
+    well_box_tables_get(*near);
   }
   const int layers = aquifer_layer_count();
 
@@ -80,7 +82,7 @@ void well_restart_io(IoMode mode, int unit, int& error) {
   s.i4s(&w.layer[1], n);
   s.r8s(&w.theis_coef[1], n);
   s.r8s(&w.storage[1], n);
-  near_box_tables_io(s, n, boxes(), "WELL");
+  near_box_tables_io(s, n, *near, "WELL");
   for (int which = 0; which < kWellFileLists; ++which)
     for (int l = 1; l <= layers; ++l) s.i4s(&w.lists[which].list[l][1], w.lists[which].count[l]);
   s.r4(w.factor);

@@ -14,6 +14,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "draw/plot_device.h"
+#include "elements/capacities.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
 #include "positions/model_origin.h"
@@ -31,7 +32,7 @@ enum AquitardWord {
 };
 // The kinds in the order of the aquitard store's own numbers.
 constexpr const char* kKinds = "RRES LRES MRES FHEA MFHE $";
-constexpr int kMaxLayers = 6;
+constexpr int kMaxLayers = kModelMaxLayers;
 
 struct AquitardCheck {
   int layer = 1;

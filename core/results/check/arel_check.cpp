@@ -16,6 +16,7 @@
 #include "command/readers.h"
 #include "density/density.h"
 #include "draw/plot_device.h"
+#include "elements/capacities.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
 #include "positions/model_origin.h"
@@ -35,7 +36,7 @@ enum ArelWord {
 constexpr const char* kKinds = "GIVE RESI MRES LEAK $";
 enum ArelCheckKind { kKindGive = 1, kKindResi, kKindMres, kKindLeak };
 
-constexpr int kMaxLayers = 6;
+constexpr int kMaxLayers = kModelMaxLayers;
 constexpr int kCapacity = 3000;
 // 2 pi as the element's area is formed with it.
 constexpr float kTwoPi = 6.28318548f;

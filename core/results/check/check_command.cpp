@@ -19,8 +19,8 @@
 #include "density/density.h"
 #include "draw/plot_blocks.h"
 #include "elements/core_state.h"
-#include "elements/field.h"
 #include "elements/family.h"
+#include "elements/field.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <string>
 
-#include "check/curvi_check.h"
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
 #include "check/check_range_order.h"
+#include "check/curvi_check.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"

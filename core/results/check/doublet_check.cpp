@@ -12,9 +12,9 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
+#include "doublets/doublet_equations.h"
 #include "doublets/doublets.h"
 #include "positions/model_origin.h"
-#include "doublets/doublet_equations.h"
 #include "solve/solve.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "draw/plot_device.h"
-#include "elements/core_state.h"
 #include "droot/droot.h"
+#include "elements/core_state.h"
 #include "elements/field.h"
 #include "positions/model_origin.h"
 
@@ -182,9 +182,10 @@ bool pole_coefficients(int n) {
 }
 
 // The element numbers of the range that name stored elements.  The range
-// may reach past the kind's group (the Part's RANG keeps such numbers),
-// never past the table: the part outside it is refused with the range's
-// own lines.
+// may reach past the kind's group (RANG keeps the numbers as typed, so
+// that a range names the same elements after more are entered), never
+// past the table: the part outside it is refused with the range's own
+// lines.
 bool listed_span(int& first, int& last) {
   const CheckRange& r = g_droot_check.range;
   first = r.start;

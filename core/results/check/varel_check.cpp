@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "check/varel_check.h"
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
 #include "check/check_range_order.h"
+#include "check/varel_check.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"

@@ -26,10 +26,10 @@
 #include "density/density.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
-#include "wells/wells.h"
 #include "positions/model_origin.h"
 #include "varel/varel.h"
 #include "varel/varel_tables.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "check/warel_check.h"
 #include "aquifer/aquifer.h"
 #include "check/check.h"
 #include "check/check_frame.h"
+#include "check/warel_check.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"

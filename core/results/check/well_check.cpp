@@ -13,8 +13,8 @@
 #include "draw/plot_device.h"
 #include "elements/core_state.h"
 #include "elements/field.h"
-#include "wells/wells.h"
 #include "positions/model_origin.h"
+#include "wells/wells.h"
 
 namespace {
 

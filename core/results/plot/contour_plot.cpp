@@ -182,8 +182,9 @@ Answer dialogue() {
     msg_write(kMsgRead, 1);
     cmd_tokenize();
     if (!cmd_token_exists(1)) {
-      // Nothing asks forever once the front end is ending the run.
-      if (gui_quit_requested()) return Answer::aborted;
+      // Nothing asks forever once the front end is ending the run, and a
+      // command file answers with this line only.
+      if (gui_quit_requested() || cmd_question_given_up(true)) return Answer::aborted;
       prompt = true;
       continue;
     }
@@ -245,6 +246,9 @@ Answer dialogue() {
     }
     if (bad) {
       msg_text(kMsgError, "+++ ILLEGAL OR MISSING PARAMETERS IN PLOT +++");
+      // A line of a command file that holds a command other than the
+      // dialogue's (it did not foresee the question) runs as written.
+      if (cmd_question_given_up(cmd_line_is_command())) return Answer::aborted;
       range_line();
       continue;
     }
@@ -256,6 +260,12 @@ Answer dialogue() {
     Answer answer = Answer::levels;
     if (!confirm_count(default_levels, requested, answer)) {
       if (answer == Answer::aborted) return answer;
+      // A command file that does not want the levels plotted goes on with
+      // its next line: the dialogue is not begun again on it.
+      if (cmd_lines_from_file()) {
+        msg_text(kMsgMessage, "NO LEVELS PLOTTED");
+        return Answer::aborted;
+      }
       prompt = true;
       continue;
     }

@@ -12,9 +12,9 @@
 #include "command/units.h"
 #include "density/density_table.h"
 #include "elements/core_state.h"
-#include "wells/wells.h"
 #include "positions/model_origin.h"
 #include "trace/trace.h"
+#include "wells/wells.h"
 
 namespace {
 

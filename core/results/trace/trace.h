@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "elements/capacities.h"
 #include "trace/trace_engine.h"
 
 struct SectionAxis;
@@ -34,7 +35,7 @@ void section_input();
 // ---------------------------------------------------------------------------
 
 inline constexpr int kSectionMaxPoints = 5000;
-inline constexpr int kSectionLayers = 6;
+inline constexpr int kSectionLayers = kModelMaxLayers;
 // The settings words: VFAC, the section line RX1S, RY1S, RX2S, RY2S, its
 // length and its direction cosine and sine.
 enum SectionSetting : int {

@@ -14,9 +14,9 @@
 #include "droot/droot.h"
 #include "elements/family.h"
 #include "linesinks/linesinks.h"
-#include "wells/wells.h"
 #include "solve/solve.h"
 #include "trace/trace.h"
+#include "wells/wells.h"
 
 namespace {
 

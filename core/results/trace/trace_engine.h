@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "command/types.h"
+#include "elements/capacities.h"
 
 // ---------------------------------------------------------------------------
 // Settings
@@ -43,8 +44,8 @@ struct TraceStopSettings {
   float head = 0.0f;
 };
 
-inline constexpr int kTraceLayers = 6;
-inline constexpr int kTraceBoundaries = 5;
+inline constexpr int kTraceLayers = kModelMaxLayers;
+inline constexpr int kTraceBoundaries = kModelMaxBoundaries;
 
 // The record of pathline settings.  Each of the four lengths max_step,
 // min_step, neighbourhood and loop_distance is its factor times the window

@@ -12,6 +12,7 @@
 #include "command/files.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/readers.h"
 #include "draw/plot_blocks.h"
 #include "draw/plot_window.h"
 #include "elements/core_state.h"
@@ -265,6 +266,18 @@ bool may_return() {
 
 void trace_set_factors() {
   TraceSettings& t = trace_settings();
+  // The lengths as the module found them: a command file cannot answer
+  // the question that a refused RETURN asks (new values), so it leaves
+  // with these.
+  const TraceSettings entry = t;
+  const auto restore_lengths = [&t, &entry] {
+    t.max_step = entry.max_step, t.max_step_factor = entry.max_step_factor, t.max_step_fixed = entry.max_step_fixed;
+    t.min_step = entry.min_step, t.min_step_factor = entry.min_step_factor, t.min_step_fixed = entry.min_step_fixed;
+    t.neighbourhood = entry.neighbourhood, t.neighbourhood_factor = entry.neighbourhood_factor;
+    t.neighbourhood_fixed = entry.neighbourhood_fixed;
+    t.loop_distance = entry.loop_distance, t.loop_distance_factor = entry.loop_distance_factor;
+    t.loop_distance_fixed = entry.loop_distance_fixed;
+  };
   cmd_clear_flags();
   bool first = true;
   while (true) {
@@ -302,6 +315,11 @@ void trace_set_factors() {
       case kTerm: stop_rules(); break;
       case kRetu:
         if (may_return()) return;
+        if (cmd_lines_from_file() && !gui_quit_requested()) {
+          restore_lengths();
+          msg_text(kMsgError, "+++THE STEP LENGTHS ARE KEPT AS THEY WERE BEFORE SET+++");
+          return;
+        }
         break;
       default: break;
     }

@@ -321,8 +321,14 @@ double cmd_token_double(int n) {
   if (g_line.flags.illegal) return 0.0;
   if (!prepare_field(n)) return 0.0;
   double v = 0.0;
-  if (!gui_parse_real(std::string_view(g_line.field, kFieldWidth), v) || !std::isfinite(v)) {
+  if (!gui_parse_real(std::string_view(g_line.field, kFieldWidth), v)) {
     g_line.flags.illegal = true;
+    return 0.0;
+  }
+  // A number the model cannot hold counts as none: the readers keep the
+  // variable as it was, and the module refuses it as a missing parameter.
+  if (!(std::fabs(v) <= kCmdRealMax)) {
+    g_line.flags.illegal = g_line.flags.missing = true;
     return 0.0;
   }
   return v;

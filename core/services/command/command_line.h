@@ -33,9 +33,11 @@ struct CmdFlags {
   bool missing = false;
   bool illegal = false;
   bool no_command = false;
-  // the last yes/no question was met by a command of a command file
-  // (see cmd_question_unanswered)
+  // the last question was met by a command of a command file (see
+  // cmd_question_unanswered)
   bool unanswered = false;
+  // the questions of command files given up so far (cmd_question_given_up)
+  int questions_given_up = 0;
 };
 
 // The shared file-name buffer (blank-filled) and the number of characters
@@ -110,9 +112,21 @@ void cmd_match_exact(int width, int table_len, const char* table, int n, int& re
 // number of layers, a position plus a count) cannot overflow.
 inline constexpr int kCmdIntMax = 99999999;
 
+// The largest magnitude of a real parameter.  Below it every square,
+// difference and product of two parameters is finite, in single precision
+// too (1e30 at the most), as are the potentials, heads and times the
+// modules form of them with the other bounds (thicknesses within 1e6,
+// positions within kOriginLimit); a larger number (1e154, whose square is
+// the largest double, 1e308) gave heads, times and strengths that are no
+// numbers, or fields of asterisks.
+inline constexpr double kCmdRealMax = 1.0e15;
+
 // Numeric value of token n; 0 with flags on failure.  When the illegal flag
 // is already set they return 0 at once.  At most 23 characters are read.
-// An integer of more than kCmdIntMax in magnitude is illegal.
+// An integer of more than kCmdIntMax in magnitude is illegal.  A real that
+// is not finite or of more than kCmdRealMax in magnitude is illegal and
+// missing: the readers keep the caller's variable, as for a parameter not
+// given.
 int cmd_token_int(int n);
 float cmd_token_real(int n);
 double cmd_token_double(int n);

@@ -1,5 +1,7 @@
 #include "command/files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,11 +12,13 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
+#include "command/switch_channels.h"
 #include "command/units.h"
 
 namespace {
 
 constexpr int kTempUnits[kTempUnitCount] = {21, 22, 23, 24, 25};
+constexpr const char* kNotRegularLine = "+++THE NAME IS A FIFO, A SOCKET OR A DEVICE, NOT A FILE+++";
 
 // The pool of temporary units and the overwrite switch, for the whole run.
 struct FileState {
@@ -126,9 +130,15 @@ void create_named(int unit, int type, int& status, int prefix_kind) {
   // The old file is not deleted first: the new one is written beside it
   // and takes its place only when it is whole (see unit_close).  A file
   // that a unit holds, or that the commands come from, is never replaced.
-  if (unit_of_file(name) >= 0 || unit_is_standard_input(name)) {
+  const int holder = unit_of_file(name);
+  if (holder >= 0 || unit_is_standard_input(name)) {
     msg_text(kMsgError, "+++ERROR OCCURRED IN DELETING FILE; POSSIBLE ERROR IN PATH+++");
     status = 2;
+    // Nothing is written over a file the run holds: the front end hears
+    // of the write refused (the console program's exit status).
+    if (unit_path_kind(name) != UnitPathKind::device)
+      gui_write_failed(name, holder < 0 || switch_reads_commands(holder) ? "the run reads its commands from that file"
+                                                                         : "the run reads or writes that file already");
   }
   if (unit_open_replacing(unit, name, form_of(type)) != 0) {
     msg_text(kMsgError, "+++ ERROR DETECTED WHILE ALLOCATING FILE. PLEASE REMEDY +++");
@@ -234,14 +244,19 @@ void file_open_old(int unit, int type, int& status, int prefix_kind) {
       return;
     }
     int error = ENOENT;
+    // A FIFO, a socket or a device is no file to read a model from: a FIFO
+    // without a writer would wait for ever, a device without end give
+    // bytes for ever.
+    std::string refusal;
     if (type == kFileUnformatted && file_name_is_console(buffer_name())) {
       int s = 0;
       file_console_open(unit, s);
       if (s == 0) return;
     } else {
       file_add_prefix(prefix_kind);
+      refusal = file_not_regular_reason(trimmed_name());
       errno = 0;
-      if (unit_open(unit, trimmed_name(), form_of(type), UnitStatus::old_file) == 0) return;
+      if (refusal.empty() && unit_open(unit, trimmed_name(), form_of(type), UnitStatus::old_file) == 0) return;
       if (errno != 0) error = errno;
       if (unit_path_kind(trimmed_name()) == UnitPathKind::folder) error = EISDIR;
     }
@@ -254,11 +269,30 @@ void file_open_old(int unit, int type, int& status, int prefix_kind) {
       file_write_report(kMsgMessage, file_name_report("FILE ", name, 70,
                                                       "DOES NOT EXIST; PLEASE ENTER NEW NAME", false));
     }
-    if (given_up_in_file(false, std::strerror(error))) {
+    if (!refusal.empty()) msg_text(kMsgError, kNotRegularLine);
+    if (given_up_in_file(false, refusal.empty() ? std::string(std::strerror(error)) : refusal)) {
       status = kStatusAborted;
       return;
     }
   }
+}
+
+std::string file_not_regular_reason(std::string_view name) {
+  const std::string path(str_trimmed(name));
+  if (unit_name_is_null(path)) return {};
+  struct stat info, null_device;
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+    // A regular file that the program writes as its standard output or
+    // error is being written by the run.
+    return unit_path_kind(path) == UnitPathKind::device ? "the run writes that file (its standard output or error)"
+                                                        : std::string();
+  }
+  // The null device is empty: it is read as an empty file.
+  if (S_ISCHR(info.st_mode) && ::stat("/dev/null", &null_device) == 0 && info.st_rdev == null_device.st_rdev)
+    return {};
+  if (S_ISFIFO(info.st_mode)) return "it is a FIFO, not a regular file";
+  if (S_ISSOCK(info.st_mode)) return "it is a socket, not a regular file";
+  return "it is a device, not a regular file";
 }
 
 int file_temp_unit_get(int& status) {

@@ -54,6 +54,14 @@ void file_delete(int type, int unit, std::string_view name, int& status);
 // ABORT") and opens it on `unit`; a missing file asks again.
 void file_open_old(int unit, int type, int& status, int prefix_kind);
 
+// Why the file `name` reaches is no file to read commands or a model
+// from: a FIFO (which may wait for ever for a writer), a socket or a
+// device (which may never end), or the file the program's standard output
+// or error goes to; empty for a regular file (also through links), a
+// folder, a name that reaches nothing, and the null device (an empty
+// file), which the callers treat as they always did.
+std::string file_not_regular_reason(std::string_view name);
+
 // A free temporary unit (21..25), or 0 with status -10 when none is free.
 int file_temp_unit_get(int& status);
 // Returns `unit` to the pool: kTempUnitClose closes it keeping its file,

@@ -30,11 +30,15 @@ struct MessageState {
   char assembled[kAssemblerLength];
   int assembled_count = 0;
   char box[kBoxLength];
-  // a line read and put back: the next read from the same unit takes it
-  // again
+  // the line last read, as it was read (tokenizing compacts the line in
+  // place), and a line put back: the next read from the same unit takes
+  // it again
+  std::string last_read;
   bool line_put_back = false;
   int put_back_unit = 0;
   std::string put_back;
+  // an error was counted for the line last read (msg_write kind 3)
+  bool error_counted = false;
   // run before each command line is read (msg_before_read)
   void (*before_read)() = nullptr;
 } g_msg;
@@ -128,9 +132,14 @@ void error_box(int n) {
 void read_line() {
   flush_channels();
   if (g_msg.before_read) g_msg.before_read();
+  // The errors of the lines up to here have been counted: the front end
+  // counts one for each line that met any (a refused command and the
+  // lines that say why are one error).
+  g_msg.error_counted = false;
   if (std::exchange(g_msg.line_put_back, false) && g_msg.put_back_unit == g_msg.unit_table[kUtInput]) {
-    // Read and echoed once already: it only runs now.
+    // Read and echoed once already: it only runs now, as it was written.
     cmd_set_input_line(g_msg.put_back);
+    g_msg.last_read = g_msg.put_back;
     std::memcpy(lines()[0], cmd_input_line(), kMsgWidth);
     msg_clear();
     return;
@@ -158,6 +167,7 @@ void read_line() {
   if (end_of_file) {
     msg_clear();
     cmd_set_input_line("RET");
+    g_msg.last_read = "RET";
     if (!gui_quit_requested()) {
       std::fputs(" +++END OF FILE ENCOUNTERED; CONTROL TRANSFERRED TO KEYBOARD+++\n\n"
                  "  +++INPUT DATA HAVE BEEN READ INCOMPLETELY AND/OR SKIPPED.+++\n\n",
@@ -167,6 +177,7 @@ void read_line() {
     switch_close_input();
     return;
   }
+  g_msg.last_read.assign(line, kLineLength);
   std::memcpy(lines()[0], line, kMsgWidth);
   if (!gui_is_one_shot()) {
     if (console) file_write_line(kMsgRead, g_msg.unit_table[kUtMessage], lines()[0], kMsgWritten);
@@ -177,6 +188,7 @@ void read_line() {
   if (refused_length > 0) {
     msg_text(kMsgError, msg_line_refused_text(refused_length));
     cmd_set_input_line("");
+    g_msg.last_read.clear();
   }
 }
 
@@ -205,12 +217,15 @@ void msg_put(int i, std::string_view text) {
 }
 
 void msg_unread_line() {
-  g_msg.put_back.assign(cmd_input_line(), kLineLength);
+  g_msg.put_back = g_msg.last_read;
   g_msg.put_back_unit = g_msg.unit_table[kUtInput];
   g_msg.line_put_back = true;
 }
 
-void msg_forget_put_back() { g_msg.line_put_back = false; }
+void msg_forget_put_back() {
+  g_msg.line_put_back = false;
+  g_msg.error_counted = false;
+}
 
 void msg_clear() { std::memset(lines(), ' ', sizeof(Lines::text)); }
 
@@ -229,7 +244,7 @@ void msg_write(int kind, int n) {
       break;
     case kMsgError:
       if (flag(kUtErrorsShown)) {
-        gui_count_error();
+        if (!std::exchange(g_msg.error_counted, true)) gui_count_error();
         write_lines(kind, g_msg.unit_table[kUtError], n);
         if (flag(kUtEchoErrorOn)) write_lines(kind, g_msg.unit_table[kUtEchoError], n);
         if (gui_batch_running() & 1) error_box(n);

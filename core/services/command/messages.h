@@ -70,7 +70,10 @@ void msg_put(int i, std::string_view text);
 void msg_clear();
 
 // Kind 1 (and any kind outside 2..4) reads the next command line; kinds
-// 2 to 4 write lines 1..n.  The buffer is blank afterwards.
+// 2 to 4 write lines 1..n.  The buffer is blank afterwards.  The front end
+// counts one error (gui_count_error) for each line read after which error
+// lines were written: a command refused is one error, however many lines
+// say why.
 void msg_write(int kind, int n);
 // Writes lines 1..n on the output path, whatever the kind.
 void msg_write_output(int kind, int n);
@@ -78,10 +81,12 @@ void msg_read_line();
 // `action` runs before every read of a command line from now on, that is
 // after every command (the tables' check of the test builds); null: none.
 void msg_before_read(void (*action)());
-// Puts the command line last read back: the next read takes it again
-// (without echoing it a second time).
+// Puts the command line last read back, as it was read (not as tokenizing
+// left it): the next read from the same input takes it again (without
+// echoing it a second time).
 void msg_unread_line();
-// Forgets a line put back (a reset of the core).
+// Forgets a line put back, and that an error was counted for the line
+// last read (a reset of the core).
 void msg_forget_put_back();
 // One line of one kind: msg_put(1, text) and msg_write(kind, 1).
 void msg_text(int kind, std::string_view text);

@@ -14,18 +14,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <string>
+#include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "bridge/gui.h"
+#include "command/ending_signals.h"
 
 namespace {
 
@@ -73,8 +77,8 @@ thread_local std::vector<Deferred>* t_deferred = nullptr;
 
 // The tables are frozen while a task runs, also when it throws.
 struct Frozen {
-  Frozen() { ++par_detail::t_frozen; }
-  ~Frozen() { --par_detail::t_frozen; }
+  Frozen() { par_detail::freeze(); }
+  ~Frozen() { par_detail::thaw(); }
   Frozen(const Frozen&) = delete;
   Frozen& operator=(const Frozen&) = delete;
 };
@@ -186,13 +190,44 @@ int par_available_cpus() {
   return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, static_cast<unsigned>(INT32_MAX)));
 }
 
-int par_default_thread_count() {
-  if (const char* text = std::getenv("TAVRO_THREADS")) {
-    char* end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (end != text && n >= 1) return static_cast<int>(std::min<long>(n, kParMaxThreads));
+namespace {
+
+// TAVRO_THREADS as a count: the text (blanks around it aside) a whole
+// number of at least 1, or 0 when it is none; -1 when it is not set or
+// empty.  A count too large for a long is taken as the largest.
+long threads_asked() {
+  const char* text = std::getenv("TAVRO_THREADS");
+  if (text == nullptr) return -1;
+  std::string_view value(text);
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.remove_suffix(1);
+  if (value.empty()) return -1;
+  long n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return 0;
+    n = n > (LONG_MAX - 9) / 10 ? LONG_MAX : n * 10 + (c - '0');
   }
+  return n;
+}
+
+}  // namespace
+
+int par_default_thread_count() {
+  const long asked = threads_asked();
+  if (asked >= 1) return static_cast<int>(std::min<long>(asked, kParMaxThreads));
   return std::min(par_available_cpus(), kParMaxThreads);
+}
+
+std::string par_threads_setting_note() {
+  const long asked = threads_asked();
+  if (asked < 0 || (asked >= 1 && asked <= kParMaxThreads)) return {};
+  const std::string value = std::getenv("TAVRO_THREADS");
+  const int used = par_default_thread_count();
+  if (asked > kParMaxThreads)
+    return "TAVRO_THREADS=" + value + " is more than the " + std::to_string(kParMaxThreads) +
+           " threads a run can use: " + std::to_string(used) + " are used";
+  return "TAVRO_THREADS=" + value + " is no whole number of 1 or more: " + std::to_string(used) +
+         (used == 1 ? " thread is used" : " threads are used") + " (the CPUs the run may use)";
 }
 
 int par_thread_count() {
@@ -231,13 +266,19 @@ namespace {
 // as could be started: returns the number that take part.
 int publish(Pool& p, int64_t count, const std::function<void(int64_t)>* body, int helpers) {
   std::lock_guard<std::mutex> guard(p.lock);
-  while (static_cast<int>(p.workers.size()) < helpers && !p.start_failed) {
-    const int index = static_cast<int>(p.workers.size());
-    try {
-      p.workers.emplace_back(worker_main, index);
-    } catch (const std::exception&) {
-      // std::system_error (no thread), std::bad_alloc (no room in the list).
-      p.start_failed = true;
+  // A worker writes no file: it starts with the signals that end the
+  // program held back for good, so that they reach the thread that runs
+  // the core (command/ending_signals.h).
+  if (static_cast<int>(p.workers.size()) < helpers && !p.start_failed) {
+    EndingSignalsHeld held;
+    while (static_cast<int>(p.workers.size()) < helpers && !p.start_failed) {
+      const int index = static_cast<int>(p.workers.size());
+      try {
+        p.workers.emplace_back(worker_main, index);
+      } catch (const std::exception&) {
+        // std::system_error (no thread), std::bad_alloc (no room in the list).
+        p.start_failed = true;
+      }
     }
   }
   helpers = std::min(helpers, static_cast<int>(p.workers.size()));
@@ -307,7 +348,7 @@ void par_start(int64_t count, std::function<void(int64_t)> body) {
     return;
   }
   g_started_on_workers = true;
-  ++par_detail::t_frozen;
+  par_detail::freeze();
   p.wake.notify_all();
 }
 
@@ -321,7 +362,7 @@ void par_wait() {
     struct Thaw {
       ~Thaw() {
         g_started = nullptr;
-        --par_detail::t_frozen;
+        par_detail::thaw();
       }
     } thaw;
     all = finish(pool(), none);

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 inline constexpr int kParMaxThreads = 256;
 
@@ -41,9 +42,15 @@ int par_thread_count();
 // machine's cores where the mask cannot be read; at least 1.
 int par_available_cpus();
 // The count par_thread_count starts from, taken afresh: TAVRO_THREADS when
-// it is a number of at least 1, else par_available_cpus, at most
-// kParMaxThreads.  par_thread_count takes it once, at its first call.
+// it is a whole number of at least 1 (blanks around it aside), else
+// par_available_cpus, at most kParMaxThreads.  par_thread_count takes it
+// once, at its first call.
 int par_default_thread_count();
+// What the run says of a TAVRO_THREADS it cannot use as it stands (no
+// whole number of at least 1, or more than kParMaxThreads): the value and
+// the count used instead, a line for standard error; empty when the
+// variable is not set, is empty or is used as it is.
+std::string par_threads_setting_note();
 // n >= 1 threads from now on; n < 1 returns to TAVRO_THREADS or the cores.
 void par_thread_count_set(int n);
 
@@ -55,6 +62,12 @@ namespace par_detail {
 // Tasks the thread is running, and 1 on the thread that started a pass
 // with par_start until par_wait.
 inline thread_local int t_frozen = 0;
+// The times the thread's tables began to hold still (t_frozen left 0).
+inline thread_local uint64_t t_freezes = 0;
+inline void freeze() {
+  if (t_frozen++ == 0) ++t_freezes;
+}
+inline void thaw() { --t_frozen; }
 }  // namespace par_detail
 
 // True while the module tables must hold still for the calling thread: it
@@ -63,6 +76,12 @@ inline thread_local int t_frozen = 0;
 // par_start that par_wait has not ended.  The field functions' contract
 // (elements/field.h) is that nothing writes a table then.
 inline bool par_tables_frozen() { return par_detail::t_frozen != 0; }
+// A number of the span in which the tables hold still for the calling
+// thread (par_tables_frozen), which no other span of the thread has; 0
+// while they may change.  What a thread derives from the tables alone it
+// may keep under this number while it is not 0 (the field functions'
+// choice of the families a layer has).
+inline uint64_t par_frozen_span() { return par_detail::t_frozen != 0 ? par_detail::t_freezes : 0; }
 // The guard at the head of every routine that writes a module's table:
 //   if (par_write_refused(__func__)) return;
 // Inside a pass (par_tables_frozen) the routine refuses to run: the write

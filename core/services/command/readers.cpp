@@ -228,11 +228,15 @@ namespace {
 
 // Reads lines until `read_value` leaves the illegal flag clear, or until the
 // front end ends the program.
+// A command file answers once: a line refused there is not followed by
+// another (cmd_question_given_up), and the illegal flag stays set for the
+// caller.
 template <typename ReadValue>
 void read_until_good(ReadValue read_value) {
   while (true) {
     cmd_flags().missing = false;
     read_and_tokenize();
+    const bool command = cmd_line_is_command();
     read_value();
     if (!cmd_flags().illegal) return;
     if (gui_quit_requested()) {
@@ -240,6 +244,10 @@ void read_until_good(ReadValue read_value) {
       return;
     }
     msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS+++");
+    if (cmd_question_given_up(command)) {
+      cmd_flags().illegal = true;
+      return;
+    }
   }
 }
 
@@ -277,6 +285,11 @@ void cmd_read_letter_line(char& c) {
       return;
     }
     msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS+++");
+    // A command file answers with this line only (a blank line is none).
+    if (cmd_question_given_up(true)) {
+      c = ' ';
+      return;
+    }
   }
 }
 
@@ -296,10 +309,22 @@ bool cmd_ask_letter(char letter, bool& blank) {
 
 namespace {
 
+// An answer word of a yes/no question: YES or NO, or the start of one
+// (Y, YE, N), in any case.
+bool answer_word(std::string_view word) {
+  if (word.empty() || word.size() > 3) return false;
+  std::string upper(word);
+  for (char& c : upper) c = str_to_upper(c);
+  return std::string_view("YES").starts_with(upper) || std::string_view("NO").starts_with(upper);
+}
+
 // Reads the answer to a yes/no question: 'Y' or 'N' (the first letter of
 // the line's first word), ' ' for a blank line, another letter for any
 // other line at the console; '?' for a line of a command file that is no
-// answer, which is put back to run as the command it is.
+// answer, which is put back to run as the command it is.  A command file
+// answers with a word of YES or NO (or a blank line for no): any other
+// line, also one whose first word begins with Y or N ("NSTE 5"), is a
+// command the file wrote where it did not foresee the question.
 char read_answer() {
   CmdFlags& flags = cmd_flags();
   flags.unanswered = false;
@@ -311,10 +336,10 @@ char read_answer() {
   char c = ' ';
   cmd_get_letter(c, 1);
   c = str_to_upper(c);
-  if (c == 'Y' || c == 'N') return c;
   // The end of the file (the input went back to the console) or of the
   // session answers no, as it always did.
   if (!from_file || unit_table(kUtInput) != input || gui_quit_requested()) return c;
+  if ((c == 'Y' || c == 'N') && !flags.no_command && answer_word(cmd_token(1))) return c;
   msg_unread_line();
   msg_text(kMsgError, "+++NO ANSWER IN THE COMMAND FILE; TAKEN AS NO+++");
   cmd_clear_flags();
@@ -323,6 +348,29 @@ char read_answer() {
 }
 
 }  // namespace
+
+bool cmd_line_is_command() {
+  if (cmd_flags().no_command || !cmd_token_exists(1)) return false;
+  return str_is_letter(cmd_token(1)[0]);
+}
+
+bool cmd_question_given_up(bool no_answer) {
+  if (!cmd_lines_from_file() || gui_quit_requested()) return false;
+  CmdFlags& flags = cmd_flags();
+  if (no_answer) {
+    msg_unread_line();
+    msg_text(kMsgError, "+++NO ANSWER IN THE COMMAND FILE; THE COMMAND IS GIVEN UP+++");
+  } else {
+    msg_text(kMsgError, "+++NO OTHER ANSWER IN THE COMMAND FILE; THE COMMAND IS GIVEN UP+++");
+  }
+  cmd_clear_flags();
+  flags.no_command = false;
+  flags.unanswered = no_answer;
+  ++flags.questions_given_up;
+  return true;
+}
+
+int cmd_questions_given_up() { return cmd_flags().questions_given_up; }
 
 bool cmd_ask_yes() { return read_answer() == 'Y'; }
 
@@ -349,7 +397,16 @@ bool cmd_confirm_unless(bool (*refused)()) {
   while (true) {
     cmd_clear_flags();
     msg_text(kMsgMessage, "ARE YOU SURE? PLEASE ANSWER YES OR NO");
-    const char c = read_answer();
+    const bool from_file = cmd_lines_from_file() && !gui_quit_requested();
+    const int input = unit_table(kUtInput);
+    char c = read_answer();
+    // A command file answers with this line only: a blank line there is
+    // taken as no, not followed by another question.  (A blank line of the
+    // front end that unwinds, at the end of the file, answers nothing.)
+    if (c == ' ' && from_file && unit_table(kUtInput) == input && !gui_is_one_shot() && !gui_quit_requested()) {
+      msg_text(kMsgError, "+++NO ANSWER IN THE COMMAND FILE; TAKEN AS NO+++");
+      c = 'N';
+    }
     if (c == 'Y' || c == 'N' || c == '?') {
       const bool yes = c == 'Y';
       if (yes && refused && refused()) return false;

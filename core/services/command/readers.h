@@ -13,7 +13,9 @@
 //
 // Re-asking readers (cmd_read_*_line, cmd_confirm) ask again until they get
 // a good answer, but give up when the front end is ending the program (the
-// end of its input), so that nothing asks forever.
+// end of its input), so that nothing asks forever.  A command file answers
+// each question with its own line only (cmd_question_given_up): what is
+// refused there is not asked again.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +83,8 @@ bool cmd_ask_yes();
 bool cmd_ask_no();
 bool cmd_ask_return(bool& blank);
 // "ARE YOU SURE? PLEASE ANSWER YES OR NO" until Y or N; then "ACTION
-// TAKEN" or "NO ACTION TAKEN".  At the end of the input the answer is no.
+// TAKEN" or "NO ACTION TAKEN".  At the end of the input the answer is no;
+// in a command file any line but YES or NO is no, asked once.
 bool cmd_confirm();
 // The same, but a yes that `refused` turns down (it writes why) takes no
 // action and writes neither line.
@@ -96,12 +99,33 @@ bool cmd_confirm_unless(bool (*refused)());
 // the question.
 bool cmd_lines_from_file();
 // A yes/no question put while the lines come from a command file whose
-// next line is no answer at all (neither blank nor a word beginning with
-// Y or N, but "RETU" or "CHECK"): the file did not foresee the question.
-// The line is put back to run as the command it is, the question counts as
-// answered no, and "+++NO ANSWER IN THE COMMAND FILE; TAKEN AS NO+++" says
-// so.  True when the last question was left unanswered so.
+// next line is no answer at all (neither blank nor a word of YES or NO,
+// but "RETU", "CHECK" or "NSTE 5"): the file did not foresee the question.
+// The line is put back to run exactly as it was written, the question
+// counts as answered no, and "+++NO ANSWER IN THE COMMAND FILE; TAKEN AS
+// NO+++" says so.  True when the last question was left unanswered so (or
+// given up with its line put back, below).
 bool cmd_question_unanswered();
+// True when the line just read and tokenized holds a command: its first
+// word begins with a letter (a number, a blank or a comment line holds
+// none).
+bool cmd_line_is_command();
+// A question that asks again at the console (a number, a choice, a window
+// with an area) is answered in a command file by its own line only: the
+// lines after it were written as commands.  Called when that line was
+// refused as the answer.  While the lines come from a command file (and
+// the run is not ending) it writes why, counts the question as given up
+// and returns true: the caller gives its command up and asks nothing
+// more.  With `no_answer` (the line is no answer at all: a command,
+// cmd_line_is_command, or a blank or comment line) the line is put back
+// to run as it was written ("+++NO ANSWER IN THE COMMAND FILE; THE
+// COMMAND IS GIVEN UP+++"); otherwise the line was the answer, refused
+// ("+++NO OTHER ANSWER IN THE COMMAND FILE; THE COMMAND IS GIVEN
+// UP+++").  False at the console: the caller asks again.
+bool cmd_question_given_up(bool no_answer);
+// The number of questions given up so far in the run: a command that asks
+// once for each of its steps (TSOL) ends at the first given up.
+int cmd_questions_given_up();
 
 // Labels held elsewhere.
 void label_from_text(const char* text16, bool& found, char* label, int32_t* packed);

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "command/ending_signals.h"
+
 namespace {
 
 // The staged files, while they stand beside their places: C strings of the
@@ -184,6 +186,9 @@ std::string stage_error_text(int error) {
              "replace it";
     case kStageInUse:
       return "another run is writing the file";
+    case kStageForeignStartUp:
+      return "the file is in a sticky folder that anyone may write, and belongs neither to this user nor to the "
+             "folder's owner: such a start-up file is not run";
     default:
       return std::strerror(error != 0 ? error : EIO);
   }
@@ -192,6 +197,16 @@ std::string stage_error_text(int error) {
 int stage_check_links(std::string_view name) {
   std::filesystem::path target;
   return resolve(trimmed(name), target);
+}
+
+int stage_startup_refusal(std::string_view name) {
+  const std::string given = trimmed(name);
+  if (given.empty()) return ENOENT;
+  std::filesystem::path target;
+  if (const int error = resolve(given, target); error != 0) return error;
+  struct stat info;
+  if (stat(target.c_str(), &info) != 0) return errno;
+  return foreign_in_shared_folder(parent_of(target).c_str(), info.st_uid) ? kStageForeignStartUp : 0;
 }
 
 int stage_open_record(std::string_view name, bool append, int& fd, std::string& target_path) {
@@ -243,16 +258,14 @@ int stage_open(std::string_view name, StagedFile& file) {
     if (const int error = replace_refused(target, old); error != 0) return error;
   }
   std::string staged = target.string() + ".XXXXXX";
-  // Published before the file exists, so that no moment leaves it unknown
-  // to a signal's cleanup: mkstemp makes the name in the published copy.
+  // No signal comes between the file's making and its publishing: no
+  // moment leaves it unknown to a signal's cleanup, which meets only
+  // names of files this run made.
+  EndingSignalsHeld held;
+  const int fd = mkstemp(staged.data());
+  if (fd < 0) return errno;
   const int slot = publish(staged);
-  char* made = slot >= 0 ? g_slots[slot].staged.load() : staged.data();
-  const int fd = mkstemp(made);
-  if (fd < 0) {
-    const int error = errno;
-    forget(slot);
-    return error;
-  }
+  const char* made = slot >= 0 ? g_slots[slot].staged.load() : staged.c_str();
   if (replacing)
     take_attributes(fd, old);
   else

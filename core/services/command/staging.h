@@ -50,6 +50,7 @@ inline constexpr int kStageForeignLink = -2;   // a link of another user in a sh
 inline constexpr int kStageForeignFile = -3;   // a file of another user in a shared folder
 inline constexpr int kStageStickyFolder = -4;  // a file of another owner in a sticky folder
 inline constexpr int kStageInUse = -5;         // a record another run writes
+inline constexpr int kStageForeignStartUp = -6;  // a start-up file of another user in a shared folder
 // The reason of a refusal: the system's text of an error number, or the
 // rule that refused.
 std::string stage_error_text(int error);
@@ -61,6 +62,18 @@ int stage_open(std::string_view name, StagedFile& file);
 // 0 when the links that `name` leads through may be followed (the rules
 // above), else the error number that refuses them.
 int stage_check_links(std::string_view name);
+
+// Whether the start-up file `name`, which the run reads of its own accord
+// (no user named it), may be run: 0 when it may; ENOENT when there is
+// none; kStageForeignLink when a link on its way is refused by the rule
+// above; kStageForeignStartUp when it lies in a folder that is sticky and
+// that anyone may write and belongs neither to this user nor to the
+// folder's owner (another user could have put it where a run of root's
+// starts, to run its commands with root's rights).  A start-up file that
+// stands in such a folder and may be run cannot be put in another's place
+// by such a user: the folder lets no one but the file's owner, the
+// folder's and root remove or rename it.
+int stage_startup_refusal(std::string_view name);
 
 // Opens the record file `name` in place (through links as stage_open
 // follows them): emptied unless `append`, else written after what it

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/console_device.h"
 #include "command/files.h"
@@ -86,6 +87,13 @@ bool switch_unit_in_use(int code, int unit) {
   return false;
 }
 
+bool switch_reads_commands(int unit) {
+  if (unit == unit_table(kUtInput) || unit == unit_table(kUtConsoleInput)) return true;
+  for (int l = 1; l <= unit_table(kUtLevel) && l <= kMaxNestingLevels; ++l)
+    if (unit == unit_table(kUtLevelUnit + l - 1) && !file_unit_is_console(unit)) return true;
+  return false;
+}
+
 bool switch_attach_file(bool append, int position, int code, int old_unit, int new_unit, int prefix_kind) {
   cmd_get_filename(position - 1);
   if (cmd_flags().missing) return false;
@@ -94,6 +102,15 @@ bool switch_attach_file(bool append, int position, int code, int old_unit, int n
   if (file_name_is_console(name)) return true;
   // The file the commands come from on standard input is the console's.
   const int holder = unit_is_standard_input(name) ? unit_table(kUtConsoleInput) : unit_of_file(name);
+  // The file the commands come from (standard input's, or a command file
+  // being read at any level of CALL) is never written to, on no unit (not
+  // on its own either: OUTP with the input's unit number).
+  if (holder >= 0 && unit_path_kind(name) != UnitPathKind::device && switch_reads_commands(holder)) {
+    switch_report_name("+++ERROR IN OPENING FILE ", name);
+    msg_text(kMsgError, "+++THE COMMANDS ARE READ FROM THAT FILE+++");
+    gui_write_failed(name, "the run reads its commands from that file");
+    return false;
+  }
   // The channel writes to this file already: the full names, prefixes
   // included, are the same path.
   if (old_unit == new_unit && holder == new_unit) return true;
@@ -118,7 +135,15 @@ bool switch_attach_file(bool append, int position, int code, int old_unit, int n
   // with overwriting on); a device is written to as it is.
   if ((kind == UnitPathKind::file || kind == UnitPathKind::linked_file) && !append && !switch_get_overwrite()) {
     msg_text(kMsgMessage, "FILE ALREADY EXISTS; DELETE ? PLEASE ANSWER YES OR NO");
-    if (!cmd_ask_yes()) return false;
+    if (!cmd_ask_yes()) {
+      // A command file that did not foresee the question: its next line
+      // runs as the command it is, and the file is not written.
+      if (cmd_question_unanswered()) {
+        msg_text(kMsgError, "+++FILE NOT REPLACED; SWITCH OVER ON LETS A COMMAND FILE REPLACE IT+++");
+        gui_write_failed(name, "it exists, and the command file does not answer whether to replace it");
+      }
+      return false;
+    }
   }
   // The old file is let go once the new one is open: a switch that fails
   // leaves the channel where it was.

@@ -20,6 +20,10 @@ void switch_console_unit(std::string_view name, bool& chosen, int& new_unit);
 // True when `unit` is used by a channel other than the one of `code`; a unit
 // open on the console is never in use.
 bool switch_unit_in_use(int code, int unit);
+// True when `unit` is one the commands are read from: the input unit, the
+// console's input unit (standard input) or the unit of a command file
+// that CALLed the one being read.
+bool switch_reads_commands(int unit);
 // Connects the file named by the token before `position` to `new_unit`;
 // true when the channel may now use it.  With `append` an existing file is
 // kept and written after.

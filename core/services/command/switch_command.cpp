@@ -3,9 +3,13 @@
 // listing.
 #include "command/switch_command.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bridge/gui.h"
 #include "command/command_line.h"
@@ -14,6 +18,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "command/staging.h"
 #include "command/str_utils.h"
 #include "command/switch_channels.h"
 #include "command/units.h"
@@ -35,6 +40,13 @@ static_assert(cmd_keyword_count(kSwitchTable) == kApp, "the keyword table and it
 // What an action asks of the sub-command loop.
 enum class Next { pass, leave };
 
+// A file by what it is (a hard link reaches the same file).
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // State of the SWITCH command kept between calls.
 struct SwitchState {
   bool call = false;           // the CALL flag
@@ -42,6 +54,10 @@ struct SwitchState {
   bool auto_echo = false;      // the input echo was turned on by a switch to a file
   int remembered_echo_unit = 0;
   std::string input_name;      // the input file, for messages
+  // The command files each nesting level has run since the level was
+  // entered (from the console or by CALL): a file that switches (SWIT
+  // name, INPU) to one of them would start a circle that never ends.
+  std::vector<FileIdentity> chain[kMaxNestingLevels + 1];
 } g_switch;
 
 // One sub-command's request.
@@ -57,6 +73,35 @@ struct Request {
 };
 
 std::string_view buffer_name() { return std::string_view(cmd_file_name().text, kFileNameLength); }
+
+bool identity_of(std::string_view name, FileIdentity& id) {
+  struct stat info;
+  const std::string path(str_trimmed(name));
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
+  id = {info.st_dev, info.st_ino};
+  return true;
+}
+
+std::vector<FileIdentity>& chain_of(int level) { return g_switch.chain[std::clamp(level, 0, kMaxNestingLevels)]; }
+
+void chains_clear() {
+  for (auto& c : g_switch.chain) c.clear();
+}
+
+// The file named in the buffer starts to run at `level`.
+void chain_add(int level, bool fresh) {
+  std::vector<FileIdentity>& c = chain_of(level);
+  if (fresh) c.clear();
+  FileIdentity id;
+  if (identity_of(buffer_name(), id)) c.push_back(id);
+}
+
+bool chain_holds(int level, std::string_view name) {
+  FileIdentity id;
+  if (!identity_of(name, id)) return false;
+  const std::vector<FileIdentity>& c = chain_of(level);
+  return std::find(c.begin(), c.end(), id) != c.end();
+}
 
 int& level() { return unit_table(kUtLevel); }
 int& level_unit(int l) { return unit_table(kUtLevelUnit + l - 1); }
@@ -78,10 +123,14 @@ void report_open_error(std::string_view name) {
   switch_report_open_failure("+++ERROR IN OPENING FILE:", name);
   const std::string path(str_trimmed(name));
   const bool held = unit_of_file(path) >= 0;
+  const std::string not_regular = file_not_regular_reason(path);
   if (held) msg_text(kMsgError, "+++THE RUN READS OR WRITES THAT FILE ALREADY+++");
+  else if (!not_regular.empty()) msg_text(kMsgError, "+++THE NAME IS A FIFO, A SOCKET OR A DEVICE, NOT A FILE+++");
   std::string reason = "it cannot be opened";
   if (held)
     reason = "the run reads or writes that file already";
+  else if (!not_regular.empty())
+    reason = not_regular;
   else if (unit_path_kind(path) == UnitPathKind::folder)
     reason = std::strerror(EISDIR);
   else if (const int refusal = unit_read_refusal(path))
@@ -90,11 +139,15 @@ void report_open_error(std::string_view name) {
 }
 
 // A file that cannot be read as commands: a folder, a file the user may
-// not read, or one that the run holds already (the file the commands come
-// from: a file that switches to itself would run for ever).
+// not read, one that the run holds already (the file the commands come
+// from: a file that switches to itself would run for ever), and a FIFO, a
+// socket or a device (a FIFO without a writer would wait for ever, a
+// device without end give lines for ever; the null device is an empty
+// file).
 bool unreadable_input(std::string_view name) {
   const std::string path(str_trimmed(name));
-  return unit_of_file(path) >= 0 || unit_path_kind(path) == UnitPathKind::folder || unit_read_refusal(path) != 0;
+  return unit_of_file(path) >= 0 || unit_path_kind(path) == UnitPathKind::folder || unit_read_refusal(path) != 0 ||
+         !file_not_regular_reason(path).empty();
 }
 
 // A command file is read only: a FIFO then ends when its writer does.
@@ -142,6 +195,8 @@ Next complete_on_file() {
 }
 
 Next complete_on_console() {
+  // Back at the console: the files that ran before may run again.
+  chains_clear();
   if (g_switch.auto_echo) {
     const int echo = unit_table(kUtEchoInput);
     if (!file_unit_is_console(echo)) unit_close(echo);
@@ -153,6 +208,7 @@ Next complete_on_console() {
 }
 
 Next unwind() {
+  chains_clear();
   level() -= 1;
   for (int l = level(); l >= 1; --l) {
     const int u = level_unit(l);
@@ -202,6 +258,9 @@ Next call_branch(int old_unit) {
   level() += 1;
   if (level() > kMaxNestingLevels) {
     msg_text(kMsgError, "+++YOU HAVE REACHED THE MAX.LEVEL OF NESTING; NO FURTHER FILES READ+++");
+    tell_not_read(buffer_name(), "CALL nests command files " + std::to_string(kMaxNestingLevels - 1) +
+                                     " deep at most: the files of every level are closed, the first too, and the "
+                                     "input goes back to the console");
     return unwind();
   }
   // A CALL from level 0 goes to level 1.
@@ -212,6 +271,7 @@ Next call_branch(int old_unit) {
     report_open_error(buffer_name());
     return unwind();
   }
+  chain_add(level(), true);
   return complete_on_file();
 }
 
@@ -256,6 +316,15 @@ Next input_switch(bool chosen, int new_unit, bool from_run_path) {
     report_open_error(buffer_name());
     return Next::pass;
   }
+  // A file that ran at this level already, since the level was entered:
+  // the files switch to each other in a circle, which would run for ever.
+  // It is refused as the file itself is; the input stays where it was.
+  if (!console && !g_switch.call && chain_holds(std::max(level(), 1), buffer_name())) {
+    switch_report_open_failure("+++ERROR IN OPENING FILE:", buffer_name());
+    msg_text(kMsgError, "+++THAT FILE RAN ALREADY IN THIS CHAIN OF SWITCHES; IT WOULD RUN FOR EVER+++");
+    tell_not_read(buffer_name(), "the command files switch to each other in a circle, which would run for ever");
+    return Next::pass;
+  }
   // A unit that a channel or another file holds is not taken from it (a
   // CALL takes no unit number).
   if (chosen && !console && !g_switch.call && new_unit != unit_table(kUtInput) && unit_is_open(new_unit) &&
@@ -283,6 +352,7 @@ Next input_switch(bool chosen, int new_unit, bool from_run_path) {
     if (unit_is_open(old_unit)) unit_table(kUtInput) = old_unit;
     return Next::pass;
   }
+  chain_add(std::max(level(), 1), false);
   return complete_on_file();
 }
 
@@ -298,6 +368,7 @@ Next leave_level(bool set_return) {
   if (level() <= 1) return input_switch(false, 0, false);
   const int u = level_unit(level());
   if (unit_is_open(u) && !file_unit_is_console(u)) unit_close(u);
+  chain_of(level()).clear();
   level() -= 1;
   unit_table(kUtInput) = level_unit(level());
   if (level() == 1 && file_unit_is_console(level_unit(1))) {
@@ -671,6 +742,12 @@ void SWITCH() {
 void switch_open_input(std::string_view name) {
   cmd_put_file_name(name);
   if (!unit_file_exists(str_trimmed(name))) return;
+  // Another user's start-up file in a shared folder (/tmp) is not run: it
+  // is skipped, said outside the core's lines, and the run goes on.
+  if (const int refusal = stage_startup_refusal(str_trimmed(name)); refusal != 0) {
+    if (refusal != ENOENT) gui_read_failed(str_trimmed(name), stage_error_text(refusal));
+    return;
+  }
   g_switch.return_after = true;
   if (input_switch(false, 0, false) == Next::leave) return;
   sub_command_loop();

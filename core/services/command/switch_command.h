@@ -11,8 +11,11 @@
 // SWIT: acts on the current command line (direct form with a file name, or
 // the sub-command loop).
 void SWITCH();
-// Makes the file `name` the command input of the caller's command loop;
-// nothing when it does not exist.
+// Makes the start-up file `name` the command input of the caller's
+// command loop; nothing when it does not exist, nor when the rule of
+// shared folders refuses it (stage_startup_refusal, command/staging.h:
+// another user's file in /tmp), which is told to the front end as a file
+// not read (gui_read_failed) with the reason.
 void switch_open_input(std::string_view name);
 // Ends the current input file (the END action): the input returns one
 // nesting level, to the console at the lowest level.

@@ -1,14 +1,19 @@
 #include "command/units.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "bridge/gui.h"
+#include "command/ending_signals.h"
 #include "command/staging.h"
 
 namespace {
@@ -52,11 +58,10 @@ struct UnitTable {
 } g_units;
 
 // The run's own folder for its scratch files, which a signal that ends the
-// program removes.  The signal's handler reads only these: C strings that
-// stay in place while they are published.
+// program removes.  The signal's handler reads only the folder's path (a
+// C string that stays in place while the folder is made) and its open
+// descriptor, through which it finds every file in it.
 constexpr std::size_t kPathMax = 4096;
-constexpr int kScratchNameMax = 16;
-constexpr std::size_t kScratchNameLength = 64;
 struct RunFiles {
   bool tried = false;  // a folder was asked for (made or not)
   std::string folder;  // empty: none
@@ -65,9 +70,6 @@ struct RunFiles {
   int folder_fd = -1;
   char folder_path[kPathMax] = {};
   std::atomic<bool> folder_made{false};
-  // The scratch names made in the folder.
-  char names[kScratchNameMax][kScratchNameLength] = {};
-  std::atomic<int> name_count{0};
 } g_run;
 
 bool valid(int unit) { return unit >= 0 && unit <= kUnitMax; }
@@ -219,6 +221,9 @@ void remove_abandoned_folders(const std::string& place) {
 bool run_folder() {
   if (g_run.tried) return !g_run.folder.empty();
   g_run.tried = true;
+  // A signal does not find the folder half made, nor an abandoned one
+  // half removed.
+  EndingSignalsHeld held;
   std::vector<std::string> places;
   if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) places.emplace_back(tmp);
   places.emplace_back("/tmp");
@@ -253,15 +258,32 @@ bool run_folder() {
   return false;
 }
 
-// Notes a scratch name made in the folder, for the removal at a signal.
-void note_scratch_name(std::string_view name) {
-  const int n = g_run.name_count.load();
-  for (int i = 0; i < n; ++i)
-    if (name == g_run.names[i]) return;
-  if (n >= kScratchNameMax || name.size() >= kScratchNameLength) return;
-  std::memcpy(g_run.names[n], name.data(), name.size());
-  g_run.names[n][name.size()] = '\0';
-  g_run.name_count.store(n + 1);
+// Removes every file of the folder open on `fd`, with system calls alone
+// (a signal's handler may make them): the folder holds files only.
+void remove_folder_files(int fd) {
+  // The system's records of the entries (those of getdents64, laid out as
+  // struct dirent64): a record's length, then its name.
+  constexpr std::size_t kLengthAt = offsetof(struct dirent64, d_reclen);
+  constexpr std::size_t kNameAt = offsetof(struct dirent64, d_name);
+  // Entries read while others are removed may be passed over: the folder
+  // is read again until a reading removes nothing.
+  for (int pass = 0; pass < 64; ++pass) {
+    if (lseek(fd, 0, SEEK_SET) != 0) return;
+    bool removed = false;
+    alignas(8) char entries[4096];
+    for (long n; (n = syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
+      for (long at = 0; at < n;) {
+        unsigned short length = 0;
+        std::memcpy(&length, entries + at + kLengthAt, sizeof length);
+        const char* name = entries + at + kNameAt;
+        at += length;
+        if (length == 0) break;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        if (unlinkat(fd, name, 0) == 0) removed = true;
+      }
+    }
+    if (!removed) return;
+  }
 }
 
 }  // namespace
@@ -356,7 +378,6 @@ int unit_open_scratch(int unit, std::string_view name, UnitForm form, UnitStatus
   const bool exists = std::filesystem::exists(path, ec);
   if (status == UnitStatus::old_file && !exists) return kUnitErrNotFound;
   if (status == UnitStatus::new_file && exists) return kUnitErrExists;
-  if (path != "/dev/null") note_scratch_name(trimmed);
   std::FILE* f = open_stream(path, status == UnitStatus::replace || !exists, UnitAccess::read_write);
   if (!f) {
     tell_failure(path, errno);
@@ -482,7 +503,59 @@ void unit_close_all() {
   for (int i = 0; i <= kUnitMax; ++i) unit_close(i);
 }
 
+namespace {
+
+// The numbers of the descriptors open now, in order: the entries of
+// /proc/self/fd (less the one that reads it), or, where it cannot be read
+// (no descriptor is left to read it with), each number below `limit` that
+// is open.
+std::vector<long> open_descriptors(rlim_t limit) {
+  std::vector<long> open;
+  if (DIR* listing = opendir("/proc/self/fd")) {
+    const int own = dirfd(listing);
+    while (const dirent* entry = readdir(listing)) {
+      char* end = nullptr;
+      const long fd = std::strtol(entry->d_name, &end, 10);
+      if (end != entry->d_name && *end == '\0' && fd != own) open.push_back(fd);
+    }
+    closedir(listing);
+  } else {
+    const long last = limit == RLIM_INFINITY || limit > 65536 ? 65536 : static_cast<long>(limit);
+    for (long fd = 0; fd < last; ++fd)
+      if (fcntl(static_cast<int>(fd), F_GETFD) != -1) open.push_back(fd);
+  }
+  std::sort(open.begin(), open.end());
+  return open;
+}
+
+}  // namespace
+
+bool unit_reserve_descriptors(long& needed, long& limit) {
+  struct rlimit files;
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) {
+    needed = limit = 0;
+    return true;
+  }
+  // A new descriptor takes the lowest free number, which must lie below
+  // the limit: the run needs a limit with its number of free numbers below
+  // it (those that are open above it take none).
+  needed = kUnitDescriptorsOfTheRun;
+  for (long fd : open_descriptors(files.rlim_cur))
+    if (fd < needed) ++needed;
+  const rlim_t want = static_cast<rlim_t>(needed);
+  if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < want &&
+      (files.rlim_max == RLIM_INFINITY || files.rlim_max >= want)) {
+    files.rlim_cur = want;
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+  }
+  limit = files.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long>(std::min<rlim_t>(files.rlim_cur, 1L << 30));
+  return files.rlim_cur == RLIM_INFINITY || files.rlim_cur >= want;
+}
+
 void unit_end_run() {
+  // A signal that comes now is taken once the run's files are in order.
+  EndingSignalsHeld held;
   // A data file still being written when the run ends is not whole: it
   // does not take its name.  The others are closed as they are, a record of
   // the run (a channel's file) with what it holds.
@@ -497,7 +570,6 @@ void unit_end_run() {
   std::error_code ec;
   std::filesystem::remove_all(g_run.folder, ec);
   g_run.folder.clear();
-  g_run.name_count.store(0);
   // A later scratch file makes a folder again (a test's next session).
   g_run.tried = false;
   g_run.failure_told = false;
@@ -506,8 +578,8 @@ void unit_end_run() {
 void unit_remove_run_files() {
   stage_signal_cleanup();
   if (!g_run.folder_made.load()) return;
-  const int n = g_run.name_count.load();
-  for (int i = 0; i < n; ++i) unlinkat(g_run.folder_fd, g_run.names[i], 0);
+  const int fd = g_run.folder_fd >= 0 ? g_run.folder_fd : ::open(g_run.folder_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) remove_folder_files(fd);
   rmdir(g_run.folder_path);
 }
 

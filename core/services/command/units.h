@@ -146,6 +146,21 @@ std::string unit_scratch_path(std::string_view name);
 // or a scratch file's path, and the system's reason), besides the status
 // the routines return.
 
+// The files the run may hold open at once: one on each unit, the lock on
+// its scratch folder, and a few that a step holds for a moment (a unit's
+// file until the one that follows it is open, a folder being read or
+// removed).  A limit on open files (ulimit -n) below these, beside the
+// files the program holds already when the run begins (its standard
+// streams, a window's), would make files fail to open midway: the console
+// units, the command files, the scratch files.
+inline constexpr int kUnitDescriptorsOfTheRun = (kUnitMax + 1) + 1 + 8;
+// Makes sure the run can hold them before it begins: true when the limit
+// on open files lets it, after raising the limit in force up to the most
+// the system allows where that is needed (`ulimit -Sn 8` with a higher hard
+// limit); false when even that is too low.  `needed` receives the number
+// the run needs with the files open now, `limit` the limit in force.
+bool unit_reserve_descriptors(long& needed, long& limit);
+
 // Ends the run's files: every unit still open is closed, a data file still
 // being written that was staged to take its name is dropped (it is not
 // whole; a record of the run stands with what it holds), and the

@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "draw/plot_window.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
@@ -14,6 +13,7 @@
 #include "command/readers.h"
 #include "draw/plot_blocks.h"
 #include "draw/plot_recording.h"
+#include "draw/plot_window.h"
 #include "positions/model_origin.h"
 
 namespace {
@@ -59,9 +59,13 @@ void window_input(bool section) {
   // A zero base or height asks for a new line as often as needed; a value
   // that is missing or unreadable ends the command, so that no line of
   // the re-entry loop can repeat it forever.
+  // A command file gives the window on the command's own line: refused
+  // there, it is not asked for again, since the file's next line is a
+  // command.
   while (!flags_set() && (v[2] == v[0] || v[3] == v[1]) && !gui_quit_requested()) {
     if (v[2] == v[0]) msg_text(kMsgError, kZeroBase);
     if (v[3] == v[1]) msg_text(kMsgError, kZeroHeight);
+    if (cmd_question_given_up(false)) return;
     msg_write(kMsgRead, 1);
     cmd_tokenize();
     read_window(v, section);

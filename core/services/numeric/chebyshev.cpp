@@ -117,6 +117,77 @@ PointDp num_cheb_line_function(int n, PointDp Z, double d, double R, int nf) {
   return p + t * std::log((Zl - 1.0) / (Zl + 1.0));
 }
 
+namespace {
+
+// P_h(z) = re[h] + i im[h] for rows[h] of `terms` coefficients each (rows
+// shorter in truth are zero above their length, which adds exact zeros),
+// h = 0..m-1: the remainder of division by t^2 - p t + q, as
+// num_horner_r8_z, the m sums interleaved so that their chains overlap.
+void horner_rows(int m, int terms, const double* const* rows, PointDp z, double* re, double* im) {
+  if (terms < 1) {
+    std::fill(re, re + m, 0.0);
+    std::fill(im, im + m, 0.0);
+    return;
+  }
+  if (terms == 1) {
+    for (int h = 0; h < m; ++h) {
+      re[h] = rows[h][0];
+      im[h] = 0.0;
+    }
+    return;
+  }
+  const double x = z.real(), y = z.imag();
+  const double p = 2.0 * x;
+  const double q = x * x + y * y;
+  double* A = im;  // A and B, then the result in place
+  double* B = re;
+  for (int h = 0; h < m; ++h) {
+    A[h] = rows[h][terms - 1];
+    B[h] = rows[h][terms - 2];
+  }
+  for (int k = terms - 3; k >= 0; --k)
+    for (int h = 0; h < m; ++h) {
+      const double a_new = p * A[h] + B[h];
+      B[h] = rows[h][k] - q * A[h];
+      A[h] = a_new;
+    }
+  for (int h = 0; h < m; ++h) {
+    const double a = A[h];
+    re[h] = a * x + B[h];
+    im[h] = a * y;
+  }
+}
+
+}  // namespace
+
+void num_cheb_line_functions(int m, PointDp Z, double d, double R, int nf, PointDp* F) {
+  m = std::clamp(m, 0, kChebMaxOrder);
+  if (m < 1) return;
+  // Uninitialised: a complex array would be zeroed at every call.
+  const double* rows[kChebMaxOrder];
+  double tr[kChebMaxOrder], ti[kChebMaxOrder];
+  if (outside_circle(Z, R)) {
+    const double r2 = Z.real() * Z.real() + Z.imag() * Z.imag();
+    const double wr = Z.real() / r2, wi = -Z.imag() / r2;
+    for (int h = 0; h < m; ++h) rows[h] = far_row(h + 1);
+    horner_rows(m, served_terms(nf), rows, PointDp{wr, wi}, tr, ti);
+    for (int h = 0; h < m; ++h) F[h] = {wr * tr[h] - wi * ti[h], wr * ti[h] + wi * tr[h]};
+    return;
+  }
+  double pr[kChebMaxOrder], pi[kChebMaxOrder];
+  for (int h = 0; h < m; ++h) rows[h] = power_row(h + 1);
+  horner_rows(m, m, rows, Z, tr, ti);
+  for (int h = 0; h < m; ++h) rows[h] = poly_part_row(h + 1);
+  horner_rows(m, m - 1, rows, Z, pr, pi);
+  const PointDp Zl = log_point(Z, d);
+  // (Zl - 1)/(Zl + 1) = (Zl - 1) conj(Zl + 1) / |Zl + 1|^2.
+  const double a = Zl.real() - 1.0, b = Zl.imag(), c = Zl.real() + 1.0;
+  const double den = c * c + b * b;
+  const PointDp L = std::log(PointDp{(a * c + b * b) / den, (b * c - a * b) / den});
+  const double lr = L.real(), li = L.imag();
+  for (int h = 0; h < m; ++h) F[h] = {pr[h] + (tr[h] * lr - ti[h] * li), pi[h] + (tr[h] * li + ti[h] * lr)};
+}
+
 // d/dZ [T log((Z-1)/(Z+1)) + P] = T' log(...) + T (1/(Z-1) - 1/(Z+1)) + P'.
 PointDp num_cheb_line_derivative(int n, PointDp Z, double d, double R, int nf) {
   const int order = served_order(n);

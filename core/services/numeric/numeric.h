@@ -124,6 +124,11 @@ inline PointSp num_clog_c8(PointSp z) {
 }
 // x^2 + y^2 in single precision.
 float num_abs2_c8(PointSp z);
+// For r >= 0: the largest s >= 0 whose double-precision square root is at
+// most r (_at_most) or below r (_below).  x^2 + y^2 compared with it tells
+// what the root of it compared with r would, without the root.
+double num_sqrt_at_most(double r);
+double num_sqrt_below(double r);
 double num_cabs_z(PointDp z);
 // Im(i z) = Re z.
 double num_imag_iz(PointDp z);
@@ -185,19 +190,6 @@ int64_t num_solve_work_size(int n);
 
 int num_solve_rowwise(double* work, int64_t work_size, int n, double* row, int row_number,
                       int32_t* column_map, double* scratch, int32_t* position_map);
-
-// The same solver fed `count` equations at once: rows[k * (n + 1) ...]
-// holds equation first_row + k (coefficients, then the known value), and
-// `taken` says how many were taken (all, unless a status below zero ends
-// the system at the last one taken).  The status is that of the last
-// equation taken; after equation n the solution is in the last row's
-// first n entries.  On more than one thread (par_thread_count) the
-// elimination runs on the thread pool, in storage of its own when `work`
-// is too short for it; the solution is the same bits as num_solve_rowwise
-// gives on any number of threads.  Calls of one system use one of the two
-// routines only; `rows` is read, and only the last row written.
-int num_solve_rows(double* work, int64_t work_size, int n, double* rows, int first_row, int count,
-                   int32_t* column_map, double* scratch, int32_t* position_map, int& taken);
 
 // A small dense system: a x = r for n <= kNumSmallSystem unknowns by
 // elimination with partial pivoting (a and r are overwritten).  False, x
@@ -296,6 +288,13 @@ PointDp num_cheb_eval(int n, PointDp Z);
 PointDp num_cheb_line_function(int n, PointDp Z, double d, double R, int nf);
 // dOmega_n/dZ, with the same choices.
 PointDp num_cheb_line_derivative(int n, PointDp Z, double d, double R, int nf);
+// Omega_1(Z) .. Omega_m(Z) into F[0..m-1] (m <= 100), with the same
+// choices as num_cheb_line_function, which gives each to rounding: one
+// logarithm (or one reciprocal) for all of them, the quotient and the
+// reciprocal by the conjugate (the divisors lie at least 4d from zero, or
+// beyond R), the m Horner sums side by side.  The rows of the solve take
+// a doublet's columns from it.
+void num_cheb_line_functions(int m, PointDp Z, double d, double R, int nf, PointDp* F);
 // Entry k of row n of the power, polynomial-part and far-field tables; 0
 // outside the tables (k past 100, 100, 1050; n outside 1..100).
 double num_cheb_power_coef(int n, int k);

@@ -161,6 +161,10 @@ void model_origin_set(PointDp origin) {
 }
 
 PointSp position_in(PointDp map, bool& held) {
+  // Beyond the limit a position is none the model can hold (nor one that
+  // chooses the origin).
+  held = position_within_limit(map);
+  if (!held) return PointSp(0.0f, 0.0f);
   fix_from(map);
   const PointDp model = map - g_origin.origin;
   const float x = static_cast<float>(model.real());
@@ -182,6 +186,10 @@ PointSp position_in(PointDp map) {
 PointDp position_in_dp(PointDp map) {
   fix_from(map);
   return map - g_origin.origin;
+}
+
+bool position_within_limit(PointDp map) {
+  return std::fabs(map.real()) <= kOriginLimit && std::fabs(map.imag()) <= kOriginLimit;
 }
 
 PointDp position_query(PointDp map) { return map - g_origin.origin; }
@@ -209,11 +217,24 @@ std::string position_text(float model, bool is_x) {
 
 namespace {
 
+// A map coordinate the model can hold: within kOriginLimit, whatever the
+// precision of the table it goes to (a polygon's corner at 1e308, or a
+// doublet's end, left the solve without a number).
+bool within_limit(double c) { return position_within_limit(PointDp(c, 0.0)); }
+
+// A coordinate beyond the limit counts as a number the commands do not
+// take (command_line.h): missing and illegal.
+void refuse_beyond_limit(double c) {
+  if (!cmd_flags().illegal && !within_limit(c)) cmd_flags().illegal = cmd_flags().missing = true;
+}
+
 // Tokens n and n + 1 as a map point; true when both read.
 bool read_map_point(PointDp& map, int n) {
   const double x = cmd_token_double(n);
   const double y = cmd_token_double(n + 1);
   map = PointDp(x, y);
+  refuse_beyond_limit(x);
+  refuse_beyond_limit(y);
   return read_clear();
 }
 
@@ -280,6 +301,7 @@ void cmd_read_position(PointSp& point, int& counter) {
 void cmd_get_window(float* window, int n, bool fixes) {
   double v[4];
   for (int i = 0; i < 4; ++i) v[i] = cmd_token_double(n + i);
+  for (const double c : v) refuse_beyond_limit(c);
   if (!read_clear()) return;
   PointSp corner[2];
   for (int k = 0; k < 2; ++k) {

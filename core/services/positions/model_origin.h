@@ -34,8 +34,8 @@ inline constexpr double kOriginGrain = 1.0e4;
 // A part of the first position closer to 0 than this leaves that part of
 // the origin at 0 (single precision steps by 1/128 m there).
 inline constexpr double kOriginNear = 1.0e5;
-// Positions beyond this never choose an origin (they are refused where
-// single precision cannot hold them, as before).
+// Positions beyond this never choose an origin, and a command's position
+// reader refuses a coordinate beyond it, in tables of either precision.
 inline constexpr double kOriginLimit = 1.0e9;
 // The decimals a position is held to at the most when it is checked.
 inline constexpr int kOriginCheckedDecimals = 3;
@@ -54,12 +54,17 @@ void model_origin_set(PointDp origin);
 // ---------------------------------------------------------------------------
 
 // For the single-precision tables; with the warning above.  `held` is
-// false when the model point is beyond single precision (then it is (0, 0),
-// and the caller refuses the position).
+// false when a coordinate lies beyond kOriginLimit or the model point
+// beyond single precision (then it is (0, 0), no origin is chosen, and the
+// caller refuses the position).
 PointSp position_in(PointDp map, bool& held);
 PointSp position_in(PointDp map);
 // For the double-precision tables.
 PointDp position_in_dp(PointDp map);
+// Both coordinates of a map point within kOriginLimit: a position the model
+// can hold.  The readers below refuse any other; a module that reads a
+// position's coordinates as numbers of its own refuses it too.
+bool position_within_limit(PointDp map);
 // A position that only asks (a check point, the front end's queries): the
 // origin in force, none chosen.
 PointDp position_query(PointDp map);
@@ -88,7 +93,8 @@ std::string position_text(float model, bool is_x);
 // cmd_next_xy_real, cmd_get_xy, cmd_next_xy, cmd_get_xy_keep and
 // cmd_read_xy_real (command/readers.h), with the tokens read in double
 // precision as the map point they are and stored as the model point.  A
-// position beyond what single precision holds sets the illegal flag.
+// coordinate beyond kOriginLimit, or a position beyond what single
+// precision holds, sets the illegal flag.
 // ---------------------------------------------------------------------------
 
 void cmd_get_position(PointSp& point, int n);

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include <GL/glew.h>
-#include <glm/gtc/type_ptr.hpp>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "LightData.hpp"
 #include "sre/Framebuffer.hpp"

@@ -89,8 +89,8 @@ void Solve() {
 }
 
 void MarkCoreChanged() {
-  core_set_string_layer(1);
-  core_set_curvi_layer(1);
+  core_string_changed_set(1);
+  core_curvi_changed_set(1);
 }
 
 }  // namespace
@@ -133,8 +133,8 @@ TEST_F(CurviTransfer, SentStringsSolveInTheCore) {
   BuildModel();
   Container().SendCurviToCore();
   EXPECT_FALSE(ModelValues().IsModified(kCategoryCurvi));
-  EXPECT_EQ(core_string_layer(), 0);
-  EXPECT_EQ(core_curvi_layer(), 0);
+  EXPECT_EQ(core_string_changed(), 0);
+  EXPECT_EQ(core_curvi_changed(), 0);
   int strings = 0, curvilinear = 0;
   core_string_count(strings);
   core_curvi_string_count(curvilinear);

@@ -11,10 +11,10 @@
 
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
-#include "linesinks/linesinks.h"
 #include "gl/view_fixture.h"
 #include "gui/ProgramSettings.h"
 #include "gui/SolveGridPlot.h"
+#include "linesinks/linesinks.h"
 
 TEST(OpenModelFile, AFileIsOpenedByAPathWithBlanksBracketsAndCommas) {
   const std::filesystem::path folder = std::filesystem::current_path() / "my models (old), v2";

@@ -22,6 +22,7 @@
 
 #include "gl/view_fixture.h"
 #include "gui/SolveGridPlot.h"
+#include "gui/model/ArrayContainer.h"
 
 using aem::GraphicsWindow;
 
@@ -160,6 +161,16 @@ void PushTypedKey(char c) {
   SDL_Keycode key = SDLK_SPACE;
   if (c >= 'a' && c <= 'z') {
     scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a'));
+    key = c;
+  } else if (c >= '1' && c <= '9') {
+    scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1'));
+    key = c;
+  } else if (c == '0' || c == '-' || c == '.' || c == '[' || c == ']') {
+    scancode = c == '0'   ? SDL_SCANCODE_0
+               : c == '-' ? SDL_SCANCODE_MINUS
+               : c == '.' ? SDL_SCANCODE_PERIOD
+               : c == '[' ? SDL_SCANCODE_LEFTBRACKET
+                          : SDL_SCANCODE_RIGHTBRACKET;
     key = c;
   } else if (c == '*') {
     scancode = SDL_SCANCODE_KP_MULTIPLY;
@@ -363,4 +374,199 @@ TEST(FrameLoop, TheBusyBoxTakesTheEventsUpToTheLastReleaseOfWhatIsHeld) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(sre::detail::eventsUntilAllReleased(c.events, c.held, c.buttonHeld), c.taken);
+}
+
+// The lines a user types while each frame is slow (a loaded machine): every
+// key of them is queued before the next frame, as a burst, while the core
+// waits at its prompts, answers each line, and takes the wells the lines
+// enter into its tables.  The core still reads every line whole, each once
+// and in its order: its log holds them as they were typed.
+TEST(FrameLoop, LinesTypedInABurstWhileTheCoreAnswersEachReachItWhole) {
+  View().NewModel();
+  FocusConsole();
+  ASSERT_TRUE(View().Console().HasFocus());
+  std::filesystem::remove("burst.log");
+  const std::vector<std::string> lines = {
+      "switch", "log on burst.log", "retu", "aquifer", "perm 10", "thick 20", "base 0", "ret", "well", "give",
+      "100 0 50 0.2 [w1]", "300 50 20 0.2 [w2]", "ret", "linesink", "head", "800 -300 800 300 15 [river]", "ret",
+      "reference", "-1000 0 20", "ret", "solve", "wind -500 -500 1000 500", "grid 120", "well", "head",
+      "200 -100 18 0.2 [h1]", "ret", "solve", "switch", "log off", "retu"};
+  const auto logged = [] {
+    std::ifstream in("burst.log");
+    std::vector<std::string> read;
+    for (std::string line; std::getline(in, line);) read.push_back(line);
+    return read;
+  };
+  const bool ended = RunLoopUntil(
+      [&] {
+        for (const std::string& line : lines) PushTypedLine(line);
+      },
+      [&] {
+        const std::vector<std::string> read = logged();
+        return !read.empty() && read.back() == "log off";
+      },
+      60000);
+  EXPECT_TRUE(ended);
+  // The log holds the lines read from "log on" on, with the core's
+  // answers between them.
+  std::vector<std::string> read = logged();
+  std::vector<std::string> typed;
+  for (const std::string& line : read)
+    if (std::find(lines.begin(), lines.end(), line) != lines.end()) typed.push_back(line);
+  const std::vector<std::string> expected(lines.begin() + 2, lines.end() - 1);
+  std::string log;
+  for (const std::string& line : read) log += line + "\n";
+  EXPECT_EQ(typed, expected) << log;
+  EXPECT_EQ(log.find("+++"), std::string::npos) << log;
+  DismissMessages();
+  View().NewModel();
+}
+
+// Keys that reach the console's input field in the frame in which it loses
+// the keyboard to a box that opened (the core's answer to the line before,
+// say) or to a change of focus, taken in one late frame: they are the
+// console's still.  Its line
+// holds them, the field shows them once it has the keyboard again, and
+// Enter sends the whole line.
+TEST(FrameLoop, KeysOfTheFrameInWhichTheFieldLosesTheKeyboardStayOnTheLine) {
+  aem::CommandConsole& console = View().Console();
+  FocusConsole();
+  ASSERT_TRUE(console.HasFocus());
+  PushText("* before a box");
+  Frames(2);
+  ASSERT_EQ(console.Input(), "* before a box");
+  aem::ShowMessage("A box that opens as the user types.", "Information", false, false, true, nullptr);
+  Frames(1);
+  PushText(" and");
+  PushText(" after");
+  Frames(3);
+  EXPECT_EQ(console.Input(), "* before a box and after");
+  DismissMessages();
+  FocusConsole();
+  EXPECT_EQ(console.Input(), "* before a box and after");
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  Frames(4);
+  EXPECT_EQ(console.Input(), "");
+  EXPECT_LT(HistoryLine("* before a box and after", 0), console.Lines().size());
+  // And keys of the frame in which the focus goes elsewhere.
+  FocusConsole();
+  ASSERT_TRUE(console.HasFocus());
+  PushText("* before the focus went");
+  ImGui::SetWindowFocus(nullptr);
+  Frames(3);
+  EXPECT_EQ(console.Input(), "* before the focus went");
+  FocusConsole();
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  Frames(4);
+  EXPECT_EQ(console.Input(), "");
+}
+
+namespace {
+
+// The text of the Exit question that a request to close brings, as the
+// program's loop shows it (the loop then ends, which leaves the question
+// unanswered: the program goes on, as after No); empty when none came.
+// `during` runs in every frame before the question shows.
+std::string ExitQuestion(const std::function<void()>& request, const std::function<void()>& during = {}) {
+  std::string text;
+  RunLoopUntil(request,
+               [&] {
+                 if (View().QueuedQuestionCount() > 0 && View().FrontPopupTitle().rfind("Exit Tavro", 0) == 0) {
+                   text = View().FrontPopupText();
+                   return true;
+                 }
+                 if (during) during();
+                 return false;
+               },
+               kTimeout);
+  // The question, which the ended loop left queued, answered No.
+  for (int guard = 0; View().QueuedQuestionCount() > 0 && guard < 5; ++guard) {
+    Frames(3);
+    ClickRectangle(View().questionButtons[1]);
+  }
+  return text;
+}
+
+std::string WriteModelFile(const std::string& name, const std::string& text) {
+  std::ofstream(name) << text;
+  return (std::filesystem::current_path() / name).string();
+}
+
+}  // namespace
+
+// Exit after a change warns as New does that what has not been saved is
+// lost (a well added to an opened model: Yes lost it without a word);
+// after the model is saved, and over the model as it was opened, it asks
+// only.  The window's close button and SIGTERM ask the same question.
+TEST(Exit, AfterAChangeTheQuestionWarnsOfUnsavedWorkAndAfterSaveItOnlyAsks) {
+  constexpr const char* kWarning = "Are you sure you want to exit Tavro?\nWhat has not been saved is lost.";
+  constexpr const char* kPlain = "Are you sure you want to exit Tavro?";
+  View().NewModel();
+  Frames(3);
+  EXPECT_EQ(ExitQuestion([] { View().RequestExit(); }), kPlain);
+  const std::string model = WriteModelFile("exit_model.dat", "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\n");
+  EXPECT_TRUE(model_container->ModelIsEmpty());
+  OpenModel(model, true);
+  Frames(4);
+  EXPECT_EQ(ExitQuestion([] { View().RequestExit(); }), kPlain);
+  // A well added (the lines a user types, run as a command file).
+  View().Console().RunLine(WriteModelFile("exit_well.dat", "WELL\nGIVE\n100 0 50 0.2 [added]\nRETU\n"));
+  Frames(4);
+  EXPECT_EQ(ExitQuestion([] { View().RequestExit(); }), kWarning);
+  // The close button (the quit event that SIGTERM sends too).
+  EXPECT_EQ(ExitQuestion([] {
+              SDL_Event quit{};
+              quit.type = SDL_QUIT;
+              SDL_PushEvent(&quit);
+            }),
+            kWarning);
+  ASSERT_TRUE(View().WriteModel((std::filesystem::current_path() / "exit_saved.dat").string(), false));
+  Frames(2);
+  EXPECT_EQ(ExitQuestion([] { View().RequestExit(); }), kPlain);
+  EXPECT_FALSE(View().ExitRequested());
+  EXPECT_FALSE(View().IsQuitPending());
+  DismissMessages();
+  View().NewModel();
+  Frames(3);
+}
+
+// A close (the window's button, or SIGTERM) while a long grid computes
+// under its busy box is not dropped: the Exit question comes once the grid
+// has ended, never while it computes.
+TEST(Exit, ACloseDuringALongGridAsksTheExitQuestionWhenTheGridEnds) {
+  View().NewModel();
+  std::ostringstream rivers;
+  rivers << "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nREFE\n502000 6010000 25\nRETU\nLINESINK\nHEAD\n";
+  for (int r = 0; r < 6; ++r)
+    for (int i = 0; i < 100; ++i)
+      rivers << 500000 + 40 * i << ' ' << 6001000 + 200 * r + (i % 2) * 15 << ' ' << 500040 + 40 * i << ' '
+             << 6001000 + 200 * r + ((i + 1) % 2) * 15 << ' ' << 20 + 0.01 * i << '\n';
+  rivers << "RETU\nWIND 500000 6000000 504000 6004000\nSOLV\n";
+  View().OpenModelFile(WriteModelFile("exit_grid.dat", rivers.str()));
+  Frames(4);
+  DismissMessages();
+  const bool autoPlot = aem::program_settings.autoPlotAfterGrid;
+  aem::program_settings.autoPlotAfterGrid = false;
+  bool closed = false, askedWhileRunning = false;
+  const std::string question = ExitQuestion([] { View().QueueCommand("GRID 399"); },
+                                            [&] {
+                                              const bool running = View().Console().CoreRunning();
+                                              if (running && View().QueuedQuestionCount() > 0) askedWhileRunning = true;
+                                              if (running && !closed) {
+                                                SDL_Event quit{};
+                                                quit.type = SDL_QUIT;
+                                                SDL_PushEvent(&quit);
+                                                closed = true;
+                                              }
+                                            });
+  aem::program_settings.autoPlotAfterGrid = autoPlot;
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(askedWhileRunning);
+  EXPECT_EQ(question.rfind("Are you sure you want to exit Tavro?", 0), 0u) << question;
+  EXPECT_FALSE(View().ExitRequested());
+  DismissMessages();
+  View().NewModel();
+  Frames(3);
 }

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
   main_view = new aem::TavroView;
   if (main_view->Setup() == 0) {
     KeepLoadedLibraries();
+    // The tests watch the busy box's frames of short commands: it shows at
+    // once (the test of its delay sets it again).
+    main_view->SetWaitBoxDelay(std::chrono::milliseconds(0));
     result = RUN_ALL_TESTS();
   }
   delete main_view;

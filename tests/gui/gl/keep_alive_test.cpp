@@ -155,3 +155,59 @@ TEST(KeepAlive, ALongGridProcessesEventsShowsTheBusyBoxAndSeesACloseWhileItsFram
   DismissMessages();
   View().NewModel();
 }
+
+// A command shorter than the busy box's delay (a solve of a few wells)
+// draws no frame of its own while it runs: its cost is the core's.  A long
+// one (a grid of many line-sinks) shows the box once the delay is over,
+// not before, and the events that waited are taken then.
+TEST(KeepAlive, AShortCommandDrawsNoFrameWhileItRunsAndALongOneShowsTheBusyBoxAfterItsDelay) {
+  Frames(2);
+  DismissMessages();
+  View().NewModel();
+  View().SetWaitBoxDelay(aem::TavroView::kWaitBoxDelay);
+  const bool autoPlot = aem::program_settings.autoPlotAfterGrid;
+  aem::program_settings.autoPlotAfterGrid = false;
+  View().Console().RunLine(WriteFile("delay_wells.dat",
+                                     "AQUI\nPERM 10\nTHIC 20\nBASE 0\nRETU\nREFE\n502000 6010000 25\nRETU\nWELL\nGIVE\n"
+                                     "500100 6000100 500 0.2\n500900 6000300 300 0.2\nRETU\n"
+                                     "WIND 500000 6000000 504000 6004000\n"));
+  Frames(4);
+  DismissMessages();
+  int frames = 0;
+  bool boxBeforeDelay = false;
+  Clock::time_point start, firstBox{};
+  View().afterFrame = [&] {
+    if (!View().Console().CoreRunning()) return;
+    ++frames;
+    if (DrawnInLastFrame("Please Wait") && firstBox == Clock::time_point{}) {
+      firstBox = Clock::now();
+      boxBeforeDelay = firstBox - start < aem::TavroView::kWaitBoxDelay;
+    }
+  };
+  start = Clock::now();
+  View().QueueCommand("SOLV", true);
+  View().Renderer().drawFrame();
+  const double solveSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // (A machine so loaded that the solve outlasts the delay may show the box.)
+  EXPECT_TRUE(frames == 0 || solveSeconds > 0.4) << frames << " frames in " << solveSeconds << " s";
+  Frames(3);
+  View().Console().RunLine(WriteFile("delay_rivers.dat", Rivers(0, 15) + "SOLV\n"));
+  Frames(4);
+  DismissMessages();
+  frames = 0;
+  firstBox = {};
+  start = Clock::now();
+  View().QueueCommand("GRID 399");
+  View().Renderer().drawFrame();
+  const double gridSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  View().afterFrame = nullptr;
+  Frames(3);
+  aem::program_settings.autoPlotAfterGrid = autoPlot;
+  View().SetWaitBoxDelay(std::chrono::milliseconds(0));
+  // A grid that outlasts the delay by far shows the box.
+  EXPECT_TRUE(gridSeconds < 1.0 || (firstBox != Clock::time_point{} && frames > 0)) << gridSeconds << " s";
+  EXPECT_FALSE(boxBeforeDelay);
+  EXPECT_EQ(View().QueuedMessageCount(), 0) << View().FrontPopupText();
+  DismissMessages();
+  View().NewModel();
+}

@@ -9,19 +9,18 @@
 #include <vector>
 
 #include "aquifer/aquitards.h"
-#include "bridge/frontend.h"
 #include "aquifer/zones.h"
+#include "bridge/frontend.h"
 #include "command/main_menu.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
-#include "wells/wells.h"
 #include "gl/view_fixture.h"
 #include "gui/GraphicsWindow.h"
 #include "gui/curvi/CurviElement.h"
 #include "gui/curvi/CurviTools.h"
 #include "gui/model/Aquifer.h"
-#include "gui/model/ArrayContainer.h"
 #include "gui/model/Aquitard.h"
+#include "gui/model/ArrayContainer.h"
 #include "gui/model/Density.h"
 #include "gui/model/Doublet.h"
 #include "gui/model/Polygon.h"
@@ -29,6 +28,7 @@
 #include "gui/model/Segment.h"
 #include "gui/model/Well.h"
 #include "gui/model/WellTools.h"
+#include "wells/wells.h"
 
 using namespace aem;
 

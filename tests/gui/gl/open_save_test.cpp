@@ -12,11 +12,8 @@
 #include <vector>
 
 #include "bridge/core_calls.h"
-#include "elements/field.h"
 #include "droot/droot.h"
-#include "linesinks/linesinks.h"
-#include "positions/model_origin.h"
-#include "wells/wells.h"
+#include "elements/field.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
 #include "gui/HotKeys.h"
@@ -27,7 +24,9 @@
 #include "gui/model/ArrayContainer.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/Well.h"
+#include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
+#include "wells/wells.h"
 
 namespace {
 

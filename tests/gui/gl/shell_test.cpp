@@ -18,10 +18,10 @@
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
 #include "draw/plot_blocks.h"
-#include "linesinks/linesinks.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
 #include "gui/SolveGridPlot.h"
+#include "linesinks/linesinks.h"
 #include "plot/plot.h"
 #include "sre/Mesh.hpp"
 

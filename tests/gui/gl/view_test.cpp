@@ -9,13 +9,12 @@
 #include <string>
 #include <utility>
 
-
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 #include "bridge/frontend.h"
 #include "command/main_menu.h"
-#include "linesinks/linesinks.h"
 #include "gl/view_fixture.h"
+#include "linesinks/linesinks.h"
 
 using aem::GraphicsWindow;
 

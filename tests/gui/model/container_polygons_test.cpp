@@ -228,7 +228,7 @@ TEST_F(Transfer, EachTransferWritesItsNumberedLogLineAndNeverRunsTwiceAtOnce) {
 TEST_F(Transfer, AReadBackClearsTheCategoriesThatTheChangedModulesCover) {
   Output([] { Container().FromTavro(); });  // the marks of the reset core
   for (int code = 2; code <= 10; ++code) ModelValues().SetModified(code);
-  core_well_set_layer(1);
+  core_well_changed_set(1);
   EXPECT_EQ(Container().CoreChangedModel(), 1);
   Output([] { Container().FromTavro(); });
   for (int code = 2; code <= 10; ++code)

@@ -101,13 +101,13 @@ TEST_F(DensityPoints, ThePointsNotUnderEditReachTheCoreWhenMarked) {
 
 class Doublets : public ModelTest {};
 
-TEST_F(Doublets, TheLinesGiveTheOrderTheControlPointsAndTheEnds) {
+TEST_F(Doublets, TheLinesGiveTheOrderTheOverspecificationAndTheEnds) {
   Doublet_c* d = AddDoublet({1, 2}, {3, 4});
   EXPECT_EQ(d->order, 6);
   EXPECT_EQ(d->overspec, 4);
   EXPECT_EQ(Written([d](FILE* f) { d->WriteInput(f); }),
             "  order 6\n"
-            "  controlpoints 24\n"
+            "  overspec 4\n"
             "  element\n"
             "    1 2\n"
             "    3 4\n");
@@ -159,7 +159,7 @@ TEST_F(Doublets, AReadBackKeepsTheFirstObjectsAndDeletesTheRest) {
   Container().BeginEdit(before[0]);
   ASSERT_TRUE(core_doublet_add(1, {0, 0}, {10, 0}, 3, 2));
   ASSERT_TRUE(core_doublet_add(1, {0, 50}, {10, 50}, 5, 3));
-  core_doublet_set_layer(1);
+  core_doublet_changed_set(1);
   Container().DoubletsFromTavro();
   ASSERT_EQ(Container().DoubletCount(), 2);
   EXPECT_EQ(Container().DoubletAt(0), before[0]);
@@ -180,6 +180,6 @@ TEST_F(Doublets, ManualDoubletsAreSentWhenMarkedAndTheAutomaticOnesNever) {
   ModelValues().SetModified(kCategoryDoublet);
   Container().DoubletsToTavro();
   EXPECT_EQ(core_doublet_count(), 2);
-  EXPECT_EQ(core_doublet_layer(), 0);
+  EXPECT_EQ(core_doublet_changed(), 0);
   EXPECT_FALSE(ModelValues().IsModified(kCategoryDoublet));
 }

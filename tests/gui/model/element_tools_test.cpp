@@ -193,6 +193,29 @@ TEST_F(InputToolkit, TheStringToolsDrawAStringPutADataPointOnItAndMoveBoth) {
   EXPECT_TRUE(ModelValues().IsModified(kCategoryCurvi));
 }
 
+// The points a tool places where the user clicks are the numbers a user
+// would type for the click's single-precision world point: the string's
+// nodes at (-169.6, 25.3) and at map coordinates, not -169.6000061035156.
+TEST_F(InputToolkit, APointClickedIsTheNumberAUserWouldTypeForIt) {
+  ASSERT_NE(dynamic_cast<NewCurviTool_c*>(Select("+S")), nullptr);
+  Click({-169.6, 25.3});
+  Click({-120.4, 25.3});
+  Click({-80.25, 40.7});
+  ASSERT_EQ(Container().GetCurviStringCount(), 1);
+  const CurviElement_c* e = Container().CurviStringAt(0)->First();
+  EXPECT_EQ(e->z1, PointDp(-169.6, 25.3));
+  EXPECT_EQ(e->z2, PointDp(-80.25, 40.7));
+  const struct {
+    float clicked;
+    double taken;
+  } cases[] = {{-169.6f, -169.6}, {25.3f, 25.3}, {500120.53f, 500120.53}, {6000210.5f, 6000210.5},
+               {1.0e-7f, 1.0e-7}, {0.0f, 0.0}, {-3.4028235e38f, -3.4028235e38}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClickedCoordinate(c.clicked), c.taken) << c.clicked;
+    EXPECT_EQ(static_cast<float>(ClickedCoordinate(c.clicked)), c.clicked);
+  }
+}
+
 TEST_F(InputToolkit, TheEditToolOpensAStringsDataPointElseTheStringAndAnEditedPointReachesTheCore) {
   UseLayers(2);
   CurviString_c* s = Polyline({{0, 0}, {100, 0}});

@@ -17,6 +17,7 @@
 #include "command/main_menu.h"
 #include "elements/field.h"
 #include "gui/TavroView.h"
+#include "gui/curvi/CUStorage.h"
 #include "gui/model/MLStorage.h"
 #include "model_fixture.h"
 #include "positions/model_origin.h"
@@ -37,8 +38,13 @@ class ReopenedModel : public ModelTest {
                               ("gui_model_file_reopen." + std::to_string(getpid()) + "." +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::string reopenMessages;  // what opening the saved file showed
+  std::string typedMessages;   // and what the typed model showed
   std::vector<int> typedCounts, reopenedCounts;  // the core's tables before the save and after the open
   std::string leftOut;                           // what Save's warning names
+  // The solution file of the typed model is that of the saved file opened
+  // again, byte for byte: every table of the core, every setting the files
+  // carry.
+  bool sameTables = false;
   void SetUp() override {
     ModelTest::SetUp();
     std::filesystem::create_directories(dir);
@@ -87,20 +93,27 @@ class ReopenedModel : public ModelTest {
   }
 
   // The model's heads at the probes, then those of its saved file opened
-  // again in a reset core; `text` the saved file.
-  void SaveAndReopen(const std::vector<std::string>& model, const std::vector<Probe>& probes,
-                     std::vector<float>& typed, std::vector<float>& reopened, std::string& text) {
-    std::vector<std::string> solved = model;
+  // again in a reset core, each solved and saved (in the working folder:
+  // a name a command file gives holds 80 characters); `text` the saved file.
+  void SaveAndReopen(const std::vector<std::string>& start, const std::vector<std::string>& model,
+                     const std::vector<Probe>& probes, std::vector<float>& typed, std::vector<float>& reopened,
+                     std::string& text) {
+    core_reset();
+    std::vector<std::string> solved = start;
+    solved.insert(solved.end(), model.begin(), model.end());
     solved.push_back("SOLV");
+    for (const char* line : {"SAVE", "S", "typed.sol", "SWITCH", "END"}) solved.push_back(line);
+    std::filesystem::remove("typed.sol");
+    std::filesystem::remove("reopened.sol");
     Write(solved, dir / "typed.cmd");
-    Write({"SOLV"}, dir / "solve.cmd");
+    Write({"SOLV", "SAVE", "S", "reopened.sol"}, dir / "solve.cmd");
     const std::filesystem::path saved = dir / "saved model.dat";
     ArrayContainer_c* container = model_container;
     MLStorage_c* store = ml_storage;
     {
       TavroView view;
       main_view = &view;
-      RunFile(view, dir / "typed.cmd");
+      typedMessages = RunFile(view, dir / "typed.cmd");
       typed = Heads(probes);
       typedCounts = Counts();
       Container().FromTavro(true);
@@ -118,10 +131,38 @@ class ReopenedModel : public ModelTest {
     }
     model_container = container;
     ml_storage = store;
-    std::ifstream in(saved);
+    // The view took the curvilinear store with it.
+    CreateCurviStore(10);
+    text = ReadAll(saved);
+    const std::string typedSolution = ReadAll("typed.sol");
+    sameTables = !typedSolution.empty() && typedSolution == ReadAll("reopened.sol");
+  }
+  // The lines of what a run showed that refused a command (the warnings of
+  // a solve left out).
+  static std::string RefusalLines(const std::string& shown) {
+    std::istringstream in(shown);
+    std::string refusals;
+    for (std::string line; std::getline(in, line);)
+      for (const char* word : {"ILLEGAL", "MISSING", "NOT STORED", "EXCEEDED", "MUST", "NOT EQUAL"})
+        if (line.find("+++") != std::string::npos && line.find(word) != std::string::npos) {
+          refusals += line + "\n";
+          break;
+        }
+    return refusals;
+  }
+  // The "+++" lines of what a run showed.
+  static std::string ErrorLines(const std::string& shown) {
+    std::istringstream in(shown);
+    std::string errors;
+    for (std::string line; std::getline(in, line);)
+      if (line.find("+++") != std::string::npos) errors += line + "\n";
+    return errors;
+  }
+  static std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
-    text = s.str();
+    return s.str();
   }
 };
 
@@ -163,12 +204,9 @@ TEST_F(ReopenedModel, ASavedModelOpensAgainWithTheSameHeads) {
        "    base -50.78\n"},
   };
   for (const Case& c : cases) {
-    core_reset();
-    std::vector<std::string> lines = aquifer;
-    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     std::vector<float> typed, reopened;
     std::string text;
-    SaveAndReopen(lines, c.probes, typed, reopened, text);
+    SaveAndReopen(aquifer, c.lines, c.probes, typed, reopened, text);
     EXPECT_NE(text.find(c.written), std::string::npos) << c.what << "\n" << text;
     ASSERT_EQ(typed.size(), reopened.size());
     for (size_t i = 0; i < typed.size(); ++i)
@@ -186,7 +224,7 @@ TEST_F(ReopenedModel, ADoubleRootElementWithPolesOpensAgainWithoutAMessage) {
                                           "RETU"};
   std::vector<float> typed, reopened;
   std::string text;
-  SaveAndReopen(model, {{1, 500100.0, 6001600.0}}, typed, reopened, text);
+  SaveAndReopen({}, model, {{1, 500100.0, 6001600.0}}, typed, reopened, text);
   EXPECT_NE(text.find("  cont 9\n  pole 2 2\n"), std::string::npos) << text;
   EXPECT_EQ(reopenMessages.find("CONTROL POINTS MUST BE"), std::string::npos) << reopenMessages;
   EXPECT_NEAR(reopened[0], typed[0], 1e-4 * std::max(1.0f, std::abs(typed[0])));
@@ -212,6 +250,11 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
     std::vector<Probe> probes;
     const char* written = "";  // settings the file must hold (the heads show little of them)
     const char* named = nullptr;  // what Save's warning names instead of writing it
+    // The file holds the model in another order than it was typed (the
+    // front end turns a polygon counterclockwise, writes a zone's data kind
+    // by kind and the aquitard data block by block): its tables hold the
+    // same elements, numbered otherwise.
+    bool reordered = false;
   };
   const Case cases[] = {
       {"a multi-resistance area element on top with its thickness",
@@ -234,7 +277,7 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
        {{1, 200.0, -170.0}, {1, 200.0, -240.0}}},
       {"wells entered with a discharge factor and the module's far factor",
        {"WELL", "FACT 2.5", "SBFA 300", "GIVE", "400 0 500 0.45 [given]", "RETU"}, {{1, 400.6, 0.0}, {1, 300.0, 0.0}},
-       "well\n  fact 2.5\n  sbfa 300\n  return\n"},
+       "  400 0 1250 0.45 [given]\n"},
       {"doublets of another order",
        {"DOUB", "ORDE 4", "ELEM", "200 -200", "300 -200", "300 -100", "200 -100", "RETU"},
        {{1, 250.0, -150.0}, {1, 320.0, -150.0}}, "", "2 doublet(s) typed in a model without zones"},
@@ -274,7 +317,7 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
       {"an aquifer zone with its own permeability, thickness and base",
        {"AQUI", "POLY", "INPU LENS", "0 400", "0 700", "400 700", "400 400", "RETURN", "PERM 200 550 45",
         "THIC 200 550 25", "BASE 200 550 2", "RETU"},
-       {{1, 200.0, 550.0}, {1, -100.0, 550.0}}},
+       {{1, 200.0, 550.0}, {1, -100.0, 550.0}}, "", nullptr, true},
       {"a multi-aquifer well through two layers",
        {"AQUI", "LAYE 2", "PERM 5", "THIC 20", "BASE -30", "LAYE 1", "RETU", "REFE", "LAYE 2", "-3000 0 41", "RETU",
         "WELL", "LAYE 1", "MULT 2", "400 0 500 0.45 [multi]", "RETU"},
@@ -293,7 +336,7 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
         "FHEA", "320 20 38.5", "380 80 39.5", "350 50 39", "MRES", "320 20 [m1]", "100 38", "200 39.5", "RETURN",
         "380 80 [m2]", "120 38.2", "180 39.1", "RETURN", "RETU", "VARE", "POLY VA", "MRES", "320 20 25 [v1]",
         "370 60 24 [v2]", "RETU"},
-       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, "atard\n  supp off\n  return\n"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, "atard\n  supp off\n  return\n", nullptr, true},
       {"curvilinear given and left-discharge strings with their widths",
        {"STRING", "INPU W6", "TIP", "-300 -400", "-250 -390", "CU", "-200 -380", "-150 -390", "TIP", "-100 -400",
         "RETURN", "INPU W7", "TIP", "-300 -500", "-250 -490", "CU", "-200 -480", "-150 -490", "TIP", "-100 -500",
@@ -313,15 +356,14 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
   for (const bool withDensity : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (withDensity ? ", with density points" : ""));
-      core_reset();
-      std::vector<std::string> lines = aquifer;
-      lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+      std::vector<std::string> lines = c.lines;
       if (withDensity) lines.insert(lines.end(), density.begin(), density.end());
       std::vector<float> typed, reopened;
       std::string text;
-      SaveAndReopen(lines, c.probes, typed, reopened, text);
+      SaveAndReopen(aquifer, lines, c.probes, typed, reopened, text);
       EXPECT_NE(text.find(c.written), std::string::npos) << text;
       if (c.named == nullptr) {
+        EXPECT_TRUE(sameTables || c.reordered) << text;
         EXPECT_EQ(reopenedCounts, typedCounts) << text;
         EXPECT_EQ(leftOut, "");
       } else {
@@ -334,5 +376,94 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
       for (size_t i = 0; i < typed.size(); ++i)
         EXPECT_NEAR(reopened[i], typed[i], 1e-5 * std::max(1.0f, std::abs(typed[i]))) << "probe " << i << "\n" << text;
     }
+  }
+}
+
+// The settings of each module changed after its elements were entered:
+// the saved file opened again gives the tables of the session (its
+// solution file is the session's, byte for byte), the same heads and no
+// error line.  A setting that an element takes at its entry (a double-root
+// element's poles placed by RAD and DELT, a well's discharge multiplied
+// by FACT, the thickness and porosity given to elements entered without
+// them) is written before that element, the one in force at the end after
+// the elements.
+TEST_F(ReopenedModel, SettingsChangedAfterTheElementsOpenAgainAsTheSessionHadThem) {
+  const std::vector<std::string> aquifer = {"AQUI", "PERM 15", "THIC 20", "BASE 5", "RETU",
+                                            "GIVE", "UNIF 0.8 30", "RETU", "REFE", "-3000 0 40", "RETU"};
+  const std::vector<std::string> square = {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN",
+                                           "RETU"};
+  const char* const corners = "-658 -537 -602 -555 -576 -507 -649 -484";
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"a drain whose poles were placed at RAD 2, with RAD 1.3 after it",
+       {"DROO", "CONT 13", "POLE 3 2", "DELT 0.3", "RAD 2", "DRAI", "0 0 60 80 13", "RAD 1.3", "RETU"},
+       {{1, 30.0, 45.0}, {1, 61.0, 82.0}, {1, -40.0, 10.0}}},
+      {"double-root elements with and without poles, each entered with other settings",
+       {"DROO", "TOL 0.002", "DELT 0.238843", "CRAC", "100 -200 300 -150 277.7 0.69 0.3 [crack]", "CONT 13",
+        "POLE 3 2", "DELT 0.3", "RAD 2", "DRAI", "0 0 60 80 13", "CONT 5", "POLE 2 1", "DELT 0.6", "RAD 1.5",
+        "CANA", "-300 100 -100 250 38.5 5 [canal]", "RAD 1.3", "TOL 0.004", "DELT 0.45", "CONT 3", "RETU"},
+       {{1, 200.0, -170.0}, {1, 30.0, 45.0}, {1, -200.0, 180.0}}},
+      {"wells entered under discharge factors and yields changed after them",
+       {"WELL", "FACT 2.5", "SBFA 300", "GIVE", "400 0 500 0.45 [given]", "FACT 4", "GIVE", "300 200 120.7 0.3",
+        "SYIE 0.002", "TWEL", "-200 100 [twell]", "-71.25 0.43 29", "SYIE 0.005", "FACT 1.5", "SBFA 350", "RETU",
+        "TIME 45"},
+       {{1, 400.6, 0.0}, {1, 300.3, 200.0}, {1, -199.5, 100.0}}},
+      {"a head line-sink with the far factor changed after it",
+       {"LINE", "SBFA 3", "HEAD", "-200 300 200 350 38.2 [river]", "SBFA 4", "RETU"}, {{1, 0.0, 330.0}, {1, 0.0, 360.0}}},
+      {"area elements entered with the module's thickness and porosity, changed after them",
+       {"AREL", "RARF 3", "SBFA 2.5", "THIC 12", "RESI", std::string(corners) + " 150 38.5 [a1]", "THIC 15", "PORO 0.25",
+        "LEAK", "-458 -537 -402 -555 -376 -507 -449 -484 250 [a2]", "PORO 0.2", "RARF 2.5", "SBFA 3", "RETU"},
+       {{1, -620.0, -520.0}, {1, -420.0, -520.0}, {1, -500.0, -400.0}}},
+      {"an aquifer zone whose doublets' order and overspecification changed after it",
+       {"AQUI", "ORDE 4", "OVER 3", "POLY", "INPU LENS", "0 400", "400 400", "400 700", "0 700", "RETURN",
+        "PERM 200 550 45", "PORO 200 550 0.21", "ORDE 5", "OVER 2", "RETU"},
+       {{1, 200.0, 550.0}, {1, -100.0, 550.0}}},
+      {"resistance varels entered with the module's thickness and far field, changed after them",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "VARE", "FAR 1.2", "TERM 4",
+        "THIC 20", "APTE 6", "EXAC", "POLY VA", "RESI", "320 20 100 25 [r1]", "370 60 100 24 7.5 [r2]", "THIC 25", "FAR 1.4",
+        "TERM 5", "APTE 5", "APPR", "RETU"},
+       {{1, 350.0, 50.0}, {1, 460.0, 50.0}}},
+      {"aquitard resistivities entered at one delta, with another after them",
+       {"POLY", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "RETU", "ATAR", "POLY VA", "DELT 0.5",
+        "RRES", "320 20 4 [p1]", "380 80 5 [p2]", "350 50 4.5 [p3]", "DELT 0.25", "RETU", "VARE", "POLY VA", "RESI",
+        "320 20 25 [r1]", "370 60 24 [r2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}},
+      {"a curvilinear string entered with degrees and overspecification changed after it",
+       {"STRING", "STOL 0.002", "INPU W4", "TIP", "-300 -400", "-250 -390", "CU", "-200 -380", "-150 -390", "TIP",
+        "-100 -400", "RETURN", "STOL 0.003", "RETU", "CURE", "SBFA 2", "SBTR 10", "OVER 3", "DOF 4", "STRI W4", "HEAD",
+        "BOUNDARY", "-300 -400 38.5 2.5", "RETURN", "DOF 3", "OVER 2", "SBFA 2.5", "SBTR 12", "RETU"},
+       {{1, -200.0, -370.0}, {1, -200.0, -300.0}}},
+      {"doublets typed beside a zone without automatic doublets, the module's settings changed after them",
+       {"AQUI", "AUTO OFF", "POLY", "INPU LENS", "0 400", "400 400", "400 700", "0 700", "RETURN",
+        "PERM 200 550 45", "RETU", "DOUB", "ORDE 4", "FAR 1.2", "TERM 4", "ELEM", "0 400", "400 400", "ORDE 5",
+        "OVER 3", "ELEM", "400 400", "400 700", "ORDE 3", "FAR 1.5", "TERM 6", "MINT 3", "RETU"},
+       {{1, 200.0, 550.0}, {1, -100.0, 550.0}}},
+      {"density points entered at one scale and tolerance, changed after them",
+       {"VDEN", "HSCA 2", "DELT 3", "DBLE 0.5", "ACCU 0.002", "MAXI 30", "CUBI", "INPU", "-0.72 502.14 1.17 1011.2",
+        "-300.5 -800.25 2.5 1004.5", "RETURN", "VDEN", "HSCA 1.5", "DELT 2", "DBLE 0.25", "ACCU 0.003", "MAXI 25",
+        "RETU"},
+       {{1, 0.0, 500.0}, {1, -300.0, -700.0}}},
+      {"polygon tolerances changed after the polygon",
+       {"POLY", "TOL 0.002", "INPU VA", "300 0", "400 0", "400 100", "300 100", "RETURN", "POLY", "TOL 0.003", "RETU",
+        "VARE",
+        "POLY VA", "LEAK", "320 20 100 0.27 [l1]", "370 60 100 0.21 [l2]", "RETU"},
+       {{1, 350.0, 50.0}, {1, 450.0, 50.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> typed, reopened;
+    std::string text;
+    SaveAndReopen(aquifer, c.lines, c.probes, typed, reopened, text);
+    EXPECT_EQ(RefusalLines(typedMessages), "");
+    EXPECT_TRUE(sameTables) << text;
+    EXPECT_EQ(reopenedCounts, typedCounts) << text;
+    EXPECT_EQ(leftOut, "");
+    EXPECT_EQ(ErrorLines(reopenMessages), "");
+    ASSERT_EQ(typed.size(), reopened.size());
+    for (size_t i = 0; i < typed.size(); ++i) EXPECT_EQ(reopened[i], typed[i]) << "probe " << i;
   }
 }

@@ -10,8 +10,8 @@
 
 #include "bridge/frontend.h"
 #include "bridge/varel_store.h"
-#include "varel/varel_store_series.h"
 #include "gui/model/MLStorage.h"
+#include "varel/varel_store_series.h"
 
 using aem::MLStorage_c;
 using Complex = std::complex<double>;

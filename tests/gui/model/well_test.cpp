@@ -101,7 +101,7 @@ TEST_F(Wells, TheFourKindsGoToTheCoreAndComeBack) {
   EXPECT_EQ(given->IsChanged(), 0);
   ASSERT_TRUE(core_well_put_theiss(1, {40, 40}, 0.2, 75, 1.5, 0.2, kBlank));
   ASSERT_TRUE(core_well_put(1, 3, kCoreWellMulti, {50, 50}, 0.25, 300, kBlank));
-  core_well_set_layer(1);
+  core_well_changed_set(1);
   Container().EndEdit(editing);
   Container().WellsFromTavro();
   EXPECT_EQ(Container().wellCounter, 4);
@@ -126,7 +126,7 @@ TEST_F(Wells, TheFourKindsGoToTheCoreAndComeBack) {
 
   // Fewer wells in the core: the surplus goes.
   core_well_reset();
-  core_well_set_layer(1);
+  core_well_changed_set(1);
   Container().WellsFromTavro();
   EXPECT_EQ(Container().givenWells.all.count, 0);
   EXPECT_EQ(Container().headWells.all.count, 0);

@@ -1,6 +1,6 @@
 * An overspecification factor at the top of the real range: each element
 * gets as many control points as it can hold, and the count is formed
-* without overflow.
+* without overflow.  One beyond the range the commands take is refused.
 STRING
 INPUT river
 CU
@@ -11,6 +11,7 @@ RETURN
 RETURN
 CURE
 OVER 1E300
+OVER 1E15
 STRI river
 HEAD
 BOUNDARY

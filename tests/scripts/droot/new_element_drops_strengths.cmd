@@ -1,5 +1,5 @@
 * A double-root element entered after a solve sets every double-root
-* coefficient to zero until the next solve (the Part's reset): the results
+* coefficient to zero until the next solve (solved without it): the results
 * until then carry the warning that they are those of a model that was not
 * solved; after SOLV they do not.  A new radius of the circle plane changes
 * every element's field: it warns the same way.  Leaving the module without

@@ -1,5 +1,5 @@
 * A reference point entered again, even the same one, sets its layer's
-* constant to 0 until the next solve (the Part's reset): every head until
+* constant to 0 until the next solve (it was solved before): every head until
 * then is that of a model that was not solved, and the results say so; the
 * grid made before is written with the warning that the model changed.
 * SOLV gives the heads of before.

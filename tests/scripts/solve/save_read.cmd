@@ -1,5 +1,6 @@
 SAVE
 x
+SAVE
 d
 TIME 2.5
 NSTE 3

@@ -4,7 +4,9 @@ COIN
 ITER 0.01 2
 ITER
 
+ITER
 * a comment
+ITER
 0 4
 ITER X
 ITER 0.5 Y

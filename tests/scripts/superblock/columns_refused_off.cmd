@@ -3,7 +3,9 @@
 * RETURN leaves at once and a refusal there would never come.  Switched on
 * later, the boxes are laid out with the columns that stand (4 over a
 * window 1000 by 700: upper right corner 501000 6000750), or, where none
-* was ever given, RETURN refuses and the module stays until a count is.
+* was ever given, RETURN refuses: a command file, which cannot answer with
+* a count, leaves the module with the boxes off, and its next line runs at
+* the main level.
 AQUI
 PERM 10
 THIC 20
@@ -26,6 +28,9 @@ RETU
 SUPE
 ON
 RETU
+TIME 1
+SUPE
+ON
 XBOX 0
 XBOX 2
 BWIN 500000 6000000 501000 6000700

@@ -1,7 +1,8 @@
 * SOLVE in SUPERBLOCK before any grid was laid out (no columns, then too
-* many): there is no window for the boxes and nothing is built; the module
-* is left with OFF, and the model solves, saves and reads back as without
-* superblocks.
+* many): there is no window for the boxes and nothing is built.  A command
+* file cannot answer the refused RETURN with a count: the module is left
+* with the boxes off, the model solves, saves and reads back as without
+* superblocks, and SOLVE in the module after OFF builds nothing either.
 AQUI
 PERM 10
 THIC 20
@@ -20,6 +21,7 @@ SUPE
 SOLV
 XBOX 20
 RETU
+SUPE
 SOLV
 OFF
 RETU

@@ -353,12 +353,12 @@ void core_doublet_count_by_layer();
 // Doublet n (1..count); false, outputs untouched, for another n.
 bool core_doublet_get(int n, int& layer, PointDp& start, PointDp& end, int& order, int& overspec);
 // 0/1: the doublets' changed mark.
-int core_doublet_layer();
+int core_doublet_changed();
 // Empties the doublet table before the front end sends it again; the
 // function settings (TOLE, FAR, TERM, MINT) stay.
 void core_doublet_reset();
-// A non-zero layer sets the changed mark, 0 clears it.
-void core_doublet_set_layer(int layer);
+// Non-zero sets the changed mark, 0 clears it.
+void core_doublet_changed_set(int changed);
 
 // ---------------------------------------------------------------------------
 // Wells (wells/wells.h).  Read-backs: n counts the kind's wells layer by
@@ -377,7 +377,7 @@ bool core_well_get_theiss(int& layer, int& n, PointDp& point, double& radius, do
 int core_well_given_count();
 int core_well_head_count();
 // 0/1: the wells' changed mark.
-int core_well_layer();
+int core_well_changed();
 int core_well_max();
 int core_well_multi_count();
 // Kind 1 given discharge, 2 head-specified, 5 multi-aquifer over `layers`
@@ -391,14 +391,14 @@ bool core_well_put_theiss(int layer, PointDp point, double radius, double discha
 // Empties the well tables before the front end sends them again; the
 // discharge factor, the far factors and the changed mark stay.
 void core_well_reset();
-// A non-zero layer sets the changed mark, 0 clears it.
-void core_well_set_layer(int layer);
+// Non-zero sets the changed mark, 0 clears it.
+void core_well_changed_set(int changed);
 int core_well_theiss_count();
 
 // ---------------------------------------------------------------------------
 // The lines of the model file's settings blocks: the module settings that
-// change results and that no element's line carries (WELL FACT and SBFA,
-// AREL RARF and SBFA, DOUB TOLE, FAR, TERM and MINT, the VARE module's
+// change results and that no element's line carries (POLYGON TOL, TNOD and
+// TSID, STRING STOL, WELL SBFA, AREL RARF and SBFA, DOUB TOLE, FAR, TERM and MINT, the VARE module's
 // fits, series, mode and SBFA), each block when one of its settings
 // differs from its value at the start of a run (the doublets' and the
 // varels' whenever the file holds doublets or varels, as the caller says),
@@ -408,6 +408,12 @@ int core_well_theiss_count();
 // lines of the block that holds the well-area elements.
 std::vector<std::string> core_module_settings_lines(bool doublets, bool varels, bool aquitards);
 std::vector<std::string> core_warel_settings_lines();
+// The settings written after the elements, in the blocks of their modules:
+// those an element takes at its entry (WELL FACT, which multiplies the
+// discharges entered after it, and SYIE), as they stand at the end.
+std::vector<std::string> core_module_final_lines();
+// The discharge factor of the WELL module.
+float core_well_factor();
 // The storage varels' series of yields and rates the core holds (no line
 // of the model file carries them).
 int core_varel_storage_series_count();

@@ -49,8 +49,8 @@ void core_string_data(int s, int32_t* key, int& key_length, bool& open, double& 
 // Segment i of string s; outputs untouched outside them.
 void core_string_node(int s, int i, bool& tip, PointDp& start, PointDp& end, PointDp& middle);
 // 0/1: the geometry strings' change mark; the setter stores the mark.
-int core_string_layer();
-void core_set_string_layer(int value);
+int core_string_changed();
+void core_string_changed_set(int value);
 // 0/1: the segment start-middle-end counts as straight (the middle within
 // 20 times the STRING tolerance of the chord, in local units).
 int core_string_segment_test(PointDp start, PointDp middle, PointDp end);
@@ -85,8 +85,8 @@ void core_curvi_input_done();
 // Empties the curvilinear strings (the change mark becomes -1).
 void core_curvi_reset();
 // 0/1: the curvilinear change mark; the setter stores the mark.
-int core_curvi_layer();
-void core_set_curvi_layer(int value);
+int core_curvi_changed();
+void core_curvi_changed_set(int value);
 int core_curvi_max_data_points();
 int core_curvi_max_element_nodes();
 int core_curvi_max_element_strings();

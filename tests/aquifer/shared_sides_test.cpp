@@ -1,0 +1,132 @@
+// Zones that share a side and zones nested in zones, as aquifers are
+// mapped: the default solve's doublet error falls pass by pass to the
+// accuracy, the head is continuous across every side and the normal flow
+// balances, to the figures docs/accuracy.md gives for shared and nested
+// sides.  Two 100 m squares side by side, and a square of 80 m inside one
+// of 200 m, in a layer of k 10 in uniform flow, with conductivities from
+// 1/25 to 25 times the background's and contrasts up to 25 across the
+// shared or nested side, confined (heads near 149 in 100 m) and unconfined
+// (heads near 48).  Before each pass's rows were linearised about the head
+// of a side whose potential is positive, and weighed alike, the passes of
+// such maps diverged: the first pass after a zone was entered found a side
+// dry that the zone constant had drawn below zero, and its errors grew.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "command/main_menu.h"
+#include "elements/field.h"
+#include "support/core_session.h"
+#include "support/scratch_files.h"
+
+namespace {
+
+struct Square {
+  double x1, y1, x2, y2;
+  double k;
+};
+
+struct Map {
+  const char* name;
+  std::vector<Square> zones;
+};
+
+// What docs/accuracy.md states for shared and nested sides: the step of
+// the head across a side and the mismatch of the normal flow (per unit
+// width) across it, as a share of the flow there, at points a fifth of a
+// side or more from its corners.
+constexpr double kHeadStep = 3.0e-2;
+constexpr double kFlowShare = 2.0e-2;
+constexpr double kFlowFloor = 5.0e-3;  // m2/d, where the normal flow is small
+
+std::vector<Map> maps() {
+  std::vector<Map> m;
+  const double ks[] = {0.4, 2.0, 50.0, 250.0};
+  // A lone zone of each conductivity: the figures the others are held to.
+  for (double a : ks) m.push_back({"lone", {{-100, -50, 0, 50, a}}});
+  for (double a : ks)
+    for (double b : ks) {
+      if (a == b || std::max(a, b) / std::min(a, b) > 25.0 + 1e-9) continue;
+      m.push_back({"shared", {{-100, -50, 0, 50, a}, {0, -50, 100, 50, b}}});
+    }
+  const std::pair<double, double> nested[] = {{30, 3}, {3, 30}, {0.4, 10}, {250, 10}, {10, 250}, {2, 50}};
+  for (const auto& [outer, inner] : nested)
+    m.push_back({"nested", {{-100, -100, 100, 100, outer}, {-40, -40, 40, 40, inner}}});
+  return m;
+}
+
+std::string square_input(const Square& s, int n) {
+  char text[256];
+  std::snprintf(text, sizeof text, "POLY\nINPU Z%d\n%g %g\n%g %g\n%g %g\n%g %g\nRETURN\nPERM %g %g %g\n", n, s.x1, s.y1,
+                s.x2, s.y1, s.x2, s.y2, s.x1, s.y2, 0.5 * (s.x1 + s.x2), 0.5 * (s.y1 + s.y2), s.k);
+  return text;
+}
+
+std::string model(const Map& map, double reference_head) {
+  std::string m = "AQUI\nPERM 10\nTHIC 100\nBASE 0\n";
+  for (size_t i = 0; i < map.zones.size(); ++i) m += square_input(map.zones[i], static_cast<int>(i) + 1);
+  char ref[64];
+  std::snprintf(ref, sizeof ref, "-1000 0 %g", reference_head);
+  return m + "RETU\nGIVE\nUNIF 1 0\nRETU\nREFE\n" + ref + "\nRETU\nSOLV\n";
+}
+
+std::vector<double> largest_errors(const std::string& out) {
+  std::vector<double> e;
+  const std::regex line(R"(DOUBLET ITER:MAX ER,AV ER,ACC\s+(\S+)\s+(\S+))");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+    e.push_back(std::stod((*it)[1].str()));
+  return e;
+}
+
+class SharedSides : public ::testing::Test {
+ protected:
+  CoreInScratchFolder session_{"tavro_shared_sides_"};
+};
+
+TEST_F(SharedSides, ConvergeWithContinuousHeadsAndBalancedFlow) {
+  for (const Map& map : maps()) {
+    for (const double reference : {150.0, 50.0}) {
+      std::string what = std::string(map.name) + (reference > 100 ? " confined" : " unconfined");
+      for (const Square& z : map.zones) what += " k" + std::to_string(z.k).substr(0, 5);
+      core_reset();
+      const std::string out = core_run(model(map, reference));
+      const std::vector<double> errors = largest_errors(out);
+      ASSERT_FALSE(errors.empty()) << what;
+      for (size_t i = 1; i < errors.size(); ++i) EXPECT_LT(errors[i], errors[i - 1]) << what << ", pass " << i + 1;
+      EXPECT_EQ(out.find("MAXIMUM ITERATIONS"), std::string::npos) << what;
+      // Every side of every zone, at a fifth, the middle and four fifths.
+      double worst_step = 0.0, worst_flow = 0.0;
+      for (const Square& z : map.zones) {
+        const PointDp corners[] = {{z.x1, z.y1}, {z.x2, z.y1}, {z.x2, z.y2}, {z.x1, z.y2}};
+        for (int side = 0; side < 4; ++side) {
+          const PointDp a = corners[side], b = corners[(side + 1) % 4];
+          const PointDp along = (b - a) / std::abs(b - a), normal = along * PointDp(0.0, -1.0);
+          for (double t : {0.2, 0.5, 0.8}) {
+            const PointDp on = a + t * (b - a);
+            const PointDp out_side = on + 0.01 * normal, in_side = on - 0.01 * normal;
+            const double step = std::abs(field_head_dp(1, out_side) - field_head_dp(1, in_side));
+            // W = Qx - i Qy: the flow along the outward normal.
+            const PointDp w_out = field_discharge_dp(1, out_side), w_in = field_discharge_dp(1, in_side);
+            const double q_out = w_out.real() * normal.real() - w_out.imag() * normal.imag();
+            const double q_in = w_in.real() * normal.real() - w_in.imag() * normal.imag();
+            const double share =
+                std::abs(q_out - q_in) / std::max(std::max(std::abs(q_out), std::abs(q_in)), kFlowFloor);
+            worst_step = std::max(worst_step, step);
+            worst_flow = std::max(worst_flow, share);
+            EXPECT_LE(step, kHeadStep) << what << ", side " << side << " at " << t;
+            EXPECT_LE(share, kFlowShare) << what << ", side " << side << " at " << t << ": " << q_out << " " << q_in;
+          }
+        }
+      }
+      if (std::getenv("TAVRO_SHOW_SIDES"))
+        std::printf("%s: passes %zu, last error %.3g, head step %.3g, flow %.3g\n", what.c_str(), errors.size(),
+                    errors.back(), worst_step, worst_flow);
+    }
+  }
+}
+
+}  // namespace
