@@ -52,9 +52,15 @@ struct Gen {
   // curvilinear strings.
   bool linear = false, mapped = false;
   explicit Gen(uint64_t seed)
-      : rng(seed), stack(seed ^ 0x5ac4edb10c5ULL), stacking(seed >= kStackedSeedsFrom),
-        curvi(seed >= kCurviSeedsFrom), corners(seed >= kCurviCornerSeedsFrom), line_ends(seed >= kLineEndSeedsFrom),
-        whole(seed >= kWholeSeedsFrom), wide(seed >= kWideSeedsFrom), user(seed >= kUserSeedsFrom) {
+      : rng(seed),
+        stack(seed ^ 0x5ac4edb10c5ULL),
+        stacking(seed >= kStackedSeedsFrom),
+        curvi(seed >= kCurviSeedsFrom),
+        corners(seed >= kCurviCornerSeedsFrom),
+        line_ends(seed >= kLineEndSeedsFrom),
+        whole(seed >= kWholeSeedsFrom),
+        wide(seed >= kWideSeedsFrom),
+        user(seed >= kUserSeedsFrom) {
     c.seed = seed;
     c.initial.whole = whole;
     c.initial.wide = wide;
@@ -252,7 +258,8 @@ struct Gen {
     const long long dx = std::llround(100.0 * (b.x - a.x)), dy = std::llround(100.0 * (b.y - a.y));
     long long g = std::gcd(std::llabs(dx), std::llabs(dy));
     if (g >= 8 && rng.chance(0.3)) {
-      const long long k1 = 1 + static_cast<long long>(rng.pick(static_cast<int>(g / 2))), span = g / 4 + rng.pick(static_cast<int>(g / 2));
+      const long long k1 = 1 + static_cast<long long>(rng.pick(static_cast<int>(g / 2))),
+                      span = g / 4 + rng.pick(static_cast<int>(g / 2));
       const long long k2 = std::min(g - 1, k1 + std::max<long long>(1, span));
       s1 = Pt{(std::llround(100.0 * a.x) + k1 * (dx / g)) / 100.0, (std::llround(100.0 * a.y) + k1 * (dy / g)) / 100.0};
       s2 = Pt{(std::llround(100.0 * a.x) + k2 * (dx / g)) / 100.0, (std::llround(100.0 * a.y) + k2 * (dy / g)) / 100.0};
@@ -297,7 +304,8 @@ struct Gen {
     const Pt c = centroid(q);
     const double r = inner_radius(c, q);
     if (!inside_polygon(c, q) || r < 25.0) return false;
-    std::vector<Pt> inner = quad(Pt{c.x + rng.range(-0.3, 0.3) * r, c.y + rng.range(-0.3, 0.3) * r}, rng.range(0.3, 0.6) * r);
+    std::vector<Pt> inner =
+        quad(Pt{c.x + rng.range(-0.3, 0.3) * r, c.y + rng.range(-0.3, 0.3) * r}, rng.range(0.3, 0.6) * r);
     if (polygon_area(inner) < 0) std::reverse(inner.begin(), inner.end());
     for (const Pt& v : inner)
       if (!inside_polygon(v, q) || outline_distance(v, q) < 5.0) return false;
@@ -314,7 +322,8 @@ struct Gen {
   // star-shaped about its centre, to the centimetre.
   std::vector<Pt> lake(Pt p, double r) {
     const int n = 20 + rng.pick(31);
-    const double f1 = rng.range(0, 2 * kPi), f2 = rng.range(0, 2 * kPi), a2 = rng.range(0.05, 0.25), a3 = rng.range(0.0, 0.12);
+    const double f1 = rng.range(0, 2 * kPi), f2 = rng.range(0, 2 * kPi), a2 = rng.range(0.05, 0.25),
+                 a3 = rng.range(0.0, 0.12);
     std::vector<Pt> q;
     for (int i = 0; i < n; ++i) {
       const double t = 2 * kPi * (i + rng.range(-0.3, 0.3)) / n;
@@ -398,7 +407,8 @@ struct Gen {
     std::vector<const Element*> lines;
     for (const Element& o : m.elements)
       if (o.layer == e.layer && !o.far &&
-          (o.kind == Kind::ls_given || o.kind == Kind::ls_head || o.kind == Kind::ls_resistance || o.kind == Kind::ls_mres))
+          (o.kind == Kind::ls_given || o.kind == Kind::ls_head || o.kind == Kind::ls_resistance ||
+           o.kind == Kind::ls_mres))
         lines.push_back(&o);
     const Element* l = any_of_list(lines);
     if (!l) return false;
@@ -438,8 +448,10 @@ struct Gen {
       seg.values = {std::stod(fmt_num(h0 - g * (s + 0.5 * len)))};
       seg.river = m.next_id;
       s += len;
-      if (i == 0) e = seg;
-      else group.push_back(seg);
+      if (i == 0)
+        e = seg;
+      else
+        group.push_back(seg);
     }
     return true;
   }
@@ -624,12 +636,18 @@ struct Gen {
   // and the varels of multi-resistance and storage come in.
   void user_kind(Element& e) {
     const double u = rng.uniform();
-    if (u < 0.18) e.kind = Kind::zone;
-    else if (u < 0.26) e.kind = Kind::ls_head;
-    else if (u < 0.32) e.kind = rng.chance(0.5) ? Kind::well_given : Kind::well_head;
-    else if (u < 0.36) e.kind = Kind::wall;
-    else if (u < 0.41) e.kind = Kind::arel_given;
-    else if (u < 0.49) e.kind = rng.chance(0.6) ? Kind::varel_mres : Kind::varel_storage;
+    if (u < 0.18)
+      e.kind = Kind::zone;
+    else if (u < 0.26)
+      e.kind = Kind::ls_head;
+    else if (u < 0.32)
+      e.kind = rng.chance(0.5) ? Kind::well_given : Kind::well_head;
+    else if (u < 0.36)
+      e.kind = Kind::wall;
+    else if (u < 0.41)
+      e.kind = Kind::arel_given;
+    else if (u < 0.49)
+      e.kind = rng.chance(0.6) ? Kind::varel_mres : Kind::varel_storage;
   }
 
   // The elements users build (kUserSeedsFrom): 1 when made, 0 when the
@@ -655,13 +673,10 @@ struct Gen {
         e.key = "K";
         e.values = {rng.range(-0.002, 0.0005)};
         return 1;
-      case Kind::ls_head:
-        return rng.chance(0.6) && river(m, e, p) ? 1 : 0;
+      case Kind::ls_head: return rng.chance(0.6) && river(m, e, p) ? 1 : 0;
       case Kind::varel_mres:
-      case Kind::varel_storage:
-        return user_varel(m, e, p) ? 1 : -1;
-      default:
-        return 0;
+      case Kind::varel_storage: return user_varel(m, e, p) ? 1 : -1;
+      default: return 0;
     }
   }
 
@@ -697,87 +712,88 @@ struct Gen {
       const int built = user ? user_element(m, e, p) : 0;
       if (built < 0) continue;
       if (built == 0) switch (e.kind) {
-        case Kind::well_given:
-          e.pts = {p};
-          e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
-          // Entered at half its discharge with FACT 2 now and then; an
-          // even number of centimetres, whose half is exact.
-          if (whole && rng.chance(0.2)) {
-            e.sub = 1;
-            e.values[0] = 2 * round_cm(e.values[0] / 2);
-          }
-          break;
-        case Kind::well_head:
-          e.pts = {p};
-          e.values = {head_near(m, e.layer), round_cm(rng.range(0.1, 0.5))};
-          break;
-        case Kind::ls_given:
-        case Kind::ls_head:
-        case Kind::ls_resistance:
-        case Kind::wall:
-        case Kind::drain: {
-          const double len = e.kind == Kind::wall ? rng.range(30, 300) : rng.range(10, 200);
-          const double a = rng.range(0, kPi);
-          double t = rng.uniform();
-          // Ending at the place now and then (from kLineEndSeedsFrom on).
-          if (line_ends && rng.chance(0.25)) t = rng.chance(0.5) ? 0.0 : 1.0;
-          e.pts = {cm(Pt{p.x - t * len * std::cos(a), p.y - t * len * std::sin(a)}),
-                   cm(Pt{p.x + (1 - t) * len * std::cos(a), p.y + (1 - t) * len * std::sin(a)})};
-          if (dist(e.pts[0], e.pts[1]) < 1.0) continue;
-          if (e.kind == Kind::ls_given) e.values = {rng.range(-0.5, 1.0) * T / 100.0};
-          if (e.kind == Kind::ls_head) e.values = {head_near(m, e.layer)};
-          if (e.kind == Kind::ls_resistance) e.values = {rng.range(0.1, 10.0), head_near(m, e.layer), rng.range(1, 5)};
-          if (e.kind == Kind::wall) e.values = {static_cast<double>(2 + rng.pick(5))};
-          if (e.kind == Kind::drain) e.values = {head_near(m, e.layer), static_cast<double>(2 + rng.pick(4))};
-          break;
-        }
-        case Kind::arel_given:
-        case Kind::arel_leaky:
-        case Kind::zone:
-        case Kind::varel_given:
-        case Kind::warel: {
-          if (e.kind == Kind::arel_leaky && e.layer == m.layers) continue;
-          if (e.kind == Kind::warel && (m.layers > 1)) continue;
-          const double size = e.kind == Kind::zone ? rng.range(40, 300) : rng.range(15, 150);
-          e.pts = quad(p, size);
-          if (e.kind == Kind::zone && curvi && rng.chance(0.4)) strip_across_wall(m, e);
-          if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
-          if (overlaps(m, e.pts, e.layer, e.kind)) continue;
-          e.key = "K";
-          if (e.kind == Kind::arel_given) e.values = {rng.range(-0.002, 0.002)};
-          if (e.kind == Kind::arel_leaky) e.values = {rng.range(10.0, 1000.0)};
-          if (e.kind == Kind::zone) e.values = {m.layer[e.layer - 1].k * std::exp(rng.range(-2.0, 2.0))};
-          if (e.kind == Kind::varel_given) {
-            if (whole) e.sub = rng.pick(3);
-            const int n = e.sub == 1 ? 1 : 2 + rng.pick(3);
-            Pt c{0, 0};
-            for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
-            for (int k = 0; k < n; ++k) {
-              e.pts.push_back(cm(Pt{c.x + rng.range(-0.2, 0.2) * size, c.y + rng.range(-0.2, 0.2) * size}));
-              e.values.push_back(rng.range(-0.002, 0.002));
-            }
-          }
-          if (e.kind == Kind::warel) {
-            Pt c{0, 0};
-            for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
-            e.pts.push_back(cm(c));
+          case Kind::well_given:
+            e.pts = {p};
             e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
+            // Entered at half its discharge with FACT 2 now and then; an
+            // even number of centimetres, whose half is exact.
+            if (whole && rng.chance(0.2)) {
+              e.sub = 1;
+              e.values[0] = 2 * round_cm(e.values[0] / 2);
+            }
+            break;
+          case Kind::well_head:
+            e.pts = {p};
+            e.values = {head_near(m, e.layer), round_cm(rng.range(0.1, 0.5))};
+            break;
+          case Kind::ls_given:
+          case Kind::ls_head:
+          case Kind::ls_resistance:
+          case Kind::wall:
+          case Kind::drain: {
+            const double len = e.kind == Kind::wall ? rng.range(30, 300) : rng.range(10, 200);
+            const double a = rng.range(0, kPi);
+            double t = rng.uniform();
+            // Ending at the place now and then (from kLineEndSeedsFrom on).
+            if (line_ends && rng.chance(0.25)) t = rng.chance(0.5) ? 0.0 : 1.0;
+            e.pts = {cm(Pt{p.x - t * len * std::cos(a), p.y - t * len * std::sin(a)}),
+                     cm(Pt{p.x + (1 - t) * len * std::cos(a), p.y + (1 - t) * len * std::sin(a)})};
+            if (dist(e.pts[0], e.pts[1]) < 1.0) continue;
+            if (e.kind == Kind::ls_given) e.values = {rng.range(-0.5, 1.0) * T / 100.0};
+            if (e.kind == Kind::ls_head) e.values = {head_near(m, e.layer)};
+            if (e.kind == Kind::ls_resistance)
+              e.values = {rng.range(0.1, 10.0), head_near(m, e.layer), rng.range(1, 5)};
+            if (e.kind == Kind::wall) e.values = {static_cast<double>(2 + rng.pick(5))};
+            if (e.kind == Kind::drain) e.values = {head_near(m, e.layer), static_cast<double>(2 + rng.pick(4))};
+            break;
           }
-          break;
+          case Kind::arel_given:
+          case Kind::arel_leaky:
+          case Kind::zone:
+          case Kind::varel_given:
+          case Kind::warel: {
+            if (e.kind == Kind::arel_leaky && e.layer == m.layers) continue;
+            if (e.kind == Kind::warel && (m.layers > 1)) continue;
+            const double size = e.kind == Kind::zone ? rng.range(40, 300) : rng.range(15, 150);
+            e.pts = quad(p, size);
+            if (e.kind == Kind::zone && curvi && rng.chance(0.4)) strip_across_wall(m, e);
+            if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+            if (overlaps(m, e.pts, e.layer, e.kind)) continue;
+            e.key = "K";
+            if (e.kind == Kind::arel_given) e.values = {rng.range(-0.002, 0.002)};
+            if (e.kind == Kind::arel_leaky) e.values = {rng.range(10.0, 1000.0)};
+            if (e.kind == Kind::zone) e.values = {m.layer[e.layer - 1].k * std::exp(rng.range(-2.0, 2.0))};
+            if (e.kind == Kind::varel_given) {
+              if (whole) e.sub = rng.pick(3);
+              const int n = e.sub == 1 ? 1 : 2 + rng.pick(3);
+              Pt c{0, 0};
+              for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+              for (int k = 0; k < n; ++k) {
+                e.pts.push_back(cm(Pt{c.x + rng.range(-0.2, 0.2) * size, c.y + rng.range(-0.2, 0.2) * size}));
+                e.values.push_back(rng.range(-0.002, 0.002));
+              }
+            }
+            if (e.kind == Kind::warel) {
+              Pt c{0, 0};
+              for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+              e.pts.push_back(cm(c));
+              e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
+            }
+            break;
+          }
+          case Kind::curvi_wall:
+            if (!curvi_wall(m, e, p)) continue;
+            break;
+          case Kind::pond:
+            // Ponds are entered in the GIVEN module's layer 1.
+            e.layer = 1;
+            e.pts = {p};
+            e.values = {rng.range(10, 100), rng.range(-0.005, 0.005)};
+            break;
+          default:
+            if (!whole_element(m, e, p)) continue;
+            break;
         }
-        case Kind::curvi_wall:
-          if (!curvi_wall(m, e, p)) continue;
-          break;
-        case Kind::pond:
-          // Ponds are entered in the GIVEN module's layer 1.
-          e.layer = 1;
-          e.pts = {p};
-          e.values = {rng.range(10, 100), rng.range(-0.005, 0.005)};
-          break;
-        default:
-          if (!whole_element(m, e, p)) continue;
-          break;
-      }
       // A well at a line-sink's end, a wall ending on a zone's corner.
       if (user && built == 0) {
         const bool well = e.kind == Kind::well_given || e.kind == Kind::well_head;
@@ -1268,7 +1284,8 @@ struct Gen {
       Model without = m;
       without.elements.clear();
       for (const Element& o : m.elements)
-        if (std::none_of(at.begin(), at.end(), [&](const Element* a) { return a->id == o.id; })) without.elements.push_back(o);
+        if (std::none_of(at.begin(), at.end(), [&](const Element* a) { return a->id == o.id; }))
+          without.elements.push_back(o);
       for (const Element& x : edited)
         if (clashes(without, x)) return false;
     }
@@ -1558,7 +1575,8 @@ struct Gen {
         // Every layer's head, of up to six.
         if (user) {
           op.heads = {op.a, op.b, op.c};
-          for (int l = 3; l < cur.layers; ++l) op.heads.push_back(cur.ref_head[l] = round_cm(cur.ref_head[l] + rng.range(-2, 2)));
+          for (int l = 3; l < cur.layers; ++l)
+            op.heads.push_back(cur.ref_head[l] = round_cm(cur.ref_head[l] + rng.range(-2, 2)));
         }
       } else if (r < 58) {
         op.type = Op::uniform;
@@ -1708,7 +1726,8 @@ Case generate(uint64_t seed) {
   if (g.user && !far && rng.chance(0.15)) {
     g.mapped = true;
     m.rain = false;
-    for (int l = 0; l < m.layers; ++l) m.ref_head[l] = round_cm(m.layer[l].base + m.layer[l].thickness + rng.range(5.0, 15.0));
+    for (int l = 0; l < m.layers; ++l)
+      m.ref_head[l] = round_cm(m.layer[l].base + m.layer[l].thickness + rng.range(5.0, 15.0));
   }
   if (far && rng.chance(0.5)) {
     g.linear = true;
@@ -1720,7 +1739,8 @@ Case generate(uint64_t seed) {
       m.layer[0].thickness = round_cm(rng.range(5.0, 10.0));
       m.unif_q = std::stod(fmt_num(rng.range(0.5, 2.0)));
     }
-    for (int l = 0; l < m.layers; ++l) m.ref_head[l] = round_cm(m.layer[l].base + m.layer[l].thickness + rng.range(5.0, 15.0));
+    for (int l = 0; l < m.layers; ++l)
+      m.ref_head[l] = round_cm(m.layer[l].base + m.layer[l].thickness + rng.range(5.0, 15.0));
   }
   for (int k = 0; k < first; ++k) {
     Element e;

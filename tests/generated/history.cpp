@@ -218,14 +218,13 @@ bool gives_up_expansions(const Op& op) {
     case Op::superblock:
     case Op::superblock_refused:
     case Op::uniform:
-    case Op::time:
-      return false;
+    case Op::time: return false;
     case Op::setting:
-      if (op.module == "AQUI") return op.lines.empty() || (op.lines[0].rfind("SOLV", 0) != 0 && op.lines.back().rfind("PORO", 0) != 0);
+      if (op.module == "AQUI")
+        return op.lines.empty() || (op.lines[0].rfind("SOLV", 0) != 0 && op.lines.back().rfind("PORO", 0) != 0);
       if (op.module == "VDEN") return false;
       return op.lines.empty() || op.lines[0].rfind("SBFA ", 0) != 0;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -524,16 +523,17 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // theirs.
         // The curvilinear module's SBTR is a value kept with the model that
         // no computation reads.
-        changes_none = (!op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0 && (!boxes_built || op.module != "AREL")) ||
-                       (op.module == "CURE" && !op.lines.empty() && op.lines[0].rfind("SBTR ", 0) == 0) ||
-                       (op.module == "DOUB" && !op.lines.empty() &&
-                        std::all_of(op.lines.begin(), op.lines.end(), [](const std::string& l) {
-                          return l.rfind("ORDE ", 0) == 0 || l.rfind("OVER ", 0) == 0 || l.rfind("CONT ", 0) == 0;
-                        })) ||
-                       (op.module == "VDEN" && std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) {
-                          return e.kind == Kind::density_point;
-                        })) ||
-                       (op.module == "WARE" && !op.lines.empty() && warel_setting_changes_none(m, op.lines[0]));
+        changes_none =
+            (!op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0 && (!boxes_built || op.module != "AREL")) ||
+            (op.module == "CURE" && !op.lines.empty() && op.lines[0].rfind("SBTR ", 0) == 0) ||
+            (op.module == "DOUB" && !op.lines.empty() &&
+             std::all_of(op.lines.begin(), op.lines.end(),
+                         [](const std::string& l) {
+                           return l.rfind("ORDE ", 0) == 0 || l.rfind("OVER ", 0) == 0 || l.rfind("CONT ", 0) == 0;
+                         })) ||
+            (op.module == "VDEN" && std::none_of(m.elements.begin(), m.elements.end(),
+                                                 [](const Element& e) { return e.kind == Kind::density_point; })) ||
+            (op.module == "WARE" && !op.lines.empty() && warel_setting_changes_none(m, op.lines[0]));
         out.push_back(op.module);
         out.insert(out.end(), op.lines.begin(), op.lines.end());
         out.push_back("RETU");
@@ -724,10 +724,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     // A polygon reset refused (elements stand on the polygons) leaves the
     // model as it was.
     const bool reset_refused = op.type == Op::polygon_reset && s.lines.size() > 1 && s.lines[1] == "; refused with its reason";
-    const bool quiet = reset_refused || op.type == Op::block || op.type == Op::tour || op.type == Op::refused || op.type == Op::enter_leave ||
-                       op.type == Op::reset_no || op.type == Op::current_layer || op.type == Op::window ||
-                       op.type == Op::save || op.type == Op::check || op.type == Op::grid || op.type == Op::trace ||
-                       op.type == Op::harmless_setting || op.type == Op::retype;
+    const bool quiet = reset_refused || op.type == Op::block || op.type == Op::tour || op.type == Op::refused ||
+                       op.type == Op::enter_leave || op.type == Op::reset_no || op.type == Op::current_layer ||
+                       op.type == Op::window || op.type == Op::save || op.type == Op::check || op.type == Op::grid ||
+                       op.type == Op::trace || op.type == Op::harmless_setting || op.type == Op::retype;
     const bool builds_boxes =
         op.type == Op::superblock &&
         std::any_of(op.lines.begin(), op.lines.end(), [](const std::string& l) { return l == "BOXS" || l == "SOLV"; });

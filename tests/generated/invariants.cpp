@@ -803,8 +803,10 @@ LineOutput compared_part(const LineOutput& o, const BlockLine& l) {
   bool skipping = false;
   for (const std::string& line : o.lines) {
     const std::string text = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
-    if (text.rfind(l.uncompared_from, 0) == 0) skipping = true;
-    else if (skipping && text.rfind(l.uncompared_until, 0) == 0) skipping = false;
+    if (text.rfind(l.uncompared_from, 0) == 0)
+      skipping = true;
+    else if (skipping && text.rfind(l.uncompared_until, 0) == 0)
+      skipping = false;
     if (!skipping) cut.lines.push_back(line);
   }
   return cut;
@@ -969,8 +971,9 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
         // a solve the core aborted (a varel in a layer run dry there, its
         // transmissivity 0) the model has none, and says so.
         const size_t at = out.find("\n" + st.save_file + "\n");
-        const bool told = at != std::string::npos &&
-                          out.substr(at, 400).find("+++NO GRID TO WRITE; THE FILE HAS NOT BEEN WRITTEN+++") != std::string::npos;
+        const bool told =
+            at != std::string::npos &&
+            out.substr(at, 400).find("+++NO GRID TO WRITE; THE FILE HAS NOT BEEN WRITTEN+++") != std::string::npos;
         if (!told)
           fail.push_back({"5", "SAVE " + std::string(1, st.save_choice) + " " + st.save_file + " wrote no file", mark});
         continue;
@@ -1132,7 +1135,8 @@ struct MainRun {
   // 2 are checked at 15 terms or more; invariant 3 holds the superblocks
   // to their series.
   bool truncated = false;
-  MainRun(const Case& kase, const Options& options) : c(kase), o(options), dir(make_temp_dir(options.work)), file(main_file(kase)) {}
+  MainRun(const Case& kase, const Options& options)
+      : c(kase), o(options), dir(make_temp_dir(options.work)), file(main_file(kase)) {}
   bool wants(const std::string& inv) const { return only_wants(o.only, inv); }
 };
 
@@ -1178,8 +1182,10 @@ void check_refusals(const MainRun& r, std::vector<Failure>& fail) {
     if (line == "; end read back") {
       reading = false;
       if (read_ok != reads)
-        fail.push_back({"5", "of " + std::to_string(reads) + " files the run saved, " + std::to_string(read_ok) +
-                                 " were read back", "readback"});
+        fail.push_back(
+            {"5",
+             "of " + std::to_string(reads) + " files the run saved, " + std::to_string(read_ok) + " were read back",
+             "readback"});
       continue;
     }
     if (reading) {
@@ -1208,7 +1214,8 @@ void check_refusals(const MainRun& r, std::vector<Failure>& fail) {
     if (line.find("+++") == std::string::npos) continue;
     if (refusing) {
       if (reasoned && line.find("ILLEGAL COMMAND") != std::string::npos)
-        fail.push_back({"0", "a refusal gave no reason: its question's answer was taken as a command: " + line, "refused"});
+        fail.push_back(
+            {"0", "a refusal gave no reason: its question's answer was taken as a command: " + line, "refused"});
       refused = true;
       continue;
     }
@@ -1305,7 +1312,8 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       else if (!close(r.v[0], b.head,
                       kSingle * std::max({std::fabs(b.head), std::fabs(b.head - layer_base), drop}) + 1e-4 + final_tol +
                           slope * step))
-        fail.push_back({"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
+        fail.push_back(
+            {"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
       continue;
     }
     const Reading &h1 = ra[k], &h2 = ra[k + 1], &d1 = ra[k + 2], &d2 = ra[k + 3];
@@ -1331,9 +1339,9 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       bool density = false;
       for (const Element& e : c.final_model.elements)
         density = density || (e.kind == Kind::density_point && e.layer == b.layer);
-      const double drop_over_k = density ? b.thickness * (h1.v[0] - h2.v[0])
-                                         : potential_over_k(h1.v[0], b.base, b.thickness) -
-                                               potential_over_k(h2.v[0], b.base, b.thickness);
+      const double drop_over_k =
+          density ? b.thickness * (h1.v[0] - h2.v[0])
+                  : potential_over_k(h1.v[0], b.base, b.thickness) - potential_over_k(h2.v[0], b.base, b.thickness);
       const double expected = b.resistance > 0.0 ? -drop_over_k / b.resistance : 0.0;
       const double off = std::max(std::fabs(q1n - expected), std::fabs(q2n - expected));
       // The heads are printed to six digits: their difference is known
@@ -1357,7 +1365,8 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
     // draw on its storage everywhere.
     const Layer& PL = c.final_model.layer[static_cast<size_t>(layer_t)];
     bool transient = false;
-    for (const Element& e : c.final_model.elements) transient = transient || (e.kind == Kind::well_transient && e.layer == b.layer);
+    for (const Element& e : c.final_model.elements)
+      transient = transient || (e.kind == Kind::well_transient && e.layer == b.layer);
     const bool strict = b.strict && h1.v[0] >= PL.base + PL.thickness && h2.v[0] >= PL.base + PL.thickness &&
                         c.final_model.aquifer_overspec != 1 && !transient;
     if (!wants(strict ? "15" : "1")) continue;
@@ -1390,14 +1399,17 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       const std::string inv = strict ? "15" : "1";
       const double tol = grad * 2 * b.offset + kZoneJump * drop + (strict ? 0.0 : doublet_max_error);
       if (!close(h1.v[0], h2.v[0], tol))
-        fail.push_back({inv, b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
+        fail.push_back(
+            {inv, b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
       else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
-        fail.push_back({inv, b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
+        fail.push_back(
+            {inv, b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
     } else {
       if (std::count(named.begin(), named.end(), b.element) > 0) continue;
       const double qn = std::max(std::fabs(q1n), std::fabs(q2n));
       if (qn > kWallFlux * std::max(q, 1e-3 * qscale) + 1e-6 * qscale)
-        fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) + " of " + fmt(q) + " " + where(d1)});
+        fail.push_back(
+            {"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) + " of " + fmt(q) + " " + where(d1)});
     }
   }
 }
@@ -1447,8 +1459,8 @@ void check_polygon_fluxes(const MainRun& r, std::vector<Failure>& fail) {
         continue;
       }
       const Pt a = p.corners[i], b = p.corners[(i + 1) % n];
-      err += kFluxShift * std::hypot(b.x - a.x, b.y - a.y) *
-             (std::hypot(qa.v[0], qa.v[1]) + std::hypot(qb.v[0], qb.v[1]));
+      err +=
+          kFluxShift * std::hypot(b.x - a.x, b.y - a.y) * (std::hypot(qa.v[0], qa.v[1]) + std::hypot(qb.v[0], qb.v[1]));
       corner_q = std::max(corner_q, std::hypot(qa.v[0], qa.v[1]));
     }
     // The sides of zones inside the polygon pass the normal flow on
@@ -1502,11 +1514,12 @@ void check_polygon_fluxes(const MainRun& r, std::vector<Failure>& fail) {
     double extraction = 0.0;
     if (truncated || !polygon_extraction(c.final_model, p, extraction)) continue;
     if (std::fabs(sum - extraction) > tol)
-      fail.push_back({inv, std::string(p.nested ? "the flux into the polygon round a zone inside a zone" : "the flux into the polygon") +
-                               " from " + ra[sides + n].command.substr(5) + " in layer " +
-                               std::to_string(p.layer) + " is " + fmt(sum) + ", the extraction inside " +
-                               fmt(extraction) + " (tolerance " + fmt(tol) + ")" +
-                               (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : ""),
+      fail.push_back({inv,
+                      std::string(p.nested ? "the flux into the polygon round a zone inside a zone"
+                                           : "the flux into the polygon") +
+                          " from " + ra[sides + n].command.substr(5) + " in layer " + std::to_string(p.layer) + " is " +
+                          fmt(sum) + ", the extraction inside " + fmt(extraction) + " (tolerance " + fmt(tol) + ")" +
+                          (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : ""),
                       (p.nested ? "nested:" : "flux:") + std::to_string(p.layer) + ":" + std::to_string(n)});
   }
 }
@@ -1541,7 +1554,8 @@ void check_superblocks(const MainRun& r, std::vector<Failure>& fail) {
       bad = d > rel * sbq + kPrint * std::hypot(off.v[0], off.v[1]) * 2;
       if (bad)
         fail.push_back({"3", where(on) + " is (" + fmt(on.v[0]) + ", " + fmt(on.v[1]) + ") on, (" + fmt(off.v[0]) +
-                                 ", " + fmt(off.v[1]) + ") off: " + fmt(100.0 * d / sbq) + " % of the discharge scale " + fmt(sbq)});
+                                 ", " + fmt(off.v[1]) + ") off: " + fmt(100.0 * d / sbq) +
+                                 " % of the discharge scale " + fmt(sbq)});
     }
     // Heads too: the series' error in the potential is the same share of
     // the potential's variation over the model, whose heads vary by the
@@ -1655,9 +1669,8 @@ void check_steps(const MainRun& r, std::vector<Failure>& fail) {
       fail.push_back({"8", p.what + ": the head steps by " + fmt(hs) + " over 1 cm across it (" + fmt(h[a]) + " to " +
                                fmt(h[b]) + "; beside it " + fmt(hb) + ") " + where(ra[first + 2 * a])});
     else if (qs > qtol)
-      fail.push_back({"8", p.what + ": the discharge steps by " + fmt(qs) + " over 1 cm across it, " +
-                               fmt(qs / q) + " of the flow there (beside it " + fmt(qb) + ") " +
-                               where(ra[first + 2 * a + 1])});
+      fail.push_back({"8", p.what + ": the discharge steps by " + fmt(qs) + " over 1 cm across it, " + fmt(qs / q) +
+                               " of the flow there (beside it " + fmt(qb) + ") " + where(ra[first + 2 * a + 1])});
   }
 }
 
@@ -1685,8 +1698,10 @@ void check_gradients(const MainRun& r, std::vector<Failure>& fail) {
     double phi[8];
     for (int i = 0; i < 8 && usable; ++i) {
       const Reading& r = ra[first + 1 + i];
-      if (r.v.size() < 2 || r.marked) usable = false;
-      else phi[i] = r.v[0];
+      if (r.v.size() < 2 || r.marked)
+        usable = false;
+      else
+        phi[i] = r.v[0];
     }
     if (!usable) continue;
     double big = 0.0;
@@ -1698,9 +1713,11 @@ void check_gradients(const MainRun& r, std::vector<Failure>& fail) {
       const double r = (4.0 * d1 - d2) / 3.0;
       const double tol = 3.0 * std::fabs(d1 - d2) + 6.0 * kPrint * big + 2e-5 * std::fabs(q[axis]) + 1e-6 * qscale;
       if (std::fabs(r - q[axis]) > tol) {
-        fail.push_back({"9", std::string(axis == 0 ? "QX" : "QY") + " at " + d.command.substr(5) + " in layer " +
-                                 std::to_string(p.layer) + " is " + fmt(q[axis]) + ", minus the potential's gradient " +
-                                 fmt(r) + " (tolerance " + fmt(tol) + ")", d.command});
+        fail.push_back({"9",
+                        std::string(axis == 0 ? "QX" : "QY") + " at " + d.command.substr(5) + " in layer " +
+                            std::to_string(p.layer) + " is " + fmt(q[axis]) + ", minus the potential's gradient " +
+                            fmt(r) + " (tolerance " + fmt(tol) + ")",
+                        d.command});
         break;
       }
     }
@@ -1724,8 +1741,9 @@ void check_segments(const MainRun& r, std::vector<Failure>& fail) {
     k += 3;
     if (n.v.size() < 2 || a.v.size() < 2 || b.v.size() < 2 || n.marked || a.marked || b.marked) continue;
     const double expected = b.v[1] - a.v[1] + sg.cuts;
-    const double tol = std::fabs(n.v[0]) * std::fabs(n.v[1]) / 100.0 + 2.0 * kPrint * (std::fabs(a.v[1]) + std::fabs(b.v[1])) +
-                       kSingle * std::fabs(n.v[0]) + 1e-6 * qscale * dist(sg.a, sg.b) + kPrint * std::fabs(n.v[0]);
+    const double tol = std::fabs(n.v[0]) * std::fabs(n.v[1]) / 100.0 +
+                       2.0 * kPrint * (std::fabs(a.v[1]) + std::fabs(b.v[1])) + kSingle * std::fabs(n.v[0]) +
+                       1e-6 * qscale * dist(sg.a, sg.b) + kPrint * std::fabs(n.v[0]);
     if (std::fabs(n.v[0] - expected) > tol)
       fail.push_back({"11", where(n) + " gives " + fmt(n.v[0]) + ", the stream function's difference " +
                                 fmt(b.v[1] - a.v[1]) + (sg.cuts != 0.0 ? " and the wells' cuts " + fmt(sg.cuts) : "") +
@@ -1756,16 +1774,17 @@ void check_zone_maps(const MainRun& r, std::vector<Failure>& fail) {
   const std::vector<std::string> first = probe_lines(r.c, r.c.probes);
   const size_t saved = r.run.out.rfind("\nfinal.sol\n");
   const size_t probes = first.size() > 2 && saved != std::string::npos ? r.run.out.rfind("\n" + first[2] + "\n", saved)
-                                                                      : std::string::npos;
+                                                                       : std::string::npos;
   const size_t last_solve = probes == std::string::npos ? std::string::npos : r.run.out.rfind("\nSOLV\n", probes);
   if (zone_map(m) && last_solve != std::string::npos) {
     const std::string solve = r.run.out.substr(last_solve, probes - last_solve);
     if (solve.find("PROCESS ABORTED") != std::string::npos &&
         solve.find("CONFLICTING BOUNDARY CONDITIONS AT COINCIDING CONTROL POINTS") != std::string::npos &&
         solve.find("DOUBLET CTRL PT") != std::string::npos) {
-      fail.push_back({"15", "the final solve of zones that share sides is refused: the doublets of the two zones on a "
-                            "shared side have coinciding control points (CONFLICTING BOUNDARY CONDITIONS AT COINCIDING "
-                            "CONTROL POINTS; SOLUTION INVALID)",
+      fail.push_back({"15",
+                      "the final solve of zones that share sides is refused: the doublets of the two zones on a "
+                      "shared side have coinciding control points (CONFLICTING BOUNDARY CONDITIONS AT COINCIDING "
+                      "CONTROL POINTS; SOLUTION INVALID)",
                       "coinciding"});
       return;
     }
@@ -1785,9 +1804,11 @@ void check_zone_maps(const MainRun& r, std::vector<Failure>& fail) {
     return true;
   };
   if (!confined(r.p0, r.s.probes) || !confined(r.b0, r.s.boundary)) return;
-  fail.push_back({"15", "the final solve (SOLV, ITER 0.001 30) of zones that share sides or lie in one another, in "
-                        "confined layers where nothing else iterates, ends at its limit without converging (the "
-                        "doublets' largest error " + fmt(r.doublet_max_error) + ")",
+  fail.push_back({"15",
+                  "the final solve (SOLV, ITER 0.001 30) of zones that share sides or lie in one another, in "
+                  "confined layers where nothing else iterates, ends at its limit without converging (the "
+                  "doublets' largest error " +
+                      fmt(r.doublet_max_error) + ")",
                   "converge"});
 }
 
@@ -1812,7 +1833,8 @@ void check_nodes(const MainRun& r, std::vector<Failure>& fail) {
     double lo = 1e300, hi = -1e300, bend = 0.0, least = 1e300;
     bool usable = true;
     for (int ray = 0; ray < 4; ++ray) {
-      const Reading &x1 = r.ra[static_cast<size_t>(first + 1 + 2 * ray)], &x2 = r.ra[static_cast<size_t>(first + 2 + 2 * ray)];
+      const Reading &x1 = r.ra[static_cast<size_t>(first + 1 + 2 * ray)],
+                    &x2 = r.ra[static_cast<size_t>(first + 2 + 2 * ray)];
       if (x1.v.empty() || x2.v.empty() || x1.marked || x2.marked) {
         usable = false;
         break;
@@ -1831,8 +1853,10 @@ void check_nodes(const MainRun& r, std::vector<Failure>& fail) {
     }
     const double tol = bend + 6.0 * kPrint * std::fabs(at.v[0]) + 1e-4;
     if (at.v[0] < lo - tol || at.v[0] > hi + tol)
-      fail.push_back({"16", n.what + ": the head " + fmt(at.v[0]) + " at the node " + where(at) + ", its rays one and two "
-                                "centimetres out extrapolate to " + fmt(lo) + " to " + fmt(hi)});
+      fail.push_back({"16", n.what + ": the head " + fmt(at.v[0]) + " at the node " + where(at) +
+                                ", its rays one and two "
+                                "centimetres out extrapolate to " +
+                                fmt(lo) + " to " + fmt(hi)});
   }
 }
 
@@ -1876,7 +1900,8 @@ void check_far_field(const MainRun& r, std::vector<Failure>& fail) {
     std::vector<Pt> wells;
     std::vector<double> rates;
     for (const Element& e : m.elements)
-      if (e.far && e.kind == Kind::well_given && e.layer == f.layer) wells.push_back(e.pts[0]), rates.push_back(e.values[0]);
+      if (e.far && e.kind == Kind::well_given && e.layer == f.layer)
+        wells.push_back(e.pts[0]), rates.push_back(e.values[0]);
     const double a = m.unif_angle * pi / 180.0;
     const Pt uniform = f.layer == 1 ? Pt{m.unif_q * std::cos(a), m.unif_q * std::sin(a)} : Pt{0, 0};
     // The closed form at p, and the sum of its terms' sizes.
@@ -1916,11 +1941,13 @@ void check_far_field(const MainRun& r, std::vector<Failure>& fail) {
       const double tol = 2.0 * worst * (f.r0 / R) * (f.r0 / R) + error / (2 * pi * R) +
                          4.0 * kPrint * (std::hypot(d.v[0], d.v[1]) + size) + 1e-6 * r.qscale;
       if (off > tol)
-        fail.push_back({"17", "the discharge " + where(d) + " in layer " + std::to_string(f.layer) + ", " + fmt(R / 1000.0) +
-                                  " km out, is (" + fmt(d.v[0]) + ", " + fmt(d.v[1]) + "); the uniform flow, the far "
-                                  "field's wells and the net extraction " + fmt(net) + " within give (" + fmt(q.x) + ", " +
-                                  fmt(q.y) + "): " + fmt(off) + " off, the bound " + fmt(tol) + " (the remainder " +
-                                  fmt(worst) + " on the circle of " + fmt(f.r0) + " m)"});
+        fail.push_back({"17", "the discharge " + where(d) + " in layer " + std::to_string(f.layer) + ", " +
+                                  fmt(R / 1000.0) + " km out, is (" + fmt(d.v[0]) + ", " + fmt(d.v[1]) +
+                                  "); the uniform flow, the far "
+                                  "field's wells and the net extraction " +
+                                  fmt(net) + " within give (" + fmt(q.x) + ", " + fmt(q.y) + "): " + fmt(off) +
+                                  " off, the bound " + fmt(tol) + " (the remainder " + fmt(worst) +
+                                  " on the circle of " + fmt(f.r0) + " m)"});
     }
   }
 }
@@ -1992,14 +2019,16 @@ void check_twice(const MainRun& r, std::vector<Failure>& fail) {
   if (!wants("7")) return;
   const std::string sol = read_file(dir + "/final.sol");
   const RunResult a2 = run_core(o.core, dir, "case.cmd", fa, 0, o.seconds);
-  if (const std::string p = run_problem(a2); !p.empty()) fail.push_back({"7", "the second run " + p});
+  if (const std::string p = run_problem(a2); !p.empty())
+    fail.push_back({"7", "the second run " + p});
   else if (a2.out != a.out) {
     // The first line that differs.
     std::istringstream x(a.out), y(a2.out);
     std::string lx, ly;
     int n = 0;
     while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) ++n;
-    fail.push_back({"7", "the second run's output differs at line " + std::to_string(n + 1) + ": '" + lx + "' / '" + ly + "'"});
+    fail.push_back(
+        {"7", "the second run's output differs at line " + std::to_string(n + 1) + ": '" + lx + "' / '" + ly + "'"});
   } else if (read_file(dir + "/final.sol") != sol) {
     fail.push_back({"7", "the second run's final.sol differs"});
   }
@@ -2015,13 +2044,15 @@ void check_threads(const MainRun& r, std::vector<Failure>& fail) {
   if (!wants("4")) return;
   const std::string d1 = make_temp_dir(o.work);
   const RunResult a1 = run_core(o.core, d1, "case.cmd", fa, 1, o.seconds);
-  if (const std::string p = run_problem(a1); !p.empty()) fail.push_back({"4", "the one-thread run " + p});
+  if (const std::string p = run_problem(a1); !p.empty())
+    fail.push_back({"4", "the one-thread run " + p});
   else if (a1.out != a.out) {
     std::istringstream x(a.out), y(a1.out);
     std::string lx, ly;
     int n = 0;
     while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) ++n;
-    fail.push_back({"4", "one thread differs at line " + std::to_string(n + 1) + ": '" + ly + "' against '" + lx + "'"});
+    fail.push_back(
+        {"4", "one thread differs at line " + std::to_string(n + 1) + ": '" + ly + "' against '" + lx + "'"});
   } else if (read_file(d1 + "/final.sol") != read_file(dir + "/final.sol")) {
     fail.push_back({"4", "one thread writes another final.sol"});
   }
@@ -2048,8 +2079,10 @@ void check_read_back(const MainRun& r, std::vector<Failure>& fail) {
     }
   }
   const RunResult r5 = run_core(o.core, d5, "read.cmd", read_file_lines(c), 0, o.seconds);
-  if (const std::string p = run_problem(r5); !p.empty()) fail.push_back({"5", "the fresh process " + p});
-  else compare(readings(r5.out), 0, ra, p0, s.probes, 0.0, 0.0, "5", "after READ in a fresh process", fail);
+  if (const std::string p = run_problem(r5); !p.empty())
+    fail.push_back({"5", "the fresh process " + p});
+  else
+    compare(readings(r5.out), 0, ra, p0, s.probes, 0.0, 0.0, "5", "after READ in a fresh process", fail);
   remove_tree(d5);
 }
 
@@ -2136,7 +2169,8 @@ OnceRun check_once(const MainRun& r, std::vector<Failure>& fail) {
     if (run_problem(r6).empty() && !once_unconverged && !runs_dry && !c.storage) once_heads = readings(r6.out);
     once_open = run_problem(r6).empty() && (once_unconverged || runs_dry) && !c.storage;
     if (!wants("6") || c.storage) {
-    } else if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
+    } else if (const std::string p = run_problem(r6); !p.empty())
+      fail.push_back({"6", "the final model entered once " + p});
     else if (!final_unconverged && !once_unconverged && !runs_dry)
       compare(readings(r6.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
               (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "6",
@@ -2191,8 +2225,9 @@ void check_probe_blocks(const MainRun& r, std::vector<Failure>& fail) {
               continue;
             const double tol = c.nonlinear ? kIterHead * 20 * drop : 0.0;
             if (!close(x.v[0], rr[i].v[0], tol)) {
-              fail.push_back({"6b", "after '" + c.history[&st - c.history.data() - 1].what + "' " + where(x) + " gives " +
-                                        fmt(x.v[0]) + " without a warning; the model solved gives " + fmt(rr[i].v[0])});
+              fail.push_back({"6b", "after '" + c.history[&st - c.history.data() - 1].what + "' " + where(x) +
+                                        " gives " + fmt(x.v[0]) + " without a warning; the model solved gives " +
+                                        fmt(rr[i].v[0])});
               break;
             }
           }
@@ -2250,8 +2285,9 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
   waitpid(pid, &status, 0);
   const std::string file = read_file(d14 + "/desktop.dat");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || file.empty()) {
-    fail.push_back({"14", "the desktop's model file of the final model was not written (status " +
-                              std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")",
+    fail.push_back({"14",
+                    "the desktop's model file of the final model was not written (status " +
+                        std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")",
                     "desktop"});
   } else {
     for (const Element& e : c.final_model.elements) {
@@ -2265,9 +2301,11 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
       if (!labelled || file.find(label) != std::string::npos) continue;
       const std::string head = label.substr(0, label.find('_'));
       const size_t at = file.find(head);
-      fail.push_back({"14", "the desktop's model file does not hold the label " + label +
-                                (at == std::string::npos ? " at all" : " as typed: '" + file.substr(at, label.size() + 2) + "'"),
-                      "label:" + label});
+      fail.push_back(
+          {"14",
+           "the desktop's model file does not hold the label " + label +
+               (at == std::string::npos ? " at all" : " as typed: '" + file.substr(at, label.size() + 2) + "'"),
+           "label:" + label});
       break;
     }
     // Opened again through the core: the heads of the final model.
@@ -2378,8 +2416,10 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   MainRun r(c, o);
   if (r.dir.empty()) return {{"0", "no scratch folder in " + o.work}};
   auto done = [&]() {
-    if (!o.keep) remove_tree(r.dir);
-    else std::fprintf(stderr, "case folder kept: %s\n", r.dir.c_str());
+    if (!o.keep)
+      remove_tree(r.dir);
+    else
+      std::fprintf(stderr, "case folder kept: %s\n", r.dir.c_str());
     return fail;
   };
   r.origin = core_origin(r.file);

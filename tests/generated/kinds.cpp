@@ -15,7 +15,8 @@ void kinds_of(const Element& e, std::set<std::string>& out) {
   if (e.kind == Kind::zone && e.pts.size() >= 20) out.insert("a zone of 20 to 50 nodes");
   if (e.kind == Kind::arel_given && e.joint != 0) out.insert("recharge over a zone");
   if (e.kind == Kind::ls_head && e.river != 0 && !e.far) out.insert("a river of line-sinks joined end to end");
-  if ((e.kind == Kind::well_given || e.kind == Kind::well_head) && e.joint != 0) out.insert("a well at a line-sink's end");
+  if ((e.kind == Kind::well_given || e.kind == Kind::well_head) && e.joint != 0)
+    out.insert("a well at a line-sink's end");
   if (e.kind == Kind::wall && e.joint != 0) out.insert("a wall ending on a zone's corner");
   if (e.far) out.insert("a far field tens of km out");
   if (e.kind == Kind::varel_mres) out.insert("multi-resistance varels");
@@ -41,10 +42,12 @@ std::set<std::string> user_kinds(const Case& c) {
 }
 
 std::vector<std::string> user_kind_names() {
-  return {"zones sharing a side", "a zone inside a zone", "recharge over a zone",
-          "a river of line-sinks joined end to end", "a well at a line-sink's end", "a wall ending on a zone's corner",
-          "a zone of 20 to 50 nodes", "four to six layers", "a far field tens of km out",
-          "an edit of one element (FCHA)", "multi-resistance varels", "storage varels"};
+  return {"zones sharing a side",        "a zone inside a zone",
+          "recharge over a zone",        "a river of line-sinks joined end to end",
+          "a well at a line-sink's end", "a wall ending on a zone's corner",
+          "a zone of 20 to 50 nodes",    "four to six layers",
+          "a far field tens of km out",  "an edit of one element (FCHA)",
+          "multi-resistance varels",     "storage varels"};
 }
 
 }  // namespace modelgen

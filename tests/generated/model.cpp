@@ -101,8 +101,8 @@ bool is_polygon_kind(Kind k) {
 // Polygon kinds whose points after the first four are points inside.
 bool has_inner_points(Kind k) {
   return k == Kind::varel_given || k == Kind::warel || k == Kind::varel_resist || k == Kind::varel_leaky ||
-         k == Kind::aquitard_point || k == Kind::mhead_group || k == Kind::warel_layers || k == Kind::varel_estimation ||
-         k == Kind::varel_mres || k == Kind::varel_storage;
+         k == Kind::aquitard_point || k == Kind::mhead_group || k == Kind::warel_layers ||
+         k == Kind::varel_estimation || k == Kind::varel_mres || k == Kind::varel_storage;
 }
 bool is_droot_kind(Kind k) {
   return k == Kind::wall || k == Kind::drain || k == Kind::crack || k == Kind::leaky_wall || k == Kind::droot_drain;
@@ -826,8 +826,8 @@ std::vector<Kind> module_families(Kind kind) {
     case Kind::varel_estimation:
     case Kind::varel_mres:
     case Kind::varel_storage:
-      return {Kind::varel_given, Kind::varel_resist, Kind::varel_leaky, Kind::varel_estimation, Kind::varel_mres,
-              Kind::varel_storage};
+      return {Kind::varel_given,      Kind::varel_resist, Kind::varel_leaky,
+              Kind::varel_estimation, Kind::varel_mres,   Kind::varel_storage};
     case Kind::warel:
     case Kind::warel_layers:
     case Kind::bessel_well:
@@ -864,8 +864,7 @@ std::string module_word(Kind kind) {
     case Kind::varel_leaky:
     case Kind::varel_estimation:
     case Kind::varel_mres:
-    case Kind::varel_storage:
-      return "VARE";
+    case Kind::varel_storage: return "VARE";
     case Kind::warel:
     case Kind::warel_layers:
     case Kind::bessel_well:
@@ -932,16 +931,14 @@ void reference_lines(const Model& m, std::vector<std::string>& out) {
   out.push_back("RETU");
 }
 
-const Kind kFamilyOrder[] = {Kind::zone,     Kind::well_given,  Kind::well_head, Kind::ls_given,
-                             Kind::ls_head,  Kind::ls_resistance, Kind::arel_given, Kind::arel_leaky,
-                             Kind::varel_given, Kind::wall,     Kind::drain,     Kind::pond,
-                             Kind::warel,    Kind::curvi_wall,
+const Kind kFamilyOrder[] = {Kind::zone, Kind::well_given, Kind::well_head, Kind::ls_given, Kind::ls_head,
+                             Kind::ls_resistance, Kind::arel_given, Kind::arel_leaky, Kind::varel_given, Kind::wall,
+                             Kind::drain, Kind::pond, Kind::warel, Kind::curvi_wall,
                              // The families of kWholeSeedsFrom on.
-                             Kind::well_transient, Kind::well_maq, Kind::ls_mres, Kind::arel_resist,
-                             Kind::arel_mres, Kind::crack, Kind::leaky_wall, Kind::droot_drain,
-                             Kind::varel_resist, Kind::varel_leaky, Kind::curvi_string, Kind::density_point,
-                             Kind::aquitard_point, Kind::mhead_group, Kind::doublet_manual, Kind::warel_layers,
-                             Kind::varel_estimation, Kind::bessel_well,
+                             Kind::well_transient, Kind::well_maq, Kind::ls_mres, Kind::arel_resist, Kind::arel_mres,
+                             Kind::crack, Kind::leaky_wall, Kind::droot_drain, Kind::varel_resist, Kind::varel_leaky,
+                             Kind::curvi_string, Kind::density_point, Kind::aquitard_point, Kind::mhead_group,
+                             Kind::doublet_manual, Kind::warel_layers, Kind::varel_estimation, Kind::bessel_well,
                              // The families of kUserSeedsFrom on.
                              Kind::varel_mres, Kind::varel_storage};
 

@@ -73,7 +73,6 @@ struct Block {
   std::vector<std::pair<int, int>> nodes;
 };
 
-
 enum class Kind {
   well_given,
   well_head,
@@ -94,41 +93,41 @@ enum class Kind {
   // (generate.cpp); the seeds below draw among the families before it.
   curvi_wall,
   // From kWholeSeedsFrom on the models hold every family (families.cpp):
-  well_transient,  // TWEL: values Q, radius, starting time, storage; extra: a
-                   // second period at the same place ("/"): Q, start, storage
-  well_maq,        // MULT: values Q, radius, layers (from `layer` down)
-  ls_mres,         // LINE MRES: resistances 1 and 2, separating head, head, width
-  arel_resist,     // AREL RESI on the top of layer 1: resistance, head, thickness
-  arel_mres,       // AREL MRES: resistances 1 and 2, separating head, heads 1 and 2, thickness
-  crack,           // DROO CRAC: transmissivity, width, porosity, control points
-  leaky_wall,      // DROO LEAK: resistance, width, porosity, control points
-  droot_drain,     // DROO DRAI: control points
-  varel_resist,    // VARE RESI: points inside the polygon with resistivity, head
-  varel_leaky,     // VARE LEAK: points with resistivity, porosity
-  curvi_string,    // a curvilinear string of another kind (`sub`, the CURE word's
-                   // number in curvi_kinds()); extra: its boundary values
-  density_point,   // VDEN: values elevation, density
-  aquitard_point,  // ATAR: points (after the 4 corners) with values, kind `sub`;
-                   // extra: 0 top or 1 bottom, the head between the pairs of
-                   // a multi-resistance point
-  mhead_group,     // AQUI MHEA: measured heads at points in a polygon of its own
-  doublet_manual,  // DOUB ELEM: a doublet of the module's order
-  warel_layers,    // WARE: a well-area element over layer boundaries: 4 corners and
-                   // the well; values Q, radius, then the resistance of each boundary
-                   // from the top of `layer` down (0: a closed top); sub 1: exact
-                   // Bessel wells (EXAC)
-  bessel_well,     // WARE MANU: Bessel wells in a boundary of their own
+  well_transient,    // TWEL: values Q, radius, starting time, storage; extra: a
+                     // second period at the same place ("/"): Q, start, storage
+  well_maq,          // MULT: values Q, radius, layers (from `layer` down)
+  ls_mres,           // LINE MRES: resistances 1 and 2, separating head, head, width
+  arel_resist,       // AREL RESI on the top of layer 1: resistance, head, thickness
+  arel_mres,         // AREL MRES: resistances 1 and 2, separating head, heads 1 and 2, thickness
+  crack,             // DROO CRAC: transmissivity, width, porosity, control points
+  leaky_wall,        // DROO LEAK: resistance, width, porosity, control points
+  droot_drain,       // DROO DRAI: control points
+  varel_resist,      // VARE RESI: points inside the polygon with resistivity, head
+  varel_leaky,       // VARE LEAK: points with resistivity, porosity
+  curvi_string,      // a curvilinear string of another kind (`sub`, the CURE word's
+                     // number in curvi_kinds()); extra: its boundary values
+  density_point,     // VDEN: values elevation, density
+  aquitard_point,    // ATAR: points (after the 4 corners) with values, kind `sub`;
+                     // extra: 0 top or 1 bottom, the head between the pairs of
+                     // a multi-resistance point
+  mhead_group,       // AQUI MHEA: measured heads at points in a polygon of its own
+  doublet_manual,    // DOUB ELEM: a doublet of the module's order
+  warel_layers,      // WARE: a well-area element over layer boundaries: 4 corners and
+                     // the well; values Q, radius, then the resistance of each boundary
+                     // from the top of `layer` down (0: a closed top); sub 1: exact
+                     // Bessel wells (EXAC)
+  bessel_well,       // WARE MANU: Bessel wells in a boundary of their own
   varel_estimation,  // VARE PARE: a leaky contour with estimation points (EXTR) and
                      // their heads; extra: the estimation layer
   // The number of the families drawn among before kUserSeedsFrom; the
   // families after it come in from there on.
   kind_count,
-  varel_mres,      // VARE MRES: points inside the polygon; their resistances and
-                   // heads are those of the aquitard data at the top of the layer
-                   // (an aquitard_point of sub 5 whose polygon holds them)
-  varel_storage,   // VARE STOR: points inside the polygon; values per point, for
-                   // time steps 0 .. N of the model (Model::storage_steps), the
-                   // specific yield and the extraction rate
+  varel_mres,     // VARE MRES: points inside the polygon; their resistances and
+                  // heads are those of the aquitard data at the top of the layer
+                  // (an aquitard_point of sub 5 whose polygon holds them)
+  varel_storage,  // VARE STOR: points inside the polygon; values per point, for
+                  // time steps 0 .. N of the model (Model::storage_steps), the
+                  // specific yield and the extraction rate
 };
 
 // Models of seeds from 2,000,000 on also hold curvilinear walls.  The

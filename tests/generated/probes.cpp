@@ -664,8 +664,9 @@ void boundary_probes(Case& c, Rng& rng) {
         }
         b.strict = (shared || nested) && !crossed;
         b.element = e.id;
-        b.what = (e.kind == Kind::zone ? (shared ? "shared zone side of e" : nested ? "side of the nested zone e"
-                                                                                   : "zone side of e")
+        b.what = (e.kind == Kind::zone ? (shared   ? "shared zone side of e"
+                                          : nested ? "side of the nested zone e"
+                                                   : "zone side of e")
                                        : "wall e") +
                  std::to_string(e.id) + " at " + std::to_string(t).substr(0, 4) + meets(m, e) + map;
         c.bprobes.push_back(b);
@@ -744,7 +745,8 @@ void node_probes(Case& c) {
       if (element_distance(o, v) < 1.0) clear = false;
     }
     if (next && clear)
-      c.nodes.push_back({e.layer, v, "the node of line-sinks e" + std::to_string(e.id) + " and e" + std::to_string(next->id)});
+      c.nodes.push_back(
+          {e.layer, v, "the node of line-sinks e" + std::to_string(e.id) + " and e" + std::to_string(next->id)});
   }
 }
 
@@ -757,7 +759,8 @@ void nested_polygons(Case& c) {
     // The smallest zone it lies in.
     const Element* outer = nullptr;
     for (const Element& o : m.elements)
-      if (zone_inside(z, o) && (!outer || std::fabs(polygon_area(corners_of(o))) < std::fabs(polygon_area(corners_of(*outer)))))
+      if (zone_inside(z, o) &&
+          (!outer || std::fabs(polygon_area(corners_of(o))) < std::fabs(polygon_area(corners_of(*outer)))))
         outer = &o;
     if (!outer) continue;
     const std::vector<Pt> in = corners_of(z), out = corners_of(*outer);
@@ -791,7 +794,8 @@ void far_field_probes(Case& c, Rng& rng) {
     bool ok = !(l == 1 && m.rain), any = l == 1;
     std::vector<Pt> wells;
     for (const Element& e : m.elements) {
-      const bool here = e.layer == l || (e.kind == Kind::well_maq && l >= e.layer && l < e.layer + static_cast<int>(e.values[2]));
+      const bool here =
+          e.layer == l || (e.kind == Kind::well_maq && l >= e.layer && l < e.layer + static_cast<int>(e.values[2]));
       if (!here) continue;
       any = true;
       if (e.kind == Kind::well_transient || e.kind == Kind::density_point) ok = false;
@@ -1039,7 +1043,8 @@ void step_probes(Case& c) {
   // or a wall's end can part by metres from fields that differ within the
   // iteration's accuracy (a path of 353 m traced back along 455 m).
   bool steady = !c.nonlinear;
-  for (const Element& e : m.elements) steady = steady && e.kind != Kind::well_transient && e.kind != Kind::varel_storage;
+  for (const Element& e : m.elements)
+    steady = steady && e.kind != Kind::well_transient && e.kind != Kind::varel_storage;
   for (size_t k = 0; steady && k < c.gradient_probes.size() && c.traces.size() < 2; ++k) {
     const Probe& p = c.gradient_probes[k];
     const Layer& L = m.layer[p.layer - 1];
@@ -1122,7 +1127,8 @@ void finish(Case& c, Rng& rng) {
   c.probe_points = h.probe_points;
   const Model& m = c.final_model;
   c.nonlinear = c.nonlinear || model_is_nonlinear(m);
-  c.storage = std::any_of(m.elements.begin(), m.elements.end(), [](const Element& e) { return e.kind == Kind::varel_storage; });
+  c.storage =
+      std::any_of(m.elements.begin(), m.elements.end(), [](const Element& e) { return e.kind == Kind::varel_storage; });
   // Heads and discharges away from elements, in every layer.
   for (int l = 1; l <= m.layers; ++l)
     for (int n = 0, tries = 0; n < 4 && tries < 200; ++tries) {
