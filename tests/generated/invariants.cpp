@@ -2009,6 +2009,19 @@ void check_accuracy(const MainRun& r, std::vector<Failure>& fail) {
   if (wants("12")) accuracy_reports(fa, a.out, fail);
 }
 
+// The first line where two outputs differ (counted from 1) and its two
+// versions.
+struct Difference {
+  int line = 1;
+  std::string first, second;
+};
+Difference first_difference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  Difference d;
+  while (std::getline(x, d.first) && std::getline(y, d.second) && d.first == d.second) ++d.line;
+  return d;
+}
+
 // 7: the same file again in the same folder.
 void check_twice(const MainRun& r, std::vector<Failure>& fail) {
   const Options& o = r.o;
@@ -2022,13 +2035,9 @@ void check_twice(const MainRun& r, std::vector<Failure>& fail) {
   if (const std::string p = run_problem(a2); !p.empty())
     fail.push_back({"7", "the second run " + p});
   else if (a2.out != a.out) {
-    // The first line that differs.
-    std::istringstream x(a.out), y(a2.out);
-    std::string lx, ly;
-    int n = 0;
-    while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) ++n;
-    fail.push_back(
-        {"7", "the second run's output differs at line " + std::to_string(n + 1) + ": '" + lx + "' / '" + ly + "'"});
+    const Difference d = first_difference(a.out, a2.out);
+    fail.push_back({"7", "the second run's output differs at line " + std::to_string(d.line) + ": '" + d.first +
+                             "' / '" + d.second + "'"});
   } else if (read_file(dir + "/final.sol") != sol) {
     fail.push_back({"7", "the second run's final.sol differs"});
   }
@@ -2047,12 +2056,9 @@ void check_threads(const MainRun& r, std::vector<Failure>& fail) {
   if (const std::string p = run_problem(a1); !p.empty())
     fail.push_back({"4", "the one-thread run " + p});
   else if (a1.out != a.out) {
-    std::istringstream x(a.out), y(a1.out);
-    std::string lx, ly;
-    int n = 0;
-    while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) ++n;
-    fail.push_back(
-        {"4", "one thread differs at line " + std::to_string(n + 1) + ": '" + ly + "' against '" + lx + "'"});
+    const Difference d = first_difference(a.out, a1.out);
+    fail.push_back({"4", "one thread differs at line " + std::to_string(d.line) + ": '" + d.second + "' against '" +
+                             d.first + "'"});
   } else if (read_file(d1 + "/final.sol") != read_file(dir + "/final.sol")) {
     fail.push_back({"4", "one thread writes another final.sol"});
   }
