@@ -52,6 +52,13 @@ struct Writer {
   void sol(const std::string& text) { line(text, true, true); }
   // A listing of what was entered, compared too.
   void listing(const std::string& text) { line(text, true, false); }
+  // A curvilinear check's strengths: its node strengths compared, its
+  // Chebyshev coefficients not (BlockLine::uncompared_from).
+  void curvi_strengths(const std::string& text) {
+    sol(text);
+    b.lines.back().uncompared_from = "CHEBYSHEV POLYNOMIAL";
+    b.lines.back().uncompared_until = "LAYER";
+  }
 
   int layer() { return 1 + rng.pick(m.layers); }
   Pt point() {
@@ -220,7 +227,7 @@ struct Writer {
           sol("CONT");
           listing("NODE");
           sol("BVAL");
-          sol("STRE");
+          curvi_strengths("STRE");
         }
         line("RETU");
         break;
@@ -292,6 +299,8 @@ struct Writer {
         if (head == "LAYE" || head == "TOP" || head == "BOTT" || head == "RANG" || head == "RETU" || head == "LKUP" ||
             head == "OUTS" || head == "TOL" || head == "EXAC" || head == "APPR" || head == "PARA" || head == "JUMP")
           line(w);
+        else if (solution && head == "STRE" && words.front() == "CURE")
+          curvi_strengths(w);
         else if (solution)
           sol(w);
         else

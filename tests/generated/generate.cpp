@@ -2,6 +2,7 @@
 // another and near the superblock boxes, a history, and the probes.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "history.h"
 
@@ -36,15 +37,35 @@ struct Gen {
   bool line_ends;  // kLineEndSeedsFrom
   bool whole;      // kWholeSeedsFrom
   bool wide;       // kWideSeedsFrom
+  bool user;       // kUserSeedsFrom
   Case c;
+  // The line-sinks of a river that element() made beside the one it
+  // returns (user seeds), to be entered with it.
+  std::vector<Element> group;
+  // The time steps of the storage varels (NSTE) and their length (TSTE),
+  // fixed by the first one: every storage varel holds values for steps 0
+  // to storage_steps, and the history's time steps keep to that number.
+  int storage_steps = 0;
+  double storage_step_length = 0.0;
+  // A linear model (user seeds with a far field): no family whose
+  // condition iterates; a mapped aquifer: none but the zones, and no
+  // curvilinear strings.
+  bool linear = false, mapped = false;
   explicit Gen(uint64_t seed)
-      : rng(seed), stack(seed ^ 0x5ac4edb10c5ULL), stacking(seed >= kStackedSeedsFrom),
-        curvi(seed >= kCurviSeedsFrom), corners(seed >= kCurviCornerSeedsFrom), line_ends(seed >= kLineEndSeedsFrom),
-        whole(seed >= kWholeSeedsFrom), wide(seed >= kWideSeedsFrom) {
+      : rng(seed),
+        stack(seed ^ 0x5ac4edb10c5ULL),
+        stacking(seed >= kStackedSeedsFrom),
+        curvi(seed >= kCurviSeedsFrom),
+        corners(seed >= kCurviCornerSeedsFrom),
+        line_ends(seed >= kLineEndSeedsFrom),
+        whole(seed >= kWholeSeedsFrom),
+        wide(seed >= kWideSeedsFrom),
+        user(seed >= kUserSeedsFrom) {
     c.seed = seed;
     c.initial.whole = whole;
     c.initial.wide = wide;
     c.initial.solve_lines = seed >= kSolveLinesSeedsFrom;
+    c.initial.user = user;
   }
 
   // The number of families drawn among.
@@ -66,6 +87,9 @@ struct Gen {
     const Element& o = *from[stack.pick(static_cast<int>(from.size()))];
     e = o;
     e.id = m.next_id;
+    // A copy alone, built against nothing in its layer.
+    e.joint = e.river = 0;
+    if (e.kind == Kind::zone) e.sub = 0;
     e.layer = 1 + (o.layer + stack.pick(m.layers - 1)) % m.layers;
     const double head = m.ref_head[e.layer - 1] + stack.range(-3.0, 3.0);
     if (e.kind == Kind::zone) e.values[0] = m.layer[e.layer - 1].k * o.values[0] / m.layer[o.layer - 1].k;
@@ -146,9 +170,13 @@ struct Gen {
   // A polygon must not overlap another of the same layer that shares its
   // table (area elements of either kind, varels and well-area elements
   // share one) or is a zone, as the models users build keep them apart.
-  bool overlaps(const Model& m, const std::vector<Pt>& q, int layer, Kind kind) {
+  // `except`: the elements it may lie on (a zone it shares a side with or
+  // lies in, the zone a recharge lies over, the aquitard data a varel lies
+  // in).
+  bool overlaps(const Model& m, const std::vector<Pt>& q, int layer, Kind kind, const std::vector<int>& except = {}) {
     for (const Element& e : m.elements) {
       if (!is_polygon_kind(e.kind) || e.layer != layer) continue;
+      if (std::find(except.begin(), except.end(), e.id) != except.end()) continue;
       const bool same_table = (e.kind == kind) || (is_area(e.kind) && is_area(kind));
       if (!same_table && !(e.kind == Kind::zone || kind == Kind::zone)) continue;
       const std::vector<Pt> p = corners_of(e);
@@ -168,14 +196,500 @@ struct Gen {
 
   double head_near(const Model& m, int layer) { return m.ref_head[layer - 1] + rng.range(-3.0, 3.0); }
 
+  // ---------------------------------------------------------------------
+  // The models as users build them (kUserSeedsFrom).
+  // ---------------------------------------------------------------------
+
+  static Pt centroid(const std::vector<Pt>& q) {
+    Pt c{0, 0};
+    for (const Pt& p : q) c = Pt{c.x + p.x / q.size(), c.y + p.y / q.size()};
+    return c;
+  }
+  static double inner_radius(Pt c, const std::vector<Pt>& q) {
+    double r = 1e300;
+    for (size_t j = 0; j < q.size(); ++j) r = std::min(r, dist_segment(c, q[j], q[(j + 1) % q.size()]));
+    return r;
+  }
+  static double outline_distance(Pt p, const std::vector<Pt>& q) { return inner_radius(p, q); }
+  static Pt whole_metres(Pt p) { return Pt{std::round(p.x), std::round(p.y)}; }
+  static const Element* by_id(const Model& m, int id) {
+    for (const Element& e : m.elements)
+      if (e.id == id) return &e;
+    return nullptr;
+  }
+  // The zones of a layer that `ok` takes.
+  template <typename Ok>
+  std::vector<const Element*> zones_of(const Model& m, int layer, Ok ok) {
+    std::vector<const Element*> v;
+    for (const Element& e : m.elements)
+      if (e.kind == Kind::zone && e.layer == layer && ok(e)) v.push_back(&e);
+    return v;
+  }
+  template <typename T>
+  const T* any_of_list(const std::vector<const T*>& v) {
+    return v.empty() ? nullptr : v[static_cast<size_t>(rng.pick(static_cast<int>(v.size())))];
+  }
+  // The zones a zone lies in, from its own outer zone outwards.
+  static std::vector<int> outer_zones(const Model& m, const Element& z) {
+    std::vector<int> ids;
+    for (const Element* e = &z; e && e->sub == 2 && e->joint != 0;) {
+      ids.push_back(e->joint);
+      e = by_id(m, e->joint);
+    }
+    return ids;
+  }
+
+  // A zone sharing a side of a zone of its layer that lies in no other
+  // (the whole side, or from kUserSeedsFrom on now and then a part of it
+  // between points on it, a T where the zones meet), on the side's
+  // outside: its other two corners at a depth of 0.4 to 1.2 of the side.
+  // The part's ends are points of the side on the centimetre grid, so that
+  // they lie on it exactly.
+  bool shared_zone(const Model& m, Element& e) {
+    const Element* z = any_of_list(zones_of(m, e.layer, [](const Element& o) { return o.sub != 2; }));
+    if (!z) return false;
+    const std::vector<Pt> q = corners_of(*z);
+    const size_t n = q.size(), j = static_cast<size_t>(rng.pick(static_cast<int>(n)));
+    const Pt a = q[j], b = q[(j + 1) % n];
+    const double len = dist(a, b);
+    if (len < 20.0) return false;
+    const Pt u{(b.x - a.x) / len, (b.y - a.y) / len}, out{u.y, -u.x};
+    Pt s1 = a, s2 = b;
+    const long long dx = std::llround(100.0 * (b.x - a.x)), dy = std::llround(100.0 * (b.y - a.y));
+    long long g = std::gcd(std::llabs(dx), std::llabs(dy));
+    if (g >= 8 && rng.chance(0.3)) {
+      const long long k1 = 1 + static_cast<long long>(rng.pick(static_cast<int>(g / 2))),
+                      span = g / 4 + rng.pick(static_cast<int>(g / 2));
+      const long long k2 = std::min(g - 1, k1 + std::max<long long>(1, span));
+      s1 = Pt{(std::llround(100.0 * a.x) + k1 * (dx / g)) / 100.0, (std::llround(100.0 * a.y) + k1 * (dy / g)) / 100.0};
+      s2 = Pt{(std::llround(100.0 * a.x) + k2 * (dx / g)) / 100.0, (std::llround(100.0 * a.y) + k2 * (dy / g)) / 100.0};
+    }
+    const double side = dist(s1, s2);
+    if (side < 10.0) return false;
+    const double depth = rng.range(0.4, 1.2) * side;
+    const Pt a2 = whole_metres(Pt{s1.x + depth * out.x + rng.range(-0.2, 0.2) * side * u.x,
+                                  s1.y + depth * out.y + rng.range(-0.2, 0.2) * side * u.y});
+    const Pt b2 = whole_metres(Pt{s2.x + depth * out.x + rng.range(-0.2, 0.2) * side * u.x,
+                                  s2.y + depth * out.y + rng.range(-0.2, 0.2) * side * u.y});
+    const std::vector<Pt> poly = {s2, s1, a2, b2};
+    if (polygon_area(poly) <= 0.0 || segments_cross(s1, a2, b2, s2)) return false;
+    // Clear of the zone it shares the side with, but for that side: the
+    // new sides part from the zone's sides at an angle (no sliver).
+    for (size_t k = 1; k < 4; ++k) {
+      const Pt p0 = poly[k], p1 = poly[(k + 1) % 4];
+      for (int t = 0; t <= 40; ++t) {
+        const Pt p{p0.x + t / 40.0 * (p1.x - p0.x), p0.y + t / 40.0 * (p1.y - p0.y)};
+        const double from = std::min(dist(p, s1), dist(p, s2));
+        if (from < 2.0) continue;
+        if (inside_polygon(p, q)) return false;
+        for (size_t i = 0; i < n; ++i)
+          if (i != j && dist_segment(p, q[i], q[(i + 1) % n]) < std::max(2.0, 0.3 * from)) return false;
+      }
+    }
+    for (const Pt& v : q)
+      if (dist(v, s1) > 1e-6 && dist(v, s2) > 1e-6 && (inside_polygon(v, poly) || outline_distance(v, poly) < 2.0))
+        return false;
+    if (overlaps(m, poly, e.layer, Kind::zone, {z->id})) return false;
+    e.pts = poly;
+    e.sub = 1;
+    e.joint = z->id;
+    return true;
+  }
+
+  // A zone inside a zone of its layer, its corners 5 m or more inside.
+  bool nested_zone(const Model& m, Element& e) {
+    const Element* z = any_of_list(zones_of(m, e.layer, [](const Element&) { return true; }));
+    if (!z) return false;
+    const std::vector<Pt> q = corners_of(*z);
+    const Pt c = centroid(q);
+    const double r = inner_radius(c, q);
+    if (!inside_polygon(c, q) || r < 25.0) return false;
+    std::vector<Pt> inner =
+        quad(Pt{c.x + rng.range(-0.3, 0.3) * r, c.y + rng.range(-0.3, 0.3) * r}, rng.range(0.3, 0.6) * r);
+    if (polygon_area(inner) < 0) std::reverse(inner.begin(), inner.end());
+    for (const Pt& v : inner)
+      if (!inside_polygon(v, q) || outline_distance(v, q) < 5.0) return false;
+    std::vector<int> except = outer_zones(m, *z);
+    except.push_back(z->id);
+    if (overlaps(m, inner, e.layer, Kind::zone, except)) return false;
+    e.pts = inner;
+    e.sub = 2;
+    e.joint = z->id;
+    return true;
+  }
+
+  // A zone of 20 to 50 nodes: the outline of a lake or a valley fill,
+  // star-shaped about its centre, to the centimetre.
+  std::vector<Pt> lake(Pt p, double r) {
+    const int n = 20 + rng.pick(31);
+    const double f1 = rng.range(0, 2 * kPi), f2 = rng.range(0, 2 * kPi), a2 = rng.range(0.05, 0.25),
+                 a3 = rng.range(0.0, 0.12);
+    std::vector<Pt> q;
+    for (int i = 0; i < n; ++i) {
+      const double t = 2 * kPi * (i + rng.range(-0.3, 0.3)) / n;
+      const double rr = r * (1.0 + a2 * std::sin(2 * t + f1) + a3 * std::sin(3 * t + f2) + rng.range(-0.05, 0.05));
+      q.push_back(cm(Pt{p.x + rr * std::cos(t), p.y + rr * std::sin(t)}));
+    }
+    return q;
+  }
+
+  // A recharge area element over a zone of its layer: inside the zone, or
+  // across one of its sides.
+  bool recharge_over_zone(const Model& m, Element& e) {
+    const Element* z = any_of_list(zones_of(m, e.layer, [](const Element&) { return true; }));
+    if (!z) return false;
+    const std::vector<Pt> q = corners_of(*z);
+    std::vector<Pt> area;
+    if (rng.chance(0.5)) {
+      const Pt c = centroid(q);
+      const double r = inner_radius(c, q);
+      if (!inside_polygon(c, q) || r < 15.0) return false;
+      area = quad(c, rng.range(0.3, 0.7) * r);
+      if (polygon_area(area) < 0) std::reverse(area.begin(), area.end());
+      for (const Pt& v : area)
+        if (!inside_polygon(v, q) || outline_distance(v, q) < 2.0) return false;
+    } else {
+      const size_t j = static_cast<size_t>(rng.pick(static_cast<int>(q.size())));
+      const Pt a = q[j], b = q[(j + 1) % q.size()];
+      const double t = rng.range(0.3, 0.7);
+      area = quad(Pt{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, rng.range(10.0, std::max(11.0, 0.3 * dist(a, b))));
+      if (polygon_area(area) < 0) std::reverse(area.begin(), area.end());
+      int in = 0;
+      for (const Pt& v : area) {
+        in += inside_polygon(v, q) ? 1 : 0;
+        if (outline_distance(v, q) < 2.0) return false;
+      }
+      for (const Pt& v : q)
+        if (inside_polygon(v, area) || outline_distance(v, area) < 2.0) return false;
+      if (in == 0 || in == 4) return false;
+    }
+    if (overlaps(m, area, e.layer, Kind::arel_given, {z->id})) return false;
+    e.pts = area;
+    e.joint = z->id;
+    return true;
+  }
+
+  // An impermeable wall ending on a corner of a zone of its layer, out of
+  // the zone or into it, 20 degrees or more from the zone's sides there.
+  bool wall_on_corner(const Model& m, Element& e) {
+    const Element* z = any_of_list(zones_of(m, e.layer, [](const Element&) { return true; }));
+    if (!z) return false;
+    const std::vector<Pt> q = corners_of(*z);
+    const size_t n = q.size(), j = static_cast<size_t>(rng.pick(static_cast<int>(n)));
+    const Pt v = q[j], prev = q[(j + n - 1) % n], next = q[(j + 1) % n];
+    const double lp = dist(prev, v), ln = dist(next, v);
+    Pt bis{(prev.x - v.x) / lp + (next.x - v.x) / ln, (prev.y - v.y) / lp + (next.y - v.y) / ln};
+    const double lb = std::hypot(bis.x, bis.y);
+    if (lb < 1e-3) return false;
+    bis = Pt{bis.x / lb, bis.y / lb};
+    if (!inside_polygon(Pt{v.x + 0.5 * bis.x, v.y + 0.5 * bis.y}, q)) bis = Pt{-bis.x, -bis.y};
+    const bool inward = rng.chance(0.4);
+    const double turn = rng.range(-0.4, 0.4);
+    const Pt d0 = inward ? bis : Pt{-bis.x, -bis.y};
+    const Pt d{d0.x * std::cos(turn) - d0.y * std::sin(turn), d0.x * std::sin(turn) + d0.y * std::cos(turn)};
+    const double len = inward ? rng.range(0.2, 0.6) * inner_radius(centroid(q), q) : rng.range(30, 250);
+    if (len < 10.0) return false;
+    const Pt w = cm(Pt{v.x + len * d.x, v.y + len * d.y});
+    for (int t = 1; t <= 40; ++t) {
+      const Pt p{v.x + t / 40.0 * (w.x - v.x), v.y + t / 40.0 * (w.y - v.y)};
+      const double from = dist(p, v);
+      if (from < 2.0) continue;
+      if (inside_polygon(p, q) != inward || outline_distance(p, q) < std::max(1.0, std::sin(0.35) * from)) return false;
+    }
+    e.pts = {v, w};
+    e.joint = z->id;
+    return true;
+  }
+
+  // A well at an end of a line-sink of its layer (of a river now and then:
+  // at a node where two of its line-sinks meet).
+  bool well_at_line_end(const Model& m, Element& e) {
+    std::vector<const Element*> lines;
+    for (const Element& o : m.elements)
+      if (o.layer == e.layer && !o.far &&
+          (o.kind == Kind::ls_given || o.kind == Kind::ls_head || o.kind == Kind::ls_resistance ||
+           o.kind == Kind::ls_mres))
+        lines.push_back(&o);
+    const Element* l = any_of_list(lines);
+    if (!l) return false;
+    e.pts = {l->pts[static_cast<size_t>(rng.pick(2))]};
+    e.joint = l->id;
+    return true;
+  }
+
+  // A river: three to twelve nodes 30 to 200 m apart, turning up to 0.5
+  // at every node, its line-sinks' heads falling along it by 0.5 to 3 m a
+  // kilometre; `e` its first line-sink and `group` the others.
+  bool river(const Model& m, Element& e, Pt p) {
+    const int nodes = 3 + rng.pick(10);
+    double dir = rng.range(0, 2 * kPi);
+    std::vector<Pt> pts = {p};
+    for (int k = 1; k < nodes; ++k) {
+      dir += rng.range(-0.5, 0.5);
+      const double len = rng.range(30, 200);
+      const Pt q = cm(Pt{pts.back().x + len * std::cos(dir), pts.back().y + len * std::sin(dir)});
+      if (std::fabs(q.x) > 1.1 * E() || std::fabs(q.y) > 1.1 * E() || dist(q, pts.back()) < 1.0) return false;
+      pts.push_back(q);
+    }
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+      for (size_t j = i + 2; j + 1 < pts.size(); ++j)
+        if (segments_cross(pts[i], pts[i + 1], pts[j], pts[j + 1]) || dist_segment(pts[j], pts[i], pts[i + 1]) < 2.0 ||
+            dist_segment(pts[i], pts[j], pts[j + 1]) < 2.0)
+          return false;
+    const double h0 = head_near(m, e.layer) + rng.range(0.0, 2.0), g = rng.range(5e-4, 3e-3);
+    group.clear();
+    double s = 0.0;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      const double len = dist(pts[i], pts[i + 1]);
+      Element seg = e;
+      seg.id = m.next_id + static_cast<int>(i);
+      seg.kind = Kind::ls_head;
+      seg.pts = {pts[i], pts[i + 1]};
+      seg.values = {std::stod(fmt_num(h0 - g * (s + 0.5 * len)))};
+      seg.river = m.next_id;
+      s += len;
+      if (i == 0)
+        e = seg;
+      else
+        group.push_back(seg);
+    }
+    return true;
+  }
+
+  // The far field (kUserSeedsFrom): a ring of head-specified line-sinks 15
+  // to 60 km out, wells 10 to 50 km out, the reference point 20 to 100 km
+  // up the uniform flow.  Their heads follow the uniform flow of layer 1
+  // over its transmissivity from the heads about the model.
+  void far_field(Model& m) {
+    const int what = rng.pick(3);  // 0 a ring, 1 wells, 2 both
+    const double a = m.unif_angle * kPi / 180.0;
+    const Pt u{std::cos(a), std::sin(a)};
+    auto head_at = [&](int layer, Pt p) {
+      const Layer& L = m.layer[layer - 1];
+      return m.ref_head[layer - 1] - (layer == 1 ? m.unif_q * (p.x * u.x + p.y * u.y) / (L.k * L.thickness) : 0.0);
+    };
+    if (what != 1) {
+      const int layer = 1 + rng.pick(m.layers), n = 8 + rng.pick(17);
+      const double r = rng.range(15000, 60000), a0 = rng.range(0, 2 * kPi), bias = rng.range(-2.0, 2.0);
+      std::vector<Pt> ring;
+      for (int k = 0; k < n; ++k) {
+        const double t = a0 + 2 * kPi * k / n;
+        ring.push_back(cm(Pt{r * std::cos(t), r * std::sin(t)}));
+      }
+      const int id = m.next_id;
+      bool sane = true;
+      std::vector<Element> segs;
+      for (int k = 0; k < n; ++k) {
+        Element s;
+        s.id = m.next_id + k;
+        s.kind = Kind::ls_head;
+        s.layer = layer;
+        s.pts = {ring[static_cast<size_t>(k)], ring[static_cast<size_t>((k + 1) % n)]};
+        const Pt mid{0.5 * (s.pts[0].x + s.pts[1].x), 0.5 * (s.pts[0].y + s.pts[1].y)};
+        const double h = head_at(layer, mid) + bias + rng.range(-0.3, 0.3);
+        const Layer& L = m.layer[layer - 1];
+        sane = sane && h > L.base + L.thickness + 1.0 && h < L.base + L.thickness + 500.0;
+        s.values = {std::stod(fmt_num(h))};
+        s.river = id;
+        s.far = true;
+        segs.push_back(s);
+      }
+      if (sane) {
+        m.elements.insert(m.elements.end(), segs.begin(), segs.end());
+        m.next_id += n;
+      }
+    }
+    if (what != 0) {
+      const int wells = 1 + rng.pick(4);
+      for (int k = 0; k < wells; ++k) {
+        Element w;
+        w.id = m.next_id++;
+        w.kind = Kind::well_given;
+        w.layer = 1 + rng.pick(m.layers);
+        const double r = rng.range(10000, 50000), t = rng.range(0, 2 * kPi);
+        w.pts = {cm(Pt{r * std::cos(t), r * std::sin(t)})};
+        const Layer& L = m.layer[w.layer - 1];
+        w.values = {round_cm(rng.range(-0.3, 1.0) * L.k * L.thickness), 0.3};
+        w.far = true;
+        m.elements.push_back(w);
+      }
+    }
+    if (rng.chance(0.6)) {
+      // Up the flow, so that the heads there stand above those of the model.
+      const double t = a + kPi + rng.range(-1.0, 1.0);
+      double r = rng.range(20000, 100000);
+      const Layer& L = m.layer[0];
+      const double rise = -m.unif_q * (std::cos(t) * u.x + std::sin(t) * u.y) / (L.k * L.thickness);
+      // Mostly a few hundred metres higher; now and then kilometres, as a
+      // strong flow through a thin layer far out gives (the reference
+      // condition then holds heads of kilometres beside those of metres).
+      if (rise > 0.0) r = std::min(r, (rng.chance(0.3) ? 20000.0 : 400.0) / rise);
+      if (r >= 20000) {
+        m.ref_point = cm(Pt{r * std::cos(t), r * std::sin(t)});
+        for (int l = 1; l <= m.layers; ++l) m.ref_offset[l - 1] = round_cm(head_at(l, m.ref_point) - m.ref_head[l - 1]);
+      }
+    }
+  }
+
+  // The aquitard data of multi-resistance varels at the top of a layer: an
+  // aquitard zone (aquitard_point, sub 5) of two to four points, each with
+  // a resistivity and a head, whose pairs of values both laws take.
+  void mres_data(const Model& m, Element& e, Pt p) {
+    e.kind = Kind::aquitard_point;
+    e.sub = 5;
+    const double size = rng.range(100, 300);
+    e.pts = quad(p, size);
+    if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+    e.key = "K";
+    const Pt c = centroid(e.pts);
+    const int n = 2 + rng.pick(3);
+    for (int k = 0; k < n; ++k) {
+      e.pts.push_back(cm(Pt{c.x + rng.range(-0.25, 0.25) * size, c.y + rng.range(-0.25, 0.25) * size}));
+      e.values.push_back(std::exp(rng.range(std::log(10.0), std::log(1000.0))));
+      e.values.push_back(round_cm(head_near(m, e.layer)));
+    }
+    e.extra = {0.0, std::round(m.ref_head[e.layer - 1] * 10) / 10};
+  }
+
+  // A varel of the families of kUserSeedsFrom: multi-resistance (inside
+  // the aquitard data of its layer, which come first) or storage.
+  bool user_varel(const Model& m, Element& e, Pt p) {
+    if (e.kind == Kind::varel_mres) {
+      std::vector<const Element*> data;
+      for (const Element& o : m.elements)
+        if (o.kind == Kind::aquitard_point && o.sub == 5) data.push_back(&o);
+      const Element* d = any_of_list(data);
+      // Mostly in the layer of data that stand.
+      if (d && d->layer != e.layer && rng.chance(0.2)) d = nullptr;
+      if (d) e.layer = d->layer;
+      if (!d) {
+        mres_data(m, e, p);
+        return true;
+      }
+      const std::vector<Pt> q = corners_of(*d);
+      const Pt c = centroid(q);
+      const double r = inner_radius(c, q);
+      if (r < 20.0) return false;
+      e.pts = quad(c, rng.range(0.3, 0.6) * r);
+      if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+      for (const Pt& v : e.pts)
+        if (!inside_polygon(v, q) || outline_distance(v, q) < 5.0) return false;
+      e.joint = d->id;
+    } else {
+      if (storage_steps == 0) {
+        storage_steps = 1 + rng.pick(3);
+        storage_step_length = std::round(rng.range(1, 20));
+      }
+      e.pts = quad(p, rng.range(15, 150));
+      if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+      e.pre = {"NSTE " + std::to_string(storage_steps), "TSTE " + fmt_num(storage_step_length)};
+    }
+    if (overlaps(m, e.pts, e.layer, e.kind)) return false;
+    e.key = "K";
+    const Pt c = centroid(e.pts);
+    const double size = std::sqrt(std::fabs(polygon_area(e.pts)));
+    const int n = 1 + rng.pick(3);
+    for (int k = 0; k < n; ++k) {
+      const Pt q = cm(Pt{c.x + rng.range(-0.2, 0.2) * size, c.y + rng.range(-0.2, 0.2) * size});
+      if (!inside_polygon(q, corners_of(e))) continue;
+      e.pts.push_back(q);
+      if (e.kind == Kind::varel_storage)
+        for (int step = 0; step <= storage_steps; ++step) {
+          e.values.push_back(std::stod(fmt_num(rng.range(0.05, 0.3))));
+          e.values.push_back(std::stod(fmt_num(rng.range(-0.002, 0.003))));
+        }
+    }
+    return e.pts.size() > 4;
+  }
+
+  // Whether the element's points keep a metre from every other element's
+  // of its layer, but where it was built against that element on purpose
+  // (Element::joint) or shares its river.
+  bool clashes(const Model& m, const Element& e) {
+    int river_of_joint = 0;
+    if (const Element* j = e.joint ? by_id(m, e.joint) : nullptr) river_of_joint = j->river;
+    for (const Element& o : m.elements) {
+      if (o.layer != e.layer) continue;
+      if (e.joint != 0 && o.id == e.joint) continue;
+      if (o.joint != 0 && o.joint == e.id) continue;
+      if (e.river != 0 && o.river == e.river) continue;
+      if (river_of_joint != 0 && o.river == river_of_joint) continue;
+      for (const Pt& a : o.pts)
+        for (const Pt& b : e.pts)
+          if (dist(a, b) < 1.0) return true;
+    }
+    return false;
+  }
+
+  // The families whose conditions the solve iterates (model_is_nonlinear).
+  static bool iterates(Kind k) {
+    Model one;
+    Element e;
+    e.kind = k;
+    e.sub = 7;
+    one.elements = {e};
+    one.layers = 0;
+    return model_is_nonlinear(one);
+  }
+
+  // From kUserSeedsFrom on the families users build most come more often,
+  // and the varels of multi-resistance and storage come in.
+  void user_kind(Element& e) {
+    const double u = rng.uniform();
+    if (u < 0.18)
+      e.kind = Kind::zone;
+    else if (u < 0.26)
+      e.kind = Kind::ls_head;
+    else if (u < 0.32)
+      e.kind = rng.chance(0.5) ? Kind::well_given : Kind::well_head;
+    else if (u < 0.36)
+      e.kind = Kind::wall;
+    else if (u < 0.41)
+      e.kind = Kind::arel_given;
+    else if (u < 0.49)
+      e.kind = rng.chance(0.6) ? Kind::varel_mres : Kind::varel_storage;
+  }
+
+  // The elements users build (kUserSeedsFrom): 1 when made, 0 when the
+  // family is made as before, -1 when nothing fits.
+  int user_element(Model& m, Element& e, Pt p) {
+    switch (e.kind) {
+      case Kind::zone: {
+        const int how = rng.pick(10);
+        bool made = how < 3 ? shared_zone(m, e) : how < 5 ? nested_zone(m, e) : false;
+        if (!made && how >= 5 && how < 7) {
+          e.pts = lake(p, rng.range(60, 300));
+          e.sub = 3;
+          made = inside_polygon(centroid(e.pts), e.pts) && !overlaps(m, e.pts, e.layer, e.kind);
+          if (!made) e.sub = 0;
+        }
+        if (!made) return 0;
+        e.key = "K";
+        e.values = {m.layer[e.layer - 1].k * std::exp(rng.range(-2.0, 2.0))};
+        return 1;
+      }
+      case Kind::arel_given:
+        if (!rng.chance(0.5) || !recharge_over_zone(m, e)) return 0;
+        e.key = "K";
+        e.values = {rng.range(-0.002, 0.0005)};
+        return 1;
+      case Kind::ls_head: return rng.chance(0.6) && river(m, e, p) ? 1 : 0;
+      case Kind::varel_mres:
+      case Kind::varel_storage: return user_varel(m, e, p) ? 1 : -1;
+      default: return 0;
+    }
+  }
+
   // A new element of a random family, valid in the model, or false.
   bool element(Model& m, Element& e) {
+    group.clear();
     if (stacking && m.layers > 1 && stack.chance(0.3) && stacked_copy(m, e)) {
       ++m.next_id;
       return true;
     }
     for (int attempt = 0; attempt < 20; ++attempt) {
       e = Element{};
+      group.clear();
       e.id = m.next_id;
       e.layer = 1 + rng.pick(m.layers);
       e.kind = static_cast<Kind>(rng.pick(families()));
@@ -189,116 +703,130 @@ struct Gen {
       // generated (warel_layers gives them their boundaries), nor Bessel
       // wells of a manual boundary.
       if (e.kind == Kind::warel) continue;
+      if (user) user_kind(e);
+      if (mapped && rng.chance(0.35)) e.kind = Kind::zone;
+      if (linear && iterates(e.kind)) continue;
+      if (mapped && ((iterates(e.kind) && e.kind != Kind::zone) || e.kind == Kind::curvi_wall)) continue;
       const Pt p = place(m);
       const double T = m.layer[e.layer - 1].k * m.layer[e.layer - 1].thickness;
-      switch (e.kind) {
-        case Kind::well_given:
-          e.pts = {p};
-          e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
-          // Entered at half its discharge with FACT 2 now and then; an
-          // even number of centimetres, whose half is exact.
-          if (whole && rng.chance(0.2)) {
-            e.sub = 1;
-            e.values[0] = 2 * round_cm(e.values[0] / 2);
-          }
-          break;
-        case Kind::well_head:
-          e.pts = {p};
-          e.values = {head_near(m, e.layer), round_cm(rng.range(0.1, 0.5))};
-          break;
-        case Kind::ls_given:
-        case Kind::ls_head:
-        case Kind::ls_resistance:
-        case Kind::wall:
-        case Kind::drain: {
-          const double len = e.kind == Kind::wall ? rng.range(30, 300) : rng.range(10, 200);
-          const double a = rng.range(0, kPi);
-          double t = rng.uniform();
-          // Ending at the place now and then (from kLineEndSeedsFrom on).
-          if (line_ends && rng.chance(0.25)) t = rng.chance(0.5) ? 0.0 : 1.0;
-          e.pts = {cm(Pt{p.x - t * len * std::cos(a), p.y - t * len * std::sin(a)}),
-                   cm(Pt{p.x + (1 - t) * len * std::cos(a), p.y + (1 - t) * len * std::sin(a)})};
-          if (dist(e.pts[0], e.pts[1]) < 1.0) continue;
-          if (e.kind == Kind::ls_given) e.values = {rng.range(-0.5, 1.0) * T / 100.0};
-          if (e.kind == Kind::ls_head) e.values = {head_near(m, e.layer)};
-          if (e.kind == Kind::ls_resistance) e.values = {rng.range(0.1, 10.0), head_near(m, e.layer), rng.range(1, 5)};
-          if (e.kind == Kind::wall) e.values = {static_cast<double>(2 + rng.pick(5))};
-          if (e.kind == Kind::drain) e.values = {head_near(m, e.layer), static_cast<double>(2 + rng.pick(4))};
-          break;
-        }
-        case Kind::arel_given:
-        case Kind::arel_leaky:
-        case Kind::zone:
-        case Kind::varel_given:
-        case Kind::warel: {
-          if (e.kind == Kind::arel_leaky && e.layer == m.layers) continue;
-          if (e.kind == Kind::warel && (m.layers > 1)) continue;
-          const double size = e.kind == Kind::zone ? rng.range(40, 300) : rng.range(15, 150);
-          e.pts = quad(p, size);
-          if (e.kind == Kind::zone && curvi && rng.chance(0.4)) strip_across_wall(m, e);
-          if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
-          if (overlaps(m, e.pts, e.layer, e.kind)) continue;
-          e.key = "K";
-          if (e.kind == Kind::arel_given) e.values = {rng.range(-0.002, 0.002)};
-          if (e.kind == Kind::arel_leaky) e.values = {rng.range(10.0, 1000.0)};
-          if (e.kind == Kind::zone) e.values = {m.layer[e.layer - 1].k * std::exp(rng.range(-2.0, 2.0))};
-          if (e.kind == Kind::varel_given) {
-            if (whole) e.sub = rng.pick(3);
-            const int n = e.sub == 1 ? 1 : 2 + rng.pick(3);
-            Pt c{0, 0};
-            for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
-            for (int k = 0; k < n; ++k) {
-              e.pts.push_back(cm(Pt{c.x + rng.range(-0.2, 0.2) * size, c.y + rng.range(-0.2, 0.2) * size}));
-              e.values.push_back(rng.range(-0.002, 0.002));
-            }
-          }
-          if (e.kind == Kind::warel) {
-            Pt c{0, 0};
-            for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
-            e.pts.push_back(cm(c));
+      const int built = user ? user_element(m, e, p) : 0;
+      if (built < 0) continue;
+      if (built == 0) switch (e.kind) {
+          case Kind::well_given:
+            e.pts = {p};
             e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
+            // Entered at half its discharge with FACT 2 now and then; an
+            // even number of centimetres, whose half is exact.
+            if (whole && rng.chance(0.2)) {
+              e.sub = 1;
+              e.values[0] = 2 * round_cm(e.values[0] / 2);
+            }
+            break;
+          case Kind::well_head:
+            e.pts = {p};
+            e.values = {head_near(m, e.layer), round_cm(rng.range(0.1, 0.5))};
+            break;
+          case Kind::ls_given:
+          case Kind::ls_head:
+          case Kind::ls_resistance:
+          case Kind::wall:
+          case Kind::drain: {
+            const double len = e.kind == Kind::wall ? rng.range(30, 300) : rng.range(10, 200);
+            const double a = rng.range(0, kPi);
+            double t = rng.uniform();
+            // Ending at the place now and then (from kLineEndSeedsFrom on).
+            if (line_ends && rng.chance(0.25)) t = rng.chance(0.5) ? 0.0 : 1.0;
+            e.pts = {cm(Pt{p.x - t * len * std::cos(a), p.y - t * len * std::sin(a)}),
+                     cm(Pt{p.x + (1 - t) * len * std::cos(a), p.y + (1 - t) * len * std::sin(a)})};
+            if (dist(e.pts[0], e.pts[1]) < 1.0) continue;
+            if (e.kind == Kind::ls_given) e.values = {rng.range(-0.5, 1.0) * T / 100.0};
+            if (e.kind == Kind::ls_head) e.values = {head_near(m, e.layer)};
+            if (e.kind == Kind::ls_resistance)
+              e.values = {rng.range(0.1, 10.0), head_near(m, e.layer), rng.range(1, 5)};
+            if (e.kind == Kind::wall) e.values = {static_cast<double>(2 + rng.pick(5))};
+            if (e.kind == Kind::drain) e.values = {head_near(m, e.layer), static_cast<double>(2 + rng.pick(4))};
+            break;
           }
-          break;
+          case Kind::arel_given:
+          case Kind::arel_leaky:
+          case Kind::zone:
+          case Kind::varel_given:
+          case Kind::warel: {
+            if (e.kind == Kind::arel_leaky && e.layer == m.layers) continue;
+            if (e.kind == Kind::warel && (m.layers > 1)) continue;
+            const double size = e.kind == Kind::zone ? rng.range(40, 300) : rng.range(15, 150);
+            e.pts = quad(p, size);
+            if (e.kind == Kind::zone && curvi && rng.chance(0.4)) strip_across_wall(m, e);
+            if (polygon_area(e.pts) < 0) std::reverse(e.pts.begin(), e.pts.end());
+            if (overlaps(m, e.pts, e.layer, e.kind)) continue;
+            e.key = "K";
+            if (e.kind == Kind::arel_given) e.values = {rng.range(-0.002, 0.002)};
+            if (e.kind == Kind::arel_leaky) e.values = {rng.range(10.0, 1000.0)};
+            if (e.kind == Kind::zone) e.values = {m.layer[e.layer - 1].k * std::exp(rng.range(-2.0, 2.0))};
+            if (e.kind == Kind::varel_given) {
+              if (whole) e.sub = rng.pick(3);
+              const int n = e.sub == 1 ? 1 : 2 + rng.pick(3);
+              Pt c{0, 0};
+              for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+              for (int k = 0; k < n; ++k) {
+                e.pts.push_back(cm(Pt{c.x + rng.range(-0.2, 0.2) * size, c.y + rng.range(-0.2, 0.2) * size}));
+                e.values.push_back(rng.range(-0.002, 0.002));
+              }
+            }
+            if (e.kind == Kind::warel) {
+              Pt c{0, 0};
+              for (const Pt& q : e.pts) c = Pt{c.x + q.x / 4, c.y + q.y / 4};
+              e.pts.push_back(cm(c));
+              e.values = {round_cm(rng.range(-0.3, 1.0) * T), round_cm(rng.range(0.1, 0.5))};
+            }
+            break;
+          }
+          case Kind::curvi_wall:
+            if (!curvi_wall(m, e, p)) continue;
+            break;
+          case Kind::pond:
+            // Ponds are entered in the GIVEN module's layer 1.
+            e.layer = 1;
+            e.pts = {p};
+            e.values = {rng.range(10, 100), rng.range(-0.005, 0.005)};
+            break;
+          default:
+            if (!whole_element(m, e, p)) continue;
+            break;
         }
-        case Kind::curvi_wall:
-          if (!curvi_wall(m, e, p)) continue;
-          break;
-        case Kind::pond:
-          // Ponds are entered in the GIVEN module's layer 1.
-          e.layer = 1;
-          e.pts = {p};
-          e.values = {rng.range(10, 100), rng.range(-0.005, 0.005)};
-          break;
-        default:
-          if (!whole_element(m, e, p)) continue;
-          break;
+      // A well at a line-sink's end, a wall ending on a zone's corner.
+      if (user && built == 0) {
+        const bool well = e.kind == Kind::well_given || e.kind == Kind::well_head;
+        if (well && rng.chance(0.4)) well_at_line_end(m, e);
+        if (e.kind == Kind::wall && rng.chance(0.5)) wall_on_corner(m, e);
       }
       for (double& v : e.values) v = std::stod(fmt_num(v));
       for (double& v : e.extra) v = std::stod(fmt_num(v));
       // Points of wells apart from every other element's points.
+      if (clashes(m, e)) continue;
       bool clash = false;
-      for (const Element& o : m.elements) {
-        if (o.layer != e.layer) continue;
-        for (const Pt& a : o.pts)
-          for (const Pt& b : e.pts)
-            if (dist(a, b) < 1.0) clash = true;
-      }
+      for (const Element& g : group) clash = clash || clashes(m, g) || !fits_columns(m, g);
       if (clash) continue;
       // Every line of its entry within the 80 columns a line is read in.
-      if (whole) {
-        Model one = m;
-        one.elements = {e};
-        one.elements[0].key = "K" + std::to_string(e.id) + "V99";
-        std::vector<std::string> lines;
-        family_lines(one, e.kind, lines);
-        bool long_line = false;
-        for (const std::string& line : lines) long_line = long_line || line.size() > 80;
-        if (long_line) continue;
-      }
-      ++m.next_id;
+      if (whole && !fits_columns(m, e)) continue;
+      m.next_id += 1 + static_cast<int>(group.size());
       return true;
     }
     return false;
+  }
+
+  // Whether every line of the element's entry fits the 80 columns a line
+  // is read in (a moved or edited element's too: its numbers may take
+  // more digits than those it was entered with).
+  static bool fits_columns(const Model& m, const Element& e) {
+    Model one = m;
+    one.elements = {e};
+    one.elements[0].key = "K" + std::to_string(e.id) + "V99";
+    std::vector<std::string> lines;
+    family_lines(one, e.kind, lines);
+    for (const std::string& line : lines)
+      if (line.size() > 80) return false;
+    return true;
   }
 
   // A narrow zone across an element of a curvilinear wall of the zone's
@@ -501,6 +1029,12 @@ struct Gen {
         // On the top, or on the bottom of a layer above another: the
         // bottom of the last layer is the aquifer's base.
         e.extra = {static_cast<double>(e.layer < m.layers ? rng.pick(2) : 0)};  // 0 top, 1 bottom
+        // The heads that separate a multi-resistance point's pairs, about
+        // the layer's reference head when it is entered: from
+        // kSolveLinesSeedsFrom on the element's own, whatever reference a
+        // later step gives (the seeds below take the reference as it
+        // stands whenever the point is entered, as they always did).
+        if (this->c.seed >= kSolveLinesSeedsFrom) e.extra.push_back(std::round(m.ref_head[e.layer - 1] * 10) / 10);
         return true;
       }
       case Kind::mhead_group: {
@@ -695,11 +1229,71 @@ struct Gen {
   // An element of the model that the history may move, delete or edit:
   // measured heads stay (no reset clears them), and manual doublets go
   // with the doublet module's reset, which takes the zones' doublets too.
-  Element* changeable(Model& m) {
+  // From kUserSeedsFrom on the aquitard data of a multi-resistance varel
+  // stay while it stands, and a move keeps what was built against another
+  // element: a river (its nodes move by FCHA), the far field, a zone that
+  // shares a side or lies in another, a multi-resistance varel in its data.
+  Element* changeable(Model& m, bool moving = false) {
     std::vector<Element*> v;
-    for (Element& e : m.elements)
-      if (e.kind != Kind::mhead_group && e.kind != Kind::doublet_manual) v.push_back(&e);
+    for (Element& e : m.elements) {
+      if (e.kind == Kind::mhead_group || e.kind == Kind::doublet_manual) continue;
+      if (e.kind == Kind::aquitard_point && e.sub == 5 &&
+          std::any_of(m.elements.begin(), m.elements.end(),
+                      [&](const Element& o) { return o.kind == Kind::varel_mres && o.joint == e.id; }))
+        continue;
+      if (moving && (e.river != 0 || e.far || (e.kind == Kind::zone && (e.sub == 1 || e.sub == 2)) ||
+                     e.kind == Kind::varel_mres || (e.kind == Kind::aquitard_point && e.sub == 5)))
+        continue;
+      v.push_back(&e);
+    }
     return v.empty() ? nullptr : v[static_cast<size_t>(rng.pick(static_cast<int>(v.size())))];
+  }
+
+  // A node of a river of the model moved by up to 8 m, or the heads of the
+  // line-sinks that meet there changed by up to 0.3 m: each of them edited
+  // alone (FCHA), as a user edits a river.
+  bool river_edit(Model& m, Op& op) {
+    std::vector<Element*> segs;
+    for (Element& e : m.elements)
+      if (e.kind == Kind::ls_head && e.river != 0) segs.push_back(&e);
+    if (segs.empty()) return false;
+    Element* s = segs[static_cast<size_t>(rng.pick(static_cast<int>(segs.size())))];
+    const size_t end = static_cast<size_t>(rng.pick(2));
+    const Pt node = s->pts[end];
+    std::vector<Element*> at = {s};
+    for (Element* o : segs)
+      if (o != s && o->river == s->river && o->layer == s->layer)
+        for (const Pt& q : o->pts)
+          if (dist(q, node) < 1e-6) at.push_back(o);
+    const bool move = rng.chance(0.6);
+    const Pt moved = cm(Pt{node.x + rng.range(-8, 8), node.y + rng.range(-8, 8)});
+    std::vector<Element> edited;
+    for (Element* o : at) {
+      Element x = *o;
+      if (move) {
+        for (Pt& q : x.pts)
+          if (dist(q, node) < 1e-6) q = moved;
+        if (dist(x.pts[0], x.pts[1]) < 2.0) return false;
+      } else {
+        x.values[0] = std::stod(fmt_num(x.values[0] + rng.range(-0.3, 0.3)));
+      }
+      if (!fits_columns(m, x)) return false;
+      edited.push_back(x);
+    }
+    if (move) {
+      Model without = m;
+      without.elements.clear();
+      for (const Element& o : m.elements)
+        if (std::none_of(at.begin(), at.end(), [&](const Element* a) { return a->id == o.id; }))
+          without.elements.push_back(o);
+      for (const Element& x : edited)
+        if (clashes(without, x)) return false;
+    }
+    op.type = Op::edit;
+    op.id = s->id;
+    op.group = edited;
+    for (size_t k = 0; k < at.size(); ++k) *at[k] = edited[k];
+    return true;
   }
 
   // A setting of a module that the model keeps, as the lines given inside
@@ -795,7 +1389,10 @@ struct Gen {
         break;
       case 2: op.lines = {"SOLV", "REIT 0.01 20"}; break;
       case 3: {
-        const int n = 1 + rng.pick(3);
+        // As many steps as the storage varels hold values for, once there
+        // are any.
+        int n = 1 + rng.pick(3);
+        if (storage_steps > 0) n = storage_steps;
         const double dt = std::round(rng.range(1, 20));
         op.lines = {"NSTE " + std::to_string(n), "TSTE " + fmt_num(dt)};
         if (rng.chance(0.5)) {
@@ -896,6 +1493,12 @@ struct Gen {
         cur.next_id = std::max(next_id, cur.next_id);
         continue;
       }
+      // A node of a river moved, or its heads changed, line-sink by
+      // line-sink (FCHA).
+      if (user && rng.chance(0.08) && river_edit(cur, op)) {
+        c.ops.push_back(op);
+        continue;
+      }
       const int r = rng.pick(100);
       if (r < 24) {
         Element e;
@@ -903,10 +1506,12 @@ struct Gen {
         if (wide && (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string) && rng.chance(0.3)) dof_beyond(e);
         op.type = Op::add;
         op.element = e;
+        op.group = group;
         e.typed_dof = 0;
         cur.elements.push_back(e);
+        cur.elements.insert(cur.elements.end(), group.begin(), group.end());
       } else if (r < 30) {
-        Element* e = changeable(cur);
+        Element* e = changeable(cur, true);
         if (!e) continue;
         op.type = Op::move;
         op.id = e->id;
@@ -917,6 +1522,7 @@ struct Gen {
         Model without = cur;
         without.elements.erase(without.elements.begin() + (e - cur.elements.data()));
         if (is_polygon_kind(e->kind) && overlaps(without, corners_of(moved), e->layer, e->kind)) continue;
+        if (!fits_columns(cur, moved)) continue;
         e->pts = moved.pts;
         op.element = moved;
       } else if (r < 35) {
@@ -945,6 +1551,7 @@ struct Gen {
         if (is_droot_kind(edited.kind) && edited.kind != Kind::wall && edited.kind != Kind::drain)
           edited.values.back() = e->values.back();
         if (edited.kind == Kind::well_maq) edited.values[2] = e->values[2];
+        if (!fits_columns(cur, edited)) continue;
         e->values = edited.values;
         op.element = edited;
       } else if (r < 42) {
@@ -965,6 +1572,12 @@ struct Gen {
         op.b = round_cm(cur.ref_head[1] + rng.range(-2, 2));
         op.c = round_cm(cur.ref_head[2] + rng.range(-2, 2));
         cur.ref_head[0] = op.a, cur.ref_head[1] = op.b, cur.ref_head[2] = op.c;
+        // Every layer's head, of up to six.
+        if (user) {
+          op.heads = {op.a, op.b, op.c};
+          for (int l = 3; l < cur.layers; ++l)
+            op.heads.push_back(cur.ref_head[l] = round_cm(cur.ref_head[l] + rng.range(-2, 2)));
+        }
       } else if (r < 58) {
         op.type = Op::uniform;
         op.a = std::stod(fmt_num(rng.range(0.0, 2.0)));
@@ -1048,6 +1661,8 @@ struct Gen {
 
   void aquifer(Model& m) {
     m.layers = rng.chance(0.5) ? 1 : rng.chance(0.6) ? 2 : 3;
+    // From kUserSeedsFrom on, four to six layers now and then.
+    if (user && rng.chance(0.3)) m.layers = 4 + rng.pick(3);
     double base = round_cm(rng.range(-10.0, 20.0));
     for (int l = 0; l < m.layers; ++l) {
       Layer& L = m.layer[l];
@@ -1097,15 +1712,45 @@ Case generate(uint64_t seed) {
   c.sb_window = {-m.extent, -m.extent, m.extent, m.extent};
   if (rng.chance(0.3)) c.sb_terms = 5 + rng.pick(20);
 
-  // The first model, entered at once, and the history.
-  const int first = rng.pick(8);
+  // The first model, entered at once, and the history.  From
+  // kUserSeedsFrom on a model holds more to build against, and a far field
+  // now and then.
+  const int first = g.user ? 2 + rng.pick(9) : rng.pick(8);
+  // Half the models with a far field are linear: confined everywhere and
+  // of the families whose conditions do not iterate, so that a solve fixes
+  // them directly (invariant 17 moves their reference point).
+  const bool far = g.user && rng.chance(0.2);
+  // A mapped aquifer now and then: zones more often, their conditions the
+  // only ones the solve iterates, every layer confined and no rain
+  // (invariant 15 asks its solve to converge).
+  if (g.user && !far && rng.chance(0.15)) {
+    g.mapped = true;
+    m.rain = false;
+    for (int l = 0; l < m.layers; ++l)
+      m.ref_head[l] = round_cm(m.layer[l].base + m.layer[l].thickness + rng.range(5.0, 15.0));
+  }
+  if (far && rng.chance(0.5)) {
+    g.linear = true;
+    // Now and then a strong flow through a thin first layer of low
+    // conductivity, so that the reference point far up the flow stands
+    // kilometres above the heads about the model.
+    if (rng.chance(0.4)) {
+      m.layer[0].k = std::stod(fmt_num(rng.range(1.0, 3.0)));
+      m.layer[0].thickness = round_cm(rng.range(5.0, 10.0));
+      m.unif_q = std::stod(fmt_num(rng.range(0.5, 2.0)));
+    }
+    for (int l = 0; l < m.layers; ++l)
+      m.ref_head[l] = round_cm(m.layer[l].base + m.layer[l].thickness + rng.range(5.0, 15.0));
+  }
   for (int k = 0; k < first; ++k) {
     Element e;
     if (g.element(m, e)) {
       e.key = e.key.empty() ? "" : "K" + std::to_string(e.id) + "V" + std::to_string(++m.polygon_version);
       m.elements.push_back(e);
+      m.elements.insert(m.elements.end(), g.group.begin(), g.group.end());
     }
   }
+  if (far) g.far_field(m);
   Model cur = m;  // the generator's own view, to pick ops that apply
   if (g.whole) {
     g.whole_history(cur);

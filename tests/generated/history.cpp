@@ -131,7 +131,7 @@ void refused_solve_lines(Model& m, const Op& op, std::vector<std::string>& out) 
 bool holds_polygon(const Element& e) {
   const Kind k = e.kind;
   return k == Kind::varel_given || k == Kind::varel_resist || k == Kind::varel_leaky || k == Kind::varel_estimation ||
-         (k == Kind::warel_layers && e.sub == 0);
+         k == Kind::varel_mres || k == Kind::varel_storage || (k == Kind::warel_layers && e.sub == 0);
 }
 
 // POLYGON RESET answered yes.  While vertical area elements or well-area
@@ -204,6 +204,30 @@ bool warel_setting_changes_none(const Model& m, const std::string& line) {
   });
 }
 
+// Whether a step that changes the model gives the superblocks' built
+// expansions up (element input, moves, edits and resets, the layers and
+// zones, the reference points, the set-up settings of the double-root
+// elements, doublets, varels and well-area elements): the given flow, the
+// model time, the zone constants' switch, the porosity, the density
+// settings and the far factors keep them, and so do the superblocks'
+// own lines, a solve and a READ (which give the file's).
+bool gives_up_expansions(const Op& op) {
+  switch (op.type) {
+    case Op::solve:
+    case Op::read:
+    case Op::superblock:
+    case Op::superblock_refused:
+    case Op::uniform:
+    case Op::time: return false;
+    case Op::setting:
+      if (op.module == "AQUI")
+        return op.lines.empty() || (op.lines[0].rfind("SOLV", 0) != 0 && op.lines.back().rfind("PORO", 0) != 0);
+      if (op.module == "VDEN") return false;
+      return op.lines.empty() || op.lines[0].rfind("SBFA ", 0) != 0;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 History replay(const Model& initial, const std::vector<Op>& ops) {
@@ -257,6 +281,8 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         s.what = "add e" + std::to_string(op.element.id);
         Model one = m;
         one.elements = {op.element};
+        // A river's line-sinks, entered with it.
+        one.elements.insert(one.elements.end(), op.group.begin(), op.group.end());
         Element& e = one.elements[0];
         if (!e.key.empty()) e.key = "K" + std::to_string(e.id) + "V" + std::to_string(++m.polygon_version);
         family_lines(one, e.kind, out);
@@ -269,6 +295,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         changes_none = curvi_refused_at_entry(e) ||
                        (e.kind == Kind::mhead_group && grid_kind != "MHEA" && grid_kind != "ERHE");
         m.elements.push_back(e);
+        m.elements.insert(m.elements.end(), op.group.begin(), op.group.end());
         if (touches_zones(m, e.kind)) zones_rebuilt(m);
         break;
       }
@@ -276,6 +303,25 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       case Op::edit: {
         Element* e = find(m, op.id);
         if (!e) break;
+        if (!op.group.empty()) {
+          // The line-sinks at a node of a river, each edited alone.
+          std::vector<std::string> lines = {"LINE"};
+          for (const Element& x : op.group) {
+            Element* g = find(m, x.id);
+            if (!g || g->kind != Kind::ls_head) continue;
+            g->pts = x.pts;
+            g->values = x.values;
+            lines.push_back("LAYE " + std::to_string(g->layer));
+            lines.push_back("FCHA " + std::to_string(head_position(m, g->id, g->layer)));
+            lines.push_back(xy(m, g->pts[0]) + " " + xy(m, g->pts[1]) + " " + fmt_num(g->values[0]));
+          }
+          if (lines.size() == 1) break;
+          s.what = "edit of a river's node at e" + std::to_string(op.id);
+          out = lines;
+          out.push_back("RETU");
+          out.push_back("LAYE 1");
+          break;
+        }
         s.what = (op.type == Op::move ? "move e" : "edit e") + std::to_string(op.id);
         if (op.type == Op::move)
           e->pts = op.element.pts;
@@ -410,6 +456,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       case Op::reference:
         s.what = "reference";
         for (int l = 0; l < 3; ++l) m.ref_head[l] = (l == 0 ? op.a : l == 1 ? op.b : op.c);
+        for (size_t l = 3; l < op.heads.size() && l < static_cast<size_t>(kMaxLayers); ++l) m.ref_head[l] = op.heads[l];
         reference_lines(m, out);
         out.push_back("LAYE 1");
         break;
@@ -474,15 +521,19 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // module's order, overspecification and control points are those
         // of the doublets entered after them: the doublets standing keep
         // theirs.
-        changes_none = (!op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0 && (!boxes_built || op.module != "AREL")) ||
-                       (op.module == "DOUB" && !op.lines.empty() &&
-                        std::all_of(op.lines.begin(), op.lines.end(), [](const std::string& l) {
-                          return l.rfind("ORDE ", 0) == 0 || l.rfind("OVER ", 0) == 0 || l.rfind("CONT ", 0) == 0;
-                        })) ||
-                       (op.module == "VDEN" && std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) {
-                          return e.kind == Kind::density_point;
-                        })) ||
-                       (op.module == "WARE" && !op.lines.empty() && warel_setting_changes_none(m, op.lines[0]));
+        // The curvilinear module's SBTR is a value kept with the model that
+        // no computation reads.
+        changes_none =
+            (!op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0 && (!boxes_built || op.module != "AREL")) ||
+            (op.module == "CURE" && !op.lines.empty() && op.lines[0].rfind("SBTR ", 0) == 0) ||
+            (op.module == "DOUB" && !op.lines.empty() &&
+             std::all_of(op.lines.begin(), op.lines.end(),
+                         [](const std::string& l) {
+                           return l.rfind("ORDE ", 0) == 0 || l.rfind("OVER ", 0) == 0 || l.rfind("CONT ", 0) == 0;
+                         })) ||
+            (op.module == "VDEN" && std::none_of(m.elements.begin(), m.elements.end(),
+                                                 [](const Element& e) { return e.kind == Kind::density_point; })) ||
+            (op.module == "WARE" && !op.lines.empty() && warel_setting_changes_none(m, op.lines[0]));
         out.push_back(op.module);
         out.insert(out.end(), op.lines.begin(), op.lines.end());
         out.push_back("RETU");
@@ -662,6 +713,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         break;
       }
     }
+    // A step that writes no line (its element gone, nothing that fits the
+    // model) leaves the run as it was.
+    if (s.lines.empty()) continue;
     // A solve and a READ drop the grid; a change of the model makes it
     // stale.
     if (op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read || op.type == Op::core_reset ||
@@ -670,14 +724,19 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     // A polygon reset refused (elements stand on the polygons) leaves the
     // model as it was.
     const bool reset_refused = op.type == Op::polygon_reset && s.lines.size() > 1 && s.lines[1] == "; refused with its reason";
-    const bool quiet = reset_refused || op.type == Op::block || op.type == Op::tour || op.type == Op::refused || op.type == Op::enter_leave ||
-                       op.type == Op::reset_no || op.type == Op::current_layer || op.type == Op::window ||
-                       op.type == Op::save || op.type == Op::check || op.type == Op::grid || op.type == Op::trace ||
-                       op.type == Op::harmless_setting;
+    const bool quiet = reset_refused || op.type == Op::block || op.type == Op::tour || op.type == Op::refused ||
+                       op.type == Op::enter_leave || op.type == Op::reset_no || op.type == Op::current_layer ||
+                       op.type == Op::window || op.type == Op::save || op.type == Op::check || op.type == Op::grid ||
+                       op.type == Op::trace || op.type == Op::harmless_setting || op.type == Op::retype;
     const bool builds_boxes =
         op.type == Op::superblock &&
         std::any_of(op.lines.begin(), op.lines.end(), [](const std::string& l) { return l == "BOXS" || l == "SOLV"; });
     const bool boxes_idle = op.type == Op::superblock && !boxes_built && !builds_boxes;
+    // A change of the model's elements, layers, settings of their set-up or
+    // reference points gives the built expansions up until the next build;
+    // the given flow, the model time, the fits and the far factors keep them.
+    if (!quiet && !changes_none && gives_up_expansions(op)) boxes_built = false;
+    if (op.type == Op::read && !s.lines.empty() && s.lines[1] != "G") boxes_built = false;
     if (builds_boxes || ((op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read) && m.sb_on))
       boxes_built = true;
     if (!quiet && !boxes_idle) grid_stale = true;

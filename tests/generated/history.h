@@ -5,6 +5,7 @@
 // model of the shorter case.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ std::vector<std::string> tour_lines(uint64_t salt, const Model& m);
 // "; refused" and "; end refused"; the last lines of a run.
 std::vector<std::string> refused_lines(uint64_t salt, const Model& m);
 std::vector<std::string> closing_tour(uint64_t salt);
+
+// The kinds of model a case builds as users build them (kUserSeedsFrom),
+// by name, and every name (kinds.cpp).
+std::set<std::string> user_kinds(const Case& c);
+std::vector<std::string> user_kind_names();
 
 // Geometry shared by the generator and the probes.
 double dist(Pt a, Pt b);

@@ -182,7 +182,7 @@ void append(std::vector<std::string>& a, const std::vector<std::string>& b) { a.
 
 struct Slices {
   int history = 0, probes = 0, boundary = 0, flux = 0, sb_on = 0, sb_off = 0, steps = 0, gradients = 0, sb_steps = 0,
-      segments = 0;
+      segments = 0, nodes = 0, far = 0, reference = 0;
 };
 
 Slices slice_counts(const Case& c) {
@@ -196,6 +196,9 @@ Slices slice_counts(const Case& c) {
   s.gradients = reading_count(gradient_lines(c));
   s.sb_steps = reading_count(step_lines(c, true));
   s.segments = reading_count(segment_lines(c));
+  s.nodes = reading_count(node_lines(c));
+  s.far = reading_count(far_lines(c));
+  s.reference = reading_count(reference_lines(c));
   return s;
 }
 
@@ -321,6 +324,18 @@ double potential_over_k(double h, double b, double H) {
   return h > b ? 0.5 * (h - b) * (h - b) : 0.0;
 }
 
+// The conductivity at a point of a layer: the smallest zone's that holds
+// it, else the layer's.
+double conductivity_at(const Model& m, int layer, Pt p) {
+  double k = m.layer[layer - 1].k, area = 1e300;
+  for (const Element& e : m.elements) {
+    if (e.kind != Kind::zone || e.layer != layer || !inside_polygon(p, e.pts)) continue;
+    const double a = std::fabs(polygon_area(e.pts));
+    if (a < area) area = a, k = e.values[0];
+  }
+  return k;
+}
+
 // Superblocks of fewer than 15 terms sum the far field to 0.5^(N-1) of
 // the discharge scale only (invariant 3).
 bool truncated_superblocks(const Model& m) { return m.sb_terms > 0 && m.sb_terms < 15; }
@@ -363,6 +378,10 @@ void accuracy_reports(const std::vector<std::string>& input, const std::string& 
   std::istringstream in(out);
   std::string line;
   double asked = 0.05;
+  // The accuracy asked before the solve command: a command refused for an
+  // accuracy or a limit that cannot be read ("+++MISSING OR ILLEGAL
+  // PARAMETERS IN ITERATE+++") keeps it.
+  double asked_before = asked;
   bool in_solve = false, limited = false, aborted = false, want_answer = false;
   std::string command;
   std::vector<std::string> last_pass;
@@ -425,6 +444,7 @@ void accuracy_reports(const std::vector<std::string>& input, const std::string& 
       limited = aborted = false;
       command = line;
       last_pass.clear();
+      asked_before = asked;
       std::istringstream w(line);
       std::string word, acc;
       w >> word;
@@ -436,6 +456,11 @@ void accuracy_reports(const std::vector<std::string>& input, const std::string& 
       continue;
     }
     if (!in_solve) continue;
+    if (line.find("+++MISSING OR ILLEGAL PARAMETERS IN ITERATE+++") != std::string::npos) {
+      asked = asked_before;
+      aborted = true;
+      continue;
+    }
     if (line.rfind("\\\\\\ Main Menu", 0) == 0) {
       close_solve();
       continue;
@@ -769,6 +794,24 @@ void check_grid_file(const Case& c, const Step& st, const BlockLine& l, const st
   }
 }
 
+// The part of a line's output that the model solved anew must give
+// again (BlockLine::uncompared_from).
+LineOutput compared_part(const LineOutput& o, const BlockLine& l) {
+  if (l.uncompared_from.empty()) return o;
+  LineOutput cut = o;
+  cut.lines.clear();
+  bool skipping = false;
+  for (const std::string& line : o.lines) {
+    const std::string text = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+    if (text.rfind(l.uncompared_from, 0) == 0)
+      skipping = true;
+    else if (skipping && text.rfind(l.uncompared_until, 0) == 0)
+      skipping = false;
+    if (!skipping) cut.lines.push_back(line);
+  }
+  return cut;
+}
+
 // The output with the last word of each line left out.
 LineOutput without_last_number(const LineOutput& o) {
   LineOutput cut = o;
@@ -844,7 +887,11 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
         unmarked = unmarked || (st.block.lines[k].solution && (st.harmless || !r[k].warned) && !r[k].refused &&
                                 gives_numbers(r[k]));
       const Model& pm = c.probe_models[static_cast<size_t>(st.probe_index)];
-      if (!unmarked || truncated_superblocks(pm)) continue;
+      // Storage varels hold the heads of the time steps solved before
+      // (Case::storage): the model solved anew has other heads.
+      const bool storage = std::any_of(pm.elements.begin(), pm.elements.end(),
+                                       [](const Element& e) { return e.kind == Kind::varel_storage; });
+      if (!unmarked || truncated_superblocks(pm) || storage) continue;
       // The core's reset keeps the model time: a model of time 0 after one
       // of another time sets it.
       if (!asked.empty()) append(g, {"RESE", "YES", "TIME 0"});
@@ -893,8 +940,9 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
             // direct sums before: OMEG's potential alone is compared.
             const bool potential_only =
                 c.probe_models[static_cast<size_t>(st->probe_index)].sb_on && l.text.rfind("OMEG ", 0) == 0;
-            if (!same_result(potential_only ? without_last_number(r[k]) : r[k],
-                             potential_only ? without_last_number(f[k]) : f[k], nonlinear ? 1e-2 : 2e-5,
+            const LineOutput mine = compared_part(r[k], l), anew = compared_part(f[k], l);
+            if (!same_result(potential_only ? without_last_number(mine) : mine,
+                             potential_only ? without_last_number(anew) : anew, nonlinear ? 1e-2 : 2e-5,
                              nonlinear ? 1e-2 : 1e-6, why)) {
               fail.push_back({"6b", "after '" + change_before(c, static_cast<size_t>(st - c.history.data())) + "' '" +
                                         l.text + "' gives " + (r[k].warned ? "(warned, after a change that touches no head) " : "without a warning ") +
@@ -919,7 +967,15 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
       // there is nothing to read back (and the lines after a READ that
       // fails would be taken as its answers).
       if (access((dir + "/" + st.save_file).c_str(), F_OK) != 0) {
-        fail.push_back({"5", "SAVE " + std::string(1, st.save_choice) + " " + st.save_file + " wrote no file", mark});
+        // A grid and a solution are saved only when there is a grid: after
+        // a solve the core aborted (a varel in a layer run dry there, its
+        // transmissivity 0) the model has none, and says so.
+        const size_t at = out.find("\n" + st.save_file + "\n");
+        const bool told =
+            at != std::string::npos &&
+            out.substr(at, 400).find("+++NO GRID TO WRITE; THE FILE HAS NOT BEEN WRITTEN+++") != std::string::npos;
+        if (!told)
+          fail.push_back({"5", "SAVE " + std::string(1, st.save_choice) + " " + st.save_file + " wrote no file", mark});
         continue;
       }
       std::vector<std::string> g = prelude();
@@ -1018,6 +1074,9 @@ std::vector<std::string> main_file(const Case& c) {
   append(f, step_lines(c, true));
   append(f, {"SUPE", "OFF", "RETU"});
   append(f, segment_lines(c));
+  append(f, node_lines(c));
+  append(f, far_lines(c));
+  append(f, reference_lines(c));
   append(f, trace_lines(c.final_model, c.traces, false));
   if (c.initial.whole) append(f, closing_tour(c.seed));
   f.push_back("STOP");
@@ -1041,119 +1100,32 @@ std::vector<std::string> read_file_lines(const Case& c) {
   return f;
 }
 
-std::vector<Failure> check_case(const Case& c, const Options& o) {
-  std::vector<Failure> fail;
-  auto wants = [&](const std::string& inv) { return only_wants(o.only, inv); };
-  const std::string dir = make_temp_dir(o.work);
-  if (dir.empty()) return {{"0", "no scratch folder in " + o.work}};
-  const std::vector<std::string> fa = main_file(c);
-  const Pt origin = core_origin(fa);
-  const std::string keywords = o.coverage ? dir + "/.keywords" : "";
-  const RunResult a = run_core(o.core, dir + "", "case.cmd", fa, 0, o.seconds, keywords);
-  if (o.coverage) o.coverage->add_record(read_file(keywords));
-  if (const std::string p = run_problem(a); !p.empty()) {
-    fail.push_back({"0", "the main run " + p});
-    if (!o.keep) remove_tree(dir);
-    return fail;
-  }
-  // A generated file is valid: no line of it is refused as illegal or too
-  // long, and no element of it is left out ("ELEMENT DATA NOT STORED": a
-  // capacity or a limit of its kind).  (A refusal of a valid line is a
-  // fault too; either way the models the other runs compare with, and the
-  // elements whose boundaries are probed, would differ.)
-  // Lines between "; refused" and "; end refused" are refused on purpose:
-  // each such part gives a "+++" line.
-  {
-    std::istringstream in(a.out);
-    std::string line;
-    bool refusing = false, refused = false, tolerating = false;
-    // A refusal with its reason: a question asked is answered, and the
-    // answer is no command of the module.
-    bool reasoned = false;
-    // Files the run saved, read back: each READ reads its file, with no
-    // "+++" line.
-    bool reading = false;
-    int reads = 0, read_ok = 0;
-    while (std::getline(in, line)) {
-      if (line == "; refused" || line == "; refused with its reason") {
-        refusing = true;
-        refused = false;
-        reasoned = line != "; refused";
-        continue;
-      }
-      if (line == "; read back") {
-        reading = true;
-        reads = read_ok = 0;
-        continue;
-      }
-      if (line == "; end read back") {
-        reading = false;
-        if (read_ok != reads)
-          fail.push_back({"5", "of " + std::to_string(reads) + " files the run saved, " + std::to_string(read_ok) +
-                                   " were read back", "readback"});
-        continue;
-      }
-      if (reading) {
-        if (line == "READ") ++reads;
-        if (line.find("SOLUTION FILE HAS BEEN READ") != std::string::npos) ++read_ok;
-        if (line.find("+++") != std::string::npos) {
-          fail.push_back({"5", "a file the run saved was not read back: " + line, "readback"});
-          reading = false;
-        }
-        continue;
-      }
-      if (line == "; end refused") {
-        if (!refused) fail.push_back({"0", "lines with parameters to be refused were taken without a word", "refused"});
-        refusing = false;
-        continue;
-      }
-      // Lines that may be refused (a section of a pathline that could not
-      // start).
-      if (line == "; tolerated" || line == "; end tolerated") {
-        tolerating = line == "; tolerated";
-        continue;
-      }
-      if (tolerating) continue;
-      // A file that is not there is asked for again, without "+++".
-      if (refusing && line.find("DOES NOT EXIST") != std::string::npos) refused = true;
-      if (line.find("+++") == std::string::npos) continue;
-      if (refusing) {
-        if (reasoned && line.find("ILLEGAL COMMAND") != std::string::npos)
-          fail.push_back({"0", "a refusal gave no reason: its question's answer was taken as a command: " + line, "refused"});
-        refused = true;
-        continue;
-      }
-      if (line.find("ILLEGAL") != std::string::npos || line.find("MISSING PARAM") != std::string::npos ||
-          line.find("HAS BEEN IGNORED") != std::string::npos ||
-          line.find("ELEMENT DATA NOT STORED") != std::string::npos) {
-        fail.push_back({"0", "the main run refused a line: " + line});
-        break;
-      }
-    }
-  }
-  if (a.out.find("Error: The line is longer than 80") != std::string::npos)
-    fail.push_back({"0", "the main run has a line longer than 80 columns"});
-  const std::vector<Reading> ra = readings(a.out);
-  const Slices s = slice_counts(c);
-  const int p0 = s.history, b0 = p0 + s.probes, f0 = b0 + s.boundary, on0 = f0 + s.flux, off0 = on0 + s.sb_on;
-  const int st0 = off0 + s.sb_off, g0 = st0 + s.steps, sbs0 = g0 + s.gradients, seg0 = sbs0 + s.sb_steps;
-  if (static_cast<int>(ra.size()) != seg0 + s.segments) {
-    fail.push_back({"0", "the main run gave " + std::to_string(ra.size()) + " results for " +
-                             std::to_string(seg0 + s.segments) + " lines that ask for one"});
-    if (!o.keep) remove_tree(dir);
-    return fail;
-  }
-  const double drop = head_drop(c, ra, p0, s.probes);
-  const double qscale = std::max(max_q(ra, p0, s.probes), 1e-12);
-  const double final_tol = c.nonlinear ? kIterHead * drop : 0.0;
+namespace {
 
+// What every invariant reads of a case: the case and the options, the
+// main run (run A) with its readings, where each part of its probes
+// begins among them, and the scales derived from its results.
+struct MainRun {
+  const Case& c;
+  const Options& o;
+  std::string dir;
+  std::vector<std::string> file;
+  // The core's origin, fixed by the first position of the file.
+  Pt origin;
+  RunResult run;
+  std::vector<Reading> ra;
+  Slices s;
+  // The first reading of the probes, the boundary probes, the polygons,
+  // the superblocks on and off, the steps, the gradients, the steps with
+  // the superblocks on and the segments.
+  int p0 = 0, b0 = 0, f0 = 0, on0 = 0, off0 = 0, st0 = 0, g0 = 0, sbs0 = 0, seg0 = 0, node0 = 0, far0 = 0, ref0 = 0;
+  double drop = 0.0, qscale = 0.0, final_tol = 0.0;
   // A final solve that ends with the iteration's own message that it did
   // not reach its accuracy (a zone that runs dry, where the doublets'
   // condition cannot be met) holds its zone sides only as far as the user
   // is told: their continuity is not checked then.
-  const bool final_unconverged = ends_unconverged(a.out);
-  const double doublet_max_error = last_doublet_max_error(a.out);
-
+  bool final_unconverged = false;
+  double doublet_max_error = 0.0;
   // Superblocks whose series the history cut below 15 terms sum the far
   // field to 0.5^(N-1) of the discharge scale (invariant 3): a head at a
   // well's screen, the flow beside a wall and the flux where a polygon's
@@ -1162,457 +1134,980 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
   // polygon's flux), which no tolerance here measures.  Invariants 1 and
   // 2 are checked at 15 terms or more; invariant 3 holds the superblocks
   // to their series.
-  const bool truncated = truncated_superblocks(c.final_model);
+  bool truncated = false;
+  MainRun(const Case& kase, const Options& options)
+      : c(kase), o(options), dir(make_temp_dir(options.work)), file(main_file(kase)) {}
+  bool wants(const std::string& inv) const { return only_wants(o.only, inv); }
+};
 
-  // 1: boundary conditions, measured with the field.
-  if (wants("1") && !truncated) {
-    // A zone whose sides run dry somewhere (a head probed beside a side at
-    // the layer's base): where the layer is dry its condition says nothing,
-    // and the doublets' polynomials swing between their control points in
-    // the wet part beside it (seed 131527: a zone of k 0.39 in 1.23 dry over
-    // its eastern half, 0.5 m across its western side with OVER 1; with
-    // OVER 2 or 3 the iteration stops short of its accuracy).  Its sides
-    // are not probed.
-    std::vector<int> dry_zones;
-    for (int j = b0, n = 0; n < static_cast<int>(c.bprobes.size()); ++n) {
-      const BoundaryProbe& b = c.bprobes[static_cast<size_t>(n)];
-      if (b.type == BoundaryProbe::head_at) {
-        j += 2;
-        continue;
-      }
-      if (b.type == BoundaryProbe::zone_side && c.nonlinear &&
-          dry_heads(c.final_model, {ra[static_cast<size_t>(j)], ra[static_cast<size_t>(j + 1)]}))
-        dry_zones.push_back(b.element);
-      j += 4;
+// The final model entered once (invariant 6): its heads, which the
+// desktop's model file must give too (14), and whether its iteration
+// ended where its start led it.
+struct OnceRun {
+  std::vector<Reading> heads;
+  bool open = false;
+};
+
+// A generated file is valid: no line of it is refused as illegal or too
+// long, and no element of it is left out ("ELEMENT DATA NOT STORED": a
+// capacity or a limit of its kind).  (A refusal of a valid line is a
+// fault too; either way the models the other runs compare with, and the
+// elements whose boundaries are probed, would differ.)
+// Lines between "; refused" and "; end refused" are refused on purpose:
+// each such part gives a "+++" line.
+void check_refusals(const MainRun& r, std::vector<Failure>& fail) {
+  const RunResult& a = r.run;
+  std::istringstream in(a.out);
+  std::string line;
+  bool refusing = false, refused = false, tolerating = false;
+  // A refusal with its reason: a question asked is answered, and the
+  // answer is no command of the module.
+  bool reasoned = false;
+  // Files the run saved, read back: each READ reads its file, with no
+  // "+++" line.
+  bool reading = false;
+  int reads = 0, read_ok = 0;
+  while (std::getline(in, line)) {
+    if (line == "; refused" || line == "; refused with its reason") {
+      refusing = true;
+      refused = false;
+      reasoned = line != "; refused";
+      continue;
     }
-    const std::vector<int> named = named_walls(c.final_model, a.out);
-    int k = b0;
-    for (const BoundaryProbe& b : c.bprobes) {
-      const int layer_t = b.layer - 1;
-      const double T = c.final_model.layer[layer_t].k * c.final_model.layer[layer_t].thickness;
-      if (b.type == BoundaryProbe::head_at) {
-        const Reading& r = ra[k];
-        const Reading& r2 = ra[k + 1];
-        k += 2;
-        // The core keeps positions in single precision, counted from its
-        // origin (the first position it took, rounded to 10 km, at map
-        // coordinates): the control point it solved at and the point
-        // CHECK HEAD reads each lie within a step of a float of the
-        // coordinates' size (2.4e-4 m 2.4 km from the origin), where the
-        // head beside a well's screen is steep (7e-3 m off at a screen of
-        // 0.11 m, the well drawing 34 m over 10 m).  The slope comes from
-        // a second head b.offset along x, ten such steps (probes.cpp): a
-        // second point within the same float reads no slope at all.
-        const double slope = r.v.empty() || r2.v.empty() ? 0.0 : std::fabs(r2.v[0] - r.v[0]) / b.offset;
-        // Where both heads read lie at the layer's base the layer is dry
-        // there and the slope cannot be read: a well drawing the layer
-        // nearly dry swings its potential by more than the given one across
-        // a float step (seed 360383: a potential of 0.03 given at a screen
-        // of 0.32 m; read on the screen's circle within 60 degrees of the
-        // control point, -0.14 to 0.08, not in order of the angle).  The
-        // core's own check of the control point (CHECK CONTROL) holds it.
-        const double layer_base = c.final_model.layer[layer_t].base;
-        if (!r.v.empty() && !r2.v.empty() && r.v[0] <= layer_base + 1e-4 && r2.v[0] <= layer_base + 1e-4 &&
-            b.head > layer_base)
-          continue;
-        const Pt typed = typed_position(r);
-        const double step = 2.0 * std::max(float_step(typed.x - origin.x), float_step(typed.y - origin.y));
-        if (r.v.empty()) fail.push_back({"1", b.what + ": no head at its control point " + where(r)});
-        else if (!close(r.v[0], b.head, kSingle * std::fabs(b.head) + 1e-4 + final_tol + slope * step))
-          fail.push_back({"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
-        continue;
+    if (line == "; read back") {
+      reading = true;
+      reads = read_ok = 0;
+      continue;
+    }
+    if (line == "; end read back") {
+      reading = false;
+      if (read_ok != reads)
+        fail.push_back(
+            {"5",
+             "of " + std::to_string(reads) + " files the run saved, " + std::to_string(read_ok) + " were read back",
+             "readback"});
+      continue;
+    }
+    if (reading) {
+      if (line == "READ") ++reads;
+      if (line.find("SOLUTION FILE HAS BEEN READ") != std::string::npos) ++read_ok;
+      if (line.find("+++") != std::string::npos) {
+        fail.push_back({"5", "a file the run saved was not read back: " + line, "readback"});
+        reading = false;
       }
-      const Reading &h1 = ra[k], &h2 = ra[k + 1], &d1 = ra[k + 2], &d2 = ra[k + 3];
-      k += 4;
-      if (h1.v.empty() || h2.v.empty() || d1.v.size() < 2 || d2.v.size() < 2) continue;
-      const double q1n = d1.v[0] * b.normal.x + d1.v[1] * b.normal.y;
-      const double q2n = d2.v[0] * b.normal.x + d2.v[1] * b.normal.y;
-      const double q = std::max(std::hypot(d1.v[0], d1.v[1]), std::hypot(d2.v[0], d2.v[1]));
-      if (b.type == BoundaryProbe::curvi_normal) {
-        // A curvilinear wall: no flow across an impermeable one; across a
-        // leaky one the drop of the discharge potential over the wall
-        // divided by the conductivity and the resistance, from the side
-        // the normal points to (the head's slope over the 4 cm between the
-        // points adds the flow across times 4 cm over the conductivity
-        // and resistance: nothing to count).  Where the layer runs dry
-        // beside it the condition says nothing.  Tolerances: probes.cpp.
-        if (std::count(named.begin(), named.end(), b.element) > 0) continue;
-        if (h1.v[0] <= b.base + 1e-3 || h2.v[0] <= b.base + 1e-3) continue;
-        // With variable density in the layer the discharge potential is
-        // k H times the head less the column's buoyancy (the same on both
-        // sides 4 cm apart) whether the layer is confined or not: its drop
-        // over the wall is k H times the heads' difference.
-        bool density = false;
-        for (const Element& e : c.final_model.elements)
-          density = density || (e.kind == Kind::density_point && e.layer == b.layer);
-        const double drop_over_k = density ? b.thickness * (h1.v[0] - h2.v[0])
-                                           : potential_over_k(h1.v[0], b.base, b.thickness) -
-                                                 potential_over_k(h2.v[0], b.base, b.thickness);
-        const double expected = b.resistance > 0.0 ? -drop_over_k / b.resistance : 0.0;
-        const double off = std::max(std::fabs(q1n - expected), std::fabs(q2n - expected));
-        // The heads are printed to six digits: their difference is known
-        // to kPrint of their sum, which the saturated thickness over the
-        // resistance turns into flow (in weak flow beside a leaky wall,
-        // 2.6e-5 of 4.6e-4).
-        const double wet = density ? b.thickness : std::min(b.thickness, std::max(h1.v[0], h2.v[0]) - b.base);
-        const double printed =
-            b.resistance > 0.0 ? wet * kPrint * (std::fabs(h1.v[0]) + std::fabs(h2.v[0])) / b.resistance : 0.0;
-        if (off > b.tolerance * std::max(q, 1e-3 * qscale) + 1e-6 * qscale + printed)
-          fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) +
-                                   (b.resistance > 0.0 ? " (the resistance gives " + fmt(expected) + ")" : "") + " of " +
-                                   fmt(q) + " (tolerance " + fmt(b.tolerance) + ") " + where(d1)});
-        continue;
-      }
-      if (b.type == BoundaryProbe::zone_side) {
-        if (final_unconverged || std::count(dry_zones.begin(), dry_zones.end(), b.element) > 0) continue;
-        const double grad = q / std::max(T * 1e-2, 1e-12);  // a zone's transmissivity may be a hundredth of the layer's
-        // Doublets of order 1 or 2 (ORDE: the number of Chebyshev terms)
-        // carry a jump that is constant or straight along a side, which is
-        // the user's choice, not a fault.  The jump the zone needs is
-        // (k_out - k_in) / k_in times the potential inside, which bends
-        // along a side as the head does, and a straight jump misses half
-        // its bend at the side's middle; inside a zone of low k the head
-        // takes that miss divided by k_in times the wet thickness.  A zone
-        // of k 0.19 in 1.29 whose side sees the head dip 2 m at its middle
-        // (7.2 m against 9.1 m at its ends, base -5.1) misses about 14 of
-        // the 110 of its potential jump there: 6 m of head, as the model
-        // gives (6.2 m with ORDE 2, 0.4 m with ORDE 3, 0.2 m with 6); a
-        // zone of k 3.4 in 11.3 leaves 0.12 m across the side with ORDE 1,
-        // 5e-3 m with 3.  No fraction of the model's head drop bounds
-        // that, so such sides are not probed.
-        const int order = c.final_model.aquifer_order;
-        if (order == 1 || order == 2) continue;
-        // The solve's accuracy report gives the heads' largest difference
-        // across the zone sides at their control points: between them the
-        // sides hold no closer (seed 3702292: walls that pass water where
-        // they cross a side, the report 9.9e-3 m, a step of 2e-3 m 75 m
-        // from the crossing).
-        const double tol = grad * 2 * b.offset + kZoneJump * drop + doublet_max_error;
-        if (!close(h1.v[0], h2.v[0], tol))
-          fail.push_back({"1", b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
-        else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
-          fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
-      } else {
-        if (std::count(named.begin(), named.end(), b.element) > 0) continue;
-        const double qn = std::max(std::fabs(q1n), std::fabs(q2n));
-        if (qn > kWallFlux * std::max(q, 1e-3 * qscale) + 1e-6 * qscale)
-          fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) + " of " + fmt(q) + " " + where(d1)});
-      }
+      continue;
+    }
+    if (line == "; end refused") {
+      if (!refused) fail.push_back({"0", "lines with parameters to be refused were taken without a word", "refused"});
+      refusing = false;
+      continue;
+    }
+    // Lines that may be refused (a section of a pathline that could not
+    // start).
+    if (line == "; tolerated" || line == "; end tolerated") {
+      tolerating = line == "; tolerated";
+      continue;
+    }
+    if (tolerating) continue;
+    // A file that is not there is asked for again, without "+++".
+    if (refusing && line.find("DOES NOT EXIST") != std::string::npos) refused = true;
+    if (line.find("+++") == std::string::npos) continue;
+    if (refusing) {
+      if (reasoned && line.find("ILLEGAL COMMAND") != std::string::npos)
+        fail.push_back(
+            {"0", "a refusal gave no reason: its question's answer was taken as a command: " + line, "refused"});
+      refused = true;
+      continue;
+    }
+    if (line.find("ILLEGAL") != std::string::npos || line.find("MISSING PARAM") != std::string::npos ||
+        line.find("HAS BEEN IGNORED") != std::string::npos ||
+        line.find("ELEMENT DATA NOT STORED") != std::string::npos) {
+      fail.push_back({"0", "the main run refused a line: " + line});
+      break;
     }
   }
-  // 2: flux through closed polygons.
-  if (wants("2")) {
-    int k = f0;
-    for (const FluxPolygon& p : c.polygons) {
-      double sum = 0.0, err = 0.0, total = 0.0;
-      bool missing = false, refused = false;
-      const size_t n = p.corners.size();
-      const int sides = k;
-      for (size_t i = 0; i < n; ++i) {
-        const Reading& r = ra[k++];
-        // A model whose last solve was refused has no flux to check:
-        // invariant 6 holds the refusal to the model entered once.
-        if (r.marks.find("NO VALID SOLUTION") != std::string::npos) refused = true;
-        if (r.v.size() < 2) {
-          missing = true;
-          continue;
-        }
-        sum += r.v[0];
-        total += std::fabs(r.v[0]);
-        err += std::fabs(r.v[0]) * std::fabs(r.v[1]) / 100.0 + kPrint * std::fabs(r.v[0]);
-      }
-      // NDIS takes its interior points on the side shifted to its left by
-      // kFluxShift of its length, its end points on the side: the flux it
-      // gives is that across the shifted side, which differs from the
-      // side's by the flow through the two short pieces at its ends.  Near
-      // a well at a corner that is more than the integration's error.
-      double corner_q = 0.0;
-      for (size_t i = 0; i < n; ++i) {
-        const Reading& qa = ra[k + i];
-        const Reading& qb = ra[k + (i + 1) % n];
-        if (qa.v.size() < 2 || qb.v.size() < 2) {
-          missing = true;
-          continue;
-        }
-        const Pt a = p.corners[i], b = p.corners[(i + 1) % n];
-        err += kFluxShift * std::hypot(b.x - a.x, b.y - a.y) *
-               (std::hypot(qa.v[0], qa.v[1]) + std::hypot(qb.v[0], qb.v[1]));
-        corner_q = std::max(corner_q, std::hypot(qa.v[0], qa.v[1]));
-      }
-      // The sides of zones inside the polygon pass the normal flow on
-      // between their doublets' control points to a residual that changes
-      // sign along a side; what it loses net is lost from the polygon too:
-      // kZoneNetFlux of the discharge times the length of side inside (a
-      // zone of k 109 in 30.7 across a polygon: 0.178 against sides'
-      // fluxes of 400, 3.7e-4 of the discharge 1.2 times 400 m of side).
-      for (const Element& z : c.final_model.elements) {
-        if (z.kind != Kind::zone || z.layer != p.layer) continue;
-        const std::vector<Pt> zc = corners_of(z);
-        for (size_t j = 0; j < zc.size(); ++j) {
-          const Pt a = zc[j], b = zc[(j + 1) % zc.size()];
-          constexpr int kSamples = 64;
-          int inside = 0;
-          for (int t = 0; t < kSamples; ++t) {
-            const double f = (t + 0.5) / kSamples;
-            inside += inside_polygon(Pt{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)}, p.corners) ? 1 : 0;
-          }
-          err += kZoneNetFlux * corner_q * std::hypot(b.x - a.x, b.y - a.y) * inside / kSamples;
-        }
-      }
-      k += static_cast<int>(n);
-      // Each side against its two halves (probes.cpp): their difference
-      // is part of the integration's error that its own estimate can miss.
-      for (size_t i = 0; i < n; ++i) {
-        const Reading &whole = ra[sides + i], &first = ra[k], &second = ra[k + 1];
-        k += 2;
-        if (whole.v.empty() || first.v.empty() || second.v.empty()) {
-          missing = true;
-          continue;
-        }
-        err += std::fabs(whole.v[0] - (first.v[0] + second.v[0]));
-      }
-      if (refused) continue;
-      if (missing) {
-        fail.push_back({"2", "a flux is missing in layer " + std::to_string(p.layer),
-                        "flux:" + std::to_string(p.layer) + ":" + std::to_string(n)});
+  if (a.out.find("Error: The line is longer than 80") != std::string::npos)
+    fail.push_back({"0", "the main run has a line longer than 80 columns"});
+}
+
+// 1: boundary conditions, measured with the field.
+void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const RunResult& a = r.run;
+  const std::vector<Reading>& ra = r.ra;
+  const Pt origin = r.origin;
+  const int b0 = r.b0;
+  const double drop = r.drop;
+  const double qscale = r.qscale;
+  const double final_tol = r.final_tol;
+  const double doublet_max_error = r.doublet_max_error;
+  const bool final_unconverged = r.final_unconverged;
+  const bool truncated = r.truncated;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  // The sides that zones share and those of zones inside zones are
+  // invariant 15's.
+  if ((!wants("1") && !wants("15")) || truncated) return;
+  // A zone whose sides run dry somewhere (a head probed beside a side at
+  // the layer's base): where the layer is dry its condition says nothing,
+  // and the doublets' polynomials swing between their control points in
+  // the wet part beside it (seed 131527: a zone of k 0.39 in 1.23 dry over
+  // its eastern half, 0.5 m across its western side with OVER 1; with
+  // OVER 2 or 3 the iteration stops short of its accuracy).  Its sides
+  // are not probed.
+  std::vector<int> dry_zones;
+  for (int j = b0, n = 0; n < static_cast<int>(c.bprobes.size()); ++n) {
+    const BoundaryProbe& b = c.bprobes[static_cast<size_t>(n)];
+    if (b.type == BoundaryProbe::head_at) {
+      j += 2;
+      continue;
+    }
+    if (b.type == BoundaryProbe::zone_side && c.nonlinear &&
+        dry_heads(c.final_model, {ra[static_cast<size_t>(j)], ra[static_cast<size_t>(j + 1)]}))
+      dry_zones.push_back(b.element);
+    j += 4;
+  }
+  const std::vector<int> named = named_walls(c.final_model, a.out);
+  int k = b0;
+  for (const BoundaryProbe& b : c.bprobes) {
+    const int layer_t = b.layer - 1;
+    const double T = c.final_model.layer[layer_t].k * c.final_model.layer[layer_t].thickness;
+    if (b.type == BoundaryProbe::head_at) {
+      const Reading& r = ra[k];
+      const Reading& r2 = ra[k + 1];
+      k += 2;
+      // A final solve refused gives no head anywhere (invariant 15 names
+      // the zones' coinciding control points that refuse it).
+      if (r.marks.find("NO VALID SOLUTION") != std::string::npos) continue;
+      // The core keeps positions in single precision, counted from its
+      // origin (the first position it took, rounded to 10 km, at map
+      // coordinates): the control point it solved at and the point
+      // CHECK HEAD reads each lie within a step of a float of the
+      // coordinates' size (2.4e-4 m 2.4 km from the origin), where the
+      // head beside a well's screen is steep (7e-3 m off at a screen of
+      // 0.11 m, the well drawing 34 m over 10 m).  The slope comes from
+      // a second head b.offset along x, ten such steps (probes.cpp): a
+      // second point within the same float reads no slope at all.
+      const double slope = r.v.empty() || r2.v.empty() ? 0.0 : std::fabs(r2.v[0] - r.v[0]) / b.offset;
+      // Where both heads read lie at the layer's base the layer is dry
+      // there and the slope cannot be read: a well drawing the layer
+      // nearly dry swings its potential by more than the given one across
+      // a float step (seed 360383: a potential of 0.03 given at a screen
+      // of 0.32 m; read on the screen's circle within 60 degrees of the
+      // control point, -0.14 to 0.08, not in order of the angle).  The
+      // core's own check of the control point (CHECK CONTROL) holds it.
+      const double layer_base = c.final_model.layer[layer_t].base;
+      if (!r.v.empty() && !r2.v.empty() && r.v[0] <= layer_base + 1e-4 && r2.v[0] <= layer_base + 1e-4 &&
+          b.head > layer_base)
         continue;
-      }
-      double perimeter = 0.0;
-      for (size_t j = 0; j < p.corners.size(); ++j) {
-        const Pt a = p.corners[j], b = p.corners[(j + 1) % p.corners.size()];
-        perimeter += std::hypot(b.x - a.x, b.y - a.y);
-      }
-      // A layer with almost no flow: the rounding of the discharge scale
-      // along the sides.
-      const double tol = err + kSingle * total + 1e-6 * qscale * perimeter +
-                         kFarField * far_field_strength(c.final_model, p, drop) +
-                         doublet_series_error(c.final_model, p, drop);
-      double extraction = 0.0;
-      if (truncated || !polygon_extraction(c.final_model, p, extraction)) continue;
-      if (std::fabs(sum - extraction) > tol)
-        fail.push_back({"2", "the flux into the polygon from " + ra[sides + n].command.substr(5) + " in layer " +
-                                 std::to_string(p.layer) + " is " + fmt(sum) + ", the extraction inside " +
-                                 fmt(extraction) + " (tolerance " + fmt(tol) + ")" +
-                                 (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : ""),
-                        "flux:" + std::to_string(p.layer) + ":" + std::to_string(n)});
+      const Pt typed = typed_position(r);
+      const double step = 2.0 * std::max(float_step(typed.x - origin.x), float_step(typed.y - origin.y));
+      if (r.v.empty()) fail.push_back({"1", b.what + ": no head at its control point " + where(r)});
+      // The terms are summed in single precision: kSingle of the head, of
+      // its height over the layer's base, of which the potential is made,
+      // where the head lies near the datum (a head of 0.56 m 20 m over its
+      // layer's base: 1.4e-4 m off), or of the model's head drop, where a
+      // strong flow makes the terms large (a uniform flow of 1.78 through
+      // a transmissivity of 17, the heads 200 m apart over the model: heads
+      // of 7 m at line-sinks 2e-3 m off).
+      else if (!close(r.v[0], b.head,
+                      kSingle * std::max({std::fabs(b.head), std::fabs(b.head - layer_base), drop}) + 1e-4 + final_tol +
+                          slope * step))
+        fail.push_back(
+            {"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
+      continue;
+    }
+    const Reading &h1 = ra[k], &h2 = ra[k + 1], &d1 = ra[k + 2], &d2 = ra[k + 3];
+    k += 4;
+    if (h1.v.empty() || h2.v.empty() || d1.v.size() < 2 || d2.v.size() < 2) continue;
+    const double q1n = d1.v[0] * b.normal.x + d1.v[1] * b.normal.y;
+    const double q2n = d2.v[0] * b.normal.x + d2.v[1] * b.normal.y;
+    const double q = std::max(std::hypot(d1.v[0], d1.v[1]), std::hypot(d2.v[0], d2.v[1]));
+    if (b.type == BoundaryProbe::curvi_normal) {
+      // A curvilinear wall: no flow across an impermeable one; across a
+      // leaky one the drop of the discharge potential over the wall
+      // divided by the conductivity and the resistance, from the side
+      // the normal points to (the head's slope over the 4 cm between the
+      // points adds the flow across times 4 cm over the conductivity
+      // and resistance: nothing to count).  Where the layer runs dry
+      // beside it the condition says nothing.  Tolerances: probes.cpp.
+      if (std::count(named.begin(), named.end(), b.element) > 0) continue;
+      if (h1.v[0] <= b.base + 1e-3 || h2.v[0] <= b.base + 1e-3) continue;
+      // With variable density in the layer the discharge potential is
+      // k H times the head less the column's buoyancy (the same on both
+      // sides 4 cm apart) whether the layer is confined or not: its drop
+      // over the wall is k H times the heads' difference.
+      bool density = false;
+      for (const Element& e : c.final_model.elements)
+        density = density || (e.kind == Kind::density_point && e.layer == b.layer);
+      const double drop_over_k =
+          density ? b.thickness * (h1.v[0] - h2.v[0])
+                  : potential_over_k(h1.v[0], b.base, b.thickness) - potential_over_k(h2.v[0], b.base, b.thickness);
+      const double expected = b.resistance > 0.0 ? -drop_over_k / b.resistance : 0.0;
+      const double off = std::max(std::fabs(q1n - expected), std::fabs(q2n - expected));
+      // The heads are printed to six digits: their difference is known
+      // to kPrint of their sum, which the saturated thickness over the
+      // resistance turns into flow (in weak flow beside a leaky wall,
+      // 2.6e-5 of 4.6e-4).
+      const double wet = density ? b.thickness : std::min(b.thickness, std::max(h1.v[0], h2.v[0]) - b.base);
+      const double printed =
+          b.resistance > 0.0 ? wet * kPrint * (std::fabs(h1.v[0]) + std::fabs(h2.v[0])) / b.resistance : 0.0;
+      if (off > b.tolerance * std::max(q, 1e-3 * qscale) + 1e-6 * qscale + printed)
+        fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) +
+                                 (b.resistance > 0.0 ? " (the resistance gives " + fmt(expected) + ")" : "") + " of " +
+                                 fmt(q) + " (tolerance " + fmt(b.tolerance) + ") " + where(d1)});
+      continue;
+    }
+    // A side that zones share, or of a zone inside a zone, is held as a
+    // lone side is (below) where the layer is unconfined on either side of
+    // it: the zones' iteration there is that of a lone unconfined zone.
+    // So is it with OVER 1 (the doublets' condition at their control
+    // points alone, the user's choice) and in a layer whose transient wells
+    // draw on its storage everywhere.
+    const Layer& PL = c.final_model.layer[static_cast<size_t>(layer_t)];
+    bool transient = false;
+    for (const Element& e : c.final_model.elements)
+      transient = transient || (e.kind == Kind::well_transient && e.layer == b.layer);
+    const bool strict = b.strict && h1.v[0] >= PL.base + PL.thickness && h2.v[0] >= PL.base + PL.thickness &&
+                        c.final_model.aquifer_overspec != 1 && !transient;
+    if (!wants(strict ? "15" : "1")) continue;
+    if (b.type == BoundaryProbe::zone_side) {
+      // A side two zones share, or of a zone inside a zone, holds as a lone
+      // side does, whatever the iteration reached (15).
+      if ((final_unconverged && !strict) || std::count(dry_zones.begin(), dry_zones.end(), b.element) > 0) continue;
+      const double grad = q / std::max(T * 1e-2, 1e-12);  // a zone's transmissivity may be a hundredth of the layer's
+      // Doublets of order 1 or 2 (ORDE: the number of Chebyshev terms)
+      // carry a jump that is constant or straight along a side, which is
+      // the user's choice, not a fault.  The jump the zone needs is
+      // (k_out - k_in) / k_in times the potential inside, which bends
+      // along a side as the head does, and a straight jump misses half
+      // its bend at the side's middle; inside a zone of low k the head
+      // takes that miss divided by k_in times the wet thickness.  A zone
+      // of k 0.19 in 1.29 whose side sees the head dip 2 m at its middle
+      // (7.2 m against 9.1 m at its ends, base -5.1) misses about 14 of
+      // the 110 of its potential jump there: 6 m of head, as the model
+      // gives (6.2 m with ORDE 2, 0.4 m with ORDE 3, 0.2 m with 6); a
+      // zone of k 3.4 in 11.3 leaves 0.12 m across the side with ORDE 1,
+      // 5e-3 m with 3.  No fraction of the model's head drop bounds
+      // that, so such sides are not probed.
+      const int order = c.final_model.aquifer_order;
+      if (order == 1 || order == 2) continue;
+      // The solve's accuracy report gives the heads' largest difference
+      // across the zone sides at their control points: between them the
+      // sides hold no closer (seed 3702292: walls that pass water where
+      // they cross a side, the report 9.9e-3 m, a step of 2e-3 m 75 m
+      // from the crossing).
+      const std::string inv = strict ? "15" : "1";
+      const double tol = grad * 2 * b.offset + kZoneJump * drop + (strict ? 0.0 : doublet_max_error);
+      if (!close(h1.v[0], h2.v[0], tol))
+        fail.push_back(
+            {inv, b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
+      else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
+        fail.push_back(
+            {inv, b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
+    } else {
+      if (std::count(named.begin(), named.end(), b.element) > 0) continue;
+      const double qn = std::max(std::fabs(q1n), std::fabs(q2n));
+      if (qn > kWallFlux * std::max(q, 1e-3 * qscale) + 1e-6 * qscale)
+        fail.push_back(
+            {"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) + " of " + fmt(q) + " " + where(d1)});
     }
   }
-  // 3: superblocks on and off.
-  if (wants("3")) {
-    const double sbq = std::max(max_q(ra, off0, s.sb_off), 1e-12);
-    // A point sink summed by series off by t^(N-1)/(1 - t) of its
-    // discharge, at most twice 0.5^(N-1): the series keeps every element
-    // with t up to 0.5 (seed 111467: a well at t = 0.499 from the box's
-    // centre, 8.5e-3 of the scale at TERM 8).
-    const int terms = c.sb_terms > 0 ? c.sb_terms : 20;
-    const double rel = std::max(1e-4, 2.0 * std::pow(0.5, terms - 1));
-    const double sb_drop = std::max(drop, head_range(ra, off0, s.sb_off));
-    for (int i = 0; i < s.sb_off; ++i) {
-      const Reading &on = ra[on0 + i], &off = ra[off0 + i];
-      if (on.v.size() != off.v.size()) {
-        fail.push_back({"3", where(on) + " gives a result with superblocks on or off only"});
+}
+
+// 2: flux through closed polygons.
+void check_polygon_fluxes(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const std::vector<Reading>& ra = r.ra;
+  const int f0 = r.f0;
+  const double drop = r.drop;
+  const double qscale = r.qscale;
+  const bool truncated = r.truncated;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  // The polygons round zones inside zones are invariant 15's.
+  if (!wants("2") && !wants("15")) return;
+  int k = f0;
+  for (const FluxPolygon& p : c.polygons) {
+    const std::string inv = p.nested ? "15" : "2";
+    double sum = 0.0, err = 0.0, total = 0.0;
+    bool missing = false, refused = false;
+    const size_t n = p.corners.size();
+    const int sides = k;
+    for (size_t i = 0; i < n; ++i) {
+      const Reading& r = ra[k++];
+      // A model whose last solve was refused has no flux to check:
+      // invariant 6 holds the refusal to the model entered once.
+      if (r.marks.find("NO VALID SOLUTION") != std::string::npos) refused = true;
+      if (r.v.size() < 2) {
+        missing = true;
+        continue;
+      }
+      sum += r.v[0];
+      total += std::fabs(r.v[0]);
+      err += std::fabs(r.v[0]) * std::fabs(r.v[1]) / 100.0 + kPrint * std::fabs(r.v[0]);
+    }
+    // NDIS takes its interior points on the side shifted to its left by
+    // kFluxShift of its length, its end points on the side: the flux it
+    // gives is that across the shifted side, which differs from the
+    // side's by the flow through the two short pieces at its ends.  Near
+    // a well at a corner that is more than the integration's error.
+    double corner_q = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+      const Reading& qa = ra[k + i];
+      const Reading& qb = ra[k + (i + 1) % n];
+      if (qa.v.size() < 2 || qb.v.size() < 2) {
+        missing = true;
+        continue;
+      }
+      const Pt a = p.corners[i], b = p.corners[(i + 1) % n];
+      err +=
+          kFluxShift * std::hypot(b.x - a.x, b.y - a.y) * (std::hypot(qa.v[0], qa.v[1]) + std::hypot(qb.v[0], qb.v[1]));
+      corner_q = std::max(corner_q, std::hypot(qa.v[0], qa.v[1]));
+    }
+    // The sides of zones inside the polygon pass the normal flow on
+    // between their doublets' control points to a residual that changes
+    // sign along a side; what it loses net is lost from the polygon too:
+    // kZoneNetFlux of the discharge times the length of side inside (a
+    // zone of k 109 in 30.7 across a polygon: 0.178 against sides'
+    // fluxes of 400, 3.7e-4 of the discharge 1.2 times 400 m of side).
+    for (const Element& z : c.final_model.elements) {
+      if (z.kind != Kind::zone || z.layer != p.layer) continue;
+      const std::vector<Pt> zc = corners_of(z);
+      for (size_t j = 0; j < zc.size(); ++j) {
+        const Pt a = zc[j], b = zc[(j + 1) % zc.size()];
+        constexpr int kSamples = 64;
+        int inside = 0;
+        for (int t = 0; t < kSamples; ++t) {
+          const double f = (t + 0.5) / kSamples;
+          inside += inside_polygon(Pt{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)}, p.corners) ? 1 : 0;
+        }
+        err += kZoneNetFlux * corner_q * std::hypot(b.x - a.x, b.y - a.y) * inside / kSamples;
+      }
+    }
+    k += static_cast<int>(n);
+    // Each side against its two halves (probes.cpp): their difference
+    // is part of the integration's error that its own estimate can miss.
+    for (size_t i = 0; i < n; ++i) {
+      const Reading &whole = ra[sides + i], &first = ra[k], &second = ra[k + 1];
+      k += 2;
+      if (whole.v.empty() || first.v.empty() || second.v.empty()) {
+        missing = true;
+        continue;
+      }
+      err += std::fabs(whole.v[0] - (first.v[0] + second.v[0]));
+    }
+    if (refused || !wants(inv)) continue;
+    if (missing) {
+      fail.push_back({inv, "a flux is missing in layer " + std::to_string(p.layer),
+                      (p.nested ? "nested:" : "flux:") + std::to_string(p.layer) + ":" + std::to_string(n)});
+      continue;
+    }
+    double perimeter = 0.0;
+    for (size_t j = 0; j < p.corners.size(); ++j) {
+      const Pt a = p.corners[j], b = p.corners[(j + 1) % p.corners.size()];
+      perimeter += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    // A layer with almost no flow: the rounding of the discharge scale
+    // along the sides.
+    const double tol = err + kSingle * total + 1e-6 * qscale * perimeter +
+                       kFarField * far_field_strength(c.final_model, p, drop) +
+                       doublet_series_error(c.final_model, p, drop);
+    double extraction = 0.0;
+    if (truncated || !polygon_extraction(c.final_model, p, extraction)) continue;
+    if (std::fabs(sum - extraction) > tol)
+      fail.push_back({inv,
+                      std::string(p.nested ? "the flux into the polygon round a zone inside a zone"
+                                           : "the flux into the polygon") +
+                          " from " + ra[sides + n].command.substr(5) + " in layer " + std::to_string(p.layer) + " is " +
+                          fmt(sum) + ", the extraction inside " + fmt(extraction) + " (tolerance " + fmt(tol) + ")" +
+                          (std::fabs(c.final_model.origin.x) > 1e5 ? " (at map coordinates)" : ""),
+                      (p.nested ? "nested:" : "flux:") + std::to_string(p.layer) + ":" + std::to_string(n)});
+  }
+}
+
+// 3: superblocks on and off.
+void check_superblocks(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const std::vector<Reading>& ra = r.ra;
+  const Slices& s = r.s;
+  const int on0 = r.on0;
+  const int off0 = r.off0;
+  const double drop = r.drop;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  if (!wants("3")) return;
+  const double sbq = std::max(max_q(ra, off0, s.sb_off), 1e-12);
+  // A point sink summed by series off by t^(N-1)/(1 - t) of its
+  // discharge, at most twice 0.5^(N-1): the series keeps every element
+  // with t up to 0.5 (seed 111467: a well at t = 0.499 from the box's
+  // centre, 8.5e-3 of the scale at TERM 8).
+  const int terms = c.sb_terms > 0 ? c.sb_terms : 20;
+  const double rel = std::max(1e-4, 2.0 * std::pow(0.5, terms - 1));
+  const double sb_drop = std::max(drop, head_range(ra, off0, s.sb_off));
+  for (int i = 0; i < s.sb_off; ++i) {
+    const Reading &on = ra[on0 + i], &off = ra[off0 + i];
+    if (on.v.size() != off.v.size()) {
+      fail.push_back({"3", where(on) + " gives a result with superblocks on or off only"});
+      break;
+    }
+    bool bad = false;
+    if (on.command[0] == 'D' && on.v.size() == 2) {
+      const double d = std::hypot(on.v[0] - off.v[0], on.v[1] - off.v[1]);
+      bad = d > rel * sbq + kPrint * std::hypot(off.v[0], off.v[1]) * 2;
+      if (bad)
+        fail.push_back({"3", where(on) + " is (" + fmt(on.v[0]) + ", " + fmt(on.v[1]) + ") on, (" + fmt(off.v[0]) +
+                                 ", " + fmt(off.v[1]) + ") off: " + fmt(100.0 * d / sbq) +
+                                 " % of the discharge scale " + fmt(sbq)});
+    }
+    // Heads too: the series' error in the potential is the same share of
+    // the potential's variation over the model, whose heads vary by the
+    // model's head drop (a head at a dry point is the layer's base either
+    // way).  The history's probes may be too few to show that drop (one
+    // head gives none, and the floor of 0.1 m is no measure of a field
+    // that falls 0.1 m over a metre): the heads of these probes, over
+    // the superblocks' window, show it too.  That share is of the
+    // potential, about k H times the drop; a head takes an error of the
+    // potential divided by k times the saturated thickness there, H
+    // where the layer is confined, less where it is not (a head 0.8 m
+    // over the base of a layer of 30.6 m swings 38 times as far).
+    if (!bad && on.command[0] == 'H' && on.v.size() == 1 && off.v.size() == 1) {
+      const double d = std::fabs(on.v[0] - off.v[0]);
+      double unconfined = 1.0;
+      if (static_cast<size_t>(i / 2) < c.sb_probes.size()) {
+        const Probe& pr = c.sb_probes[static_cast<size_t>(i / 2)];
+        const Layer& L = c.final_model.layer[static_cast<size_t>(pr.layer - 1)];
+        const double sat = std::min(L.thickness, off.v[0] - L.base);
+        unconfined = L.thickness / std::max(sat, 1e-3 * L.thickness);
+        // Inside a zone of a lower conductivity than the layer's the head
+        // takes the potential's error over the zone's conductivity (the
+        // smallest zone holding the point): seed 61000072, a zone of k 5.4
+        // in 13.5, 5.8e-3 m apart where the layer's own 2.3e-3 m is within.
+        unconfined *= std::max(1.0, L.k / conductivity_at(c.final_model, pr.layer, pr.p));
+      }
+      bad = d > 2.0 * rel * sb_drop * unconfined + 2.0 * kPrint * std::fabs(off.v[0]);
+      if (bad)
+        fail.push_back({"3", where(on) + " gives the head " + fmt(on.v[0]) + " with superblocks on, " + fmt(off.v[0]) +
+                                 " off (the model's head drop " + fmt(drop) + ")"});
+    }
+    if (bad) break;
+  }
+}
+
+// 8: no step in the field where a kernel changes its form.
+void check_steps(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const std::vector<Reading>& ra = r.ra;
+  const Slices& s = r.s;
+  const int off0 = r.off0;
+  const int st0 = r.st0;
+  const int sbs0 = r.sbs0;
+  const double drop = r.drop;
+  const double qscale = r.qscale;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  if (!wants("8")) return;
+  // Across a superblock box border the fringe of boxes summed directly
+  // changes: the field steps by the series' truncation (invariant 3).
+  const int sb_terms = c.sb_terms > 0 ? c.sb_terms : 20;
+  const double sb_rel = std::max(1e-4, 2.0 * std::pow(0.5, sb_terms - 1));
+  const double sb_floor = 2.0 * sb_rel * std::max(max_q(ra, off0, s.sb_off), 1e-12);
+  int k = st0, ks = sbs0;
+  for (const Case::StepProbe& p : c.steps) {
+    int& at = p.superblock ? ks : k;
+    constexpr int kPoints = 8, kAcross = kPoints / 2;
+    const int first = at;
+    at += 2 * kPoints;
+    bool usable = true;
+    double h[kPoints], qx[kPoints], qy[kPoints];
+    for (int i = 0; i < kPoints; ++i) {
+      const Reading &rh = ra[first + 2 * i], &rq = ra[first + 2 * i + 1];
+      if (rh.v.empty() || rq.v.size() < 2 || rh.marked || rq.marked) {
+        usable = false;
         break;
       }
-      bool bad = false;
-      if (on.command[0] == 'D' && on.v.size() == 2) {
-        const double d = std::hypot(on.v[0] - off.v[0], on.v[1] - off.v[1]);
-        bad = d > rel * sbq + kPrint * std::hypot(off.v[0], off.v[1]) * 2;
-        if (bad)
-          fail.push_back({"3", where(on) + " is (" + fmt(on.v[0]) + ", " + fmt(on.v[1]) + ") on, (" + fmt(off.v[0]) +
-                                   ", " + fmt(off.v[1]) + ") off: " + fmt(100.0 * d / sbq) + " % of the discharge scale " + fmt(sbq)});
-      }
-      // Heads too: the series' error in the potential is the same share of
-      // the potential's variation over the model, whose heads vary by the
-      // model's head drop (a head at a dry point is the layer's base either
-      // way).  The history's probes may be too few to show that drop (one
-      // head gives none, and the floor of 0.1 m is no measure of a field
-      // that falls 0.1 m over a metre): the heads of these probes, over
-      // the superblocks' window, show it too.  That share is of the
-      // potential, about k H times the drop; a head takes an error of the
-      // potential divided by k times the saturated thickness there, H
-      // where the layer is confined, less where it is not (a head 0.8 m
-      // over the base of a layer of 30.6 m swings 38 times as far).
-      if (!bad && on.command[0] == 'H' && on.v.size() == 1 && off.v.size() == 1) {
-        const double d = std::fabs(on.v[0] - off.v[0]);
-        double unconfined = 1.0;
-        if (static_cast<size_t>(i / 2) < c.sb_probes.size()) {
-          const Layer& L = c.final_model.layer[static_cast<size_t>(c.sb_probes[static_cast<size_t>(i / 2)].layer - 1)];
-          const double sat = std::min(L.thickness, off.v[0] - L.base);
-          unconfined = L.thickness / std::max(sat, 1e-3 * L.thickness);
-        }
-        bad = d > 2.0 * rel * sb_drop * unconfined + 2.0 * kPrint * std::fabs(off.v[0]);
-        if (bad)
-          fail.push_back({"3", where(on) + " gives the head " + fmt(on.v[0]) + " with superblocks on, " + fmt(off.v[0]) +
-                                   " off (the model's head drop " + fmt(drop) + ")"});
-      }
-      if (bad) break;
+      h[i] = rh.v[0], qx[i] = rq.v[0], qy[i] = rq.v[1];
+      // A dry point (a head at or below its layer's base) says nothing.
+      if (h[i] <= c.final_model.layer[p.layer - 1].base + 1e-3) usable = false;
     }
-  }
-  // 8: no step in the field where a kernel changes its form.
-  if (wants("8")) {
-    // Across a superblock box border the fringe of boxes summed directly
-    // changes: the field steps by the series' truncation (invariant 3).
-    const int sb_terms = c.sb_terms > 0 ? c.sb_terms : 20;
-    const double sb_rel = std::max(1e-4, 2.0 * std::pow(0.5, sb_terms - 1));
-    const double sb_floor = 2.0 * sb_rel * std::max(max_q(ra, off0, s.sb_off), 1e-12);
-    int k = st0, ks = sbs0;
-    for (const Case::StepProbe& p : c.steps) {
-      int& at = p.superblock ? ks : k;
-      constexpr int kPoints = 8, kAcross = kPoints / 2;
-      const int first = at;
-      at += 2 * kPoints;
-      bool usable = true;
-      double h[kPoints], qx[kPoints], qy[kPoints];
-      for (int i = 0; i < kPoints; ++i) {
-        const Reading &rh = ra[first + 2 * i], &rq = ra[first + 2 * i + 1];
-        if (rh.v.empty() || rq.v.size() < 2 || rh.marked || rq.marked) {
-          usable = false;
-          break;
-        }
-        h[i] = rh.v[0], qx[i] = rq.v[0], qy[i] = rq.v[1];
-        // A dry point (a head at or below its layer's base) says nothing.
-        if (h[i] <= c.final_model.layer[p.layer - 1].base + 1e-3) usable = false;
-      }
-      if (!usable) continue;
-      // The change over the centimetre across the place against the
-      // changes over the three centimetres beside it on either side: a
-      // smooth field changes alike, a step shows across the place alone,
-      // and the field's rounding noise (the sums of terms in single
-      // precision, a closed form near its far series' circle) shows beside
-      // it as much as across it.  The floor: the print of six digits and
-      // the single-precision sums of the terms.
-      const int a = kAcross - 1, b = kAcross;
-      const double hs = std::fabs(h[b] - h[a]);
-      const double qs = std::hypot(qx[b] - qx[a], qy[b] - qy[a]);
-      double hb = 0.0, qb = 0.0;
-      for (int i = 0; i + 1 < kPoints; ++i) {
-        if (i == a) continue;
-        hb = std::max(hb, std::fabs(h[i + 1] - h[i]));
-        qb = std::max(qb, std::hypot(qx[i + 1] - qx[i], qy[i + 1] - qy[i]));
-      }
-      const double q = std::max({std::hypot(qx[a], qy[a]), std::hypot(qx[b], qy[b]), 1e-3 * qscale});
-      const double htol = 1.5 * hb + 4.0 * kPrint * std::fabs(h[a]) + 1e-5 + (p.superblock ? 2.0 * sb_rel * drop : 0.0);
-      const double qtol = 1.5 * qb + 4.0 * kPrint * q + 1e-5 * qscale + (p.superblock ? sb_floor : 0.0);
-      if (hs > htol)
-        fail.push_back({"8", p.what + ": the head steps by " + fmt(hs) + " over 1 cm across it (" + fmt(h[a]) + " to " +
-                                 fmt(h[b]) + "; beside it " + fmt(hb) + ") " + where(ra[first + 2 * a])});
-      else if (qs > qtol)
-        fail.push_back({"8", p.what + ": the discharge steps by " + fmt(qs) + " over 1 cm across it, " +
-                                 fmt(qs / q) + " of the flow there (beside it " + fmt(qb) + ") " +
-                                 where(ra[first + 2 * a + 1])});
+    if (!usable) continue;
+    // The change over the centimetre across the place against the
+    // changes over the three centimetres beside it on either side: a
+    // smooth field changes alike, a step shows across the place alone,
+    // and the field's rounding noise (the sums of terms in single
+    // precision, a closed form near its far series' circle) shows beside
+    // it as much as across it.  The floor: the print of six digits and
+    // the single-precision sums of the terms.
+    const int a = kAcross - 1, b = kAcross;
+    const double hs = std::fabs(h[b] - h[a]);
+    const double qs = std::hypot(qx[b] - qx[a], qy[b] - qy[a]);
+    double hb = 0.0, qb = 0.0;
+    for (int i = 0; i + 1 < kPoints; ++i) {
+      if (i == a) continue;
+      hb = std::max(hb, std::fabs(h[i + 1] - h[i]));
+      qb = std::max(qb, std::hypot(qx[i + 1] - qx[i], qy[i + 1] - qy[i]));
     }
-  }
-  // 9: the discharge is minus the gradient of the potential, by central
-  // differences of CHECK OMEGA over 4 and 8 m, extrapolated (Richardson);
-  // the difference of the two estimates bounds the error of the
-  // extrapolation, and the print of the potentials to six digits their
-  // own.  Not where density varies: the discharge there has a buoyant part.
-  if (wants("9")) {
-    bool density = false;
-    for (const Element& e : c.final_model.elements) density = density || e.kind == Kind::density_point;
-    int k = g0;
-    for (const Probe& p : c.gradient_probes) {
-      const int first = k;
-      k += 9;
-      if (density) continue;
-      const Reading& d = ra[first];
-      bool usable = d.v.size() == 2 && !d.marked;
-      double phi[8];
-      for (int i = 0; i < 8 && usable; ++i) {
-        const Reading& r = ra[first + 1 + i];
-        if (r.v.size() < 2 || r.marked) usable = false;
-        else phi[i] = r.v[0];
+    // The noise of each side: its second differences over the centimetres
+    // beside the place (none to speak of where the field is smooth).  A
+    // closed form summed in single precision of terms far larger than its
+    // sum (a curvilinear tip's near its far series' circle) is noisy on its
+    // side, and the part of its rounding that neighbouring points share
+    // (the element's coefficients and constants, rounded once) moves its
+    // mean off the series beside it by about that noise: seed 42805132, a
+    // tip's closed form whose discharge of 2.6e-2 changes by 1.0e-5 to
+    // 1.4e-5 from one centimetre to the next (second differences up to
+    // 2.7e-5), its mean over 20 cm 4.4e-5 off the smooth series beyond the
+    // circle.  Twice the largest second difference is allowed; where both
+    // sides are smooth a step meets the tolerance of the changes alone.
+    double hn = 0.0, qn = 0.0;
+    for (int side = 0; side < 2; ++side)
+      for (int i = side * kAcross + 1; i + 1 < (side + 1) * kAcross; ++i) {
+        hn = std::max(hn, std::fabs(h[i + 1] - 2.0 * h[i] + h[i - 1]));
+        qn = std::max(qn, std::hypot(qx[i + 1] - 2.0 * qx[i] + qx[i - 1], qy[i + 1] - 2.0 * qy[i] + qy[i - 1]));
       }
-      if (!usable) continue;
-      double big = 0.0;
-      for (double v : phi) big = std::max(big, std::fabs(v));
-      const double q[2] = {d.v[0], d.v[1]};
-      for (int axis = 0; axis < 2; ++axis) {
-        const double d1 = -(phi[2 * axis] - phi[2 * axis + 1]) / 4.0;
-        const double d2 = -(phi[4 + 2 * axis] - phi[4 + 2 * axis + 1]) / 8.0;
-        const double r = (4.0 * d1 - d2) / 3.0;
-        const double tol = 3.0 * std::fabs(d1 - d2) + 6.0 * kPrint * big + 2e-5 * std::fabs(q[axis]) + 1e-6 * qscale;
-        if (std::fabs(r - q[axis]) > tol) {
-          fail.push_back({"9", std::string(axis == 0 ? "QX" : "QY") + " at " + d.command.substr(5) + " in layer " +
-                                   std::to_string(p.layer) + " is " + fmt(q[axis]) + ", minus the potential's gradient " +
-                                   fmt(r) + " (tolerance " + fmt(tol) + ")", d.command});
-          break;
-        }
+    const double q = std::max({std::hypot(qx[a], qy[a]), std::hypot(qx[b], qy[b]), 1e-3 * qscale});
+    const double htol =
+        1.5 * hb + 2.0 * hn + 4.0 * kPrint * std::fabs(h[a]) + 1e-5 + (p.superblock ? 2.0 * sb_rel * drop : 0.0);
+    const double qtol = 1.5 * qb + 2.0 * qn + 4.0 * kPrint * q + 1e-5 * qscale + (p.superblock ? sb_floor : 0.0);
+    if (hs > htol)
+      fail.push_back({"8", p.what + ": the head steps by " + fmt(hs) + " over 1 cm across it (" + fmt(h[a]) + " to " +
+                               fmt(h[b]) + "; beside it " + fmt(hb) + ") " + where(ra[first + 2 * a])});
+    else if (qs > qtol)
+      fail.push_back({"8", p.what + ": the discharge steps by " + fmt(qs) + " over 1 cm across it, " + fmt(qs / q) +
+                               " of the flow there (beside it " + fmt(qb) + ") " + where(ra[first + 2 * a + 1])});
+  }
+}
+
+// 9: the discharge is minus the gradient of the potential, by central
+// differences of CHECK OMEGA over 4 and 8 m, extrapolated (Richardson);
+// the difference of the two estimates bounds the error of the
+// extrapolation, and the print of the potentials to six digits their
+// own.  Not where density varies: the discharge there has a buoyant part.
+void check_gradients(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const std::vector<Reading>& ra = r.ra;
+  const int g0 = r.g0;
+  const double qscale = r.qscale;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  if (!wants("9")) return;
+  bool density = false;
+  for (const Element& e : c.final_model.elements) density = density || e.kind == Kind::density_point;
+  int k = g0;
+  for (const Probe& p : c.gradient_probes) {
+    const int first = k;
+    k += 9;
+    if (density) continue;
+    const Reading& d = ra[first];
+    bool usable = d.v.size() == 2 && !d.marked;
+    double phi[8];
+    for (int i = 0; i < 8 && usable; ++i) {
+      const Reading& r = ra[first + 1 + i];
+      if (r.v.size() < 2 || r.marked)
+        usable = false;
+      else
+        phi[i] = r.v[0];
+    }
+    if (!usable) continue;
+    double big = 0.0;
+    for (double v : phi) big = std::max(big, std::fabs(v));
+    const double q[2] = {d.v[0], d.v[1]};
+    for (int axis = 0; axis < 2; ++axis) {
+      const double d1 = -(phi[2 * axis] - phi[2 * axis + 1]) / 4.0;
+      const double d2 = -(phi[4 + 2 * axis] - phi[4 + 2 * axis + 1]) / 8.0;
+      const double r = (4.0 * d1 - d2) / 3.0;
+      const double tol = 3.0 * std::fabs(d1 - d2) + 6.0 * kPrint * big + 2e-5 * std::fabs(q[axis]) + 1e-6 * qscale;
+      if (std::fabs(r - q[axis]) > tol) {
+        fail.push_back({"9",
+                        std::string(axis == 0 ? "QX" : "QY") + " at " + d.command.substr(5) + " in layer " +
+                            std::to_string(p.layer) + " is " + fmt(q[axis]) + ", minus the potential's gradient " +
+                            fmt(r) + " (tolerance " + fmt(tol) + ")",
+                        d.command});
+        break;
       }
     }
   }
-  // 11: NDIS along a segment is the stream function's difference and the
-  // wells' extraction where it crosses their cuts (probes.cpp), to NDIS's
-  // own error estimate, the print of the stream function to six digits and
-  // the single-precision sums of the terms.
-  if (wants("11")) {
-    int k = seg0;
-    for (const Case::FluxSegment& sg : c.segments) {
-      const Reading &n = ra[k], &a = ra[k + 1], &b = ra[k + 2];
-      k += 3;
-      if (n.v.size() < 2 || a.v.size() < 2 || b.v.size() < 2 || n.marked || a.marked || b.marked) continue;
-      const double expected = b.v[1] - a.v[1] + sg.cuts;
-      const double tol = std::fabs(n.v[0]) * std::fabs(n.v[1]) / 100.0 + 2.0 * kPrint * (std::fabs(a.v[1]) + std::fabs(b.v[1])) +
-                         kSingle * std::fabs(n.v[0]) + 1e-6 * qscale * dist(sg.a, sg.b) + kPrint * std::fabs(n.v[0]);
-      if (std::fabs(n.v[0] - expected) > tol)
-        fail.push_back({"11", where(n) + " gives " + fmt(n.v[0]) + ", the stream function's difference " +
-                                  fmt(b.v[1] - a.v[1]) + (sg.cuts != 0.0 ? " and the wells' cuts " + fmt(sg.cuts) : "") +
-                                  " (tolerance " + fmt(tol) + ")"});
+}
+
+// 11: NDIS along a segment is the stream function's difference and the
+// wells' extraction where it crosses their cuts (probes.cpp), to NDIS's
+// own error estimate, the print of the stream function to six digits and
+// the single-precision sums of the terms.
+void check_segments(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const std::vector<Reading>& ra = r.ra;
+  const int seg0 = r.seg0;
+  const double qscale = r.qscale;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  if (!wants("11")) return;
+  int k = seg0;
+  for (const Case::FluxSegment& sg : c.segments) {
+    const Reading &n = ra[k], &a = ra[k + 1], &b = ra[k + 2];
+    k += 3;
+    if (n.v.size() < 2 || a.v.size() < 2 || b.v.size() < 2 || n.marked || a.marked || b.marked) continue;
+    const double expected = b.v[1] - a.v[1] + sg.cuts;
+    const double tol = std::fabs(n.v[0]) * std::fabs(n.v[1]) / 100.0 +
+                       2.0 * kPrint * (std::fabs(a.v[1]) + std::fabs(b.v[1])) + kSingle * std::fabs(n.v[0]) +
+                       1e-6 * qscale * dist(sg.a, sg.b) + kPrint * std::fabs(n.v[0]);
+    if (std::fabs(n.v[0] - expected) > tol)
+      fail.push_back({"11", where(n) + " gives " + fmt(n.v[0]) + ", the stream function's difference " +
+                                fmt(b.v[1] - a.v[1]) + (sg.cuts != 0.0 ? " and the wells' cuts " + fmt(sg.cuts) : "") +
+                                " (tolerance " + fmt(tol) + ")"});
+  }
+}
+
+// 15: zones that share sides or lie in one another, as aquifers are
+// mapped.  Their sides hold heads and normal flow as a lone side does
+// (check_boundary_conditions), a polygon round a zone inside a zone takes
+// in what the elements inside extract (check_polygon_fluxes), and, where
+// nothing but the zones iterates and the layers stay confined, the final
+// solve (SOLV, then ITER 0.001 30) converges: the zone iteration meets its
+// accuracy for such zones as it does for a lone zone of the same
+// contrast.  Confined: every head probed (the model's probes and those
+// beside zone sides) above its layer's top, and nothing that bends the
+// heads of the whole layer (rain, the leakage of well-area elements and
+// Bessel wells) or that the iteration follows besides (curvilinear walls
+// across zone sides, superblocks of fewer than 15 terms): lone zones can
+// stall there too (a layer of 5 m drawn far down by rain and a strong
+// uniform flow: 0.57 m at the 30th pass).
+void check_zone_maps(const MainRun& r, std::vector<Failure>& fail) {
+  if (!r.wants("15")) return;
+  const Model& m = r.c.final_model;
+  // The final solve refused: the doublets that zones sharing a side put on
+  // it, one of each zone, with coinciding control points.
+  // The final solve: the last SOLV before the echo of the first probe.
+  const std::vector<std::string> first = probe_lines(r.c, r.c.probes);
+  const size_t saved = r.run.out.rfind("\nfinal.sol\n");
+  const size_t probes = first.size() > 2 && saved != std::string::npos ? r.run.out.rfind("\n" + first[2] + "\n", saved)
+                                                                       : std::string::npos;
+  const size_t last_solve = probes == std::string::npos ? std::string::npos : r.run.out.rfind("\nSOLV\n", probes);
+  if (zone_map(m) && last_solve != std::string::npos) {
+    const std::string solve = r.run.out.substr(last_solve, probes - last_solve);
+    if (solve.find("PROCESS ABORTED") != std::string::npos &&
+        solve.find("CONFLICTING BOUNDARY CONDITIONS AT COINCIDING CONTROL POINTS") != std::string::npos &&
+        solve.find("DOUBLET CTRL PT") != std::string::npos) {
+      fail.push_back({"15",
+                      "the final solve of zones that share sides is refused: the doublets of the two zones on a "
+                      "shared side have coinciding control points (CONFLICTING BOUNDARY CONDITIONS AT COINCIDING "
+                      "CONTROL POINTS; SOLUTION INVALID)",
+                      "coinciding"});
+      return;
     }
   }
-  // 12: every accuracy report of a solve meets its accuracy, or the solve
-  // says it did not; and each report's accuracy is the one asked.
+  if (m.rain || r.truncated || !r.final_unconverged || !zone_map(m) || !only_zones_iterate(m)) return;
+  for (const Element& e : m.elements)
+    if (e.kind == Kind::curvi_wall || e.kind == Kind::curvi_string || e.kind == Kind::warel ||
+        e.kind == Kind::warel_layers || e.kind == Kind::bessel_well)
+      return;
+  auto confined = [&](int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+      const Reading& h = r.ra[static_cast<size_t>(i)];
+      if (h.command.rfind("HEAD", 0) != 0 || h.v.empty() || h.layer < 1 || h.layer > m.layers) continue;
+      const Layer& L = m.layer[h.layer - 1];
+      if (h.v[0] < L.base + L.thickness) return false;
+    }
+    return true;
+  };
+  if (!confined(r.p0, r.s.probes) || !confined(r.b0, r.s.boundary)) return;
+  fail.push_back({"15",
+                  "the final solve (SOLV, ITER 0.001 30) of zones that share sides or lie in one another, in "
+                  "confined layers where nothing else iterates, ends at its limit without converging (the "
+                  "doublets' largest error " +
+                      fmt(r.doublet_max_error) + ")",
+                  "converge"});
+}
+
+// 16: the head at a node where two line-sinks of a river meet is the limit
+// of the heads about it.  The potential of a line-sink is finite at its
+// ends, but the head has a kink across a line-sink (the normal discharge
+// jumps by its strength) and a node is a corner of it: along each of four
+// rays from the node (east, west, north, south) the heads one and two
+// centimetres out extrapolate linearly to the node's, to half their
+// difference (the logarithmic terms of the discharge at a node, of the
+// difference of the strengths that meet, bend them), beside the print of
+// six digits: seed 60000114, a node at 13.1522 m, the heads a centimetre
+// round it 13.1529 to 13.1533.
+void check_nodes(const MainRun& r, std::vector<Failure>& fail) {
+  if (!r.wants("16")) return;
+  const Model& m = r.c.final_model;
+  int k = r.node0;
+  for (const Case::NodeProbe& n : r.c.nodes) {
+    const int first = k;
+    k += 9;
+    const Reading& at = r.ra[static_cast<size_t>(first)];
+    double lo = 1e300, hi = -1e300, bend = 0.0, least = 1e300;
+    bool usable = true;
+    for (int ray = 0; ray < 4; ++ray) {
+      const Reading &x1 = r.ra[static_cast<size_t>(first + 1 + 2 * ray)],
+                    &x2 = r.ra[static_cast<size_t>(first + 2 + 2 * ray)];
+      if (x1.v.empty() || x2.v.empty() || x1.marked || x2.marked) {
+        usable = false;
+        break;
+      }
+      const double e = 2.0 * x1.v[0] - x2.v[0];
+      lo = std::min(lo, e), hi = std::max(hi, e), bend = std::max(bend, 0.5 * std::fabs(x2.v[0] - x1.v[0]));
+      least = std::min({least, x1.v[0], x2.v[0]});
+    }
+    if (!usable || at.marked) continue;
+    const Layer& L = m.layer[n.layer - 1];
+    if (least <= L.base + 1e-3) continue;  // a layer run dry there
+    if (at.v.empty()) {
+      fail.push_back({"16", n.what + ": no head at the node " + where(at) + ", its rays extrapolate to " + fmt(lo) +
+                                " to " + fmt(hi)});
+      continue;
+    }
+    const double tol = bend + 6.0 * kPrint * std::fabs(at.v[0]) + 1e-4;
+    if (at.v[0] < lo - tol || at.v[0] > hi + tol)
+      fail.push_back({"16", n.what + ": the head " + fmt(at.v[0]) + " at the node " + where(at) +
+                                ", its rays one and two "
+                                "centimetres out extrapolate to " +
+                                fmt(lo) + " to " + fmt(hi)});
+  }
+}
+
+// 17: the far field against its closed form.  Beyond a circle of radius
+// r0 that every element but the wells of the far field lies within, the
+// complex discharge W = Qx - i Qy of a layer is that of its uniform flow,
+// of those wells (-Q (z - zw) / (2 pi |z - zw|^2) as a vector), of the net
+// extraction Q of the elements within (the same about the model's origin,
+// Q the flux into the square round the circle), and a remainder analytic
+// outside the circle that falls as 1/z^2 or faster.  By the maximum
+// principle for z^2 times the remainder, at a distance R it is at most its
+// largest on the circle times (r0/R)^2: twice the largest of 24 points of
+// the circle is allowed (the remainder on the circle is of a few terms,
+// its largest between the points lower than twice theirs), and the flux's
+// own error over 2 pi R, and the print of six digits of each term and
+// of the discharge read.  A layer dry at a point of the circle (its
+// potential no longer harmonic there) is left out, and so is a far point
+// where the layer is dry.
+void check_far_field(const MainRun& r, std::vector<Failure>& fail) {
+  if (!r.wants("17")) return;
+  const Model& m = r.c.final_model;
+  const double pi = 3.14159265358979323846;
+  int k = r.far0;
+  for (const Case::FarField& f : r.c.far_fields) {
+    const int nc = static_cast<int>(f.circle.size()), nf = static_cast<int>(f.far.size()), first = k;
+    k += 2 * nc + 2 * nf + 4;
+    const Layer& L = m.layer[f.layer - 1];
+    double net = 0.0, error = 0.0;
+    bool usable = true;
+    for (int i = 0; i < 4; ++i) {
+      const Reading& n = r.ra[static_cast<size_t>(first + 2 * nc + 2 * nf + i)];
+      if (n.v.size() < 2 || n.marked) {
+        usable = false;
+        break;
+      }
+      net += n.v[0];
+      error += std::fabs(n.v[0]) * std::fabs(n.v[1]) / 100.0 + kPrint * std::fabs(n.v[0]) +
+               kFluxShift * 2.0 * f.r0 * r.qscale;
+    }
+    if (!usable) continue;
+    std::vector<Pt> wells;
+    std::vector<double> rates;
+    for (const Element& e : m.elements)
+      if (e.far && e.kind == Kind::well_given && e.layer == f.layer)
+        wells.push_back(e.pts[0]), rates.push_back(e.values[0]);
+    const double a = m.unif_angle * pi / 180.0;
+    const Pt uniform = f.layer == 1 ? Pt{m.unif_q * std::cos(a), m.unif_q * std::sin(a)} : Pt{0, 0};
+    // The closed form at p, and the sum of its terms' sizes.
+    auto closed = [&](Pt p, double& size) {
+      Pt q = uniform;
+      size = std::hypot(uniform.x, uniform.y);
+      auto sink = [&](Pt at, double rate) {
+        const double dx = p.x - at.x, dy = p.y - at.y, r2 = dx * dx + dy * dy;
+        q.x -= rate * dx / (2 * pi * r2), q.y -= rate * dy / (2 * pi * r2);
+        size += std::fabs(rate) / (2 * pi * std::sqrt(r2));
+      };
+      for (size_t i = 0; i < wells.size(); ++i) sink(wells[i], rates[i]);
+      sink(Pt{0, 0}, net);
+      return q;
+    };
+    double worst = 0.0;
+    for (int i = 0; i < nc && usable; ++i) {
+      const Reading &h = r.ra[static_cast<size_t>(first + 2 * i)], &d = r.ra[static_cast<size_t>(first + 2 * i + 1)];
+      if (h.v.empty() || d.v.size() < 2 || h.marked || d.marked || h.v[0] <= L.base + 1e-3) {
+        usable = false;
+        break;
+      }
+      double size = 0.0;
+      const Pt q = closed(f.circle[static_cast<size_t>(i)], size);
+      worst = std::max(worst, std::hypot(d.v[0] - q.x, d.v[1] - q.y));
+    }
+    if (!usable) continue;
+    for (int j = 0; j < nf; ++j) {
+      const Reading &h = r.ra[static_cast<size_t>(first + 2 * nc + 2 * j)],
+                    &d = r.ra[static_cast<size_t>(first + 2 * nc + 2 * j + 1)];
+      if (h.v.empty() || d.v.size() < 2 || h.marked || d.marked || h.v[0] <= L.base + 1e-3) continue;
+      const Pt p = f.far[static_cast<size_t>(j)];
+      const double R = std::hypot(p.x, p.y);
+      double size = 0.0;
+      const Pt q = closed(p, size);
+      const double off = std::hypot(d.v[0] - q.x, d.v[1] - q.y);
+      const double tol = 2.0 * worst * (f.r0 / R) * (f.r0 / R) + error / (2 * pi * R) +
+                         4.0 * kPrint * (std::hypot(d.v[0], d.v[1]) + size) + 1e-6 * r.qscale;
+      if (off > tol)
+        fail.push_back({"17", "the discharge " + where(d) + " in layer " + std::to_string(f.layer) + ", " +
+                                  fmt(R / 1000.0) + " km out, is (" + fmt(d.v[0]) + ", " + fmt(d.v[1]) +
+                                  "); the uniform flow, the far "
+                                  "field's wells and the net extraction " +
+                                  fmt(net) + " within give (" + fmt(q.x) + ", " + fmt(q.y) + "): " + fmt(off) +
+                                  " off, the bound " + fmt(tol) + " (the remainder " + fmt(worst) +
+                                  " on the circle of " + fmt(f.r0) + " m)"});
+    }
+  }
+}
+
+// 17, the reference point: one head anywhere fixes the solution of a
+// layer, so that a reference point tens of kilometres out, moved to the
+// point beside the model where the solution gives the head h, with h as
+// its head, gives the same heads and discharges everywhere (a linear
+// model, solved directly: to the print of six digits of h, which shifts a
+// confined layer's heads by as much, and of the heads compared; the
+// elements' terms are the same and summed alike in both).  Far
+// out the reference condition holds a head of kilometres, maybe, beside
+// the heads of metres about the model: it must not cost them their digits.
+void check_moved_reference(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const Model& m = c.final_model;
+  if (!r.wants("17") || !far_reference(m) || c.nonlinear || c.storage || r.final_unconverged) return;
+  Model moved = m;
+  moved.ref_point = near_reference(m);
+  for (int l = 1; l <= m.layers; ++l) {
+    const Reading& h = r.ra[static_cast<size_t>(r.ref0 + l - 1)];
+    if (h.v.empty() || h.marked) return;
+    const Layer& L = m.layer[l - 1];
+    if (h.v[0] < L.base + L.thickness) return;  // confined there, as everywhere in a linear model
+    moved.ref_offset[l - 1] = h.v[0] - m.ref_head[l - 1];
+  }
+  Case mc = c;
+  mc.final_model = moved;
+  std::vector<std::string> f = prelude();
+  append(f, model_lines(moved));
+  append(f, solve_lines(mc));
+  append(f, probe_lines(mc, c.probes));
+  f.push_back("STOP");
+  const std::string d = make_temp_dir(r.o.work);
+  const RunResult run = run_core(r.o.core, d, "moved.cmd", f, 0, r.o.seconds);
+  if (!r.o.keep) remove_tree(d);
+  if (const std::string p = run_problem(run); !p.empty()) {
+    fail.push_back({"17", "the model with its reference point moved beside it " + p, "reference:moved"});
+    return;
+  }
+  // The same terms are summed in the same order either way: beside the
+  // print, the reference condition beside the model, whose uniform flow
+  // term there is read in single precision (four of its rounding units
+  // over the layer's transmissivity).
+  double top = 0.0;
+  for (int l = 1; l <= m.layers; ++l) top = std::max(top, std::fabs(m.ref_head[l - 1] + moved.ref_offset[l - 1]));
+  const double T = m.layer[0].k * m.layer[0].thickness;
+  const double beside = 4.0 * 6e-8 * m.unif_q * std::hypot(moved.ref_point.x, moved.ref_point.y) / std::max(T, 1e-6);
+  compare(readings(run.out), 0, r.ra, r.p0, r.s.probes, 2.0 * kPrint * top + 1e-4 + beside, kOrder * r.qscale, "17",
+          "the model with its reference point moved beside it", fail);
+}
+
+// 12: every accuracy report of a solve meets its accuracy, or the solve
+// says it did not; and each report's accuracy is the one asked.
+void check_accuracy(const MainRun& r, std::vector<Failure>& fail) {
+  const RunResult& a = r.run;
+  const std::vector<std::string>& fa = r.file;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
   if (wants("12")) accuracy_reports(fa, a.out, fail);
-  // 7: the same file again in the same folder.
-  if (wants("7")) {
-    const std::string sol = read_file(dir + "/final.sol");
-    const RunResult a2 = run_core(o.core, dir, "case.cmd", fa, 0, o.seconds);
-    if (const std::string p = run_problem(a2); !p.empty()) fail.push_back({"7", "the second run " + p});
-    else if (a2.out != a.out) {
-      // The first line that differs.
-      std::istringstream x(a.out), y(a2.out);
-      std::string lx, ly;
-      int n = 0;
-      while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) ++n;
-      fail.push_back({"7", "the second run's output differs at line " + std::to_string(n + 1) + ": '" + lx + "' / '" + ly + "'"});
-    } else if (read_file(dir + "/final.sol") != sol) {
-      fail.push_back({"7", "the second run's final.sol differs"});
+}
+
+// The first line where two outputs differ (counted from 1) and its two
+// versions.
+struct Difference {
+  int line = 1;
+  std::string first, second;
+};
+Difference first_difference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  Difference d;
+  while (std::getline(x, d.first) && std::getline(y, d.second) && d.first == d.second) ++d.line;
+  return d;
+}
+
+// 7: the same file again in the same folder.
+void check_twice(const MainRun& r, std::vector<Failure>& fail) {
+  const Options& o = r.o;
+  const RunResult& a = r.run;
+  const std::string& dir = r.dir;
+  const std::vector<std::string>& fa = r.file;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  if (!wants("7")) return;
+  const std::string sol = read_file(dir + "/final.sol");
+  const RunResult a2 = run_core(o.core, dir, "case.cmd", fa, 0, o.seconds);
+  if (const std::string p = run_problem(a2); !p.empty())
+    fail.push_back({"7", "the second run " + p});
+  else if (a2.out != a.out) {
+    const Difference d = first_difference(a.out, a2.out);
+    fail.push_back({"7", "the second run's output differs at line " + std::to_string(d.line) + ": '" + d.first +
+                             "' / '" + d.second + "'"});
+  } else if (read_file(dir + "/final.sol") != sol) {
+    fail.push_back({"7", "the second run's final.sol differs"});
+  }
+}
+
+// 4: one thread and all threads.
+void check_threads(const MainRun& r, std::vector<Failure>& fail) {
+  const Options& o = r.o;
+  const RunResult& a = r.run;
+  const std::string& dir = r.dir;
+  const std::vector<std::string>& fa = r.file;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  if (!wants("4")) return;
+  const std::string d1 = make_temp_dir(o.work);
+  const RunResult a1 = run_core(o.core, d1, "case.cmd", fa, 1, o.seconds);
+  if (const std::string p = run_problem(a1); !p.empty())
+    fail.push_back({"4", "the one-thread run " + p});
+  else if (a1.out != a.out) {
+    const Difference d = first_difference(a.out, a1.out);
+    fail.push_back({"4", "one thread differs at line " + std::to_string(d.line) + ": '" + d.second + "' against '" +
+                             d.first + "'"});
+  } else if (read_file(d1 + "/final.sol") != read_file(dir + "/final.sol")) {
+    fail.push_back({"4", "one thread writes another final.sol"});
+  }
+  remove_tree(d1);
+}
+
+// 5: SAVE, then READ in a fresh process.
+void check_read_back(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const Options& o = r.o;
+  const std::vector<Reading>& ra = r.ra;
+  const Slices& s = r.s;
+  const std::string& dir = r.dir;
+  const int p0 = r.p0;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  if (!wants("5")) return;
+  const std::string d5 = make_temp_dir(o.work);
+  const std::string sol = read_file(dir + "/final.sol");
+  {
+    FILE* f = std::fopen((d5 + "/final.sol").c_str(), "wb");
+    if (f) {
+      std::fwrite(sol.data(), 1, sol.size(), f);
+      std::fclose(f);
     }
   }
-  // 4: one thread and all threads.
-  if (wants("4")) {
-    const std::string d1 = make_temp_dir(o.work);
-    const RunResult a1 = run_core(o.core, d1, "case.cmd", fa, 1, o.seconds);
-    if (const std::string p = run_problem(a1); !p.empty()) fail.push_back({"4", "the one-thread run " + p});
-    else if (a1.out != a.out) {
-      std::istringstream x(a.out), y(a1.out);
-      std::string lx, ly;
-      int n = 0;
-      while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) ++n;
-      fail.push_back({"4", "one thread differs at line " + std::to_string(n + 1) + ": '" + ly + "' against '" + lx + "'"});
-    } else if (read_file(d1 + "/final.sol") != read_file(dir + "/final.sol")) {
-      fail.push_back({"4", "one thread writes another final.sol"});
-    }
-    remove_tree(d1);
-  }
-  // 5: SAVE, then READ in a fresh process.
-  if (wants("5")) {
-    const std::string d5 = make_temp_dir(o.work);
-    const std::string sol = read_file(dir + "/final.sol");
-    {
-      FILE* f = std::fopen((d5 + "/final.sol").c_str(), "wb");
-      if (f) {
-        std::fwrite(sol.data(), 1, sol.size(), f);
-        std::fclose(f);
-      }
-    }
-    const RunResult r5 = run_core(o.core, d5, "read.cmd", read_file_lines(c), 0, o.seconds);
-    if (const std::string p = run_problem(r5); !p.empty()) fail.push_back({"5", "the fresh process " + p});
-    else compare(readings(r5.out), 0, ra, p0, s.probes, 0.0, 0.0, "5", "after READ in a fresh process", fail);
-    remove_tree(d5);
-  }
-  // 13: the ends of the main run's pathlines, traced back in the model
-  // entered once (the run of invariant 6).
+  const RunResult r5 = run_core(o.core, d5, "read.cmd", read_file_lines(c), 0, o.seconds);
+  if (const std::string p = run_problem(r5); !p.empty())
+    fail.push_back({"5", "the fresh process " + p});
+  else
+    compare(readings(r5.out), 0, ra, p0, s.probes, 0.0, 0.0, "5", "after READ in a fresh process", fail);
+  remove_tree(d5);
+}
+
+// 6: the final model entered once, solved, gives the heads of the main
+// run; and 13: the ends of the main run's pathlines, traced back in that
+// model, return to their starts.
+OnceRun check_once(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const Options& o = r.o;
+  const RunResult& a = r.run;
+  const std::vector<Reading>& ra = r.ra;
+  const Slices& s = r.s;
+  const std::string& dir = r.dir;
+  const int p0 = r.p0;
+  const double drop = r.drop;
+  const double qscale = r.qscale;
+  const double final_tol = r.final_tol;
+  const bool final_unconverged = r.final_unconverged;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
   std::vector<Case::TraceProbe> back;
   std::vector<const Case::TraceProbe*> forward;
   if (wants("13") || wants("6")) forward_ends(c, a.out, back, forward);
@@ -1674,10 +2169,14 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
     // mostly dry after a history of changes gave 25.76 at a wet point, the
     // same model entered once 25.63.
     const bool runs_dry = c.nonlinear && (dry_heads(c.final_model, ra) || dry_heads(c.final_model, readings(r6.out)));
-    if (run_problem(r6).empty() && !once_unconverged && !runs_dry) once_heads = readings(r6.out);
-    once_open = run_problem(r6).empty() && (once_unconverged || runs_dry);
-    if (!wants("6")) {
-    } else if (const std::string p = run_problem(r6); !p.empty()) fail.push_back({"6", "the final model entered once " + p});
+    // A model of storage varels holds the heads of the time steps solved
+    // before: the model entered once, solved at its first step, has other
+    // heads (the desktop's model file leaves the storage varels out).
+    if (run_problem(r6).empty() && !once_unconverged && !runs_dry && !c.storage) once_heads = readings(r6.out);
+    once_open = run_problem(r6).empty() && (once_unconverged || runs_dry) && !c.storage;
+    if (!wants("6") || c.storage) {
+    } else if (const std::string p = run_problem(r6); !p.empty())
+      fail.push_back({"6", "the final model entered once " + p});
     else if (!final_unconverged && !once_unconverged && !runs_dry)
       compare(readings(r6.out), 0, ra, p0, s.probes, final_tol + kOrder * drop,
               (c.nonlinear ? kIterHead * 10 : kOrder) * qscale, "6",
@@ -1685,204 +2184,297 @@ std::vector<Failure> check_case(const Case& c, const Options& o) {
 
     remove_tree(d6);
   }
-  // 6b: results before a solve are current, warned or refused.
-  if (wants("6b")) {
-    int k = 0;
-    int blocks = 0;
-    for (const Step& st : c.history) {
-      const int n = reading_count(st.lines);
-      // Every block, after whatever change came before it; the blocks of
-      // results of the whole language are checked line by line below.
-      if (st.probe && st.block.id == 0) {
-        ++blocks;
-        bool unmarked = false;
-        for (int i = 0; i < n; ++i) unmarked = unmarked || (!ra[k + i].marked && !ra[k + i].v.empty());
-        // Superblocks of fewer than 15 terms, switched on but not yet built
-        // in the history, sum the field exactly there and by their series
-        // in the model solved anew: off by the series' truncation, as
-        // invariants 1 and 2 leave them.
-        const Model& pm = c.probe_models[st.probe_index];
-        if (unmarked && !truncated_superblocks(pm)) {
-          Case pc = c;
-          pc.final_model = pm;
-          std::vector<std::string> g = prelude();
-          append(g, model_lines(pm));
-          g.push_back("SOLV");
-          append(g, st.lines);
-          g.push_back("STOP");
-          const std::string dg = make_temp_dir(o.work);
-          const RunResult rg = run_core(o.core, dg, "current.cmd", g, 0, o.seconds);
-          remove_tree(dg);
-          if (run_problem(rg).empty()) {
-            const std::vector<Reading> rr = readings(rg.out);
-            for (int i = 0; i < n && i < static_cast<int>(rr.size()); ++i) {
-              const Reading& x = ra[k + i];
-              // A solve that ended at its iteration limit (the user has the
-              // message) need not agree with another run of the same model.
-              if (x.marked || x.v.empty() || rr[i].v.empty() || rr[i].marked || x.unconverged || rr[i].unconverged)
-                continue;
-              const double tol = c.nonlinear ? kIterHead * 20 * drop : 0.0;
-              if (!close(x.v[0], rr[i].v[0], tol)) {
-                fail.push_back({"6b", "after '" + c.history[&st - c.history.data() - 1].what + "' " + where(x) + " gives " +
-                                          fmt(x.v[0]) + " without a warning; the model solved gives " + fmt(rr[i].v[0])});
-                break;
-              }
+  return OnceRun{once_heads, once_open};
+}
+
+// 6b: results before a solve are current, warned or refused.
+void check_probe_blocks(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const Options& o = r.o;
+  const std::vector<Reading>& ra = r.ra;
+  const double drop = r.drop;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  if (!wants("6b")) return;
+  int k = 0;
+  int blocks = 0;
+  for (const Step& st : c.history) {
+    const int n = reading_count(st.lines);
+    // Every block, after whatever change came before it; the blocks of
+    // results of the whole language are checked line by line below.
+    if (st.probe && st.block.id == 0) {
+      ++blocks;
+      bool unmarked = false;
+      for (int i = 0; i < n; ++i) unmarked = unmarked || (!ra[k + i].marked && !ra[k + i].v.empty());
+      // Superblocks of fewer than 15 terms, switched on but not yet built
+      // in the history, sum the field exactly there and by their series
+      // in the model solved anew: off by the series' truncation, as
+      // invariants 1 and 2 leave them.
+      const Model& pm = c.probe_models[st.probe_index];
+      if (unmarked && !truncated_superblocks(pm)) {
+        Case pc = c;
+        pc.final_model = pm;
+        std::vector<std::string> g = prelude();
+        append(g, model_lines(pm));
+        g.push_back("SOLV");
+        append(g, st.lines);
+        g.push_back("STOP");
+        const std::string dg = make_temp_dir(o.work);
+        const RunResult rg = run_core(o.core, dg, "current.cmd", g, 0, o.seconds);
+        remove_tree(dg);
+        if (run_problem(rg).empty()) {
+          const std::vector<Reading> rr = readings(rg.out);
+          for (int i = 0; i < n && i < static_cast<int>(rr.size()); ++i) {
+            const Reading& x = ra[k + i];
+            // A solve that ended at its iteration limit (the user has the
+            // message) need not agree with another run of the same model.
+            if (x.marked || x.v.empty() || rr[i].v.empty() || rr[i].marked || x.unconverged || rr[i].unconverged)
+              continue;
+            const double tol = c.nonlinear ? kIterHead * 20 * drop : 0.0;
+            if (!close(x.v[0], rr[i].v[0], tol)) {
+              fail.push_back({"6b", "after '" + c.history[&st - c.history.data() - 1].what + "' " + where(x) +
+                                        " gives " + fmt(x.v[0]) + " without a warning; the model solved gives " +
+                                        fmt(rr[i].v[0])});
+              break;
             }
           }
         }
       }
-      k += n;
     }
+    k += n;
   }
-  {
-    const size_t before = fail.size();
-    check_blocks(c, o, a.out, dir, fail);
-    // --only 10 (the shrinker's) keeps the blocks' grid files alone.
-    if (!wants("6b"))
-      fail.erase(std::remove_if(fail.begin() + static_cast<std::ptrdiff_t>(before), fail.end(),
-                                [](const Failure& f) { return f.invariant == "6b"; }),
-                 fail.end());
+}
+
+// 6b, 5 and 10: the blocks of results of the whole language.
+void check_result_blocks(const MainRun& r, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const Options& o = r.o;
+  const RunResult& a = r.run;
+  const std::string& dir = r.dir;
+  const size_t before = fail.size();
+  check_blocks(c, o, a.out, dir, fail);
+  // --only 10 (the shrinker's) keeps the blocks' grid files alone.
+  if (!r.wants("6b"))
+    fail.erase(std::remove_if(fail.begin() + static_cast<std::ptrdiff_t>(before), fail.end(),
+                              [](const Failure& f) { return f.invariant == "6b"; }),
+               fail.end());
+}
+
+// 14: the desktop program's model file of the final model, opened again
+// through the core: the heads of the final model, and every label as it
+// was typed (a blank inside a label written "_").
+void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& fail) {
+  const Case& c = r.c;
+  const Options& o = r.o;
+  const std::vector<Reading>& ra = r.ra;
+  const Slices& s = r.s;
+  const int p0 = r.p0;
+  const bool final_unconverged = r.final_unconverged;
+  auto wants = [&r](const std::string& inv) { return r.wants(inv); };
+  const std::vector<Reading>& once_heads = once.heads;
+  const bool once_open = once.open;
+  if (!wants("14") || !c.initial.whole || o.desktop.empty()) return;
+  const std::string d14 = make_temp_dir(o.work);
+  std::vector<std::string> model = prelude();
+  append(model, model_lines(c.final_model));
+  write_lines(d14 + "/model.cmd", model);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(d14.c_str()) != 0) _exit(126);
+    const int devnull = open("/dev/null", O_WRONLY);
+    const int err = open("desktop.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (devnull >= 0) dup2(devnull, 1);
+    if (err >= 0) dup2(err, 2);
+    execl(o.desktop.c_str(), o.desktop.c_str(), "model.cmd", "desktop.dat", static_cast<char*>(nullptr));
+    _exit(127);
   }
-  // 14: the desktop program's model file of the final model, opened again
-  // through the core: the heads of the final model, and every label as it
-  // was typed (a blank inside a label written "_").
-  if (wants("14") && c.initial.whole && !o.desktop.empty()) {
-    const std::string d14 = make_temp_dir(o.work);
-    std::vector<std::string> model = prelude();
-    append(model, model_lines(c.final_model));
-    write_lines(d14 + "/model.cmd", model);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(d14.c_str()) != 0) _exit(126);
-      const int devnull = open("/dev/null", O_WRONLY);
-      const int err = open("desktop.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (devnull >= 0) dup2(devnull, 1);
-      if (err >= 0) dup2(err, 2);
-      execl(o.desktop.c_str(), o.desktop.c_str(), "model.cmd", "desktop.dat", static_cast<char*>(nullptr));
-      _exit(127);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string file = read_file(d14 + "/desktop.dat");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || file.empty()) {
+    fail.push_back({"14",
+                    "the desktop's model file of the final model was not written (status " +
+                        std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")",
+                    "desktop"});
+  } else {
+    for (const Element& e : c.final_model.elements) {
+      const std::string label = label_of(c.final_model, e);
+      // The families whose entry lines carry the element's label.
+      const bool labelled = e.kind == Kind::well_given || e.kind == Kind::well_head || e.kind == Kind::ls_given ||
+                            e.kind == Kind::ls_head || e.kind == Kind::ls_resistance || e.kind == Kind::ls_mres ||
+                            e.kind == Kind::wall || e.kind == Kind::drain || e.kind == Kind::crack ||
+                            e.kind == Kind::leaky_wall || e.kind == Kind::droot_drain || e.kind == Kind::well_maq ||
+                            e.kind == Kind::well_transient;
+      if (!labelled || file.find(label) != std::string::npos) continue;
+      const std::string head = label.substr(0, label.find('_'));
+      const size_t at = file.find(head);
+      fail.push_back(
+          {"14",
+           "the desktop's model file does not hold the label " + label +
+               (at == std::string::npos ? " at all" : " as typed: '" + file.substr(at, label.size() + 2) + "'"),
+           "label:" + label});
+      break;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const std::string file = read_file(d14 + "/desktop.dat");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || file.empty()) {
-      fail.push_back({"14", "the desktop's model file of the final model was not written (status " +
-                                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")",
-                      "desktop"});
-    } else {
-      for (const Element& e : c.final_model.elements) {
-        const std::string label = label_of(c.final_model, e);
-        // The families whose entry lines carry the element's label.
-        const bool labelled = e.kind == Kind::well_given || e.kind == Kind::well_head || e.kind == Kind::ls_given ||
-                              e.kind == Kind::ls_head || e.kind == Kind::ls_resistance || e.kind == Kind::ls_mres ||
-                              e.kind == Kind::wall || e.kind == Kind::drain || e.kind == Kind::crack ||
-                              e.kind == Kind::leaky_wall || e.kind == Kind::droot_drain || e.kind == Kind::well_maq ||
-                              e.kind == Kind::well_transient;
-        if (!labelled || file.find(label) != std::string::npos) continue;
-        const std::string head = label.substr(0, label.find('_'));
-        const size_t at = file.find(head);
-        fail.push_back({"14", "the desktop's model file does not hold the label " + label +
-                                  (at == std::string::npos ? " at all" : " as typed: '" + file.substr(at, label.size() + 2) + "'"),
-                        "label:" + label});
-        break;
-      }
-      // Opened again through the core: the heads of the final model.
-      std::vector<std::string> f = prelude();
-      std::istringstream in(file);
-      std::string line;
-      while (std::getline(in, line)) f.push_back(line);
-      append(f, solve_lines(c));
-      append(f, probe_lines(c, c.probes));
-      f.push_back("STOP");
-      const RunResult r = run_core(o.core, d14, "reopened.cmd", f, 0, o.seconds);
-      // A file the desktop told of leaving elements out (its Save names
-      // them) holds the model without them: the well-area elements entered
-      // in the WARE module and the Bessel wells go, so the file's heads are
-      // those of the final model without those families, entered once; the
-      // labels of string data points leave every head as it is, and so do
-      // doublets typed in a model without zones (no jump for them to take
-      // up: their strengths stay 0); the superblocks go, so the file's
-      // results are those without their boxes.
-      const std::string told = read_file(d14 + "/desktop.err");
-      const bool left_out = told.find("left out:") != std::string::npos;
-      // The phrases that name them: the well-area families, the
-      // superblocks, and the parts whose leaving out changes no head.
-      const std::vector<std::string> warel_parts = {"well-area elements entered in the WARE module", "Bessel well(s)"};
-      const std::string superblock_part = "the superblocks (";
-      std::vector<std::string> known_parts = warel_parts;
-      known_parts.insert(known_parts.end(),
-                         {"string data point(s)", superblock_part, "doublet(s) typed in a model without zones"});
-      const auto names_any = [](const std::string& text, const std::vector<std::string>& parts) {
-        return std::any_of(parts.begin(), parts.end(),
-                           [&](const std::string& part) { return text.find(part) != std::string::npos; });
-      };
-      const bool superblocks_left_out = left_out && told.find(superblock_part) != std::string::npos;
-      const bool warels_left_out = left_out && names_any(told, warel_parts);
-      const bool without_run = warels_left_out || superblocks_left_out;
-      // Every line of what Save names must be one of those above.
-      bool unknown_left_out = false;
-      if (left_out) {
-        std::istringstream lines(told.substr(told.find("left out:") + 9));
-        for (std::string part; std::getline(lines, part);) {
-          if (part.find_first_not_of(" \t\r") == std::string::npos) continue;
-          if (!names_any(part, known_parts)) unknown_left_out = true;
-        }
-      }
-      std::vector<Reading> without;
-      bool without_open = false;
-      if (without_run) {
-        Case wc = c;
-        Model& wm = wc.final_model;
-        if (warels_left_out)
-          wm.elements.erase(std::remove_if(wm.elements.begin(), wm.elements.end(),
-                                           [](const Element& e) {
-                                             return e.kind == Kind::warel || e.kind == Kind::warel_layers ||
-                                                    e.kind == Kind::bessel_well;
-                                           }),
-                            wm.elements.end());
-        if (superblocks_left_out) {
-          wm.sb_lines.clear();
-          wm.sb_on = false;
-        }
-        wc.nonlinear = c.nonlinear || model_is_nonlinear(wm);
-        std::vector<std::string> fw = prelude();
-        append(fw, model_lines(wm));
-        append(fw, solve_lines(wc));
-        append(fw, probe_lines(wc, c.probes));
-        fw.push_back("STOP");
-        const std::string dw = make_temp_dir(o.work);
-        const RunResult rw = run_core(o.core, dw, "without.cmd", fw, 0, o.seconds);
-        if (!o.keep) remove_tree(dw);
-        if (const std::string p = run_problem(rw); !p.empty())
-          fail.push_back({"14", "the final model without what the desktop's Save left out " + p, "desktop"});
-        without = readings(rw.out);
-        without_open = ends_unconverged(rw.out);
-      }
-      if (unknown_left_out) {
-        fail.push_back({"14", "the desktop's Save names a part left out that no invariant knows: " + told, "desktop"});
-      } else if (const std::string p = run_problem(r); !p.empty()) {
-        fail.push_back({"14", "the desktop's model file opened again " + p, "desktop"});
-      } else if (!final_unconverged && !once_open && !without_open && !ends_unconverged(r.out) &&
-                 (!without_run || static_cast<int>(without.size()) >= s.probes)) {
-        // Against the final model entered once where that ran (a history
-        // that ends elsewhere is invariant 6's), else the history's end;
-        // without the families left out, that model entered once.
-        const bool once = static_cast<int>(once_heads.size()) >= s.probes;
-        const std::vector<Reading>& ref = without_run ? without : once ? once_heads : ra;
-        const int r0 = without_run || once ? 0 : p0;
-        // The scales of the heads compared with: the history's last solve
-        // may have been aborted (no head at all) where the model entered
-        // once has its solution.
-        const double drop14 = head_drop(c, ref, r0, s.probes);
-        const double q14 = std::max(max_q(ref, r0, s.probes), 1e-12);
-        compare(readings(r.out), 0, ref, r0, s.probes, (c.nonlinear ? kIterHead * drop14 : 0.0) + kOrder * drop14,
-                (c.nonlinear ? kIterHead * 10 : kOrder) * q14, "14", "the desktop's model file opened again", fail);
+    // Opened again through the core: the heads of the final model.
+    std::vector<std::string> f = prelude();
+    std::istringstream in(file);
+    std::string line;
+    while (std::getline(in, line)) f.push_back(line);
+    append(f, solve_lines(c));
+    append(f, probe_lines(c, c.probes));
+    f.push_back("STOP");
+    const RunResult r = run_core(o.core, d14, "reopened.cmd", f, 0, o.seconds);
+    // A file the desktop told of leaving elements out (its Save names
+    // them) holds the model without them: the well-area elements entered
+    // in the WARE module and the Bessel wells go, so the file's heads are
+    // those of the final model without those families, entered once; the
+    // labels of string data points leave every head as it is, and so do
+    // doublets typed in a model without zones (no jump for them to take
+    // up: their strengths stay 0); the superblocks go, so the file's
+    // results are those without their boxes; and so do the storage varels,
+    // with their yields and rates per time step.
+    const std::string told = read_file(d14 + "/desktop.err");
+    const bool left_out = told.find("left out:") != std::string::npos;
+    // The phrases that name them: the well-area families, the
+    // superblocks, and the parts whose leaving out changes no head.
+    const std::vector<std::string> warel_parts = {"well-area elements entered in the WARE module", "Bessel well(s)"};
+    const std::string superblock_part = "the superblocks (", storage_part = "storage varel(s)";
+    std::vector<std::string> known_parts = warel_parts;
+    known_parts.insert(known_parts.end(), {"string data point(s)", superblock_part,
+                                           "doublet(s) typed in a model without zones", storage_part});
+    const auto names_any = [](const std::string& text, const std::vector<std::string>& parts) {
+      return std::any_of(parts.begin(), parts.end(),
+                         [&](const std::string& part) { return text.find(part) != std::string::npos; });
+    };
+    const bool superblocks_left_out = left_out && told.find(superblock_part) != std::string::npos;
+    const bool warels_left_out = left_out && names_any(told, warel_parts);
+    const bool storage_left_out = left_out && told.find(storage_part) != std::string::npos;
+    const bool without_run = warels_left_out || superblocks_left_out || storage_left_out;
+    // Every line of what Save names must be one of those above.
+    bool unknown_left_out = false;
+    if (left_out) {
+      std::istringstream lines(told.substr(told.find("left out:") + 9));
+      for (std::string part; std::getline(lines, part);) {
+        if (part.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!names_any(part, known_parts)) unknown_left_out = true;
       }
     }
-    if (!o.keep) remove_tree(d14);
+    std::vector<Reading> without;
+    bool without_open = false;
+    if (without_run) {
+      Case wc = c;
+      Model& wm = wc.final_model;
+      if (warels_left_out)
+        wm.elements.erase(std::remove_if(wm.elements.begin(), wm.elements.end(),
+                                         [](const Element& e) {
+                                           return e.kind == Kind::warel || e.kind == Kind::warel_layers ||
+                                                  e.kind == Kind::bessel_well;
+                                         }),
+                          wm.elements.end());
+      if (superblocks_left_out) {
+        wm.sb_lines.clear();
+        wm.sb_on = false;
+      }
+      if (storage_left_out)
+        wm.elements.erase(std::remove_if(wm.elements.begin(), wm.elements.end(),
+                                         [](const Element& e) { return e.kind == Kind::varel_storage; }),
+                          wm.elements.end());
+      wc.nonlinear = c.nonlinear || model_is_nonlinear(wm);
+      std::vector<std::string> fw = prelude();
+      append(fw, model_lines(wm));
+      append(fw, solve_lines(wc));
+      append(fw, probe_lines(wc, c.probes));
+      fw.push_back("STOP");
+      const std::string dw = make_temp_dir(o.work);
+      const RunResult rw = run_core(o.core, dw, "without.cmd", fw, 0, o.seconds);
+      if (!o.keep) remove_tree(dw);
+      if (const std::string p = run_problem(rw); !p.empty())
+        fail.push_back({"14", "the final model without what the desktop's Save left out " + p, "desktop"});
+      without = readings(rw.out);
+      without_open = ends_unconverged(rw.out);
+    }
+    if (unknown_left_out) {
+      fail.push_back({"14", "the desktop's Save names a part left out that no invariant knows: " + told, "desktop"});
+    } else if (const std::string p = run_problem(r); !p.empty()) {
+      fail.push_back({"14", "the desktop's model file opened again " + p, "desktop"});
+    } else if (!final_unconverged && !once_open && !without_open && !ends_unconverged(r.out) &&
+               (!without_run || static_cast<int>(without.size()) >= s.probes)) {
+      // Against the final model entered once where that ran (a history
+      // that ends elsewhere is invariant 6's), else the history's end;
+      // without the families left out, that model entered once.
+      const bool once = static_cast<int>(once_heads.size()) >= s.probes;
+      const std::vector<Reading>& ref = without_run ? without : once ? once_heads : ra;
+      const int r0 = without_run || once ? 0 : p0;
+      // The scales of the heads compared with: the history's last solve
+      // may have been aborted (no head at all) where the model entered
+      // once has its solution.
+      const double drop14 = head_drop(c, ref, r0, s.probes);
+      const double q14 = std::max(max_q(ref, r0, s.probes), 1e-12);
+      compare(readings(r.out), 0, ref, r0, s.probes, (c.nonlinear ? kIterHead * drop14 : 0.0) + kOrder * drop14,
+              (c.nonlinear ? kIterHead * 10 : kOrder) * q14, "14", "the desktop's model file opened again", fail);
+    }
   }
-  if (!o.keep) remove_tree(dir);
-  else std::fprintf(stderr, "case folder kept: %s\n", dir.c_str());
-  return fail;
+  if (!o.keep) remove_tree(d14);
+}
+}  // namespace
+
+std::vector<Failure> check_case(const Case& c, const Options& o) {
+  std::vector<Failure> fail;
+  MainRun r(c, o);
+  if (r.dir.empty()) return {{"0", "no scratch folder in " + o.work}};
+  auto done = [&]() {
+    if (!o.keep)
+      remove_tree(r.dir);
+    else
+      std::fprintf(stderr, "case folder kept: %s\n", r.dir.c_str());
+    return fail;
+  };
+  r.origin = core_origin(r.file);
+  const std::string keywords = o.coverage ? r.dir + "/.keywords" : "";
+  r.run = run_core(o.core, r.dir, "case.cmd", r.file, 0, o.seconds, keywords);
+  if (o.coverage) o.coverage->add_record(read_file(keywords));
+  if (const std::string p = run_problem(r.run); !p.empty()) {
+    fail.push_back({"0", "the main run " + p});
+    return done();
+  }
+  check_refusals(r, fail);
+  r.ra = readings(r.run.out);
+  r.s = slice_counts(c);
+  const Slices& s = r.s;
+  r.p0 = s.history, r.b0 = r.p0 + s.probes, r.f0 = r.b0 + s.boundary, r.on0 = r.f0 + s.flux;
+  r.off0 = r.on0 + s.sb_on, r.st0 = r.off0 + s.sb_off, r.g0 = r.st0 + s.steps, r.sbs0 = r.g0 + s.gradients;
+  r.seg0 = r.sbs0 + s.sb_steps, r.node0 = r.seg0 + s.segments, r.far0 = r.node0 + s.nodes;
+  r.ref0 = r.far0 + s.far;
+  if (static_cast<int>(r.ra.size()) != r.ref0 + s.reference) {
+    fail.push_back({"0", "the main run gave " + std::to_string(r.ra.size()) + " results for " +
+                             std::to_string(r.ref0 + s.reference) + " lines that ask for one"});
+    return done();
+  }
+  r.drop = head_drop(c, r.ra, r.p0, s.probes);
+  r.qscale = std::max(max_q(r.ra, r.p0, s.probes), 1e-12);
+  r.final_tol = c.nonlinear ? kIterHead * r.drop : 0.0;
+  r.final_unconverged = ends_unconverged(r.run.out);
+  r.doublet_max_error = last_doublet_max_error(r.run.out);
+  r.truncated = truncated_superblocks(c.final_model);
+
+  check_boundary_conditions(r, fail);
+  check_polygon_fluxes(r, fail);
+  check_superblocks(r, fail);
+  check_steps(r, fail);
+  check_gradients(r, fail);
+  check_segments(r, fail);
+  check_zone_maps(r, fail);
+  check_nodes(r, fail);
+  check_far_field(r, fail);
+  check_moved_reference(r, fail);
+  check_accuracy(r, fail);
+  check_twice(r, fail);
+  check_threads(r, fail);
+  check_read_back(r, fail);
+  const OnceRun once = check_once(r, fail);
+  check_probe_blocks(r, fail);
+  check_result_blocks(r, fail);
+  check_desktop(r, once, fail);
+  return done();
 }
 
 }  // namespace modelgen

@@ -1,4 +1,4 @@
-// The invariants of a generated case (1 to 14, 6b), each checked on the
+// The invariants of a generated case (1 to 17, 6b), each checked on the
 // outputs of tavro-core runs (invariants.cpp says how each tolerance is derived).
 #pragma once
 
@@ -12,7 +12,7 @@
 namespace modelgen {
 
 struct Failure {
-  // "0" (the program ended abnormally or hung), "1" ... "14", "6b" (a result
+  // "0" (the program ended abnormally or hung), "1" ... "17", "6b" (a result
   // before SOLV neither current nor warned nor refused).
   std::string invariant;
   std::string detail;

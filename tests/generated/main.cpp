@@ -4,7 +4,10 @@
 //   tavro-modelgen emit SEED                 the main command file of a case
 //   tavro-modelgen emit-once SEED            the final model entered once
 //   tavro-modelgen probes SEED               the boundary probes of a case
-//                                            (invariant 1), one a line
+//                                            (invariants 1 and 15), the nested
+//                                            zones' polygons (15), the joined
+//                                            nodes (16) and the far fields (17),
+//                                            one a line
 //   tavro-modelgen check --core P SEED...    check cases (exit 1 on a failure)
 //   tavro-modelgen ci --core P [--part K/N] FILE
 //                                            the seeds of FILE (every Nth from
@@ -16,6 +19,9 @@
 //                                            its invariant and, with --shrink,
 //                                            a minimal command file
 //   tavro-modelgen shrink --core P SEED INV  the minimal command file of a seed
+//   tavro-modelgen kinds [--first S] [--count N]
+//                                            the share of the seeds that build
+//                                            each kind of model users build
 //   tavro-modelgen coverage FILE...          the words of the core's keyword
 //                                            tables the records FILE... reach,
 //                                            those left out with a reason and
@@ -234,6 +240,21 @@ int main(int argc, char** argv) {
     if (args.size() < 2) return 2;
     const Case c = generate(std::strtoull(args[1].c_str(), nullptr, 10));
     for (const BoundaryProbe& b : c.bprobes) std::printf("%s\n", b.what.c_str());
+    for (const FluxPolygon& f : c.polygons)
+      if (f.nested) std::printf("the polygon round a zone inside a zone in layer %d\n", f.layer);
+    for (const Case::NodeProbe& n : c.nodes) std::printf("%s\n", n.what.c_str());
+    for (const Case::FarField& f : c.far_fields)
+      std::printf("the far field of layer %d: %zu points beyond %g m\n", f.layer, f.far.size(), f.r0);
+    return 0;
+  }
+  if (cmd == "kinds") {
+    // The share of the seeds FIRST .. FIRST + COUNT - 1 that build each
+    // kind of model users build (kUserSeedsFrom on).
+    std::map<std::string, long> seen;
+    for (long k = 0; k < count; ++k)
+      for (const std::string& kind : user_kinds(generate(first_seed + static_cast<uint64_t>(k)))) ++seen[kind];
+    for (const std::string& kind : user_kind_names())
+      std::printf("%6.2f %%  %s\n", count > 0 ? 100.0 * seen[kind] / count : 0.0, kind.c_str());
     return 0;
   }
   if (cmd == "coverage") {

@@ -96,12 +96,13 @@ bool is_polygon_kind(Kind k) {
   return k == Kind::arel_given || k == Kind::arel_leaky || k == Kind::zone || k == Kind::varel_given ||
          k == Kind::warel || k == Kind::arel_resist || k == Kind::arel_mres || k == Kind::varel_resist ||
          k == Kind::varel_leaky || k == Kind::aquitard_point || k == Kind::mhead_group || k == Kind::warel_layers ||
-         k == Kind::varel_estimation;
+         k == Kind::varel_estimation || k == Kind::varel_mres || k == Kind::varel_storage;
 }
 // Polygon kinds whose points after the first four are points inside.
 bool has_inner_points(Kind k) {
   return k == Kind::varel_given || k == Kind::warel || k == Kind::varel_resist || k == Kind::varel_leaky ||
-         k == Kind::aquitard_point || k == Kind::mhead_group || k == Kind::warel_layers || k == Kind::varel_estimation;
+         k == Kind::aquitard_point || k == Kind::mhead_group || k == Kind::warel_layers ||
+         k == Kind::varel_estimation || k == Kind::varel_mres || k == Kind::varel_storage;
 }
 bool is_droot_kind(Kind k) {
   return k == Kind::wall || k == Kind::drain || k == Kind::crack || k == Kind::leaky_wall || k == Kind::droot_drain;
@@ -403,6 +404,29 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
         out.push_back("RETU");
       }
       return;
+    case Kind::varel_mres:
+    case Kind::varel_storage:
+      for (const Element* e : list) {
+        // The storage varels' time steps (NSTE, TSTE) before their entry,
+        // which takes a specific yield and an extraction rate a step.
+        out.insert(out.end(), e->pre.begin(), e->pre.end());
+        polygon_in_module(m, corners_of(*e), e->key, "VARE", e->layer, out);
+        out.push_back("TOP");
+        out.push_back("POLY " + e->key);
+        out.push_back(kind == Kind::varel_mres ? "MRES" : "STOR");
+        const size_t steps = e->pts.size() > 4 ? e->values.size() / (2 * (e->pts.size() - 4)) : 0;
+        for (size_t i = 4; i < e->pts.size(); ++i) {
+          out.push_back(xy(m, e->pts[i]));
+          if (kind == Kind::varel_storage)
+            for (size_t k = 0; k < steps; ++k) {
+              const size_t at = 2 * ((i - 4) * steps + k);
+              out.push_back(fmt_num(e->values[at]) + " " + fmt_num(e->values[at + 1]));
+            }
+        }
+        out.push_back("RETU");
+        out.push_back("RETU");
+      }
+      return;
     case Kind::density_point:
       out.push_back("VDEN");
       for (const Element* e : list) {
@@ -418,6 +442,26 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
         polygon_in_module(m, corners_of(*e), e->key, "ATAR", e->layer, out);
         out.push_back(e->extra.empty() || e->extra[0] == 0.0 ? "TOP" : "BOTT");
         out.push_back("POLY " + e->key);
+        if (e->sub == 5) {
+          // The data of multi-resistance varels: each point's resistivities
+          // and its heads, in pairs with the heads that separate them.
+          const double sep = e->extra[1];
+          out.push_back("MRES");
+          for (size_t i = 4; i < e->pts.size(); ++i) {
+            const double r = e->values[2 * (i - 4)];
+            out.insert(out.end(), {xy(m, e->pts[i]), fmt_num(r) + " " + fmt_num(sep - 1),
+                                   fmt_num(3 * r) + " " + fmt_num(sep + 1), "RETU"});
+          }
+          out.push_back("MFHE");
+          for (size_t i = 4; i < e->pts.size(); ++i) {
+            const double h = e->values[2 * (i - 4) + 1];
+            out.insert(out.end(), {xy(m, e->pts[i]), fmt_num(h) + " " + fmt_num(sep - 1),
+                                   fmt_num(h + 1) + " " + fmt_num(sep + 1), "RETU"});
+          }
+          out.push_back("LAYE 1");
+          out.push_back("RETU");
+          continue;
+        }
         out.push_back(aquitard_kind_word(e->sub));
         for (size_t i = 4; i < e->pts.size(); ++i) {
           const double v = e->values[i - 4];
@@ -425,7 +469,7 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
           // that separates it from the next, up to RETU.
           if (e->sub == 2 || e->sub == 4) {
             out.push_back(xy(m, e->pts[i]));
-            const double sep = std::round(m.ref_head[e->layer - 1] * 10) / 10;
+            const double sep = e->extra.size() > 1 ? e->extra[1] : std::round(m.ref_head[e->layer - 1] * 10) / 10;
             out.push_back(fmt_num(v) + " " + fmt_num(sep - 1));
             out.push_back(fmt_num(e->sub == 2 ? 3 * v : v + 1) + " " + fmt_num(sep + 1));
             out.push_back("RETU");
@@ -780,7 +824,10 @@ std::vector<Kind> module_families(Kind kind) {
     case Kind::varel_resist:
     case Kind::varel_leaky:
     case Kind::varel_estimation:
-      return {Kind::varel_given, Kind::varel_resist, Kind::varel_leaky, Kind::varel_estimation};
+    case Kind::varel_mres:
+    case Kind::varel_storage:
+      return {Kind::varel_given,      Kind::varel_resist, Kind::varel_leaky,
+              Kind::varel_estimation, Kind::varel_mres,   Kind::varel_storage};
     case Kind::warel:
     case Kind::warel_layers:
     case Kind::bessel_well:
@@ -816,7 +863,8 @@ std::string module_word(Kind kind) {
     case Kind::varel_resist:
     case Kind::varel_leaky:
     case Kind::varel_estimation:
-      return "VARE";
+    case Kind::varel_mres:
+    case Kind::varel_storage: return "VARE";
     case Kind::warel:
     case Kind::warel_layers:
     case Kind::bessel_well:
@@ -878,21 +926,21 @@ void reference_lines(const Model& m, std::vector<std::string>& out) {
   out.push_back("REFE");
   for (int l = 1; l <= m.layers; ++l) {
     out.push_back("LAYE " + std::to_string(l));
-    out.push_back(xy(m, m.ref_point) + " " + fmt_num(m.ref_head[l - 1]));
+    out.push_back(xy(m, m.ref_point) + " " + fmt_num(m.ref_head[l - 1] + m.ref_offset[l - 1]));
   }
   out.push_back("RETU");
 }
 
-const Kind kFamilyOrder[] = {Kind::zone,     Kind::well_given,  Kind::well_head, Kind::ls_given,
-                             Kind::ls_head,  Kind::ls_resistance, Kind::arel_given, Kind::arel_leaky,
-                             Kind::varel_given, Kind::wall,     Kind::drain,     Kind::pond,
-                             Kind::warel,    Kind::curvi_wall,
+const Kind kFamilyOrder[] = {Kind::zone, Kind::well_given, Kind::well_head, Kind::ls_given, Kind::ls_head,
+                             Kind::ls_resistance, Kind::arel_given, Kind::arel_leaky, Kind::varel_given, Kind::wall,
+                             Kind::drain, Kind::pond, Kind::warel, Kind::curvi_wall,
                              // The families of kWholeSeedsFrom on.
-                             Kind::well_transient, Kind::well_maq, Kind::ls_mres, Kind::arel_resist,
-                             Kind::arel_mres, Kind::crack, Kind::leaky_wall, Kind::droot_drain,
-                             Kind::varel_resist, Kind::varel_leaky, Kind::curvi_string, Kind::density_point,
-                             Kind::aquitard_point, Kind::mhead_group, Kind::doublet_manual, Kind::warel_layers,
-                             Kind::varel_estimation, Kind::bessel_well};
+                             Kind::well_transient, Kind::well_maq, Kind::ls_mres, Kind::arel_resist, Kind::arel_mres,
+                             Kind::crack, Kind::leaky_wall, Kind::droot_drain, Kind::varel_resist, Kind::varel_leaky,
+                             Kind::curvi_string, Kind::density_point, Kind::aquitard_point, Kind::mhead_group,
+                             Kind::doublet_manual, Kind::warel_layers, Kind::varel_estimation, Kind::bessel_well,
+                             // The families of kUserSeedsFrom on.
+                             Kind::varel_mres, Kind::varel_storage};
 
 // The elements of the module of `kind`, in the order of the model's table,
 // kind after kind as they come: a module's table numbers its elements of

@@ -51,6 +51,12 @@ struct BlockLine {
   // The model changed since the grid this line writes was made: the file
   // is written with the stale-grid warning (6b).
   bool must_warn = false;
+  // Lines of its output from one that begins with `uncompared_from` up to
+  // one that begins with `uncompared_until` are not compared with the
+  // model solved anew (6b): a curvilinear string's Chebyshev coefficients,
+  // which many vectors of give the same field at high orders (its node
+  // strengths are compared).
+  std::string uncompared_from, uncompared_until;
 };
 
 struct Block {
@@ -66,7 +72,6 @@ struct Block {
   // left corner) whose heads the block asks after writing the grid.
   std::vector<std::pair<int, int>> nodes;
 };
-
 
 enum class Kind {
   well_given,
@@ -88,31 +93,41 @@ enum class Kind {
   // (generate.cpp); the seeds below draw among the families before it.
   curvi_wall,
   // From kWholeSeedsFrom on the models hold every family (families.cpp):
-  well_transient,  // TWEL: values Q, radius, starting time, storage; extra: a
-                   // second period at the same place ("/"): Q, start, storage
-  well_maq,        // MULT: values Q, radius, layers (from `layer` down)
-  ls_mres,         // LINE MRES: resistances 1 and 2, separating head, head, width
-  arel_resist,     // AREL RESI on the top of layer 1: resistance, head, thickness
-  arel_mres,       // AREL MRES: resistances 1 and 2, separating head, heads 1 and 2, thickness
-  crack,           // DROO CRAC: transmissivity, width, porosity, control points
-  leaky_wall,      // DROO LEAK: resistance, width, porosity, control points
-  droot_drain,     // DROO DRAI: control points
-  varel_resist,    // VARE RESI: points inside the polygon with resistivity, head
-  varel_leaky,     // VARE LEAK: points with resistivity, porosity
-  curvi_string,    // a curvilinear string of another kind (`sub`, the CURE word's
-                   // number in curvi_kinds()); extra: its boundary values
-  density_point,   // VDEN: values elevation, density
-  aquitard_point,  // ATAR: points (after the 4 corners) with values, kind `sub`
-  mhead_group,     // AQUI MHEA: measured heads at points in a polygon of its own
-  doublet_manual,  // DOUB ELEM: a doublet of the module's order
-  warel_layers,    // WARE: a well-area element over layer boundaries: 4 corners and
-                   // the well; values Q, radius, then the resistance of each boundary
-                   // from the top of `layer` down (0: a closed top); sub 1: exact
-                   // Bessel wells (EXAC)
-  bessel_well,     // WARE MANU: Bessel wells in a boundary of their own
+  well_transient,    // TWEL: values Q, radius, starting time, storage; extra: a
+                     // second period at the same place ("/"): Q, start, storage
+  well_maq,          // MULT: values Q, radius, layers (from `layer` down)
+  ls_mres,           // LINE MRES: resistances 1 and 2, separating head, head, width
+  arel_resist,       // AREL RESI on the top of layer 1: resistance, head, thickness
+  arel_mres,         // AREL MRES: resistances 1 and 2, separating head, heads 1 and 2, thickness
+  crack,             // DROO CRAC: transmissivity, width, porosity, control points
+  leaky_wall,        // DROO LEAK: resistance, width, porosity, control points
+  droot_drain,       // DROO DRAI: control points
+  varel_resist,      // VARE RESI: points inside the polygon with resistivity, head
+  varel_leaky,       // VARE LEAK: points with resistivity, porosity
+  curvi_string,      // a curvilinear string of another kind (`sub`, the CURE word's
+                     // number in curvi_kinds()); extra: its boundary values
+  density_point,     // VDEN: values elevation, density
+  aquitard_point,    // ATAR: points (after the 4 corners) with values, kind `sub`;
+                     // extra: 0 top or 1 bottom, the head between the pairs of
+                     // a multi-resistance point
+  mhead_group,       // AQUI MHEA: measured heads at points in a polygon of its own
+  doublet_manual,    // DOUB ELEM: a doublet of the module's order
+  warel_layers,      // WARE: a well-area element over layer boundaries: 4 corners and
+                     // the well; values Q, radius, then the resistance of each boundary
+                     // from the top of `layer` down (0: a closed top); sub 1: exact
+                     // Bessel wells (EXAC)
+  bessel_well,       // WARE MANU: Bessel wells in a boundary of their own
   varel_estimation,  // VARE PARE: a leaky contour with estimation points (EXTR) and
                      // their heads; extra: the estimation layer
-  kind_count
+  // The number of the families drawn among before kUserSeedsFrom; the
+  // families after it come in from there on.
+  kind_count,
+  varel_mres,     // VARE MRES: points inside the polygon; their resistances and
+                  // heads are those of the aquitard data at the top of the layer
+                  // (an aquitard_point of sub 5 whose polygon holds them)
+  varel_storage,  // VARE STOR: points inside the polygon; values per point, for
+                  // time steps 0 .. N of the model (Model::storage_steps), the
+                  // specific yield and the extraction rate
 };
 
 // Models of seeds from 2,000,000 on also hold curvilinear walls.  The
@@ -145,6 +160,15 @@ constexpr uint64_t kWideSeedsFrom = 3500000;
 // accuracies and limits that cannot be read (ITER, REIT, ZSOL, TSOL), each
 // refused before anything runs (the grid made before kept).
 constexpr uint64_t kSolveLinesSeedsFrom = 40000000;
+// From kUserSeedsFrom on the models are also built as users build them:
+// zones that share sides and zones inside zones, zones of 20 to 50 nodes,
+// recharge over a zone, rivers of head-specified line-sinks joined end to
+// end and edited node by node (FCHA), wells at a line-sink's end, walls
+// ending on a zone's corner, four to six layers, a far field tens of
+// kilometres out (a ring of head-specified line-sinks, wells, the
+// reference point), and multi-resistance and storage varels.
+constexpr uint64_t kUserSeedsFrom = 60000000;
+constexpr int kMaxLayers = 6;
 
 // One element as the generator knows it: its points in local coordinates
 // (metres from the model's origin) and its numbers in the order of its
@@ -171,6 +195,17 @@ struct Element {
   // it lies beyond the range the core holds it in (0: as in `values`,
   // which hold the value held): the history's entry alone types it.
   int typed_dof = 0;
+  // From kUserSeedsFrom on, the element built against another on purpose
+  // (the other's id; 0: none), where the generator otherwise keeps every
+  // element a metre and every polygon two metres from every other: a zone
+  // that shares a side with zone `joint` (`sub` 1) or lies inside it (`sub`
+  // 2), recharge over zone `joint`, a wall ending on a corner of zone
+  // `joint`, a well at an end of line-sink `joint`.  The line-sinks of a
+  // river share its number (`river`), and a river's nodes are theirs.
+  int joint = 0;
+  int river = 0;
+  // An element of the far field, tens of kilometres out.
+  bool far = false;
 };
 
 struct Layer {
@@ -182,13 +217,13 @@ struct Model {
   Pt origin;  // (0, 0) or a map position near (5e5, 6e6)
   double extent = 1000.0;  // elements lie within [-extent, extent]^2 of the origin
   int layers = 1;
-  Layer layer[3];
+  Layer layer[kMaxLayers];
   double unif_q = 0.0, unif_angle = 0.0;
   bool rain = false;
   double rain_n = 0.0, rain_a = 0.0, rain_b = 0.0, rain_angle = 0.0;
   Pt rain_centre;
   Pt ref_point;
-  double ref_head[3] = {0.0, 0.0, 0.0};
+  double ref_head[kMaxLayers] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   int aquifer_order = 0, aquifer_overspec = 0;  // 0: the default
   // The terms of the superblocks' far-field series given last with TERM in
   // the history, or held by the solution file read (0: the default, 20).
@@ -215,6 +250,12 @@ struct Model {
   bool wide = false;
   // From kSolveLinesSeedsFrom on: the refused solve lines.
   bool solve_lines = false;
+  // From kUserSeedsFrom on: the models as users build them.
+  bool user = false;
+  // The head typed at each layer's reference point less `ref_head`, the
+  // head about the model: a reference point tens of kilometres up the
+  // uniform flow of layer 1 stands that much higher (0 elsewhere).
+  double ref_offset[kMaxLayers] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   double time = 0.0;
   std::map<std::string, std::vector<std::string>> settings;
   int next_id = 1;
@@ -270,11 +311,17 @@ struct BoundaryProbe {
   double tolerance = 0.0;
   double resistance = 0.0;
   double base = 0.0, thickness = 0.0;
+  // zone_side: a side that zones share, or of a zone inside a zone
+  // (invariant 15): held without the excuses of a lone side's.
+  bool strict = false;
 };
 
 struct FluxPolygon {
   int layer = 1;
   std::vector<Pt> corners;  // counterclockwise
+  // Round a zone inside a zone, between its sides and its outer zone's
+  // (the water balance of invariant 15).
+  bool nested = false;
 };
 
 // The extraction of the elements inside a polygon, or false when an
@@ -337,6 +384,12 @@ struct Op {
   std::vector<std::string> lines;
   std::vector<std::string> kept;
   std::vector<Probe> probes;
+  // add: the line-sinks of a river entered with `element`; edit: the
+  // head-specified line-sinks a node of a river is moved on, each changed
+  // alone (FCHA).  reference: the heads of every layer (from
+  // kUserSeedsFrom on, where a model may have more than three layers).
+  std::vector<Element> group;
+  std::vector<double> heads;
 };
 
 struct Case {
@@ -382,6 +435,27 @@ struct Case {
     double ran = 0.0;
   };
   std::vector<TraceProbe> traces;
+  // Invariant 16: the nodes where line-sinks join end to end, each probed
+  // at the node and a centimetre round it.
+  struct NodeProbe {
+    int layer = 1;
+    Pt p;
+    std::string what;
+  };
+  std::vector<NodeProbe> nodes;
+  // Invariant 17: the far field of a layer: the discharge on a circle of
+  // radius r0 round the model, which every element but those of the far
+  // field lies within, and at points farther out; the flux through the
+  // sides of the square round that circle (counterclockwise).
+  struct FarField {
+    int layer = 1;
+    double r0 = 0.0;
+    std::vector<Pt> circle, far, square;
+  };
+  std::vector<FarField> far_fields;
+  // The final model holds storage varels, whose solution depends on the
+  // time steps solved before: no other run gives it again.
+  bool storage = false;
   std::vector<FluxPolygon> polygons;   // invariant 2
   std::vector<Probe> sb_probes;        // invariant 3
   std::vector<double> sb_window;       // x1 y1 x2 y2 (local)
@@ -403,6 +477,14 @@ std::vector<std::string> model_lines(const Model& m);
 // iteration's accuracy only.  A model of the history is judged by itself,
 // not by the final model.
 bool model_is_nonlinear(const Model& m);
+// Whether its zones are all that iterate in a model (its layers confined
+// at their reference points, no other head-dependent condition).
+bool only_zones_iterate(const Model& m);
+// Zones of one layer that share (a part of) a side, a zone all of whose
+// corners lie in another, and whether a model holds either.
+bool zones_share_side(const Element& a, const Element& b);
+bool zone_inside(const Element& in, const Element& out);
+bool zone_map(const Model& m);
 // The final solve of every run (SOLV, then ITER for a nonlinear model).
 std::vector<std::string> solve_lines(const Case& c);
 // The probes of heads and discharges in every layer (CHECK ... RETU).
@@ -415,6 +497,14 @@ std::vector<std::string> superblock_lines(const Case& c);
 std::vector<std::string> step_lines(const Case& c, bool superblock);
 std::vector<std::string> gradient_lines(const Case& c);
 std::vector<std::string> segment_lines(const Case& c);
+// Invariants 16 and 17 (none for a case without such probes).
+std::vector<std::string> node_lines(const Case& c);
+std::vector<std::string> far_lines(const Case& c);
+// Invariant 17: a reference point tens of kilometres out, the point beside
+// the model it is moved to, and the head there in each layer.
+bool far_reference(const Model& m);
+Pt near_reference(const Model& m);
+std::vector<std::string> reference_lines(const Case& c);
 // The layer of an elevation: the first from the top whose base lies below it.
 int layer_of(const Model& m, double z);
 // largest_step > 0: the pathlines' largest step set to it (MAXS), else

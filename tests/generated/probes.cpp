@@ -18,7 +18,8 @@ Pt cm(Pt p) { return Pt{round_cm(p.x), round_cm(p.y)}; }
 // zone sides").  Leaky ones act on the layer below as well.
 bool covering_kind(Kind k) {
   return k == Kind::arel_given || k == Kind::arel_leaky || k == Kind::varel_given || k == Kind::arel_resist ||
-         k == Kind::arel_mres || k == Kind::varel_resist || k == Kind::varel_leaky;
+         k == Kind::arel_mres || k == Kind::varel_resist || k == Kind::varel_leaky || k == Kind::varel_mres ||
+         k == Kind::varel_storage;
 }
 bool leaky_kind(Kind k) { return k == Kind::arel_leaky || k == Kind::varel_leaky || k == Kind::varel_estimation; }
 
@@ -551,6 +552,8 @@ void curvi_probes(Case& c, const Element& e, Rng& rng, const std::string& map) {
   }
 }
 
+void reference_and_far_probes(Case& c, Rng& rng, const Pt& core, const std::string& map);
+
 void boundary_probes(Case& c, Rng& rng) {
   const Model& m = c.final_model;
   // Map coordinates: the positions the core keeps in single precision are
@@ -561,8 +564,10 @@ void boundary_probes(Case& c, Rng& rng) {
   std::vector<std::string> lines = prelude();
   for (const Step& s : c.history) lines.insert(lines.end(), s.lines.begin(), s.lines.end());
   const Pt core = core_origin(lines);
+  if (m.user) reference_and_far_probes(c, rng, core, map);
   for (const Element& e : m.elements) {
     if (c.bprobes.size() > 40) break;
+    if (e.far && e.kind == Kind::ls_head) continue;
     BoundaryProbe b;
     b.layer = e.layer;
     // A head at or below the layer's base asks for water where the layer is
@@ -599,34 +604,225 @@ void boundary_probes(Case& c, Rng& rng) {
       b.head = e.values[0];
       b.what = "canal e" + std::to_string(e.id) + map;
       b.element = e.id;
+      // From kUserSeedsFrom on, not on a zone's side, where the head of
+      // either zone is the canal's condition (seed 60003368: a canal's
+      // end 0.3 m from a side, 0.13 m under its head there).
+      bool on_side = false;
+      for (const Element& z : m.elements)
+        on_side = on_side || (z.kind == Kind::zone && z.layer == e.layer && element_distance(z, b.p) < 1.0);
+      if (m.user && on_side) continue;
       c.bprobes.push_back(b);
     } else if (e.kind == Kind::curvi_wall) {
       curvi_probes(c, e, rng, map);
     } else if (e.kind == Kind::zone || e.kind == Kind::wall) {
       const std::vector<Pt>& p = e.pts;
       const size_t sides = e.kind == Kind::wall ? 1 : p.size();
+      // A zone of many nodes: a dozen of its sides.
+      std::vector<bool> probed(sides, true);
+      if (m.user && sides > 12)
+        for (size_t i = 0; i < sides; ++i) probed[i] = rng.chance(12.0 / static_cast<double>(sides));
       for (size_t i = 0; i < sides; ++i) {
         const Pt a = p[i], q = p[(i + 1) % p.size()];
         const double len = dist(a, q);
         const double t = rng.range(0.15, 0.85);
+        if (!probed[i]) continue;
         if (e.kind == Kind::wall && coarse_wall(m, e)) continue;
         if (e.kind == Kind::zone && coarse_zone_side(m, e, a, q)) continue;
         b.p = Pt{a.x + t * (q.x - a.x), a.y + t * (q.y - a.y)};
         b.normal = Pt{(q.y - a.y) / len, -(q.x - a.x) / len};
         b.offset = 0.02;
         // Away from the other elements, whose own singularities would
-        // decide the difference.
+        // decide the difference; a zone whose side the point lies on too
+        // shares the side (from kUserSeedsFrom on), and the probe holds
+        // the two to the continuity of a lone side (invariant 15), as it
+        // does a zone inside another.
         double d = 1e300;
-        for (const Element& o : m.elements)
-          if (o.id != e.id) d = std::min(d, element_distance(o, b.p));
+        bool shared = false;
+        for (const Element& o : m.elements) {
+          if (o.id == e.id) continue;
+          const double to = element_distance(o, b.p);
+          if (m.user && e.kind == Kind::zone && o.kind == Kind::zone && o.layer == e.layer && to < 1e-3) {
+            shared = true;
+            continue;
+          }
+          d = std::min(d, to);
+        }
         if (d < 0.05 * len + 2.0) continue;
         b.type = e.kind == Kind::zone ? BoundaryProbe::zone_side : BoundaryProbe::wall_normal;
+        bool nested = false;
+        for (const Element& o : m.elements) nested = nested || zone_inside(e, o);
+        // A side that other elements cross or come near (a wall ending on
+        // its corner, a line across it) holds as far as those let a lone
+        // side hold (invariant 1).
+        bool crossed = false;
+        if (shared || nested) {
+          Model others = m;
+          others.elements.erase(std::remove_if(others.elements.begin(), others.elements.end(),
+                                               [&](const Element& o) { return o.kind == Kind::zone && o.id != e.id; }),
+                                others.elements.end());
+          crossed = meets(others, e).find("crossed by or near") != std::string::npos;
+        }
+        b.strict = (shared || nested) && !crossed;
         b.element = e.id;
-        b.what = (e.kind == Kind::zone ? "zone side of e" : "wall e") + std::to_string(e.id) + " at " +
-                 std::to_string(t).substr(0, 4) + meets(m, e) + map;
+        b.what = (e.kind == Kind::zone ? (shared   ? "shared zone side of e"
+                                          : nested ? "side of the nested zone e"
+                                                   : "zone side of e")
+                                       : "wall e") +
+                 std::to_string(e.id) + " at " + std::to_string(t).substr(0, 4) + meets(m, e) + map;
         c.bprobes.push_back(b);
       }
     }
+  }
+}
+
+// From kUserSeedsFrom on, before the elements' probes: the head at each
+// layer's reference point, and at a few line-sinks of the far field (a
+// ring of many).
+void reference_and_far_probes(Case& c, Rng& rng, const Pt& core, const std::string& map) {
+  const Model& m = c.final_model;
+  for (int l = 1; l <= m.layers; ++l) {
+    BoundaryProbe b;
+    b.type = BoundaryProbe::head_at;
+    b.layer = l;
+    b.p = m.ref_point;
+    b.offset = slope_distance(b.p, m.origin, core);
+    b.head = m.ref_head[l - 1] + m.ref_offset[l - 1];
+    const Layer& L = m.layer[l - 1];
+    if (b.head <= L.base) continue;
+    b.what = "the reference point of layer " + std::to_string(l) +
+             (std::hypot(m.ref_point.x, m.ref_point.y) > 1e4 ? " (far)" : "") + map;
+    c.bprobes.push_back(b);
+  }
+  std::vector<const Element*> far;
+  for (const Element& e : m.elements)
+    if (e.far && e.kind == Kind::ls_head && e.values[0] > m.layer[e.layer - 1].base) far.push_back(&e);
+  for (int k = 0; k < 6 && !far.empty(); ++k) {
+    const size_t i = static_cast<size_t>(rng.pick(static_cast<int>(far.size())));
+    const Element& e = *far[i];
+    far.erase(far.begin() + static_cast<long>(i));
+    BoundaryProbe b;
+    b.type = BoundaryProbe::head_at;
+    b.layer = e.layer;
+    b.p = Pt{0.5 * (e.pts[0].x + e.pts[1].x), 0.5 * (e.pts[0].y + e.pts[1].y)};
+    b.offset = slope_distance(b.p, m.origin, core);
+    b.head = e.values[0];
+    b.what = "head-specified line-sink e" + std::to_string(e.id) + " of the far field" + map;
+    b.element = e.id;
+    c.bprobes.push_back(b);
+  }
+}
+
+Pt average(const std::vector<Pt>& q) {
+  Pt c{0, 0};
+  for (const Pt& p : q) c = Pt{c.x + p.x / q.size(), c.y + p.y / q.size()};
+  return c;
+}
+
+double outline_distance(Pt p, const std::vector<Pt>& q) {
+  double d = 1e300;
+  for (size_t j = 0; j < q.size(); ++j) d = std::min(d, dist_segment(p, q[j], q[(j + 1) % q.size()]));
+  return d;
+}
+
+// Invariant 16: the nodes where two line-sinks of a river meet end to
+// end (of the model, not of the far field), where no other element's
+// point lies within a metre.
+void node_probes(Case& c) {
+  const Model& m = c.final_model;
+  for (const Element& e : m.elements) {
+    if (c.nodes.size() >= 8) break;
+    if (e.kind != Kind::ls_head || e.river == 0 || e.far) continue;
+    const Pt v = e.pts[1];
+    const Element* next = nullptr;
+    bool clear = true;
+    for (const Element& o : m.elements) {
+      if (o.layer != e.layer || o.id == e.id) continue;
+      const bool joins = o.kind == Kind::ls_head && o.river == e.river && dist(o.pts[0], v) < 1e-6;
+      if (joins) {
+        next = &o;
+        continue;
+      }
+      if (element_distance(o, v) < 1.0) clear = false;
+    }
+    if (next && clear)
+      c.nodes.push_back(
+          {e.layer, v, "the node of line-sinks e" + std::to_string(e.id) + " and e" + std::to_string(next->id)});
+  }
+}
+
+// Invariant 15: a polygon round each zone inside a zone, between its
+// sides and its outer zone's, its corners those of the zone moved out
+// from its centre.
+void nested_polygons(Case& c) {
+  const Model& m = c.final_model;
+  for (const Element& z : m.elements) {
+    // The smallest zone it lies in.
+    const Element* outer = nullptr;
+    for (const Element& o : m.elements)
+      if (zone_inside(z, o) &&
+          (!outer || std::fabs(polygon_area(corners_of(o))) < std::fabs(polygon_area(corners_of(*outer)))))
+        outer = &o;
+    if (!outer) continue;
+    const std::vector<Pt> in = corners_of(z), out = corners_of(*outer);
+    const Pt c0 = average(in);
+    for (const double f : {1.15, 1.1, 1.06, 1.03}) {
+      FluxPolygon p;
+      p.layer = z.layer;
+      p.nested = true;
+      for (const Pt& v : in) p.corners.push_back(cm(Pt{c0.x + f * (v.x - c0.x), c0.y + f * (v.y - c0.y)}));
+      bool fits = true;
+      for (const Pt& v : p.corners) fits = fits && inside_polygon(v, out) && outline_distance(v, out) >= 1.5;
+      for (const Pt& v : in) fits = fits && inside_polygon(v, p.corners) && outline_distance(v, p.corners) >= 1.0;
+      double q = 0.0;
+      if (fits && polygon_extraction(m, p, q)) {
+        c.polygons.push_back(p);
+        break;
+      }
+    }
+  }
+}
+
+// Invariant 17: the far field of the layers whose every element lies
+// within 2.5 times the model's extent (the given wells of the far field
+// aside, whose field is summed in closed form), where nothing recharges
+// the whole layer (rain) or draws on its storage (transient wells) and
+// the density does not vary; at most three layers.
+void far_field_probes(Case& c, Rng& rng) {
+  const Model& m = c.final_model;
+  const double r0 = 2.5 * m.extent;
+  for (int l = 1; l <= m.layers && c.far_fields.size() < 3; ++l) {
+    bool ok = !(l == 1 && m.rain), any = l == 1;
+    std::vector<Pt> wells;
+    for (const Element& e : m.elements) {
+      const bool here =
+          e.layer == l || (e.kind == Kind::well_maq && l >= e.layer && l < e.layer + static_cast<int>(e.values[2]));
+      if (!here) continue;
+      any = true;
+      if (e.kind == Kind::well_transient || e.kind == Kind::density_point) ok = false;
+      if (e.far && e.kind == Kind::well_given) {
+        wells.push_back(e.pts[0]);
+        continue;
+      }
+      for (const Pt& p : e.pts) ok = ok && std::hypot(p.x, p.y) < 0.8 * r0;
+    }
+    if (!ok || !any) continue;
+    Case::FarField f;
+    f.layer = l;
+    f.r0 = r0;
+    const double a0 = rng.range(0, 2 * 3.14159265358979323846);
+    for (int k = 0; k < 24; ++k) {
+      const double a = a0 + 2 * 3.14159265358979323846 * k / 24;
+      f.circle.push_back(cm(Pt{r0 * std::cos(a), r0 * std::sin(a)}));
+    }
+    for (int tries = 0; tries < 40 && f.far.size() < 4; ++tries) {
+      const double r = rng.range(8000, 40000), a = rng.range(0, 2 * 3.14159265358979323846);
+      const Pt p = cm(Pt{r * std::cos(a), r * std::sin(a)});
+      bool clear = true;
+      for (const Pt& w : wells) clear = clear && dist(p, w) > 2000.0;
+      if (clear) f.far.push_back(p);
+    }
+    f.square = {Pt{-r0, -r0}, Pt{r0, -r0}, Pt{r0, r0}, Pt{-r0, r0}};
+    c.far_fields.push_back(f);
   }
 }
 
@@ -847,12 +1043,55 @@ void step_probes(Case& c) {
   // or a wall's end can part by metres from fields that differ within the
   // iteration's accuracy (a path of 353 m traced back along 455 m).
   bool steady = !c.nonlinear;
-  for (const Element& e : m.elements) steady = steady && e.kind != Kind::well_transient;
+  for (const Element& e : m.elements)
+    steady = steady && e.kind != Kind::well_transient && e.kind != Kind::varel_storage;
   for (size_t k = 0; steady && k < c.gradient_probes.size() && c.traces.size() < 2; ++k) {
     const Probe& p = c.gradient_probes[k];
     const Layer& L = m.layer[p.layer - 1];
     c.traces.push_back({p.p, round_cm(L.base + rng.range(0.2, 0.8) * L.thickness), std::round(rng.range(100, 2000))});
   }
+}
+
+bool zones_share_side(const Element& a, const Element& b) {
+  if (a.kind != Kind::zone || b.kind != Kind::zone || a.layer != b.layer || a.id == b.id) return false;
+  const std::vector<Pt> p = corners_of(a), q = corners_of(b);
+  for (size_t i = 0; i < p.size(); ++i) {
+    const Pt p0 = p[i], p1 = p[(i + 1) % p.size()];
+    const double len = dist(p0, p1);
+    if (len <= 0.0) continue;
+    const Pt u{(p1.x - p0.x) / len, (p1.y - p0.y) / len};
+    for (size_t j = 0; j < q.size(); ++j) {
+      const Pt q0 = q[j], q1 = q[(j + 1) % q.size()];
+      auto off = [&](Pt v) { return std::fabs((v.x - p0.x) * u.y - (v.y - p0.y) * u.x); };
+      if (off(q0) > 1e-3 || off(q1) > 1e-3) continue;
+      const double s0 = (q0.x - p0.x) * u.x + (q0.y - p0.y) * u.y, s1 = (q1.x - p0.x) * u.x + (q1.y - p0.y) * u.y;
+      if (std::min(len, std::max(s0, s1)) - std::max(0.0, std::min(s0, s1)) > 1.0) return true;
+    }
+  }
+  return false;
+}
+
+bool zone_inside(const Element& in, const Element& out) {
+  if (in.kind != Kind::zone || out.kind != Kind::zone || in.layer != out.layer || in.id == out.id) return false;
+  const std::vector<Pt> q = corners_of(out);
+  for (const Pt& v : corners_of(in))
+    if (!inside_polygon(v, q)) return false;
+  return true;
+}
+
+bool zone_map(const Model& m) {
+  for (const Element& a : m.elements)
+    for (const Element& b : m.elements)
+      if (zones_share_side(a, b) || zone_inside(a, b)) return true;
+  return false;
+}
+
+bool only_zones_iterate(const Model& m) {
+  Model without = m;
+  without.elements.erase(std::remove_if(without.elements.begin(), without.elements.end(),
+                                        [](const Element& e) { return e.kind == Kind::zone; }),
+                         without.elements.end());
+  return !model_is_nonlinear(without);
 }
 
 bool model_is_nonlinear(const Model& m) {
@@ -867,7 +1106,8 @@ bool model_is_nonlinear(const Model& m) {
     if (e.kind == Kind::ls_mres || e.kind == Kind::arel_resist || e.kind == Kind::arel_mres ||
         e.kind == Kind::varel_resist || e.kind == Kind::varel_leaky || e.kind == Kind::well_maq ||
         e.kind == Kind::density_point || e.kind == Kind::crack || e.kind == Kind::leaky_wall ||
-        e.kind == Kind::droot_drain || (e.kind == Kind::curvi_string && e.sub >= 6))
+        e.kind == Kind::droot_drain || (e.kind == Kind::curvi_string && e.sub >= 6) || e.kind == Kind::varel_mres ||
+        e.kind == Kind::varel_storage)
       return true;
   }
   return false;
@@ -887,6 +1127,8 @@ void finish(Case& c, Rng& rng) {
   c.probe_points = h.probe_points;
   const Model& m = c.final_model;
   c.nonlinear = c.nonlinear || model_is_nonlinear(m);
+  c.storage =
+      std::any_of(m.elements.begin(), m.elements.end(), [](const Element& e) { return e.kind == Kind::varel_storage; });
   // Heads and discharges away from elements, in every layer.
   for (int l = 1; l <= m.layers; ++l)
     for (int n = 0, tries = 0; n < 4 && tries < 200; ++tries) {
@@ -897,6 +1139,11 @@ void finish(Case& c, Rng& rng) {
     }
   boundary_probes(c, rng);
   find_polygons(c, rng);
+  if (m.user) {
+    node_probes(c);
+    nested_polygons(c);
+    far_field_probes(c, rng);
+  }
   // Superblock probes: near the box corners (3 m beyond them) and in the
   // boxes, away from elements.
   const double side = (c.sb_window[2] - c.sb_window[0]) / c.sb_boxes;
@@ -1113,6 +1360,69 @@ std::vector<std::string> segment_lines(const Case& c) {
     out.push_back("NDIS " + xy(m, s.a) + " " + xy(m, s.b) + " 1e-6 14");
     out.push_back("OMEG " + xy(m, s.a));
     out.push_back("OMEG " + xy(m, s.b));
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+  return out;
+}
+
+// Invariant 16: the head at each node, and one and two centimetres east,
+// west, north and south of it.
+std::vector<std::string> node_lines(const Case& c) {
+  if (c.nodes.empty()) return {};
+  const Model& m = c.final_model;
+  std::vector<std::string> out = {"CHEC"};
+  for (const Case::NodeProbe& n : c.nodes) {
+    out.push_back("LAYE " + std::to_string(n.layer));
+    for (const Pt d : {Pt{0, 0}, Pt{0.01, 0}, Pt{0.02, 0}, Pt{-0.01, 0}, Pt{-0.02, 0}, Pt{0, 0.01}, Pt{0, 0.02},
+                       Pt{0, -0.01}, Pt{0, -0.02}}) {
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "HEAD %.4f %.4f", m.origin.x + n.p.x + d.x, m.origin.y + n.p.y + d.y);
+      out.push_back(buf);
+    }
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+  return out;
+}
+
+// The point beside the model where invariant 17 moves a far reference
+// point to, 2.5 times the extent out across the uniform flow, where the
+// heads are those about the model (and so their print).
+Pt near_reference(const Model& m) {
+  const double a = m.unif_angle * 3.14159265358979323846 / 180.0;
+  return cm(Pt{-2.5 * m.extent * std::sin(a), 2.5 * m.extent * std::cos(a)});
+}
+
+bool far_reference(const Model& m) { return m.user && std::hypot(m.ref_point.x, m.ref_point.y) > 1e4; }
+
+// Invariant 17: the head in each layer at the point beside the model that
+// a far reference point is moved to.
+std::vector<std::string> reference_lines(const Case& c) {
+  const Model& m = c.final_model;
+  if (!far_reference(m)) return {};
+  std::vector<std::string> out = {"CHEC"};
+  for (int l = 1; l <= m.layers; ++l) {
+    out.push_back("LAYE " + std::to_string(l));
+    out.push_back("HEAD " + xy(m, near_reference(m)));
+  }
+  out.push_back("LAYE 1");
+  out.push_back("RETU");
+  return out;
+}
+
+// Invariant 17: the head and the discharge on each circle and at the far
+// points, and the flux through the square's sides.
+std::vector<std::string> far_lines(const Case& c) {
+  if (c.far_fields.empty()) return {};
+  const Model& m = c.final_model;
+  std::vector<std::string> out = {"CHEC"};
+  for (const Case::FarField& f : c.far_fields) {
+    out.push_back("LAYE " + std::to_string(f.layer));
+    for (const Pt& p : f.circle) out.insert(out.end(), {"HEAD " + xy(m, p), "DISC " + xy(m, p)});
+    for (const Pt& p : f.far) out.insert(out.end(), {"HEAD " + xy(m, p), "DISC " + xy(m, p)});
+    for (size_t i = 0; i < f.square.size(); ++i)
+      out.push_back("NDIS " + xy(m, f.square[i]) + " " + xy(m, f.square[(i + 1) % f.square.size()]) + " 1e-6 14");
   }
   out.push_back("LAYE 1");
   out.push_back("RETU");

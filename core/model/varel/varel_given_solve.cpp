@@ -151,6 +151,10 @@ int varel_storage_solve(int layer, const VarelSolver& solver) {
         "solving for given storage varel strengths; ");
     if (!solved) return 1;
   }
-  if (step > 0) vstate().storage_started = true;
+  // The storage strengths take part in the field from the first step on;
+  // a solve at step 0 (SOLV after time steps) starts the series again, as
+  // in a model never stepped, so that its heads are those of the model
+  // entered anew and of its solution file read back.
+  vstate().storage_started = step > 0;
   return 0;
 }

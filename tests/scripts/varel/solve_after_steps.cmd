@@ -1,0 +1,51 @@
+; A model of storage varels solved, stepped and solved again: the solve at
+; step 0 holds the reference head and gives the heads of the first solve,
+; and its solution file read back in a fresh process gives them too.
+AQUI
+PERM 2
+THIC 25
+BASE 0
+RETU
+GIVE
+UNIF 0.1 30
+RETU
+REFE
+497500 6000000 30
+RETU
+NSTE 1
+TSTE 5
+POLY
+INPU KV
+499575 6000805
+499459 6000760
+499503 6000633
+499648 6000679
+RETURN
+VARE
+TOP
+POLY KV
+STOR
+499563.83 6000727.14
+0.27 -0.0003
+0.1 0.0009
+RETU
+RETU
+SOLV
+CHEC
+HEAD 497500 6000000
+HEAD 500587 6000908
+RETU
+TSOL 0.01 20
+CHEC
+HEAD 497500 6000000
+HEAD 500587 6000908
+RETU
+SOLV
+CHEC
+HEAD 497500 6000000
+HEAD 500587 6000908
+RETU
+SAVE
+S
+stepped.sol
+STOP
