@@ -125,7 +125,6 @@ int aquitard_pair_room(int kind);
 
 PointDp aquitard_point_position(int i);
 int aquitard_point_zone(int i);
-int aquitard_point_kind(int i);
 int aquitard_point_side(int i);
 double aquitard_point_value(int i);
 double aquitard_point_head(int i);

@@ -270,10 +270,6 @@ bool arel_store(const ArelEntry& e) {
   return true;
 }
 
-void arel_tolerance_set(float tolerance) {
-  if (par_write_refused(__func__)) return;
-  tables().tolerance = tolerance;
-}
 void arel_far_factor_set(float factor) {
   if (par_write_refused(__func__)) return;
   tables().far_factor = factor;

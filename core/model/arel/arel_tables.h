@@ -172,8 +172,6 @@ bool arel_quad_proper(const PointSp* corners);
 // 2 to 4 mark the solution as changed.
 bool arel_store(const ArelEntry& entry);
 
-// Settings.
-void arel_tolerance_set(float tolerance);
 // A point within `radius` of `corner` moved out onto the circle of that
 // radius about it (a hair beyond, so that it counts as clear), along the
 // ray from the corner through it (+x from the corner itself); other
@@ -181,6 +179,8 @@ void arel_tolerance_set(float tolerance);
 // distance to a corner while its limit there is finite: inside the circle
 // the discharge is that of its rim, and it takes no step across it.
 PointSp arel_corner_rim(PointSp z, PointSp corner, float radius);
+
+// Settings.
 void arel_far_factor_set(float factor);
 void arel_sbfar_set(float value);
 

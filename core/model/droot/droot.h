@@ -176,7 +176,6 @@ void droot_pole_coef_set(int index, PointSp value);
 // bank of z1 -> z2 on the upper half of the circle.
 PointSp droot_circle_point(int n, PointSp z);
 // dZ/dz of element n at the circle-plane point Z.
-PointSp droot_circle_derivative(int n, PointSp Z);
 // The physical point whose circle-plane image under element n is Z.
 PointSp droot_circle_to_plane(int n, PointSp Z);
 // A canal's term a_N log(Z)/(2 pi) has its branch cut where Z is negative

@@ -408,11 +408,6 @@ PointSp droot_circle_point(int n, PointSp z) {
   return map_to_circle(z, el.z1, el.z2, droot_radius());
 }
 
-PointSp droot_circle_derivative(int n, PointSp Z) {
-  const DrootElement& el = droot_element(n);
-  return map_derivative(Z, el.z1, el.z2, droot_radius());
-}
-
 PointSp droot_circle_to_plane(int n, PointSp Z) {
   const DrootElement& el = droot_element(n);
   const float rad = droot_radius();

@@ -100,11 +100,8 @@ double field_psi_cut_given(int layer, PointDp za, PointDp zb);
 double field_flow_correction(int layer, PointDp za, PointDp zb, StrengthGroup group);
 // The flow that the field carries across the straight segment za-zb, from
 // its right to its left looking from za to zb: Psi(zb) - Psi(za) of the
-// direct sums with field_psi_cut and both groups' field_flow_correction;
-// _given of the elements of given strength alone (the known part of a
-// condition of no flow across a wall).
+// direct sums with field_psi_cut and both groups' field_flow_correction.
 double field_flow_across(int layer, PointDp za, PointDp zb);
-double field_flow_across_given(int layer, PointDp za, PointDp zb);
 
 // For a family whose cuts are easier placed than measured (logarithms
 // inside series and kernels whose branches depend on the point): the places

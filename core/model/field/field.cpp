@@ -344,11 +344,6 @@ double field_flow_correction(int layer, PointDp za, PointDp zb, StrengthGroup gr
   return sum;
 }
 
-double field_flow_across_given(int layer, PointDp za, PointDp zb) {
-  return field_omega_given_dp(layer, zb).imag() - field_omega_given_dp(layer, za).imag() +
-         field_psi_cut_given(layer, za, zb) + field_flow_correction(layer, za, zb, StrengthGroup::given);
-}
-
 double field_flow_across(int layer, PointDp za, PointDp zb) {
   return field_omega_direct_dp(layer, zb).imag() - field_omega_direct_dp(layer, za).imag() +
          field_psi_cut(layer, za, zb) + field_flow_correction(layer, za, zb, StrengthGroup::given) +

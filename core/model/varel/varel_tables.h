@@ -360,7 +360,6 @@ inline PointDp varel_node_local_get(int k) {
 inline bool varel_node_local_set(int k, PointDp z) {
   return !par_write_refused(__func__) && varel_store_set_20(k, z) != 0;
 }
-inline double varel_node_partial_get(int k) { return varel_store_get_21(k); }
 inline bool varel_node_partial_set(int k, double x) {
   return !par_write_refused(__func__) && varel_store_set_21(k, x) != 0;
 }
