@@ -53,8 +53,9 @@ TEST_F(CurviTest, SeriesEntriesWrittenOneByOneReadInBulkInTheirOwnTableAndFlag) 
     EXPECT_EQ(back[0], PointDp());
     // The other member of the pair and the other tables hold nothing there.
     EXPECT_EQ(s.get(3, 1, kElement), PointDp());
-    for (size_t o = 0; o < std::size(kSeries); ++o)
+    for (size_t o = 0; o < std::size(kSeries); ++o) {
       if (o != t) EXPECT_EQ(kSeries[o].get(3, 2, kElement), PointDp()) << kSeries[o].name;
+    }
     ASSERT_TRUE(s.set_one(3, 2, kElement, PointDp()));
   }
 }

@@ -55,10 +55,6 @@ void aquifer_get_layer_values(int layer, double& base, double& k, double& thickn
 // the module starts; the front end and the REFERENCE module read it).
 void aquifer_set_layer(int layer);
 int aquifer_get_layer();
-// The reference point and head of a layer (kept in single precision); the
-// layer's constant becomes 0 and the model is marked changed.
-void aquifer_put_reference(int layer, double head, PointDp point);
-void aquifer_get_reference(int layer, double& head, PointDp& point);
 // ATAR: the AQUITARD command module; its fits use `dwork` as the solver's
 // work array with `equations` as the largest number of equations.
 void aquitard_input(double* dwork, int equations, int32_t* iwork, int half);

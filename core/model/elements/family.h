@@ -83,6 +83,18 @@ class FamilyFlow {
   Cut cut;
 };
 
+// How a family that changes the relation of head and potential in a layer
+// (a density that varies) states it (Family::head_relation): `on` for a
+// layer where it holds, the potential of a head and the head of a
+// potential at (x, y) with the top `top`, conductivity k, thickness h and
+// base b there.
+struct FamilyHeadRelation {
+  bool (*on)(int layer);
+  double (*potential_of_head)(int layer, double x, double y, double top, double head, double k, double h, double b);
+  double (*head_of_potential)(int layer, double x, double y, double top, double potential, double k, double h,
+                              double b);
+};
+
 struct Family {
   const char* name = "";
 
@@ -124,6 +136,20 @@ struct Family {
   PointSp (*fringe_discharge)(int element, int parts, PointSp z) = nullptr;
   // The strengths back to zero before ZSOL solves afresh.
   void (*zero_strengths)() = nullptr;
+  // Before every solve, once the layer constants stand (SOLUT): what the
+  // family fixes in other modules' tables from its own data (the zone
+  // constants from the reference heads).
+  void (*solution_taken)() = nullptr;
+  // Once per solve command, before its passes, for the layers in use: what
+  // the family's data leave undetermined, said with a message.
+  void (*passes_begin_report)(int layers) = nullptr;
+  // After a solution file was read, once the superblock expansions are read
+  // too: what the family takes as made from the tables read back (the zone
+  // doublets as made from the zones read).
+  void (*solution_read)() = nullptr;
+  // The zones, their values or the layers changed (the AQUIFER input, its
+  // reset, the zones dropped): what the family makes from the zones.
+  void (*zones_changed)() = nullptr;
   // Data that an element takes from other modules when it is entered (a
   // transient well's coefficient from the aquifer's conductivity and
   // thickness, a well-area element's layer data), taken again from the
@@ -142,6 +168,9 @@ struct Family {
   // solves before it (a multi-resistance law whose resistance jumps at its
   // separating head has two).  Null: the family has no such switch.
   void (*linearisation_restart)() = nullptr;
+  // The relation of head and potential where the family changes it (null:
+  // the aquifer's own holds).
+  const FamilyHeadRelation* head_relation = nullptr;
   // Porosity of separating boundary -n (n <= 0) where the family holds it;
   // 0 where it does not.
   float (*boundary_porosity)(int n, PointSp z) = nullptr;
@@ -278,6 +307,17 @@ FamilyList family_box_expand_order();
 FamilyList family_zero_strength_order();
 FamilyList family_retake_order();
 FamilyList family_porosity_order();
+FamilyList family_solution_taken_order();
+FamilyList family_passes_begin_order();
+FamilyList family_solution_read_order();
+FamilyList family_zones_changed_order();
+
+// The relation of head and potential in the layers (Family::head_relation):
+// the one family's that states one (families.cpp).
+const FamilyHeadRelation& family_head_relation();
+// The zones changed: each family makes what it makes from them
+// (Family::zones_changed, dispatch.cpp).
+void family_zones_changed();
 
 // The deepest layer that any family's tables use (Family::deepest_layer),
 // 0 when none uses one.

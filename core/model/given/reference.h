@@ -59,6 +59,14 @@ void ref_point_set(int layer, PointSp point, float head);
 // that was not solved, and say so.
 void ref_point_enter(int layer, PointSp point, float head);
 void ref_point_get(int layer, PointSp& point, float& head);
+// The same for the front end, in double precision: the point and head are
+// kept in single precision; the layer's constant becomes 0 and the model is
+// marked changed.
+void ref_point_put_front(int layer, double head, PointDp point);
+void ref_point_get_front(int layer, double& head, PointDp& point);
+// Before every solve (Family::solution_taken): the zone constants from the
+// reference heads (zone_constants_from_heads).
+void ref_zone_constants_take();
 // A reference point at map coordinates as the table holds it.  The point
 // (0, 0) with the head 0 is the one of a layer without a reference point,
 // as model files write it ("0 0 0"): it stays (0, 0) and chooses no model

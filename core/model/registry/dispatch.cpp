@@ -110,6 +110,11 @@ void field_retake_entry_data() {
     if (f->retake_entry_data) f->retake_entry_data();
 }
 
+void family_zones_changed() {
+  for (const Family* f : family_zones_changed_order())
+    if (f->zones_changed) f->zones_changed();
+}
+
 void family_linearisation_restart() {
   for (const Family* f : family_reset_order())
     if (f->linearisation_restart) f->linearisation_restart();

@@ -125,7 +125,6 @@ const Family kZoneFamily = {
         },
     .restart_io = aquifer_restart_io,
     .grid_listing = zone_write_layout,
-    .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
     .deepest_layer = [] {
           const int zones = family_deepest_of(zone_count(), zone_layer);
@@ -193,6 +192,8 @@ const Family kReferenceFamily = {
     .reset_settings = ref_module_reset,
     .restart_io = ref_restart_io,
     .eq_group = ref_eq_group,
+    .solution_taken = ref_zone_constants_take,
+    .passes_begin_report = ref_report_missing,
     .flow = FamilyFlow::stream_function(),
     .deepest_layer = ref_deepest_layer,
     .tables_check = ref_tables_check,
@@ -279,6 +280,9 @@ const Family kDoubletFamily = {
     .box_assign = doublet_box_assign,
     .box_expand = doublet_box_expand,
     .zero_strengths = doublet_zero_strengths,
+    .solution_read = zone_doublets_read_back,
+    .zones_changed = zone_doublets_changed,
+    .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
     .duplicate = doublet_is_duplicate,
     .deepest_layer = [] { return family_deepest_of(doublet_count(), doublet_layer); },
@@ -455,14 +459,20 @@ const Family kVarelFamily = {
 // The variable density
 // ---------------------------------------------------------------------------
 
+namespace {
+constexpr FamilyHeadRelation kDensityHeadRelation = {vden_layer_on, vden_potential_of_head, vden_head_of_potential};
+}  // namespace
+
 const Family kDensityFamily = {
     .name = "variable density",
     .reset = vden_reset,
     .reset_settings = vden_module_reset,
     .changed_set = vden_changed_set,
     .restart_io = vden_restart_io,
+    .head_relation = &kDensityHeadRelation,
     .flow = FamilyFlow::no_field(),
-    .deepest_layer = [] {
+    .deepest_layer =
+        [] {
           return family_deepest_of(vden_point_count(), [](int n) {
             int layer = 0;
             PointDp xy;

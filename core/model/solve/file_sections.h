@@ -49,11 +49,12 @@ void droot_steps_heads_io(IoMode mode, int unit, int& error);
 // each read here must round to the one read there (else the module's
 // inconsistency message, nothing taken).
 void ref_constants_io(IoMode mode, int unit, int& error);
-// The families' parts of the trailer's settings block and of its marks
-// block (solution_file.h), in the order of the file: the registry, which
-// knows every family, moves them.
+// The families' parts of the trailer's settings block, of its marks block
+// and of its constants block (solution_file.h), in the order of the file:
+// the registry, which knows every family, moves them.
 void family_trailer_settings_io(IoMode mode, int unit, int& error);
 void family_trailer_marks_io(IoMode mode, int unit, int& error);
+void family_trailer_constants_io(IoMode mode, int unit, int& error);
 
 // Layout-file sections: the drawing records of one layer.
 void given_layout_io(IoMode mode, int unit, int& error, int layer);

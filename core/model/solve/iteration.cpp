@@ -18,7 +18,7 @@
 #include "draw/grid_records.h"
 #include "elements/core_state.h"
 #include "elements/dispatch.h"
-#include "given/reference.h"
+#include "elements/family.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
 #include "solve/assembly.h"
@@ -243,7 +243,7 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     g_iter.limit = kFirstSolveLimit;
   else if (!read_iteration_parameters())
     return;
-  ref_report_missing(aquifer_layer_count());
+  for (const Family* f : family_passes_begin_order()) f->passes_begin_report(aquifer_layer_count());
   // A changed model is solved from the given heads of its head-dependent
   // conditions, as it would be entered anew: where a condition's law jumps
   // at a separating head two solutions hold, and the solves before the
