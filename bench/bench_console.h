@@ -2,6 +2,7 @@
 // console, as standard input feeds them.
 #pragma once
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -17,4 +18,25 @@ inline void bench_feed(const std::string& commands) {
   console.run_input();
   console.set_input(nullptr);
   console.reset_session();
+}
+
+// Runs `commands` with the console's output going to `output`; the first
+// refusal they met, if any, is said on standard error, and the output is
+// emptied.
+inline void bench_run_said(const std::string& commands, std::ostringstream& output) {
+  bench_feed(commands);
+  const std::string out = output.str();
+  const size_t at = out.find("+++");
+  if (at != std::string::npos) {
+    const size_t start = out.rfind('\n', at), end = out.find('\n', at);
+    std::fprintf(stderr, "%s\n", out.substr(start == std::string::npos ? 0 : start + 1, end - start - 1).c_str());
+  }
+  output.str("");
+}
+
+// A coordinate for a command line, to a micrometre.
+inline std::string bench_number(double v) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.6f", v);
+  return text;
 }

@@ -118,7 +118,9 @@ double FrameCost() {
 int RunDesktop(const std::string& commands, int runs, std::vector<Figure>& figures, double frameCost[kStepCount]) {
   namespace fs = std::filesystem;
   fs::current_path(fs::temp_directory_path());
-  std::ofstream("model.dat") << commands;
+  // The command file ends itself (SWITCH END), as a user's does: its end of
+  // input would be said on standard output.
+  std::ofstream("model.dat") << commands << "SWIT\nEND\n";
   main_view = new aem::TavroView;
   if (main_view->Setup() != 0) return 1;
   // The contours are drawn by the step that times them.
@@ -213,6 +215,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--inside") == 0) inside = true;
     else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc) json = argv[++i];
+    else {
+      std::printf("usage: %s [--runs N] [--json path]\n", argv[0]);
+      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+    }
   }
   std::ifstream file(json);
   if (!file) {

@@ -2,9 +2,15 @@
 // many elements of one family, away from the grid's window and inside it,
 // and a grid of heads over the window, on one thread and on every core.
 // The figure is the grid's time less that of the same grid with no element
-// of the family, per element and node.
+// of the family, per element and node; the two grids are timed in turn, and
+// a difference within the spread of the runs is said to be below the noise.
+// With --variants, each vector variant of the field kernels that the machine
+// runs (kernel_variants.h), on one thread, with the ratio of the baseline's
+// figure to the widest one's.  With --profile, the family's model is
+// entered once and its grid computed `runs` times on one thread, nothing
+// else, for a profiler.
 //
-//   family_kernels_bench [--nodes N] [--runs N] [--family name]
+//   family_kernels_bench [--nodes N] [--runs N] [--family name] [--variants] [--profile]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -24,6 +30,7 @@
 #include "doublets/doublets.h"
 #include "draw/plot_blocks.h"
 #include "elements/field.h"
+#include "elements/kernel_variants.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
 
@@ -36,26 +43,13 @@ constexpr double kSide = 10000.0;
 std::ostringstream g_output;
 
 // Runs the commands; the first refusal they met, if any, is said.
-void run(const std::string& commands) {
-  bench_feed(commands);
-  const std::string out = g_output.str();
-  const size_t at = out.find("+++");
-  if (at != std::string::npos) {
-    const size_t start = out.rfind('\n', at), end = out.find('\n', at);
-    std::fprintf(stderr, "%s\n", out.substr(start == std::string::npos ? 0 : start + 1, end - start - 1).c_str());
-  }
-  g_output.str("");
-}
+void run(const std::string& commands) { bench_run_said(commands, g_output); }
 
 std::string base_model() {
   return "AQUI\nPERM 10\nTHIC 10\nBASE -10\nRETU\nGIVE\nUNIF 0.1 30\nRETU\nREFE\n-20000 5000 40\nRETU\n";
 }
 
-std::string num(double v) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.6f", v);
-  return text;
-}
+std::string num(double v) { return bench_number(v); }
 
 // The centre of element k of n: scattered over the square and around it.
 void place(int k, double& x, double& y) {
@@ -176,29 +170,87 @@ std::string doublets(int n) {
   return s + "SOLV\n";
 }
 
-double grid_seconds(int nodes, int runs, std::vector<float>& values) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    int leading = 0;
-    const GridSizing s = grid_sizing(nodes - 1, static_cast<float>(kSide), static_cast<float>(kSide), kGridMaxNodes);
-    const auto start = Clock::now();
-    grid_prepare(values.data(), leading, s);
-    grid_evaluate_pass(values.data(), leading, field_grid_head);
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    g_output.str("");
+// One grid of heads over the window, in seconds.
+double grid_once(int nodes, std::vector<float>& values) {
+  int leading = 0;
+  const GridSizing s = grid_sizing(nodes - 1, static_cast<float>(kSide), static_cast<float>(kSide), kGridMaxNodes);
+  const auto start = Clock::now();
+  grid_prepare(values.data(), leading, s);
+  grid_evaluate_pass(values.data(), leading, field_grid_head);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  g_output.str("");
+  return seconds;
+}
+
+// The fastest of the runs and the spread of the fastest two.
+struct Timing {
+  double best = 1e30, second = 1e30;
+  void add(double t) {
+    if (t < best) {
+      second = best;
+      best = t;
+    } else if (t < second) {
+      second = t;
+    }
   }
-  return best;
+  double spread() const { return second < 1e29 ? second - best : 0.0; }
+};
+
+// The cost of the family's elements per element and node, the model
+// without them and the model with them timed in turn (the core reset and
+// the model entered for each run); a negative value: below the noise.
+double family_cost(const FamilyModel& f, int nodes, int runs, std::vector<float>& values, int& count) {
+  Timing empty, full;
+  count = f.count;
+  // A model that is solved is compared with the model without it solved
+  // too (the layer constant a solve gives is a term of every node).  (A
+  // family's model may enter its elements itself: it is made afresh after
+  // each reset.)
+  core_reset();
+  const std::string solve = f.model(f.count).find("SOLV\n") != std::string::npos ? "SOLV\n" : "";
+  for (int i = 0; i < runs; ++i) {
+    core_reset();
+    run(base_model() + solve + "WIND 0 0 10000 10000\n");
+    empty.add(grid_once(nodes, values));
+    core_reset();
+    run(base_model() + f.model(f.count) + "WIND 0 0 10000 10000\n");
+    if (f.elements) count = f.elements();
+    full.add(grid_once(nodes, values));
+  }
+  const double difference = full.best - empty.best;
+  if (difference <= std::max(empty.spread(), full.spread())) return -1.0;
+  return difference * 1e9 / (double(count) * nodes * nodes);
+}
+
+std::string figure(double ns) {
+  char text[32];
+  if (ns < 0.0) return "below noise";
+  std::snprintf(text, sizeof text, "%.2f", ns);
+  return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int nodes = 100, runs = 3;
+  bool variants = false, profile = false;
   std::string only;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--nodes") == 0) nodes = std::max(2, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--family") == 0) only = argv[i + 1];
+  for (int i = 1; i < argc; ++i) {
+    const bool value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--nodes") == 0 && value)
+      nodes = std::max(2, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--runs") == 0 && value)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--family") == 0 && value)
+      only = argv[++i];
+    else if (std::strcmp(argv[i], "--variants") == 0)
+      variants = true;
+    else if (std::strcmp(argv[i], "--profile") == 0)
+      profile = true;
+    else {
+      std::printf("usage: family_kernels_bench [--nodes N] [--runs N] [--family name] [--variants] [--profile]\n");
+      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+    }
   }
   HeadlessConsole& console = headless_console();
   console.set_output(&g_output);
@@ -214,24 +266,56 @@ int main(int argc, char** argv) {
   std::string load_1min;
   if (load >> load_1min) std::printf("load average (1 min) at the start: %s\n", load_1min.c_str());
   std::printf("grid %d x %d, superblocks off, fastest of %d runs; ns per element and node\n", nodes, nodes, runs);
-  std::printf("%-16s %8s %12s %12s\n", "family", "elements", "1 thread", std::to_string(all).append(" threads").c_str());
   std::vector<float> values(kGridMaxNodes);
+  if (profile) {
+    par_thread_count_set(1);
+    for (const FamilyModel& f : families) {
+      if (!only.empty() && only != f.name) continue;
+      core_reset();
+      run(base_model() + f.model(f.count) + "WIND 0 0 10000 10000\n");
+      double seconds = 0.0;
+      for (int i = 0; i < runs; ++i) seconds += grid_once(nodes, values);
+      std::printf("%-16s %d grids, %.3f s\n", f.name, runs, seconds);
+    }
+    return 0;
+  }
+  if (variants) {
+    // The variants the machine runs, the baseline first and the widest last.
+    std::vector<KernelVariant> kinds;
+    for (KernelVariant v : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512})
+      if (kernel_variant_runs(v)) kinds.push_back(v);
+    const KernelVariant before = kernel_variant();
+    std::printf("%-16s %8s", "family", "elements");
+    for (KernelVariant v : kinds) std::printf(" %12s", kernel_variant_name(v));
+    std::printf(" %8s\n", "ratio");
+    par_thread_count_set(1);
+    for (const FamilyModel& f : families) {
+      if (!only.empty() && only != f.name) continue;
+      std::vector<double> ns;
+      int count = f.count;
+      for (KernelVariant v : kinds) {
+        kernel_variant_set(v);
+        ns.push_back(family_cost(f, nodes, runs, values, count));
+      }
+      std::printf("%-16s %8d", f.name, count);
+      for (double v : ns) std::printf(" %12s", figure(v).c_str());
+      if (ns.front() > 0.0 && ns.back() > 0.0) std::printf(" %8.2f", ns.front() / ns.back());
+      std::printf("\n");
+    }
+    kernel_variant_set(before);
+    return 0;
+  }
+  std::printf("%-16s %8s %12s %12s\n", "family", "elements", "1 thread",
+              std::to_string(all).append(" threads").c_str());
   for (const FamilyModel& f : families) {
     if (!only.empty() && only != f.name) continue;
     double ns[2] = {0.0, 0.0};
     int count = f.count;
     for (int t = 0; t < 2; ++t) {
       par_thread_count_set(t == 0 ? 1 : all);
-      core_reset();
-      run(base_model() + "WIND 0 0 10000 10000\n");
-      const double empty = grid_seconds(nodes, runs, values);
-      core_reset();
-      run(base_model() + f.model(f.count) + "WIND 0 0 10000 10000\n");
-      if (f.elements) count = f.elements();
-      const double full = grid_seconds(nodes, runs, values);
-      ns[t] = (full - empty) * 1e9 / (double(count) * nodes * nodes);
+      ns[t] = family_cost(f, nodes, runs, values, count);
     }
-    std::printf("%-16s %8d %12.2f %12.2f\n", f.name, count, ns[0], ns[1]);
+    std::printf("%-16s %8d %12s %12s\n", f.name, count, figure(ns[0]).c_str(), figure(ns[1]).c_str());
   }
   return 0;
 }

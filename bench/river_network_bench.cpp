@@ -8,7 +8,7 @@
 // grids and solutions of every thread count must be bit-identical to those
 // of the first: the program says so, or fails.
 //
-//   river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path] [--load N]
+//   river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path] [--dump path] [--load N]
 //
 // (--nodes: a grid of N x N nodes instead of the file's, for profiling;
 // --dump path: the strengths and heads of the first count as raw floats;
@@ -105,13 +105,26 @@ int main(int argc, char** argv) {
   int load_threads = 0;
   std::string dump;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--threads") == 0) threads = bench_thread_list(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--json") == 0) path = argv[i + 1];
-    else if (std::strcmp(argv[i], "--nodes") == 0) nodes_asked = std::max(2, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--dump") == 0) dump = argv[i + 1];
-    else if (std::strcmp(argv[i], "--load") == 0) load_threads = std::max(0, std::atoi(argv[i + 1]));
+  for (int i = 1; i < argc; ++i) {
+    const bool value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--threads") == 0 && value)
+      threads = bench_thread_list(argv[++i]);
+    else if (std::strcmp(argv[i], "--runs") == 0 && value)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--json") == 0 && value)
+      path = argv[++i];
+    else if (std::strcmp(argv[i], "--nodes") == 0 && value)
+      nodes_asked = std::max(2, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--dump") == 0 && value)
+      dump = argv[++i];
+    else if (std::strcmp(argv[i], "--load") == 0 && value)
+      load_threads = std::max(0, std::atoi(argv[++i]));
+    else {
+      std::printf(
+          "usage: river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path] [--dump path] "
+          "[--load N]\n");
+      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+    }
   }
   std::ifstream file(path);
   if (!file) {

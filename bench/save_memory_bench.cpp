@@ -84,12 +84,22 @@ int main(int argc, char** argv) {
   int runs = 3, zones = 100;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
   std::string core = TAVRO_CORE_PROGRAM;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--threads") == 0) threads = bench_thread_list(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--zones") == 0) zones = std::max(0, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--json") == 0) path = argv[i + 1];
-    else if (std::strcmp(argv[i], "--core") == 0) core = argv[i + 1];
+  for (int i = 1; i < argc; ++i) {
+    const bool value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--threads") == 0 && value)
+      threads = bench_thread_list(argv[++i]);
+    else if (std::strcmp(argv[i], "--runs") == 0 && value)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--zones") == 0 && value)
+      zones = std::max(0, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--json") == 0 && value)
+      path = argv[++i];
+    else if (std::strcmp(argv[i], "--core") == 0 && value)
+      core = argv[++i];
+    else {
+      std::printf("usage: save_memory_bench [--threads 1,8] [--runs N] [--zones N] [--json path] [--core path]\n");
+      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+    }
   }
   std::ifstream file(path);
   if (!file) {

@@ -90,15 +90,30 @@ int main(int argc, char** argv) {
   int runs = 3, zones = 100, order = 3, load_threads = 0;
   std::string command = "SOLV", dump;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--threads") == 0) threads = bench_thread_list(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--zones") == 0) zones = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--order") == 0) order = std::max(1, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--command") == 0) command = argv[i + 1];
-    else if (std::strcmp(argv[i], "--load") == 0) load_threads = std::max(0, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--json") == 0) path = argv[i + 1];
-    else if (std::strcmp(argv[i], "--dump") == 0) dump = argv[i + 1];
+  for (int i = 1; i < argc; ++i) {
+    const bool value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--threads") == 0 && value)
+      threads = bench_thread_list(argv[++i]);
+    else if (std::strcmp(argv[i], "--runs") == 0 && value)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--zones") == 0 && value)
+      zones = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--order") == 0 && value)
+      order = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--command") == 0 && value)
+      command = argv[++i];
+    else if (std::strcmp(argv[i], "--load") == 0 && value)
+      load_threads = std::max(0, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--json") == 0 && value)
+      path = argv[++i];
+    else if (std::strcmp(argv[i], "--dump") == 0 && value)
+      dump = argv[++i];
+    else {
+      std::printf(
+          "usage: solve_bench [--threads 1,2,4,8] [--runs N] [--zones N] [--order N] [--command TEXT] "
+          "[--load N] [--json path] [--dump path]\n");
+      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+    }
   }
   std::ifstream file(path);
   if (!file) {

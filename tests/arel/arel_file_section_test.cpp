@@ -130,6 +130,29 @@ TEST_F(ArelFileSection, AModelWithoutAreaElementsStillWritesItsSettings) {
   EXPECT_EQ(n, 0);
 }
 
+// A model whose area elements went (a reset leaves the strengths the
+// tables held past the count) writes no strength of theirs: the file of a
+// model without area elements, read back and saved again, gives the same
+// bytes, also after a READ of another file whose first strength differs.
+TEST_F(ArelFileSection, AModelWhoseAreaElementsWentSavesTheSameBytesAfterARead) {
+  core_run("AREL\nGIVE\n0 0 10 0 10 10 0 10 0.01\nRETU\n");
+  save("one.sol");
+  reset_all();
+  ASSERT_EQ(read("one.sol").find("+++"), std::string::npos);
+  ASSERT_EQ(arel_count(), 1);
+  reset_all();
+  core_run("AREL\nGIVE\n0 0 10 0 10 10 0 10 0.02\nRETU\n");
+  reset_all();
+  core_run("REFE\n2000 0 25\nRETU\n");
+  ASSERT_EQ(arel_count(), 0);
+  save("empty.sol");
+  reset_all();
+  ASSERT_EQ(read("empty.sol").find("+++"), std::string::npos);
+  save("empty2.sol");
+  ASSERT_FALSE(bytes("empty.sol").empty());
+  EXPECT_EQ(bytes("empty.sol"), bytes("empty2.sol"));
+}
+
 // Counts of the file past the element count: refused, tables unchanged.
 TEST_F(ArelFileSection, CountsPastTheTablesAreRefusedWithTheModelUnchanged) {
   core_run("AREL\nGIVE\n0 0 10 0 10 10 0 10 0.01\nRETU\n");

@@ -1,7 +1,9 @@
 // The doublet functions against the line integral they stand for, the jump
-// across the element, the far-field switch and the sums of a layer.
+// across the element, the far-field switch and the sums of a layer (a block
+// of doublets at a time, against each doublet's term added one by one).
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <vector>
 
 #include "doublets/doublets.h"
@@ -155,6 +157,39 @@ TEST_F(DoubletFunctions, OnlyDoubletsOfTheLayerWithStrengthContribute) {
   const PointDp with = field_omega_dp(2, z);
   EXPECT_NEAR(std::abs(with - without - doublet_omega_unit(1, 1, z) * 2.0), 0.0, 1e-12);
   EXPECT_NEAR(std::abs(field_discharge_dp(2, z) - field_discharge_dp(1, z) - doublet_discharge_sum(2, z)), 0.0, 1e-12);
+}
+
+// The sum of a layer takes its doublets a block at a time, the far series
+// of a doublet in each lane, each lane with its own number of terms: it is
+// the terms of doublet_omega_one added in the doublets' order, bit for bit,
+// at points near some doublets and far from others, with doublets of
+// other layers and doublets without strength among them, and blocks of
+// more doublets than a block holds.
+TEST_F(DoubletFunctions, LayerSumIsEachDoubletsTermAddedInOrder) {
+  int k = 0;
+  for (int i = 0; i < 150; ++i, ++k) {
+    const PointDp a(40.0 * std::cos(0.37 * k) + 3.0 * (k % 11), 40.0 * std::sin(0.61 * k) + 2.0 * (k % 7));
+    const PointDp b = a + std::polar(2.0 + (k % 5), 0.9 * k);
+    const int layer = k % 9 == 4 ? 2 : 1;
+    if (k % 13 == 5)
+      doublet(a, b, {0.0, 0.0}, layer);
+    else
+      doublet(a, b, {1.0 + 0.1 * (k % 3), -0.4, 0.05 * (k % 4)}, layer);
+  }
+  const auto bits = [](PointDp v) {
+    uint64_t b[2];
+    std::memcpy(b, &v, sizeof b);
+    return std::pair{b[0], b[1]};
+  };
+  for (const PointDp z : {PointDp(0.3, 0.2), PointDp(12.0, -7.5), PointDp(41.0, 3.0), PointDp(400.0, -250.0),
+                          PointDp(-33.3, 21.7), num_line_global(PointDp(0.5, 0.0), doublet_z1(7), doublet_z2(7))}) {
+    for (int layer : {1, 2}) {
+      PointDp one_by_one;
+      for (int n = 1; n <= doublet_count(); ++n)
+        if (doublet_layer(n) == layer) one_by_one += doublet_omega_one(n, z);
+      EXPECT_EQ(bits(doublet_omega_sum(layer, z)), bits(one_by_one)) << z << " layer " << layer;
+    }
+  }
 }
 
 }  // namespace

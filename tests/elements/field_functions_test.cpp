@@ -1,10 +1,13 @@
 // The field functions against closed forms: a given well (Thiem), uniform
-// flow, ponds and rain; the sum forms, the evaluation counter and the head
-// functions.
+// flow, ponds and rain; the sum forms, the evaluation counter, the head
+// functions, and the families the sums pass over.
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <set>
+#include <string>
 
+#include "elements/family.h"
 #include "elements/field.h"
 #include "elements_fixture.h"
 #include "given/given.h"
@@ -207,6 +210,52 @@ TEST_F(Field, SaturatedTopIsTheZoneTopWhereTheHeadIsAbove) {
   ref_constant_set(1, 18.0f);
   EXPECT_NEAR(field_head_dp(1, z), 6.0, 1e-9);
   EXPECT_NEAR(field_sat_top_dp(1, z), 6.0, 1e-9);
+}
+
+// The sums pass over a family whose tables give the layer no term
+// (Family::field_terms): in a model without elements every family of the
+// sums is passed over in every layer; with an element of every family in
+// layer 1 (a uniform flow, and a layer constant from the solve) none is
+// there, and the wells and line-sinks, which the sums follow layer by
+// layer, are taken in layer 2 once they have an element there.
+TEST_F(Field, FamiliesWithoutTermsInTheLayerArePassedOver) {
+  std::set<const Family*> tested;
+  for (FieldSum sum :
+       {FieldSum::omega_given, FieldSum::omega_solved, FieldSum::omega_direct, FieldSum::omega_box,
+        FieldSum::discharge_given, FieldSum::discharge_solved, FieldSum::discharge_direct, FieldSum::discharge_box})
+    for (const Family* f : field_sum_families(sum))
+      if (f->field_terms) tested.insert(f);
+  EXPECT_GE(tested.size(), 9u);
+  for (const Family* f : tested)
+    for (int layer = 1; layer <= 6; ++layer) EXPECT_FALSE(f->field_terms(layer)) << f->name << " " << layer;
+  aquifer_check_layer(2);
+  const std::string out = core_run(
+      "AQUI\nPERM 10\nTHIC 10\nBASE 0\nLAYE 2\nPERM 10\nTHIC 10\nBASE -20\nLAYE 1\nRETU\nREFE\n-2000 500 40\nLAYE "
+      "2\n-2000 500 30\nLAYE 1\nRETU\nGIVE\nUNIF 0.1 30\nRETU\n"
+      "WELL\nGIVE\n100 100 10 0.2\nRETU\nLINE\nGIVE\n300 0 360 40 0.1\nRETU\n"
+      "DROO\nIMPE\n600 100 640 100\nRETU\n"
+      "AREL\nTOP\nGIVE\n800 800\n850 800\n850 840\n800 845\n0.001\nRETU\n"
+      "POLY\nINPU V\n1000 0\n1050 0\n1050 50\n1000 50\nRETU\nVARE\nPOLY V\nGIVE CONS\n1025 25 -0.001\nRETU\n"
+      "STRING\nINPUT s\nTIP\n1200 0\n1220 0\nCU\n1245 0\n1270 0\nTIP\n1290 0\nRETURN\nRETURN\n"
+      "CURE\nSTRI s\nDOF 2\nIMPE\nBOUNDARY\n1200 0 1\nRETURN\nRETURN\n"
+      "WARE\nMANU\nLAMB 100\nBOUN\n1400 0\n1500 0\n1500 100\n1400 100\nGIVE\n1450 50 30 0.5\nRETU\nRETU\n"
+      "POLY\nINPU W\n1400 300\n1500 300\n1500 400\n1400 400\nRETURN\n"
+      "WARE\nLAYE 1\nPOLY W\nWELL\n1450 350 30 0.3\nRESI 100\nBOUN 1\nRETU\nRETU\n"
+      "AQUI\nPOLY\nINPU Z\n1600 0\n1680 0\n1680 80\n1600 80\nRETURN\nPERM 1640 40 20\nRETU\nSOLV\n");
+  ASSERT_EQ(first_error_line(out), "") << out;
+  for (const Family* f : tested) {
+    if (!f->deepest_layer || f->deepest_layer() == 0) {
+      ADD_FAILURE() << f->name << " has no element in the model";
+      continue;
+    }
+    EXPECT_TRUE(f->field_terms(1)) << f->name;
+  }
+  EXPECT_FALSE(kWellFamily.field_terms(2));
+  EXPECT_FALSE(kLinesinkFamily.field_terms(2));
+  ASSERT_EQ(first_error_line(core_run("WELL\nLAYE 2\nHEAD\n0 0 30 0.2\nRETU\nLINE\nLAYE 2\nGIVE\n0 0 10 0 1\nRETU\n")),
+            "");
+  EXPECT_TRUE(kWellFamily.field_terms(2));
+  EXPECT_TRUE(kLinesinkFamily.field_terms(2));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The field kernels' vector variants: the logarithm and arc tangent they
 // take, measured against the library's in double precision, and every
 // variant the machine runs giving the same bits as every other, in the
-// solve, a grid of heads and discharges and the checks' printed lines, of
-// wells and line-sinks, of varels and of double-root elements.
+// solve, a grid of heads, stream functions and discharges and the checks'
+// printed lines, of wells and line-sinks (far from the points and among
+// them), of varels, of double-root elements and of doublets; and the real
+// part of the potential summed alone as the complex sum's real part.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +14,7 @@
 
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
+#include "doublets/doublets.h"
 #include "droot/droot.h"
 #include "elements/elements_fixture.h"
 #include "elements/field.h"
@@ -178,6 +181,58 @@ std::string droots() {
   return s.str();
 }
 
+// The ditches of a polder: a lattice of 12 x 12 square cells whose every
+// side is a head-specified line-sink as long as the spacing of the points
+// compared (run_with), the lattice's corners on some of the points, so
+// that most points lie within two element lengths of many line-sinks,
+// some on an element or at its end; a transient and a head-specified well
+// among them.
+std::string ditches() {
+  std::ostringstream s;
+  s.precision(12);
+  const double x0 = 500000.0, y0 = 6000000.0;
+  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n"
+    << x0 - 5000 << " " << y0 << " 30\nRETU\n";
+  const auto corner = [&](int i, int j) {
+    std::ostringstream c;
+    c.precision(12);
+    c << x0 - 1000 + 3000.0 * (i + 10) / 39.0 + 0.37 << " " << y0 - 1000 + 3000.0 * (j + 10) / 39.0 + 0.21;
+    return c.str();
+  };
+  s << "LINE\nHEAD\n";
+  for (int j = 0; j <= 12; ++j)
+    for (int i = 0; i < 12; ++i) s << corner(i, j) << " " << corner(i + 1, j) << " " << 28 + 0.01 * (i + j) << "\n";
+  for (int i = 0; i <= 12; ++i)
+    for (int j = 0; j < 12; ++j) s << corner(i, j) << " " << corner(i, j + 1) << " " << 28 + 0.01 * (i + j) << "\n";
+  s << "RETU\nWELL\nHEAD\n"
+    << x0 + 420 << " " << y0 + 530 << " 25 0.3\nTWEL\n"
+    << x0 + 610 << " " << y0 + 170 << "\n40 0.3 0 0.001\nRETU\nTIME 10\nSOLV\n";
+  return s.str();
+}
+
+// Zones of other conductivities on squares and a pentagon at map
+// coordinates, in and around the window: the doublets on their sides near
+// some points and far from most; a head-specified well among them.
+std::string zones() {
+  std::ostringstream s;
+  s.precision(12);
+  const double x0 = 500000.0, y0 = 6000000.0;
+  s << "AQUI\nPERM 10\nTHIC 20\nBASE -20\nRETU\nGIVE\nUNIF 0.3 20\nRETU\nREFE\n"
+    << x0 - 5000 << " " << y0 << " 30\nRETU\n";
+  for (int k = 0; k < 7; ++k) {
+    const double x = x0 + 1400 * std::sin(1.7 * k) + 500, y = y0 + 1400 * std::cos(0.8 * k) + 500;
+    const int sides = k == 3 ? 5 : 4;
+    s << "AQUI\nPOLY\nINPU Z" << k << "\n";
+    for (int i = 0; i < sides; ++i) {
+      const double a = 6.283185307179586 * i / sides + 0.2 * k;
+      s << x + 120 * std::cos(a) << " " << y + 120 * std::sin(a) << "\n";
+    }
+    s << "RETURN\nPERM " << x << " " << y << " " << 3 + 4 * k << "\nRETU\n";
+  }
+  s << "WELL\nHEAD\n" << x0 + 420 << " " << y0 + 530 << " 25 0.3\nRETU\nSOLV\n";
+  return s.str();
+}
+
 struct VariantCase {
   const char* name;
   std::string (*model)();
@@ -191,6 +246,9 @@ const VariantCase kVariantCases[] = {
     {"varels", varels, "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRETU\n"},
     {"double-root elements", droots,
      "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nDROO\nRANG IMPE 1\nCONT\nRANG CRAC 1\nCONT\nRETU\nRETU\n"},
+    {"doublets", zones, "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nWELL\nRETU\n"},
+    {"line-sinks near the points", ditches,
+     "CHEC\nHEAD 500420 6000600\nDISC 500300 6000100\nLINE\nRANG HEAD 1 312\nCONT\nRETU\nRETU\n"},
 };
 
 struct VariantRun {
@@ -211,11 +269,14 @@ VariantRun run_with(KernelVariant v, const VariantCase& c) {
   for (int n = 1; n <= arel_count(); ++n) r.strengths.push_back(arel_tables().strength[n]);
   for (int n = 1; n <= droot_count(); ++n)
     for (int k = 0; k < droot_element(n).npoly; ++k) r.strengths.push_back(droot_poly_coefs(n)[k]);
+  for (int n = 1; n <= doublet_count(); ++n)
+    for (int h = 1; h <= doublet_order(n); ++h) r.values.push_back(doublet_coef(n, h));
   const PointDp low = position_query(PointDp(499000.0, 5999000.0));
   for (int i = 0; i < 40; ++i)
     for (int j = 0; j < 40; ++j) {
       const PointDp z = low + PointDp(3000.0 * i / 39.0 + 0.37, 3000.0 * j / 39.0 + 0.21);
       r.values.push_back(field_grid_head(point_sp(z)));
+      r.values.push_back(field_grid_psi(point_sp(z)));
       const PointDp w = field_discharge_dp(1, z);
       r.values.push_back(w.real());
       r.values.push_back(w.imag());
@@ -253,6 +314,9 @@ TEST_F(KernelVariants, EveryVariantTheMachineRunsGivesTheSameBits) {
     if (c.model == model) {
       ASSERT_NE(baseline.printed.find("CONTROL POINTS FOR AREA ELEMENTS"), std::string::npos) << baseline.printed;
     }
+    if (c.model == zones) {
+      ASSERT_GE(doublet_count(), 29);
+    }
     compared = 0;
     for (KernelVariant v : {KernelVariant::avx2, KernelVariant::avx512}) {
       if (!kernel_variant_runs(v)) continue;
@@ -275,48 +339,115 @@ TEST_F(KernelVariants, EveryVariantTheMachineRunsGivesTheSameBits) {
   }
 }
 
+// The potential's real part alone (the heads' sums, which leave out the
+// stream function's work where a family can) is the real part of the
+// complex sum, bit for bit, in every case and every variant, in single and
+// in double precision; so is the head of a grid node.
+TEST_F(KernelVariants, TheRealPartAloneIsTheComplexSumsRealPart) {
+  const auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  int compared = 0;
+  for (const VariantCase& c : kVariantCases) {
+    for (KernelVariant v : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512}) {
+      if (!kernel_variant_runs(v)) continue;
+      ASSERT_TRUE(kernel_variant_set(v));
+      core_reset();
+      core_output_take();
+      ASSERT_EQ(first_error_line(core_run(c.model())), "") << c.name;
+      const PointDp low = position_query(PointDp(499000.0, 5999000.0));
+      for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j) {
+          const PointDp z = low + PointDp(3000.0 * i / 39.0 + 0.37, 3000.0 * j / 39.0 + 0.21);
+          const PointSp zs = point_sp(z);
+          ASSERT_EQ(bits(field_omega_dp_fn(1, z)), bits(field_omega_dp(1, z).real())) << c.name << " " << z;
+          const float phi = field_omega_sp_fn(1, zs), real = field_omega_sp(1, zs).real();
+          ASSERT_EQ(std::memcmp(&phi, &real, sizeof phi), 0) << c.name << " " << z;
+          ++compared;
+        }
+    }
+  }
+  RecordProperty("points_compared", std::to_string(compared));
+}
+
 // The area elements' sums over a layer, by blocks of far series and closed
 // forms, against strength times each element's unit function added one by
 // one: at points far from every element, among them, inside one, on a side
 // and within the tolerance of a corner.
 TEST_F(KernelVariants, AreaElementSumsAreTheUnitTermsOfEveryElement) {
-  const std::string out = core_run(model());
-  ASSERT_EQ(first_error_line(out), "");
-  const ArelTables& t = arel_tables();
-  ASSERT_GT(t.len[kArelGiven][1][1], 64);  // more than one block
-  ASSERT_GT(t.len[kArelGiven][1][2], 0);
-  ASSERT_GT(t.len[kArelResistance][1][1], 0);
-  const int n = t.list[kArelResistance][1][1][1];
-  const PointSp c0 = t.corner[0][n], c1 = t.corner[1][n];
-  const PointSp points[] = {
-      PointSp(-20000.0f, 17000.0f),              // far from all
-      t.geo[n].zc,                               // inside one
-      0.5f * (c0 + c1),                          // on its first side
-      c0 + PointSp(0.0002f, 0.0001f),            // within a corner's tolerance
-      t.geo[n].zc + PointSp(120.0f, -35.0f),     // among the near ones
-      t.geo[t.list[kArelGiven][1][1][5]].zc,     // inside a given one
-  };
-  for (const PointSp z : points) {
-    for (const bool solved : {false, true}) {
-      PointDp omega, w;
-      double scale_omega = 0.0, scale_w = 0.0;
-      for (int kind = solved ? kArelResistance : kArelGiven; kind <= (solved ? kArelMultiResistance : kArelGiven);
-           ++kind)
-        for (int side = 1; side <= 2; ++side)
-          for (int i = 1; i <= t.len[kind][1][side]; ++i) {
-            const int e = t.list[kind][1][side][i];
-            const double sign = side == 1 ? 1.0 : -1.0;
-            const PointSp a = t.strength[e] * arel_omega_unit(z, e), b = t.strength[e] * arel_discharge_unit(z, e);
-            omega += sign * widen(a);
-            w += sign * widen(b);
-            scale_omega += std::abs(widen(a));
-            scale_w += std::abs(widen(b));
-          }
-      const PointDp sum_omega = solved ? arel_omega_solved(1, z) : arel_omega_given(1, z);
-      const PointDp sum_w = solved ? arel_discharge_solved(1, z) : arel_discharge_given(1, z);
-      EXPECT_LE(std::abs(sum_omega - omega), 1.0e-14 * scale_omega) << z << " solved " << solved;
-      EXPECT_LE(std::abs(sum_w - w), 1.0e-14 * scale_w) << z << " solved " << solved;
-      EXPECT_GT(scale_omega, 0.0);
+  // The model's lists hold consecutive elements (the blocks read the
+  // columns in place); with the given elements entered on the top and the
+  // bottom by turns, every other one (the blocks gather them).
+  for (const bool by_turns : {false, true}) {
+    SCOPED_TRACE(by_turns ? "given elements by turns" : "given elements in runs");
+    core_reset();
+    core_output_take();
+    std::string commands = model();
+    if (by_turns) {
+      const size_t from = commands.find("TOP\nGIVE\n"), to = commands.find("TOP\nRESI\n");
+      std::istringstream lines(commands.substr(from, to - from));
+      std::vector<std::string> elements[2];
+      std::string line, element;
+      int side = -1, in_element = 0;
+      while (std::getline(lines, line)) {
+        if (line == "TOP" || line == "BOTT") {
+          side = line == "TOP" ? 0 : 1;
+          continue;
+        }
+        if (line == "GIVE") continue;
+        element += line + "\n";
+        if (++in_element == 5) {
+          elements[side].push_back(element);
+          element.clear();
+          in_element = 0;
+        }
+      }
+      std::string turns;
+      for (size_t k = 0; k < elements[0].size(); ++k)
+        turns += "TOP\nGIVE\n" + elements[0][k] + "BOTT\nGIVE\n" + elements[1][k];
+      commands = commands.substr(0, from) + turns + commands.substr(to);
+    }
+    const std::string out = core_run(commands);
+    ASSERT_EQ(first_error_line(out), "");
+    const ArelTables& t = arel_tables();
+    ASSERT_EQ(t.list[kArelGiven][1][1][2] - t.list[kArelGiven][1][1][1], by_turns ? 2 : 1);
+    ASSERT_GT(t.len[kArelGiven][1][1], 64);  // more than one block
+    ASSERT_GT(t.len[kArelGiven][1][2], 0);
+    ASSERT_GT(t.len[kArelResistance][1][1], 0);
+    const int n = t.list[kArelResistance][1][1][1];
+    const PointSp c0 = t.corner[0][n], c1 = t.corner[1][n];
+    const PointSp points[] = {
+        PointSp(-20000.0f, 17000.0f),           // far from all
+        t.geo[n].zc,                            // inside one
+        0.5f * (c0 + c1),                       // on its first side
+        c0 + PointSp(0.0002f, 0.0001f),         // within a corner's tolerance
+        t.geo[n].zc + PointSp(120.0f, -35.0f),  // among the near ones
+        t.geo[t.list[kArelGiven][1][1][5]].zc,  // inside a given one
+    };
+    for (const PointSp z : points) {
+      for (const bool solved : {false, true}) {
+        PointDp omega, w;
+        double scale_omega = 0.0, scale_w = 0.0;
+        for (int kind = solved ? kArelResistance : kArelGiven; kind <= (solved ? kArelMultiResistance : kArelGiven);
+             ++kind)
+          for (int side = 1; side <= 2; ++side)
+            for (int i = 1; i <= t.len[kind][1][side]; ++i) {
+              const int e = t.list[kind][1][side][i];
+              const double sign = side == 1 ? 1.0 : -1.0;
+              const PointSp a = t.strength[e] * arel_omega_unit(z, e), b = t.strength[e] * arel_discharge_unit(z, e);
+              omega += sign * widen(a);
+              w += sign * widen(b);
+              scale_omega += std::abs(widen(a));
+              scale_w += std::abs(widen(b));
+            }
+        const PointDp sum_omega = solved ? arel_omega_solved(1, z) : arel_omega_given(1, z);
+        const PointDp sum_w = solved ? arel_discharge_solved(1, z) : arel_discharge_given(1, z);
+        EXPECT_LE(std::abs(sum_omega - omega), 1.0e-14 * scale_omega) << z << " solved " << solved;
+        EXPECT_LE(std::abs(sum_w - w), 1.0e-14 * scale_w) << z << " solved " << solved;
+        EXPECT_GT(scale_omega, 0.0);
+      }
     }
   }
 }

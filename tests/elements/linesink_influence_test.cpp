@@ -1,18 +1,27 @@
 // Line-sink influence functions against independent quadratures of the
-// distributed well, their far field, their ends, and the sums, drawing,
-// layout records and conductance factor.
+// distributed well, their far field, their closed form within the far
+// circle against the same form in double precision, their ends, and the
+// sums (by blocks of both forms, against the unit terms one by one),
+// drawing, layout records and conductance factor.
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "command/units.h"
 #include "console/canvas.h"
 #include "elements/field.h"
+#include "elements/kernel_variants.h"
 #include "elements_fixture.h"
 #include "given/reference.h"
+#include "linesinks/linesink_kernels.h"
+#include "linesinks/linesink_switches.h"
 #include "linesinks/linesinks.h"
+#include "numeric/numeric.h"
 
 namespace {
 
@@ -39,6 +48,12 @@ Quadrature distributed(PointDp z, PointDp z1, PointDp z2) {
   q.phi *= kS * length / kPoints;
   q.w *= kS * length / kPoints;
   return q;
+}
+
+uint64_t bits(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
 }
 
 PointDp unit_omega(PointSp z, PointSp z1, PointSp z2) { return widen(linesink_omega_unit(z, z1, z2)); }
@@ -78,6 +93,142 @@ TEST_F(LinesinkInfluence, FarFieldIsTheWellAtTheMidPoint) {
                   sl * 25.0 / (3 * r * r * r) + sl / r * 2.4e-7 * big_z * (std::log(big_z) + 1))
           << r;
     }
+  }
+}
+
+// Within the far circle the potential is the closed form of single
+// precision logarithms (lane_math.h's) and the discharge their difference:
+// each against the same form in double precision from the rounded point,
+// to a few roundings of the terms that are added (the end terms a ln a,
+// of size |a| (|ln |a|| + pi), the constant 2 ln(d/2) - 2), at points all
+// round the element, close to its ends and on its line from both sides.
+TEST_F(LinesinkInfluence, ClosedFormIsWithinRoundingsOfItsTerms) {
+  // The end terms' limit is taken where the root of |Z -+ 1|^2 would not
+  // exceed kLinesinkEndTerm: the bound of the squares is the root's.
+  EXPECT_EQ(kLinesinkEndTermBound, num_sqrt_at_most(kLinesinkEndTerm));
+  constexpr double kRounding = 5.96e-8;  // 2^-24
+  const PointSp z1(311.25f, -240.5f), z2(344.0f, -197.75f);
+  const LinesinkShape s = linesink_shape_of(z1, z2);
+  const PointDp d = widen(z2) - widen(z1);
+  const double length = std::abs(d);
+  const PointDp constant = 2.0 * std::log(d * 0.5) - 2.0;
+  double worst_omega = 0.0, worst_w = 0.0;
+  int points = 0;
+  auto check = [&](PointSp z) {
+    float X, Y;
+    linesink_local(z.real(), z.imag(), s, X, Y);
+    const PointDp Z(X, Y);
+    if (linesink_far(PointSp(X, Y))) return;
+    ++points;
+    const PointDp ap = Z + 1.0, am = Z - 1.0;
+    auto term = [&](PointDp a) { return std::abs(a) <= kLinesinkEndTerm ? PointDp() : a * std::log(a); };
+    auto size = [&](PointDp a) {
+      return std::abs(a) == 0.0 ? 0.0 : std::abs(a) * (std::fabs(std::log(std::abs(a))) + kPi);
+    };
+    const PointDp exact = kS * length / 2 * (term(ap) - term(am) + constant);
+    const double scale = kS * length / 2 * (size(ap) + size(am) + std::abs(constant) + 2.0);
+    const double error = std::abs(unit_omega(z, z1, z2) - exact) / (kRounding * scale);
+    worst_omega = std::max(worst_omega, error);
+    EXPECT_LE(error, 4.0) << z << " Z " << Z;
+    if (std::abs(widen(z) - widen(z1)) < 1e-4 || std::abs(widen(z) - widen(z2)) < 1e-4) return;
+    const PointDp w_exact = kS * length / d * (std::log(am) - std::log(ap));
+    const double w_scale =
+        kS * length / std::abs(d) * (std::fabs(std::log(std::abs(am))) + std::fabs(std::log(std::abs(ap))) + 2 * kPi);
+    const double w_error = std::abs(unit_w(z, z1, z2) - w_exact) / (kRounding * w_scale);
+    worst_w = std::max(worst_w, w_error);
+    EXPECT_LE(w_error, 4.0) << z << " Z " << Z;
+  };
+  const PointDp mid = 0.5 * (widen(z1) + widen(z2));
+  for (int i = 0; i < 90; ++i)
+    for (double r : {0.02, 0.3, 0.55, 0.9, 1.1, 1.6, 1.99, 2.6, 3.3, 3.98})
+      check(point_sp(mid + 0.5 * r * d * std::polar(1.0, 0.0698 * i)));
+  for (PointSp end : {z1, z2}) {
+    check(end);
+    for (double eps : {1e-3, 2e-3, 1e-2})
+      for (int i = 0; i < 8; ++i)
+        check(end + PointSp(static_cast<float>(eps * std::cos(0.8 * i)), static_cast<float>(eps * std::sin(0.8 * i))));
+  }
+  // On the element's line and a hair off it, both sides.
+  for (int i = 1; i < 20; ++i) {
+    const PointDp on = widen(z1) + d * (i / 20.0);
+    for (double off : {0.0, 1e-4, -1e-4}) check(point_sp(on + off * PointDp(-d.imag(), d.real()) / length));
+  }
+  EXPECT_GT(points, 600);
+  RecordProperty("worst_omega_roundings", std::to_string(worst_omega));
+  RecordProperty("worst_discharge_roundings", std::to_string(worst_w));
+}
+
+// The sums take their line-sinks a block at a time, each by the form its
+// local coordinate takes: blocks wholly near the point, wholly far, and of
+// both (few near, few far, half and half), of consecutive entries and of
+// entries between others.  Each sum is strength times the unit function of
+// every element added one by one in the same parts, bit for bit, the real
+// part alone that of the potential's, the discharge with the point moved
+// off the ends it lies on.
+TEST_F(LinesinkInfluence, BlockSumsAreTheUnitTermsOfEveryElement) {
+  aquifer_check_layer(2);
+  const PointSp at(500.3f, -200.2f);
+  // Near: within two lengths of the point; far: beyond ten.  A pattern per
+  // block of 64: n = near, f = far.
+  const std::string blocks[] = {std::string(64, 'n'),
+                                std::string(60, 'n') + "ffff",
+                                "nnn" + std::string(61, 'f'),
+                                [] {
+                                  std::string b;
+                                  for (int i = 0; i < 32; ++i) b += "nf";
+                                  return b;
+                                }(),
+                                std::string(64, 'f'),
+                                "nfnnfff"};
+  std::string commands = "LINE\nGIVE\n";
+  int k = 0;
+  for (const std::string& b : blocks) {
+    for (char c : b) {
+      const double angle = 0.37 * k, length = 1.0 + 0.01 * (k % 7);
+      const double r = c == 'n' ? 0.1 + 0.8 * std::fmod(0.618 * k, 1.0) : 15.0 + 3.0 * (k % 11);
+      const PointDp centre = widen(at) + std::polar(r * length, 1.1 * k);
+      const PointDp a = centre - 0.5 * std::polar(length, angle), b2 = centre + 0.5 * std::polar(length, angle);
+      // Every other element of the last two blocks between those of layer 2.
+      const bool between = k >= 5 * 64 - 64 && k % 2 == 0;
+      if (between) commands += "LAYE 2\nGIVE\n" + xy(a + 7.0) + " " + xy(b2 + 7.0) + " 1.5\nLAYE 1\nGIVE\n";
+      commands += xy(a) + " " + xy(b2) + " " + std::to_string(0.1 * (k % 9) - 0.35) + "\n";
+      ++k;
+    }
+  }
+  // An element with an end on the point and one through it.
+  commands += xy(widen(at)) + " " + xy(widen(at) + PointDp(0.7, 0.4)) + " 0.8\n";
+  commands += xy(widen(at) - PointDp(0.3, 0.3)) + " " + xy(widen(at) + PointDp(0.3, 0.3)) + " -0.6\n";
+  ASSERT_EQ(first_error_line(core_run(commands + "RETU\n")), "");
+  const LinesinkShape* shape = linesink_shapes();
+  std::vector<int> layer1;
+  for (int i = 1; i <= linesink_count_of(kLinesinkGiven, 1); ++i)
+    layer1.push_back(linesink_list_of(kLinesinkGiven, i, 1));
+  ASSERT_EQ(static_cast<int>(layer1.size()), k + 2);
+  const PointSp points[] = {at,
+                            at + PointSp(0.25f, -0.5f),
+                            point_sp(widen(shape[layer1[5]].z1)),
+                            point_sp(0.5 * (widen(shape[layer1[9]].z1) + widen(shape[layer1[9]].z2))),
+                            at + PointSp(40.0f, 3.0f),
+                            at + PointSp(0.7f, 0.4f)};
+  for (const PointSp z : points) {
+    KernelSums omega, w;
+    for (size_t j = 0; j < layer1.size(); j += 64) {
+      const int m = static_cast<int>(std::min<size_t>(64, layer1.size() - j));
+      float ore[64], oim[64], wre[64], wim[64];
+      for (int i = 0; i < m; ++i) {
+        const int n = layer1[j + i];
+        const PointSp o = linesink_strength(n) * linesink_omega_of(z, shape[n]);
+        const PointSp v = linesink_strength(n) * linesink_discharge_of(z, shape[n]);
+        ore[i] = o.real(), oim[i] = o.imag(), wre[i] = v.real(), wim[i] = v.imag();
+      }
+      omega.add(ore, oim, m);
+      w.add(wre, wim, m);
+    }
+    const PointDp sum = linesink_omega_given(1, z);
+    EXPECT_EQ(sum, PointDp(omega.total_re(), omega.total_im())) << z;
+    EXPECT_EQ(bits(linesink_phi_given(1, z)), bits(sum.real())) << z;
+    EXPECT_EQ(linesink_discharge_given(1, z), PointDp(w.total_re(), w.total_im())) << z;
+    EXPECT_TRUE(std::isfinite(sum.real()) && std::isfinite(sum.imag()) && std::isfinite(w.total_re())) << z;
   }
 }
 

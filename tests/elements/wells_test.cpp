@@ -1,8 +1,10 @@
 // Wells: the table, the front end's entries, the Theis well against the
-// exponential integral, plot marks and layout records, capacities.
+// exponential integral, the sums at the radius, plot marks and layout
+// records, capacities.
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -13,6 +15,8 @@
 #include "elements/core_state.h"
 #include "elements/field.h"
 #include "elements_fixture.h"
+#include "numeric/numeric.h"
+#include "wells/well_kernels.h"
 #include "wells/wells.h"
 
 namespace {
@@ -43,6 +47,51 @@ TEST_F(Wells, TheisFunctionMatchesTheExponentialIntegral) {
   // u = 1 takes the polynomial, just above it the continued fraction: the
   // branch switch is within the polynomial's error.
   EXPECT_NEAR(static_cast<double>(well_theis_function(1.0L) - well_theis_function(1.000001L)), 0.0, 1e-6);
+}
+
+// The sums compare an offset with the radius through the bounds of its
+// squared modulus that the table keeps with the radius; the unit functions
+// take the root.  At offsets a few roundings either side of the radius, and
+// at offsets (rw, y) with y so small that the squared modulus lies a unit
+// or two of its last place above rw^2 while its root is still rw (radii
+// for which such sums exist: four in ten), the sums are the unit functions
+// times the discharge (a zero of either sign within the radius), and the
+// real part alone is the potential's, bit for bit.
+TEST_F(Wells, SumsTellTheRadiusAsTheRootWould) {
+  const PointDp zw(0.0, 0.0);
+  int root_at_radius = 0;
+  for (float rw : {0.3f, 0.2f, 1.7f, 0.05f}) {
+    // The next radius above it with sums above rw^2 whose root is rw.
+    while (!(num_sqrt_at_most(rw) > static_cast<double>(rw) * rw)) rw = std::nextafter(rw, 10.0f);
+    reset_all();
+    ASSERT_TRUE(well_put(1, 1, kWellGiven, zw, rw, 25.0, codes("").data()));
+    const float q = well_discharge(1), r = well_radius(1);
+    ASSERT_EQ(r, rw);
+    std::vector<PointSp> points;
+    for (int i = 0; i < 400; ++i) {
+      const double angle = 0.0157 * i;
+      for (int ulps = -3; ulps <= 3; ++ulps) {
+        float x = static_cast<float>(r * std::cos(angle)), y = static_cast<float>(r * std::sin(angle));
+        for (int k = 0; k < std::abs(ulps); ++k) x = std::nextafter(x, ulps > 0 ? 10.0f : -10.0f);
+        points.emplace_back(x, y);
+      }
+    }
+    // y^2 about one unit of the last place of rw^2.
+    const double unit = std::nextafter(static_cast<double>(r) * r, 10.0) - static_cast<double>(r) * r;
+    for (double f = 0.3; f < 3.0; f += 0.05) points.emplace_back(r, static_cast<float>(std::sqrt(f * unit)));
+    for (const PointSp z : points) {
+      const double dx = z.real(), dy = z.imag(), s2 = dx * dx + dy * dy;
+      if (s2 > static_cast<double>(r) * r && std::sqrt(s2) == static_cast<double>(r)) ++root_at_radius;
+      const PointSp term = q * well_omega_unit(z, 1);
+      const PointDp sum = well_omega_given(1, z);
+      EXPECT_EQ(sum, PointDp(term.real(), term.imag())) << r << " " << z;
+      const double phi = well_phi_given(1, z), real = sum.real();
+      EXPECT_EQ(std::memcmp(&phi, &real, sizeof phi), 0) << r << " " << z;
+      const PointSp w = q * well_discharge_unit(z, well_z(1), r);
+      EXPECT_EQ(well_discharge_given(1, z), PointDp(w.real(), w.imag())) << r << " " << z;
+    }
+  }
+  EXPECT_GT(root_at_radius, 0);
 }
 
 TEST_F(Wells, TransientWellFollowsTheis) {

@@ -198,6 +198,27 @@ TEST(LineCoordinates, MapTheElementOntoMinusOneToOne) {
   EXPECT_EQ(num_line_local_c8(PointSp(3.0f, 1.0f), s1, s2), PointSp(0.5f, 0.5f));
 }
 
+// The bounds of a sum of squares whose double-precision root is at most r,
+// or below r: the largest such sum, the next double's root beyond it, for
+// radii of every scale, single-precision radii among them (the wells' and
+// the line-sinks' end terms compare their offsets with them).
+TEST(RootBounds, AreTheLargestSumsWhoseRootIsAtMostOrBelowTheRadius) {
+  int tested = 0;
+  for (double e = -30.0; e <= 30.0; e += 0.173) {
+    for (const double r : {std::exp2(e), static_cast<double>(static_cast<float>(std::exp2(e) * 1.1)), 1e-4,
+                           static_cast<double>(1.0e-4f), 0.3, static_cast<double>(0.3f)}) {
+      const double at_most = num_sqrt_at_most(r), below = num_sqrt_below(r);
+      EXPECT_LE(std::sqrt(at_most), r) << r;
+      EXPECT_GT(std::sqrt(std::nextafter(at_most, HUGE_VAL)), r) << r;
+      EXPECT_LT(std::sqrt(below), r) << r;
+      EXPECT_GE(std::sqrt(std::nextafter(below, HUGE_VAL)), r) << r;
+      ++tested;
+    }
+  }
+  EXPECT_GT(tested, 1000);
+  EXPECT_EQ(num_sqrt_at_most(0.0), 0.0);
+}
+
 TEST(SmallComplexRoutines, ExpLogAndModuli) {
   const PointDp z{0.3, -2.0};
   EXPECT_LT(std::abs(num_clog_z(num_cexp_z(z)) - z), 1e-15);

@@ -220,6 +220,9 @@ void expect_same_field_on_and_off(double tolerance) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(field_omega_dp(1, points[i]).real(), omega[i].real(), tolerance) << i;
     EXPECT_NEAR(std::abs(field_discharge_dp(1, points[i]) - w[i]), 0.0, tolerance) << i;
+    // The real part alone (the heads' sum) through the boxes too.
+    EXPECT_EQ(field_omega_dp_fn(1, points[i]), field_omega_dp(1, points[i]).real()) << i;
+    EXPECT_EQ(field_omega_sp_fn(1, point_sp(points[i])), field_omega_sp(1, point_sp(points[i])).real()) << i;
   }
 }
 

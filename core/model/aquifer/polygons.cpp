@@ -7,7 +7,6 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -88,14 +87,19 @@ struct ThreadCaches {
 
 std::atomic<uint64_t> g_cache_epoch{1};
 
+// In the thread's own storage, made with the thread: no storage is taken
+// at the first use, and nothing is left to undo at the thread's end (a
+// thread's first use of an object that has to be destroyed with it
+// registers the destruction, and where that finds no memory the C library
+// ends the program).
 Cache* thread_caches() {
-  static thread_local std::unique_ptr<ThreadCaches> t = std::make_unique<ThreadCaches>();
+  static thread_local ThreadCaches t;
   const uint64_t epoch = g_cache_epoch.load(std::memory_order_relaxed);
-  if (t->epoch != epoch) {
-    for (Cache& c : t->cache) c = Cache{};
-    t->epoch = epoch;
+  if (t.epoch != epoch) {
+    for (Cache& c : t.cache) c = Cache{};
+    t.epoch = epoch;
   }
-  return t->cache;
+  return t.cache;
 }
 
 void caches_reset() { g_cache_epoch.fetch_add(1, std::memory_order_relaxed); }

@@ -156,8 +156,10 @@ void arel_restart_io(IoMode mode, int unit, int& error) {
   s.r4(t.tolerance);
   s.r4(t.far_factor);
   // The far factor and the first strength again; the later items hold
-  // both, so a reader keeps what it read here nowhere.
-  float repeated[2] = {t.far_factor, t.strength[1]};
+  // both, so a reader keeps what it read here nowhere.  Without elements
+  // the strength is 0: what the tables hold past the count is what an
+  // earlier model or file left, which no reader takes.
+  float repeated[2] = {t.far_factor, n >= 1 ? t.strength[1] : 0.0f};
   s.r4s(repeated, 2);
   for (float* v : {t.strength, t.resistance, t.resistance2, t.sep_head, t.head1, t.head2, t.ctrl_head[0],
                    t.ctrl_head[1], t.thickness, t.porosity})

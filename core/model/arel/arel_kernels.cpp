@@ -66,72 +66,99 @@ struct Block {
   alignas(64) float re[kBlock], im[kBlock];
 };
 
-// The far terms of m elements (the arrays do not overlap: the loops
-// vectorise only when told).
-[[gnu::always_inline]] inline void omega_terms(const float* __restrict dx, const float* __restrict dy,
-                                               const float* __restrict c_re, const float* __restrict c_im,
+// The far terms of m elements, coefficient k of element j at
+// c_re[k stride + j] (the arrays do not overlap: the loops vectorise only
+// when told).
+[[gnu::always_inline]] inline void terms_omega(const float* __restrict dx, const float* __restrict dy,
+                                               const float* __restrict c_re, const float* __restrict c_im, int stride,
                                                const float* __restrict s, const float* __restrict T,
                                                const float* __restrict st, int m, float* __restrict re,
                                                float* __restrict im) {
   for (int j = 0; j < m; ++j) {
     float r, i;
-    far_omega(dx[j], dy[j], c_re + j, c_im + j, kBlock, s[j], T[j], r, i);
+    far_omega(dx[j], dy[j], c_re + j, c_im + j, stride, s[j], T[j], r, i);
     re[j] = st[j] * r;
     im[j] = st[j] * i;
   }
 }
 
-[[gnu::always_inline]] inline void discharge_terms(const float* __restrict dx, const float* __restrict dy,
+[[gnu::always_inline]] inline void terms_discharge(const float* __restrict dx, const float* __restrict dy,
                                                    const float* __restrict c_re, const float* __restrict c_im,
-                                                   const float* __restrict fx, const float* __restrict fy,
+                                                   int stride, const float* __restrict fx, const float* __restrict fy,
                                                    const float* __restrict T, const float* __restrict st, int m,
                                                    float* __restrict re, float* __restrict im) {
   for (int j = 0; j < m; ++j) {
     float r, i;
-    far_discharge(dx[j], dy[j], c_re + j, c_im + j, kBlock, fx[j], fy[j], T[j], r, i);
+    far_discharge(dx[j], dy[j], c_re + j, c_im + j, stride, fx[j], fy[j], T[j], r, i);
     re[j] = st[j] * r;
     im[j] = st[j] * i;
   }
 }
 
-// The block sum: offsets and the elements' constants gathered in list
-// order, the far terms in one loop that vectorises, the near ones by
+// The block sum: offsets and the elements' constants in list order (a
+// block of consecutive elements reads the columns in place, another gathers
+// them), the far terms in one loop that vectorises, the near ones by
 // `near`, the terms added into fixed parts by list position.
 template <bool kOmega>
 [[gnu::always_inline]] inline PointDp block_sum(const int32_t* list, int count, PointSp z, float reach,
                                                 float tolerance, ArelNearUnit near) {
   const ArelTables& t = arel_tables();
+  const ArelKernelColumns& col = t.columns;
   Block k;
   KernelSums sums;
   for (int start = 1; start <= count; start += kBlock) {
     const int m = std::min(kBlock, count - start + 1);
     const int32_t* l = list + start;
-    for (int j = 0; j < m; ++j) {
-      const ArelGeometry& g = t.geo[l[j]];
-      arel_far_offset(z.real(), z.imag(), g, k.dx[j], k.dy[j]);
-      const PointSp* c = kOmega ? g.far_coef : g.far_slope_coef;
-      for (int n = 0; n < kTerms; ++n) {
-        k.c_re[n][j] = c[n].real();
-        k.c_im[n][j] = c[n].imag();
+    if (kernel_block_is_run(l, m)) {
+      // Consecutive elements: the offsets (arel_far_offset's operations)
+      // and the constants from the columns in place.
+      const int first = l[0];
+      const float zx = z.real(), zy = z.imag();
+      for (int j = 0; j < m; ++j) {
+        const int n = first + j;
+        const double x = zx - col.z1x[n];
+        const double y = zy - col.z1y[n];
+        const double c = col.inverse_dx[n], e = col.inverse_dy[n];
+        const float X = static_cast<float>(x * c - y * e);
+        const float Y = static_cast<float>(x * e + y * c);
+        k.dx[j] = X - col.zcx[n];
+        k.dy[j] = Y - col.zcy[n];
       }
-      if (kOmega) {
-        k.a[j] = g.area_scale;
-      } else {
-        k.a[j] = g.discharge_scale.real();
-        k.b[j] = g.discharge_scale.imag();
+      if (kOmega)
+        terms_omega(k.dx, k.dy, &col.far_re[0][first], &col.far_im[0][first], ArelKernelColumns::kStride,
+                    col.area_scale + first, col.net + first, t.strength + first, m, k.re, k.im);
+      else
+        terms_discharge(k.dx, k.dy, &col.slope_re[0][first], &col.slope_im[0][first], ArelKernelColumns::kStride,
+                        col.discharge_fx + first, col.discharge_fy + first, col.net + first, t.strength + first, m,
+                        k.re, k.im);
+    } else {
+      for (int j = 0; j < m; ++j) {
+        const ArelGeometry& g = t.geo[l[j]];
+        arel_far_offset(z.real(), z.imag(), g, k.dx[j], k.dy[j]);
+        const PointSp* c = kOmega ? g.far_coef : g.far_slope_coef;
+        for (int n = 0; n < kTerms; ++n) {
+          k.c_re[n][j] = c[n].real();
+          k.c_im[n][j] = c[n].imag();
+        }
+        if (kOmega) {
+          k.a[j] = g.area_scale;
+        } else {
+          k.a[j] = g.discharge_scale.real();
+          k.b[j] = g.discharge_scale.imag();
+        }
+        k.T[j] = g.net;
+        k.st[j] = t.strength[l[j]];
       }
-      k.T[j] = g.net;
-      k.st[j] = t.strength[l[j]];
+      if (kOmega)
+        terms_omega(k.dx, k.dy, &k.c_re[0][0], &k.c_im[0][0], kBlock, k.a, k.T, k.st, m, k.re, k.im);
+      else
+        terms_discharge(k.dx, k.dy, &k.c_re[0][0], &k.c_im[0][0], kBlock, k.a, k.b, k.T, k.st, m, k.re, k.im);
     }
-    if (kOmega)
-      omega_terms(k.dx, k.dy, &k.c_re[0][0], &k.c_im[0][0], k.a, k.T, k.st, m, k.re, k.im);
-    else
-      discharge_terms(k.dx, k.dy, &k.c_re[0][0], &k.c_im[0][0], k.a, k.b, k.T, k.st, m, k.re, k.im);
     for (int j = 0; j < m; ++j) {
       const bool far = kOmega ? arel_far_at(k.dx[j], k.dy[j], reach)
                               : arel_discharge_far_at(k.dx[j], k.dy[j], reach, tolerance, t.geo[l[j]]);
       if (far) continue;
-      const PointSp v = k.st[j] * near(z, l[j]);
+      const PointSp v = t.strength[l[j]] * near(z, l[j]);
       k.re[j] = v.real();
       k.im[j] = v.imag();
     }

@@ -80,6 +80,25 @@ void prepare_one(ArelTables& t, int n) {
 
   // Control point: the corner average.
   g.zc = (z1 + z2 + z3 + z4) * 0.25f;
+
+  // The same constants column by column.
+  ArelKernelColumns& c = t.columns;
+  c.z1x[n] = g.z1.real();
+  c.z1y[n] = g.z1.imag();
+  c.inverse_dx[n] = g.inverse_d.real();
+  c.inverse_dy[n] = g.inverse_d.imag();
+  c.zcx[n] = g.loc_zc.real();
+  c.zcy[n] = g.loc_zc.imag();
+  c.area_scale[n] = g.area_scale;
+  c.net[n] = g.net;
+  c.discharge_fx[n] = g.discharge_scale.real();
+  c.discharge_fy[n] = g.discharge_scale.imag();
+  for (int k = 0; k < kArelFarCoefs; ++k) {
+    c.far_re[k][n] = g.far_coef[k].real();
+    c.far_im[k][n] = g.far_coef[k].imag();
+    c.slope_re[k][n] = g.far_slope_coef[k].real();
+    c.slope_im[k][n] = g.far_slope_coef[k].imag();
+  }
 }
 
 }  // namespace

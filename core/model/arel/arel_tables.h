@@ -130,10 +130,25 @@ struct ArelGeometry {
   PointSp far_slope_coef[kArelFarCoefs];
 };
 
+// The field kernels' constants of the prepared geometry column by column,
+// entry n of each (1..count), so that a block of consecutive elements is
+// read into vector registers in place (arel_kernels.h).
+struct ArelKernelColumns {
+  static constexpr int kStride = kArelCapacity + 1;
+  float z1x[kStride], z1y[kStride];
+  double inverse_dx[kStride], inverse_dy[kStride];
+  float zcx[kStride], zcy[kStride];
+  float area_scale[kStride], net[kStride];
+  float discharge_fx[kStride], discharge_fy[kStride];
+  float far_re[kArelFarCoefs][kStride], far_im[kArelFarCoefs][kStride];
+  float slope_re[kArelFarCoefs][kStride], slope_im[kArelFarCoefs][kStride];
+};
+
 // The whole family: the file state, the prepared geometry, the module's
 // defaults per separating boundary.
 struct ArelTables : ArelFileState {
   ArelGeometry geo[kArelCapacity + 1];
+  ArelKernelColumns columns;
   float default_thickness[kArelBoundaries + 1] = {0.0f, kArelDefaultThickness, kArelDefaultThickness,
                                                   kArelDefaultThickness, kArelDefaultThickness,
                                                   kArelDefaultThickness};

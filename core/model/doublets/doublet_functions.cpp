@@ -17,6 +17,7 @@
 #include <cmath>
 #include <complex>
 
+#include "doublets/doublet_kernels.h"
 #include "doublets/doublets.h"
 #include "numeric/numeric.h"
 
@@ -58,16 +59,22 @@ PointDp log_point(PointDp Z, double d) {
   return near_end ? Z + PointDp{0.0, 4.0 * d} : Z;
 }
 
-// F(Z) of doublet n (order m) from its series, r2 = |Z|^2.
+// F(Z) of doublet n (order m) by the closed form.
+PointDp near_integral(int n, int m, PointDp Z, double tolerance) {
+  const PointDp Zl = log_point(Z, tolerance);
+  return num_horner_r8_z(m, doublet_series_p(n), Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +
+         num_horner_r8_z(m - 1, doublet_series_q(n), Z);
+}
+
+// F(Z) of doublet n (order m) from its series, r2 = |Z|^2.  (The sum over
+// a layer takes the same forms in doublet_kernels.cpp.)
 PointDp line_integral(int n, int m, PointDp Z, double r2, const FarSettings& f, double tolerance) {
   if (f.far(r2)) {
     const double r = 1.0 / r2;
     const PointDp W{Z.real() * r, -Z.imag() * r};
     return W * num_horner_r8_z(f.terms(r2), doublet_series_far(n), W);
   }
-  const PointDp Zl = log_point(Z, tolerance);
-  return num_horner_r8_z(m, doublet_series_p(n), Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +
-         num_horner_r8_z(m - 1, doublet_series_q(n), Z);
+  return near_integral(n, m, Z, tolerance);
 }
 
 PointDp line_integral(int n, PointDp Z) {
@@ -125,23 +132,14 @@ PointDp doublet_omega_one(int n, PointDp z) {
   return potential_of(line_integral(n, local(n, z)));
 }
 
+PointDp doublet_near_integral(int n, int m, PointDp Z, double tolerance) { return near_integral(n, m, Z, tolerance); }
+
 PointDp doublet_omega_sum(int layer, PointDp z) {
-  const DoubletGeometry* g = doublet_geometry_table();
+  // Each doublet's term as doublet_omega_one gives it; a doublet without
+  // strength adds a zero (the sum's zero keeps the sign that adding it
+  // gives).
   const FarSettings f = far_settings();
-  const double tolerance = doublet_tolerance();
-  PointDp sum;
-  for (int n = 1; n <= doublet_count(); ++n) {
-    if (g[n].layer != layer) continue;
-    // A doublet without strength adds a zero, as doublet_omega_one gives
-    // (the sum's zero keeps the sign that adding it gives).
-    if (!doublet_has_strength(n)) {
-      sum += PointDp{};
-      continue;
-    }
-    const PointDp Z = doublet_local(g[n], z);
-    sum += potential_of(line_integral(n, g[n].order, Z, norm2(Z), f, tolerance));
-  }
-  return sum;
+  return doublet_omega_block_sum(layer, z, DoubletSumSettings{f.r2, f.min_terms, f.scaled_terms, doublet_tolerance()});
 }
 
 PointDp doublet_discharge_sum(int layer, PointDp z) {

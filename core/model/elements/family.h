@@ -200,6 +200,14 @@ struct Family {
   // it (FamilyFlow has no default), so that a family cannot be added without
   // saying where its stream function holds.
   FamilyFlow flow;
+  // Whether the field functions' sums (field.cpp) may take a term of the
+  // family in the layer: false only where every term of the family's sums
+  // in the layer would be zero, as where its tables hold no element.  A
+  // test that costs next to nothing (counts), made at every point of every
+  // sum, so that a family a model does not have costs its points nothing.
+  // Null: the family's terms are always taken.
+  bool (*field_terms)(int layer) = nullptr;
+
   // Whether an element of the family in the layer from z1 to z2 (a point
   // element: z1 = z2) repeats a stored one, so that the family skips it.
   // Two elements are duplicates only in one layer: the same place in

@@ -32,6 +32,10 @@
 //   generation counter, raised where the data change, makes stale (the
 //   zone look-ups, the polygon caches); it must return what recomputing
 //   would;
+// - keep what they derive from the tables alone (which families give a
+//   layer terms) in `thread_local` storage only under the span in which
+//   the tables hold still for the thread (command/parallel.h,
+//   par_frozen_span), and derive it afresh outside one;
 // - keep scratch space on the call's stack or in `thread_local` buffers,
 //   never in a `static` or a module table;
 // - write messages through the message writer as usual (inside a pass it
@@ -76,7 +80,10 @@ PointDp field_omega_given_dp(int layer, PointDp z);
 PointDp field_discharge_given_dp(int layer, PointDp z);
 
 // The head of the total potential (the variable-density conversion at the
-// zone top where density is on in the layer).
+// zone top where density is on in the layer).  The heads, and Phi of the
+// function forms above, take the real part of the sums alone (the families'
+// real-part routines, where they have them, leave out the stream
+// function's work): the same bits as the real part of the complex total.
 float field_head_sp(int layer, PointSp z);
 double field_head_dp(int layer, PointDp z);
 // The head at an elevation (variable density; the plain conversion where

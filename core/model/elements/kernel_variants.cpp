@@ -28,12 +28,9 @@ KernelVariant first_variant() {
   return widest();
 }
 
-KernelVariant& chosen() {
-  static KernelVariant v = first_variant();
-  return v;
-}
-
 }  // namespace
+
+KernelVariant kernel_variant_first() { return first_variant(); }
 
 bool kernel_variant_runs(KernelVariant v) {
 #if defined(__x86_64__)
@@ -45,11 +42,9 @@ bool kernel_variant_runs(KernelVariant v) {
   return v == KernelVariant::baseline;
 }
 
-KernelVariant kernel_variant() { return chosen(); }
-
 bool kernel_variant_set(KernelVariant v) {
   if (!kernel_variant_runs(v)) return false;
-  chosen() = v;
+  kernel_variant_in_use() = v;
   return true;
 }
 

@@ -18,7 +18,14 @@ enum class KernelVariant : int { baseline = 0, avx2 = 1, avx512 = 2 };
 // from now on (false, and no change, where the machine cannot run it).
 // Set only between passes (tests).
 bool kernel_variant_runs(KernelVariant v);
-KernelVariant kernel_variant();
+// (The variant in use is read at every block sum: its first use chooses
+// it, kernel_variant_first, and later ones load it.)
+KernelVariant kernel_variant_first();
+inline KernelVariant& kernel_variant_in_use() {
+  static KernelVariant v = kernel_variant_first();
+  return v;
+}
+inline KernelVariant kernel_variant() { return kernel_variant_in_use(); }
 bool kernel_variant_set(KernelVariant v);
 const char* kernel_variant_name(KernelVariant v);
 // What the run says of a TAVRO_KERNELS it cannot use (no variant's name,
@@ -66,26 +73,45 @@ struct VariantKernel<Body, Result (*)(Args...)> {
   }
 };
 
+// Whether the block's m entries of a list are numbers that follow each
+// other (the lists keep the order of entry): then the kernel reads the
+// columns in place.  (No early exit: the loop vectorises.)
+[[gnu::always_inline]] inline bool kernel_block_is_run(const int* list, int m) {
+  int off = 0;
+  for (int j = 1; j < m; ++j) off |= list[j] - (list[0] + j);
+  return off == 0;
+}
+
 // The running double sums of a block kernel: term i of a sum goes into
-// part i mod kKernelSumParts, whatever the vector width.
+// part i mod kKernelSumParts, whatever the vector width.  (Whole rows of
+// the parts first: those loops vectorise, and each part adds its terms in
+// the same order.)
 inline constexpr int kKernelSumParts = 8;
 struct KernelSums {
   double re[kKernelSumParts] = {};
   double im[kKernelSumParts] = {};
   // Terms first .. first + m - 1 of the sum (first a multiple of
   // kKernelSumParts).
-  void add(const float* term_re, const float* term_im, int m) {
-    for (int j = 0; j < m; ++j) {
-      re[j % kKernelSumParts] += term_re[j];
-      im[j % kKernelSumParts] += term_im[j];
+  template <typename T>
+  [[gnu::always_inline]] void add(const T* term_re, const T* term_im, int m) {
+    int j = 0;
+    for (; j + kKernelSumParts <= m; j += kKernelSumParts)
+      for (int k = 0; k < kKernelSumParts; ++k) {
+        re[k] += term_re[j + k];
+        im[k] += term_im[j + k];
+      }
+    for (int k = 0; j < m; ++j, ++k) {
+      re[k] += term_re[j];
+      im[k] += term_im[j];
     }
   }
-  // The same of terms kept in double precision.
-  void add(const double* term_re, const double* term_im, int m) {
-    for (int j = 0; j < m; ++j) {
-      re[j % kKernelSumParts] += term_re[j];
-      im[j % kKernelSumParts] += term_im[j];
-    }
+  // The real parts alone, of a sum whose imaginary parts are not wanted:
+  // its real total is that of add() of the same terms, bit for bit.
+  [[gnu::always_inline]] void add_real(const float* term_re, int m) {
+    int j = 0;
+    for (; j + kKernelSumParts <= m; j += kKernelSumParts)
+      for (int k = 0; k < kKernelSumParts; ++k) re[k] += term_re[j + k];
+    for (int k = 0; j < m; ++j, ++k) re[k] += term_re[j];
   }
   double total_re() const {
     double t = 0.0;

@@ -11,6 +11,14 @@
 // widened and added in double precision, except where consecutive entries
 // are marked to run together: their single-precision results are added in
 // single precision first and the partial sum is widened at the run's end.
+//
+// A family whose tables give the layer no term (Family::field_terms) is
+// passed over: its terms would all be zero, and a zero added changes no
+// sum (a sum that starts at +0 is never -0).  The real part of a sum (Phi,
+// the heads) takes the families' routines for the real part where they
+// have them, which leave out the stream function's work; it is the real
+// part of the complex sum bit for bit, as complex sums add their parts
+// apart.
 #include "elements/field.h"
 
 #include <algorithm>
@@ -21,6 +29,7 @@
 
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
+#include "command/parallel.h"
 #include "curvi/curvi.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
@@ -41,6 +50,7 @@ namespace {
 using SpTerm = PointSp (*)(int layer, PointSp z);
 using DpTerm = PointDp (*)(int layer, PointDp z);
 using SpDpTerm = PointDp (*)(int layer, PointSp z);
+using SpReTerm = double (*)(int layer, PointSp z);
 using SpBoxTerm = PointSp (*)(int box, int layer, PointSp z);
 using DpBoxTerm = PointDp (*)(int box, int layer, PointDp z);
 
@@ -49,7 +59,8 @@ using DpBoxTerm = PointDp (*)(int box, int layer, PointDp z);
 // entry and then widens the partial sum into the total).
 enum class Join { alone, run, run_end };
 
-// An entry: the family whose term it is and its routine.
+// An entry: the family whose term it is and its routine; `sp_re` the
+// real part of `sp_dp` alone, where the family has it.
 struct Term {
   const Family* family = nullptr;
   SpTerm sp = nullptr;
@@ -58,14 +69,15 @@ struct Term {
   DpBoxTerm box_dp = nullptr;
   Join join = Join::alone;
   SpDpTerm sp_dp = nullptr;
+  SpReTerm sp_re = nullptr;
 };
 
 constexpr Term sp(const Family& family, SpTerm f, Join join = Join::alone) {
   return Term{&family, f, nullptr, nullptr, nullptr, join};
 }
 constexpr Term dp(const Family& family, DpTerm f) { return Term{&family, nullptr, f, nullptr, nullptr, Join::alone}; }
-constexpr Term dp(const Family& family, SpDpTerm f) {
-  return Term{&family, nullptr, nullptr, nullptr, nullptr, Join::alone, f};
+constexpr Term dp(const Family& family, SpDpTerm f, SpReTerm re = nullptr) {
+  return Term{&family, nullptr, nullptr, nullptr, nullptr, Join::alone, f, re};
 }
 constexpr Term box_sp(const Family& family, SpBoxTerm f, Join join = Join::alone) {
   return Term{&family, nullptr, nullptr, f, nullptr, join};
@@ -94,17 +106,25 @@ PointDp layer_constant(int layer, PointDp) { return ref_layer_constant(layer); }
 // ---------------------------------------------------------------------------
 
 constexpr Term kOmegaGiven[] = {
-    dp(kZoneFamily, zone_constants),          sp(kGivenFamily, given_omega),
-    dp(kWellFamily, well_omega_given),        dp(kLinesinkFamily, linesink_omega_given),
-    dp(kArelFamily, arel_omega_given),        dp(kCurviFamily, curvi_potential_sum),
-    dp(kBesselFamily, bessel_potential),      dp(kWarelFamily, warel_potential),
+    dp(kZoneFamily, zone_constants),
+    sp(kGivenFamily, given_omega),
+    dp(kWellFamily, well_omega_given, well_phi_given),
+    dp(kLinesinkFamily, linesink_omega_given, linesink_phi_given),
+    dp(kArelFamily, arel_omega_given),
+    dp(kCurviFamily, curvi_potential_sum),
+    dp(kBesselFamily, bessel_potential),
+    dp(kWarelFamily, warel_potential),
     dp(kVarelFamily, varel_potential_given),
 };
 constexpr Term kOmegaSolved[] = {
-    dp(kReferenceFamily, layer_constant),     dp(kWellFamily, well_omega_solved),
-    dp(kLinesinkFamily, linesink_omega_solved), dp(kArelFamily, arel_omega_solved),
-    dp(kDrootFamily, droot_omega_sum),        dp(kDoubletFamily, doublet_omega_sum),
-    dp(kCurviFamily, curvi_potential_sum_b),  dp(kVarelFamily, varel_potential_resist),
+    dp(kReferenceFamily, layer_constant),
+    dp(kWellFamily, well_omega_solved, well_phi_solved),
+    dp(kLinesinkFamily, linesink_omega_solved, linesink_phi_solved),
+    dp(kArelFamily, arel_omega_solved),
+    dp(kDrootFamily, droot_omega_sum),
+    dp(kDoubletFamily, doublet_omega_sum),
+    dp(kCurviFamily, curvi_potential_sum_b),
+    dp(kVarelFamily, varel_potential_resist),
 };
 constexpr Term kOmegaDirect[] = {
     sp(kGivenFamily, given_omega, Join::run),        sp(kBesselFamily, bessel_potential_r4, Join::run),
@@ -161,6 +181,28 @@ static_assert(runs_closed(kOmegaGiven) && runs_closed(kOmegaSolved) && runs_clos
                   runs_closed(kDischargeDirect) && runs_closed(kDischargeBox),
               "every run of joined single-precision entries ends with its run_end");
 
+// A table with its number among the tables and the entries that end a run,
+// a bit each.
+struct SumTable {
+  const Term* terms;
+  int count;
+  int index;
+  uint32_t run_ends;
+};
+template <size_t N>
+constexpr SumTable table(const Term (&terms)[N], int index) {
+  static_assert(N <= 32, "a table's entries are bits of a word");
+  uint32_t run_ends = 0;
+  for (size_t i = 0; i < N; ++i)
+    if (terms[i].join == Join::run_end) run_ends |= 1u << i;
+  return SumTable{terms, static_cast<int>(N), index, run_ends};
+}
+constexpr int kSumTables = 8;
+constexpr SumTable kOmegaGivenSum = table(kOmegaGiven, 0), kOmegaSolvedSum = table(kOmegaSolved, 1),
+                   kOmegaDirectSum = table(kOmegaDirect, 2), kOmegaBoxSum = table(kOmegaBox, 3),
+                   kDischargeGivenSum = table(kDischargeGiven, 4), kDischargeSolvedSum = table(kDischargeSolved, 5),
+                   kDischargeDirectSum = table(kDischargeDirect, 6), kDischargeBoxSum = table(kDischargeBox, 7);
+
 // The point in both precisions; `box` only for the box terms.
 struct Point {
   PointSp sp;
@@ -175,36 +217,96 @@ Point from_dp(PointDp z) {
 
 PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
 
-// Adds the table's terms, in order, to `total`.
-template <size_t N>
-void add_terms(PointDp& total, const Term (&terms)[N], int layer, const Point& p) {
-  PointSp run{};
-  for (const Term& t : terms) {
-    if (t.dp) {
-      total += t.dp(layer, p.dp);
-    } else if (t.sp_dp) {
-      total += t.sp_dp(layer, p.sp);
-    } else if (t.box_dp) {
-      total += t.box_dp(p.box, layer, p.dp);
-    } else {
-      const PointSp v = t.sp ? t.sp(layer, p.sp) : t.box_sp(p.box, layer, p.sp);
-      if (t.join == Join::alone) {
-        total += widen(v);
-      } else {
-        run += v;
-        if (t.join == Join::run_end) {
-          total += widen(run);
-          run = PointSp();
+// The sums' parts: the complex values, or their real parts alone.
+template <bool kReal>
+struct Part {
+  using Dp = PointDp;
+  using Sp = PointSp;
+  static Dp of(PointDp v) { return v; }
+  static Sp of(PointSp v) { return v; }
+  static Dp wide(Sp v) { return widen(v); }
+};
+template <>
+struct Part<true> {
+  using Dp = double;
+  using Sp = float;
+  static Dp of(PointDp v) { return v.real(); }
+  static Sp of(PointSp v) { return v.real(); }
+  static Dp wide(Sp v) { return v; }
+};
+
+// Whether the family's tables give the layer a term.
+bool takes(const Term& t, int layer) { return t.family->field_terms == nullptr || t.family->field_terms(layer); }
+
+// The entries of a table that the layer takes, a bit each.  While the
+// tables hold still for the thread (par_frozen_span: a task of a pass, a
+// grid's column) they are found once for the layer and kept for the span.
+struct LayerPlan {
+  uint64_t span = 0;
+  int layer = 0;
+  uint32_t known = 0;
+  uint32_t taken[kSumTables] = {};
+};
+thread_local LayerPlan t_plan;
+
+uint32_t entries_taken(const SumTable& t, int layer) {
+  const uint64_t span = par_frozen_span();
+  if (span != 0 && t_plan.span == span && t_plan.layer == layer && (t_plan.known >> t.index & 1u) != 0)
+    return t_plan.taken[t.index];
+  uint32_t taken = 0;
+  for (int i = 0; i < t.count; ++i)
+    if (takes(t.terms[i], layer)) taken |= 1u << i;
+  if (span != 0) {
+    if (t_plan.span != span || t_plan.layer != layer) t_plan = LayerPlan{span, layer};
+    t_plan.known |= 1u << t.index;
+    t_plan.taken[t.index] = taken;
+  }
+  return taken;
+}
+
+// Adds the table's terms, in order, to `total`: the complex terms, or with
+// kReal their real parts.
+template <bool kReal>
+void add_terms(typename Part<kReal>::Dp& total, const SumTable& table, int layer, const Point& p) {
+  using P = Part<kReal>;
+  typename P::Sp run{};
+  const uint32_t taken = entries_taken(table, layer);
+  // The entries taken and those that end a run, in order.
+  for (uint32_t visit = taken | table.run_ends; visit != 0; visit &= visit - 1) {
+    const int i = __builtin_ctz(visit);
+    const Term& t = table.terms[i];
+    if ((taken >> i & 1u) != 0) {
+      if (t.dp) {
+        total += P::of(t.dp(layer, p.dp));
+      } else if (t.sp_dp) {
+        if constexpr (kReal) {
+          total += t.sp_re ? t.sp_re(layer, p.sp) : t.sp_dp(layer, p.sp).real();
+        } else {
+          total += t.sp_dp(layer, p.sp);
         }
+      } else if (t.box_dp) {
+        total += P::of(t.box_dp(p.box, layer, p.dp));
+      } else {
+        const typename P::Sp v = P::of(t.sp ? t.sp(layer, p.sp) : t.box_sp(p.box, layer, p.sp));
+        if (t.join == Join::alone)
+          total += P::wide(v);
+        else
+          run += v;
       }
+    }
+    // A run ends at its last entry, whether that entry's family takes part
+    // or not.
+    if (t.join == Join::run_end) {
+      total += P::wide(run);
+      run = typename P::Sp{};
     }
   }
 }
 
-template <size_t N>
-PointDp sum_of(const Term (&terms)[N], int layer, const Point& p) {
-  PointDp total;
-  add_terms(total, terms, layer, p);
+template <bool kReal = false>
+typename Part<kReal>::Dp sum_of(const SumTable& table, int layer, const Point& p) {
+  typename Part<kReal>::Dp total{};
+  add_terms<kReal>(total, table, layer, p);
   return total;
 }
 
@@ -222,25 +324,27 @@ bool uses_boxes(int layer, Point& p) {
   return !sblock_box_summed_directly(p.box, layer);
 }
 
-// The totals; `boxes` false sums every element directly.
-PointDp omega_total(int layer, Point p, bool boxes = true) {
+// The totals; `boxes` false sums every element directly.  With kReal the
+// real part alone.
+template <bool kReal = false>
+typename Part<kReal>::Dp omega_total(int layer, Point p, bool boxes = true) {
   t_eval_number = g_eval_count.fetch_add(1, std::memory_order_relaxed) + 1;
   if (!boxes || !uses_boxes(layer, p)) {
-    const PointDp given = sum_of(kOmegaGiven, layer, p);
-    return sum_of(kOmegaSolved, layer, p) + given;
+    const typename Part<kReal>::Dp given = sum_of<kReal>(kOmegaGivenSum, layer, p);
+    return sum_of<kReal>(kOmegaSolvedSum, layer, p) + given;
   }
-  PointDp total = sum_of(kOmegaDirect, layer, p);
-  add_terms(total, kOmegaBox, layer, p);
+  typename Part<kReal>::Dp total = sum_of<kReal>(kOmegaDirectSum, layer, p);
+  add_terms<kReal>(total, kOmegaBoxSum, layer, p);
   return total;
 }
 
 PointDp discharge_total(int layer, Point p, bool boxes = true) {
   if (!boxes || !uses_boxes(layer, p)) {
-    const PointDp given = sum_of(kDischargeGiven, layer, p);
-    return sum_of(kDischargeSolved, layer, p) + given;
+    const PointDp given = sum_of(kDischargeGivenSum, layer, p);
+    return sum_of(kDischargeSolvedSum, layer, p) + given;
   }
-  const PointDp direct = sum_of(kDischargeDirect, layer, p);
-  return direct + sum_of(kDischargeBox, layer, p);
+  const PointDp direct = sum_of(kDischargeDirectSum, layer, p);
+  return direct + sum_of(kDischargeBoxSum, layer, p);
 }
 
 PointSp round(PointDp v) { return PointSp(static_cast<float>(v.real()), static_cast<float>(v.imag())); }
@@ -453,8 +557,8 @@ double head_at(int layer, PointDp z, double potential, double elevation) {
 
 PointSp field_omega_sp(int layer, PointSp z) { return round(omega_total(layer, from_sp(z))); }
 PointDp field_omega_dp(int layer, PointDp z) { return omega_total(layer, from_dp(z)); }
-float field_omega_sp_fn(int layer, PointSp z) { return static_cast<float>(omega_total(layer, from_sp(z)).real()); }
-double field_omega_dp_fn(int layer, PointDp z) { return omega_total(layer, from_dp(z)).real(); }
+float field_omega_sp_fn(int layer, PointSp z) { return static_cast<float>(omega_total<true>(layer, from_sp(z))); }
+double field_omega_dp_fn(int layer, PointDp z) { return omega_total<true>(layer, from_dp(z)); }
 float field_omega_sp_a(int layer, PointSp z) { return static_cast<float>(omega_total(layer, from_sp(z)).imag()); }
 
 PointSp field_discharge_sp(int layer, PointSp z) { return round(discharge_total(layer, from_sp(z))); }
@@ -463,9 +567,9 @@ PointDp field_discharge_dp(int layer, PointDp z) { return discharge_total(layer,
 PointDp field_omega_direct_dp(int layer, PointDp z) { return omega_total(layer, from_dp(z), false); }
 PointDp field_discharge_direct_dp(int layer, PointDp z) { return discharge_total(layer, from_dp(z), false); }
 
-PointSp field_omega_given_sp(int layer, PointSp z) { return round(sum_of(kOmegaGiven, layer, from_sp(z))); }
-PointDp field_omega_given_dp(int layer, PointDp z) { return sum_of(kOmegaGiven, layer, from_dp(z)); }
-PointDp field_discharge_given_dp(int layer, PointDp z) { return sum_of(kDischargeGiven, layer, from_dp(z)); }
+PointSp field_omega_given_sp(int layer, PointSp z) { return round(sum_of(kOmegaGivenSum, layer, from_sp(z))); }
+PointDp field_omega_given_dp(int layer, PointDp z) { return sum_of(kOmegaGivenSum, layer, from_dp(z)); }
+PointDp field_discharge_given_dp(int layer, PointDp z) { return sum_of(kDischargeGivenSum, layer, from_dp(z)); }
 
 double field_head_dp(int layer, PointDp z0) {
   const PointDp z = field_off_side_point(layer, z0);

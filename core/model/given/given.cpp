@@ -55,6 +55,12 @@ void rain_axes(PointSp z, float& xa, float& ya) {
 
 }  // namespace
 
+bool given_field_terms(int layer) {
+  const GivenTables& g = g_given;
+  if (!valid(layer)) return true;
+  return g.uniflow[layer] != 0.0f || (layer == 1 && (g.pond_count > 0 || g.rain != 0.0f));
+}
+
 PointSp given_omega(int layer, PointSp z) {
   const GivenTables& g = g_given;
   PointSp omega{};

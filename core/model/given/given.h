@@ -22,6 +22,9 @@ void given_input();
 // the layer.
 PointSp given_omega(int layer, PointSp z);
 PointSp given_discharge(int layer, PointSp z);
+// Whether the layer has a uniform flow, or (layer 1) a pond or rain: the
+// terms above are zero where it has none (Family::field_terms).
+bool given_field_terms(int layer);
 // A pond's stream function outside it jumps by the pond's total
 // extraction across the ray from its centre along -x: the amount that
 // makes Psi(zb) - Psi(za) of the ponds the flow across the segment za-zb

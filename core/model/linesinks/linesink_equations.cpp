@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <vector>
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
@@ -138,9 +137,11 @@ void before_rows(EqSystem& s) {
 }
 
 // The unit potentials of a list at the two points of a row, formed many
-// at once: the calling thread's scratch.
+// at once: the calling thread's scratch, in its own storage made with the
+// thread (as eq_row_columns: nothing is taken at the first use, and there
+// is nothing to undo at the thread's end).
 struct UnitColumns {
-  std::vector<float> re1, im1, re2, im2;
+  float re1[kLinesinkCapacity], im1[kLinesinkCapacity], re2[kLinesinkCapacity], im2[kLinesinkCapacity];
 };
 UnitColumns& unit_columns() {
   static thread_local UnitColumns columns;
@@ -162,13 +163,10 @@ void potential_row(EqSystem& s, int i, int& count) {
     const bool at_first = layer == s.l1[i], at_second = difference && layer == s.l2[i];
     for (int kind : kSolvedKinds) {
       const int m = linesink_count_of(kind, layer);
-      if (m > static_cast<int>(u.re1.size())) {
-        for (std::vector<float>* v : {&u.re1, &u.im1, &u.re2, &u.im2}) v->resize(static_cast<std::size_t>(m));
-      }
-      if (at_first) linesink_omega_units_of(kind, layer, z1, u.re1.data(), u.im1.data());
-      if (at_second) linesink_omega_units_of(kind, layer, z2, u.re2.data(), u.im2.data());
-      const float* part1 = stream ? u.im1.data() : u.re1.data();
-      const float* part2 = stream ? u.im2.data() : u.re2.data();
+      if (at_first) linesink_omega_units_of(kind, layer, z1, u.re1, u.im1);
+      if (at_second) linesink_omega_units_of(kind, layer, z2, u.re2, u.im2);
+      const float* part1 = stream ? u.im1 : u.re1;
+      const float* part2 = stream ? u.im2 : u.re2;
       for (int k = 0; k < m; ++k, ++column) {
         double inf1 = at_first ? static_cast<double>(part1[k]) : 0.0;
         const double inf2 = at_second ? static_cast<double>(part2[k]) : 0.0;

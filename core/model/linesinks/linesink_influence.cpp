@@ -17,9 +17,9 @@
 //   (Z+1) ln(Z+1) - (Z-1) ln(Z-1) = 2 ln Z + 2 - sum_k u^2k / (k (2k+1)),
 //   ln(Z-1) - ln(Z+1) = -2 u sum_k u^2k / (2k+1),     k = 1, 2, ...
 // (the second sum from k = 0); 2 ln Z has the cut of the closed form there,
-// the ray from z1 away from z2.
+// the ray from z1 away from z2.  Both forms are linesink_kernels.cpp's, for
+// one element as for the sums over many.
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "aquifer/aquifer.h"
@@ -36,26 +36,11 @@
 
 namespace {
 
-// The ends of the potential's terms: (Z -/+ 1) ln(Z -/+ 1) is taken as its
-// limit 0 within this distance.
-constexpr float kEndTerm = kLinesinkEndTerm;
-// The discharge is evaluated at least this far from an end point.
-constexpr float kEndGuard = 1.0e-5f;
 constexpr int kSolvedKinds[] = {kLinesinkHead, kLinesinkResistance, kLinesinkMultiResistance};
 
 double modulus(PointSp v) {
   const double x = v.real(), y = v.imag();
   return std::sqrt(x * x + y * y);
-}
-
-// |v| > limit for certain when one component is: the square root is then
-// not needed to tell.
-bool beyond(PointSp v, float limit) { return std::fabs(v.real()) > limit || std::fabs(v.imag()) > limit; }
-
-// a b in single precision, as std::complex forms it for finite values
-// (without its recovery of infinite parts from a NaN product).
-PointSp mul(PointSp a, PointSp b) {
-  return PointSp(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
 }
 
 // The local coordinate (linesink_kernels.h).
@@ -65,51 +50,19 @@ PointSp mul(PointSp a, PointSp b) {
   return PointSp(X, Y);
 }
 
-[[gnu::always_inline]] inline PointSp end_term(PointSp a) {
-  if (!beyond(a, kEndTerm) && modulus(a) <= static_cast<double>(kEndTerm)) return {};
-  return mul(a, num_clog_c8(a));
-}
-
-// The point moved off an end point: a point within kEndGuard of `end` is
-// moved in +x by kEndGuard, or by four roundings of x where those are more
-// (far from the origin kEndGuard is less than one, and the point would not
-// move), once more if rounding left it too close.
-PointSp off_end(PointSp z, PointSp end) {
-  for (int i = 0; i < 2; ++i) {
-    const PointSp d = z - end;
-    // A component of kEndGuard or more: the rounded modulus is too.
-    if (std::fabs(d.real()) >= kEndGuard || std::fabs(d.imag()) >= kEndGuard) break;
-    if (static_cast<float>(modulus(d)) >= kEndGuard) break;
-    const float step = std::fmax(kEndGuard, 4.0f * std::numeric_limits<float>::epsilon() * std::fabs(z.real()));
-    z = PointSp(z.real() + step, z.imag());
-  }
-  return z;
-}
-
 // The sum over the kind's list in the layer, in list order: strength times
 // the unit function of the stored shape, each term in single precision,
 // added in double precision (linesink_kernels.h).
 template <typename BlockSum>
-PointDp sum_over(int kind, int layer, PointSp z, BlockSum block_sum) {
+auto sum_over(int kind, int layer, PointSp z, BlockSum block_sum) {
   return block_sum(linesink_list(kind, layer), linesink_count_of(kind, layer), z);
 }
 
 template <typename BlockSum>
-PointDp sum_solved(int layer, PointSp z, BlockSum block_sum) {
-  PointDp sum{};
+auto sum_solved(int layer, PointSp z, BlockSum block_sum) {
+  decltype(sum_over(kLinesinkHead, layer, z, block_sum)) sum{};
   for (int kind : kSolvedKinds) sum += sum_over(kind, layer, z, block_sum);
   return sum;
-}
-
-// The closed forms within the far circle.
-PointSp near_omega(PointSp z, const LinesinkShape& s);
-PointSp near_discharge(PointSp z, const LinesinkShape& s);
-
-PointDp omega_blocks(const int* list, int count, PointSp z) {
-  return linesink_omega_block_sum(list, count, z, near_omega);
-}
-PointDp discharge_blocks(const int* list, int count, PointSp z) {
-  return linesink_discharge_block_sum(list, count, z, near_discharge);
 }
 
 // The point at map coordinates with the digits it has: six digits of an
@@ -148,38 +101,18 @@ LinesinkShape linesink_shape_of(PointSp z1, PointSp z2) {
   return s;
 }
 
-namespace {
-
-PointSp near_omega(PointSp z, const LinesinkShape& s) {
-  const PointSp Z = local(z, s);
-  const PointSp plus = end_term(PointSp(Z.real() + 1.0f, Z.imag()));
-  const PointSp minus = end_term(PointSp(Z.real() - 1.0f, Z.imag()));
-  // ((T+ - T-) + 2 ln(d/2)) - 2, part by part.
-  const float re = ((plus.real() - minus.real()) + s.omega_constant.real()) - 2.0f;
-  const float im = ((plus.imag() - minus.imag()) + s.omega_constant.imag()) - 0.0f;
-  return PointSp(s.omega_factor * re, s.omega_factor * im);
-}
-
-PointSp near_discharge(PointSp z, const LinesinkShape& s) {
-  const PointSp at = off_end(off_end(z, s.z1), s.z2);
-  const PointSp Z = local(at, s);
-  return mul(s.discharge_factor, num_clog_c8(Z - 1.0f) - num_clog_c8(Z + 1.0f));
-}
-
-}  // namespace
-
 PointSp linesink_omega_of(PointSp z, const LinesinkShape& s) {
   const PointSp Z = local(z, s);
-  return linesink_far(Z) ? linesink_far_omega(Z, s) : near_omega(z, s);
+  return linesink_far(Z) ? linesink_far_omega(Z, s) : linesink_near_omega(Z, s);
 }
 
 void linesink_omega_units_of(int kind, int layer, PointSp z, float* re, float* im) {
-  linesink_omega_units(linesink_list(kind, layer), linesink_count_of(kind, layer), z, near_omega, re, im);
+  linesink_omega_units(linesink_list(kind, layer), linesink_count_of(kind, layer), z, re, im);
 }
 
 PointSp linesink_discharge_of(PointSp z, const LinesinkShape& s) {
   const PointSp Z = local(z, s);
-  return linesink_far(Z) ? linesink_far_discharge(Z, s) : near_discharge(z, s);
+  return linesink_far(Z) ? linesink_far_discharge(Z, s) : linesink_near_discharge(z, s);
 }
 
 double linesink_psi_cut_of(PointSp za, PointSp zb, const LinesinkShape& s) {
@@ -222,13 +155,15 @@ PointSp linesink_discharge_unit(PointSp z, PointSp z1, PointSp z2) {
 }
 
 PointDp linesink_omega_given(int layer, PointSp z) {
-  return sum_over(kLinesinkGiven, layer, z, omega_blocks);
+  return sum_over(kLinesinkGiven, layer, z, linesink_omega_block_sum);
 }
-PointDp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, omega_blocks); }
+PointDp linesink_omega_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_omega_block_sum); }
+double linesink_phi_given(int layer, PointSp z) { return sum_over(kLinesinkGiven, layer, z, linesink_phi_block_sum); }
+double linesink_phi_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_phi_block_sum); }
 PointDp linesink_discharge_given(int layer, PointSp z) {
-  return sum_over(kLinesinkGiven, layer, z, discharge_blocks);
+  return sum_over(kLinesinkGiven, layer, z, linesink_discharge_block_sum);
 }
-PointDp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, discharge_blocks); }
+PointDp linesink_discharge_solved(int layer, PointSp z) { return sum_solved(layer, z, linesink_discharge_block_sum); }
 
 float linesink_control_value(int layer, int n, int kind, LinesinkConductanceMode mode) {
   if (solve_pass_count() == -1) linesink_nonlinear_set();

@@ -17,6 +17,10 @@
 #include "numeric/switch_places.h"
 
 inline constexpr float kLinesinkEndTerm = 1.0e-4f;
+// The largest double-precision x^2 + y^2 whose root is not above
+// kLinesinkEndTerm (the kernels compare the sum of squares, which tells
+// what the root would; a test checks the bound).
+inline constexpr double kLinesinkEndTermBound = static_cast<double>(kLinesinkEndTerm) * kLinesinkEndTerm;
 // The far circle, in halves of the element about its midpoint.  Inside it
 // the closed form loses about |Z| roundings of its value (4 at the
 // circle); outside the series of kLinesinkFarTerms terms leaves below

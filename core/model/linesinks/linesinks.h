@@ -196,6 +196,10 @@ double linesink_psi_cut(int layer, PointDp za, PointDp zb, StrengthGroup group);
 // head).
 PointDp linesink_omega_given(int layer, PointSp z);
 PointDp linesink_omega_solved(int layer, PointSp z);
+// The real parts of the two, bit for bit, without the stream function's
+// work (the heads).
+double linesink_phi_given(int layer, PointSp z);
+double linesink_phi_solved(int layer, PointSp z);
 PointDp linesink_discharge_given(int layer, PointSp z);
 PointDp linesink_discharge_solved(int layer, PointSp z);
 // The conductance factor C of resistance line-sink n (kind 3 or 4; 0 for

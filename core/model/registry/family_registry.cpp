@@ -126,7 +126,9 @@ const Family kZoneFamily = {
     .restart_io = aquifer_restart_io,
     .grid_listing = zone_write_layout,
     .flow = FamilyFlow::stream_function(),
-    .deepest_layer = [] {
+    .field_terms = [](int) { return mhead_solve_on() && zone_count() > 0; },
+    .deepest_layer =
+        [] {
           const int zones = family_deepest_of(zone_count(), zone_layer);
           const int entries = family_deepest_of(aquifer_entry_total(), aquifer_get_entry_layer);
           const int groups = family_deepest_of(mhead_group_count(), mhead_group_layer);
@@ -182,6 +184,7 @@ const Family kGivenFamily = {
     .layout_io = given_layout_io,
     .psi_cut = given_psi_cut,
     .flow = FamilyFlow(given_group_omega, given_group_discharge, given_flow_places),
+    .field_terms = given_field_terms,
     .deepest_layer = given_deepest_layer,
     .tables_check = given_tables_check,
 };
@@ -195,6 +198,8 @@ const Family kReferenceFamily = {
     .solution_taken = ref_zone_constants_take,
     .passes_begin_report = ref_report_missing,
     .flow = FamilyFlow::stream_function(),
+    .field_terms =
+        [](int layer) { return layer < 1 || layer > aquifer_max_layers() || ref_constant_get(layer) != 0.0; },
     .deepest_layer = ref_deepest_layer,
     .tables_check = ref_tables_check,
 };
@@ -219,6 +224,7 @@ const Family kWellFamily = {
     .linearisation_restart = [] { well_maq_computed_heads_set(false); },
     .psi_cut = well_psi_cut,
     .flow = FamilyFlow(well_transient_omega, well_transient_discharge, well_flow_places, well_transient_cut),
+    .field_terms = well_field_terms,
     .deepest_layer = [] { return family_deepest_of(well_count(), well_layer); },
     .tables_check = well_tables_check,
 };
@@ -241,6 +247,13 @@ const Family kLinesinkFamily = {
     .linearisation_restart = [] { linesink_nonlinear_take(false); },
     .psi_cut = linesink_psi_cut,
     .flow = FamilyFlow::stream_function(),
+    .field_terms =
+        [](int layer) {
+          if (layer < 1 || layer > aquifer_max_layers()) return true;
+          for (int kind = kLinesinkGiven; kind <= kLinesinkMultiResistance; ++kind)
+            if (linesink_count_of(kind, layer) > 0) return true;
+          return false;
+        },
     .kinked_lines = linesink_kinked_lines,
     .deepest_layer = [] { return family_deepest_of(linesink_count_get(), linesink_layer); },
     .tables_check = linesink_tables_check,
@@ -258,6 +271,7 @@ const Family kDrootFamily = {
     .eq_group = droot_eq_group,
     .psi_cut = droot_psi_cut,
     .flow = FamilyFlow(droot_group_omega, droot_group_discharge, droot_flow_places),
+    .field_terms = [](int) { return droot_count() > 0; },
     .kinked_lines = droot_kinked_lines,
     .wall_steps_update = droot_steps_update,
     .wall_steps_take_heads = droot_steps_take_heads,
@@ -284,6 +298,7 @@ const Family kDoubletFamily = {
     .zones_changed = zone_doublets_changed,
     .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
+    .field_terms = [](int) { return doublet_count() > 0; },
     .duplicate = doublet_is_duplicate,
     .deepest_layer = [] { return family_deepest_of(doublet_count(), doublet_layer); },
     .tables_check = doublet_tables_check,
@@ -313,6 +328,7 @@ const Family kArelFamily = {
     .boundary_porosity = arel_boundary_porosity,
     .psi_cut = arel_psi_cut,
     .flow = FamilyFlow(arel_group_omega, arel_group_discharge, arel_flow_places),
+    .field_terms = [](int) { return arel_count() > 0; },
     .kinked_lines = arel_kinked_lines,
     .deepest_layer = arel_deepest_layer,
     .tables_check = arel_tables_check,
@@ -332,6 +348,7 @@ const Family kBesselFamily = {
     .layout_io = bessel_layout_io,
     .psi_cut = bessel_psi_cut,
     .flow = FamilyFlow(bessel_group_omega, bessel_group_discharge, bessel_flow_places),
+    .field_terms = [](int) { return bessel_tables_view().count > 0; },
     .deepest_layer = bessel_deepest_layer,
     .tables_check = bessel_tables_check,
 };
@@ -349,8 +366,14 @@ const Family kWarelFamily = {
     .boundary_porosity = warel_boundary_porosity,
     .psi_cut = warel_psi_cut,
     .flow = FamilyFlow(warel_group_omega, warel_group_discharge, warel_flow_places),
+    .field_terms =
+        [](int layer) {
+          const WarelTables& t = warel_tables_view();
+          return t.len > 0 || layer < 1 || layer > kWarelLayers || t.side_count[layer] > 0;
+        },
     .kinked_lines = warel_kinked_lines,
-    .deepest_layer = [] {
+    .deepest_layer =
+        [] {
           const WarelTables& t = warel_tables_view();
           return family_deepest_of(t.len, [&t](int n) { return t.layer[n]; });
         },
@@ -408,6 +431,7 @@ const Family kCurviFamily = {
     .linearisation_restart = [] { curvi_set_heads_solved(false); },
     .psi_cut = curvi_psi_cut,
     .flow = FamilyFlow(curvi_group_omega, curvi_group_discharge, curvi_flow_places),
+    .field_terms = [](int) { return curvi_get_string_count() > 0; },
     .kinked_lines = curvi_kinked_lines,
     .wall_steps_update = curvi_steps_update,
     .wall_steps_take_heads = curvi_steps_take_heads,
@@ -449,6 +473,7 @@ const Family kVarelFamily = {
     .boundary_porosity = varel_boundary_porosity_sp,
     .psi_cut = varel_psi_cut,
     .flow = FamilyFlow(varel_group_omega, varel_group_discharge, varel_flow_places),
+    .field_terms = varel_field_terms,
     .kinked_lines = varel_kinked_lines,
     .deepest_layer = varel_deepest_layer,
     .tables_check = varel_tables_check,

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,9 +85,14 @@ bool eq_row_is_flow_across(const EqSystem& s, int i) {
   return s.kind[i] == -kEqStream && s.l1[i] == s.l2[i] && s.f1[i] == s.f2[i];
 }
 
+// In the thread's own storage, made with the thread: no storage is taken
+// at the first use, and nothing is left to undo at the thread's end (a
+// thread's first use of an object that has to be destroyed with it
+// registers the destruction, and where that finds no memory the C library
+// ends the program).
 EqRowColumns& eq_row_columns() {
-  static thread_local std::unique_ptr<EqRowColumns> columns = std::make_unique<EqRowColumns>();
-  return *columns;
+  static thread_local EqRowColumns columns;
+  return columns;
 }
 
 void eq_put_column(EqSystem&, int& count, double inf1, double inf2, bool colflag) {

@@ -76,6 +76,9 @@ bool varel_no_contours();
 // multi-resistance, leaky and storage varels (resist); _r4 in single
 // precision.
 PointDp varel_potential_given(int layer, PointDp z);
+// Whether the sums of the varels may give a term (Family::field_terms): the
+// tables are derived and hold a given, resistance or constant entry.
+bool varel_field_terms(int layer);
 PointDp varel_potential_resist(int layer, PointDp z);
 PointSp varel_potential_given_r4(int layer, PointSp z);
 PointSp varel_potential_resist_r4(int layer, PointSp z);

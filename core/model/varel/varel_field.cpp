@@ -441,6 +441,11 @@ PointDp varel_contour_discharge_approx(VarelEval& e, int c) {
 // The sums of the field functions
 // ---------------------------------------------------------------------------
 
+bool varel_field_terms(int layer) {
+  const VarelTables& t = vt();
+  return usable(layer) && (t.const_total > 0 || t.given_total > 0 || t.resist_total > 0);
+}
+
 PointDp varel_potential_given(int layer, PointDp z) { return given_sum(layer, z, PotentialUnit{}); }
 PointDp varel_potential_resist(int layer, PointDp z) { return resist_sum(layer, z, PotentialUnit{}); }
 PointDp varel_discharge_given(int layer, PointDp z) { return given_sum(layer, z, DischargeUnit{}); }

@@ -56,7 +56,7 @@ PointSp steady_omega(PointSp z, PointSp zw, float rw) { return well_kernel_omega
 template <typename ListSum>
 void add_blocks(KernelSums& sums, int which, int layer, PointSp z, ListSum list_sum) {
   const WellFileState& t = well_tables_view();
-  list_sum(t.lists[which].list[layer], t.lists[which].count[layer], t.z, t.radius, t.discharge, z, sums);
+  list_sum(t.lists[which].list[layer], t.lists[which].count[layer], well_kernel_columns(), z, sums);
 }
 
 PointDp total(const KernelSums& sums) { return PointDp(sums.total_re(), sums.total_im()); }
@@ -165,6 +165,12 @@ PointDp well_omega_given(int layer, PointSp z) {
   return total(sums) + widen(well_omega_transient(layer, z));
 }
 
+double well_phi_given(int layer, PointSp z) {
+  KernelSums sums;
+  add_blocks(sums, kWellListGiven, layer, z, well_phi_list);
+  return sums.total_re() + static_cast<double>(well_omega_transient(layer, z).real());
+}
+
 PointDp well_transient_omega(int layer, PointDp z, StrengthGroup group) {
   if (group != StrengthGroup::given) return {};
   const PointSp v = well_omega_transient(layer, point_sp(z));
@@ -204,6 +210,13 @@ PointDp well_omega_solved(int layer, PointSp z) {
   add_blocks(sums, kWellListHead, layer, z, well_omega_list);
   add_blocks(sums, kWellListMaqLayer, layer, z, well_omega_list);
   return total(sums);
+}
+
+double well_phi_solved(int layer, PointSp z) {
+  KernelSums sums;
+  add_blocks(sums, kWellListHead, layer, z, well_phi_list);
+  add_blocks(sums, kWellListMaqLayer, layer, z, well_phi_list);
+  return sums.total_re();
 }
 
 PointDp well_discharge_given(int layer, PointSp z) {

@@ -19,6 +19,7 @@
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
+#include "wells/well_kernels.h"
 
 namespace {
 
@@ -36,7 +37,22 @@ struct WellTables : WellFileState {
   // saturated thickness its coefficient used; a "/" entry continues it.
   int last_transient = 0;
   double last_thickness = 1.0;
+  // The kernels' constants of the radii (well_kernels.h), formed with
+  // them (radius_constants_set).
+  float inverse_radius[kN + 1] = {};
+  double at_most_radius[kN + 1] = {};
+  double below_radius[kN + 1] = {};
 };
+
+// The kernels' constants of entries first..last from their radii.
+void radius_constants_set(WellTables& t, int first, int last) {
+  for (int k = first; k <= last; ++k) {
+    const float rw = t.radius[k];
+    t.inverse_radius[k] = 1.0f / rw;
+    t.at_most_radius[k] = num_sqrt_at_most(rw);
+    t.below_radius[k] = num_sqrt_below(rw);
+  }
+}
 
 WellTables& wt() {
   static WellTables* tables = [] {
@@ -196,6 +212,7 @@ bool well_append(const WellEntry& e) {
     default:
       break;
   }
+  radius_constants_set(t, k, t.count);
   if (e.has_label) std::memcpy(t.label[k], e.label, kLabelLength);
   // A given well marks no change of the solution, but the model's results
   // change and the expansions miss it all the same.
@@ -501,6 +518,19 @@ bool tables_sound(const WellFileState& s, TableCheck& c) {
 void well_file_state_get(WellFileState& s) { table_copy(s, static_cast<const WellFileState&>(wt())); }
 const WellFileState& well_tables_view() { return wt(); }
 
+WellKernelColumns well_kernel_columns() {
+  const WellTables& t = wt();
+  return WellKernelColumns{t.z, t.discharge, t.inverse_radius, t.at_most_radius, t.below_radius};
+}
+
+bool well_field_terms(int layer) {
+  if (layer < 1 || layer > kLayers) return true;
+  const WellTables& t = wt();
+  return t.lists[kWellListGiven].count[layer] + t.lists[kWellListTransient].count[layer] +
+             t.lists[kWellListHead].count[layer] + t.lists[kWellListMaqLayer].count[layer] >
+         0;
+}
+
 // Added for the solution file: the tables exactly as they were saved,
 // solved discharges included, which well_append cannot give.
 bool well_file_state_set(const WellFileState& s) {
@@ -510,6 +540,7 @@ bool well_file_state_set(const WellFileState& s) {
   WellTables& t = wt();
   clear_tables(t);
   static_cast<WellFileState&>(t) = s;
+  radius_constants_set(t, 1, t.count);
   t.changed_count = t.count;
   return true;
 }

@@ -235,6 +235,10 @@ void well_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 // its solved wells: each term in single precision, their sum in double.
 PointDp well_omega_given(int layer, PointSp z);
 PointDp well_omega_solved(int layer, PointSp z);
+// Their real parts, bit for bit, without the stream function's work (the
+// heads).
+double well_phi_given(int layer, PointSp z);
+double well_phi_solved(int layer, PointSp z);
 PointDp well_discharge_given(int layer, PointSp z);
 PointDp well_discharge_solved(int layer, PointSp z);
 // The transient wells of the layer alone at the model time (part of the
@@ -298,6 +302,12 @@ void well_file_state_get(WellFileState& state);
 // The tables as they stand, read-only: the field sums gather a block of
 // entries from its columns and lists without a call per entry.
 const WellFileState& well_tables_view();
+// The columns of the block kernels (well_kernels.h): the tables' positions
+// and discharges, and the constants of the radii formed with them.
+struct WellKernelColumns;
+WellKernelColumns well_kernel_columns();
+// Whether the layer holds a well or a multi-aquifer entry (Family::field_terms).
+bool well_field_terms(int layer);
 // Replaces the tables by `state` (a solution file read back).  False, with
 // nothing changed, when the state breaks the tables' invariants (below).
 // A following "/" entry does not continue a transient well of the state.

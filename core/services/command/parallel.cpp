@@ -77,8 +77,8 @@ thread_local std::vector<Deferred>* t_deferred = nullptr;
 
 // The tables are frozen while a task runs, also when it throws.
 struct Frozen {
-  Frozen() { ++par_detail::t_frozen; }
-  ~Frozen() { --par_detail::t_frozen; }
+  Frozen() { par_detail::freeze(); }
+  ~Frozen() { par_detail::thaw(); }
   Frozen(const Frozen&) = delete;
   Frozen& operator=(const Frozen&) = delete;
 };
@@ -348,7 +348,7 @@ void par_start(int64_t count, std::function<void(int64_t)> body) {
     return;
   }
   g_started_on_workers = true;
-  ++par_detail::t_frozen;
+  par_detail::freeze();
   p.wake.notify_all();
 }
 
@@ -362,7 +362,7 @@ void par_wait() {
     struct Thaw {
       ~Thaw() {
         g_started = nullptr;
-        --par_detail::t_frozen;
+        par_detail::thaw();
       }
     } thaw;
     all = finish(pool(), none);

@@ -62,6 +62,12 @@ namespace par_detail {
 // Tasks the thread is running, and 1 on the thread that started a pass
 // with par_start until par_wait.
 inline thread_local int t_frozen = 0;
+// The times the thread's tables began to hold still (t_frozen left 0).
+inline thread_local uint64_t t_freezes = 0;
+inline void freeze() {
+  if (t_frozen++ == 0) ++t_freezes;
+}
+inline void thaw() { --t_frozen; }
 }  // namespace par_detail
 
 // True while the module tables must hold still for the calling thread: it
@@ -70,6 +76,12 @@ inline thread_local int t_frozen = 0;
 // par_start that par_wait has not ended.  The field functions' contract
 // (elements/field.h) is that nothing writes a table then.
 inline bool par_tables_frozen() { return par_detail::t_frozen != 0; }
+// A number of the span in which the tables hold still for the calling
+// thread (par_tables_frozen), which no other span of the thread has; 0
+// while they may change.  What a thread derives from the tables alone it
+// may keep under this number while it is not 0 (the field functions'
+// choice of the families a layer has).
+inline uint64_t par_frozen_span() { return par_detail::t_frozen != 0 ? par_detail::t_freezes : 0; }
 // The guard at the head of every routine that writes a module's table:
 //   if (par_write_refused(__func__)) return;
 // Inside a pass (par_tables_frozen) the routine refuses to run: the write

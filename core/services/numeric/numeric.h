@@ -124,6 +124,11 @@ inline PointSp num_clog_c8(PointSp z) {
 }
 // x^2 + y^2 in single precision.
 float num_abs2_c8(PointSp z);
+// For r >= 0: the largest s >= 0 whose double-precision square root is at
+// most r (_at_most) or below r (_below).  x^2 + y^2 compared with it tells
+// what the root of it compared with r would, without the root.
+double num_sqrt_at_most(double r);
+double num_sqrt_below(double r);
 double num_cabs_z(PointDp z);
 // Im(i z) = Re z.
 double num_imag_iz(PointDp z);

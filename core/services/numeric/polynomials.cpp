@@ -219,5 +219,23 @@ PointDp num_clog_z(PointDp z) { return std::log(z); }
 PointSp num_clog_c8_library(PointSp z) { return std::log(z); }
 
 float num_abs2_c8(PointSp z) { return z.real() * z.real() + z.imag() * z.imag(); }
+
+// The root is monotone: the bound lies a few units of the last place from
+// r^2, reached by steps of one.
+double num_sqrt_at_most(double r) {
+  double s = r * r;
+  if (!std::isfinite(s)) return s;
+  while (s > 0.0 && std::sqrt(s) > r) s = std::nextafter(s, 0.0);
+  for (double next = std::nextafter(s, HUGE_VAL); std::sqrt(next) <= r; next = std::nextafter(s, HUGE_VAL)) s = next;
+  return s;
+}
+
+double num_sqrt_below(double r) {
+  double s = r * r;
+  if (!std::isfinite(s)) return s;
+  while (s > 0.0 && std::sqrt(s) >= r) s = std::nextafter(s, 0.0);
+  for (double next = std::nextafter(s, HUGE_VAL); std::sqrt(next) < r; next = std::nextafter(s, HUGE_VAL)) s = next;
+  return s;
+}
 double num_cabs_z(PointDp z) { return std::sqrt(z.real() * z.real() + z.imag() * z.imag()); }
 double num_imag_iz(PointDp z) { return z.real(); }
