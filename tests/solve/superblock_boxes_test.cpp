@@ -12,6 +12,7 @@
 #include "elements/core_state.h"
 #include "elements/element_boxes.h"
 #include "elements/field.h"
+#include "elements/point_sink_expansion.h"
 #include "given/reference.h"
 #include "linesinks/linesinks.h"
 #include "numeric/numeric.h"

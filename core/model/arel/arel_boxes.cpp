@@ -33,6 +33,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "elements/family.h"
+#include "elements/point_sink_expansion.h"
 #include "numeric/numeric.h"
 
 namespace {

@@ -157,6 +157,9 @@ struct ArelTables : ArelFileState {
   // The accuracy report's last ratio of each kind with unknowns
   // (resistance, multi-resistance, leaky).
   float report_ratio[3] = {};
+  // The family's changed mark, which the front end reads with the
+  // vertical-area elements' layer word as one mark of both families.
+  bool changed = false;
 };
 
 // The family's tables, read-only for everyone but the family's modules.

@@ -17,7 +17,6 @@
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
-#include "doublets/doublets.h"
 #include "elements/wall_zones.h"
 #include "numeric/numeric.h"
 
@@ -660,13 +659,18 @@ double known_head(const StepTables& t, PointDp at, double reach) {
 // layer whose doublets end within `reach` of `at`: one side's pieces at a
 // crossing, two sides at a zone's corner.
 double least_side_sine(int layer, PointDp at, double reach, PointDp unit) {
-  double least = 1.0;
-  for (int d = 1; d <= doublet_count(); ++d) {
-    const PointDp z1 = doublet_z1(d), z2 = doublet_z2(d);
-    if (doublet_layer(d) != layer || (std::abs(z1 - at) > reach && std::abs(z2 - at) > reach)) continue;
-    least = std::min(least, std::fabs(((z2 - z1) / std::abs(z2 - z1) * std::conj(unit)).imag()));
-  }
-  return least;
+  struct Least {
+    PointDp unit;
+    double sine = 1.0;
+  } least{unit};
+  zone_side_pieces_near(
+      layer, at, reach,
+      [](PointDp z1, PointDp z2, void* context) {
+        Least& l = *static_cast<Least*>(context);
+        l.sine = std::min(l.sine, std::fabs(((z2 - z1) / std::abs(z2 - z1) * std::conj(l.unit)).imag()));
+      },
+      &least);
+  return least.sine;
 }
 
 // A new step where the side crosses element e of string s between its

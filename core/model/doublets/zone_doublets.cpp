@@ -155,9 +155,8 @@ void zone_make_doublets(int order, int overspecification) {
       msg_write(kMsgError, 2);
     }
     for (int z = 1; z <= zone_count(); ++z) {
-      if (zone_layer(z) != layer ||
-          bn_polygon_to_met_doublets(zone_polygon(z), layer, order, overspecification, others, n_others, cuts,
-                                     n_cuts, cut_points.data(), n_cut_points))
+      if (zone_layer(z) != layer || bn_polygon_to_met_doublets(zone_polygon(z), layer, order, overspecification, others,
+                                                               n_others, cuts, n_cuts, cut_points.data(), n_cut_points))
         continue;
       // The zone by its number and its polygon's key, once for all the
       // sides left without a doublet.
@@ -202,16 +201,16 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
     // line element entered, moved or taken away): the zones are as they
     // were, and the doublets entered by hand and the settings of the
     // doublet functions stay through the making.
-    const bool cuts_only = mark.valid && mark.table_clears == doublet_table_clears() &&
-                           mark.fingerprint ==
-                               zone_fingerprint(automatic, order, overspecification, mark.cuts_fingerprint);
+    const bool cuts_only =
+        mark.valid && mark.table_clears == doublet_table_clears() &&
+        mark.fingerprint == zone_fingerprint(automatic, order, overspecification, mark.cuts_fingerprint);
     std::vector<DoubletByHand> kept;
     const DoubletFunctionSettings settings = doublet_function_settings_get();
     if (cuts_only)
       for (int n = 1; n <= before; ++n)
         if (doublet_by_hand(n))
-          kept.push_back({doublet_z1(n), doublet_z2(n), doublet_layer(n), doublet_order(n), doublet_overspec(n),
-                          doublet_ncp(n)});
+          kept.push_back(
+              {doublet_z1(n), doublet_z2(n), doublet_layer(n), doublet_order(n), doublet_overspec(n), doublet_ncp(n)});
     zone_make_doublets(order, overspecification);
     if (cuts_only) {
       doublet_function_settings_put(settings);
@@ -239,8 +238,8 @@ void zone_doublets_update(bool automatic, int order, int overspecification) {
 void zone_doublets_taken_as_made(bool automatic, int order, int overspecification) {
   if (par_write_refused(__func__)) return;
   const uint64_t cuts = zone_cuts_fingerprint();
-  zone_doublet_mark_set(ZoneDoubletMark{true, zone_fingerprint(automatic, order, overspecification, cuts),
-                                        doublet_table_clears(), cuts});
+  zone_doublet_mark_set(
+      ZoneDoubletMark{true, zone_fingerprint(automatic, order, overspecification, cuts), doublet_table_clears(), cuts});
 }
 
 void zone_retake_cuts() {

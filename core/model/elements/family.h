@@ -224,6 +224,10 @@ struct Family {
   // their own steps).
   using KinkedLineTake = void (*)(PointDp a, PointDp b, void* context);
   void (*kinked_lines)(int layer, KinkedLineTake take, void* context) = nullptr;
+  // The two ends of each of the family's line elements in the layer, each
+  // pair handed to `take` with `context`: the walls move their control
+  // points off them (family_line_ends).  Null: the family has none.
+  void (*line_ends)(int layer, KinkedLineTake take, void* context) = nullptr;
   // The family's walls that a zone side crosses, across which the
   // transmissivity changes: the wall's potential jump steps there in the
   // ratio of the transmissivities (elements/wall_zones.h), the side is cut
@@ -326,6 +330,10 @@ const FamilyHeadRelation& family_head_relation();
 // The zones changed: each family makes what it makes from them
 // (Family::zones_changed, dispatch.cpp).
 void family_zones_changed();
+
+// The ends of every family's line elements in the layer
+// (Family::line_ends), in the registry's order (dispatch.cpp).
+void family_line_ends(int layer, Family::KinkedLineTake take, void* context);
 
 // The deepest layer that any family's tables use (Family::deepest_layer),
 // 0 when none uses one.

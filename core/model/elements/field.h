@@ -167,6 +167,10 @@ double field_leakage_given_dp(int layer, int boundary, PointDp z, double time);
 // below - head above) / resistance of the aquitard (RRES with its fixed
 // head, else LRES between the two layers); 0 where neither has data.
 double field_leakage_error_dp(int layer, int boundary, PointDp z, double time);
+// Storage-weighted rate of change of the layer's head at the point and
+// time, summed over the families whose elements change with time (the
+// transient wells).
+double field_transient_rate(int layer, PointDp z, double time);
 // The flux across the segment z1-z2: the integral of the discharge along
 // the left normal, positive from the right side to the left looking from
 // z1 to z2 (Psi(z2) - Psi(z1) where Psi is continuous).  Trapezoidal

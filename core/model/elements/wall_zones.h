@@ -52,6 +52,11 @@ double zone_full_transmissivity(int layer, PointDp z);
 // the zone side is cut there, and a wall can step; `direction`, when given,
 // takes the unit direction of the first such doublet.
 bool zone_doublet_ends_at(int layer, PointDp at, double reach, PointDp* direction = nullptr);
+// The zone doublets of the layer that end within `reach` of the point (one
+// side's pieces at a crossing, two sides' at a zone's corner), each handed
+// to `take` with its two ends and `context`, in the doublets' order.
+void zone_side_pieces_near(int layer, PointDp at, double reach, void (*take)(PointDp z1, PointDp z2, void* context),
+                           void* context);
 // The ratio T(after)/T(before) by which a wall's potential jump steps
 // where it passes from the point `before` to the point `after` (each just
 // beside a zone side it crosses).  The jump is T times the jump of the head

@@ -75,6 +75,16 @@ bool zone_doublet_ends_at(int layer, PointDp at, double reach, PointDp* directio
   return false;
 }
 
+void zone_side_pieces_near(int layer, PointDp at, double reach, void (*take)(PointDp z1, PointDp z2, void* context),
+                           void* context) {
+  for (int d = 1; d <= doublet_count(); ++d) {
+    if (doublet_layer(d) != layer) continue;
+    const PointDp z1 = doublet_z1(d), z2 = doublet_z2(d);
+    if (std::abs(z1 - at) > reach && std::abs(z2 - at) > reach) continue;
+    take(z1, z2, context);
+  }
+}
+
 double wall_step_ratio(int layer, PointDp before, PointDp after, double head) {
   double k1 = 0.0, h1 = 0.0, b1 = 0.0, k2 = 0.0, h2 = 0.0, b2 = 0.0, porosity = 0.0;
   zone_properties(layer, before, k1, h1, b1, porosity);

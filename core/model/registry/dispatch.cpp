@@ -115,6 +115,11 @@ void family_zones_changed() {
     if (f->zones_changed) f->zones_changed();
 }
 
+void family_line_ends(int layer, Family::KinkedLineTake take, void* context) {
+  for (const Family* f : family_reset_order())
+    if (f->line_ends) f->line_ends(layer, take, context);
+}
+
 void family_linearisation_restart() {
   for (const Family* f : family_reset_order())
     if (f->linearisation_restart) f->linearisation_restart();

@@ -255,6 +255,7 @@ const Family kLinesinkFamily = {
           return false;
         },
     .kinked_lines = linesink_kinked_lines,
+    .line_ends = linesink_kinked_lines,
     .deepest_layer = [] { return family_deepest_of(linesink_count_get(), linesink_layer); },
     .tables_check = linesink_tables_check,
 };
@@ -314,6 +315,7 @@ const Family kArelFamily = {
     .reset_settings = arel_module_reset,
     .layout_group = kLayoutArel,
     .draw = arel_draw,
+    .changed_set = arel_changed_set,
     .restart_io = arel_restart_io,
     .layout_io = arel_layout_io,
     .grid_listing = arel_write_layout,
