@@ -14,6 +14,7 @@
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
 #include "command/types.h"
+#include "records/record_layer.h"
 
 // AQUI: the AQUIFER command module; `matrix_side` is the largest number of
 // equations of the measured-head fit (which uses `dwork` as its work
@@ -93,3 +94,9 @@ void aquifer_points_changed_set(bool changed);
 void aquifer_changed_set(bool changed);
 void bn_changed_set(bool changed);
 void aquitard_changed_set(bool changed);
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+// Solution-file sections.
+void aquifer_restart_io(IoMode mode, int unit, int& error);

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "command/types.h"
+#include "records/record_layer.h"
 
 inline constexpr int kBnMaxPolygons = 2500;
 inline constexpr int kBnMaxVertices = 100;
@@ -337,3 +338,8 @@ bool bn_sidelist_file_set(const BnFileState& state, bool check_only);
 class TableCheck;
 void bn_tables_check(TableCheck& check);
 void bn_sidelist_tables_check(TableCheck& check);
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+void poly_restart_io(IoMode mode, int unit, int& error);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "command/types.h"
+#include "records/record_layer.h"
 
 // AREL: the area-element command module.
 void arel_input();
@@ -178,3 +179,9 @@ int arel_box_element_count(int box, int layer);
 // it): the potential's curvature steps across each side, and a zone side
 // that one crosses is cut there (Family::kinked_lines).
 void arel_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`.
+void arel_restart_io(IoMode mode, int unit, int& error);
+void arel_layout_io(IoMode mode, int unit, int& error, int layer);

@@ -20,7 +20,6 @@
 #include "elements/module_loop.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
-#include "solve/file_sections.h"
 
 namespace {
 

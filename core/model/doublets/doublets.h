@@ -22,6 +22,7 @@
 
 #include "command/types.h"
 #include "elements/capacities.h"
+#include "records/record_layer.h"
 
 inline constexpr int kDoubletCapacity = 3000;
 inline constexpr int kDoubletMaxOrder = 6;
@@ -377,3 +378,9 @@ bool bn_polygon_to_doublets(int p, int l, int a, int b);
 bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others,
                                 const PointDp* cuts = nullptr, int n_cuts = 0, const PointDp* cut_points = nullptr,
                                 int n_cut_points = 0);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`.
+void doublet_restart_io(IoMode mode, int unit, int& error);
+void doublet_layout_io(IoMode mode, int unit, int& error, int layer);

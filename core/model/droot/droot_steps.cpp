@@ -35,7 +35,6 @@
 #include "droot/droot_kernels.h"
 #include "elements/wall_zones.h"
 #include "numeric/numeric.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

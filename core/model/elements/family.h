@@ -111,7 +111,7 @@ struct Family {
   // The changed mark that the front end reads.
   void (*changed_set)(bool changed) = nullptr;
 
-  // The solution-file and layout-file sections (solve/file_sections.h).
+  // The solution-file and layout-file sections (each family's header).
   void (*restart_io)(IoMode mode, int unit, int& error) = nullptr;
   void (*layout_io)(IoMode mode, int unit, int& error, int layer) = nullptr;
   // The layout records of the layer on a text unit (the grid file's
@@ -369,3 +369,10 @@ void family_polygon_store_reset();
 // with the first fault.  The tables above the model are checked with them
 // by the core-wide check (core_tables_check, command/main_menu.h).
 bool family_tables_check(TableFault& fault);
+
+// The families' parts of the trailer's settings block, of its marks block
+// and of its constants block (solution_file.h), in the order of the file:
+// the registry, which knows every family, moves them.
+void family_trailer_settings_io(IoMode mode, int unit, int& error);
+void family_trailer_marks_io(IoMode mode, int unit, int& error);
+void family_trailer_constants_io(IoMode mode, int unit, int& error);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "command/types.h"
+#include "records/record_layer.h"
 
 // REFE: the command module.  `hand_back` is set when a line began with a
 // word the module does not know: the caller takes that line as its next
@@ -85,3 +86,14 @@ void ref_report_missing(int layers);
 // point, head and constant of every layer finite.
 class TableCheck;
 void ref_tables_check(TableCheck& check);
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+void ref_restart_io(IoMode mode, int unit, int& error);
+// The layer constants of the layers in use in double precision, in the
+// constants block of the trailer, after the marks block: the reference
+// section holds them in single precision (its layout as it always was), and
+// each read here must round to the one read there (else the module's
+// inconsistency message, nothing taken).
+void ref_constants_io(IoMode mode, int unit, int& error);

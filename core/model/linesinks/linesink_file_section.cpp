@@ -4,7 +4,6 @@
 #include "aquifer/zones.h"
 #include "elements/element_boxes.h"
 #include "linesinks/linesinks.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

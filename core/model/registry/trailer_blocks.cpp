@@ -3,7 +3,10 @@
 // line-sinks' marks, then the heads of the double-root walls' steps, in the
 // marks block; the reference points' layer constants in double precision in
 // the constants block.
-#include "solve/file_sections.h"
+#include "droot/droot.h"
+#include "elements/family.h"
+#include "given/reference.h"
+#include "linesinks/linesinks.h"
 
 void family_trailer_settings_io(IoMode mode, int unit, int& error) { droot_settings_io(mode, unit, error); }
 

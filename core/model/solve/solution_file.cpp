@@ -8,7 +8,6 @@
 #include "elements/family.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
-#include "solve/file_sections.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
 

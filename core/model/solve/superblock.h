@@ -286,3 +286,8 @@ bool sblock_coefficients_set(int box, int layer, const PointDp* coefficients);
 // within its entries and every coefficient finite.
 class TableCheck;
 void sblock_tables_check(TableCheck& check);
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+void sblock_restart_io(IoMode mode, int unit, int& error);

@@ -22,7 +22,6 @@
 #include "command/work_storage.h"
 #include "elements/core_state.h"
 #include "numeric/numeric.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
