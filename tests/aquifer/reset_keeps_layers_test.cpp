@@ -17,8 +17,8 @@
 
 #include "command/table_check.h"
 #include "elements/core_state.h"
-#include "elements/elements_fixture.h"
 #include "elements/family.h"
+#include "framework/elements_fixture.h"
 #include "support/scratch_files.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include "command/units.h"
 #include "elements/core_state.h"
-#include "elements/elements_fixture.h"
 #include "elements/family.h"
 #include "elements/field.h"
+#include "framework/elements_fixture.h"
 #include "linesinks/linesinks.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
