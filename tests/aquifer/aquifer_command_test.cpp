@@ -7,7 +7,7 @@
 
 #include "aquifer/aquifer_fixture.h"
 #include "doublets/doublets.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "given/reference.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <complex>
 #include <string>
 
-#include "elements/field.h"
 #include "framework/elements_fixture.h"
+#include "framework/field.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "doublets/doublets.h"
-#include "elements/field.h"
 #include "framework/elements_fixture.h"
+#include "framework/field.h"
 
 namespace {
 

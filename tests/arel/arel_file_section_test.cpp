@@ -8,7 +8,7 @@
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
 #include "command/units.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/sections_fixture.h"
 #include "solve/superblock.h"
 

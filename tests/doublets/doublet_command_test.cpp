@@ -2,9 +2,9 @@
 // doublets that the AQUIFER command places.
 #include <string>
 
-#include "doublets/doublets.h"
-#include "elements/core_state.h"
 #include "doublets/doublet_fixture.h"
+#include "doublets/doublets.h"
+#include "framework/core_state.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "doublets/doublet_equations.h"
-#include "doublets/doublets.h"
 #include "doublets/doublet_fixture.h"
-#include "elements/field.h"
+#include "doublets/doublets.h"
+#include "framework/field.h"
 #include "numeric/numeric.h"
 
 namespace {

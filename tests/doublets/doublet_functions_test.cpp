@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "doublets/doublets.h"
 #include "doublets/doublet_fixture.h"
-#include "elements/field.h"
+#include "doublets/doublets.h"
+#include "framework/field.h"
 #include "numeric/numeric.h"
 
 namespace {

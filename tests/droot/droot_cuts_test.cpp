@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "elements/field.h"
 #include "framework/elements_fixture.h"
+#include "framework/field.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "droot/droot.h"
 #include "droot/droot_fixture.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/equation_group.h"
 
 namespace {

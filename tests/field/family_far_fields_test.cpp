@@ -21,9 +21,9 @@
 #include <cstdio>
 #include <string>
 
+#include "doublets/doublet_fixture.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "doublets/doublet_fixture.h"
 #include "droot/droot_fixture.h"
 #include "positions/model_origin.h"
 #include "varel/varel.h"

@@ -15,7 +15,7 @@
 
 #include "arel/arel_tables.h"
 #include "framework/elements_fixture.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
 #include "wells/wells.h"

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "elements/family.h"
-#include "elements/field.h"
 #include "framework/elements_fixture.h"
+#include "framework/family.h"
+#include "framework/field.h"
 #include "given/given.h"
 #include "given/reference.h"
 #include "wells/wells.h"

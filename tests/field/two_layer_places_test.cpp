@@ -11,9 +11,9 @@
 
 #include "aquifer/aquitards.h"
 #include "doublets/doublets.h"
-#include "elements/family.h"
-#include "elements/field.h"
 #include "framework/elements_fixture.h"
+#include "framework/family.h"
+#include "framework/field.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "droot/droot.h"
-#include "elements/dispatch.h"
-#include "elements/field.h"
-#include "elements/wall_passing.h"
+#include "framework/dispatch.h"
 #include "framework/elements_fixture.h"
+#include "framework/field.h"
+#include "framework/wall_passing.h"
 #include "positions/model_origin.h"
 #include "support/scratch_files.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "command/units.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "framework/elements_fixture.h"
 #include "records/record_layer.h"
 

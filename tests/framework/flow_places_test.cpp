@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "elements/family.h"
-#include "elements/flow_places.h"
+#include "framework/family.h"
+#include "framework/flow_places.h"
 
 namespace {
 

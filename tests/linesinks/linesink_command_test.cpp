@@ -3,7 +3,7 @@
 // linesinks/linesink_command.)
 #include <string>
 
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "framework/elements_fixture.h"
 #include "linesinks/linesinks.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "elements/field.h"
-#include "elements/kernel_variants.h"
 #include "framework/elements_fixture.h"
+#include "framework/field.h"
+#include "framework/kernel_variants.h"
 #include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
 #include "solve/assembly.h"

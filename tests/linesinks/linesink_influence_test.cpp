@@ -14,9 +14,9 @@
 
 #include "command/units.h"
 #include "console/canvas.h"
-#include "elements/field.h"
-#include "elements/kernel_variants.h"
 #include "framework/elements_fixture.h"
+#include "framework/field.h"
+#include "framework/kernel_variants.h"
 #include "given/reference.h"
 #include "linesinks/linesink_kernels.h"
 #include "linesinks/linesink_switches.h"

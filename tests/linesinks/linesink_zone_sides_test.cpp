@@ -11,8 +11,8 @@
 #include "aquifer/zones.h"
 #include "curvi/curvi_tables.h"
 #include "doublets/doublets.h"
-#include "elements/field.h"
 #include "framework/elements_fixture.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The registry of the families (elements/family.h, family_registry.cpp,
+// The registry of the families (framework/family.h, family_registry.cpp,
 // families.cpp) and the tables the results keep of them: every family with
 // a service's routine is in that service's ordered list, once, and every
 // family in a list has its routine; the services whose order is free walk
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "check/family_checks.h"
-#include "elements/family.h"
-#include "elements/field.h"
+#include "framework/family.h"
+#include "framework/field.h"
 
 namespace {
 

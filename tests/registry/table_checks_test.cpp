@@ -1,4 +1,4 @@
-// The tables' checks (elements/family.h, Family::tables_check): a model of
+// The tables' checks (framework/family.h, Family::tables_check): a model of
 // every family holds every rule through its entry, a solve, SAVE and READ;
 // a table broken through one of its accessors, as a fault of the code would
 // break it, is named with its family, its table and its entry; and the
@@ -18,8 +18,8 @@
 #include "doublets/doublets.h"
 #include "draw/plot_blocks.h"
 #include "droot/droot.h"
-#include "elements/family.h"
 #include "framework/elements_fixture.h"
+#include "framework/family.h"
 #include "given/reference.h"
 #include "linesinks/linesinks.h"
 #include "plot/map.h"

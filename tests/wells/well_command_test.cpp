@@ -2,7 +2,7 @@
 // module's prompts and messages is the script test elements/well_command.)
 #include <string>
 
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "framework/elements_fixture.h"
 #include "wells/wells.h"
 

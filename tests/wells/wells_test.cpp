@@ -12,9 +12,9 @@
 
 #include "command/units.h"
 #include "console/canvas.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
+#include "framework/core_state.h"
 #include "framework/elements_fixture.h"
+#include "framework/field.h"
 #include "numeric/numeric.h"
 #include "wells/well_kernels.h"
 #include "wells/wells.h"

@@ -9,7 +9,7 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/work_storage.h"
-#include "elements/family.h"
+#include "framework/family.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "elements/core_state.h"
-#include "elements/family.h"
+#include "framework/core_state.h"
+#include "framework/family.h"
 #include "positions/model_origin.h"
 
 namespace {

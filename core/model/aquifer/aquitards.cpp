@@ -21,8 +21,8 @@
 #include "command/table_pages.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
-#include "elements/capacities.h"
-#include "elements/family.h"
+#include "framework/capacities.h"
+#include "framework/family.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 #include "records/record_layer.h"
 
 inline constexpr int kAtarMaxPoints = 1000;

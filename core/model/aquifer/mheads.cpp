@@ -15,7 +15,7 @@
 #include "command/parallel.h"
 #include "command/table_check.h"
 #include "command/table_pages.h"
-#include "elements/family.h"
+#include "framework/family.h"
 #include "solve/solve.h"
 
 namespace {

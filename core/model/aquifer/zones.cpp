@@ -21,9 +21,9 @@
 #include "command/parallel.h"
 #include "command/table_check.h"
 #include "command/table_pages.h"
-#include "elements/family.h"
-#include "elements/field.h"
-#include "elements/wall_zones.h"
+#include "framework/family.h"
+#include "framework/field.h"
+#include "framework/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 

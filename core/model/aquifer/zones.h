@@ -26,7 +26,7 @@
 #include <cstdint>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 
 inline constexpr int kAquiferMaxLayers = kModelMaxLayers;
 inline constexpr int kAquiferMaxEntries = 4000;

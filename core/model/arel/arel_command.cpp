@@ -15,8 +15,8 @@
 #include "command/messages.h"
 #include "command/module_loop.h"
 #include "command/readers.h"
-#include "elements/core_state.h"
-#include "elements/module_loop.h"
+#include "framework/core_state.h"
+#include "framework/module_loop.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -26,7 +26,7 @@
 
 #include "arel/arel.h"
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 #include "solve/superblock.h"
 
 inline constexpr int kArelCapacity = 3000;

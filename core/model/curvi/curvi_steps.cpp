@@ -17,7 +17,7 @@
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
-#include "elements/wall_zones.h"
+#include "framework/wall_zones.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -129,7 +129,7 @@ constexpr double kStraight = 1.0e-6;
 bool straight_element(int e) { return curvi_get_element_straight(e) || std::abs(curvi_get_gamma(e)) <= kStraight; }
 
 // A curved element as a curve of parameter t = (zeta + 1)/2 for the search
-// of its crossings (elements/wall_zones.h).
+// of its crossings (framework/wall_zones.h).
 int arc_meet(const void* self, PointDp v1, PointDp v2, double t[2], double s[2]) {
   return curvi_arc_line_meet(*static_cast<const int*>(self), v1, v2, t, s);
 }

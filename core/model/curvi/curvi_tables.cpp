@@ -10,7 +10,7 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/table_check.h"
-#include "elements/table_messages.h"
+#include "framework/table_messages.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 
 inline constexpr int kCurviMaxStrings = 250;
 inline constexpr int kCurviMaxNodes = 2500;

@@ -21,7 +21,7 @@
 #pragma once
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 #include "records/record_layer.h"
 
 inline constexpr int kDoubletCapacity = 3000;

@@ -19,8 +19,8 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "doublets/doublets.h"
-#include "elements/family.h"
-#include "elements/wall_zones.h"
+#include "framework/family.h"
+#include "framework/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 

@@ -30,7 +30,7 @@
 #include <string_view>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 #include "records/record_layer.h"
 
 inline constexpr int kDrootCapacity = 10;

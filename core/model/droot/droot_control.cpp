@@ -37,8 +37,8 @@
 #include <cmath>
 
 #include "droot/droot.h"
-#include "elements/family.h"
-#include "elements/wall_joints.h"
+#include "framework/family.h"
+#include "framework/wall_joints.h"
 
 namespace {
 

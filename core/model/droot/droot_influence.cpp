@@ -42,7 +42,7 @@
 #include "draw/plot_device.h"
 #include "droot/droot.h"
 #include "droot/droot_kernels.h"
-#include "elements/flow_places.h"
+#include "framework/flow_places.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 

@@ -33,7 +33,7 @@
 #include "doublets/doublets.h"
 #include "droot/droot.h"
 #include "droot/droot_kernels.h"
-#include "elements/wall_zones.h"
+#include "framework/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/section_io.h"
 

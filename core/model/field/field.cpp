@@ -19,7 +19,7 @@
 // have them, which leave out the stream function's work; it is the real
 // part of the complex sum bit for bit, as complex sums add their parts
 // apart.
-#include "elements/field.h"
+#include "framework/field.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,8 +34,8 @@
 #include "density/density.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "elements/element_boxes.h"
-#include "elements/family.h"
+#include "framework/element_boxes.h"
+#include "framework/family.h"
 #include "given/given.h"
 #include "given/reference.h"
 #include "linesinks/linesinks.h"

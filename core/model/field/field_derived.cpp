@@ -13,7 +13,7 @@
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
 #include "command/parallel.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "given/given.h"
 #include "numeric/numeric.h"
 #include "varel/varel.h"

@@ -1,5 +1,5 @@
 // Walls across the sides of aquifer zones (wall_zones.h).
-#include "elements/wall_zones.h"
+#include "framework/wall_zones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "density/density.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

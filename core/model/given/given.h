@@ -10,7 +10,7 @@
 #pragma once
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 #include "records/record_layer.h"
 
 inline constexpr int kGivenMaxPonds = 20;

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "aquifer/aquifer.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "given/reference.h"
 #include "solve/equation_group.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "aquifer/zones.h"
-#include "elements/element_boxes.h"
+#include "framework/element_boxes.h"
 #include "linesinks/linesinks.h"
 #include "solve/section_io.h"
 

@@ -9,9 +9,9 @@
 #include "command/messages.h"
 #include "command/table_check.h"
 #include "draw/plot_device.h"
-#include "elements/core_state.h"
-#include "elements/dispatch.h"
-#include "elements/family.h"
+#include "framework/core_state.h"
+#include "framework/dispatch.h"
+#include "framework/family.h"
 #include "positions/model_origin.h"
 
 void field_draw_layout(int layer) {

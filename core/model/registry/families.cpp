@@ -6,7 +6,7 @@
 // services whose order is free walk every family, in the registry's order
 // (family_registry.cpp).  An entry without the
 // service's routine is skipped.
-#include "elements/family.h"
+#include "framework/family.h"
 
 #include <iterator>
 

@@ -1,5 +1,5 @@
 // Every family of the model, one entry each: the routines through which
-// the rest of the core reaches it (elements/family.h), and the one list of
+// the rest of the core reaches it (framework/family.h), and the one list of
 // them all, in the order of the model reset.
 //
 // An entry points at its family's own routines; a routine a family does not
@@ -7,7 +7,7 @@
 // its entry here and its line in kFamilies; where the order of a service is
 // part of what the system writes or computes, the family also takes its
 // place in that service's list (families.cpp).
-#include "elements/family.h"
+#include "framework/family.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@
 #include "density/density.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "elements/element_boxes.h"
+#include "framework/element_boxes.h"
 #include "given/given.h"
 #include "given/reference.h"
 #include "linesinks/linesinks.h"

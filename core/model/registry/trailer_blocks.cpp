@@ -4,7 +4,7 @@
 // marks block; the reference points' layer constants in double precision in
 // the constants block.
 #include "droot/droot.h"
-#include "elements/family.h"
+#include "framework/family.h"
 #include "given/reference.h"
 #include "linesinks/linesinks.h"
 

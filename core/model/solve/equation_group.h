@@ -47,7 +47,7 @@
 // How a family joins: its group routines in a file of its own, its
 // accessor below (`const EqGroup& linesink_eq_group()` and the like)
 // returning a static EqGroup, and the accessor in its entry
-// (elements/family.h); eq_groups() takes the groups from the entries in
+// (framework/family.h); eq_groups() takes the groups from the entries in
 // the order of EqFamily.  No other family's code changes.  A group's `row`
 // routine answers a probe row (an index above kEqMaxRows, any condition
 // code, the point and direction in z1 and z2) as a row of another family:

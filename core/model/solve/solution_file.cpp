@@ -4,8 +4,8 @@
 
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
-#include "elements/core_state.h"
-#include "elements/family.h"
+#include "framework/core_state.h"
+#include "framework/family.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
 #include "solve/solve.h"

@@ -25,7 +25,7 @@
 #pragma once
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 #include "records/record_layer.h"
 
 struct Family;

@@ -8,7 +8,7 @@
 
 #include "aquifer/polygons.h"
 #include "command/parallel.h"
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 #include "numeric/lane_math.h"
 #include "varel/varel_tables.h"
 

@@ -20,7 +20,7 @@
 #include "command/table_check.h"
 #include "command/table_pages.h"
 #include "command/work_storage.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "numeric/numeric.h"
 #include "solve/section_io.h"
 #include "varel/varel.h"

@@ -39,8 +39,8 @@
 #include "bridge/varel_store.h"
 #include "command/parallel.h"
 #include "command/types.h"
-#include "elements/capacities.h"
-#include "elements/table_messages.h"
+#include "framework/capacities.h"
+#include "framework/table_messages.h"
 #include "varel/varel_store_series.h"
 
 inline constexpr int kVarelCapacity = 2000;

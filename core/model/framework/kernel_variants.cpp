@@ -1,5 +1,5 @@
 // The choice of the field kernels' vector instructions.
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 
 #include <cstdlib>
 #include <cstring>

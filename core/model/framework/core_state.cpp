@@ -1,6 +1,6 @@
 // Core-wide settings: current layer, leakage boundary, model time, time
 // steps, transient-save name and grid elevation.
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 // constant takes the principal logarithm at the centre; inside the box it
 // may differ from the principal ln(z - zs) by 2 pi i, which moves the
 // stream function by q times 2 pi and leaves the potential alone.
-#include "elements/point_sink_expansion.h"
+#include "framework/point_sink_expansion.h"
 
 #include <complex>
 

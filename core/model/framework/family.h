@@ -26,7 +26,7 @@
 
 #include "command/table_check.h"
 #include "command/types.h"
-#include "elements/flow_places.h"
+#include "framework/flow_places.h"
 #include "records/record_layer.h"
 #include "solve/equation_group.h"
 #include "solve/superblock.h"
@@ -193,7 +193,7 @@ struct Family {
   // Where else the family's stream function does not count the flow its
   // discharge carries across a segment: the lines of its elements that take
   // in or give off water, the areas over which it takes water from the layer
-  // or gives it (elements/flow_places.h).  The flow across a segment that
+  // or gives it (framework/flow_places.h).  The flow across a segment that
   // the known vector, the rows and the field take (field_flow_across) is the
   // difference of the stream function with the cuts' jumps and, over these
   // places, the discharge across the segment integrated.  Every entry states
@@ -230,7 +230,7 @@ struct Family {
   void (*line_ends)(int layer, KinkedLineTake take, void* context) = nullptr;
   // The family's walls that a zone side crosses, across which the
   // transmissivity changes: the wall's potential jump steps there in the
-  // ratio of the transmissivities (elements/wall_zones.h), the side is cut
+  // ratio of the transmissivities (framework/wall_zones.h), the side is cut
   // there, and the zone doublets that end there take rows that keep their
   // step equal and opposite to the wall's (doublets/doublet_equations.cpp), so
   // that the flow stays finite.  `wall_steps_update` makes the family's

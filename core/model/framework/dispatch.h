@@ -1,7 +1,7 @@
 // The family-wide dispatch: the services that walk every family of the
 // registry (registry/families.cpp), which the rest of the core calls.  A
 // family's own services are in its folder's header, the field functions in
-// elements/field.h, the core's state in elements/core_state.h.
+// framework/field.h, the core's state in framework/core_state.h.
 #pragma once
 
 #include "command/types.h"

@@ -1,4 +1,4 @@
-#include "elements/module_loop.h"
+#include "framework/module_loop.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 
 bool module_flag_set() {
   const CmdFlags& f = cmd_flags();

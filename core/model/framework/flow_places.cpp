@@ -1,5 +1,5 @@
 // Places along a segment and the flow across them (flow_places.h).
-#include "elements/flow_places.h"
+#include "framework/flow_places.h"
 
 #include <algorithm>
 #include <cmath>

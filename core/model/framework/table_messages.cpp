@@ -1,4 +1,4 @@
-#include "elements/table_messages.h"
+#include "framework/table_messages.h"
 
 #include <string>
 

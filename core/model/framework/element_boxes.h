@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 
 inline constexpr int kBoxNearCapacity = 10;
 inline constexpr int kBoxListBoxes = kModelMaxSuperblockBoxes;
