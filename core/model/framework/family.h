@@ -323,6 +323,9 @@ FamilyList family_solution_taken_order();
 FamilyList family_passes_begin_order();
 FamilyList family_solution_read_order();
 FamilyList family_zones_changed_order();
+// The equation groups whose accuracy a pass reports (EqGroup::report), in
+// the report's order.
+std::span<const EqFamily> family_accuracy_report_order();
 
 // The relation of head and potential in the layers (Family::head_relation):
 // the one family's that states one (families.cpp).

@@ -73,6 +73,10 @@ constexpr const Family* kSolutionRead[] = {&kDoubletFamily};
 // The zones changed: the zone doublets.
 constexpr const Family* kZonesChanged[] = {&kDoubletFamily};
 
+// The equation groups whose accuracy is reported after a pass, in the
+// report's order.
+constexpr EqFamily kAccuracyReport[] = {kEqCurvi, kEqArel, kEqWell, kEqLinesink, kEqDoublet, kEqVarel};
+
 }  // namespace
 
 FamilyList family_reset_order() { return family_registry(); }
@@ -91,6 +95,7 @@ FamilyList family_solution_taken_order() { return kSolutionTaken; }
 FamilyList family_passes_begin_order() { return kPassesBegin; }
 FamilyList family_solution_read_order() { return kSolutionRead; }
 FamilyList family_zones_changed_order() { return kZonesChanged; }
+std::span<const EqFamily> family_accuracy_report_order() { return kAccuracyReport; }
 
 // The one family that changes the relation of head and potential.
 const FamilyHeadRelation& family_head_relation() { return *kDensityFamily.head_relation; }

@@ -32,8 +32,6 @@ namespace {
 constexpr double kDefaultAccuracy = 0.05;
 constexpr int kNoLimit = -1;
 constexpr int kFirstSolveLimit = 3;
-// The families whose accuracy is reported after a pass, in report order.
-constexpr EqFamily kReportOrder[] = {kEqCurvi, kEqArel, kEqWell, kEqLinesink, kEqDoublet, kEqVarel};
 
 struct IterationState {
   int number = 0;  // running iteration number since the last fresh solution
@@ -151,7 +149,7 @@ void refit_aquitards(double* matrix) {
 // satisfied.
 bool reports_satisfied(const EqGroupTable& groups) {
   bool all = true;
-  for (EqFamily f : kReportOrder) {
+  for (EqFamily f : family_accuracy_report_order()) {
     const EqGroup& g = *groups.group[f];
     if (!g.report) continue;
     bool ok = true;
