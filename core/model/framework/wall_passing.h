@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "aquifer/zones.h"
 #include "command/types.h"
+#include "framework/capacities.h"
 
 // A wall whose condition fails by more than this share of the flow beside
 // it is named: the flow the rest of the model brings there, or its median
@@ -61,9 +61,9 @@ WallLines wall_lines(int layer);
 // The lines of each layer, gathered the first time a wall of the layer
 // asks for them (one check of one family).
 struct WallLinesByLayer {
-  WallLines lines[kAquiferMaxLayers + 1];
-  bool gathered[kAquiferMaxLayers + 1] = {};
-  // Layer 1..kAquiferMaxLayers.
+  WallLines lines[kModelMaxLayers + 1];
+  bool gathered[kModelMaxLayers + 1] = {};
+  // Layer 1..kModelMaxLayers.
   const WallLines& of(int layer);
 };
 

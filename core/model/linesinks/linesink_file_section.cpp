@@ -2,8 +2,8 @@
 #include <string>
 
 #include "aquifer/zones.h"
-#include "framework/element_boxes.h"
 #include "linesinks/linesinks.h"
+#include "solve/element_boxes.h"
 #include "solve/section_io.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/table_pages.h"
-#include "framework/element_boxes.h"
 #include "framework/family.h"
 #include "framework/point_sink_expansion.h"
+#include "solve/element_boxes.h"
 #include "solve/superblock.h"
 #include "wells/wells.h"
 

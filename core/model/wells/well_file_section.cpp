@@ -2,7 +2,7 @@
 #include <string>
 
 #include "aquifer/zones.h"
-#include "framework/element_boxes.h"
+#include "solve/element_boxes.h"
 #include "solve/section_io.h"
 #include "wells/well_equations.h"
 #include "wells/wells.h"

@@ -1,7 +1,7 @@
 // The near lists of the superblock boxes, shared by the wells and the
 // line-sinks.  A box's list holds the layers one after the other; the
 // counts of the layers below give a layer's offset.
-#include "framework/element_boxes.h"
+#include "solve/element_boxes.h"
 
 #include "command/messages.h"
 #include "solve/superblock.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "aquifer/zones.h"
-#include "framework/element_boxes.h"
+#include "solve/element_boxes.h"
 #include "solve/section_io.h"
 #include "solve/superblock.h"
 
