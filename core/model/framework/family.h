@@ -26,10 +26,10 @@
 
 #include "command/table_check.h"
 #include "command/types.h"
+#include "framework/box_routines.h"
 #include "framework/flow_places.h"
 #include "records/record_layer.h"
 #include "solve/equation_group.h"
-#include "solve/superblock.h"
 
 // The group codes of the layout drawing, which the front end receives
 // before each group of elements (gui_noop_layout): the frame opens and
