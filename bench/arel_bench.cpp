@@ -17,7 +17,7 @@
 
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "given/given.h"
 #include "given/reference.h"
 #include "superblock_grid.h"

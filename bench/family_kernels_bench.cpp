@@ -29,8 +29,8 @@
 #include "console/headless_console.h"
 #include "doublets/doublets.h"
 #include "draw/plot_blocks.h"
-#include "elements/field.h"
-#include "elements/kernel_variants.h"
+#include "framework/field.h"
+#include "framework/kernel_variants.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
 

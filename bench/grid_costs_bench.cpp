@@ -34,7 +34,7 @@
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "plot/grid.h"
 #include "plot/plot.h"

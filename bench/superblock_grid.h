@@ -14,7 +14,7 @@
 
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
 #include "solve/superblock.h"

@@ -20,7 +20,7 @@
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "curvi/curvi_steps.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/equation_group.h"
 #include "wall_steps_model.h"
 

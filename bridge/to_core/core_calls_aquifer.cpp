@@ -37,14 +37,14 @@ int core_aquifer_points_count() { return aquifer_entry_total(); }
 int core_aquifer_points_max() { return aquifer_max_entries(); }
 void core_aquifer_points_reset() { zone_clear_store(); }
 void core_aquifer_reference_get(int layer, double& head, PointDp& point) {
-  aquifer_get_reference(layer, head, point);
+  ref_point_get_front(layer, head, point);
   point = ref_point_to_map(bridge_single(point), static_cast<float>(head));
 }
 void core_aquifer_reference_set(int layer, double head, PointDp point) {
   // A layer outside 1..6 stores nothing, and so fixes no origin.
   if (layer < 1 || layer > kCoreMaxLayers) return;
   bool held = false;
-  aquifer_put_reference(layer, head, PointDp(ref_point_from_map(point, static_cast<float>(head), held)));
+  ref_point_put_front(layer, head, PointDp(ref_point_from_map(point, static_cast<float>(head), held)));
 }
 int core_aquifer_zone_add(int layer, int polygon) { return aquifer_add_zone(layer, polygon); }
 int core_aquifer_zones_max() { return aquifer_max_zones(); }

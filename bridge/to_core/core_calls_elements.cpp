@@ -156,8 +156,13 @@ bool core_varel_get_resistance(int i, VarelElementView& out) {
   return varel_view_out(varel_get_resist_element(i, out), out);
 }
 int core_varel_given_count() { return varel_given_element_count(); }
-int core_varel_layer() { return bridge_0_1(varel_layer_get()); }
-void core_varel_layer_set(int layer) { varel_layer_set(layer); }
+// The front end reads one mark of the area elements and the vertical-area
+// elements: the varels' layer word or the area elements' changed mark.
+int core_varel_layer() { return bridge_0_1(varel_layer_get()) | (arel_changed_get() ? 1 : 0); }
+void core_varel_layer_set(int layer) {
+  varel_layer_set(layer);
+  if (layer == 0) arel_changed_set(false);
+}
 int core_varel_leaky_count() { return varel_leaky_element_count(); }
 int core_varel_max_elements() { return varel_max_elements(); }
 int core_varel_max_points() { return varel_max_nodes(); }

@@ -13,7 +13,7 @@
 #include "command/switch_command.h"
 #include "command/units.h"
 #include "draw/grid_default.h"
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 #include "plot/plot.h"
 #include "varel/varel.h"
 #include "warel/warel.h"

@@ -7,7 +7,7 @@
 
 #include "aquifer/aquifer_fixture.h"
 #include "doublets/doublets.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "given/reference.h"
 
 namespace {
@@ -224,9 +224,9 @@ TEST_F(AquiferCommand, FrontEndAccessorsRoundTrip) {
   EXPECT_FALSE(error);
   EXPECT_EQ(zone_thickness(2, {5, 5}), 4.5);
 
-  aquifer_put_reference(2, 12.3, {100.25, -7.5});
+  ref_point_put_front(2, 12.3, {100.25, -7.5});
   double head = 0;
-  aquifer_get_reference(2, head, point);
+  ref_point_get_front(2, head, point);
   EXPECT_EQ(head, static_cast<double>(12.3f));
   EXPECT_EQ(point, PointDp(100.25, -7.5));
   EXPECT_EQ(ref_head_get(2), 12.3f);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "command/main_menu.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"

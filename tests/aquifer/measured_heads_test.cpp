@@ -212,7 +212,7 @@ TEST_F(MeasuredHeads, ZoneConstantsFromTheReferenceHead) {
   zone_rebuild_entry_lists();
   zone_build_hierarchy();
   ref_point_set(1, {0, 0}, 5.0f);
-  zone_constants_from_reference();
+  ref_zone_constants_take();
   // k = 1 outside: 12.5 at head 5; 25 with k = 2; 50 with k = 4.
   EXPECT_DOUBLE_EQ(zone_constant(zo), 25.0 - 12.5);
   EXPECT_DOUBLE_EQ(zone_constant(zi), 50.0 - 25.0);

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "command/table_check.h"
-#include "elements/core_state.h"
-#include "elements/elements_fixture.h"
-#include "elements/family.h"
+#include "framework/core_state.h"
+#include "framework/elements_fixture.h"
+#include "framework/family.h"
 #include "support/scratch_files.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "arel/arel_tables.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/superblock_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "command/units.h"
 
 #include "arel_fixture.h"
-#include "elements/field.h"
+#include "framework/field.h"
 
 namespace {
 

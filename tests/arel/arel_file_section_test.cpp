@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "arel/arel.h"
 #include "arel/arel_tables.h"
 #include "command/units.h"
-#include "elements/field.h"
-#include "solve/file_sections.h"
+#include "framework/field.h"
 #include "solve/sections_fixture.h"
 #include "solve/superblock.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "arel/arel_tables.h"
-#include "elements/elements_fixture.h"
+#include "framework/elements_fixture.h"
 
 class ArelTest : public ElementsTest {
  public:

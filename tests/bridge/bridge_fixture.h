@@ -10,7 +10,7 @@
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 #include "density/density.h"
-#include "elements/elements_fixture.h"
+#include "framework/elements_fixture.h"
 
 class BridgeTest : public ElementsTest {
  protected:

@@ -3,11 +3,13 @@
 #include <functional>
 
 #include "aquifer/aquifer.h"
+#include "arel/arel.h"
 #include "bridge/to_core/core_calls_adapt.h"
 #include "bridge_fixture.h"
 #include "command/command_line.h"
 #include "density/density.h"
 #include "given/given.h"
+#include "varel/varel.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_tables.h"
 #include "wells/wells.h"
@@ -58,6 +60,23 @@ TEST_F(BridgeTest, LayerMarksAnswerOneWhenSetAndZeroWhenCleared) {
     m.set(0);
     EXPECT_EQ(m.get(), 0) << m.name;
   }
+}
+
+// The front end reads one mark for the area elements and the vertical-area
+// elements: a change of either raises it, and clearing it clears both.
+TEST_F(BridgeTest, TheVarelMarkAnswersForTheAreaElementsToo) {
+  core_varel_layer_set(0);
+  EXPECT_EQ(core_varel_layer(), 0);
+  arel_changed_set(true);
+  EXPECT_EQ(core_varel_layer(), 1);
+  EXPECT_EQ(varel_layer_get(), 0);  // the varels' own layer word stays
+  core_varel_layer_set(0);
+  EXPECT_EQ(core_varel_layer(), 0);
+  EXPECT_FALSE(arel_changed_get());
+  arel_reset();
+  EXPECT_EQ(core_varel_layer(), 1);
+  core_varel_layer_set(0);
+  EXPECT_EQ(core_varel_layer(), 0);
 }
 
 TEST_F(BridgeTest, TheLimitsAreTheCoresCapacities) {

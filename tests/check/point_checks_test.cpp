@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check/check_fixture.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 
 namespace {
 

@@ -128,7 +128,7 @@ TEST_P(ParallelTest, ATaskThatThrowsEndsThePassOnTheCallersThread) {
   }
 }
 
-// No task writes a module's table (elements/field.h): a write from a task
+// No task writes a module's table (framework/field.h): a write from a task
 // of a pass, from a pass inside a task, or from the caller of par_start
 // before par_wait is refused.  The table keeps its value, the routine is
 // named on standard error, and the run ends with the fatal stop once the

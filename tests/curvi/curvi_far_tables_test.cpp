@@ -10,7 +10,7 @@
 #include "curvi/curvi_far_tables.h"
 #include "curvi/curvi_steps.h"
 #include "curvi_fixture.h"
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 #include "support/scratch_files.h"
 
 namespace {

@@ -7,16 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "aquifer/aquifer.h"
+#include "aquifer/aquitards.h"
+#include "aquifer/polygons.h"
+#include "arel/arel.h"
 #include "command/units.h"
+#include "curvi/curvi.h"
 #include "curvi/curvi_switches.h"
 #include "curvi_fixture.h"
-#include "elements/core_state.h"
-#include "elements/dispatch.h"
-#include "elements/field.h"
+#include "doublets/doublets.h"
+#include "droot/droot.h"
+#include "framework/core_state.h"
+#include "framework/dispatch.h"
+#include "framework/field.h"
+#include "given/given.h"
+#include "given/reference.h"
+#include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
-#include "solve/file_sections.h"
+#include "solve/superblock.h"
 #include "support/scratch_files.h"
+#include "warel/bessel_wells.h"
+#include "wells/wells.h"
 
 namespace {
 

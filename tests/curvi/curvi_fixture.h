@@ -15,7 +15,7 @@
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
-#include "elements/elements_fixture.h"
+#include "framework/elements_fixture.h"
 
 // One segment of a geometry string: TIP or CU with its middle point.
 struct Segment {

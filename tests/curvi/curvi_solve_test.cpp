@@ -6,7 +6,7 @@
 #include "bridge/core_calls_curvi.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi_fixture.h"
-#include "elements/field.h"
+#include "framework/field.h"
 
 TEST_F(CurviTest, HeadStringMeetsItsHeadsAlongTheString) {
   core_run(

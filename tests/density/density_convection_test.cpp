@@ -10,7 +10,7 @@
 #include "aquifer/aquifer.h"
 #include "command/units.h"
 #include "density/density_fixture.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "given/reference.h"
 #include "trace/density_convection.h"
 

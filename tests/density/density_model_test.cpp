@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "density/density_fixture.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "given/given.h"
 #include "given/reference.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "command/units.h"
+#include "density/density.h"
 #include "density/density_fixture.h"
 #include "records/record_layer.h"
-#include "solve/file_sections.h"
 
 namespace {
 

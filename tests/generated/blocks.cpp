@@ -610,8 +610,6 @@ std::vector<std::string> block_lines(const Block& b) {
   return out;
 }
 
-int block_reading_count(const Block& b) { return reading_count(block_lines(b)); }
-
 namespace {
 
 bool banner_or_prompt(const std::string& line) {

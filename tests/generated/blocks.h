@@ -27,7 +27,6 @@ Block grid_write_block(uint64_t salt, int id, const Model& m);
 Block every_result_block(uint64_t salt, int id, const Model& m);
 // The block's command lines with its two marker lines.
 std::vector<std::string> block_lines(const Block& b);
-int block_reading_count(const Block& b);
 
 // The output of one line of a block: its text without the modules' banners
 // and prompts, and whether it carries the stale-result warning or the

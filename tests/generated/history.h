@@ -84,7 +84,6 @@ double round_cm(double v);
 std::string xy(const Model& m, Pt p);
 void family_lines(const Model& m, Kind kind, std::vector<std::string>& out);
 void module_lines(const Model& m, Kind kind, std::vector<std::string>& out);
-void settings_of(const Model& m, const std::string& module, std::vector<std::string>& out);
 void settings_lines(const Model& m, const std::string& module, std::vector<std::string>& out);
 std::string curvi_kind_word(int sub);
 std::string aquitard_kind_word(int sub);

@@ -321,12 +321,6 @@ void polygon_in_module(const Model& m, const std::vector<Pt>& corners, const std
   out.push_back("LAYE " + std::to_string(layer));
 }
 
-// The settings lines the history gave a module (Model::settings).
-void settings_of(const Model& m, const std::string& module, std::vector<std::string>& out) {
-  const auto it = m.settings.find(module);
-  if (it != m.settings.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-}
-
 // The CURE words of the kinds of curvilinear strings other than walls.
 std::string curvi_kind_word(int sub) {
   static const char* const kWords[] = {"CRAC", "DRAI", "QDRA", "HEAD", "GIVE", "LDIS", "RESI", "MRES"};

@@ -285,7 +285,7 @@ std::string meets(const Model& m, const Element& e) {
 // crossing element's strength changes along the wall faster than the
 // wall's terms follow, and the wall holds there to what a head line-sink
 // crossing it gives (1.7 times the ambient flow at a 9-point wall, the
-// reference of the crossing table test, tests/elements), and walls that
+// reference of the crossing table test, tests/field), and walls that
 // an area element covers (of their layer, or a leaky one above them): its
 // flow has no stream function, and the wall holds under it to the same
 // test's reference for covering families.  A wall that a zone's side
@@ -449,7 +449,7 @@ bool curvi_wall_covered(const Model& m, const Element& e) {
 // zone side that crosses an impermeable wall near the probe (on the
 // probed element, or within 20 m of the probe) square to it (70 to 90
 // degrees) leaves about 2e-2 of the flow against the wall (the crossing
-// tests, tests/elements/wall_crossings_test.cpp: 1.4e-3 to 1.7e-2), within
+// tests, tests/field/wall_crossings_test.cpp: 1.4e-3 to 1.7e-2), within
 // the tolerance (a leaky wall's field is singular at a square crossing
 // too, and within a few metres of one its flow across can stay off its
 // resistance's flow by more: the seeds that show it are known faults of

@@ -29,7 +29,7 @@
 
 #include "command/main_menu.h"
 #include "console/headless_console.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"
 

@@ -13,7 +13,7 @@
 #include "density/density_table.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "elements/dispatch.h"
+#include "framework/dispatch.h"
 #include "given/given.h"
 #include "linesinks/linesinks.h"
 #include "sections_fixture.h"

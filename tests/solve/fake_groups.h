@@ -13,7 +13,7 @@
 #include "aquifer/aquifer.h"
 #include "command/main_menu.h"
 #include "command/messages.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "solve/assembly.h"
 #include "solve/equation_group.h"
 #include "solve/iteration.h"

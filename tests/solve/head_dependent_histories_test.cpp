@@ -18,7 +18,7 @@
 
 #include "aquifer/zones.h"
 #include "command/main_menu.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"
 

@@ -8,7 +8,7 @@
 
 #include "command/command_line.h"
 #include "command/main_menu.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "given/reference.h"
 #include "solve/fake_groups.h"
 #include "solve/solve_state.h"

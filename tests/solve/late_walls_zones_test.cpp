@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "command/main_menu.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"
 

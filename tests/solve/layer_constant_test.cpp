@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "aquifer/zones.h"
-#include "elements/elements_fixture.h"
-#include "elements/field.h"
+#include "framework/elements_fixture.h"
+#include "framework/field.h"
 #include "given/reference.h"
 #include "linesinks/linesinks.h"
 #include "positions/model_origin.h"

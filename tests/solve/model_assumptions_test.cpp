@@ -4,7 +4,7 @@
 // round-off and count as met.
 #include <string>
 
-#include "elements/elements_fixture.h"
+#include "framework/elements_fixture.h"
 
 namespace {
 

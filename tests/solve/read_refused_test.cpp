@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "command/units.h"
-#include "elements/core_state.h"
-#include "elements/elements_fixture.h"
-#include "elements/family.h"
-#include "elements/field.h"
+#include "framework/core_state.h"
+#include "framework/elements_fixture.h"
+#include "framework/family.h"
+#include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"

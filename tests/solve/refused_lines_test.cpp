@@ -19,7 +19,7 @@
 #include "bridge/gui.h"
 #include "command/main_menu.h"
 #include "doublets/doublets.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"

@@ -5,11 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "aquifer/aquifer.h"
+#include "aquifer/aquitards.h"
+#include "aquifer/polygons.h"
+#include "arel/arel.h"
 #include "command/units.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
+#include "doublets/doublets.h"
+#include "droot/droot.h"
+#include "framework/core_state.h"
+#include "framework/field.h"
+#include "given/given.h"
+#include "given/reference.h"
+#include "linesinks/linesinks.h"
 #include "sections_fixture.h"
-#include "solve/file_sections.h"
+#include "solve/superblock.h"
+#include "warel/bessel_wells.h"
 #include "wells/wells.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "elements/elements_fixture.h"
+#include "framework/elements_fixture.h"
 #include "given/given.h"
 #include "given/reference.h"
 #include "linesinks/linesinks.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "command/units.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "sections_fixture.h"
 
 namespace {

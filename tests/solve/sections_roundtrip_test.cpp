@@ -10,8 +10,8 @@
 
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "elements/dispatch.h"
-#include "elements/field.h"
+#include "framework/dispatch.h"
+#include "framework/field.h"
 #include "given/given.h"
 #include "linesinks/linesinks.h"
 #include "sections_fixture.h"

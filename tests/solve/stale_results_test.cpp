@@ -34,7 +34,7 @@
 #include "command/main_menu.h"
 #include "console/canvas.h"
 #include "console/headless_console.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/superblock.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"

@@ -9,12 +9,13 @@
 
 #include "arel/arel.h"
 #include "doublets/doublets.h"
-#include "elements/core_state.h"
-#include "elements/element_boxes.h"
-#include "elements/field.h"
+#include "framework/core_state.h"
+#include "framework/field.h"
+#include "framework/point_sink_expansion.h"
 #include "given/reference.h"
 #include "linesinks/linesinks.h"
 #include "numeric/numeric.h"
+#include "solve/element_boxes.h"
 #include "solve/superblock_fixture.h"
 #include "wells/wells.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "draw/plot_blocks.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "plot/grid.h"
 #include "solve/superblock_fixture.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "elements/elements_fixture.h"
+#include "framework/elements_fixture.h"
 #include "linesinks/linesinks.h"
 #include "plot/plot.h"
 #include "solve/superblock.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/superblock_fixture.h"
 
 namespace {

@@ -9,7 +9,8 @@
 
 #include "arel/arel.h"
 #include "console/canvas.h"
-#include "elements/field.h"
+#include "framework/field.h"
+#include "framework/point_sink_expansion.h"
 #include "given/reference.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"

@@ -7,7 +7,7 @@
 #include "command/parallel.h"
 #include "draw/plot_blocks.h"
 #include "droot/droot.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "plot/grid.h"
 #include "solve/superblock_fixture.h"

@@ -27,7 +27,7 @@
 #include <cmath>
 #include <functional>
 
-#include "elements/field.h"
+#include "framework/field.h"
 #include "numeric/switch_places.h"
 
 struct SwitchJump {

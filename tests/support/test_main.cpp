@@ -6,7 +6,7 @@
 
 #include "command/main_menu.h"
 #include "command/table_check.h"
-#include "elements/family.h"
+#include "framework/family.h"
 #include "support/core_session.h"
 
 namespace {

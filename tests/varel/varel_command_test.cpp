@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "command/units.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
+#include "framework/core_state.h"
+#include "framework/field.h"
 #include "support/core_session.h"
 #include "varel_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/field.h"
+#include "framework/field.h"
 #include "support/core_session.h"
 #include "varel_fixture.h"
 

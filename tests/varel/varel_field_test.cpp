@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "elements/field.h"
+#include "framework/field.h"
 #include "numeric/numeric.h"
 #include "varel/varel_kernels.h"
 #include "varel_fixture.h"

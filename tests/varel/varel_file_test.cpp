@@ -8,16 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "aquifer/aquifer.h"
+#include "aquifer/aquitards.h"
+#include "aquifer/polygons.h"
+#include "arel/arel.h"
 #include "bridge/varel_store.h"
 #include "command/units.h"
-#include "elements/core_state.h"
-#include "elements/dispatch.h"
-#include "elements/field.h"
-#include "solve/file_sections.h"
+#include "curvi/curvi.h"
+#include "curvi/strings.h"
+#include "doublets/doublets.h"
+#include "droot/droot.h"
+#include "framework/core_state.h"
+#include "framework/dispatch.h"
+#include "framework/field.h"
+#include "given/given.h"
+#include "given/reference.h"
+#include "linesinks/linesinks.h"
 #include "solve/sections_fixture.h"
+#include "solve/superblock.h"
 #include "varel/varel.h"
 #include "varel/varel_tables.h"
 #include "varel_fixture.h"
+#include "warel/bessel_wells.h"
+#include "wells/wells.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "aquifer/aquifer.h"
 #include "command/main_menu.h"
-#include "elements/elements_fixture.h"
+#include "framework/elements_fixture.h"
 #include "varel/varel.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_internal.h"

@@ -61,9 +61,9 @@ TEST_F(VarelTest, StoreAccessorsReadComponentsAndKeepEntriesAfterAClear) {
 
 TEST_F(VarelTest, GuardedSettersReportValuesAbove32767AndStoreThem) {
   core_output_take();
-  EXPECT_EQ(varel_guard(32767, "jmlcont"), 32767);
+  EXPECT_EQ(table_index_guard(32767, "jmlcont"), 32767);
   EXPECT_EQ(core_output_take(), "");
-  EXPECT_EQ(varel_guard(32768, "jmlcont"), 32768);
+  EXPECT_EQ(table_index_guard(32768, "jmlcont"), 32768);
   EXPECT_NE(core_output_take().find("+++Maximum size for variable \"jmlcont\" exceeded+++"), std::string::npos);
 }
 

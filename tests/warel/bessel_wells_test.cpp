@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "elements/elements_fixture.h"
-#include "elements/field.h"
+#include "framework/elements_fixture.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 #include "warel/bessel_functions.h"
 #include "warel/bessel_table.h"

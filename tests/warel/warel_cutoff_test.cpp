@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "elements/field.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 #include "warel/warel.h"
 #include "warel_fixture.h"

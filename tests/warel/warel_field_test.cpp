@@ -6,7 +6,7 @@
 #include <string>
 
 #include "aquifer/zones.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "warel/bessel_functions.h"
 #include "warel_fixture.h"
 

@@ -5,8 +5,7 @@
 
 #include "aquifer/polygons.h"
 #include "command/units.h"
-#include "elements/dispatch.h"
-#include "solve/file_sections.h"
+#include "framework/dispatch.h"
 #include "solve/sections_fixture.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"

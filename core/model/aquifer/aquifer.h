@@ -14,6 +14,7 @@
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
 #include "command/types.h"
+#include "records/record_layer.h"
 
 // AQUI: the AQUIFER command module; `matrix_side` is the largest number of
 // equations of the measured-head fit (which uses `dwork` as its work
@@ -55,10 +56,6 @@ void aquifer_get_layer_values(int layer, double& base, double& k, double& thickn
 // the module starts; the front end and the REFERENCE module read it).
 void aquifer_set_layer(int layer);
 int aquifer_get_layer();
-// The reference point and head of a layer (kept in single precision); the
-// layer's constant becomes 0 and the model is marked changed.
-void aquifer_put_reference(int layer, double head, PointDp point);
-void aquifer_get_reference(int layer, double& head, PointDp& point);
 // ATAR: the AQUITARD command module; its fits use `dwork` as the solver's
 // work array with `equations` as the largest number of equations.
 void aquitard_input(double* dwork, int equations, int32_t* iwork, int half);
@@ -97,3 +94,9 @@ void aquifer_points_changed_set(bool changed);
 void aquifer_changed_set(bool changed);
 void bn_changed_set(bool changed);
 void aquitard_changed_set(bool changed);
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+// Solution-file sections.
+void aquifer_restart_io(IoMode mode, int unit, int& error);

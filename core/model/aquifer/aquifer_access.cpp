@@ -9,7 +9,7 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/work_storage.h"
-#include "given/reference.h"
+#include "framework/family.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void aquifer_check_boundaries(bool sysbase_on, double elevation, bool& error) {
   }
   zone_rebuild_entry_lists();
   zone_build_hierarchy();
-  zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  family_zones_changed();
   aquifer_points_set_layer(-1);
 }
 
@@ -91,16 +91,3 @@ void aquifer_set_layer(int layer) {
 int aquifer_get_layer() { return g_access.layer; }
 void aquifer_changed_set(bool changed) { aquifer_set_layer(changed ? -1 : 0); }
 
-void aquifer_put_reference(int layer, double head, PointDp point) {
-  if (par_write_refused(__func__)) return;
-  ref_point_enter(layer, PointSp(static_cast<float>(point.real()), static_cast<float>(point.imag())),
-                  static_cast<float>(head));
-}
-
-void aquifer_get_reference(int layer, double& head, PointDp& point) {
-  PointSp z;
-  float h = 0.0f;
-  ref_point_get(layer, z, h);
-  head = h;
-  point = PointDp(z.real(), z.imag());
-}

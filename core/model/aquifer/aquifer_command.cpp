@@ -12,8 +12,8 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "elements/core_state.h"
-#include "elements/family.h"
+#include "framework/core_state.h"
+#include "framework/family.h"
 #include "positions/model_origin.h"
 
 namespace {
@@ -68,7 +68,7 @@ void change_layer() {
 // (RETU would remake them from none): they keep no layer in use.
 void reset_zones() {
   zone_reset();
-  zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  family_zones_changed();
   const int deepest = family_deepest_layer();
   if (deepest > aquifer_layer_count()) {
     aquifer_check_layer(deepest);

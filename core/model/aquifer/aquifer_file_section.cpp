@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "aquifer/aquifer.h"
 #include "aquifer/mheads.h"
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 
 namespace {

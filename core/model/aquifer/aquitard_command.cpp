@@ -14,7 +14,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/work_storage.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "positions/model_origin.h"
 
 namespace {

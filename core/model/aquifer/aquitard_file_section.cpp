@@ -5,7 +5,6 @@
 
 #include "aquifer/aquitards.h"
 #include "aquifer/zones.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/work_storage.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/solve.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "command/table_pages.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
-#include "elements/capacities.h"
-#include "elements/family.h"
+#include "framework/capacities.h"
+#include "framework/family.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 
@@ -484,7 +484,6 @@ void aquitard_drop_last_point(int kind, int layer, int place) {
 
 PointDp aquitard_point_position(int i) { return valid_point(i) ? at().point_pos[i] : PointDp(); }
 int aquitard_point_zone(int i) { return valid_point(i) ? at().point_zone[i] : 0; }
-int aquitard_point_kind(int i) { return valid_point(i) ? at().point_kind[i] : 0; }
 int aquitard_point_side(int i) { return valid_point(i) ? at().point_side[i] : 0; }
 double aquitard_point_value(int i) { return valid_point(i) ? at().point_value[i] : 0.0; }
 double aquitard_point_head(int i) { return valid_point(i) ? at().point_head[i] : 0.0; }

@@ -24,7 +24,8 @@
 #include <string>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
+#include "records/record_layer.h"
 
 inline constexpr int kAtarMaxPoints = 1000;
 inline constexpr int kAtarMaxZones = 300;
@@ -125,7 +126,6 @@ int aquitard_pair_room(int kind);
 
 PointDp aquitard_point_position(int i);
 int aquitard_point_zone(int i);
-int aquitard_point_kind(int i);
 int aquitard_point_side(int i);
 double aquitard_point_value(int i);
 double aquitard_point_head(int i);
@@ -286,3 +286,8 @@ void aquitard_tables_check(TableCheck& check);
 // between layers b and b + 1 of an LRES point counts as layer b + 1
 // (Family::deepest_layer).
 int aquitard_deepest_layer();
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+void aquitard_restart_io(IoMode mode, int unit, int& error);

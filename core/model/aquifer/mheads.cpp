@@ -15,8 +15,7 @@
 #include "command/parallel.h"
 #include "command/table_check.h"
 #include "command/table_pages.h"
-#include "density/density.h"
-#include "given/reference.h"
+#include "framework/family.h"
 #include "solve/solve.h"
 
 namespace {
@@ -82,7 +81,8 @@ double potential_with(int zone, int layer, double head) {
     h = aquifer_layer_default(kThickness, layer);
     b = aquifer_layer_default(kBase, layer);
   }
-  if (vden_layer_on(layer)) return vden_potential_of_head(layer, at.real(), at.imag(), b + h, head, k, h, b);
+  const FamilyHeadRelation& relation = family_head_relation();
+  if (relation.on(layer)) return relation.potential_of_head(layer, at.real(), at.imag(), b + h, head, k, h, b);
   return aquifer_potential_of_head(head, k, h, b);
 }
 
@@ -333,13 +333,13 @@ void zone_constants_clear() {
   for (int zone = 1; zone <= zone_count(); ++zone) zone_constant_set(zone, 0.0);
 }
 
-void zone_constants_from_reference() {
+void zone_constants_from_heads(double (*reference_head)(int layer)) {
   if (par_write_refused(__func__)) return;
   zone_constants_clear();
   const int layers = aquifer_layer_count();
   for (int level = 1; level <= zone_max_level(); ++level) {
     for (int layer = 1; layer <= layers; ++layer) {
-      const double reference = ref_head_get(layer);
+      const double reference = reference_head(layer);
       for (int zone = 1; zone <= zone_count(); ++zone) {
         if (zone_layer(zone) != layer || zone_level(zone) != level) continue;
         const int parent = zone_parent(zone) >= 1 ? zone_parent(zone) : 0;

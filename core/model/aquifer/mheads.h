@@ -26,7 +26,7 @@
 #include <cstdint>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 
 inline constexpr int kMheadMaxPoints = 4000;
 inline constexpr int kMheadMaxGroups = 100;
@@ -88,7 +88,11 @@ bool mhead_solve_on();
 void mhead_solve_set(bool on);
 
 void zone_constants_clear();
-void zone_constants_from_reference();
+// Each zone's constant from the head of its layer's reference point, given
+// by `reference_head` (the potential of that head with the zone's values
+// less that with its parent's): before every solve (the reference point's
+// Family::solution_taken).
+void zone_constants_from_heads(double (*reference_head)(int layer));
 // (sum of the constants of the zones of the layer containing z, 0) while
 // SOLV is on, else (0, 0).  The second routine is an identical copy.
 void zone_constants_potential(PointDp& value, int layer, PointDp z);

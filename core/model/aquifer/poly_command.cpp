@@ -12,7 +12,7 @@
 #include "command/module_loop.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "elements/family.h"
+#include "framework/family.h"
 #include "positions/model_origin.h"
 
 namespace {

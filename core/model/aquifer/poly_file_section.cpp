@@ -10,7 +10,6 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/str_utils.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "command/table_check.h"
 #include "command/table_pages.h"
 #include "command/units.h"
-#include "doublets/doublets.h"
 #include "draw/plot_device.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
@@ -643,89 +642,6 @@ int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int
     if (crossing) add(num_line_local(x, s0, s1).real(), x);
   }
   return count;
-}
-
-namespace {
-// A thousandth of a side's length, in the side's own coordinate (-1 .. 1).
-constexpr double kCutMerge = 2.0e-3;
-}  // namespace
-
-bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others, const PointDp* cuts,
-                                int n_cuts, const PointDp* cut_points, int n_cut_points) {
-  const int n = bn_vertex_count(p);
-  const int ab = static_cast<int>(std::clamp<int64_t>(int64_t{a} * b, INT32_MIN, INT32_MAX));
-  // Every vertex of the other polygons, and a crossing with each of their
-  // sides, can meet one side.
-  int capacity = 0;
-  for (int k = 0; k < n_others; ++k) capacity += 2 * bn_vertex_count(others[k]);
-  capacity += std::max(n_cuts, 0) + std::max(n_cut_points, 0);
-  std::vector<double> place(static_cast<size_t>(capacity) + 2);
-  std::vector<PointDp> point(static_cast<size_t>(capacity) + 2);
-  std::vector<int> order(static_cast<size_t>(capacity) + 2);
-  const double e = eps();
-  for (int i = 1; i <= n; ++i) {
-    const PointDp s0 = vertex(i, p), s1 = vertex(i + 1, p);
-    place[0] = -1.0;
-    point[0] = s0;
-    int count = 1;
-    for (int k = 0; k < n_others; ++k)
-      count = bn_side_meetings(i, p, others[k], place.data(), point.data(), count, capacity + 1);
-    // A line element that crosses the side within a thousandth of the
-    // side's length of its end or of another meeting point is taken to
-    // cross there: a piece that short would have control points on top of
-    // its neighbour's, and its equations would conflict.
-    for (int k = 0; k < n_cuts && count < capacity + 1; ++k) {
-      PointDp x;
-      if (!bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], s0, s1, x)) continue;
-      const double u = num_line_local(x, s0, s1).real();
-      bool near = 1.0 - std::abs(u) <= kCutMerge;
-      for (int j = 0; j < count && !near; ++j) near = std::abs(place[j] - u) <= kCutMerge;
-      if (near) continue;
-      place[count] = u;
-      point[count++] = x;
-    }
-    // The cut points on the side, the same way (a point at a vertex is the
-    // side's end already): the point itself, so that a side two polygons
-    // share is cut at the same point from either.
-    for (int k = 0; k < n_cut_points && count < capacity + 1; ++k) {
-      const PointDp z = num_line_local(cut_points[k], s0, s1);
-      if (std::abs(z.imag()) > e || 1.0 - std::abs(z.real()) <= kCutMerge) continue;
-      bool near = false;
-      for (int j = 0; j < count && !near; ++j) near = std::abs(place[j] - z.real()) <= kCutMerge;
-      if (near) continue;
-      place[count] = z.real();
-      point[count++] = cut_points[k];
-    }
-    place[count] = 1.0;
-    point[count++] = s1;
-    for (int k = 0; k < count; ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.begin() + count, [&](int x, int y) { return place[x] < place[y]; });
-    // The pieces between the meeting points; points closer than the
-    // tolerance to the one before are one point, and the side's own ends
-    // are kept exactly.
-    int from = order[0];
-    for (int k = 1; k < count; ++k) {
-      const int to = order[k];
-      const bool last = k == count - 1;
-      if (!last && (place[to] - place[from] <= e || 1.0 - place[to] <= e)) continue;
-      if (doublet_count_get() >= doublet_max_elements()) return false;
-      doublet_add_element(point[from], last ? s1 : point[to], l, a, b, ab);
-      from = to;
-    }
-  }
-  return true;
-}
-
-bool bn_polygon_to_doublets(int p, int l, int a, int b) {
-  const int n = bn_vertex_count(p);
-  // The control points a x b in 64 bits, held to the int range: the doublet
-  // table takes a count it cannot hold as its own clamped a x b.
-  const int ab = static_cast<int>(std::clamp<int64_t>(int64_t{a} * b, INT32_MIN, INT32_MAX));
-  for (int i = 1; i <= n; ++i) {
-    if (doublet_count_get() >= doublet_max_elements()) return false;
-    doublet_add_element(vertex(i, p), vertex(i + 1, p), l, a, b, ab);
-  }
-  return true;
 }
 
 void bn_sidelist_file_get(BnFileState& f) {

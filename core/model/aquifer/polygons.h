@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "command/types.h"
+#include "records/record_layer.h"
 
 inline constexpr int kBnMaxPolygons = 2500;
 inline constexpr int kBnMaxVertices = 100;
@@ -261,10 +262,6 @@ int bn_sidelist_count(int g);
 int bn_sidelist_total();
 void bn_sidelist_draw(int n, int g);
 void bn_sidelist_write(int n, int g, int unit);
-// One doublet element per side of p in layer l (order a, overspecification
-// b).  False, with nothing written, when the doublet table is full before
-// a side's turn: that side and the ones after it have no doublet.
-bool bn_polygon_to_doublets(int p, int l, int a, int b);
 // The places where polygon `other` meets side i of polygon p away from the
 // side's ends: the vertices of `other` that lie on the side (within the
 // tolerance), and the points where its sides cross it.  Each place is its
@@ -273,21 +270,6 @@ bool bn_polygon_to_doublets(int p, int l, int a, int b);
 // of the two polygons asks.  Appended to place and point from `count` on,
 // at most up to `capacity`; the new count.
 int bn_side_meetings(int i, int p, int other, double* place, PointDp* point, int count, int capacity);
-// As bn_polygon_to_doublets, each side of p cut into pieces where the
-// polygons others[0 .. n_others - 1] meet it (bn_side_meetings), one
-// doublet per piece; a piece that another polygon's side already carries
-// is not made twice (the doublet table's duplicate test).  False when the
-// table is full before a piece's turn.  The side is cut as well where it
-// crosses one of the segments cuts[2k]-cuts[2k+1], k < n_cuts (the walls
-// across zone sides), unless the crossing lies within a thousandth of the
-// side's length of the side's end or of another point it is cut at: it is
-// taken to be there.  So is it at each of cut_points[0 .. n_cut_points - 1]
-// that lies on the side (within the tolerance) (the line elements across
-// zone sides, aquifer/zone_cuts.h).
-bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others,
-                                const PointDp* cuts = nullptr, int n_cuts = 0, const PointDp* cut_points = nullptr,
-                                int n_cut_points = 0);
-
 // Zeroes the six side-group counts (bn_reset and bn_clear do).
 void bn_sidelist_clear_counts();
 
@@ -356,3 +338,8 @@ bool bn_sidelist_file_set(const BnFileState& state, bool check_only);
 class TableCheck;
 void bn_tables_check(TableCheck& check);
 void bn_sidelist_tables_check(TableCheck& check);
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+void poly_restart_io(IoMode mode, int unit, int& error);

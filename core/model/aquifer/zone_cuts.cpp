@@ -8,8 +8,8 @@
 
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
-#include "elements/family.h"
-#include "elements/wall_zones.h"
+#include "framework/family.h"
+#include "framework/wall_zones.h"
 
 namespace {
 

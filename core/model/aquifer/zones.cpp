@@ -21,11 +21,9 @@
 #include "command/parallel.h"
 #include "command/table_check.h"
 #include "command/table_pages.h"
-#include "density/density.h"
-#include "doublets/doublets.h"
-#include "elements/family.h"
-#include "elements/field.h"
-#include "elements/wall_zones.h"
+#include "framework/family.h"
+#include "framework/field.h"
+#include "framework/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 
@@ -41,18 +39,8 @@ constexpr float kDryThickness = 1.0e-25f * 1.0e15f;
 
 // The store is the file's image of the tables plus the module's working
 // state, so that the solution file moves it as one piece.
-// What the zone doublets were last made from: a fingerprint of the zones
-// and of the settings of the making, and the size of the doublet table
-// just after.
-struct ZoneDoubletMark {
-  bool valid = false;
-  uint64_t fingerprint = 0;
-  long table_clears = 0;
-  // The part of the fingerprint that the line elements across zone sides
-  // give (zone_retake_cuts).
-  uint64_t cuts_fingerprint = 0;
-};
-
+// The store is the file's image of the tables plus the module's working
+// state, so that the solution file moves it as one piece.
 struct AquiferStore : AquiferFileState {
   int current_polygon = 0;
   int selection_count = 0;
@@ -467,28 +455,33 @@ double zone_transmissivity(int layer, PointDp z, double head) {
 
 double zone_potential_of_head(int layer, double head, PointDp z) {
   const Props v = zone_rule(layer, z);
-  if (vden_layer_on(layer)) return vden_potential_of_head(layer, z.real(), z.imag(), v.b + v.h, head, v.k, v.h, v.b);
+  const FamilyHeadRelation& relation = family_head_relation();
+  if (relation.on(layer)) return relation.potential_of_head(layer, z.real(), z.imag(), v.b + v.h, head, v.k, v.h, v.b);
   return aquifer_potential_of_head(head, v.k, v.h, v.b);
 }
 
 double zone_head_of_potential(int layer, double potential, PointDp z) {
   const Props v = zone_rule(layer, z);
-  if (vden_layer_on(layer))
-    return vden_head_of_potential(layer, z.real(), z.imag(), v.b + v.h, potential, v.k, v.h, v.b);
+  const FamilyHeadRelation& relation = family_head_relation();
+  if (relation.on(layer))
+    return relation.head_of_potential(layer, z.real(), z.imag(), v.b + v.h, potential, v.k, v.h, v.b);
   return aquifer_head_of_potential(potential, v.k, v.h, v.b);
 }
 
 float zone_potential_of_head_sp(int layer, float head, PointSp z) {
   const Props v = zone_rule(layer, widen(z));
-  if (vden_layer_on(layer))
-    return static_cast<float>(vden_potential_of_head(layer, z.real(), z.imag(), v.b + v.h, head, v.k, v.h, v.b));
+  const FamilyHeadRelation& relation = family_head_relation();
+  if (relation.on(layer))
+    return static_cast<float>(relation.potential_of_head(layer, z.real(), z.imag(), v.b + v.h, head, v.k, v.h, v.b));
   return zone_potential_of_head_r4(head, static_cast<float>(v.k), static_cast<float>(v.b), static_cast<float>(v.h));
 }
 
 float zone_head_of_potential_sp(int layer, float potential, PointSp z) {
   const Props v = zone_rule(layer, widen(z));
-  if (vden_layer_on(layer))
-    return static_cast<float>(vden_head_of_potential(layer, z.real(), z.imag(), v.b + v.h, potential, v.k, v.h, v.b));
+  const FamilyHeadRelation& relation = family_head_relation();
+  if (relation.on(layer))
+    return static_cast<float>(
+        relation.head_of_potential(layer, z.real(), z.imag(), v.b + v.h, potential, v.k, v.h, v.b));
   const float k = static_cast<float>(v.k), h = static_cast<float>(v.h), b = static_cast<float>(v.b);
   if (potential > 0.0f && 0.5f * k * h * h == 0.0f) return static_cast<float>(head_conversion_failure(k, b));
   return zone_head_of_potential_r4(potential, k, b, h);
@@ -838,68 +831,6 @@ void zone_build_hierarchy() {
 
 namespace {
 
-// A doublet entered by hand, as it is entered again after the zone
-// doublets are made anew.
-struct DoubletByHand {
-  PointDp z1, z2;
-  int layer, order, overspec, control_points;
-};
-
-}  // namespace
-
-void zone_make_doublets(int order, int overspecification) {
-  if (par_write_refused(__func__)) return;
-  const AquiferStore& s = aq();
-  solve_invalidate();
-  doublet_reset();
-  for (int layer = 1; layer <= s.layers; ++layer) {
-    // Where a zone's side meets another zone of the layer away from its
-    // vertices (a T-junction, zones that overlap or cross), the side is cut
-    // there: each piece then has one zone, or none, on either side, and a
-    // piece two zones share is made once.
-    int others[kAquiferMaxZones];
-    int n_others = 0;
-    for (int w = 1; w <= s.zone_count; ++w)
-      if (s.zone_layer[w] == layer) others[n_others++] = s.zone_polygon[w];
-    // Where a wall crosses the side, the side is cut too: the wall's
-    // potential jump steps there, and the doublets' strengths must be free
-    // to step with it.
-    PointDp cuts[kWallZoneCutsCapacity];
-    const int n_cuts = wall_zone_cuts(layer, cuts);
-    // Where a line element whose potential has a kink or a singular point
-    // crosses the side or ends on it, the side is cut as well.
-    std::vector<PointDp> cut_points(kZoneCutCapacity);
-    bool full = false;
-    const int n_cut_points = zone_cut_points(layer, cut_points.data(), kZoneCutCapacity, full);
-    if (full) {
-      msg_put(1, "+++MORE THAN" + fmt_i(kZoneCutCapacity, 6) + " PLACES WHERE LINE ELEMENTS CROSS ZONE SIDES");
-      msg_put(2, "IN LAYER" + fmt_i(layer, 4) + "; THE SIDES ARE CUT AT THE FIRST" + fmt_i(kZoneCutCapacity, 6) +
-                     " ONLY+++");
-      msg_write(kMsgError, 2);
-    }
-    for (int z = 1; z <= s.zone_count; ++z) {
-      if (s.zone_layer[z] != layer ||
-          bn_polygon_to_met_doublets(s.zone_polygon[z], layer, order, overspecification, others, n_others, cuts,
-                                     n_cuts, cut_points.data(), n_cut_points))
-        continue;
-      // The zone by its number and its polygon's key, once for all the
-      // sides left without a doublet.
-      char key[kBnKeyWidth];
-      const int length = bn_polygon_key(kBnKeyWidth, key, s.zone_polygon[z]);
-      msg_put(1, "+++MAXIMUM NUMBER OF DOUBLETS, " + fmt_i(doublet_max_elements(), 4) + ", REACHED ON AQUIFER ZONE" +
-                     fmt_i(z, 4) + ";");
-      msg_put(2, "THE OTHER SIDES OF ITS POLYGON " + std::string(key, length));
-      msg_put(3, "AND THE LATER ZONES HAVE NO DOUBLETS+++");
-      msg_write(kMsgError, 3);
-      doublet_count_by_layer();
-      return;
-    }
-  }
-  doublet_count_by_layer();
-}
-
-namespace {
-
 // FNV-1a over the bytes of the values that the zone doublets and their
 // equations are made from.
 class Fingerprint {
@@ -916,6 +847,8 @@ class Fingerprint {
   uint64_t hash_ = 14695981039346656037ull;
 };
 
+}  // namespace
+
 // The places where line elements cut the zone sides of each layer.
 uint64_t zone_cuts_fingerprint() {
   const AquiferStore& s = aq();
@@ -931,6 +864,8 @@ uint64_t zone_cuts_fingerprint() {
   }
   return f.value();
 }
+
+namespace {
 
 // The values the heads and the zone doublets are made from, each counted
 // as the look-ups take it.  A later entry of a kind on a polygon that an
@@ -960,6 +895,8 @@ void add_polygon(Fingerprint& f, int p) {
   f.add(n);
   for (int v = 1; v <= n; ++v) f.add(bn_vertex(v, p));
 }
+
+}  // namespace
 
 uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint64_t cuts_fingerprint) {
   const AquiferStore& s = aq();
@@ -995,80 +932,11 @@ uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint
   return f.value();
 }
 
-}  // namespace
+ZoneDoubletMark zone_doublet_mark() { return aq().doublet_mark; }
 
-void zone_doublets_update(bool automatic, int order, int overspecification) {
+void zone_doublet_mark_set(const ZoneDoubletMark& mark) {
   if (par_write_refused(__func__)) return;
-  ZoneDoubletMark& mark = aq().doublet_mark;
-  const uint64_t cuts = zone_cuts_fingerprint();
-  const uint64_t fingerprint = zone_fingerprint(automatic, order, overspecification, cuts);
-  if (mark.valid && mark.fingerprint == fingerprint && mark.table_clears == doublet_table_clears()) return;
-  // Other zones or layer values: other heads, with doublets made anew or
-  // without any.  The constants belong to the zones as they were solved.
-  // Under a density that varies they enter the heads the doublets' sides
-  // take from their potentials, and the next solve fixes them, and the
-  // layer constants, for these zones, as a new model's first solve does;
-  // of a constant density the doublets' jump takes up whatever constants
-  // stand, and the passes go on from the heads as they are.
-  solve_model_changed();
-  zone_constants_clear();
-  bool density = false;
-  for (int layer = 1; layer <= aquifer_layer_count(); ++layer) density = density || vden_layer_on(layer);
-  if (density) solve_layer_constants_outdated();
-  if (automatic) {
-    const int before = doublet_count();
-    int by_hand = 0;
-    for (int n = 1; n <= before; ++n) by_hand += doublet_by_hand(n) ? 1 : 0;
-    // Only the places where line elements cross the zone sides moved (a
-    // line element entered, moved or taken away): the zones are as they
-    // were, and the doublets entered by hand and the settings of the
-    // doublet functions stay through the making.
-    const bool cuts_only = mark.valid && mark.table_clears == doublet_table_clears() &&
-                           mark.fingerprint ==
-                               zone_fingerprint(automatic, order, overspecification, mark.cuts_fingerprint);
-    std::vector<DoubletByHand> kept;
-    const DoubletFunctionSettings settings = doublet_function_settings_get();
-    if (cuts_only)
-      for (int n = 1; n <= before; ++n)
-        if (doublet_by_hand(n))
-          kept.push_back({doublet_z1(n), doublet_z2(n), doublet_layer(n), doublet_order(n), doublet_overspec(n),
-                          doublet_ncp(n)});
-    zone_make_doublets(order, overspecification);
-    if (cuts_only) {
-      doublet_function_settings_put(settings);
-      for (const DoubletByHand& d : kept)
-        if (doublet_add_element(d.z1, d.z2, d.layer, d.order, d.overspec, d.control_points))
-          doublet_set_by_hand(doublet_count());
-      doublet_count_by_layer();
-    } else if (by_hand > 0) {
-      // The zones changed: their doublets are made anew on an emptied
-      // table, and the doublets entered by hand go with it.  Said, as
-      // they are the user's data.
-      msg_put(1, "+++ZONE DOUBLETS MADE ANEW;" + fmt_i(by_hand, 6) + " DOUBLETS ENTERED BY HAND ARE REMOVED+++");
-      msg_write(kMsgError, 1);
-    }
-    if (before > 0 || doublet_count() > 0) solve_mark_unsolved(kUnsolvedZones);
-    mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts};
-    family_wall_steps_update();
-    return;
-  }
-  mark = ZoneDoubletMark{true, fingerprint, doublet_table_clears(), cuts};
-  // The walls' steps at the zone sides as they now are.
-  family_wall_steps_update();
-}
-
-void zone_doublets_taken_as_made(bool automatic, int order, int overspecification) {
-  if (par_write_refused(__func__)) return;
-  const uint64_t cuts = zone_cuts_fingerprint();
-  aq().doublet_mark = ZoneDoubletMark{true, zone_fingerprint(automatic, order, overspecification, cuts),
-                                      doublet_table_clears(), cuts};
-}
-
-void zone_retake_cuts() {
-  if (par_write_refused(__func__)) return;
-  const ZoneDoubletMark& mark = aq().doublet_mark;
-  if (!mark.valid || mark.cuts_fingerprint == zone_cuts_fingerprint()) return;
-  zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  aq().doublet_mark = mark;
 }
 
 void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_boundary, double& k1, double& h1,
@@ -1166,7 +1034,7 @@ void zone_drop_zones() {
   store_changed();
   if (!had) return;
   solve_model_changed();
-  zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  family_zones_changed();
 }
 
 void zone_caches_clear() {

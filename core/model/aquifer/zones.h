@@ -23,8 +23,10 @@
 // the bounds below.
 #pragma once
 
+#include <cstdint>
+
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 
 inline constexpr int kAquiferMaxLayers = kModelMaxLayers;
 inline constexpr int kAquiferMaxEntries = 4000;
@@ -229,31 +231,27 @@ int aquifer_points_changed_count();
 void zone_rebuild_entry_lists();
 // Zone sides, nesting (parent, level) and values with inheritance.
 void zone_build_hierarchy();
-// Doublets along every zone polygon of the layers in use, one per piece of
-// a side: a side is cut where another zone of its layer meets it away from
-// its ends (a vertex on it, a side across it), and a piece two zones share
-// has one doublet.  When the doublet table fills up, one error line names
-// the zone whose boundary it stopped on; that zone's remaining sides and
-// the later zones have no doublets.
-void zone_make_doublets(int order, int overspecification);
-// The zone doublets after the AQUIFER input (RETU and the front end's
-// finish): made anew only when the zones, their values, the layers, the
-// AUTO switch, the order or the overspecification changed since they were
-// last made, or the doublet table was emptied since (doublets added by
-// hand stay).  So leaving the module without a change keeps the solution.  Doublets made
-// anew start from zero strengths: when any doublet was lost or made, the
-// solution is marked as not solved for the zones (solve.h) until the next
-// solve.  With AUTO off nothing is made.
-void zone_doublets_update(bool automatic, int order, int overspecification);
-// The zone doublets in the doublet table count as made from the present
-// zones (a solution file read back brings both).
-void zone_doublets_taken_as_made(bool automatic, int order, int overspecification);
-// At each solve (Family::retake_entry_data): where the places at which
-// line elements cut the zone sides (aquifer/zone_cuts.h) are no longer
-// those the zone doublets were made with (a line-sink entered, moved or
-// taken away), the doublets are updated as zone_doublets_update does with
-// the front end's settings; else nothing changes.
-void zone_retake_cuts();
+// What the zone doublets were last made from: a fingerprint of the zones
+// and of the settings of the making, and the size of the doublet table
+// just after.
+struct ZoneDoubletMark {
+  bool valid = false;
+  uint64_t fingerprint = 0;
+  long table_clears = 0;
+  // The part of the fingerprint that the line elements across zone sides
+  // give (zone_retake_cuts).
+  uint64_t cuts_fingerprint = 0;
+};
+
+ZoneDoubletMark zone_doublet_mark();
+void zone_doublet_mark_set(const ZoneDoubletMark& mark);
+// The fingerprints of the mark: of the places where line elements cut the
+// zone sides of each layer (aquifer/zone_cuts.h), and of the values the
+// heads and the zone doublets are made from (the settings of the making,
+// the layers' values, the entries and zones that the look-ups take, the
+// walls across zone sides, and `cuts_fingerprint`).
+uint64_t zone_cuts_fingerprint();
+uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint64_t cuts_fingerprint);
 // Properties on the two sides of the segment z1-z2 of a layer lying on
 // zone boundaries (side 1 left of z1 -> z2): of the zone whose side it
 // lies along, or of a smaller zone that overlaps it there (the zone the

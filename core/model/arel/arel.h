@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "command/types.h"
+#include "records/record_layer.h"
 
 // AREL: the area-element command module.
 void arel_input();
@@ -55,10 +56,14 @@ PointSp arel_fringe_omega(int i, int parts, PointSp z);
 PointSp arel_fringe_discharge(int i, int parts, PointSp z);
 // Empties the tables and restores the defaults (tolerance 0.001, far
 // factor 1.5, TOP on, LKUP off); the solution is out of date and the
-// changed mark of the vertical-area-element family is raised.  The drawing
+// family's changed mark is raised.  The drawing
 // switches, the superblock far factor and the module's default thickness
 // and porosity stay.
 void arel_reset();
+// The family's changed mark (Family::changed_set).  The front end reads it
+// together with the vertical-area elements' layer word, as one mark.
+void arel_changed_set(bool changed);
+bool arel_changed_get();
 // The settings that arel_reset keeps back to their start values: the
 // drawing switches off, the superblock far factor 1, the default
 // thickness 1 and porosity 0.3 of every separating boundary (the
@@ -169,24 +174,14 @@ void arel_element_area_terms(int n, float& size, float& term1, float& term2);
 // 0 outside the tables.
 int arel_box_element_count(int box, int layer);
 
-// ---------------------------------------------------------------------------
-// Point-sink box expansions of the superblock
-// ---------------------------------------------------------------------------
-
-// Both stand for f(z) = q ln(z - zs) + a and write the coefficients of one
-// series form about the box centre zc; the caller keeps zs away from the
-// box (its near-and-far test), so zs never equals zc.
-//
-// Local form (an ordinary box, w = (z - zc)/scale): f = c(1) + c(2) w + ...
-// + c(n) w^(n-1); c(1) = f(zc).  Writes c[0..n-1].
-void sblock_local_expansion_point(int n, PointDp q, PointDp a, PointDp zc, PointDp zs, PointDp* c, double scale);
-// Far form (the infinity box, w = scale/(z - zc)): f = c(1) ln(z - zc) +
-// c(2) + c(3) w + ... ; writes c[0..n], one inverse power more than a box
-// keeps (the caller adds the first n).
-void sblock_far_expansion_point(int n, PointDp q, PointDp a, PointDp zc, PointDp zs, PointDp* c, double scale);
-
 // The sides of the area elements that act in the layer (an element on the
 // top or bottom of the layer, a leaky one on the boundary above or below
 // it): the potential's curvature steps across each side, and a zone side
 // that one crosses is cut there (Family::kinked_lines).
 void arel_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`.
+void arel_restart_io(IoMode mode, int unit, int& error);
+void arel_layout_io(IoMode mode, int unit, int& error, int layer);

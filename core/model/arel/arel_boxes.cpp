@@ -32,7 +32,8 @@
 #include "arel/arel_tables.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "elements/family.h"
+#include "framework/family.h"
+#include "framework/point_sink_expansion.h"
 #include "numeric/numeric.h"
 
 namespace {

@@ -15,10 +15,9 @@
 #include "command/messages.h"
 #include "command/module_loop.h"
 #include "command/readers.h"
-#include "elements/core_state.h"
-#include "elements/module_loop.h"
+#include "framework/core_state.h"
+#include "framework/module_loop.h"
 #include "positions/model_origin.h"
-#include "varel/varel.h"
 
 namespace {
 
@@ -194,7 +193,7 @@ void input_element(const ArelModule& m, int side, int b, int kind) {
 bool element_loop(ArelModule& m, int kind) {
   while (true) {
     gui_refresh_varels();
-    varel_changed_set(true);
+    arel_changed_set(true);
     element_prompt(m, kind);
     char first = ' ';
     const DataLine line = module_data_line(first);

@@ -28,7 +28,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/equation_group.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "aquifer/zones.h"
+#include "arel/arel.h"
 #include "arel/arel_tables.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 #include "solve/superblock.h"
 

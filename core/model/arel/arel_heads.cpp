@@ -12,7 +12,7 @@
 #include "arel/arel_tables.h"
 #include "command/parallel.h"
 #include "density/density.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/solve.h"
 
 namespace {

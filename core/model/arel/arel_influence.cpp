@@ -30,7 +30,7 @@
 #include "aquifer/zones.h"
 #include "arel/arel_kernels.h"
 #include "arel/arel_tables.h"
-#include "elements/flow_places.h"
+#include "framework/flow_places.h"
 #include "numeric/numeric.h"
 
 namespace {

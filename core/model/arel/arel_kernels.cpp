@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 #include "numeric/lane_math.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "aquifer/zones.h"
+#include "arel/arel.h"
 #include "arel/arel_tables.h"
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
 #include "positions/model_origin.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

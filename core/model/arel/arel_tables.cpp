@@ -15,7 +15,6 @@
 #include "command/table_pages.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
-#include "varel/varel.h"
 
 namespace {
 
@@ -81,8 +80,15 @@ void arel_reset() {
   // A new model starts without the accuracy of an earlier one.
   std::fill(std::begin(t.report_ratio), std::end(t.report_ratio), 0.0f);
   solve_invalidate();
-  varel_changed_set(true);
+  t.changed = true;
 }
+
+void arel_changed_set(bool changed) {
+  if (par_write_refused(__func__)) return;
+  tables().changed = changed;
+}
+
+bool arel_changed_get() { return tables().changed; }
 
 void arel_module_reset() {
   if (par_write_refused(__func__)) return;
@@ -270,10 +276,6 @@ bool arel_store(const ArelEntry& e) {
   return true;
 }
 
-void arel_tolerance_set(float tolerance) {
-  if (par_write_refused(__func__)) return;
-  tables().tolerance = tolerance;
-}
 void arel_far_factor_set(float factor) {
   if (par_write_refused(__func__)) return;
   tables().far_factor = factor;

@@ -26,7 +26,7 @@
 
 #include "arel/arel.h"
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 #include "solve/superblock.h"
 
 inline constexpr int kArelCapacity = 3000;
@@ -157,6 +157,9 @@ struct ArelTables : ArelFileState {
   // The accuracy report's last ratio of each kind with unknowns
   // (resistance, multi-resistance, leaky).
   float report_ratio[3] = {};
+  // The family's changed mark, which the front end reads with the
+  // vertical-area elements' layer word as one mark of both families.
+  bool changed = false;
 };
 
 // The family's tables, read-only for everyone but the family's modules.
@@ -187,8 +190,6 @@ bool arel_quad_proper(const PointSp* corners);
 // 2 to 4 mark the solution as changed.
 bool arel_store(const ArelEntry& entry);
 
-// Settings.
-void arel_tolerance_set(float tolerance);
 // A point within `radius` of `corner` moved out onto the circle of that
 // radius about it (a hair beyond, so that it counts as clear), along the
 // ray from the corner through it (+x from the corner itself); other
@@ -196,6 +197,8 @@ void arel_tolerance_set(float tolerance);
 // distance to a corner while its limit there is finite: inside the circle
 // the discharge is that of its rim, and it takes no step across it.
 PointSp arel_corner_rim(PointSp z, PointSp corner, float radius);
+
+// Settings.
 void arel_far_factor_set(float factor);
 void arel_sbfar_set(float value);
 

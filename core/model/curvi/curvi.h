@@ -3,6 +3,7 @@
 
 #include "command/types.h"
 #include "curvi/strings.h"
+#include "records/record_layer.h"
 
 // CURE, SD: the curvilinear-element command module.
 void curvi_input();
@@ -83,3 +84,9 @@ void curvi_set_heads_solved(bool on);
 // 4 layer (1, 1, 0, 1 after the module reset).
 int curvi_range_word(int i);
 void curvi_set_range_word(int i, int value);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`.
+void curvi_restart_io(IoMode mode, int unit, int& error);
+void curvi_layout_io(IoMode mode, int unit, int& error, int layer);

@@ -16,7 +16,7 @@
 #include "curvi/curvi_far_tables.h"
 #include "curvi/curvi_tables.h"
 #include "curvi/strings.h"
-#include "elements/module_loop.h"
+#include "framework/module_loop.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

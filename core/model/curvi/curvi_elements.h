@@ -87,11 +87,6 @@ double curvi_q_term_psi_cut(PointDp za, PointDp zb, int e);
 // r of the discharge term of element e.
 double curvi_q_radius(int e);
 
-// Internal pieces shared with the equation rows: the potential function
-// Phi and its derivative D = dPhi/dZ (regular) or dPhi/dchi (tip) of a
-// regular element's F or G basis (imu) without the form factor.
-PointDp curvi_regular_basis_phi(PointDp z, int e, bool g_form, int imu);
-PointDp curvi_regular_basis_dphi(PointDp z, int e, bool g_form, int imu);
 // Omega and W from Phi and D of element e (form of its string).
 PointDp curvi_omega_of(int e, PointDp phi);
 PointDp curvi_regular_w_of(int e, PointDp d);

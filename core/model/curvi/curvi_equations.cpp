@@ -26,10 +26,10 @@
 #include "curvi/curvi_row_terms.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
-#include "elements/field.h"
-#include "elements/wall_joints.h"
-#include "elements/wall_passing.h"
-#include "elements/wall_zones.h"
+#include "framework/field.h"
+#include "framework/wall_joints.h"
+#include "framework/wall_passing.h"
+#include "framework/wall_zones.h"
 #include "numeric/numeric.h"
 #include "solve/equation_group.h"
 #include "solve/solve.h"
@@ -378,7 +378,7 @@ void row(EqSystem& s, int i, int& count, double&) {
 // lie on or that cross them between their nodes (curvi_steps.h), and the
 // leaky and impermeable strings that cross a zone side where they cannot
 // step, each named once by its first such place; and the open ones with an
-// end on another wall (elements/wall_joints.h), by their first such end.
+// end on another wall (framework/wall_joints.h), by their first such end.
 void report_before() {
   curvi_steps_update();
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
@@ -424,7 +424,7 @@ void element_line_crossings(int e, const std::vector<std::pair<PointDp, PointDp>
 }
 
 // Where string s, a leaky or impermeable wall, fails its condition between
-// its control points by most (elements/wall_passing.h).  On each element
+// its control points by most (framework/wall_passing.h).  On each element
 // twice as many places as its control points and two more, evenly spaced
 // in the element coordinate along its chord or arc and none at a node;
 // left out are those at a step of the string (curvi_steps.h), those within

@@ -13,7 +13,7 @@
 #include "curvi/curvi_series.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 #include "numeric/numeric.h"
 
 namespace {

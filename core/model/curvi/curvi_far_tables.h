@@ -85,6 +85,6 @@ inline constexpr int kCurviFarBlock = 8;
 // within the circle, which takes the kernels.  Each element's term is
 // formed alone, the same bits at any position of any block, and those of
 // its kernels beyond the circle, in every kernel variant
-// (elements/kernel_variants.h).
+// (framework/kernel_variants.h).
 void curvi_far_block(const CurviFarShape* const* shapes, int n, PointDp z, bool discharge, PointDp* value,
                      bool* far);

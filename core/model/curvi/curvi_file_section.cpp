@@ -20,7 +20,6 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_switches.h"
 #include "curvi/curvi_tables.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 #include "solve/superblock.h"
 

@@ -284,13 +284,6 @@ PointDp curvi_regular_w_of(int e, PointDp d) {
   return doublet_form(e) ? PointDp(0.0, 1.0) * d * h : -d * h;
 }
 
-PointDp curvi_regular_basis_phi(PointDp z, int e, bool g_form, int imu) {
-  return regular_phi(z, e, {g_form ? Source::basis_g : Source::basis_f, imu});
-}
-PointDp curvi_regular_basis_dphi(PointDp z, int e, bool g_form, int imu) {
-  return regular_dphi(z, e, {g_form ? Source::basis_g : Source::basis_f, imu});
-}
-
 PointDp PFCUBF(PointDp z, int e, int imu) { return curvi_omega_of(e, regular_phi(z, e, {Source::basis_f, imu})); }
 PointDp PFCUBG(PointDp z, int e, int imu) { return curvi_omega_of(e, regular_phi(z, e, {Source::basis_g, imu})); }
 PointDp PWCUBF(PointDp z, int e, int imu) {

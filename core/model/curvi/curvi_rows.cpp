@@ -10,7 +10,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 

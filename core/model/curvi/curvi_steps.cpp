@@ -18,8 +18,7 @@
 #include "curvi/curvi_far_tables.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
-#include "doublets/doublets.h"
-#include "elements/wall_zones.h"
+#include "framework/wall_zones.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -131,7 +130,7 @@ constexpr double kStraight = 1.0e-6;
 bool straight_element(int e) { return curvi_get_element_straight(e) || std::abs(curvi_get_gamma(e)) <= kStraight; }
 
 // A curved element as a curve of parameter t = (zeta + 1)/2 for the search
-// of its crossings (elements/wall_zones.h).
+// of its crossings (framework/wall_zones.h).
 int arc_meet(const void* self, PointDp v1, PointDp v2, double t[2], double s[2]) {
   return curvi_arc_line_meet(*static_cast<const int*>(self), v1, v2, t, s);
 }
@@ -661,13 +660,18 @@ double known_head(const StepTables& t, PointDp at, double reach) {
 // layer whose doublets end within `reach` of `at`: one side's pieces at a
 // crossing, two sides at a zone's corner.
 double least_side_sine(int layer, PointDp at, double reach, PointDp unit) {
-  double least = 1.0;
-  for (int d = 1; d <= doublet_count(); ++d) {
-    const PointDp z1 = doublet_z1(d), z2 = doublet_z2(d);
-    if (doublet_layer(d) != layer || (std::abs(z1 - at) > reach && std::abs(z2 - at) > reach)) continue;
-    least = std::min(least, std::fabs(((z2 - z1) / std::abs(z2 - z1) * std::conj(unit)).imag()));
-  }
-  return least;
+  struct Least {
+    PointDp unit;
+    double sine = 1.0;
+  } least{unit};
+  zone_side_pieces_near(
+      layer, at, reach,
+      [](PointDp z1, PointDp z2, void* context) {
+        Least& l = *static_cast<Least*>(context);
+        l.sine = std::min(l.sine, std::fabs(((z2 - z1) / std::abs(z2 - z1) * std::conj(l.unit)).imag()));
+      },
+      &least);
+  return least.sine;
 }
 
 // A new step where the side crosses element e of string s between its

@@ -3,7 +3,7 @@
 // Where a leaky or impermeable string crosses the side of an aquifer zone
 // across which the transmissivity changes from T1 to T2, the head on either
 // bank is continuous across the side, so that the wall's potential jump
-// must change there in the ratio T2/T1 (elements/wall_zones.h).  A string's
+// must change there in the ratio T2/T1 (framework/wall_zones.h).  A string's
 // strength is continuous from element to element, its neighbours sharing
 // the value of each node; at a node that lies on such a side the element
 // after the node takes the node's value times T2/T1 instead, while the
@@ -98,7 +98,7 @@ void curvi_steps_update();
 void curvi_steps_clear();
 // Where the thickness or base changes across the side, a step's ratio is
 // that of the transmissivities at the mean head of the wall's banks there
-// (elements/wall_zones.h): each pass of a solve takes those heads from the
+// (framework/wall_zones.h): each pass of a solve takes those heads from the
 // field of the last (and the steps anew), once for each pass number `pass`
 // (0: each call); the updates between passes keep them.
 void curvi_steps_take_heads(int pass = 0);

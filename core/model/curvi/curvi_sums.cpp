@@ -10,7 +10,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
-#include "elements/flow_places.h"
+#include "framework/flow_places.h"
 #include "numeric/numeric.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/table_check.h"
-#include "varel/varel_tables.h"
+#include "framework/table_messages.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ bool curvi_set_cp_element(int cp, int e) {
 }
 
 // The superblock tables: carried by the solution file only.  Their entries
-// are reported above 32767 through the varels' range message (no legal
+// are reported above 32767 through the tables' range message (no legal
 // entry reaches it) and stored all the same.
 int curvi_get_jcusbptr(int entry, int box) {
   return in_range(entry, 1, kCurviSbEntries) && in_range(box, 1, kCurviSbBoxes) ? tables().jcusbptr[entry][box] : 0;
@@ -195,14 +195,14 @@ int curvi_get_jcusbptr(int entry, int box) {
 bool curvi_set_jcusbptr(int entry, int box, int value) {
   if (write_refused(__func__)) return false;
   if (!in_range(entry, 1, kCurviSbEntries) || !in_range(box, 1, kCurviSbBoxes)) return refuse();
-  tables().jcusbptr[entry][box] = varel_guard(value, "jcusbptr");
+  tables().jcusbptr[entry][box] = table_index_guard(value, "jcusbptr");
   return true;
 }
 int curvi_get_mcusbtot(int box) { return in_range(box, 1, kCurviSbBoxes) ? tables().mcusbtot[box] : 0; }
 bool curvi_set_mcusbtot(int box, int value) {
   if (write_refused(__func__)) return false;
   if (!in_range(box, 1, kCurviSbBoxes)) return refuse();
-  tables().mcusbtot[box] = varel_guard(value, "mcusbtot");
+  tables().mcusbtot[box] = table_index_guard(value, "mcusbtot");
   return true;
 }
 int curvi_get_mcusb(int box, int layer) {
@@ -211,13 +211,13 @@ int curvi_get_mcusb(int box, int layer) {
 bool curvi_set_mcusb(int box, int layer, int value) {
   if (write_refused(__func__)) return false;
   if (!in_range(box, 1, kCurviSbBoxes) || !in_range(layer, 1, kCurviLayers)) return refuse();
-  tables().mcusb[box][layer] = varel_guard(value, "mcusb");
+  tables().mcusb[box][layer] = table_index_guard(value, "mcusb");
   return true;
 }
 bool curvi_set_jcusbptrfar(int e, int value) {
   if (write_refused(__func__)) return false;
   if (!curvi_node_index_ok(e)) return refuse();
-  tables().jcusbptrfar[e] = varel_guard(value, "jcusbptrfar");
+  tables().jcusbptrfar[e] = table_index_guard(value, "jcusbptrfar");
   return true;
 }
 

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 
 inline constexpr int kCurviMaxStrings = 250;
 inline constexpr int kCurviMaxNodes = 2500;
@@ -231,7 +231,7 @@ inline int curvi_get_cp_element(int cp) {
 bool curvi_set_cp_element(int cp, int e);
 
 // The superblock tables (and jcusbptrfar above), carried by the solution
-// file only: their setters report a value above 32767 through the varels'
+// file only: their setters report a value above 32767 through the tables'
 // range message, "+++Maximum size for variable "name" exceeded+++" by the
 // fatal-error call, and store it all the same (true).
 int curvi_get_jcusbptr(int entry, int box);

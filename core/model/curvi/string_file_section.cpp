@@ -11,7 +11,6 @@
 #include "aquifer/zones.h"
 #include "command/messages.h"
 #include "curvi/strings.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

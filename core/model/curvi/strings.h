@@ -14,6 +14,7 @@
 #include <string>
 
 #include "command/types.h"
+#include "records/record_layer.h"
 
 inline constexpr int kStringMaxStrings = 250;
 inline constexpr int kStringMaxNodes = 2500;
@@ -114,3 +115,8 @@ void string_input();
 // every segment's nodes finite and apart, its middle point and arc finite.
 class TableCheck;
 void string_tables_check(TableCheck& check);
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+void string_restart_io(IoMode mode, int unit, int& error);

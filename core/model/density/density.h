@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "command/types.h"
+#include "records/record_layer.h"
 
 // ---------------------------------------------------------------------------
 // The VDEN command and the fit
@@ -181,3 +182,8 @@ void vden_streamline_jump_sp(int layer, float x_in, float y_in, float z_in, floa
                              float& z_out, float cos_theta, float sin_theta, float base_in, float base_out,
                              float h_in, float h_out, float kappa_in, float kappa_out, bool& turn_back,
                              bool& no_root);
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+void vden_restart_io(IoMode mode, int unit, int& error);

@@ -16,11 +16,10 @@
 #include "command/readers.h"
 #include "density/density.h"
 #include "density/density_table.h"
-#include "elements/core_state.h"
-#include "elements/module_loop.h"
+#include "framework/core_state.h"
+#include "framework/module_loop.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
-#include "solve/file_sections.h"
 
 namespace {
 

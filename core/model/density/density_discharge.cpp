@@ -14,7 +14,7 @@
 #include "density/density.h"
 #include "density/density_integrals.h"
 #include "density/density_table.h"
-#include "elements/field.h"
+#include "framework/field.h"
 
 void vden_discharge_3d(int layer, double x, double y, double z, double& qx, double& qy, double& qz) {
   qx = qy = qz = 0.0;

@@ -11,7 +11,6 @@
 #include "command/table_check.h"
 #include "density/density.h"
 #include "density/density_table.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

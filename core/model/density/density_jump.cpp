@@ -17,7 +17,7 @@
 
 #include "density/density.h"
 #include "density/density_table.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "numeric/numeric.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "density/density.h"
 #include "density/density_table.h"
 #include "draw/plot_window.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "solve/solve.h"
 
 namespace {

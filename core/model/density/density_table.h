@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 
 inline constexpr int kVdenMaxPoints = 1000;
 inline constexpr int kVdenLayers = kModelMaxLayers;

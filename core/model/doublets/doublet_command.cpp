@@ -11,7 +11,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "doublets/doublets.h"
-#include "elements/module_loop.h"
+#include "framework/module_loop.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -35,8 +35,8 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
-#include "elements/family.h"
-#include "elements/field.h"
+#include "framework/family.h"
+#include "framework/field.h"
 #include "numeric/numeric.h"
 #include "solve/equation_group.h"
 

@@ -5,7 +5,6 @@
 #include "command/fortran_format.h"
 #include "doublets/doublet_equations.h"
 #include "doublets/doublets.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 #include "solve/solve.h"
 

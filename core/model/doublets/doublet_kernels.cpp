@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "doublets/doublets.h"
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 #include "numeric/numeric.h"
 
 namespace {

@@ -21,7 +21,8 @@
 #pragma once
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
+#include "records/record_layer.h"
 
 inline constexpr int kDoubletCapacity = 3000;
 inline constexpr int kDoubletMaxOrder = 6;
@@ -322,3 +323,64 @@ void doublet_spare_setting_set(double value);
 // ---------------------------------------------------------------------------
 class TableCheck;
 void doublet_tables_check(TableCheck& check);
+
+// ---------------------------------------------------------------------------
+// The zone doublets (zone_doublets.cpp)
+// ---------------------------------------------------------------------------
+
+// Doublets along every zone polygon of the layers in use, one per piece of
+// a side: a side is cut where another zone of its layer meets it away from
+// its ends (a vertex on it, a side across it), and a piece two zones share
+// has one doublet.  When the doublet table fills up, one error line names
+// the zone whose boundary it stopped on; that zone's remaining sides and
+// the later zones have no doublets.
+void zone_make_doublets(int order, int overspecification);
+// The zone doublets after the AQUIFER input (RETU and the front end's
+// finish): made anew only when the zones, their values, the layers, the
+// AUTO switch, the order or the overspecification changed since they were
+// last made, or the doublet table was emptied since (doublets added by
+// hand stay).  So leaving the module without a change keeps the solution.  Doublets made
+// anew start from zero strengths: when any doublet was lost or made, the
+// solution is marked as not solved for the zones (solve.h) until the next
+// solve.  With AUTO off nothing is made.
+void zone_doublets_update(bool automatic, int order, int overspecification);
+// The zone doublets in the doublet table count as made from the present
+// zones (a solution file read back brings both).
+void zone_doublets_taken_as_made(bool automatic, int order, int overspecification);
+// At each solve (Family::retake_entry_data): where the places at which
+// line elements cut the zone sides (aquifer/zone_cuts.h) are no longer
+// those the zone doublets were made with (a line-sink entered, moved or
+// taken away), the doublets are updated as zone_doublets_update does with
+// the front end's settings; else nothing changes.
+void zone_retake_cuts();
+// The zones changed (Family::zones_changed): zone_doublets_update with the
+// front end's settings.
+void zone_doublets_changed();
+// A solution file was read (Family::solution_read): the doublets it brought
+// count as made from the zones it brought (zone_doublets_taken_as_made with
+// the front end's settings).
+void zone_doublets_read_back();
+// One doublet element per side of p in layer l (order a, overspecification
+// b).  False, with nothing written, when the doublet table is full before
+// a side's turn: that side and the ones after it have no doublet.
+bool bn_polygon_to_doublets(int p, int l, int a, int b);
+// As bn_polygon_to_doublets, each side of p cut into pieces where the
+// polygons others[0 .. n_others - 1] meet it (bn_side_meetings), one
+// doublet per piece; a piece that another polygon's side already carries
+// is not made twice (the doublet table's duplicate test).  False when the
+// table is full before a piece's turn.  The side is cut as well where it
+// crosses one of the segments cuts[2k]-cuts[2k+1], k < n_cuts (the walls
+// across zone sides), unless the crossing lies within a thousandth of the
+// side's length of the side's end or of another point it is cut at: it is
+// taken to be there.  So is it at each of cut_points[0 .. n_cut_points - 1]
+// that lies on the side (within the tolerance) (the line elements across
+// zone sides, aquifer/zone_cuts.h).
+bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others,
+                                const PointDp* cuts = nullptr, int n_cuts = 0, const PointDp* cut_points = nullptr,
+                                int n_cut_points = 0);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`.
+void doublet_restart_io(IoMode mode, int unit, int& error);
+void doublet_layout_io(IoMode mode, int unit, int& error, int layer);

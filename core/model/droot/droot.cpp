@@ -17,6 +17,7 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/table_check.h"
+#include "doublets/doublets.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 
@@ -225,7 +226,7 @@ void droot_sort_and_index() {
   for (int i = 1; i <= t.pole_total; ++i) t.pole_coef[i] = PointSp();
   solve_mark_changed();
   // Zone sides are cut where walls cross them, and the walls step there.
-  zone_doublets_update(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  zone_doublets_changed();
   droot_steps_forget_heads();
   droot_steps_update();
 }

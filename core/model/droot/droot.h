@@ -30,7 +30,8 @@
 #include <string_view>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
+#include "records/record_layer.h"
 
 inline constexpr int kDrootCapacity = 10;
 inline constexpr int kDrootCoefCapacity = 100;
@@ -176,7 +177,6 @@ void droot_pole_coef_set(int index, PointSp value);
 // bank of z1 -> z2 on the upper half of the circle.
 PointSp droot_circle_point(int n, PointSp z);
 // dZ/dz of element n at the circle-plane point Z.
-PointSp droot_circle_derivative(int n, PointSp Z);
 // The physical point whose circle-plane image under element n is Z.
 PointSp droot_circle_to_plane(int n, PointSp Z);
 // A canal's term a_N log(Z)/(2 pi) has its branch cut where Z is negative
@@ -417,3 +417,20 @@ void droot_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* cont
 // The steps of the layer's walls at zone sides, each handed to `take` with
 // the length of its wall (Family::wall_steps).
 void droot_wall_steps(int layer, void (*take)(PointDp at, double length, void* context), void* context);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`.
+void droot_restart_io(IoMode mode, int unit, int& error);
+void droot_layout_io(IoMode mode, int unit, int& error, int layer);
+// Settings of the solution that no section carries, moved in the block
+// after the grid (io_solution_settings_transfer, solution_file.h): the
+// double-root elements' RAD and TOL, read back through their setters (a
+// value they refuse is the module's inconsistency message).
+void droot_settings_io(IoMode mode, int unit, int& error);
+// The heads at the double-root walls' crossings of zone sides that the
+// steps in force were made of (the last pass of a solve took them): read
+// back, the steps are those of the run that saved the file, not of the
+// heads of its final solution.  An element count or a count of crossings
+// that does not fit is the module's inconsistency message, nothing taken.
+void droot_steps_heads_io(IoMode mode, int unit, int& error);

@@ -12,8 +12,8 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "droot/droot.h"
-#include "elements/core_state.h"
-#include "elements/module_loop.h"
+#include "framework/core_state.h"
+#include "framework/module_loop.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -37,8 +37,8 @@
 #include <cmath>
 
 #include "droot/droot.h"
-#include "elements/wall_joints.h"
-#include "linesinks/linesinks.h"
+#include "framework/family.h"
+#include "framework/wall_joints.h"
 
 namespace {
 
@@ -119,10 +119,13 @@ PointDp droot_control_point(int n, PointDp z, PointDp spacing) {
     off(other.z1);
     off(other.z2);
   }
-  for (int m = 1; m <= linesink_count_get(); ++m) {
-    if (linesink_layer(m) != el.layer) continue;
-    off(linesink_z1(m));
-    off(linesink_z2(m));
-  }
+  family_line_ends(
+      el.layer,
+      [](PointDp a, PointDp b, void* context) {
+        auto& move_off = *static_cast<decltype(off)*>(context);
+        move_off(a);
+        move_off(b);
+      },
+      &off);
   return z;
 }

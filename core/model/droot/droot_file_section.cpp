@@ -5,7 +5,6 @@
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "droot/droot.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

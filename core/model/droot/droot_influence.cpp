@@ -42,7 +42,7 @@
 #include "draw/plot_device.h"
 #include "droot/droot.h"
 #include "droot/droot_kernels.h"
-#include "elements/flow_places.h"
+#include "framework/flow_places.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 
@@ -406,11 +406,6 @@ void droot_layer_tables_update() {
 PointSp droot_circle_point(int n, PointSp z) {
   const DrootElement& el = droot_element(n);
   return map_to_circle(z, el.z1, el.z2, droot_radius());
-}
-
-PointSp droot_circle_derivative(int n, PointSp Z) {
-  const DrootElement& el = droot_element(n);
-  return map_derivative(Z, el.z1, el.z2, droot_radius());
 }
 
 PointSp droot_circle_to_plane(int n, PointSp Z) {

@@ -6,7 +6,7 @@
 // element-by-element far series.
 #include "droot/droot_kernels.h"
 
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 
 namespace {
 

@@ -33,9 +33,8 @@
 #include "doublets/doublets.h"
 #include "droot/droot.h"
 #include "droot/droot_kernels.h"
-#include "elements/wall_zones.h"
+#include "framework/wall_zones.h"
 #include "numeric/numeric.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

@@ -19,7 +19,7 @@
 // have them, which leave out the stream function's work; it is the real
 // part of the complex sum bit for bit, as complex sums add their parts
 // apart.
-#include "elements/field.h"
+#include "framework/field.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,12 +34,12 @@
 #include "density/density.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "elements/element_boxes.h"
-#include "elements/family.h"
+#include "framework/family.h"
 #include "given/given.h"
 #include "given/reference.h"
 #include "linesinks/linesinks.h"
 #include "numeric/numeric.h"
+#include "solve/element_boxes.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
 #include "warel/warel.h"
@@ -446,11 +446,6 @@ double field_flow_correction(int layer, PointDp za, PointDp zb, StrengthGroup gr
   double sum = 0.0;
   for (const Family* f : family_reset_order()) sum += flow_correction_of(*f, layer, za, zb, group);
   return sum;
-}
-
-double field_flow_across_given(int layer, PointDp za, PointDp zb) {
-  return field_omega_given_dp(layer, zb).imag() - field_omega_given_dp(layer, za).imag() +
-         field_psi_cut_given(layer, za, zb) + field_flow_correction(layer, za, zb, StrengthGroup::given);
 }
 
 double field_flow_across(int layer, PointDp za, PointDp zb) {

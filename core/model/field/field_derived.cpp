@@ -6,16 +6,19 @@
 // (single-precision point and time) are added in single precision, the
 // rest widened and added in double precision.
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
 #include "command/parallel.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "given/given.h"
 #include "numeric/numeric.h"
 #include "varel/varel.h"
 #include "warel/warel.h"
+#include "wells/wells.h"
 
 namespace {
 
@@ -80,6 +83,19 @@ float field_leakage_given_sp(int layer, int boundary, PointSp z, float time) {
 
 double field_leakage_given_dp(int layer, int boundary, PointDp z, double time) {
   return leakage_sum(kGivenLeakageTerms, layer, boundary, narrow(z), z, static_cast<float>(time), time);
+}
+
+namespace {
+
+// The families whose elements change with time, in the registry's order.
+constexpr double (*kTransientRates[])(int layer, PointDp z, double time) = {well_transient_rate};
+
+}  // namespace
+
+double field_transient_rate(int layer, PointDp z, double time) {
+  double rate = kTransientRates[0](layer, z, time);
+  for (std::size_t k = 1; k < std::size(kTransientRates); ++k) rate += kTransientRates[k](layer, z, time);
+  return rate;
 }
 
 double field_leakage_error_dp(int layer, int boundary, PointDp z, double time) {

@@ -7,8 +7,8 @@
 #include "command/parallel.h"
 #include "density/density.h"
 #include "draw/plot_blocks.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
+#include "framework/core_state.h"
+#include "framework/field.h"
 
 namespace {
 

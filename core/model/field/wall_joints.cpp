@@ -1,5 +1,5 @@
 // Walls that meet (wall_joints.h).
-#include "elements/wall_joints.h"
+#include "framework/wall_joints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
 #include "droot/droot.h"
-#include "elements/wall_zones.h"
+#include "framework/wall_zones.h"
 #include "numeric/numeric.h"
 
 namespace {

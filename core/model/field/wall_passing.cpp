@@ -1,5 +1,5 @@
 // Walls between their control points (wall_passing.h).
-#include "elements/wall_passing.h"
+#include "framework/wall_passing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +12,10 @@
 #include "command/fortran_format.h"
 #include "command/parallel.h"
 #include "doublets/doublets.h"
-#include "elements/family.h"
-#include "elements/field.h"
-#include "elements/flow_places.h"
-#include "elements/wall_zones.h"
+#include "framework/family.h"
+#include "framework/field.h"
+#include "framework/flow_places.h"
+#include "framework/wall_zones.h"
 #include "given/reference.h"
 #include "numeric/numeric.h"
 

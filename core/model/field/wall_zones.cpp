@@ -1,5 +1,5 @@
 // Walls across the sides of aquifer zones (wall_zones.h).
-#include "elements/wall_zones.h"
+#include "framework/wall_zones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "density/density.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 
@@ -73,6 +73,16 @@ bool zone_doublet_ends_at(int layer, PointDp at, double reach, PointDp* directio
     return true;
   }
   return false;
+}
+
+void zone_side_pieces_near(int layer, PointDp at, double reach, void (*take)(PointDp z1, PointDp z2, void* context),
+                           void* context) {
+  for (int d = 1; d <= doublet_count(); ++d) {
+    if (doublet_layer(d) != layer) continue;
+    const PointDp z1 = doublet_z1(d), z2 = doublet_z2(d);
+    if (std::abs(z1 - at) > reach && std::abs(z2 - at) > reach) continue;
+    take(z1, z2, context);
+  }
 }
 
 double wall_step_ratio(int layer, PointDp before, PointDp after, double head) {

@@ -17,7 +17,7 @@
 #include "command/readers.h"
 #include "command/table_check.h"
 #include "draw/plot_device.h"
-#include "elements/flow_places.h"
+#include "framework/flow_places.h"
 #include "numeric/numeric.h"
 #include "solve/solve.h"
 

@@ -10,7 +10,8 @@
 #pragma once
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
+#include "records/record_layer.h"
 
 inline constexpr int kGivenMaxPonds = 20;
 inline constexpr int kGivenLayers = kModelMaxLayers;
@@ -95,3 +96,10 @@ bool given_file_state_set(const GivenFileState& state);
 // with a shape (not both 0); at most 20 ponds, each of a positive radius.
 class TableCheck;
 void given_tables_check(TableCheck& check);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`.
+void given_restart_io(IoMode mode, int unit, int& error);
+// Layout-file sections: the drawing records of one layer.
+void given_layout_io(IoMode mode, int unit, int& error, int layer);

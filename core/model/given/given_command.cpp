@@ -7,8 +7,8 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
-#include "elements/core_state.h"
-#include "elements/module_loop.h"
+#include "framework/core_state.h"
+#include "framework/module_loop.h"
 #include "given/given.h"
 #include "positions/model_origin.h"
 

@@ -7,7 +7,6 @@
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "given/given.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "aquifer/aquifer.h"
+#include "aquifer/mheads.h"
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
@@ -14,10 +15,10 @@
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "command/table_check.h"
-#include "elements/capacities.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
-#include "elements/module_loop.h"
+#include "framework/capacities.h"
+#include "framework/core_state.h"
+#include "framework/field.h"
+#include "framework/module_loop.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 
@@ -195,4 +196,22 @@ void reference_input(bool& hand_back) {
 void ref_module_reset() {
   if (par_write_refused(__func__)) return;
   g_module = ReferenceModule{};
+}
+
+void ref_point_put_front(int layer, double head, PointDp point) {
+  if (par_write_refused(__func__)) return;
+  ref_point_enter(layer, PointSp(static_cast<float>(point.real()), static_cast<float>(point.imag())),
+                  static_cast<float>(head));
+}
+
+void ref_point_get_front(int layer, double& head, PointDp& point) {
+  PointSp z;
+  float h = 0.0f;
+  ref_point_get(layer, z, h);
+  head = h;
+  point = PointDp(z.real(), z.imag());
+}
+
+void ref_zone_constants_take() {
+  zone_constants_from_heads([](int layer) { return static_cast<double>(ref_head_get(layer)); });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "command/types.h"
+#include "records/record_layer.h"
 
 // REFE: the command module.  `hand_back` is set when a line began with a
 // word the module does not know: the caller takes that line as its next
@@ -59,6 +60,14 @@ void ref_point_set(int layer, PointSp point, float head);
 // that was not solved, and say so.
 void ref_point_enter(int layer, PointSp point, float head);
 void ref_point_get(int layer, PointSp& point, float& head);
+// The same for the front end, in double precision: the point and head are
+// kept in single precision; the layer's constant becomes 0 and the model is
+// marked changed.
+void ref_point_put_front(int layer, double head, PointDp point);
+void ref_point_get_front(int layer, double& head, PointDp& point);
+// Before every solve (Family::solution_taken): the zone constants from the
+// reference heads (zone_constants_from_heads).
+void ref_zone_constants_take();
 // A reference point at map coordinates as the table holds it.  The point
 // (0, 0) with the head 0 is the one of a layer without a reference point,
 // as model files write it ("0 0 0"): it stays (0, 0) and chooses no model
@@ -77,3 +86,14 @@ void ref_report_missing(int layers);
 // point, head and constant of every layer finite.
 class TableCheck;
 void ref_tables_check(TableCheck& check);
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+void ref_restart_io(IoMode mode, int unit, int& error);
+// The layer constants of the layers in use in double precision, in the
+// constants block of the trailer, after the marks block: the reference
+// section holds them in single precision (its layout as it always was), and
+// each read here must round to the one read there (else the module's
+// inconsistency message, nothing taken).
+void ref_constants_io(IoMode mode, int unit, int& error);

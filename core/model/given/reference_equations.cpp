@@ -1,10 +1,12 @@
 // The reference group: one unknown per layer, the constant that the
 // layer's complex potential carries, fixed by the condition that the head
 // at the layer's reference point equals its reference head.
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "aquifer/aquifer.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "given/reference.h"
 #include "solve/equation_group.h"
 
@@ -52,6 +54,26 @@ void ref_row(EqSystem& s, int i, int& count, double&) {
   }
 }
 
+// The rows take the elements of solved strength as zero, as they are in a
+// model entered anew.  After a reset of a solved model they still hold the
+// strengths of its last solve: each layer's constant (its own row alone
+// holds it) is taken so that the reference head holds with them too, and
+// the next pass starts from a field that meets its reference point whatever
+// the solves before.  Strengths whose sum the constant cannot hold leave it
+// as the rows give it: the pass that follows refuses them itself.
+void ref_solution_adjust(const EqSystem& s, double* row, int n) {
+  for (int layer = 1; layer <= n && layer <= s.layers; ++layer) {
+    PointSp point;
+    float head = 0.0f;
+    ref_point_get(layer, point, head);
+    const PointDp z(point);
+    const double solved =
+        field_omega_dp(layer, z).real() - field_omega_given_dp(layer, z).real() - ref_constant_get(layer);
+    const double constant = row[layer - 1] - solved;
+    if (std::abs(constant) <= std::numeric_limits<float>::max()) row[layer - 1] = constant;
+  }
+}
+
 void ref_store(const EqSystem& s, int& count) {
   for (int layer = 1; layer <= s.layers; ++layer)
     ref_constant_set(layer, eq_take_solution(s, count));
@@ -66,7 +88,11 @@ const EqGroup& ref_eq_group() {
     g.setup = ref_setup;
     g.known = ref_known;
     g.row = ref_row;
+    g.solution_adjust = ref_solution_adjust;
     g.store = ref_store;
+    // The strengths are held in single precision: the layer constants are
+    // those that meet the reference heads with them.
+    g.after_store = ref_constants_meet_reference;
     return g;
   }();
   return group;

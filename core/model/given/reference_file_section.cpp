@@ -3,7 +3,6 @@
 
 #include "aquifer/zones.h"
 #include "given/reference.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 
 void ref_restart_io(IoMode mode, int unit, int& error) {

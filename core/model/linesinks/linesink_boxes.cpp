@@ -20,10 +20,10 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/table_pages.h"
-#include "elements/element_boxes.h"
-#include "elements/family.h"
+#include "framework/family.h"
 #include "linesinks/linesinks.h"
 #include "numeric/numeric.h"
+#include "solve/element_boxes.h"
 #include "solve/superblock.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "elements/module_loop.h"
+#include "framework/module_loop.h"
 #include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
 

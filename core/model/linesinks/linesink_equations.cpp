@@ -21,7 +21,7 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "solve/equation_group.h"
 

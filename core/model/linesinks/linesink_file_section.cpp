@@ -2,9 +2,8 @@
 #include <string>
 
 #include "aquifer/zones.h"
-#include "elements/element_boxes.h"
 #include "linesinks/linesinks.h"
-#include "solve/file_sections.h"
+#include "solve/element_boxes.h"
 #include "solve/section_io.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "linesinks/linesink_kernels.h"
 #include "linesinks/linesink_switches.h"
 #include "linesinks/linesinks.h"

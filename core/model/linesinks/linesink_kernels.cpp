@@ -18,7 +18,7 @@
 #include <cmath>
 #include <limits>
 
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 #include "linesinks/linesink_switches.h"
 #include "numeric/lane_math.h"
 

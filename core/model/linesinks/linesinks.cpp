@@ -11,7 +11,7 @@
 #include "command/readers.h"
 #include "command/table_check.h"
 #include "command/table_pages.h"
-#include "elements/element_boxes.h"
+#include "solve/element_boxes.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
 

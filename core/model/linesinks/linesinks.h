@@ -21,7 +21,8 @@
 #include <string_view>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
+#include "records/record_layer.h"
 
 inline constexpr int kLinesinkCapacity = 1500;
 inline constexpr int kLinesinkLayers = kModelMaxLayers;
@@ -300,3 +301,14 @@ bool linesink_trace_ends(int& n, const TraceLineBuffers& buffers);
 // point and the distance.  A point beyond an end (|Re Z| >= 1) is never
 // near, and its distance and foot point are not set.
 bool linesink_point_near_segment(PointDp p, PointDp q, PointDp r, PointDp& foot, double& distance, double tolerance);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`.
+void linesink_restart_io(IoMode mode, int unit, int& error);
+void linesink_layout_io(IoMode mode, int unit, int& error, int layer);
+// The marks of the equation groups that no section carries, moved in the
+// marks block of the trailer (io_solution_trailer_transfer): whether the
+// resistance line-sinks' conditions take the computed heads (the switch
+// a pass sets and the first solve after a change of the model clears).
+void linesink_marks_io(IoMode mode, int unit, int& error);

@@ -9,9 +9,9 @@
 #include "command/messages.h"
 #include "command/table_check.h"
 #include "draw/plot_device.h"
-#include "elements/core_state.h"
-#include "elements/dispatch.h"
-#include "elements/family.h"
+#include "framework/core_state.h"
+#include "framework/dispatch.h"
+#include "framework/family.h"
 #include "positions/model_origin.h"
 
 void field_draw_layout(int layer) {
@@ -108,6 +108,16 @@ void field_set_changed_all(bool changed) {
 void field_retake_entry_data() {
   for (const Family* f : family_retake_order())
     if (f->retake_entry_data) f->retake_entry_data();
+}
+
+void family_zones_changed() {
+  for (const Family* f : family_zones_changed_order())
+    if (f->zones_changed) f->zones_changed();
+}
+
+void family_line_ends(int layer, Family::KinkedLineTake take, void* context) {
+  for (const Family* f : family_reset_order())
+    if (f->line_ends) f->line_ends(layer, take, context);
 }
 
 void family_linearisation_restart() {

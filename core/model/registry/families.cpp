@@ -6,7 +6,7 @@
 // services whose order is free walk every family, in the registry's order
 // (family_registry.cpp).  An entry without the
 // service's routine is skipped.
-#include "elements/family.h"
+#include "framework/family.h"
 
 #include <iterator>
 
@@ -53,14 +53,29 @@ static_assert(std::size(kEquations) == kEqFamilyCount, "one equation group per E
 // box.
 constexpr const Family* kBoxes[] = {&kWellFamily, &kLinesinkFamily, &kArelFamily, &kDoubletFamily, &kCurviFamily};
 
-// The entry data taken again before a solve: the zones' sides last, since
-// they are cut at the lines of the elements as these stand (the well-area
-// elements' sides among them).
-constexpr const Family* kRetake[] = {&kWellFamily, &kWarelFamily, &kZoneFamily};
+// The entry data taken again before a solve: the zones' doublets last,
+// since the zones' sides are cut at the lines of the elements as these
+// stand (the well-area elements' sides among them).
+constexpr const Family* kRetake[] = {&kWellFamily, &kWarelFamily, &kDoubletFamily};
 
 // The porosity of a separating boundary: the first family that holds one
 // answers, else the aquifer's default.
 constexpr const Family* kPorosity[] = {&kArelFamily, &kVarelFamily, &kWarelFamily};
+
+// Before every solve, once the layer constants stand: the zone constants
+// from the reference heads.
+constexpr const Family* kSolutionTaken[] = {&kReferenceFamily};
+// Before the passes of a solve command: the layers without a reference
+// point.
+constexpr const Family* kPassesBegin[] = {&kReferenceFamily};
+// After a solution file was read: the zone doublets taken as made.
+constexpr const Family* kSolutionRead[] = {&kDoubletFamily};
+// The zones changed: the zone doublets.
+constexpr const Family* kZonesChanged[] = {&kDoubletFamily};
+
+// The equation groups whose accuracy is reported after a pass, in the
+// report's order.
+constexpr EqFamily kAccuracyReport[] = {kEqCurvi, kEqArel, kEqWell, kEqLinesink, kEqDoublet, kEqVarel};
 
 }  // namespace
 
@@ -76,3 +91,11 @@ FamilyList family_box_expand_order() { return family_registry(); }
 FamilyList family_zero_strength_order() { return family_registry(); }
 FamilyList family_retake_order() { return kRetake; }
 FamilyList family_porosity_order() { return kPorosity; }
+FamilyList family_solution_taken_order() { return kSolutionTaken; }
+FamilyList family_passes_begin_order() { return kPassesBegin; }
+FamilyList family_solution_read_order() { return kSolutionRead; }
+FamilyList family_zones_changed_order() { return kZonesChanged; }
+std::span<const EqFamily> family_accuracy_report_order() { return kAccuracyReport; }
+
+// The one family that changes the relation of head and potential.
+const FamilyHeadRelation& family_head_relation() { return *kDensityFamily.head_relation; }

@@ -1,5 +1,5 @@
 // Every family of the model, one entry each: the routines through which
-// the rest of the core reaches it (elements/family.h), and the one list of
+// the rest of the core reaches it (framework/family.h), and the one list of
 // them all, in the order of the model reset.
 //
 // An entry points at its family's own routines; a routine a family does not
@@ -7,31 +7,33 @@
 // its entry here and its line in kFamilies; where the order of a service is
 // part of what the system writes or computes, the family also takes its
 // place in that service's list (families.cpp).
-#include "elements/family.h"
+#include "framework/family.h"
 
 #include <algorithm>
 
 #include "aquifer/aquifer.h"
 #include "aquifer/aquitards.h"
 #include "aquifer/mheads.h"
+#include "aquifer/polygons.h"
 #include "aquifer/zones.h"
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
 #include "curvi/curvi.h"
 #include "curvi/curvi_steps.h"
+#include "curvi/strings.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "elements/element_boxes.h"
 #include "given/given.h"
 #include "given/reference.h"
 #include "linesinks/linesinks.h"
-#include "solve/file_sections.h"
+#include "solve/element_boxes.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
 #include "varel/varel.h"
 #include "varel/varel_tables.h"
 #include "warel/bessel_table.h"
+#include "warel/bessel_wells.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
 #include "wells/wells.h"
@@ -125,7 +127,6 @@ const Family kZoneFamily = {
         },
     .restart_io = aquifer_restart_io,
     .grid_listing = zone_write_layout,
-    .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
     .field_terms = [](int) { return mhead_solve_on() && zone_count() > 0; },
     .deepest_layer =
@@ -196,6 +197,8 @@ const Family kReferenceFamily = {
     .reset_settings = ref_module_reset,
     .restart_io = ref_restart_io,
     .eq_group = ref_eq_group,
+    .solution_taken = ref_zone_constants_take,
+    .passes_begin_report = ref_report_missing,
     .flow = FamilyFlow::stream_function(),
     .field_terms =
         [](int layer) { return layer < 1 || layer > aquifer_max_layers() || ref_constant_get(layer) != 0.0; },
@@ -254,6 +257,7 @@ const Family kLinesinkFamily = {
           return false;
         },
     .kinked_lines = linesink_kinked_lines,
+    .line_ends = linesink_kinked_lines,
     .deepest_layer = [] { return family_deepest_of(linesink_count_get(), linesink_layer); },
     .tables_check = linesink_tables_check,
 };
@@ -293,6 +297,9 @@ const Family kDoubletFamily = {
     .box_assign = doublet_box_assign,
     .box_expand = doublet_box_expand,
     .zero_strengths = doublet_zero_strengths,
+    .solution_read = zone_doublets_read_back,
+    .zones_changed = zone_doublets_changed,
+    .retake_entry_data = zone_retake_cuts,
     .flow = FamilyFlow::stream_function(),
     .field_terms = [](int) { return doublet_count() > 0; },
     .duplicate = doublet_is_duplicate,
@@ -310,6 +317,7 @@ const Family kArelFamily = {
     .reset_settings = arel_module_reset,
     .layout_group = kLayoutArel,
     .draw = arel_draw,
+    .changed_set = arel_changed_set,
     .restart_io = arel_restart_io,
     .layout_io = arel_layout_io,
     .grid_listing = arel_write_layout,
@@ -480,14 +488,20 @@ const Family kVarelFamily = {
 // The variable density
 // ---------------------------------------------------------------------------
 
+namespace {
+constexpr FamilyHeadRelation kDensityHeadRelation = {vden_layer_on, vden_potential_of_head, vden_head_of_potential};
+}  // namespace
+
 const Family kDensityFamily = {
     .name = "variable density",
     .reset = vden_reset,
     .reset_settings = vden_module_reset,
     .changed_set = vden_changed_set,
     .restart_io = vden_restart_io,
+    .head_relation = &kDensityHeadRelation,
     .flow = FamilyFlow::no_field(),
-    .deepest_layer = [] {
+    .deepest_layer =
+        [] {
           return family_deepest_of(vden_point_count(), [](int n) {
             int layer = 0;
             PointDp xy;

@@ -26,9 +26,9 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "draw/plot_window.h"
-#include "elements/field.h"
-#include "elements/kernel_variants.h"
-#include "given/reference.h"
+#include "framework/family.h"
+#include "framework/field.h"
+#include "framework/kernel_variants.h"
 #include "numeric/block_solver.h"
 #include "numeric/numeric.h"
 #include "solve/numeric_messages.h"
@@ -441,9 +441,11 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
     report_substitution();
     return kSolveFailed;
   }
-  // The strengths are held in single precision: the layer constants are
-  // those that meet the reference heads with them.
-  ref_constants_meet_reference();
+  // The strengths are held in single precision: what a group takes from the
+  // field of the new strengths (the layer constants that meet the reference
+  // heads with them) is taken once they all stand.
+  for (const EqGroup* g : groups.group)
+    if (g->after_store) g->after_store();
   return kSolveDone;
 }
 
@@ -482,24 +484,7 @@ void solve_layer_constants(const EqGroupTable& groups, double* matrix, int64_t m
       if (!feed_solver(st, st.row, 1, dots)) return;
     }
     std::copy_n(st.solver.solution(), n, st.row);
-    // The rows take the elements of solved strength as zero, as they are in
-    // a model entered anew.  After a reset of a solved model they still hold
-    // the strengths of its last solve: each layer's constant (its own row
-    // alone holds it) is taken so that the reference head holds with them
-    // too, and the next pass starts from a field that meets its reference
-    // point whatever the solves before.  Strengths whose sum the constant
-    // cannot hold leave it as the rows give it: the pass that follows
-    // refuses them itself.
-    for (int layer = 1; layer <= n && layer <= s.layers; ++layer) {
-      PointSp point;
-      float head = 0.0f;
-      ref_point_get(layer, point, head);
-      const PointDp z(point);
-      const double solved =
-          field_omega_dp(layer, z).real() - field_omega_given_dp(layer, z).real() - ref_constant_get(layer);
-      const double constant = st.row[layer - 1] - solved;
-      if (std::abs(constant) <= std::numeric_limits<float>::max()) st.row[layer - 1] = constant;
-    }
+    if (ref.solution_adjust) ref.solution_adjust(s, st.row, n);
     if (!solution_fits_tables(st.row, n)) return;
     for (int j = 1; j <= n; ++j) s.solution[j] = st.row[j - 1];
     take_stop_request(stop);
@@ -519,12 +504,12 @@ void SOLUT(const EqGroupTable& groups, double* matrix, int64_t matrix_size) {
   // Before every solve, not only after a full reset: the zone constants are
   // those of the zones and reference heads as they stand, as a model
   // entered anew and solved has them.  A zone or layer value changed since
-  // the last solve clears them (zone_doublets_update); solved from there
+  // the last solve clears them (the zone doublets' update); solved from there
   // the doublets would carry each zone's whole jump of potential, and the
   // heads would depend on the order of entry and solves (where a wall of
   // many orders crosses a zone side, by millimetres and with flow where
   // nothing drives it).  Where nothing changed they come out as they were.
-  zone_constants_from_reference();
+  for (const Family* f : family_solution_taken_order()) f->solution_taken();
   zone_caches_clear();
   for (const EqGroup* g : groups.group)
     if (g->after_layer_constants) g->after_layer_constants();

@@ -12,7 +12,7 @@
 
 #include "command/messages.h"
 #include "command/parallel.h"
-#include "elements/family.h"
+#include "framework/family.h"
 #include "solve/assembly.h"
 
 EqGroupTable eq_groups() {

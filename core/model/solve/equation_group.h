@@ -47,7 +47,7 @@
 // How a family joins: its group routines in a file of its own, its
 // accessor below (`const EqGroup& linesink_eq_group()` and the like)
 // returning a static EqGroup, and the accessor in its entry
-// (elements/family.h); eq_groups() takes the groups from the entries in
+// (framework/family.h); eq_groups() takes the groups from the entries in
 // the order of EqFamily.  No other family's code changes.  A group's `row`
 // routine answers a probe row (an index above kEqMaxRows, any condition
 // code, the point and direction in z1 and z2) as a row of another family:
@@ -200,8 +200,15 @@ struct EqGroup {
   // order): a row reads the tables and the rows' arrays, and writes only
   // its columns (eq_put_column), d and s.rowflag[i].
   void (*row)(EqSystem& s, int i, int& count, double& d) = nullptr;
+  // The solution of the group's unknowns (`row`, n values in its columns'
+  // order) adjusted before phase D stores it, where the layer constants are
+  // solved alone (SOLUT after a full reset).
+  void (*solution_adjust)(const EqSystem& s, double* row, int n) = nullptr;
   // Phase D.
   void (*store)(const EqSystem& s, int& count) = nullptr;
+  // Once after every group stored its strengths: what the group's tables
+  // take from the field of the new strengths.
+  void (*after_store)() = nullptr;
   // The accuracy report after a pass: ok false when the family's
   // conditions are not met within `accuracy`.
   void (*report)(bool& ok, double accuracy) = nullptr;

@@ -16,9 +16,9 @@
 #include "command/readers.h"
 #include "draw/grid_default.h"
 #include "draw/grid_records.h"
-#include "elements/core_state.h"
-#include "elements/dispatch.h"
-#include "given/reference.h"
+#include "framework/core_state.h"
+#include "framework/dispatch.h"
+#include "framework/family.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
 #include "solve/assembly.h"
@@ -32,8 +32,6 @@ namespace {
 constexpr double kDefaultAccuracy = 0.05;
 constexpr int kNoLimit = -1;
 constexpr int kFirstSolveLimit = 3;
-// The families whose accuracy is reported after a pass, in report order.
-constexpr EqFamily kReportOrder[] = {kEqCurvi, kEqArel, kEqWell, kEqLinesink, kEqDoublet, kEqVarel};
 
 struct IterationState {
   int number = 0;  // running iteration number since the last fresh solution
@@ -151,7 +149,7 @@ void refit_aquitards(double* matrix) {
 // satisfied.
 bool reports_satisfied(const EqGroupTable& groups) {
   bool all = true;
-  for (EqFamily f : kReportOrder) {
+  for (EqFamily f : family_accuracy_report_order()) {
     const EqGroup& g = *groups.group[f];
     if (!g.report) continue;
     bool ok = true;
@@ -243,7 +241,7 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     g_iter.limit = kFirstSolveLimit;
   else if (!read_iteration_parameters())
     return;
-  ref_report_missing(aquifer_layer_count());
+  for (const Family* f : family_passes_begin_order()) f->passes_begin_report(aquifer_layer_count());
   // A changed model is solved from the given heads of its head-dependent
   // conditions, as it would be entered anew: where a condition's law jumps
   // at a separating head two solutions hold, and the solves before the

@@ -4,11 +4,10 @@
 
 #include "aquifer/zones.h"
 #include "bridge/gui.h"
-#include "elements/core_state.h"
-#include "elements/family.h"
+#include "framework/core_state.h"
+#include "framework/family.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
-#include "solve/file_sections.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
 
@@ -23,7 +22,7 @@ void io_solution_transfer(IoMode mode, int unit, int& error) {
   // and whose strengths are the file's solution.
   solve_solution_read();
   sblock_expansions_read();
-  zone_doublets_taken_as_made(gui_get_aquifer_auto(), gui_get_aquifer_order(), gui_get_aquifer_overspec());
+  for (const Family* f : family_solution_read_order()) f->solution_read();
   // The walls' steps where a zone's thickness or base changes are those of
   // the mean heads at their crossings, which the solution gives.
   family_wall_steps_update();
@@ -65,7 +64,7 @@ void io_solution_marks_transfer(IoMode mode, int unit, int& error) {
 // reads as it always did.
 void io_solution_constants_transfer(IoMode mode, int unit, int& error) {
   if (!trailer_block_begins(kConstantsMark, mode, unit, error)) return;
-  ref_constants_io(mode, unit, error);
+  family_trailer_constants_io(mode, unit, error);
 }
 }  // namespace
 

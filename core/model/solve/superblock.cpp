@@ -16,7 +16,7 @@
 #include "command/table_pages.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
-#include "elements/family.h"
+#include "framework/family.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "aquifer/zones.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 #include "solve/superblock.h"
 

@@ -156,3 +156,9 @@ void varel_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* cont
 // ---------------------------------------------------------------------------
 class TableCheck;
 void varel_tables_check(TableCheck& check);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`. The varels' section, with the core's work storage (varel_restart_transfer).
+void varel_restart_io(IoMode mode, int unit, int& error);
+void varel_layout_io(IoMode mode, int unit, int& error, int layer);

@@ -47,8 +47,8 @@ int varel_open_contour(int layer, int polygon) {
   VarelTables& t = vt();
   if (t.contour_total >= kVarelContourCapacity) return 0;
   const int q = ++t.contour_total;
-  t.jmlcontlay[q] = varel_guard(layer, "jmlcontlay");
-  t.jmlbnptrcont[q] = varel_guard(polygon, "jmlbnptrcont");
+  t.jmlcontlay[q] = table_index_guard(layer, "jmlcontlay");
+  t.jmlbnptrcont[q] = table_index_guard(polygon, "jmlbnptrcont");
   t.jmladconstcont[q] = 0;
   t.extra_term_flag[q] = false;
   t.contour_kind[q] = 0;
@@ -87,8 +87,8 @@ bool varel_point_acceptable(int q, PointDp z) {
 int varel_append(int kind, int layer, int b, int q, PointDp z, bool off, int record) {
   VarelTables& t = vt();
   const int v = ++t.count;
-  t.jmlcont[v] = varel_guard(q, "jmlcont");
-  t.jmltype[v] = varel_guard(kind, "jmltype");
+  t.jmlcont[v] = table_index_guard(q, "jmlcont");
+  t.jmltype[v] = table_index_guard(kind, "jmltype");
   t.off_flag[v] = off;
   t.at_data_flag[v] = false;
   std::memset(t.label[v], ' ', 16);
@@ -109,11 +109,11 @@ int varel_append(int kind, int layer, int b, int q, PointDp z, bool off, int rec
     ++t.resist_total;
   int* count = nullptr;
   int* list = list_of(kind, layer, b, count);
-  list[++*count] = varel_guard(v, kind == kVarelGiven ? "jmlptrs"
-                                 : kind == kVarelResistance ? "jmlptrr"
-                                 : kind == kVarelMultiResistance ? "jmlptrmr"
-                                 : kind == kVarelLeaky ? "jmlptrl"
-                                                      : "jmlptrs");
+  list[++*count] = table_index_guard(v, kind == kVarelGiven             ? "jmlptrs"
+                                        : kind == kVarelResistance      ? "jmlptrr"
+                                        : kind == kVarelMultiResistance ? "jmlptrmr"
+                                        : kind == kVarelLeaky           ? "jmlptrl"
+                                                                        : "jmlptrs");
   if (kind == kVarelStorage) t.storage_record[layer][*count] = record;
   vstate().derived_valid = false;
   return v;
@@ -135,11 +135,11 @@ void varel_drop_last(int kind, int layer, int b) {
 int varel_append_constant(int layer, int b, int q, double strength, PointDp z) {
   VarelTables& t = vt();
   const int e = ++t.const_total;
-  t.jmlptrsc[layer][b][++t.const_count[layer][b]] = varel_guard(e, "jmlptrsc");
+  t.jmlptrsc[layer][b][++t.const_count[layer][b]] = table_index_guard(e, "jmlptrsc");
   varel_const_strength_set(e, strength);
   varel_const_point_set(e, z);
-  t.jmlcontc[e] = varel_guard(q, "jmlcontc");
-  t.jmladconstcont[q] = varel_guard(e, "jmladconstcont");
+  t.jmlcontc[e] = table_index_guard(q, "jmlcontc");
+  t.jmladconstcont[q] = table_index_guard(e, "jmladconstcont");
   std::memset(t.const_label[e], ' ', 16);
   vstate().derived_valid = false;
   return e;

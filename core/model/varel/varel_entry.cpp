@@ -11,9 +11,9 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
-#include "elements/module_loop.h"
+#include "framework/core_state.h"
+#include "framework/field.h"
+#include "framework/module_loop.h"
 #include "positions/model_origin.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_internal.h"
@@ -150,7 +150,7 @@ void estimation_point(const VarelEntryContext& c, int q, PointDp z, const Values
   ++t.pa_count[c.layer][c.boundary];
   t.pa_point[k] = z;
   t.pa_layer[k] = c.estimation_layer;
-  t.jmlpacont[k] = varel_guard(q, "jmlpacont");
+  t.jmlpacont[k] = table_index_guard(q, "jmlpacont");
   t.pa_value[k] = v.head ? v.u1 : field_measured_head(c.estimation_layer, z);
   varel_mark_changed();
 }

@@ -30,13 +30,12 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
+#include "framework/core_state.h"
+#include "framework/field.h"
 #include "given/reference.h"
 #include "solve/equation_group.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
-#include "wells/wells.h"
 
 namespace {
 
@@ -363,7 +362,7 @@ void known(EqSystem& s, int& count) {
         const double dt = time_get_step_length();
         const double mean = row.c;
         const double factor = mean != 0.0 ? dt / (2.0 * mean) : 0.0;
-        const double N = well_transient_rate(l, z, time_get_current() - 0.5 * dt);
+        const double N = field_transient_rate(l, z, time_get_current() - 0.5 * dt);
         value = t.storage_head[step - 1][r] - varel_head_potential_get(v, 1) +
                 (varel_head_potential_get(v, 2) - given_potential(l, z)) / row.rho +
                 factor * (t.storage_flux[step - 1][r] - t.storage_rate[step - 1][r] - t.storage_rate[step][r] + 2.0 * N);
@@ -541,7 +540,7 @@ void report(bool& ok, double accuracy) {
         tw.storage_flux[step][rec] = flux;
         const double dt = time_get_step_length();
         const double mean = row.c;
-        const double N = well_transient_rate(l, z, time_get_current() - 0.5 * dt);
+        const double N = field_transient_rate(l, z, time_get_current() - 0.5 * dt);
         // The storage term takes the place of the leakage, as the rows take
         // it: over a short step the water comes from storage and the
         // contour's own sum C(F) is small, and the balance's rounding,

@@ -8,7 +8,7 @@
 
 #include "aquifer/polygons.h"
 #include "command/parallel.h"
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 #include "numeric/lane_math.h"
 #include "varel/varel_tables.h"
 
@@ -209,26 +209,4 @@ void varel_vertex_omega_terms(const VarelFarVertices& b, double* re, double* im)
 
 void varel_vertex_discharge_terms(const VarelFarVertices& b, double* re, double* im) {
   VertexDischarge::pick()(b, re, im);
-}
-
-namespace {
-
-PointDp one_side(PointDp Z, const VarelFarSide& side, int count, bool omega) {
-  VarelFarSides b;
-  b.append(Z, side, std::clamp(count, 1, kVarelFarTermsMax), 1.0, omega);
-  b.gather(omega);
-  double re, im;
-  if (omega)
-    SideOmega::baseline(b, &re, &im);
-  else
-    SideDischarge::baseline(b, &re, &im);
-  return PointDp(re, im);
-}
-
-}  // namespace
-
-PointDp varel_far_side_omega(PointDp Z, const VarelFarSide& side, int count) { return one_side(Z, side, count, true); }
-
-PointDp varel_far_side_discharge(PointDp Z, const VarelFarSide& side, int count) {
-  return one_side(Z, side, count, false);
 }

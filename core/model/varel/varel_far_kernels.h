@@ -105,7 +105,3 @@ void varel_far_omega_terms(const VarelFarSides& b, double* re, double* im);
 void varel_far_discharge_terms(const VarelFarSides& b, double* re, double* im);
 void varel_vertex_omega_terms(const VarelFarVertices& b, double* re, double* im);
 void varel_vertex_discharge_terms(const VarelFarVertices& b, double* re, double* im);
-// The unit potential and discharge of one side of `count` terms, as the
-// block sums take them (tests).
-PointDp varel_far_side_omega(PointDp Z, const VarelFarSide& side, int count);
-PointDp varel_far_side_discharge(PointDp Z, const VarelFarSide& side, int count);

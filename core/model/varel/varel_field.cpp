@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "aquifer/aquifer.h"
-#include "elements/flow_places.h"
-#include "elements/kernel_variants.h"
+#include "framework/flow_places.h"
+#include "framework/kernel_variants.h"
 #include "numeric/numeric.h"
 #include "varel/varel.h"
 #include "varel/varel_far_kernels.h"

@@ -9,7 +9,7 @@
 #include "command/console_device.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "numeric/numeric.h"
 #include "solve/numeric_messages.h"
 #include "varel/varel_internal.h"

@@ -92,7 +92,7 @@ void estimation_lists() {
   for (int q = 1; q <= t.contour_total; ++q) {
     int n = 0;
     for (int i = 1; i <= t.pa_total; ++i)
-      if (t.jmlpacont[i] == q) t.jmlpaptr[q][++n] = varel_guard(i, "jmlpaptr");
+      if (t.jmlpacont[i] == q) t.jmlpaptr[q][++n] = table_index_guard(i, "jmlpaptr");
     t.contour_pa_count[q] = n;
   }
 }
@@ -115,8 +115,8 @@ int nodes() {
       ++points;
       if (t.off_flag[j]) ++off;
       ++point;
-      t.jmlzmptrptr[j] = varel_guard(points, "jmlzmptrptr");
-      t.jmladdelcont[point] = varel_guard(j, "jmladdelcont");
+      t.jmlzmptrptr[j] = table_index_guard(points, "jmlzmptrptr");
+      t.jmladdelcont[point] = table_index_guard(j, "jmladdelcont");
       const PointDp z = varel_point_get(j);
       for (int s = 1; s <= t.contour_sides[q]; ++s) {
         if (++k > kVarelNodeCapacity) {
@@ -132,13 +132,13 @@ int nodes() {
         if (set.approx_mode) continue;
         const double X = Z.real(), Y = Z.imag();
         const bool plain = set.root_low < std::fabs(Y) && std::fabs(Y) < set.root_high;
-        t.jmlrootplus[k] = static_cast<int8_t>(varel_guard(plain ? 1 : 0, "jmlrootplus"));
+        t.jmlrootplus[k] = static_cast<int8_t>(table_index_guard(plain ? 1 : 0, "jmlrootplus"));
         const double a = -1.0 - X, b = 1.0 - X;
         const double start = root_sum(a, end_root(a, -1.0, Y, plain), Y);
         const double end = root_sum(b, end_root(b, 1.0, Y, plain), Y);
         varel_node_root_start_set(k, start);
         varel_node_root_end_set(k, end);
-        t.jmlsplit[k] = static_cast<int8_t>(varel_guard(start / end < 0.0 ? 1 : 0, "jmlsplit"));
+        t.jmlsplit[k] = static_cast<int8_t>(table_index_guard(start / end < 0.0 ? 1 : 0, "jmlsplit"));
         varel_node_log_start_set(k, std::log(std::fabs(start)));
         varel_node_log_end_set(k, std::log(std::fabs(end)));
         varel_node_log_y_set(k, std::log(std::fabs(Y)));
@@ -312,7 +312,7 @@ int varel_allocate(const VarelSolver& solver, bool& skip) {
   // Pass 2: sides and their running sum.
   for (int q = 1; q <= t.contour_total; ++q) {
     t.contour_sides[q] = bn_vertex_count(t.jmlbnptrcont[q]);
-    t.jmlsumofsides[q] = varel_guard(t.jmlsumofsides[q - 1] + t.contour_sides[q], "jmlsumofsides");
+    t.jmlsumofsides[q] = table_index_guard(t.jmlsumofsides[q - 1] + t.contour_sides[q], "jmlsumofsides");
   }
   if (!side_factors()) return -1;
   estimation_lists();
@@ -323,7 +323,7 @@ int varel_allocate(const VarelSolver& solver, bool& skip) {
   // Pass 7: running offsets.
   for (int q = 1; q <= t.contour_total; ++q) {
     t.node_sum[q] = t.node_sum[q - 1] + t.contour_points[q] * t.contour_sides[q];
-    t.jmlsumofpoints[q] = varel_guard(t.jmlsumofpoints[q - 1] + t.contour_points[q], "jmlsumofpoints");
+    t.jmlsumofpoints[q] = table_index_guard(t.jmlsumofpoints[q - 1] + t.contour_points[q], "jmlsumofpoints");
   }
   radial_integrals();
   side_polynomials();

@@ -26,12 +26,6 @@ VarelWork& vwork() {
   return *work;
 }
 
-void varel_size_message(const char* name) {
-  std::string text = std::string("+++Maximum size for variable \"") + name + "\" exceeded+++";
-  text.resize(200, ' ');
-  gui_fatal_error(text);
-}
-
 int varel_unknowns_count(int q) {
   const VarelTables& t = vt();
   const int points = t.contour_points[q];

@@ -39,7 +39,8 @@
 #include "bridge/varel_store.h"
 #include "command/parallel.h"
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
+#include "framework/table_messages.h"
 #include "varel/varel_store_series.h"
 
 inline constexpr int kVarelCapacity = 2000;
@@ -61,8 +62,6 @@ inline constexpr int kVarelApproxDegreeMax = 10;
 inline constexpr int kVarelSumApprox1Capacity = (kVarelApproxDegreeMax + 1) * kVarelSideCapacity;  // 49,500
 inline constexpr int kVarelSumApproxCapacity = kVarelApproxDegreeMax * kVarelSideCapacity;         // 45,000
 inline constexpr int kVarelSumFarCapacity = kVarelFarTermsMax * kVarelSideCapacity;                // 225,000
-// Largest value of an index table (the guarded setters).
-inline constexpr int kVarelGuard = 32767;
 inline constexpr int kVarelDrawSwitches = 9;
 
 enum VarelKind : int {
@@ -233,18 +232,6 @@ struct VarelWork {
 VarelWork& vwork();
 
 // ---------------------------------------------------------------------------
-// Guarded setters of the index tables: a value above 32767 is reported as
-// "+++Maximum size for variable "name" exceeded+++" through the fatal-error
-// call (no legal entry reaches it) and stored all the same.
-// ---------------------------------------------------------------------------
-
-void varel_size_message(const char* name);
-inline int varel_guard(int value, const char* name) {
-  if (value > kVarelGuard) varel_size_message(name);
-  return value;
-}
-
-// ---------------------------------------------------------------------------
 // Index routines and block starts.
 // ---------------------------------------------------------------------------
 
@@ -360,7 +347,6 @@ inline PointDp varel_node_local_get(int k) {
 inline bool varel_node_local_set(int k, PointDp z) {
   return !par_write_refused(__func__) && varel_store_set_20(k, z) != 0;
 }
-inline double varel_node_partial_get(int k) { return varel_store_get_21(k); }
 inline bool varel_node_partial_set(int k, double x) {
   return !par_write_refused(__func__) && varel_store_set_21(k, x) != 0;
 }

@@ -12,7 +12,7 @@
 #include "command/parallel.h"
 #include "command/readers.h"
 #include "draw/plot_window.h"
-#include "elements/module_loop.h"
+#include "framework/module_loop.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 #include "warel/bessel_functions.h"
 
 // The tables were sized for one well of two corners, which cannot enclose

@@ -22,8 +22,8 @@
 
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
-#include "elements/field.h"
-#include "elements/flow_places.h"
+#include "framework/field.h"
+#include "framework/flow_places.h"
 #include "numeric/numeric.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"

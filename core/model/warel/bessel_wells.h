@@ -4,6 +4,7 @@
 #pragma once
 
 #include "command/types.h"
+#include "records/record_layer.h"
 #include "warel/well_modes.h"
 
 // Makes the Bessel wells of one well's confined system from its modes:
@@ -39,3 +40,9 @@ PointDp bessel_series_d_value(PointDp Z, int i, int t);
 PointDp bessel_series_d_derivative(PointDp Z, int i, int t);
 int bessel_well_count();
 double bessel_strength(int t);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`.
+void bessel_restart_io(IoMode mode, int unit, int& error);
+void bessel_layout_io(IoMode mode, int unit, int& error, int layer);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command/types.h"
+#include "records/record_layer.h"
 
 // WARE: the well-area element command module.
 void warel_input(double* dwork, int equations, int32_t* iwork, int half);
@@ -125,3 +126,8 @@ double warel_leakage(int layer, int boundary, PointDp z, double time);
 // has a kink across each, and a zone side that one crosses is cut there
 // (Family::kinked_lines).
 void warel_kinked_lines(int layer, void (*take)(PointDp a, PointDp b, void* context), void* context);
+
+// The solution-file section: each moves the tables through the
+// record layer in `mode` (kIoWrite, kIoRead) and checks every count it
+// reads against its table before it uses it; a failed check sets `error`.
+void warel_restart_io(IoMode mode, int unit, int& error);

@@ -14,9 +14,10 @@
 #include "command/messages.h"
 #include "command/table_check.h"
 #include "numeric/numeric.h"
-#include "solve/file_sections.h"
 #include "solve/section_io.h"
 #include "warel/bessel_table.h"
+#include "warel/bessel_wells.h"
+#include "warel/warel.h"
 #include "warel/warel_tables.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "aquifer/polygons.h"
-#include "elements/field.h"
-#include "elements/flow_places.h"
+#include "framework/field.h"
+#include "framework/flow_places.h"
 #include "numeric/numeric.h"
 #include "warel/far_math.h"
 #include "warel/warel.h"

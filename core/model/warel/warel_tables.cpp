@@ -17,7 +17,7 @@
 #include "command/readers.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 #include "warel/bessel_table.h"

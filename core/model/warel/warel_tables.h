@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 #include "records/record_layer.h"
 #include "warel/bessel_functions.h"
 #include "warel/bessel_table.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "arel/arel.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/table_pages.h"
-#include "elements/element_boxes.h"
-#include "elements/family.h"
+#include "framework/family.h"
+#include "framework/point_sink_expansion.h"
+#include "solve/element_boxes.h"
 #include "solve/superblock.h"
 #include "wells/wells.h"
 

@@ -22,7 +22,7 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "given/reference.h"
 #include "solve/equation_group.h"
 #include "solve/solve.h"

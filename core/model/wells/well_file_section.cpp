@@ -2,8 +2,7 @@
 #include <string>
 
 #include "aquifer/zones.h"
-#include "elements/element_boxes.h"
-#include "solve/file_sections.h"
+#include "solve/element_boxes.h"
 #include "solve/section_io.h"
 #include "wells/well_equations.h"
 #include "wells/wells.h"

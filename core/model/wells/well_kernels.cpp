@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "elements/kernel_variants.h"
+#include "framework/kernel_variants.h"
 #include "numeric/lane_math.h"
 #include "wells/wells.h"
 

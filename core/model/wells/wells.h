@@ -28,7 +28,8 @@
 #include <string_view>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
+#include "records/record_layer.h"
 
 inline constexpr int kWellCapacity = 1500;
 inline constexpr int kWellLayers = kModelMaxLayers;
@@ -331,3 +332,9 @@ bool well_file_state_set(const WellFileState& state);
 // ---------------------------------------------------------------------------
 class TableCheck;
 void well_tables_check(TableCheck& check);
+
+// The solution-file section and the layout-file section (the drawing records of one layer): each moves the tables
+// through the record layer in `mode` (kIoWrite, kIoRead) and checks every count it reads against its table before it
+// uses it; a failed check sets `error`.
+void well_restart_io(IoMode mode, int unit, int& error);
+void well_layout_io(IoMode mode, int unit, int& error, int layer);

@@ -16,9 +16,9 @@
 #include "command/readers.h"
 #include "density/density.h"
 #include "draw/plot_device.h"
-#include "elements/capacities.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
+#include "framework/capacities.h"
+#include "framework/core_state.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 #include "solve/superblock.h"
 

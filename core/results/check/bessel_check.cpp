@@ -21,7 +21,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "draw/plot_device.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 #include "warel/bessel_table.h"

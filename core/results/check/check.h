@@ -65,7 +65,7 @@ void check_trace();
 // VARE and MLAR: the varels; STRI: the strings; VDEN: variable density;
 // CURE and SDAT: the curvilinear elements; WARE: the well-area elements
 // (each file's head says what it lists).  CHECK reaches each through the
-// family's entry (elements/family.h).
+// family's entry (framework/family.h).
 void check_varel();
 void check_string();
 void check_vden();
@@ -84,7 +84,7 @@ void check_superblock_summary();
 // The level-2 modules of the element families.  Each lists the family's
 // elements of a range and compares computed and specified values at their
 // control points.  CHECK reaches them, their control-point checks and their
-// summaries through the families' entries (elements/family.h).
+// summaries through the families' entries (framework/family.h).
 void check_well();       // WELL
 void check_linesink();   // LINE
 void check_arel();       // AREL

@@ -18,9 +18,9 @@
 #include "command/str_utils.h"
 #include "density/density.h"
 #include "draw/plot_blocks.h"
-#include "elements/core_state.h"
-#include "elements/family.h"
-#include "elements/field.h"
+#include "framework/core_state.h"
+#include "framework/family.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 

@@ -17,7 +17,7 @@
 #include "command/messages.h"
 #include "command/readers.h"
 #include "draw/plot_device.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "solve/solve.h"
 
 namespace {

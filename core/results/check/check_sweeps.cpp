@@ -4,7 +4,7 @@
 // passed over.
 #include "check/check.h"
 #include "check/family_checks.h"
-#include "elements/family.h"
+#include "framework/family.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_tables.h"
 #include "draw/plot_device.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"

@@ -33,8 +33,8 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
-#include "elements/field.h"
-#include "elements/wall_zones.h"
+#include "framework/field.h"
+#include "framework/wall_zones.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "command/messages.h"
 #include "draw/plot_device.h"
 #include "droot/droot.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
+#include "framework/core_state.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 
 namespace {

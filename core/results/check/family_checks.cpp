@@ -5,7 +5,7 @@
 #include "check/varel_check.h"
 #include "check/warel_check.h"
 #include "command/command_line.h"
-#include "elements/family.h"
+#include "framework/family.h"
 
 namespace {
 

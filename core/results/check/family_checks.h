@@ -1,5 +1,5 @@
 // Each family's part of CHECK, which the check layer holds for the
-// families: a family's entry (elements/family.h) names no check, since the
+// families: a family's entry (framework/family.h) names no check, since the
 // model knows nothing of the results drawn from it.
 //
 // A family may have its level-2 module (CHECK's command of the family's
@@ -7,7 +7,7 @@
 // summary (SUMM); a part it does not have stays null.
 #pragma once
 
-#include "elements/family.h"
+#include "framework/family.h"
 
 struct FamilyCheck {
   const Family* family;

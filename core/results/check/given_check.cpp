@@ -7,7 +7,7 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "given/given.h"
 #include "positions/model_origin.h"
 

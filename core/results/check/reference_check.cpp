@@ -8,7 +8,7 @@
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "given/reference.h"
 #include "positions/model_origin.h"
 

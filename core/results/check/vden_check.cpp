@@ -16,7 +16,7 @@
 #include "command/readers.h"
 #include "density/density.h"
 #include "density/density_table.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "positions/model_origin.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "draw/plot_device.h"
-#include "elements/core_state.h"
-#include "elements/field.h"
+#include "framework/core_state.h"
+#include "framework/field.h"
 #include "positions/model_origin.h"
 #include "wells/wells.h"
 

@@ -292,13 +292,6 @@ void contour_default_levels(float minimum, float maximum, int n, float& start, f
   end = maximum;
 }
 
-void contour_levels_get(float& start, float& increment, float& end, bool& aborted) {
-  start = g_contour.start;
-  increment = g_contour.increment;
-  end = g_contour.end;
-  aborted = g_contour.aborted;
-}
-
 void plot_contour_input(float*, int32_t*) { g_contour.aborted = dialogue() == Answer::aborted; }
 
 void plot_contour_input_trace(float*, int*, bool& aborted) {

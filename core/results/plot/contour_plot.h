@@ -10,6 +10,3 @@ void plot_contour_input_trace(float* values, int* marks, bool& aborted);
 // increment cut to two significant digits and the start near the middle
 // of the first interval.
 void contour_default_levels(float minimum, float maximum, int n, float& start, float& increment, float& end);
-
-// The stored levels and the abort flag (the last dialogue's result).
-void contour_levels_get(float& start, float& increment, float& end, bool& aborted);

@@ -15,7 +15,7 @@
 #include "draw/plot_blocks.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "trace/trace.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "command/str_utils.h"
 #include "draw/grid_default.h"
 #include "draw/plot_blocks.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "plot/grid.h"
 #include "plot/grid_text_files.h"
 #include "plot/plot.h"

@@ -9,7 +9,7 @@
 #include "command/messages.h"
 #include "command/units.h"
 #include "draw/plot_blocks.h"
-#include "elements/family.h"
+#include "framework/family.h"
 #include "plot/grid.h"
 #include "positions/model_origin.h"
 

@@ -8,7 +8,7 @@
 #include "command/messages.h"
 #include "command/module_loop.h"
 #include "command/switch_command.h"
-#include "elements/module_loop.h"
+#include "framework/module_loop.h"
 #include "plot/map.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"

@@ -11,7 +11,7 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "density/density_table.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "positions/model_origin.h"
 #include "trace/trace.h"
 #include "wells/wells.h"

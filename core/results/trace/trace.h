@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 #include "trace/trace_engine.h"
 
 struct SectionAxis;

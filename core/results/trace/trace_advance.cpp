@@ -14,7 +14,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "draw/plot_window.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "trace/trace.h"
 
 namespace {

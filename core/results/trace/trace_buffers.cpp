@@ -12,7 +12,7 @@
 #include "aquifer/aquifer.h"
 #include "command/table_check.h"
 #include "droot/droot.h"
-#include "elements/family.h"
+#include "framework/family.h"
 #include "linesinks/linesinks.h"
 #include "solve/solve.h"
 #include "trace/trace.h"

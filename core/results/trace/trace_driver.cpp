@@ -16,7 +16,7 @@
 #include "command/messages.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "positions/model_origin.h"
 #include "trace/trace.h"
 #include "trace/trace_store.h"

@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "command/types.h"
-#include "elements/capacities.h"
+#include "framework/capacities.h"
 
 // ---------------------------------------------------------------------------
 // Settings

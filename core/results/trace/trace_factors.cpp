@@ -15,7 +15,7 @@
 #include "command/readers.h"
 #include "draw/plot_blocks.h"
 #include "draw/plot_window.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"
 

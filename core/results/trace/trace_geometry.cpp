@@ -9,7 +9,7 @@
 #include <cmath>
 #include <complex>
 
-#include "elements/field.h"
+#include "framework/field.h"
 #include "trace/trace.h"
 #include "trace/trace_geometry.h"
 

@@ -3,7 +3,7 @@
 
 #include "command/fortran_format.h"
 #include "command/messages.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "positions/model_origin.h"
 #include "trace/trace.h"
 

@@ -17,7 +17,7 @@
 #include "draw/plot_blocks.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "records/record_layer.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"

@@ -94,9 +94,6 @@ void trace_record_code(int code) {
   }
 }
 
-float* trace_plan_x() { return plan().x; }
-float* trace_plan_y() { return plan().y; }
-
 // ---------------------------------------------------------------------------
 // Picking the streamline
 // ---------------------------------------------------------------------------

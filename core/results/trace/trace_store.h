@@ -64,10 +64,6 @@ void trace_record_code(int code);
 // The streamline store
 // ---------------------------------------------------------------------------
 
-// The plan coordinates of the stored streamline's points of code 0 and 1.
-float* trace_plan_x();
-float* trace_plan_y();
-
 // Reads the recording file on `unit` from its start (grid header on) and
 // takes the first pathline through `picked` (within `tolerance`) as the
 // streamline: from the segment that passes the point on, its points go to

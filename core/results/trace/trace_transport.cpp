@@ -12,7 +12,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/module_loop.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"
 

@@ -11,7 +11,7 @@
 
 #include "aquifer/aquifer.h"
 #include "density/density.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "numeric/numeric.h"
 #include "trace/trace.h"
 

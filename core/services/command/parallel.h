@@ -74,7 +74,7 @@ inline void thaw() { --t_frozen; }
 // runs a task of a pass (on any number of threads: the plain loop of one
 // thread and a pass inside a task included), or it started a pass with
 // par_start that par_wait has not ended.  The field functions' contract
-// (elements/field.h) is that nothing writes a table then.
+// (framework/field.h) is that nothing writes a table then.
 inline bool par_tables_frozen() { return par_detail::t_frozen != 0; }
 // A number of the span in which the tables hold still for the calling
 // thread (par_tables_frozen), which no other span of the thread has; 0

@@ -7,7 +7,7 @@
 // the check returns there (its later rules may index by what failed).  The
 // same walk serves a solution file's staged tables, which a read refuses
 // when they break a rule, and the live tables, which the test builds check
-// after every command (elements/family.h, Family::tables_check): there a
+// after every command (framework/family.h, Family::tables_check): there a
 // fault is an internal one that no input can reach.
 #pragma once
 

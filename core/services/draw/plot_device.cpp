@@ -325,8 +325,6 @@ int plot_palette_component(int entry_n, int component) {
 
 int plot_base_colour() { return g_dev.base_colour; }
 int plot_current_colour() { return g_dev.current_colour; }
-int plot_base_line_type() { return g_dev.base_line_type; }
-int plot_current_line_type() { return g_dev.current_line_type; }
 
 PointSp plot_current_point() { return g_dev.current; }
 void plot_figure_factor_set(PointSp factor) { g_dev.figure_factor = factor; }
@@ -418,7 +416,6 @@ void plot_text_area_reset() {
 
 void plot_device_name_set(const char* name8) { std::memcpy(g_dev.device_name, name8, 8); }
 void plot_long_switch_set(bool on) { g_dev.long_mode = on; }
-bool plot_long_switch_get() { return g_dev.long_mode; }
 
 void plot_device_record_write() {
   put_name(g_dev.device_record + 11, g_dev.device_name);

@@ -65,11 +65,9 @@ void plot_pathline_text_set(bool on);
 // Palette entries 1..3 (RGB on 0..1000) and the palette-set flag.
 void plot_palette_set(int entry, int red, int green, int blue);
 int plot_palette_component(int entry, int component);
-// Base and current pen values.
+// Base and current pen colours.
 int plot_base_colour();
 int plot_current_colour();
-int plot_base_line_type();
-int plot_current_line_type();
 // The device extent for a raster of rx by ry: the longer side 32767, the
 // other in proportion.
 void plot_extent_of_raster(int rx, int ry, int& extent_x, int& extent_y);
@@ -81,7 +79,6 @@ void plot_device_start_values();
 // plot_device_record_write; the next DRAWIN uses them.
 void plot_device_name_set(const char* name8);
 void plot_long_switch_set(bool on);
-bool plot_long_switch_get();
 void plot_device_record_write();
 int plot_device_record_word(int word);  // 1..38
 void plot_new_page_flag_set();

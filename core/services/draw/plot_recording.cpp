@@ -62,7 +62,6 @@ void fiplot_recording_start(int unit) {
 }
 
 bool fiplot_recording_on() { return g_rec.recording; }
-int fiplot_recording_unit() { return g_rec.unit; }
 
 int fiplot_recording_stop() {
   if (g_rec.recording) plot_rec_end(kIoWrite, g_rec.unit, g_rec.status);
@@ -157,8 +156,6 @@ void fiplot_recording_end() {
   const bool closed = close_plot_file();
   if (was_recording && (g_rec.status != 0 || !closed)) msg_text(kMsgError, kRecordingAborted);
 }
-
-bool fiplot_file_open() { return g_rec.file_open; }
 
 int fiplot_play(int unit, int32_t* header, void (*observer)(int32_t code)) {
   if (g_rec.recording || g_rec.file_open) return -1;

@@ -18,11 +18,10 @@
 
 inline constexpr int kPlotRecWords = 128;
 
-// The recording switch and its unit.  Starting a recording begins the
+// The recording switch.  Starting a recording begins the
 // record layer in the write mode on `unit`.
 void fiplot_recording_start(int unit);
 bool fiplot_recording_on();
-int fiplot_recording_unit();
 // Writes the last record and switches recording off; the unit is left to
 // the caller.  Returns the status of the last transfer.
 int fiplot_recording_stop();
@@ -35,8 +34,6 @@ int fiplot_recording_begin(int unit, int32_t* header, int count);
 // open, the end code -1000, the last record, and the unit returned with its
 // file closed and kept.
 void fiplot_recording_end();
-// A plot file is open (recording, or after a failed header).
-bool fiplot_file_open();
 inline constexpr int kPlotHeaderWords = 22;
 inline constexpr int32_t kPlotEndCode = -1000;
 

@@ -33,7 +33,7 @@
 inline constexpr int kBlockSolverRows = 64;
 
 // The vector instructions of the solver's loops: 0 the baseline, 1 AVX2,
-// 2 AVX-512 (elements/kernel_variants.h names the same; for one the
+// 2 AVX-512 (framework/kernel_variants.h names the same; for one the
 // machine does not run the solver takes the widest below it that it
 // does).  Every variant gives the same bits.
 enum class BlockSolverVector : int { baseline = 0, avx2 = 1, avx512 = 2 };

@@ -291,13 +291,6 @@ void cmd_get_position_keep(PointDp& point, int n) {
     point = map;
 }
 
-void cmd_read_position(PointSp& point, int& counter) {
-  msg_write(kMsgRead, 1);
-  cmd_tokenize();
-  cmd_get_position(point, 1);
-  counter += 2;
-}
-
 void cmd_get_window(float* window, int n, bool fixes) {
   double v[4];
   for (int i = 0; i < 4; ++i) v[i] = cmd_token_double(n + i);

@@ -102,7 +102,6 @@ void cmd_next_position(PointSp& point, int& p);
 void cmd_get_position_dp(PointDp& point, int n);
 void cmd_next_position_dp(PointDp& point, int& p);
 void cmd_get_position_keep(PointDp& point, int n);
-void cmd_read_position(PointSp& point, int& counter);
 // A window X1, Y1, X2, Y2 from tokens n to n + 3, its corners as
 // positions; `window` is left as it was when a number is missing or
 // unreadable (the flags tell).  The plot window chooses no origin (`fixes`

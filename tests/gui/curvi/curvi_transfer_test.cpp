@@ -10,7 +10,7 @@
 #include "command/main_menu.h"
 #include "curvi/strings.h"
 #include "curvi_fixture.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
 

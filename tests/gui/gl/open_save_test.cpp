@@ -13,7 +13,7 @@
 
 #include "bridge/core_calls.h"
 #include "droot/droot.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "gl/view_fixture.h"
 #include "gui/BasicTools.h"
 #include "gui/HotKeys.h"

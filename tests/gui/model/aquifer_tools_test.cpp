@@ -5,7 +5,7 @@
 
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "gui/model/Aquifer.h"
 #include "gui/model/AquiferTools.h"
 #include "gui/model/Polygon.h"

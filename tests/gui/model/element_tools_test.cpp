@@ -14,7 +14,7 @@
 #include "bridge/core_calls_curvi.h"
 #include "bridge/core_entry.h"
 #include "curvi_fixture.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "gui/EditTool.h"
 #include "gui/ElementModel.h"
 #include "gui/GraphicsWindow.h"

@@ -15,7 +15,7 @@
 #include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
 #include "command/main_menu.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "gui/TavroView.h"
 #include "gui/curvi/CUStorage.h"
 #include "gui/model/MLStorage.h"

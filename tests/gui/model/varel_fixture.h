@@ -9,7 +9,7 @@
 
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "gui/model/Aquitard.h"
 #include "gui/model/Varel.h"
 #include "model_fixture.h"

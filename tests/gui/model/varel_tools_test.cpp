@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
 #include "gui/model/VarelTools.h"

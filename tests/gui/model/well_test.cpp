@@ -6,7 +6,7 @@
 
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
-#include "elements/core_state.h"
+#include "framework/core_state.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
 #include "gui/model/Well.h"

@@ -171,7 +171,7 @@ void core_plot_cleared_set(bool cleared);
 long long core_grid_serial();
 
 // ---------------------------------------------------------------------------
-// Layers (elements/core_state.h, aquifer/zones.h), tracing
+// Layers (framework/core_state.h, aquifer/zones.h), tracing
 // (trace/trace_engine.h) and the solution (solve/solve.h)
 // ---------------------------------------------------------------------------
 

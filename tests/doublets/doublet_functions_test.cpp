@@ -1,0 +1,195 @@
+// The doublet functions against the line integral they stand for, the jump
+// across the element, the far-field switch and the sums of a layer (a block
+// of doublets at a time, against each doublet's term added one by one).
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <vector>
+
+#include "doublets/doublet_fixture.h"
+#include "doublets/doublets.h"
+#include "framework/field.h"
+#include "numeric/numeric.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const PointDp kZ1{1.0, 2.0};
+const PointDp kZ2{5.0, -1.0};
+
+// mu(X) = sum c_h T(h-1)(X) by the three-term recurrence.
+double jump(const std::vector<double>& c, double X) {
+  double t0 = 1.0, t1 = X, mu = 0.0;
+  for (size_t h = 0; h < c.size(); ++h) {
+    const double t = h == 0 ? t0 : (h == 1 ? t1 : 2.0 * X * t1 - t0);
+    if (h >= 2) {
+      t0 = t1;
+      t1 = t;
+    }
+    mu += c[h] * t;
+  }
+  return mu;
+}
+
+// Omega = 1/(2 pi i) integral_{-1}^{1} mu(X)/(X - Z) dX by composite
+// Simpson, for points off the element.
+PointDp omega_by_quadrature(const std::vector<double>& c, PointDp Z) {
+  const int n = 20000;
+  const double h = 2.0 / n;
+  PointDp sum;
+  for (int i = 0; i <= n; ++i) {
+    const double X = -1.0 + i * h;
+    const double w = (i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+    sum += w * jump(c, X) / (X - Z);
+  }
+  return sum * (h / 3.0) / (2.0 * kPi * PointDp(0.0, 1.0));
+}
+
+PointDp at(PointDp Z) { return num_line_global(Z, kZ1, kZ2); }
+
+class DoubletFunctions : public DoubletTest {};
+
+TEST_F(DoubletFunctions, PotentialIsTheLineIntegralOfTheJumpNearAndFar) {
+  const std::vector<double> c = {0.7, -0.3, 0.2, 0.1, -0.05, 0.02};
+  const int n = doublet(kZ1, kZ2, {0.7, -0.3, 0.2, 0.1, -0.05, 0.02});
+  // Near field (|Z| <= 2), just beyond the far-field distance, and far away.
+  const PointDp points[] = {{0.3, 0.5}, {-0.9, -0.2}, {1.3, 0.1}, {0.0, -1.2}, {1.9, 0.3},
+                            {2.0, 0.1}, {-1.5, -1.4}, {-3.0, 4.0}, {20.0, -7.0}};
+  for (PointDp Z : points) {
+    const PointDp expected = omega_by_quadrature(c, Z);
+    const PointDp one = doublet_omega_one(n, at(Z));
+    const PointDp sum = doublet_omega_sum(1, at(Z));
+    PointDp units;
+    for (int h = 1; h <= 6; ++h) units += c[h - 1] * doublet_omega_unit(n, h, at(Z));
+    const double tol = 1e-9 * (1.0 + std::abs(expected));
+    EXPECT_NEAR(one.real(), expected.real(), tol) << Z;
+    EXPECT_NEAR(one.imag(), expected.imag(), tol) << Z;
+    EXPECT_NEAR(std::abs(sum - one), 0.0, 1e-14) << Z;
+    EXPECT_NEAR(std::abs(units - one), 0.0, tol) << Z;
+  }
+}
+
+TEST_F(DoubletFunctions, DischargeIsMinusTheDerivativeOfThePotential) {
+  const int n = doublet(kZ1, kZ2, {0.4, 0.25, -0.3, 0.05});
+  const double coef[] = {0.4, 0.25, -0.3, 0.05};
+  const PointDp points[] = {{0.2, 0.4}, {1.1, -0.3}, {-1.6, 0.9}, {2.3, 0.2}, {6.0, 5.0}};
+  for (PointDp Z : points) {
+    const PointDp z = at(Z);
+    const double step = 1e-5;
+    const PointDp numeric = -(doublet_omega_sum(1, z + step) - doublet_omega_sum(1, z - step)) / (2.0 * step);
+    const PointDp w = doublet_discharge_sum(1, z);
+    EXPECT_NEAR(w.real(), numeric.real(), 1e-8 * (1.0 + std::abs(w))) << Z;
+    EXPECT_NEAR(w.imag(), numeric.imag(), 1e-8 * (1.0 + std::abs(w))) << Z;
+    PointDp units;
+    for (int h = 1; h <= 4; ++h) units += coef[h - 1] * doublet_discharge_unit(n, h, z);
+    EXPECT_NEAR(std::abs(units - w), 0.0, 1e-9 * (1.0 + std::abs(w))) << Z;
+  }
+}
+
+TEST_F(DoubletFunctions, PotentialJumpsByMuAcrossTheElementHigherOnTheLeft) {
+  const int n = doublet(kZ1, kZ2, {1.5, -0.5, 0.25});
+  for (double X : {-0.8, -0.1, 0.45, 0.9}) {
+    const double left = doublet_omega_sum(1, at({X, 1e-10})).real();
+    const double right = doublet_omega_sum(1, at({X, -1e-10})).real();
+    const double mu = doublet_jump_at_point(n, at({X, 0.0}));
+    EXPECT_NEAR(mu, 1.5 - 0.5 * X + 0.25 * (2 * X * X - 1), 1e-12);
+    EXPECT_NEAR(left - right, mu, 1e-8);
+    EXPECT_NEAR(left, mu / 2, 1e-8);
+    EXPECT_NEAR(doublet_jump_unit(n, 3, at({X, 0.0})), 2 * X * X - 1, 1e-12);
+  }
+}
+
+TEST_F(DoubletFunctions, EndPointsGiveFinitePotentialAndDischarge) {
+  doublet(kZ1, kZ2, {1.0, 0.3});
+  for (PointDp z : {kZ1, kZ2}) {
+    const PointDp omega = doublet_omega_sum(1, z);
+    const PointDp w = doublet_discharge_sum(1, z);
+    EXPECT_TRUE(std::isfinite(omega.real()) && std::isfinite(omega.imag()));
+    EXPECT_TRUE(std::isfinite(w.real()) && std::isfinite(w.imag()));
+  }
+  // At an end point the logarithm is taken a little to the left, where the
+  // angle it measures is a right angle: a quarter of the jump there, the
+  // mean of the left side (mu/2) and of the line beyond the end (0).
+  EXPECT_NEAR(doublet_omega_sum(1, kZ2).real(), (1.0 + 0.3) / 4, 1e-6);
+  EXPECT_NEAR(doublet_omega_sum(1, kZ1).real(), (1.0 - 0.3) / 4, 1e-6);
+}
+
+TEST_F(DoubletFunctions, FarFieldTermCountFallsWithDistanceAndStaysWithinTheStoredTerms) {
+  // After reset: FAR 2, TERM 200, MINT 5.
+  struct Case {
+    double modulus;
+    int terms;
+  } cases[] = {{2.0 + 1e-12, 200}, {2.001, 200}, {4.0, 45}, {10.0, 11}, {1.0e6, 5}};
+  for (const Case& c : cases) EXPECT_EQ(doublet_far_terms({0.0, c.modulus}), c.terms) << c.modulus;
+  ASSERT_TRUE(doublet_far_term_count_set(20));
+  EXPECT_EQ(doublet_far_terms({4.0, 0.0}), 9);
+  ASSERT_TRUE(doublet_min_terms_set(0));
+  EXPECT_EQ(doublet_far_terms({1.0e6, 0.0}), 0);
+}
+
+TEST_F(DoubletFunctions, NearAndFarFormsAgreeAcrossTheFarFieldCircle) {
+  doublet(kZ1, kZ2, {0.9, 0.4, -0.2, 0.3, 0.1, -0.1});
+  for (double angle : {0.1, 0.8, 2.0, 3.0, -1.2}) {
+    const PointDp on = std::polar(2.0, angle);           // near-field formula
+    const PointDp beyond = std::polar(2.0 + 1e-9, angle);  // far-field series
+    const PointDp a = doublet_omega_sum(1, at(on));
+    const PointDp b = doublet_omega_sum(1, at(beyond));
+    EXPECT_NEAR(std::abs(a - b), 0.0, 1e-9) << angle;
+    const PointDp wa = doublet_discharge_sum(1, at(on));
+    const PointDp wb = doublet_discharge_sum(1, at(beyond));
+    EXPECT_NEAR(std::abs(wa - wb), 0.0, 1e-9) << angle;
+  }
+}
+
+TEST_F(DoubletFunctions, OnlyDoubletsOfTheLayerWithStrengthContribute) {
+  doublet(kZ1, kZ2, {2.0}, 2);
+  const int zero = doublet({0.0, 0.0}, {0.0, 3.0}, {0.0, 0.0});
+  const PointDp z{2.0, 3.0};
+  EXPECT_EQ(doublet_omega_sum(1, z), PointDp());
+  EXPECT_EQ(doublet_discharge_sum(1, z), PointDp());
+  EXPECT_NE(doublet_omega_sum(2, z), PointDp());
+  EXPECT_EQ(doublet_omega_one(zero, z), PointDp());
+  // The field functions add the doublets of the layer to the total.
+  doublet_zero_strengths();
+  const PointDp without = field_omega_dp(2, z);
+  doublet_coef_set(1, 1, 2.0);
+  doublet_build_series();
+  const PointDp with = field_omega_dp(2, z);
+  EXPECT_NEAR(std::abs(with - without - doublet_omega_unit(1, 1, z) * 2.0), 0.0, 1e-12);
+  EXPECT_NEAR(std::abs(field_discharge_dp(2, z) - field_discharge_dp(1, z) - doublet_discharge_sum(2, z)), 0.0, 1e-12);
+}
+
+// The sum of a layer takes its doublets a block at a time, the far series
+// of a doublet in each lane, each lane with its own number of terms: it is
+// the terms of doublet_omega_one added in the doublets' order, bit for bit,
+// at points near some doublets and far from others, with doublets of
+// other layers and doublets without strength among them, and blocks of
+// more doublets than a block holds.
+TEST_F(DoubletFunctions, LayerSumIsEachDoubletsTermAddedInOrder) {
+  int k = 0;
+  for (int i = 0; i < 150; ++i, ++k) {
+    const PointDp a(40.0 * std::cos(0.37 * k) + 3.0 * (k % 11), 40.0 * std::sin(0.61 * k) + 2.0 * (k % 7));
+    const PointDp b = a + std::polar(2.0 + (k % 5), 0.9 * k);
+    const int layer = k % 9 == 4 ? 2 : 1;
+    if (k % 13 == 5)
+      doublet(a, b, {0.0, 0.0}, layer);
+    else
+      doublet(a, b, {1.0 + 0.1 * (k % 3), -0.4, 0.05 * (k % 4)}, layer);
+  }
+  const auto bits = [](PointDp v) {
+    uint64_t b[2];
+    std::memcpy(b, &v, sizeof b);
+    return std::pair{b[0], b[1]};
+  };
+  for (const PointDp z : {PointDp(0.3, 0.2), PointDp(12.0, -7.5), PointDp(41.0, 3.0), PointDp(400.0, -250.0),
+                          PointDp(-33.3, 21.7), num_line_global(PointDp(0.5, 0.0), doublet_z1(7), doublet_z2(7))}) {
+    for (int layer : {1, 2}) {
+      PointDp one_by_one;
+      for (int n = 1; n <= doublet_count(); ++n)
+        if (doublet_layer(n) == layer) one_by_one += doublet_omega_one(n, z);
+      EXPECT_EQ(bits(doublet_omega_sum(layer, z)), bits(one_by_one)) << z << " layer " << layer;
+    }
+  }
+}
+
+}  // namespace
