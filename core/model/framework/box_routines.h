@@ -56,5 +56,5 @@ using SblockBoxRoutine = void (*)(int layer, int box, PointSp centre, float loca
 // holds (not listed near it) whose nearest and farthest singular points
 // the box wants (sblock_fringe_wants) is entered with its unit series
 // (sblock_fringe_add).
-using SblockFringeRoutine = void (*)(int layer, int box, PointSp centre, float local_scale, float far_scale,
-                                     int terms, PointDp* work);
+using SblockFringeRoutine = void (*)(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
+                                     PointDp* work);
