@@ -41,7 +41,26 @@ const RealTable kReal[] = {
     {"rcoef_b", curvi_get_rcoef_b, curvi_set_rcoef_b, curvi_fill_rcoef_b, curvi_store_rcoef_b},
 };
 
+// The store is the front end's and outlives the model's reset: whatever an
+// earlier test left in the element's first entries is cleared first.
+void clear_element() {
+  const PointDp series_zeros[6];
+  const double real_zeros[6] = {};
+  for (int flag = 1; flag <= 2; ++flag) {
+    for (const SeriesTable& s : kSeries) ASSERT_TRUE(s.store(6, flag, kElement, series_zeros));
+    for (const RealTable& r : kReal) ASSERT_TRUE(r.store(4, flag, kElement, real_zeros));
+  }
+}
+
+void clear_pools() {
+  const double reals[12] = {};
+  const PointDp complexes[12];
+  ASSERT_TRUE(curvi_store_real_param(12, 10, reals));
+  ASSERT_TRUE(curvi_store_complex_param(12, 10, complexes));
+}
+
 TEST_F(CurviTest, SeriesEntriesWrittenOneByOneReadInBulkInTheirOwnTableAndFlag) {
+  clear_element();
   for (size_t t = 0; t < std::size(kSeries); ++t) {
     const SeriesTable& s = kSeries[t];
     SCOPED_TRACE(s.name);
@@ -61,6 +80,7 @@ TEST_F(CurviTest, SeriesEntriesWrittenOneByOneReadInBulkInTheirOwnTableAndFlag) 
 }
 
 TEST_F(CurviTest, SeriesAndCoefficientsStoredInBulkReadOneByOne) {
+  clear_element();
   for (const SeriesTable& s : kSeries) {
     SCOPED_TRACE(s.name);
     const PointDp values[] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}};
@@ -86,6 +106,7 @@ TEST_F(CurviTest, SeriesAndCoefficientsStoredInBulkReadOneByOne) {
 }
 
 TEST_F(CurviTest, PoolEntriesReadBackWhereTheRangesOfTheBulkAccessorsPutThem) {
+  clear_pools();
   ASSERT_TRUE(curvi_set_real_param(12, 2.5));
   ASSERT_TRUE(curvi_set_complex_param(12, PointDp(-1.0, 4.0)));
   double reals[3] = {};
