@@ -3,9 +3,11 @@
 * a potential of millions there that the layer's constant takes back; a
 * double-root wall of six control points whose end stands 1.3 m from a
 * side of the zone passes water between its control points by several
-* times that weak flow, and is named.  Layer 2 holds the same zone and
-* wall where nothing flows (a reference point alone): their rounding
-* noise is no flow to measure the wall against, and it is not named.
+* times that weak flow, and is named.  Layer 2 holds the same zone where
+* nothing flows (a reference point alone), and a double-root wall of nine
+* control points straight across its side: the rounding noise there (its
+* condition failing by 1.5 times it) is no flow to measure the wall
+* against, and it is not named.
 AQUI
 LAYE 1
 PERM 24.5972
@@ -73,7 +75,7 @@ IMPE
 -623 -70 -610.52 -90.77 6 [leaky]
 LAYE 2
 IMPE
--623 -70 -610.52 -90.77 6 [still]
+-630 -90 -590 -90 9 [still]
 RETU
 SOLV
 STOP
