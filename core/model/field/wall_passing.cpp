@@ -148,7 +148,6 @@ WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* 
     }
   }
   worst.named = most > 1.0;
-
   return worst;
 }
 
