@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "aquifer/mheads.h"
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "command/parallel.h"
@@ -63,8 +64,7 @@ bool wall_place_beside(PointDp z, const std::vector<std::pair<PointDp, PointDp>>
 
 namespace {
 
-// A few dozen roundings of single precision, in which most terms of the
-// field are formed.
+// A few dozen roundings of the precision of what is summed.
 constexpr double kNoiseRoundings = 64.0;
 
 double median_of(std::vector<double> values) {
@@ -75,17 +75,31 @@ double median_of(std::vector<double> values) {
 
 }  // namespace
 
-double wall_flow_noise(int layer, const WallPlace* places, int count) {
-  if (count <= 0) return 0.0;
-  // The potential's level along the wall: at its first, middle and last
-  // places, and the layer's constant.
-  double level = std::fabs(ref_constant_get(layer));
-  for (const int i : {0, count / 2, count - 1})
-    level = std::fmax(level, std::fabs(field_omega_direct_dp(layer, places[i].z).real()));
-  double extent = 0.0;
-  for (int i = 1; i < count; ++i) extent = std::fmax(extent, std::abs(places[i].z - places[0].z));
-  if (!(extent > 0.0)) return 0.0;
-  return kNoiseRoundings * std::numeric_limits<float>::epsilon() * level / extent;
+double WallNoise::at(PointDp z, const std::vector<std::pair<PointDp, PointDp>>& sides) const {
+  double reach = extent;
+  for (const auto& [p, q] : sides) reach = std::fmin(reach, num_segment_distance(z, p, q));
+  // On a side itself: over a millionth of the extent.
+  reach = std::fmax(reach, 1.0e-6 * extent);
+  if (!(reach > 0.0)) return 0.0;
+  return kNoiseRoundings *
+         (std::numeric_limits<double>::epsilon() * level / reach + std::numeric_limits<float>::epsilon() * single);
+}
+
+WallNoise wall_flow_noise(int layer, const WallPlace* places, int count) {
+  WallNoise noise;
+  if (count <= 0) return noise;
+  for (int i = 1; i < count; ++i) noise.extent = std::fmax(noise.extent, std::abs(places[i].z - places[0].z));
+  // At the wall's first, middle and last places.
+  for (const int i : {0, count / 2, count - 1}) {
+    const PointDp z = places[i].z;
+    PointDp zones;
+    zone_constants_potential(zones, layer, z);
+    const double held = (ref_layer_constant(layer) + zones + doublet_omega_sum(layer, z)).real();
+    noise.level = std::fmax(noise.level, std::fmax(std::fabs(held), std::fabs(field_omega_direct_dp(layer, z).real())));
+    noise.single =
+        std::fmax(noise.single, std::abs(field_discharge_direct_dp(layer, z) - doublet_discharge_sum(layer, z)));
+  }
+  return noise;
 }
 
 WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* places, int count) {
@@ -111,13 +125,14 @@ WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* 
     along[static_cast<size_t>(i)] = std::abs(w);
   });
   const double median_beside = median_of(beside), median_along = median_of(along);
-  const double noise = wall_flow_noise(layer, places, count);
+  const WallNoise noise = wall_flow_noise(layer, places, count);
   double most = 0.0;  // the worst share over its threshold
   for (int i = 0; i < count; ++i) {
     const WallPlace& p = places[i];
     const double fail = fails[static_cast<size_t>(i)];
     const double scale = std::fmax(median_beside, beside[static_cast<size_t>(i)]);
-    if (scale > noise && fail / scale / kWallPassingShare > most) {
+    const double rounding = noise.at(p.z, lines.sides);
+    if (scale > rounding && fail / scale / kWallPassingShare > most) {
       most = fail / scale / kWallPassingShare;
       worst.share = fail / scale;
       worst.at = p.z;
@@ -125,7 +140,7 @@ WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* 
     // The flow along the wall names it only where that flow is regular
     // (looked at last: the lines may be many).
     const double flow = std::fmax(median_along, along[static_cast<size_t>(i)]);
-    if (p.clear && flow > noise && fail / flow / kWallAlongShare > std::fmax(most, 1.0) &&
+    if (p.clear && flow > rounding && fail / flow / kWallAlongShare > std::fmax(most, 1.0) &&
         !wall_place_beside(p.z, lines.sides, p.spacing) && !wall_place_beside(p.z, lines.kinked, p.spacing)) {
       most = fail / flow / kWallAlongShare;
       worst.share = fail / flow;

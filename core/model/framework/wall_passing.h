@@ -85,13 +85,27 @@ struct WallWorst {
   PointDp at;
   bool named = false;  // the share is over the threshold of its measure
 };
-// The flow that the field's rounding makes along the wall: a few dozen
-// roundings of single precision (in which most terms are formed) of the
-// potential there, over the wall's extent.  In a layer where nothing flows
-// the condition's failure and the flow beside the wall are both of that
-// size, and their ratio says nothing (7.4 of "the flow beside it" where no
-// water moves at all); a wall is named only against a flow above it.
-double wall_flow_noise(int layer, const WallPlace* places, int count);
+// The flow that the field's rounding makes along the wall, in the
+// precision of what is summed: a few dozen roundings of double precision of
+// the potential's level there (the whole sum's, or that of the layer's
+// constant, the zones' constants and their sides' doublets, held and summed
+// in double precision, which carry the level of a layer where nothing
+// flows) over the place's distance from the nearest zone side (the wall's
+// extent at most), where the doublets' large terms cancel; and as many of
+// single precision of the discharge of the rest, whose terms are formed in
+// single precision.  In a layer where nothing flows the condition's failure
+// and the flow beside the wall are both of that size, and their ratio says
+// nothing (7.4 of "the flow beside it" where no water moves at all); a wall
+// is named only against a flow above it.  A weak flow of a far field (a few
+// thousandths) stands well above it.
+struct WallNoise {
+  double level = 0.0;   // the potential's level along the wall
+  double extent = 0.0;  // the wall's extent
+  double single = 0.0;  // the discharge of the terms formed in single precision
+  // At place z, with the layer's zone sides (WallLines::sides).
+  double at(PointDp z, const std::vector<std::pair<PointDp, PointDp>>& sides) const;
+};
+WallNoise wall_flow_noise(int layer, const WallPlace* places, int count);
 // The place at which the wall fails its condition (the flow across, from
 // the left bank to the right, less what a leaky wall's resistance lets
 // through) by most against the threshold of its measure: the flow the rest
