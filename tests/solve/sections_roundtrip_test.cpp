@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arel/arel.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
 #include "framework/dispatch.h"
@@ -194,6 +195,74 @@ TEST_F(SolutionFileRoundTrip, AResetAfterASuperblockSolveWritesAFileThatReadsBac
   const std::string in = read("reset.sol");
   EXPECT_NE(in.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << in;
   EXPECT_EQ(in.find("+++"), std::string::npos) << in;
+}
+
+// Eleven elements of one family near a box of the second layer stop a
+// superblock build there.  Every box was started afresh in the first layer:
+// what a family listed in the second layer in the build before goes with
+// the rest of the box's counts, or the file written next holds counts that
+// do not add up and does not read back.  One row a family listed before
+// (the area element, the line-sinks, the wells) and the family that stops
+// the build.
+struct StoppedBuildCase {
+  const char* name;
+  const char* listed;  // entered before the first build, in layer 2
+  bool wells_stop;     // eleven wells stop the second build, else line-sinks
+};
+
+std::string eleven_line_sinks() {
+  // Across the window, near every box.
+  std::string lines = "LINE\nLAYE 2\nGIVE\n";
+  for (int i = 0; i < 11; ++i) {
+    const int y = 900 - 100 * i;
+    lines += "-900 " + std::to_string(-y) + " 900 " + std::to_string(y) + " 0.1\n";
+  }
+  return lines + "RETU\n";
+}
+
+std::string eleven_wells() {
+  // In one box.
+  std::string lines = "WELL\nLAYE 2\nGIVE\n";
+  for (int i = 0; i < 11; ++i) lines += std::to_string(-600 + 20 * i) + " -600 5 0.3\n";
+  return lines + "RETU\n";
+}
+
+TEST_F(SolutionFileRoundTrip, ASuperblockBuildStoppedInALowerLayerWritesAFileThatReadsBack) {
+  const StoppedBuildCase cases[] = {
+      {"area element", "AREL\nLAYE 2\nTOP\nGIVE\n-50 -50 50 -50 50 50 -50 50 0.001 [sq a]\nTOP\nRETU\n", false},
+      {"area element, wells stop", "AREL\nLAYE 2\nTOP\nGIVE\n-50 -50 50 -50 50 50 -50 50 0.001\nTOP\nRETU\n", true},
+      {"line-sink", "LINE\nLAYE 2\nGIVE\n-900 900 900 -900 0.2 [diag]\nRETU\n", true},
+      {"wells", "WELL\nLAYE 2\nGIVE\n500 500 3 0.3\n-500 500 3 0.3\n500 -500 3 0.3\nRETU\n", false},
+  };
+  for (const StoppedBuildCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    field_reset_all();
+    core_run(
+        "AQUI\nLAYE 1\nPERM 10\nTHIC 20\nBASE 0\nLAYE 2\nPERM 8\nTHIC 12\nBASE -20\nLAYE 1\nRETU\n"
+        "REFE\nLAYE 1\n-2000 0 25\nLAYE 2\n-2000 0 24\nRETU\n" +
+        std::string(c.listed) + "SUPE\nBWIN -1000 -1000 1000 1000\nXBOX 2\nRETU\nSOLV\n");
+    ASSERT_TRUE(sblock_in_use());
+    ASSERT_EQ(sblock_box_count(), 4);
+    const std::string stopped = core_run((c.wells_stop ? eleven_wells() : eleven_line_sinks()) + "SOLV\n");
+    ASSERT_NE(stopped.find(c.wells_stop ? "+++THE NUMBER OF WELLS IN BOX NR    1 EXCEEDS"
+                                        : "+++THE NUMBER OF LINESINKS IN BOX NR    1 EXCEEDS"),
+              std::string::npos)
+        << stopped;
+    ASSERT_FALSE(sblock_in_use());
+    for (int box = 1; box <= 5; ++box) EXPECT_EQ(arel_box_element_count(box, 2), 0) << box;
+
+    ASSERT_NE(save("stopped.sol").find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos);
+    const int wells = well_count(), line_sinks = linesink_count_get(), areas = arel_count();
+    field_reset_all();
+    const std::string in = read("stopped.sol");
+    EXPECT_NE(in.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << in;
+    EXPECT_EQ(in.find("+++"), std::string::npos) << in;
+    EXPECT_EQ(well_count(), wells);
+    EXPECT_EQ(linesink_count_get(), line_sinks);
+    EXPECT_EQ(arel_count(), areas);
+    save("again.sol");
+    EXPECT_EQ(bytes("stopped.sol"), bytes("again.sol"));
+  }
 }
 
 TEST_F(SolutionFileRoundTrip, ANotANumberInTheFileIsRefusedAndTheModelStays) {
