@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "aquifer/zones.h"
-#include "elements/field.h"
+#include "framework/field.h"
 #include "solve/superblock_fixture.h"
 
 namespace {
