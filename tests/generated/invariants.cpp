@@ -86,6 +86,25 @@ namespace modelgen {
 
 namespace {
 
+// A solution file saved again after a READ of it in a fresh process holds
+// the same bytes, but for the grid's row count: a file that carries a
+// grid's header without its values leaves the model without a grid until
+// the next one is computed, so the second file names 0 rows.  After the
+// row count's word come the grid block's last word, the 65 words of the
+// plot block and the record's closing length word, then the trailer's
+// mark "TVS1".
+bool same_solution_file(const std::string& saved, const std::string& again) {
+  if (saved == again) return true;
+  if (saved.size() != again.size()) return false;
+  constexpr size_t kRowsBeforeMark = 4 + 65 * 4 + 4;
+  const size_t mark = saved.rfind("TVS1");
+  if (mark == std::string::npos || mark < kRowsBeforeMark || again.rfind("TVS1") != mark) return false;
+  const size_t rows = mark - kRowsBeforeMark;
+  if (again.compare(rows, 4, std::string(4, '\0')) != 0) return false;
+  return saved.compare(0, rows, again, 0, rows) == 0 &&
+         saved.compare(rows + 4, std::string::npos, again, rows + 4) == 0;
+}
+
 // --only: a list of invariants ("6,14"); "6" takes in "6b".
 bool only_wants(const std::string& only, const std::string& inv) {
   if (only.empty()) return true;
@@ -980,17 +999,22 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
       }
       std::vector<std::string> g = prelude();
       append(g, {"READ", std::string(1, st.save_choice), st.save_file});
+      // A solution file read back and saved again gives the same bytes:
+      // every item the reader takes is the one the writer wrote, and
+      // nothing the first session left past a table's count reaches it.
+      const bool again = st.save_choice == 'S';
+      if (again) append(g, {"SAVE", "S", "again.sol"});
       append(g, block_lines(st.block));
       g.push_back("STOP");
       const std::string d5 = make_temp_dir(o.work);
-      {
-        const std::string file = read_file(dir + "/" + st.save_file);
-        if (FILE* f = std::fopen((d5 + "/" + st.save_file).c_str(), "wb")) {
-          std::fwrite(file.data(), 1, file.size(), f);
-          std::fclose(f);
-        }
+      const std::string file = read_file(dir + "/" + st.save_file);
+      if (FILE* f = std::fopen((d5 + "/" + st.save_file).c_str(), "wb")) {
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
       }
       const RunResult r5 = run_core(o.core, d5, "read.cmd", g, 0, o.seconds);
+      if (again && run_problem(r5).empty() && !same_solution_file(file, read_file(d5 + "/again.sol")))
+        fail.push_back({"5", read + " and saved again in a fresh process the file differs from the one saved", mark});
       if (o.keep)
         if (FILE* f = std::fopen((d5 + "/read.out").c_str(), "wb")) {
           std::fwrite(r5.out.data(), 1, r5.out.size(), f);
