@@ -331,8 +331,7 @@ void omega_units(int n, PointDp z, PointDp* out) {
   const int m = doublet_order(n);
   PointDp F[kDoubletMaxOrder];
   num_cheb_line_functions(m, Z, doublet_tolerance(), R, terms, F);
-  constexpr double d = 2.0 * kPi;
-  for (int h = 0; h < m; ++h) out[h] = {(F[h].real() * 0.0 + F[h].imag()) / d, (F[h].imag() * 0.0 - F[h].real()) / d};
+  for (int h = 0; h < m; ++h) out[h] = doublet_potential_of(F[h].real(), F[h].imag());
 }
 
 // The unit discharges of coefficients 1..order of doublet n at z into

@@ -92,12 +92,7 @@ PointDp line_integral_dz(int n, int m, PointDp Z, const FarSettings& f, double t
          num_horner_r8_dz(m - 1, doublet_series_q(n), Z);
 }
 
-// F / (2 pi i), as the complex division gives it for a divisor with no real
-// part, without its call.
-PointDp potential_of(PointDp F) {
-  constexpr double d = 2.0 * kPi;
-  return {(F.real() * 0.0 + F.imag()) / d, (F.imag() * 0.0 - F.real()) / d};
-}
+PointDp potential_of(PointDp F) { return doublet_potential_of(F.real(), F.imag()); }
 
 PointDp discharge_of(const DoubletGeometry& g, PointDp dF) { return kI * dF / (kPi * PointDp{g.dx, g.dy}); }
 PointDp discharge_of(int n, PointDp dF) { return discharge_of(doublet_geometry_table()[n], dF); }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
 constexpr int kBlock = 64;
 
 // The lanes of a block: the doublets, their local coordinates, squared
@@ -89,11 +88,6 @@ struct Lanes {
   }
 }
 
-// F / (2 pi i), as doublet_functions.cpp forms it.
-[[gnu::always_inline]] inline PointDp potential_of(double fx, double fy) {
-  return {(fx * 0.0 + fy) / kTwoPi, (fy * 0.0 - fx) / kTwoPi};
-}
-
 [[gnu::always_inline]] inline PointDp omega_sum(int layer, PointDp z, const DoubletSumSettings& s) {
   const DoubletGeometry* g = doublet_geometry_table();
   const int count = doublet_count();
@@ -119,10 +113,10 @@ struct Lanes {
       if (!doublet_has_strength(n)) {
         sum += PointDp{};
       } else if (l.terms[j] >= 0) {
-        sum += potential_of(l.Fx[j], l.Fy[j]);
+        sum += doublet_potential_of(l.Fx[j], l.Fy[j]);
       } else {
         const PointDp F = doublet_near_integral(n, g[n].order, PointDp(l.X[j], l.Y[j]), s.tolerance);
-        sum += potential_of(F.real(), F.imag());
+        sum += doublet_potential_of(F.real(), F.imag());
       }
     }
   }

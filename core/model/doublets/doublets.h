@@ -87,6 +87,14 @@ void doublet_reconcile_controls(DoubletElementSettings& settings, int control);
 // Table operations
 // ---------------------------------------------------------------------------
 
+// A doublet's potential from its line integral F: F / (2 pi i), as the
+// complex division gives it for a divisor with no real part, without its
+// call (the same bits in the functions, the kernels and the rows).
+[[gnu::always_inline]] inline PointDp doublet_potential_of(double fx, double fy) {
+  constexpr double d = 2.0 * 3.14159265358979323846;
+  return {(fx * 0.0 + fy) / d, (fy * 0.0 - fx) / d};
+}
+
 // Appends one doublet from `start` to `end` in `layer` with order a,
 // overspecification b and ab control points (the zone rebuild and the ELEM
 // step).  A duplicate of a stored doublet (same layer, same end points in

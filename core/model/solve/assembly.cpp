@@ -117,7 +117,11 @@ bool solution_fits_tables(const double* solution, int n) {
   return true;
 }
 
-// The solver's vector instructions: those of the field kernels.
+// The solver's vector instructions: those of the field kernels, named by
+// the same ordinals.
+static_assert(static_cast<int>(BlockSolverVector::baseline) == static_cast<int>(KernelVariant::baseline) &&
+              static_cast<int>(BlockSolverVector::avx2) == static_cast<int>(KernelVariant::avx2) &&
+              static_cast<int>(BlockSolverVector::avx512) == static_cast<int>(KernelVariant::avx512));
 BlockSolverVector solver_vector() { return static_cast<BlockSolverVector>(static_cast<int>(kernel_variant())); }
 
 // A new system of n equations in `matrix`; false, with the message, when

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "bridge/gui.h"
@@ -334,15 +335,10 @@ double cmd_token_double(int n) {
   return v;
 }
 
-float cmd_token_real(int n) {
-  const double v = cmd_token_double(n);
-  const float f = static_cast<float>(v);
-  if (!std::isfinite(f)) {  // beyond single precision
-    g_line.flags.illegal = true;
-    return 0.0f;
-  }
-  return f;
-}
+// Every value cmd_token_double gives lies within kCmdRealMax, which single
+// precision holds.
+static_assert(kCmdRealMax < std::numeric_limits<float>::max());
+float cmd_token_real(int n) { return static_cast<float>(cmd_token_double(n)); }
 
 void cmd_get_filename(int n) {
   FileNameBuffer& f = g_line.file_name;
