@@ -565,10 +565,17 @@ void unit_end_run() {
   }
   if (!g_run.folder_made.load()) return;
   g_run.folder_made.store(false);
-  if (g_run.folder_fd >= 0) ::close(g_run.folder_fd);
+  // The folder is emptied and removed while its lock is held: another run
+  // that starts now takes it for abandoned only once it is gone.
+  if (g_run.folder_fd >= 0) {
+    remove_folder_files(g_run.folder_fd);
+    rmdir(g_run.folder.c_str());
+    ::close(g_run.folder_fd);
+  } else {
+    std::error_code ec;
+    std::filesystem::remove_all(g_run.folder, ec);
+  }
   g_run.folder_fd = -1;
-  std::error_code ec;
-  std::filesystem::remove_all(g_run.folder, ec);
   g_run.folder.clear();
   // A later scratch file makes a folder again (a test's next session).
   g_run.tried = false;
