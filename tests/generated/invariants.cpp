@@ -89,20 +89,23 @@ namespace {
 // A solution file saved again after a READ of it in a fresh process holds
 // the same bytes, but for the grid's row count: a file that carries a
 // grid's header without its values leaves the model without a grid until
-// the next one is computed, so the second file names 0 rows.  After the
-// row count's word come the grid block's last word, the 65 words of the
-// plot block and the record's closing length word, then the trailer's
-// mark "TVS1".
+// the next one is computed, so the second file names 0 rows.  The row
+// count's word stands after the grid block's last word and the 65 words of
+// the plot block, then the trailer's mark "TVS1"; where the file's records
+// part between them, their two count words stand there too.  The one word
+// the files may differ in is a whole word, 0 in the second file, there.
 bool same_solution_file(const std::string& saved, const std::string& again) {
   if (saved == again) return true;
   if (saved.size() != again.size()) return false;
-  constexpr size_t kRowsBeforeMark = 4 + 65 * 4 + 4;
+  constexpr size_t kNearest = 4 + 65 * 4 + 4, kFarthest = kNearest + 2 * 4;
   const size_t mark = saved.rfind("TVS1");
-  if (mark == std::string::npos || mark < kRowsBeforeMark || again.rfind("TVS1") != mark) return false;
-  const size_t rows = mark - kRowsBeforeMark;
-  if (again.compare(rows, 4, std::string(4, '\0')) != 0) return false;
-  return saved.compare(0, rows, again, 0, rows) == 0 &&
-         saved.compare(rows + 4, std::string::npos, again, rows + 4) == 0;
+  if (mark == std::string::npos || mark < kFarthest || again.rfind("TVS1") != mark) return false;
+  // The bytes from `from` up to `to` hold every difference.
+  const size_t from = std::mismatch(saved.begin(), saved.end(), again.begin()).first - saved.begin();
+  const size_t to = saved.size() - (std::mismatch(saved.rbegin(), saved.rend(), again.rbegin()).first - saved.rbegin());
+  for (size_t rows = mark - kFarthest; rows <= mark - kNearest; rows += 4)
+    if (from >= rows && to <= rows + 4 && again.compare(rows, 4, std::string(4, '\0')) == 0) return true;
+  return false;
 }
 
 // --only: a list of invariants ("6,14"); "6" takes in "6b".
