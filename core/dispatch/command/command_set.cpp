@@ -359,7 +359,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     case kLaye: {
       int layer = 0;
       cmd_get_int(layer, 2);
-      if (!f.missing && !f.illegal) layer_set_current(layer);
+      if (!f.missing && !f.illegal) aquifer_layer_set_current(layer);
       break;
     }
     case kDroo: droot_input(); break;

@@ -197,7 +197,7 @@ void io_command(float* grid, int capacity, IoMode mode) {
         // stays among the layers in use, so that the next element entered
         // goes to a layer of the model (the file carries no layer below).
         if (reading && error == 0 && layer_get_current() > aquifer_layer_count())
-          layer_set_current(aquifer_layer_count());
+          aquifer_layer_set_current(aquifer_layer_count());
         if (snapshot) {
           if (error != 0) {
             // The grid put back is the one whose values the default file

@@ -78,7 +78,7 @@ void initialise() {
   string_tolerance() = std::fabs(string_tolerance());
   msg_text(kMsgMessage, "MAX. NR. OF EQUATIONS =  " + fmt_i(kMaxEquations, 6) + " MAX GRID = " +
                             fmt_i(static_cast<long long>(cmd_grid_capacity()) * cmd_grid_capacity(), 10));
-  layer_set_current(1);
+  aquifer_layer_set_current(1);
   cmd_command_set_init();
   msg_before_read(before_command_line);
 }
@@ -169,7 +169,7 @@ void core_reset() {
   for (int kind = 1; kind <= kPrefixHelp; ++kind) file_set_prefix(kind, "");
   zone_caches_clear();
   grid_title_set(kUnnamedModel);
-  layer_set_current(1);
+  aquifer_layer_set_current(1);
   cmd_clear_flags();
 }
 

@@ -16,7 +16,7 @@
 #include "command/table_check.h"
 #include "command/table_pages.h"
 #include "framework/family.h"
-#include "solve/solve.h"
+#include "framework/model_changes.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "command/table_pages.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
+#include "framework/model_changes.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
-#include "solve/solve.h"
 
 namespace {
 

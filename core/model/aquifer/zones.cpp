@@ -23,9 +23,9 @@
 #include "command/table_pages.h"
 #include "framework/family.h"
 #include "framework/field.h"
+#include "framework/model_changes.h"
 #include "framework/wall_zones.h"
 #include "numeric/numeric.h"
-#include "solve/solve.h"
 
 namespace {
 

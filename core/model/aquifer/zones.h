@@ -64,6 +64,21 @@ int aquifer_max_layers();
 // The layer clamped to 1..6 (with its error lines); the layers in use are
 // raised to the result.
 int aquifer_check_layer(int n);
+// The current layer (framework/core_state.h) set to `layer`, which is
+// returned as the layer actually used: a layer of 0 or less is refused with
+// an error line (the current layer stays, 1 is returned); one above the
+// layers in use is clamped to the last layer in use with a three-line error
+// message.
+int aquifer_layer_set_current(int layer);
+// LAYE (I) of the element modules: the layer at token 2, brought into 1..6
+// (raising the layers in use), becomes `module_layer` and the core-wide
+// current layer; a failed read changes nothing.
+void module_set_layer(int& module_layer);
+// The grid elevation as set (field_set_grid_elevation,
+// framework/core_state.h) and the switch (the result).  Without the switch
+// the answer is the default top of the current layer, top = true, base =
+// false.
+bool field_grid_elevation_get(float& elevation, bool& top, bool& base);
 // The boundary clamped to 1..5 (with its error lines); only a boundary of
 // 1..5 raises the layers in use to n + 1.
 int aquifer_check_boundary(int n);

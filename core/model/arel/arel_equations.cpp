@@ -28,8 +28,9 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
-#include "solve/equation_group.h"
+#include "solve/solve.h"
 
 namespace {
 

@@ -26,12 +26,12 @@
 #include "curvi/curvi_row_terms.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "framework/wall_joints.h"
 #include "framework/wall_passing.h"
 #include "framework/wall_zones.h"
 #include "numeric/numeric.h"
-#include "solve/equation_group.h"
 #include "solve/solve.h"
 
 namespace {

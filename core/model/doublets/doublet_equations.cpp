@@ -35,10 +35,11 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
+#include "framework/equation_group.h"
 #include "framework/family.h"
 #include "framework/field.h"
 #include "numeric/numeric.h"
-#include "solve/equation_group.h"
+#include "solve/solve.h"
 
 namespace {
 

@@ -40,12 +40,12 @@
 #include "aquifer/zones.h"
 #include "command/messages.h"
 #include "droot/droot.h"
+#include "framework/equation_group.h"
 #include "framework/family.h"
 #include "framework/field.h"
 #include "framework/wall_joints.h"
 #include "framework/wall_passing.h"
 #include "framework/wall_zones.h"
-#include "solve/equation_group.h"
 #include "solve/solve.h"
 
 namespace {

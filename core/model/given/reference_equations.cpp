@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "aquifer/aquifer.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "given/reference.h"
-#include "solve/equation_group.h"
 
 namespace {
 

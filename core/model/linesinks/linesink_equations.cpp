@@ -21,9 +21,10 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "linesinks/linesinks.h"
-#include "solve/equation_group.h"
+#include "solve/solve.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include "framework/family.h"
 #include "framework/field.h"
 #include "framework/kernel_variants.h"
+#include "framework/numeric_messages.h"
 #include "numeric/block_solver.h"
 #include "numeric/numeric.h"
-#include "solve/numeric_messages.h"
 #include "solve/solve.h"
 #include "solve/solve_state.h"
 
@@ -340,6 +340,12 @@ void attach_solver_work(AssemblyState& st, double* matrix, int64_t matrix_size) 
 }  // namespace
 
 EqSystem& solve_system() { return state().system; }
+
+void eq_report_not_a_number(const char* where) {
+  msg_text(kMsgError, std::string("+++THE ERROR AT ") + where + " IS NOT A NUMBER+++");
+  solve_system().report_not_a_number = true;
+}
+bool eq_reports_not_a_number() { return solve_system().report_not_a_number; }
 
 void solve_write_progress_line(const std::string& text) {
   if (!file_output_is_console()) msg_text(kMsgMessage, text);

@@ -31,9 +31,10 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "framework/core_state.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "given/reference.h"
-#include "solve/equation_group.h"
+#include "solve/solve.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
 

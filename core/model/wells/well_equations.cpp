@@ -22,9 +22,9 @@
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "given/reference.h"
-#include "solve/equation_group.h"
 #include "solve/solve.h"
 #include "wells/wells.h"
 

@@ -190,7 +190,7 @@ void layer_command() {
   if (!cmd_try_int(layer, 2) || trace_parameter_failed()) return;
   layer = aquifer_check_layer(layer);
   m.layer = layer;
-  layer_set_current(layer);
+  aquifer_layer_set_current(layer);
 }
 
 // CURS ON or OFF; any other word, or none, changes nothing and is not

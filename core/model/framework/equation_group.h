@@ -297,15 +297,6 @@ void eq_add_flow_correction(const EqSystem& s, int i, int count);
 void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag = false);
 // Phase D: the solved value of unknown count + 1; count grows by one.
 double eq_take_solution(const EqSystem& s, int& count);
-// Reports: an error that is not a number (a head or a flow that the
-// arithmetic of the model could not form) leaves the pass without a usable
-// solution.  A report that meets one writes it as such and calls
-// eq_report_not_a_number, which writes "+++THE ERROR AT " `where` " IS NOT
-// A NUMBER+++" and marks the pass; the iteration driver then ends the
-// command as it ends a pass whose solution is not a number.  The mark
-// lasts until the next pass starts its list (eq_start_list).
-void eq_report_not_a_number(const char* where);
-bool eq_reports_not_a_number();
 // Reports: the mismatch `r` of a condition, or 0 when it lies within
 // round-off of the terms it is formed from (`scale`, the sum of their
 // magnitudes, held to the relative precision `epsilon`).  An element that

@@ -2,7 +2,7 @@
 // through a capacity check: a family that asks for more rows, blocks or
 // unknowns than the system holds is counted, never written past the end,
 // and the assembly refuses the pass with its capacity message.
-#include "solve/equation_group.h"
+#include "framework/equation_group.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,6 @@
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "framework/family.h"
-#include "solve/assembly.h"
 
 EqGroupTable eq_groups() {
   EqGroupTable table{};
@@ -111,12 +110,6 @@ double eq_take_solution(const EqSystem& s, int& count) {
 
 // A few dozen roundings separate the stored strengths from the mismatch
 // formed of them.
-void eq_report_not_a_number(const char* where) {
-  msg_text(kMsgError, std::string("+++THE ERROR AT ") + where + " IS NOT A NUMBER+++");
-  solve_system().report_not_a_number = true;
-}
-bool eq_reports_not_a_number() { return solve_system().report_not_a_number; }
-
 double eq_mismatch_beyond_round_off(double r, double scale, double epsilon) {
   constexpr double kRoundings = 64.0;
   return r <= kRoundings * epsilon * scale ? 0.0 : r;
