@@ -350,6 +350,13 @@ void report(bool& ok, double accuracy) {
   }
 }
 
+// An area element's point conflicts with another area element's on the
+// same boundary.
+bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
+  return other == kEqArel && eq_point_boundary(s, i) == eq_point_boundary(s, j);
+}
+std::string point_named(const EqSystem& s, int p, int number) { return eq_boundary_point_words(s, p, "AREL", number); }
+
 }  // namespace
 
 const EqGroup& arel_eq_group() {
@@ -361,6 +368,8 @@ const EqGroup& arel_eq_group() {
     g.row = row;
     g.store = store;
     g.report = report;
+    g.coincides = point_coincides;
+    g.describe_point = point_named;
     return g;
   }();
   return group;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "framework/family.h"
@@ -78,6 +79,17 @@ void eq_close_square_block(EqSystem& s, int count) {
 void eq_put_known(EqSystem& s, int& count, double value) {
   ++count;
   if (count >= 1 && count <= kEqMaxRows) s.rhs[count] = value;
+}
+
+int eq_point_boundary(const EqSystem& s, int p) {
+  if (eq_is_difference(s, p)) return s.l1[p];
+  return s.l1[p] + (s.f1[p] <= 0.0 ? 1 : 0);
+}
+
+std::string eq_boundary_point_words(const EqSystem& s, int p, const char* family, int number) {
+  const char* kind = s.kind[p] == -kEqPotential ? "LK" : "RS";
+  return std::string(kind) + " BNDRY " + fmt_i(eq_point_boundary(s, p), 4) + " " + family + " NR " + fmt_i(number, 4) +
+         " AT";
 }
 
 bool eq_row_is_flow_across(const EqSystem& s, int i) {

@@ -330,6 +330,16 @@ FamilyList family_zones_changed_order();
 // The equation groups whose accuracy a pass reports (EqGroup::report), in
 // the report's order.
 std::span<const EqFamily> family_accuracy_report_order();
+// The equation groups in the order of the solve's count line of control
+// points (solve/assembly.cpp), each with the words that name its count and
+// whether the count is held, with the others', to the capacity of unknowns
+// (the varels' count is reported only).
+struct EqCountEntry {
+  EqFamily group;
+  const char* label;
+  bool in_total;
+};
+std::span<const EqCountEntry> family_count_line_order();
 
 // The relation of head and potential in the layers (Family::head_relation):
 // the one family's that states one (families.cpp).
