@@ -14,10 +14,10 @@
 #include "command/str_utils.h"
 #include "command/units.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
+#include "registry/dispatch.h"
 #include "solve/solution_file.h"
 #include "solve/solve.h"
 

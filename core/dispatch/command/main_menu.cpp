@@ -15,10 +15,10 @@
 #include "curvi/curvi.h"
 #include "curvi/curvi_far_tables.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "framework/family.h"
 #include "plot/map.h"
 #include "plot/plot.h"
+#include "registry/dispatch.h"
 #include "trace/trace.h"
 #include "trace/trace_engine.h"
 

@@ -358,6 +358,11 @@ void family_model_changed(unsigned reach);
 // (Family::line_ends), in the registry's order (dispatch.cpp).
 void family_line_ends(int layer, Family::KinkedLineTake take, void* context);
 
+// Every family's switches of head-dependent conditions back to the given
+// heads (Family::linearisation_restart, dispatch.cpp): the first pass
+// after a change of the model starts as a fresh model's.
+void family_linearisation_restart();
+
 // The deepest layer that any family's tables use (Family::deepest_layer),
 // 0 when none uses one.
 int family_deepest_layer();

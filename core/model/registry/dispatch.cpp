@@ -10,9 +10,9 @@
 #include "command/table_check.h"
 #include "draw/plot_device.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "framework/family.h"
 #include "positions/model_origin.h"
+#include "registry/dispatch.h"
 
 void field_draw_layout(int layer) {
   gui_noop_layout(kLayoutFrame);
