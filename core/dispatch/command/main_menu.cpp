@@ -52,12 +52,6 @@ int lookup_from(int first) {
   return word + kMainOffsets[3];
 }
 
-int lookup_single(int table) {
-  int word = 0;
-  cmd_match_keyword(kMainTables[table], 1, word);
-  return word;
-}
-
 // The name of a model that has none yet; the title starts as it.
 constexpr const char* kUnnamedModel = "UNNAMED";
 
@@ -188,11 +182,5 @@ void cmd_main_menu(CoreWork& work, MainEntryMode mode) {
 }
 
 int cmd_main_lookup() { return lookup_from(0); }
-int cmd_main_lookup_2() { return lookup_single(1); }
-int cmd_main_lookup_3() { return lookup_single(2); }
-int cmd_main_lookup_4() { return lookup_single(3); }
 
-bool cfg_multi_resistance() { return true; }
 bool cfg_warel() { return true; }
-bool cfg_curvilinear_check() { return true; }
-bool cfg_extr_disabled() { return false; }

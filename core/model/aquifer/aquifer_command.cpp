@@ -220,13 +220,6 @@ bool finish_input(double* dwork, int nmax) {
 
 }  // namespace
 
-void aquifer_mhead_input(int layer, double delta, int polygon, int& count) {
-  int g = mhead_group_count();
-  if (g == 0 || mhead_group_polygon(g) != polygon || mhead_group_layer(g) != layer) g = mhead_group_open(polygon, layer);
-  if (g == 0) return;
-  if (store_point(g, delta)) ++count;
-}
-
 void aquifer_input(double* dwork, int matrix_side, int32_t*, int) {
   cmd_clear_flags();
   aquifer_set_layer(layer_get_current());

@@ -89,10 +89,8 @@ int aquifer_clamp_layer(int n);
 // the top of layer L (0 above the system, -(L - 1) in the separating
 // boundary between layers L - 1 and L), 0 below the lowest base.
 int aquifer_layer_of_elevation(float x, float y, float z);
-float aquifer_layer_conductivity(int layer);
 float aquifer_layer_thickness(int layer);
 float aquifer_layer_base(int layer);
-float aquifer_layer_porosity(int layer);
 // base(L) = base(L - 1) - H(L) - separating thickness(L - 1), L = 2..6.
 void aquifer_stack_bases();
 // Porosity of a separating boundary where no element gives one (the
@@ -168,8 +166,6 @@ float zone_head_of_potential_r4(float potential, float k, float base, float thic
 // k H above the top, k h between base and top, 0 below the base.
 double aquifer_transmissivity(double head, double k, double thickness, double base);
 float zone_transmissivity_r4(float head, float k, float base, float thickness);
-float zone_zero_sp();
-float zone_stub_zero();
 
 // ---------------------------------------------------------------------------
 // Zones and entries

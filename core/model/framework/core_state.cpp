@@ -68,7 +68,6 @@ void time_set_current(double time) {
 }
 
 void time_set_current_sp(float time) { time_set_current(time); }
-void time_set_current_sp_sub(float time) { time_set_current(time); }
 
 void time_set_model(double time) {
   const bool moved = time != time_get_current();

@@ -44,7 +44,6 @@ float time_get_current_sp();
 // The current time becomes the previous one, then `time` becomes current.
 void time_set_current(double time);
 void time_set_current_sp(float time);
-void time_set_current_sp_sub(float time);
 // The model time set by a command (TIME of the interpreter, of TRACE and of
 // VDEN, the end of a convection): time_set_current, and when the time
 // moved the model is marked changed (the transient wells and the storage
