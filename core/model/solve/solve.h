@@ -1,9 +1,12 @@
 // Solution of the system: the services the rest of the core calls.
 //
-//   equation_group.h  the protocol by which an element family adds its
-//                     equations to the global system
 //   solution_file.h   the solution and layout files
 //   superblock.h      the superblocks: box grid, far fields, SUPERBLOCK
+//
+// The protocol by which an element family adds its equations to the global
+// system is the framework's (framework/equation_group.h), and so are the
+// change marks that the folders beneath the solve set
+// (framework/model_changes.h).
 #pragma once
 
 #include "command/types.h"
@@ -54,10 +57,10 @@ bool eq_reports_not_a_number();
 // ---------------------------------------------------------------------------
 
 // Every command that changes what a result depends on goes through the
-// marks of this section, and they all go through one routine
-// (solve_state.cpp): the count of model changes moves, and with it every
-// result kept beside the model (a grid, the tracing buffers) is of an
-// older model; the superblock expansions are given up where the change
+// marks of this section or of framework/model_changes.h, and they all go
+// through one routine (solve_state.cpp): the count of model changes
+// moves, and with it every result kept beside the model (a grid, the
+// tracing buffers) is of an older model; the superblock expansions are given up where the change
 // reaches them; and where the change dropped solved values, results warn
 // until the next solve.  Every result asks the same path: a result kept
 // beside the model compares solve_model_revision, a result computed from
