@@ -30,11 +30,11 @@
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
-#include "framework/dispatch.h"
 #include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "plot/grid.h"
 #include "plot/plot.h"
+#include "registry/dispatch.h"
 #include "river_network_model.h"
 
 namespace {

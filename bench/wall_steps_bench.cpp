@@ -20,8 +20,8 @@
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "curvi/curvi_steps.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
-#include "solve/equation_group.h"
 #include "wall_steps_model.h"
 
 namespace {

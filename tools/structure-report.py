@@ -356,7 +356,7 @@ def report_links(args):
   rank_of = {f: i for i, r in enumerate(ranks) for f in r}
   # The same graph without the calls into the ranks above the families (the
   # sums over every family and the registry), which tests/layers exempts.
-  tops = [f for r in ranks[2:] for f in r]
+  tops = [f for r in ranks[-2:] for f in r]
   lower = {e: v for e, v in edges.items() if e[1] not in tops}
   knots_below = [c for c in components(folders, lower) if len(c) > 1]
   print("   without the calls into %s: components of more than one folder: %d" % (" and ".join(tops),
@@ -445,12 +445,13 @@ def registry_entries():
 def report_family(args):
   ranks = model_ranks()
   print("== family: the files outside its folder that a new family touches")
-  if len(ranks) < 2:
+  if len(ranks) < 3:
     print("   no ranks in tests/layers/CMakeLists.txt")
     print()
     return
-  # The element families' rank: the rank above the framework's.
-  families = ranks[1]
+  # The element families' rank: the rank beneath the sums over every family
+  # and the registry, the two top ranks.
+  families = ranks[-3]
   objects = model_objects(args.build)
   if not objects:
     print("   no objects under %s: build the model's library first" % args.build)

@@ -14,9 +14,9 @@
 #include "draw/plot_driver.h"
 #include "droot/droot.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "linesinks/linesinks.h"
 #include "plot/plot.h"
+#include "registry/dispatch.h"
 #include "solve/solve.h"
 #include "trace/trace_engine.h"
 

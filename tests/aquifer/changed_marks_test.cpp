@@ -5,7 +5,7 @@
 #include "aquifer/polygons.h"
 #include "aquifer/zones.h"
 #include "aquifer_fixture.h"
-#include "framework/dispatch.h"
+#include "registry/dispatch.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "droot/droot.h"
 #include "droot/droot_fixture.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
-#include "solve/equation_group.h"
 
 namespace {
 

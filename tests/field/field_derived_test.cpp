@@ -4,6 +4,7 @@
 #include <complex>
 #include <numbers>
 
+#include "aquifer/zones.h"
 #include "command/main_menu.h"
 #include "density/density.h"
 #include "draw/plot_blocks.h"
@@ -125,7 +126,7 @@ TEST_F(FieldDerived, LeakageErrorAcrossASeparatingBoundary) {
   EXPECT_NEAR(field_leakage_error_dp(1, 2, z, 0.0), -(h2 - h1) / 50.0, 1e-9);
   EXPECT_NEAR(field_leakage_error_dp(2, 2, z, 0.0), -(h2 - h1) / 50.0, 1e-9);
   EXPECT_EQ(field_leakage_error_dp(2, 3, z, 0.0), 0.0);
-  layer_set_current(2);
+  aquifer_layer_set_current(2);
   EXPECT_FLOAT_EQ(field_grid_lres(PointSp(1, 1)), 50.0f);
   EXPECT_FLOAT_EQ(field_grid_leakage_error(PointSp(1, 1)), static_cast<float>(-(h2 - h1) / 50.0));
   aquitard_reset();
@@ -143,7 +144,7 @@ TEST_F(FieldDerived, CallbacksEqualTheFieldFunctionsAtNodes) {
   ASSERT_TRUE(well_put(2, 1, kWellGiven, PointDp(0, 0), 0.3, 5.0, codes("").data()));
   ASSERT_TRUE(given_uniform_flow_set(2, 0.2f, 120.0f));
   ASSERT_TRUE(given_rain_set(0.001f, PointSp(0, 0), 10.0f, 10.0f, 0.0f));
-  layer_set_current(2);
+  aquifer_layer_set_current(2);
   for (PointSp z : {PointSp(3, 4), PointSp(-7, 1), PointSp(20, -20)}) {
     EXPECT_EQ(field_grid_phi(z), field_omega_sp_fn(2, z));
     EXPECT_EQ(field_grid_psi(z), field_omega_sp_a(2, z));
@@ -156,7 +157,7 @@ TEST_F(FieldDerived, CallbacksEqualTheFieldFunctionsAtNodes) {
   }
   // The leakage boundary follows the switch: the rain leaves layer 1
   // through its top only.
-  layer_set_current(1);
+  aquifer_layer_set_current(1);
   EXPECT_FLOAT_EQ(field_grid_leakage(PointSp(1, 1)), -0.001f);
   layer_set_leakage_boundary(false);
   EXPECT_EQ(field_grid_leakage(PointSp(1, 1)), 0.0f);

@@ -27,11 +27,11 @@
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
 #include "droot/droot.h"
-#include "framework/dispatch.h"
 #include "framework/elements_fixture.h"
 #include "framework/field.h"
 #include "framework/wall_passing.h"
 #include "positions/model_origin.h"
+#include "registry/dispatch.h"
 #include "support/scratch_files.h"
 
 namespace {

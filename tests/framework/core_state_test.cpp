@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "aquifer/zones.h"
 #include "command/units.h"
 #include "framework/core_state.h"
 #include "framework/elements_fixture.h"
@@ -15,7 +16,7 @@ using CoreState = ElementsTest;
 TEST_F(CoreState, LayerAboveTheLayersInUseIsClampedWithThreeLines) {
   aquifer_check_layer(2);
   core_output_take();
-  EXPECT_EQ(layer_set_current(5), 2);
+  EXPECT_EQ(aquifer_layer_set_current(5), 2);
   EXPECT_EQ(layer_get_current(), 2);
   EXPECT_EQ(core_output_take(),
             "+++YOU ARE ATTEMPTING TO SET THE NUMBER OF LAYERS BEYOND THE NUMBER\n"
@@ -25,14 +26,14 @@ TEST_F(CoreState, LayerAboveTheLayersInUseIsClampedWithThreeLines) {
 
 TEST_F(CoreState, LayerOfZeroOrLessIsRefusedAndKeepsTheCurrentLayer) {
   aquifer_check_layer(3);
-  EXPECT_EQ(layer_set_current(3), 3);
+  EXPECT_EQ(aquifer_layer_set_current(3), 3);
   core_output_take();
   for (int bad : {0, -4}) {
-    EXPECT_EQ(layer_set_current(bad), 1);
+    EXPECT_EQ(aquifer_layer_set_current(bad), 1);
     EXPECT_EQ(layer_get_current(), 3);
     EXPECT_EQ(core_output_take(), "+++LAYER NUMBER MUST BE >1; IT HAS BEEN SET TO 1+++\n");
   }
-  EXPECT_EQ(layer_set_current(2), 2);
+  EXPECT_EQ(aquifer_layer_set_current(2), 2);
   EXPECT_EQ(core_output_take(), "");
 }
 

@@ -4,29 +4,32 @@
 # by the folder of their source beneath LAYER (".../LAYER/FOLDER/x.cpp.o"),
 # the folders are ranked from the bottom up as for source_probe.sh, and no
 # symbol that an object leaves undefined may be defined by an object of a
-# rank above it, unless the folder defining it is named after --open: the
-# services that the framework declares and that only a rank above every
-# family can define (the sums over every family, the family-wide dispatch)
-# are called from every rank.
+# rank above it, unless a door declares it: the headers named after
+# --doors, which a lower rank includes, declare the services that only a
+# rank above every family can define (the sums over every family, the
+# family-wide dispatch and orders, the families' entries).  A symbol passes
+# when its name, unqualified and without its arguments, is a name that a
+# door declares (a function or an extern object); any other upward call
+# fails, named with its object.
 #
-#   folder_link_probe.sh NM LAYER 'OBJECT;OBJECT;...' [--open FOLDER...] --ranks FOLDER... [/ FOLDER...]...
+#   folder_link_probe.sh NM LAYER 'OBJECT;OBJECT;...' [--doors HEADER...] --ranks FOLDER... [/ FOLDER...]...
 set -u
 nm=$1
 layer=$2
 objects=$3
 shift 3
-declare -A open=()
+doors=()
 declare -A rank_of=()
 mode=
 rank=0
 for arg in "$@"; do
   case "$arg" in
-    --open | --ranks) mode=$arg; continue ;;
+    --doors | --ranks) mode=$arg; continue ;;
   esac
   case "$mode" in
-    --open) open[$arg]=1 ;;
+    --doors) doors+=("$arg") ;;
     --ranks) if [ "$arg" = / ]; then rank=$((rank + 1)); else rank_of[$arg]=$rank; fi ;;
-    *) echo "usage: folder_link_probe.sh NM LAYER OBJECTS [--open FOLDER...] --ranks FOLDER... [/ FOLDER...]..."; exit 2 ;;
+    *) echo "usage: folder_link_probe.sh NM LAYER OBJECTS [--doors HEADER...] --ranks FOLDER... [/ FOLDER...]..."; exit 2 ;;
   esac
 done
 top=$rank
@@ -34,6 +37,20 @@ top=$rank
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
+# The names the doors declare: each word before an opening parenthesis
+# (a function, or a call in an inline body, which names a function of the
+# doors' own or beneath them) and each name of an extern object, the
+# comments left out.
+for door in "${doors[@]}"; do
+  if [ ! -r "$door" ]; then
+    echo "FAILED: the door \"$door\" cannot be read"
+    exit 2
+  fi
+done
+for door in "${doors[@]}"; do
+  sed -e 's|//.*||' "$door" | grep -oE '[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\(' | tr -d '( \t'
+  sed -e 's|//.*||' "$door" | sed -nE 's/^[[:space:]]*extern[^;(]*[[:space:]&*]([A-Za-z_][A-Za-z0-9_]*)[[:space:]]*;.*/\1/p'
+done | sort -u > "$scratch/doors"
 IFS=';' read -r -a list <<< "$objects"
 for object in "${list[@]}"; do
   # Only the objects compiled from the layer's sources: a precompiled
@@ -60,11 +77,16 @@ for ((i = 0; i <= top; ++i)); do
 done
 for ((i = 0; i <= top; ++i)); do
   for ((j = i + 1; j <= top; ++j)); do
-    while read -r symbol from object to; do
-      [ -n "${open[$to]+x}" ] && continue
-      echo "FAILED: $from/$object calls $symbol of $to, a sub-layer above it"
+    join "$scratch/undefined.$i" "$scratch/defined.$j" | awk '{print $1, $2, $3, $4}' > "$scratch/upward"
+    [ -s "$scratch/upward" ] || continue
+    # The plain name of each symbol: demangled, without its arguments and
+    # its qualifiers.
+    cut -d' ' -f1 "$scratch/upward" | c++filt | sed -E 's/\(.*//; s/<.*//; s/.*:://; s/.* //' > "$scratch/names"
+    while read -r name symbol from object to; do
+      grep -qxF -- "$name" "$scratch/doors" && continue
+      echo "FAILED: $from/$object calls $symbol ($name) of $to, a sub-layer above it, which no door declares"
       failed=1
-    done < <(join "$scratch/undefined.$i" "$scratch/defined.$j" | awk '{print $1, $2, $3, $4}')
+    done < <(paste -d' ' "$scratch/names" "$scratch/upward")
   done
 done
 exit "$failed"

@@ -88,7 +88,28 @@ expect pass "" "$here/folder_link_probe.sh" "$nm" model "$list" --ranks low / hi
 printf '#include "high/high.h"\nint low_value() { return high_value(); }\n' > "$core/model/low/low.cpp"
 "$compiler" -c -I"$core/model" -I"$core/services" "$core/model/low/low.cpp" -o "$objects/low/low.cpp.o"
 expect fail "low/low.cpp.o calls" "$here/folder_link_probe.sh" "$nm" model "$list" --ranks low / high
-# Unless the upper folder is one that every rank may call.
-expect pass "" "$here/folder_link_probe.sh" "$nm" model "$list" --open high --ranks low / high
+# Unless a door declares what it calls: a header of the lower folder that
+# declares the upper folder's service.
+printf 'int high_value();\nextern const int high_count;\n' > "$core/model/low/door.h"
+printf 'int other_value();\n' > "$core/model/low/other.h"
+expect pass "" "$here/folder_link_probe.sh" "$nm" model "$list" --doors "$core/model/low/door.h" --ranks low / high
+# A door that declares other names lets it fail, naming the symbol.
+expect fail "low/low.cpp.o calls _Z10high_valuev (high_value) of high" \
+  "$here/folder_link_probe.sh" "$nm" model "$list" --doors "$core/model/low/other.h" --ranks low / high
+# A name that a door holds in a comment only declares nothing.
+printf '// int high_value();\nint other_value();\n' > "$core/model/low/other.h"
+expect fail "low/low.cpp.o calls _Z10high_valuev (high_value) of high" \
+  "$here/folder_link_probe.sh" "$nm" model "$list" --doors "$core/model/low/other.h" --ranks low / high
+# An upper object the door declares passes too; a door that cannot be read
+# fails.
+printf 'extern const int high_count;\nint low_value() { return high_count; }\n' > "$core/model/low/low.cpp"
+printf 'extern const int high_count;\nextern const int high_count = 3;\nint high_value() { return 1; }\n' \
+  > "$core/model/high/high.cpp"
+"$compiler" -c -I"$core/model" -I"$core/services" "$core/model/low/low.cpp" -o "$objects/low/low.cpp.o" &&
+  "$compiler" -c -I"$core/model" -I"$core/services" "$core/model/high/high.cpp" -o "$objects/high/high.cpp.o"
+expect pass "" "$here/folder_link_probe.sh" "$nm" model "$list" --doors "$core/model/low/door.h" --ranks low / high
+expect fail "low/low.cpp.o calls high_count (high_count) of high" \
+  "$here/folder_link_probe.sh" "$nm" model "$list" --doors "$core/model/low/other.h" --ranks low / high
+expect fail 'the door' "$here/folder_link_probe.sh" "$nm" model "$list" --doors "$core/model/low/none.h" --ranks low / high
 expect fail 'the folder "high" has no rank' "$here/folder_link_probe.sh" "$nm" model "$list" --ranks low
 exit "$failed"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "framework/elements_fixture.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "framework/kernel_variants.h"
 #include "linesinks/linesinks.h"
 #include "positions/model_origin.h"
 #include "solve/assembly.h"
-#include "solve/equation_group.h"
 
 namespace {
 

@@ -355,7 +355,7 @@ TEST(RowwiseSolver, SmallPivotIsIllConditionedAfterTheLastEquation) {
 }
 
 // The solver writes nothing, whatever it meets: its callers report the
-// status (solve/numeric_messages.h).
+// status (framework/numeric_messages.h).
 TEST(RowwiseSolver, WritesNoMessage) {
   core_output_take();
   System singular{2, {1.0, 1.0, 1.0, 2.0, 2.0, 2.0}};

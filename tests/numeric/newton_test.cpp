@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/numeric_messages.h"
 #include "numeric/numeric.h"
-#include "solve/numeric_messages.h"
 #include "support/core_session.h"
 
 namespace {

@@ -4,16 +4,17 @@
 #include <cmath>
 #include <string>
 
+#include "aquifer/zones.h"
 #include "arel/arel_tables.h"
 #include "console/canvas.h"
 #include "density/density_table.h"
 #include "draw/plot_blocks.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "framework/elements_fixture.h"
 #include "framework/field.h"
 #include "given/given.h"
 #include "given/reference.h"
+#include "registry/dispatch.h"
 #include "trace/trace.h"
 #include "varel/varel_tables.h"
 #include "warel/bessel_table.h"
@@ -26,7 +27,7 @@ using Dispatch = ElementsTest;
 
 TEST_F(Dispatch, ModelResetEmptiesTheFamiliesAndKeepsTheTimeSettings) {
   aquifer_check_layer(3);
-  layer_set_current(3);
+  aquifer_layer_set_current(3);
   layer_set_leakage_boundary(false);
   ASSERT_TRUE(well_put(1, 1, kWellGiven, PointDp(0, 0), 0.3, 1.0, codes("").data()));
   ASSERT_TRUE(given_pond_add(PointSp(0, 0), 5.0f, 1.0f));

@@ -13,9 +13,9 @@
 #include "density/density_table.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
-#include "framework/dispatch.h"
 #include "given/given.h"
 #include "linesinks/linesinks.h"
+#include "registry/dispatch.h"
 #include "sections_fixture.h"
 #include "wells/wells.h"
 

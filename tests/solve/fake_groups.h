@@ -14,8 +14,8 @@
 #include "command/main_menu.h"
 #include "command/messages.h"
 #include "framework/core_state.h"
+#include "framework/equation_group.h"
 #include "solve/assembly.h"
-#include "solve/equation_group.h"
 #include "solve/iteration.h"
 #include "solve/solve.h"
 #include "support/core_session.h"
@@ -151,6 +151,11 @@ struct FakeRoutines {
       e.store = store;
       e.report = report;
       e.after_layer_constants = [] { ++fake().prepared; };
+      // The check of coinciding points judges and names the fake's points
+      // as the family's own group does.
+      const EqGroup& own = *eq_groups().group[F];
+      e.coincides = own.coincides;
+      e.describe_point = own.describe_point;
       return e;
     }();
     return g;
@@ -158,14 +163,22 @@ struct FakeRoutines {
 };
 
 // The table with the fake families where they are active and empty groups
-// elsewhere (the reference group only when `with_reference`).
+// elsewhere (the reference group only when `with_reference`); an empty
+// reference slot still counts the layers in use, as the reference group
+// does, in the solve's count of control points.
 inline EqGroupTable fake_table(bool with_reference = false) {
   static const EqGroup empty;
+  static const EqGroup reference_count = [] {
+    EqGroup e;
+    e.control_count = aquifer_layer_count;
+    return e;
+  }();
   EqGroupTable t{};
   const EqGroup* fakes[kEqFamilyCount] = {
       &FakeRoutines<0>::group(), &FakeRoutines<1>::group(), &FakeRoutines<2>::group(), &FakeRoutines<3>::group(),
       &FakeRoutines<4>::group(), &FakeRoutines<5>::group(), &FakeRoutines<6>::group(), &FakeRoutines<7>::group()};
-  for (int f = 0; f < kEqFamilyCount; ++f) t.group[f] = fake().family[f].active ? fakes[f] : &empty;
+  for (int f = 0; f < kEqFamilyCount; ++f)
+    t.group[f] = fake().family[f].active ? fakes[f] : f == kEqReference ? &reference_count : &empty;
   if (with_reference) t.group[kEqReference] = &ref_eq_group();
   return t;
 }

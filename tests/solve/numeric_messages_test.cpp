@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "solve/numeric_messages.h"
+#include "framework/numeric_messages.h"
 #include "support/core_session.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "aquifer/zones.h"
 #include "command/units.h"
 #include "framework/core_state.h"
 #include "sections_fixture.h"
@@ -38,7 +39,7 @@ using SectionLayout = SectionsTest;
 
 TEST_F(SectionLayout, LayerOneHoldsPondsWellsLineSinksAndDoubleRoots) {
   build_elements();
-  layer_set_current(1);
+  aquifer_layer_set_current(1);
   const std::string out = save("l1.lay", 'L');
   ASSERT_NE(out.find("LAYOUT HAS BEEN WRITTEN TO FILE"), std::string::npos) << out;
   // 2 ponds, 6 well entries, 2 line-sinks of layer 1 (2 records each), 2
@@ -65,7 +66,7 @@ TEST_F(SectionLayout, LayerOneHoldsPondsWellsLineSinksAndDoubleRoots) {
 
 TEST_F(SectionLayout, LayerTwoHasNoPondsButEveryWell) {
   build_elements();
-  layer_set_current(2);
+  aquifer_layer_set_current(2);
   save("l2.lay", 'L');
   // 6 wells, 2 line-sinks of layer 2, 2 double-root elements.
   const std::vector<Record> r = read_records(path("l2.lay"), 14);

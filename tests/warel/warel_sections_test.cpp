@@ -5,7 +5,7 @@
 
 #include "aquifer/polygons.h"
 #include "command/units.h"
-#include "framework/dispatch.h"
+#include "registry/dispatch.h"
 #include "solve/sections_fixture.h"
 #include "warel/bessel_table.h"
 #include "warel/bessel_wells.h"

@@ -28,7 +28,6 @@
 #include "draw/grid_default.h"
 #include "droot/droot.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "framework/family.h"
 #include "framework/field.h"
 #include "given/given.h"
@@ -36,6 +35,7 @@
 #include "linesinks/linesinks.h"
 #include "plot/plot.h"
 #include "records/record_layer.h"
+#include "registry/dispatch.h"
 #include "solve/solve.h"
 #include "trace/density_convection.h"
 #include "trace/trace.h"
@@ -359,7 +359,7 @@ bool cmd_perform(int index, CoreWork& work, bool& again) {
     case kLaye: {
       int layer = 0;
       cmd_get_int(layer, 2);
-      if (!f.missing && !f.illegal) layer_set_current(layer);
+      if (!f.missing && !f.illegal) aquifer_layer_set_current(layer);
       break;
     }
     case kDroo: droot_input(); break;

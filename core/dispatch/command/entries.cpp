@@ -28,11 +28,6 @@ void entry_contour_auto(bool automatic, int& count, float& first, float& increme
 }
 void entry_idle() {}
 
-void entry_contours_draw() {
-  CoreWork& w = core_work();
-  plot_contours_draw(w.swork, w.iwork);
-}
-
 void entry_density_solve() {
   // The front end ignores the status.
   int status = 0;

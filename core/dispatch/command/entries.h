@@ -11,7 +11,6 @@ void entry_trace_section();
 void entry_contour_auto(bool automatic, int& count, float& first, float& increment, float& last, int& error,
                         int mode);
 void entry_idle();
-void entry_contours_draw();
 void entry_density_solve();
 // Runs the aquitard fits; `argument` is the front end's and is passed on.
 void entry_aquitard_fit(int argument);

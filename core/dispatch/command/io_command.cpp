@@ -14,10 +14,10 @@
 #include "command/str_utils.h"
 #include "command/units.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
+#include "registry/dispatch.h"
 #include "solve/solution_file.h"
 #include "solve/solve.h"
 
@@ -197,7 +197,7 @@ void io_command(float* grid, int capacity, IoMode mode) {
         // stays among the layers in use, so that the next element entered
         // goes to a layer of the model (the file carries no layer below).
         if (reading && error == 0 && layer_get_current() > aquifer_layer_count())
-          layer_set_current(aquifer_layer_count());
+          aquifer_layer_set_current(aquifer_layer_count());
         if (snapshot) {
           if (error != 0) {
             // The grid put back is the one whose values the default file

@@ -15,10 +15,10 @@
 #include "curvi/curvi.h"
 #include "curvi/curvi_far_tables.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "framework/family.h"
 #include "plot/map.h"
 #include "plot/plot.h"
+#include "registry/dispatch.h"
 #include "trace/trace.h"
 #include "trace/trace_engine.h"
 
@@ -52,12 +52,6 @@ int lookup_from(int first) {
   return word + kMainOffsets[3];
 }
 
-int lookup_single(int table) {
-  int word = 0;
-  cmd_match_keyword(kMainTables[table], 1, word);
-  return word;
-}
-
 // The name of a model that has none yet; the title starts as it.
 constexpr const char* kUnnamedModel = "UNNAMED";
 
@@ -78,7 +72,7 @@ void initialise() {
   string_tolerance() = std::fabs(string_tolerance());
   msg_text(kMsgMessage, "MAX. NR. OF EQUATIONS =  " + fmt_i(kMaxEquations, 6) + " MAX GRID = " +
                             fmt_i(static_cast<long long>(cmd_grid_capacity()) * cmd_grid_capacity(), 10));
-  layer_set_current(1);
+  aquifer_layer_set_current(1);
   cmd_command_set_init();
   msg_before_read(before_command_line);
 }
@@ -169,7 +163,7 @@ void core_reset() {
   for (int kind = 1; kind <= kPrefixHelp; ++kind) file_set_prefix(kind, "");
   zone_caches_clear();
   grid_title_set(kUnnamedModel);
-  layer_set_current(1);
+  aquifer_layer_set_current(1);
   cmd_clear_flags();
 }
 
@@ -188,11 +182,5 @@ void cmd_main_menu(CoreWork& work, MainEntryMode mode) {
 }
 
 int cmd_main_lookup() { return lookup_from(0); }
-int cmd_main_lookup_2() { return lookup_single(1); }
-int cmd_main_lookup_3() { return lookup_single(2); }
-int cmd_main_lookup_4() { return lookup_single(3); }
 
-bool cfg_multi_resistance() { return true; }
 bool cfg_warel() { return true; }
-bool cfg_curvilinear_check() { return true; }
-bool cfg_extr_disabled() { return false; }

@@ -19,18 +19,11 @@ inline constexpr int kMainCommandCount = 64;
 void cmd_main_entry(MainEntryMode mode);
 void cmd_main_menu(CoreWork& work, MainEntryMode mode);
 
-// Look-ups of token 1 in the four tables together (the command index) or in
-// table 2, 3 or 4 alone (the word number).
+// The look-up of token 1 in the four tables together (the command index).
 int cmd_main_lookup();
-int cmd_main_lookup_2();
-int cmd_main_lookup_3();
-int cmd_main_lookup_4();
 
 // Build-configuration switches.
-bool cfg_multi_resistance();
 bool cfg_warel();
-bool cfg_curvilinear_check();
-bool cfg_extr_disabled();
 
 // Performs the command of `index` (1..64).  Returns true when the
 // interpreter must return to the front end (STOP, DUMP) and sets `again`

@@ -25,11 +25,6 @@ void aquifer_input(double* dwork, int matrix_side, int32_t* iwork, int half);
 // the measured-head fit on (the core-wide reset; the model reset keeps
 // them).
 void aquifer_module_reset();
-// One measured-head point line of the current command line (X, Y, HEAD and
-// an optional label), stored in the newest measured-head group (a new one
-// for `polygon` and `layer` when the newest differs); `count` is raised when
-// the point is stored.
-void aquifer_mhead_input(int layer, double delta, int polygon, int& count);
 // The end of the aquifer input without the fit: the SYSB shift when
 // `sysbase_on`, the check of the separating boundaries (error set, with its
 // message, at a negative one; nothing more is done then), the zone lists

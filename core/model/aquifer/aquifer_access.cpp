@@ -5,11 +5,14 @@
 
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
+#include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "command/work_storage.h"
+#include "framework/core_state.h"
 #include "framework/family.h"
+#include "framework/module_loop.h"
 
 namespace {
 
@@ -27,6 +30,45 @@ void report_negative_boundary(int upper) {
 }
 
 }  // namespace
+
+int aquifer_layer_set_current(int layer) {
+  if (layer <= 0) {
+    msg_text(kMsgError, "+++LAYER NUMBER MUST BE >1; IT HAS BEEN SET TO 1+++");
+    return 1;
+  }
+  const int in_use = aquifer_layer_count();
+  if (layer > in_use) {
+    layer = in_use;
+    msg_put(1, "+++YOU ARE ATTEMPTING TO SET THE NUMBER OF LAYERS BEYOND THE NUMBER");
+    msg_put(2, "(WHICH IS " + fmt_i(in_use, 8) + "), ENTERED IN THE AQUIFER MODULE;");
+    msg_put(3, "PLEASE SPECIFY PROPERTIES FOR THIS LAYER IN THE AQUIFER MODULE+++");
+    msg_write(kMsgError, 3);
+  }
+  layer_set_current_raw(layer);
+  return layer;
+}
+
+void module_set_layer(int& module_layer) {
+  const int layer = cmd_token_int(2);
+  if (module_parameter_failed()) return;
+  module_layer = aquifer_check_layer(layer);
+  aquifer_layer_set_current(module_layer);
+}
+
+bool field_grid_elevation_get(float& elevation, bool& top, bool& base) {
+  const GridElevation& e = field_grid_elevation();
+  if (!e.set) {
+    const int layer = layer_get_current();
+    elevation = aquifer_layer_base(layer) + aquifer_layer_thickness(layer);
+    top = true;
+    base = false;
+    return false;
+  }
+  elevation = e.value;
+  top = e.top;
+  base = e.base;
+  return true;
+}
 
 void aquifer_check_boundaries(bool sysbase_on, double elevation, bool& error) {
   error = false;

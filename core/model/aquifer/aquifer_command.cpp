@@ -56,7 +56,7 @@ void change_layer() {
   if (any_flag()) return;
   layer = aquifer_check_layer(layer);
   aquifer_set_layer(layer);
-  layer_set_current(layer);
+  aquifer_layer_set_current(layer);
 }
 
 // RESE: the zones and their entries go and the layers take their reset
@@ -77,7 +77,7 @@ void reset_zones() {
     msg_write(kMsgError, 2);
   }
   const int in_use = aquifer_layer_count();
-  if (layer_get_current() > in_use) layer_set_current(in_use);
+  if (layer_get_current() > in_use) aquifer_layer_set_current(in_use);
   aquifer_set_layer(layer_get_current());
 }
 
@@ -219,13 +219,6 @@ bool finish_input(double* dwork, int nmax) {
 }
 
 }  // namespace
-
-void aquifer_mhead_input(int layer, double delta, int polygon, int& count) {
-  int g = mhead_group_count();
-  if (g == 0 || mhead_group_polygon(g) != polygon || mhead_group_layer(g) != layer) g = mhead_group_open(polygon, layer);
-  if (g == 0) return;
-  if (store_point(g, delta)) ++count;
-}
 
 void aquifer_input(double* dwork, int matrix_side, int32_t*, int) {
   cmd_clear_flags();

@@ -7,7 +7,7 @@
 #include "aquifer/mheads.h"
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 
 namespace {
 

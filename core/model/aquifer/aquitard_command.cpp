@@ -282,7 +282,7 @@ void change_layer() {
   cmd_get_int(layer, 2);
   if (any_flag()) return;
   g_atar.layer = aquifer_check_layer(layer);
-  layer_set_current(g_atar.layer);
+  aquifer_layer_set_current(g_atar.layer);
 }
 
 }  // namespace

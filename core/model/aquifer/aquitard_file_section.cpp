@@ -5,7 +5,7 @@
 
 #include "aquifer/aquitards.h"
 #include "aquifer/zones.h"
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "command/messages.h"
 #include "command/work_storage.h"
 #include "framework/field.h"
-#include "solve/solve.h"
+#include "framework/model_changes.h"
 
 namespace {
 

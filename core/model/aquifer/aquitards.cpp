@@ -23,8 +23,8 @@
 #include "draw/plot_device.h"
 #include "framework/capacities.h"
 #include "framework/family.h"
+#include "framework/model_changes.h"
 #include "positions/model_origin.h"
-#include "solve/solve.h"
 
 namespace {
 

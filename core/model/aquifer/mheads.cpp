@@ -16,7 +16,7 @@
 #include "command/table_check.h"
 #include "command/table_pages.h"
 #include "framework/family.h"
-#include "solve/solve.h"
+#include "framework/model_changes.h"
 
 namespace {
 
@@ -162,8 +162,6 @@ int mhead_add_point(int g, PointDp z, double head, double delta, const char* lab
 }
 
 PointDp mhead_point(int i) { return valid_point(i) ? mh().point[i] : PointDp(); }
-double mhead_head(int i) { return valid_point(i) ? mh().head[i] : 0.0; }
-double mhead_delta(int i) { return valid_point(i) ? mh().delta[i] : 0.0; }
 double mhead_coefficient(int i) { return valid_point(i) ? mh().coefficient[i] : 0.0; }
 int mhead_point_group(int i) { return valid_point(i) ? mh().point_group[i] : 0; }
 
@@ -313,8 +311,6 @@ double mhead_basis(PointDp z, int i) {
   return std::sqrt(std::norm(z - mh().point[i]) + mh().smoothing);
 }
 
-double mhead_basis_const() { return 1.0; }
-
 // ---------------------------------------------------------------------------
 // Zone constants
 // ---------------------------------------------------------------------------
@@ -356,12 +352,6 @@ void zone_constants_potential(PointDp& value, int layer, PointDp z) {
 void zone_constants_potential2(PointDp& value, int layer, PointDp z) { zone_constants_potential(value, layer, z); }
 
 double zone_constant_at(int zone, PointDp z) { return in_zone(zone, z) ? zone_constant(zone) : 0.0; }
-
-void zone_constants_touch(int layer, PointDp z) {
-  if (!mhead_solve_on()) return;
-  for (int zone = 1; zone <= zone_count(); ++zone)
-    if (zone_layer(zone) == layer) in_zone(zone, z);
-}
 
 void mhead_file_state_get(MheadFileState& f) {
   const MheadStore& s = mh();

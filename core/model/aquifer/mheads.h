@@ -52,8 +52,6 @@ double mhead_group_constant(int g);
 // nullptr (blank).
 int mhead_add_point(int g, PointDp z, double head, double delta, const char* label);
 PointDp mhead_point(int i);
-double mhead_head(int i);
-double mhead_delta(int i);
 double mhead_coefficient(int i);
 int mhead_point_group(int i);
 // Points of a layer in order of entry.
@@ -76,7 +74,6 @@ void mhead_fit_layer(int layer, double* work, int64_t work_size, int nmax, bool&
 // outside the polygons of the layer's groups.
 double mhead_surface(int layer, PointDp z);
 double mhead_basis(PointDp z, int i);
-double mhead_basis_const();
 
 // ---------------------------------------------------------------------------
 // Zone constants
@@ -99,9 +96,6 @@ void zone_constants_potential(PointDp& value, int layer, PointDp z);
 void zone_constants_potential2(PointDp& value, int layer, PointDp z);
 // The constant of zone `zone` when z lies in its polygon, else 0.
 double zone_constant_at(int zone, PointDp z);
-// Runs the point-in-polygon test of every zone of the layer while SOLV is
-// on, without using the answers.
-void zone_constants_touch(int layer, PointDp z);
 
 // ---------------------------------------------------------------------------
 // The whole measured-head store as the solution file moves it (points

@@ -10,7 +10,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/str_utils.h"
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 
 namespace {
 

@@ -558,7 +558,6 @@ int side_position(int n, int g) {
 
 }  // namespace
 
-PointDp bn_sidelist_start(int n, int g) { return sides().side_starts[side_position(n, g)]; }
 PointDp bn_sidelist_end(int n, int g) { return sides().side_ends[side_position(n, g)]; }
 int bn_sidelist_index(int n, int g) { return side_position(n, g); }
 int bn_sidelist_count(int g) { return (g >= 1 && g <= kBnSideListGroups) ? sides().side_counts[g] : 0; }
@@ -568,26 +567,6 @@ int bn_sidelist_total() {
   int total = 0;
   for (int g = 1; g <= l.groups; ++g) total += l.side_counts[g];
   return total;
-}
-
-void bn_sidelist_draw(int n, int g) {
-  const int t = side_position(n, g);
-  if (t == 0) return;
-  const PointDp a = sides().side_starts[t], b = sides().side_ends[t];
-  plot_move_draw(PointSp(static_cast<float>(a.real()), static_cast<float>(a.imag())), 0);
-  plot_move_draw(PointSp(static_cast<float>(b.real()), static_cast<float>(b.imag())), 1);
-}
-
-void bn_sidelist_write(int n, int g, int unit) {
-  const int t = side_position(n, g);
-  if (t == 0) return;
-  auto record = [](PointDp point) {
-    const PointDp z = position_out(point);
-    return fmt_d(z.real(), 23, 15, 1) + fmt_d(z.imag(), 23, 15, 1);
-  };
-  unit_write_text(unit, "\"side\" \"\" " + fmt_i(2, 8));
-  unit_write_text(unit, record(sides().side_starts[t]));
-  unit_write_text(unit, record(sides().side_ends[t]));
 }
 
 namespace {

@@ -20,9 +20,9 @@
 #include "command/table_pages.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
+#include "framework/model_changes.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
-#include "solve/solve.h"
 
 namespace {
 
@@ -353,7 +353,6 @@ void bn_set_layer(int layer) {
 }
 int bn_changed_count() { return bn().changed_count; }
 void bn_changed_set(bool changed) { bn_set_layer(changed ? -1 : 0); }
-int bn_selected_polygon() { return bn().selected; }
 void bn_set_selected_polygon(int p) {
   if (par_write_refused(__func__)) return;
   bn().selected = p;
@@ -361,7 +360,6 @@ void bn_set_selected_polygon(int p) {
 double& bn_tolerance() { return bn().tolerance; }
 double& bn_node_factor() { return bn().node_factor; }
 double& bn_side_factor() { return bn().side_factor; }
-float bn_tolerance_sp() { return bn().tolerance_sp; }
 long bn_change_serial() { return bn().serial; }
 
 // ---------------------------------------------------------------------------
@@ -518,13 +516,6 @@ void bn_draw_polygon(int p) {
 void bn_draw_all() {
   if (!poly_draw_switch()) return;
   for (int p = 1; p <= bn().count; ++p) bn_draw_polygon(p);
-}
-
-void bn_draw_vertex_list(int n, const PointSp* vertices) {
-  if (n < 1) return;
-  plot_move_draw(vertices[0], 0);
-  for (int i = 1; i < n; ++i) plot_move_draw(vertices[i], 1);
-  plot_move_draw(vertices[0], 1);
 }
 
 void bn_write_polygon(int p, int unit) {
@@ -719,14 +710,6 @@ void bn_vertex_list_circle(PointSp& centre, float& inner, float& outer, int n, c
 // ---------------------------------------------------------------------------
 // Caches
 // ---------------------------------------------------------------------------
-
-void bn_vertex_cache_store(PointDp z, bool flag, int n, int p) {
-  if (p < 1 || p > kBnMaxPolygons) return;
-  Cache& c = thread_caches()[p];
-  c.vertex_hit = flag;
-  c.vertex_point = z;
-  c.vertex_number = n == bn_vertex_count(p) + 1 ? 1 : n;
-}
 
 bool bn_vertex_cache_match(PointDp z, int n, int p) {
   if (p < 1 || p > kBnMaxPolygons) return false;

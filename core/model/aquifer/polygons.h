@@ -82,7 +82,6 @@ int bn_point_total();
 int bn_layer();
 void bn_set_layer(int layer);
 int bn_changed_count();
-int bn_selected_polygon();
 void bn_set_selected_polygon(int p);
 
 // Tolerances: the geometric tolerance (1.0e-8 after a reset), the node and
@@ -91,7 +90,6 @@ void bn_set_selected_polygon(int p);
 double& bn_tolerance();
 double& bn_node_factor();
 double& bn_side_factor();
-float bn_tolerance_sp();
 
 // A counter raised by every change of the store; caches keyed by polygon
 // compare it.
@@ -150,7 +148,6 @@ void poly_draw_switch_set(bool on);
 // The POLYGON module's settings back to their start values: drawing off,
 // node factor 1.0e-7, side factor 0 (the core-wide reset).
 void poly_module_reset();
-void bn_draw_vertex_list(int n, const PointSp* vertices);
 // Layout records of p on a formatted unit: a header ("polygon", the key,
 // the count n + 1) and one record per vertex with vertex 1 repeated.
 void bn_write_polygon(int p, int unit);
@@ -173,8 +170,8 @@ bool bn_point_outside(PointDp z, int p, double tol);
 // The test on an explicit double-precision node list (tolerance
 // bn_tolerance, strict comparisons); an empty list contains no point.
 bool bn_point_in_node_list(PointDp z, int n, const PointDp* nodes);
-// The test on an explicit single-precision vertex list (tolerance
-// bn_tolerance_sp); false for n <= 0.
+// The test on an explicit single-precision vertex list (the store's
+// single-precision tolerance); false for n <= 0.
 bool bn_point_in_vertex_list(PointSp z, int n, const PointSp* vertices);
 // Ray-crossing tests in 18 directions; a point on a side is outside when
 // on_side is non-zero, inside otherwise.  An undecidable point is reported
@@ -193,7 +190,6 @@ void bn_vertex_list_circle(PointSp& centre, float& inner, float& outer, int n,
 // releases them after the row.
 // ---------------------------------------------------------------------------
 
-void bn_vertex_cache_store(PointDp z, bool flag, int n, int p);
 bool bn_vertex_cache_match(PointDp z, int n, int p);
 bool bn_vertex_cache_flag(PointDp z, int p);
 void bn_side_cache_store(PointDp z, int n, int p);
@@ -255,13 +251,10 @@ void bn_sidelist_reset(int groups);
 // n its number).  A full table refuses the side with an error line and
 // returns false (n = 0).
 bool bn_sidelist_add(PointDp start, PointDp end, bool& is_new, int& n, int g);
-PointDp bn_sidelist_start(int n, int g);
 PointDp bn_sidelist_end(int n, int g);
 int bn_sidelist_index(int n, int g);
 int bn_sidelist_count(int g);
 int bn_sidelist_total();
-void bn_sidelist_draw(int n, int g);
-void bn_sidelist_write(int n, int g, int unit);
 // The places where polygon `other` meets side i of polygon p away from the
 // side's ends: the vertices of `other` that lie on the side (within the
 // tolerance), and the points where its sides cross it.  Each place is its

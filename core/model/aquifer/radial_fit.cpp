@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "command/messages.h"
+#include "framework/numeric_messages.h"
 #include "numeric/numeric.h"
-#include "solve/numeric_messages.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "command/table_pages.h"
 #include "framework/family.h"
 #include "framework/field.h"
+#include "framework/model_changes.h"
 #include "framework/wall_zones.h"
 #include "numeric/numeric.h"
-#include "solve/solve.h"
 
 namespace {
 
@@ -316,10 +316,8 @@ int aquifer_layer_of_elevation(float x, float y, float z) {
   return result;
 }
 
-float aquifer_layer_conductivity(int layer) { return static_cast<float>(aquifer_layer_default(kConductivity, layer)); }
 float aquifer_layer_thickness(int layer) { return static_cast<float>(aquifer_layer_default(kThickness, layer)); }
 float aquifer_layer_base(int layer) { return static_cast<float>(aquifer_layer_default(kBase, layer)); }
-float aquifer_layer_porosity(int layer) { return static_cast<float>(aquifer_layer_default(kPorosity, layer)); }
 
 void aquifer_stack_bases() {
   if (par_write_refused(__func__)) return;
@@ -586,9 +584,6 @@ double aquifer_transmissivity(double head, double k, double thickness, double ba
 float zone_transmissivity_r4(float head, float k, float base, float thickness) {
   return transmissivity_formula(head, k, thickness, base);
 }
-
-float zone_zero_sp() { return 0.0f; }
-float zone_stub_zero() { return 0.0f; }
 
 // ---------------------------------------------------------------------------
 // Zones and entries

@@ -64,6 +64,21 @@ int aquifer_max_layers();
 // The layer clamped to 1..6 (with its error lines); the layers in use are
 // raised to the result.
 int aquifer_check_layer(int n);
+// The current layer (framework/core_state.h) set to `layer`, which is
+// returned as the layer actually used: a layer of 0 or less is refused with
+// an error line (the current layer stays, 1 is returned); one above the
+// layers in use is clamped to the last layer in use with a three-line error
+// message.
+int aquifer_layer_set_current(int layer);
+// LAYE (I) of the element modules: the layer at token 2, brought into 1..6
+// (raising the layers in use), becomes `module_layer` and the core-wide
+// current layer; a failed read changes nothing.
+void module_set_layer(int& module_layer);
+// The grid elevation as set (field_set_grid_elevation,
+// framework/core_state.h) and the switch (the result).  Without the switch
+// the answer is the default top of the current layer, top = true, base =
+// false.
+bool field_grid_elevation_get(float& elevation, bool& top, bool& base);
 // The boundary clamped to 1..5 (with its error lines); only a boundary of
 // 1..5 raises the layers in use to n + 1.
 int aquifer_check_boundary(int n);
@@ -74,10 +89,8 @@ int aquifer_clamp_layer(int n);
 // the top of layer L (0 above the system, -(L - 1) in the separating
 // boundary between layers L - 1 and L), 0 below the lowest base.
 int aquifer_layer_of_elevation(float x, float y, float z);
-float aquifer_layer_conductivity(int layer);
 float aquifer_layer_thickness(int layer);
 float aquifer_layer_base(int layer);
-float aquifer_layer_porosity(int layer);
 // base(L) = base(L - 1) - H(L) - separating thickness(L - 1), L = 2..6.
 void aquifer_stack_bases();
 // Porosity of a separating boundary where no element gives one (the
@@ -153,8 +166,6 @@ float zone_head_of_potential_r4(float potential, float k, float base, float thic
 // k H above the top, k h between base and top, 0 below the base.
 double aquifer_transmissivity(double head, double k, double thickness, double base);
 float zone_transmissivity_r4(float head, float k, float base, float thickness);
-float zone_zero_sp();
-float zone_stub_zero();
 
 // ---------------------------------------------------------------------------
 // Zones and entries

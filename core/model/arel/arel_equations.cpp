@@ -28,8 +28,9 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
-#include "solve/equation_group.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -349,6 +350,13 @@ void report(bool& ok, double accuracy) {
   }
 }
 
+// An area element's point conflicts with another area element's on the
+// same boundary.
+bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
+  return other == kEqArel && eq_point_boundary(s, i) == eq_point_boundary(s, j);
+}
+std::string point_named(const EqSystem& s, int p, int number) { return eq_boundary_point_words(s, p, "AREL", number); }
+
 }  // namespace
 
 const EqGroup& arel_eq_group() {
@@ -360,6 +368,8 @@ const EqGroup& arel_eq_group() {
     g.row = row;
     g.store = store;
     g.report = report;
+    g.coincides = point_coincides;
+    g.describe_point = point_named;
     return g;
   }();
   return group;

@@ -12,7 +12,7 @@
 #include "aquifer/zones.h"
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 #include "solve/superblock.h"
 
 namespace {

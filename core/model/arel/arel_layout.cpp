@@ -10,8 +10,8 @@
 #include "command/fortran_format.h"
 #include "command/units.h"
 #include "draw/plot_device.h"
+#include "framework/section_io.h"
 #include "positions/model_origin.h"
-#include "solve/section_io.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_switches.h"
 #include "curvi/curvi_tables.h"
+#include "framework/numeric_messages.h"
 #include "numeric/numeric.h"
-#include "solve/numeric_messages.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"

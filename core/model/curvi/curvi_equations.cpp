@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,12 +27,12 @@
 #include "curvi/curvi_row_terms.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_tables.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "framework/wall_joints.h"
 #include "framework/wall_passing.h"
 #include "framework/wall_zones.h"
 #include "numeric/numeric.h"
-#include "solve/equation_group.h"
 #include "solve/solve.h"
 
 namespace {
@@ -563,6 +564,13 @@ void report(bool& ok, double accuracy) {
   if (!finite) eq_report_not_a_number("A CURVILINEAR ELEMENT");
 }
 
+// A curvilinear element's point conflicts with another curvilinear
+// element's of the same condition.
+bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
+  return other == kEqCurvi && s.kind[i] == s.kind[j] && s.c1[i] != s.c1[j];
+}
+std::string point_named(const EqSystem&, int, int number) { return "CURVILINEAR CTRL PT " + fmt_i(number, 4) + " AT "; }
+
 }  // namespace
 
 const EqGroup& curvi_eq_group() {
@@ -577,6 +585,8 @@ const EqGroup& curvi_eq_group() {
     g.report = report;
     g.report_before = report_before;
     g.report_after = report_after;
+    g.coincides = point_coincides;
+    g.describe_point = point_named;
     return g;
   }();
   return group;

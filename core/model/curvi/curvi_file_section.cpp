@@ -20,7 +20,7 @@
 #include "curvi/curvi_geometry.h"
 #include "curvi/curvi_switches.h"
 #include "curvi/curvi_tables.h"
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 #include "solve/superblock.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "aquifer/zones.h"
 #include "command/messages.h"
 #include "curvi/strings.h"
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 
 namespace {
 

@@ -64,7 +64,6 @@ bool vden_add_point(int layer, PointDp xy, double density, double z, bool off);
 // list first); n outside 1..(sum of the list lengths) gives nothing (false).
 bool vden_get_point(int n, int& layer, PointDp& xy, double& density, double& z, bool& off);
 int vden_point_count();
-int vden_max_points();
 // The layer cell: non-zero tells the front end that the points changed.
 int vden_get_layer();
 void vden_set_layer(int value);
@@ -99,9 +98,8 @@ double vden_reference_density(int layer);
 double vden_relative_density_at(int layer, double x, double y, double z);
 double vden_density_at(int layer, double x, double y, double z);
 double vden_kernel(int layer, double x, double y, double z, double xi, double yi, double zi);
-// w, the floored horizontal part of the kernel argument, and its root.
+// w, the floored horizontal part of the kernel argument.
 double vden_kernel_horizontal(int layer, double x, double y, double xi, double yi);
-double vden_kernel_horizontal_root(int layer, double x, double y, double xi, double yi);
 int vden_layer_active_points(int layer);
 int vden_active_points();
 // True when (x, y, z) lies closer than the duplicate tolerance to an active
@@ -135,12 +133,10 @@ double vden_potential_of_head(int layer, double x, double y, double z, double he
 // layer test).
 double vden_head_constant(int layer, double x, double y, double z, double potential, double k,
                           double thickness, double base);
-// -(N(b + H) - N(b))/rho0, and the same from single-precision inputs.
+// -(N(b + H) - N(b))/rho0.
 double vden_slab_integral(int layer, double x, double y, double base, double thickness);
-float vden_slab_integral_sp(int layer, PointSp point, float base, float thickness);
 // f H1 ((N(b2 + H2) - N(b2))/H2 - (N(b1 + H1) - N(b1))/H1)/rho0.
 double vden_slab_contrast(int layer, double x, double y, double f, double b1, double b2, double h1, double h2);
-float vden_slab_contrast_sp(int layer, PointSp point, float f, float b1, float b2, float h1, float h2);
 
 // The specific discharge (qx, qy, qz) at (x, y, z) of the layer.  Without
 // density: the layer discharge over the thickness, and qz interpolated
@@ -152,10 +148,6 @@ float vden_slab_contrast_sp(int layer, PointSp point, float f, float b1, float b
 // top:  -k ((lap N(z) - lap N(b)) - (z - b)/H (lap N(t) - lap N(b))).
 // Zero for a layer outside 1..6 or a thickness of 0 or less.
 void vden_discharge_3d(int layer, double x, double y, double z, double& qx, double& qy, double& qz);
-// Copies between the tracer's single-precision points and double
-// precision; each returns its first value.
-double vden_widen_xyz(double& x, double& y, double& z, float xs, float ys, float zs);
-float vden_narrow_xyz(float& xs, float& ys, float& zs, double x, double y, double z);
 
 // ---------------------------------------------------------------------------
 // The streamline jump

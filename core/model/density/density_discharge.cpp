@@ -45,13 +45,3 @@ void vden_discharge_3d(int layer, double x, double y, double z, double& qx, doub
   const double lap_z = vden_int2_lap_sum(layer, x, y, z);
   qz -= k * ((lap_z - lap_base) - (e / thickness) * (lap_top - lap_base));
 }
-
-double vden_widen_xyz(double& x, double& y, double& z, float xs, float ys, float zs) {
-  x = xs, y = ys, z = zs;
-  return x;
-}
-
-float vden_narrow_xyz(float& xs, float& ys, float& zs, double x, double y, double z) {
-  xs = static_cast<float>(x), ys = static_cast<float>(y), zs = static_cast<float>(z);
-  return xs;
-}

@@ -11,7 +11,7 @@
 #include "command/table_check.h"
 #include "density/density.h"
 #include "density/density_table.h"
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 
 namespace {
 

@@ -52,14 +52,6 @@ double vden_slab_integral(int layer, double x, double y, double base, double thi
          vden_reference_density(layer);
 }
 
-float vden_slab_integral_sp(int layer, PointSp point, float base, float thickness) {
-  return static_cast<float>(vden_slab_integral(layer, point.real(), point.imag(), base, thickness));
-}
-
 double vden_slab_contrast(int layer, double x, double y, double f, double b1, double b2, double h1, double h2) {
   return f * h1 * (slab_mean(layer, x, y, b2, h2) - slab_mean(layer, x, y, b1, h1)) / vden_reference_density(layer);
-}
-
-float vden_slab_contrast_sp(int layer, PointSp point, float f, float b1, float b2, float h1, float h2) {
-  return static_cast<float>(vden_slab_contrast(layer, point.real(), point.imag(), f, b1, b2, h1, h2));
 }

@@ -135,7 +135,6 @@ bool vden_get_point(int n, int& layer, PointDp& xy, double& density, double& z, 
 }
 
 int vden_point_count() { return vden_table().count; }
-int vden_max_points() { return kVdenMaxPoints; }
 int vden_get_layer() { return vden_table().layer_cell; }
 void vden_set_layer(int value) {
   if (par_write_refused(__func__)) return;
@@ -150,10 +149,6 @@ double vden_kernel_horizontal(int layer, double x, double y, double xi, double y
   double h = p.hs * ((x - xi) * (x - xi) + (y - yi) * (y - yi));
   if (p.linear) h += p.dsq;
   return std::max(kVdenKernelFloor, h);
-}
-
-double vden_kernel_horizontal_root(int layer, double x, double y, double xi, double yi) {
-  return std::sqrt(vden_kernel_horizontal(layer, x, y, xi, yi));
 }
 
 double vden_kernel(int layer, double x, double y, double z, double xi, double yi, double zi) {

@@ -29,16 +29,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
 #include "doublets/doublets.h"
+#include "framework/equation_group.h"
 #include "framework/family.h"
 #include "framework/field.h"
 #include "numeric/numeric.h"
-#include "solve/equation_group.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -573,6 +575,13 @@ void eq_report(bool& ok, double accuracy) {
   if (!finite) eq_report_not_a_number("A DOUBLET CONTROL POINT");
 }
 
+// A doublet's point conflicts with another doublet's of the same
+// condition where both have a second layer.
+bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
+  return other == kEqDoublet && s.kind[i] == s.kind[j] && s.l2[i] != 0 && s.l2[j] != 0;
+}
+std::string point_named(const EqSystem&, int, int number) { return "DOUBLET CTRL PT NR " + fmt_i(number, 4) + " AT "; }
+
 }  // namespace
 
 void doublet_prepare() {
@@ -619,6 +628,8 @@ const EqGroup& doublet_eq_group() {
     g.store = eq_store;
     g.report = eq_report;
     g.after_layer_constants = doublet_prepare;
+    g.coincides = point_coincides;
+    g.describe_point = point_named;
     return g;
   }();
   return group;

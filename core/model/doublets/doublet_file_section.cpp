@@ -5,7 +5,7 @@
 #include "command/fortran_format.h"
 #include "doublets/doublet_equations.h"
 #include "doublets/doublets.h"
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 #include "solve/solve.h"
 
 namespace {

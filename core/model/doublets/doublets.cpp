@@ -15,9 +15,9 @@
 #include "command/units.h"
 #include "doublets/doublet_equations.h"
 #include "draw/plot_device.h"
+#include "framework/numeric_messages.h"
 #include "numeric/numeric.h"
 #include "positions/model_origin.h"
-#include "solve/numeric_messages.h"
 #include "solve/solve.h"
 
 namespace {

@@ -164,7 +164,7 @@ void set_layer() {
   const int layer = cmd_token_int(2);
   if (module_flag_set()) return;
   g_droot.layer = aquifer_check_layer(layer);
-  layer_set_current(g_droot.layer);
+  aquifer_layer_set_current(g_droot.layer);
 }
 
 // The value of a kind: transmissivity, head or resistance.

@@ -33,19 +33,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "aquifer/aquifer.h"
 #include "aquifer/zones.h"
+#include "command/fortran_format.h"
 #include "command/messages.h"
 #include "droot/droot.h"
+#include "framework/equation_group.h"
 #include "framework/family.h"
 #include "framework/field.h"
 #include "framework/wall_joints.h"
 #include "framework/wall_passing.h"
 #include "framework/wall_zones.h"
-#include "solve/equation_group.h"
 #include "solve/solve.h"
 
 namespace {
@@ -367,6 +369,13 @@ void droot_eq_store(const EqSystem& s, int& count) {
   });
 }
 
+// A double root's point conflicts with another double root's of the same
+// condition.
+bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
+  return other == kEqDroot && s.kind[i] == s.kind[j];
+}
+std::string point_named(const EqSystem&, int, int number) { return "DROOT CTRL PT " + fmt_i(number, 4) + " AT "; }
+
 }  // namespace
 
 const EqGroup& droot_eq_group() {
@@ -379,6 +388,8 @@ const EqGroup& droot_eq_group() {
     g.store = droot_eq_store;
     g.report_before = droot_report_before;
     g.report_after = droot_report_after;
+    g.coincides = point_coincides;
+    g.describe_point = point_named;
     return g;
   }();
   return group;

@@ -5,7 +5,7 @@
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
 #include "droot/droot.h"
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 
 namespace {
 

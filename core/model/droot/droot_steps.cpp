@@ -33,9 +33,9 @@
 #include "doublets/doublets.h"
 #include "droot/droot.h"
 #include "droot/droot_kernels.h"
+#include "framework/section_io.h"
 #include "framework/wall_zones.h"
 #include "numeric/numeric.h"
-#include "solve/section_io.h"
 
 namespace {
 

@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "framework/model_changes.h"
 #include "records/record_layer.h"
-#include "solve/solve.h"
 
 namespace {
 
@@ -45,22 +44,9 @@ CoreState g_core = start_state();
 
 int layer_get_current() { return g_core.layer; }
 
-int layer_set_current(int layer) {
-  if (layer <= 0) {
-    msg_text(kMsgError, "+++LAYER NUMBER MUST BE >1; IT HAS BEEN SET TO 1+++");
-    return 1;
-  }
-  const int in_use = aquifer_layer_count();
-  if (layer > in_use) {
-    layer = in_use;
-    msg_put(1, "+++YOU ARE ATTEMPTING TO SET THE NUMBER OF LAYERS BEYOND THE NUMBER");
-    msg_put(2, "(WHICH IS " + fmt_i(in_use, 8) + "), ENTERED IN THE AQUIFER MODULE;");
-    msg_put(3, "PLEASE SPECIFY PROPERTIES FOR THIS LAYER IN THE AQUIFER MODULE+++");
-    msg_write(kMsgError, 3);
-  }
+void layer_set_current_raw(int layer) {
   g_core.layer = layer;
   gui_noop_layer(layer);
-  return layer;
 }
 
 bool layer_get_leakage_boundary() { return g_core.leakage_upper; }
@@ -82,7 +68,6 @@ void time_set_current(double time) {
 }
 
 void time_set_current_sp(float time) { time_set_current(time); }
-void time_set_current_sp_sub(float time) { time_set_current(time); }
 
 void time_set_model(double time) {
   const bool moved = time != time_get_current();
@@ -137,21 +122,6 @@ void time_header_transfer(IoMode mode, int unit, int& error) {
 
 void field_set_grid_elevation(float elevation, bool top, bool base) {
   g_core.elevation = GridElevation{true, elevation, top, base};
-}
-
-bool field_grid_elevation_get(float& elevation, bool& top, bool& base) {
-  const GridElevation& e = g_core.elevation;
-  if (!e.set) {
-    const int layer = g_core.layer;
-    elevation = aquifer_layer_base(layer) + aquifer_layer_thickness(layer);
-    top = true;
-    base = false;
-    return false;
-  }
-  elevation = e.value;
-  top = e.top;
-  base = e.base;
-  return true;
 }
 
 const GridElevation& field_grid_elevation() { return g_core.elevation; }

@@ -22,11 +22,10 @@ void core_state_reset();
 
 // The layer in which commands and evaluations work (1 at start).
 int layer_get_current();
-// Makes `layer` current and returns the layer actually used: a layer of 0
-// or less is refused with an error line (the current layer stays, 1 is
-// returned); one above the layers in use of the aquifer is clamped to the
-// last layer in use with a three-line error message.
-int layer_set_current(int layer);
+// Makes `layer` current as it is (the front end is told); the commands
+// set it through aquifer_layer_set_current (aquifer/zones.h), which holds
+// it to the layers in use.
+void layer_set_current_raw(int layer);
 
 // true: leakage at the upper boundary of the current layer (at start);
 // false: at its lower boundary.
@@ -45,7 +44,6 @@ float time_get_current_sp();
 // The current time becomes the previous one, then `time` becomes current.
 void time_set_current(double time);
 void time_set_current_sp(float time);
-void time_set_current_sp_sub(float time);
 // The model time set by a command (TIME of the interpreter, of TRACE and of
 // VDEN, the end of a convection): time_set_current, and when the time
 // moved the model is marked changed (the transient wells and the storage
@@ -96,8 +94,6 @@ struct GridElevation {
 
 // Stores the elevation and the two choices; the switch becomes set.
 void field_set_grid_elevation(float elevation, bool top, bool base);
-// The stored values and the switch (the result).  Without the switch the
-// answer is the default top of the current layer, top = true, base =
-// false.
-bool field_grid_elevation_get(float& elevation, bool& top, bool& base);
+// The stored values and the switch (field_grid_elevation_get,
+// aquifer/zones.h, gives the default of a grid without the switch).
 const GridElevation& field_grid_elevation();

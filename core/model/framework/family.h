@@ -27,9 +27,9 @@
 #include "command/table_check.h"
 #include "command/types.h"
 #include "framework/box_routines.h"
+#include "framework/equation_group.h"
 #include "framework/flow_places.h"
 #include "records/record_layer.h"
-#include "solve/equation_group.h"
 
 // The group codes of the layout drawing, which the front end receives
 // before each group of elements (gui_noop_layout): the frame opens and
@@ -110,6 +110,10 @@ struct Family {
   void (*draw)(int layer) = nullptr;
   // The changed mark that the front end reads.
   void (*changed_set)(bool changed) = nullptr;
+  // A change of the model set beneath the solve (framework/model_changes.h),
+  // with what it reaches (ModelChangeReach bits): the solution state moves
+  // its count of changes and gives up what the change reaches.
+  void (*model_changed)(unsigned reach) = nullptr;
 
   // The solution-file and layout-file sections (each family's header).
   void (*restart_io)(IoMode mode, int unit, int& error) = nullptr;
@@ -118,7 +122,7 @@ struct Family {
   // listing).
   void (*grid_listing)(int layer, int unit) = nullptr;
 
-  // The equation group (solve/equation_group.h).
+  // The equation group (framework/equation_group.h).
   const EqGroup& (*eq_group)() = nullptr;
   // The superblock share: the box routine and the preparation of the
   // expansions before the builder's layer loop.
@@ -326,6 +330,16 @@ FamilyList family_zones_changed_order();
 // The equation groups whose accuracy a pass reports (EqGroup::report), in
 // the report's order.
 std::span<const EqFamily> family_accuracy_report_order();
+// The equation groups in the order of the solve's count line of control
+// points (solve/assembly.cpp), each with the words that name its count and
+// whether the count is held, with the others', to the capacity of unknowns
+// (the varels' count is reported only).
+struct EqCountEntry {
+  EqFamily group;
+  const char* label;
+  bool in_total;
+};
+std::span<const EqCountEntry> family_count_line_order();
 
 // The relation of head and potential in the layers (Family::head_relation):
 // the one family's that states one (families.cpp).
@@ -334,9 +348,20 @@ const FamilyHeadRelation& family_head_relation();
 // (Family::zones_changed, dispatch.cpp).
 void family_zones_changed();
 
+// A change of the model that a folder beneath the solve sets
+// (framework/model_changes.h), handed to every family that keeps state of
+// the model's changes (Family::model_changed), in the registry's order
+// (dispatch.cpp).
+void family_model_changed(unsigned reach);
+
 // The ends of every family's line elements in the layer
 // (Family::line_ends), in the registry's order (dispatch.cpp).
 void family_line_ends(int layer, Family::KinkedLineTake take, void* context);
+
+// Every family's switches of head-dependent conditions back to the given
+// heads (Family::linearisation_restart, dispatch.cpp): the first pass
+// after a change of the model starts as a fresh model's.
+void family_linearisation_restart();
 
 // The deepest layer that any family's tables use (Family::deepest_layer),
 // 0 when none uses one.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "aquifer/aquifer.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/messages.h"
@@ -40,13 +39,6 @@ bool module_next_word(const char* table, std::string_view context, std::string_v
   cmd_match_keyword(table, 1, pass.word);
   if (module_flag_set() || cmd_flags().no_command) pass.word = 0;
   return true;
-}
-
-void module_set_layer(int& module_layer) {
-  const int layer = cmd_token_int(2);
-  if (module_parameter_failed()) return;
-  module_layer = aquifer_check_layer(layer);
-  layer_set_current(module_layer);
 }
 
 DataLine module_data_line(char& first) {

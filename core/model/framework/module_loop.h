@@ -33,10 +33,6 @@ bool module_flag_set();
 // After a parameter read: true when it failed, with the failure marked as
 // a missing parameter, so that the next pass reports it as such.
 bool module_parameter_failed();
-// LAYE (I): the layer at token 2, brought into 1..6 (raising the layers in
-// use), becomes `module_layer` and the core-wide current layer; a failed
-// read changes nothing.
-void module_set_layer(int& module_layer);
 // The next line of a data loop, read and tokenized: a command when it
 // begins with a letter (left for the module's look-up), the end when the
 // front end is ending the run (an empty line then), else a data line;

@@ -1,6 +1,7 @@
 // GIVEN: the command module that enters uniform flow, rain and ponds.
 #include <string>
 
+#include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"

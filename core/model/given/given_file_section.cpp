@@ -6,8 +6,8 @@
 
 #include "aquifer/zones.h"
 #include "command/fortran_format.h"
+#include "framework/section_io.h"
 #include "given/given.h"
-#include "solve/section_io.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "aquifer/aquifer.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "given/reference.h"
-#include "solve/equation_group.h"
 
 namespace {
 
@@ -79,6 +80,14 @@ void ref_store(const EqSystem& s, int& count) {
     ref_constant_set(layer, eq_take_solution(s, count));
 }
 
+// A reference point conflicts with a point of a well, a line-sink or a
+// double root of the same condition.
+bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
+  const bool sink = other == kEqWell || other == kEqLinesink || other == kEqDroot;
+  return sink && s.kind[i] == s.kind[j];
+}
+std::string point_named(const EqSystem&, int, int) { return "REFERENCE POINT AT "; }
+
 }  // namespace
 
 const EqGroup& ref_eq_group() {
@@ -93,6 +102,8 @@ const EqGroup& ref_eq_group() {
     // The strengths are held in single precision: the layer constants are
     // those that meet the reference heads with them.
     g.after_store = ref_constants_meet_reference;
+    g.coincides = point_coincides;
+    g.describe_point = point_named;
     return g;
   }();
   return group;

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "aquifer/zones.h"
+#include "framework/section_io.h"
 #include "given/reference.h"
-#include "solve/section_io.h"
 
 void ref_restart_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};

@@ -1,6 +1,7 @@
 // LINE-SINK: the command module that enters line-sinks from command lines.
 #include <string>
 
+#include "aquifer/zones.h"
 #include "command/command_line.h"
 #include "command/files.h"
 #include "command/fortran_format.h"

@@ -17,13 +17,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "linesinks/linesinks.h"
-#include "solve/equation_group.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -252,6 +254,13 @@ void report(bool& ok, double accuracy) {
   if (!finite) eq_report_not_a_number("A LINE-SINK");
 }
 
+// A line-sink's point conflicts with another line-sink's or a double
+// root's of the same condition.
+bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
+  return (other == kEqLinesink || other == kEqDroot) && s.kind[i] == s.kind[j];
+}
+std::string point_named(const EqSystem&, int, int number) { return "LINESINK NR " + fmt_i(number, 4) + " AT "; }
+
 }  // namespace
 
 const EqGroup& linesink_eq_group() {
@@ -264,6 +273,8 @@ const EqGroup& linesink_eq_group() {
     g.row = row;
     g.store = store;
     g.report = report;
+    g.coincides = point_coincides;
+    g.describe_point = point_named;
     return g;
   }();
   return group;

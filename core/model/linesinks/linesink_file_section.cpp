@@ -2,9 +2,9 @@
 #include <string>
 
 #include "aquifer/zones.h"
+#include "framework/section_io.h"
 #include "linesinks/linesinks.h"
 #include "solve/element_boxes.h"
-#include "solve/section_io.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "command/table_check.h"
 #include "draw/plot_device.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "framework/family.h"
 #include "positions/model_origin.h"
+#include "registry/dispatch.h"
 
 void field_draw_layout(int layer) {
   gui_noop_layout(kLayoutFrame);
@@ -57,7 +57,7 @@ void family_wall_steps(int layer, Family::WallStepTake take, void* context) {
 }
 
 void field_reset_all() {
-  layer_set_current(1);
+  aquifer_layer_set_current(1);
   layer_set_leakage_boundary(true);
   model_origin_clear();
   for (const Family* f : family_reset_order())
@@ -113,6 +113,11 @@ void field_retake_entry_data() {
 void family_zones_changed() {
   for (const Family* f : family_zones_changed_order())
     if (f->zones_changed) f->zones_changed();
+}
+
+void family_model_changed(unsigned reach) {
+  for (const Family* f : family_reset_order())
+    if (f->model_changed) f->model_changed(reach);
 }
 
 void family_line_ends(int layer, Family::KinkedLineTake take, void* context) {

@@ -77,6 +77,15 @@ constexpr const Family* kZonesChanged[] = {&kDoubletFamily};
 // report's order.
 constexpr EqFamily kAccuracyReport[] = {kEqCurvi, kEqArel, kEqWell, kEqLinesink, kEqDoublet, kEqVarel};
 
+// The solve's count line of control points, in its order: every equation
+// group once, the varels' count reported only.
+constexpr EqCountEntry kCountLine[] = {
+    {kEqWell, "WELLS", true},    {kEqLinesink, "LINE-SINKS", true}, {kEqArel, "ARELS", true},
+    {kEqDroot, "DROOTS", true},  {kEqDoublet, "DOUBLETS", true},    {kEqCurvi, "CURELS", true},
+    {kEqVarel, "VARELS", false}, {kEqReference, "REFERENCE", true},
+};
+static_assert(std::size(kCountLine) == kEqFamilyCount, "every equation group in the count line");
+
 }  // namespace
 
 FamilyList family_reset_order() { return family_registry(); }
@@ -96,6 +105,7 @@ FamilyList family_passes_begin_order() { return kPassesBegin; }
 FamilyList family_solution_read_order() { return kSolutionRead; }
 FamilyList family_zones_changed_order() { return kZonesChanged; }
 std::span<const EqFamily> family_accuracy_report_order() { return kAccuracyReport; }
+std::span<const EqCountEntry> family_count_line_order() { return kCountLine; }
 
 // The one family that changes the relation of head and potential.
 const FamilyHeadRelation& family_head_relation() { return *kDensityFamily.head_relation; }

@@ -400,6 +400,7 @@ const Family kSolutionFamily = {
     .reset_settings = solve_settings_reset,
     .layout_group = kLayoutCoinciding,
     .draw = solve_draw_coinciding,
+    .model_changed = solve_model_change,
     .flow = FamilyFlow::no_field(),
     .tables_check = solve_tables_check,
 };

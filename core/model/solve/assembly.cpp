@@ -29,9 +29,9 @@
 #include "framework/family.h"
 #include "framework/field.h"
 #include "framework/kernel_variants.h"
+#include "framework/numeric_messages.h"
 #include "numeric/block_solver.h"
 #include "numeric/numeric.h"
-#include "solve/numeric_messages.h"
 #include "solve/solve.h"
 #include "solve/solve_state.h"
 
@@ -80,6 +80,33 @@ void report_substitution() { msg_text(kMsgError, "+++ SOLUT: ERROR IN SUBSTITUTI
 int control_count(const EqGroupTable& groups, EqFamily f) {
   const EqGroup& g = *groups.group[f];
   return g.control_count ? g.control_count() : 0;
+}
+
+// The count line of control points, three groups a line in the order of
+// family_count_line_order, each line headed by the labels of its groups
+// joined by commas; the heads of the lines after the first take 26
+// columns, four more than the first's, as the line has always been
+// written.  Returns the total that the capacity of unknowns holds.
+long long write_control_counts(const EqGroupTable& groups) {
+  constexpr int kPerLine = 3;
+  constexpr std::size_t kLaterHeadWidth = 26;
+  const std::span<const EqCountEntry> line = family_count_line_order();
+  long long total = 0;
+  int lines = 0;
+  for (std::size_t first = 0; first < line.size(); first += kPerLine) {
+    std::string head;
+    std::string counts;
+    for (std::size_t k = first; k < line.size() && k < first + kPerLine; ++k) {
+      const int count = control_count(groups, line[k].group);
+      if (line[k].in_total) total += count;
+      head += (k == first ? "" : ",") + std::string(line[k].label);
+      counts += fmt_i(count, 6);
+    }
+    if (lines > 0 && head.size() < kLaterHeadWidth) head.resize(kLaterHeadWidth, ' ');
+    msg_put(++lines, head + counts);
+  }
+  msg_write(kMsgOutput, lines);
+  return total;
 }
 
 // Phase A of every group for layers first..last; returns the row count.
@@ -341,6 +368,12 @@ void attach_solver_work(AssemblyState& st, double* matrix, int64_t matrix_size) 
 
 EqSystem& solve_system() { return state().system; }
 
+void eq_report_not_a_number(const char* where) {
+  msg_text(kMsgError, std::string("+++THE ERROR AT ") + where + " IS NOT A NUMBER+++");
+  solve_system().report_not_a_number = true;
+}
+bool eq_reports_not_a_number() { return solve_system().report_not_a_number; }
+
 void solve_write_progress_line(const std::string& text) {
   if (!file_output_is_console()) msg_text(kMsgMessage, text);
   msg_text(kMsgOutput, text);
@@ -352,18 +385,7 @@ SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t m
   attach_solver_work(st, matrix, matrix_size);
 
   const int layers = aquifer_layer_count();
-  const int wells = control_count(groups, kEqWell);
-  const int linesinks = control_count(groups, kEqLinesink);
-  const int arels = control_count(groups, kEqArel);
-  const int droots = control_count(groups, kEqDroot);
-  const int doublets = control_count(groups, kEqDoublet);
-  const int curvis = control_count(groups, kEqCurvi);
-  const int varels = control_count(groups, kEqVarel);
-  msg_put(1, "WELLS,LINE-SINKS,ARELS" + fmt_i(wells, 6) + fmt_i(linesinks, 6) + fmt_i(arels, 6));
-  msg_put(2, "DROOTS,DOUBLETS,CURELS    " + fmt_i(droots, 6) + fmt_i(doublets, 6) + fmt_i(curvis, 6));
-  msg_put(3, "VARELS,REFERENCE          " + fmt_i(varels, 6) + fmt_i(layers, 6));
-  msg_write(kMsgOutput, 3);
-  const long long equations = static_cast<long long>(layers) + wells + linesinks + arels + doublets + droots + curvis;
+  const long long equations = write_control_counts(groups);
   if (equations >= kEqMaxUnknowns) {
     report_too_many_equations(static_cast<int>(std::min<long long>(equations, 999999)));
     return kSolveFailed;

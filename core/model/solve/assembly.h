@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "solve/equation_group.h"
+#include "framework/equation_group.h"
 
 // The outcome of one pass.
 enum SolveStatus : int {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "aquifer/zones.h"
+#include "framework/section_io.h"
 #include "solve/element_boxes.h"
-#include "solve/section_io.h"
 #include "solve/superblock.h"
 
 void near_box_tables_io(SectionStream& s, int elements, NearBoxTables& t, const char* module) {

@@ -3,9 +3,10 @@
 // Two control points at (almost) one place that carry the same kind of
 // condition make the system singular or contradictory.  The check lists
 // the control points of one layer at a time, family by family in the order
-// of the assembly, and judges every pair within the check distance by the
-// families of its two points; the earlier point of a pair always belongs to
-// the same family as the later one or to an earlier family.
+// of the assembly, and asks of every pair within the check distance the
+// equation group of its earlier point, which belongs to the same family as
+// the later one or to an earlier family, whether the two conflict
+// (EqGroup::coincides) and how its points are named (EqGroup::describe_point).
 #include <cstdlib>
 #include <string>
 
@@ -46,31 +47,11 @@ struct LayerList {
   }
 };
 
-// The boundary of an area-element or varel control point: a leaky point
-// (a difference of the potential) lies on the boundary numbered by its
-// layer, a resistance point on the top of its layer, or on the bottom when
-// its factor is not positive.
-int boundary_of(const EqSystem& s, int p) {
-  if (eq_is_difference(s, p)) return s.l1[p];
-  return s.l1[p] + (s.f1[p] <= 0.0 ? 1 : 0);
-}
-
-bool conflict(const EqSystem& s, EqFamily fi, EqFamily fj, int i, int j) {
-  const bool same_sign = s.kind[i] == s.kind[j];
-  auto is_point_sink = [](EqFamily f) { return f == kEqWell || f == kEqLinesink || f == kEqDroot; };
-  switch (fi) {
-    case kEqReference: return is_point_sink(fj) && same_sign;
-    case kEqWell:
-      if (fj == kEqWell) return same_sign && !(s.kind[i] == -kEqPotential && s.l2[i] == s.l2[j]);
-      return (fj == kEqLinesink || fj == kEqDroot) && same_sign;
-    case kEqLinesink: return (fj == kEqLinesink || fj == kEqDroot) && same_sign;
-    case kEqArel: return fj == kEqArel && boundary_of(s, i) == boundary_of(s, j);
-    case kEqVarel: return fj == kEqVarel && boundary_of(s, i) == boundary_of(s, j);
-    case kEqDoublet: return fj == kEqDoublet && same_sign && s.l2[i] != 0 && s.l2[j] != 0;
-    case kEqDroot: return fj == kEqDroot && same_sign;
-    case kEqCurvi: return fj == kEqCurvi && same_sign && s.c1[i] != s.c1[j];
-    default: return false;
-  }
+// Whether the pair conflicts: the group of the earlier point, i, judges
+// it (EqGroup::coincides).
+bool conflict(const EqGroupTable& groups, const EqSystem& s, EqFamily fi, EqFamily fj, int i, int j) {
+  const EqGroup& g = *groups.group[fi];
+  return g.coincides && g.coincides(s, i, fj, j);
 }
 
 std::string position_text(PointDp point) {
@@ -78,27 +59,13 @@ std::string position_text(PointDp point) {
   return fmt_e(z.real(), 13, 5, 1) + fmt_e(z.imag(), 13, 5, 1);
 }
 
-// The description line of list position p.
-std::string describe(const EqSystem& s, const LayerList& list, int p) {
+// The description line of list position p, in the words of its group
+// (EqGroup::describe_point).
+std::string describe(const EqGroupTable& groups, const EqSystem& s, const LayerList& list, int p) {
   const EqFamily f = list.family_of(p);
-  const std::string head = "+++CONTROL POINT " + fmt_i(p, 4) + " (";
-  const std::string k = fmt_i(p - list.start[f], 4);
-  const std::string at = position_text(s.z1[p]) + ")";
-  auto boundary_line = [&](const char* family) {
-    const char* kind = s.kind[p] == -kEqPotential ? "LK" : "RS";
-    return head + kind + " BNDRY " + fmt_i(boundary_of(s, p), 4) + " " + family + " NR " + k + " AT" + at;
-  };
-  switch (f) {
-    case kEqReference: return head + "REFERENCE POINT AT " + at;
-    case kEqWell: return head + "WELL NR " + k + " AT " + at;
-    case kEqLinesink: return head + "LINESINK NR " + k + " AT " + at;
-    case kEqDroot: return head + "DROOT CTRL PT " + k + " AT " + at;
-    case kEqDoublet: return head + "DOUBLET CTRL PT NR " + k + " AT " + at;
-    case kEqCurvi: return head + "CURVILINEAR CTRL PT " + k + " AT " + at;
-    case kEqArel: return boundary_line("AREL");
-    case kEqVarel: return boundary_line("MLAREL");
-    default: return head + "AT " + at;
-  }
+  const EqGroup& g = *groups.group[f];
+  const std::string words = g.describe_point ? g.describe_point(s, p, p - list.start[f]) : "AT ";
+  return "+++CONTROL POINT " + fmt_i(p, 4) + " (" + words + position_text(s.z1[p]) + ")";
 }
 
 // Checks the control points of layer `layer`; true when a pair conflicts.
@@ -128,14 +95,14 @@ bool check_layer(const EqGroupTable& groups, EqSystem& s, int layer, double dist
       const PointDp dz = s.z1[i] - s.z1[j];
       if (std::fabs(dz.real()) > distance || std::fabs(dz.imag()) > distance) continue;
       if (std::abs(dz) > distance) continue;
-      if (!conflict(s, list.family_of(i), list.family_of(j), i, j)) continue;
+      if (!conflict(groups, s, list.family_of(i), list.family_of(j), i, j)) continue;
       if (!found) msg_text(kMsgError, "LAYER " + fmt_i(layer, 4));
       found = true;
       g_coin.layer_conflict[layer] = true;
       if (g_coin.kept_count[layer] < kKeptPerLayer) g_coin.kept[layer][++g_coin.kept_count[layer]] = s.z1[j];
-      msg_text(kMsgError, describe(s, list, i));
+      msg_text(kMsgError, describe(groups, s, list, i));
       msg_text(kMsgError, "   IS WITHIN A DISTANCE " + fmt_e(distance, 13, 5, 1) + " FROM");
-      msg_text(kMsgError, describe(s, list, j));
+      msg_text(kMsgError, describe(groups, s, list, j));
     }
   }
   return found;

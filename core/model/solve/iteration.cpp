@@ -17,7 +17,6 @@
 #include "draw/grid_default.h"
 #include "draw/grid_records.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "framework/family.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "command/work_storage.h"
-#include "solve/equation_group.h"
+#include "framework/equation_group.h"
 
 void solve_run_with(const EqGroupTable& groups, CoreWork& work);
 void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_solve);

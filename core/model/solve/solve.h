@@ -1,13 +1,17 @@
 // Solution of the system: the services the rest of the core calls.
 //
-//   equation_group.h  the protocol by which an element family adds its
-//                     equations to the global system
 //   solution_file.h   the solution and layout files
 //   superblock.h      the superblocks: box grid, far fields, SUPERBLOCK
+//
+// The protocol by which an element family adds its equations to the global
+// system is the framework's (framework/equation_group.h), and so are the
+// change marks that the folders beneath the solve set
+// (framework/model_changes.h).
 #pragma once
 
 #include "command/types.h"
 #include "command/work_storage.h"
+#include "framework/model_changes.h"
 #include "records/record_layer.h"
 #include "solve/superblock.h"
 
@@ -35,14 +39,28 @@ void solve_iterate(CoreWork& work, bool first_solve);
 bool solve_iteration_line_refused();
 
 // ---------------------------------------------------------------------------
+// The accuracy reports of a pass (EqGroup::report)
+// ---------------------------------------------------------------------------
+
+// Reports: an error that is not a number (a head or a flow that the
+// arithmetic of the model could not form) leaves the pass without a usable
+// solution.  A report that meets one writes it as such and calls
+// eq_report_not_a_number, which writes "+++THE ERROR AT " `where` " IS NOT
+// A NUMBER+++" and marks the pass; the iteration driver then ends the
+// command as it ends a pass whose solution is not a number.  The mark
+// lasts until the next pass starts its list (eq_start_list).
+void eq_report_not_a_number(const char* where);
+bool eq_reports_not_a_number();
+
+// ---------------------------------------------------------------------------
 // Solution state
 // ---------------------------------------------------------------------------
 
 // Every command that changes what a result depends on goes through the
-// marks of this section, and they all go through one routine
-// (solve_state.cpp): the count of model changes moves, and with it every
-// result kept beside the model (a grid, the tracing buffers) is of an
-// older model; the superblock expansions are given up where the change
+// marks of this section or of framework/model_changes.h, and they all go
+// through one routine (solve_state.cpp): the count of model changes
+// moves, and with it every result kept beside the model (a grid, the
+// tracing buffers) is of an older model; the superblock expansions are given up where the change
 // reaches them; and where the change dropped solved values, results warn
 // until the next solve.  Every result asks the same path: a result kept
 // beside the model compares solve_model_revision, a result computed from
@@ -53,33 +71,22 @@ bool solve_iteration_line_refused();
 // longer hold the model (here and in the two resets below), and the model
 // counts as changed (solve_model_changed).
 void solve_mark_changed();
-// The model changed in what its results depend on: an element added,
-// deleted, moved or edited (given ones too), aquifer or aquitard data, a
-// fit, a reset, the model time, new strengths (a pass, aborted or not) or a
-// solution file read.  The marks and resets of this section call it
-// themselves; a change that calls none of them (a given element, a fit of
-// data, the model time) calls it itself.  Nothing else follows from it:
-// the superblock expansions are the caller's concern
-// (solve_model_changed_outdated gives them up as well).
-void solve_model_changed();
+// As solve_model_changed (framework/model_changes.h), and the superblock
+// expansions are given up as well.
 void solve_model_changed_outdated();
 // What the field functions give for the model changed, not the model: the
 // superblock expansions were built anew, given up, or switched on or off.
 // The count of model changes moves (a grid made before is of other
 // values); the solution stays that of the model, and no warning follows.
 void solve_results_changed();
+// A change of the model that reaches what `reach` says (ModelChangeReach
+// bits, framework/model_changes.h): the one path of the marks of this
+// section and of framework/model_changes.h (Family::model_changed).
+void solve_model_change(unsigned reach);
 // How many times the model changed since the program began.  A result
 // kept beside the model (a grid) notes the count it was made at, and is of
 // the model as it stands while the count is the same.
 unsigned long solve_model_revision();
-// The measured heads changed (a point stored or taken away, the store
-// emptied): no head, no solved value and no other result changes with
-// them, so the count above stays; a result made of them (a grid of
-// measured heads or of the heads' difference from them) notes this second
-// count beside it, and is of the measured heads as they stand while it is
-// the same.
-void solve_measured_heads_changed();
-unsigned long solve_measured_heads_revision();
 // Full reset: the next solve command fixes the layer constants first,
 // numbers its passes from 1 and checks coinciding control points; the check
 // distance is computed again from the window.  The zone constants stay
@@ -103,10 +110,6 @@ void solve_model_reset();
 // Every solution setting back to its start value: COIN's check switch,
 // distance and factor, the iteration settings (the core-wide reset).
 void solve_settings_reset();
-// Partial reset after an element was deleted or a module reset: as
-// solve_reset, but the layer constants and a check distance set by COIN
-// are kept.
-void solve_invalidate();
 // Passes since the last reset: 0 none, n > 0 passes done, -1 a
 // re-iteration was asked for (REIT) or the coinciding-control-point check
 // is running.  The control-value routines of the families read it.

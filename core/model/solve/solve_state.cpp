@@ -50,17 +50,6 @@ struct SolveState {
 // state that the core-wide reset starts afresh: it never goes back, so that
 // a grid made before a reset cannot match the count of a model after it.
 unsigned long g_model_revision = 0;
-// The count of changes of the measured heads, which never goes back either.
-unsigned long g_measured_heads_revision = 0;
-
-// What a change reaches beyond the count of changes.
-enum ChangeReach : unsigned {
-  kReachCount = 0,
-  kReachExpansions = 1,  // the superblock expansions no longer hold the model
-  kReachControl = 2,     // the next pass checks coinciding control points
-  kReachRestart = 4,     // check factor, passes and iteration numbering start again
-  kReachConstants = 8,   // the layer constants are fixed again, the check distance computed again
-};
 
 // The one path of every change of the model.  A change of the model
 // (`unsolved`) leaves strengths that solved the model before it; new
@@ -143,12 +132,10 @@ void write_unsolved_warning(unsigned causes) {
 }  // namespace
 
 void solve_mark_changed() { model_change(kReachExpansions | kReachControl); }
-void solve_model_changed() { model_change(kReachCount); }
 void solve_model_changed_outdated() { model_change(kReachExpansions); }
 void solve_results_changed() { model_change(kReachCount, false); }
+void solve_model_change(unsigned reach) { model_change(reach); }
 unsigned long solve_model_revision() { return g_model_revision; }
-void solve_measured_heads_changed() { ++g_measured_heads_revision; }
-unsigned long solve_measured_heads_revision() { return g_measured_heads_revision; }
 
 void solve_reset() { model_change(kReachExpansions | kReachRestart | kReachConstants); }
 void solve_restart() {
@@ -156,7 +143,6 @@ void solve_restart() {
   g_state.layer_constants_pending = true;
 }
 void solve_layer_constants_outdated() { g_state.layer_constants_pending = true; }
-void solve_invalidate() { model_change(kReachExpansions | kReachRestart); }
 
 void solve_model_reset() {
   solve_reset();

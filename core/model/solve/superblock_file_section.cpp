@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "aquifer/zones.h"
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 #include "solve/superblock.h"
 
 namespace {

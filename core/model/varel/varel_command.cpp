@@ -233,7 +233,7 @@ void estimation() {
 void set_layer() {
   const int layer = cmd_token_int(2);
   if (module_parameter_failed()) return;
-  g_module.layer = layer_set_current(aquifer_check_layer(layer));
+  g_module.layer = aquifer_layer_set_current(aquifer_check_layer(layer));
   vstate().estimation_layer = g_module.layer;
 }
 

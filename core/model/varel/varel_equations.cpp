@@ -31,9 +31,10 @@
 #include "command/messages.h"
 #include "density/density.h"
 #include "framework/core_state.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "given/reference.h"
-#include "solve/equation_group.h"
+#include "solve/solve.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
 
@@ -584,6 +585,14 @@ void report(bool& ok, double accuracy) {
   }
 }
 
+// A varel's point conflicts with another varel's on the same boundary.
+bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
+  return other == kEqVarel && eq_point_boundary(s, i) == eq_point_boundary(s, j);
+}
+std::string point_named(const EqSystem& s, int p, int number) {
+  return eq_boundary_point_words(s, p, "MLAREL", number);
+}
+
 }  // namespace
 
 const EqGroup& varel_eq_group() {
@@ -596,6 +605,8 @@ const EqGroup& varel_eq_group() {
     g.row = row;
     g.store = store;
     g.report = report;
+    g.coincides = point_coincides;
+    g.describe_point = point_named;
     return g;
   }();
   return group;

@@ -21,8 +21,8 @@
 #include "command/table_pages.h"
 #include "command/work_storage.h"
 #include "framework/core_state.h"
+#include "framework/section_io.h"
 #include "numeric/numeric.h"
-#include "solve/section_io.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
 

@@ -10,8 +10,8 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "framework/core_state.h"
+#include "framework/numeric_messages.h"
 #include "numeric/numeric.h"
-#include "solve/numeric_messages.h"
 #include "varel/varel_internal.h"
 
 namespace {

@@ -109,7 +109,6 @@ struct VarelGather {
 };
 VarelGather varel_work_gather(int p, int q);
 void varel_work_release();
-void varel_work_sum_given();
 void varel_work_sum_solved();
 // The sums themselves (7.113).
 void varel_sum_given();

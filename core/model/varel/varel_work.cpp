@@ -151,10 +151,6 @@ void varel_work_release() {
   w = VarelWork{};
 }
 
-void varel_work_sum_given() {
-  if (work_filled()) varel_sum_given();
-}
-
 void varel_work_sum_solved() {
   if (work_filled() && vset().approx_mode) varel_sum_solved();
 }

@@ -161,17 +161,6 @@ void bessel_well_add(int layer, int side) {
   w.radius = radius;
 }
 
-void bessel_boundary_store(int i) {
-  if (par_write_refused(__func__)) return;
-  BesselTablesState& b = g_bessel;
-  if (i < 1 || i > b.count) return;
-  BesselWell& w = b.well[i];
-  w.corners = b.buffer_count;
-  w.omega = b.omega_input;
-  for (int k = 0; k < b.buffer_count; ++k) w.corner[k] = PointDp(b.buffer[k].real(), b.buffer[k].imag());
-  solve_mark_changed();
-}
-
 bool bessel_wells_from_modes(bool closed_top, PointDp position, int first, int n, const WellModes& modes,
                              const int* polygon, double radius) {
   BesselTablesState& b = g_bessel;

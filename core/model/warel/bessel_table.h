@@ -123,7 +123,6 @@ const BesselTablesState& bessel_tables_view();
 // Entry steps of the manual input on the current command line.
 void bessel_corner_add();
 void bessel_well_add(int layer, int side);
-void bessel_boundary_store(int i);
 // Closes and orients the corner buffer (corners 2..n reversed when the
 // boundary runs clockwise).
 void bessel_boundary_orient();

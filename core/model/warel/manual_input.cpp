@@ -208,7 +208,7 @@ void warel_manual_input(double* dwork, int equations, int32_t* iwork, int half) 
         cmd_get_int(layer, 2);
         if (cmd_flags().illegal) break;
         g_manual.layer = aquifer_check_layer(layer);
-        layer_set_current(g_manual.layer);
+        aquifer_layer_set_current(g_manual.layer);
         break;
       }
       case kComm: break;

@@ -18,13 +18,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "framework/equation_group.h"
 #include "framework/field.h"
 #include "given/reference.h"
-#include "solve/equation_group.h"
 #include "solve/solve.h"
 #include "wells/wells.h"
 
@@ -181,6 +182,16 @@ void well_store(const EqSystem& s, int& count) {
   for_each_unknown(s.layers, [&](int k, int, int) { well_discharge_set(k, static_cast<float>(eq_take_solution(s, count))); });
 }
 
+// A well's point conflicts with another well's of the same condition (but
+// not where both are equal-head rows of one well to the same layer) and
+// with a line-sink's or a double root's.
+bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
+  const bool same_sign = s.kind[i] == s.kind[j];
+  if (other == kEqWell) return same_sign && !(s.kind[i] == -kEqPotential && s.l2[i] == s.l2[j]);
+  return (other == kEqLinesink || other == kEqDroot) && same_sign;
+}
+std::string point_named(const EqSystem&, int, int number) { return "WELL NR " + fmt_i(number, 4) + " AT "; }
+
 }  // namespace
 
 int well_control_count() {
@@ -266,6 +277,8 @@ const EqGroup& well_eq_group() {
     g.row = well_row;
     g.store = well_store;
     g.report = well_eq_report;
+    g.coincides = point_coincides;
+    g.describe_point = point_named;
     return g;
   }();
   return group;

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "aquifer/zones.h"
+#include "framework/section_io.h"
 #include "solve/element_boxes.h"
-#include "solve/section_io.h"
 #include "wells/well_equations.h"
 #include "wells/wells.h"
 

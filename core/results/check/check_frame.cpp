@@ -238,7 +238,7 @@ bool check_range_immediate(const CheckRange& range) {
 bool check_layer_command(int& layer, bool set_current, CheckRange* range, CheckCountFn count) {
   const int n = cmd_token_int(2);
   if (check_read_failed()) return false;
-  layer = set_current ? layer_set_current(n) : aquifer_check_layer(n);
+  layer = set_current ? aquifer_layer_set_current(n) : aquifer_check_layer(n);
   if (range != nullptr && count != nullptr) check_range_fit_layer(*range, count, layer);
   return true;
 }

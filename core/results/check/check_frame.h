@@ -190,7 +190,7 @@ void check_range_report_end(const CheckModuleText& text, int count);
 bool check_range_span(const CheckModuleText& text, const CheckRange& range, int count, int& first, int& last);
 
 // LAYE (NR): the integer at token 2 validated by aquifer_check_layer, or
-// by layer_set_current when `set_current` (which also makes it the
+// by aquifer_layer_set_current when `set_current` (which also makes it the
 // core-wide layer); the range, when given, is fitted to it.  False, with
 // the layer unchanged, when the read failed.
 bool check_layer_command(int& layer, bool set_current, CheckRange* range, CheckCountFn count);

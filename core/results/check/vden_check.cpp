@@ -69,7 +69,7 @@ void summary() {
 void layer_command() {
   const int n = cmd_token_int(2);
   if (check_read_failed()) return;
-  g_vden.layer = layer_set_current(aquifer_check_layer(n));
+  g_vden.layer = aquifer_layer_set_current(aquifer_check_layer(n));
 }
 
 void range_command() {

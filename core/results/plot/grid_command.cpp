@@ -2,6 +2,7 @@
 // ELEV.
 #include <string>
 
+#include "aquifer/zones.h"
 #include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/files.h"

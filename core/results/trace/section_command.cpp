@@ -18,10 +18,10 @@
 #include "command/readers.h"
 #include "draw/plot_blocks.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "framework/field.h"
 #include "plot/plot.h"
 #include "positions/model_origin.h"
+#include "registry/dispatch.h"
 #include "trace/trace.h"
 #include "trace/trace_module.h"
 

@@ -19,12 +19,12 @@
 #include "command/switch_command.h"
 #include "command/units.h"
 #include "framework/core_state.h"
-#include "framework/dispatch.h"
 #include "framework/field.h"
 #include "plot/contour_plot.h"
 #include "plot/plot.h"
 #include "records/record_file.h"
 #include "records/record_layer.h"
+#include "registry/dispatch.h"
 #include "trace/trace.h"
 #include "trace/trace_files.h"
 #include "trace/trace_module.h"
@@ -190,7 +190,7 @@ void layer_command() {
   if (!cmd_try_int(layer, 2) || trace_parameter_failed()) return;
   layer = aquifer_check_layer(layer);
   m.layer = layer;
-  layer_set_current(layer);
+  aquifer_layer_set_current(layer);
 }
 
 // CURS ON or OFF; any other word, or none, changes nothing and is not

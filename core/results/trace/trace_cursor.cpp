@@ -429,7 +429,7 @@ void layer_command() {
   if (!cmd_try_int(layer, m.param) || cmd_flags().illegal) return;
   layer = aquifer_check_layer(layer);
   m.layer = layer;
-  layer_set_current(layer);
+  aquifer_layer_set_current(layer);
   msg_text(kMsgOutput, "LAYER NUMBER SET TO " + fmt_i(layer, 1));
 }
 

@@ -364,30 +364,3 @@ void cmd_set_file_name(const int32_t* text, int length) {
   f.length = std::clamp(length, 0, kFileNameLength);
   for (int i = 0; i < f.length; ++i) f.text[i] = static_cast<char>(text[i] & 0xff);
 }
-
-void cmd_token_field(int n) {
-  if (g_line.flags.illegal) return;
-  prepare_field(n);
-}
-
-void cmd_find_first_word(const char* table, int& position) {
-  position = 0;
-  // The first word of the table, as a one-word table of its own.
-  char first[kLineLength + 3];
-  int len = 0;
-  while (table[len] != ' ' && table[len] != '$' && table[len] != '\0' && len < kLineLength) {
-    first[len] = table[len];
-    ++len;
-  }
-  first[len] = ' ';
-  first[len + 1] = '$';
-  first[len + 2] = '\0';
-  for (int i = 2; cmd_token_exists(i); ++i) {
-    int result = 0;
-    cmd_match_keyword(first, i, result);
-    if (!g_line.flags.illegal && !g_line.flags.missing && !g_line.flags.no_command) {
-      position = i;
-      return;
-    }
-  }
-}

@@ -137,9 +137,3 @@ void cmd_get_filename(int n);
 void cmd_set_file_name(const int32_t* text, int length);
 
 bool cmd_is_delimiter(char c);
-// Prepares the conversion field of token n and sets the flags as the
-// numeric readers do, without converting.
-void cmd_token_field(int n);
-// Position of the first token from token 2 on that matches the first word
-// of `table`; 0 when none does.
-void cmd_find_first_word(const char* table, int& position);

@@ -96,14 +96,6 @@ void file_write_line(int kind, int unit, const char* text, int length) {
   write_record(unit, text, n);
 }
 
-void file_write_chars(int unit, const char* text, int first, int count) {
-  if (count <= 0) {
-    write_record(unit, " ", 1);
-    return;
-  }
-  write_record(unit, text + first - 1, count);
-}
-
 void file_report_failure(int unit) {
   if (!unit_take_failure(unit)) return;
   const std::vector<std::string> lines = file_write_failure_report(unit_name(unit));

@@ -33,8 +33,6 @@ void getconsolename(char* text, int length);
 // unit or, when the unit is a console, to the front end; kind 3 goes as an
 // error line.
 void file_write_line(int kind, int unit, const char* text, int length);
-// `count` characters from `text + first - 1` as one record.
-void file_write_chars(int unit, const char* text, int first, int count);
 // A write or flush of a channel's file that failed (a full disk, a
 // file-size limit) is reported once per file by file_report_failure:
 // "+++ERROR IN WRITING FILE: " with the file's name, as an error, and on the

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kBoxLength = 1000;
-constexpr int kAssemblerLength = 128;
 
 struct MessageState {
   int unit_table[kUnitTableSize + 1];
@@ -26,9 +25,6 @@ struct MessageState {
   int dots = 0;
   int steps = 0;
   char number[4];
-  // line assembler
-  char assembled[kAssemblerLength];
-  int assembled_count = 0;
   char box[kBoxLength];
   // the line last read, as it was read (tokenizing compacts the line in
   // place), and a line put back: the next read from the same unit takes
@@ -351,26 +347,6 @@ void msg_progress_dot(int dots_per_line) {
     put_number();
   }
   msg_put_char('.');
-}
-
-void bufstr(int, const char* text, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (g_msg.assembled_count >= kAssemblerLength) {
-      char message[200];
-      std::memset(message, ' ', sizeof message);
-      static constexpr std::string_view text_ = "Attempted to write more than 128 characters in bufstr!";
-      std::memcpy(message, text_.data(), text_.size());
-      gui_fatal_error(std::string_view(message, sizeof message));
-      return;
-    }
-    g_msg.assembled[g_msg.assembled_count++] = text[i];
-  }
-}
-
-void bufstr_line(int unit, const char* text, int count) {
-  bufstr(unit, text, count);
-  file_write_chars(unit, g_msg.assembled, 1, g_msg.assembled_count);
-  g_msg.assembled_count = 0;
 }
 
 bool msg_box_append(char* box, const char* line, int box_length, int line_length) {

@@ -107,10 +107,6 @@ void msg_progress_dot(int dots_per_line);
 // The progress display as at start: the next dot starts a numbered line.
 void msg_progress_reset();
 
-// A line assembler of 128 characters.  More is an internal fault.
-void bufstr(int unit, const char* text, int count);
-void bufstr_line(int unit, const char* text, int count);
-
 // Appends `line` after the text already in `box` (joined by one blank);
 // false when it does not fit.
 bool msg_box_append(char* box, const char* line, int box_length, int line_length);

@@ -58,13 +58,6 @@ void cmd_get_double(double& var, int n) {
   if (!missing()) var = v;
 }
 
-void cmd_get_xy_real(PointSp& point, int n) {
-  point = PointSp(0.0f, 0.0f);
-  const float x = cmd_token_real(n);
-  const float y = cmd_token_real(n + 1);
-  if (!missing()) point = PointSp(x, y);
-}
-
 void cmd_get_xy(PointDp& point, int n) {
   point = PointDp(0.0, 0.0);
   const double x = cmd_token_double(n);
@@ -72,30 +65,10 @@ void cmd_get_xy(PointDp& point, int n) {
   if (!missing()) point = PointDp(x, y);
 }
 
-void cmd_get_xy_real4(float* pair, int n) {
-  const float x = cmd_token_real(n);
-  const float y = cmd_token_real(n + 1);
-  if (!missing()) {
-    pair[0] = x;
-    pair[1] = y;
-  }
-}
-
 void cmd_get_xy_keep(PointDp& point, int n) {
   const double x = cmd_token_double(n);
   const double y = cmd_token_double(n + 1);
   if (!missing()) point = PointDp(x, y);
-}
-
-void cmd_get_3real(float* triple, int n) {
-  const float a = cmd_token_real(n);
-  const float b = cmd_token_real(n + 1);
-  const float c = cmd_token_real(n + 2);
-  if (!missing()) {
-    triple[0] = a;
-    triple[1] = b;
-    triple[2] = c;
-  }
 }
 
 void cmd_get_3double(double* triple, int n) {
@@ -105,39 +78,15 @@ void cmd_get_3double(double* triple, int n) {
   }
 }
 
-void cmd_get_3real_keep(float* triple, int n) { cmd_get_3real(triple, n); }
-
 bool cmd_try_int(int& var, int n) {
   if (!cmd_token_exists(n)) return false;
   cmd_get_int(var, n);
   return true;
 }
 
-bool cmd_try_real(float& var, int n) {
-  if (!cmd_token_exists(n)) return false;
-  cmd_get_real(var, n);
-  return true;
-}
-
-bool cmd_try_xy_real(float* pair, int n) {
-  if (!cmd_token_exists(n + 1)) return false;
-  cmd_get_xy_real4(pair, n);
-  return true;
-}
-
 int cmd_next_int(int& p) { return cmd_token_int(p++); }
 float cmd_next_real(int& p) { return cmd_token_real(p++); }
 double cmd_next_double(int& p) { return cmd_token_double(p++); }
-
-void cmd_next_xy_real(PointSp& point, int& p) {
-  cmd_get_xy_real(point, p);
-  p += 2;
-}
-
-void cmd_next_xy(PointDp& point, int& p) {
-  cmd_get_xy(point, p);
-  p += 2;
-}
 
 void cmd_get_letter(char& c, int n) {
   CmdFlags& f = cmd_flags();
@@ -190,40 +139,6 @@ int cmd_token_count() {
   return n;
 }
 
-bool cmd_has_label(int n) {
-  if (cmd_flags().no_command) return false;
-  for (int i = 1; i <= n; ++i)
-    if (cmd_token_exists(i) && cmd_token(i)[0] == '[') return true;
-  return false;
-}
-
-void cmd_report_flags() {
-  CmdFlags& f = cmd_flags();
-  if (f.missing)
-    msg_text(kMsgError, "+++ILLEGAL OR MISSING PARAMETERS; PLEASE RE-ENTER+++");
-  else if (f.illegal)
-    msg_text(kMsgError, "+++ILLEGAL COMMAND; PLEASE RE-ENTER+++");
-  cmd_clear_flags();
-}
-
-void cmd_read_xy_real(PointSp& point, int& counter) {
-  read_and_tokenize();
-  cmd_get_xy_real(point, 1);
-  counter += 2;
-}
-
-float cmd_read_real(int& counter) {
-  read_and_tokenize();
-  ++counter;
-  return cmd_token_real(1);
-}
-
-int cmd_read_int(int& counter) {
-  read_and_tokenize();
-  ++counter;
-  return cmd_token_int(1);
-}
-
 namespace {
 
 // Reads lines until `read_value` leaves the illegal flag clear, or until the
@@ -256,13 +171,6 @@ void read_until_good(ReadValue read_value) {
 void cmd_read_int_line(int& var) {
   read_until_good([&] {
     const int v = cmd_token_int(1);
-    if (!cmd_flags().illegal) var = v;
-  });
-}
-
-void cmd_read_real_line(float& var) {
-  read_until_good([&] {
-    const float v = cmd_token_real(1);
     if (!cmd_flags().illegal) var = v;
   });
 }
@@ -376,11 +284,6 @@ bool cmd_ask_yes() { return read_answer() == 'Y'; }
 
 bool cmd_question_unanswered() { return cmd_flags().unanswered; }
 
-bool cmd_ask_no() {
-  bool blank = false;
-  return cmd_ask_letter('N', blank);
-}
-
 bool cmd_ask_return(bool& blank) {
   const bool yes = cmd_ask_letter('R', blank);
   if (!blank && !yes) msg_text(kMsgError, "+++ILLEGAL COMMAND+++");
@@ -425,8 +328,6 @@ void label_from_text(const char* text16, bool& found, char* label, int32_t* pack
   scan_label(text16, static_cast<int>(str_trimmed(std::string_view(text16, kLabelLength)).size()), found, label,
              packed);
 }
-
-void label_to_text(int n, char* label, const int32_t* array) { label_unpack(label, array + 4 * (n - 1)); }
 
 void label_unpack(char* label, const int32_t* packed) {
   for (int k = 0; k < 4; ++k) str_unpack4(label + 4 * k, packed[k]);

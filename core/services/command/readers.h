@@ -39,21 +39,13 @@ inline bool cmd_positive_parameter(double v) { return v >= kPositiveParameterMin
 int cmd_get_int(int& var, int n);
 void cmd_get_real(float& var, int n);
 void cmd_get_double(double& var, int n);
-void cmd_get_xy_real(PointSp& point, int n);
 void cmd_get_xy(PointDp& point, int n);
-void cmd_get_xy_real4(float* pair, int n);
 void cmd_get_xy_keep(PointDp& point, int n);
-void cmd_get_3real(float* triple, int n);
 void cmd_get_3double(double* triple, int n);
-void cmd_get_3real_keep(float* triple, int n);
 bool cmd_try_int(int& var, int n);
-bool cmd_try_real(float& var, int n);
-bool cmd_try_xy_real(float* pair, int n);
 int cmd_next_int(int& p);
 float cmd_next_real(int& p);
 double cmd_next_double(int& p);
-void cmd_next_xy_real(PointSp& point, int& p);
-void cmd_next_xy(PointDp& point, int& p);
 // First character of token n: blank and the missing flag when absent, "*"
 // on a line without a command.
 void cmd_get_letter(char& c, int n);
@@ -65,22 +57,15 @@ bool cmd_get_onoff(int& word, int n);
 void cmd_get_label(bool& found, char* label, int32_t* packed);
 void cmd_find_keyword(const char* table, int& position, int& word, int& count);
 int cmd_token_count();
-bool cmd_has_label(int n);
-void cmd_report_flags();
 
 // Readers that first read and tokenize a new line.
-void cmd_read_xy_real(PointSp& point, int& counter);
-float cmd_read_real(int& counter);
-int cmd_read_int(int& counter);
 void cmd_read_int_line(int& var);
-void cmd_read_real_line(float& var);
 void cmd_read_reals_line(float* values, int n);
 void cmd_read_letter_line(char& c);
 
 // Answers (each reads a new line).
 bool cmd_ask_letter(char letter, bool& blank);
 bool cmd_ask_yes();
-bool cmd_ask_no();
 bool cmd_ask_return(bool& blank);
 // "ARE YOU SURE? PLEASE ANSWER YES OR NO" until Y or N; then "ACTION
 // TAKEN" or "NO ACTION TAKEN".  At the end of the input the answer is no;
@@ -129,5 +114,4 @@ int cmd_questions_given_up();
 
 // Labels held elsewhere.
 void label_from_text(const char* text16, bool& found, char* label, int32_t* packed);
-void label_to_text(int n, char* label, const int32_t* array);
 void label_unpack(char* label, const int32_t* packed);

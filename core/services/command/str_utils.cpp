@@ -10,7 +10,6 @@ bool str_is_number_char(char c) {
 }
 
 char str_to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char str_to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int str_trim_len(int n, const char* text) {
   while (n > 0 && text[n - 1] == ' ') --n;
@@ -18,16 +17,6 @@ int str_trim_len(int n, const char* text) {
 }
 
 int str_trim_len2(int n, const char* text) { return str_trim_len(n, text); }
-
-void str_fill_blank(int n, char* text) {
-  for (int i = 0; i < n; ++i) text[i] = ' ';
-}
-
-int str_first_word_len(const char* text, int n) {
-  for (int i = 0; i < n; ++i)
-    if (text[i] == ' ') return i;
-  return n;
-}
 
 bool str_nth_word(int n, const char* text, int& word_length, char* word, int k) {
   int count = 0;
@@ -56,10 +45,6 @@ int32_t str_pack4(const char* four) {
 void str_unpack4(char* four, int32_t packed) {
   const uint32_t v = static_cast<uint32_t>(packed);
   for (int i = 0; i < 4; ++i) four[i] = static_cast<char>((v >> (8 * i)) & 0xff);
-}
-
-void str_from_ints(const int32_t* ints, char* text, int n) {
-  for (int i = 0; i < n; ++i) text[i] = static_cast<char>(ints[i] & 0xff);
 }
 
 void str_to_ints(const char* text, int32_t* ints, int n) {

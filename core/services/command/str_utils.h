@@ -14,18 +14,13 @@ bool str_is_letter(char c);
 // One of "-+.0123456789".
 bool str_is_number_char(char c);
 char str_to_upper(char c);
-char str_to_lower(char c);
 // Position (1-based) of the last non-blank among the first n characters.
 int str_trim_len(int n, const char* text);
 int str_trim_len2(int n, const char* text);
-void str_fill_blank(int n, char* text);
-// Characters before the first blank among the first n; n when none.
-int str_first_word_len(const char* text, int n);
 // The k-th run of non-blank characters among the first n.
 bool str_nth_word(int n, const char* text, int& word_length, char* word, int k);
 int32_t str_pack4(const char* four);
 void str_unpack4(char* four, int32_t packed);
-void str_from_ints(const int32_t* ints, char* text, int n);
 void str_to_ints(const char* text, int32_t* ints, int n);
 
 // `text` without trailing blanks.

@@ -185,7 +185,6 @@ void plot_extent_of_raster(int rx, int ry, int& extent_x, int& extent_y) {
 }
 
 void plot_new_page() { page(true); }
-void plot_new_page_keep_pens() { page(false); }
 
 void plot_defaults_reset() {
   plot_colour_set(1);
@@ -308,7 +307,6 @@ void plot_page_switch_set(bool on) { g_dev.page_switch = on; }
 bool plot_new_page_flag() { return g_dev.new_page; }
 bool plot_text_switch_get() { return g_dev.text_on; }
 void plot_text_switch_set(bool on) { g_dev.text_on = on; }
-void plot_pathline_text_set(bool on) { g_dev.pathline_text = on; }
 
 void plot_palette_set(int entry_n, int red, int green, int blue) {
   if (entry_n < 1 || entry_n > 3) return;
@@ -328,12 +326,6 @@ int plot_current_colour() { return g_dev.current_colour; }
 
 PointSp plot_current_point() { return g_dev.current; }
 void plot_figure_factor_set(PointSp factor) { g_dev.figure_factor = factor; }
-
-void plot_move_draw_relative(PointSp displacement, int pen) {
-  plot_move_draw(g_dev.current + displacement * g_dev.figure_factor, pen);
-}
-
-void plot_move_draw_xy_relative(int pen, float dx, float dy) { plot_move_draw_relative(PointSp(dx, dy), pen); }
 
 void plot_end_bar(PointSp a, PointSp b, float fraction) {
   float x1, y1, x2, y2;
@@ -357,10 +349,6 @@ void plot_world_to_device(float x, float y, int& ix, int& iy) {
   iy = plot_nint((y - y1) * s) + plot_word_int(kPwOffsetY);
 }
 
-void plot_world_to_device_pair(PointSp point, int& ix, int& iy) {
-  plot_world_to_device(point.real(), point.imag(), ix, iy);
-}
-
 // A scale not above 0 means no window: the point is then the corner.
 void plot_device_to_world(int ix, int iy, float& x, float& y) {
   float x1, y1, x2, y2;
@@ -370,12 +358,6 @@ void plot_device_to_world(int ix, int iy, float& x, float& y) {
   if (s <= 0.0f) return;
   x = static_cast<float>(ix - plot_word_int(kPwOffsetX)) / s + x1;
   y = static_cast<float>(iy - plot_word_int(kPwOffsetY)) / s + y1;
-}
-
-void plot_device_to_world_pair(int ix, int iy, PointSp& point) {
-  float x, y;
-  plot_device_to_world(ix, iy, x, y);
-  point = PointSp(x, y);
 }
 
 void plot_extent_save() {

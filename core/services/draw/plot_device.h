@@ -16,9 +16,8 @@
 // Starts or restarts the plot device; keeps the canvas's view window.
 void DRAWIN();
 // PAGE: records the page, restarts the device, clears the page, resets the
-// pens; the second form keeps the pens.
+// pens.
 void plot_new_page();
-void plot_new_page_keep_pens();
 // Colour and line type back to index 1; the text area back to its start.
 void plot_defaults_reset();
 void plot_colour_set(int index);
@@ -61,7 +60,6 @@ void plot_page_switch_set(bool on);
 bool plot_new_page_flag();
 bool plot_text_switch_get();
 void plot_text_switch_set(bool on);
-void plot_pathline_text_set(bool on);
 // Palette entries 1..3 (RGB on 0..1000) and the palette-set flag.
 void plot_palette_set(int entry, int red, int green, int blue);
 int plot_palette_component(int entry, int component);
@@ -101,10 +99,6 @@ bool plot_replay_code(int32_t code, const int32_t* data);
 // The current point and the figure factor of relative moves.
 PointSp plot_current_point();
 void plot_figure_factor_set(PointSp factor);
-// Relative move/draw: the displacement, multiplied by the figure factor,
-// is added to the current point and the pen applied there.
-void plot_move_draw_relative(PointSp displacement, int pen);
-void plot_move_draw_xy_relative(int pen, float dx, float dy);
 // With line type 1 for the moment: a bar of length f * (X2 - X1) centred
 // at b and perpendicular to a-b (vertical when a = b); ends at b.
 void plot_end_bar(PointSp a, PointSp b, float fraction);
@@ -112,9 +106,7 @@ void plot_end_bar(PointSp a, PointSp b, float fraction);
 // World to device units with the window's lower-left corner, the scale and
 // the figure offsets, and back.
 void plot_world_to_device(float x, float y, int& ix, int& iy);
-void plot_world_to_device_pair(PointSp point, int& ix, int& iy);
 void plot_device_to_world(int ix, int iy, float& x, float& y);
-void plot_device_to_world_pair(int ix, int iy, PointSp& point);
 void plot_extent_save();
 void plot_extent_restore();
 void plot_text_area_setup();

@@ -163,8 +163,6 @@ void plot_drv_text_metrics(float, float, int32_t* out) {
   std::copy_n(record, 7, out);
 }
 
-void plot_drv_text_metrics_refresh() { compute_text_cell(); }
-
 void plot_drv_text_cursor_set(float x, float y, float& out_x, float& out_y) {
   TextCursor& t = g_drv.text;
   if (!t.valid) {
@@ -178,23 +176,6 @@ void plot_drv_text_cursor_set(float x, float y, float& out_x, float& out_y) {
 }
 
 void plot_drv_text_cursor_reset() { g_drv.text.valid = false; }
-
-void plot_drv_text_write(const char* text, int length, float& out_x, float& out_y) {
-  TextCursor& t = g_drv.text;
-  for (int i = 0; i < length; ++i) {
-    if (text[i] == '\r') {
-      t.column = 0;
-      t.x = 0;
-    } else if (text[i] == '\n') {
-      ++t.row;
-      t.y -= t.line_height;
-    } else {
-      ++t.column;
-      t.x += t.char_width;
-    }
-  }
-  out_x = t.x, out_y = t.y;
-}
 
 int plot_drv_attribute(int word) { return (word >= 1 && word <= kAttributeWords) ? g_drv.attr[word - 1] : 0; }
 int plot_drv_pen_map(int colour) { return (colour >= 1 && colour <= 10) ? g_drv.pen_map[colour - 1] : 0; }

@@ -51,11 +51,8 @@ void plot_drv_marker_size_set(int size_code);
 void plot_drv_palette_entry_set(int n, const int32_t* rgb, int32_t* copy);
 // Text metrics: out[7] = columns, rows, columns, rows, 1, raster x, raster y.
 void plot_drv_text_metrics(float width_factor, float height_factor, int32_t* out);
-void plot_drv_text_metrics_refresh();
 void plot_drv_text_cursor_set(float x, float y, float& out_x, float& out_y);
 void plot_drv_text_cursor_reset();
-// Advances the text cursor over `length` characters without drawing.
-void plot_drv_text_write(const char* text, int length, float& out_x, float& out_y);
 
 // The mouse word of PSET MOUSE; nothing in the driver reads it.
 void plot_drv_mouse_set(bool on);

@@ -77,11 +77,6 @@ void fiplot_record_window(int32_t code) {
   append(words, 5);
 }
 
-void fiplot_record_code_pair(int32_t code, int32_t a, int32_t b) {
-  int32_t words[3] = {code, a, b};
-  append(words, 3);
-}
-
 void plot_rec_begin(IoMode mode, int unit, int& status) {
   g_rec.position = 0;
   status = 0;

@@ -53,7 +53,6 @@ int fiplot_play(int unit, int32_t* header, void (*observer)(int32_t code));
 // FURTHER RECORDING ABORTED+++".
 void fiplot_record_code(int32_t code);
 void fiplot_record_window(int32_t code);
-void fiplot_record_code_pair(int32_t code, int32_t a, int32_t b);
 
 // Record layer of the plot file.
 void plot_rec_begin(IoMode mode, int unit, int& status);

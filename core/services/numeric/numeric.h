@@ -166,7 +166,7 @@ double num_imag_iz(PointDp z);
 // and, in entry n + 1, the last small-pivot and the zero-pivot equation.
 //
 // The solver writes nothing: each status below says what it met, and the
-// caller writes the user's message of it (solve/numeric_messages.h).
+// caller writes the user's message of it (framework/numeric_messages.h).
 
 enum NumSolveStatus : int {
   // Row < n: equation taken.  Row == n: the solution is in row[0..n-1].
@@ -429,7 +429,7 @@ using NumRealFunction = double (*)(double x);
 // iterations or restarts, or a step that is not a number); the last
 // iterate is returned.  Modes 2 and 3 start as 0 and 1 do and mark a
 // search whose caller lists the function after a failure
-// (solve/numeric_messages.h).
+// (framework/numeric_messages.h).
 double num_newton_root(NumRealFunction f, double a, double b, double tol, double x0, int mode,
                        int maxit, int& status);
 

@@ -89,9 +89,9 @@ double map_y(double y);
 std::string position_text(float model, bool is_x);
 
 // ---------------------------------------------------------------------------
-// Readers of positions on the current line: as cmd_get_xy_real,
-// cmd_next_xy_real, cmd_get_xy, cmd_next_xy, cmd_get_xy_keep and
-// cmd_read_xy_real (command/readers.h), with the tokens read in double
+// Readers of positions on the current line: as cmd_get_xy,
+// cmd_get_xy_keep (command/readers.h) and the forms
+// that step on past the tokens read, with the tokens read in double
 // precision as the map point they are and stored as the model point.  A
 // coordinate beyond kOriginLimit, or a position beyond what single
 // precision holds, sets the illegal flag.

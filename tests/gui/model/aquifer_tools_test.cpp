@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "aquifer/zones.h"
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 #include "framework/core_state.h"
@@ -55,7 +56,7 @@ TEST_F(AquiferTools, OnlyOneInhomogeneityPerPolygonAndLayer) {
   // In another layer the same click succeeds, and the element is of that
   // layer.
   ASSERT_TRUE(core_aquifer_defaults_set(3, -90.0, 2.0, 15.0, 0.25));
-  layer_set_current(3);
+  aquifer_layer_set_current(3);
   ASSERT_TRUE(tool.Press({60, 40}));
   ASSERT_EQ(Container().PolyAquiferCount(), 2);
   EXPECT_EQ(Container().PolyAquiferAt(1)->GetLayer(), 3);

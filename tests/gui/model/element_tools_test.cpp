@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "aquifer/zones.h"
 #include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
 #include "bridge/core_entry.h"
@@ -55,7 +56,7 @@ class InputToolkit : public CurviModelTest {
     graphics_window->SetPixelSize(0.1);
     for (const char* name : {"+VA", "VA", "+S", "S", "+SD", "SD", "WL"})
       tools_.push_back(element_model::NewElementTool(name, &kit_));
-    layer_set_current(1);
+    aquifer_layer_set_current(1);
     layer_set_leakage_boundary(true);
   }
   void TearDown() override {
@@ -227,10 +228,10 @@ TEST_F(InputToolkit, TheEditToolOpensAStringsDataPointElseTheStringAndAnEditedPo
   EXPECT_EQ(Edit({20.3, 0.3}), (std::vector<AEMObject_c*>{d}));
   EXPECT_EQ(Edit({50, 0.3}), (std::vector<AEMObject_c*>{s}));
   EXPECT_TRUE(Edit({50, 30}).empty());
-  layer_set_current(2);
+  aquifer_layer_set_current(2);
   EXPECT_EQ(Edit({50, 0.3}), (std::vector<AEMObject_c*>{below}));
   EXPECT_EQ(Edit({20.3, 0.3}), (std::vector<AEMObject_c*>{s}));
-  layer_set_current(1);
+  aquifer_layer_set_current(1);
   // A selected data point ends the search at once.
   d->ToggleSelected();
   ASSERT_TRUE(d->IsSelected());
@@ -282,7 +283,7 @@ TEST_F(InputToolkit, TheEditToolHoldsTheWarelsOfAWellOfAnotherLayerAndAMovedWell
   EXPECT_EQ(held, 0);
   // From the top of layer 2 (boundary 2) nothing else is there: the warel
   // on that boundary and its polygon are held under edit until the release.
-  layer_set_current(2);
+  aquifer_layer_set_current(2);
   Container().RebuildLayerLists();
   EXPECT_TRUE(Edit({50, 50}, &held, [&] {
                 EXPECT_TRUE(Container().IsEditing(second));
@@ -299,7 +300,7 @@ TEST_F(InputToolkit, TheEditToolHoldsTheWarelsOfAWellOfAnotherLayerAndAMovedWell
   // The warels stand at their well's point: the well dragged in its layer
   // marks them for the core, and the next transfer puts them at the new
   // point.
-  layer_set_current(1);
+  aquifer_layer_set_current(1);
   Container().RebuildLayerLists();
   ClearMarks();
   ASSERT_NE(dynamic_cast<MoveWellTool_c*>(Select("WL")), nullptr);

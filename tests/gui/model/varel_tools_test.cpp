@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "aquifer/zones.h"
 #include "framework/core_state.h"
 #include "gui/model/Polygon.h"
 #include "gui/model/PropertyWindows.h"
@@ -17,7 +18,7 @@ class VarelTools : public VarelModel {
  protected:
   void SetUp() override {
     VarelModel::SetUp();
-    layer_set_current(1);
+    aquifer_layer_set_current(1);
     layer_set_leakage_boundary(true);
   }
 };
@@ -132,7 +133,7 @@ TEST_F(VarelTools, TheRightButtonTogglesAVarelElseThePolygon) {
   UseLayers(2);
   Polygon_c* p = AddPolygon(Square(0, 0, 100), "P");
   auto* v = Add<MLLeaky_c>(Container().leakyVarels, p, 50, 50);
-  layer_set_current(2);  // bed 1 is the top of layer 2
+  aquifer_layer_set_current(2);  // bed 1 is the top of layer 2
   Container().RebuildLayerLists();
   AddMLTool_c tool;
   tool.Select({50, 50});

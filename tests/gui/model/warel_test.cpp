@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "aquifer/zones.h"
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 #include "framework/core_state.h"
@@ -315,7 +316,7 @@ TEST_F(Warels, AWellUnderEditTakesItsWarelOnTheCurrentBoundaryAndAWellOfAnotherL
   GivenWell_c* well = AddWell(50, 50, 1);
   ASSERT_EQ(Attach(well, 1, p), 1);
   ASSERT_EQ(Attach(well, 2, q), 1);
-  layer_set_current(1);
+  aquifer_layer_set_current(1);
   layer_set_leakage_boundary(false);  // the bottom of layer 1: boundary 2
   well->BeginEdit();
   EXPECT_TRUE(Container().IsEditing(well));
@@ -332,7 +333,7 @@ TEST_F(Warels, AWellUnderEditTakesItsWarelOnTheCurrentBoundaryAndAWellOfAnotherL
   EXPECT_TRUE(well->IsInside(large));
   // From layer 2 the well of layer 1 is selected through its warel on the
   // top of layer 2 (boundary 2).
-  layer_set_current(2);
+  aquifer_layer_set_current(2);
   layer_set_leakage_boundary(true);
   EXPECT_EQ(Container().ToggleGivenWellSelection(well), 1);
   EXPECT_FALSE(well->IsSelected());

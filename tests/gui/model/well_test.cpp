@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "aquifer/zones.h"
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 #include "framework/core_state.h"
@@ -69,7 +70,7 @@ TEST_F(Wells, AMultiAquiferWellIsInEveryLayerItSpansAndWrittenOnceInItsTopLayer)
   m->layers = 3;
   m->strength = 90;
   for (int layer = 1; layer <= 4; ++layer) {
-    layer_set_current(layer);
+    aquifer_layer_set_current(layer);
     ASSERT_EQ(ModelValues().CurrentLayer(), layer);
     Container().RebuildLayerLists();
     EXPECT_EQ(Container().multiWells.current.count, layer >= 2 && layer <= 4 ? 1 : 0) << layer;

@@ -56,6 +56,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "command/types.h"
@@ -220,6 +221,17 @@ struct EqGroup {
   // Once per solve command, after its last pass: what the family's
   // conditions left unmet between its control points, said with a message.
   void (*report_after)() = nullptr;
+  // The check of coinciding control points (COIN), for a pair of points of
+  // one layer within the check distance whose conditions are of one kind
+  // (not kEqSum): whether the family's point i and point j of the group
+  // `other` make the system singular or contradictory.  The check asks the
+  // group of the earlier point, so `other` is this group or one after it
+  // in EqFamily order.  Null: the family's points conflict with none.
+  bool (*coincides)(const EqSystem& s, int i, EqFamily other, int j) = nullptr;
+  // The words that name the family's point p, its `number`-th of the
+  // layer, in the check's report, before the point's position ("WELL NR
+  // 3 AT ", with the number in four columns).  Null: "AT ".
+  std::string (*describe_point)(const EqSystem& s, int p, int number) = nullptr;
 };
 
 // Phase C's columns of one row: per unknown, columns 1..kEqMaxUnknowns,
@@ -273,6 +285,16 @@ bool eq_row_is_step(const EqSystem& s, int i);
 int eq_step_layer(const EqSystem& s, int i);
 // How near a step must lie to z1 of such a row to be its crossing.
 double eq_step_reach(const EqSystem& s, int i);
+// The boundary of control point p of an area element or varel, which
+// coinciding points must share to conflict: a leaky point (a difference of
+// the potential) lies on the boundary numbered by its layer, a resistance
+// point on the top of its layer, or on the bottom when its factor is not
+// positive.
+int eq_point_boundary(const EqSystem& s, int p);
+// The words that name such a point in the check's report (EqGroup::
+// describe_point): "LK BNDRY    1 AREL NR    2 AT" for the family's second
+// point, a leaky point on boundary 1 ("RS" a resistance point).
+std::string eq_boundary_point_words(const EqSystem& s, int p, const char* family, int number);
 // Whether row i is a difference of the stream function in one layer with
 // one factor: the flow across the segment from z2 to z1.
 bool eq_row_is_flow_across(const EqSystem& s, int i);
@@ -297,15 +319,6 @@ void eq_add_flow_correction(const EqSystem& s, int i, int count);
 void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag = false);
 // Phase D: the solved value of unknown count + 1; count grows by one.
 double eq_take_solution(const EqSystem& s, int& count);
-// Reports: an error that is not a number (a head or a flow that the
-// arithmetic of the model could not form) leaves the pass without a usable
-// solution.  A report that meets one writes it as such and calls
-// eq_report_not_a_number, which writes "+++THE ERROR AT " `where` " IS NOT
-// A NUMBER+++" and marks the pass; the iteration driver then ends the
-// command as it ends a pass whose solution is not a number.  The mark
-// lasts until the next pass starts its list (eq_start_list).
-void eq_report_not_a_number(const char* where);
-bool eq_reports_not_a_number();
 // Reports: the mismatch `r` of a condition, or 0 when it lies within
 // round-off of the terms it is formed from (`scale`, the sum of their
 // magnitudes, held to the relative precision `epsilon`).  An element that

@@ -1,4 +1,4 @@
-#include "solve/section_io.h"
+#include "framework/section_io.h"
 
 #include "command/fortran_format.h"
 #include "command/messages.h"

@@ -2,7 +2,7 @@
 // through a capacity check: a family that asks for more rows, blocks or
 // unknowns than the system holds is counted, never written past the end,
 // and the assembly refuses the pass with its capacity message.
-#include "solve/equation_group.h"
+#include "framework/equation_group.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
 #include "framework/family.h"
-#include "solve/assembly.h"
 
 EqGroupTable eq_groups() {
   EqGroupTable table{};
@@ -81,6 +81,17 @@ void eq_put_known(EqSystem& s, int& count, double value) {
   if (count >= 1 && count <= kEqMaxRows) s.rhs[count] = value;
 }
 
+int eq_point_boundary(const EqSystem& s, int p) {
+  if (eq_is_difference(s, p)) return s.l1[p];
+  return s.l1[p] + (s.f1[p] <= 0.0 ? 1 : 0);
+}
+
+std::string eq_boundary_point_words(const EqSystem& s, int p, const char* family, int number) {
+  const char* kind = s.kind[p] == -kEqPotential ? "LK" : "RS";
+  return std::string(kind) + " BNDRY " + fmt_i(eq_point_boundary(s, p), 4) + " " + family + " NR " + fmt_i(number, 4) +
+         " AT";
+}
+
 bool eq_row_is_flow_across(const EqSystem& s, int i) {
   return s.kind[i] == -kEqStream && s.l1[i] == s.l2[i] && s.f1[i] == s.f2[i];
 }
@@ -111,12 +122,6 @@ double eq_take_solution(const EqSystem& s, int& count) {
 
 // A few dozen roundings separate the stored strengths from the mismatch
 // formed of them.
-void eq_report_not_a_number(const char* where) {
-  msg_text(kMsgError, std::string("+++THE ERROR AT ") + where + " IS NOT A NUMBER+++");
-  solve_system().report_not_a_number = true;
-}
-bool eq_reports_not_a_number() { return solve_system().report_not_a_number; }
-
 double eq_mismatch_beyond_round_off(double r, double scale, double epsilon) {
   constexpr double kRoundings = 64.0;
   return r <= kRoundings * epsilon * scale ? 0.0 : r;

@@ -1,4 +1,4 @@
-#include "solve/numeric_messages.h"
+#include "framework/numeric_messages.h"
 
 #include "command/fortran_format.h"
 #include "command/messages.h"

@@ -1,7 +1,10 @@
 // The family-wide dispatch: the services that walk every family of the
-// registry (registry/families.cpp), which the rest of the core calls.  A
-// family's own services are in its folder's header, the field functions in
-// framework/field.h, the core's state in framework/core_state.h.
+// registry (registry/families.cpp), defined beside this header
+// (dispatch.cpp) and called from above the model (the command set, the
+// results, the bridge).  What the model's own folders call of the
+// registry is declared in framework/family.h.  A family's own services
+// are in its folder's header, the field functions in framework/field.h,
+// the core's state in framework/core_state.h.
 #pragma once
 
 #include "command/types.h"
@@ -38,7 +41,3 @@ void field_set_changed_all(bool changed);
 // other modules' data, taken again from the model as it stands (before
 // every solve).
 void field_retake_entry_data();
-// Every family's switches of head-dependent conditions back to the given
-// heads (Family::linearisation_restart): the first pass after a change of
-// the model starts as a fresh model's.
-void family_linearisation_restart();
