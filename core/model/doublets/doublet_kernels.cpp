@@ -39,23 +39,39 @@ struct Lanes {
     const double X = (nx * l.dx[j] + ny * l.dy[j]) * l.inverse[j];
     const double Y = (ny * l.dx[j] - nx * l.dy[j]) * l.inverse[j];
     const double r2 = X * X + Y * Y;
-    // num_term_count of MINT + TERM (1 - FAR^2) / (1 - |Z|^2), beyond FAR.
+    // num_term_count of MINT + TERM (1 - FAR^2) / (1 - |Z|^2), beyond FAR,
+    // no more than the series needs (doublet_far_terms_needed).
     const double t = s.min_terms + s.scaled_terms / (1.0 - r2);
     const double capped = !(t < kDoubletFarTerms) ? double(kDoubletFarTerms) : (t > 0.0 ? t : 0.0);
     l.X[j] = X;
     l.Y[j] = Y;
     l.r2[j] = r2;
-    l.terms[j] = r2 > s.far_r2 ? static_cast<int>(capped) : -1;
+    l.terms[j] = r2 > s.far_r2 ? doublet_far_terms_needed(static_cast<int>(capped), r2) : -1;
   }
 }
 
-// F(W) = W G(W) of the far lanes (terms >= 0): the recurrence from k = the
-// most terms - 3 down, a lane joining at its own start.  Lanes of fewer
-// than two terms take num_horner_r8_z's values of them.
-[[gnu::always_inline]] inline void far_series(Lanes& l, int m) {
-  alignas(64) double A[kBlock], B[kBlock], p[kBlock], q[kBlock], wx[kBlock], wy[kBlock];
+// The far lanes (terms >= 0) in groups of kGroup of like term counts: a
+// group's recurrence runs to its own longest lane, so that one lane just
+// beyond the far circle (up to 200 terms) does not make the block's other
+// lanes step as often.  Each lane's steps are its own whatever its group,
+// and so are its bits.
+constexpr int kGroup = 8;
+
+// F(W) = W G(W) of the group's first m lanes (their terms >= 0; the
+// others, -1, take no step): the recurrence from k = the most terms - 3
+// down, a lane joining at its own start.  Lanes of fewer than two terms
+// take num_horner_r8_z's values of them.
+struct Group {
+  double X[kGroup], Y[kGroup], r2[kGroup];
+  int terms[kGroup];
+  const double* series[kGroup];
+  double Fx[kGroup], Fy[kGroup];
+};
+
+[[gnu::always_inline]] inline void far_series(Group& l, int m) {
+  alignas(64) double A[kGroup], B[kGroup], p[kGroup], q[kGroup], wx[kGroup], wy[kGroup];
   int most = 0;
-  for (int j = 0; j < m; ++j) {
+  for (int j = 0; j < kGroup; ++j) {
     const double r = 1.0 / l.r2[j];
     wx[j] = l.X[j] * r;
     wy[j] = -l.Y[j] * r;
@@ -63,13 +79,13 @@ struct Lanes {
     q[j] = wx[j] * wx[j] + wy[j] * wy[j];
     most = std::max(most, l.terms[j]);
   }
-  for (int j = 0; j < m; ++j) {
+  for (int j = 0; j < kGroup; ++j) {
     const int t = l.terms[j];
     A[j] = t >= 2 ? l.series[j][t - 1] : 0.0;
     B[j] = t >= 2 ? l.series[j][t - 2] : 0.0;
   }
   for (int k = most - 3; k >= 0; --k) {
-    for (int j = 0; j < m; ++j) {
+    for (int j = 0; j < kGroup; ++j) {
       const bool step = k <= l.terms[j] - 3;
       const double c = l.series[j][k];
       const double a_new = p[j] * A[j] + B[j];
@@ -85,6 +101,47 @@ struct Lanes {
     const double gy = t >= 2 ? A[j] * wy[j] : 0.0;
     l.Fx[j] = wx[j] * gx - wy[j] * gy;
     l.Fy[j] = wx[j] * gy + wy[j] * gx;
+  }
+}
+
+// The far lanes of the block sorted by their terms (most first; equal
+// counts in lane order) and summed a group at a time into Fx, Fy.
+// The far lanes of lanes 0 .. m - 1 (terms >= 0) into order[], most terms
+// first, equal counts in lane order; returns their count.
+[[gnu::always_inline]] inline int sorted_far_lanes(const Lanes& l, int m, int* order) {
+  int far = 0;
+  for (int j = 0; j < m; ++j)
+    if (l.terms[j] >= 0) order[far++] = j;
+  // Insertion sort: a block holds at most 64 lanes.
+  for (int a = 1; a < far; ++a) {
+    const int j = order[a];
+    int b = a;
+    for (; b > 0 && l.terms[order[b - 1]] < l.terms[j]; --b) order[b] = order[b - 1];
+    order[b] = j;
+  }
+  return far;
+}
+
+[[gnu::always_inline]] inline void far_lanes(Lanes& l, int m) {
+  int order[kBlock];
+  const int far = sorted_far_lanes(l, m, order);
+  Group g;
+  for (int first = 0; first < far; first += kGroup) {
+    const int n = std::min(kGroup, far - first);
+    for (int i = 0; i < kGroup; ++i) {
+      // Lanes past the group's end take no step and are not read back.
+      const int j = order[first + std::min(i, n - 1)];
+      g.X[i] = l.X[j];
+      g.Y[i] = l.Y[j];
+      g.r2[i] = l.r2[j];
+      g.terms[i] = i < n ? l.terms[j] : -1;
+      g.series[i] = l.series[j];
+    }
+    far_series(g, n);
+    for (int i = 0; i < n; ++i) {
+      l.Fx[order[first + i]] = g.Fx[i];
+      l.Fy[order[first + i]] = g.Fy[i];
+    }
   }
 }
 
@@ -107,7 +164,7 @@ struct Lanes {
       ++m;
     }
     locals(l, m, z, s);
-    far_series(l, m);
+    far_lanes(l, m);
     for (int j = 0; j < m; ++j) {
       const int n = l.n[j];
       if (!doublet_has_strength(n)) {
@@ -125,7 +182,148 @@ struct Lanes {
 
 using OmegaSum = VariantKernel<omega_sum>;
 
+// ---------------------------------------------------------------------------
+// The unit columns of a block of doublets at one point
+// ---------------------------------------------------------------------------
+
+// A group of far lanes of the unit series: W = 1/Z, U = W^2, and per
+// parity (0: the odd coefficients 1, 3, 5, whose series start at W; 1: the
+// even ones, at W^2) the power of U below which a lane steps.
+struct UnitGroup {
+  double wx[kGroup], wy[kGroup], ux[kGroup], uy[kGroup];
+  int terms[kGroup];
+  int start[2][kGroup];
+  double A[kDoubletMaxOrder][kGroup], B[kDoubletMaxOrder][kGroup];
+};
+
+// The number of powers of U that coefficient index h (0..5) sums of t
+// terms of W: k = s, s + 2, ... <= t, s = 1 for even h and 2 for odd h.
+[[gnu::always_inline]] inline int unit_terms(int h, int t) { return (h % 2 == 0) ? (t + 1) / 2 : t / 2; }
+
+// S_h(U) = sum_j series[h][j] U^j of every coefficient of the group's lanes
+// (each its own number of terms), by Horner's rule in complex arithmetic
+// (U is near the real axis where W is near the imaginary one, where the
+// remainder's recurrence loses digits), the six sums of a lane side by
+// side: S_h is A_h + i B_h after it.
+[[gnu::always_inline]] inline void unit_series_sums(UnitGroup& g, const double (*series)[kDoubletUnitTerms]) {
+  int most = 0;
+  for (int j = 0; j < kGroup; ++j) {
+    for (int par = 0; par < 2; ++par) g.start[par][j] = unit_terms(par, g.terms[j] > 0 ? g.terms[j] : 0) - 1;
+    most = std::max(most, g.start[0][j] + 1);
+  }
+  for (int h = 0; h < kDoubletMaxOrder; ++h)
+    for (int j = 0; j < kGroup; ++j) {
+      const int n = g.start[h % 2][j] + 1;
+      g.A[h][j] = n >= 1 ? series[h][n - 1] : 0.0;
+      g.B[h][j] = 0.0;
+    }
+  for (int k = most - 2; k >= 0; --k)
+    for (int h = 0; h < kDoubletMaxOrder; ++h) {
+      const double c = series[h][k];
+      const int* start = g.start[h % 2];
+      double* A = g.A[h];
+      double* B = g.B[h];
+      for (int j = 0; j < kGroup; ++j) {
+        const bool step = k < start[j];
+        const double a_new = (A[j] * g.ux[j] - B[j] * g.uy[j]) + c;
+        const double b_new = A[j] * g.uy[j] + B[j] * g.ux[j];
+        A[j] = step ? a_new : A[j];
+        B[j] = step ? b_new : B[j];
+      }
+    }
+}
+
+[[gnu::always_inline]] inline void unit_block(const int* list, int m, PointDp z, bool discharge,
+                                              const DoubletUnitSettings& s, PointDp (*out)[kDoubletMaxOrder]) {
+  constexpr double kPi = 3.14159265358979323846;
+  const DoubletGeometry* geometry = doublet_geometry_table();
+  Lanes l;
+  for (int j = 0; j < m; ++j) {
+    const DoubletGeometry& d = geometry[list[j]];
+    l.n[j] = list[j];
+    l.x1[j] = d.x1, l.y1[j] = d.y1, l.x2[j] = d.x2, l.y2[j] = d.y2;
+    l.dx[j] = d.dx, l.dy[j] = d.dy, l.inverse[j] = d.inverse_d2;
+  }
+  locals(l, m, z, s.sum);
+  // The discharge's factor i / (pi (z2 - z1)) = (dy + i dx) / (pi |z2 - z1|^2).
+  double fx[kBlock], fy[kBlock];
+  for (int j = 0; j < m; ++j) {
+    const double scale = l.inverse[j] / kPi;
+    fx[j] = l.dy[j] * scale;
+    fy[j] = l.dx[j] * scale;
+  }
+  int order[kBlock];
+  const int far = sorted_far_lanes(l, m, order);
+  const double (*series)[kDoubletUnitTerms] = discharge ? s.series->derivative : s.series->potential;
+  UnitGroup g;
+  for (int first = 0; first < far; first += kGroup) {
+    const int n = std::min(kGroup, far - first);
+    for (int i = 0; i < kGroup; ++i) {
+      // Lanes past the group's end take no step and are not read back.
+      const int j = order[first + std::min(i, n - 1)];
+      const double r = 1.0 / l.r2[j];
+      const double wx = l.X[j] * r, wy = -l.Y[j] * r;
+      const double ux = wx * wx - wy * wy, uy = 2.0 * wx * wy;
+      g.wx[i] = wx;
+      g.wy[i] = wy;
+      g.ux[i] = ux;
+      g.uy[i] = uy;
+      g.terms[i] = i < n ? l.terms[j] : -1;
+    }
+    unit_series_sums(g, series);
+    for (int i = 0; i < n; ++i) {
+      const int j = order[first + i];
+      const int orders = geometry[l.n[j]].order;
+      const double wx = g.wx[i], wy = g.wy[i], ux = g.ux[i], uy = g.uy[i];
+      // W^s for the potential, -W^(s + 1) for its derivative.
+      const double ox = discharge ? -ux : wx, oy = discharge ? -uy : wy;
+      const double ex = discharge ? -(ux * wx - uy * wy) : ux, ey = discharge ? -(ux * wy + uy * wx) : uy;
+      for (int h = 0; h < orders; ++h) {
+        const double sx = g.A[h][i], sy = g.B[h][i];
+        const double px = h % 2 == 0 ? ox : ex, py = h % 2 == 0 ? oy : ey;
+        const double Fx = px * sx - py * sy, Fy = px * sy + py * sx;
+        out[j][h] = discharge ? PointDp{Fx * fx[j] - Fy * fy[j], Fx * fy[j] + Fy * fx[j]} : doublet_potential_of(Fx, Fy);
+      }
+    }
+  }
+  for (int j = 0; j < m; ++j) {
+    if (l.terms[j] >= 0) continue;
+    const int orders = geometry[l.n[j]].order;
+    PointDp F[kDoubletMaxOrder];
+    const PointDp Z(l.X[j], l.Y[j]);
+    if (discharge) {
+      num_cheb_line_derivatives(orders, Z, s.sum.tolerance, s.far_distance, 0, F);
+      for (int h = 0; h < orders; ++h)
+        out[j][h] = {F[h].real() * fx[j] - F[h].imag() * fy[j], F[h].real() * fy[j] + F[h].imag() * fx[j]};
+    } else {
+      num_cheb_line_functions(orders, Z, s.sum.tolerance, s.far_distance, 0, F);
+      for (int h = 0; h < orders; ++h) out[j][h] = doublet_potential_of(F[h].real(), F[h].imag());
+    }
+  }
+}
+
+using UnitBlock = VariantKernel<unit_block>;
+
 }  // namespace
+
+void doublet_unit_block(const int* list, int m, PointDp z, bool discharge, const DoubletUnitSettings& s,
+                        PointDp (*out)[kDoubletMaxOrder]) {
+  UnitBlock::pick()(list, m, z, discharge, s, out);
+}
+
+void doublet_unit_series_build(DoubletUnitSeries& series) {
+  for (int h = 0; h < kDoubletMaxOrder; ++h) {
+    int terms = kDoubletFarTerms;
+    num_cheb_tables(h + 1, terms);
+    const int first = h % 2 == 0 ? 1 : 2;
+    for (int j = 0; j < kDoubletUnitTerms; ++j) {
+      const int k = first + 2 * j;
+      const double c = k <= kDoubletFarTerms ? num_cheb_far_coef(h + 1, k) : 0.0;
+      series.potential[h][j] = c;
+      series.derivative[h][j] = static_cast<double>(k) * c;
+    }
+  }
+}
 
 PointDp doublet_omega_block_sum(int layer, PointDp z, const DoubletSumSettings& s) {
   return OmegaSum::pick()(layer, z, s);
