@@ -106,20 +106,19 @@ struct Group {
 
 // The far lanes of the block sorted by their terms (most first; equal
 // counts in lane order) and summed a group at a time into Fx, Fy.
-// The far lanes of lanes 0 .. m - 1 (terms >= 0) into order[], most terms
-// first, equal counts in lane order; returns their count.
+// The far lanes of lanes 0 .. m - 1 (terms >= 0) into order[], by their
+// terms in steps of eight, most first (in lane order within a step);
+// returns their count.  A lane's value does not depend on the lanes it is
+// grouped with, only its group's work does.
 [[gnu::always_inline]] inline int sorted_far_lanes(const Lanes& l, int m, int* order) {
-  int far = 0;
+  constexpr int kSteps = kDoubletFarTerms / 8 + 1;
+  int at[kSteps + 1] = {};
   for (int j = 0; j < m; ++j)
-    if (l.terms[j] >= 0) order[far++] = j;
-  // Insertion sort: a block holds at most 64 lanes.
-  for (int a = 1; a < far; ++a) {
-    const int j = order[a];
-    int b = a;
-    for (; b > 0 && l.terms[order[b - 1]] < l.terms[j]; --b) order[b] = order[b - 1];
-    order[b] = j;
-  }
-  return far;
+    if (l.terms[j] >= 0) ++at[kSteps - l.terms[j] / 8];
+  for (int b = 1; b <= kSteps; ++b) at[b] += at[b - 1];
+  for (int j = 0; j < m; ++j)
+    if (l.terms[j] >= 0) order[at[kSteps - 1 - l.terms[j] / 8]++] = j;
+  return at[kSteps - 1];
 }
 
 [[gnu::always_inline]] inline void far_lanes(Lanes& l, int m) {
