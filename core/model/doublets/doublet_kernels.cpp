@@ -185,14 +185,18 @@ using OmegaSum = VariantKernel<omega_sum>;
 // The unit columns of a block of doublets at one point
 // ---------------------------------------------------------------------------
 
-// A group of far lanes of the unit series: W = 1/Z, U = W^2, and per
-// parity (0: the odd coefficients 1, 3, 5, whose series start at W; 1: the
-// even ones, at W^2) the power of U below which a lane steps.
+// The far lanes of the unit series four at a time, as one vector of each
+// variant (two halves in the baseline's registers).
+constexpr int kUnitGroup = 4;
+typedef double Lanes4 __attribute__((vector_size(kUnitGroup * sizeof(double))));
+typedef long long Mask4 __attribute__((vector_size(kUnitGroup * sizeof(long long))));
+
+// A group of far lanes of the unit series: W = 1/Z, U = W^2, the lanes'
+// terms of W, and the sums' values.
 struct UnitGroup {
-  double wx[kGroup], wy[kGroup], ux[kGroup], uy[kGroup];
-  int terms[kGroup];
-  int start[2][kGroup];
-  double A[kDoubletMaxOrder][kGroup], B[kDoubletMaxOrder][kGroup];
+  double wx[kUnitGroup], wy[kUnitGroup], ux[kUnitGroup], uy[kUnitGroup];
+  int terms[kUnitGroup];
+  double A[kDoubletMaxOrder][kUnitGroup], B[kDoubletMaxOrder][kUnitGroup];
 };
 
 // The number of powers of U that coefficient index h (0..5) sums of t
@@ -200,35 +204,43 @@ struct UnitGroup {
 [[gnu::always_inline]] inline int unit_terms(int h, int t) { return (h % 2 == 0) ? (t + 1) / 2 : t / 2; }
 
 // S_h(U) = sum_j series[h][j] U^j of every coefficient of the group's lanes
-// (each its own number of terms), by Horner's rule in complex arithmetic
-// (U is near the real axis where W is near the imaginary one, where the
-// remainder's recurrence loses digits), the six sums of a lane side by
-// side: S_h is A_h + i B_h after it.
+// (each its own number of terms), by the recurrence of num_horner_r8_z
+// (the remainder of division by t^2 - p t + q, p = 2 Re U, q = |U|^2), the
+// six sums of a lane side by side: S_h is A_h U + B_h after it.  Every
+// lane steps from the group's highest power, a coefficient above its own
+// terms taken as zero: from zero, the first two steps bring the lane's two
+// highest terms into A and B as the recurrence starts, so that its value
+// is that of its own terms, and the loop runs in vector registers with no
+// branch.
 [[gnu::always_inline]] inline void unit_series_sums(UnitGroup& g, const double (*series)[kDoubletUnitTerms]) {
+  Lanes4 A[kDoubletMaxOrder] = {}, B[kDoubletMaxOrder] = {};
+  Lanes4 p, q, count[2];
   int most = 0;
-  for (int j = 0; j < kGroup; ++j) {
-    for (int par = 0; par < 2; ++par) g.start[par][j] = unit_terms(par, g.terms[j] > 0 ? g.terms[j] : 0) - 1;
-    most = std::max(most, g.start[0][j] + 1);
+  for (int j = 0; j < kUnitGroup; ++j) {
+    for (int par = 0; par < 2; ++par) {
+      const int n = unit_terms(par, g.terms[j] > 0 ? g.terms[j] : 0);
+      count[par][j] = n;
+      most = std::max(most, n);
+    }
+    p[j] = 2.0 * g.ux[j];
+    q[j] = g.ux[j] * g.ux[j] + g.uy[j] * g.uy[j];
+  }
+  const Lanes4 zero = Lanes4{};
+  for (int k = most - 1; k >= 0; --k) {
+    const Lanes4 at = zero + static_cast<double>(k);
+    const Mask4 taken[2] = {at < count[0], at < count[1]};
+    for (int h = 0; h < kDoubletMaxOrder; ++h) {
+      const Lanes4 c = zero + series[h][k];
+      const Lanes4 a_new = p * A[h] + B[h];
+      const Lanes4 b_new = (taken[h % 2] ? c : zero) - q * A[h];
+      A[h] = a_new;
+      B[h] = b_new;
+    }
   }
   for (int h = 0; h < kDoubletMaxOrder; ++h)
-    for (int j = 0; j < kGroup; ++j) {
-      const int n = g.start[h % 2][j] + 1;
-      g.A[h][j] = n >= 1 ? series[h][n - 1] : 0.0;
-      g.B[h][j] = 0.0;
-    }
-  for (int k = most - 2; k >= 0; --k)
-    for (int h = 0; h < kDoubletMaxOrder; ++h) {
-      const double c = series[h][k];
-      const int* start = g.start[h % 2];
-      double* A = g.A[h];
-      double* B = g.B[h];
-      for (int j = 0; j < kGroup; ++j) {
-        const bool step = k < start[j];
-        const double a_new = (A[j] * g.ux[j] - B[j] * g.uy[j]) + c;
-        const double b_new = A[j] * g.uy[j] + B[j] * g.ux[j];
-        A[j] = step ? a_new : A[j];
-        B[j] = step ? b_new : B[j];
-      }
+    for (int j = 0; j < kUnitGroup; ++j) {
+      g.A[h][j] = A[h][j];
+      g.B[h][j] = B[h][j];
     }
 }
 
@@ -255,9 +267,9 @@ struct UnitGroup {
   const int far = sorted_far_lanes(l, m, order);
   const double (*series)[kDoubletUnitTerms] = discharge ? s.series->derivative : s.series->potential;
   UnitGroup g;
-  for (int first = 0; first < far; first += kGroup) {
-    const int n = std::min(kGroup, far - first);
-    for (int i = 0; i < kGroup; ++i) {
+  for (int first = 0; first < far; first += kUnitGroup) {
+    const int n = std::min(kUnitGroup, far - first);
+    for (int i = 0; i < kUnitGroup; ++i) {
       // Lanes past the group's end take no step and are not read back.
       const int j = order[first + std::min(i, n - 1)];
       const double r = 1.0 / l.r2[j];
@@ -278,7 +290,8 @@ struct UnitGroup {
       const double ox = discharge ? -ux : wx, oy = discharge ? -uy : wy;
       const double ex = discharge ? -(ux * wx - uy * wy) : ux, ey = discharge ? -(ux * wy + uy * wx) : uy;
       for (int h = 0; h < orders; ++h) {
-        const double sx = g.A[h][i], sy = g.B[h][i];
+        const double a = g.A[h][i], b = g.B[h][i];
+        const double sx = a * ux + b, sy = a * uy;
         const double px = h % 2 == 0 ? ox : ex, py = h % 2 == 0 ? oy : ey;
         const double Fx = px * sx - py * sy, Fy = px * sy + py * sx;
         out[j][h] = discharge ? PointDp{Fx * fx[j] - Fy * fy[j], Fx * fy[j] + Fy * fx[j]} : doublet_potential_of(Fx, Fy);
