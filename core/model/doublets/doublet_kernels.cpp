@@ -50,17 +50,23 @@ struct Lanes {
   }
 }
 
-// The far lanes (terms >= 0) in groups of kGroup of like term counts: a
+// The far lanes (terms >= 0) in groups of kGroup of like term counts, one
+// vector of each variant (two halves in the baseline's registers): a
 // group's recurrence runs to its own longest lane, so that one lane just
 // beyond the far circle (up to 200 terms) does not make the block's other
-// lanes step as often.  Each lane's steps are its own whatever its group,
-// and so are its bits.
-constexpr int kGroup = 8;
+// lanes step as often.  Each lane's value is its own whatever its group.
+constexpr int kGroup = 4;
+typedef double Lanes4 __attribute__((vector_size(kGroup * sizeof(double))));
+typedef long long Mask4 __attribute__((vector_size(kGroup * sizeof(long long))));
 
 // F(W) = W G(W) of the group's first m lanes (their terms >= 0; the
-// others, -1, take no step): the recurrence from k = the most terms - 3
-// down, a lane joining at its own start.  Lanes of fewer than two terms
-// take num_horner_r8_z's values of them.
+// others, -1, sum nothing) by the recurrence of num_horner_r8_z, every
+// lane stepping from the group's highest term, a coefficient above its
+// own terms taken as zero: from zero, the first two steps bring its two
+// highest terms into A and B as the recurrence starts from them, so that
+// its value is num_horner_r8_z's of its own terms, bit for bit, and the
+// loop has no branch.  Lanes of fewer than two terms take num_horner_r8_z's
+// values of them.
 struct Group {
   double X[kGroup], Y[kGroup], r2[kGroup];
   int terms[kGroup];
@@ -69,7 +75,8 @@ struct Group {
 };
 
 [[gnu::always_inline]] inline void far_series(Group& l, int m) {
-  alignas(64) double A[kGroup], B[kGroup], p[kGroup], q[kGroup], wx[kGroup], wy[kGroup];
+  double wx[kGroup], wy[kGroup];
+  Lanes4 A = {}, B = {}, p, q, count;
   int most = 0;
   for (int j = 0; j < kGroup; ++j) {
     const double r = 1.0 / l.r2[j];
@@ -77,22 +84,21 @@ struct Group {
     wy[j] = -l.Y[j] * r;
     p[j] = 2.0 * wx[j];
     q[j] = wx[j] * wx[j] + wy[j] * wy[j];
+    count[j] = l.terms[j];
     most = std::max(most, l.terms[j]);
   }
-  for (int j = 0; j < kGroup; ++j) {
-    const int t = l.terms[j];
-    A[j] = t >= 2 ? l.series[j][t - 1] : 0.0;
-    B[j] = t >= 2 ? l.series[j][t - 2] : 0.0;
-  }
-  for (int k = most - 3; k >= 0; --k) {
-    for (int j = 0; j < kGroup; ++j) {
-      const bool step = k <= l.terms[j] - 3;
-      const double c = l.series[j][k];
-      const double a_new = p[j] * A[j] + B[j];
-      const double b_new = c - q[j] * A[j];
-      A[j] = step ? a_new : A[j];
-      B[j] = step ? b_new : B[j];
-    }
+  const Lanes4 zero = {};
+  const double* const s0 = l.series[0];
+  const double* const s1 = l.series[1];
+  const double* const s2 = l.series[2];
+  const double* const s3 = l.series[3];
+  for (int k = most - 1; k >= 0; --k) {
+    const Lanes4 at = zero + static_cast<double>(k);
+    const Lanes4 c = {s0[k], s1[k], s2[k], s3[k]};
+    const Lanes4 a_new = p * A + B;
+    const Lanes4 b_new = (at < count ? c : zero) - q * A;
+    A = a_new;
+    B = b_new;
   }
   for (int j = 0; j < m; ++j) {
     const int t = l.terms[j];
@@ -104,8 +110,6 @@ struct Group {
   }
 }
 
-// The far lanes of the block sorted by their terms (most first; equal
-// counts in lane order) and summed a group at a time into Fx, Fy.
 // The far lanes of lanes 0 .. m - 1 (terms >= 0) into order[], by their
 // terms in steps of eight, most first (in lane order within a step);
 // returns their count.  A lane's value does not depend on the lanes it is
@@ -187,9 +191,7 @@ using OmegaSum = VariantKernel<omega_sum>;
 
 // The far lanes of the unit series four at a time, as one vector of each
 // variant (two halves in the baseline's registers).
-constexpr int kUnitGroup = 4;
-typedef double Lanes4 __attribute__((vector_size(kUnitGroup * sizeof(double))));
-typedef long long Mask4 __attribute__((vector_size(kUnitGroup * sizeof(long long))));
+constexpr int kUnitGroup = kGroup;
 
 // A group of far lanes of the unit series: W = 1/Z, U = W^2, the lanes'
 // terms of W, and the sums' values.
