@@ -161,9 +161,10 @@ TEST_F(DoubletFunctions, OnlyDoubletsOfTheLayerWithStrengthContribute) {
   EXPECT_NEAR(std::abs(field_discharge_dp(2, z) - field_discharge_dp(1, z) - doublet_discharge_sum(2, z)), 0.0, 1e-12);
 }
 
-// The sum of a layer takes its doublets a block at a time, the far series
-// of a doublet in each lane, each lane with its own number of terms: it is
-// the terms of doublet_omega_one added in the doublets' order, bit for bit,
+// The sums of a layer take its doublets a block at a time, the far series
+// of a doublet in each lane, each lane with its own number of terms: they
+// are the terms of doublet_omega_one (and of the discharge one doublet at
+// a time) added in the doublets' order, bit for bit,
 // at points near some doublets and far from others, with doublets of
 // other layers and doublets without strength among them, and blocks of
 // more doublets than a block holds.
@@ -190,6 +191,20 @@ TEST_F(DoubletFunctions, LayerSumIsEachDoubletsTermAddedInOrder) {
       for (int n = 1; n <= doublet_count(); ++n)
         if (doublet_layer(n) == layer) one_by_one += doublet_omega_one(n, z);
       EXPECT_EQ(bits(doublet_omega_sum(layer, z)), bits(one_by_one)) << z << " layer " << layer;
+      // The discharge likewise: each doublet with strength, its far series
+      // as num_horner_r8_recip_dz sums it, or its closed form.
+      PointDp w_by_one;
+      for (int n = 1; n <= doublet_count(); ++n) {
+        if (doublet_layer(n) != layer || !doublet_has_strength(n)) continue;
+        const DoubletGeometry& g = doublet_geometry_table()[n];
+        const PointDp Z = doublet_local(g, z);
+        const double R = doublet_far_distance();
+        const PointDp dF = std::norm(Z) > R * R
+                               ? num_horner_r8_recip_dz(doublet_far_terms_served(Z), doublet_series_far(n), Z)
+                               : doublet_near_integral_dz(n, g.order, Z, doublet_tolerance());
+        w_by_one += doublet_discharge_of(g, dF);
+      }
+      EXPECT_EQ(bits(doublet_discharge_sum(layer, z)), bits(w_by_one)) << z << " layer " << layer;
     }
   }
 }

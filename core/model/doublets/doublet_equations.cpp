@@ -357,6 +357,12 @@ void discharge_units(int n, PointDp z, PointDp* out) {
 // The doublets whose unit columns a row forms at once.
 constexpr int kUnitBlock = 64;
 
+// A block's unit columns, not initialised.
+union UnitColumns {
+  UnitColumns() {}
+  PointDp unit[kUnitBlock][kDoubletMaxOrder];
+};
+
 // The settings of the unit columns, read once a row.
 struct FarUnitSettings {
   DoubletUnitSettings units;
@@ -528,7 +534,11 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
       int m = 0;
       for (; next <= doublet_count() && m < kUnitBlock; ++next)
         if (doublet_layer(next) == layer) list[m++] = next;
-      PointDp unit1[kUnitBlock][kDoubletMaxOrder], unit2[kUnitBlock][kDoubletMaxOrder];
+      // Written before they are read: left unset (a complex array would
+      // be zeroed at every block).
+      UnitColumns columns1, columns2;
+      PointDp (*const unit1)[kDoubletMaxOrder] = columns1.unit;
+      PointDp (*const unit2)[kDoubletMaxOrder] = columns2.unit;
       if (blocks && at_first && (potentials || discharges))
         doublet_unit_block(list, m, s.z1[i], discharges, far.units, unit1);
       if (blocks && at_second && potentials) doublet_unit_block(list, m, s.z2[i], false, far.units, unit2);

@@ -185,6 +185,103 @@ struct Group {
 
 using OmegaSum = VariantKernel<omega_sum>;
 
+// F'(Z) of the group's first m lanes as num_horner_r8_recip_dz gives it:
+// -W^2 sum k c(k) W^(k - 1), W = 1/Z by the conjugate, the complex
+// products written out as it writes them, every lane from the group's
+// highest term with the terms above its own taken as zero (from zero, its
+// first step gives the sum's first value), so that its value is the
+// routine's, bit for bit.  Lanes of no terms give zero.
+[[gnu::always_inline]] inline void far_derivatives(Group& l, int m) {
+  double wx[kGroup], wy[kGroup];
+  Lanes4 ar = {}, ai = {}, wr, wi, count;
+  int most = 0;
+  for (int j = 0; j < kGroup; ++j) {
+    const double d = l.r2[j];
+    wx[j] = l.X[j] / d;
+    wy[j] = -l.Y[j] / d;
+    wr[j] = wx[j];
+    wi[j] = wy[j];
+    count[j] = l.terms[j];
+    most = std::max(most, l.terms[j]);
+  }
+  const Lanes4 zero = {};
+  const double* const s0 = l.series[0];
+  const double* const s1 = l.series[1];
+  const double* const s2 = l.series[2];
+  const double* const s3 = l.series[3];
+  for (int k = most; k >= 1; --k) {
+    const double kk = static_cast<double>(k);
+    const Lanes4 at = zero + kk;
+    const Lanes4 c = {s0[k - 1], s1[k - 1], s2[k - 1], s3[k - 1]};
+    const Lanes4 br = at <= count ? kk * c : zero;
+    const double bi = kk * 0.0;
+    const Lanes4 re = ar * wr - ai * wi + br;
+    const Lanes4 im = ar * wi + ai * wr + bi;
+    ar = re;
+    ai = im;
+  }
+  for (int j = 0; j < m; ++j) {
+    const double sr = wx[j] * wx[j] - wy[j] * wy[j] + 0.0, si = wx[j] * wy[j] + wy[j] * wx[j] + 0.0;
+    const bool any = l.terms[j] >= 1;
+    l.Fx[j] = any ? -(sr * ar[j] - si * ai[j] + 0.0) : 0.0;
+    l.Fy[j] = any ? -(sr * ai[j] + si * ar[j] + 0.0) : 0.0;
+  }
+}
+
+[[gnu::always_inline]] inline void far_derivative_lanes(Lanes& l, int m) {
+  int order[kBlock];
+  const int far = sorted_far_lanes(l, m, order);
+  Group g;
+  for (int first = 0; first < far; first += kGroup) {
+    const int n = std::min(kGroup, far - first);
+    for (int i = 0; i < kGroup; ++i) {
+      // Lanes past the group's end take no step and are not read back.
+      const int j = order[first + std::min(i, n - 1)];
+      g.X[i] = l.X[j];
+      g.Y[i] = l.Y[j];
+      g.r2[i] = l.r2[j];
+      g.terms[i] = i < n ? l.terms[j] : -1;
+      g.series[i] = l.series[j];
+    }
+    far_derivatives(g, n);
+    for (int i = 0; i < n; ++i) {
+      l.Fx[order[first + i]] = g.Fx[i];
+      l.Fy[order[first + i]] = g.Fy[i];
+    }
+  }
+}
+
+[[gnu::always_inline]] inline PointDp discharge_sum(int layer, PointDp z, const DoubletSumSettings& s) {
+  const DoubletGeometry* g = doublet_geometry_table();
+  const int count = doublet_count();
+  PointDp sum;
+  Lanes l;
+  for (int next = 1; next <= count;) {
+    // The block: the next doublets of the layer with strength.
+    int m = 0;
+    for (; next <= count && m < kBlock; ++next) {
+      const DoubletGeometry& d = g[next];
+      if (d.layer != layer || !doublet_has_strength(next)) continue;
+      l.n[m] = next;
+      l.x1[m] = d.x1, l.y1[m] = d.y1, l.x2[m] = d.x2, l.y2[m] = d.y2;
+      l.dx[m] = d.dx, l.dy[m] = d.dy, l.inverse[m] = d.inverse_d2;
+      l.series[m] = doublet_series_far(next);
+      ++m;
+    }
+    locals(l, m, z, s);
+    far_derivative_lanes(l, m);
+    for (int j = 0; j < m; ++j) {
+      const int n = l.n[j];
+      const PointDp dF = l.terms[j] >= 0 ? PointDp(l.Fx[j], l.Fy[j])
+                                         : doublet_near_integral_dz(n, g[n].order, PointDp(l.X[j], l.Y[j]), s.tolerance);
+      sum += doublet_discharge_of(g[n], dF);
+    }
+  }
+  return sum;
+}
+
+using DischargeSum = VariantKernel<discharge_sum>;
+
 // ---------------------------------------------------------------------------
 // The unit columns of a block of doublets at one point
 // ---------------------------------------------------------------------------
@@ -341,4 +438,8 @@ void doublet_unit_series_build(DoubletUnitSeries& series) {
 
 PointDp doublet_omega_block_sum(int layer, PointDp z, const DoubletSumSettings& s) {
   return OmegaSum::pick()(layer, z, s);
+}
+
+PointDp doublet_discharge_block_sum(int layer, PointDp z, const DoubletSumSettings& s) {
+  return DischargeSum::pick()(layer, z, s);
 }

@@ -22,8 +22,17 @@ struct DoubletSumSettings {
 // (doublet_functions.cpp).
 PointDp doublet_near_integral(int n, int m, PointDp Z, double tolerance);
 
+// F'(Z) of doublet n (order m) within the far circle by the closed form,
+// and the discharge of doublet geometry g from F' (doublet_functions.cpp).
+PointDp doublet_near_integral_dz(int n, int m, PointDp Z, double tolerance);
+PointDp doublet_discharge_of(const DoubletGeometry& g, PointDp dF);
+
 // The sum of Omega over the layer's doublets (doublet_omega_sum).
 PointDp doublet_omega_block_sum(int layer, PointDp z, const DoubletSumSettings& s);
+// The sum of the discharge over the layer's doublets with strength
+// (doublet_discharge_sum): each doublet's term as one doublet at a time
+// gives it, bit for bit, added in the doublets' order.
+PointDp doublet_discharge_block_sum(int layer, PointDp z, const DoubletSumSettings& s);
 
 // The far series of the unit coefficients 1..6 in powers of U = W^2, W =
 // 1/Z: the terms of coefficient h (T(h-1) along the element) are those of
