@@ -50,14 +50,16 @@ struct Lanes {
   }
 }
 
-// The far lanes (terms >= 0) in groups of kGroup of like term counts, one
-// vector of each variant (two halves in the baseline's registers): a
+// The far lanes (terms >= 0) in groups of kGroup of like term counts, two
+// vectors of four (each two halves in the baseline's registers) whose
+// recurrences overlap: a
 // group's recurrence runs to its own longest lane, so that one lane just
 // beyond the far circle (up to 200 terms) does not make the block's other
 // lanes step as often.  Each lane's value is its own whatever its group.
-constexpr int kGroup = 4;
-typedef double Lanes4 __attribute__((vector_size(kGroup * sizeof(double))));
-typedef long long Mask4 __attribute__((vector_size(kGroup * sizeof(long long))));
+constexpr int kGroup = 8;
+constexpr int kVector = 4;
+typedef double Lanes4 __attribute__((vector_size(kVector * sizeof(double))));
+typedef long long Mask4 __attribute__((vector_size(kVector * sizeof(long long))));
 
 // F(W) = W G(W) of the group's first m lanes (their terms >= 0; the
 // others, -1, sum nothing) by the recurrence of num_horner_r8_z, every
@@ -76,35 +78,37 @@ struct Group {
 
 [[gnu::always_inline]] inline void far_series(Group& l, int m) {
   double wx[kGroup], wy[kGroup];
-  Lanes4 A = {}, B = {}, p, q, count;
+  Lanes4 A[2] = {}, B[2] = {}, p[2], q[2], count[2];
   int most = 0;
   for (int j = 0; j < kGroup; ++j) {
     const double r = 1.0 / l.r2[j];
     wx[j] = l.X[j] * r;
     wy[j] = -l.Y[j] * r;
-    p[j] = 2.0 * wx[j];
-    q[j] = wx[j] * wx[j] + wy[j] * wy[j];
-    count[j] = l.terms[j];
+    p[j / kVector][j % kVector] = 2.0 * wx[j];
+    q[j / kVector][j % kVector] = wx[j] * wx[j] + wy[j] * wy[j];
+    count[j / kVector][j % kVector] = l.terms[j];
     most = std::max(most, l.terms[j]);
   }
   const Lanes4 zero = {};
-  const double* const s0 = l.series[0];
-  const double* const s1 = l.series[1];
-  const double* const s2 = l.series[2];
-  const double* const s3 = l.series[3];
+  const double* const* const s = l.series;
   for (int k = most - 1; k >= 0; --k) {
     const Lanes4 at = zero + static_cast<double>(k);
-    const Lanes4 c = {s0[k], s1[k], s2[k], s3[k]};
-    const Lanes4 a_new = p * A + B;
-    const Lanes4 b_new = (at < count ? c : zero) - q * A;
-    A = a_new;
-    B = b_new;
+    const Lanes4 c0 = {s[0][k], s[1][k], s[2][k], s[3][k]};
+    const Lanes4 c1 = {s[4][k], s[5][k], s[6][k], s[7][k]};
+    const Lanes4 a0 = p[0] * A[0] + B[0], a1 = p[1] * A[1] + B[1];
+    const Lanes4 b0 = (at < count[0] ? c0 : zero) - q[0] * A[0];
+    const Lanes4 b1 = (at < count[1] ? c1 : zero) - q[1] * A[1];
+    A[0] = a0;
+    A[1] = a1;
+    B[0] = b0;
+    B[1] = b1;
   }
   for (int j = 0; j < m; ++j) {
     const int t = l.terms[j];
     const double c0 = l.series[j][0];
-    const double gx = t >= 2 ? A[j] * wx[j] + B[j] : (t == 1 ? c0 : 0.0);
-    const double gy = t >= 2 ? A[j] * wy[j] : 0.0;
+    const double a = A[j / kVector][j % kVector], b = B[j / kVector][j % kVector];
+    const double gx = t >= 2 ? a * wx[j] + b : (t == 1 ? c0 : 0.0);
+    const double gy = t >= 2 ? a * wy[j] : 0.0;
     l.Fx[j] = wx[j] * gx - wy[j] * gy;
     l.Fy[j] = wx[j] * gy + wy[j] * gx;
   }
@@ -193,38 +197,39 @@ using OmegaSum = VariantKernel<omega_sum>;
 // routine's, bit for bit.  Lanes of no terms give zero.
 [[gnu::always_inline]] inline void far_derivatives(Group& l, int m) {
   double wx[kGroup], wy[kGroup];
-  Lanes4 ar = {}, ai = {}, wr, wi, count;
+  Lanes4 ar[2] = {}, ai[2] = {}, wr[2], wi[2], count[2];
   int most = 0;
   for (int j = 0; j < kGroup; ++j) {
     const double d = l.r2[j];
     wx[j] = l.X[j] / d;
     wy[j] = -l.Y[j] / d;
-    wr[j] = wx[j];
-    wi[j] = wy[j];
-    count[j] = l.terms[j];
+    wr[j / kVector][j % kVector] = wx[j];
+    wi[j / kVector][j % kVector] = wy[j];
+    count[j / kVector][j % kVector] = l.terms[j];
     most = std::max(most, l.terms[j]);
   }
   const Lanes4 zero = {};
-  const double* const s0 = l.series[0];
-  const double* const s1 = l.series[1];
-  const double* const s2 = l.series[2];
-  const double* const s3 = l.series[3];
+  const double* const* const s = l.series;
   for (int k = most; k >= 1; --k) {
     const double kk = static_cast<double>(k);
     const Lanes4 at = zero + kk;
-    const Lanes4 c = {s0[k - 1], s1[k - 1], s2[k - 1], s3[k - 1]};
-    const Lanes4 br = at <= count ? kk * c : zero;
+    const Lanes4 c0 = {s[0][k - 1], s[1][k - 1], s[2][k - 1], s[3][k - 1]};
+    const Lanes4 c1 = {s[4][k - 1], s[5][k - 1], s[6][k - 1], s[7][k - 1]};
+    const Lanes4 br0 = at <= count[0] ? kk * c0 : zero, br1 = at <= count[1] ? kk * c1 : zero;
     const double bi = kk * 0.0;
-    const Lanes4 re = ar * wr - ai * wi + br;
-    const Lanes4 im = ar * wi + ai * wr + bi;
-    ar = re;
-    ai = im;
+    const Lanes4 re0 = ar[0] * wr[0] - ai[0] * wi[0] + br0, re1 = ar[1] * wr[1] - ai[1] * wi[1] + br1;
+    const Lanes4 im0 = ar[0] * wi[0] + ai[0] * wr[0] + bi, im1 = ar[1] * wi[1] + ai[1] * wr[1] + bi;
+    ar[0] = re0;
+    ar[1] = re1;
+    ai[0] = im0;
+    ai[1] = im1;
   }
   for (int j = 0; j < m; ++j) {
     const double sr = wx[j] * wx[j] - wy[j] * wy[j] + 0.0, si = wx[j] * wy[j] + wy[j] * wx[j] + 0.0;
+    const double a = ar[j / kVector][j % kVector], b = ai[j / kVector][j % kVector];
     const bool any = l.terms[j] >= 1;
-    l.Fx[j] = any ? -(sr * ar[j] - si * ai[j] + 0.0) : 0.0;
-    l.Fy[j] = any ? -(sr * ai[j] + si * ar[j] + 0.0) : 0.0;
+    l.Fx[j] = any ? -(sr * a - si * b + 0.0) : 0.0;
+    l.Fy[j] = any ? -(sr * b + si * a + 0.0) : 0.0;
   }
 }
 
@@ -288,7 +293,7 @@ using DischargeSum = VariantKernel<discharge_sum>;
 
 // The far lanes of the unit series four at a time, as one vector of each
 // variant (two halves in the baseline's registers).
-constexpr int kUnitGroup = kGroup;
+constexpr int kUnitGroup = kVector;
 
 // A group of far lanes of the unit series: W = 1/Z, U = W^2, the lanes'
 // terms of W, and the sums' values.
