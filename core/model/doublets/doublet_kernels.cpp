@@ -129,6 +129,9 @@ struct Group {
   return at[kSteps - 1];
 }
 
+// The far lanes of the block, grouped by their terms, summed a group at a
+// time by `series` (far_series, far_derivatives) into Fx, Fy.
+template <void (*Series)(Group&, int)>
 [[gnu::always_inline]] inline void far_lanes(Lanes& l, int m) {
   int order[kBlock];
   const int far = sorted_far_lanes(l, m, order);
@@ -144,7 +147,7 @@ struct Group {
       g.terms[i] = i < n ? l.terms[j] : -1;
       g.series[i] = l.series[j];
     }
-    far_series(g, n);
+    Series(g, n);
     for (int i = 0; i < n; ++i) {
       l.Fx[order[first + i]] = g.Fx[i];
       l.Fy[order[first + i]] = g.Fy[i];
@@ -152,26 +155,35 @@ struct Group {
   }
 }
 
-[[gnu::always_inline]] inline PointDp omega_sum(int layer, PointDp z, const DoubletSumSettings& s) {
+// The next doublets of the layer from `next` on into the block's lanes (at
+// most kBlock; with `strong`, only those with strength); returns their
+// number and moves `next` past them.
+[[gnu::always_inline]] inline int block_of(Lanes& l, int layer, bool strong, int& next) {
   const DoubletGeometry* g = doublet_geometry_table();
   const int count = doublet_count();
+  int m = 0;
+  for (; next <= count && m < kBlock; ++next) {
+    const DoubletGeometry& d = g[next];
+    if (d.layer != layer || (strong && !doublet_has_strength(next))) continue;
+    l.n[m] = next;
+    l.x1[m] = d.x1, l.y1[m] = d.y1, l.x2[m] = d.x2, l.y2[m] = d.y2;
+    l.dx[m] = d.dx, l.dy[m] = d.dy, l.inverse[m] = d.inverse_d2;
+    l.series[m] = doublet_series_far(next);
+    ++m;
+  }
+  return m;
+}
+
+[[gnu::always_inline]] inline PointDp omega_sum(int layer, PointDp z, const DoubletSumSettings& s) {
+  const DoubletGeometry* g = doublet_geometry_table();
   PointDp sum;
   Lanes l;
-  for (int next = 1; next <= count;) {
+  for (int next = 1; next <= doublet_count();) {
     // The block: the next doublets of the layer; a doublet without strength
     // adds a zero where it stands.
-    int m = 0;
-    for (; next <= count && m < kBlock; ++next) {
-      const DoubletGeometry& d = g[next];
-      if (d.layer != layer) continue;
-      l.n[m] = next;
-      l.x1[m] = d.x1, l.y1[m] = d.y1, l.x2[m] = d.x2, l.y2[m] = d.y2;
-      l.dx[m] = d.dx, l.dy[m] = d.dy, l.inverse[m] = d.inverse_d2;
-      l.series[m] = doublet_series_far(next);
-      ++m;
-    }
+    const int m = block_of(l, layer, false, next);
     locals(l, m, z, s);
-    far_lanes(l, m);
+    far_lanes<far_series>(l, m);
     for (int j = 0; j < m; ++j) {
       const int n = l.n[j];
       if (!doublet_has_strength(n)) {
@@ -233,48 +245,15 @@ using OmegaSum = VariantKernel<omega_sum>;
   }
 }
 
-[[gnu::always_inline]] inline void far_derivative_lanes(Lanes& l, int m) {
-  int order[kBlock];
-  const int far = sorted_far_lanes(l, m, order);
-  Group g;
-  for (int first = 0; first < far; first += kGroup) {
-    const int n = std::min(kGroup, far - first);
-    for (int i = 0; i < kGroup; ++i) {
-      // Lanes past the group's end take no step and are not read back.
-      const int j = order[first + std::min(i, n - 1)];
-      g.X[i] = l.X[j];
-      g.Y[i] = l.Y[j];
-      g.r2[i] = l.r2[j];
-      g.terms[i] = i < n ? l.terms[j] : -1;
-      g.series[i] = l.series[j];
-    }
-    far_derivatives(g, n);
-    for (int i = 0; i < n; ++i) {
-      l.Fx[order[first + i]] = g.Fx[i];
-      l.Fy[order[first + i]] = g.Fy[i];
-    }
-  }
-}
-
 [[gnu::always_inline]] inline PointDp discharge_sum(int layer, PointDp z, const DoubletSumSettings& s) {
   const DoubletGeometry* g = doublet_geometry_table();
-  const int count = doublet_count();
   PointDp sum;
   Lanes l;
-  for (int next = 1; next <= count;) {
+  for (int next = 1; next <= doublet_count();) {
     // The block: the next doublets of the layer with strength.
-    int m = 0;
-    for (; next <= count && m < kBlock; ++next) {
-      const DoubletGeometry& d = g[next];
-      if (d.layer != layer || !doublet_has_strength(next)) continue;
-      l.n[m] = next;
-      l.x1[m] = d.x1, l.y1[m] = d.y1, l.x2[m] = d.x2, l.y2[m] = d.y2;
-      l.dx[m] = d.dx, l.dy[m] = d.dy, l.inverse[m] = d.inverse_d2;
-      l.series[m] = doublet_series_far(next);
-      ++m;
-    }
+    const int m = block_of(l, layer, true, next);
     locals(l, m, z, s);
-    far_derivative_lanes(l, m);
+    far_lanes<far_derivatives>(l, m);
     for (int j = 0; j < m; ++j) {
       const int n = l.n[j];
       const PointDp dF = l.terms[j] >= 0 ? PointDp(l.Fx[j], l.Fy[j])
