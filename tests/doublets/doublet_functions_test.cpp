@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "doublets/doublet_fixture.h"
+#include "doublets/doublet_kernels.h"
 #include "doublets/doublets.h"
 #include "framework/field.h"
+#include "framework/kernel_variants.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -159,9 +161,10 @@ TEST_F(DoubletFunctions, OnlyDoubletsOfTheLayerWithStrengthContribute) {
   EXPECT_NEAR(std::abs(field_discharge_dp(2, z) - field_discharge_dp(1, z) - doublet_discharge_sum(2, z)), 0.0, 1e-12);
 }
 
-// The sum of a layer takes its doublets a block at a time, the far series
-// of a doublet in each lane, each lane with its own number of terms: it is
-// the terms of doublet_omega_one added in the doublets' order, bit for bit,
+// The sums of a layer take its doublets a block at a time, the far series
+// of a doublet in each lane, each lane with its own number of terms: they
+// are the terms of doublet_omega_one (and of the discharge one doublet at
+// a time) added in the doublets' order, bit for bit,
 // at points near some doublets and far from others, with doublets of
 // other layers and doublets without strength among them, and blocks of
 // more doublets than a block holds.
@@ -188,8 +191,111 @@ TEST_F(DoubletFunctions, LayerSumIsEachDoubletsTermAddedInOrder) {
       for (int n = 1; n <= doublet_count(); ++n)
         if (doublet_layer(n) == layer) one_by_one += doublet_omega_one(n, z);
       EXPECT_EQ(bits(doublet_omega_sum(layer, z)), bits(one_by_one)) << z << " layer " << layer;
+      // The discharge likewise: each doublet with strength, its far series
+      // as num_horner_r8_recip_dz sums it, or its closed form.
+      PointDp w_by_one;
+      for (int n = 1; n <= doublet_count(); ++n) {
+        if (doublet_layer(n) != layer || !doublet_has_strength(n)) continue;
+        const DoubletGeometry& g = doublet_geometry_table()[n];
+        const PointDp Z = doublet_local(g, z);
+        const double R = doublet_far_distance();
+        const PointDp dF = std::norm(Z) > R * R
+                               ? num_horner_r8_recip_dz(doublet_far_terms_served(Z), doublet_series_far(n), Z)
+                               : doublet_near_integral_dz(n, g.order, Z, doublet_tolerance());
+        w_by_one += doublet_discharge_of(g, dF);
+      }
+      EXPECT_EQ(bits(doublet_discharge_sum(layer, z)), bits(w_by_one)) << z << " layer " << layer;
     }
   }
+}
+
+// The far series stops where its terms can no longer move the sum: with
+// the terms the settings give (200 just beyond the far circle) and with
+// those taken, the potential and the discharge of an element of order 6
+// agree to the rounding of double precision, from the far circle outwards;
+// and the count taken never exceeds the count the settings give.
+TEST_F(DoubletFunctions, FarSeriesTakesNoTermThatCouldChangeTheSum) {
+  const int n = doublet(kZ1, kZ2, {0.9, 0.4, -0.2, 0.3, 0.1, -0.1});
+  int fewer = 0;
+  for (double modulus : {2.0 + 1e-9, 2.05, 2.5, 3.0, 4.0, 7.0}) {
+    for (double angle : {0.0, 0.7, 1.6, 2.9, -2.2}) {
+      const PointDp Z = std::polar(modulus, angle);
+      const int terms = doublet_far_terms(Z);
+      const PointDp W = 1.0 / Z;
+      const PointDp all = W * num_horner_r8_z(terms, doublet_series_far(n), W) / (2.0 * kPi * PointDp(0.0, 1.0));
+      const PointDp omega = doublet_omega_one(n, at(Z));
+      EXPECT_LE(std::abs(omega - all), 4e-16 * std::abs(all)) << Z;
+      const PointDp w_all =
+          PointDp(0.0, 1.0) * num_horner_r8_recip_dz(terms, doublet_series_far(n), Z) / (kPi * (kZ2 - kZ1));
+      const PointDp w = doublet_discharge_sum(1, at(Z));
+      EXPECT_LE(std::abs(w - w_all), 1e-15 * std::abs(w_all)) << Z;
+      EXPECT_LE(doublet_far_terms_served(Z), terms) << Z;
+      if (doublet_far_terms_served(Z) < terms) ++fewer;
+    }
+  }
+  // Just beyond the far circle 77 of the 200 terms.
+  EXPECT_EQ(doublet_far_terms_served({2.0 + 1e-9, 0.0}), 77);
+  EXPECT_GE(fewer, 15);
+}
+
+// The rows take the unit columns of a block of doublets at once: each is
+// the coefficient's own unit potential or discharge to the rounding of
+// double precision, near the elements, just beyond the far circle and far
+// away, for elements of every order, and every variant gives the same bits.
+// (Within the far circle the closed forms of the rows and of the unit
+// functions differ in their rounding: an order of 6 at |Z| = 2 cancels
+// terms of |Z|^5 to a value of 1e-2.)
+TEST_F(DoubletFunctions, UnitColumnsOfABlockAreEachCoefficientsUnitFunction) {
+  std::vector<int> list;
+  for (int k = 0; k < 70; ++k) {
+    const PointDp a(30.0 * std::cos(0.41 * k) + 2.0 * (k % 9), 30.0 * std::sin(0.73 * k) - 1.5 * (k % 5));
+    const PointDp b = a + std::polar(1.5 + (k % 4), 1.1 * k);
+    const int order = 1 + k % kDoubletMaxOrder;
+    ASSERT_TRUE(doublet_add_element(a, b, 1, order, 1, order));
+    doublet_tables_for(doublet_count());
+    list.push_back(doublet_count());
+  }
+  DoubletUnitSeries series;
+  doublet_unit_series_build(series);
+  const double R = doublet_far_distance();
+  const DoubletUnitSettings settings{{R * R, double(doublet_min_terms()), doublet_far_term_count() * (1.0 - R * R),
+                                      doublet_tolerance()},
+                                     R, &series};
+  const KernelVariant first = kernel_variant();
+  for (const PointDp z : {PointDp(0.3, 0.2), PointDp(12.0, -7.5), PointDp(31.0, 3.0), PointDp(400.0, -250.0),
+                          num_line_global(PointDp(0.5, 0.0), doublet_z1(7), doublet_z2(7)),
+                          num_line_global(PointDp(0.0, 2.01), doublet_z1(12), doublet_z2(12))}) {
+    for (bool discharge : {false, true}) {
+      std::vector<PointDp> baseline;
+      for (KernelVariant v : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512}) {
+        if (!kernel_variant_runs(v)) continue;
+        ASSERT_TRUE(kernel_variant_set(v));
+        std::vector<PointDp> got;
+        for (size_t first_of = 0; first_of < list.size(); first_of += 64) {
+          const int m = static_cast<int>(std::min<size_t>(64, list.size() - first_of));
+          PointDp out[64][kDoubletMaxOrder];
+          doublet_unit_block(list.data() + first_of, m, z, discharge, settings, out);
+          for (int j = 0; j < m; ++j)
+            for (int h = 1; h <= doublet_order(list[first_of + j]); ++h) got.push_back(out[j][h - 1]);
+        }
+        if (baseline.empty()) {
+          baseline = got;
+          size_t at = 0;
+          for (int n : list)
+            for (int h = 1; h <= doublet_order(n); ++h, ++at) {
+              const PointDp unit = discharge ? doublet_discharge_unit(n, h, z) : doublet_omega_unit(n, h, z);
+              EXPECT_LE(std::abs(got[at] - unit), 2e-12 * std::abs(unit) + 1e-300)
+                  << z << " doublet " << n << " coefficient " << h << (discharge ? " discharge" : " potential");
+            }
+        } else {
+          ASSERT_EQ(got.size(), baseline.size());
+          EXPECT_EQ(std::memcmp(got.data(), baseline.data(), got.size() * sizeof(PointDp)), 0)
+              << kernel_variant_name(v) << " " << z;
+        }
+      }
+    }
+  }
+  kernel_variant_set(first);
 }
 
 }  // namespace

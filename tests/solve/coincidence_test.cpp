@@ -2,6 +2,7 @@
 // and kept for the layout plot, and when the assembly runs the check.
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,45 @@ TEST_F(Coincidence, ConflictIsReportedPointByPoint) {
             "+++CONTROL POINT    3 (WELL NR    2 AT   1.00000E+00  2.00000E+00)\n");
   // The distance was computed from the window and is kept.
   EXPECT_DOUBLE_EQ(solve_check_distance_get(), 1.0e-8 * plot_window_diagonal());
+}
+
+// Points in no order along x, pairs at the distance along x or along y,
+// pairs within it along x but not as the crow flies, points that share
+// their x: every conflicting pair is reported once, in the order of the
+// first point's number and then the second's, as a scan of every pair
+// meets them.
+TEST_F(Coincidence, EveryPairWithinTheDistanceIsReportedInTheOrderOfTheirNumbers) {
+  const double d = 0.5;
+  solve_check_distance_set(d);
+  std::vector<PointDp> at;
+  for (int k = 0; k < 40; ++k) {
+    const double x = 7.0 * ((k * 37) % 40) * 0.1 + (k % 3 == 0 ? 0.0 : 0.13 * (k % 5));
+    const double y = (k % 4) * 0.35 + (k % 7 == 0 ? 0.5 : 0.0);
+    at.push_back({x, y});
+  }
+  at.push_back(at[5] + PointDp(d, 0.0));
+  at.push_back(at[9] + PointDp(0.0, -d));
+  at.push_back(at[12] + PointDp(0.45, 0.45));
+  at.push_back(at[20]);
+  for (const PointDp z : at) point(kEqWell, z, 1);
+  std::string expected;
+  for (std::size_t i = 0; i < at.size(); ++i)
+    for (std::size_t j = i + 1; j < at.size(); ++j) {
+      const PointDp dz = at[i] - at[j];
+      if (std::abs(dz.real()) > d || std::abs(dz.imag()) > d || std::abs(dz) > d) continue;
+      expected += std::to_string(i + 1) + "-" + std::to_string(j + 1) + " ";
+    }
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(solve_check_coincidence_of(fake_table()), true);
+  const std::string out = solve_output();
+  std::string got;
+  const std::string head = "+++CONTROL POINT ";
+  bool first = true;
+  for (std::size_t pos = out.find(head); pos != std::string::npos; pos = out.find(head, pos + 1)) {
+    got += std::to_string(std::stoi(out.substr(pos + head.size(), 4))) + (first ? "-" : " ");
+    first = !first;
+  }
+  EXPECT_EQ(got, expected);
 }
 
 TEST_F(Coincidence, DescriptionsNameTheFamilyAndBoundary) {

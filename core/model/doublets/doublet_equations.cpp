@@ -35,6 +35,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "density/density.h"
+#include "doublets/doublet_kernels.h"
 #include "doublets/doublets.h"
 #include "framework/equation_group.h"
 #include "framework/family.h"
@@ -63,6 +64,10 @@ struct DoubletGroup {
   double scale[kDoubletGroupPoints + 1];
   double pivot_t[kDoubletGroupPoints + 1];
   double pivot_phi[kDoubletGroupPoints + 1];
+  // The unit far series of the rows, formed at the setup (before the rows
+  // are formed on every thread) and only read by them.
+  bool unit_series_ready;
+  DoubletUnitSeries unit_series;
 };
 
 DoubletGroup g_group{};
@@ -329,7 +334,7 @@ bool in_group_points(int k) { return k >= 1 && k <= kDoubletGroupPoints; }
 void omega_units(int n, PointDp z, PointDp* out) {
   const PointDp Z = doublet_local(doublet_geometry_table()[n], z);
   const double R = doublet_far_distance();
-  const int terms = Z.real() * Z.real() + Z.imag() * Z.imag() > R * R ? doublet_far_terms(Z) : 0;
+  const int terms = Z.real() * Z.real() + Z.imag() * Z.imag() > R * R ? doublet_far_terms_served(Z) : 0;
   const int m = doublet_order(n);
   PointDp F[kDoubletMaxOrder];
   num_cheb_line_functions(m, Z, doublet_tolerance(), R, terms, F);
@@ -344,17 +349,43 @@ void discharge_units(int n, PointDp z, PointDp* out) {
   const DoubletGeometry& g = doublet_geometry_table()[n];
   const PointDp Z = doublet_local(g, z);
   const double R = doublet_far_distance();
-  const int terms = Z.real() * Z.real() + Z.imag() * Z.imag() > R * R ? doublet_far_terms(Z) : 0;
+  const int terms = Z.real() * Z.real() + Z.imag() * Z.imag() > R * R ? doublet_far_terms_served(Z) : 0;
   const int m = doublet_order(n);
   PointDp F[kDoubletMaxOrder];
   num_cheb_line_derivatives(m, Z, doublet_tolerance(), R, terms, F);
   for (int h = 0; h < m; ++h) out[h] = PointDp(0.0, 1.0) * F[h] / (kPi * PointDp{g.dx, g.dy});
 }
 
+// The doublets whose unit columns a row forms at once.
+constexpr int kUnitBlock = 64;
+
+// A block's unit columns, not initialised.
+union UnitColumns {
+  UnitColumns() {}
+  PointDp unit[kUnitBlock][kDoubletMaxOrder];
+};
+
+// The settings of the unit columns, read once a row.
+struct FarUnitSettings {
+  DoubletUnitSettings units;
+};
+
+FarUnitSettings far_unit_settings() {
+  const double R = doublet_far_distance();
+  FarUnitSettings f;
+  f.units.sum = DoubletSumSettings{R * R, static_cast<double>(doublet_min_terms()),
+                                   doublet_far_term_count() * (1.0 - R * R), doublet_tolerance()};
+  f.units.far_distance = R;
+  f.units.series = &g_group.unit_series;
+  return f;
+}
+
 void eq_setup(EqSystem& s, int first_layer, int last_layer, int& count) {
   g_group.first_row = count + 1;
   g_group.last_row = count;
   if (doublet_count() == 0) return;
+  doublet_unit_series_build(g_group.unit_series);
+  g_group.unit_series_ready = true;
   int point = 0;
   for (int layer = first_layer; layer <= last_layer; ++layer) {
     for (int n = 1; n <= doublet_count(); ++n) {
@@ -491,48 +522,67 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
   }
   const EqCondition kind = eq_condition(s, i);
   const bool difference = eq_is_difference(s, i);
+  const bool potentials = kind == kEqPotential || kind == kEqStream;
+  const bool discharges = kind == kEqDischargeNormal || kind == kEqDischargeAlong;
+  const bool blocks = g_group.unit_series_ready;
+  const FarUnitSettings far = far_unit_settings();
   for (int layer = 1; layer <= s.layers; ++layer) {
-    for (int n = 1; n <= doublet_count(); ++n) {
-      if (doublet_layer(n) != layer) continue;
-      const bool at_first = layer == s.l1[i];
-      const bool at_second = difference && layer == s.l2[i];
-      const bool own = g_group.doublet_first_row[n] <= i && i <= g_group.doublet_last_row[n] &&
-                       g_group.first_row <= i && i <= g_group.last_row;
-      // The potentials of all the doublet's coefficients at once.
-      PointDp unit1[kDoubletMaxOrder], unit2[kDoubletMaxOrder];
-      const bool potentials = kind == kEqPotential || kind == kEqStream;
-      const bool discharges = kind == kEqDischargeNormal || kind == kEqDischargeAlong;
-      if (potentials && at_first && !(own && kind == kEqPotential)) omega_units(n, s.z1[i], unit1);
-      if (potentials && at_second && !(own && at_first && kind == kEqPotential)) omega_units(n, s.z2[i], unit2);
-      if (discharges && at_first) discharge_units(n, s.z1[i], unit1);
-      for (int h = 1; h <= doublet_order(n); ++h) {
-        double inf1 = 0.0, inf2 = 0.0;
-        bool flag = false;
-        switch (kind) {
-          case kEqPotential:
-            if (own && at_first) {
-              // The doublet's own row sees its jump, not its potential.
-              inf1 = s.f2[i] * doublet_jump_unit(n, h, s.z1[i]);
-              flag = true;
-            } else {
-              if (at_first) inf1 = unit1[h - 1].real();
-              if (at_second) inf2 = unit2[h - 1].real();
-            }
-            break;
-          case kEqStream:
-            if (at_first) inf1 = unit1[h - 1].imag();
-            if (at_second) inf2 = unit2[h - 1].imag();
-            break;
-          case kEqDischargeNormal:
-            if (at_first) inf1 = (s.z2[i] * unit1[h - 1]).imag();
-            break;
-          case kEqDischargeAlong:
-            if (at_first) inf1 = (s.z2[i] * unit1[h - 1]).real();
-            break;
-          case kEqNone:
-          case kEqSum: break;
+    const bool at_first = layer == s.l1[i];
+    const bool at_second = difference && layer == s.l2[i];
+    for (int next = 1; next <= doublet_count();) {
+      // The next doublets of the layer, their unit columns at the row's
+      // points a block at a time.
+      int list[kUnitBlock];
+      int m = 0;
+      for (; next <= doublet_count() && m < kUnitBlock; ++next)
+        if (doublet_layer(next) == layer) list[m++] = next;
+      // Written before they are read: left unset (a complex array would
+      // be zeroed at every block).
+      UnitColumns columns1, columns2;
+      PointDp (*const unit1)[kDoubletMaxOrder] = columns1.unit;
+      PointDp (*const unit2)[kDoubletMaxOrder] = columns2.unit;
+      if (blocks && at_first && (potentials || discharges))
+        doublet_unit_block(list, m, s.z1[i], discharges, far.units, unit1);
+      if (blocks && at_second && potentials) doublet_unit_block(list, m, s.z2[i], false, far.units, unit2);
+      for (int b = 0; b < m; ++b) {
+        const int n = list[b];
+        const bool own = g_group.doublet_first_row[n] <= i && i <= g_group.doublet_last_row[n] &&
+                         g_group.first_row <= i && i <= g_group.last_row;
+        if (!blocks) {
+          // The potentials of all the doublet's coefficients at once.
+          if (potentials && at_first && !(own && kind == kEqPotential)) omega_units(n, s.z1[i], unit1[b]);
+          if (potentials && at_second && !(own && at_first && kind == kEqPotential)) omega_units(n, s.z2[i], unit2[b]);
+          if (discharges && at_first) discharge_units(n, s.z1[i], unit1[b]);
         }
-        eq_put_column(s, count, inf1, inf2, flag);
+        for (int h = 1; h <= doublet_order(n); ++h) {
+          double inf1 = 0.0, inf2 = 0.0;
+          bool flag = false;
+          switch (kind) {
+            case kEqPotential:
+              if (own && at_first) {
+                // The doublet's own row sees its jump, not its potential.
+                inf1 = s.f2[i] * doublet_jump_unit(n, h, s.z1[i]);
+                flag = true;
+              } else {
+                if (at_first) inf1 = unit1[b][h - 1].real();
+                if (at_second) inf2 = unit2[b][h - 1].real();
+              }
+              break;
+            case kEqStream:
+              if (at_first) inf1 = unit1[b][h - 1].imag();
+              if (at_second) inf2 = unit2[b][h - 1].imag();
+              break;
+            case kEqDischargeNormal:
+              if (at_first) inf1 = (s.z2[i] * unit1[b][h - 1]).imag();
+              break;
+            case kEqDischargeAlong:
+              if (at_first) inf1 = (s.z2[i] * unit1[b][h - 1]).real();
+              break;
+            case kEqNone:
+            case kEqSum: break;
+          }
+          eq_put_column(s, count, inf1, inf2, flag);
+        }
       }
     }
   }

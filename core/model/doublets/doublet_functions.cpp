@@ -40,6 +40,8 @@ struct FarSettings {
   // keeps: the stored terms are the most there are.
   bool far(double z2) const { return z2 > r2; }
   int terms(double z2) const { return num_term_count(min_terms + scaled_terms / (1.0 - z2), kDoubletFarTerms); }
+  // The terms a series takes there (doublet_far_terms_needed).
+  int served(double z2) const { return doublet_far_terms_needed(terms(z2), z2); }
 };
 
 FarSettings far_settings() {
@@ -72,7 +74,7 @@ PointDp line_integral(int n, int m, PointDp Z, double r2, const FarSettings& f, 
   if (f.far(r2)) {
     const double r = 1.0 / r2;
     const PointDp W{Z.real() * r, -Z.imag() * r};
-    return W * num_horner_r8_z(f.terms(r2), doublet_series_far(n), W);
+    return W * num_horner_r8_z(f.served(r2), doublet_series_far(n), W);
   }
   return near_integral(n, m, Z, tolerance);
 }
@@ -81,10 +83,10 @@ PointDp line_integral(int n, PointDp Z) {
   return line_integral(n, doublet_order(n), Z, norm2(Z), far_settings(), doublet_tolerance());
 }
 
-// F'(Z) of doublet n (order m) from its series.
-PointDp line_integral_dz(int n, int m, PointDp Z, const FarSettings& f, double tolerance) {
-  const double r2 = norm2(Z);
-  if (f.far(r2)) return num_horner_r8_recip_dz(f.terms(r2), doublet_series_far(n), Z);
+// F'(Z) of doublet n (order m) by the closed form.  (Beyond the far circle
+// the sum over a layer takes num_horner_r8_recip_dz's form of the series in
+// doublet_kernels.cpp.)
+PointDp near_integral_dz(int n, int m, PointDp Z, double tolerance) {
   const double* p = doublet_series_p(n);
   const PointDp Zl = log_point(Z, tolerance);
   return num_horner_r8_dz(m, p, Z) * std::log((Zl - 1.0) / (Zl + 1.0)) +
@@ -101,15 +103,17 @@ PointDp discharge_of(int n, PointDp dF) { return discharge_of(doublet_geometry_t
 
 int doublet_far_terms(PointDp Z) { return far_settings().terms(norm2(Z)); }
 
+int doublet_far_terms_served(PointDp Z) { return far_settings().served(norm2(Z)); }
+
 PointDp doublet_omega_unit(int n, int h, PointDp z) {
   const PointDp Z = local(n, z);
-  const int terms = far_field(Z) ? doublet_far_terms(Z) : 0;
+  const int terms = far_field(Z) ? doublet_far_terms_served(Z) : 0;
   return potential_of(num_cheb_line_function(h, Z, doublet_tolerance(), doublet_far_distance(), terms));
 }
 
 PointDp doublet_discharge_unit(int n, int h, PointDp z) {
   const PointDp Z = local(n, z);
-  const int terms = far_field(Z) ? doublet_far_terms(Z) : 0;
+  const int terms = far_field(Z) ? doublet_far_terms_served(Z) : 0;
   return discharge_of(n, num_cheb_line_derivative(h, Z, doublet_tolerance(), doublet_far_distance(), terms));
 }
 
@@ -137,15 +141,18 @@ PointDp doublet_omega_sum(int layer, PointDp z) {
   return doublet_omega_block_sum(layer, z, DoubletSumSettings{f.r2, f.min_terms, f.scaled_terms, doublet_tolerance()});
 }
 
+PointDp doublet_near_integral_dz(int n, int m, PointDp Z, double tolerance) {
+  return near_integral_dz(n, m, Z, tolerance);
+}
+
+PointDp doublet_discharge_of(const DoubletGeometry& g, PointDp dF) { return discharge_of(g, dF); }
+
 PointDp doublet_discharge_sum(int layer, PointDp z) {
-  PointDp sum;
-  const DoubletGeometry* g = doublet_geometry_table();
+  // Each doublet's term as line_integral_dz gives it, in the doublets'
+  // order.
   const FarSettings f = far_settings();
-  const double tolerance = doublet_tolerance();
-  for (int n = 1; n <= doublet_count(); ++n)
-    if (g[n].layer == layer && doublet_has_strength(n))
-      sum += discharge_of(g[n], line_integral_dz(n, g[n].order, doublet_local(g[n], z), f, tolerance));
-  return sum;
+  return doublet_discharge_block_sum(layer, z,
+                                     DoubletSumSettings{f.r2, f.min_terms, f.scaled_terms, doublet_tolerance()});
 }
 
 PointSp doublet_omega_box(int, int, PointSp) { return {}; }

@@ -241,6 +241,22 @@ double doublet_spare_setting();
 // Number of far-field terms at local coordinate Z (|Z| > FAR):
 // trunc(MINT + TERM (1 - FAR^2)/(1 - |Z|^2)), at most 200.
 int doublet_far_terms(PointDp Z);
+// The terms a series takes at Z of those: doublet_far_terms_needed.
+int doublet_far_terms_served(PointDp Z);
+// The far-field terms the functions take of the `terms` that TERM and MINT
+// give at a local point of squared modulus r2 beyond FAR (> 1): no more
+// than the series needs there.  The k-th term of a coefficient's series is
+// at most 2 |Z|^-k, and the smallest leading term of an element of order
+// 6 is 0.1 |Z|^-6; past 5 + 43 (r2 + 1)/(r2 - 1) terms (from log r2 >=
+// 2 (r2 - 1)/(r2 + 1)) what is left lies below 1e-18 of it, far below the
+// rounding of the sum.  Just beyond FAR = 2 this is 77 of the 200 terms
+// the settings ask for; from |Z| = 4 on the settings' count is the less.
+// The same bits wherever a series is summed (the functions, the kernels,
+// the rows): a division and an addition, no fused form.
+[[gnu::always_inline]] inline int doublet_far_terms_needed(int terms, double r2) {
+  const double needed = (43.0 * (r2 + 1.0)) / (r2 - 1.0) + 5.0;
+  return needed < terms ? static_cast<int>(needed) + 1 : terms;
+}
 // Complex potential and discharge at z of coefficient h (1..order) of
 // doublet n with unit value.
 PointDp doublet_omega_unit(int n, int h, PointDp z);

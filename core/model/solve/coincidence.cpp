@@ -7,8 +7,11 @@
 // equation group of its earlier point, which belongs to the same family as
 // the later one or to an earlier family, whether the two conflict
 // (EqGroup::coincides) and how its points are named (EqGroup::describe_point).
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "aquifer/aquifer.h"
 #include "command/fortran_format.h"
@@ -86,11 +89,40 @@ bool check_layer(const EqGroupTable& groups, EqSystem& s, int layer, double dist
   list.start[kEqFamilyCount] = count;
   const int points = count < kEqMaxRows ? count : kEqMaxRows;
 
+  // The points by x, so that each point looks only at those within the
+  // distance along x, in the order of their numbers as a scan of all of
+  // them would meet them (a point that is not a number is within reach of
+  // every other, as the scan's tests take it).
+  std::vector<int> by_x, near;
+  bool finite = true;
+  for (int i = 1; i <= points; ++i) finite = finite && std::isfinite(s.z1[i].real()) && std::isfinite(s.z1[i].imag());
+  const bool sorted = finite && distance >= 0.0;
+  if (sorted) {
+    by_x.resize(points);
+    for (int i = 1; i <= points; ++i) by_x[i - 1] = i;
+    std::sort(by_x.begin(), by_x.end(), [&s](int a, int b) {
+      return s.z1[a].real() < s.z1[b].real() || (s.z1[a].real() == s.z1[b].real() && a < b);
+    });
+  }
   bool found = false;
   for (int i = 1; i < points; ++i) {
     const EqCondition kind = eq_condition(s, i);
     if (kind == kEqSum) continue;
-    for (int j = i + 1; j <= points; ++j) {
+    near.clear();
+    if (sorted) {
+      // A little wider than the distance: the tests below decide, as the
+      // scan's do, whatever the rounding of x -+ distance.
+      const double x = s.z1[i].real();
+      const double reach = distance + 1.0e-9 * (std::fabs(x) + distance);
+      auto from = std::lower_bound(by_x.begin(), by_x.end(), x - reach,
+                                   [&s](int a, double v) { return s.z1[a].real() < v; });
+      for (auto at = from; at != by_x.end() && s.z1[*at].real() <= x + reach; ++at)
+        if (*at > i) near.push_back(*at);
+      std::sort(near.begin(), near.end());
+    } else {
+      for (int j = i + 1; j <= points; ++j) near.push_back(j);
+    }
+    for (const int j : near) {
       if (eq_condition(s, j) != kind) continue;
       const PointDp dz = s.z1[i] - s.z1[j];
       if (std::fabs(dz.real()) > distance || std::fabs(dz.imag()) > distance) continue;
