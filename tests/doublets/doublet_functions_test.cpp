@@ -258,9 +258,8 @@ TEST_F(DoubletFunctions, UnitColumnsOfABlockAreEachCoefficientsUnitFunction) {
   DoubletUnitSeries series;
   doublet_unit_series_build(series);
   const double R = doublet_far_distance();
-  const DoubletUnitSettings settings{{R * R, double(doublet_min_terms()), doublet_far_term_count() * (1.0 - R * R),
-                                      doublet_tolerance()},
-                                     R, &series};
+  const DoubletUnitSettings settings{
+      {R * R, double(doublet_min_terms()), doublet_far_term_count() * (1.0 - R * R), doublet_tolerance()}, R, &series};
   const KernelVariant first = kernel_variant();
   for (const PointDp z : {PointDp(0.3, 0.2), PointDp(12.0, -7.5), PointDp(31.0, 3.0), PointDp(400.0, -250.0),
                           num_line_global(PointDp(0.5, 0.0), doublet_z1(7), doublet_z2(7)),

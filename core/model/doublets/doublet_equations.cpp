@@ -539,8 +539,8 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
       // Written before they are read: left unset (a complex array would
       // be zeroed at every block).
       UnitColumns columns1, columns2;
-      PointDp (*const unit1)[kDoubletMaxOrder] = columns1.unit;
-      PointDp (*const unit2)[kDoubletMaxOrder] = columns2.unit;
+      PointDp(*const unit1)[kDoubletMaxOrder] = columns1.unit;
+      PointDp(*const unit2)[kDoubletMaxOrder] = columns2.unit;
       if (blocks && at_first && (potentials || discharges))
         doublet_unit_block(list, m, s.z1[i], discharges, far.units, unit1);
       if (blocks && at_second && potentials) doublet_unit_block(list, m, s.z2[i], false, far.units, unit2);

@@ -256,8 +256,9 @@ using OmegaSum = VariantKernel<omega_sum>;
     far_lanes<far_derivatives>(l, m);
     for (int j = 0; j < m; ++j) {
       const int n = l.n[j];
-      const PointDp dF = l.terms[j] >= 0 ? PointDp(l.Fx[j], l.Fy[j])
-                                         : doublet_near_integral_dz(n, g[n].order, PointDp(l.X[j], l.Y[j]), s.tolerance);
+      const PointDp dF = l.terms[j] >= 0
+                             ? PointDp(l.Fx[j], l.Fy[j])
+                             : doublet_near_integral_dz(n, g[n].order, PointDp(l.X[j], l.Y[j]), s.tolerance);
       sum += doublet_discharge_of(g[n], dF);
     }
   }
@@ -348,7 +349,7 @@ struct UnitGroup {
   }
   int order[kBlock];
   const int far = sorted_far_lanes(l, m, order);
-  const double (*series)[kDoubletUnitTerms] = discharge ? s.series->derivative : s.series->potential;
+  const double(*series)[kDoubletUnitTerms] = discharge ? s.series->derivative : s.series->potential;
   UnitGroup g;
   for (int first = 0; first < far; first += kUnitGroup) {
     const int n = std::min(kUnitGroup, far - first);
@@ -377,7 +378,8 @@ struct UnitGroup {
         const double sx = a * ux + b, sy = a * uy;
         const double px = h % 2 == 0 ? ox : ex, py = h % 2 == 0 ? oy : ey;
         const double Fx = px * sx - py * sy, Fy = px * sy + py * sx;
-        out[j][h] = discharge ? PointDp{Fx * fx[j] - Fy * fy[j], Fx * fy[j] + Fy * fx[j]} : doublet_potential_of(Fx, Fy);
+        out[j][h] =
+            discharge ? PointDp{Fx * fx[j] - Fy * fy[j], Fx * fy[j] + Fy * fx[j]} : doublet_potential_of(Fx, Fy);
       }
     }
   }

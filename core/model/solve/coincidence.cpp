@@ -114,8 +114,8 @@ bool check_layer(const EqGroupTable& groups, EqSystem& s, int layer, double dist
       // scan's do, whatever the rounding of x -+ distance.
       const double x = s.z1[i].real();
       const double reach = distance + 1.0e-9 * (std::fabs(x) + distance);
-      auto from = std::lower_bound(by_x.begin(), by_x.end(), x - reach,
-                                   [&s](int a, double v) { return s.z1[a].real() < v; });
+      auto from =
+          std::lower_bound(by_x.begin(), by_x.end(), x - reach, [&s](int a, double v) { return s.z1[a].real() < v; });
       for (auto at = from; at != by_x.end() && s.z1[*at].real() <= x + reach; ++at)
         if (*at > i) near.push_back(*at);
       std::sort(near.begin(), near.end());
