@@ -267,6 +267,9 @@ class ArrayContainer_c {
   // to the user, and a model whose text moved since it was saved or opened
   // holds work that is not saved.
   std::string ModelText();
+  // The model's text as the last Save of the whole model wrote it (the
+  // file's text without the window, and what the file cannot carry).
+  const std::string& WrittenModelText() const { return writtenModelText_; }
   // Notes the core's aquifer as the start-up model's (at the start and
   // after Project > New).
   void NoteStartupModel();
@@ -356,7 +359,10 @@ class ArrayContainer_c {
   void InfAquifersToTavro();
   void PolyAquifersToTavro();
   void ResendAquifers();
-  void WriteInfAquifer(FILE* out, int layer);
+  // `window`: the canvas's window ahead of layer 1's aquifers (the file's;
+  // the model's text leaves it out), its place in the body kept in
+  // windowSpan_.
+  void WriteInfAquifer(FILE* out, int layer, bool window = true);
   // The given block and the density settings, written when layer 1 has a
   // global aquifer, after the global aquifers of every layer: a layer line
   // of either makes that layer one in use, and leaving the AQUIFER module
@@ -676,7 +682,12 @@ class ArrayContainer_c {
 
  private:
   bool Write(const std::string& path, const std::string& shownName, bool selectedOnly);
-  void WriteBody(FILE* out, bool selectedOnly);
+  void WriteBody(FILE* out, bool selectedOnly, bool window);
+  // The body formed in memory (the core's model lines go there too).
+  std::string Body(bool selectedOnly, bool window);
+  // Where the window's lines stand in the body last formed.
+  long windowSpan_[2] = {0, 0};
+  std::string writtenModelText_;
   void Report(const std::string& shownName, bool selectedOnly);
   void WriteAquitardBlocks(FILE* out, int layer, bool selectedOnly);
   void WriteArelBlocks(FILE* out, int layer, bool selectedOnly);
