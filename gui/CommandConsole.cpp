@@ -544,6 +544,20 @@ bool CommandConsole::TakeTypedEvent(const SDL_Event& event) {
   return true;
 }
 
+namespace {
+
+// A key typed over a selection takes the selected text away first, the
+// cursor where it began; false when nothing was selected.
+bool DeleteSelection(ImGuiInputTextCallbackData* data) {
+  if (!data->HasSelection()) return false;
+  const int from = std::min(data->SelectionStart, data->SelectionEnd);
+  data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
+  data->CursorPos = from;
+  return true;
+}
+
+}  // namespace
+
 int CommandConsole::InputCallback(ImGuiInputTextCallbackData* data) {
   auto* console = static_cast<CommandConsole*>(data->UserData);
   if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways) return 0;
@@ -562,19 +576,11 @@ int CommandConsole::InputCallback(ImGuiInputTextCallbackData* data) {
   for (const TypedEdit& edit : edits) {
     switch (edit.kind) {
       case TypedEdit::kText:
-        if (data->HasSelection()) {
-          const int from = std::min(data->SelectionStart, data->SelectionEnd);
-          data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
-          data->CursorPos = from;
-        }
+        DeleteSelection(data);
         data->InsertChars(data->CursorPos, edit.text.c_str());
         break;
       case TypedEdit::kBackspace:
-        if (data->HasSelection()) {
-          const int from = std::min(data->SelectionStart, data->SelectionEnd);
-          data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
-          data->CursorPos = from;
-        } else if (data->CursorPos > 0) {
+        if (!DeleteSelection(data) && data->CursorPos > 0) {
           // The whole of the character before the cursor (all its UTF-8
           // bytes).
           int start = data->CursorPos - 1;
