@@ -12,12 +12,6 @@
 
 namespace {
 
-int occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
 class AquiferCommand : public AquiferTest {
  protected:
 

@@ -1,5 +1,6 @@
-// Shared set-up of the aquifer tests: the core-wide reset before and after
-// each test, polygons made from coordinate lists, and the console's output.
+// Shared set-up of the aquifer tests: the element tests' core-wide reset
+// before and after each test, polygons made from coordinate lists, and the
+// console's output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,20 +12,11 @@
 #include "command/command_line.h"
 #include "command/main_menu.h"
 #include "console/headless_console.h"
+#include "framework/elements_fixture.h"
 #include "support/core_session.h"
 
-class AquiferTest : public ::testing::Test {
+class AquiferTest : public ElementsTest {
  protected:
-  void SetUp() override { reset_all(); }
-  void TearDown() override {
-    reset_all();
-    headless_console().reset_session();
-    core_output_take();
-  }
-  static void reset_all() {
-    core_reset();
-    core_output_take();
-  }
   // Stores a polygon from (x, y) pairs and finishes the store.
   static int polygon(const std::vector<PointDp>& v, const std::string& key) {
     const int p = bn_store_polygon(v.data(), nullptr, static_cast<int>(v.size()), key);
