@@ -120,7 +120,6 @@ class CommandConsole {
   void SetRefocusInput() { refocusInput_ = true; }
   const std::vector<std::string>& Lines() const { return lines_; }
   const std::string& ContextPath() const { return contextPath_; }
-  int FileErrorCount() const { return fileErrorCount_; }
   // Places the window again at its next draw (a new display scale).
   void ResetPlacement() { placeWindow_ = true; }
 

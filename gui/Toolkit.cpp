@@ -19,9 +19,8 @@ std::string Cut(const char* text, std::size_t length) {
 
 }  // namespace
 
-Tool_c::Tool_c(const char* shortName, const char*, Toolkit_c* toolkit)
-    : shortName_(Cut(shortName, kMaxNameLength)), toolkit_(toolkit) {
-  if (toolkit_ != nullptr) toolkit_->AddTool(this);
+Tool_c::Tool_c(const char* shortName, const char*, Toolkit_c* toolkit) : shortName_(Cut(shortName, kMaxNameLength)) {
+  if (toolkit != nullptr) toolkit->AddTool(this);
 }
 
 WorldPoint Tool_c::GetCoordinate() {

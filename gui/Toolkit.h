@@ -57,10 +57,8 @@ class Tool_c {
   virtual WorldPoint GetCoordinate();
   virtual bool HasCoordinate() { return false; }
   virtual bool SetCoordinatePicked(bool) { return false; }
-  virtual void Idle() {}
 
   const std::string& ShortName() const { return shortName_; }
-  Toolkit_c* GetToolkit() const { return toolkit_; }
   const std::string& Tooltip() const { return tooltip_; }
   void SetTooltip(std::string text) { tooltip_ = std::move(text); }
 
@@ -75,7 +73,6 @@ class Tool_c {
 
  private:
   std::string shortName_;
-  Toolkit_c* toolkit_;
   std::string tooltip_ = "MISSING TOOLTIP";
 };
 

@@ -358,7 +358,6 @@ class ArrayContainer_c {
   void PolyAquifersFromTavro();
   void InfAquifersToTavro();
   void PolyAquifersToTavro();
-  void ResendAquifers();
   // `window`: the canvas's window ahead of layer 1's aquifers (the file's;
   // the model's text leaves it out), its place in the body kept in
   // windowSpan_.
@@ -422,7 +421,6 @@ class ArrayContainer_c {
   void DeleteSelectedAquitards();
   // Toggles the first element of the kind's current list hit at the point.
   bool ToggleAquitardAt(AquitardLists& lists, WorldPoint p, double tolerance);
-  void RemoveAquitard(AquitardLists& lists, AT_c* element);
   void DeleteAquitard(AquitardLists& lists, AT_c* element);
   // An "atard" block of the kind in the layer and position (leaky: the
   // boundary and 0).
@@ -444,14 +442,6 @@ class ArrayContainer_c {
   int SelectedLeakyArelCount() const;
   int SelectedGivenArelCount() const;
   int SelectedMResArelCount() const;
-  void WriteResArels(FILE* out, int layer, int topFlag);
-  void WriteGivenArels(FILE* out, int layer, int topFlag);
-  void WriteMResArels(FILE* out, int layer, int topFlag);
-  void WriteLeakyArels(FILE* out, int boundary);
-  void WriteSelectedResArels(FILE* out, int layer, int topFlag);
-  void WriteSelectedGivenArels(FILE* out, int layer, int topFlag);
-  void WriteSelectedMResArels(FILE* out, int layer, int topFlag);
-  void WriteSelectedLeakyArels(FILE* out, int boundary);
   void WriteArelMembers(FILE* out, int layer, int topFlag, ML_c* const* elements, int count);
   // The lists of the varel kind named by a TypeName ("Given Const VA" is
   // in the given list); null for another name.
@@ -584,7 +574,6 @@ class ArrayContainer_c {
   bool AllocLeakyVarels(int first, int last);
   bool AllocGivenVarels(int first, int last);
   bool AllocMResVarels(int first, int last);
-  bool AllocPhreaticVarels(int first, int last);
   void VarelsToTavro();
   void VarelsFromTavro();
   // Holds every resistance, leaky and multi-resistance varel whose
@@ -593,7 +582,6 @@ class ArrayContainer_c {
   int CheckVarelAquitardDefaults(int report);
   // Toggles the first varel of the kind's current list hit at the point.
   bool ToggleVarelAt(VarelLists& lists, WorldPoint p, double tolerance);
-  void RemoveVarel(VarelLists& lists, ML_c* varel);
   void DeleteVarel(VarelLists& lists, ML_c* varel);
   void DeleteSelectedVarels();
   void DrawVarels();
@@ -624,8 +612,6 @@ class ArrayContainer_c {
   int WarelCount() const;
   int WarelSequenceCount() const;
   int SelectedWarelSequenceCount() const;
-  // The pass of the running read-back of the warels (0 outside one).
-  int WarelReadPass() const { return warelReadPass; }
 
   // -------------------------------------------------------------------------
   // The tree of member containers (MemberContainer.h) from its root

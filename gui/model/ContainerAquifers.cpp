@@ -159,16 +159,6 @@ void ArrayContainer_c::PolyAquifersToTavro() {
   values.ClearModified(kCategoryAquifer);
 }
 
-void ArrayContainer_c::ResendAquifers() {
-  Values_c& values = ModelValues();
-  if (!values.IsModified(kCategoryAquifer)) return;
-  PolygonsToTavro();
-  InfAquifersToTavro();
-  SendInhomogeneities(*this);
-  core_set_aquifer_data_layer(0);
-  values.ClearModified(kCategoryAquifer);
-}
-
 // ---------------------------------------------------------------------------
 // The model file
 

@@ -519,20 +519,8 @@ void GivenWell_c::DrawWarelAt(int layerNumber, int topFlag) {
   if (warel != nullptr) warel->DrawAtBoundary(layerNumber, topFlag);
 }
 
-void GivenWell_c::DrawWarelInStateColorAt(int layerNumber, int topFlag) {
-  if (warel != nullptr) warel->DrawInStateColorAtBoundary(layerNumber, topFlag);
-}
-
 void GivenWell_c::ToggleWarelAt(int layerNumber, int topFlag) {
   if (warel != nullptr) warel->ToggleAtBoundary(layerNumber, topFlag);
-}
-
-void GivenWell_c::BeginEditWarels() {
-  if (warel != nullptr) warel->BeginEditDown();
-}
-
-void GivenWell_c::EndEditWarels() {
-  if (warel != nullptr) warel->EndEditDown();
 }
 
 void GivenWell_c::DeselectWarels() {

@@ -29,8 +29,6 @@ bool SelectAt(WorldPoint p, double tolerance) {
 
 }  // namespace
 
-WellDefaults& NewWellDefaults() { return g_defaults; }
-
 // ---------------------------------------------------------------------------
 // AddWellTool_c
 

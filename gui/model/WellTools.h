@@ -18,7 +18,6 @@ struct WellDefaults {
   float head = 10.0f;
   float strength = 1.0f;
 };
-WellDefaults& NewWellDefaults();
 
 class AddWellTool_c : public Tool_c {
  public:
