@@ -406,12 +406,16 @@ void CommandConsole::EnterTrace() {
   // would reach the main level and start a second activation over the
   // first one's open transfer.  The core clears the mark when it leaves.
   traceActive_ = true;
+  RunOwnTraceEntry(core_trace_start);
+  AfterCore();
+}
+
+void CommandConsole::RunOwnTraceEntry(void (*entry)()) {
   coreRunning_ = true;
   ownRun_ = true;
-  core_trace_start();
+  entry();
   ownRun_ = false;
   coreRunning_ = false;
-  AfterCore();
 }
 
 bool CommandConsole::LeaveTrace() {
@@ -419,11 +423,7 @@ bool CommandConsole::LeaveTrace() {
   pendingLine_ = "return";
   hasPendingLine_ = true;
   SetLineSource(kUser);
-  coreRunning_ = true;
-  ownRun_ = true;
-  core_trace_entry();
-  ownRun_ = false;
-  coreRunning_ = false;
+  RunOwnTraceEntry(core_trace_entry);
   resumeMain_ = true;
   AfterCore();
   return true;
@@ -448,11 +448,7 @@ void CommandConsole::RunTraceCommand(const std::string& line) {
   pendingLine_ = line;
   hasPendingLine_ = true;
   SetLineSource(kUser);
-  coreRunning_ = true;
-  ownRun_ = true;
-  core_trace_entry();
-  ownRun_ = false;
-  coreRunning_ = false;
+  RunOwnTraceEntry(core_trace_entry);
   AfterCore();
 }
 

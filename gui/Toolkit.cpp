@@ -6,6 +6,7 @@
 
 #include "gui/DialogHelpers.h"
 #include "gui/TavroView.h"
+#include "gui/model/PlanarGeometry.h"
 
 namespace aem {
 
@@ -144,5 +145,9 @@ void Toolkit_c::ShowWindow(bool& open) {
   ImGui::End();
   ImGui::PopStyleVar(2);
 }
+
+bool DragTool_c::LeftPress(float x, float y) { return Press(ClickedPoint(x, y)); }
+bool DragTool_c::MouseMove(float x, float y, bool) { return Move(ClickedPoint(x, y)); }
+bool DragTool_c::LeftRelease(float x, float y) { return Release(ClickedPoint(x, y)); }
 
 }  // namespace aem

@@ -76,6 +76,23 @@ class Tool_c {
   std::string tooltip_ = "MISSING TOOLTIP";
 };
 
+// A tool that drags what it picks: a left press, the moves and the release
+// go at the clicked point (ClickedPoint) to Press, Move and Release, and a
+// right press at the window's point to Select.
+class DragTool_c : public Tool_c {
+ public:
+  using Tool_c::Tool_c;
+  bool LeftPress(float x, float y) override;
+  bool MouseMove(float x, float y, bool leftHeld) override;
+  bool LeftRelease(float x, float y) override;
+  bool RightPress(float x, float y) override { return Select({x, y}); }
+
+  virtual bool Press(WorldPoint p) = 0;
+  virtual bool Move(WorldPoint p) = 0;
+  virtual bool Release(WorldPoint p) = 0;
+  virtual bool Select(WorldPoint p) = 0;
+};
+
 class Toolkit_c {
  public:
   static constexpr std::size_t kMaxNameLength = 64;

@@ -33,7 +33,7 @@ AddPolyAQTool_c::AddPolyAQTool_c(Toolkit_c* toolkit) : Tool_c("+AQ", "addaq", to
   SetTooltip("Create a new Polygon-Aquifer (Inhomogeneity) element");
 }
 
-MovePolyAQTool_c::MovePolyAQTool_c(Toolkit_c* toolkit) : Tool_c("AQ", "circle", toolkit) {
+MovePolyAQTool_c::MovePolyAQTool_c(Toolkit_c* toolkit) : DragTool_c("AQ", "circle", toolkit) {
   SetTooltip("Move a Polygon-Aquifer (Inhomogeneity) element");
 }
 

@@ -28,22 +28,17 @@ class AddPolyAQTool_c : public Tool_c {
   bool Select(WorldPoint p);
 };
 
-class MovePolyAQTool_c : public Tool_c {
+class MovePolyAQTool_c : public DragTool_c {
  public:
   explicit MovePolyAQTool_c(Toolkit_c* toolkit = nullptr);
   bool Activate() override {
     dragging = 0;
     return true;
   }
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
-  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
-
-  bool Press(WorldPoint p);
-  bool Move(WorldPoint p);
-  bool Release(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Move(WorldPoint p) override;
+  bool Release(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
 
   int dragging = 0;
   PolyAquifer_c* dragged = nullptr;

@@ -158,7 +158,7 @@ void AddMLTool_c::ShowOptionsWindow() {
 // ---------------------------------------------------------------------------
 // MoveMLTool_c
 
-MoveMLTool_c::MoveMLTool_c(Toolkit_c* toolkit) : Tool_c("VA", "circle", toolkit) {}
+MoveMLTool_c::MoveMLTool_c(Toolkit_c* toolkit) : DragTool_c("VA", "circle", toolkit) {}
 
 bool MoveMLTool_c::Press(WorldPoint p) {
   pickTolerance = PickTolerance();

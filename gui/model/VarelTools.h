@@ -41,7 +41,7 @@ class AddMLTool_c : public Tool_c {
   int kind = kTypeResistanceVA;
 };
 
-class MoveMLTool_c : public Tool_c {
+class MoveMLTool_c : public DragTool_c {
  public:
   explicit MoveMLTool_c(Toolkit_c* toolkit = nullptr);
   // Any half-finished drag is forgotten.
@@ -49,15 +49,10 @@ class MoveMLTool_c : public Tool_c {
     buttonDown = picked = 0;
     return true;
   }
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
-  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
-
-  bool Press(WorldPoint p);
-  bool Move(WorldPoint p);
-  bool Release(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Move(WorldPoint p) override;
+  bool Release(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
 
   int buttonDown = 0;
   int picked = 0;

@@ -112,7 +112,7 @@ void AddWellTool_c::ShowOptionsWindow() {
 // ---------------------------------------------------------------------------
 // MoveWellTool_c
 
-MoveWellTool_c::MoveWellTool_c(Toolkit_c* toolkit) : Tool_c("WL", "circle", toolkit) { SetTooltip("Move a well"); }
+MoveWellTool_c::MoveWellTool_c(Toolkit_c* toolkit) : DragTool_c("WL", "circle", toolkit) { SetTooltip("Move a well"); }
 
 bool MoveWellTool_c::Activate() {
   buttonDown = dragging = 0;

@@ -41,19 +41,14 @@ class AddWellTool_c : public Tool_c {
   int mode = kHeadWells;
 };
 
-class MoveWellTool_c : public Tool_c {
+class MoveWellTool_c : public DragTool_c {
  public:
   explicit MoveWellTool_c(Toolkit_c* toolkit = nullptr);
   bool Activate() override;
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
-  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
-
-  bool Press(WorldPoint p);
-  bool Move(WorldPoint p);
-  bool Release(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Move(WorldPoint p) override;
+  bool Release(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
 
   int buttonDown = 0;
   int dragging = 0;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "aquifer/aquifer.h"
+#include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/main_menu.h"
+#include "console/canvas.h"
 #include "console/headless_console.h"
 #include "framework/elements_fixture.h"
 #include "support/core_session.h"
@@ -25,6 +27,22 @@ class AquiferTest : public ElementsTest {
   }
   static int square(double x0, double y0, double size, const std::string& key) {
     return polygon({{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}}, key);
+  }
+};
+
+// The aquifer tests that look at what the core draws: the console's canvas
+// empty and an overlay batch open for each test.
+class AquiferDrawingTest : public AquiferTest {
+ protected:
+  void SetUp() override {
+    AquiferTest::SetUp();
+    console_canvas() = Canvas{};
+    gui_begin_overlay_batch(1);
+  }
+  void TearDown() override {
+    gui_end_overlay_batch();
+    console_canvas() = Canvas{};
+    AquiferTest::TearDown();
   }
 };
 
