@@ -126,7 +126,6 @@ class SDLRenderer {
   void setWindowPosition(glm::ivec2 position);
   void setWindowSize(glm::ivec2 size);
   void setWindowTitle(std::string title);
-  void setMouseCursorVisible(bool visible);
 
   // Event recording and playback.
   bool setupEventRecorder(bool& recordingEvents, bool& playingEvents, const std::string& fileName,

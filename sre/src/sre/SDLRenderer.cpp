@@ -578,8 +578,6 @@ void SDLRenderer::setWindowTitle(std::string title) {
   if (window != nullptr) SDL_SetWindowTitle(window, windowTitle.c_str());
 }
 
-void SDLRenderer::setMouseCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
-
 // ---------------------------------------------------------------------------
 // Held keys and hot keys
 
