@@ -146,7 +146,7 @@ void Toolkit_c::ShowWindow(bool& open) {
   ImGui::PopStyleVar(2);
 }
 
-bool DragTool_c::LeftPress(float x, float y) { return Press(ClickedPoint(x, y)); }
+bool ClickTool_c::LeftPress(float x, float y) { return Press(ClickedPoint(x, y)); }
 bool DragTool_c::MouseMove(float x, float y, bool) { return Move(ClickedPoint(x, y)); }
 bool DragTool_c::LeftRelease(float x, float y) { return Release(ClickedPoint(x, y)); }
 

@@ -29,7 +29,7 @@ bool SelectAt(WorldPoint p, double tolerance) {
 
 }  // namespace
 
-AddPolyAQTool_c::AddPolyAQTool_c(Toolkit_c* toolkit) : Tool_c("+AQ", "addaq", toolkit) {
+AddPolyAQTool_c::AddPolyAQTool_c(Toolkit_c* toolkit) : ClickTool_c("+AQ", "addaq", toolkit) {
   SetTooltip("Create a new Polygon-Aquifer (Inhomogeneity) element");
 }
 

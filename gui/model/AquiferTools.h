@@ -16,16 +16,12 @@ namespace aem {
 
 class PolyAquifer_c;
 
-class AddPolyAQTool_c : public Tool_c {
+class AddPolyAQTool_c : public ClickTool_c {
  public:
   explicit AddPolyAQTool_c(Toolkit_c* toolkit = nullptr);
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float, float, bool) override { return true; }
-  bool LeftRelease(float, float) override { return true; }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
 
-  bool Press(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
 };
 
 class MovePolyAQTool_c : public DragTool_c {

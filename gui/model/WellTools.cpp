@@ -32,7 +32,7 @@ bool SelectAt(WorldPoint p, double tolerance) {
 // ---------------------------------------------------------------------------
 // AddWellTool_c
 
-AddWellTool_c::AddWellTool_c(Toolkit_c* toolkit) : Tool_c("+WL", "addwl", toolkit) {
+AddWellTool_c::AddWellTool_c(Toolkit_c* toolkit) : ClickTool_c("+WL", "addwl", toolkit) {
   SetTooltip("Create a new well\n - Right-click when active for dialog");
 }
 

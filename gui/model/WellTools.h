@@ -19,7 +19,7 @@ struct WellDefaults {
   float strength = 1.0f;
 };
 
-class AddWellTool_c : public Tool_c {
+class AddWellTool_c : public ClickTool_c {
  public:
   // What a left click adds.
   enum Mode { kHeadWells = 0, kGivenWells = 1 };
@@ -27,14 +27,10 @@ class AddWellTool_c : public Tool_c {
   explicit AddWellTool_c(Toolkit_c* toolkit = nullptr);
   // Opens the "Add Wells" window when the Settings menu asks for it.
   bool Activate() override;
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float, float, bool) override { return true; }
-  bool LeftRelease(float, float) override { return true; }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
 
   // Adds a well of the mode at the point; false when the limit refused it.
-  bool Press(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
   // The "Add Wells" window, every frame while its options are open.
   void ShowOptionsWindow() override;
 
