@@ -26,9 +26,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Double-root elements
 
-// The pole radius an element takes at its entry, as the module computes it.
-float pole_radius_of(float radius, float delta) { return (1.0f - delta) * radius; }
-
 bool delta_usable(float delta) { return delta > 0.0f && delta < 1.0f; }
 
 // A DELT that gives `pole` at RAD `radius`, or 0 when none does: the
@@ -39,7 +36,7 @@ float delta_for(float pole, float radius) {
   float candidate = guess;
   for (int step = 0; step < 3; ++step) candidate = std::nextafter(candidate, -1.0f);
   for (int step = 0; step < 7; ++step, candidate = std::nextafter(candidate, 2.0f))
-    if (delta_usable(candidate) && pole_radius_of(radius, candidate) == pole) return candidate;
+    if (delta_usable(candidate) && droot_pole_radius(radius, candidate) == pole) return candidate;
   return 0.0f;
 }
 
@@ -48,7 +45,7 @@ float delta_for(float pole, float radius) {
 // alone at the RAD in force, at the start's or at the final one; else RAD
 // twice the pole radius at DELT 0.5, which gives it exactly.
 void entry_settings(float pole, float final_radius, float& radius, float& delta) {
-  if (pole_radius_of(radius, delta) == pole) return;
+  if (droot_pole_radius(radius, delta) == pole) return;
   for (const float r : {radius, kDrootRadiusStart, final_radius}) {
     if (const float d = delta_for(pole, r); d != 0.0f) {
       radius = r;

@@ -157,7 +157,7 @@ bool droot_append(const DrootEntry& e) {
   el.poly_first = static_cast<int>(next_poly);
   el.pole_first = static_cast<int>(next_pole);
   ++t.group_count[e.kind][e.layer];
-  el.pole_radius = (1.0f - e.delta) * t.radius;
+  el.pole_radius = droot_pole_radius(t.radius, e.delta);
   el.transmissivity = 0.0f;
   el.head = 0.0f;
   el.resistance = 0.0f;
